@@ -1,0 +1,80 @@
+# Helpers shared by every folder of the tree.
+#
+#   dialer_library(<target> [DEPS <targets or libs>...] [SOURCES <extra>...])
+#     One static library from the folder's *.cpp (and *.c). Headers are included
+#     from the repository root: #include "platform/foundation/Value.h".
+#     A tests/ folder beside it becomes <target>_tests, registered in CTest.
+#
+#   dialer_tests(<target> [DEPS ...])
+#     Called by dialer_library; call it yourself only for a folder without a library.
+#
+#   dialer_fuzz(<name> SOURCE <file> CORPUS <dir> DEPS <targets>...)
+#     A fuzz entry point (LLVMFuzzerTestOneInput). Ordinary builds replay every file
+#     of the seed corpus as a test; -DDIALER_FUZZ=ON with clang links libFuzzer.
+#
+#   dialer_add_subdirs()
+#     Adds every immediate subfolder that holds a CMakeLists.txt.
+
+include(GoogleTest)
+find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
+
+set(DIALER_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+get_filename_component(DIALER_ROOT ${DIALER_ROOT} ABSOLUTE)
+
+function(dialer_add_subdirs)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+function(dialer_library target)
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES;TEST_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${target} STATIC ${srcs} ${A_SOURCES})
+  target_include_directories(${target} PUBLIC ${DIALER_ROOT} ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${target} PUBLIC ${A_DEPS} Threads::Threads)
+  if(DIALER_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    dialer_tests(${target} DEPS ${target} ${A_TEST_DEPS})
+  endif()
+endfunction()
+
+function(dialer_tests target)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT tsrcs)
+    return()
+  endif()
+  add_executable(${target}_tests ${tsrcs})
+  target_include_directories(${target}_tests PRIVATE ${DIALER_ROOT} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  # A tests/main.cpp supplies its own main (for example to make the test thread the main thread).
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
+    target_link_libraries(${target}_tests PRIVATE ${A_DEPS} GTest::gtest GTest::gmock Threads::Threads)
+  else()
+    target_link_libraries(${target}_tests PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
+  endif()
+  target_compile_definitions(${target}_tests PRIVATE
+    DIALER_SOURCE_DIR="${DIALER_ROOT}"
+    DIALER_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "DIALER_SOURCE_DIR=${DIALER_ROOT}" TIMEOUT 300)
+endfunction()
+
+function(dialer_fuzz name)
+  cmake_parse_arguments(A "" "SOURCE;CORPUS" "DEPS" ${ARGN})
+  if(DIALER_FUZZ)
+    add_executable(${name} ${A_SOURCE})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${A_DEPS})
+  elseif(DIALER_TESTS)
+    add_executable(${name}_replay ${A_SOURCE} ${DIALER_ROOT}/cmake/fuzz_replay_main.cpp)
+    target_include_directories(${name}_replay PRIVATE ${DIALER_ROOT})
+    target_link_libraries(${name}_replay PRIVATE ${A_DEPS})
+    add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${A_CORPUS})
+  endif()
+endfunction()

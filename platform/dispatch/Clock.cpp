@@ -1,0 +1,77 @@
+#include "platform/dispatch/Clock.h"
+
+#include <chrono>
+
+namespace platform {
+
+namespace {
+std::mutex g_clockMutex;
+std::shared_ptr<Clock>& slot() {
+    static std::shared_ptr<Clock> clock = std::make_shared<RealClock>();
+    return clock;
+}
+}  // namespace
+
+std::shared_ptr<Clock> Clock::current() {
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    return slot();
+}
+
+void Clock::install(std::shared_ptr<Clock> clock) {
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    slot() = clock ? std::move(clock) : std::make_shared<RealClock>();
+}
+
+double RealClock::wallTime() const {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+double RealClock::monotonicTime() const {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+FakeClock::FakeClock(double wallStart) : wall_(wallStart) {}
+
+double FakeClock::wallTime() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return wall_;
+}
+
+double FakeClock::monotonicTime() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mono_;
+}
+
+void FakeClock::advance(double seconds) {
+    std::vector<Listener> toCall;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (seconds > 0) {
+            wall_ += seconds;
+            mono_ += seconds;
+        }
+        for (auto& [token, l] : listeners_) toCall.push_back(l);
+    }
+    for (auto& l : toCall) l();
+}
+
+void FakeClock::setWallTime(double seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wall_ = seconds;
+}
+
+int FakeClock::addListener(Listener l) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int token = nextToken_++;
+    listeners_.emplace_back(token, std::move(l));
+    return token;
+}
+
+void FakeClock::removeListener(int token) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(listeners_, [token](const auto& p) { return p.first == token; });
+}
+
+}  // namespace platform

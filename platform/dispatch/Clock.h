@@ -1,0 +1,55 @@
+#pragma once
+// One source of time for the whole program: real in the application, fake in tests.
+// Every timer, delay, timestamp and "now" reads it.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Wall time in seconds since 1970-01-01 UTC.
+    virtual double wallTime() const = 0;
+    // Monotonic seconds from an arbitrary origin; timers and delays run on it.
+    virtual double monotonicTime() const = 0;
+
+    // The clock in force; the real one unless a test installed a fake.
+    static std::shared_ptr<Clock> current();
+    static void install(std::shared_ptr<Clock> clock);
+    // Shorthands on the clock in force.
+    static double now() { return current()->wallTime(); }
+    static double monotonic() { return current()->monotonicTime(); }
+};
+
+class RealClock final : public Clock {
+public:
+    double wallTime() const override;
+    double monotonicTime() const override;
+};
+
+// Time moves only when a test says so. Listeners (run loops, queues) are told after
+// every advance so that they can fire what came due.
+class FakeClock final : public Clock {
+public:
+    explicit FakeClock(double wallStart = 1'700'000'000.0);
+    double wallTime() const override;
+    double monotonicTime() const override;
+    void advance(double seconds);
+    void setWallTime(double seconds);  // moves wall time only, as a user changing the date
+    using Listener = std::function<void()>;
+    // Returns a token; removeListener(token) stops the calls.
+    int addListener(Listener l);
+    void removeListener(int token);
+
+private:
+    mutable std::mutex mutex_;
+    double wall_;
+    double mono_ = 0;
+    int nextToken_ = 1;
+    std::vector<std::pair<int, Listener>> listeners_;
+};
+
+}  // namespace platform
