@@ -103,6 +103,7 @@ struct Search {
     vl_handle *h;
     vl_query_slot *s;
     vl_walk *w;
+    int restarted; // a later round walking from the root again
 };
 
 void report(Search *c, int plen, int64_t entry) {
@@ -193,12 +194,15 @@ void search_node(Search *c, const vl_cursor *cur, const vl_node *n, Walk at) {
                     enter(c, &ch, &cn, next);
                 }
             } else {
-                if (at.sep_taken || d >= npos || vl_kc_contains(&s->kc, d, sym)) {
+                // A round that starts again from the root does not walk below key
+                // separators that earlier rounds reached: their strings are reported.
+                const bool seen = c->restarted && sym == c->h->separator && !at.has_sep && d + 1 < s->report_depth;
+                if (!(seen && d + 1 >= npos) && (at.sep_taken || d >= npos || vl_kc_contains(&s->kc, d, sym))) {
                     next.depth = d + 1;
                     enter(c, &ch, &cn, next);
                 }
                 // Keys that are prefixes of the query: take their separator at any depth.
-                if (s->callback && sym == c->h->separator && !at.has_sep) {
+                if (s->callback && sym == c->h->separator && !at.has_sep && !seen) {
                     Walk taken = next;
                     taken.depth = d + 1;
                     taken.sep_taken = 1;
@@ -249,6 +253,7 @@ void run_round(Search *c) {
             search_node(c, &st->cur, &n, at);
         }
     } else {
+        c->restarted = s->started;
         s->saved_count = 0;
         s->save_attempts = 0;
         vl_cursor root;
@@ -256,6 +261,7 @@ void run_round(Search *c) {
         vl_node n;
         if (vl_cursor_resolve(c->w, &root, &n)) search_node(c, &root, &n, Walk{0, 0, 0, 0, -1, 0, 0});
     }
+    c->restarted = 0;
     s->started = 1;
     s->resumable = s->save_attempts <= VL_MAX_SAVED;
 }
@@ -393,7 +399,7 @@ int vl_query(vl_handle *h, const vl_query_request *q, vl_query_result *result) {
     if (!s) return err;
     vl_io_clear_failed(h->io);
     vl_walk w{&h->primary, 0, kBudget};
-    Search c{h, s, &w};
+    Search c{h, s, &w, 0};
     while (!s->finished && s->queue.count < q->max_results && s->report_depth < VL_MAX_POSITIONS) {
         run_round(&c);
         if (w.error) break;
@@ -430,7 +436,7 @@ int vl_query(vl_handle *h, const vl_query_request *q, vl_query_result *result) {
             return rc;
         }
     }
-    memmove(s->queue.items, s->queue.items + n, sizeof(vl_queued) * size_t(s->queue.count - n));
+    if (n > 0) memmove(s->queue.items, s->queue.items + n, sizeof(vl_queued) * size_t(s->queue.count - n));
     s->queue.count -= n;
     result->count = n;
     return VL_OK;

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace datafile_writer {
@@ -31,6 +32,9 @@ struct TypedValue {
 };
 
 struct Record {
+    Record() = default;
+    Record(std::string k, std::string v, std::vector<TypedValue> typed = {}, std::vector<int> cols = {})
+        : key(std::move(k)), value(std::move(v)), values(std::move(typed)), columns(std::move(cols)) {}
     std::string key;   // UTF-8, without "#"
     std::string value; // UTF-8, stored after "#"
     std::vector<TypedValue> values;
