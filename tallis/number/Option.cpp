@@ -63,6 +63,16 @@ int Option::getSimMode() const {
     return simMode_;
 }
 
+void Option::resetForTesting() {
+    std::unique_lock lock(mutex_);
+    for (int i = 0; i < 2; ++i) {
+        network_[i] = OperatorInfo();
+        sim_[i] = OperatorInfo();
+        roaming_[i] = false;
+    }
+    simMode_ = 1;
+}
+
 std::string stripTrunkPrefix(const std::string& isoCode, const std::string& areaCode) {
     const std::string trunk = PhoneRuleManager::getInstance()->getRuleByCountry(isoCode)->getTrunkPrefix();
     if (areaCode.compare(0, trunk.size(), trunk) == 0) return areaCode.substr(trunk.size());

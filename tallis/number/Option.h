@@ -63,6 +63,9 @@ public:
 
     int getSimMode() const;
 
+    // Back to the state of a new instance: every text empty, switches off, mode 1.
+    void resetForTesting();
+
 private:
     enum class Side { Sim, Network };
     void store(Side side, const OperatorInfo& info, int simMode);
