@@ -257,6 +257,11 @@ TEST_F(CountryRuleTest, NorthAmericanNationalTests) {
     EXPECT_TRUE(us->isVerbatimNumber("411"));
     EXPECT_TRUE(us->isLocalNumber("5551234"));
     EXPECT_FALSE(us->isLocalNumber("2111234"));  // look-ahead: no N11 local numbers
+    // Nationwide: a repeated second digit (back-reference), but never 555 (look-ahead).
+    EXPECT_TRUE(us->isNationwideNumber("8001234"));
+    EXPECT_TRUE(us->isNationwideNumber("8771234"));
+    EXPECT_FALSE(us->isNationwideNumber("5551234"));
+    EXPECT_FALSE(us->isNationwideNumber("4151234"));
 }
 
 TEST_F(CountryRuleTest, CanadaTakesTheAreaCodeOfACanadianOperator) {
