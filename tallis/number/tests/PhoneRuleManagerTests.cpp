@@ -52,14 +52,7 @@ TEST_F(PhoneRuleManagerTest, CountriesWithAClassOfTheirOwn) {
 }
 
 TEST_F(PhoneRuleManagerTest, GenericRowsConfigureAPlainRule) {
-    struct Case {
-        const char* iso;
-        const char* cc;
-        const char* mcc;
-        const char* idd;
-        const char* trunk;
-        PlanKind kind;
-    } cases[] = {
+    const CountryRow cases[] = {
         {"TW", "886", "466", "011", "0", PlanKind::AREA_CODES},
         {"ZA", "27", "655", "00", "0", PlanKind::CLOSED},
         {"BE", "32", "206", "00", "", PlanKind::CLOSED_WITH_TRUNK},
@@ -71,16 +64,16 @@ TEST_F(PhoneRuleManagerTest, GenericRowsConfigureAPlainRule) {
         {"CH", "41", "228", "00", "", PlanKind::CLOSED},
         {"WS", "685", "549", "0", "", PlanKind::CLOSED},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.iso);
-        auto r = manager().getRuleByCountry(c.iso);
+    for (const CountryRow& c : cases) {
+        SCOPED_TRACE(c.isoCode);
+        auto r = manager().getRuleByCountry(c.isoCode);
         EXPECT_EQ(typeid(*r), typeid(PhoneRule));
-        EXPECT_EQ(r->getIsoCode(), c.iso);
-        EXPECT_EQ(r->getCountryCode(), c.cc);
+        EXPECT_EQ(r->getIsoCode(), c.isoCode);
+        EXPECT_EQ(r->getCountryCode(), c.countryCode);
         EXPECT_EQ(r->getMcc(), c.mcc);
-        EXPECT_EQ(r->getIddPrefix(), c.idd);
-        EXPECT_EQ(r->getTrunkPrefix(), c.trunk);
-        EXPECT_EQ(r->getPlanKind(), c.kind);
+        EXPECT_EQ(r->getIddPrefix(), c.iddPrefix);
+        EXPECT_EQ(r->getTrunkPrefix(), c.trunkPrefix);
+        EXPECT_EQ(r->getPlanKind(), c.planKind);
         EXPECT_FALSE(r->isMobileInAreaRanges());
     }
     EXPECT_NE(manager().getRuleByCountry("RU"), manager().getRuleByCountry("KZ"));
