@@ -254,4 +254,29 @@ TEST(RoundTrip, LongResultIsCutAtACharacterBorder) {
     EXPECT_EQ(hits[0].text.substr(0, 5), "1#\xE4\xB8\xAD");
 }
 
+TEST(RoundTrip, DataAtBaseOffsetsInsideLargerFiles) {
+    datafile_writer::Options o;
+    o.columnTypes = {4};
+    auto out = buildOrDie({{"1", "a", {{"t", 2}}, {6}}, {"2", "b", {}, {3}}}, o);
+    // The data file 100 bytes into its stream, the column 3 bytes into its own.
+    std::vector<uint8_t> data(100, 0xEE), column(3, 0xEE);
+    data.insert(data.end(), out.file.begin(), out.file.end());
+    column.insert(column.end(), out.columns[0].begin(), out.columns[0].end());
+    FILE* f = fmemopen(data.data(), data.size(), "rb");
+    FILE* c = fmemopen(column.data(), column.size(), "rb");
+    vl_data_source sources[2] = {{VL_SOURCE_STREAM, 0, int64_t(data.size()), f, nullptr, 0},
+                                 {VL_SOURCE_STREAM, 0, int64_t(column.size()), c, nullptr, 0}};
+    const int64_t offsets[2] = {100, 3};
+    vl_handle* h = vl_open_with_offsets(sources, offsets, 2);
+    ASSERT_NE(h, nullptr);
+    auto hits = run(h, Query{u"", 0, 0, 10, 1});
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].text, "1#a");
+    EXPECT_EQ(hits[0].items, (std::vector<Item>{{VL_ITEM_NUMBER, 4, "6"}, {VL_ITEM_TEXT, 2, "t"}}));
+    EXPECT_EQ(hits[1].items, (std::vector<Item>{{VL_ITEM_NUMBER, 4, "3"}}));
+    vl_close(h);
+    fclose(f);
+    fclose(c);
+}
+
 } // namespace
