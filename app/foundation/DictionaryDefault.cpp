@@ -1,6 +1,6 @@
 #include "app/foundation/DictionaryDefault.h"
 
-namespace Default {
+namespace DictionaryDefault {
 
 platform::Value objectForKeyWithDefaultValue(const platform::Value& dictionary, const std::string& key,
                                              const platform::Value& defaultValue) {
@@ -13,4 +13,4 @@ bool objectForKeyWithDefaultBoolValue(const platform::Value& dictionary, const s
     return dictionary[key].boolValue();
 }
 
-}  // namespace Default
+}  // namespace DictionaryDefault

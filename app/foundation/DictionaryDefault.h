@@ -4,7 +4,7 @@
 
 #include "platform/foundation/Value.h"
 
-namespace Default {
+namespace DictionaryDefault {
 
 // The entry under the key, or the default when the dictionary has none; no type check.
 platform::Value objectForKeyWithDefaultValue(const platform::Value& dictionary, const std::string& key,
@@ -13,4 +13,4 @@ platform::Value objectForKeyWithDefaultValue(const platform::Value& dictionary, 
 // default.
 bool objectForKeyWithDefaultBoolValue(const platform::Value& dictionary, const std::string& key, bool defaultValue);
 
-}  // namespace Default
+}  // namespace DictionaryDefault

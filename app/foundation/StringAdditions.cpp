@@ -8,7 +8,7 @@
 
 namespace text = platform::text;
 
-namespace MD5 {
+namespace StringMD5 {
 
 std::string MD5Hash(const std::string& s) { return text::md5Hex(s); }
 
@@ -23,13 +23,13 @@ std::string md5_base64(const std::string& s) {
     return b64;
 }
 
-}  // namespace MD5
+}  // namespace StringMD5
 
-namespace UUID {
+namespace StringUUID {
 std::string stringWithNewUUID() { return text::newUUID(); }
-}  // namespace UUID
+}  // namespace StringUUID
 
-namespace Color {
+namespace StringColor {
 
 Components color(const std::string& s) {
     uint64_t v = 0;
@@ -45,7 +45,7 @@ Components color(const std::string& s) {
     return {part(16), part(8), part(0), part(24)};
 }
 
-}  // namespace Color
+}  // namespace StringColor
 
 namespace ZVHandleNil {
 std::string nilToEmpty(const std::optional<std::string>& s) { return s.value_or(std::string()); }

@@ -8,28 +8,28 @@
 
 #include "platform/foundation/Text.h"
 
-namespace MD5 {
+namespace StringMD5 {
 // MD5 of the text's UTF-8 bytes as 32 lower-case hexadecimal digits.
 std::string MD5Hash(const std::string& text);
 // MD5 of the UTF-8 bytes up to the first NUL, in Base64 with padding (24 characters),
 // with "/" made "_" and "+" made "-".
 std::string md5_base64(const std::string& text);
-}  // namespace MD5
+}  // namespace StringMD5
 
-namespace UUID {
+namespace StringUUID {
 // A new UUID text: 36 characters, upper-case hexadecimal groups 8-4-4-4-12.
 std::string stringWithNewUUID();
-}  // namespace UUID
+}  // namespace StringUUID
 
-namespace Color {
-// Colour components (0...1) of a colour string: "0x" and hexadecimal AARRGGBB, or the
+namespace StringColor {
+// Colour components (0...1) of a colour string, as platform::Color takes them: "0x" and hexadecimal AARRGGBB, or the
 // same number in decimal. Text that is neither gives transparent black.
 struct Components {
     double red = 0, green = 0, blue = 0, alpha = 0;
     bool operator==(const Components&) const = default;
 };
 Components color(const std::string& text);
-}  // namespace Color
+}  // namespace StringColor
 
 namespace ZVHandleNil {
 std::string nilToEmpty(const std::optional<std::string>& text);

@@ -22,15 +22,15 @@ TEST(NativeTextConversions, RoundTripsAndNil) {
 }
 
 TEST(StringMD5, DigestsAreOfTheUtf8Bytes) {
-    EXPECT_EQ(MD5::MD5Hash("中文"), "a7bac2239fcdcb3a067903d8077c4a07");
+    EXPECT_EQ(StringMD5::MD5Hash("中文"), "a7bac2239fcdcb3a067903d8077c4a07");
     for (const std::string& s : std::vector<std::string>{"", "a", "中文字符", std::string("x\0y", 3), "long text, several blocks long, several blocks long..."}) {
-        std::string b = MD5::md5_base64(s);
+        std::string b = StringMD5::md5_base64(s);
         EXPECT_EQ(b.size(), 24u) << s;
         EXPECT_EQ(b.substr(22), "==") << s;
         EXPECT_EQ(b.find_first_of("+/"), std::string::npos);
     }
-    EXPECT_EQ(MD5::md5_base64(std::string("x\0y", 3)), MD5::md5_base64("x"));  // up to the first NUL
-    EXPECT_EQ(MD5::md5_base64(""), "1B2M2Y8AsgTpgAmY7PhCfg==");
+    EXPECT_EQ(StringMD5::md5_base64(std::string("x\0y", 3)), StringMD5::md5_base64("x"));  // up to the first NUL
+    EXPECT_EQ(StringMD5::md5_base64(""), "1B2M2Y8AsgTpgAmY7PhCfg==");
 }
 
 TEST(StringAdditions, NilEmptyHexUuidColour) {
@@ -45,10 +45,10 @@ TEST(StringAdditions, NilEmptyHexUuidColour) {
     EXPECT_EQ(ZVHex::hexRepresentation("Ab"), "41 62");
     EXPECT_EQ(ZVHex::hexRepresentation("中"), "4e2d");
     EXPECT_EQ(ZVHex::hexRepresentation(""), "");
-    EXPECT_EQ(UUID::stringWithNewUUID().size(), 36u);
-    EXPECT_EQ(Color::color("0x80FF0000"), (Color::Components{1, 0, 0, 128 / 255.0}));
-    EXPECT_EQ(Color::color(std::to_string(0xFF00FF00u)), (Color::Components{0, 1, 0, 1}));
-    EXPECT_EQ(Color::color("bogus"), Color::Components{});
+    EXPECT_EQ(StringUUID::stringWithNewUUID().size(), 36u);
+    EXPECT_EQ(StringColor::color("0x80FF0000"), (StringColor::Components{1, 0, 0, 128 / 255.0}));
+    EXPECT_EQ(StringColor::color(std::to_string(0xFF00FF00u)), (StringColor::Components{0, 1, 0, 1}));
+    EXPECT_EQ(StringColor::color("bogus"), StringColor::Components{});
 }
 
 TEST(MatchSubstringIgnoreCharacter, ExamplesOfTheRangeSearch) {

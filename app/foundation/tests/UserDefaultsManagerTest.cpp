@@ -115,11 +115,11 @@ TEST_F(UserDefaultsManagerTest, SynchronizedValuesAreReadAfterARestart) {
 
 TEST(DictionaryDefault, FallsBackOnlyWhenTheKeyIsMissing) {
     Value d(Value::Dictionary{{"zero", 0}, {"yes", "YES"}, {"null", Value::Array{}}});
-    EXPECT_TRUE(Default::objectForKeyWithDefaultBoolValue(d, "missing", true));
-    EXPECT_FALSE(Default::objectForKeyWithDefaultBoolValue(d, "zero", true));
-    EXPECT_TRUE(Default::objectForKeyWithDefaultBoolValue(d, "yes", false));
-    EXPECT_EQ(Default::objectForKeyWithDefaultValue(d, "missing", "x"), Value("x"));
-    EXPECT_EQ(Default::objectForKeyWithDefaultValue(d, "zero", "x"), Value(0));
+    EXPECT_TRUE(DictionaryDefault::objectForKeyWithDefaultBoolValue(d, "missing", true));
+    EXPECT_FALSE(DictionaryDefault::objectForKeyWithDefaultBoolValue(d, "zero", true));
+    EXPECT_TRUE(DictionaryDefault::objectForKeyWithDefaultBoolValue(d, "yes", false));
+    EXPECT_EQ(DictionaryDefault::objectForKeyWithDefaultValue(d, "missing", "x"), Value("x"));
+    EXPECT_EQ(DictionaryDefault::objectForKeyWithDefaultValue(d, "zero", "x"), Value(0));
 }
 
 TEST_F(UserDefaultsManagerTest, SafeUnarchiving) {
