@@ -87,6 +87,7 @@ public:
     explicit RunLoop(bool isMain);
     std::optional<double> nextTimerDate(double after);
     void clockAdvanced();
+    void rebaseTimers(double offset);
     // Marks the loop as belonging to a tracked thread that is busy (see Thread).
     void setTracked(bool tracked);
     // Makes this the calling thread's loop (a Thread adopts the loop made at start).

@@ -161,6 +161,24 @@ TEST_F(DispatchTest, PumpGivesUpWhenTheBoundPasses) {
     EXPECT_TRUE(pumpUntil([&] { return fired; }, 10.0));
 }
 
+TEST_F(DispatchTest, DelaysAndTimersKeepTheirRemainingTimeWhenTheClockIsReplaced) {
+    std::atomic<int> delayed{0};
+    int timed = 0;
+    Queue::global()->after(5.0, [&] { ++delayed; });
+    auto timer = Timer::scheduled(5.0, false, [&](Timer&) { ++timed; });
+    clock->advance(2.0);
+    Clock::install(nullptr);  // the real clock: nothing is due yet
+    Clock::install(clock = std::make_shared<FakeClock>());
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(delayed, 0);
+    EXPECT_EQ(timed, 0);
+    clock->advance(2.9);
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(delayed + timed, 0);
+    ASSERT_TRUE(pumpUntil([&] { return delayed == 1 && timed == 1; }));
+    EXPECT_NEAR(Clock::monotonic(), 3.0, 0.01);  // a moment of real time passed meanwhile
+}
+
 TEST_F(DispatchTest, RepeatingTimerFiresAtEachIntervalAndPausesByFireDate) {
     std::vector<double> fires;
     double start = Clock::monotonic();
