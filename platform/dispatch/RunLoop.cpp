@@ -183,6 +183,7 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& timer) {
 std::optional<double> RunLoop::nextTimerDate(double after) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::optional<double> best;
+    if (waitLimit_ != kForever && waitLimit_ > after) best = waitLimit_;
     for (auto& t : timers_) {
         if (!t->isValid()) continue;
         double d = t->fireDate();
@@ -304,7 +305,9 @@ RunLoop::Result RunLoop::runOnce(double seconds) {
             detail::endWork();
         }
         if (clockIsFake()) {
+            waitLimit_ = limit;
             cv_.wait(lock, [&] { return woken_ || stopRequested_; });
+            waitLimit_ = kForever;
         } else {
             double until = limit;
             for (auto& t : timers_)
