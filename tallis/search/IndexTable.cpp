@@ -25,9 +25,9 @@ IndexTable::IndexTable(int alphabetIndex)
 
 IndexTable::~IndexTable() = default;
 
-const IContactRecord* IndexTable::contactAtSlot(int32_t slot) const {
-  if (slot < 0 || static_cast<size_t>(slot) >= slots_.size() || !slots_[static_cast<size_t>(slot)]) return nullptr;
-  return &slots_[static_cast<size_t>(slot)]->record();
+ContactIndexRecord* IndexTable::find(int32_t id) const {
+  auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
 }
 
 int IndexTable::addKeysOf(ContactIndexRecord& record, int path) {
@@ -55,11 +55,12 @@ void IndexTable::compactIfNeeded() {
   size_t dead = store_->itemCount() - liveKeys_;
   if (dead < kMinDeadKeysForRebuild || dead <= liveKeys_) return;
   store_ = std::make_unique<SearchEngine>(alphabetIndex_, this);
-  slots_.clear();
+  clearSlots();
+  nextSlot_ = 0;
   liveKeys_ = 0;
   for (auto& [id, record] : records_) {
-    record->slot = static_cast<int32_t>(slots_.size());
-    slots_.push_back(record.get());
+    record->slot = nextSlot_++;
+    setSlot(record->slot, &record->record());
     int path = record->keyPath;
     record->keyPath = 0;
     record->keyCount = 0;
@@ -79,10 +80,11 @@ int IndexTable::buildKeys(int kind) {
 
 int IndexTable::insertContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
                               bool hasNumber) {
-  if (records_.count(id)) return 0;
+  if (find(id)) return 0;
   auto record = std::make_unique<ContactIndexRecord>(id, name, weight, tag, enabled, hasNumber);
-  record->slot = static_cast<int32_t>(slots_.size());
-  slots_.push_back(record.get());
+  record->slot = nextSlot_++;
+  setSlot(record->slot, &record->record());
+  byId_[id] = record.get();
   records_.emplace(id, std::move(record));
   return 1;
 }
@@ -90,8 +92,7 @@ int IndexTable::insertContact(int32_t id, const std::u16string& name, int32_t we
 int IndexTable::addContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
                            bool hasNumber) {
   if (!insertContact(id, name, weight, tag, enabled, hasNumber)) return 0;
-  ContactIndexRecord& record = *records_[id];
-  if (addKeysOf(record, kEveryKind)) return 1;
+  if (addKeysOf(*find(id), kEveryKind)) return 1;
   deleteContact(id);
   return 0;
 }
@@ -101,7 +102,8 @@ int IndexTable::deleteContact(int32_t id) {
   if (it == records_.end()) return 0;
   store_->removeContact(id);
   retireKeys(*it->second);
-  slots_[static_cast<size_t>(it->second->slot)] = nullptr;
+  setSlot(it->second->slot, nullptr);
+  byId_.erase(id);
   records_.erase(it);
   compactIfNeeded();
   return 1;
@@ -127,16 +129,17 @@ int IndexTable::updateContact(int32_t id, const std::u16string& name, int32_t we
   if (record.getTag() != tag) { record.setTag(tag); changed = true; }
   if (record.isEnabled() != enabled) { record.setEnabled(enabled); changed = true; }
   if (record.hasNumber() != hasNumber) { record.setHasNumber(hasNumber); changed = true; }
+  setSlot(entry.slot, &record);
   compactIfNeeded();
   return changed ? 1 : 0;
 }
 
 IContactRecord* IndexTable::getContact(int32_t id) {
-  auto it = records_.find(id);
-  return it == records_.end() ? nullptr : &it->second->record();
+  ContactIndexRecord* entry = find(id);
+  return entry ? &entry->record() : nullptr;
 }
 
-bool IndexTable::exists(int32_t id) { return records_.count(id) != 0; }
+bool IndexTable::exists(int32_t id) { return find(id) != nullptr; }
 
 int IndexTable::setQuery(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter) {
   query_ = keyword;
@@ -144,20 +147,21 @@ int IndexTable::setQuery(const std::u16string& keyword, int tagFilter, bool enab
   enabledFilter_ = enabledFilter;
   numberFilter_ = numberFilter;
   seenIds_.clear();
-  int maxCount = records_.size() > 450 ? 500 : static_cast<int>(static_cast<float>(records_.size()) * 0.5f + 50.0f);
-  return store_->query(keyword, maxCount, 50, enabledFilter, numberFilter);
+  listedIds_.clear();
+  return store_->query(keyword, maxCandidates(), 50, enabledFilter, numberFilter);
 }
 
-bool IndexTable::accept(SearchResult& result, int mode, const std::vector<ISearchResult*>& list) {
+int IndexTable::maxCandidates() const {
+  return records_.size() > 450 ? 500 : static_cast<int>(static_cast<float>(records_.size()) * 0.5f + 50.0f);
+}
+
+bool IndexTable::accept(SearchResult& result, int mode) {
   int32_t id = result.personId();
-  if (seenIds_.count(id)) {
-    for (const ISearchResult* r : list)
-      if (r->getId() == id) return false;
-  }
-  seenIds_.insert(id);
-  auto it = records_.find(id);
-  if (it == records_.end()) return false;
-  const ContactRecord& record = it->second->record();
+  // Each contact is listed once per query.
+  if (!seenIds_.insert(id).second && listedIds_.count(id)) return false;
+  ContactIndexRecord* entry = find(id);
+  if (!entry) return false;
+  const ContactRecord& record = entry->record();
   if (numberFilter_ && !record.hasNumber()) return false;
   if (enabledFilter_ && !record.isEnabled()) return false;
   if (tagFilter_ != 0 && record.getTag() != 0) return false;
@@ -165,6 +169,7 @@ bool IndexTable::accept(SearchResult& result, int mode, const std::vector<ISearc
   if (!matchResult(result, mode)) return false;
   result.setWeight(record.getWeight());
   result.setName(record.getName());
+  listedIds_.insert(id);
   return true;
 }
 
@@ -178,7 +183,7 @@ int IndexTable::getResults(std::vector<ISearchResult*>& list, int mode) {
     fetched = store_->fetchResults(batch, kFetchBatch);
     for (ISearchResult* r : batch) {
       auto* result = static_cast<SearchResult*>(r);
-      if (accept(*result, mode, list)) {
+      if (accept(*result, mode)) {
         if (names.insert(result->getName()).second) ++accepted;
         else ++repeatedNames;
         list.push_back(result);

@@ -8,6 +8,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "tallis/search/ContactIndexRecord.h"
@@ -38,8 +40,8 @@ class IndexTable : public KeyStoreOwner {
   virtual IContactRecord* getContact(int32_t id);
   virtual bool exists(int32_t id);
 
-  const IContactRecord* contactAtSlot(int32_t slot) const override;
-
+  // How many candidates a query takes from the key store.
+  int maxCandidates() const;
   size_t recordCount() const { return records_.size(); }
   size_t storedKeyCount() const { return store_->itemCount(); }
   size_t liveKeyCount() const { return liveKeys_; }
@@ -59,15 +61,17 @@ class IndexTable : public KeyStoreOwner {
   int32_t mixedWalk(size_t t, bool shortcut, int32_t penalty, SearchResult& result) const;
   int32_t rotatedMixedWalk(size_t t, int32_t penalty, SearchResult& result) const;
 
-  bool accept(SearchResult& result, int mode, const std::vector<ISearchResult*>& list);
+  bool accept(SearchResult& result, int mode);
   int addKeysOf(ContactIndexRecord& record, int path);
   void retireKeys(ContactIndexRecord& record);
   void compactIfNeeded();
+  ContactIndexRecord* find(int32_t id) const;
 
   std::unique_ptr<SearchEngine> store_;
   int alphabetIndex_;
   std::map<int32_t, std::unique_ptr<ContactIndexRecord>> records_;
-  std::vector<ContactIndexRecord*> slots_;  // null for deleted contacts
+  std::unordered_map<int32_t, ContactIndexRecord*> byId_;  // fast lookup beside the ordered map
+  int32_t nextSlot_ = 0;
   size_t liveKeys_ = 0;
   bool lettersBuilt_ = false;
   bool digitsBuilt_ = false;
@@ -76,7 +80,8 @@ class IndexTable : public KeyStoreOwner {
   int tagFilter_ = 0;
   bool enabledFilter_ = false;
   bool numberFilter_ = false;
-  std::set<int32_t> seenIds_;
+  std::unordered_set<int32_t> seenIds_;    // met during the current query
+  std::unordered_set<int32_t> listedIds_;  // put in the caller's list during the current query
 
   // Scratch of the exact check.
   std::u16string key_;

@@ -23,9 +23,9 @@ bool IndexTable::matchResult(SearchResult& result, int mode) {
   const int rendering = kind & 1;
   const bool initialsForm = (kind & 2) != 0;
   const int variant = kind >> 2;
-  auto it = records_.find(result.personId());
-  if (it == records_.end()) return false;
-  ContactIndexRecord& record = *it->second;
+  ContactIndexRecord* entry = find(result.personId());
+  if (!entry) return false;
+  ContactIndexRecord& record = *entry;
   record.buildCharIndexes();
   bool matched = false;
   if (query_.size() == 1) {

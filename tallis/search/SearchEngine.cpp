@@ -1,7 +1,6 @@
 #include "tallis/search/SearchEngine.h"
 
 #include <algorithm>
-#include <queue>
 
 namespace tallis {
 
@@ -17,6 +16,19 @@ constexpr size_t kKeywordGramLimit = 1000 / 3;
 constexpr size_t kMaxKeywordGrams = 9;
 
 }  // namespace
+
+void KeyStoreOwner::setSlot(int32_t slot, const IContactRecord* record) {
+  if (slot < 0) return;
+  if (static_cast<size_t>(slot) >= flags_.size()) flags_.resize(static_cast<size_t>(slot) + 1, 0);
+  uint8_t flags = 0;
+  if (record) {
+    flags = kLive;
+    if (record->isEnabled()) flags |= kEnabled;
+    if (record->hasNumber()) flags |= kHasNumber;
+    if (record->getWeight() > 0) flags |= kWeighted;
+  }
+  flags_[static_cast<size_t>(slot)] = flags;
+}
 
 bool makeGrams(const char16_t* s, size_t n, bool wrap, size_t maxGrams, std::vector<Gram>& out) {
   out.clear();
@@ -204,33 +216,25 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
     int32_t k = item.keyLength;
     h = std::min(h, k);
     double score = 0.0;
-    if (bonus != 0.0) {
-      const IContactRecord* record = owner_ ? owner_->contactAtSlot(item.slot) : nullptr;
-      if (record && record->getWeight() > 0) score = bonus;
-    }
+    if (bonus != 0.0 && owner_ && (owner_->slotFlags(item.slot) & KeyStoreOwner::kWeighted)) score = bonus;
     double p = k <= 10 ? 0.2 * k : 3.0 + 0.15 * (k - 10);
-    score += 2.0 * h / (2.0 * n + p - 2.0 * h);
-    candidates_.push_back({entry, h, score});
+    score += 2.0 * h / (2.0 * (n - h) + p);  // n - h first: no cancellation
+    candidates_.push_back({score, entry});
   };
   if (lists.size() == 1) {
     candidates_.reserve(lists[0]->size());
     for (uint32_t e : *lists[0]) addCandidate(e, 1);
   } else if (!lists.empty()) {
-    // Merge the sorted lists; h counts the lists that hold an entry.
-    using Head = std::pair<uint32_t, size_t>;
-    std::priority_queue<Head, std::vector<Head>, std::greater<Head>> heap;
-    std::vector<size_t> pos(lists.size(), 0);
-    for (size_t i = 0; i < lists.size(); ++i) heap.push({(*lists[i])[0], i});
-    while (!heap.empty()) {
-      uint32_t entry = heap.top().first;
-      int32_t h = 0;
-      while (!heap.empty() && heap.top().first == entry) {
-        size_t i = heap.top().second;
-        heap.pop();
-        ++h;
-        if (++pos[i] < lists[i]->size()) heap.push({(*lists[i])[pos[i]], i});
-      }
-      addCandidate(entry, h);
+    // h counts the lists that hold an entry; the order of candidates comes from the sort below.
+    if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
+    touched_.clear();
+    for (const auto* list : lists)
+      for (uint32_t e : *list)
+        if (hitCounts_[e]++ == 0) touched_.push_back(e);
+    candidates_.reserve(touched_.size());
+    for (uint32_t e : touched_) {
+      addCandidate(e, hitCounts_[e]);
+      hitCounts_[e] = 0;
     }
   }
 
@@ -243,15 +247,19 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
   for (size_t i = 0; i < candidates_.size() && outputs_.size() < maxCount; ++i) {
     if (i == sorted) {
       size_t end = std::min(candidates_.size(), sorted + chunk);
-      std::partial_sort(candidates_.begin() + static_cast<std::ptrdiff_t>(sorted),
-                        candidates_.begin() + static_cast<std::ptrdiff_t>(end), candidates_.end(), better);
+      auto from = candidates_.begin() + static_cast<std::ptrdiff_t>(sorted);
+      auto to = candidates_.begin() + static_cast<std::ptrdiff_t>(end);
+      if (to != candidates_.end()) std::nth_element(from, to - 1, candidates_.end(), better);
+      std::sort(from, to, better);
       sorted = end;
     }
     const Candidate& c = candidates_[i];
     const Item& item = items_[c.entry];
     if (requireEnabled || requireNumber) {
-      const IContactRecord* record = owner_ ? owner_->contactAtSlot(item.slot) : nullptr;
-      if (!record || (requireEnabled && !record->isEnabled()) || (requireNumber && !record->hasNumber())) continue;
+      uint8_t flags = owner_ ? owner_->slotFlags(item.slot) : 0;
+      if (!(flags & KeyStoreOwner::kLive) || (requireEnabled && !(flags & KeyStoreOwner::kEnabled)) ||
+          (requireNumber && !(flags & KeyStoreOwner::kHasNumber)))
+        continue;
     }
     if (c.score >= minScore) outputs_.push_back({static_cast<int32_t>(c.entry), static_cast<int32_t>(c.score * 1000)});
   }

@@ -16,12 +16,24 @@
 
 namespace tallis {
 
-// Gives the key store the current record of a contact by its dense slot.
+// What the key store reads of the contacts behind its keys (whether the
+// contact still exists, is enabled, has a number, has a call-history weight),
+// kept by the owner in one byte per dense slot so that scoring touches no record.
 class KeyStoreOwner {
  public:
+  enum : uint8_t { kLive = 1, kEnabled = 2, kHasNumber = 4, kWeighted = 8 };
   virtual ~KeyStoreOwner() = default;
-  // Null when the contact of the slot has been deleted.
-  virtual const IContactRecord* contactAtSlot(int32_t slot) const = 0;
+  uint8_t slotFlags(int32_t slot) const {
+    return slot >= 0 && static_cast<size_t>(slot) < flags_.size() ? flags_[static_cast<size_t>(slot)] : 0;
+  }
+
+ protected:
+  // A null record marks the slot's contact deleted.
+  void setSlot(int32_t slot, const IContactRecord* record);
+  void clearSlots() { flags_.clear(); }
+
+ private:
+  std::vector<uint8_t> flags_;
 };
 
 using Gram = std::array<char16_t, 2>;
@@ -63,7 +75,7 @@ class SearchEngine {
  private:
   // One key; its entry number in the posting lists is its position.
   struct Item { int32_t personId; int32_t kind; int32_t slot; int32_t keyLength; };
-  struct Candidate { uint32_t entry; int32_t h; double score; };
+  struct Candidate { double score; uint32_t entry; };
   struct Output { int32_t item; int32_t score; };
 
   int addKey(const ContactIndexRecord& record, const std::u16string& key, int kind);
@@ -86,6 +98,8 @@ class SearchEngine {
   std::vector<Item> items_;
   std::vector<Candidate> candidates_;
   std::vector<Output> outputs_;
+  std::vector<uint8_t> hitCounts_;  // per entry, zero between searches
+  std::vector<uint32_t> touched_;
   size_t cursor_ = 0;
   size_t queryLength_ = 0;
   int gramCount_ = 0;
