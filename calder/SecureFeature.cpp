@@ -19,11 +19,10 @@ void SecureFeature::check() {
 }
 
 void SecureFeature::postProcess() {
-    if (!response_->hasData()) {
+    if (!session::takeOverAnswer(*this)) {
         state_ = FeatureState::Failed;
         return;
     }
-    session::takeOverCookie(*this);
     const auto* message = static_cast<const SecureResponseMessage*>(response_->message());
     if (message && message->result_code >= 4000 && message->result_code <= 4099) handleError(message->result_code);
 }

@@ -30,12 +30,14 @@ void forgetAnswerCookie(const Feature& feature) {
     if (HttpResponse* response = httpResponse(feature)) response->setCookie(std::string());
 }
 
-void takeOverCookie(const Feature& feature) {
+bool takeOverAnswer(const Feature& feature) {
+    if (!feature.response() || !feature.response()->hasData()) return false;
     HttpResponse* response = httpResponse(feature);
-    if (!response || response->cookie().empty() || !isSessionCookie(response->cookie())) return;
+    if (!response || response->cookie().empty() || !isSessionCookie(response->cookie())) return true;
     FeatureExecutor* executor = FeatureExecutor::instance();
     if (executor && executor->setting()) executor->setting()->set(kCookieKey, response->cookie());
     raise(FeatureEvent::CookieUpdated);
+    return true;
 }
 
 bool raise(int event) {

@@ -18,9 +18,10 @@ std::string requestCookie(const Feature& feature);
 HttpResponse* httpResponse(const Feature& feature);
 // Forgets the cookie of an earlier answer before a run.
 void forgetAnswerCookie(const Feature& feature);
-// Takes over the cookie of the current answer when it is a session cookie:
-// stores it and raises CookieUpdated. Other cookies are ignored.
-void takeOverCookie(const Feature& feature);
+// The common part of post-processing: false when no answer arrived; else takes
+// over the answer's cookie when it is a session cookie (stores it and raises
+// CookieUpdated). Other cookies are ignored.
+bool takeOverAnswer(const Feature& feature);
 // Raises an event through the host's handler; false without a handler.
 bool raise(int event);
 

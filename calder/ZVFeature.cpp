@@ -19,11 +19,10 @@ void ZVFeature::check() {
 }
 
 void ZVFeature::postProcess() {
-    if (!response_->hasData()) {
+    if (!session::takeOverAnswer(*this)) {
         state_ = FeatureState::Failed;
         return;
     }
-    session::takeOverCookie(*this);
     const auto* message = static_cast<const ZVResponseMessage*>(response_->message());
     if (message && message->error_code != 0) handleError(message->error_code);
 }

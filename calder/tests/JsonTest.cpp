@@ -6,18 +6,14 @@
 
 #include "calder/JsonMarshaller.h"
 #include "calder/JsonText.h"
+#include "TestSupport.h"
 #include "calder/Messages.h"
 
 namespace calder {
 namespace {
 
-std::string write(const MessageBase& message) {
-    std::string out;
-    JsonMarshaller().marshal(message, out);
-    return out;
-}
-
-bool read(const std::string& text, MessageBase& message) { return JsonMarshaller().unmarshal(text, message); }
+using test::read;
+using test::write;
 
 TEST(JsonNumbers, Goldens) {
     struct Case {

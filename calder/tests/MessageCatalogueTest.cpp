@@ -4,18 +4,14 @@
 #include <set>
 
 #include "calder/JsonMarshaller.h"
+#include "TestSupport.h"
 #include "calder/Messages.h"
 
 namespace calder {
 namespace {
 
-std::string write(const MessageBase& message) {
-    std::string out;
-    JsonMarshaller().marshal(message, out);
-    return out;
-}
-
-bool read(const std::string& text, MessageBase& message) { return JsonMarshaller().unmarshal(text, message); }
+using test::read;
+using test::write;
 
 // Classes whose defaults hold an always-written real: 0.0 is written "0",
 // which a real field refuses on reading.
@@ -56,11 +52,7 @@ struct WriteCase {
     const char* json;
 };
 
-template <class T> std::unique_ptr<MessageBase> build(std::function<void(T&)> fill = {}) {
-    auto m = std::make_unique<T>();
-    if (fill) fill(*m);
-    return m;
-}
+using test::build;
 
 TEST(MessageCatalogue, WrittenFields) {
     const WriteCase cases[] = {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "TestSupport.h"
 #include "calder/Messages.h"
 #include "calder/UrlMarshaller.h"
 #include "calder/ValueText.h"
@@ -49,11 +50,7 @@ struct QueryCase {
     const char* query;
 };
 
-template <class T> std::unique_ptr<MessageBase> build(std::function<void(T&)> fill = {}) {
-    auto m = std::make_unique<T>();
-    if (fill) fill(*m);
-    return m;
-}
+using test::build;
 
 const char* const kFlags = "?survey=false&need_slots=false&need_promotion=false&need_advertisement=false";
 
