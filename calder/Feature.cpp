@@ -1,5 +1,6 @@
 #include "calder/Feature.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,8 +31,8 @@ Feature::~Feature() = default;
 
 void Feature::prepare() {
     state_ = FeatureState::Running;
-    request_->setBody(std::string());
-    response_->setBody(std::string());
+    if (request_) request_->setBody(std::string());
+    if (response_) response_->setBody(std::string());
 }
 
 int Feature::marshal() {

@@ -3,7 +3,6 @@
 // call: it owns a request and a response and runs synchronously through
 // prepare, check, marshal, send, unmarshal and post-processing.
 #include <array>
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>

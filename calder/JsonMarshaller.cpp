@@ -1,11 +1,9 @@
 #include "calder/JsonMarshaller.h"
 
 #include <climits>
-#include <cstring>
 #include <json/reader.h>
 #include <json/value.h>
 #include <memory>
-#include <sstream>
 
 #include "calder/JsonText.h"
 #include "calder/MessageBase.h"

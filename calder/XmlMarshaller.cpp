@@ -15,8 +15,9 @@ bool XmlMarshaller::unmarshal(const std::string& text, MessageBase& message) {
     if (doc.Parse(chars, std::strlen(chars)) != tinyxml2::XML_SUCCESS) return false;
     const tinyxml2::XMLElement* root = doc.FirstChildElement();
     if (!root) return false;
-    // Readers are looked up by the message's class name; there are none.
-    (void)message.className();
+    // Readers would be looked up by the message's class name; no class has one,
+    // so the message is never changed.
+    (void)message;
     return false;
 }
 
