@@ -1,6 +1,7 @@
 #include "calder/JsonMarshaller.h"
 
 #include <climits>
+#include <cmath>
 #include <json/reader.h>
 #include <json/value.h>
 #include <memory>
@@ -26,7 +27,9 @@ bool readInteger(const Json::Value& v, long long& out) {
     }
     if (!isNumber(v)) return false;
     const double d = v.asDouble();
-    if (d >= 9223372036854775807.0)
+    if (std::isnan(d))
+        out = 0;
+    else if (d >= 9223372036854775807.0)
         out = LLONG_MAX;
     else if (d <= -9223372036854775808.0)
         out = LLONG_MIN;
