@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "FakeHost.h"
 #include "calder/Services.h"
 
@@ -178,6 +180,39 @@ TEST(Feature, ChannelTypeWithoutChannelFails) {
     } feature;
     EXPECT_EQ(FeatureExecutor::instance()->execute(feature), FeatureState::Failed);
     EXPECT_EQ(feature.attempts(), 0);
+}
+
+}  // namespace
+}  // namespace calder
+
+namespace calder {
+namespace {
+
+// Features of different services run on several threads at once; the first
+// use of the marshallers and the id counter are shared.
+TEST(Feature, FeaturesRunOnSeveralThreads) {
+    FakeHost& host = FakeHost::fresh();
+    host.setting.set(kCookieKey, test::kUuidCookie);
+    std::vector<std::thread> threads;
+    std::vector<int> states(4, -1);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &states] {
+            int state = FeatureState::Succeeded;
+            for (int i = 0; i < 20 && state == FeatureState::Succeeded; ++i) {
+                std::unique_ptr<Feature> feature;
+                switch (t) {
+                case 0: feature = std::make_unique<ActivateFeature>(); break;
+                case 1: feature = std::make_unique<CallLogFeature>(); break;
+                case 2: feature = std::make_unique<SendVerificationFeature>(); break;
+                default: feature = std::make_unique<TaskBonusFeature>(); break;
+                }
+                state = FeatureExecutor::instance()->execute(*feature);
+            }
+            states[t] = state;
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(states, std::vector<int>(4, FeatureState::Succeeded));
 }
 
 }  // namespace
