@@ -1,55 +1,68 @@
 #include "platform/net/HttpQueue.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
+#include "platform/dispatch/Thread.h"
 #include "platform/net/HttpClient.h"
 
 namespace platform {
 
-HttpQueue::HttpQueue(int maxConcurrent) : maxConcurrent_(std::max(1, maxConcurrent)) {}
+struct HttpQueue::State {
+    struct Job {
+        HttpRequest request;
+        Completion completion;
+    };
+    explicit State(int max) : maxConcurrent(std::max(1, max)) {}
+
+    const int maxConcurrent;
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::deque<Job> pending;
+    int running = 0;  // threads at work
+    bool stopping = false;
+
+    // One thread serves jobs until none is left.
+    static void serve(const std::shared_ptr<State>& s) {
+        std::unique_lock<std::mutex> lock(s->mutex);
+        while (!s->pending.empty() && !s->stopping) {
+            Job job = std::move(s->pending.front());
+            s->pending.pop_front();
+            lock.unlock();
+            HttpResponse response = HttpClient::send(job.request);
+            if (job.completion) job.completion(std::move(response));
+            job = Job{};
+            lock.lock();
+        }
+        --s->running;
+        s->idle.notify_all();
+    }
+};
+
+HttpQueue::HttpQueue(int maxConcurrent) : state_(std::make_shared<State>(maxConcurrent)) {}
 
 HttpQueue::~HttpQueue() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-        pending_.clear();
-    }
-    wake_.notify_all();
-    for (auto& t : workers_) t.join();
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    state_->stopping = true;
+    state_->pending.clear();
+    state_->idle.wait(lock, [this] { return state_->running == 0; });
 }
 
 void HttpQueue::enqueue(HttpRequest request, Completion completion) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (stopping_) return;
-    pending_.push_back({std::move(request), std::move(completion)});
-    // A new worker only when none is idle, up to the limit.
-    if (idle_ == 0 && static_cast<int>(workers_.size()) < maxConcurrent_)
-        workers_.emplace_back([this] { work(); });
-    else
-        wake_.notify_one();
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    if (state_->stopping) return;
+    state_->pending.push_back({std::move(request), std::move(completion)});
+    if (state_->running < state_->maxConcurrent) {
+        ++state_->running;
+        Thread::detach([s = state_] { State::serve(s); }, "http");
+    }
 }
 
 std::size_t HttpQueue::outstanding() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return pending_.size() + running_;
-}
-
-void HttpQueue::work() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        ++idle_;
-        wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
-        --idle_;
-        if (stopping_) return;
-        Job job = std::move(pending_.front());
-        pending_.pop_front();
-        ++running_;
-        lock.unlock();
-        HttpResponse response = HttpClient::send(job.request);
-        if (job.completion) job.completion(std::move(response));
-        lock.lock();
-        --running_;
-    }
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->pending.size() + static_cast<std::size_t>(state_->running);
 }
 
 }  // namespace platform

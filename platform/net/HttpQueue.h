@@ -1,13 +1,10 @@
 #pragma once
-// Queued HTTP requests: at most a given number run at once, each on a worker thread of
-// the queue; the completion runs on that worker thread.
-#include <condition_variable>
+// Queued HTTP requests: at most a given number run at once, each on a thread of the
+// program's own (so that the test pump waits for them); the completion runs on that
+// thread.
 #include <cstddef>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <memory>
 
 #include "platform/net/HttpMessage.h"
 
@@ -18,7 +15,8 @@ public:
     using Completion = std::function<void(HttpResponse)>;
 
     explicit HttpQueue(int maxConcurrent = 4);
-    // Drops the requests that have not started and waits for the running ones.
+    // Drops the requests that have not started and waits for the running ones; must not
+    // run inside one of this queue's completions.
     ~HttpQueue();
     HttpQueue(const HttpQueue&) = delete;
     HttpQueue& operator=(const HttpQueue&) = delete;
@@ -27,21 +25,10 @@ public:
     // Requests waiting or running.
     std::size_t outstanding() const;
 
-private:
-    void work();
+    struct State;
 
-    struct Job {
-        HttpRequest request;
-        Completion completion;
-    };
-    const int maxConcurrent_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> pending_;
-    std::vector<std::thread> workers_;
-    int idle_ = 0;
-    std::size_t running_ = 0;
-    bool stopping_ = false;
+private:
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace platform

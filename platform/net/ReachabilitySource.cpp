@@ -45,6 +45,22 @@ bool hasDefaultRoute(const std::string& file, int ifaceColumn, int destColumn, b
 
 }  // namespace
 
+int networkStatusForFlags(uint32_t flags) {
+    using namespace reachability_flags;
+    if (!(flags & Reachable)) return NotReachable;
+    int status = NotReachable;
+    if (!(flags & ConnectionRequired)) status = ReachableViaWiFi;
+    if ((flags & (ConnectionOnDemand | ConnectionOnTraffic)) && !(flags & InterventionRequired))
+        status = ReachableViaWiFi;
+    if (flags & IsWWAN) status = ReachableViaWWAN;
+    return status;
+}
+
+int localWiFiStatusForFlags(uint32_t flags) {
+    using namespace reachability_flags;
+    return (flags & Reachable) && (flags & IsDirect) ? ReachableViaWiFi : NotReachable;
+}
+
 NetworkState ReachabilitySource::hostState() {
     bool route = hasDefaultRoute("/proc/net/route", 0, 1, false) ||
                  hasDefaultRoute("/proc/net/ipv6_route", 9, 0, true);

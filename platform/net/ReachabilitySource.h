@@ -23,6 +23,17 @@ constexpr uint32_t IsDirect = 0x20000;
 constexpr uint32_t IsWWAN = 0x40000;
 }  // namespace reachability_flags
 
+// Reachability status: how a target can be reached, read from its flags.
+enum ReachabilityStatus : int {
+    NotReachable = 0,
+    ReachableViaWiFi = 1,  // or without a cellular interface
+    ReachableViaWWAN = 2,
+};
+// The general rule for a target's flags.
+int networkStatusForFlags(uint32_t flags);
+// The rule for a link-local Wi-Fi target: reachable and direct.
+int localWiFiStatusForFlags(uint32_t flags);
+
 // Data-network types, as the status bar shows them.
 enum DataNetworkType : int {
     DataNetworkNone = 0,
