@@ -19,6 +19,10 @@ public:
     // The clock in force; the real one unless a test installed a fake.
     static std::shared_ptr<Clock> current();
     static void install(std::shared_ptr<Clock> clock);
+    // Called (on the installing thread) after every install; run loops and the
+    // delay scheduler use it to follow a newly installed fake clock.
+    using InstallListener = std::function<void()>;
+    static int addInstallListener(InstallListener l);
     // Shorthands on the clock in force.
     static double now() { return current()->wallTime(); }
     static double monotonic() { return current()->monotonicTime(); }
