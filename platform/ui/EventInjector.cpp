@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Pump.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Renderer.h"
@@ -131,26 +132,15 @@ void EventInjector::swipe(Point from, unsigned direction, double length) {
     pan(from, to, 0.15, 5);
 }
 
-void EventInjector::runDueTimers() { UIScheduler::shared().fireDue(); }
+void EventInjector::runDueTimers() { pumpUntilIdle(); }
 
 void EventInjector::advanceClock(double seconds) {
-    auto fake = std::dynamic_pointer_cast<FakeClock>(Clock::current());
-    if (!fake) {
-        runDueTimers();
+    if (!std::dynamic_pointer_cast<FakeClock>(Clock::current())) {
+        pumpUntilIdle();
         return;
     }
-    double target = fake->monotonicTime() + std::max(seconds, 0.0);
-    // Step from one due timer to the next so that each runs at its own time.
-    for (;;) {
-        runDueTimers();
-        auto next = UIScheduler::shared().nextDueTime();
-        if (!next || *next > target) break;
-        double step = *next - fake->monotonicTime();
-        if (step > 0) fake->advance(step);
-    }
-    double rest = target - fake->monotonicTime();
-    if (rest > 0) fake->advance(rest);
-    runDueTimers();
+    // The pump moves the fake clock from one due timer to the next, up to the bound.
+    pumpUntil([] { return false; }, std::max(seconds, 0.0));
 }
 
 bool EventInjector::screenshot(const std::string& path) {

@@ -23,10 +23,10 @@ public:
     // direction: one of SwipeDirection; a quick stroke of that length.
     static void swipe(Point from, unsigned direction, double length = 100);
 
-    // Moves the fake clock on, firing UI timers at their due times along the way. With the
-    // real clock only the timers already due run.
+    // Moves the fake clock on by that much, running the main run loop and firing its
+    // timers at their due times along the way. With the real clock it only runs what is due.
     static void advanceClock(double seconds);
-    // Timers already due (animation ends, time-outs), without moving the clock.
+    // Runs the main run loop until idle, without moving the clock.
     static void runDueTimers();
 
     // What the screen shows, as PNG at the screen scale.

@@ -1,27 +1,14 @@
 #include "platform/ui/FontMap.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "platform/foundation/Device.h"
 #include "platform/ui/TextMeasurer.h"
-
-#ifndef DIALER_RESOURCE_DIR
-#define DIALER_RESOURCE_DIR "resources"
-#endif
 
 namespace platform {
 
 namespace {
-std::mutex g_rootMutex;
-std::string& rootSlot() {
-    static std::string root = [] {
-        const char* env = std::getenv("DIALER_RESOURCES_DIR");
-        return std::string(env && *env ? env : DIALER_RESOURCE_DIR);
-    }();
-    return root;
-}
-
 std::string trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r");
     if (b == std::string::npos) return "";
@@ -47,19 +34,9 @@ bool parseWeight(const std::string& w, int* out) {
 }
 }  // namespace
 
-std::string uiResourceRoot() {
-    std::lock_guard<std::mutex> lock(g_rootMutex);
-    return rootSlot();
-}
-
-void setUIResourceRoot(const std::string& path) {
-    std::lock_guard<std::mutex> lock(g_rootMutex);
-    rootSlot() = path;
-}
-
 FontMap::FontMap() {
     std::string error;
-    if (!load(uiResourceRoot() + "/fonts/fontmap.txt", &error)) {
+    if (!load(Device::resourcesDirectory() + "/fonts/fontmap.txt", &error)) {
         // Without the map every name falls back to the system font of fontconfig.
         entries_[kSystemFont] = {"Liberation Sans, WenQuanYi Micro Hei, DejaVu Sans", 400, false};
         entries_[kBoldSystemFont] = {"Liberation Sans, WenQuanYi Micro Hei, DejaVu Sans", 700, false};

@@ -36,8 +36,4 @@ private:
     std::vector<std::string> files_;
 };
 
-// Folder of the application package (resources/); settable for tests and the simulator.
-std::string uiResourceRoot();
-void setUIResourceRoot(const std::string& path);
-
 }  // namespace platform

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/ui/FontMap.h"
+#include "platform/foundation/Device.h"
 #include "platform/ui/Screen.h"
 
 namespace platform {
@@ -185,7 +185,7 @@ std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path) {
 
 std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos || name[0] == '/') return nullptr;
-    std::string base = uiResourceRoot() + "/images/" + name;
+    std::string base = Device::resourcesDirectory() + "/images/" + name;
     std::string ext;
     size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && name.find('/', dot) == std::string::npos) {

@@ -1,13 +1,9 @@
 #pragma once
-// The phone's screen, from the device profile: a size in points and a scale.
+// The phone's screen, from the device settings (platform::Device::screen()), read anew on
+// every call.
 #include "platform/ui/Geometry.h"
 
 namespace platform {
-
-struct ScreenProfile {
-    Size size{320, 568};
-    double scale = 2;
-};
 
 class Screen {
 public:
@@ -17,10 +13,6 @@ public:
     double scale() const;
     // The bounds less the status bar while it shows.
     Rect applicationFrame() const;
-
-    // The simulated phone sets its screen here; nothing caches it.
-    static void setProfile(const ScreenProfile& profile);
-    static ScreenProfile profile();
 };
 
 }  // namespace platform

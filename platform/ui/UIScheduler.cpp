@@ -1,6 +1,7 @@
 #include "platform/ui/UIScheduler.h"
 
-#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/Timer.h"
 
 namespace platform {
 
@@ -10,43 +11,29 @@ UIScheduler& UIScheduler::shared() {
 }
 
 int UIScheduler::schedule(double delay, std::function<void()> fn) {
-    double due = Clock::monotonic() + (delay > 0 ? delay : 0);
     std::lock_guard<std::mutex> lock(mutex_);
     int id = nextId_++;
-    timers_.emplace(std::make_pair(due, id), std::move(fn));
+    auto timer = RunLoop::main()->performAfter(delay > 0 ? delay : 0, [this, id, fn = std::move(fn)] {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!timers_.erase(id)) return;  // cancelled
+        }
+        fn();
+    });
+    timers_[id] = timer;
     return id;
 }
 
 void UIScheduler::cancel(int id) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-        if (it->first.second == id) {
-            timers_.erase(it);
-            return;
-        }
+    std::shared_ptr<Timer> timer;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = timers_.find(id);
+        if (it == timers_.end()) return;
+        timer = it->second;
+        timers_.erase(it);
     }
-}
-
-int UIScheduler::fireDue() {
-    int ran = 0;
-    for (;;) {
-        std::function<void()> fn;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (timers_.empty() || timers_.begin()->first.first > Clock::monotonic()) break;
-            fn = std::move(timers_.begin()->second);
-            timers_.erase(timers_.begin());
-        }
-        fn();
-        ++ran;
-    }
-    return ran;
-}
-
-std::optional<double> UIScheduler::nextDueTime() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (timers_.empty()) return std::nullopt;
-    return timers_.begin()->first.first;
+    if (timer) timer->invalidate();
 }
 
 size_t UIScheduler::pendingCount() const {

@@ -1,31 +1,30 @@
 #pragma once
-// Timers of the UI (animation ends, gesture time-outs), due on the monotonic clock and fired
-// on the main thread by whoever drives it: the main run loop, or the device side in tests.
+// Timers of the UI (animation ends, gesture time-outs) on the main run loop, due on the
+// monotonic clock. The main run loop fires them; tests move them with the pump.
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <optional>
 
 namespace platform {
+
+class Timer;
 
 class UIScheduler {
 public:
     static UIScheduler& shared();
 
-    // Runs fn once the clock has moved on by delay seconds; returns an id for cancel.
+    // Runs fn on the main thread once the clock has moved on by delay seconds; returns an
+    // id for cancel.
     int schedule(double delay, std::function<void()> fn);
     void cancel(int id);
-    // Runs every timer due by now, earliest first, those they schedule included when due.
-    int fireDue();
-    std::optional<double> nextDueTime() const;
     size_t pendingCount() const;
 
 private:
     UIScheduler() = default;
     mutable std::mutex mutex_;
     int nextId_ = 1;
-    // (due, id) → action; id breaks ties in the order of scheduling.
-    std::map<std::pair<double, int>, std::function<void()>> timers_;
+    std::map<int, std::shared_ptr<Timer>> timers_;
 };
 
 }  // namespace platform

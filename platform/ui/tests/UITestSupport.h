@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/dispatch/Clock.h"
+#include "platform/foundation/Device.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UIScheduler.h"
@@ -15,7 +16,7 @@ protected:
     void SetUp() override {
         clock = std::make_shared<platform::FakeClock>();
         platform::Clock::install(clock);
-        platform::Screen::setProfile({});
+        platform::Device::resetToDefaults();
         window = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
         window->setBackgroundColor(platform::Color::whiteColor());
         window->makeKeyAndVisible();
