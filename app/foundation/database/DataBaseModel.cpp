@@ -50,18 +50,21 @@ struct DataBaseQueues {
     }
 };
 
+// Never destroyed: the shared instance may close its connections on them while the
+// process exits.
 DataBaseQueues& queues() {
-    static DataBaseQueues q;
-    return q;
+    static DataBaseQueues* q = new DataBaseQueues();
+    return *q;
 }
 
 // The shared instance. Making it runs the opening sequence, which calls back into
 // instance() on the making thread (through executeInDatabase); that thread gets the
 // instance being made, every other thread waits on the mutex until it is complete.
+// The instance lives for the whole process: it is not destroyed at exit.
 std::mutex gSharedMutex;
-std::shared_ptr<DataBaseModel> gShared;           // guarded by gSharedMutex
-std::shared_ptr<DataBaseModel> gMaking;           // touched only by the making thread
-std::atomic<std::thread::id> gMakingThread{};     // the thread running the opening sequence
+std::shared_ptr<DataBaseModel>& gShared = *new std::shared_ptr<DataBaseModel>();  // guarded by gSharedMutex
+std::shared_ptr<DataBaseModel> gMaking;        // touched only by the making thread
+std::atomic<std::thread::id> gMakingThread{};  // the thread running the opening sequence
 
 }  // namespace
 

@@ -23,8 +23,17 @@ std::string escapeLike(const std::string& text) {
     return out;
 }
 
-std::string likeContains(const std::string& text) { return "%" + escapeLike(text) + "%"; }
+std::string likeContains(const std::string& text) {
+    std::string pattern(1, '%');
+    pattern.append(escapeLike(text));
+    pattern.push_back('%');
+    return pattern;
+}
 
-std::string likeEndsWith(const std::string& text) { return "%" + escapeLike(text); }
+std::string likeEndsWith(const std::string& text) {
+    std::string pattern(1, '%');
+    pattern.append(escapeLike(text));
+    return pattern;
+}
 
 }  // namespace SqlParam
