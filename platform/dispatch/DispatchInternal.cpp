@@ -25,6 +25,13 @@ void endWork() {
 
 long outstandingWork() { return g_work.load(); }
 
+namespace {
+thread_local int t_counted = 0;
+}
+CountedScope::CountedScope() { ++t_counted; }
+CountedScope::~CountedScope() { --t_counted; }
+bool inCountedWork() { return t_counted > 0; }
+
 // --- run-loop registry ---------------------------------------------------------
 
 namespace {
