@@ -61,6 +61,8 @@ std::vector<std::shared_ptr<RunLoop>> allLoops() {
     return out;
 }
 
+bool clockIsFake() { return std::dynamic_pointer_cast<FakeClock>(Clock::current()) != nullptr; }
+
 std::shared_mutex& clockSwitchLock() {
     static auto* m = new std::shared_mutex();
     return *m;
@@ -145,8 +147,6 @@ SchedulerState& sched() {
     return *s;
 }
 thread_local bool t_firing = false;
-
-bool clockIsFake() { return std::dynamic_pointer_cast<FakeClock>(Clock::current()) != nullptr; }
 
 // Serves delays under the real clock; under a fake clock the advances fire them.
 void schedulerThread() {

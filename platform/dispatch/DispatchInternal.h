@@ -33,6 +33,11 @@ bool inCountedWork();
 // replaced and pending times are moved over to the new clock.
 std::shared_mutex& clockSwitchLock();
 
+// True while a FakeClock is in force.
+bool clockIsFake();
+// A repeating timer that fell this many intervals behind starts again from now.
+constexpr double kMaxCatchUp = 10000;
+
 // Makes sure the dispatch layer hears every advance of an installed fake clock.
 void ensureClockLink();
 
