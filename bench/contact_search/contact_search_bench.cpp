@@ -25,11 +25,13 @@ namespace {
 using tallis::ContactEngine;
 
 const char16_t kSurnames[] = u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗曾单解乐重长朝仇区查朴翟尉";
-const char16_t kGiven[] = u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰行乐长重朝解单和发";
+const char16_t kGiven[] =
+    u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰行乐长重朝解单和发文辉力永健世广志义兴良海山仁波宁贵福生龙元全国胜学祥才"
+    u"亮新飞彬富顺信子杰涛昌成康星光天达安岩中茂进林有坚清飘雪雨春秋冬梅兰竹菊晓晨思";
+const char* kSyllables[] = {"ka", "ri", "mo", "len", "sa", "tor", "vi", "an", "de", "lu", "mar", "ste", "fan", "jo",
+                            "el", "no", "ber", "ta", "gu", "ron", "li", "chel", "pa", "dri", "son", "wen", "ha", "zel"};
 const char* kLatinFirst[] = {"James", "Mary", "John", "Linda", "David", "Susan", "Michael", "Karen", "Peter", "Anna",
                              "Lucas", "Emma", "Noah", "Olivia", "Liam", "Sophie", "Ethan", "Chloe", "Mason", "Zoe"};
-const char* kLatinLast[] = {"Smith", "Johnson", "Brown", "Taylor", "Miller", "Wilson", "Moore", "Clark", "Lewis",
-                            "Walker", "Young", "King", "Wright", "Green", "Baker", "Adams", "Nelson", "Carter"};
 
 std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -76,9 +78,14 @@ const Book& book(size_t size) {
         c.name = std::u16string(1, kSurnames[pick(surnames)]) + kGiven[pick(given)];
         if (rng() % 2) c.name += kGiven[pick(given)];
         break;
-      case 1:  // Latin
-        c.name = u16(std::string(kLatinFirst[pick(20)]) + " " + kLatinLast[pick(18)]);
+      case 1: {  // Latin
+        std::string first = kLatinFirst[pick(20)];
+        std::string last;
+        for (size_t k = 0, parts = 2 + pick(2); k < parts; ++k) last += kSyllables[pick(28)];
+        last[0] = static_cast<char>(last[0] - 0x20);
+        c.name = u16(first + " " + last);
         break;
+      }
       default:  // mixed
         c.name = u16(std::string(kLatinFirst[pick(20)]) + " ") + kSurnames[pick(surnames)];
         break;

@@ -17,15 +17,12 @@ int32_t mixedPenalty(size_t m) { return m == 3 ? 100 : m == 4 ? 50 : 0; }
 
 }  // namespace
 
-bool IndexTable::matchResult(SearchResult& result, int mode) {
+bool IndexTable::matchResult(SearchResult& result, ContactIndexRecord& record, int mode) {
   int kind = result.getKeyKind();
   if (kind < 0 || kind > 15) return false;
   const int rendering = kind & 1;
   const bool initialsForm = (kind & 2) != 0;
   const int variant = kind >> 2;
-  ContactIndexRecord* entry = find(result.personId());
-  if (!entry) return false;
-  ContactIndexRecord& record = *entry;
   record.buildCharIndexes();
   bool matched = false;
   if (query_.size() == 1) {
