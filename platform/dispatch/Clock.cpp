@@ -6,10 +6,16 @@ namespace platform {
 
 namespace {
 std::mutex g_clockMutex;
+// Never destroyed: threads still running at exit may read the clock.
 std::shared_ptr<Clock>& slot() {
-    static std::shared_ptr<Clock> clock = std::make_shared<RealClock>();
-    return clock;
+    static auto* clock = new std::shared_ptr<Clock>(std::make_shared<RealClock>());
+    return *clock;
 }
+std::vector<std::pair<int, Clock::InstallListener>>& installListeners() {
+    static auto* listeners = new std::vector<std::pair<int, Clock::InstallListener>>();
+    return *listeners;
+}
+int g_nextInstallToken = 1;
 }  // namespace
 
 std::shared_ptr<Clock> Clock::current() {
@@ -18,8 +24,28 @@ std::shared_ptr<Clock> Clock::current() {
 }
 
 void Clock::install(std::shared_ptr<Clock> clock) {
+    std::vector<InstallListener> toCall;
+    {
+        std::lock_guard<std::mutex> lock(g_clockMutex);
+        for (auto& [token, l] : installListeners()) toCall.push_back(l);
+    }
+    for (auto& l : toCall)
+        if (l.before) l.before();
+    std::shared_ptr<Clock> previous;
+    {
+        std::lock_guard<std::mutex> lock(g_clockMutex);
+        previous = std::move(slot());
+        slot() = clock ? std::move(clock) : std::make_shared<RealClock>();
+    }
+    for (auto& l : toCall)
+        if (l.after) l.after(previous);
+}
+
+int Clock::addInstallListener(InstallListener l) {
     std::lock_guard<std::mutex> lock(g_clockMutex);
-    slot() = clock ? std::move(clock) : std::make_shared<RealClock>();
+    int token = g_nextInstallToken++;
+    installListeners().emplace_back(token, std::move(l));
+    return token;
 }
 
 double RealClock::wallTime() const {

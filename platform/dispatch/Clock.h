@@ -19,6 +19,14 @@ public:
     // The clock in force; the real one unless a test installed a fake.
     static std::shared_ptr<Clock> current();
     static void install(std::shared_ptr<Clock> clock);
+    // Told (on the installing thread) around every install: `before` just before the
+    // switch, `after` with the clock that was in force. Timers and delays use them to
+    // carry their remaining time over to the new clock.
+    struct InstallListener {
+        std::function<void()> before;
+        std::function<void(const std::shared_ptr<Clock>& previous)> after;
+    };
+    static int addInstallListener(InstallListener l);
     // Shorthands on the clock in force.
     static double now() { return current()->wallTime(); }
     static double monotonic() { return current()->monotonicTime(); }

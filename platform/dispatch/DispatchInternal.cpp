@@ -1,0 +1,258 @@
+#include "platform/dispatch/DispatchInternal.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/RunLoop.h"
+
+namespace platform::detail {
+
+namespace {
+std::atomic<long> g_work{0};
+}
+
+void beginWork() { g_work.fetch_add(1); }
+
+void endWork() {
+    if (g_work.fetch_sub(1) == 1) RunLoop::main()->wakeUp();
+}
+
+long outstandingWork() { return g_work.load(); }
+
+// --- run-loop registry ---------------------------------------------------------
+
+namespace {
+struct LoopRegistry {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<RunLoop>> loops;
+};
+LoopRegistry& loopRegistry() {
+    static auto* r = new LoopRegistry();  // never destroyed: threads may outlive exit
+    return *r;
+}
+}  // namespace
+
+void registerLoop(const std::shared_ptr<RunLoop>& loop) {
+    auto& r = loopRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    std::erase_if(r.loops, [](const auto& w) { return w.expired(); });
+    r.loops.push_back(loop);
+}
+
+std::vector<std::shared_ptr<RunLoop>> allLoops() {
+    auto& r = loopRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    std::vector<std::shared_ptr<RunLoop>> out;
+    for (auto& w : r.loops)
+        if (auto l = w.lock()) out.push_back(std::move(l));
+    return out;
+}
+
+std::shared_mutex& clockSwitchLock() {
+    static auto* m = new std::shared_mutex();
+    return *m;
+}
+
+// --- following the fake clock ----------------------------------------------------
+
+namespace {
+void clockAdvanced() {
+    DelayScheduler::instance().fireDue();
+    for (auto& loop : allLoops()) loop->clockAdvanced();
+}
+
+struct ClockLink {
+    std::mutex mutex;
+    std::weak_ptr<FakeClock> linked;
+    int token = 0;
+    bool installHooked = false;
+};
+ClockLink& clockLink() {
+    static auto* l = new ClockLink();
+    return *l;
+}
+
+void relink() {
+    auto& link = clockLink();
+    auto fake = std::dynamic_pointer_cast<FakeClock>(Clock::current());
+    std::shared_ptr<FakeClock> old;
+    int oldToken = 0;
+    {
+        std::lock_guard<std::mutex> lock(link.mutex);
+        old = link.linked.lock();
+        if (old == fake) return;
+        oldToken = link.token;
+        link.linked = fake;
+        link.token = fake ? fake->addListener(clockAdvanced) : 0;
+    }
+    if (old) old->removeListener(oldToken);
+}
+}  // namespace
+
+void ensureClockLink() {
+    auto& link = clockLink();
+    bool hook = false;
+    {
+        std::lock_guard<std::mutex> lock(link.mutex);
+        if (!link.installHooked) link.installHooked = hook = true;
+    }
+    if (hook) {
+        Clock::InstallListener listener;
+        listener.before = [] { clockSwitchLock().lock(); };
+        listener.after = [](const std::shared_ptr<Clock>& previous) {
+            if (previous) {
+                double offset = Clock::monotonic() - previous->monotonicTime();
+                DelayScheduler::instance().rebase(offset);
+                for (auto& loop : allLoops()) loop->rebaseTimers(offset);
+            }
+            clockSwitchLock().unlock();
+            relink();
+            DelayScheduler::instance().wake();
+            clockAdvanced();
+        };
+        Clock::addInstallListener(std::move(listener));
+    }
+    relink();
+}
+
+// --- delay scheduler ----------------------------------------------------------
+
+namespace {
+struct SchedulerState {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::map<std::pair<double, uint64_t>, DelayScheduler::Fire> items;
+    std::unordered_map<uint64_t, double> dueById;
+    uint64_t nextId = 1;
+    std::mutex firing;
+    bool threadStarted = false;
+};
+SchedulerState& sched() {
+    static auto* s = new SchedulerState();
+    return *s;
+}
+thread_local bool t_firing = false;
+
+bool clockIsFake() { return std::dynamic_pointer_cast<FakeClock>(Clock::current()) != nullptr; }
+
+// Serves delays under the real clock; under a fake clock the advances fire them.
+void schedulerThread() {
+    auto& s = sched();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    for (;;) {
+        if (s.items.empty() || clockIsFake()) {
+            s.cv.wait(lock);
+            continue;
+        }
+        double due = s.items.begin()->first.first;
+        double now = Clock::monotonic();
+        if (due <= now) {
+            lock.unlock();
+            DelayScheduler::instance().fireDue();
+            lock.lock();
+            continue;
+        }
+        s.cv.wait_for(lock, std::chrono::duration<double>(std::min(due - now, 3600.0)));
+    }
+}
+}  // namespace
+
+DelayScheduler& DelayScheduler::instance() {
+    static auto* d = new DelayScheduler();
+    return *d;
+}
+
+uint64_t DelayScheduler::schedule(double due, Fire fire) {
+    ensureClockLink();
+    auto& s = sched();
+    uint64_t id;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        id = s.nextId++;
+        s.items.emplace(std::make_pair(due, id), std::move(fire));
+        s.dueById.emplace(id, due);
+        if (!s.threadStarted) {
+            s.threadStarted = true;
+            std::thread(schedulerThread).detach();
+        }
+    }
+    s.cv.notify_all();
+    // Already due: hand it over now (a firing pass on this thread picks it up itself).
+    if (due <= Clock::monotonic() && !t_firing) fireDue();
+    return id;
+}
+
+void DelayScheduler::cancel(uint64_t id) {
+    auto& s = sched();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.dueById.find(id);
+    if (it == s.dueById.end()) return;
+    s.items.erase(std::make_pair(it->second, id));
+    s.dueById.erase(it);
+}
+
+std::optional<double> DelayScheduler::nextDueAfter(double after) {
+    auto& s = sched();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.items.upper_bound(std::make_pair(after, UINT64_MAX));
+    if (it == s.items.end()) return std::nullopt;
+    return it->first.first;
+}
+
+void DelayScheduler::fireDue() {
+    if (t_firing) return;
+    auto& s = sched();
+    std::lock_guard<std::mutex> firingLock(s.firing);
+    t_firing = true;
+    for (;;) {
+        std::shared_lock<std::shared_mutex> switchLock(clockSwitchLock());
+        Fire fire;
+        double due;
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            if (s.items.empty()) break;
+            auto it = s.items.begin();
+            due = it->first.first;
+            if (due > Clock::monotonic()) break;
+            fire = std::move(it->second);
+            s.dueById.erase(it->first.second);
+            s.items.erase(it);
+        }
+        fire(due);
+    }
+    t_firing = false;
+}
+
+void DelayScheduler::wake() { sched().cv.notify_all(); }
+
+void DelayScheduler::rebase(double offset) {
+    auto& s = sched();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        std::map<std::pair<double, uint64_t>, Fire> moved;
+        for (auto& [key, fire] : s.items) {
+            double due = key.first + offset;
+            moved.emplace(std::make_pair(due, key.second), std::move(fire));
+            s.dueById[key.second] = due;
+        }
+        s.items.swap(moved);
+    }
+    s.cv.notify_all();
+}
+
+std::optional<double> nextEventTime(double after) {
+    std::optional<double> best = DelayScheduler::instance().nextDueAfter(after);
+    for (auto& loop : allLoops()) {
+        auto t = loop->nextTimerDate(after);
+        if (t && (!best || *t < *best)) best = t;
+    }
+    return best;
+}
+
+}  // namespace platform::detail

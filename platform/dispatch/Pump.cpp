@@ -1,0 +1,72 @@
+#include "platform/dispatch/Pump.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/DispatchInternal.h"
+#include "platform/dispatch/RunLoop.h"
+
+namespace platform {
+
+namespace {
+using Steady = std::chrono::steady_clock;
+
+double realSecondsSince(Steady::time_point start) {
+    return std::chrono::duration<double>(Steady::now() - start).count();
+}
+
+// How long one wait for other threads lasts before looking again (they wake the
+// main loop when the last of them goes quiet, so this is only a safety net).
+constexpr double kPoll = 0.05;
+}  // namespace
+
+bool pumpUntil(const std::function<bool()>& condition, double bound, double realLimit) {
+    assert(isMainThread());
+    detail::ensureClockLink();
+    auto loop = RunLoop::main();
+    const auto realStart = Steady::now();
+    const double limit = Clock::monotonic() + bound;
+    for (;;) {
+        loop->runReady();
+        if (condition()) return true;
+        if (realSecondsSince(realStart) > realLimit) return false;
+        // Order matters: work in flight is read before the main loop and the
+        // timers, so that whatever that work handed over is seen below.
+        if (detail::outstandingWork() > 0) {
+            loop->waitForWake(kPoll);
+            continue;
+        }
+        if (loop->hasReadyWork()) continue;
+        auto fake = std::dynamic_pointer_cast<FakeClock>(Clock::current());
+        double now = Clock::monotonic();
+        auto next = detail::nextEventTime(now);
+        if (fake) {
+            if (now >= limit) return condition();
+            double target = next && *next <= limit ? std::max(*next, now) : limit;
+            fake->advance(target - now);
+            continue;
+        }
+        if (now >= limit) return condition();
+        double until = next ? std::min(*next, limit) : limit;
+        loop->waitForWake(std::clamp(until - now, 0.0, kPoll));
+    }
+}
+
+bool pumpUntilIdle(double realLimit) {
+    assert(isMainThread());
+    auto loop = RunLoop::main();
+    const auto realStart = Steady::now();
+    for (;;) {
+        bool handled = loop->runReady();
+        if (detail::outstandingWork() > 0) {
+            if (realSecondsSince(realStart) > realLimit) return false;
+            loop->waitForWake(kPoll);
+            continue;
+        }
+        if (!handled && !loop->hasReadyWork()) return true;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+// Test helpers: the test thread is the main thread and pumps the main run loop.
+//   platform::Clock::install(std::make_shared<platform::FakeClock>());
+//   ASSERT_TRUE(platform::pumpUntil([&] { return done; }));
+// pumpUntil runs the main run loop; whenever no other thread has work in flight
+// and nothing is ready on the main loop, it advances an installed fake clock to the
+// next timer or delay (never further than `bound` seconds past the start) and goes
+// on until the condition holds. Work on other threads is waited for, not timed:
+// `realLimit` seconds of real time are only a guard against a hang. With the real
+// clock, `bound` is real seconds.
+#include <functional>
+
+namespace platform {
+
+bool pumpUntil(const std::function<bool()>& condition, double bound = 10.0, double realLimit = 120.0);
+// Runs the main loop until no thread has work in flight and nothing is ready,
+// without moving the clock. False when `realLimit` passed first.
+bool pumpUntilIdle(double realLimit = 120.0);
+
+}  // namespace platform

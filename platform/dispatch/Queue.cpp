@@ -1,0 +1,314 @@
+#include "platform/dispatch/Queue.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/DispatchInternal.h"
+#include "platform/dispatch/RunLoop.h"
+
+namespace platform {
+
+struct Queue::State {
+    explicit State(Kind k) : kind(k) {}
+    const Kind kind;
+
+    struct Waiter {
+        bool granted = false;
+    };
+    struct Item {
+        Task task;
+        Waiter* waiter = nullptr;
+    };
+
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::deque<Item> items;
+    bool busy = false;  // a task of the queue is running (on the worker or a sync caller)
+    bool stopping = false;
+    bool workerStarted = false;
+
+    mutable std::mutex specificMutex;
+    std::unordered_map<const void*, std::shared_ptr<void>> specifics;
+
+    std::shared_ptr<void> specific(const void* key) const {
+        std::lock_guard<std::mutex> lock(specificMutex);
+        auto it = specifics.find(key);
+        return it == specifics.end() ? nullptr : it->second;
+    }
+};
+
+namespace {
+
+// The queues the calling thread runs tasks of, outermost first.
+thread_local std::vector<const Queue::State*> t_queues;
+
+struct QueueScope {
+    explicit QueueScope(const Queue::State* s) { t_queues.push_back(s); }
+    ~QueueScope() { t_queues.pop_back(); }
+    QueueScope(const QueueScope&) = delete;
+    QueueScope& operator=(const QueueScope&) = delete;
+};
+
+bool onQueue(const Queue::State* s) {
+    for (auto* q : t_queues)
+        if (q == s) return true;
+    return false;
+}
+
+// Threads shared by the global queues; grows while every thread is busy, so that a
+// task waiting on another (or on the main thread) never starves the rest.
+class GlobalPool {
+public:
+    static GlobalPool& instance() {
+        static auto* p = new GlobalPool();  // never destroyed: its threads outlive exit
+        return *p;
+    }
+    void submit(Queue::Priority priority, std::function<void()> job) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_[static_cast<int>(priority)].push_back(std::move(job));
+        if (idle_ == 0 && threads_ < kMaxThreads) {
+            ++threads_;
+            std::thread([this] { work(); }).detach();
+        } else {
+            cv_.notify_one();
+        }
+    }
+
+private:
+    static constexpr int kMaxThreads = 64;
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            std::function<void()> job;
+            for (auto& q : jobs_) {
+                if (!q.empty()) {
+                    job = std::move(q.front());
+                    q.pop_front();
+                    break;
+                }
+            }
+            if (!job) {
+                ++idle_;
+                cv_.wait(lock);
+                --idle_;
+                continue;
+            }
+            lock.unlock();
+            job();
+            job = nullptr;
+            lock.lock();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> jobs_[4];
+    int threads_ = 0;
+    int idle_ = 0;
+};
+
+// Hands the queue to the next waiting sync caller, or lets the worker take the
+// next task. Called with the state's mutex held.
+void dispatchNextLocked(const std::shared_ptr<Queue::State>& s);
+
+void workerLoop(std::shared_ptr<Queue::State> s) {
+    std::unique_lock<std::mutex> lock(s->mutex);
+    for (;;) {
+        s->cv.wait(lock, [&] {
+            return (!s->busy && !s->items.empty() && !s->items.front().waiter) ||
+                   (s->stopping && s->items.empty() && !s->busy);
+        });
+        if (s->items.empty()) break;
+        Queue::Task task = std::move(s->items.front().task);
+        s->items.pop_front();
+        s->busy = true;
+        lock.unlock();
+        {
+            QueueScope scope(s.get());
+            task();
+        }
+        task = nullptr;  // its captures may hold the last reference to the queue
+        lock.lock();
+        s->busy = false;
+        dispatchNextLocked(s);
+        lock.unlock();
+        detail::endWork();
+        lock.lock();
+    }
+    s->workerStarted = false;
+}
+
+void dispatchNextLocked(const std::shared_ptr<Queue::State>& s) {
+    if (s->busy || s->items.empty()) return;
+    auto& front = s->items.front();
+    if (front.waiter) {
+        front.waiter->granted = true;
+        s->items.pop_front();
+        s->busy = true;
+    } else if (!s->workerStarted) {
+        s->workerStarted = true;
+        std::thread(workerLoop, s).detach();
+    }
+    s->cv.notify_all();
+}
+
+}  // namespace
+
+Queue::Queue(Kind kind, std::string label, Priority priority)
+    : kind_(kind), label_(std::move(label)), priority_(priority), state_(std::make_shared<State>(kind)) {}
+
+Queue::~Queue() {
+    // The worker finishes the queued tasks, then ends.
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->stopping = true;
+    state_->cv.notify_all();
+}
+
+std::shared_ptr<Queue> Queue::main() {
+    static auto* q = new std::shared_ptr<Queue>(new Queue(Kind::Main, "main", Priority::Default));
+    return *q;
+}
+
+std::shared_ptr<Queue> Queue::global(Priority priority) {
+    static auto* queues = [] {
+        auto* v = new std::vector<std::shared_ptr<Queue>>();
+        const char* names[] = {"global.high", "global.default", "global.low", "global.background"};
+        for (int i = 0; i < 4; ++i)
+            v->push_back(std::shared_ptr<Queue>(new Queue(Kind::Global, names[i], static_cast<Priority>(i))));
+        return v;
+    }();
+    return (*queues)[static_cast<int>(priority)];
+}
+
+std::shared_ptr<Queue> Queue::serial(std::string label) {
+    return std::shared_ptr<Queue>(new Queue(Kind::Serial, std::move(label), Priority::Default));
+}
+
+void Queue::async(Task task) {
+    switch (kind_) {
+    case Kind::Main: {
+        auto s = state_;
+        RunLoop::main()->perform([s, task = std::move(task)] {
+            QueueScope scope(s.get());
+            task();
+        });
+        return;
+    }
+    case Kind::Global: {
+        auto s = state_;
+        detail::beginWork();
+        GlobalPool::instance().submit(priority_, [s, task = std::move(task)]() mutable {
+            {
+                QueueScope scope(s.get());
+                task();
+            }
+            task = nullptr;
+            detail::endWork();
+        });
+        return;
+    }
+    case Kind::Serial: {
+        detail::beginWork();
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->items.push_back({std::move(task), nullptr});
+        dispatchNextLocked(state_);
+        return;
+    }
+    }
+}
+
+void Queue::sync(const Task& task) {
+    if (kind_ == Kind::Main) {
+        if (isMainThread()) {
+            QueueScope scope(state_.get());
+            task();
+            return;
+        }
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        auto s = state_;
+        RunLoop::main()->perform([&, s] {
+            {
+                QueueScope scope(s.get());
+                task();
+            }
+            std::lock_guard<std::mutex> lock(m);
+            done = true;
+            cv.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return done; });
+        return;
+    }
+    if (kind_ == Kind::Global || onQueue(state_.get())) {
+        QueueScope scope(state_.get());
+        task();
+        return;
+    }
+    auto& s = state_;
+    {
+        std::unique_lock<std::mutex> lock(s->mutex);
+        if (!s->busy && s->items.empty()) {
+            s->busy = true;
+        } else {
+            State::Waiter waiter;
+            s->items.push_back({nullptr, &waiter});
+            dispatchNextLocked(s);
+            s->cv.wait(lock, [&] { return waiter.granted; });
+        }
+    }
+    struct Release {
+        const std::shared_ptr<State>& s;
+        ~Release() {
+            std::lock_guard<std::mutex> lock(s->mutex);
+            s->busy = false;
+            dispatchNextLocked(s);
+        }
+    } release{s};
+    QueueScope scope(s.get());
+    task();
+}
+
+void Queue::after(double seconds, Task task) {
+    if (seconds <= 0) {
+        async(std::move(task));
+        return;
+    }
+    auto self = shared_from_this();
+    detail::DelayScheduler::instance().schedule(Clock::monotonic() + seconds,
+                                                [self, task = std::move(task)](double) mutable { self->async(std::move(task)); });
+}
+
+bool Queue::isCurrent() const {
+    if (kind_ == Kind::Main) return isMainThread();
+    return onQueue(state_.get());
+}
+
+void Queue::setSpecific(const void* key, std::shared_ptr<void> value) {
+    std::lock_guard<std::mutex> lock(state_->specificMutex);
+    if (value)
+        state_->specifics[key] = std::move(value);
+    else
+        state_->specifics.erase(key);
+}
+
+std::shared_ptr<void> Queue::specific(const void* key) const { return state_->specific(key); }
+
+std::shared_ptr<void> Queue::getSpecific(const void* key) {
+    for (auto it = t_queues.rbegin(); it != t_queues.rend(); ++it)
+        if (auto v = (*it)->specific(key)) return v;
+    // Code on the main thread runs on the main queue.
+    if (isMainThread()) return main()->specific(key);
+    return nullptr;
+}
+
+void runOnMainAndWait(const std::function<void()>& task) { Queue::main()->sync(task); }
+
+void runOnMain(std::function<void()> task) { Queue::main()->async(std::move(task)); }
+
+}  // namespace platform

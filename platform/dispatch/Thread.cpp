@@ -1,0 +1,63 @@
+#include "platform/dispatch/Thread.h"
+
+#include <pthread.h>
+
+#include <thread>
+
+#include "platform/dispatch/DispatchInternal.h"
+#include "platform/dispatch/RunLoop.h"
+
+namespace platform {
+
+namespace {
+thread_local std::weak_ptr<Thread> t_thread;
+}
+
+Thread::Thread(std::function<void()> body, std::string name)
+    : body_(std::move(body)), name_(std::move(name)), loop_(std::make_shared<RunLoop>(false)) {}
+
+std::shared_ptr<Thread> Thread::create(std::function<void()> body, std::string name) {
+    return std::make_shared<Thread>(std::move(body), std::move(name));
+}
+
+std::shared_ptr<Thread> Thread::startWithRunLoop(std::string name) {
+    auto thread = create(nullptr, std::move(name));
+    thread->start();
+    return thread;
+}
+
+void Thread::detach(std::function<void()> body, std::string name) { create(std::move(body), std::move(name))->start(); }
+
+std::shared_ptr<Thread> Thread::current() { return t_thread.lock(); }
+
+bool Thread::isMainThread() { return platform::isMainThread(); }
+
+std::shared_ptr<RunLoop> Thread::runLoop() const { return loop_; }
+
+void Thread::start() {
+    if (started_.exchange(true)) return;
+    detail::registerLoop(loop_);
+    loop_->setTracked(true);  // busy from now until its body waits in the loop or ends
+    auto self = shared_from_this();
+    std::thread([self] {
+        if (!self->name_.empty()) pthread_setname_np(pthread_self(), self->name_.substr(0, 15).c_str());
+        t_thread = self;
+        self->loop_->makeCurrent();
+        if (self->body_) {
+            self->body_();
+        } else {
+            while (!self->isCancelled())
+                if (self->loop_->runOnce() == RunLoop::Result::Stopped) break;
+        }
+        self->body_ = nullptr;
+        self->finished_ = true;
+        self->loop_->setTracked(false);
+    }).detach();
+}
+
+void Thread::cancel() {
+    cancelled_ = true;
+    loop_->stop();
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// Threads of the program, each with its own run loop.
+//   auto t = platform::Thread::create([] { ... }, "search");
+//   t->start();
+//   t->runLoop()->perform(...);  t->cancel();  bool c = t->isCancelled();
+//   platform::Thread::detach([] { ... });            // fire and forget
+//   auto loopThread = platform::Thread::startWithRunLoop("worker");  // serves its loop until stopped
+// The test pump counts a thread as busy while it runs, except while it waits in its
+// run loop.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class RunLoop;
+
+class Thread : public std::enable_shared_from_this<Thread> {
+public:
+    static std::shared_ptr<Thread> create(std::function<void()> body, std::string name = {});
+    // Starts a thread that serves its run loop until
+    // the loop is stopped (runLoop()->stop()) or the thread is cancelled.
+    static std::shared_ptr<Thread> startWithRunLoop(std::string name = {});
+    static void detach(std::function<void()> body, std::string name = {});
+    // The Thread object of the calling thread; null for threads not made here.
+    static std::shared_ptr<Thread> current();
+    static bool isMainThread();
+
+    void start();
+    // Only a flag: the body tests it (isCancelled). Also wakes the thread's loop.
+    void cancel();
+    bool isCancelled() const { return cancelled_.load(); }
+    bool isFinished() const { return finished_.load(); }
+    bool isStarted() const { return started_.load(); }
+    const std::string& name() const { return name_; }
+    // The thread's run loop (serves only once the thread runs it).
+    std::shared_ptr<RunLoop> runLoop() const;
+
+    Thread(std::function<void()> body, std::string name);
+
+private:
+    std::function<void()> body_;
+    const std::string name_;
+    const std::shared_ptr<RunLoop> loop_;
+    std::atomic<bool> started_{false};
+    std::atomic<bool> cancelled_{false};
+    std::atomic<bool> finished_{false};
+};
+
+}  // namespace platform

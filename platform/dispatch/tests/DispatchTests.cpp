@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/dispatch/QueueTimer.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/Thread.h"
+#include "platform/dispatch/Timer.h"
+
+using namespace platform;
+
+namespace {
+
+class DispatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock = std::make_shared<FakeClock>();
+        Clock::install(clock);
+    }
+    void TearDown() override {
+        ASSERT_TRUE(pumpUntilIdle());
+        Clock::install(nullptr);
+    }
+    std::shared_ptr<FakeClock> clock;
+};
+
+// A list that several threads append to.
+struct Log {
+    std::mutex m;
+    std::vector<std::string> items;
+    void add(std::string s) {
+        std::lock_guard<std::mutex> l(m);
+        items.push_back(std::move(s));
+    }
+    std::vector<std::string> get() {
+        std::lock_guard<std::mutex> l(m);
+        return items;
+    }
+    size_t size() { return get().size(); }
+};
+
+TEST_F(DispatchTest, TestThreadIsTheMainThread) {
+    EXPECT_TRUE(isMainThread());
+    EXPECT_TRUE(Queue::main()->isCurrent());
+    std::atomic<int> onMain{-1};
+    Queue::global()->async([&] { onMain = isMainThread() ? 1 : 0; });
+    ASSERT_TRUE(pumpUntil([&] { return onMain != -1; }));
+    EXPECT_EQ(onMain, 0);
+}
+
+TEST_F(DispatchTest, SyncInsideTheSameSerialQueueRunsInline) {
+    auto q = Queue::serial("com.test.db");
+    static const char kKey = 0;
+    q->setSpecific(&kKey, std::make_shared<std::string>("com.test.db"));
+    EXPECT_EQ(Queue::getSpecific(&kKey), nullptr);
+    std::vector<std::string> order;
+    q->sync([&] {
+        order.push_back("outer");
+        EXPECT_TRUE(q->isCurrent());
+        ASSERT_NE(Queue::getSpecific(&kKey), nullptr);
+        EXPECT_EQ(*std::static_pointer_cast<std::string>(Queue::getSpecific(&kKey)), "com.test.db");
+        q->sync([&] { order.push_back("inner"); });
+        order.push_back("after inner");
+    });
+    EXPECT_EQ(order, (std::vector<std::string>{"outer", "inner", "after inner"}));
+    EXPECT_FALSE(q->isCurrent());
+}
+
+TEST_F(DispatchTest, NestedSyncThroughAnotherQueueReentersInline) {
+    auto a = Queue::serial("a");
+    auto b = Queue::serial("b");
+    std::atomic<bool> done{false};
+    // From a worker thread of `a` (async), through b, back into a: the same thread.
+    a->async([&] {
+        b->sync([&] {
+            EXPECT_TRUE(a->isCurrent());
+            EXPECT_TRUE(b->isCurrent());
+            a->sync([&] { b->sync([&] { done = true; }); });
+        });
+    });
+    ASSERT_TRUE(pumpUntil([&] { return done.load(); }));
+}
+
+TEST_F(DispatchTest, SerialQueueRunsTasksInOrderAndSyncWaitsForEarlierTasks) {
+    auto q = Queue::serial("order");
+    Log log;
+    for (int i = 0; i < 50; ++i) q->async([&log, i] { log.add(std::to_string(i)); });
+    q->sync([&] { log.add("sync"); });
+    auto items = log.get();
+    ASSERT_EQ(items.size(), 51u);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(items[i], std::to_string(i));
+    EXPECT_EQ(items[50], "sync");
+}
+
+TEST_F(DispatchTest, SerialQueueNeverRunsTwoTasksAtOnce) {
+    auto q = Queue::serial("exclusive");
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> finished{0};
+    auto task = [&] {
+        if (inside.fetch_add(1) != 0) ++overlaps;
+        std::this_thread::yield();
+        inside.fetch_sub(1);
+    };
+    for (int t = 0; t < 4; ++t) {
+        Thread::detach([&] {
+            for (int i = 0; i < 100; ++i) {
+                if (i % 2)
+                    q->sync(task);
+                else
+                    q->async(task);
+            }
+            ++finished;
+        });
+    }
+    ASSERT_TRUE(pumpUntil([&] { return finished == 4; }));
+    q->sync([] {});
+    EXPECT_EQ(overlaps, 0);
+}
+
+TEST_F(DispatchTest, AfterFiresExactlyWhenTheClockPassesItsTime) {
+    std::atomic<int> onMain{0};
+    std::atomic<int> onSerial{0};
+    auto q = Queue::serial("later");
+    Queue::main()->after(1.0, [&] { ++onMain; });
+    q->after(2.0, [&] { ++onSerial; });
+    clock->advance(0.999);
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(onMain, 0);
+    clock->advance(0.001);
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(onMain, 1);
+    EXPECT_EQ(onSerial, 0);
+    clock->advance(1.0);
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(onSerial, 1);
+}
+
+TEST_F(DispatchTest, PumpAdvancesTheClockToTheNextEventOnly) {
+    double firedAt = -1;
+    Queue::main()->after(0.3, [&] { firedAt = Clock::monotonic(); });
+    double start = Clock::monotonic();
+    ASSERT_TRUE(pumpUntil([&] { return firedAt >= 0; }));
+    EXPECT_DOUBLE_EQ(firedAt - start, 0.3);
+    EXPECT_DOUBLE_EQ(Clock::monotonic() - start, 0.3);
+}
+
+TEST_F(DispatchTest, PumpGivesUpWhenTheBoundPasses) {
+    bool fired = false;
+    Queue::main()->after(5.0, [&] { fired = true; });
+    double start = Clock::monotonic();
+    EXPECT_FALSE(pumpUntil([&] { return fired; }, 2.0));
+    EXPECT_DOUBLE_EQ(Clock::monotonic() - start, 2.0);
+    EXPECT_TRUE(pumpUntil([&] { return fired; }, 10.0));
+}
+
+TEST_F(DispatchTest, DelaysAndTimersKeepTheirRemainingTimeWhenTheClockIsReplaced) {
+    std::atomic<int> delayed{0};
+    int timed = 0;
+    Queue::global()->after(5.0, [&] { ++delayed; });
+    auto timer = Timer::scheduled(5.0, false, [&](Timer&) { ++timed; });
+    clock->advance(2.0);
+    Clock::install(clock = std::make_shared<FakeClock>());
+    clock->advance(2.9);
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(delayed + timed, 0);
+    ASSERT_TRUE(pumpUntil([&] { return delayed == 1 && timed == 1; }));
+    EXPECT_DOUBLE_EQ(Clock::monotonic(), 3.0);
+
+    // Through the real clock and back: nothing fires early.
+    Queue::global()->after(5.0, [&] { ++delayed; });
+    Clock::install(nullptr);
+    Clock::install(clock = std::make_shared<FakeClock>());
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(delayed, 1);
+    ASSERT_TRUE(pumpUntil([&] { return delayed == 2; }));
+    EXPECT_LE(Clock::monotonic(), 5.0);
+}
+
+TEST_F(DispatchTest, RepeatingTimerFiresAtEachIntervalAndPausesByFireDate) {
+    std::vector<double> fires;
+    double start = Clock::monotonic();
+    auto t = Timer::scheduled(1.0, true, [&](Timer&) { fires.push_back(Clock::monotonic() - start); });
+    clock->advance(0.5);
+    RunLoop::main()->runReady();
+    EXPECT_TRUE(fires.empty());
+    clock->advance(0.5);
+    RunLoop::main()->runReady();
+    EXPECT_EQ(fires, std::vector<double>{1.0});
+
+    t->setFireDate(Timer::distantFuture());  // pause
+    clock->advance(5);
+    RunLoop::main()->runReady();
+    EXPECT_EQ(fires.size(), 1u);
+
+    t->setFireDateAfter(0);  // resume now
+    RunLoop::main()->runReady();
+    EXPECT_EQ(fires, (std::vector<double>{1.0, 6.0}));
+    clock->advance(1);
+    RunLoop::main()->runReady();
+    EXPECT_EQ(fires, (std::vector<double>{1.0, 6.0, 7.0}));
+
+    t->invalidate();
+    t->setFireDateAfter(0);  // ignored once invalid
+    clock->advance(3);
+    RunLoop::main()->runReady();
+    EXPECT_EQ(fires.size(), 3u);
+}
+
+TEST_F(DispatchTest, TimerThatFellBehindFiresOncePerInterval) {
+    int count = 0;
+    auto t = Timer::scheduled(1.0, true, [&](Timer&) { ++count; });
+    auto once = Timer::scheduled(2.5, false, [&](Timer&) { count += 100; });
+    clock->advance(3.0);
+    RunLoop::main()->runReady();
+    EXPECT_EQ(count, 103);
+    EXPECT_FALSE(once->isValid());
+    t->invalidate();
+}
+
+TEST_F(DispatchTest, RunOnMainAndWaitIsInlineOnTheMainThread) {
+    bool ran = false;
+    runOnMainAndWait([&] {
+        runOnMainAndWait([&] { ran = true; });
+    });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(DispatchTest, RunOnMainAndWaitFromAnotherThreadWaitsForTheMainLoop) {
+    std::atomic<int> step{0};
+    Queue::global()->async([&] {
+        runOnMainAndWait([&] {
+            EXPECT_TRUE(isMainThread());
+            step = 1;
+        });
+        step = 2;
+    });
+    ASSERT_TRUE(pumpUntil([&] { return step == 2; }));
+}
+
+TEST_F(DispatchTest, ThreadRunLoopWakesOnItsInputSource) {
+    std::mutex m;
+    std::string newest;
+    std::vector<std::string> served;
+    std::shared_ptr<RunLoopSource> source;
+    std::atomic<bool> attached{false};
+    auto thread = Thread::create([&] {
+        source = std::make_shared<RunLoopSource>([&] {
+            std::lock_guard<std::mutex> l(m);
+            served.push_back(newest);
+        });
+        RunLoop::current()->addSource(source);
+        attached = true;
+        while (!Thread::current()->isCancelled()) RunLoop::current()->runOnce();
+    });
+    thread->start();
+    ASSERT_TRUE(pumpUntil([&] { return attached.load(); }));
+    for (const char* k : {"4", "42", "426"}) {
+        {
+            std::lock_guard<std::mutex> l(m);
+            newest = k;
+        }
+        source->signal();
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        std::lock_guard<std::mutex> l(m);
+        return !served.empty() && served.back() == "426";
+    }));
+    {
+        std::lock_guard<std::mutex> l(m);
+        EXPECT_LE(served.size(), 3u);
+    }
+    thread->cancel();
+    ASSERT_TRUE(pumpUntil([&] { return thread->isFinished(); }));
+}
+
+TEST_F(DispatchTest, DelayedCallOnAThreadLoopFollowsTheFakeClock) {
+    auto thread = Thread::startWithRunLoop("delays");
+    std::atomic<double> firedAt{-1};
+    double start = Clock::monotonic();
+    thread->runLoop()->perform([&] { RunLoop::current()->performAfter(0.15, [&] { firedAt = Clock::monotonic(); }); });
+    ASSERT_TRUE(pumpUntil([&] { return firedAt >= 0; }));
+    EXPECT_DOUBLE_EQ(firedAt - start, 0.15);
+    thread->runLoop()->stop();
+    ASSERT_TRUE(pumpUntil([&] { return thread->isFinished(); }));
+}
+
+TEST_F(DispatchTest, RunOnceOnAThreadReturnsWhenItsLimitPassesOnTheClock) {
+    std::atomic<int> rounds{0};
+    std::atomic<bool> timedOut{false};
+    auto thread = Thread::create([&] {
+        // An event thread that serves its loop in rounds of up to one second.
+        while (!Thread::current()->isCancelled()) {
+            if (RunLoop::current()->runOnce(1.0) == RunLoop::Result::TimedOut) timedOut = true;
+            ++rounds;
+        }
+    });
+    double start = Clock::monotonic();
+    thread->start();
+    ASSERT_TRUE(pumpUntil([&] { return rounds >= 3; }));
+    EXPECT_TRUE(timedOut);
+    EXPECT_DOUBLE_EQ(Clock::monotonic() - start, 3.0);
+    thread->cancel();
+    ASSERT_TRUE(pumpUntil([&] { return thread->isFinished(); }, 0));
+}
+
+TEST_F(DispatchTest, QueueTimerFiresAtOnceThenEveryIntervalWithoutOverlap) {
+    std::atomic<int> count{0};
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlap{false};
+    auto timer = QueueTimer::start(Queue::global(), 0, 1.0, [&] {
+        if (inside.fetch_add(1) != 0) overlap = true;
+        ++count;
+        inside.fetch_sub(1);
+    });
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(count, 1);
+    clock->advance(0.999);
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(count, 1);
+    clock->advance(0.001);
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(count, 2);
+    clock->advance(10);  // jumps over ten events: each runs, one at a time
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(count, 12);
+    EXPECT_FALSE(overlap);
+    timer->cancel();
+    clock->advance(5);
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(count, 12);
+}
+
+TEST_F(DispatchTest, QueueTimerCancelledFromItsOwnHandler) {
+    int count = 0;
+    std::shared_ptr<QueueTimer> timer;
+    timer = QueueTimer::start(Queue::main(), 0.5, 0.5, [&] {
+        if (++count == 3) timer->cancel();
+    });
+    EXPECT_FALSE(pumpUntil([&] { return count > 3; }, 5.0));
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(timer->isCancelled());
+}
+
+TEST_F(DispatchTest, GlobalQueueSyncRunsInlineAndCarriesSpecifics) {
+    static const char kKey = 0;
+    auto q = Queue::global(Queue::Priority::High);
+    q->setSpecific(&kKey, std::make_shared<int>(7));
+    bool ran = false;
+    q->sync([&] {
+        ran = true;
+        EXPECT_TRUE(isMainThread());
+        ASSERT_NE(Queue::getSpecific(&kKey), nullptr);
+    });
+    EXPECT_TRUE(ran);
+    q->setSpecific(&kKey, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "platform/foundation/Device.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#ifndef DIALER_DEFAULT_RESOURCES_DIR
+#define DIALER_DEFAULT_RESOURCES_DIR "resources"
+#endif
+
+namespace platform {
+
+namespace {
+struct Settings {
+    std::string systemVersion = "8.4";
+    std::string machineName = "iPhone6,2";
+    std::string model = "iPhone";
+    ScreenProfile screen;
+    std::string identifier = "6F1A2B3C-4D5E-4F60-8172-93A4B5C6D7E8";
+    std::string homeDirectory;
+    std::string resourcesDirectory;
+    std::string bundleIdentifier = "com.dialer.app";
+    std::string timeZoneName = "Asia/Shanghai";
+    std::string localeIdentifier = "zh_CN";
+    std::vector<std::string> preferredLanguages{"zh-Hans", "en"};
+};
+
+std::string defaultHome() {
+    if (const char* d = std::getenv("DIALER_DEVICE_DIR"); d && *d) return d;
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.dialer/device";
+    return "/tmp/dialer-device";
+}
+
+std::string defaultResources() {
+    if (const char* d = std::getenv("DIALER_RESOURCES_DIR"); d && *d) return d;
+    if (const char* d = std::getenv("DIALER_SOURCE_DIR"); d && *d) return std::string(d) + "/resources";
+    return DIALER_DEFAULT_RESOURCES_DIR;
+}
+
+std::mutex g_mutex;
+Settings& settings() {
+    static Settings s;
+    return s;
+}
+
+template <typename T>
+T get(T Settings::*field) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return settings().*field;
+}
+
+template <typename T>
+void set(T Settings::*field, const T& value) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    settings().*field = value;
+}
+}  // namespace
+
+std::string Device::systemVersion() { return get(&Settings::systemVersion); }
+void Device::setSystemVersion(const std::string& v) { set(&Settings::systemVersion, v); }
+std::string Device::machineName() { return get(&Settings::machineName); }
+void Device::setMachineName(const std::string& v) { set(&Settings::machineName, v); }
+std::string Device::model() { return get(&Settings::model); }
+void Device::setModel(const std::string& v) { set(&Settings::model, v); }
+ScreenProfile Device::screen() { return get(&Settings::screen); }
+void Device::setScreen(const ScreenProfile& v) { set(&Settings::screen, v); }
+std::string Device::identifier() { return get(&Settings::identifier); }
+void Device::setIdentifier(const std::string& v) { set(&Settings::identifier, v); }
+
+std::string Device::homeDirectory() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (settings().homeDirectory.empty()) settings().homeDirectory = defaultHome();
+    return settings().homeDirectory;
+}
+void Device::setHomeDirectory(const std::string& v) { set(&Settings::homeDirectory, v); }
+
+std::string Device::resourcesDirectory() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (settings().resourcesDirectory.empty()) settings().resourcesDirectory = defaultResources();
+    return settings().resourcesDirectory;
+}
+void Device::setResourcesDirectory(const std::string& v) { set(&Settings::resourcesDirectory, v); }
+
+std::string Device::bundleIdentifier() { return get(&Settings::bundleIdentifier); }
+void Device::setBundleIdentifier(const std::string& v) { set(&Settings::bundleIdentifier, v); }
+std::string Device::timeZoneName() { return get(&Settings::timeZoneName); }
+void Device::setTimeZoneName(const std::string& v) { set(&Settings::timeZoneName, v); }
+std::string Device::localeIdentifier() { return get(&Settings::localeIdentifier); }
+void Device::setLocaleIdentifier(const std::string& v) { set(&Settings::localeIdentifier, v); }
+std::vector<std::string> Device::preferredLanguages() { return get(&Settings::preferredLanguages); }
+void Device::setPreferredLanguages(const std::vector<std::string>& v) { set(&Settings::preferredLanguages, v); }
+
+void Device::resetToDefaults() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    settings() = Settings{};
+}
+
+}  // namespace platform

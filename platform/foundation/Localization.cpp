@@ -1,0 +1,183 @@
+#include "platform/foundation/Localization.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Text.h"
+
+namespace platform {
+
+namespace {
+std::mutex g_mutex;
+// (resources folder, language, table) -> table; a missing file is cached as empty.
+std::map<std::string, std::map<std::string, std::string>> g_tables;
+
+class Parser {
+public:
+    explicit Parser(std::string_view t) : t_(t) {}
+
+    std::optional<std::map<std::string, std::string>> parse(std::string* error) {
+        std::map<std::string, std::string> out;
+        if (t_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+        while (true) {
+            if (!skipSpace()) return fail(error, "unterminated comment");
+            if (pos_ >= t_.size()) break;
+            std::string key, value;
+            if (!quoted(key)) return fail(error, "expected a quoted key");
+            if (!skipSpace()) return fail(error, "unterminated comment");
+            if (pos_ < t_.size() && t_[pos_] == ';') {  // "key"; means the key is its own value
+                ++pos_;
+                out[key] = key;
+                continue;
+            }
+            if (pos_ >= t_.size() || t_[pos_] != '=') return fail(error, "expected '='");
+            ++pos_;
+            if (!skipSpace()) return fail(error, "unterminated comment");
+            if (!quoted(value)) return fail(error, "expected a quoted value");
+            if (!skipSpace()) return fail(error, "unterminated comment");
+            if (pos_ >= t_.size() || t_[pos_] != ';') return fail(error, "expected ';'");
+            ++pos_;
+            out[key] = value;
+        }
+        return out;
+    }
+
+private:
+    std::optional<std::map<std::string, std::string>> fail(std::string* error, const char* what) {
+        if (error) {
+            size_t line = 1;
+            for (size_t i = 0; i < pos_ && i < t_.size(); ++i)
+                if (t_[i] == '\n') ++line;
+            *error = "line " + std::to_string(line) + ": " + what;
+        }
+        return std::nullopt;
+    }
+
+    bool skipSpace() {
+        while (pos_ < t_.size()) {
+            char c = t_[pos_];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                ++pos_;
+            } else if (t_.substr(pos_, 2) == "/*") {
+                size_t end = t_.find("*/", pos_ + 2);
+                if (end == std::string_view::npos) return false;
+                pos_ = end + 2;
+            } else if (t_.substr(pos_, 2) == "//") {
+                size_t end = t_.find('\n', pos_);
+                pos_ = end == std::string_view::npos ? t_.size() : end + 1;
+            } else {
+                break;
+            }
+        }
+        return true;
+    }
+
+    bool quoted(std::string& out) {
+        if (pos_ >= t_.size() || t_[pos_] != '"') return false;
+        ++pos_;
+        while (pos_ < t_.size()) {
+            char c = t_[pos_++];
+            if (c == '"') return true;
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (pos_ >= t_.size()) return false;
+            char e = t_[pos_++];
+            switch (e) {
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 'r': out += '\r'; break;
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '\'': out += '\''; break;
+            case 'U':
+            case 'u': {
+                if (pos_ + 4 > t_.size()) return false;
+                char32_t cp = 0;
+                for (int k = 0; k < 4; ++k) {
+                    char h = t_[pos_++];
+                    int v = (h >= '0' && h <= '9') ? h - '0'
+                            : (h >= 'a' && h <= 'f') ? h - 'a' + 10
+                            : (h >= 'A' && h <= 'F') ? h - 'A' + 10
+                                                     : -1;
+                    if (v < 0) return false;
+                    cp = cp * 16 + static_cast<char32_t>(v);
+                }
+                out += text::fromCodePoint(cp);
+                break;
+            }
+            default: out += e; break;
+            }
+        }
+        return false;
+    }
+
+    std::string_view t_;
+    size_t pos_ = 0;
+};
+
+bool hasLanguage(const std::string& resources, const std::string& lang) {
+    return Files::isDirectory(Files::join(resources, lang + ".lproj"));
+}
+
+std::string pickLanguage(const std::string& resources) {
+    for (const auto& pref : Device::preferredLanguages()) {
+        if (hasLanguage(resources, pref)) return pref;
+        // "zh-Hans-CN" -> "zh-Hans" -> "zh"; "en_US" -> "en".
+        std::string l = pref;
+        for (size_t cut; (cut = l.find_last_of("-_")) != std::string::npos;) {
+            l = l.substr(0, cut);
+            if (hasLanguage(resources, l)) return l;
+        }
+    }
+    for (const char* fallback : {"en", "Base"})
+        if (hasLanguage(resources, fallback)) return fallback;
+    return "";
+}
+
+const std::map<std::string, std::string>& tableFor(const std::string& resources, const std::string& lang,
+                                                   const std::string& table) {
+    std::string cacheKey = resources + '\n' + lang + '\n' + table;
+    auto it = g_tables.find(cacheKey);
+    if (it != g_tables.end()) return it->second;
+    std::map<std::string, std::string> entries;
+    if (!lang.empty()) {
+        std::string path = Files::join(resources, lang + ".lproj/" + table + ".strings");
+        if (auto text = Files::readTextFile(path)) {
+            std::string error;
+            if (auto parsed = Localization::parseStringsTable(*text, &error))
+                entries = std::move(*parsed);
+            else
+                std::fprintf(stderr, "localisation: %s: %s\n", path.c_str(), error.c_str());
+        }
+    }
+    return g_tables.emplace(cacheKey, std::move(entries)).first->second;
+}
+}  // namespace
+
+std::optional<std::map<std::string, std::string>> Localization::parseStringsTable(std::string_view text,
+                                                                                  std::string* error) {
+    return Parser(text).parse(error);
+}
+
+std::string Localization::currentLanguage() { return pickLanguage(Files::resourcesDirectory()); }
+
+std::string Localization::localizedString(const std::string& key, const std::string& value, const std::string& table) {
+    std::string resources = Files::resourcesDirectory();
+    std::string lang = pickLanguage(resources);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const auto& entries = tableFor(resources, lang, table.empty() ? "Localizable" : table);
+    auto it = entries.find(key);
+    if (it != entries.end()) return it->second;
+    return value.empty() ? key : value;
+}
+
+void Localization::reload() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_tables.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,233 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <thread>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace platform {
+
+namespace {
+bool storable(const Value& v) {
+    switch (v.type()) {
+    case Value::Type::Null:
+    case Value::Type::Record: return false;
+    case Value::Type::Array:
+        for (const auto& e : v.arrayValue())
+            if (!storable(e)) return false;
+        return true;
+    case Value::Type::Dictionary:
+        for (const auto& [k, e] : v.dictionaryValue())
+            if (!storable(e)) return false;
+        return true;
+    default: return true;
+    }
+}
+}  // namespace
+
+// Holds every open suite and the writer thread that saves them on schedule. At normal
+// process exit it stops the thread and writes whatever is unsaved.
+class UserDefaultsRegistry {
+public:
+    static UserDefaultsRegistry& instance() {
+        static UserDefaultsRegistry r;
+        return r;
+    }
+
+    std::shared_ptr<UserDefaults> suite(const std::string& name) {
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return nullptr;
+        // The folder is made when the suite is first written.
+        std::string path = Files::join(Device::homeDirectory(), "Library/Preferences/" + name + ".plist");
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto& slot = suites_[path];
+        if (!slot) slot = std::make_shared<UserDefaults>(name, path);
+        return slot;
+    }
+
+    void scheduleWriter() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!writer_.joinable() && !stopping_) writer_ = std::thread([this] { run(); });
+        cv_.notify_all();
+    }
+
+    std::vector<std::shared_ptr<UserDefaults>> all() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::shared_ptr<UserDefaults>> out;
+        for (auto& [p, s] : suites_) out.push_back(s);
+        return out;
+    }
+
+    void forgetAll() {
+        std::map<std::string, std::shared_ptr<UserDefaults>> forgotten;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            forgotten.swap(suites_);
+        }
+        for (auto& [p, s] : forgotten) {
+            // Waits for a write in progress; a forgotten suite is never written afterwards
+            // by someone still holding it.
+            std::lock_guard<std::mutex> writing(s->writeMutex_);
+            std::lock_guard<std::mutex> l(s->mutex_);
+            s->dirty_ = false;
+        }
+    }
+
+    double delay() const { return delay_.load(); }
+    void setDelay(double d) { delay_.store(d); }
+
+    ~UserDefaultsRegistry() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            cv_.notify_all();
+        }
+        if (writer_.joinable()) writer_.join();
+        for (auto& s : all()) s->synchronize();
+    }
+
+private:
+    // Polls the clock in force (real or fake) a few times a second; cheap, and it lets a
+    // fake clock's jumps take effect without the writer knowing about them.
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stopping_) {
+            cv_.wait_for(lock, std::chrono::milliseconds(250));
+            if (stopping_) break;
+            lock.unlock();
+            UserDefaults::saveDueSuites();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::map<std::string, std::shared_ptr<UserDefaults>> suites_;
+    std::thread writer_;
+    bool stopping_ = false;
+    std::atomic<double> delay_{5.0};
+};
+
+UserDefaults::UserDefaults(std::string name, std::string path) : name_(std::move(name)), path_(std::move(path)) {
+    if (auto stored = PropertyList::readFile(path_); stored && stored->isDictionary()) values_ = stored->dictionaryValue();
+}
+
+UserDefaults::~UserDefaults() = default;
+
+std::shared_ptr<UserDefaults> UserDefaults::standard() { return suite(Device::bundleIdentifier()); }
+
+std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& name) {
+    return UserDefaultsRegistry::instance().suite(name);
+}
+
+Value UserDefaults::objectForKey(std::string_view key) const {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (auto it = values_.find(key); it != values_.end()) return it->second;
+        if (auto it = registered_.find(key); it != registered_.end()) return it->second;
+    }
+    if (key == "AppleLanguages") {
+        Value::Array langs;
+        for (auto& l : Device::preferredLanguages()) langs.emplace_back(l);
+        return Value(std::move(langs));
+    }
+    if (key == "AppleLocale") return Value(Device::localeIdentifier());
+    return Value();
+}
+
+bool UserDefaults::hasStoredValue(std::string_view key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.find(key) != values_.end();
+}
+
+bool UserDefaults::setObjectForKey(const Value& value, const std::string& key) {
+    if (value.isNull()) {
+        removeObjectForKey(key);
+        return true;
+    }
+    if (!storable(value)) return false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        values_[key] = value;
+        markChangedLocked();
+    }
+    UserDefaultsRegistry::instance().scheduleWriter();
+    return true;
+}
+
+void UserDefaults::removeObjectForKey(const std::string& key) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (values_.erase(key) == 0) return;
+        markChangedLocked();
+    }
+    UserDefaultsRegistry::instance().scheduleWriter();
+}
+
+Value::Dictionary UserDefaults::dictionaryRepresentation() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_;
+}
+
+void UserDefaults::registerDefaults(const Value::Dictionary& defaults) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [k, v] : defaults) registered_[k] = v;
+}
+
+void UserDefaults::markChangedLocked() {
+    ++generation_;
+    if (!dirty_) {
+        dirty_ = true;
+        dueAt_ = Clock::monotonic() + UserDefaultsRegistry::instance().delay();
+    }
+}
+
+bool UserDefaults::synchronize() {
+    std::lock_guard<std::mutex> writing(writeMutex_);
+    Value snapshot;
+    uint64_t generation;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!dirty_) return true;
+        snapshot = Value(values_);
+        generation = generation_;
+    }
+    bool ok = PropertyList::writeFile(path_, snapshot, PropertyList::Format::Binary);
+    if (!ok) std::fprintf(stderr, "user defaults: cannot write %s\n", path_.c_str());
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ok && generation == generation_) dirty_ = false;
+    return ok;
+}
+
+bool UserDefaults::saveIfDue(double now) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!dirty_ || now < dueAt_) return true;
+    }
+    bool ok = synchronize();
+    if (!ok) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        dueAt_ = now + UserDefaultsRegistry::instance().delay();  // try again later
+    }
+    return ok;
+}
+
+void UserDefaults::setAutosaveDelay(double seconds) { UserDefaultsRegistry::instance().setDelay(seconds); }
+
+void UserDefaults::saveDueSuites() {
+    double now = Clock::monotonic();
+    for (auto& s : UserDefaultsRegistry::instance().all()) s->saveIfDue(now);
+}
+
+void UserDefaults::synchronizeAll() {
+    for (auto& s : UserDefaultsRegistry::instance().all()) s->synchronize();
+}
+
+void UserDefaults::resetAll() { UserDefaultsRegistry::instance().forgetAll(); }
+
+}  // namespace platform

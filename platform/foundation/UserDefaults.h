@@ -1,0 +1,76 @@
+#pragma once
+// The user-defaults store: one persistent suite per name (the standard suite, named after
+// the bundle identifier, and app-group suites), each kept as a property list
+// Library/Preferences/<name>.plist in the device folder.
+//
+// Safe for concurrent use from any thread. Changes are written by synchronize(), by the
+// store's own schedule (a few seconds after the first unsaved change), and when the
+// process exits normally; the next process reads them back.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Value.h"
+
+namespace platform {
+
+class UserDefaults {
+public:
+    // The standard suite of the application.
+    static std::shared_ptr<UserDefaults> standard();
+    // The suite of that name (an app group); the same object for the same name and device
+    // folder. Null for a name that cannot be a file name ("", "/" or "..").
+    static std::shared_ptr<UserDefaults> suite(const std::string& name);
+
+    const std::string& name() const { return name_; }
+    const std::string& path() const { return path_; }
+
+    // The stored value; else the registered default; else the device's global settings
+    // ("AppleLanguages", "AppleLocale"); else null.
+    Value objectForKey(std::string_view key) const;
+    bool hasStoredValue(std::string_view key) const;
+    // Stores a property-list value (no null or record inside; those are refused and false
+    // is returned). A null value removes the key.
+    bool setObjectForKey(const Value& value, const std::string& key);
+    void removeObjectForKey(const std::string& key);
+    // Everything stored in this suite.
+    Value::Dictionary dictionaryRepresentation() const;
+    // Fallback values that are never written to disk.
+    void registerDefaults(const Value::Dictionary& defaults);
+
+    // Writes unsaved changes now; false when the file cannot be written.
+    bool synchronize();
+
+    // Delay of the store's own write after the first unsaved change (seconds of
+    // platform::Clock::monotonic; 5 by default).
+    static void setAutosaveDelay(double seconds);
+    // Writes every suite whose scheduled write has come due. The store's writer thread
+    // calls it; tests call it after advancing the fake clock.
+    static void saveDueSuites();
+    // Writes every suite with unsaved changes.
+    static void synchronizeAll();
+    // Forgets every suite held in memory, unsaved changes included, as a process that
+    // ends abruptly; the next access reads the files again.
+    static void resetAll();
+
+    UserDefaults(std::string name, std::string path);
+    ~UserDefaults();
+
+private:
+    friend class UserDefaultsRegistry;
+    bool saveIfDue(double now);
+    void markChangedLocked();
+
+    const std::string name_;
+    const std::string path_;
+    mutable std::mutex mutex_;
+    std::mutex writeMutex_;  // one writer of the file at a time, in order
+    Value::Dictionary values_;
+    Value::Dictionary registered_;
+    bool dirty_ = false;
+    double dueAt_ = 0;  // monotonic time of the scheduled write
+    uint64_t generation_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Text.h"
+
+namespace t = platform::text;
+
+TEST(Text, Utf16LengthsSubstringsAndRanges) {
+    std::string s = "a中😀b";  // 1 + 1 + 2 + 1 units
+    EXPECT_EQ(t::utf16Length(s), 5u);
+    EXPECT_EQ(t::substring(s, 1, 3), "中😀");
+    EXPECT_EQ(t::substring(s, 4, 10), "b");
+    EXPECT_EQ(t::substring(s, 9, 1), "");
+    EXPECT_EQ(t::rangeOf(s, "b"), (t::Range{4, 1}));
+    EXPECT_EQ(t::rangeOf(s, "x"), t::kNotFoundRange);
+    EXPECT_EQ(t::rangeOf(s, ""), t::kNotFoundRange);
+    EXPECT_EQ(t::firstCodePoint("中文"), U'中');
+    EXPECT_EQ(t::fromUtf16(t::toUtf16(s)), s);
+    EXPECT_EQ(t::fromUtf16(u"\xD800x"), "\xEF\xBF\xBDx");  // a lone surrogate becomes U+FFFD
+    EXPECT_FALSE(t::isValidUtf8("\xC3"));
+    EXPECT_FALSE(t::isValidUtf8("\xED\xA0\x80"));  // an encoded surrogate
+    EXPECT_TRUE(t::isValidUtf8(s));
+}
+
+TEST(Text, TrimSplitReplace) {
+    EXPECT_EQ(t::trim(" \t\n 中 文\u3000\r\n"), "中 文");
+    EXPECT_EQ(t::trim("   "), "");
+    EXPECT_EQ(t::split("a,,b", ","), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(t::replaceAll("a/b/c", "/", "_"), "a_b_c");
+}
+
+TEST(Text, NumericComparison) {
+    EXPECT_LT(t::compareNumeric("7.9", "7.10"), 0);
+    EXPECT_LT(t::compareNumeric("6.1.3", "7.0"), 0);
+    EXPECT_GT(t::compareNumeric("7.0.4", "7.0"), 0);
+    EXPECT_EQ(t::compareNumeric("7.00", "7.0"), 0);
+    EXPECT_EQ(t::compareNumeric("8.4", "8.4"), 0);
+}
+
+TEST(Text, PercentEncoding) {
+    EXPECT_EQ(t::percentEncode("a b&c/中"), "a%20b%26c%2F%E4%B8%AD");
+    EXPECT_EQ(t::percentEncode("a/b", "/"), "a/b");
+    EXPECT_EQ(*t::percentDecode("a%20b%E4%B8%AD"), "a b中");
+    EXPECT_FALSE(t::percentDecode("%2"));
+    EXPECT_FALSE(t::percentDecode("%zz"));
+    EXPECT_FALSE(t::percentDecode("%FF"));
+}
+
+TEST(Text, Base64AndMd5) {
+    struct Case {
+        std::string plain, encoded;
+    } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(t::base64Encode(c.plain), c.encoded);
+        auto back = t::base64Decode(c.encoded);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(std::string(back->begin(), back->end()), c.plain);
+    }
+    EXPECT_FALSE(t::base64Decode("Zg=x"));
+    EXPECT_FALSE(t::base64Decode("Z"));
+    EXPECT_FALSE(t::base64Decode("Z!=="));
+    EXPECT_EQ(t::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(t::md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+TEST(Text, NewUUIDForm) {
+    std::string u = t::newUUID();
+    ASSERT_EQ(u.size(), 36u);
+    for (size_t i : {8, 13, 18, 23}) EXPECT_EQ(u[i], '-');
+    for (char c : u) EXPECT_TRUE(c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << u;
+    EXPECT_NE(u, t::newUUID());
+}

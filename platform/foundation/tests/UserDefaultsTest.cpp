@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/foundation/testing/TempDevice.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
+
+extern char** environ;
+
+using platform::UserDefaults;
+using platform::Value;
+
+class UserDefaultsTest : public TempDeviceTest {
+protected:
+    void SetUp() override {
+        TempDeviceTest::SetUp();
+        clock_ = std::make_shared<platform::FakeClock>();
+        platform::Clock::install(clock_);
+    }
+    void TearDown() override {
+        platform::Clock::install(nullptr);
+        TempDeviceTest::TearDown();
+    }
+    std::shared_ptr<platform::FakeClock> clock_;
+};
+
+TEST_F(UserDefaultsTest, StoresReadsAndRemoves) {
+    auto d = UserDefaults::standard();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d, UserDefaults::standard());
+    EXPECT_TRUE(d->setObjectForKey(Value::Array{1, "a"}, "list"));
+    EXPECT_EQ(d->objectForKey("list"), Value(Value::Array{1, "a"}));
+    EXPECT_TRUE(d->setObjectForKey(Value(), "list"));
+    EXPECT_TRUE(d->objectForKey("list").isNull());
+    EXPECT_FALSE(d->setObjectForKey(Value::Array{Value()}, "bad"));
+    EXPECT_FALSE(d->hasStoredValue("bad"));
+}
+
+TEST_F(UserDefaultsTest, SuitesAreSeparateFilesUnderPreferences) {
+    auto group = UserDefaults::suite("group.com.dialer.shared");
+    ASSERT_TRUE(group);
+    group->setObjectForKey("1", "isVoipOn");
+    EXPECT_TRUE(UserDefaults::standard()->objectForKey("isVoipOn").isNull());
+    ASSERT_TRUE(group->synchronize());
+    EXPECT_EQ(group->path(), home_ + "/Library/Preferences/group.com.dialer.shared.plist");
+    EXPECT_EQ((*platform::PropertyList::readFile(group->path()))["isVoipOn"], Value("1"));
+    for (const char* bad : {"", "..", "a/b"}) EXPECT_EQ(UserDefaults::suite(bad), nullptr) << bad;
+}
+
+TEST_F(UserDefaultsTest, SynchronizedValuesSurviveARestart) {
+    UserDefaults::standard()->setObjectForKey(7, "n");
+    ASSERT_TRUE(UserDefaults::standard()->synchronize());
+    UserDefaults::standard()->setObjectForKey(8, "unsaved");
+    UserDefaults::resetAll();  // the process ends abruptly
+    EXPECT_EQ(UserDefaults::standard()->objectForKey("n"), Value(7));
+    EXPECT_TRUE(UserDefaults::standard()->objectForKey("unsaved").isNull());
+}
+
+TEST_F(UserDefaultsTest, WritesOnItsOwnScheduleAfterTheDelay) {
+    auto d = UserDefaults::standard();
+    d->setObjectForKey("v", "k");
+    clock_->advance(4.9);
+    UserDefaults::saveDueSuites();
+    EXPECT_FALSE(platform::Files::exists(d->path()));
+    clock_->advance(0.2);
+    UserDefaults::saveDueSuites();
+    ASSERT_TRUE(platform::Files::exists(d->path()));
+    EXPECT_EQ((*platform::PropertyList::readFile(d->path()))["k"], Value("v"));
+}
+
+TEST_F(UserDefaultsTest, RegisteredAndGlobalDefaultsAreFallbacks) {
+    auto d = UserDefaults::standard();
+    d->registerDefaults({{"k", 1}});
+    EXPECT_EQ(d->objectForKey("k"), Value(1));
+    d->setObjectForKey(2, "k");
+    EXPECT_EQ(d->objectForKey("k"), Value(2));
+    platform::Device::setPreferredLanguages({"en-US", "zh-Hans"});
+    EXPECT_EQ(d->objectForKey("AppleLanguages").at(0), Value("en-US"));
+    ASSERT_TRUE(d->synchronize());
+    EXPECT_FALSE(platform::PropertyList::readFile(d->path())->contains("AppleLanguages"));
+}
+
+TEST_F(UserDefaultsTest, ConcurrentWritersAndReaders) {
+    auto d = UserDefaults::standard();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([d, t] {
+            for (int i = 0; i < 200; ++i) {
+                d->setObjectForKey(i, "k" + std::to_string(t));
+                (void)d->objectForKey("k0");
+                if (i % 50 == 0) d->synchronize();
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(d->objectForKey("k" + std::to_string(t)), Value(199));
+}
+
+// Run in a child process by ValuesWrittenByOneProcessAreReadByTheNext: writes without
+// synchronising and exits normally.
+TEST(UserDefaultsChild, WriteAndExit) {
+    if (!std::getenv("DIALER_DEFAULTS_CHILD")) GTEST_SKIP() << "only run as a child process";
+    UserDefaults::standard()->setObjectForKey("from the child", "greeting");
+    UserDefaults::suite("group.test")->setObjectForKey(Value::Dictionary{{"n", 3}}, "shared");
+}
+
+TEST_F(UserDefaultsTest, ValuesWrittenByOneProcessAreReadByTheNext) {
+    std::string homeVar = "DIALER_DEVICE_DIR=" + home_;
+    std::string self = "/proc/self/exe";
+    std::vector<std::string> args = {self, "--gtest_filter=UserDefaultsChild.WriteAndExit"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStrings = {homeVar, "DIALER_DEFAULTS_CHILD=1"};
+    for (char** e = environ; *e; ++e) {
+        if (std::string(*e).rfind("DIALER_DEVICE_DIR=", 0) != 0) envStrings.emplace_back(*e);
+    }
+    std::vector<char*> envp;
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    UserDefaults::resetAll();
+    EXPECT_EQ(UserDefaults::standard()->objectForKey("greeting"), Value("from the child"));
+    EXPECT_EQ(UserDefaults::suite("group.test")->objectForKey("shared")["n"], Value(3));
+}

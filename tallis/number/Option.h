@@ -1,0 +1,86 @@
+#pragma once
+// Engine options: the process-wide record of what the number core must know
+// about the phone: the operator that issued the SIM (its area code is the
+// user's resident area code), the operator whose network the phone is on, and
+// the user's roaming switch. Each is kept per SIM mode (1 or 2); every
+// operation works on the set of the current mode, which starts at 1 and which
+// nothing changes.
+//
+// Thread safety: the record is written from a background thread (a SIM change)
+// while search, caller-id and main threads read it, so every access takes the
+// record's lock, and readers get copies of the operator records rather than
+// references into them.
+#include <shared_mutex>
+#include <string>
+
+namespace tallis {
+
+// One operator: country, resident area code and operator code (MCC + MNC).
+struct OperatorInfo {
+    std::string isoCode;       // "CN"; derived from operatorCode when stored
+    std::string areaCode;      // "10" for "010": stored without the trunk prefix
+    std::string operatorCode;  // "46000"
+
+    bool operator==(const OperatorInfo&) const = default;
+};
+
+class Option;
+
+// Holder through which the one Option of the process is reached.
+struct OptionHolder {
+    Option* getInstancePointer() const { return options; }
+    Option* options = nullptr;
+};
+
+class Option {
+public:
+    // The process uses the instance of getInstance(); other instances serve tests.
+    Option();
+    virtual ~Option();
+    Option(const Option&) = delete;
+    Option& operator=(const Option&) = delete;
+
+    // The holder of the process-wide options, both created on first use and
+    // never destroyed.
+    static OptionHolder* getInstance();
+
+    // Copies of the operator records of the current SIM mode.
+    OperatorInfo getSimOperatorInfo() const;
+    OperatorInfo getNetworkOperatorInfo() const;
+
+    // Store an operator for the current mode, or for mode 1 or 2 (any other mode
+    // stores nothing). The caller fills operatorCode and areaCode; isoCode comes
+    // from the rule manager's country of the operator code's MCC (China when
+    // unknown), and the area code loses that country's trunk prefix.
+    void setSimOperatorInfo(const OperatorInfo& info);
+    void setSimOperatorInfo(const OperatorInfo& info, int simMode);
+    void setNetworkOperatorInfo(const OperatorInfo& info);
+    void setNetworkOperatorInfo(const OperatorInfo& info, int simMode);
+
+    // The user's "I am roaming" switch of the current mode; getRoaming gives 0 or 1.
+    void setRoaming(bool roaming);
+    int getRoaming() const;
+
+    int getSimMode() const;
+
+    // Back to the state of a new instance: every text empty, switches off, mode 1.
+    void resetForTesting();
+
+private:
+    enum class Side { Sim, Network };
+    void store(Side side, const OperatorInfo& info, int simMode);
+    // Index (0 or 1) of the set that a mode selects: mode 2 the second, any other the first.
+    static int setIndex(int simMode) { return simMode == 2 ? 1 : 0; }
+
+    mutable std::shared_mutex mutex_;
+    OperatorInfo network_[2];
+    OperatorInfo sim_[2];
+    bool roaming_[2] = {false, false};
+    int simMode_ = 1;
+};
+
+// The area text without the trunk prefix of the country's rule (a match at
+// position 0 only; an empty trunk prefix removes nothing).
+std::string stripTrunkPrefix(const std::string& isoCode, const std::string& areaCode);
+
+}  // namespace tallis

@@ -1,0 +1,184 @@
+#include "tallis/number/PhoneRule.h"
+
+#include "tallis/number/Option.h"
+
+namespace tallis {
+
+namespace {
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+}  // namespace
+
+PhoneRule::PhoneRule() = default;
+PhoneRule::~PhoneRule() = default;
+
+void PhoneRule::setPattern(PatternRole role, const std::string& text, int countryCodeGroup, int areaCodeGroup,
+                           int numberGroup) {
+    patterns_[static_cast<size_t>(role)].setPattern(text, countryCodeGroup, areaCodeGroup, numberGroup);
+}
+
+void PhoneRule::setFields(const char* isoCode, const char* iddPrefix, const char* trunkPrefix, const char* countryCode,
+                          const char* mcc, PlanKind kind) {
+    isoCode_ = isoCode;
+    iddPrefix_ = iddPrefix;
+    trunkPrefix_ = trunkPrefix;
+    countryCode_ = countryCode;
+    mcc_ = mcc;
+    planKind_ = kind;
+}
+
+std::string PhoneRule::stripSeparators(const std::string& number) const {
+    std::string out;
+    out.reserve(number.size());
+    for (char c : number) {
+        if (c != '(' && c != ')' && c != ' ' && c != '-' && c != '.') out.push_back(c);
+    }
+    return out;
+}
+
+std::string PhoneRule::getAreaCode(int numberType) const {
+    if (isoCode_.empty() || !hasAreaCodes()) return std::string();
+    Option* options = Option::getInstance()->getInstancePointer();
+    if (!options) return std::string();
+    OperatorInfo info;
+    if (numberType == 0)
+        info = options->getSimOperatorInfo();
+    else if (numberType == 1)
+        info = options->getNetworkOperatorInfo();
+    else
+        return std::string();
+    if (info.isoCode == isoCode_ && !info.areaCode.empty()) return info.areaCode;
+    return std::string();
+}
+
+bool PhoneRule::hasAreaCodes() const { return planKind_ != PlanKind::CLOSED && planKind_ != PlanKind::CLOSED_WITH_TRUNK; }
+
+bool PhoneRule::startsWithPlus(const std::string& number) const { return !number.empty() && number[0] == '+'; }
+
+bool PhoneRule::startsWithIddPrefix(const std::string& number) const { return startsWith(number, iddPrefix_); }
+
+bool PhoneRule::isNationalForm(const std::string& number) const {
+    if (trunkPrefix_.empty()) return false;
+    return startsWith(number, trunkPrefix_) && !startsWith(number, iddPrefix_);
+}
+
+bool PhoneRule::isVerbatimNumber(const std::string& number) const { return pattern(PatternRole::Verbatim).matches(number); }
+
+bool PhoneRule::isNationwideNumber(const std::string& number) const {
+    return pattern(PatternRole::Nationwide).matches(number);
+}
+
+bool PhoneRule::isLocalNumber(const std::string& number) const { return pattern(PatternRole::Local).matches(number); }
+
+bool PhoneRule::isServiceNumber(const std::string& number) const {
+    if (number.empty() || !pattern(PatternRole::Service).matches(number)) return false;
+    return !pattern(PatternRole::ServiceException).matches(number);
+}
+
+bool PhoneRule::startsWithZero(const std::string& number) const { return !number.empty() && number[0] == '0'; }
+
+std::string PhoneRule::replaceIddPrefix(const std::string& number) const {
+    if (!startsWith(number, iddPrefix_)) return number;
+    return "+" + number.substr(iddPrefix_.size());
+}
+
+std::string PhoneRule::nationalToInternational(const std::string& number) const {
+    if (planKind_ == PlanKind::CLOSED) return "+" + countryCode_ + number;
+    std::string rest = number.size() > trunkPrefix_.size() ? number.substr(trunkPrefix_.size()) : std::string();
+    return "+" + countryCode_ + rest;
+}
+
+std::string PhoneRule::normalizeVerbatim(const std::string& number, int) const { return number; }
+
+std::string PhoneRule::prependCountryCode(const std::string& number) const { return "+" + countryCode_ + number; }
+
+std::string PhoneRule::localToInternational(const std::string& number, int numberType) const {
+    switch (planKind_) {
+        case PlanKind::CLOSED_WITH_TRUNK:
+            if (!trunkPrefix_.empty() && startsWith(number, trunkPrefix_))
+                return "+" + countryCode_ + number.substr(trunkPrefix_.size());
+            return "+" + countryCode_ + number;
+        case PlanKind::CLOSED:
+            return "+" + countryCode_ + number;
+        case PlanKind::AREA_CODES:
+        case PlanKind::NORTH_AMERICAN:
+        default: {
+            std::string area = getAreaCode(numberType);
+            if (area.empty()) return number;
+            return "+" + countryCode_ + area + number;
+        }
+    }
+}
+
+std::string PhoneRule::normalizeOther(const std::string& number, int numberType) const {
+    if (countryCode_.empty()) return number;
+    return localToInternational(number, numberType);
+}
+
+std::optional<std::string> PhoneRule::decompose(const std::string& number, int partMask, bool tryMobile) const {
+    if (tryMobile && !mobileInAreaRanges_ && isMobileNumber(number)) {
+        if (auto parts = pattern(PatternRole::Mobile).extract(number, partMask)) return parts;
+    }
+    for (PatternRole role : {PatternRole::TollFree, PatternRole::Special, PatternRole::FixedLine,
+                             PatternRole::NonGeographic}) {
+        if (auto parts = pattern(role).extract(number, partMask)) return parts;
+    }
+    return std::nullopt;
+}
+
+std::string PhoneRule::toDisplayNational(const std::string& number) const { return toNationalForm(number); }
+
+std::string PhoneRule::toNationalForm(const std::string& number) const {
+    if (auto parts = decompose(number, PART_AREA_CODE | PART_NUMBER, true)) return trunkPrefix_ + *parts;
+    if (countryCode_.empty() && !startsWithPlus(number)) return trunkPrefix_ + number;
+    return number;
+}
+
+std::string PhoneRule::toNationalNumber(const std::string& number) const {
+    if (auto parts = decompose(number, PART_AREA_CODE | PART_NUMBER, true)) return *parts;
+    return countryCode_.empty() ? number : std::string();
+}
+
+std::string PhoneRule::toLocalNumber(const std::string& number) const {
+    if (auto parts = decompose(number, PART_NUMBER, true)) return *parts;
+    if (number.size() >= 10) return number.substr(number.size() - 8);
+    if (startsWithPlus(number)) return number.substr(1);
+    return number;
+}
+
+std::string PhoneRule::getAreaCodeOf(const std::string& number) const {
+    if (auto parts = decompose(number, PART_AREA_CODE, false)) return *parts;
+    return std::string();
+}
+
+std::string PhoneRule::toInternationalWithIdd(const std::string& number) const {
+    if (startsWithPlus(number)) return iddPrefix_ + number.substr(1);
+    return countryCode_.empty() ? number : std::string();
+}
+
+std::string PhoneRule::toInternationalWithoutPrefix(const std::string& number) const {
+    if (startsWithPlus(number)) return number.substr(1);
+    return countryCode_.empty() ? number : std::string();
+}
+
+std::string PhoneRule::toInternational(const std::string& number) const {
+    if (startsWithPlus(number)) return number;
+    return countryCode_.empty() ? number : std::string();
+}
+
+bool PhoneRule::isMobileNumber(const std::string& number) const { return pattern(PatternRole::Mobile).matches(number); }
+
+bool PhoneRule::isIpPrefixed(const std::string& number) const { return pattern(PatternRole::Ip).matches(number); }
+
+std::string PhoneRule::getIpPrefix(const std::string& number) const {
+    return pattern(PatternRole::Ip).extract(number, PART_AREA_CODE).value_or(std::string());
+}
+
+std::string PhoneRule::stripIpPrefix(const std::string& number) const {
+    return pattern(PatternRole::Ip).extract(number, PART_NUMBER).value_or(std::string());
+}
+
+std::string PhoneRule::getMainOperatorCode(const std::string& code) const { return code; }
+
+}  // namespace tallis

@@ -1,0 +1,118 @@
+#include "tallis/number/PhoneRuleManager.h"
+
+#include <memory>
+
+#include "tallis/number/CountryTable.h"
+#include "tallis/number/Option.h"
+#include "tallis/number/PhoneRuleAT.h"
+#include "tallis/number/PhoneRuleCA.h"
+#include "tallis/number/PhoneRuleCN.h"
+#include "tallis/number/PhoneRuleDK.h"
+#include "tallis/number/PhoneRuleES.h"
+#include "tallis/number/PhoneRuleFR.h"
+#include "tallis/number/PhoneRuleGB.h"
+#include "tallis/number/PhoneRuleHK.h"
+#include "tallis/number/PhoneRuleIT.h"
+#include "tallis/number/PhoneRuleNL.h"
+#include "tallis/number/PhoneRulePT.h"
+#include "tallis/number/PhoneRuleSE.h"
+#include "tallis/number/PhoneRuleUS.h"
+
+namespace tallis {
+
+namespace {
+
+template <class Rule>
+std::shared_ptr<PhoneRule> make() {
+    return std::make_shared<Rule>();
+}
+
+struct OwnRuleClass {
+    const char* isoCode;
+    std::shared_ptr<PhoneRule> (*create)();
+};
+
+const OwnRuleClass kOwnRuleClasses[] = {
+    {"CN", make<PhoneRuleCN>}, {"US", make<PhoneRuleUS>}, {"CA", make<PhoneRuleCA>}, {"HK", make<PhoneRuleHK>},
+    {"SE", make<PhoneRuleSE>}, {"GB", make<PhoneRuleGB>}, {"FR", make<PhoneRuleFR>}, {"IT", make<PhoneRuleIT>},
+    {"ES", make<PhoneRuleES>}, {"PT", make<PhoneRulePT>}, {"DK", make<PhoneRuleDK>}, {"AT", make<PhoneRuleAT>},
+    {"NL", make<PhoneRuleNL>},
+};
+
+// A new rule for a code of the table, or null for any other code.
+std::shared_ptr<PhoneRule> buildRule(const std::string& isoCode) {
+    for (const OwnRuleClass& own : kOwnRuleClasses) {
+        if (isoCode == own.isoCode) return own.create();
+    }
+    const CountryRow* row = findGenericCountry(isoCode);
+    if (!row) return nullptr;
+    auto rule = std::make_shared<PhoneRule>();
+    rule->setCountryCode(row->countryCode);
+    rule->setIsoCode(row->isoCode);
+    rule->setMcc(row->mcc);
+    rule->setIddPrefix(row->iddPrefix);
+    rule->setTrunkPrefix(row->trunkPrefix);
+    rule->setPlanKind(row->planKind);
+    return rule;
+}
+
+}  // namespace
+
+PhoneRuleManager* PhoneRuleManager::getInstance() {
+    // Never destroyed: rules stay valid for threads still running at exit.
+    static PhoneRuleManager* manager = new PhoneRuleManager();
+    return manager;
+}
+
+PhoneRulePtr PhoneRuleManager::missRule() {
+    std::call_once(missOnce_, [this] { miss_ = std::make_shared<PhoneRuleCN>(); });
+    return miss_;
+}
+
+PhoneRulePtr PhoneRuleManager::getRuleByCountry(const std::string& isoCode) {
+    {
+        std::shared_lock lock(mutex_);
+        auto it = rules_.find(isoCode);
+        if (it != rules_.end()) return it->second;
+    }
+    std::unique_lock lock(mutex_);
+    auto it = rules_.find(isoCode);
+    if (it != rules_.end()) return it->second;
+    std::shared_ptr<PhoneRule> rule = buildRule(isoCode);
+    if (!rule) {
+        lock.unlock();
+        return missRule();
+    }
+    rules_.emplace(isoCode, rule);
+    return rule;
+}
+
+PhoneRulePtr PhoneRuleManager::getRuleByNumberType(int numberType) {
+    Option* options = Option::getInstance()->getInstancePointer();
+    const OperatorInfo info = numberType == 1 ? options->getNetworkOperatorInfo() : options->getSimOperatorInfo();
+    return getRuleByCountry(info.isoCode);
+}
+
+PhoneRulePtr PhoneRuleManager::getDefaultRule() { return getRuleByCountry("CN"); }
+
+PhoneRulePtr PhoneRuleManager::getRuleByInternationalNumber(const std::string& number) {
+    const char* isoCode = isoCodeOfInternationalNumber(number);
+    return getRuleByCountry(isoCode ? isoCode : "");
+}
+
+PhoneRulePtr PhoneRuleManager::getRuleByMcc(const std::string& operatorCode) {
+    const char* isoCode = isoCodeOfOperatorCode(operatorCode);
+    return getRuleByCountry(isoCode ? isoCode : "");
+}
+
+bool PhoneRuleManager::hasStoredRule(const std::string& isoCode) const {
+    std::shared_lock lock(mutex_);
+    return rules_.count(isoCode) != 0;
+}
+
+size_t PhoneRuleManager::storedRuleCount() const {
+    std::shared_lock lock(mutex_);
+    return rules_.size();
+}
+
+}  // namespace tallis

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "tallis/number/RulePattern.h"
+
+namespace tallis {
+namespace {
+
+TEST(RulePatternTest, UnderstandsDigitClassLookAheadAndBackReference) {
+    RulePattern p;
+    p.setPattern(R"(^(?!555)[2-9](\d)\1\d*)", -1, -1, -1);
+    ASSERT_TRUE(p.isCompiled());
+    EXPECT_TRUE(p.matches("8001234"));   // repeated digit: back-reference holds
+    EXPECT_TRUE(p.matches("2221234"));
+    EXPECT_FALSE(p.matches("5551234"));  // look-ahead refuses 555
+    EXPECT_FALSE(p.matches("4151234"));  // back-reference fails
+    EXPECT_FALSE(p.matches("1001234"));
+}
+
+TEST(RulePatternTest, SearchIsUnanchoredUnlessThePatternAnchorsItself) {
+    RulePattern p;
+    p.setPattern("^112|999$", -1, -1, -1);
+    EXPECT_TRUE(p.matches("11234"));
+    EXPECT_TRUE(p.matches("123999"));
+    EXPECT_FALSE(p.matches("21129"));
+    p.setPattern(R"(\+(43)((780)\d+))", 1, -1, 2);
+    EXPECT_TRUE(p.matches("00+437801234"));
+}
+
+TEST(RulePatternTest, EmptyTextMatchesNothingAndClearsTheGroups) {
+    RulePattern p;
+    EXPECT_EQ(p.countryCodeGroup(), -1);
+    EXPECT_FALSE(p.matches(""));
+    EXPECT_FALSE(p.matches("123"));
+    p.setPattern("", 1, 2, 3);
+    EXPECT_EQ(p.countryCodeGroup(), -1);
+    EXPECT_EQ(p.areaCodeGroup(), -1);
+    EXPECT_EQ(p.numberGroup(), -1);
+    EXPECT_TRUE(p.isCompiled());
+    EXPECT_FALSE(p.matches(""));
+    EXPECT_FALSE(p.extract("", PART_NUMBER).has_value());
+}
+
+TEST(RulePatternTest, TextThatDoesNotCompileNeverMatches) {
+    RulePattern p;
+    p.setPattern(R"(^\+(86(\d+)", 1, -1, 2);
+    EXPECT_FALSE(p.isCompiled());
+    EXPECT_FALSE(p.matches("+8613912345678"));
+    EXPECT_FALSE(p.extract("+8613912345678", PART_NUMBER).has_value());
+    // Setting a good text afterwards compiles again.
+    p.setPattern(R"(^\+(86)(\d+))", 1, -1, 2);
+    EXPECT_EQ(p.extract("+8613912345678", PART_NUMBER), "13912345678");
+}
+
+TEST(RulePatternTest, ExtractConcatenatesSelectedGroupsInFixedOrder) {
+    RulePattern p;
+    p.setPattern(R"(^\+(86)(10|2\d)(\d+))", 1, 2, 3);
+    const std::string n = "+861012345678";
+    EXPECT_EQ(p.extract(n, PART_COUNTRY_CODE), "86");
+    EXPECT_EQ(p.extract(n, PART_AREA_CODE), "10");
+    EXPECT_EQ(p.extract(n, PART_NUMBER), "12345678");
+    EXPECT_EQ(p.extract(n, PART_AREA_CODE | PART_NUMBER), "1012345678");
+    EXPECT_EQ(p.extract(n, PART_COUNTRY_CODE | PART_AREA_CODE | PART_NUMBER), "861012345678");
+    EXPECT_EQ(p.extract(n, 0), "");
+    EXPECT_FALSE(p.extract("+8512345", PART_NUMBER).has_value());
+}
+
+TEST(RulePatternTest, GroupsSetToNoneOrNotTakingPartAddNothing) {
+    RulePattern p;
+    p.setPattern(R"(^\+(351)(30\d+))", 1, -1, 2);
+    auto parts = p.extract("+351301234567", PART_AREA_CODE);
+    ASSERT_TRUE(parts.has_value());
+    EXPECT_EQ(*parts, "");
+    // Group 3 exists only in the first alternative.
+    p.setPattern(R"(^(a(\d)|b)(x)?)", -1, 2, 3);
+    EXPECT_EQ(p.extract("b", PART_AREA_CODE | PART_NUMBER), "");
+    EXPECT_EQ(p.extract("a5x", PART_AREA_CODE | PART_NUMBER), "5x");
+}
+
+TEST(RulePatternTest, MatchesWholeInputIncludingEmbeddedNul) {
+    RulePattern p;
+    p.setPattern(R"(^\d+$)", -1, -1, -1);
+    EXPECT_TRUE(p.matches("123"));
+    EXPECT_FALSE(p.matches(std::string("12\0" "3", 4)));
+}
+
+TEST(RulePatternTest, OnePatternServesSeveralThreadsAtOnce) {
+    RulePattern p;
+    p.setPattern(R"(^\+(86)(10|2\d|[3-8][1-9]\d)(\d+))", 1, 2, 3);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i) {
+                const bool beijing = (i + t) % 2 == 0;
+                const std::string n = beijing ? "+861012345678" : "+8675512345678";
+                auto area = p.extract(n, PART_AREA_CODE);
+                if (!area || *area != (beijing ? "10" : "755")) ++wrong;
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+}  // namespace
+}  // namespace tallis
