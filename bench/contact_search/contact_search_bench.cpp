@@ -2,13 +2,14 @@
 // contacts (Chinese names with polyphonic characters, Latin names, mixed; one
 // to three numbers each): bulk load time and memory, and the latency of one
 // key press's name and number query for keywords of 1 to 11 digits (median and
-// 99th percentile), beside a plain linear scan over every contact's keys.
+// 99th percentile, thread CPU time), beside a plain linear scan over every
+// contact's keys.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -151,14 +152,22 @@ void BM_BulkLoad(benchmark::State& state) {
   state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
 }
 
+// Thread CPU time: the machine is shared, and wall time would count the
+// moments this thread is not running.
+double cpuMicros() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
 template <typename Fn>
 void latencies(benchmark::State& state, const std::vector<std::u16string>& keywords, Fn&& run) {
   std::vector<double> us;
   for (auto _ : state) {
     for (const auto& kw : keywords) {
-      auto t0 = std::chrono::steady_clock::now();
+      double t0 = cpuMicros();
       run(kw);
-      us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      us.push_back(cpuMicros() - t0);
     }
   }
   std::sort(us.begin(), us.end());
