@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <new>
 #include <map>
 #include <memory>
 #include <random>
@@ -20,6 +21,26 @@
 
 #include "tallis/search/CharTables.h"
 #include "tallis/search/ContactEngine.h"
+
+// Heap accounting for the load's memory figures: bytes in use and their peak.
+namespace {
+size_t gHeapInUse = 0;
+size_t gHeapPeak = 0;
+}  // namespace
+
+void* operator new(size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  gHeapInUse += malloc_usable_size(p);
+  gHeapPeak = std::max(gHeapPeak, gHeapInUse);
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  gHeapInUse -= malloc_usable_size(p);
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -93,8 +114,10 @@ const Book& book(size_t size) {
     }
     size_t numbers = 1 + pick(3);
     for (size_t k = 0; k < numbers; ++k) {
-      std::string n = k == 2 ? "0" + std::to_string(10 + pick(89)) + std::to_string(10000000 + pick(89999999))
-                             : "1" + std::to_string(30 + pick(60)) + std::to_string(10000000 + pick(89999999));
+      // Two mobiles (1xx xxxxxxxx) and a landline (0xx xxxxxxxx).
+      std::string n(1, k == 2 ? '0' : '1');
+      n += std::to_string(k == 2 ? 10 + pick(89) : 30 + pick(60));
+      n += std::to_string(10000000 + pick(89999999));
       c.numbers.push_back(u16(n));
     }
     b.contacts.push_back(std::move(c));
@@ -126,30 +149,20 @@ void load(ContactEngine& engine, const Book& b) {
     for (const auto& n : c.numbers) engine.addNumber(phoneId++, c.id, n);
 }
 
-long statusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-  return 0;
-}
-
 void BM_BulkLoad(benchmark::State& state) {
   const Book& b = book(static_cast<size_t>(state.range(0)));
-  size_t heap = 0;
-  long peakKb = 0;
+  size_t heap = 0, peak = 0;
   for (auto _ : state) {
-    std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak resident size
-    long rssBefore = statusKb("VmRSS:");
-    size_t before = mallinfo2().uordblks;
+    const size_t before = gHeapInUse;
+    gHeapPeak = gHeapInUse;
     auto engine = std::make_unique<ContactEngine>();
     load(*engine, b);
-    heap = mallinfo2().uordblks - before;
-    peakKb = statusKb("VmHWM:") - rssBefore;
+    heap = gHeapInUse - before;
+    peak = gHeapPeak - before;
     benchmark::DoNotOptimize(engine.get());
   }
   state.counters["heap_MB"] = static_cast<double>(heap) / 1048576.0;
-  state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+  state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1048576.0;
 }
 
 // Thread CPU time: the machine is shared, and wall time would count the
