@@ -1,0 +1,40 @@
+#pragma once
+// The device side of the screen: fingers put down, moved and lifted at screen points, the
+// usual gestures made of them, the clock moved on, screenshots and the view tree as text.
+// Tests and the phone simulator drive the UI through these calls only. Main thread.
+#include <string>
+
+#include "platform/ui/Geometry.h"
+
+namespace platform {
+
+class EventInjector {
+public:
+    // A finger down at a screen point; returns its id for the calls below.
+    static int touchDown(Point screenPoint);
+    static void touchMove(int touchId, Point screenPoint);
+    static void touchUp(int touchId);
+    static void touchCancel(int touchId);
+
+    // Gestures built from the calls above; time moves on the clock between the steps.
+    static void tap(Point screenPoint, int taps = 1);
+    static void longPress(Point screenPoint, double seconds = 1.0);
+    static void pan(Point from, Point to, double seconds = 0.3, int steps = 10);
+    // direction: one of SwipeDirection; a quick stroke of that length.
+    static void swipe(Point from, unsigned direction, double length = 100);
+
+    // Moves the fake clock on by that much, running the main run loop and firing its
+    // timers at their due times along the way. With the real clock it only runs what is due.
+    static void advanceClock(double seconds);
+    // Runs the main run loop until idle, without moving the clock.
+    static void runDueTimers();
+
+    // What the screen shows, as PNG at the screen scale.
+    static bool screenshot(const std::string& path);
+    static std::string viewTree();
+
+private:
+    static void finish(int touchId, bool cancelled);
+};
+
+}  // namespace platform

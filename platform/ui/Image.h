@@ -1,0 +1,64 @@
+#pragma once
+// A bitmap (cairo ARGB32 image surface, premultiplied) with a scale: its size in points is
+// its pixel size divided by the scale. Images are immutable once made.
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+namespace platform {
+
+class Image : public std::enable_shared_from_this<Image> {
+public:
+    // Takes over one reference of the surface (converted to ARGB32 when it is another format).
+    static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface, double scale = 1);
+    // A new transparent bitmap of that many pixels.
+    static std::shared_ptr<Image> blank(int pixelWidth, int pixelHeight, double scale = 1);
+
+    // PNG or JPEG bytes; nullptr when they cannot be decoded.
+    static std::shared_ptr<Image> imageWithData(const std::vector<uint8_t>& data, double scale = 1);
+    static std::shared_ptr<Image> imageWithData(const uint8_t* data, size_t size, double scale = 1);
+    // A file; "name@2x.png" and "name@3x.png" carry their scale.
+    static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path);
+    // An image of the application package (resources/images/), trying the screen's
+    // scale variant first: "icon" finds icon@2x.png, icon.png, icon.jpg.
+    static std::shared_ptr<Image> imageNamed(const std::string& name);
+
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+    virtual ~Image();
+
+    Size size() const { return {pixelWidth_ / scale_, pixelHeight_ / scale_}; }
+    double scale() const { return scale_; }
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    cairo_surface_t* surface() const { return surface_; }
+
+    // Stretchable images: the caps are drawn unscaled, the middle stretched.
+    const EdgeInsets& capInsets() const { return capInsets_; }
+    std::shared_ptr<Image> resizableImageWithCapInsets(const EdgeInsets& insets) const;
+
+    // Premultiplied ARGB of one pixel (0xAARRGGBB as stored).
+    uint32_t pixelAt(int x, int y) const;
+
+    std::vector<uint8_t> pngData() const;
+    std::vector<uint8_t> jpegData(double quality) const;
+    bool writePNG(const std::string& path) const;
+
+protected:
+    Image(cairo_surface_t* surface, double scale);
+    // A further view of an existing image (subclasses wrap images this way).
+    explicit Image(const std::shared_ptr<const Image>& other);
+
+private:
+    cairo_surface_t* surface_;
+    double scale_;
+    int pixelWidth_, pixelHeight_;
+    EdgeInsets capInsets_;
+};
+
+}  // namespace platform

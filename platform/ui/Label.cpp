@@ -1,0 +1,86 @@
+#include "platform/ui/Label.h"
+
+#include <cmath>
+
+#include "platform/ui/GraphicsContext.h"
+
+namespace platform {
+
+namespace {
+TextStyle labelDefaults() {
+    TextStyle s;
+    s.font = Font::systemFont(17);
+    s.lineBreakMode = LineBreakMode::TruncatingTail;
+    s.numberOfLines = 1;
+    return s;
+}
+}  // namespace
+
+Label::Label() : style_(labelDefaults()) {
+    setUserInteractionEnabled(false);
+    setOpaque(false);
+}
+
+Label::Label(const Rect& frame) : View(frame), style_(labelDefaults()) {
+    setUserInteractionEnabled(false);
+    setOpaque(false);
+}
+
+std::string Label::describeContent() const {
+    std::string t = content().string();
+    std::string escaped;
+    for (char c : t) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return "text=\"" + escaped + "\"";
+}
+
+void Label::setText(const std::string& text) {
+    text_ = text;
+    attributed_.reset();
+    setNeedsDisplay();
+}
+
+void Label::setAttributedText(std::optional<AttributedText> text) {
+    attributed_ = std::move(text);
+    if (attributed_) text_ = attributed_->string();
+    setNeedsDisplay();
+}
+
+AttributedText Label::content() const { return attributed_ ? *attributed_ : AttributedText(text_); }
+
+TextStyle Label::effectiveStyle() const {
+    TextStyle s = style_;
+    if (highlighted_ && highlightedColor_) s.color = *highlightedColor_;
+    if (!enabled_) s.color = s.color.withAlpha(s.color.alpha * 0.44);
+    return s;
+}
+
+Rect Label::textRectForBounds(const Rect& bounds, int numberOfLines) const {
+    TextStyle s = style_;
+    s.numberOfLines = numberOfLines;
+    Size size = TextMeasurer::shared().sizeOfText(content(), s, bounds.size.width);
+    return {bounds.origin.x, bounds.origin.y, bounds.size.width, std::min(std::ceil(size.height), bounds.size.height)};
+}
+
+void Label::drawTextInRect(const Rect& rect) {
+    GraphicsContext* ctx = GraphicsContext::current();
+    if (!ctx) return;
+    TextMeasurer::shared().drawText(*ctx, content(), effectiveStyle(), rect);
+}
+
+void Label::drawRect(const Rect&) {
+    Rect b = bounds();
+    Rect r = textRectForBounds(b, style_.numberOfLines);
+    // Vertically centred, as labels draw.
+    r.origin.y = b.origin.y + (b.size.height - r.size.height) / 2;
+    drawTextInRect(r);
+}
+
+Size Label::sizeThatFits(Size size) const {
+    double width = size.width > 0 ? size.width : TextMeasurer::kUnbounded;
+    if (style_.numberOfLines == 1) width = TextMeasurer::kUnbounded;
+    TextStyle s = style_;
+    Size m = TextMeasurer::shared().sizeOfText(content(), s, width);
+    return {std::ceil(m.width), std::ceil(m.height)};
+}
+
+}  // namespace platform

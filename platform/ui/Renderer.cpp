@@ -1,0 +1,173 @@
+#include "platform/ui/Renderer.h"
+
+#include <cmath>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+namespace {
+
+// Layer values with keyed animations applied.
+struct Presented {
+    Point center;
+    Rect bounds;
+    AffineTransform transform;
+    double alpha;
+};
+
+Presented present(const View& v) {
+    Presented p{v.presentationCenter(), v.presentationBounds(), v.presentationTransform(), v.presentationAlpha()};
+    double now = Clock::monotonic();
+    for (const auto& key : v.animationKeys()) {
+        const LayerAnimation* a = v.animationForKey(key);
+        if (!a) continue;
+        double value = a->valueAt(now);
+        if (a->keyPath == "opacity") p.alpha = value;
+        else if (a->keyPath == "transform.rotation.z" || a->keyPath == "transform.rotation")
+            p.transform = AffineTransform::rotation(value).concat(p.transform);
+        else if (a->keyPath == "transform.scale")
+            p.transform = AffineTransform::scale(value, value).concat(p.transform);
+    }
+    return p;
+}
+
+void drawContents(GraphicsContext& ctx, View& v, const Presented& p);
+
+void drawPlaced(GraphicsContext& ctx, View& v) {
+    if (v.isHidden()) return;
+    Presented p = present(v);
+    if (p.alpha <= 0) return;
+    cairo_t* cr = ctx.cairo();
+    cairo_save(cr);
+    AffineTransform m = AffineTransform::translation(-p.bounds.size.width / 2, -p.bounds.size.height / 2)
+                            .concat(p.transform)
+                            .concat(AffineTransform::translation(p.center.x, p.center.y));
+    ctx.concat(m);
+    // Contents are drawn in bounds coordinates.
+    cairo_translate(cr, -p.bounds.origin.x, -p.bounds.origin.y);
+    drawContents(ctx, v, p);
+    cairo_restore(cr);
+}
+
+void roundedPath(GraphicsContext& ctx, const Rect& r, double radius) {
+    ctx.beginPath();
+    ctx.addRoundedRect(r, radius);
+}
+
+void drawContents(GraphicsContext& ctx, View& v, const Presented& p) {
+    cairo_t* cr = ctx.cairo();
+    bool group = p.alpha < 1;
+    if (group) cairo_push_group(cr);
+    const Rect& b = p.bounds;
+    double radius = v.cornerRadius();
+
+    if (v.shadowOpacity() > 0) {
+        ctx.saveGState();
+        ctx.setFillColor(v.shadowColor().withAlpha(v.shadowColor().alpha * v.shadowOpacity()));
+        roundedPath(ctx, b.offsetBy(v.shadowOffset().width, v.shadowOffset().height), radius);
+        ctx.drawPath(PathDrawingMode::Fill);
+        ctx.restoreGState();
+    }
+    if (auto bg = v.presentationBackgroundColor(); bg && !bg->isClear()) {
+        ctx.saveGState();
+        ctx.setFillColor(*bg);
+        roundedPath(ctx, b, radius);
+        ctx.drawPath(PathDrawingMode::Fill);
+        ctx.restoreGState();
+    }
+    cairo_save(cr);
+    if (v.clipsToBounds()) {
+        roundedPath(ctx, b, radius);
+        ctx.clip();
+    }
+    ctx.saveGState();
+    GraphicsContext::push(&ctx);
+    v.drawRect(b);
+    GraphicsContext::pop();
+    ctx.restoreGState();
+    v.clearNeedsDisplay();
+    auto subs = v.subviews();
+    for (auto& s : subs) drawPlaced(ctx, *s);
+    cairo_restore(cr);
+    if (v.borderWidth() > 0) {
+        ctx.saveGState();
+        ctx.setStrokeColor(v.borderColor());
+        ctx.setLineWidth(v.borderWidth());
+        double inset = v.borderWidth() / 2;
+        roundedPath(ctx, b.insetBy(inset, inset), std::max(radius - inset, 0.0));
+        ctx.drawPath(PathDrawingMode::Stroke);
+        ctx.restoreGState();
+    }
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, p.alpha);
+    }
+}
+
+struct Canvas {
+    cairo_surface_t* surface;
+    cairo_t* cr;
+    double scale;
+    Canvas(Size size, double s) : scale(s > 0 ? s : Screen::mainScreen().scale()) {
+        int w = std::max(0, int(std::ceil(size.width * scale))), h = std::max(0, int(std::ceil(size.height * scale)));
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cr = cairo_create(surface);
+        cairo_scale(cr, scale, scale);
+    }
+    std::shared_ptr<Image> finish() {
+        cairo_destroy(cr);
+        return Image::fromSurface(surface, scale);
+    }
+};
+
+}  // namespace
+
+void Renderer::drawView(GraphicsContext& ctx, View& view) { drawPlaced(ctx, view); }
+
+std::shared_ptr<Image> Renderer::renderScreen(double scale) {
+    Canvas c(Screen::mainScreen().bounds().size, scale);
+    cairo_set_source_rgb(c.cr, 0, 0, 0);  // the glass behind every window
+    cairo_paint(c.cr);
+    {
+        GraphicsContext ctx(c.cr);
+        for (auto& w : Window::visibleWindows()) {
+            w->layoutIfNeeded();
+            drawPlaced(ctx, *w);
+        }
+    }
+    return c.finish();
+}
+
+std::shared_ptr<Image> Renderer::renderWindow(Window& window, double scale) {
+    Canvas c(Screen::mainScreen().bounds().size, scale);
+    {
+        GraphicsContext ctx(c.cr);
+        window.layoutIfNeeded();
+        drawPlaced(ctx, window);
+    }
+    return c.finish();
+}
+
+std::shared_ptr<Image> Renderer::renderView(View& view, double scale) {
+    view.layoutIfNeeded();
+    Presented p = present(view);
+    Canvas c(p.bounds.size, scale);
+    {
+        GraphicsContext ctx(c.cr);
+        if (!view.isHidden() && p.alpha > 0) {
+            cairo_translate(c.cr, -p.bounds.origin.x, -p.bounds.origin.y);
+            drawContents(ctx, view, p);
+        }
+    }
+    return c.finish();
+}
+
+bool Renderer::writePNG(const Image& image, const std::string& path) { return image.writePNG(path); }
+
+}  // namespace platform

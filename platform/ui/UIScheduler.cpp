@@ -1,0 +1,44 @@
+#include "platform/ui/UIScheduler.h"
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/Timer.h"
+
+namespace platform {
+
+UIScheduler& UIScheduler::shared() {
+    static UIScheduler* s = new UIScheduler();
+    return *s;
+}
+
+int UIScheduler::schedule(double delay, std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int id = nextId_++;
+    auto timer = RunLoop::main()->performAfter(delay > 0 ? delay : 0, [this, id, fn = std::move(fn)] {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!timers_.erase(id)) return;  // cancelled
+        }
+        fn();
+    });
+    timers_[id] = timer;
+    return id;
+}
+
+void UIScheduler::cancel(int id) {
+    std::shared_ptr<Timer> timer;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = timers_.find(id);
+        if (it == timers_.end()) return;
+        timer = it->second;
+        timers_.erase(it);
+    }
+    if (timer) timer->invalidate();
+}
+
+size_t UIScheduler::pendingCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return timers_.size();
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#include "platform/ui/ViewTreePrinter.h"
+
+#include <cstdio>
+
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+namespace {
+std::string num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v == 0 ? 0.0 : v);
+    return buf;
+}
+
+void printInto(const View& v, int depth, std::string& out) {
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    Rect f = v.frame();
+    out += v.className() + " (" + num(f.origin.x) + " " + num(f.origin.y) + "; " + num(f.size.width) + " " +
+           num(f.size.height) + ")";
+    std::string content = v.describeContent();
+    if (!content.empty()) out += " " + content;
+    if (v.tag() != 0) out += " tag=" + std::to_string(v.tag());
+    if (v.alpha() != 1) out += " alpha=" + num(v.alpha());
+    if (v.isHidden()) out += " hidden";
+    out += "\n";
+    for (const auto& s : v.subviews()) printInto(*s, depth + 1, out);
+}
+}  // namespace
+
+std::string ViewTreePrinter::print(const View& root) {
+    std::string out;
+    printInto(root, 0, out);
+    return out;
+}
+
+std::string ViewTreePrinter::printScreen() {
+    std::string out;
+    for (auto& w : Window::visibleWindows()) printInto(*w, 0, out);
+    return out;
+}
+
+}  // namespace platform

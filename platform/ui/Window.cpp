@@ -1,0 +1,127 @@
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Touch.h"
+
+namespace platform {
+
+namespace {
+// Windows are main-thread objects; the registry is guarded for readers on other threads.
+std::mutex g_mutex;
+std::vector<std::weak_ptr<Window>> g_shown;
+std::weak_ptr<Window> g_key;
+long g_order = 0;
+}  // namespace
+
+Window::~Window() = default;
+
+void Window::setWindowLevel(double level) { level_ = level; }
+
+void Window::makeKeyAndVisible() {
+    setHidden(false);
+    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    std::lock_guard<std::mutex> lock(g_mutex);
+    std::erase_if(g_shown, [&](auto& w) { return w.expired() || w.lock() == self; });
+    order_ = ++g_order;
+    g_shown.push_back(self);
+    g_key = self;
+}
+
+void Window::makeKeyWindow() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_key = std::static_pointer_cast<Window>(shared_from_this());
+}
+
+bool Window::isKeyWindow() const {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_key.lock().get() == this;
+}
+
+std::vector<std::shared_ptr<Window>> Window::visibleWindows() {
+    std::vector<std::shared_ptr<Window>> out;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        for (auto& w : g_shown)
+            if (auto s = w.lock(); s && !s->isHidden()) out.push_back(s);
+    }
+    std::stable_sort(out.begin(), out.end(), [](auto& a, auto& b) {
+        return a->level_ != b->level_ ? a->level_ < b->level_ : a->order_ < b->order_;
+    });
+    return out;
+}
+
+std::shared_ptr<Window> Window::keyWindow() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_key.lock();
+}
+
+std::shared_ptr<Window> Window::windowAtPoint(Point p) {
+    auto windows = visibleWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        Point inWindow = (*it)->toSuperviewTransform().inverted().apply(p);
+        if ((*it)->hitTest(inWindow, nullptr)) return *it;
+    }
+    return nullptr;
+}
+
+void Window::sendEvent(Event& event) {
+    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    // A new touch goes to the view under it and to the recognisers from there up.
+    for (auto& t : event.touches_) {
+        if (t->phase_ != TouchPhase::Began) continue;
+        t->window_ = self;
+        auto hit = hitTest(t->location_, &event);
+        t->view_ = hit;
+        t->recognizers_.clear();
+        for (auto v = hit; v; v = v->superview())
+            for (auto& g : v->gestureRecognizers()) {
+                if (!g->isEnabled()) continue;
+                auto d = g->delegate();
+                if (d && !d->gestureRecognizerShouldReceiveTouch(*g, *t)) continue;
+                t->recognizers_.push_back(g);
+            }
+    }
+    // Recognisers first, each with its touches of this event, one phase at a time.
+    std::vector<std::shared_ptr<GestureRecognizer>> involved;
+    for (auto& t : event.touches_)
+        for (auto& g : t->recognizers_)
+            if (std::find(involved.begin(), involved.end(), g) == involved.end()) involved.push_back(g);
+    for (auto& g : involved) {
+        for (TouchPhase phase : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended,
+                                 TouchPhase::Cancelled}) {
+            TouchList mine;
+            for (auto& t : event.touches_)
+                if (t->phase_ == phase && std::find(t->recognizers_.begin(), t->recognizers_.end(), g) != t->recognizers_.end())
+                    mine.push_back(t);
+            if (!mine.empty()) g->deliverTouches(phase, mine, event);
+        }
+    }
+    // Then the views, for touches no recogniser took away.
+    std::map<View*, std::pair<std::shared_ptr<View>, std::map<TouchPhase, TouchList>>> byView;
+    for (auto& t : event.touches_) {
+        auto v = t->view();
+        if (!v || !t->deliveredToView_) continue;
+        auto& entry = byView[v.get()];
+        entry.first = v;
+        entry.second[t->phase_].push_back(t);
+    }
+    for (auto& [ptr, entry] : byView) {
+        auto& [view, phases] = entry;
+        for (auto& [phase, touches] : phases) {
+            switch (phase) {
+                case TouchPhase::Began: view->touchesBegan(touches, event); break;
+                case TouchPhase::Moved:
+                case TouchPhase::Stationary: view->touchesMoved(touches, event); break;
+                case TouchPhase::Ended: view->touchesEnded(touches, event); break;
+                case TouchPhase::Cancelled: view->touchesCancelled(touches, event); break;
+            }
+        }
+    }
+    for (auto& g : involved) g->resetIfDone();
+}
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "UITestSupport.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/View.h"
+
+using namespace platform;
+
+namespace {
+class TouchLog : public View {
+public:
+    using View::View;
+    std::vector<std::string> log;
+    void touchesBegan(const TouchList&, const Event&) override { log.push_back("began"); }
+    void touchesMoved(const TouchList&, const Event&) override { log.push_back("moved"); }
+    void touchesEnded(const TouchList&, const Event&) override { log.push_back("ended"); }
+    void touchesCancelled(const TouchList&, const Event&) override { log.push_back("cancelled"); }
+};
+
+struct Refuse : GestureRecognizerDelegate {
+    bool gestureRecognizerShouldBegin(GestureRecognizer&) override { return false; }
+};
+struct Together : GestureRecognizerDelegate {
+    bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(GestureRecognizer&, GestureRecognizer&) override {
+        return true;
+    }
+};
+}  // namespace
+
+using GestureTest = UITest;
+
+TEST_F(GestureTest, TapReachesTheRecogniserOfTheViewHit) {
+    auto outer = std::make_shared<TouchLog>(Rect{0, 100, 320, 200});
+    auto inner = std::make_shared<TouchLog>(Rect{20, 20, 100, 100});
+    outer->addSubview(inner);
+    window->addSubview(outer);
+    int outerTaps = 0, innerTaps = 0;
+    Point where;
+    auto innerTap = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer& g) {
+        ++innerTaps;
+        where = g.locationInView(inner.get());
+        EXPECT_EQ(g.state(), GestureRecognizerState::Recognized);
+    });
+    outer->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++outerTaps; }));
+    inner->addGestureRecognizer(innerTap);
+
+    EventInjector::tap({50, 150});
+    EXPECT_EQ(innerTaps, 1);
+    EXPECT_EQ(outerTaps, 0);
+    EXPECT_EQ(where, (Point{30, 30}));
+    // The view saw the touch begin, then lost it to the recogniser.
+    EXPECT_EQ(inner->log, (std::vector<std::string>{"began", "cancelled"}));
+    EventInjector::tap({300, 150});
+    EXPECT_EQ(outerTaps, 1);
+    EXPECT_EQ(innerTap->state(), GestureRecognizerState::Possible);
+}
+
+TEST_F(GestureTest, DoubleTapWinsOverSingleTapThatWaitsForIt) {
+    auto v = std::make_shared<View>(Rect{0, 0, 320, 568});
+    window->addSubview(v);
+    int singles = 0, doubles = 0;
+    auto single = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++singles; });
+    auto dbl = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++doubles; });
+    dbl->numberOfTapsRequired = 2;
+    single->requireGestureRecognizerToFail(dbl);
+    v->addGestureRecognizer(single);
+    v->addGestureRecognizer(dbl);
+
+    EventInjector::tap({100, 100}, 2);
+    EXPECT_EQ(doubles, 1);
+    EXPECT_EQ(singles, 0);
+    EventInjector::tap({100, 100});
+    EXPECT_EQ(singles, 0);  // waits for the double tap to time out
+    EventInjector::advanceClock(0.4);
+    EXPECT_EQ(singles, 1);
+    EXPECT_EQ(doubles, 1);
+}
+
+TEST_F(GestureTest, LongPressBeginsOnTheClockAndMovesReportChanges) {
+    auto v = std::make_shared<View>(Rect{0, 0, 320, 568});
+    window->addSubview(v);
+    std::vector<GestureRecognizerState> states;
+    auto lp = std::make_shared<LongPressGestureRecognizer>([&](GestureRecognizer& g) { states.push_back(g.state()); });
+    v->addGestureRecognizer(lp);
+    int id = EventInjector::touchDown({50, 50});
+    EventInjector::advanceClock(0.49);
+    EXPECT_TRUE(states.empty());
+    EventInjector::advanceClock(0.02);
+    EXPECT_EQ(states, (std::vector<GestureRecognizerState>{GestureRecognizerState::Began}));
+    EventInjector::touchMove(id, {80, 50});
+    EventInjector::touchUp(id);
+    EXPECT_EQ(states, (std::vector<GestureRecognizerState>{GestureRecognizerState::Began, GestureRecognizerState::Changed,
+                                                          GestureRecognizerState::Ended}));
+    // Too short a press is no long press.
+    states.clear();
+    EventInjector::longPress({50, 50}, 0.2);
+    EXPECT_TRUE(states.empty());
+    EXPECT_EQ(lp->state(), GestureRecognizerState::Possible);
+}
+
+TEST_F(GestureTest, PanReportsTranslationAndSwipeItsDirection) {
+    auto v = std::make_shared<View>(Rect{0, 0, 320, 568});
+    window->addSubview(v);
+    Point translation;
+    int pans = 0;
+    auto pan = std::make_shared<PanGestureRecognizer>([&](GestureRecognizer& g) {
+        translation = static_cast<PanGestureRecognizer&>(g).translationInView(v.get());
+        if (g.state() == GestureRecognizerState::Ended) ++pans;
+    });
+    v->addGestureRecognizer(pan);
+    EventInjector::pan({100, 100}, {200, 150}, 0.5);
+    EXPECT_EQ(pans, 1);
+    EXPECT_EQ(translation, (Point{100, 50}));
+    v->removeGestureRecognizer(pan.get());
+
+    int lefts = 0, rights = 0;
+    auto left = std::make_shared<SwipeGestureRecognizer>([&](GestureRecognizer&) { ++lefts; });
+    left->direction = SwipeDirection::Left;
+    auto right = std::make_shared<SwipeGestureRecognizer>([&](GestureRecognizer&) { ++rights; });
+    v->addGestureRecognizer(left);
+    v->addGestureRecognizer(right);
+    EventInjector::swipe({200, 200}, SwipeDirection::Left);
+    EXPECT_EQ(lefts, 1);
+    EXPECT_EQ(rights, 0);
+    EventInjector::swipe({100, 200}, SwipeDirection::Right);
+    EXPECT_EQ(rights, 1);
+    EventInjector::pan({100, 300}, {200, 300}, 2.0);  // too slow for a swipe
+    EXPECT_EQ(rights, 1);
+}
+
+TEST_F(GestureTest, DelegateQuestions) {
+    auto v = std::make_shared<TouchLog>(Rect{0, 0, 320, 568});
+    window->addSubview(v);
+    int a = 0, b = 0;
+    auto ta = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++a; });
+    auto tb = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++b; });
+    v->addGestureRecognizer(ta);
+    v->addGestureRecognizer(tb);
+    EventInjector::tap({10, 10});
+    EXPECT_EQ(a + b, 1);  // only one of two rivals wins
+    auto together = std::make_shared<Together>();
+    ta->setDelegate(together);
+    EventInjector::tap({10, 10});
+    EXPECT_EQ(a + b, 3);
+    auto refuse = std::make_shared<Refuse>();
+    ta->setDelegate(refuse);
+    tb->setDelegate(refuse);
+    v->log.clear();
+    EventInjector::tap({10, 10});
+    EXPECT_EQ(a + b, 3);
+    EXPECT_EQ(v->log, (std::vector<std::string>{"began", "ended"}));  // the view keeps its touches
+}

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "UITestSupport.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+
+using namespace platform;
+
+namespace {
+std::shared_ptr<Image> checker() {
+    ImageContext::begin({40, 40}, false, 2);
+    auto* ctx = GraphicsContext::current();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            ctx->setFillColor((x + y) % 2 ? Color::blueColor() : Color::fromRGB(0xffcc00));
+            ctx->fillRect({x * 10.0, y * 10.0, 10, 10});
+        }
+    auto img = ImageContext::imageFromCurrentContext();
+    ImageContext::end();
+    return img;
+}
+}  // namespace
+
+using RendererTest = UITest;
+
+TEST_F(RendererTest, SmallSceneToPngAndTapOnIt) {
+    auto card = std::make_shared<View>(Rect{20, 40, 280, 120});
+    card->setBackgroundColor(Color::fromRGB(0xeef4ff));
+    card->setCornerRadius(12);
+    card->setBorderWidth(2);
+    card->setBorderColor(Color::fromRGB(0x3366cc));
+    auto title = std::make_shared<Label>(Rect{16, 12, 200, 24});
+    title->setText("联系人 Contacts");
+    title->setFont(Font::boldSystemFont(18));
+    auto detail = std::make_shared<Label>(Rect{16, 40, 200, 40});
+    detail->setText("张三 Zhang San 138 0013 8000 最近通话");
+    detail->setFont(*Font::fontWithName("Helvetica-Light", 13));
+    detail->setNumberOfLines(2);
+    detail->setTextColor(Color::darkGrayColor());
+    auto photo = std::make_shared<ImageView>(checker());
+    photo->setFrame({224, 16, 40, 40});
+    card->addSubview(title);
+    card->addSubview(detail);
+    card->addSubview(photo);
+    window->addSubview(card);
+
+    auto shot = Renderer::renderScreen();
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->pixelWidth(), 640);
+    EXPECT_EQ(shot->pixelHeight(), 1136);
+    auto out = std::filesystem::temp_directory_path() / "ui_scene.png";
+    ASSERT_TRUE(EventInjector::screenshot(out.string()));
+    EXPECT_TRUE(Image::imageWithContentsOfFile(out.string()));
+    // Corner cut by the radius shows the window; the border and the card fill as set.
+    EXPECT_EQ(shot->pixelAt(41, 81), 0xffffffffu);
+    EXPECT_EQ(shot->pixelAt(2 * 160, 2 * 40 + 1), 0xff3366ccu);
+    EXPECT_EQ(shot->pixelAt(2 * 150, 2 * 150), 0xffeef4ffu);
+    // The image at (244, 56) in points, its first square yellow.
+    EXPECT_EQ(shot->pixelAt(2 * 244 + 4, 2 * 56 + 4), 0xffffcc00u);
+    // Some ink where the title is.
+    int ink = 0;
+    for (int y = 2 * 52; y < 2 * 76; ++y)
+        for (int x = 2 * 36; x < 2 * 236; ++x) ink += shot->pixelAt(x, y) != 0xffeef4ffu;
+    EXPECT_GT(ink, 200);
+
+    int taps = 0;
+    photo->setUserInteractionEnabled(true);
+    photo->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++taps; }));
+    EventInjector::tap({250, 70});
+    EventInjector::tap({100, 70});
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(RendererTest, AlphaHiddenAndRunningAnimationsAreDrawnAsShown) {
+    auto box = std::make_shared<View>(Rect{0, 0, 10, 10});
+    box->setBackgroundColor(Color::blackColor());
+    window->addSubview(box);
+    View::animateWithDuration(1, 0, 0x30000, [&] { box->setAlpha(0); });
+    EventInjector::advanceClock(0.5);
+    auto img = Renderer::renderWindow(*window, 1);
+    uint32_t p = img->pixelAt(5, 5);
+    EXPECT_NEAR(int(p & 0xff), 128, 2);  // half way to white
+    EventInjector::advanceClock(1);
+    box->setAlpha(1);
+    box->setHidden(true);
+    EXPECT_EQ(Renderer::renderWindow(*window, 1)->pixelAt(5, 5), 0xffffffffu);
+    auto alone = Renderer::renderView(*box, 1);
+    EXPECT_EQ(alone->pixelAt(5, 5), 0u);
+}

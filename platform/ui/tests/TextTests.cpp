@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/ui/FontMap.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextMeasurer.h"
+
+using namespace platform;
+
+TEST(Text, FontMapResolvesKnownNamesOnly) {
+    EXPECT_TRUE(Font::fontWithName("Helvetica-Light", 14));
+    EXPECT_TRUE(Font::fontWithName("HelveticaNeue-Bold", 14));
+    EXPECT_FALSE(Font::fontWithName("NoSuchFont-Regular", 14));
+    EXPECT_EQ(FontMap::shared().lookup("Helvetica-Bold")->weight, 700);
+}
+
+TEST(Text, FontMapRejectsBadLines) {
+    FontMap& map = FontMap::shared();
+    std::string error;
+    EXPECT_FALSE(map.load("/nonexistent/fontmap.txt", &error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos);
+    // A failed load leaves the map as it was.
+    EXPECT_TRUE(map.lookup(".System"));
+}
+
+TEST(Text, MeasuresLatinAndChineseAndWrapsAtWidth) {
+    TextMeasurer& m = TextMeasurer::shared();
+    Font f = Font::systemFont(17);
+    Size latin = m.sizeOfText("Hello", f);
+    Size chinese = m.sizeOfText("你好", f);
+    EXPECT_GT(latin.width, 30);
+    EXPECT_LT(latin.width, 60);
+    EXPECT_GT(chinese.width, 30);  // two full-width glyphs of about 17 points
+    EXPECT_LT(chinese.width, 40);
+    EXPECT_NEAR(latin.height, f.lineHeight(), 2);
+
+    std::string text = "联系人 Contacts and call history 通话记录";
+    Size one = m.sizeOfText(text, f);
+    Size wrapped = m.sizeOfText(text, f, 100);
+    EXPECT_LE(wrapped.width, 100);
+    EXPECT_GT(wrapped.height, 2 * one.height);
+    // Limited to two lines, and truncated on one line.
+    Size two = m.sizeOfText(text, f, 100, LineBreakMode::WordWrap, 2);
+    EXPECT_NEAR(two.height, 2 * one.height, 2);
+    Size tail = m.sizeOfText(text, f, 100, LineBreakMode::TruncatingTail, 1);
+    EXPECT_NEAR(tail.height, one.height, 0.5);
+    EXPECT_LE(tail.width, 100);
+    EXPECT_EQ(m.sizeOfText("", f), (Size{0, 0}));
+    // The same width from one call to the next, bold wider than regular.
+    EXPECT_EQ(m.sizeOfText("Hello", f), latin);
+    EXPECT_GT(m.sizeOfText("Hello", Font::boldSystemFont(17)).width, latin.width);
+}
+
+// Drawing uses the same layout: ink stays inside the measured box at 2x.
+TEST(Text, DrawingStaysInsideTheMeasuredSize) {
+    TextStyle st;
+    st.font = Font::systemFont(15);
+    std::string text = "拨号 Dial 12345 联系人 Contacts";
+    Size s = TextMeasurer::shared().sizeOfText(text, st, 80);
+    ImageContext::begin({100, 200}, false, 2);
+    TextMeasurer::shared().drawText(*GraphicsContext::current(), text, st, Rect{0, 0, 80, 200});
+    auto img = ImageContext::imageFromCurrentContext();
+    ImageContext::end();
+    ASSERT_TRUE(img);
+    int lowest = -1, rightmost = -1;
+    for (int y = 0; y < img->pixelHeight(); ++y)
+        for (int x = 0; x < img->pixelWidth(); ++x)
+            if (img->pixelAt(x, y) >> 24) lowest = std::max(lowest, y), rightmost = std::max(rightmost, x);
+    ASSERT_GE(lowest, 0);
+    EXPECT_LE(lowest, std::ceil(s.height * 2));
+    EXPECT_GT(lowest, std::ceil(s.height * 2) - 15 * 2);  // the last line is drawn
+    EXPECT_LE(rightmost, 160);
+}
