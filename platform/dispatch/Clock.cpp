@@ -25,14 +25,20 @@ std::shared_ptr<Clock> Clock::current() {
 
 void Clock::install(std::shared_ptr<Clock> clock) {
     std::vector<InstallListener> toCall;
+    {
+        std::lock_guard<std::mutex> lock(g_clockMutex);
+        for (auto& [token, l] : installListeners()) toCall.push_back(l);
+    }
+    for (auto& l : toCall)
+        if (l.before) l.before();
     std::shared_ptr<Clock> previous;
     {
         std::lock_guard<std::mutex> lock(g_clockMutex);
         previous = std::move(slot());
         slot() = clock ? std::move(clock) : std::make_shared<RealClock>();
-        for (auto& [token, l] : installListeners()) toCall.push_back(l);
     }
-    for (auto& l : toCall) l();
+    for (auto& l : toCall)
+        if (l.after) l.after(previous);
 }
 
 int Clock::addInstallListener(InstallListener l) {

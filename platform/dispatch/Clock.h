@@ -19,9 +19,13 @@ public:
     // The clock in force; the real one unless a test installed a fake.
     static std::shared_ptr<Clock> current();
     static void install(std::shared_ptr<Clock> clock);
-    // Called (on the installing thread) after every install; run loops and the
-    // delay scheduler use it to follow a newly installed fake clock.
-    using InstallListener = std::function<void()>;
+    // Told (on the installing thread) around every install: `before` just before the
+    // switch, `after` with the clock that was in force. Timers and delays use them to
+    // carry their remaining time over to the new clock.
+    struct InstallListener {
+        std::function<void()> before;
+        std::function<void(const std::shared_ptr<Clock>& previous)> after;
+    };
     static int addInstallListener(InstallListener l);
     // Shorthands on the clock in force.
     static double now() { return current()->wallTime(); }

@@ -54,6 +54,11 @@ std::vector<std::shared_ptr<RunLoop>> allLoops() {
     return out;
 }
 
+std::shared_mutex& clockSwitchLock() {
+    static auto* m = new std::shared_mutex();
+    return *m;
+}
+
 // --- following the fake clock ----------------------------------------------------
 
 namespace {
@@ -98,11 +103,20 @@ void ensureClockLink() {
         if (!link.installHooked) link.installHooked = hook = true;
     }
     if (hook) {
-        Clock::addInstallListener([] {
+        Clock::InstallListener listener;
+        listener.before = [] { clockSwitchLock().lock(); };
+        listener.after = [](const std::shared_ptr<Clock>& previous) {
+            if (previous) {
+                double offset = Clock::monotonic() - previous->monotonicTime();
+                DelayScheduler::instance().rebase(offset);
+                for (auto& loop : allLoops()) loop->rebaseTimers(offset);
+            }
+            clockSwitchLock().unlock();
             relink();
             DelayScheduler::instance().wake();
             clockAdvanced();
-        });
+        };
+        Clock::addInstallListener(std::move(listener));
     }
     relink();
 }
@@ -197,22 +211,40 @@ void DelayScheduler::fireDue() {
     std::lock_guard<std::mutex> firingLock(s.firing);
     t_firing = true;
     for (;;) {
+        std::shared_lock<std::shared_mutex> switchLock(clockSwitchLock());
         Fire fire;
+        double due;
         {
             std::lock_guard<std::mutex> lock(s.mutex);
             if (s.items.empty()) break;
             auto it = s.items.begin();
-            if (it->first.first > Clock::monotonic()) break;
+            due = it->first.first;
+            if (due > Clock::monotonic()) break;
             fire = std::move(it->second);
             s.dueById.erase(it->first.second);
             s.items.erase(it);
         }
-        fire();
+        fire(due);
     }
     t_firing = false;
 }
 
 void DelayScheduler::wake() { sched().cv.notify_all(); }
+
+void DelayScheduler::rebase(double offset) {
+    auto& s = sched();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        std::map<std::pair<double, uint64_t>, Fire> moved;
+        for (auto& [key, fire] : s.items) {
+            double due = key.first + offset;
+            moved.emplace(std::make_pair(due, key.second), std::move(fire));
+            s.dueById[key.second] = due;
+        }
+        s.items.swap(moved);
+    }
+    s.cv.notify_all();
+}
 
 std::optional<double> nextEventTime(double after) {
     std::optional<double> best = DelayScheduler::instance().nextDueAfter(after);

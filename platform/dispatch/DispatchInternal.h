@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <shared_mutex>
 #include <vector>
 
 namespace platform {
@@ -19,6 +20,10 @@ void beginWork();
 void endWork();
 long outstandingWork();
 
+// Held shared while deciding what is due, exclusively while the clock in force is
+// replaced and pending times are moved over to the new clock.
+std::shared_mutex& clockSwitchLock();
+
 // Makes sure the dispatch layer hears every advance of an installed fake clock.
 void ensureClockLink();
 
@@ -27,13 +32,16 @@ void ensureClockLink();
 class DelayScheduler {
 public:
     static DelayScheduler& instance();
-    using Fire = std::function<void()>;
+    // Called with the time the item was due at.
+    using Fire = std::function<void(double due)>;
     uint64_t schedule(double dueMonotonic, Fire fire);
     void cancel(uint64_t id);
     std::optional<double> nextDueAfter(double after);
     // Fires every item whose time has come, in time order.
     void fireDue();
     void wake();
+    // Moves every item by `offset` seconds (the clock in force changed).
+    void rebase(double offset);
 };
 
 // Every run loop, for the clock's advances and the pump.

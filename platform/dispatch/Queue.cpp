@@ -281,7 +281,7 @@ void Queue::after(double seconds, Task task) {
     }
     auto self = shared_from_this();
     detail::DelayScheduler::instance().schedule(Clock::monotonic() + seconds,
-                                                [self, task = std::move(task)]() mutable { self->async(std::move(task)); });
+                                                [self, task = std::move(task)](double) mutable { self->async(std::move(task)); });
 }
 
 bool Queue::isCurrent() const {

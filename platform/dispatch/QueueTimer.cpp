@@ -13,7 +13,6 @@ struct QueueTimer::State {
     std::shared_ptr<Queue> queue;
     std::function<void()> handler;
     double interval = 0;
-    double nextDue = 0;
     uint64_t scheduled = 0;
     int pending = 0;       // events that came due and have not run yet
     bool posted = false;   // a runner is queued or running
@@ -22,7 +21,10 @@ struct QueueTimer::State {
 
 namespace {
 
-void arm(const std::shared_ptr<QueueTimer::State>& s);
+void arm(const std::shared_ptr<QueueTimer::State>& s, double due);
+
+// A timer that fell this many events behind starts again from now.
+constexpr double kMaxCatchUp = 10000;
 
 // Runs the events that came due, one after the other, on the timer's queue.
 void runEvents(const std::shared_ptr<QueueTimer::State>& s) {
@@ -41,15 +43,17 @@ void runEvents(const std::shared_ptr<QueueTimer::State>& s) {
     }
 }
 
-void fired(const std::shared_ptr<QueueTimer::State>& s) {
+void fired(const std::shared_ptr<QueueTimer::State>& s, double due) {
     std::shared_ptr<Queue> queue;
     {
         std::lock_guard<std::mutex> lock(s->mutex);
         if (s->cancelled) return;
         ++s->pending;
         if (s->interval > 0) {
-            s->nextDue += s->interval;
-            arm(s);
+            double next = due + s->interval;
+            double now = Clock::monotonic();
+            if (next <= now && (now - next) / s->interval > kMaxCatchUp) next = now + s->interval;
+            arm(s, next);
         }
         if (s->posted) return;
         s->posted = true;
@@ -60,8 +64,8 @@ void fired(const std::shared_ptr<QueueTimer::State>& s) {
 
 // Called with the state's mutex held, from a firing pass (so the scheduler never
 // fires the new item inside this call).
-void arm(const std::shared_ptr<QueueTimer::State>& s) {
-    s->scheduled = detail::DelayScheduler::instance().schedule(s->nextDue, [s] { fired(s); });
+void arm(const std::shared_ptr<QueueTimer::State>& s, double due) {
+    s->scheduled = detail::DelayScheduler::instance().schedule(due, [s](double d) { fired(s, d); });
 }
 
 }  // namespace
@@ -74,10 +78,10 @@ std::shared_ptr<QueueTimer> QueueTimer::start(std::shared_ptr<Queue> queue, doub
     s->queue = std::move(queue);
     s->handler = std::move(handler);
     s->interval = interval;
-    s->nextDue = Clock::monotonic() + std::max(delay, 0.0);
+    double first = Clock::monotonic() + std::max(delay, 0.0);
     auto timer = std::make_shared<QueueTimer>(s);
     // Not under the mutex: an event due at once fires inside schedule().
-    uint64_t id = detail::DelayScheduler::instance().schedule(s->nextDue, [s] { fired(s); });
+    uint64_t id = detail::DelayScheduler::instance().schedule(first, [s](double d) { fired(s, d); });
     std::lock_guard<std::mutex> lock(s->mutex);
     if (s->scheduled == 0) s->scheduled = id;  // unless the first event already re-armed it
     return timer;

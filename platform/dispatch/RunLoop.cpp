@@ -183,6 +183,7 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& timer) {
 std::optional<double> RunLoop::nextTimerDate(double after) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::optional<double> best;
+    if (waitLimit_ != kForever && waitLimit_ > after) best = waitLimit_;
     for (auto& t : timers_) {
         if (!t->isValid()) continue;
         double d = t->fireDate();
@@ -193,6 +194,19 @@ std::optional<double> RunLoop::nextTimerDate(double after) {
 }
 
 void RunLoop::clockAdvanced() { wakeUp(); }
+
+void RunLoop::rebaseTimers(double offset) {
+    std::vector<std::shared_ptr<Timer>> timers;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        timers = timers_;
+    }
+    for (auto& t : timers) {
+        std::lock_guard<std::mutex> lock(t->mutex_);
+        t->fireDate_ += offset;
+    }
+    wakeUp();
+}
 
 bool RunLoop::hasReadyLocked(double now) {
     if (!tasks_.empty()) return true;
@@ -226,10 +240,12 @@ bool RunLoop::serveOnePass() {
     tasks.clear();
 
     for (int i = 0; i < kMaxFiringsPerPass; ++i) {
-        double now = Clock::monotonic();
         std::shared_ptr<Timer> due;
         double dueDate = 0;
+        Timer::Callback callback;
         {
+            std::shared_lock<std::shared_mutex> switchLock(detail::clockSwitchLock());
+            double now = Clock::monotonic();
             std::lock_guard<std::mutex> lock(mutex_);
             std::erase_if(timers_, [](const std::shared_ptr<Timer>& t) { return !t->isValid(); });
             for (auto& t : timers_) {
@@ -239,9 +255,11 @@ bool RunLoop::serveOnePass() {
                     dueDate = d;
                 }
             }
+            if (!due) break;
+            if (!due->takeIfDue(now, callback)) continue;
         }
-        if (!due) break;
-        if (due->fireIfDue(now)) handled = true;
+        handled = true;
+        if (callback) callback(*due);
     }
 
     std::vector<std::shared_ptr<RunLoopSource>> sources;
@@ -287,7 +305,9 @@ RunLoop::Result RunLoop::runOnce(double seconds) {
             detail::endWork();
         }
         if (clockIsFake()) {
+            waitLimit_ = limit;
             cv_.wait(lock, [&] { return woken_ || stopRequested_; });
+            waitLimit_ = kForever;
         } else {
             double until = limit;
             for (auto& t : timers_)
@@ -379,21 +399,17 @@ void Timer::attach(const std::shared_ptr<RunLoop>& loop) {
     loop_ = loop;
 }
 
-bool Timer::fireIfDue(double now) {
-    Callback cb;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!valid_ || fireDate_ > now) return false;
-        if (repeats_) {
-            fireDate_ += interval_;
-            if (fireDate_ <= now && (now - fireDate_) / interval_ > kMaxCatchUp) fireDate_ = now + interval_;
-            cb = callback_;
-        } else {
-            valid_ = false;
-            cb.swap(callback_);
-        }
+bool Timer::takeIfDue(double now, Callback& callback) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!valid_ || fireDate_ > now) return false;
+    if (repeats_) {
+        fireDate_ += interval_;
+        if (fireDate_ <= now && (now - fireDate_) / interval_ > kMaxCatchUp) fireDate_ = now + interval_;
+        callback = callback_;
+    } else {
+        valid_ = false;
+        callback.swap(callback_);
     }
-    if (cb) cb(*this);
     return true;
 }
 

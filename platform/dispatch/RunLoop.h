@@ -70,7 +70,9 @@ public:
 
     // Serves what is ready; when nothing was, waits for a signal, a task, a timer
     // or stop(), at most `seconds` on the clock. Call on the loop's own thread.
-    // Returns Handled after one pass that served something.
+    // Returns Handled after one pass that served something. Under a fake clock the
+    // limit passes only when the clock is advanced (the test pump treats it as an
+    // event); on the main thread tests use pumpUntil instead.
     Result runOnce(double seconds = kForever);
     // Serves until stop() is called.
     void run();
@@ -87,6 +89,7 @@ public:
     explicit RunLoop(bool isMain);
     std::optional<double> nextTimerDate(double after);
     void clockAdvanced();
+    void rebaseTimers(double offset);
     // Marks the loop as belonging to a tracked thread that is busy (see Thread).
     void setTracked(bool tracked);
     // Makes this the calling thread's loop (a Thread adopts the loop made at start).
@@ -108,6 +111,7 @@ private:
     std::vector<std::function<void()>> tasks_;
     std::vector<std::shared_ptr<RunLoopSource>> sources_;
     std::vector<std::shared_ptr<Timer>> timers_;
+    double waitLimit_ = kForever;  // the limit of a runOnce waiting right now
     bool stopRequested_ = false;
     bool woken_ = false;
     bool tracked_ = false;

@@ -13,7 +13,8 @@ namespace {
 thread_local std::weak_ptr<Thread> t_thread;
 }
 
-Thread::Thread(std::function<void()> body, std::string name) : body_(std::move(body)), name_(std::move(name)) {}
+Thread::Thread(std::function<void()> body, std::string name)
+    : body_(std::move(body)), name_(std::move(name)), loop_(std::make_shared<RunLoop>(false)) {}
 
 std::shared_ptr<Thread> Thread::create(std::function<void()> body, std::string name) {
     return std::make_shared<Thread>(std::move(body), std::move(name));
@@ -35,7 +36,6 @@ std::shared_ptr<RunLoop> Thread::runLoop() const { return loop_; }
 
 void Thread::start() {
     if (started_.exchange(true)) return;
-    loop_ = std::make_shared<RunLoop>(false);
     detail::registerLoop(loop_);
     loop_->setTracked(true);  // busy from now until its body waits in the loop or ends
     auto self = shared_from_this();
@@ -57,7 +57,7 @@ void Thread::start() {
 
 void Thread::cancel() {
     cancelled_ = true;
-    if (loop_) loop_->stop();
+    loop_->stop();
 }
 
 }  // namespace platform

@@ -34,7 +34,7 @@ public:
     bool isFinished() const { return finished_.load(); }
     bool isStarted() const { return started_.load(); }
     const std::string& name() const { return name_; }
-    // The thread's run loop; exists from start() on.
+    // The thread's run loop (serves only once the thread runs it).
     std::shared_ptr<RunLoop> runLoop() const;
 
     Thread(std::function<void()> body, std::string name);
@@ -42,7 +42,7 @@ public:
 private:
     std::function<void()> body_;
     const std::string name_;
-    std::shared_ptr<RunLoop> loop_;
+    const std::shared_ptr<RunLoop> loop_;
     std::atomic<bool> started_{false};
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> finished_{false};

@@ -44,8 +44,9 @@ public:
 private:
     friend class RunLoop;
     void attach(const std::shared_ptr<RunLoop>& loop);
-    // Fires if due at `now`; returns true when it fired.
-    bool fireIfDue(double now);
+    // When due at `now`: moves to the next fire date (or ends a one-shot timer),
+    // hands out the callback to run and answers true.
+    bool takeIfDue(double now, Callback& callback);
 
     const double interval_;
     const bool repeats_;

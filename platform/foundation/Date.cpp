@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Text.h"
@@ -59,13 +60,19 @@ std::string icuLocale(const std::string& locale) {
     return l;
 }
 
-struct FormatHandle {
+UDateFormat* openFormat(const std::string& pattern, DateFormatter::Style ds, DateFormatter::Style ts,
+                        const TimeZone& zone, const std::string& locale);
+}  // namespace
+
+// The opened ICU formatter, shared by copies of one DateFormatter; ICU formatters are
+// not safe for concurrent use, hence the mutex.
+struct DateFormatter::Impl {
+    std::mutex mutex;
     UDateFormat* fmt = nullptr;
-    ~FormatHandle() {
+    ~Impl() {
         if (fmt) udat_close(fmt);
     }
 };
-}  // namespace
 
 TimeZone TimeZone::device() {
     auto zone = named(Device::timeZoneName());
@@ -159,7 +166,11 @@ DateFormatter::DateFormatter(std::string pattern, Style dateStyle, Style timeSty
       dateStyle_(dateStyle),
       timeStyle_(timeStyle),
       zone_(std::move(zone)),
-      locale_(icuLocale(locale)) {}
+      locale_(icuLocale(locale)),
+      impl_(std::make_shared<Impl>()) {
+    impl_->fmt = openFormat(pattern_, dateStyle_, timeStyle_, zone_, locale_);
+    if (impl_->fmt && !pattern_.empty()) udat_setLenient(impl_->fmt, false);
+}
 
 DateFormatter DateFormatter::withStyles(Style dateStyle, Style timeStyle) {
     return withStyles(dateStyle, timeStyle, TimeZone::device(), Device::localeIdentifier());
@@ -170,7 +181,7 @@ DateFormatter DateFormatter::withStyles(Style dateStyle, Style timeStyle, TimeZo
 }
 
 namespace {
-UDateFormat* open(const std::string& pattern, DateFormatter::Style ds, DateFormatter::Style ts, const TimeZone& zone,
+UDateFormat* openFormat(const std::string& pattern, DateFormatter::Style ds, DateFormatter::Style ts, const TimeZone& zone,
                   const std::string& locale) {
     UErrorCode status = U_ZERO_ERROR;
     std::u16string z = u16(zone.name());
@@ -193,25 +204,22 @@ UDateFormat* open(const std::string& pattern, DateFormatter::Style ds, DateForma
 }  // namespace
 
 std::string DateFormatter::format(double date) const {
-    FormatHandle h;
-    h.fmt = open(pattern_, dateStyle_, timeStyle_, zone_, locale_);
-    if (!h.fmt) return "";
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (!impl_->fmt) return "";
     UChar buf[256];
     UErrorCode status = U_ZERO_ERROR;
-    int32_t n = udat_format(h.fmt, date * 1000.0, buf, 256, nullptr, &status);
+    int32_t n = udat_format(impl_->fmt, date * 1000.0, buf, 256, nullptr, &status);
     if (U_FAILURE(status) || n < 0) return "";
     return text::fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(buf), static_cast<size_t>(n)));
 }
 
 std::optional<double> DateFormatter::parse(const std::string& s) const {
-    FormatHandle h;
-    h.fmt = open(pattern_, dateStyle_, timeStyle_, zone_, locale_);
-    if (!h.fmt) return std::nullopt;
-    udat_setLenient(h.fmt, false);
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (!impl_->fmt) return std::nullopt;
     std::u16string t = u16(s);
     int32_t pos = 0;
     UErrorCode status = U_ZERO_ERROR;
-    UDate ms = udat_parse(h.fmt, reinterpret_cast<const UChar*>(t.data()), static_cast<int32_t>(t.size()), &pos,
+    UDate ms = udat_parse(impl_->fmt, reinterpret_cast<const UChar*>(t.data()), static_cast<int32_t>(t.size()), &pos,
                           &status);
     if (U_FAILURE(status) || pos != static_cast<int32_t>(t.size())) return std::nullopt;
     return ms / 1000.0;

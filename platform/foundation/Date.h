@@ -2,6 +2,7 @@
 // Dates, time zones and formatting. A date is seconds since 1970-01-01 UTC (a double);
 // "now" is platform::Clock::now(). Time zones come from the tz database (ICU); the
 // device's time zone and locale are device settings (Device::setTimeZoneName...).
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -50,7 +51,8 @@ public:
 };
 
 // Formats dates by an ICU/Unicode pattern ("HH:mm", "MM/dd", "yyyy-MM-dd HH:mm") or by
-// the locale's styles, in a time zone and locale (the device's by default).
+// the locale's styles, in a time zone and locale (the device's by default). Make one and
+// keep it where many dates are formatted; it is safe to share between threads.
 class DateFormatter {
 public:
     enum class Style { None, Short, Medium, Long, Full };
@@ -74,6 +76,8 @@ private:
     Style timeStyle_ = Style::None;
     TimeZone zone_;
     std::string locale_;
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/foundation/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,8 +49,12 @@ std::optional<std::string> Files::pathInside(const std::string& folder, const st
     if (name.empty() || name[0] == '/') return std::nullopt;
     if (name.find('\0') != std::string::npos) return std::nullopt;
     fs::path rel(name);
+    fs::path walk(folder);
     for (const auto& part : rel) {
         if (part == "..") return std::nullopt;
+        walk /= part;
+        std::error_code ec;
+        if (fs::is_symlink(fs::symlink_status(walk, ec))) return std::nullopt;
     }
     return join(folder, name);
 }
@@ -127,6 +132,33 @@ bool Files::writeFileAtomically(const std::string& path, const void* bytes, size
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) ::unlink(tmp.c_str());
     return ok;
+}
+
+bool Files::moveItem(const std::string& from, const std::string& to) {
+    if (from.empty() || to.empty()) return false;
+    fs::path target(to);
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    fs::rename(from, to, ec);
+    return !ec;
+}
+
+bool Files::copyFile(const std::string& from, const std::string& to) {
+    auto bytes = readFile(from);
+    return bytes && writeFileAtomically(to, *bytes);
+}
+
+std::optional<uint64_t> Files::fileSize(const std::string& path) {
+    std::error_code ec;
+    auto n = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    return static_cast<uint64_t>(n);
+}
+
+std::optional<double> Files::modificationDate(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9;
 }
 
 std::vector<std::string> Files::listDirectory(const std::string& path) {

@@ -25,7 +25,8 @@ public:
     static std::string pathForResource(const std::string& relativeName);
 
     // The path of `name` inside `folder`, or nothing when the name could leave the folder
-    // (absolute, a ".." component, empty). Use it for every name that comes from outside.
+    // (empty, absolute, a ".." component, or an existing symbolic link on the way). Use it
+    // for every name that comes from outside.
     static std::optional<std::string> pathInside(const std::string& folder, const std::string& name);
     // Plain join with one "/"; for names the program itself chose.
     static std::string join(const std::string& folder, const std::string& name);
@@ -46,6 +47,13 @@ public:
     static bool writeFileAtomically(const std::string& path, const std::string& text) {
         return writeFileAtomically(path, text.data(), text.size());
     }
+    // Moves (renames) a file or folder, replacing a file at the target; false on failure.
+    static bool moveItem(const std::string& from, const std::string& to);
+    // Copies one file, replacing the target atomically; false on failure.
+    static bool copyFile(const std::string& from, const std::string& to);
+    static std::optional<uint64_t> fileSize(const std::string& path);
+    // Last modification, seconds since 1970.
+    static std::optional<double> modificationDate(const std::string& path);
     // Names of the entries of a folder, sorted; empty when it cannot be read.
     static std::vector<std::string> listDirectory(const std::string& path);
 };

@@ -77,7 +77,7 @@ std::vector<Regex::Match> Regex::allMatches(std::string_view text) const {
 }
 
 std::string Regex::escape(std::string_view literal) {
-    static const std::string_view meta = "\\^$.|?*+()[]{}-/#&~ ";
+    static const std::string_view meta = "\\^$.|?*+()[]{}#";
     std::string out;
     for (char c : literal) {
         if (meta.find(c) != std::string_view::npos) out += '\\';

@@ -40,7 +40,8 @@ public:
     std::optional<Match> firstMatch(std::string_view text, size_t from = 0) const;
     std::vector<Match> allMatches(std::string_view text) const;
 
-    // The text with every regular-expression metacharacter escaped, to match it literally.
+    // The text with every regular-expression metacharacter (\ ^ $ . | ? * + ( ) [ ] { } #)
+    // escaped by a backslash, to match it literally; other characters stay as they are.
     static std::string escape(std::string_view literal);
 
 private:

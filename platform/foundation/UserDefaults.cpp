@@ -1,5 +1,6 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <map>
@@ -41,7 +42,8 @@ public:
 
     std::shared_ptr<UserDefaults> suite(const std::string& name) {
         if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return nullptr;
-        std::string path = Files::join(Files::preferencesDirectory(), name + ".plist");
+        // The folder is made when the suite is first written.
+        std::string path = Files::join(Device::homeDirectory(), "Library/Preferences/" + name + ".plist");
         std::lock_guard<std::mutex> lock(mutex_);
         auto& slot = suites_[path];
         if (!slot) slot = std::make_shared<UserDefaults>(name, path);
@@ -62,22 +64,22 @@ public:
     }
 
     void forgetAll() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto& [p, s] : suites_) {
-            std::lock_guard<std::mutex> l(s->mutex_);
-            s->dirty_ = false;  // a forgotten suite must not be written later by someone still holding it
+        std::map<std::string, std::shared_ptr<UserDefaults>> forgotten;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            forgotten.swap(suites_);
         }
-        suites_.clear();
+        for (auto& [p, s] : forgotten) {
+            // Waits for a write in progress; a forgotten suite is never written afterwards
+            // by someone still holding it.
+            std::lock_guard<std::mutex> writing(s->writeMutex_);
+            std::lock_guard<std::mutex> l(s->mutex_);
+            s->dirty_ = false;
+        }
     }
 
-    double delay() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return delay_;
-    }
-    void setDelay(double d) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        delay_ = d;
-    }
+    double delay() const { return delay_.load(); }
+    void setDelay(double d) { delay_.store(d); }
 
     ~UserDefaultsRegistry() {
         {
@@ -108,7 +110,7 @@ private:
     std::map<std::string, std::shared_ptr<UserDefaults>> suites_;
     std::thread writer_;
     bool stopping_ = false;
-    double delay_ = 5.0;
+    std::atomic<double> delay_{5.0};
 };
 
 UserDefaults::UserDefaults(std::string name, std::string path) : name_(std::move(name)), path_(std::move(path)) {

@@ -161,6 +161,29 @@ TEST_F(DispatchTest, PumpGivesUpWhenTheBoundPasses) {
     EXPECT_TRUE(pumpUntil([&] { return fired; }, 10.0));
 }
 
+TEST_F(DispatchTest, DelaysAndTimersKeepTheirRemainingTimeWhenTheClockIsReplaced) {
+    std::atomic<int> delayed{0};
+    int timed = 0;
+    Queue::global()->after(5.0, [&] { ++delayed; });
+    auto timer = Timer::scheduled(5.0, false, [&](Timer&) { ++timed; });
+    clock->advance(2.0);
+    Clock::install(clock = std::make_shared<FakeClock>());
+    clock->advance(2.9);
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(delayed + timed, 0);
+    ASSERT_TRUE(pumpUntil([&] { return delayed == 1 && timed == 1; }));
+    EXPECT_DOUBLE_EQ(Clock::monotonic(), 3.0);
+
+    // Through the real clock and back: nothing fires early.
+    Queue::global()->after(5.0, [&] { ++delayed; });
+    Clock::install(nullptr);
+    Clock::install(clock = std::make_shared<FakeClock>());
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(delayed, 1);
+    ASSERT_TRUE(pumpUntil([&] { return delayed == 2; }));
+    EXPECT_LE(Clock::monotonic(), 5.0);
+}
+
 TEST_F(DispatchTest, RepeatingTimerFiresAtEachIntervalAndPausesByFireDate) {
     std::vector<double> fires;
     double start = Clock::monotonic();
@@ -267,6 +290,25 @@ TEST_F(DispatchTest, DelayedCallOnAThreadLoopFollowsTheFakeClock) {
     EXPECT_DOUBLE_EQ(firedAt - start, 0.15);
     thread->runLoop()->stop();
     ASSERT_TRUE(pumpUntil([&] { return thread->isFinished(); }));
+}
+
+TEST_F(DispatchTest, RunOnceOnAThreadReturnsWhenItsLimitPassesOnTheClock) {
+    std::atomic<int> rounds{0};
+    std::atomic<bool> timedOut{false};
+    auto thread = Thread::create([&] {
+        // An event thread that serves its loop in rounds of up to one second.
+        while (!Thread::current()->isCancelled()) {
+            if (RunLoop::current()->runOnce(1.0) == RunLoop::Result::TimedOut) timedOut = true;
+            ++rounds;
+        }
+    });
+    double start = Clock::monotonic();
+    thread->start();
+    ASSERT_TRUE(pumpUntil([&] { return rounds >= 3; }));
+    EXPECT_TRUE(timedOut);
+    EXPECT_DOUBLE_EQ(Clock::monotonic() - start, 3.0);
+    thread->cancel();
+    ASSERT_TRUE(pumpUntil([&] { return thread->isFinished(); }, 0));
 }
 
 TEST_F(DispatchTest, QueueTimerFiresAtOnceThenEveryIntervalWithoutOverlap) {

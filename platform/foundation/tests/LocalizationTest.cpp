@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Localization.h"
 
 using platform::Device;
@@ -47,4 +48,15 @@ TEST(StringsTable, Parses) {
     EXPECT_FALSE(Localization::parseStringsTable("\"a\" = \"1\"\n\"b\" = \"2\";", &error));
     EXPECT_EQ(error, "line 2: expected ';'");
     EXPECT_FALSE(Localization::parseStringsTable("/* open", &error));
+}
+
+// The application package's own tables parse.
+TEST(StringsTable, PackageTablesParse) {
+    for (const char* lang : {"en", "zh-Hans"}) {
+        std::string path = std::string(DIALER_SOURCE_DIR) + "/resources/" + lang + ".lproj/Localizable.strings";
+        auto text = platform::Files::readTextFile(path);
+        ASSERT_TRUE(text) << path;
+        std::string error;
+        EXPECT_TRUE(Localization::parseStringsTable(*text, &error)) << path << ": " << error;
+    }
 }

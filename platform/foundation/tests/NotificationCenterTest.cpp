@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/foundation/NotificationCenter.h"
 
 using platform::Notification;
@@ -69,4 +72,28 @@ TEST(NotificationCenter, SharedObserversLapseWhenDestroyed) {
 
 TEST(NotificationCenter, DefaultCenterIsShared) {
     EXPECT_EQ(&NotificationCenter::defaultCenter(), &NotificationCenter::defaultCenter());
+}
+
+TEST(NotificationCenter, PostsFromManyThreadsWhileRegistrationsChange) {
+    NotificationCenter c;
+    std::atomic<int> heard{0};
+    int stable = 0;
+    c.addObserver(&stable, "N", nullptr, [&](const Notification&) { ++heard; });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&c, t] {
+            int mine = 0;
+            for (int i = 0; i < 200; ++i) {
+                if (t % 2 == 0) {
+                    c.post("N");
+                } else {
+                    c.addObserver(&mine, "N", nullptr, [](const Notification&) {});
+                    c.removeObserver(&mine);
+                }
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(heard.load(), 400);
+    EXPECT_EQ(c.observerCount(), 1u);
 }

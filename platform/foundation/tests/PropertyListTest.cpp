@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TempDevice.h"
+#include "platform/foundation/testing/TempDevice.h"
 #include "platform/foundation/PropertyList.h"
 
 using platform::PropertyList;

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "TempDevice.h"
+#include "platform/foundation/testing/TempDevice.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh device folder for one test, removed afterwards; user-defaults suites and
-// device settings start from their defaults.
+// Test fixture: a fresh device folder for each test, removed afterwards; user-defaults
+// suites and device settings start from their defaults. Header-only, for test targets.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +9,8 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/UserDefaults.h"
+
+#include "platform/foundation/Localization.h"
 
 class TempDeviceTest : public ::testing::Test {
 protected:
@@ -19,6 +21,7 @@ protected:
         platform::UserDefaults::resetAll();
         platform::Device::resetToDefaults();
         platform::Device::setHomeDirectory(home_);
+        platform::Localization::reload();
     }
     void TearDown() override {
         platform::UserDefaults::resetAll();

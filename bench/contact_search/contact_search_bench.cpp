@@ -1,0 +1,257 @@
+// Contact search on synthetic address books of 1,000, 5,000 and 20,000
+// contacts (Chinese names with polyphonic characters, Latin names, mixed; one
+// to three numbers each): bulk load time and memory, and the latency of one
+// key press's name and number query for keywords of 1 to 11 digits (median and
+// 99th percentile), beside a plain linear scan over every contact's keys.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tallis/search/CharTables.h"
+#include "tallis/search/ContactEngine.h"
+
+namespace {
+
+using tallis::ContactEngine;
+
+const char16_t kSurnames[] = u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗曾单解乐重长朝仇区查朴翟尉";
+const char16_t kGiven[] = u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰行乐长重朝解单和发";
+const char* kLatinFirst[] = {"James", "Mary", "John", "Linda", "David", "Susan", "Michael", "Karen", "Peter", "Anna",
+                             "Lucas", "Emma", "Noah", "Olivia", "Liam", "Sophie", "Ethan", "Chloe", "Mason", "Zoe"};
+const char* kLatinLast[] = {"Smith", "Johnson", "Brown", "Taylor", "Miller", "Wilson", "Moore", "Clark", "Lewis",
+                            "Walker", "Young", "King", "Wright", "Green", "Baker", "Adams", "Nelson", "Carter"};
+
+std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+struct Contact {
+  int32_t id;
+  std::u16string name;
+  std::vector<std::u16string> numbers;
+};
+
+struct Book {
+  std::vector<Contact> contacts;
+  std::vector<std::vector<std::u16string>> nameKeywords;    // by length 1 to 11
+  std::vector<std::vector<std::u16string>> numberKeywords;  // by length 1 to 11
+};
+
+std::u16string digitsOf(const std::u16string& name) {
+  std::u16string out, reading;
+  for (char16_t c : name) {
+    if (c >= 0x4E00 && c <= 0x9FA5) {
+      reading.clear();
+      tallis::getPinyin(c, reading);
+      for (char16_t r : reading) out.push_back(tallis::toKeypadDigit(r));
+    } else if (c != u' ') {
+      out.push_back(tallis::toKeypadDigit(tallis::toLowerCase(c)));
+    }
+  }
+  return out;
+}
+
+const Book& book(size_t size) {
+  static std::map<size_t, Book> books;
+  auto it = books.find(size);
+  if (it != books.end()) return it->second;
+  Book& b = books[size];
+  std::mt19937 rng(static_cast<uint32_t>(size));
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  const size_t surnames = std::char_traits<char16_t>::length(kSurnames);
+  const size_t given = std::char_traits<char16_t>::length(kGiven);
+  for (size_t i = 0; i < size; ++i) {
+    Contact c;
+    c.id = static_cast<int32_t>(i + 1);
+    switch (i % 3) {
+      case 0:  // Chinese
+        c.name = std::u16string(1, kSurnames[pick(surnames)]) + kGiven[pick(given)];
+        if (rng() % 2) c.name += kGiven[pick(given)];
+        break;
+      case 1:  // Latin
+        c.name = u16(std::string(kLatinFirst[pick(20)]) + " " + kLatinLast[pick(18)]);
+        break;
+      default:  // mixed
+        c.name = u16(std::string(kLatinFirst[pick(20)]) + " ") + kSurnames[pick(surnames)];
+        break;
+    }
+    size_t numbers = 1 + pick(3);
+    for (size_t k = 0; k < numbers; ++k) {
+      std::string n = k == 2 ? "0" + std::to_string(10 + pick(89)) + std::to_string(10000000 + pick(89999999))
+                             : "1" + std::to_string(30 + pick(60)) + std::to_string(10000000 + pick(89999999));
+      c.numbers.push_back(u16(n));
+    }
+    b.contacts.push_back(std::move(c));
+  }
+  b.nameKeywords.resize(12);
+  b.numberKeywords.resize(12);
+  for (size_t len = 1; len <= 11; ++len) {
+    for (int k = 0; k < 200; ++k) {
+      const Contact& c = b.contacts[pick(b.contacts.size())];
+      std::u16string d = digitsOf(c.name);
+      std::u16string kw;
+      if (k % 2 == 0 && !d.empty()) kw = d.substr(0, len);
+      while (kw.size() < len) kw.push_back(static_cast<char16_t>(u'2' + pick(8)));
+      b.nameKeywords[len].push_back(kw);
+      const std::u16string& number = c.numbers[pick(c.numbers.size())];
+      b.numberKeywords[len].push_back(k % 2 == 0 ? number.substr(number.size() - std::min(len, number.size()))
+                                                 : number.substr(0, std::min(len, number.size())));
+    }
+  }
+  return b;
+}
+
+void load(ContactEngine& engine, const Book& b) {
+  long phoneId = 2;
+  for (const Contact& c : b.contacts) engine.insertContact(c.id, c.name, 0, 0, true, !c.numbers.empty());
+  engine.buildKeys(2);
+  engine.buildKeys(1);
+  for (const Contact& c : b.contacts)
+    for (const auto& n : c.numbers) engine.addNumber(phoneId++, c.id, n);
+}
+
+long statusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+  return 0;
+}
+
+void BM_BulkLoad(benchmark::State& state) {
+  const Book& b = book(static_cast<size_t>(state.range(0)));
+  size_t heap = 0;
+  long peakKb = 0;
+  for (auto _ : state) {
+    std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak resident size
+    long rssBefore = statusKb("VmRSS:");
+    size_t before = mallinfo2().uordblks;
+    auto engine = std::make_unique<ContactEngine>();
+    load(*engine, b);
+    heap = mallinfo2().uordblks - before;
+    peakKb = statusKb("VmHWM:") - rssBefore;
+    benchmark::DoNotOptimize(engine.get());
+  }
+  state.counters["heap_MB"] = static_cast<double>(heap) / 1048576.0;
+  state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+
+template <typename Fn>
+void latencies(benchmark::State& state, const std::vector<std::u16string>& keywords, Fn&& run) {
+  std::vector<double> us;
+  for (auto _ : state) {
+    for (const auto& kw : keywords) {
+      auto t0 = std::chrono::steady_clock::now();
+      run(kw);
+      us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+  }
+  std::sort(us.begin(), us.end());
+  state.counters["p50_us"] = us[us.size() / 2];
+  state.counters["p99_us"] = us[us.size() * 99 / 100];
+  state.SetItemsProcessed(static_cast<int64_t>(us.size()));
+}
+
+ContactEngine& loadedEngine(size_t size) {
+  static std::map<size_t, std::unique_ptr<ContactEngine>> engines;
+  auto& e = engines[size];
+  if (!e) {
+    e = std::make_unique<ContactEngine>();
+    load(*e, book(size));
+  }
+  return *e;
+}
+
+void BM_NameQuery(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  ContactEngine& engine = loadedEngine(size);
+  latencies(state, book(size).nameKeywords[static_cast<size_t>(state.range(1))], [&](const std::u16string& kw) {
+    std::vector<tallis::ISearchResult*> results;
+    engine.queryContact(kw, results, true, false);
+    for (auto* r : results) delete r;
+  });
+}
+
+void BM_NumberQuery(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  ContactEngine& engine = loadedEngine(size);
+  latencies(state, book(size).numberKeywords[static_cast<size_t>(state.range(1))], [&](const std::u16string& kw) {
+    std::vector<long> ids;
+    engine.queryNumber(kw, 7, ids);
+    benchmark::DoNotOptimize(ids.data());
+  });
+}
+
+// Baseline: every contact's keypad keys (full and initials) and numbers held
+// as plain strings and searched one by one.
+struct LinearBook {
+  std::vector<std::pair<std::u16string, std::u16string>> keys;
+  std::vector<std::u16string> numbers;
+};
+
+const LinearBook& linearBook(size_t size) {
+  static std::map<size_t, LinearBook> books;
+  auto& lb = books[size];
+  if (lb.keys.empty()) {
+    for (const Contact& c : book(size).contacts) {
+      tallis::ContactIndexRecord record(c.id, c.name, 0, 0, true, true);
+      record.buildCharIndexes();
+      tallis::KeyList keys;
+      record.getKeys(keys, 1);
+      for (size_t i = 0; i + 1 < keys.size(); i += 2) {
+        std::u16string full = keys[i].first;
+        full.erase(std::remove(full.begin(), full.end(), u' '), full.end());
+        lb.keys.emplace_back(full, keys[i + 1].first);
+      }
+      for (const auto& n : c.numbers) lb.numbers.push_back(n);
+    }
+  }
+  return lb;
+}
+
+void BM_LinearNameScan(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  const LinearBook& lb = linearBook(size);
+  latencies(state, book(size).nameKeywords[static_cast<size_t>(state.range(1))], [&](const std::u16string& kw) {
+    size_t found = 0;
+    for (const auto& [full, initials] : lb.keys)
+      if (full.find(kw) != std::u16string::npos || initials.find(kw) != std::u16string::npos) ++found;
+    benchmark::DoNotOptimize(found);
+  });
+}
+
+void BM_LinearNumberScan(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  const LinearBook& lb = linearBook(size);
+  latencies(state, book(size).numberKeywords[static_cast<size_t>(state.range(1))], [&](const std::u16string& kw) {
+    size_t found = 0;
+    for (const auto& n : lb.numbers) {
+      if (kw.size() >= 7 ? n.size() >= kw.size() && n.compare(n.size() - kw.size(), kw.size(), kw) == 0 : n == kw)
+        ++found;
+    }
+    benchmark::DoNotOptimize(found);
+  });
+}
+
+void bookSizes(benchmark::internal::Benchmark* b) {
+  for (int64_t size : {1000, 5000, 20000})
+    for (int64_t len = 1; len <= 11; ++len) b->Args({size, len});
+}
+
+}  // namespace
+
+BENCHMARK(BM_BulkLoad)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NameQuery)->Apply(bookSizes)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_LinearNameScan)->Apply(bookSizes)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_NumberQuery)->Apply(bookSizes)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_LinearNumberScan)->Apply(bookSizes)->Unit(benchmark::kMicrosecond)->Iterations(5);
+
+BENCHMARK_MAIN();

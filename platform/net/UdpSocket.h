@@ -1,0 +1,43 @@
+#pragma once
+// A UDP socket with bounded waits.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/net/SocketAddress.h"
+
+namespace platform {
+
+struct Datagram {
+    std::string data;
+    SocketAddress from;
+};
+
+class UdpSocket {
+public:
+    UdpSocket() = default;
+    ~UdpSocket();
+    UdpSocket(UdpSocket&& other) noexcept;
+    UdpSocket& operator=(UdpSocket&& other) noexcept;
+    UdpSocket(const UdpSocket&) = delete;
+    UdpSocket& operator=(const UdpSocket&) = delete;
+
+    // Binds to a local numeric address and port (0: any free port).
+    bool open(const std::string& localHost = "0.0.0.0", uint16_t port = 0);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    uint16_t localPort() const;
+    int fd() const { return fd_; }
+
+    bool sendTo(const SocketAddress& to, std::string_view data);
+    // The next datagram, waiting at most timeoutSeconds; nullopt on time-out or error.
+    std::optional<Datagram> receive(double timeoutSeconds);
+    // The next datagram from `peer` only: datagrams from any other address are dropped,
+    // so that a reply is taken only from the address the request went to.
+    std::optional<std::string> receiveFrom(const SocketAddress& peer, double timeoutSeconds);
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace platform

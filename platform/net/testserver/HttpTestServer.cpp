@@ -1,0 +1,282 @@
+#include "platform/net/testserver/HttpTestServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/net/Gzip.h"
+#include "platform/net/testserver/TestCertificateAuthority.h"
+
+namespace platform::testserver {
+
+namespace {
+
+bool sameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+struct Route {
+    std::vector<Reply> replies;  // used when handler is empty
+    size_t next = 0;
+    HttpTestServer::Handler handler;
+};
+
+}  // namespace
+
+std::string ReceivedRequest::header(const std::string& name) const {
+    for (const auto& [k, v] : headers)
+        if (sameName(k, name)) return v;
+    return {};
+}
+
+std::string ReceivedRequest::param(const std::string& name) const {
+    for (const auto& [k, v] : params)
+        if (k == name) return v;
+    return {};
+}
+
+struct HttpTestServer::Impl {
+    Options options;
+    std::unique_ptr<httplib::Server> server;
+    std::thread listener;
+    std::thread watchdog;
+    int port = 0;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    bool stopping = false;
+    bool running = false;
+    std::map<std::pair<std::string, std::string>, Route> routes;
+    HttpTestServer::Handler fallback;
+    std::vector<ReceivedRequest> received;
+
+    ReceivedRequest record(const httplib::Request& req) {
+        ReceivedRequest r;
+        r.method = req.method;
+        r.path = req.path;
+        r.target = req.target;
+        r.body = req.body;
+        for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
+        for (const auto& [k, v] : req.params) r.params.emplace_back(k, v);
+        for (const auto& [k, f] : req.files) r.parts.push_back({f.name, f.filename, f.content_type, f.content});
+        if (sameName(req.get_header_value("Content-Encoding"), "gzip") && r.body.size() >= 2 &&
+            static_cast<unsigned char>(r.body[0]) == 0x1f && static_cast<unsigned char>(r.body[1]) == 0x8b) {
+            if (auto inflated = gzip::decompress(r.body)) r.body = std::move(*inflated);
+        }
+        return r;
+    }
+
+    Reply replyFor(const ReceivedRequest& r) {
+        HttpTestServer::Handler handler;
+        Reply reply;
+        bool found = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (const auto& method : {r.method, std::string("*")}) {
+                auto it = routes.find({method, r.path});
+                if (it == routes.end()) continue;
+                Route& route = it->second;
+                if (route.handler) {
+                    handler = route.handler;
+                } else {
+                    reply = route.replies[std::min(route.next, route.replies.size() - 1)];
+                    if (route.next < route.replies.size()) ++route.next;
+                }
+                found = true;
+                break;
+            }
+            if (!found && fallback) {
+                handler = fallback;
+                found = true;
+            }
+        }
+        if (handler) return handler(r);
+        if (!found) {
+            reply.status = 404;
+            reply.body = "not found";
+        }
+        return reply;
+    }
+
+    // Waits out a scripted delay; returns false when the server stopped meanwhile.
+    bool delay(double seconds) {
+        if (seconds <= 0) return true;
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping; });
+        return !stopping;
+    }
+
+    void handle(const httplib::Request& req, httplib::Response& res) {
+        ReceivedRequest r = record(req);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            received.push_back(r);
+        }
+        changed.notify_all();
+        Reply reply = replyFor(r);
+        if (!delay(reply.delaySeconds)) {
+            res.status = 503;
+            return;
+        }
+        // The server itself answers a Range request when the status is left open.
+        res.status = reply.ranges && reply.status == 200 ? -1 : reply.status;
+        for (const auto& [k, v] : reply.headers) res.set_header(k.c_str(), v.c_str());
+        if (reply.drop) {
+            // Promise a body, then break the connection without sending it.
+            size_t length = reply.body.empty() ? 1024 : reply.body.size();
+            res.set_content_provider(length, reply.contentType.c_str(),
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
+            return;
+        }
+        if (reply.gzip) {
+            // Through a provider, so that the server does not compress it a second time.
+            auto body = std::make_shared<std::string>(gzip::compress(reply.body));
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content_provider(body->size(), reply.contentType.c_str(),
+                                     [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         sink.write(body->data() + offset, length);
+                                         return true;
+                                     });
+            return;
+        }
+        res.set_content(reply.body, reply.contentType.c_str());
+    }
+};
+
+HttpTestServer::HttpTestServer() : HttpTestServer(Options{}) {}
+
+HttpTestServer::HttpTestServer(Options options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = options;
+    if (options.https) {
+        const auto& ca = TestCertificateAuthority::instance();
+        impl_->server = std::make_unique<httplib::SSLServer>(ca.serverCertificate(), ca.serverKey());
+    } else {
+        impl_->server = std::make_unique<httplib::Server>();
+    }
+    auto& s = *impl_->server;
+    s.set_keep_alive_timeout(1);
+    s.set_read_timeout(5);
+    s.set_write_timeout(5);
+    auto h = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
+        impl->handle(req, res);
+    };
+    s.Get(".*", h);
+    s.Post(".*", h);
+    s.Put(".*", h);
+    s.Patch(".*", h);
+    s.Delete(".*", h);
+    s.Options(".*", h);
+}
+
+HttpTestServer::~HttpTestServer() { stop(); }
+
+void HttpTestServer::on(const std::string& method, const std::string& path, Reply reply) {
+    onSequence(method, path, {std::move(reply)});
+}
+
+void HttpTestServer::onSequence(const std::string& method, const std::string& path,
+                                std::vector<Reply> replies) {
+    if (replies.empty()) replies.push_back(Reply{});
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->routes[{method, path}] = Route{std::move(replies), 0, nullptr};
+}
+
+void HttpTestServer::onHandler(const std::string& method, const std::string& path, Handler handler) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->routes[{method, path}] = Route{{}, 0, std::move(handler)};
+}
+
+void HttpTestServer::onAny(Handler handler) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->fallback = std::move(handler);
+}
+
+void HttpTestServer::serveFile(const std::string& path, std::string content, std::string contentType) {
+    Reply reply;
+    reply.body = std::move(content);
+    reply.contentType = std::move(contentType);
+    reply.ranges = true;
+    on("GET", path, std::move(reply));
+}
+
+bool HttpTestServer::start() {
+    Impl& d = *impl_;
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        if (d.running) return true;
+        if (d.stopping) return false;
+    }
+    d.port = d.server->bind_to_any_port("127.0.0.1");
+    if (d.port <= 0) return false;
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        d.running = true;
+    }
+    d.listener = std::thread([&d] { d.server->listen_after_bind(); });
+    // The server ignores stop() until it is listening, so wait for that (bounded).
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!d.server->is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    d.watchdog = std::thread([&d] {
+        std::unique_lock<std::mutex> lock(d.mutex);
+        d.changed.wait_for(lock, std::chrono::duration<double>(d.options.lifetimeSeconds),
+                           [&d] { return d.stopping; });
+        d.stopping = true;
+        lock.unlock();
+        d.changed.notify_all();
+        d.server->stop();
+    });
+    return true;
+}
+
+void HttpTestServer::stop() {
+    Impl& d = *impl_;
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        d.stopping = true;
+    }
+    d.changed.notify_all();
+    if (d.watchdog.joinable()) d.watchdog.join();
+    d.server->stop();
+    if (d.listener.joinable()) d.listener.join();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.running = false;
+}
+
+bool HttpTestServer::isRunning() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->running && !impl_->stopping;
+}
+
+int HttpTestServer::port() const { return impl_->port; }
+
+std::string HttpTestServer::baseUrl() const {
+    return std::string(impl_->options.https ? "https" : "http") + "://127.0.0.1:" + std::to_string(impl_->port);
+}
+
+std::string HttpTestServer::url(const std::string& pathAndQuery) const { return baseUrl() + pathAndQuery; }
+
+std::vector<ReceivedRequest> HttpTestServer::requests() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->received;
+}
+
+std::size_t HttpTestServer::requestCount() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->received.size();
+}
+
+bool HttpTestServer::waitForRequests(std::size_t n, double timeoutSeconds) const {
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    return impl_->changed.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                   [&] { return impl_->received.size() >= n; });
+}
+
+}  // namespace platform::testserver

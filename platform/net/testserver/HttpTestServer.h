@@ -1,0 +1,101 @@
+#pragma once
+// A scripted HTTP or HTTPS server on 127.0.0.1 for tests. It answers with scripted
+// replies (after an optional delay, gzip-compressed, or by dropping the connection),
+// serves files with Range requests, records every request it receives, and stops by
+// itself when its lifetime ends.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform::testserver {
+
+struct Reply {
+    Reply() = default;
+    Reply(int status, std::string body) : status(status), body(std::move(body)) {}
+
+    int status = 200;
+    std::string body;
+    std::string contentType = "text/plain";
+    std::vector<std::pair<std::string, std::string>> headers;
+    // Seconds to wait before answering; cut short when the server stops.
+    double delaySeconds = 0;
+    // Send the body gzip-compressed with "Content-Encoding: gzip".
+    bool gzip = false;
+    // Close the connection after the header without sending the promised body.
+    bool drop = false;
+    // Answer Range requests with the part asked for (206) or 416.
+    bool ranges = false;
+};
+
+struct ReceivedPart {
+    std::string name;
+    std::string fileName;
+    std::string contentType;
+    std::string data;
+};
+
+struct ReceivedRequest {
+    std::string method;
+    std::string path;    // without the query
+    std::string target;  // as on the request line (with the query; absolute through a proxy)
+    std::string body;    // inflated when it came with "Content-Encoding: gzip"
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<std::pair<std::string, std::string>> params;  // query and form fields
+    std::vector<ReceivedPart> parts;                           // multipart/form-data parts
+
+    // First value of a header (name compared without case), "" when absent.
+    std::string header(const std::string& name) const;
+    std::string param(const std::string& name) const;
+};
+
+class HttpTestServer {
+public:
+    struct Options {
+        bool https = false;
+        // The server stops by itself after this many seconds.
+        double lifetimeSeconds = 120;
+    };
+    using Handler = std::function<Reply(const ReceivedRequest&)>;
+
+    HttpTestServer();
+    explicit HttpTestServer(Options options);
+    ~HttpTestServer();
+    HttpTestServer(const HttpTestServer&) = delete;
+    HttpTestServer& operator=(const HttpTestServer&) = delete;
+
+    // Routes: an exact path, any method given ("GET", "POST", "*" for all). Later routes
+    // of the same method and path replace earlier ones. Unrouted requests get 404.
+    void on(const std::string& method, const std::string& path, Reply reply);
+    // The replies in turn, the last one repeated.
+    void onSequence(const std::string& method, const std::string& path, std::vector<Reply> replies);
+    void onHandler(const std::string& method, const std::string& path, Handler handler);
+    // Every request that no route takes, absolute proxy targets included.
+    void onAny(Handler handler);
+    // A file served with Range support (206 with Content-Range, 416 outside it).
+    void serveFile(const std::string& path, std::string content, std::string contentType = "application/octet-stream");
+
+    // Binds 127.0.0.1 on a free port and starts serving; false when that fails.
+    bool start();
+    // Stops serving, ends delayed replies at once and waits for the server thread.
+    void stop();
+    bool isRunning() const;
+
+    int port() const;
+    // "http://127.0.0.1:<port>" or "https://..."
+    std::string baseUrl() const;
+    std::string url(const std::string& pathAndQuery) const;
+
+    std::vector<ReceivedRequest> requests() const;
+    std::size_t requestCount() const;
+    // Waits (bounded) until at least n requests have arrived.
+    bool waitForRequests(std::size_t n, double timeoutSeconds = 10) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::testserver

@@ -1,0 +1,19 @@
+#pragma once
+// Spelling helpers over UTF-16 code units: lower-case folding, punctuation,
+// keypad digits and Mandarin readings. Pure functions over constant tables.
+
+#include <string>
+
+namespace tallis {
+
+char16_t toLowerCase(char16_t c);
+bool isPunctuation(char16_t c);
+// The digit character '2' to '9', or c unchanged.
+char16_t toKeypadDigit(char16_t c);
+// The primary reading of an ideograph; out is left as it was when there is none.
+void getPinyin(char16_t c, std::u16string& out);
+// The second reading of a polyphonic ideograph; out is left as it was otherwise.
+void getSecondPinyin(char16_t c, std::u16string& out);
+bool isPolyphoneChar(char16_t c);
+
+}  // namespace tallis

@@ -1,0 +1,63 @@
+#pragma once
+// A contact record together with the tokens of its name; turns the tokens
+// into the keys the key store indexes and the matcher compares.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tallis/search/ContactRecord.h"
+#include "tallis/search/NameCharIndex.h"
+
+namespace tallis {
+
+// Which polyphonic characters are spelled in their second reading (bits 2-3 of a key kind).
+enum ReadingVariant : int {
+  kPrimaryReadings = 0,
+  kAllSecondReadings = 1,
+  kSecondPolyphoneOnly = 2,
+  kFirstPolyphoneOnly = 3,
+};
+
+using KeyList = std::vector<std::pair<std::u16string, int>>;
+
+class ContactIndexRecord {
+ public:
+  ContactIndexRecord(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
+                     bool hasNumber);
+  virtual ~ContactIndexRecord() = default;
+
+  // Cuts the name into tokens and appends them to the token list.
+  void buildCharIndexes();
+  void clearCharIndexes() { tokens_.clear(); }
+  // Bulk keys: kinds 0 letters and digits, 1 digits only, 2 letters only.
+  void getKeys(KeyList& out, unsigned kinds) const;
+
+  // Each token's rendering (mode 0 letters, 1 digits) in a reading variant.
+  void renderTokens(int mode, int variant, std::vector<std::u16string>& out) const;
+  int polyphoneCount() const;
+
+  ContactRecord& record() { return *record_; }
+  const ContactRecord& record() const { return *record_; }
+  const std::vector<std::unique_ptr<NameCharIndex>>& tokens() const { return tokens_; }
+  bool hasChinese() const { return hasChinese_; }
+
+  // Book-keeping of the name index: the record's dense slot in the key store,
+  // how its keys were made and how many it has there.
+  int32_t slot = -1;
+  int keyPath = 0;  // 0 none, 1 bulk kinds, 2 every kind
+  int32_t keyCount = 0;
+
+ private:
+  std::unique_ptr<ContactRecord> record_;
+  std::vector<std::unique_ptr<NameCharIndex>> tokens_;
+  bool hasChinese_ = false;
+};
+
+// Joins renderings into a full key (one space between) and its initials.
+void joinKeys(const std::vector<std::u16string>& renderings, size_t maxLength, std::u16string& full,
+              std::u16string& initials);
+
+}  // namespace tallis

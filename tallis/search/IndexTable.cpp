@@ -1,0 +1,208 @@
+#include "tallis/search/IndexTable.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace tallis {
+
+namespace {
+
+// Key paths a record's keys came from, replayed when the store is rebuilt.
+constexpr int kBulkLetters = 1;
+constexpr int kBulkDigits = 2;
+constexpr int kEveryKind = 4;
+
+// The store is rebuilt once keys of deleted and renamed contacts outnumber the
+// live ones (and there are enough of them to be worth it).
+constexpr size_t kMinDeadKeysForRebuild = 4096;
+
+constexpr int kFetchBatch = 50;
+
+}  // namespace
+
+IndexTable::IndexTable(int alphabetIndex)
+    : store_(std::make_unique<SearchEngine>(alphabetIndex, this)), alphabetIndex_(alphabetIndex) {}
+
+IndexTable::~IndexTable() = default;
+
+ContactIndexRecord* IndexTable::find(int32_t id) const {
+  auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+int IndexTable::addKeysOf(ContactIndexRecord& record, int path) {
+  size_t before = store_->itemCount();
+  record.buildCharIndexes();
+  int ok = 1;
+  if (path & kEveryKind) ok &= store_->addContactKeys(record, 0);
+  if (path & kBulkLetters) ok &= store_->addKindKeys(record, 2);
+  if (path & kBulkDigits) ok &= store_->addKindKeys(record, 1);
+  record.clearCharIndexes();
+  size_t added = store_->itemCount() - before;
+  record.keyPath |= path;
+  record.keyCount += static_cast<int32_t>(added);
+  liveKeys_ += added;
+  return ok;
+}
+
+void IndexTable::retireKeys(ContactIndexRecord& record) {
+  liveKeys_ -= static_cast<size_t>(record.keyCount);
+  record.keyCount = 0;
+  record.keyPath = 0;
+}
+
+void IndexTable::compactIfNeeded() {
+  size_t dead = store_->itemCount() - liveKeys_;
+  if (dead < kMinDeadKeysForRebuild || dead <= liveKeys_) return;
+  store_ = std::make_unique<SearchEngine>(alphabetIndex_, this);
+  clearSlots();
+  nextSlot_ = 0;
+  liveKeys_ = 0;
+  for (auto& [id, record] : records_) {
+    record->slot = nextSlot_++;
+    setSlot(record->slot, &record->record());
+    int path = record->keyPath;
+    record->keyPath = 0;
+    record->keyCount = 0;
+    if (path) addKeysOf(*record, path);
+  }
+}
+
+int IndexTable::buildKeys(int kind) {
+  int path;
+  if (kind == 2 && !lettersBuilt_) path = kBulkLetters;
+  else if (kind == 1 && !digitsBuilt_) path = kBulkDigits;
+  else return 0;
+  for (auto& [id, record] : records_) addKeysOf(*record, path);
+  (path == kBulkLetters ? lettersBuilt_ : digitsBuilt_) = true;
+  return 1;
+}
+
+int IndexTable::insertContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
+                              bool hasNumber) {
+  if (find(id)) return 0;
+  auto record = std::make_unique<ContactIndexRecord>(id, name, weight, tag, enabled, hasNumber);
+  record->slot = nextSlot_++;
+  setSlot(record->slot, &record->record());
+  byId_[id] = record.get();
+  records_.emplace(id, std::move(record));
+  return 1;
+}
+
+int IndexTable::addContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
+                           bool hasNumber) {
+  if (!insertContact(id, name, weight, tag, enabled, hasNumber)) return 0;
+  if (addKeysOf(*find(id), kEveryKind)) return 1;
+  deleteContact(id);
+  return 0;
+}
+
+int IndexTable::deleteContact(int32_t id) {
+  auto it = records_.find(id);
+  if (it == records_.end()) return 0;
+  store_->removeContact(id);
+  retireKeys(*it->second);
+  setSlot(it->second->slot, nullptr);
+  byId_.erase(id);
+  records_.erase(it);
+  compactIfNeeded();
+  return 1;
+}
+
+int IndexTable::updateContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
+                              bool hasNumber) {
+  auto it = records_.find(id);
+  if (it == records_.end()) return 0;
+  ContactIndexRecord& entry = *it->second;
+  ContactRecord& record = entry.record();
+  bool changed = false;
+  if (record.getName() != name) {
+    changed = true;
+    record.setName(name);
+    store_->removeContact(id);
+    // The old keys stay in the store until it is rebuilt; they only bring the
+    // contact as a candidate, and the exact check uses the new name.
+    retireKeys(entry);
+    if (!addKeysOf(entry, kEveryKind)) return 0;
+  }
+  if (record.getWeight() != weight) { record.setWeight(weight); changed = true; }
+  if (record.getTag() != tag) { record.setTag(tag); changed = true; }
+  if (record.isEnabled() != enabled) { record.setEnabled(enabled); changed = true; }
+  if (record.hasNumber() != hasNumber) { record.setHasNumber(hasNumber); changed = true; }
+  setSlot(entry.slot, &record);
+  compactIfNeeded();
+  return changed ? 1 : 0;
+}
+
+IContactRecord* IndexTable::getContact(int32_t id) {
+  ContactIndexRecord* entry = find(id);
+  return entry ? &entry->record() : nullptr;
+}
+
+bool IndexTable::exists(int32_t id) { return find(id) != nullptr; }
+
+int IndexTable::setQuery(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter) {
+  query_ = keyword;
+  tagFilter_ = tagFilter;
+  enabledFilter_ = enabledFilter;
+  numberFilter_ = numberFilter;
+  seenIds_.clear();
+  listedIds_.clear();
+  return store_->query(keyword, maxCandidates(), 50, enabledFilter, numberFilter);
+}
+
+int IndexTable::maxCandidates() const {
+  return records_.size() > 450 ? 500 : static_cast<int>(static_cast<float>(records_.size()) * 0.5f + 50.0f);
+}
+
+bool IndexTable::accept(SearchResult& result, int mode) {
+  int32_t id = result.personId();
+  // Each contact is listed once per query.
+  if (!seenIds_.insert(id).second && listedIds_.count(id)) return false;
+  ContactIndexRecord* entry = find(id);
+  if (!entry) return false;
+  const ContactRecord& record = entry->record();
+  if (numberFilter_ && !record.hasNumber()) return false;
+  if (enabledFilter_ && !record.isEnabled()) return false;
+  if (tagFilter_ != 0 && record.getTag() != 0) return false;
+  // The legacy scorer of negative modes is not used by this system; they get the exact check without rotation.
+  if (!matchResult(result, mode)) return false;
+  result.setWeight(record.getWeight());
+  result.setName(record.getName());
+  listedIds_.insert(id);
+  return true;
+}
+
+int IndexTable::getResults(std::vector<ISearchResult*>& list, int mode) {
+  const size_t first = list.size();
+  std::set<std::u16string> names;
+  int accepted = 0, repeatedNames = 0;
+  int fetched;
+  do {
+    std::vector<ISearchResult*> batch;
+    fetched = store_->fetchResults(batch, kFetchBatch);
+    for (ISearchResult* r : batch) {
+      auto* result = static_cast<SearchResult*>(r);
+      if (accept(*result, mode)) {
+        if (names.insert(result->getName()).second) ++accepted;
+        else ++repeatedNames;
+        list.push_back(result);
+      } else {
+        delete result;
+      }
+    }
+  } while (fetched > 0 && repeatedNames + kFetchBatch >= accepted);
+
+  const int64_t factor = query_.size() == 1 ? 4 : query_.size() == 2 ? 2 : 1;
+  auto rankKey = [factor](const ISearchResult* r) {
+    auto* s = static_cast<const SearchResult*>(r);
+    uint32_t sum = static_cast<uint32_t>(s->score()) + static_cast<uint32_t>(factor * s->weight());
+    int32_t key = static_cast<int32_t>(sum);
+    return key < 0 ? INT32_MAX : key;
+  };
+  std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
+                   [&](const ISearchResult* a, const ISearchResult* b) { return rankKey(a) > rankKey(b); });
+  return accepted;
+}
+
+}  // namespace tallis

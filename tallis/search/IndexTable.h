@@ -1,0 +1,96 @@
+#pragma once
+// The contact engine's index of names: one record per person id, every
+// contact's keys in the key store, and the exact check and ranking of the
+// key store's candidates.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "tallis/search/ContactIndexRecord.h"
+#include "tallis/search/SearchEngine.h"
+#include "tallis/search/SearchResult.h"
+
+namespace tallis {
+
+class IndexTable : public KeyStoreOwner {
+ public:
+  explicit IndexTable(int alphabetIndex = 0);
+  ~IndexTable() override;
+
+  // Bulk key building: kind 2 letters, kind 1 digits, each once.
+  virtual int buildKeys(int kind);
+  // Stores a record without keys.
+  virtual int insertContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
+                            bool hasNumber);
+  virtual int addContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
+                         bool hasNumber);
+  virtual int deleteContact(int32_t id);
+  // 1 when anything changed.
+  virtual int updateContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
+                            bool hasNumber);
+  virtual int setQuery(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter);
+  // Appends the accepted results, ranked; mode >= 1 allows rotated matches.
+  virtual int getResults(std::vector<ISearchResult*>& list, int mode);
+  virtual IContactRecord* getContact(int32_t id);
+  virtual bool exists(int32_t id);
+
+  // How many candidates a query takes from the key store.
+  int maxCandidates() const;
+  size_t recordCount() const { return records_.size(); }
+  size_t storedKeyCount() const { return store_->itemCount(); }
+  size_t liveKeyCount() const { return liveKeys_; }
+
+  // Score levels of the exact check.
+  static constexpr int32_t kBase = 715827882;  // INT32_MAX / 3
+
+ private:
+  bool matchResult(SearchResult& result, int mode);
+  int32_t matchSingleChar(const ContactIndexRecord& record, int rendering, int variant, SearchResult& result) const;
+  bool prepareKey(const ContactIndexRecord& record, int rendering, int variant, int mode);
+  int32_t matchDirect(bool initialsForm, SearchResult& result) const;
+  int32_t matchRotated(bool initialsForm, SearchResult& result) const;
+  int32_t coveringWalk(const std::u16string& key, const std::vector<int32_t>& starts,
+                       const std::vector<int32_t>& spans, size_t t, size_t tokenCount, bool rotated,
+                       SearchResult& result, size_t& lastToken, bool& atBoundary) const;
+  int32_t mixedWalk(size_t t, bool shortcut, int32_t penalty, SearchResult& result) const;
+  int32_t rotatedMixedWalk(size_t t, int32_t penalty, SearchResult& result) const;
+
+  bool accept(SearchResult& result, int mode);
+  int addKeysOf(ContactIndexRecord& record, int path);
+  void retireKeys(ContactIndexRecord& record);
+  void compactIfNeeded();
+  ContactIndexRecord* find(int32_t id) const;
+
+  std::unique_ptr<SearchEngine> store_;
+  int alphabetIndex_;
+  std::map<int32_t, std::unique_ptr<ContactIndexRecord>> records_;
+  std::unordered_map<int32_t, ContactIndexRecord*> byId_;  // fast lookup beside the ordered map
+  int32_t nextSlot_ = 0;
+  size_t liveKeys_ = 0;
+  bool lettersBuilt_ = false;
+  bool digitsBuilt_ = false;
+
+  std::u16string query_;
+  int tagFilter_ = 0;
+  bool enabledFilter_ = false;
+  bool numberFilter_ = false;
+  std::unordered_set<int32_t> seenIds_;    // met during the current query
+  std::unordered_set<int32_t> listedIds_;  // put in the caller's list during the current query
+
+  // Scratch of the exact check.
+  std::u16string key_;
+  std::vector<int32_t> starts_;  // token starts in key_, closed by its length
+  std::vector<int32_t> spans_;   // (start, length) of each token in the name
+  std::u16string key2_;
+  std::vector<int32_t> starts2_;
+  std::vector<int32_t> spans2_;
+  bool hasChinese_ = false;
+};
+
+}  // namespace tallis

@@ -1,0 +1,109 @@
+#pragma once
+// The name index's store of search keys. Every key becomes an item; each key is
+// cut into two-character grams and every gram keeps a posting list of the
+// entries that contain it. A keyword's grams find candidate keys, scored by
+// how many grams they share relative to the gram count and the key's length.
+// Positions are 32-bit, so the store has no fixed capacity; the name index
+// rebuilds it to drop keys of deleted and renamed contacts.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tallis/search/ContactIndexRecord.h"
+#include "tallis/search/SearchResult.h"
+
+namespace tallis {
+
+// What the key store reads of the contacts behind its keys (whether the
+// contact still exists, is enabled, has a number, has a call-history weight),
+// kept by the owner in one byte per dense slot so that scoring touches no record.
+class KeyStoreOwner {
+ public:
+  enum : uint8_t { kLive = 1, kEnabled = 2, kHasNumber = 4, kWeighted = 8 };
+  virtual ~KeyStoreOwner() = default;
+  uint8_t slotFlags(int32_t slot) const {
+    return slot >= 0 && static_cast<size_t>(slot) < flags_.size() ? flags_[static_cast<size_t>(slot)] : 0;
+  }
+
+ protected:
+  // A null record marks the slot's contact deleted.
+  void setSlot(int32_t slot, const IContactRecord* record);
+  void clearSlots() { flags_.clear(); }
+
+ private:
+  std::vector<uint8_t> flags_;
+};
+
+using Gram = std::array<char16_t, 2>;
+
+// Cuts s into two-unit grams (see the key store's description); with wrap the
+// last gram joins the last word's start (or the last character) to the first.
+// At most maxGrams are written; returns false when some were dropped.
+bool makeGrams(const char16_t* s, size_t n, bool wrap, size_t maxGrams, std::vector<Gram>& out);
+
+struct GramRecord {
+  std::u16string gram;
+  std::vector<uint32_t> postings;  // entry numbers, ascending, without repeats
+};
+// Order of the ordered gram table: code units from the first, a shorter text first.
+int hashCompareRecord_u16char(const GramRecord& a, const GramRecord& b);
+int hashCompareStr_u16char(const std::u16string& gram, const GramRecord& record);
+
+class SearchEngine {
+ public:
+  SearchEngine(int alphabetIndex, const KeyStoreOwner* owner);
+  virtual ~SearchEngine() = default;
+
+  // Every key of a contact (kinds 0 both renderings, 1 digits, 2 letters).
+  int addContactKeys(const ContactIndexRecord& record, int kinds);
+  // The bulk keys of getKeys.
+  int addKindKeys(const ContactIndexRecord& record, int kinds);
+  // Keys stay; the name index filters them and rebuilds the store.
+  int removeContact(int32_t personId);
+
+  int query(const std::u16string& keyword, int maxCount, int minScoreThousandths, bool requireEnabled,
+            bool requireNumber);
+  // Hands out the next candidates as new results; returns how many.
+  int fetchResults(std::vector<ISearchResult*>& out, int count);
+
+  bool ready() const { return ready_; }
+  size_t itemCount() const { return items_.size(); }
+  int gramCount() const { return gramCount_; }
+
+ private:
+  // One key; its entry number in the posting lists is its position.
+  struct Item { int32_t personId; int32_t kind; int32_t slot; int32_t keyLength; };
+  struct Candidate { double score; uint32_t entry; };
+  struct Output { int32_t item; int32_t score; };
+
+  int addKey(const ContactIndexRecord& record, const std::u16string& key, int kind);
+  int64_t insertKey(const std::u16string& key, int32_t item);
+  void addPosting(const Gram& gram, uint32_t entry);
+  const std::vector<uint32_t>* findPostings(const Gram& gram) const;
+  int gramCode(const Gram& gram) const;
+  void search(const std::u16string& keyword, size_t maxCount, int minScore, bool requireEnabled,
+              bool requireNumber);
+
+  const KeyStoreOwner* owner_;
+  std::string alphabet_;
+  int base_ = 0;
+  std::vector<int> charPosition_;
+
+  std::vector<GramRecord> coded_;
+  std::vector<int32_t> head_;
+  std::vector<GramRecord> ordered_;
+
+  std::vector<Item> items_;
+  std::vector<Candidate> candidates_;
+  std::vector<Output> outputs_;
+  std::vector<uint8_t> hitCounts_;  // per entry, zero between searches
+  std::vector<uint32_t> touched_;
+  size_t cursor_ = 0;
+  size_t queryLength_ = 0;
+  int gramCount_ = 0;
+  bool ready_ = false;
+};
+
+}  // namespace tallis

@@ -1,0 +1,445 @@
+// Opening data files and answering key queries in rounds of increasing length.
+#include "vellum/vellum_internal.h"
+
+#include <string.h>
+
+namespace {
+// Work allowed to one call, in node reads: a hostile file with shared runs can
+// describe a tree far larger than itself.
+const int64_t kBudget = int64_t(1) << 26;
+
+void free_slot(vl_query_slot *s) {
+    if (!s) return;
+    vl_real_kc_free(&s->kc);
+    vl_queue_free(&s->queue);
+    vl_free(s);
+}
+
+void free_handle(vl_handle *h) {
+    for (int i = 0; i < VL_SLOTS; ++i) free_slot(h->slots[i]);
+    for (int i = 0; i < h->column_count; ++i) vl_io_deinit(h->columns[i].io);
+    vl_free(h->columns);
+    vl_free(h->keyset);
+    vl_automaton_free(&h->primary);
+    vl_automaton_free(&h->dictionary);
+    vl_value_lists_free(&h->lists);
+    vl_io_deinit(h->io);
+    vl_free(h);
+}
+
+int32_t le32s(const uint8_t *p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+int separator_symbol(const vl_automaton *a) {
+    if (a->symbol_count == 256) return VL_SEPARATOR;
+    for (int i = 0; i < a->symbol_count; ++i)
+        if (a->charmap[i] == VL_SEPARATOR) return i;
+    return -1;
+}
+
+vl_handle *open_file(vl_data_source *sources, const int64_t *offsets, int source_count) {
+    if (!sources || source_count < 1) return nullptr;
+    vl_handle *h = static_cast<vl_handle *>(vl_calloc(sizeof(vl_handle)));
+    if (!h) return nullptr;
+    h->io = vl_io_init(&sources[0], offsets ? offsets[0] : 0, 1);
+    if (!h->io) {
+        vl_free(h);
+        return nullptr;
+    }
+    vl_io *io = h->io;
+    uint8_t header[28];
+    if (vl_io_read_bytes(io, header, 28, 0) != VL_OK) return free_handle(h), nullptr;
+    int32_t words[6];
+    for (int i = 0; i < 6; ++i) words[i] = le32s(header + 4 * i);
+    int32_t n = le32s(header + 24);
+    int64_t length = io->source->length - io->base;
+    if (n < 0 || n > (length - 28) / 4) return free_handle(h), nullptr;
+    h->keyset_count = n;
+    h->keyset = static_cast<vl_keyset_entry *>(vl_calloc(sizeof(vl_keyset_entry) * size_t(n + 1)));
+    if (!h->keyset) return free_handle(h), nullptr;
+    int columns = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        uint8_t d[4];
+        if (vl_io_read_bytes(io, d, 4, 28 + 4 * int64_t(i)) != VL_OK) return free_handle(h), nullptr;
+        memcpy(h->keyset[i].kind, d, 3);
+        h->keyset[i].type = d[3];
+        if (d[3] < 1 || d[3] > 32) return free_handle(h), nullptr;
+        if (memcmp(d, "fwn", 3) == 0) ++columns;
+    }
+    int64_t at = 28 + 4 * int64_t(n);
+    uint8_t m;
+    if (vl_io_read_bytes(io, &m, 1, at) != VL_OK || m > 80) return free_handle(h), nullptr;
+    if (vl_io_read_bytes(io, h->name, m, at + 1) != VL_OK) return free_handle(h), nullptr;
+    at += 1 + m;
+    if (vl_automaton_load(&h->primary, io, at) != VL_OK) return free_handle(h), nullptr;
+    h->separator = separator_symbol(&h->primary);
+    if (words[2] > 0 && words[3] > 0) {
+        if (words[2] % 8 || words[3] % 8) return free_handle(h), nullptr;
+        if (vl_automaton_load(&h->dictionary, io, words[2] / 8) != VL_OK) return free_handle(h), nullptr;
+        if (vl_value_lists_load(&h->lists, io, words[3] / 8) != VL_OK) return free_handle(h), nullptr;
+        h->has_dictionary = 1;
+    }
+    // One companion source per number column.
+    if (source_count - 1 < columns) return free_handle(h), nullptr;
+    h->columns = static_cast<vl_column *>(vl_calloc(sizeof(vl_column) * size_t(columns + 1)));
+    if (!h->columns) return free_handle(h), nullptr;
+    for (int32_t i = 0; i < n; ++i) {
+        if (memcmp(h->keyset[i].kind, "fwn", 3) != 0) continue;
+        int c = h->column_count;
+        int64_t base = offsets ? offsets[c + 1] : 0;
+        if (base < 0) return free_handle(h), nullptr;
+        h->columns[c].io = vl_io_init(&sources[c + 1], 0, 0);
+        if (!h->columns[c].io) return free_handle(h), nullptr;
+        h->columns[c].type = h->keyset[i].type;
+        h->columns[c].base = base;
+        ++h->column_count;
+    }
+    if (vl_io_failed(io)) return free_handle(h), nullptr;
+    return h;
+}
+
+struct Search {
+    vl_handle *h;
+    vl_query_slot *s;
+    vl_walk *w;
+    int restarted; // a later round walking from the root again
+};
+
+void report(Search *c, int plen, int64_t entry) {
+    vl_query_slot *s = c->s;
+    char text[VL_TEXT_SIZE];
+    if (vl_symbols_to_utf8(&c->h->primary, s->path, plen, text, VL_TEXT_SIZE) < 0) {
+        vl_walk_fail(c->w, VL_ERR_MALFORMED);
+        return;
+    }
+    if (s->callback) {
+        s->callback(s->user_data, text);
+        return;
+    }
+    int key_length = 0;
+    while (key_length < plen && s->path[key_length] != c->h->separator) ++key_length;
+    vl_queue_push(&s->queue, text, int(entry), key_length);
+}
+
+void save(Search *c, const vl_cursor *cur, int depth, int plen, int64_t entry, int edited, int swap_pos) {
+    vl_query_slot *s = c->s;
+    if (s->saved_count < VL_MAX_SAVED) {
+        vl_saved_state *st = &s->saved[s->saved_count++];
+        memcpy(st->path, s->path, size_t(plen));
+        st->plen = plen;
+        st->depth = depth;
+        st->cur = *cur;
+        st->entry = entry;
+        st->edited = edited;
+        st->swap_pos = swap_pos;
+    }
+    ++s->save_attempts;
+}
+
+struct Walk {
+    int depth, plen;
+    int64_t entry;
+    int edited, swap_pos, sep_taken, has_sep;
+};
+
+void search_node(Search *c, const vl_cursor *cur, const vl_node *n, Walk at);
+
+void enter(Search *c, const vl_cursor *cur, const vl_node *n, Walk at) {
+    if (at.plen >= VL_MAX_PATH) {
+        vl_walk_fail(c->w, VL_ERR_MALFORMED);
+        return;
+    }
+    c->s->path[at.plen] = uint8_t(n->symbol);
+    at.has_sep = at.has_sep || n->symbol == c->h->separator;
+    ++at.plen;
+    search_node(c, cur, n, at);
+}
+
+// Depth-first walk from a node whose symbol is on the path; depth counts key positions.
+void search_node(Search *c, const vl_cursor *cur, const vl_node *n, Walk at) {
+    vl_query_slot *s = c->s;
+    vl_walk *w = c->w;
+    if (w->error) return;
+    const int d = at.depth;
+    int lifted_here = 0;
+    if ((d >= s->report_depth || s->callback) && at.plen > 0 && s->path[at.plen - 1] == c->h->separator &&
+        !s->limit_lifted) {
+        s->limit_lifted = 1;
+        lifted_here = 1;
+    }
+    if (d >= s->report_depth || at.sep_taken) {
+        if (n->terminal) report(c, at.plen, at.entry);
+        if (!s->limit_lifted && d == s->depth_limit) {
+            save(c, cur, d, at.plen, at.entry, at.edited, at.swap_pos);
+            if (lifted_here) s->limit_lifted = 0;
+            return;
+        }
+    }
+    vl_cursor ch;
+    if (!w->error && vl_cursor_enter(w, cur, n, &ch)) {
+        int64_t entry = at.entry + (n->terminal ? 1 : 0);
+        const int npos = s->kc.positions;
+        for (;;) {
+            vl_node cn;
+            if (!vl_cursor_resolve(w, &ch, &cn)) break;
+            const int sym = cn.symbol;
+            Walk next = at;
+            next.entry = entry;
+            if (at.swap_pos >= 0) {
+                // The second half of a swapped pair matches the earlier position.
+                if (at.swap_pos >= npos || vl_kc_contains(&s->kc, at.swap_pos, sym)) {
+                    next.depth = d + 1;
+                    next.swap_pos = -1;
+                    enter(c, &ch, &cn, next);
+                }
+            } else {
+                // A round that starts again from the root does not walk below key
+                // separators that earlier rounds reached: their strings are reported.
+                const bool seen = c->restarted && sym == c->h->separator && !at.has_sep && d + 1 < s->report_depth;
+                if (!(seen && d + 1 >= npos) && (at.sep_taken || d >= npos || vl_kc_contains(&s->kc, d, sym))) {
+                    next.depth = d + 1;
+                    enter(c, &ch, &cn, next);
+                }
+                // Keys that are prefixes of the query: take their separator at any depth.
+                if (s->callback && sym == c->h->separator && !at.has_sep && !seen) {
+                    Walk taken = next;
+                    taken.depth = d + 1;
+                    taken.sep_taken = 1;
+                    enter(c, &ch, &cn, taken);
+                }
+                if (s->fuzzy && !at.edited && !at.sep_taken) {
+                    Walk edit = next;
+                    edit.edited = 1;
+                    if (d > 0 && d < npos && !vl_kc_contains(&s->kc, d, sym)) {
+                        edit.depth = d; // an extra stored symbol
+                        enter(c, &ch, &cn, edit);
+                    }
+                    if (d < npos - 1 && vl_kc_contains(&s->kc, d + 1, sym)) {
+                        if (d > 0) {
+                            edit.depth = d + 2; // a missing key symbol
+                            enter(c, &ch, &cn, edit);
+                        }
+                        edit.depth = d + 1; // a swapped pair
+                        edit.swap_pos = d;
+                        enter(c, &ch, &cn, edit);
+                    }
+                }
+            }
+            if (w->error) break;
+            if (cn.has_record) entry += cn.count;
+            if (!vl_cursor_next(w, &ch, &cn)) break;
+        }
+    }
+    if (lifted_here) s->limit_lifted = 0;
+}
+
+void run_round(Search *c) {
+    vl_query_slot *s = c->s;
+    if (s->started && s->resumable) {
+        vl_saved_state states[VL_MAX_SAVED];
+        int count = s->saved_count;
+        memcpy(states, s->saved, sizeof(vl_saved_state) * size_t(count));
+        s->saved_count = 0;
+        s->save_attempts = 0;
+        for (int i = 0; i < count && !c->w->error; ++i) {
+            vl_saved_state *st = &states[i];
+            memcpy(s->path, st->path, size_t(st->plen));
+            vl_node n;
+            if (!vl_cursor_resolve(c->w, &st->cur, &n)) break;
+            Walk at{st->depth, st->plen, st->entry, st->edited, st->swap_pos, 0, 0};
+            for (int k = 0; k < st->plen; ++k)
+                if (st->path[k] == c->h->separator) at.has_sep = 1;
+            search_node(c, &st->cur, &n, at);
+        }
+    } else {
+        c->restarted = s->started;
+        s->saved_count = 0;
+        s->save_attempts = 0;
+        vl_cursor root;
+        memset(&root, 0, sizeof(root));
+        vl_node n;
+        if (vl_cursor_resolve(c->w, &root, &n)) search_node(c, &root, &n, Walk{0, 0, 0, 0, -1, 0, 0});
+    }
+    c->restarted = 0;
+    s->started = 1;
+    s->resumable = s->save_attempts <= VL_MAX_SAVED;
+}
+
+vl_query_slot *take_slot(vl_handle *h, const vl_query_request *q, int *err) {
+    for (int i = 0; i < VL_SLOTS; ++i) {
+        if (h->slots[i] && h->slots[i]->in_use) {
+            if (h->slots[i]->query_id == q->query_id) return h->slots[i];
+            free_slot(h->slots[i]);
+            h->slots[i] = nullptr;
+        }
+    }
+    vl_query_slot *s = static_cast<vl_query_slot *>(vl_calloc(sizeof(vl_query_slot)));
+    if (!s) {
+        *err = VL_ERR_LIMIT;
+        return nullptr;
+    }
+    *err = vl_convert_charset_map(&h->primary, q, &s->kc);
+    if (*err != VL_OK) {
+        vl_free(s);
+        return nullptr;
+    }
+    s->in_use = 1;
+    s->query_id = q->query_id;
+    s->report_depth = s->depth_limit = s->kc.positions;
+    s->fuzzy = q->fuzzy;
+    s->user_data = q->user_data;
+    s->callback = q->callback;
+    s->resumable = 1;
+    h->slots[0] = s;
+    return s;
+}
+
+void drop_slot(vl_handle *h, vl_query_slot *s) {
+    for (int i = 0; i < VL_SLOTS; ++i)
+        if (h->slots[i] == s) h->slots[i] = nullptr;
+    free_slot(s);
+}
+
+int add_item(vl_result_record *r, int *capacity, vl_result_item item) {
+    if (r->item_count == *capacity) {
+        int grown_capacity = *capacity ? *capacity * 2 : 4;
+        vl_result_item *grown = static_cast<vl_result_item *>(vl_calloc(sizeof(vl_result_item) * size_t(grown_capacity)));
+        if (!grown) return VL_ERR_LIMIT;
+        if (r->items) memcpy(grown, r->items, sizeof(vl_result_item) * size_t(r->item_count));
+        vl_free(r->items);
+        r->items = grown;
+        *capacity = grown_capacity;
+    }
+    r->items[r->item_count++] = item;
+    return VL_OK;
+}
+
+bool in_mask(uint32_t mask, int type) { return type >= 1 && type <= 32 && (mask >> (type - 1)) & 1u; }
+
+int collect_values(vl_handle *h, int64_t entry, uint32_t mask, vl_result_record *r) {
+    int capacity = 0;
+    for (int i = 0; i < h->column_count; ++i) {
+        const vl_column &col = h->columns[i];
+        if (!in_mask(mask, col.type)) continue;
+        uint32_t v = vl_io_read_bits(col.io, 8 * col.base + 3 * entry, 3);
+        if (vl_io_failed(col.io)) return VL_ERR_MALFORMED;
+        int rc = add_item(r, &capacity, vl_result_item{VL_ITEM_NUMBER, col.type, v, nullptr, 0});
+        if (rc != VL_OK) return rc;
+    }
+    if (!h->has_dictionary) return VL_OK;
+    vl_intvector *list = vl_intvector_new();
+    if (!list) return VL_ERR_LIMIT;
+    int rc = vl_value_lists_read(&h->lists, h->io, entry, list);
+    vl_walk w{&h->dictionary, 0, kBudget};
+    for (int i = 0; rc == VL_OK && i < list->now; ++i) {
+        uint8_t syms[VL_MAX_PATH + 1];
+        int len = vl_string_by_rank(&w, list->items[i], syms, VL_MAX_PATH);
+        char text[3 * VL_MAX_PATH + 1];
+        int bytes = len < 0 ? -1 : vl_symbols_to_utf8(&h->dictionary, syms, len, text, sizeof(text));
+        if (bytes < 1) {
+            rc = w.error ? w.error : VL_ERR_MALFORMED;
+            break;
+        }
+        int type = uint8_t(text[bytes - 1]);
+        if (!in_mask(mask, type)) continue;
+        char *copy = static_cast<char *>(vl_calloc(size_t(bytes)));
+        if (!copy) {
+            rc = VL_ERR_LIMIT;
+            break;
+        }
+        memcpy(copy, text, size_t(bytes - 1));
+        rc = add_item(r, &capacity, vl_result_item{VL_ITEM_TEXT, type, 0, copy, bytes - 1});
+        if (rc != VL_OK) vl_free(copy);
+    }
+    vl_intvector_free(list);
+    return rc;
+}
+}  // namespace
+
+extern "C" {
+
+vl_handle *vl_open_with_offsets(vl_data_source *sources, const int64_t *offsets, int source_count) {
+    return open_file(sources, offsets, source_count);
+}
+
+vl_handle *vl_open(vl_data_source *sources, int source_count) {
+    vl_handle *h = open_file(sources, nullptr, source_count);
+    if (h && h->column_count > 0) {
+        free_handle(h);
+        return nullptr;
+    }
+    return h;
+}
+
+int vl_close(vl_handle *handle) {
+    if (handle) free_handle(handle);
+    return 0;
+}
+
+vl_intvector *vl_get_map_table(vl_handle *h, int entry) {
+    if (!h || !h->has_dictionary) return nullptr;
+    vl_intvector *v = vl_intvector_new();
+    if (!v) return nullptr;
+    vl_io_clear_failed(h->io);
+    if (vl_value_lists_read(&h->lists, h->io, entry, v) != VL_OK) {
+        vl_intvector_free(v);
+        return nullptr;
+    }
+    return v;
+}
+
+int vl_query(vl_handle *h, const vl_query_request *q, vl_query_result *result) {
+    if (!result) return VL_ERR_ARGUMENT;
+    result->count = 0;
+    if (!h || !q || q->max_results < 0 || (q->max_results > 0 && !result->records && !q->callback))
+        return VL_ERR_ARGUMENT;
+    int err = VL_OK;
+    vl_query_slot *s = take_slot(h, q, &err);
+    if (!s) return err;
+    vl_io_clear_failed(h->io);
+    vl_walk w{&h->primary, 0, kBudget};
+    Search c{h, s, &w, 0};
+    while (!s->finished && s->queue.count < q->max_results && s->report_depth < VL_MAX_POSITIONS) {
+        run_round(&c);
+        if (w.error) break;
+        if (q->exact && s->report_depth > s->kc.positions) {
+            s->finished = 1;
+            break;
+        }
+        ++s->report_depth;
+        ++s->depth_limit;
+        s->fuzzy = 0;
+        if (s->resumable && s->saved_count == 0) s->finished = 1; // nothing below to resume
+    }
+    if (w.error) {
+        drop_slot(h, s);
+        return w.error;
+    }
+    if (q->exact) {
+        int kept = 0;
+        for (int i = 0; i < s->queue.count; ++i)
+            if (s->queue.items[i].key_length <= s->kc.positions) s->queue.items[kept++] = s->queue.items[i];
+        s->queue.count = kept;
+    }
+    int n = s->queue.count < q->max_results ? s->queue.count : q->max_results;
+    for (int i = 0; i < n; ++i) {
+        vl_result_record *r = &result->records[i];
+        memcpy(r->text, s->queue.items[i].text, VL_TEXT_SIZE);
+        r->entry = s->queue.items[i].entry;
+        r->item_count = 0;
+        r->items = nullptr;
+        int rc = collect_values(h, r->entry, q->type_mask, r);
+        if (rc != VL_OK) {
+            for (int k = 0; k <= i; ++k) vl_free_items(&result->records[k]);
+            drop_slot(h, s);
+            return rc;
+        }
+    }
+    if (n > 0) memmove(s->queue.items, s->queue.items + n, sizeof(vl_queued) * size_t(s->queue.count - n));
+    s->queue.count -= n;
+    result->count = n;
+    return VL_OK;
+}
+
+}  // extern "C"

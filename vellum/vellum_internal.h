@@ -1,0 +1,212 @@
+/* Internal records of the offline data library, shared by its units. */
+#ifndef VELLUM_VELLUM_INTERNAL_H
+#define VELLUM_VELLUM_INTERNAL_H
+
+#include "vellum/vellum.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum { VL_PARAM_WORDS = 1555, VL_CHARMAP_SIZE = 256, VL_SEPARATOR = 35 };
+enum { VL_RETSTACK_SIZE = 16, VL_MAX_SAVED = 8, VL_MAX_PATH = 255 };
+/* Marks a key character that is not in the character map. */
+enum { VL_NO_SYMBOL = 0xFFFF };
+
+/* Parameter words used by the reader. */
+enum {
+    VL_P_SKIP_WIDTH = 2,
+    VL_P_JUMP_WIDTH = 3,
+    VL_P_LABEL_WIDTH = 7,
+    VL_P_FIRST_JUMP = 8,
+    VL_P_JUMP_COUNT = 9,
+    VL_P_FIRST_RECORD = 10,
+    VL_P_COUNT_WIDTH = 11,
+    VL_P_CLASS1 = 12,
+    VL_P_CLASS5_END = 17,
+    VL_P_TABLES = 18,
+    VL_P_BOUNDARY_COUNT = 1554
+};
+
+struct vl_io {
+    vl_data_source *source;
+    vl_io_cache *cache;
+    int64_t base;
+    int failed;
+};
+
+/* Reads from a source at an absolute byte position; returns the bytes read. */
+int64_t vl_source_read(vl_data_source *source, void *dst, int64_t length, int64_t position);
+/* The bytes of a page through the cache; *valid is how many of them the source holds. NULL on failure. */
+const uint8_t *vl_io_cache_page(vl_io_cache *cache, vl_data_source *source, int64_t page, int *valid);
+
+/* A bit-packed automaton (the primary one or the value dictionary). */
+typedef struct vl_automaton {
+    vl_io *io;
+    uint32_t params[VL_PARAM_WORDS];
+    uint32_t *bounds; /* the first N run-length boundaries */
+    int64_t bound_count;
+    int symbol_count; /* K */
+    uint16_t charmap[VL_CHARMAP_SIZE];
+    int64_t records_bit, jumps_bit, labels_bit;
+    int64_t node_count;
+    int skip_width, count_width, jump_width, label_width;
+} vl_automaton;
+
+/* A node of an automaton, decoded from its label. */
+typedef struct vl_node {
+    int64_t id;
+    int symbol;
+    int terminal, leaf, has_record;
+    int64_t skip, count;
+} vl_node;
+
+typedef struct vl_ret_entry {
+    int64_t node;
+    int64_t count;
+} vl_ret_entry;
+
+typedef struct vl_retstack {
+    vl_ret_entry e[VL_RETSTACK_SIZE];
+    int top; /* number of entries */
+} vl_retstack;
+
+/* A position in a chain of nodes: the stream position, the nodes of the run
+ * being replayed that are still to come (0: none) and the return stack. */
+typedef struct vl_cursor {
+    int64_t x;
+    int64_t c;
+    vl_retstack rs;
+} vl_cursor;
+
+/* Shared by every walk of one call: failure and the work budget. */
+typedef struct vl_walk {
+    const vl_automaton *a;
+    int error;
+    int64_t budget;
+} vl_walk;
+
+int vl_automaton_load(vl_automaton *a, vl_io *io, int64_t byte_offset);
+void vl_automaton_free(vl_automaton *a);
+int vl_node_at(vl_walk *w, int64_t x, uint32_t *label);
+/* Applies jumps at cur until it stands on a node; fills *n. 0 on failure. */
+int vl_cursor_resolve(vl_walk *w, vl_cursor *cur, vl_node *n);
+/* The cursor of the first child of the resolved node n at cur. 0 when none or on failure. */
+int vl_cursor_enter(vl_walk *w, const vl_cursor *cur, const vl_node *n, vl_cursor *child);
+/* Moves to the next sibling of the resolved node n. 0 when none or on failure. */
+int vl_cursor_next(vl_walk *w, vl_cursor *cur, const vl_node *n);
+/* The symbols of dictionary entry rank into syms; returns its length or -1. */
+int vl_string_by_rank(vl_walk *w, int64_t rank, uint8_t *syms, int max);
+/* Turns symbols into UTF-8 (at most max - 1 bytes, cut at a character border,
+ * terminated); returns the byte length or -1 for a symbol outside the map. */
+int vl_symbols_to_utf8(const vl_automaton *a, const uint8_t *syms, int count, char *out, int max);
+void vl_walk_fail(vl_walk *w, int code);
+
+/* Value lists. */
+typedef struct vl_value_lists {
+    int64_t start_bit; /* bit position of the section */
+    int64_t block_count;
+    int value_width; /* b */
+    int64_t bias;
+    int64_t symbol_count;
+    int min_len, max_len;
+    uint32_t *limits;  /* max_len + 1 */
+    uint32_t *indexes; /* max_len + 1 */
+    uint32_t *symbols; /* symbol_count */
+    int64_t offsets_bit, data_bit;
+} vl_value_lists;
+
+int vl_value_lists_load(vl_value_lists *v, vl_io *io, int64_t byte_offset);
+void vl_value_lists_free(vl_value_lists *v);
+/* Fills out with the entry's dictionary entry numbers; VL_OK or an error. */
+int vl_value_lists_read(const vl_value_lists *v, vl_io *io, int64_t entry, vl_intvector *out);
+
+/* A queued result. */
+typedef struct vl_queued {
+    char text[VL_TEXT_SIZE];
+    int entry;
+    int key_length; /* symbols before the first separator */
+} vl_queued;
+
+typedef struct vl_result_queue {
+    vl_queued *items;
+    int count, capacity;
+} vl_result_queue;
+
+typedef struct vl_saved_state {
+    uint8_t path[VL_MAX_PATH + 1];
+    int plen, depth;
+    vl_cursor cur;
+    int64_t entry;
+    int edited, swap_pos;
+} vl_saved_state;
+
+/* The key converted to sorted symbol lists. */
+typedef struct vl_real_kc {
+    int positions;
+    uint16_t *symbols[VL_MAX_POSITIONS];
+    int keys_size[VL_MAX_POSITIONS];
+} vl_real_kc;
+
+typedef struct vl_query_slot {
+    int in_use;
+    int query_id;
+    int started;  /* a first round has run */
+    int finished; /* no round can add results any more */
+    vl_real_kc kc;
+    int report_depth, depth_limit;
+    int limit_lifted;
+    int fuzzy;
+    int resumable;
+    vl_saved_state saved[VL_MAX_SAVED];
+    int saved_count, save_attempts;
+    uint8_t path[VL_MAX_PATH + 1];
+    vl_result_queue queue;
+    void *user_data;
+    vl_result_callback callback;
+} vl_query_slot;
+
+enum { VL_SLOTS = 6 };
+
+typedef struct vl_keyset_entry {
+    char kind[4];
+    int type;
+} vl_keyset_entry;
+
+typedef struct vl_column {
+    vl_io *io;
+    int type;
+    int64_t base;
+} vl_column;
+
+struct vl_handle {
+    vl_io *io;
+    int keyset_count;
+    vl_keyset_entry *keyset;
+    char name[81];
+    vl_automaton primary;
+    int has_dictionary;
+    vl_automaton dictionary;
+    vl_value_lists lists;
+    int column_count;
+    vl_column *columns;
+    int separator; /* the symbol of "#", or -1 */
+    vl_query_slot *slots[VL_SLOTS];
+};
+
+/* query_manager */
+int vl_convert_charset_map(const vl_automaton *a, const vl_query_request *q, vl_real_kc *kc);
+void vl_real_kc_free(vl_real_kc *kc);
+int vl_kc_contains(const vl_real_kc *kc, int position, int symbol);
+/* Returns 0 when the queue is full and the result was dropped. */
+int vl_queue_push(vl_result_queue *q, const char *text, int entry, int key_length);
+void vl_queue_free(vl_result_queue *q);
+
+/* UTF-8 of one code point into out (room for 3); returns the length. */
+int vl_utf8_encode(uint32_t cp, char *out);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
