@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "app/net/NetworkUtility.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/GraphicsContext.h"
@@ -21,13 +22,25 @@ namespace {
 std::mutex g_fetcherMutex;
 ImageFetcher g_fetcher;
 
+// The application's own client: a GET that ignores local caches, capped in size.
+ImageFetchResult networkFetch(const std::string& url, double timeout) {
+    platform::HttpRequest request;
+    request.url = url;
+    request.timeoutSeconds = timeout;
+    request.headers.set("Cache-Control", "no-cache");
+    request.maxBodyBytes = ImageUtils::kMaxDownloadBytes;
+    platform::HttpResponse response;
+    auto body = NetworkUtility::sendSafeSynchronousRequest(request, &response, nullptr);
+    if (!body) return {};
+    return {response.status, std::vector<uint8_t>(body->begin(), body->end())};
+}
+
 ImageFetchResult fetch(const std::string& url, double timeout) {
     ImageFetcher f;
     {
         std::lock_guard<std::mutex> lock(g_fetcherMutex);
-        f = g_fetcher;
+        f = g_fetcher ? g_fetcher : networkFetch;
     }
-    if (!f) return {};
     ImageFetchResult r = f(url, timeout);
     if (r.body.size() > ImageUtils::kMaxDownloadBytes) return {};  // refused, as no answer
     return r;

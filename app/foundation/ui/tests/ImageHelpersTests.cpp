@@ -10,6 +10,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
+#include "platform/net/testserver/HttpTestServer.h"
 
 using namespace platform;
 
@@ -196,4 +197,22 @@ TEST(ImageUtils, DrawingHelpers) {
     EXPECT_EQ(img->pixelAt(20, 10), 0xffff0000u);  // filled inside
     EXPECT_EQ(img->pixelAt(0, 0), 0u);             // the corner is rounded off
     EXPECT_EQ(img->pixelAt(20, 20), 0xff00ff00u);  // the line
+}
+
+// The default client goes through the application's HTTP client.
+TEST_F(ImageCacheTest, DownloadsThroughTheHttpClient) {
+    ImageUtils::setFetcher(nullptr);
+    testserver::HttpTestServer server;
+    testserver::Reply image(200, std::string(png.begin(), png.end()));
+    image.contentType = "image/png";
+    server.on("GET", "/a.png", image);
+    server.on("GET", "/gone.png", testserver::Reply(404, "gone"));
+    ASSERT_TRUE(server.start());
+    std::string url = server.url("/a.png");
+    EXPECT_TRUE(ImageUtils::saveImageToFileWithUrl(ImageUtils::cacheFileNameForUrl(url), url));
+    EXPECT_TRUE(ImageUtils::getImageFromLocalWithUrl(url));
+    EXPECT_FALSE(ImageUtils::saveImageToFileWithUrl("gone", server.url("/gone.png")));
+    EXPECT_FALSE(Files::exists(Files::cachesDirectory() + "/gone"));
+    EXPECT_TRUE(ImageUtils::getImageFromURL(url));
+    EXPECT_EQ(server.requestCount(), 3u);
 }
