@@ -49,7 +49,7 @@ ImageFetchResult fetch(const std::string& url, double timeout) {
 std::shared_ptr<Image> imageInFolder(const std::string& folder, const std::string& name) {
     // A name from outside never leaves its folder.
     auto path = Files::pathInside(folder, name);
-    if (!path || name.find('/') != std::string::npos) return nullptr;
+    if (!path) return nullptr;
     return Image::imageWithContentsOfFile(*path);
 }
 }  // namespace
@@ -69,7 +69,7 @@ std::string ImageUtils::cacheFileNameForUrl(const std::string& url) {
 
 bool ImageUtils::saveImageToFileWithUrl(const std::string& fileName, const std::string& url) {
     auto path = Files::pathInside(Files::cachesDirectory(), fileName);
-    if (!path || fileName.find('/') != std::string::npos) return false;
+    if (!path) return false;
     if (Files::exists(*path)) return true;
     ImageFetchResult r = fetch(url, kDownloadTimeout);
     if (r.status != 200) return false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 #include "app/foundation/ui/ImageMask.h"
 #include "app/foundation/ui/ImageUtility.h"
