@@ -12,6 +12,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Text.h"
 #include "platform/net/Gzip.h"
 #include "platform/net/HttpQueue.h"
 
@@ -22,21 +23,6 @@ namespace {
 platform::HttpQueue& httpQueue() {
     static auto* queue = new platform::HttpQueue(8);  // lives for the process
     return *queue;
-}
-
-std::string percentEncode(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 std::string acceptLanguage() {
@@ -64,19 +50,21 @@ std::string userAgent() {
            platform::Device::systemVersion() + "; Scale/" + scale + ")";
 }
 
-int errorCodeOf(const std::string& body) {
+}  // namespace
+
+int UsageNetProcessor::errorCodeOf(const std::string& body) {
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     if (!reader->parse(body.data(), body.data() + body.size(), &root, nullptr) || !root.isObject()) return 0;
     const Json::Value& code = root["error_code"];
-    if (code.isIntegral()) return code.asInt();
-    if (code.isDouble()) return static_cast<int>(code.asDouble());
-    if (code.isString()) return std::atoi(code.asCString());
-    return 0;
+    double number = 0;
+    if (code.isInt()) return code.asInt();
+    if (code.isNumeric()) number = code.asDouble();
+    else if (code.isString()) number = std::strtod(code.asCString(), nullptr);
+    if (!(number > INT32_MIN && number < INT32_MAX)) return 0;  // out of range, or not a number
+    return static_cast<int>(number);
 }
-
-}  // namespace
 
 UsageNetProcessor::UsageNetProcessor(Value::Array usages, std::string type)
     : mUsages(std::move(usages)), mType(std::move(type)) {
@@ -96,7 +84,7 @@ platform::HttpRequest UsageNetProcessor::buildRequest() const {
     platform::HttpRequest request;
     request.method = "POST";
     request.url = std::string(https ? "https://" : "http://") + host + ":" + std::to_string(port) + prefix +
-                  "/statistic/usage?type=" + percentEncode(mType);
+                  "/statistic/usage?type=" + platform::text::percentEncode(mType);
     request.timeoutSeconds = 60;
     request.headers.set("Accept-Encoding", "gzip");
     request.headers.set("Content-Encoding", "gzip");

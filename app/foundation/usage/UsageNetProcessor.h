@@ -26,6 +26,9 @@ public:
     void send(Completion completion);
     void executeRequest(int attempt);
 
+    // The answer's "error_code" as an integer; 0 when it is missing or the body is no JSON.
+    static int errorCodeOf(const std::string& body);
+
     // The request as it is posted.
     platform::HttpRequest buildRequest() const;
 

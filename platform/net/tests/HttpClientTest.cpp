@@ -185,6 +185,18 @@ TEST_F(HttpClientTest, RefusesAnAnswerLargerThanTheLimit) {
     EXPECT_EQ("answer larger than the limit", response.error);
 }
 
+TEST(TestServerTest, StopsByItselfAtTheEndOfItsLifetime) {
+    HttpTestServer server(HttpTestServer::Options{false, 0.2});
+    server.on("GET", "/x", Reply(200, "x"));
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(200, HttpClient::send(get(server.url("/x"))).status);
+    ASSERT_TRUE(server.waitUntilStopped(10));
+    EXPECT_FALSE(server.isRunning());
+    HttpRequest late = get(server.url("/x"));
+    late.timeoutSeconds = 2;
+    EXPECT_EQ(0, HttpClient::send(late).status);
+}
+
 TEST(HttpsTest, VerifiesTheServerCertificate) {
     HttpTestServer server(HttpTestServer::Options{true, 60});
     server.on("GET", "/secure", Reply{200, "secret"});

@@ -255,6 +255,12 @@ bool HttpTestServer::isRunning() const {
     return impl_->running && !impl_->stopping;
 }
 
+bool HttpTestServer::waitUntilStopped(double timeoutSeconds) const {
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    return impl_->changed.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                   [&] { return impl_->stopping; });
+}
+
 int HttpTestServer::port() const { return impl_->port; }
 
 std::string HttpTestServer::baseUrl() const {

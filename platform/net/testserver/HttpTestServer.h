@@ -82,6 +82,8 @@ public:
     // Stops serving, ends delayed replies at once and waits for the server thread.
     void stop();
     bool isRunning() const;
+    // Waits (bounded) until the server has stopped, by stop() or at the end of its lifetime.
+    bool waitUntilStopped(double timeoutSeconds) const;
 
     int port() const;
     // "http://127.0.0.1:<port>" or "https://..."
