@@ -48,25 +48,26 @@ void SimNormalizedContactCacheChangeCommand::updateDatabase() {
     sqlite3* db = nullptr;
     if (!DataBaseModel::openDatabase(&db)) return;
     sqlite3_exec(db, "BEGIN TRANSACTION;", nullptr, nullptr, nullptr);
+    std::vector<RowChange> pending;
     sqlite3_stmt* select = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT personID, number, normalizedNumber FROM numbers;", -1, &select, nullptr) ==
         SQLITE_OK) {
         while (sqlite3_step(select) == SQLITE_ROW) {
             RowChange row{sqlite3_column_int(select, 0), columnText(select, 1), columnText(select, 2), ""};
             row.newNormalized = PhoneNumber::getNormalizedNumberOf(row.number);
-            if (row.newNormalized != row.oldNormalized) changes_.push_back(std::move(row));
+            if (row.newNormalized != row.oldNormalized) pending.push_back(std::move(row));
         }
     }
     sqlite3_finalize(select);
     sqlite3_stmt* update = nullptr;
-    if (!changes_.empty() &&
+    if (!pending.empty() &&
         sqlite3_prepare_v2(db, "UPDATE numbers SET normalizedNumber = ? WHERE personID = ? AND number = ?;", -1,
                            &update, nullptr) == SQLITE_OK) {
-        for (const auto& row : changes_) {
+        for (auto& row : pending) {
             sqlite3_bind_text(update, 1, row.newNormalized.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int(update, 2, row.personID);
             sqlite3_bind_text(update, 3, row.number.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(update);
+            if (sqlite3_step(update) == SQLITE_DONE) changes_.push_back(std::move(row));
             sqlite3_reset(update);
             sqlite3_clear_bindings(update);
         }

@@ -35,8 +35,9 @@ std::mutex gChinaSimMutex;
 bool gChinaSimComputed = false;
 bool gChinaSim = false;
 
-// Check-and-store of the SIM code and of the area code, so that two threads changing the
-// same setting cannot both act on one stored value.
+// Check-and-store of the SIM code and of the area code with the queueing of their
+// renormalisation, so that two threads changing a setting cannot both act on one stored
+// value nor reach the engine in another order than they stored.
 std::mutex gChangeMutex;
 
 // Renormalisations run on one thread of their own, one after another in the order of the
@@ -123,12 +124,10 @@ std::optional<std::string> SmartDailerSettingModel::residentAreaCode() const {
 }
 
 void SmartDailerSettingModel::setResidentAreaCode(const std::optional<std::string>& code) {
-    {
-        std::lock_guard<std::mutex> lock(gChangeMutex);
-        auto current = residentAreaCode();
-        if (current && code && *current == *code) return;  // a nil stored code equals nothing
-        storeString(code, kAreaCodeKey);
-    }
+    std::lock_guard<std::mutex> lock(gChangeMutex);
+    auto current = residentAreaCode();
+    if (current && code && *current == *code) return;  // a nil stored code equals nothing
+    storeString(code, kAreaCodeKey);
     auto phone = phoneNumber_;
     startRenormalisation([phone, code] { phone->setAreaCode(code); });
 }
@@ -174,19 +173,21 @@ std::string SmartDailerSettingModel::networkMnc() const {
 void SmartDailerSettingModel::setSimMnc(const std::optional<std::string>& code) {
     if (!code || code->empty()) return;
     {
+        // Stored code, network code and queued renormalisation change together, so that
+        // concurrent changes reach the engine in the order they were stored.
         std::lock_guard<std::mutex> lock(gChangeMutex);
         if (*code == stored(kSimMncKey)) return;
         storeString(code, kSimMncKey);
+        auto phone = phoneNumber_;
+        std::string newCode = *code;
+        auto action = [phone, newCode] {
+            // The contact engine's city groups are rebuilt on their next use: nothing to drop here.
+            phone->setSimOperationCode(newCode);
+            phone->setActiveProfile(SmartDailerSettingModel::settings()->smartDialProfileIDBySim());
+        };
+        setNetworkMnc(code);
+        startRenormalisation(std::move(action));
     }
-    auto phone = phoneNumber_;
-    std::string newCode = *code;
-    auto action = [phone, newCode] {
-        // The contact engine's city groups are rebuilt on their next use: nothing to drop here.
-        phone->setSimOperationCode(newCode);
-        phone->setActiveProfile(SmartDailerSettingModel::settings()->smartDialProfileIDBySim());
-    };
-    setNetworkMnc(code);
-    startRenormalisation(std::move(action));
     cacheIsChinaSim();
     platform::NotificationCenter::defaultCenter().post(N_CARRIER_CHANGED);
 }

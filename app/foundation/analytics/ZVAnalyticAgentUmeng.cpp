@@ -46,11 +46,9 @@ void ZVAnalyticAgentUmeng::setAppKey(const std::optional<std::string>& key) {
 void ZVAnalyticAgentUmeng::start() {
     AnalyticsKit::setCrashReportEnabled(false);
     AnalyticsKit::setLogEnabled(false);
-    // The application's channel is the default one, which the kit is given as none.
-    const std::string channel = kChannel;
-    std::optional<std::string> channelId;
-    if (channel != kChannel) channelId = channel;
-    AnalyticsKit::startWithAppkey(appKey(), 1, channelId);
+    // The application's channel is always the default one (kChannel), which the kit is
+    // given as none. The kit reports at most daily whatever this agent's own policy.
+    AnalyticsKit::startWithAppkey(appKey(), 1, std::nullopt);
     AnalyticsKit::updateOnlineConfig();
     std::weak_ptr<ZVAnalyticAgentUmeng> weak = weak_from_this();
     platform::Queue::main()->async([weak] {

@@ -107,9 +107,21 @@ TEST_F(NumberLayerTest, SuggestionsForAMobileNumberAtHome) {
     EXPECT_EQ(names(suggest("13912345678", false)),
               (std::vector<std::string>{"Direct Call", "IDD Call", "12593 Domestic"}));
 
+    // Abroad, even one candidate is offered rather than dialled.
+    EXPECT_EQ(names(suggest("13912345678", true, true, false, true)),
+              (std::vector<std::string>{"Direct Call", "IDD Call", "12593 Domestic"}));
+
     // Without a switched-on carrier rule there is nothing to suggest at home.
     UserDefaultsManager::setBoolValueForKey(false, "rule2@46000004");
     EXPECT_FALSE(suggest("13912345678", true));
+}
+
+TEST_F(NumberLayerTest, SuggestionsWhileRoamingInTheHomeCountry) {
+    setup("46000", "46000", "10", true);
+    EXPECT_EQ(names(suggest("13912345678", true, true, true, false)),
+              (std::vector<std::string>{"Direct Call", "IDD Call", "12593 Domestic Roaming", "**139* Call Back"}));
+    auto rules = suggest("13912345678", true, true, true, false);
+    EXPECT_EQ((*rules)[3]->number, "**139*8613912345678#");
 }
 
 TEST_F(NumberLayerTest, NumbersThatNeverGetSuggestions) {

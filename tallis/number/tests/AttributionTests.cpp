@@ -13,7 +13,6 @@
 #include "tallis/number/NumberAttribution.h"
 #include "tallis/number/PhoneNumber.h"
 #include "tallis/number/PhoneNumberCache.h"
-#include "tools/datafile_writer/DataFileWriter.h"
 
 namespace tallis {
 namespace {
@@ -70,26 +69,19 @@ TEST(AttributionItemTest, AreaGetters) {
     EXPECT_EQ(r.getValue("t"), "");
 }
 
-// Writes a data file of the records and opens it as the attribution data.
+// Opens a data file of the records as the attribution data for one test.
 class AttributionDataTest : public testing::OptionsReset {
 protected:
     void open(const std::vector<datafile_writer::Record>& records) {
-        path_ = std::filesystem::temp_directory_path() /
-                ("numberattr_test_" + std::to_string(::getpid()) + ".img");
-        std::string error;
-        ASSERT_TRUE(datafile_writer::writeFiles(records, {}, path_.string(), error)) << error;
-        file_ = std::fopen(path_.c_str(), "r");
-        ASSERT_NE(file_, nullptr);
-        ASSERT_NE(openAttributionData(file_), nullptr);
+        data_ = std::make_unique<testing::AttributionFile>(records);
+        file_ = data_->file();
     }
     void TearDown() override {
         clearPhoneNumberCache();
-        closeAttributionData();
-        if (file_) std::fclose(file_);
-        if (!path_.empty()) std::filesystem::remove(path_);
+        data_.reset();
         OptionsReset::TearDown();
     }
-    std::filesystem::path path_;
+    std::unique_ptr<testing::AttributionFile> data_;
     FILE* file_ = nullptr;
 };
 

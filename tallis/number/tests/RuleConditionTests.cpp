@@ -2,13 +2,9 @@
 // local-by-attribution, under the process-wide engine options.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-
 #include "RuleTestSupport.h"
 #include "tallis/number/NumberAttribution.h"
 #include "tallis/number/PhoneNumber.h"
-#include "tools/datafile_writer/DataFileWriter.h"
 
 namespace tallis {
 namespace {
@@ -77,23 +73,15 @@ TEST_F(RuleConditionTest, RoamingTypesByState) {
 class DestinationTest : public testing::OptionsReset {
 protected:
     void TearDown() override {
-        closeAttributionData();
-        if (file_) std::fclose(file_);
-        if (!path_.empty()) std::filesystem::remove(path_);
+        data_.reset();
         OptionsReset::TearDown();
     }
-    // Attribution data that puts 0755 numbers and the mobile prefix 139 in area "8610".
+    // Attribution data that puts the mobile prefix 139 in area "8610" and 0755 numbers in "86755".
     void openData() {
-        path_ = std::filesystem::temp_directory_path() / ("numberattr_dest_" + std::to_string(::getpid()));
-        std::string error;
-        ASSERT_TRUE(datafile_writer::writeFiles({{"+86139", "ac:8610"}, {"+86755", "ac:86755"}}, {}, path_.string(),
-                                                error))
-            << error;
-        file_ = std::fopen(path_.c_str(), "r");
-        ASSERT_NE(openAttributionData(file_), nullptr);
+        data_ = std::make_unique<testing::AttributionFile>(
+            std::vector<datafile_writer::Record>{{"+86139", "ac:8610"}, {"+86755", "ac:86755"}});
     }
-    std::filesystem::path path_;
-    FILE* file_ = nullptr;
+    std::unique_ptr<testing::AttributionFile> data_;
 };
 
 TEST_F(DestinationTest, DestinationTypesByNumber) {

@@ -3,11 +3,18 @@
 // and the order in which a number object tries a rule's tests and conversions.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tallis/number/IPhoneRule.h"
+#include "tallis/number/NumberAttribution.h"
 #include "tallis/number/Option.h"
 #include "tallis/number/PhoneRuleManager.h"
+#include "tools/datafile_writer/DataFileWriter.h"
 
 namespace tallis::testing {
 
@@ -43,5 +50,34 @@ inline std::string normalise(const IPhoneRule& rule, const std::string& typed, i
     if (rule.isLocalNumber(s)) return rule.localToInternational(s, numberType);
     return rule.normalizeOther(s, numberType);
 }
+
+// A data file of the given entries ("key", "items"), written by the data-file
+// writer and opened as the process-wide attribution data while the object lives.
+class AttributionFile {
+public:
+    explicit AttributionFile(const std::vector<datafile_writer::Record>& records) {
+        static int serial = 0;
+        path_ = std::filesystem::temp_directory_path() /
+                ("numberattr_" + std::to_string(::getpid()) + "_" + std::to_string(serial++) + ".img");
+        std::string error;
+        if (!datafile_writer::writeFiles(records, {}, path_.string(), error)) ADD_FAILURE() << error;
+        file_ = std::fopen(path_.c_str(), "r");
+        opened_ = file_ && openAttributionData(file_) != nullptr;
+        if (!opened_) ADD_FAILURE() << "attribution data not opened";
+    }
+    ~AttributionFile() {
+        closeAttributionData();
+        if (file_) std::fclose(file_);
+        std::filesystem::remove(path_);
+    }
+    AttributionFile(const AttributionFile&) = delete;
+    AttributionFile& operator=(const AttributionFile&) = delete;
+    FILE* file() const { return file_; }
+
+private:
+    std::filesystem::path path_;
+    FILE* file_ = nullptr;
+    bool opened_ = false;
+};
 
 }  // namespace tallis::testing
