@@ -178,6 +178,18 @@ std::shared_ptr<Image> Image::imageWithData(const uint8_t* data, size_t size, do
 }
 
 std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path) {
+    // As on the phone, "a.png" is read from "a@2x.png" first on a 2x screen, when it exists.
+    if (scaleFromName(path) == 1) {
+        size_t slash = path.find_last_of('/');
+        size_t dot = path.find_last_of('.');
+        if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = path.size();
+        for (int s = static_cast<int>(Screen::mainScreen().scale()); s >= 2; --s) {
+            std::vector<uint8_t> bytes;
+            std::string variant = path.substr(0, dot) + "@" + std::to_string(s) + "x" + path.substr(dot);
+            if (readFile(variant, &bytes))
+                if (auto img = imageWithData(bytes, s)) return img;
+        }
+    }
     std::vector<uint8_t> bytes;
     if (!readFile(path, &bytes)) return nullptr;
     return imageWithData(bytes, scaleFromName(path));
@@ -186,30 +198,12 @@ std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path) {
 std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos || name[0] == '/') return nullptr;
     std::string base = Device::resourcesDirectory() + "/images/" + name;
-    std::string ext;
+    size_t slash = name.find_last_of('/');
     size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && name.find('/', dot) == std::string::npos) {
-        ext = base.substr(base.size() - (name.size() - dot));
-        base.resize(base.size() - ext.size());
-    }
-    int screenScale = static_cast<int>(Screen::mainScreen().scale());
-    std::vector<std::string> candidates;
-    for (int s = screenScale; s >= 2; --s) {
-        if (ext.empty()) {
-            candidates.push_back(base + "@" + std::to_string(s) + "x.png");
-        } else {
-            candidates.push_back(base + "@" + std::to_string(s) + "x" + ext);
-        }
-    }
-    if (ext.empty()) {
-        candidates.push_back(base + ".png");
-        candidates.push_back(base + ".jpg");
-    } else {
-        candidates.push_back(base + ext);
-    }
-    for (const auto& c : candidates)
-        if (auto img = imageWithContentsOfFile(c)) return img;
-    return nullptr;
+    bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    if (hasExtension) return imageWithContentsOfFile(base);
+    if (auto img = imageWithContentsOfFile(base + ".png")) return img;
+    return imageWithContentsOfFile(base + ".jpg");
 }
 
 std::shared_ptr<Image> Image::resizableImageWithCapInsets(const EdgeInsets& insets) const {

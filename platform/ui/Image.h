@@ -22,7 +22,8 @@ public:
     // PNG or JPEG bytes; nullptr when they cannot be decoded.
     static std::shared_ptr<Image> imageWithData(const std::vector<uint8_t>& data, double scale = 1);
     static std::shared_ptr<Image> imageWithData(const uint8_t* data, size_t size, double scale = 1);
-    // A file; "name@2x.png" and "name@3x.png" carry their scale.
+    // A file; "name@2x.png" and "name@3x.png" carry their scale, and "name.png" is read
+    // from its variant for the screen's scale when there is one.
     static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path);
     // An image of the application package (resources/images/), trying the screen's
     // scale variant first: "icon" finds icon@2x.png, icon.png, icon.jpg.

@@ -1,5 +1,6 @@
 #include "platform/ui/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/dispatch/Clock.h"
@@ -68,11 +69,27 @@ void drawContents(GraphicsContext& ctx, View& v, const Presented& p) {
     double radius = v.cornerRadius();
 
     if (v.shadowOpacity() > 0) {
+        // A soft edge: layers from radius outside the shape to radius inside it, so that the
+        // shape's own edge gets about half the opacity, as a blur would give it.
+        Rect shape = b.offsetBy(v.shadowOffset().width, v.shadowOffset().height);
+        double blur = std::max(v.shadowRadius(), 0.0);
+        int steps = blur > 0 ? std::clamp(int(std::ceil(blur * 2)), 2, 24) : 1;
+        double opacity = std::clamp(v.shadowColor().alpha * v.shadowOpacity(), 0.0, 1.0);
+        // Layers added up: a point inside k of them gets k / steps of the opacity.
+        cairo_push_group(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
         ctx.saveGState();
-        ctx.setFillColor(v.shadowColor().withAlpha(v.shadowColor().alpha * v.shadowOpacity()));
-        roundedPath(ctx, b.offsetBy(v.shadowOffset().width, v.shadowOffset().height), radius);
-        ctx.drawPath(PathDrawingMode::Fill);
+        ctx.setFillColor(v.shadowColor().withAlpha(opacity / steps));
+        for (int i = 0; i < steps; ++i) {
+            double grow = steps == 1 ? 0 : blur * (1 - 2.0 * i / (steps - 1));
+            Rect r = shape.insetBy(-grow, -grow);
+            if (r.isNull()) continue;
+            roundedPath(ctx, r, std::max(radius + grow, 0.0));
+            ctx.drawPath(PathDrawingMode::Fill);
+        }
         ctx.restoreGState();
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
     }
     if (auto bg = v.presentationBackgroundColor(); bg && !bg->isClear()) {
         ctx.saveGState();

@@ -107,6 +107,9 @@ std::shared_ptr<Window> buildScene() {
     dialog->setBackgroundColor(Color::whiteColor());
     dialog->setCornerRadius(10);
     dialog->setClipsToBounds(true);
+    dialog->setShadowOpacity(0.5);
+    dialog->setShadowOffset({0, 4});
+    dialog->setShadowRadius(6);
     auto message = label({16, 14, 248, 60}, "呼叫 张三？Call Zhang San on 138 0013 8000 now?", Font::systemFont(15),
                          Color::blackColor());
     message->setNumberOfLines(0);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/uikit/ScreenMetrics.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
@@ -61,7 +63,11 @@ void DialogUtil::showDialogWithContentViewWithFrameInRootView(const std::shared_
     if (!g_observing) {
         g_observing = true;
         platform::NotificationCenter::defaultCenter().addObserver(&g_observerKey, DIALOG_DISMISS, nullptr,
-                                                                  [](const platform::Notification&) { closeView(); });
+                                                                  [](const platform::Notification&) {
+                                                                      // Views live on the main thread.
+                                                                      if (platform::isMainThread()) closeView();
+                                                                      else platform::runOnMain(closeView);
+                                                                  });
     }
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/foundation/Device.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
 
@@ -51,6 +52,9 @@ TEST(Image, ScaleFromFileNameAndBadData) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->scale(), 2);
     EXPECT_EQ(loaded->size(), (Size{4, 4}));
+    auto plain = Image::imageWithContentsOfFile((dir / "icon.png").string());  // finds the 2x variant
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->scale(), 2);
     EXPECT_FALSE(Image::imageWithContentsOfFile((dir / "missing.png").string()));
     std::vector<uint8_t> junk = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 1, 2, 3};
     EXPECT_FALSE(Image::imageWithData(junk));
@@ -76,4 +80,19 @@ TEST(Image, StretchableImageKeepsItsCaps) {
     EXPECT_EQ(out->pixelAt(0, 5), 0xff0000ffu);
     EXPECT_EQ(out->pixelAt(39, 5), 0xff0000ffu);
     EXPECT_EQ(out->pixelAt(20, 5), 0xffff0000u);
+}
+
+TEST(Image, NamedImagesComeFromThePackage) {
+    auto root = std::filesystem::temp_directory_path() / ("ui_package_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "images");
+    ASSERT_TRUE(redSquare(8, 1)->writePNG((root / "images" / "dot@2x.png").string()));
+    Device::setResourcesDirectory(root.string());
+    auto dot = Image::imageNamed("dot");
+    ASSERT_TRUE(dot);
+    EXPECT_EQ(dot->size(), (Size{4, 4}));
+    EXPECT_TRUE(Image::imageNamed("dot.png"));
+    EXPECT_FALSE(Image::imageNamed("../images/dot"));
+    EXPECT_FALSE(Image::imageNamed("none"));
+    Device::resetToDefaults();
+    std::filesystem::remove_all(root);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/foundation/ui/DialogUtil.h"
 #include "app/foundation/ui/FennickSystemService.h"
 #include "platform/dispatch/Clock.h"
@@ -80,7 +82,7 @@ TEST_F(DialogUtilTest, OneDismissClosesExactlyOneDialog) {
     EventInjector::advanceClock(0.35);
     ASSERT_EQ(DialogUtil::openDialogs().size(), 1u);
     EXPECT_EQ(oldest->superview(), nullptr);
-    // Two quick notifications close the two remaining... there is one: the second is idle.
+    // Two quick notifications with one dialog left: the second finds none to close.
     NotificationCenter::defaultCenter().post(DIALOG_DISMISS);
     NotificationCenter::defaultCenter().post(DIALOG_DISMISS);
     EventInjector::advanceClock(0.35);
@@ -134,4 +136,13 @@ TEST_F(SystemServiceTest, StopEndsTheLoopWithoutAnotherVibration) {
     FennickSystemService::startLoopVibrate();
     pumpUntil([] { return false; }, 12);
     EXPECT_EQ(vibrationsSince(start), (std::vector<double>{2, 5.5, 7.5, 9.5, 11.5}));
+}
+
+TEST_F(DialogUtilTest, DismissPostedOffTheMainThreadClosesOnMain) {
+    auto content = std::make_shared<View>(Rect{0, 0, 100, 100});
+    DialogUtil::showDialogWithContentViewInRootView(content, nullptr);
+    std::thread([] { NotificationCenter::defaultCenter().post(DIALOG_DISMISS); }).join();
+    EXPECT_EQ(DialogUtil::openDialogs().size(), 1u);
+    EventInjector::advanceClock(0.35);
+    EXPECT_TRUE(DialogUtil::openDialogs().empty());
 }
