@@ -38,12 +38,13 @@ void* operator new(size_t size) {
   }
   return p;
 }
-void operator delete(void* p) noexcept {
+static void releaseBlock(void* p) {
   if (!p) return;
   if (gCountHeap) gHeapInUse -= std::min(gHeapInUse, malloc_usable_size(p));
   std::free(p);
 }
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
+void operator delete(void* p) noexcept { releaseBlock(p); }
+void operator delete(void* p, size_t) noexcept { releaseBlock(p); }
 
 namespace {
 
