@@ -34,6 +34,7 @@ class ContactIndexRecord {
   void clearCharIndexes() {
     tokens_.clear();
     tokensBuilt_ = false;
+    hasChinese_ = false;
   }
   // The name index keeps a record's tokens between queries, so that checking a
   // candidate does not cut the name again; a rename clears them.
