@@ -82,7 +82,9 @@ int vl_value_lists_load(vl_value_lists *v, vl_io *io, int64_t byte_offset) {
     uint8_t raw[24];
     if (vl_io_read_bytes(io, raw, 24, byte_offset) != VL_OK) return VL_ERR_MALFORMED;
     int32_t w[6];
-    memcpy(w, raw, sizeof(w));  // little-endian host
+    for (int i = 0; i < 6; ++i)
+        w[i] = int32_t(uint32_t(raw[4 * i]) | uint32_t(raw[4 * i + 1]) << 8 | uint32_t(raw[4 * i + 2]) << 16 |
+                       uint32_t(raw[4 * i + 3]) << 24);
     if (w[0] < 0 || w[2] < 0 || w[3] < 0 || w[4] < 1 || w[5] < w[4] || w[5] > 25) return VL_ERR_MALFORMED;
     int b = bits_for(uint32_t(w[2]));
     if (b + 1 > 25) return VL_ERR_MALFORMED;

@@ -18,6 +18,8 @@ struct BudgetCase {
     int sends;
 };
 
+void PrintTo(const BudgetCase& c, std::ostream* os) { *os << c.name; }
+
 class FeatureBudget : public testing::TestWithParam<BudgetCase> {};
 
 TEST_P(FeatureBudget, ChannelResultsAgainstAttempts) {

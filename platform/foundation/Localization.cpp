@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
@@ -13,6 +14,8 @@ namespace {
 std::mutex g_mutex;
 // (resources folder, language, table) -> table; a missing file is cached as empty.
 std::map<std::string, std::map<std::string, std::string>> g_tables;
+std::mutex g_languageMutex;
+std::string g_languageKey, g_language;
 
 class Parser {
 public:
@@ -123,8 +126,8 @@ bool hasLanguage(const std::string& resources, const std::string& lang) {
     return Files::isDirectory(Files::join(resources, lang + ".lproj"));
 }
 
-std::string pickLanguage(const std::string& resources) {
-    for (const auto& pref : Device::preferredLanguages()) {
+std::string pickLanguageUncached(const std::string& resources, const std::vector<std::string>& preferred) {
+    for (const auto& pref : preferred) {
         if (hasLanguage(resources, pref)) return pref;
         // "zh-Hans-CN" -> "zh-Hans" -> "zh"; "en_US" -> "en".
         std::string l = pref;
@@ -136,6 +139,22 @@ std::string pickLanguage(const std::string& resources) {
     for (const char* fallback : {"en", "Base"})
         if (hasLanguage(resources, fallback)) return fallback;
     return "";
+}
+
+// The choice is remembered for the package folder and preference list it was made for.
+std::string pickLanguage(const std::string& resources) {
+    std::vector<std::string> preferred = Device::preferredLanguages();
+    std::string key = resources;
+    for (const auto& p : preferred) key += '\n' + p;
+    {
+        std::lock_guard<std::mutex> lock(g_languageMutex);
+        if (key == g_languageKey) return g_language;
+    }
+    std::string language = pickLanguageUncached(resources, preferred);
+    std::lock_guard<std::mutex> lock(g_languageMutex);
+    g_languageKey = key;
+    g_language = language;
+    return language;
 }
 
 const std::map<std::string, std::string>& tableFor(const std::string& resources, const std::string& lang,
@@ -176,6 +195,10 @@ std::string Localization::localizedString(const std::string& key, const std::str
 }
 
 void Localization::reload() {
+    {
+        std::lock_guard<std::mutex> lock(g_languageMutex);
+        g_languageKey.clear();
+    }
     std::lock_guard<std::mutex> lock(g_mutex);
     g_tables.clear();
 }

@@ -77,6 +77,47 @@ plist_t toNode(const Value& v, int depth) {
     return nullptr;
 }
 
+uint64_t readBigEndian(const uint8_t* p, size_t n) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < n; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// libplist asserts (aborts) when a key or string holds a NUL character, so binary
+// property lists with such text are refused before they reach it. Walks the object
+// table; anything it cannot follow is left to libplist, which rejects it.
+bool binaryHasTextWithNul(const uint8_t* d, size_t size) {
+    if (size < 40) return false;
+    const uint8_t* trailer = d + size - 32;
+    size_t offsetSize = trailer[6];
+    uint64_t count = readBigEndian(trailer + 8, 8);
+    uint64_t tableOffset = readBigEndian(trailer + 24, 8);
+    if (offsetSize == 0 || offsetSize > 8 || tableOffset >= size || count > size) return false;
+    if (count * offsetSize > size - tableOffset) return false;
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t off = readBigEndian(d + tableOffset + i * offsetSize, offsetSize);
+        if (off >= size) continue;
+        uint8_t marker = d[off];
+        uint8_t kind = marker >> 4;
+        if (kind != 0x5 && kind != 0x6) continue;  // ASCII or UTF-16 text
+        uint64_t length = marker & 0x0F;
+        uint64_t start = off + 1;
+        if (length == 0x0F) {  // the length follows as an integer object
+            if (start >= size || (d[start] >> 4) != 0x1) continue;
+            size_t bytes = size_t{1} << (d[start] & 0x0F);
+            if (bytes > 8 || start + 1 + bytes > size) continue;
+            length = readBigEndian(d + start + 1, bytes);
+            start += 1 + bytes;
+        }
+        uint64_t unit = kind == 0x6 ? 2 : 1;
+        if (length > size || start + length * unit > size) continue;
+        for (uint64_t k = 0; k < length; ++k) {
+            if (unit == 1 ? d[start + k] == 0 : (d[start + 2 * k] == 0 && d[start + 2 * k + 1] == 0)) return true;
+        }
+    }
+    return false;
+}
+
 std::optional<Value> fromNode(plist_t n, int depth) {
     if (!n || depth > kMaxDepth) return std::nullopt;
     switch (plist_get_node_type(n)) {
@@ -96,20 +137,15 @@ std::optional<Value> fromNode(plist_t n, int depth) {
         return Value(d);
     }
     case PLIST_STRING: {
-        char* s = nullptr;
-        plist_get_string_val(n, &s);
-        if (!s) return Value(std::string());
-        Value out{std::string(s)};
-        std::free(s);
-        return out;
+        // The pointer forms: plist_get_string_val asserts on text with a NUL inside.
+        uint64_t len = 0;
+        const char* p = plist_get_string_ptr(n, &len);
+        return Value(p ? std::string(p, len) : std::string());
     }
     case PLIST_DATA: {
-        char* s = nullptr;
         uint64_t len = 0;
-        plist_get_data_val(n, &s, &len);
-        Value out = Value::data(s, s ? len : 0);
-        std::free(s);
-        return out;
+        const char* p = plist_get_data_ptr(n, &len);
+        return Value::data(p, p ? len : 0);
     }
     case PLIST_DATE: {
         int32_t sec = 0, usec = 0;
@@ -163,10 +199,12 @@ std::optional<Value> PropertyList::fromBytes(const void* bytes, size_t size) {
     if (!bytes || size == 0 || size > kMaxPlistBytes) return std::nullopt;
     PlistHolder h;
     auto data = static_cast<const char*>(bytes);
-    if (plist_is_binary(data, static_cast<uint32_t>(size)))
+    if (plist_is_binary(data, static_cast<uint32_t>(size))) {
+        if (binaryHasTextWithNul(static_cast<const uint8_t*>(bytes), size)) return std::nullopt;
         plist_from_bin(data, static_cast<uint32_t>(size), &h.p);
-    else
+    } else {
         plist_from_xml(data, static_cast<uint32_t>(size), &h.p);
+    }
     if (!h.p) return std::nullopt;
     return fromNode(h.p, 0);
 }

@@ -224,21 +224,34 @@ TEST(RoundTrip, HandMadeJumpsReadBack) {
           node(5, true, true), node(4, false, false), node(0, false, false), node(5, true, true),
           node(2, false, false), jump(2, 4), node(0, false, false), node(6, true, true)},
          {"1a#x", "1ab#x", "2a#x", "2ab#y"}},
+        // A run through a nested run: "y" replays "ab" (through the jump of "2") and "#",
+        // then goes on with its own "x".
+        {"nested runs",
+         {node(0, false, false), node(1, false, false, 5, 1), node(3, false, false), node(4, false, false),
+          node(0, false, false), node(5, true, true), node(2, false, false, 4, 1), jump(2, 2), node(0, false, false),
+          node(6, true, true), node(6, false, false), jump(7, 3), node(5, true, true)},
+         {"1ab#x", "2ab#y", "yab#x"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenFile file(assembleOrDie(handMade(c.nodes)));
         ASSERT_NE(file.handle, nullptr);
-        for (int key = 1; key <= 2; ++key) {
-            auto hits = run(file.handle, Query{key == 1 ? u"1" : u"2", 0, 0, 300, key});
+        std::set<char> firsts;
+        for (auto& s : c.strings) firsts.insert(s[0]);
+        int id = 0;
+        for (char first : firsts) {
+            auto hits = run(file.handle, Query{std::u16string(1, char16_t(first)), 0, 0, 300, ++id});
             for (const Hit& h : hits) {
                 ASSERT_LT(size_t(h.entry), c.strings.size()) << h.text;
                 EXPECT_EQ(c.strings[size_t(h.entry)], h.text);
             }
             size_t expected = 0;
-            for (auto& s : c.strings) expected += s[0] == char('0' + key);
-            EXPECT_EQ(hits.size(), expected);
+            for (auto& s : c.strings) expected += s[0] == first;
+            EXPECT_EQ(hits.size(), expected) << first;
         }
+        // Everything, with entry numbers in order.
+        auto all = run(file.handle, Query{u"", 0, 0, 300, ++id});
+        EXPECT_EQ(all.size(), c.strings.size());
     }
 }
 
@@ -252,6 +265,31 @@ TEST(RoundTrip, LongResultIsCutAtACharacterBorder) {
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].text.size(), 2u + 3 * 84);
     EXPECT_EQ(hits[0].text.substr(0, 5), "1#\xE4\xB8\xAD");
+}
+
+TEST(RoundTrip, DataAtBaseOffsetsInsideLargerFiles) {
+    datafile_writer::Options o;
+    o.columnTypes = {4};
+    auto out = buildOrDie({{"1", "a", {{"t", 2}}, {6}}, {"2", "b", {}, {3}}}, o);
+    // The data file 100 bytes into its stream, the column 3 bytes into its own.
+    std::vector<uint8_t> data(100, 0xEE), column(3, 0xEE);
+    data.insert(data.end(), out.file.begin(), out.file.end());
+    column.insert(column.end(), out.columns[0].begin(), out.columns[0].end());
+    FILE* f = fmemopen(data.data(), data.size(), "rb");
+    FILE* c = fmemopen(column.data(), column.size(), "rb");
+    vl_data_source sources[2] = {{VL_SOURCE_STREAM, 0, int64_t(data.size()), f, nullptr, 0},
+                                 {VL_SOURCE_STREAM, 0, int64_t(column.size()), c, nullptr, 0}};
+    const int64_t offsets[2] = {100, 3};
+    vl_handle* h = vl_open_with_offsets(sources, offsets, 2);
+    ASSERT_NE(h, nullptr);
+    auto hits = run(h, Query{u"", 0, 0, 10, 1});
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].text, "1#a");
+    EXPECT_EQ(hits[0].items, (std::vector<Item>{{VL_ITEM_NUMBER, 4, "6"}, {VL_ITEM_TEXT, 2, "t"}}));
+    EXPECT_EQ(hits[1].items, (std::vector<Item>{{VL_ITEM_NUMBER, 4, "3"}}));
+    vl_close(h);
+    fclose(f);
+    fclose(c);
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 // order only.
 //
 // The first use opens the file and brings its schema up to the current version (see
-// DataBaseSchema.cpp). A block is not run when its connection could not be opened.
+// DataBaseModelSchema.cpp). A block is not run when its connection could not be opened.
 //
 // The clause builders give the WHERE, GROUP BY and ORDER BY texts of the call-history
 // queries. Values that could change the statement (LIKE values, non-numeric values) are

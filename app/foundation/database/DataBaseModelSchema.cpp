@@ -12,8 +12,8 @@
 
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/database/DataBaseModel.h"
+#include "app/foundation/UserDefaultsManager.h"
 #include "platform/foundation/Files.h"
-#include "platform/foundation/UserDefaults.h"
 
 namespace {
 
@@ -174,8 +174,7 @@ int DataBaseModel::storedVersion(sqlite3* database) const {
     sqlite3_finalize(statement);
     if (fileVersion > 0) return fileVersion;
     // A file without user_version: the version the user default remembers.
-    platform::Value value = platform::UserDefaults::standard()->objectForKey(kVersionKey);
-    return value.isNumber() ? value.intValue() : 0;
+    return UserDefaultsManager::intValueForKey(kVersionKey);
 }
 
 void DataBaseModel::initSqliteDataBase() {
@@ -221,7 +220,7 @@ void DataBaseModel::initSqliteDataBase() {
             setForegroundDatabase(foreground);
         }
     }
-    if (succeeded) platform::UserDefaults::standard()->setObjectForKey(platform::Value(kCurrentVersion), kVersionKey);
+    if (succeeded) UserDefaultsManager::setIntValueForKey(kCurrentVersion, kVersionKey);
     report.succeeded = succeeded;
     {
         std::lock_guard<std::mutex> lock(mutex_);

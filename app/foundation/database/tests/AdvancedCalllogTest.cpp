@@ -3,7 +3,7 @@
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/tests/TempDevice.h"
+#include "platform/foundation/testing/TempDevice.h"
 
 using platform::Files;
 using platform::PropertyList;

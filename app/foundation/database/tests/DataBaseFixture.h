@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/foundation/database/DataBaseModel.h"
-#include "platform/foundation/tests/TempDevice.h"
+#include "platform/foundation/testing/TempDevice.h"
 
 class DataBaseFixture : public TempDeviceTest {
 protected:

@@ -40,6 +40,15 @@ protected:
     }
     Value storedKey() { return UserDefaults::standard()->objectForKey(DataBaseModel::kVersionKey); }
     int userVersion(sqlite3* db) { return count(db, "PRAGMA user_version"); }
+    // Opens the shared instance and checks that the schema reached the current version.
+    DataBaseOpeningReport openAndExpect(int startVersion, bool rebuilt) {
+        auto report = DataBaseModel::instance()->openingReport();
+        EXPECT_EQ(report.startVersion, startVersion);
+        EXPECT_TRUE(report.succeeded);
+        EXPECT_EQ(report.rebuilt, rebuilt);
+        EXPECT_EQ(storedKey(), Value(10));
+        return report;
+    }
 
     // Opens the shared instance and hands its foreground connection to `f`.
     template <class F>
@@ -76,11 +85,7 @@ TEST_F(DataBaseSchemaTest, VersionEightFileIsUpgradedAndKeepsItsRows) {
                    "INSERT INTO calllog VALUES (1, 7, '13800138000', 1, 30, 1700000000);"
                    "INSERT INTO calllog VALUES (2, -1, '10086', 2, 0, 1700000100);"
                    "INSERT INTO favorite VALUES (1, 7, 'x');");
-    auto report = DataBaseModel::instance()->openingReport();
-    EXPECT_EQ(report.startVersion, 8);
-    EXPECT_TRUE(report.succeeded);
-    EXPECT_FALSE(report.rebuilt);
-    EXPECT_EQ(storedKey(), Value(10));
+    openAndExpect(8, false);
     onForeground([&](sqlite3* db) {
         EXPECT_EQ(column(db, "SELECT phoneNumber || ':' || ifVoip FROM calllog ORDER BY rowId"),
                   (std::vector<std::string>{"13800138000:0", "10086:0"}));
@@ -105,11 +110,7 @@ TEST_F(DataBaseSchemaTest, LostOrStaleVersionKeyKeepsEveryRow) {
         else
             UserDefaults::standard()->removeObjectForKey(DataBaseModel::kVersionKey);
 
-        auto report = DataBaseModel::instance()->openingReport();
-        EXPECT_EQ(report.startVersion, 10);
-        EXPECT_TRUE(report.succeeded);
-        EXPECT_FALSE(report.rebuilt);
-        EXPECT_EQ(storedKey(), Value(10));
+        openAndExpect(10, false);
         onForeground([&](sqlite3* db) { EXPECT_EQ(count(db, "SELECT count(*) FROM calllog"), 1); });
         DataBaseModel::resetSharedInstance();
     }
@@ -122,10 +123,7 @@ TEST_F(DataBaseSchemaTest, CurrentOrNewerVersionRunsNoScript) {
         sqlite3* db = openFile(path());
         ASSERT_TRUE(exec(db, "CREATE TABLE marker (x); PRAGMA user_version = " + std::to_string(version)));
         sqlite3_close(db);
-        auto report = DataBaseModel::instance()->openingReport();
-        EXPECT_EQ(report.startVersion, version);
-        EXPECT_TRUE(report.succeeded);
-        EXPECT_EQ(storedKey(), Value(10));
+        openAndExpect(version, false);
         onForeground([&](sqlite3* db) { EXPECT_EQ(tables(db), std::vector<std::string>{"marker"}); });
         DataBaseModel::resetSharedInstance();
     }
@@ -137,13 +135,8 @@ TEST_F(DataBaseSchemaTest, FailingScriptRollsBackAndTheOldFileIsKeptAside) {
     makeLegacyFile(1,
                    "INSERT INTO calllog VALUES (1, 7, '13800138000', 1, 30, 1700000000);"
                    "CREATE TABLE CITY (cityId TEXT); INSERT INTO CITY VALUES ('010');");
-    auto report = DataBaseModel::instance()->openingReport();
-    EXPECT_EQ(report.startVersion, 1);
-    EXPECT_TRUE(report.rebuilt);
-    EXPECT_TRUE(report.succeeded);
-    ASSERT_FALSE(report.setAsidePath.empty());
+    auto report = openAndExpect(1, true);
     EXPECT_EQ(report.setAsidePath, path() + ".failed-upgrade");
-    EXPECT_EQ(storedKey(), Value(10));
     onForeground([&](sqlite3* db) {
         EXPECT_EQ(tables(db), sorted(kAllTables));
         EXPECT_EQ(count(db, "SELECT count(*) FROM calllog"), 0);
@@ -170,9 +163,7 @@ TEST_F(DataBaseSchemaTest, FailingScriptRollsBackAndTheOldFileIsKeptAside) {
 TEST_F(DataBaseSchemaTest, OldFileWithoutVersionKeyIsKeptAside) {
     makeLegacyFile(8, "INSERT INTO calllog VALUES (1, 7, '13800138000', 1, 30, 1700000000);");
     UserDefaults::standard()->removeObjectForKey(DataBaseModel::kVersionKey);
-    auto report = DataBaseModel::instance()->openingReport();
-    EXPECT_EQ(report.startVersion, 0);
-    EXPECT_TRUE(report.rebuilt);
+    auto report = openAndExpect(0, true);
     ASSERT_FALSE(report.setAsidePath.empty());
     sqlite3* old = openFile(report.setAsidePath);
     EXPECT_EQ(count(old, "SELECT count(*) FROM calllog"), 1);
@@ -182,13 +173,10 @@ TEST_F(DataBaseSchemaTest, OldFileWithoutVersionKeyIsKeptAside) {
 // A file without rows that cannot be upgraded is simply made anew.
 TEST_F(DataBaseSchemaTest, EmptyFileThatCannotBeUpgradedIsReplaced) {
     ASSERT_TRUE(Files::writeFileAtomically(path(), std::string()));
-    auto report = DataBaseModel::instance()->openingReport();
+    auto report = openAndExpect(0, true);
     EXPECT_TRUE(report.fileExisted);
-    EXPECT_EQ(report.startVersion, 0);
-    EXPECT_TRUE(report.rebuilt);
     EXPECT_TRUE(report.setAsidePath.empty());
     EXPECT_FALSE(Files::exists(path() + ".failed-upgrade"));
-    EXPECT_TRUE(report.succeeded);
 }
 
 TEST_F(DataBaseSchemaTest, SingleScriptRollsBackEveryStatementOnFailure) {
