@@ -24,6 +24,7 @@
 
 // Heap accounting for the load's memory figures: bytes in use and their peak.
 namespace {
+bool gCountHeap = false;  // only while a load is measured
 size_t gHeapInUse = 0;
 size_t gHeapPeak = 0;
 }  // namespace
@@ -31,16 +32,19 @@ size_t gHeapPeak = 0;
 void* operator new(size_t size) {
   void* p = std::malloc(size ? size : 1);
   if (!p) throw std::bad_alloc();
-  gHeapInUse += malloc_usable_size(p);
-  gHeapPeak = std::max(gHeapPeak, gHeapInUse);
+  if (gCountHeap) {
+    gHeapInUse += malloc_usable_size(p);
+    gHeapPeak = std::max(gHeapPeak, gHeapInUse);
+  }
   return p;
 }
-void operator delete(void* p) noexcept {
+static void releaseBlock(void* p) {
   if (!p) return;
-  gHeapInUse -= malloc_usable_size(p);
+  if (gCountHeap) gHeapInUse -= std::min(gHeapInUse, malloc_usable_size(p));
   std::free(p);
 }
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
+void operator delete(void* p) noexcept { releaseBlock(p); }
+void operator delete(void* p, size_t) noexcept { releaseBlock(p); }
 
 namespace {
 
@@ -153,12 +157,13 @@ void BM_BulkLoad(benchmark::State& state) {
   const Book& b = book(static_cast<size_t>(state.range(0)));
   size_t heap = 0, peak = 0;
   for (auto _ : state) {
-    const size_t before = gHeapInUse;
-    gHeapPeak = gHeapInUse;
+    gHeapInUse = gHeapPeak = 0;
+    gCountHeap = true;
     auto engine = std::make_unique<ContactEngine>();
     load(*engine, b);
-    heap = gHeapInUse - before;
-    peak = gHeapPeak - before;
+    gCountHeap = false;
+    heap = gHeapInUse;
+    peak = gHeapPeak;
     benchmark::DoNotOptimize(engine.get());
   }
   state.counters["heap_MB"] = static_cast<double>(heap) / 1048576.0;

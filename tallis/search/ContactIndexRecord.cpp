@@ -56,6 +56,7 @@ void ContactIndexRecord::buildCharIndexes() {
     // Any other character is skipped without ending the run.
   }
   flush();
+  tokensBuilt_ = true;
 }
 
 void ContactIndexRecord::renderTokens(int mode, int variant, std::vector<std::u16string>& out) const {

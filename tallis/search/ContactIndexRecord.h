@@ -31,7 +31,16 @@ class ContactIndexRecord {
 
   // Cuts the name into tokens and appends them to the token list.
   void buildCharIndexes();
-  void clearCharIndexes() { tokens_.clear(); }
+  void clearCharIndexes() {
+    tokens_.clear();
+    tokensBuilt_ = false;
+    hasChinese_ = false;
+  }
+  // The name index keeps a record's tokens between queries, so that checking a
+  // candidate does not cut the name again; a rename clears them.
+  void ensureCharIndexes() {
+    if (!tokensBuilt_) buildCharIndexes();
+  }
   // Bulk keys: kinds 0 letters and digits, 1 digits only, 2 letters only.
   void getKeys(KeyList& out, unsigned kinds) const;
 
@@ -54,6 +63,7 @@ class ContactIndexRecord {
   std::unique_ptr<ContactRecord> record_;
   std::vector<std::unique_ptr<NameCharIndex>> tokens_;
   bool hasChinese_ = false;
+  bool tokensBuilt_ = false;
 };
 
 // Joins renderings into a full key (one space between) and its initials.

@@ -32,12 +32,11 @@ ContactIndexRecord* IndexTable::find(int32_t id) const {
 
 int IndexTable::addKeysOf(ContactIndexRecord& record, int path) {
   size_t before = store_->itemCount();
-  record.buildCharIndexes();
+  record.ensureCharIndexes();
   int ok = 1;
   if (path & kEveryKind) ok &= store_->addContactKeys(record, 0);
   if (path & kBulkLetters) ok &= store_->addKindKeys(record, 2);
   if (path & kBulkDigits) ok &= store_->addKindKeys(record, 1);
-  record.clearCharIndexes();
   size_t added = store_->itemCount() - before;
   record.keyPath |= path;
   record.keyCount += static_cast<int32_t>(added);
@@ -123,6 +122,7 @@ int IndexTable::updateContact(int32_t id, const std::u16string& name, int32_t we
   if (record.getName() != name) {
     changed = true;
     record.setName(name);
+    entry.clearCharIndexes();
     store_->removeContact(id);
     // The old keys stay in the store until it is rebuilt; they only bring the
     // contact as a candidate, and the exact check uses the new name.

@@ -37,7 +37,7 @@ bool IndexTable::matchResult(SearchResult& result, ContactIndexRecord& record, i
   const int rendering = kind & 1;
   const bool initialsForm = (kind & 2) != 0;
   const int variant = kind >> 2;
-  record.buildCharIndexes();
+  record.ensureCharIndexes();
   bool matched = false;
   if (query_.size() == 1) {
     int32_t score = matchSingleChar(record, rendering, variant, result);
@@ -60,7 +60,6 @@ bool IndexTable::matchResult(SearchResult& result, ContactIndexRecord& record, i
       matched = true;
     }
   }
-  record.clearCharIndexes();
   return matched;
 }
 

@@ -233,16 +233,26 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
     candidates_.reserve(lists[0]->size());
     for (uint32_t e : *lists[0]) addCandidate(e, 1);
   } else {
-    // h counts the lists that hold an entry.
+    // h counts the lists that hold an entry; a bit per entry gives them back in
+    // ascending order.
     if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
-    touched_.clear();
+    if (touchedBits_.size() * 64 < items_.size()) touchedBits_.resize(items_.size() / 64 + 1, 0);
+    size_t touched = 0;
     for (const auto* list : lists)
       for (uint32_t e : *list)
-        if (hitCounts_[e]++ == 0) touched_.push_back(e);
-    candidates_.reserve(touched_.size());
-    for (uint32_t e : touched_) {
-      addCandidate(e, hitCounts_[e]);
-      hitCounts_[e] = 0;
+        if (hitCounts_[e]++ == 0) {
+          touchedBits_[e / 64] |= uint64_t{1} << (e % 64);
+          ++touched;
+        }
+    candidates_.reserve(touched);
+    for (size_t w = 0; w < touchedBits_.size() && touched; ++w) {
+      for (uint64_t bits = touchedBits_[w]; bits; bits &= bits - 1) {
+        const uint32_t e = static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
+        addCandidate(e, hitCounts_[e]);
+        hitCounts_[e] = 0;
+        --touched;
+      }
+      touchedBits_[w] = 0;
     }
   }
 
@@ -261,37 +271,42 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
   }
   std::sort(levels.begin(), levels.end(), [](const Level& a, const Level& b) { return a.score > b.score; });
 
-  // Best first (equal scores by entry): take the best levels holding at least
-  // a chunk of candidates, order them and walk; take further levels only when
+  // Best first, equal scores by entry: take the best levels holding maxCount
+  // candidates (and every level of the last score taken), group the candidates
+  // by score (they come in entry order) and walk; take further levels only when
   // the filters leave the walk short.
-  const size_t chunk = std::max<size_t>(maxCount * 2, 64);
-  std::vector<uint8_t> inRound(bucketCount, 0);
-  std::vector<std::pair<double, uint32_t>> selected;
+  std::vector<int32_t> groupOf(bucketCount, -1);
+  std::vector<std::vector<uint32_t>> groups;
+  std::vector<double> groupScores;
   for (size_t next = 0; next < levels.size() && outputs_.size() < maxCount;) {
     size_t taken = 0;
-    std::fill(inRound.begin(), inRound.end(), 0);
-    while (next < levels.size() && (taken < chunk || levels[next].score == levels[next - 1].score)) {
-      inRound[levels[next].bucket] = 1;
+    std::fill(groupOf.begin(), groupOf.end(), -1);
+    groups.clear();
+    groupScores.clear();
+    while (next < levels.size() && (taken < maxCount || levels[next].score == levels[next - 1].score)) {
+      if (groups.empty() || levels[next].score != levels[next - 1].score) {
+        groups.emplace_back();
+        groupScores.push_back(levels[next].score);
+      }
+      groupOf[levels[next].bucket] = static_cast<int32_t>(groups.size()) - 1;
       taken += bucketSizes_[levels[next].bucket];
       ++next;
     }
-    selected.clear();
-    selected.reserve(taken);
     for (const Candidate& c : candidates_)
-      if (inRound[c.bucket]) selected.emplace_back(bucketScores_[c.bucket], c.entry);
-    std::sort(selected.begin(), selected.end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first > b.first : a.second < b.second;
-    });
-    for (const auto& [score, entry] : selected) {
-      if (outputs_.size() >= maxCount) break;
-      const Item& item = items_[entry];
-      if (requireEnabled || requireNumber) {
-        uint8_t flags = owner_ ? owner_->slotFlags(item.slot) : 0;
-        if (!(flags & KeyStoreOwner::kLive) || (requireEnabled && !(flags & KeyStoreOwner::kEnabled)) ||
-            (requireNumber && !(flags & KeyStoreOwner::kHasNumber)))
-          continue;
+      if (int32_t g = groupOf[c.bucket]; g >= 0) groups[static_cast<size_t>(g)].push_back(c.entry);
+    for (size_t g = 0; g < groups.size(); ++g) {
+      const double score = groupScores[g];
+      for (uint32_t entry : groups[g]) {
+        if (outputs_.size() >= maxCount) break;
+        const Item& item = items_[entry];
+        if (requireEnabled || requireNumber) {
+          uint8_t flags = owner_ ? owner_->slotFlags(item.slot) : 0;
+          if (!(flags & KeyStoreOwner::kLive) || (requireEnabled && !(flags & KeyStoreOwner::kEnabled)) ||
+              (requireNumber && !(flags & KeyStoreOwner::kHasNumber)))
+            continue;
+        }
+        if (score >= minScore) outputs_.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(score * 1000)});
       }
-      if (score >= minScore) outputs_.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(score * 1000)});
     }
   }
 }

@@ -100,7 +100,7 @@ class SearchEngine {
   std::vector<Candidate> candidates_;
   std::vector<Output> outputs_;
   std::vector<uint8_t> hitCounts_;  // per entry, zero between searches
-  std::vector<uint32_t> touched_;
+  std::vector<uint64_t> touchedBits_;
   std::vector<uint32_t> bucketSizes_;
   std::vector<double> bucketScores_;
   int32_t maxKeyLength_ = 0;

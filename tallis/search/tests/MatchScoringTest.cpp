@@ -84,6 +84,19 @@ TEST(MatchScoring, LatinNamesAndPolyphones) {
   EXPECT_EQ(best(u"\u66FE\u5355", u"zengdan").score, 2 * B);
 }
 
+TEST(MatchScoring, RenameFromChineseRescoresAsLatin) {
+  ContactEngine engine;
+  engine.addContact(1, u"\u5F20\u4E09", 0, 0, true, true);
+  engine.updateContact(1, u"Zhang San", 0, 0, true, true);
+  std::vector<ISearchResult*> results;
+  engine.queryContact(u"zha", results, true, false);
+  ASSERT_EQ(results.size(), 1u);
+  // A partial first word of a Latin name: B + 300 + 3 - 2, not the Chinese B + 200.
+  EXPECT_EQ(static_cast<SearchResult*>(results[0])->score(), B + 300 + 3 - 2);
+  EXPECT_EQ(results[0]->getHits(), (std::vector<int16_t>{0, 3}));
+  for (ISearchResult* r : results) delete r;
+}
+
 TEST(MatchScoring, NamesWithoutRenderingsNeverMatch) {
   EXPECT_EQ(best(u"\u4E64\u4E65", u"a").score, 0);
   EXPECT_EQ(best(u"--", u"a").score, 0);
