@@ -2,15 +2,17 @@
 // contacts (Chinese names with polyphonic characters, Latin names, mixed; one
 // to three numbers each): bulk load time and memory, and the latency of one
 // key press's name and number query for keywords of 1 to 11 digits (median and
-// 99th percentile), beside a plain linear scan over every contact's keys.
+// 99th percentile, thread CPU time), beside a plain linear scan over every
+// contact's keys.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <new>
 #include <map>
 #include <memory>
 #include <random>
@@ -20,16 +22,38 @@
 #include "tallis/search/CharTables.h"
 #include "tallis/search/ContactEngine.h"
 
+// Heap accounting for the load's memory figures: bytes in use and their peak.
+namespace {
+size_t gHeapInUse = 0;
+size_t gHeapPeak = 0;
+}  // namespace
+
+void* operator new(size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  gHeapInUse += malloc_usable_size(p);
+  gHeapPeak = std::max(gHeapPeak, gHeapInUse);
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  gHeapInUse -= malloc_usable_size(p);
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
+
 namespace {
 
 using tallis::ContactEngine;
 
 const char16_t kSurnames[] = u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗曾单解乐重长朝仇区查朴翟尉";
-const char16_t kGiven[] = u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰行乐长重朝解单和发";
+const char16_t kGiven[] =
+    u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰行乐长重朝解单和发文辉力永健世广志义兴良海山仁波宁贵福生龙元全国胜学祥才"
+    u"亮新飞彬富顺信子杰涛昌成康星光天达安岩中茂进林有坚清飘雪雨春秋冬梅兰竹菊晓晨思";
+const char* kSyllables[] = {"ka", "ri", "mo", "len", "sa", "tor", "vi", "an", "de", "lu", "mar", "ste", "fan", "jo",
+                            "el", "no", "ber", "ta", "gu", "ron", "li", "chel", "pa", "dri", "son", "wen", "ha", "zel"};
 const char* kLatinFirst[] = {"James", "Mary", "John", "Linda", "David", "Susan", "Michael", "Karen", "Peter", "Anna",
                              "Lucas", "Emma", "Noah", "Olivia", "Liam", "Sophie", "Ethan", "Chloe", "Mason", "Zoe"};
-const char* kLatinLast[] = {"Smith", "Johnson", "Brown", "Taylor", "Miller", "Wilson", "Moore", "Clark", "Lewis",
-                            "Walker", "Young", "King", "Wright", "Green", "Baker", "Adams", "Nelson", "Carter"};
 
 std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -76,17 +100,24 @@ const Book& book(size_t size) {
         c.name = std::u16string(1, kSurnames[pick(surnames)]) + kGiven[pick(given)];
         if (rng() % 2) c.name += kGiven[pick(given)];
         break;
-      case 1:  // Latin
-        c.name = u16(std::string(kLatinFirst[pick(20)]) + " " + kLatinLast[pick(18)]);
+      case 1: {  // Latin
+        std::string first = kLatinFirst[pick(20)];
+        std::string last;
+        for (size_t k = 0, parts = 2 + pick(2); k < parts; ++k) last += kSyllables[pick(28)];
+        last[0] = static_cast<char>(last[0] - 0x20);
+        c.name = u16(first + " " + last);
         break;
+      }
       default:  // mixed
         c.name = u16(std::string(kLatinFirst[pick(20)]) + " ") + kSurnames[pick(surnames)];
         break;
     }
     size_t numbers = 1 + pick(3);
     for (size_t k = 0; k < numbers; ++k) {
-      std::string n = k == 2 ? "0" + std::to_string(10 + pick(89)) + std::to_string(10000000 + pick(89999999))
-                             : "1" + std::to_string(30 + pick(60)) + std::to_string(10000000 + pick(89999999));
+      // Two mobiles (1xx xxxxxxxx) and a landline (0xx xxxxxxxx).
+      std::string n(1, k == 2 ? '0' : '1');
+      n += std::to_string(k == 2 ? 10 + pick(89) : 30 + pick(60));
+      n += std::to_string(10000000 + pick(89999999));
       c.numbers.push_back(u16(n));
     }
     b.contacts.push_back(std::move(c));
@@ -118,30 +149,28 @@ void load(ContactEngine& engine, const Book& b) {
     for (const auto& n : c.numbers) engine.addNumber(phoneId++, c.id, n);
 }
 
-long statusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-  return 0;
-}
-
 void BM_BulkLoad(benchmark::State& state) {
   const Book& b = book(static_cast<size_t>(state.range(0)));
-  size_t heap = 0;
-  long peakKb = 0;
+  size_t heap = 0, peak = 0;
   for (auto _ : state) {
-    std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak resident size
-    long rssBefore = statusKb("VmRSS:");
-    size_t before = mallinfo2().uordblks;
+    const size_t before = gHeapInUse;
+    gHeapPeak = gHeapInUse;
     auto engine = std::make_unique<ContactEngine>();
     load(*engine, b);
-    heap = mallinfo2().uordblks - before;
-    peakKb = statusKb("VmHWM:") - rssBefore;
+    heap = gHeapInUse - before;
+    peak = gHeapPeak - before;
     benchmark::DoNotOptimize(engine.get());
   }
   state.counters["heap_MB"] = static_cast<double>(heap) / 1048576.0;
-  state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+  state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1048576.0;
+}
+
+// Thread CPU time: the machine is shared, and wall time would count the
+// moments this thread is not running.
+double cpuMicros() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
 }
 
 template <typename Fn>
@@ -149,9 +178,9 @@ void latencies(benchmark::State& state, const std::vector<std::u16string>& keywo
   std::vector<double> us;
   for (auto _ : state) {
     for (const auto& kw : keywords) {
-      auto t0 = std::chrono::steady_clock::now();
+      double t0 = cpuMicros();
       run(kw);
-      us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      us.push_back(cpuMicros() - t0);
     }
   }
   std::sort(us.begin(), us.end());

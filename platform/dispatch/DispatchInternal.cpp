@@ -25,6 +25,13 @@ void endWork() {
 
 long outstandingWork() { return g_work.load(); }
 
+namespace {
+thread_local int t_counted = 0;
+}
+CountedScope::CountedScope() { ++t_counted; }
+CountedScope::~CountedScope() { --t_counted; }
+bool inCountedWork() { return t_counted > 0; }
+
 // --- run-loop registry ---------------------------------------------------------
 
 namespace {
@@ -53,6 +60,8 @@ std::vector<std::shared_ptr<RunLoop>> allLoops() {
         if (auto l = w.lock()) out.push_back(std::move(l));
     return out;
 }
+
+bool clockIsFake() { return std::dynamic_pointer_cast<FakeClock>(Clock::current()) != nullptr; }
 
 std::shared_mutex& clockSwitchLock() {
     static auto* m = new std::shared_mutex();
@@ -138,8 +147,6 @@ SchedulerState& sched() {
     return *s;
 }
 thread_local bool t_firing = false;
-
-bool clockIsFake() { return std::dynamic_pointer_cast<FakeClock>(Clock::current()) != nullptr; }
 
 // Serves delays under the real clock; under a fake clock the advances fire them.
 void schedulerThread() {

@@ -19,10 +19,24 @@ namespace platform::detail {
 void beginWork();
 void endWork();
 long outstandingWork();
+// Marks the calling thread as doing counted work (a queue task, a thread body) for
+// as long as the scope lives; a clock sleep gives the count back while it waits.
+struct CountedScope {
+    CountedScope();
+    ~CountedScope();
+    CountedScope(const CountedScope&) = delete;
+    CountedScope& operator=(const CountedScope&) = delete;
+};
+bool inCountedWork();
 
 // Held shared while deciding what is due, exclusively while the clock in force is
 // replaced and pending times are moved over to the new clock.
 std::shared_mutex& clockSwitchLock();
+
+// True while a FakeClock is in force.
+bool clockIsFake();
+// A repeating timer that fell this many intervals behind starts again from now.
+constexpr double kMaxCatchUp = 10000;
 
 // Makes sure the dispatch layer hears every advance of an installed fake clock.
 void ensureClockLink();

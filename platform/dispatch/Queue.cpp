@@ -128,6 +128,7 @@ void workerLoop(std::shared_ptr<Queue::State> s) {
         s->busy = true;
         lock.unlock();
         {
+            detail::CountedScope counted;
             QueueScope scope(s.get());
             task();
         }
@@ -203,6 +204,7 @@ void Queue::async(Task task) {
         detail::beginWork();
         GlobalPool::instance().submit(priority_, [s, task = std::move(task)]() mutable {
             {
+                detail::CountedScope counted;
                 QueueScope scope(s.get());
                 task();
             }

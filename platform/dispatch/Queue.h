@@ -15,6 +15,9 @@
 // into that queue inline, so re-entry never deadlocks. sync() on the main queue from
 // another thread waits for the main run loop; on the main thread it runs inline.
 // Destroying a serial queue lets its queued tasks finish first.
+// As with any dispatch queue, the main thread must not wait (sync) on a queue whose
+// running task waits for the main thread; tests keep the main loop going with
+// pumpUntil (Pump.h) instead.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -23,8 +23,7 @@ namespace {
 
 void arm(const std::shared_ptr<QueueTimer::State>& s, double due);
 
-// A timer that fell this many events behind starts again from now.
-constexpr double kMaxCatchUp = 10000;
+using detail::kMaxCatchUp;
 
 // Runs the events that came due, one after the other, on the timer's queue.
 void runEvents(const std::shared_ptr<QueueTimer::State>& s) {

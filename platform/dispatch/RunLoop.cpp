@@ -20,10 +20,8 @@ const std::thread::id& mainThreadId() {
 
 thread_local std::shared_ptr<RunLoop> t_loop;
 
-bool clockIsFake() { return std::dynamic_pointer_cast<FakeClock>(Clock::current()) != nullptr; }
-
-// A timer that jumped this many intervals behind starts again from now.
-constexpr double kMaxCatchUp = 10000;
+using detail::clockIsFake;
+using detail::kMaxCatchUp;
 // Bounds the timer firings of one pass (a callback that keeps re-arming at "now").
 constexpr int kMaxFiringsPerPass = 100000;
 }  // namespace

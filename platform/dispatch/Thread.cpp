@@ -2,7 +2,11 @@
 
 #include <pthread.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+
+#include "platform/dispatch/Clock.h"
 
 #include "platform/dispatch/DispatchInternal.h"
 #include "platform/dispatch/RunLoop.h"
@@ -43,6 +47,7 @@ void Thread::start() {
         if (!self->name_.empty()) pthread_setname_np(pthread_self(), self->name_.substr(0, 15).c_str());
         t_thread = self;
         self->loop_->makeCurrent();
+        detail::CountedScope counted;
         if (self->body_) {
             self->body_();
         } else {
@@ -53,6 +58,27 @@ void Thread::start() {
         self->finished_ = true;
         self->loop_->setTracked(false);
     }).detach();
+}
+
+void Thread::sleepFor(double seconds) {
+    if (seconds <= 0) return;
+    struct Wake {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool done = false;
+    };
+    auto wake = std::make_shared<Wake>();
+    const bool counted = detail::inCountedWork();
+    detail::DelayScheduler::instance().schedule(Clock::monotonic() + seconds, [wake, counted](double) {
+        // Busy again from the moment the time comes, so the pump waits for this thread.
+        if (counted) detail::beginWork();
+        std::lock_guard<std::mutex> lock(wake->mutex);
+        wake->done = true;
+        wake->cv.notify_all();
+    });
+    if (counted) detail::endWork();  // asleep: the pump may move the clock on
+    std::unique_lock<std::mutex> lock(wake->mutex);
+    wake->cv.wait(lock, [&] { return wake->done; });
 }
 
 void Thread::cancel() {

@@ -26,6 +26,9 @@ public:
     // The Thread object of the calling thread; null for threads not made here.
     static std::shared_ptr<Thread> current();
     static bool isMainThread();
+    // Blocks the calling thread until the clock in force has passed now + seconds
+    // (under a fake clock: until a test advances it). Not for the main thread.
+    static void sleepFor(double seconds);
 
     void start();
     // Only a flag: the body tests it (isCancelled). Also wakes the thread's loop.

@@ -65,6 +65,10 @@ Point GestureRecognizer::locationOfTouchInView(size_t index, const View* view) c
     return toView(touches_[index]->location_, view);
 }
 
+size_t GestureRecognizer::activeTouchCount() const {
+    return static_cast<size_t>(std::count_if(touches_.begin(), touches_.end(), [](auto& t) { return isActive(*t); }));
+}
+
 bool GestureRecognizer::allTouchesEnded() const {
     return std::none_of(touches_.begin(), touches_.end(), [](auto& t) { return isActive(*t); });
 }
@@ -229,8 +233,7 @@ void TapGestureRecognizer::stopTimer() {
 }
 
 void TapGestureRecognizer::touchesBegan(const TouchList& touches, const Event&) {
-    int active = 0;
-    for (auto& t : trackedTouches()) active += isActive(*t);
+    int active = static_cast<int>(activeTouchCount());
     if (active > numberOfTouchesRequired) return setState(GestureRecognizerState::Failed);
     Point p = touches.front()->locationInView(nullptr);
     if (taps_ == 0) start_ = p;
@@ -275,8 +278,7 @@ void TapGestureRecognizer::reset() {
 // ---- long press
 
 void LongPressGestureRecognizer::touchesBegan(const TouchList& touches, const Event&) {
-    int active = 0;
-    for (auto& t : trackedTouches()) active += isActive(*t);
+    int active = static_cast<int>(activeTouchCount());
     if (active > numberOfTouchesRequired) return setState(GestureRecognizerState::Failed);
     if (active < numberOfTouchesRequired) return;
     start_ = touches.front()->locationInView(nullptr);
@@ -321,16 +323,14 @@ void LongPressGestureRecognizer::reset() {
 // ---- pan
 
 void PanGestureRecognizer::touchesBegan(const TouchList&, const Event& event) {
-    size_t active = 0;
-    for (auto& t : trackedTouches()) active += isActive(*t);
+    size_t active = activeTouchCount();
     if (active > maximumNumberOfTouches) return setState(GestureRecognizerState::Failed);
     start_ = current_ = previous_ = locationInView(nullptr);
     time_ = previousTime_ = event.timestamp();
 }
 
 void PanGestureRecognizer::touchesMoved(const TouchList&, const Event& event) {
-    size_t active = 0;
-    for (auto& t : trackedTouches()) active += isActive(*t);
+    size_t active = activeTouchCount();
     if (active < minimumNumberOfTouches) return;
     previous_ = current_;
     previousTime_ = time_;
@@ -378,8 +378,7 @@ Point PanGestureRecognizer::velocityInView(const View* view) const {
 // ---- swipe
 
 void SwipeGestureRecognizer::touchesBegan(const TouchList&, const Event& event) {
-    size_t active = 0;
-    for (auto& t : trackedTouches()) active += isActive(*t);
+    size_t active = activeTouchCount();
     if (active > size_t(numberOfTouchesRequired)) return setState(GestureRecognizerState::Failed);
     start_ = locationInView(nullptr);
     startTime_ = event.timestamp();

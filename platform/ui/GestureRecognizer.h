@@ -73,6 +73,7 @@ protected:
     void setState(GestureRecognizerState s);
     // True when all tracked touches have ended.
     bool allTouchesEnded() const;
+    size_t activeTouchCount() const;
     const TouchList& trackedTouches() const { return touches_; }
 
 private:

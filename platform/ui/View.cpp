@@ -156,32 +156,21 @@ void View::addSubview(const std::shared_ptr<View>& view) { insertAt(view, subvie
 void View::insertSubviewAtIndex(const std::shared_ptr<View>& view, size_t index) { insertAt(view, index); }
 
 void View::insertSubviewAboveSubview(const std::shared_ptr<View>& view, const View* sibling) {
-    for (size_t i = 0; i < subviews_.size(); ++i)
-        if (subviews_[i].get() == sibling) {
-            // Moving a view within the same parent shifts the index after it is taken out.
-            bool sameParent = view && view->superview().get() == this;
-            size_t idx = i + 1;
-            if (sameParent) {
-                auto pos = std::find(subviews_.begin(), subviews_.end(), view) - subviews_.begin();
-                if (size_t(pos) < i) --idx;
-            }
-            return insertAt(view, idx);
-        }
-    addSubview(view);
+    insertNextTo(view, sibling, true);
 }
 
 void View::insertSubviewBelowSubview(const std::shared_ptr<View>& view, const View* sibling) {
-    for (size_t i = 0; i < subviews_.size(); ++i)
-        if (subviews_[i].get() == sibling) {
-            bool sameParent = view && view->superview().get() == this;
-            size_t idx = i;
-            if (sameParent) {
-                auto pos = std::find(subviews_.begin(), subviews_.end(), view) - subviews_.begin();
-                if (size_t(pos) < i) --idx;
-            }
-            return insertAt(view, idx);
-        }
-    addSubview(view);
+    insertNextTo(view, sibling, false);
+}
+
+void View::insertNextTo(const std::shared_ptr<View>& view, const View* sibling, bool above) {
+    auto at = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == sibling; });
+    if (at == subviews_.end()) return addSubview(view);
+    size_t idx = size_t(at - subviews_.begin()) + (above ? 1 : 0);
+    // Moving a view within this view: its own place is taken out first.
+    auto own = std::find(subviews_.begin(), subviews_.end(), view);
+    if (own != subviews_.end() && own < at) --idx;
+    insertAt(view, idx);
 }
 
 void View::insertAt(const std::shared_ptr<View>& view, size_t index) {

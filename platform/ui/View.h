@@ -196,6 +196,7 @@ private:
     void noteChange(AnimatableProperty p);
     void detachChild(View* child);
     void insertAt(const std::shared_ptr<View>& view, size_t index);
+    void insertNextTo(const std::shared_ptr<View>& view, const View* sibling, bool above);
     void resizeSubviews(Size oldSize);
     void autoresize(Size oldSuperSize, Size newSuperSize);
     void notifyWillMoveToWindow(Window* newWindow);

@@ -68,6 +68,18 @@ std::shared_ptr<Window> Window::windowAtPoint(Point p) {
     return nullptr;
 }
 
+bool Window::blockedByExclusiveTouch(const View* hit) {
+    std::erase_if(activeTouches_, [](auto& w) {
+        auto t = w.lock();
+        return !t || t->phase() == TouchPhase::Ended || t->phase() == TouchPhase::Cancelled;
+    });
+    bool othersDown = !activeTouches_.empty();
+    if (hit && hit->isExclusiveTouch() && othersDown) return true;
+    for (auto& w : activeTouches_)
+        if (auto t = w.lock(); t && t->view() && t->view()->isExclusiveTouch()) return true;
+    return false;
+}
+
 void Window::sendEvent(Event& event) {
     auto self = std::static_pointer_cast<Window>(shared_from_this());
     // A new touch goes to the view under it and to the recognisers from there up.
@@ -75,8 +87,13 @@ void Window::sendEvent(Event& event) {
         if (t->phase_ != TouchPhase::Began) continue;
         t->window_ = self;
         auto hit = hitTest(t->location_, &event);
-        t->view_ = hit;
         t->recognizers_.clear();
+        if (blockedByExclusiveTouch(hit.get())) {
+            t->view_.reset();
+            continue;
+        }
+        t->view_ = hit;
+        activeTouches_.push_back(t);
         for (auto v = hit; v; v = v->superview())
             for (auto& g : v->gestureRecognizers()) {
                 if (!g->isEnabled()) continue;

@@ -37,6 +37,10 @@ public:
     void sendEvent(Event& event);
 
 private:
+    // Whether a new touch on that view must be kept from it: a view with exclusive touch
+    // takes no touch while others are down, and none goes elsewhere while it has one.
+    bool blockedByExclusiveTouch(const View* hit);
+    std::vector<std::weak_ptr<Touch>> activeTouches_;
     double level_ = kLevelNormal;
     long order_ = 0;  // ties of level: later shown is in front
 };

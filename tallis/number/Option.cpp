@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "tallis/number/IPhoneNumber.h"
+#include "tallis/number/NumberAttribution.h"
 #include "tallis/number/PhoneRuleManager.h"
 
 namespace tallis {
@@ -61,6 +63,85 @@ int Option::getRoaming() const {
 int Option::getSimMode() const {
     std::shared_lock lock(mutex_);
     return simMode_;
+}
+
+vl_handle* Option::initAttr(FILE* file) { return openAttributionData(file); }
+
+void Option::clearAttr() { closeAttributionData(); }
+
+int Option::currentMode() const { return getSimMode() == 2 ? 2 : 1; }
+
+Option::ModeSet Option::modeSet(int simMode) const {
+    std::shared_lock lock(mutex_);
+    const int i = setIndex(simMode);
+    return ModeSet{sim_[i], network_[i], roaming_[i]};
+}
+
+int Option::roamingState(const ModeSet& set) {
+    if (set.network.isoCode != set.sim.isoCode) return 0;
+    if (set.sim.isoCode == "CN") return set.roaming ? 3 : 4;
+    // Both records name the same country here.
+    PhoneRuleManager* rules = PhoneRuleManager::getInstance();
+    const std::string simMain = rules->getRuleByCountry(set.sim.isoCode)->getMainOperatorCode(set.sim.operatorCode);
+    const std::string networkMain =
+        rules->getRuleByCountry(set.network.isoCode)->getMainOperatorCode(set.network.operatorCode);
+    if (simMain != networkMain) return 1;
+    return set.roaming ? 3 : 4;
+}
+
+int Option::getRoamingState(int simMode) const { return roamingState(modeSet(simMode)); }
+
+int Option::matchRoamingType(int romaingType) const { return matchRoamingType(romaingType, currentMode()); }
+
+int Option::matchRoamingType(int romaingType, int simMode) const {
+    if (romaingType == 8) return 1;
+    const int state = getRoamingState(simMode);
+    if (romaingType >= 4 && state == 4) return 1;
+    return state == (romaingType > 4 ? romaingType - 4 : romaingType) ? 1 : 0;
+}
+
+int Option::matchDestinationType(int destinationType, const IPhoneNumber* number, const std::string& prefix) const {
+    return matchDestinationType(destinationType, number, prefix, currentMode());
+}
+
+int Option::matchDestinationType(int destinationType, const IPhoneNumber* number, const std::string& prefix,
+                                 int simMode) const {
+    if (!number) return 0;
+    if (destinationType == 5) return 1;
+    const std::string normalized = number->getNormalizedNumber();
+    if (normalized.empty() || normalized[0] != '+') return 0;
+    if (destinationType == 8) return normalized.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+    const ModeSet set = modeSet(simMode);
+    const PhoneRulePtr rule = number->getNumberRule();
+    if (!rule) return 0;
+    if (rule->getIsoCode() != set.sim.isoCode) return destinationType == 4 || destinationType == 6 ? 1 : 0;
+    const std::string area = rule->getAreaCodeOf(normalized);
+    const bool homeArea = !area.empty() && area == set.sim.areaCode;
+    switch (destinationType) {
+        case 7:
+            if (set.roaming) return 1;
+            if (homeArea) return 0;
+            return localByAttribution(set, rule.get(), number) == 0 ? 1 : 0;
+        case 6: return set.network.isoCode != set.sim.isoCode ? 1 : 0;
+        case 0: return homeArea ? 1 : localByAttribution(set, rule.get(), number);
+        case 2: return 1;
+        default: return 0;
+    }
+}
+
+int Option::isLocalByAttribution(const IPhoneRule* rule, const IPhoneNumber* number) const {
+    return isLocalByAttribution(rule, number, currentMode());
+}
+
+int Option::isLocalByAttribution(const IPhoneRule* rule, const IPhoneNumber* number, int simMode) const {
+    return localByAttribution(modeSet(simMode), rule, number);
+}
+
+int Option::localByAttribution(const ModeSet& set, const IPhoneRule* rule, const IPhoneNumber* number) {
+    if (!rule || !number) return 0;
+    if (rule->isMobileInAreaRanges()) return 0;
+    const std::string local = rule->getCountryCode() + set.sim.areaCode;
+    return !local.empty() && local == number->getAttributionAreaCode() ? 1 : 0;
 }
 
 void Option::resetForTesting() {

@@ -10,10 +10,16 @@
 // while search, caller-id and main threads read it, so every access takes the
 // record's lock, and readers get copies of the operator records rather than
 // references into them.
+#include <cstdio>
 #include <shared_mutex>
 #include <string>
 
+struct vl_handle;
+
 namespace tallis {
+
+class IPhoneNumber;
+class IPhoneRule;
 
 // One operator: country, resident area code and operator code (MCC + MNC).
 struct OperatorInfo {
@@ -63,11 +69,43 @@ public:
 
     int getSimMode() const;
 
+    // Attribution data over an open stream ("r"); the existing handle when the
+    // data is already open. A null stream opens nothing and gives null.
+    vl_handle* initAttr(FILE* file);
+    // Closes the attribution data; the caller closes its stream afterwards.
+    void clearAttr();
+
+    // Roaming state of the mode: 0 abroad (network country differs from the
+    // SIM's), 1 another operator inside a non-Chinese home country, 3 at home
+    // with the roaming switch on, 4 at home. State 2 never occurs.
+    int getRoamingState(int simMode) const;
+    // 1 when the dial-rule roaming condition (0..8) holds in the current state.
+    int matchRoamingType(int romaingType) const;
+    int matchRoamingType(int romaingType, int simMode) const;
+    // 1 when the dial-rule destination condition (0..8) holds for the number;
+    // type 8 tests the prefix text against the normalised number.
+    int matchDestinationType(int destinationType, const IPhoneNumber* number, const std::string& prefix) const;
+    int matchDestinationType(int destinationType, const IPhoneNumber* number, const std::string& prefix,
+                             int simMode) const;
+    // 1 when the number's attributed area code ("ac") is the rule's calling code
+    // followed by the SIM area code; always 0 for plans with mobiles in area ranges.
+    int isLocalByAttribution(const IPhoneRule* rule, const IPhoneNumber* number) const;
+    int isLocalByAttribution(const IPhoneRule* rule, const IPhoneNumber* number, int simMode) const;
+
     // Back to the state of a new instance: every text empty, switches off, mode 1.
     void resetForTesting();
 
 private:
     enum class Side { Sim, Network };
+    struct ModeSet {
+        OperatorInfo sim;
+        OperatorInfo network;
+        bool roaming = false;
+    };
+    ModeSet modeSet(int simMode) const;
+    int currentMode() const;
+    static int roamingState(const ModeSet& set);
+    static int localByAttribution(const ModeSet& set, const IPhoneRule* rule, const IPhoneNumber* number);
     void store(Side side, const OperatorInfo& info, int simMode);
     // Index (0 or 1) of the set that a mode selects: mode 2 the second, any other the first.
     static int setIndex(int simMode) { return simMode == 2 ? 1 : 0; }

@@ -56,11 +56,13 @@ void IndexTable::compactIfNeeded() {
   if (dead < kMinDeadKeysForRebuild || dead <= liveKeys_) return;
   store_ = std::make_unique<SearchEngine>(alphabetIndex_, this);
   clearSlots();
+  slotRecords_.clear();
   nextSlot_ = 0;
   liveKeys_ = 0;
   for (auto& [id, record] : records_) {
     record->slot = nextSlot_++;
     setSlot(record->slot, &record->record());
+    slotRecords_.push_back(record.get());
     int path = record->keyPath;
     record->keyPath = 0;
     record->keyCount = 0;
@@ -84,6 +86,7 @@ int IndexTable::insertContact(int32_t id, const std::u16string& name, int32_t we
   auto record = std::make_unique<ContactIndexRecord>(id, name, weight, tag, enabled, hasNumber);
   record->slot = nextSlot_++;
   setSlot(record->slot, &record->record());
+  slotRecords_.push_back(record.get());
   byId_[id] = record.get();
   records_.emplace(id, std::move(record));
   return 1;
@@ -103,6 +106,7 @@ int IndexTable::deleteContact(int32_t id) {
   store_->removeContact(id);
   retireKeys(*it->second);
   setSlot(it->second->slot, nullptr);
+  slotRecords_[static_cast<size_t>(it->second->slot)] = nullptr;
   byId_.erase(id);
   records_.erase(it);
   compactIfNeeded();
@@ -146,8 +150,7 @@ int IndexTable::setQuery(const std::u16string& keyword, int tagFilter, bool enab
   tagFilter_ = tagFilter;
   enabledFilter_ = enabledFilter;
   numberFilter_ = numberFilter;
-  seenIds_.clear();
-  listedIds_.clear();
+  ++queryNumber_;
   return store_->query(keyword, maxCandidates(), 50, enabledFilter, numberFilter);
 }
 
@@ -155,21 +158,27 @@ int IndexTable::maxCandidates() const {
   return records_.size() > 450 ? 500 : static_cast<int>(static_cast<float>(records_.size()) * 0.5f + 50.0f);
 }
 
-bool IndexTable::accept(SearchResult& result, int mode) {
-  int32_t id = result.personId();
+bool IndexTable::accept(SearchResult& result, int32_t slot, int mode) {
+  if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size()) return false;
+  ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(slot)];
+  if (!entry) return false;  // deleted
+  if (seenInQuery_.size() < slotRecords_.size()) {
+    seenInQuery_.resize(slotRecords_.size(), 0);
+    listedInQuery_.resize(slotRecords_.size(), 0);
+  }
   // Each contact is listed once per query.
-  if (!seenIds_.insert(id).second && listedIds_.count(id)) return false;
-  ContactIndexRecord* entry = find(id);
-  if (!entry) return false;
+  const bool seen = seenInQuery_[static_cast<size_t>(slot)] == queryNumber_;
+  seenInQuery_[static_cast<size_t>(slot)] = queryNumber_;
+  if (seen && listedInQuery_[static_cast<size_t>(slot)] == queryNumber_) return false;
   const ContactRecord& record = entry->record();
   if (numberFilter_ && !record.hasNumber()) return false;
   if (enabledFilter_ && !record.isEnabled()) return false;
   if (tagFilter_ != 0 && record.getTag() != 0) return false;
   // The legacy scorer of negative modes is not used by this system; they get the exact check without rotation.
-  if (!matchResult(result, mode)) return false;
+  if (!matchResult(result, *entry, mode)) return false;
   result.setWeight(record.getWeight());
   result.setName(record.getName());
-  listedIds_.insert(id);
+  listedInQuery_[static_cast<size_t>(slot)] = queryNumber_;
   return true;
 }
 
@@ -180,10 +189,11 @@ int IndexTable::getResults(std::vector<ISearchResult*>& list, int mode) {
   int fetched;
   do {
     std::vector<ISearchResult*> batch;
-    fetched = store_->fetchResults(batch, kFetchBatch);
-    for (ISearchResult* r : batch) {
-      auto* result = static_cast<SearchResult*>(r);
-      if (accept(*result, mode)) {
+    std::vector<int32_t> slots;
+    fetched = store_->fetchResults(batch, kFetchBatch, &slots);
+    for (size_t b = 0; b < batch.size(); ++b) {
+      auto* result = static_cast<SearchResult*>(batch[b]);
+      if (accept(*result, slots[b], mode)) {
         if (names.insert(result->getName()).second) ++accepted;
         else ++repeatedNames;
         list.push_back(result);

@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "tallis/search/ContactIndexRecord.h"
@@ -50,7 +49,7 @@ class IndexTable : public KeyStoreOwner {
   static constexpr int32_t kBase = 715827882;  // INT32_MAX / 3
 
  private:
-  bool matchResult(SearchResult& result, int mode);
+  bool matchResult(SearchResult& result, ContactIndexRecord& record, int mode);
   int32_t matchSingleChar(const ContactIndexRecord& record, int rendering, int variant, SearchResult& result) const;
   bool prepareKey(const ContactIndexRecord& record, int rendering, int variant, int mode);
   int32_t matchDirect(bool initialsForm, SearchResult& result) const;
@@ -61,7 +60,7 @@ class IndexTable : public KeyStoreOwner {
   int32_t mixedWalk(size_t t, bool shortcut, int32_t penalty, SearchResult& result) const;
   int32_t rotatedMixedWalk(size_t t, int32_t penalty, SearchResult& result) const;
 
-  bool accept(SearchResult& result, int mode);
+  bool accept(SearchResult& result, int32_t slot, int mode);
   int addKeysOf(ContactIndexRecord& record, int path);
   void retireKeys(ContactIndexRecord& record);
   void compactIfNeeded();
@@ -80,8 +79,12 @@ class IndexTable : public KeyStoreOwner {
   int tagFilter_ = 0;
   bool enabledFilter_ = false;
   bool numberFilter_ = false;
-  std::unordered_set<int32_t> seenIds_;    // met during the current query
-  std::unordered_set<int32_t> listedIds_;  // put in the caller's list during the current query
+  // Per slot: the record (null once deleted) and the query that last met it or
+  // put it in the caller's list, so that each contact is listed once per query.
+  std::vector<ContactIndexRecord*> slotRecords_;
+  std::vector<uint32_t> seenInQuery_;
+  std::vector<uint32_t> listedInQuery_;
+  uint32_t queryNumber_ = 0;
 
   // Scratch of the exact check.
   std::u16string key_;

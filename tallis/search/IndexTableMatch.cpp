@@ -15,17 +15,28 @@ int32_t wholeTokenBonus(int32_t spanLength) { return spanLength == 1 ? 10 : 15; 
 
 int32_t mixedPenalty(size_t m) { return m == 3 ? 100 : m == 4 ? 50 : 0; }
 
+// A token matched by its first x rendering units (all of them when whole):
+// hits that part of its span and returns what it adds to the walk's sum.
+int32_t takeRun(SearchResult& result, int32_t spanStart, int32_t spanLength, size_t x, bool whole) {
+  result.addHit(spanStart, std::min<int32_t>(static_cast<int32_t>(x), spanLength));
+  return whole ? wholeTokenBonus(spanLength) : 3;
+}
+
+// How many units of the keyword from i match the key from ks, within [ks, ke).
+size_t matchedUnits(const std::u16string& query, size_t i, const std::u16string& key, size_t ks, size_t ke) {
+  size_t x = 0;
+  while (i + x < query.size() && ks + x < ke && query[i + x] == key[ks + x]) ++x;
+  return x;
+}
+
 }  // namespace
 
-bool IndexTable::matchResult(SearchResult& result, int mode) {
+bool IndexTable::matchResult(SearchResult& result, ContactIndexRecord& record, int mode) {
   int kind = result.getKeyKind();
   if (kind < 0 || kind > 15) return false;
   const int rendering = kind & 1;
   const bool initialsForm = (kind & 2) != 0;
   const int variant = kind >> 2;
-  ContactIndexRecord* entry = find(result.personId());
-  if (!entry) return false;
-  ContactIndexRecord& record = *entry;
   record.buildCharIndexes();
   bool matched = false;
   if (query_.size() == 1) {
@@ -144,25 +155,17 @@ int32_t IndexTable::mixedWalk(size_t t, bool shortcut, int32_t penalty, SearchRe
       }
       continue;
     }
-    size_t x = 0;
-    while (i + x < m && ks + x < ke && query_[i + x] == key_[ks + x]) ++x;
+    const size_t x = matchedUnits(query_, i, key_, ks, ke);
     const bool whole = ks + x == ke;
     if (i + x == m) {  // finish by syllable
-      result.addHit(spanStart, std::min<int32_t>(static_cast<int32_t>(x), spanLength));
-      acc += whole ? wholeTokenBonus(spanLength) : 3;
+      acc += takeRun(result, spanStart, spanLength, x, whole);
       if (j == n - 1 && t == 0) return B + 400 + acc - nn - (chinesePartial() ? 300 : penalty);
       if (t == 0) return B + 200 + acc - nn - (chinesePartial() ? 150 : penalty);
       if (spanLength > 1 || j > t) return B + 50 + acc - nn - penalty;
       return 0;
     }
-    if (whole) {
-      result.addHit(spanStart, spanLength);
-      acc += wholeTokenBonus(spanLength);
-    } else {
-      partlyMulti = partlyMulti || x > 1;
-      result.addHit(spanStart, std::min<int32_t>(static_cast<int32_t>(x), spanLength));
-      acc += 3;
-    }
+    if (!whole) partlyMulti = partlyMulti || x > 1;
+    acc += takeRun(result, spanStart, spanLength, x, whole);
     i += x;
   }
   return 0;
@@ -248,16 +251,10 @@ int32_t IndexTable::rotatedMixedWalk(size_t t, int32_t penalty, SearchResult& re
       acc += 6;
       continue;
     }
-    size_t x = 0;
-    while (i + x < m && ks + x < ke && query_[i + x] == key2_[ks + x]) ++x;
+    const size_t x = matchedUnits(query_, i, key2_, ks, ke);
     const bool whole = ks + x == ke;
-    if (i + x == m) {  // finish by syllable
-      result.addHit(spanStart, std::min<int32_t>(static_cast<int32_t>(x), spanLength));
-      acc += whole ? wholeTokenBonus(spanLength) : 3;
-      return (j == lastOfTurn ? 1200 : 1100) + acc - nn - penalty;
-    }
-    result.addHit(spanStart, whole ? spanLength : std::min<int32_t>(static_cast<int32_t>(x), spanLength));
-    acc += whole ? wholeTokenBonus(spanLength) : 3;
+    acc += takeRun(result, spanStart, spanLength, x, whole);
+    if (i + x == m) return (j == lastOfTurn ? 1200 : 1100) + acc - nn - penalty;  // finish by syllable
     i += x;
   }
   return 0;

@@ -143,6 +143,7 @@ int64_t SearchEngine::insertKey(const std::u16string& key, int32_t item) {
 
 int SearchEngine::addKey(const ContactIndexRecord& record, const std::u16string& key, int kind) {
   int32_t item = static_cast<int32_t>(items_.size());
+  maxKeyLength_ = std::max(maxKeyLength_, static_cast<int32_t>(key.size()));
   items_.push_back({record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size())});
   return insertKey(key, item) >= 0 ? 1 : 0;
 }
@@ -209,23 +210,30 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
   std::vector<const std::vector<uint32_t>*> lists;
   for (const Gram& g : grams)
     if (const auto* list = findPostings(g); list && !list->empty()) lists.push_back(list);
-
   candidates_.clear();
+  if (lists.empty()) return;
+
+  // A candidate's score depends only on its shared gram count h, its key length k
+  // and whether the weight bonus applies, so candidates are counted in buckets of
+  // (h, k, bonus) and only the best buckets are ever sorted.
+  const size_t stride = static_cast<size_t>(maxKeyLength_) + 1;
+  const size_t bucketCount = (static_cast<size_t>(n) + 1) * stride * 2;
+  bucketSizes_.assign(bucketCount, 0);
   auto addCandidate = [&](uint32_t entry, int32_t h) {
     const Item& item = items_[entry];
-    int32_t k = item.keyLength;
+    const int32_t k = item.keyLength;
     h = std::min(h, k);
-    double score = 0.0;
-    if (bonus != 0.0 && owner_ && (owner_->slotFlags(item.slot) & KeyStoreOwner::kWeighted)) score = bonus;
-    double p = k <= 10 ? 0.2 * k : 3.0 + 0.15 * (k - 10);
-    score += 2.0 * h / (2.0 * (n - h) + p);  // n - h first: no cancellation
-    candidates_.push_back({score, entry});
+    const bool weighted = bonus != 0.0 && owner_ && (owner_->slotFlags(item.slot) & KeyStoreOwner::kWeighted);
+    const uint32_t bucket = static_cast<uint32_t>((static_cast<size_t>(h) * stride + static_cast<size_t>(k)) * 2 +
+                                                  (weighted ? 1 : 0));
+    ++bucketSizes_[bucket];
+    candidates_.push_back({entry, bucket});
   };
   if (lists.size() == 1) {
     candidates_.reserve(lists[0]->size());
     for (uint32_t e : *lists[0]) addCandidate(e, 1);
-  } else if (!lists.empty()) {
-    // h counts the lists that hold an entry; the order of candidates comes from the sort below.
+  } else {
+    // h counts the lists that hold an entry.
     if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
     touched_.clear();
     for (const auto* list : lists)
@@ -238,40 +246,64 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
     }
   }
 
-  // Best first; only as much of the list is ordered as the walk needs.
-  auto better = [](const Candidate& a, const Candidate& b) {
-    return a.score != b.score ? a.score > b.score : a.entry < b.entry;
-  };
+  // Score = bonus + 2h / (2(n - h) + p), p = 0.2k up to k = 10, else 3 + 0.15(k - 10).
+  struct Level { double score; uint32_t bucket; };
+  std::vector<Level> levels;
+  bucketScores_.resize(bucketCount);
+  for (uint32_t b = 0; b < bucketCount; ++b) {
+    if (!bucketSizes_[b]) continue;
+    const double weighted = (b & 1) ? bonus : 0.0;
+    const double k = static_cast<double>((b / 2) % stride);
+    const double h = static_cast<double>((b / 2) / stride);
+    const double p = k <= 10 ? 0.2 * k : 3.0 + 0.15 * (k - 10);
+    bucketScores_[b] = weighted + 2.0 * h / (2.0 * (n - h) + p);  // n - h first: no cancellation
+    levels.push_back({bucketScores_[b], b});
+  }
+  std::sort(levels.begin(), levels.end(), [](const Level& a, const Level& b) { return a.score > b.score; });
+
+  // Best first (equal scores by entry): take the best levels holding at least
+  // a chunk of candidates, order them and walk; take further levels only when
+  // the filters leave the walk short.
   const size_t chunk = std::max<size_t>(maxCount * 2, 64);
-  size_t sorted = 0;
-  for (size_t i = 0; i < candidates_.size() && outputs_.size() < maxCount; ++i) {
-    if (i == sorted) {
-      size_t end = std::min(candidates_.size(), sorted + chunk);
-      auto from = candidates_.begin() + static_cast<std::ptrdiff_t>(sorted);
-      auto to = candidates_.begin() + static_cast<std::ptrdiff_t>(end);
-      if (to != candidates_.end()) std::nth_element(from, to - 1, candidates_.end(), better);
-      std::sort(from, to, better);
-      sorted = end;
+  std::vector<uint8_t> inRound(bucketCount, 0);
+  std::vector<std::pair<double, uint32_t>> selected;
+  for (size_t next = 0; next < levels.size() && outputs_.size() < maxCount;) {
+    size_t taken = 0;
+    std::fill(inRound.begin(), inRound.end(), 0);
+    while (next < levels.size() && (taken < chunk || levels[next].score == levels[next - 1].score)) {
+      inRound[levels[next].bucket] = 1;
+      taken += bucketSizes_[levels[next].bucket];
+      ++next;
     }
-    const Candidate& c = candidates_[i];
-    const Item& item = items_[c.entry];
-    if (requireEnabled || requireNumber) {
-      uint8_t flags = owner_ ? owner_->slotFlags(item.slot) : 0;
-      if (!(flags & KeyStoreOwner::kLive) || (requireEnabled && !(flags & KeyStoreOwner::kEnabled)) ||
-          (requireNumber && !(flags & KeyStoreOwner::kHasNumber)))
-        continue;
+    selected.clear();
+    selected.reserve(taken);
+    for (const Candidate& c : candidates_)
+      if (inRound[c.bucket]) selected.emplace_back(bucketScores_[c.bucket], c.entry);
+    std::sort(selected.begin(), selected.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    for (const auto& [score, entry] : selected) {
+      if (outputs_.size() >= maxCount) break;
+      const Item& item = items_[entry];
+      if (requireEnabled || requireNumber) {
+        uint8_t flags = owner_ ? owner_->slotFlags(item.slot) : 0;
+        if (!(flags & KeyStoreOwner::kLive) || (requireEnabled && !(flags & KeyStoreOwner::kEnabled)) ||
+            (requireNumber && !(flags & KeyStoreOwner::kHasNumber)))
+          continue;
+      }
+      if (score >= minScore) outputs_.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(score * 1000)});
     }
-    if (c.score >= minScore) outputs_.push_back({static_cast<int32_t>(c.entry), static_cast<int32_t>(c.score * 1000)});
   }
 }
 
-int SearchEngine::fetchResults(std::vector<ISearchResult*>& out, int count) {
+int SearchEngine::fetchResults(std::vector<ISearchResult*>& out, int count, std::vector<int32_t>* slots) {
   int made = 0;
   while (cursor_ < outputs_.size() && made < count) {
     const Output& o = outputs_[cursor_++];
     const Item& item = items_[static_cast<size_t>(o.item)];
     if (static_cast<size_t>(item.keyLength) < queryLength_) continue;
     out.push_back(new SearchResult(item.personId, item.kind, o.score));
+    if (slots) slots->push_back(item.slot);
     ++made;
   }
   return made;

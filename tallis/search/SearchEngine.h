@@ -65,8 +65,9 @@ class SearchEngine {
 
   int query(const std::u16string& keyword, int maxCount, int minScoreThousandths, bool requireEnabled,
             bool requireNumber);
-  // Hands out the next candidates as new results; returns how many.
-  int fetchResults(std::vector<ISearchResult*>& out, int count);
+  // Hands out the next candidates as new results (and, when asked, the slot of
+  // each one's contact); returns how many.
+  int fetchResults(std::vector<ISearchResult*>& out, int count, std::vector<int32_t>* slots = nullptr);
 
   bool ready() const { return ready_; }
   size_t itemCount() const { return items_.size(); }
@@ -75,7 +76,7 @@ class SearchEngine {
  private:
   // One key; its entry number in the posting lists is its position.
   struct Item { int32_t personId; int32_t kind; int32_t slot; int32_t keyLength; };
-  struct Candidate { double score; uint32_t entry; };
+  struct Candidate { uint32_t entry; uint32_t bucket; };
   struct Output { int32_t item; int32_t score; };
 
   int addKey(const ContactIndexRecord& record, const std::u16string& key, int kind);
@@ -100,6 +101,9 @@ class SearchEngine {
   std::vector<Output> outputs_;
   std::vector<uint8_t> hitCounts_;  // per entry, zero between searches
   std::vector<uint32_t> touched_;
+  std::vector<uint32_t> bucketSizes_;
+  std::vector<double> bucketScores_;
+  int32_t maxKeyLength_ = 0;
   size_t cursor_ = 0;
   size_t queryLength_ = 0;
   int gramCount_ = 0;

@@ -311,6 +311,28 @@ TEST_F(DispatchTest, RunOnceOnAThreadReturnsWhenItsLimitPassesOnTheClock) {
     ASSERT_TRUE(pumpUntil([&] { return thread->isFinished(); }, 0));
 }
 
+TEST_F(DispatchTest, SleepingOnTheClockLetsThePumpMoveTimeOn) {
+    std::atomic<int> wakes{0};
+    auto q = Queue::serial("retry");
+    double start = Clock::monotonic();
+    q->async([&] {
+        for (int i = 0; i < 3; ++i) {
+            Thread::sleepFor(300);
+            ++wakes;
+        }
+    });
+    std::atomic<bool> threadDone{false};
+    Thread::detach([&] {
+        Thread::sleepFor(2);
+        threadDone = true;
+    });
+    ASSERT_TRUE(pumpUntil([&] { return threadDone.load(); }, 1000));
+    EXPECT_DOUBLE_EQ(Clock::monotonic() - start, 2);
+    EXPECT_EQ(wakes, 0);
+    ASSERT_TRUE(pumpUntil([&] { return wakes == 3; }, 1000));
+    EXPECT_DOUBLE_EQ(Clock::monotonic() - start, 900);
+}
+
 TEST_F(DispatchTest, QueueTimerFiresAtOnceThenEveryIntervalWithoutOverlap) {
     std::atomic<int> count{0};
     std::atomic<int> inside{0};

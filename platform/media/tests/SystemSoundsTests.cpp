@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 
 #include "platform/dispatch/Pump.h"
 #include "platform/media/SystemSounds.h"
@@ -21,7 +22,7 @@ TEST(SystemSounds, RecordsPlaysAndVibrations) {
 TEST(SystemSounds, FileSoundsRunTheirCompletionOnMain) {
     SystemSounds::clearRecord();
     EXPECT_EQ(SystemSounds::createFromFile("/nonexistent/Reminder.caf"), 0u);
-    auto path = std::filesystem::temp_directory_path() / "media_test.caf";
+    auto path = std::filesystem::temp_directory_path() / ("media_test_" + std::to_string(::getpid()) + ".caf");
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_TRUE(f);
     std::fputs("caff", f);

@@ -151,3 +151,24 @@ TEST_F(GestureTest, DelegateQuestions) {
     EXPECT_EQ(a + b, 3);
     EXPECT_EQ(v->log, (std::vector<std::string>{"began", "ended"}));  // the view keeps its touches
 }
+
+TEST_F(GestureTest, ExclusiveTouchKeepsOtherFingersOut) {
+    auto exclusive = std::make_shared<TouchLog>(Rect{0, 0, 100, 100});
+    exclusive->setExclusiveTouch(true);
+    auto other = std::make_shared<TouchLog>(Rect{200, 0, 100, 100});
+    window->addSubview(exclusive);
+    window->addSubview(other);
+    int a = EventInjector::touchDown({50, 50});
+    int b = EventInjector::touchDown({250, 50});
+    EventInjector::touchUp(b);
+    EventInjector::touchUp(a);
+    EXPECT_EQ(exclusive->log, (std::vector<std::string>{"began", "ended"}));
+    EXPECT_TRUE(other->log.empty());
+    // And the exclusive view takes nothing while another finger is down.
+    b = EventInjector::touchDown({250, 50});
+    a = EventInjector::touchDown({50, 50});
+    EventInjector::touchUp(a);
+    EventInjector::touchUp(b);
+    EXPECT_EQ(exclusive->log.size(), 2u);
+    EXPECT_EQ(other->log, (std::vector<std::string>{"began", "ended"}));
+}

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
@@ -41,7 +42,7 @@ TEST(Image, PngAndJpegRoundTrip) {
 }
 
 TEST(Image, ScaleFromFileNameAndBadData) {
-    auto dir = std::filesystem::temp_directory_path() / "ui_image_test";
+    auto dir = std::filesystem::temp_directory_path() / ("ui_image_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto img = redSquare(8, 1);
     std::string path = (dir / "icon@2x.png").string();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 #include "UITestSupport.h"
 #include "platform/ui/GraphicsContext.h"
@@ -54,9 +55,10 @@ TEST_F(RendererTest, SmallSceneToPngAndTapOnIt) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->pixelWidth(), 640);
     EXPECT_EQ(shot->pixelHeight(), 1136);
-    auto out = std::filesystem::temp_directory_path() / "ui_scene.png";
+    auto out = std::filesystem::temp_directory_path() / ("ui_scene_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(EventInjector::screenshot(out.string()));
     EXPECT_TRUE(Image::imageWithContentsOfFile(out.string()));
+    std::filesystem::remove(out);
     // Corner cut by the radius shows the window; the border and the card fill as set.
     EXPECT_EQ(shot->pixelAt(41, 81), 0xffffffffu);
     EXPECT_EQ(shot->pixelAt(2 * 160, 2 * 40 + 1), 0xff3366ccu);

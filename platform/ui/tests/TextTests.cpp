@@ -73,3 +73,14 @@ TEST(Text, DrawingStaysInsideTheMeasuredSize) {
     EXPECT_GT(lowest, std::ceil(s.height * 2) - 15 * 2);  // the last line is drawn
     EXPECT_LE(rightmost, 160);
 }
+
+TEST(Text, FontsRegisteredLaterAreFound) {
+    EXPECT_FALSE(Font::fontWithName("SampleIcons", 20));
+    FontMap::shared().registerFontFile("/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf",
+                                       "SampleIcons", {"Liberation Mono", 400, false});
+    auto icons = Font::fontWithName("SampleIcons", 20);
+    ASSERT_TRUE(icons);
+    // A monospaced face: "iii" as wide as "MMM".
+    TextMeasurer& m = TextMeasurer::shared();
+    EXPECT_NEAR(m.sizeOfText("iii", *icons).width, m.sizeOfText("MMM", *icons).width, 0.01);
+}

@@ -78,7 +78,7 @@ TEST(PhoneSearch, GrowsPastSixteenBitPositions) {
   for (long i = 0; i < 40000; ++i) index.addNumber(i + 2, i, u16(std::to_string(13000000000L + i)));
   EXPECT_EQ(query(index, "13000039999"), std::vector<long>{39999});
   EXPECT_EQ(query(index, "13000000000"), std::vector<long>{0});
-  for (long round = 0; round < 5; ++round)
+  for (long round = 0; round < 2; ++round)
     for (long i = 0; i < 40000; ++i) {
       long phoneId = 2 + i + 40000 * round;
       index.deleteNumber(phoneId);

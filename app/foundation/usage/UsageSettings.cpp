@@ -1,0 +1,75 @@
+#include "app/foundation/usage/UsageSettings.h"
+
+#include <mutex>
+
+#include "app/foundation/usage/UsageLog.h"
+#include "app/foundation/usage/UsageRecorder.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/PropertyList.h"
+
+using platform::Files;
+using platform::PropertyList;
+using platform::Value;
+
+std::shared_ptr<UsageSettings> UsageSettings::getInst() {
+    static std::mutex lock;
+    static std::shared_ptr<UsageSettings> instance;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!instance) instance = std::make_shared<UsageSettings>();
+    return instance;
+}
+
+std::string UsageSettings::fileFor(const std::string& name, const char* suffix) {
+    auto assist = UsageRecorder::sAssist();
+    std::string folder = assist ? assist->storagePath() : "";
+    if (folder.empty()) return "";
+    return Files::pathInside(folder, name + suffix).value_or("");
+}
+
+std::optional<Value::Array> UsageSettings::getRecords(const std::string& name) const {
+    std::string path = fileFor(name, "Records.plist");
+    if (path.empty()) return std::nullopt;
+    auto value = PropertyList::readFile(path);
+    if (!value || !value->isArray()) return std::nullopt;
+    return value->arrayValue();
+}
+
+bool UsageSettings::setRecordsStrategyName(const Value::Array& records, const std::string& name) const {
+    std::string path = fileFor(name, "Records.plist");
+    bool ok = !path.empty() && PropertyList::writeFile(path, Value(records), PropertyList::Format::Binary);
+    if (!ok) usageLog(std::to_string(ok ? 1 : 0));
+    return ok;
+}
+
+void UsageSettings::removeRecords(const std::string& name) const {
+    std::string path = fileFor(name, "Records.plist");
+    if (path.empty()) return;
+    Files::remove(path);
+    Files::writeFileAtomically(path, std::string());
+}
+
+double UsageSettings::getCurrentTime() { return platform::Clock::now() * 1000.0; }
+
+double UsageSettings::getLastSuccess(const std::string& name) const {
+    std::string path = fileFor(name, "Time.plist");
+    if (path.empty()) return 0;
+    auto value = PropertyList::readFile(path);
+    if (!value || !value->isDictionary()) {
+        Files::writeFileAtomically(path, std::string());
+        return 0;
+    }
+    return (*value)["lastTime"].doubleValue();
+}
+
+void UsageSettings::updateLastSuccess(const std::string& name) const {
+    std::string path = fileFor(name, "Time.plist");
+    if (path.empty()) return;
+    auto value = PropertyList::readFile(path);
+    Value dict = value && value->isDictionary() ? *value : Value(Value::Dictionary{});
+    dict.mutableDictionary()["lastTime"] = getCurrentTime();
+    // Written whole over the old file in one step.
+    PropertyList::writeFile(path, dict);
+}
+
+double UsageSettings::getQuietTime(const std::string& name) const { return getCurrentTime() - getLastSuccess(name); }

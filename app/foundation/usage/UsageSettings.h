@@ -1,0 +1,31 @@
+#pragma once
+// The usage library's files in the assistant's storage folder: name + "Records.plist"
+// (an array of stored records) and name + "Time.plist" ({"lastTime": milliseconds of the
+// last upload}), for every strategy and for the pools "mobile", "wifi" and "extra".
+// Called on the library's serial queue only.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+class UsageSettings {
+public:
+    static std::shared_ptr<UsageSettings> getInst();
+
+    // Nothing when the file is missing, empty or not an array.
+    std::optional<platform::Value::Array> getRecords(const std::string& name) const;
+    // Replaces the file whole (written beside it and moved into place).
+    bool setRecordsStrategyName(const platform::Value::Array& records, const std::string& name) const;
+    // Leaves an empty file of that name.
+    void removeRecords(const std::string& name) const;
+    // Now, in milliseconds since 1970.
+    static double getCurrentTime();
+    double getLastSuccess(const std::string& name) const;
+    void updateLastSuccess(const std::string& name) const;
+    double getQuietTime(const std::string& name) const;
+
+private:
+    // "" when the host gave no storage folder.
+    static std::string fileFor(const std::string& name, const char* suffix);
+};

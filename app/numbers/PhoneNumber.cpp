@@ -1,0 +1,101 @@
+#include "app/numbers/PhoneNumber.h"
+
+#include <functional>
+
+#include "app/numbers/MagicUltis.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Text.h"
+
+namespace {
+
+std::shared_ptr<MagicUltis> layer() { return MagicUltis::instance(); }
+
+// Attribution texts: nothing for short numbers; two texts of the core translated.
+std::optional<std::string> attribution(const PhoneNumber::Number& number,
+                                       const std::function<std::string()>& ask) {
+    if (!number || platform::text::utf16Length(*number) < 3) return std::nullopt;
+    std::string text = ask();
+    if (text == "Local" || text == "Local service") return platform::Localization::localizedString(text, "");
+    return text;
+}
+
+}  // namespace
+
+std::shared_ptr<PhoneNumber> PhoneNumber::sharedInstance() {
+    static auto* shared = new std::shared_ptr<PhoneNumber>(std::make_shared<PhoneNumber>());
+    return *shared;
+}
+
+std::string PhoneNumber::getNormalizedNumberOf(const Number& number) {
+    return sharedInstance()->getNormalizedNumber(number);
+}
+
+std::string PhoneNumber::getCNnormalNumberOf(const Number& number) { return sharedInstance()->getCNnormalNumber(number); }
+
+void PhoneNumber::setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming(const std::string& simMnc,
+                                                                         const std::string& networkMnc,
+                                                                         const std::string& residentAreaCode,
+                                                                         bool roaming) {
+    layer()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming(simMnc, networkMnc, residentAreaCode, roaming);
+}
+
+std::string PhoneNumber::getNormalizedNumber(const Number& number) { return layer()->getNormalizedNumber(number); }
+std::string PhoneNumber::getNormalizedNumberAccordingNetwork(const Number& number) {
+    return layer()->getNormalizedNumberAccordingNetwork(number);
+}
+std::string PhoneNumber::getCNnormalNumber(const Number& number) { return layer()->getCNnormalNumber(number); }
+std::string PhoneNumber::getOriginalNumber(const Number& number) { return layer()->getOriginalNumber(number); }
+std::string PhoneNumber::getAttrAreacodeByNumber(const Number& number) {
+    return layer()->getAttrAreacodeByNumber(number);
+}
+std::string PhoneNumber::getSimCountryName() { return layer()->getSimCountryName(); }
+std::string PhoneNumber::getAreaCountryInfo() { return layer()->getAreaCountryInfo(); }
+std::string PhoneNumber::getCountryNameOf2Chars(const std::string& mccMnc) {
+    return layer()->getCountryCodeByMnc(mccMnc);
+}
+std::string PhoneNumber::getMccByCountryCodeWithLeadingPlus(const std::string& callingCode) {
+    return layer()->getMccByCountryCode(callingCode);
+}
+std::string PhoneNumber::getMainOperateByMnc(const std::string& mccMnc) { return layer()->getMainOperateByMnc(mccMnc); }
+void PhoneNumber::setSimOperationCode(const Number& mccMnc) { layer()->setSimOperationCode(mccMnc); }
+void PhoneNumber::setNetworkOperationCode(const Number& mccMnc) { layer()->setNetworkOperationCode(mccMnc); }
+void PhoneNumber::setAreaCode(const Number& areaCode) { layer()->setAreaCode(areaCode); }
+void PhoneNumber::setRoaming(bool roaming) { layer()->setRoaming(roaming); }
+bool PhoneNumber::getRoaming() { return layer()->getRoaming(); }
+std::vector<std::shared_ptr<ProfileModel>> PhoneNumber::getProfileByOperCode(const std::string& mccMnc) {
+    return layer()->getProfileByOperCode(mccMnc);
+}
+std::vector<std::shared_ptr<RuleModel>> PhoneNumber::getRulesByProfileId(int profileId) {
+    return layer()->getProfileByRule(profileId).value_or(std::vector<std::shared_ptr<RuleModel>>{});
+}
+std::shared_ptr<ProfileModel> PhoneNumber::getProfile(int profileId) { return layer()->getProfile(profileId); }
+std::shared_ptr<ProfileModel> PhoneNumber::getActiveProfile() { return layer()->getActiveProfile(); }
+void PhoneNumber::setActiveProfile(int profileId) { layer()->setActiveProfile(profileId); }
+void PhoneNumber::addProfile(const std::shared_ptr<ProfileModel>& profile) { layer()->addProfile(profile); }
+void PhoneNumber::removeProfile(const std::shared_ptr<ProfileModel>& profile) { layer()->removeProfile(profile); }
+
+std::optional<std::vector<std::shared_ptr<RuleModel>>>
+PhoneNumber::getSuggestionsNumberAutoDialSmartDialAdviceRoamingInternationalRoaming(const Number& number,
+                                                                                    bool autoDial,
+                                                                                    bool smartDialAdvice,
+                                                                                    bool roaming,
+                                                                                    bool internationalRoaming) {
+    return layer()->getSuggestionsNumberAutoDialSmartDialAdviceRoamingInternationalRoaming(
+        number, autoDial, smartDialAdvice, roaming, internationalRoaming);
+}
+
+std::optional<std::string> PhoneNumber::getNumberAttribution(const Number& number) {
+    return getNumberAttributionWithType(number, 1);
+}
+
+std::optional<std::string> PhoneNumber::getNumberAttributionWithType(const Number& number, int type) {
+    return attribution(number, [&] { return layer()->getNumberAttrWithType(number, type); });
+}
+
+std::optional<std::string> PhoneNumber::getNumberAttribution_WithOutConsideringPersonExistWithType(
+    const Number& number, int type) {
+    return attribution(number,
+                       [&] { return layer()->getNumberAttr_WithOutConsidertingPersonExistWithType(number, type); });
+}
+
+bool PhoneNumber::isCNSim() { return getSimCountryName() == "cn"; }

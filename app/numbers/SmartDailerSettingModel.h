@@ -1,0 +1,71 @@
+#pragma once
+// The smart-dial settings: dialling suggestions, automatic IP dialling, the user's
+// roaming switch, the resident area code, the Chinese carrier and the SIM and network
+// operator codes (MCC+MNC). They live in user defaults (every write is synchronised);
+// gaps are filled from the SIM or, without a usable SIM, from the preferred language.
+// Every change is pushed into the number core through the PhoneNumber façade.
+//
+// A change of the SIM code or of the resident area code renormalises the contacts'
+// numbers on the renormalisation thread; those changes run one after another, in the
+// order they were made. Safe to use from any thread.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/numbers/RuleModel.h"
+
+class PhoneNumber;
+
+// Posted (no object, no payload) on the changing thread when the stored SIM code changed.
+inline constexpr const char* N_CARRIER_CHANGED = "N_CARRIER_CHANGED";
+
+class SmartDailerSettingModel {
+public:
+    static constexpr const char* kSmartDialAdviceKey = "IS_SMART_DAIL_ADVICE";
+    static constexpr const char* kAutoDialKey = "IS_AUTO_DAIL_IP";
+    static constexpr const char* kRoamingKey = "IS_SET_ROMING";
+    static constexpr const char* kAreaCodeKey = "NUMBER_AREA_CODE";
+    static constexpr const char* kChinaCarrierKey = "CURRENT_CHINA_CARRIER";
+    static constexpr const char* kSimMncKey = "CURRENT_SIM_MNC";
+    static constexpr const char* kNetworkMncKey = "CURRENT_NETWORK_MNC";
+
+    // A new settings object on every call; all objects see the same stored values.
+    static std::shared_ptr<SmartDailerSettingModel> settings();
+    SmartDailerSettingModel();
+
+    // Whether the SIM is Chinese: computed once, then refreshed only by setSimMnc.
+    static bool isChinaSim();
+    static void cacheIsChinaSim();
+    // Forgets the cached answer (tests).
+    static void resetChinaSimCacheForTesting();
+
+    bool isSmartDialAdviceEnabled() const;
+    void setSmartDialAdviceEnabled(bool enabled);
+    bool isAutoDialEnabled() const;
+    void setAutoDialEnabled(bool enabled);
+    bool isRoaming() const;
+    void setRoaming(bool roaming);
+    std::optional<std::string> residentAreaCode() const;
+    void setResidentAreaCode(const std::optional<std::string>& code);
+    std::string currentChinaCarrier() const;
+    void setCurrentChinaCarrier(const std::string& name);
+    std::string simMnc() const;
+    void setSimMnc(const std::optional<std::string>& code);
+    std::string networkMnc() const;
+    void setNetworkMnc(const std::optional<std::string>& code);
+    void setSimMncWithNonHeadingPlusCountryCode(const std::string& callingCode);
+    bool isInternationalRoaming() const;
+    int smartDialProfileIDBySim() const;
+    std::vector<std::shared_ptr<RuleModel>> smartDialProfileRulesBySim() const;
+    std::string countryNameWithTwoCharsBySim() const;
+    std::string mccMncByPreferredLanguage() const;
+    static std::string countryMccByCountryNameOfTwoChars(const std::string& code);
+    void reportEnabledVoipRulesToAnalyticManager() const;
+
+    // Waits until every renormalisation started so far has finished (tests, shutdown).
+    static void waitForRenormalisation();
+
+private:
+    std::shared_ptr<PhoneNumber> phoneNumber_;
+};

@@ -1,0 +1,191 @@
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/database/AdvancedCalllog.h"
+#include "app/numbers/MagicUltis.h"
+#include "app/numbers/tests/NumberFixture.h"
+#include "platform/foundation/PropertyList.h"
+#include "tallis/number/Option.h"
+
+namespace {
+
+std::vector<std::string> names(const std::optional<MagicUltis::Rules>& rules) {
+    std::vector<std::string> out;
+    if (rules)
+        for (const auto& r : *rules) out.push_back(r->name.value_or("(nil)"));
+    return out;
+}
+
+std::shared_ptr<MagicUltis> layer() { return MagicUltis::instance(); }
+
+std::optional<MagicUltis::Rules> suggest(const std::string& number, bool autoDial, bool advice = true,
+                                         bool roaming = false, bool abroad = false) {
+    return layer()->getSuggestionsNumberAutoDialSmartDialAdviceRoamingInternationalRoaming(number, autoDial, advice,
+                                                                                          roaming, abroad);
+}
+
+}  // namespace
+
+TEST_F(NumberLayerTest, SetupBuildsTheFiveProfilesAndActivatesTheSimsOne) {
+    setup();
+    setup();  // a second set-up replaces, it does not add
+    std::vector<int> ids;
+    for (const auto& p : tallis::RuleProfileManager::getInstance()->getProfiles()) ids.push_back(p->getId());
+    EXPECT_EQ(ids, (std::vector<int>{10101, 10102, 46000004, 46000104, 46000302}));
+    ASSERT_TRUE(layer()->getActiveProfile());
+    EXPECT_EQ(layer()->getActiveProfile()->ID, 46000004);
+    auto written = platform::PropertyList::readFile(AdvancedCalllog::advancedSettingPath());
+    ASSERT_TRUE(written);
+    EXPECT_EQ((*written)[MagicUltis::ADVANCED_SETTING_SIM_OPERATOR_CODE].stringValue(), "46000");
+    EXPECT_EQ((*written)[MagicUltis::ADVANCED_SETTING_NETWORK_OPERATOR_CODE].stringValue(), "46000");
+}
+
+TEST_F(NumberLayerTest, ProfileModelsCopyTheBuiltInProfiles) {
+    setup();
+    auto mobile = layer()->getProfile(46000004);
+    ASSERT_TRUE(mobile);
+    EXPECT_EQ(mobile->name, "G3&G2");
+    EXPECT_EQ(mobile->rule_list, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    auto custom = layer()->getProfile(10102);
+    ASSERT_TRUE(custom);
+    EXPECT_EQ(custom->name, "Custom profile");
+    EXPECT_TRUE(custom->rule_list.empty());
+    EXPECT_FALSE(layer()->getProfile(0));
+    EXPECT_FALSE(layer()->getProfile(12345));
+    EXPECT_FALSE(layer()->getProfileByRule(-1));
+
+    auto rules = layer()->getProfileByRule(46000004);
+    ASSERT_TRUE(rules);
+    ASSERT_EQ(rules->size(), 8u);
+    const auto& callBack = *(*rules)[4];
+    EXPECT_EQ(callBack.name, "**139* Call Back");
+    EXPECT_EQ(callBack.description, "**139* USSD Call Back for International Roaming");
+    EXPECT_EQ(callBack.romaingType, 3);
+    EXPECT_EQ(callBack.destinationType, 2);
+    EXPECT_EQ(callBack.dailruleType, 7);
+    EXPECT_TRUE(callBack.isEnable);
+    ASSERT_TRUE(callBack.dialMethod);
+    EXPECT_EQ(callBack.dialMethod->ServiceNumber, "**139*");
+    EXPECT_EQ(callBack.dialMethod->TransformFormat, "{G}#");
+    EXPECT_EQ(callBack.key, "rule5@46000004");
+    EXPECT_FALSE(callBack.number);
+
+    auto rule = tallis::RuleProfileManager::getInstance()->getProfile(46000004)->findRule(5);
+    auto a = toRuleModel(rule.get()), b = toRuleModel(rule.get());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->name, b->name);
+    EXPECT_FALSE(a->key);
+    EXPECT_FALSE(toRuleModel(nullptr));
+    EXPECT_FALSE(toProfileModel(nullptr));
+    EXPECT_FALSE(toRuleProfile(mobile));
+    layer()->addProfile(mobile);
+    layer()->removeProfile(nullptr);
+    EXPECT_EQ(tallis::RuleProfileManager::getInstance()->getProfiles().size(), 5u);
+}
+
+TEST_F(NumberLayerTest, ProfilesByOperatorAndCountry) {
+    setup();
+    auto byCode = layer()->getProfileByOperCode("46020");
+    ASSERT_EQ(byCode.size(), 1u);
+    EXPECT_EQ(byCode[0]->ID, 46000004);
+    EXPECT_TRUE(layer()->getProfileByOperCode("46011").empty());
+    std::vector<int> country;
+    for (const auto& p : layer()->getProfileByCountryCode("460")) country.push_back(p->ID);
+    EXPECT_EQ(country, (std::vector<int>{46000004, 46000104, 46000302}));
+}
+
+TEST_F(NumberLayerTest, SuggestionsForAMobileNumberAtHome) {
+    setup();
+    UserDefaultsManager::setBoolValueForKey(true, "rule2@46000004");
+    auto one = suggest("13912345678", true);
+    ASSERT_TRUE(one);
+    ASSERT_EQ(one->size(), 1u);
+    EXPECT_EQ((*one)[0]->name, "12593 Domestic");
+    EXPECT_EQ((*one)[0]->number, "1259313912345678");
+    EXPECT_EQ((*one)[0]->key, "rule2@46000004");
+
+    // Without automatic dialling the rules are offered; the default domestic rule dials
+    // the typed digits unchanged and is left out.
+    EXPECT_EQ(names(suggest("13912345678", false)),
+              (std::vector<std::string>{"Direct Call", "IDD Call", "12593 Domestic"}));
+
+    // Without a switched-on carrier rule there is nothing to suggest at home.
+    UserDefaultsManager::setBoolValueForKey(false, "rule2@46000004");
+    EXPECT_FALSE(suggest("13912345678", true));
+}
+
+TEST_F(NumberLayerTest, NumbersThatNeverGetSuggestions) {
+    setup();
+    UserDefaultsManager::setBoolValueForKey(true, "rule2@46000004");
+    for (const char* number : {"13800138000", "4001234567", "12520123456", "139123", ""})
+        EXPECT_FALSE(suggest(number, false)) << number;
+    EXPECT_FALSE(suggest("13912345678", true, false));  // advice off
+    EXPECT_FALSE(layer()->getRulelistWithRoming(std::nullopt, false));
+}
+
+TEST_F(NumberLayerTest, ShowListSkipsDomesticRulesForPlusNumbersAndRepeatedDialStrings) {
+    auto model = [](const char* name, int source, const char* number, int type = 6) {
+        auto m = std::make_shared<RuleModel>();
+        m->name = name;
+        m->source = source;
+        m->number = number;
+        m->dailruleType = type;
+        m->isEnable = true;
+        return m;
+    };
+    MagicUltis::Rules rules = {model("Direct Call", 1, "+8613912345678"), model("Domestic Call", 1, "013912345678", 2),
+                               model("Carrier A", 0, "1259313912345678"), model("Carrier B", 0, "1259313912345678")};
+    EXPECT_EQ(names(layer()->getAutoShowlistWithSmartWithOriginalNumber(rules, true, "+8613912345678")),
+              (std::vector<std::string>{"Direct Call", "Carrier A"}));
+    EXPECT_EQ(names(layer()->getAutoShowlistWithSmartWithOriginalNumber(rules, true, "13912345678")),
+              (std::vector<std::string>{"Direct Call", "Domestic Call", "Carrier A"}));
+    EXPECT_EQ(names(layer()->getAutoCondinatelistWithSmart(rules, true)), (std::vector<std::string>{"Carrier A"}));
+    EXPECT_TRUE(layer()->getAutoCondinatelistWithSmart(rules, false).empty());
+}
+
+TEST_F(NumberLayerTest, FormsOfNumbers) {
+    setup();
+    EXPECT_EQ(layer()->getNormalizedNumber(std::string("139 1234 5678")), "+8613912345678");
+    EXPECT_EQ(layer()->getNormalizedNumber(std::nullopt), "");
+    EXPECT_EQ(layer()->getNormalizedNumberAccordingNetwork(std::nullopt), "");
+    EXPECT_EQ(layer()->getOriginalNumber(std::string("400-123-4567")), "4001234567");
+    EXPECT_EQ(layer()->getOriginalNumber(std::string("+86 139 1234 5678")), "13912345678");
+    EXPECT_EQ(layer()->getCNnormalNumber(std::string("13912345678")), "+8613912345678");
+    EXPECT_EQ(layer()->getNumberAttrWithType(std::string(""), 1), "");
+}
+
+TEST_F(NumberLayerTest, OperatorAndCountryInformation) {
+    setup();
+    EXPECT_EQ(layer()->getSimCountryName(), "cn");
+    EXPECT_EQ(layer()->getAreaCountryInfo(), "CN(+86)");
+    EXPECT_EQ(layer()->getMainOperateByMnc("46002"), "46000");
+    EXPECT_EQ(layer()->getMainOperateByMnc("46099"), "46003");
+    EXPECT_EQ(layer()->getCountryCodeByMnc("31026"), "US");
+    EXPECT_EQ(layer()->getMccByCountryCode("+44"), "234");
+}
+
+TEST_F(NumberLayerTest, EmptyNetworkCodeFollowsTheSim) {
+    setup("46000", "31026");
+    auto& option = *tallis::Option::getInstance()->getInstancePointer();
+    EXPECT_EQ(option.getNetworkOperatorInfo().isoCode, "US");
+    layer()->setNetworkOperationCode(std::string(""));
+    EXPECT_EQ(option.getNetworkOperatorInfo().isoCode, "CN");
+    EXPECT_EQ(option.getNetworkOperatorInfo().operatorCode, "46000");
+    EXPECT_EQ(option.getRoamingState(1), 4);
+    layer()->setRoaming(true);
+    EXPECT_TRUE(layer()->getRoaming());
+    EXPECT_EQ(option.getRoamingState(1), 3);
+}
+
+TEST_F(NumberLayerTest, AreaCodeChangeRenormalisesLocalNumbers) {
+    setup();
+    EXPECT_EQ(layer()->getNormalizedNumber(std::string("62345678")), "+861062345678");
+    layer()->setAreaCode(std::string("21"));
+    EXPECT_EQ(layer()->getNormalizedNumber(std::string("62345678")), "+862162345678");
+    layer()->setSimOperationCode(std::string(""));  // ignored
+    EXPECT_EQ(layer()->getSimCountryName(), "cn");
+}
+
+TEST_F(NumberLayerTest, MissingAttributionFileGivesEmptyTexts) {
+    platform::Device::setResourcesDirectory(home_);  // a package without numberAttr.img
+    setup();
+    EXPECT_EQ(layer()->getNumberAttr_WithOutConsidertingPersonExistWithType(std::string("13912345678"), 1), "");
+}

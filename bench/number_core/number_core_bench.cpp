@@ -1,0 +1,144 @@
+// Normalisation and attribution of the number core against libphonenumber, on
+// the same 100,000 generated numbers: Chinese mobiles, landlines with and
+// without trunk prefix, service numbers and international numbers.
+//
+// Ours: tallis::PhoneNumber built per number (uncached) and fetched from the
+// number cache (cached); libphonenumber: Parse with region CN, then Format to
+// E.164. Attribution: the number object's attribution text against the offline
+// geocoder's description in Chinese. Compare items_per_second.
+#include <benchmark/benchmark.h>
+#include <phonenumbers/geocoding/phonenumber_offline_geocoder.h>
+#include <phonenumbers/phonenumberutil.h>
+#include <unicode/locid.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tallis/number/NumberAttribution.h"
+#include "tallis/number/Option.h"
+#include "tallis/number/PhoneNumber.h"
+#include "tallis/number/PhoneNumberCache.h"
+
+namespace {
+
+constexpr size_t kNumbers = 100000;
+
+std::string digits(std::mt19937& random, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += static_cast<char>('0' + random() % 10);
+    return out;
+}
+
+const std::vector<std::string>& numbers() {
+    static const std::vector<std::string> list = [] {
+        std::mt19937 random(20261213);
+        const char* mobileSegments[] = {"130", "133", "135", "138", "139", "150", "158", "177", "186", "189"};
+        const char* areaCodes[] = {"010", "021", "020", "0755", "0519", "0571", "028", "0991"};
+        const char* services[] = {"95588", "10086", "4008123456", "8001234567", "12315", "95533"};
+        const char* foreign[] = {"+1212", "+44207", "+85298", "+3906", "+33612", "001650", "0044161"};
+        std::vector<std::string> out;
+        out.reserve(kNumbers);
+        while (out.size() < kNumbers) {
+            switch (out.size() % 5) {
+                case 0: out.push_back(std::string(mobileSegments[random() % 10]) + digits(random, 8)); break;
+                case 1: out.push_back(std::string(areaCodes[random() % 8]) + digits(random, 8)); break;
+                case 2: out.push_back(std::string("6") + digits(random, 7)); break;  // local, no trunk prefix
+                case 3: out.push_back(services[random() % 6]); break;
+                default: out.push_back(std::string(foreign[random() % 7]) + digits(random, 7)); break;
+            }
+        }
+        return out;
+    }();
+    return list;
+}
+
+void setUpCore() {
+    static bool done = [] {
+        auto* options = tallis::Option::getInstance()->getInstancePointer();
+        options->setSimOperatorInfo({"", "010", "46000"});
+        options->setNetworkOperatorInfo({"", "010", "46000"});
+        FILE* file = std::fopen(DIALER_NUMBERATTR_IMG, "r");
+        if (!file || !tallis::openAttributionData(file)) std::fprintf(stderr, "no %s\n", DIALER_NUMBERATTR_IMG);
+        return true;
+    }();
+    (void)done;
+}
+
+void BM_Normalise_Ours_Uncached(benchmark::State& state) {
+    setUpCore();
+    const auto& list = numbers();
+    for (auto _ : state) {
+        for (const std::string& n : list) {
+            tallis::PhoneNumber number(n, 0);
+            benchmark::DoNotOptimize(number.getNormalizedNumber());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+}
+
+void BM_Normalise_Ours_Cached(benchmark::State& state) {
+    setUpCore();
+    const auto& list = numbers();
+    tallis::clearPhoneNumberCache();
+    for (const std::string& n : list) tallis::getCachedPhoneNumber(n, 0);
+    for (auto _ : state) {
+        for (const std::string& n : list) benchmark::DoNotOptimize(tallis::getCachedPhoneNumber(n, 0)->getNormalizedNumber());
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+}
+
+void BM_Normalise_Libphonenumber(benchmark::State& state) {
+    const auto& util = *i18n::phonenumbers::PhoneNumberUtil::GetInstance();
+    const auto& list = numbers();
+    i18n::phonenumbers::PhoneNumber parsed;
+    std::string out;
+    for (auto _ : state) {
+        for (const std::string& n : list) {
+            if (util.Parse(n, "CN", &parsed) == i18n::phonenumbers::PhoneNumberUtil::NO_PARSING_ERROR) {
+                util.Format(parsed, i18n::phonenumbers::PhoneNumberUtil::E164, &out);
+            } else {
+                out = n;
+            }
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+}
+
+void BM_Attribution_Ours(benchmark::State& state) {
+    setUpCore();
+    const auto& list = numbers();
+    tallis::clearPhoneNumberCache();
+    std::vector<tallis::PhoneNumberPtr> objects;
+    for (const std::string& n : list) objects.push_back(tallis::getCachedPhoneNumber(n, 0));
+    for (auto _ : state) {
+        for (const auto& number : objects) benchmark::DoNotOptimize(number->getAttributionText());
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+}
+
+void BM_Attribution_LibphonenumberGeocoder(benchmark::State& state) {
+    const auto& util = *i18n::phonenumbers::PhoneNumberUtil::GetInstance();
+    i18n::phonenumbers::PhoneNumberOfflineGeocoder geocoder;
+    const icu::Locale chinese("zh");
+    std::vector<i18n::phonenumbers::PhoneNumber> parsed;
+    for (const std::string& n : numbers()) {
+        i18n::phonenumbers::PhoneNumber p;
+        util.Parse(n, "CN", &p);
+        parsed.push_back(p);
+    }
+    for (auto _ : state) {
+        for (const auto& p : parsed) benchmark::DoNotOptimize(geocoder.GetDescriptionForNumber(p, chinese));
+    }
+    state.SetItemsProcessed(state.iterations() * parsed.size());
+}
+
+BENCHMARK(BM_Normalise_Ours_Uncached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Normalise_Ours_Cached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Normalise_Libphonenumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Attribution_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Attribution_LibphonenumberGeocoder)->Unit(benchmark::kMillisecond);
+
+}  // namespace

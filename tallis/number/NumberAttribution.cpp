@@ -1,0 +1,153 @@
+#include "tallis/number/NumberAttribution.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "vellum/vellum.h"
+
+namespace tallis {
+
+namespace {
+
+constexpr size_t kMaxKeyLength = 20;
+
+struct Store {
+    std::mutex mutex;
+    vl_data_source* source = nullptr;
+    vl_handle* handle = nullptr;
+    vl_query_request request{};
+    vl_result_record storage[2]{};
+    vl_query_result result{};
+    unsigned counter = 0;
+    std::map<std::string, std::string>* current = nullptr;
+    // Entry texts already merged in the running query: the library hands an
+    // entry whose key equals the whole query key over twice.
+    std::set<std::string> seen;
+};
+
+// Never destroyed: queries may still run while the process exits.
+Store& store() {
+    static Store* instance = new Store();
+    return *instance;
+}
+
+// Runs inside vl_query, under the store's lock.
+void collector(void*, const char* text) {
+    Store& s = store();
+    if (!s.current || !text) return;
+    if (!s.seen.insert(text).second) return;
+    collectAttributionItems(text, *s.current);
+}
+
+void mergeItem(const std::string& item, std::map<std::string, std::string>& items) {
+    const size_t colon = item.find(':');
+    if (colon == std::string::npos) return;
+    size_t start = item.find_first_not_of('+');
+    if (start == std::string::npos) start = 0;
+    std::string name = item.substr(start, colon - start);
+    std::string value = item.substr(colon + 1);
+    auto [it, inserted] = items.emplace(std::move(name), value);
+    if (inserted) return;
+    if (start > 0)
+        it->second += value;
+    else
+        it->second = std::move(value);
+}
+
+}  // namespace
+
+void collectAttributionItems(const char* entryText, std::map<std::string, std::string>& items) {
+    if (!entryText) return;
+    std::string item;
+    bool first = true;
+    for (const char* p = entryText;; ++p) {
+        const bool end = *p == '\0';
+        if (end || *p == '#' || *p == ';') {
+            if (!end || !item.empty()) {
+                if (!first) mergeItem(item, items);
+                first = false;
+            }
+            item.clear();
+            if (end) break;
+        } else {
+            item += *p;
+        }
+    }
+}
+
+vl_handle* openAttributionData(FILE* file) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (s.handle) return s.handle;
+    if (!file) return nullptr;
+    auto* source = static_cast<vl_data_source*>(vl_calloc(sizeof(vl_data_source)));
+    if (!source) return nullptr;
+    source->kind = VL_SOURCE_STREAM;
+    source->handle = file;
+    const int64_t length = vl_file_seek(source, 0, 2);
+    vl_file_seek(source, 0, 0);
+    source->length = length < 0 ? 0 : length;
+    s.handle = length > 0 ? vl_open(source, 1) : nullptr;
+    if (!s.handle) {
+        vl_free(source);
+        return nullptr;
+    }
+    s.source = source;
+    return s.handle;
+}
+
+void closeAttributionData() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (!s.handle) return;
+    vl_close(s.handle);
+    s.handle = nullptr;
+    vl_free(s.source);
+    s.source = nullptr;
+}
+
+bool isAttributionDataOpen() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    return s.handle != nullptr;
+}
+
+bool queryNumberAttribution(const std::string& number, AttrResult& result) {
+    const size_t n = std::min(number.size(), kMaxKeyLength);
+    uint16_t key[kMaxKeyLength];
+    for (size_t i = 0; i < n; ++i) {
+        // Widened with its sign, as the data's key characters are compared.
+        key[i] = static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(number[i])));
+    }
+    result.items.clear();
+
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (!s.handle) return false;
+    std::memset(&s.request, 0, sizeof(s.request));
+    std::memset(s.storage, 0, sizeof(s.storage));
+    s.request.positions = static_cast<int>(n);
+    for (size_t i = 0; i < n; ++i) {
+        s.request.alternatives[i] = &key[i];
+        s.request.keys_size[i] = 1;
+    }
+    s.request.max_results = 2;
+    s.request.exact = 1;
+    s.request.fuzzy = 0;
+    s.request.query_id = static_cast<int>(s.counter++ & 0x7fffffffu);
+    s.request.callback = collector;
+    s.request.user_data = nullptr;
+    s.result.count = 0;
+    s.result.records = s.storage;
+    s.current = &result.items;
+    s.seen.clear();
+    vl_query(s.handle, &s.request, &s.result);
+    for (auto& record : s.storage) vl_free_items(&record);
+    s.current = nullptr;
+    s.seen.clear();
+    return !result.items.empty();
+}
+
+}  // namespace tallis

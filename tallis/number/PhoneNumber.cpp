@@ -1,0 +1,281 @@
+#include "tallis/number/PhoneNumber.h"
+
+#include <string_view>
+
+#include "tallis/number/AttrResult.h"
+#include "tallis/number/DialRule.h"
+#include "tallis/number/NumberAttribution.h"
+#include "tallis/number/Option.h"
+#include "tallis/number/PhoneRuleManager.h"
+
+namespace tallis {
+
+namespace {
+
+bool startsWith(const std::string& text, std::string_view prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+// An empty answer of a rule stands for the normalised number itself.
+std::string orNormalized(std::string value, const std::string& normalized) {
+    return value.empty() ? normalized : value;
+}
+
+// Plans without a trunk prefix whose subscriber numbers may begin with 0 (Italy):
+// there the 0 is part of the number, never a trunk mark, so the international
+// form is kept rather than the number as typed.
+bool keepsLeadingZero(const IPhoneRule& rule) {
+    return rule.getPlanKind() == PlanKind::CLOSED && rule.getTrunkPrefix().empty();
+}
+
+enum class Form { National, Verbatim, Service, Nationwide, Local, Other };
+
+// The first national-form test of the rule that holds for the stripped number.
+Form nationalFormOf(const IPhoneRule& rule, const std::string& s) {
+    if (rule.isNationalForm(s)) return Form::National;
+    if (rule.isVerbatimNumber(s)) return Form::Verbatim;
+    if (rule.isServiceNumber(s)) return Form::Service;
+    if (rule.isNationwideNumber(s)) return Form::Nationwide;
+    if (rule.isLocalNumber(s)) return Form::Local;
+    return Form::Other;
+}
+
+std::string normalizeAs(Form form, const IPhoneRule& rule, const std::string& s, int numberType) {
+    switch (form) {
+        case Form::National: return rule.nationalToInternational(s);
+        case Form::Verbatim: return rule.normalizeVerbatim(s, numberType);
+        case Form::Service: return s;
+        case Form::Nationwide: return rule.prependCountryCode(s);
+        case Form::Local: return rule.localToInternational(s, numberType);
+        case Form::Other: return rule.normalizeOther(s, numberType);
+    }
+    return s;
+}
+
+// Numbers that normalisation keeps as given: empty, "112", shorter than 3, "000".
+bool isKeptAsGiven(const std::string& number) { return number.empty() || number.size() < 3 || number == "000"; }
+
+}  // namespace
+
+PhoneNumber::PhoneNumber(const std::string& originalNumber, int numberType)
+    : originalNumber_(originalNumber), numberType_(numberType) {
+    dialMethod_.transformFormat = "{O}";
+    normalize();
+}
+
+PhoneNumber::~PhoneNumber() = default;
+
+bool PhoneNumber::isChinaNumber(const std::string& text) { return startsWith(text, "+86"); }
+
+std::string PhoneNumber::getOriginMainPart() const { return dialMethod_.serviceNumber + originalNumber_; }
+
+void PhoneNumber::setOriginalNumber(const std::string& number) {
+    originalNumber_ = number;
+    normalize();
+}
+
+std::string PhoneNumber::getLocalOrNormalizedNumber() const {
+    return localNumber_.empty() ? normalizedNumber_ : localNumber_;
+}
+
+void PhoneNumber::setNumberType(int type) {
+    if (type == numberType_) return;
+    numberType_ = type;
+    normalize();
+}
+
+bool PhoneNumber::hasIpPrefix() const { return homeRule_ && homeRule_->isIpPrefixed(normalizedNumber_); }
+
+void PhoneNumber::setServiceNumber(const std::string& serviceNumber) { dialMethod_.serviceNumber = serviceNumber; }
+
+void PhoneNumber::setTransformFormat(const std::string& format) { dialMethod_.transformFormat = format; }
+
+void PhoneNumber::normalize() {
+    normalizedNumber_.clear();
+    localNumber_.clear();
+    judgedLocally_ = false;
+    PhoneRuleManager* rules = PhoneRuleManager::getInstance();
+    homeRule_ = numberRule_ = rules->getRuleByNumberType(numberType_);
+
+    if (originalNumber_.empty()) return;
+    if (originalNumber_ == "112" || isKeptAsGiven(originalNumber_)) {
+        normalizedNumber_ = originalNumber_;
+        return;
+    }
+    if (startsWith(originalNumber_, "0086") &&
+        Option::getInstance()->getInstancePointer()->getSimOperatorInfo().isoCode == "CN") {
+        homeRule_ = numberRule_ = rules->getDefaultRule();
+    }
+
+    const std::string s = homeRule_->stripSeparators(originalNumber_);
+    if (homeRule_->startsWithIddPrefix(s)) {
+        normalizedNumber_ = homeRule_->replaceIddPrefix(s);
+        dialMethod_.transformFormat = "{I}";
+    }
+    if (homeRule_->startsWithPlus(s)) {
+        normalizedNumber_ = s;
+        dialMethod_.transformFormat = "{+}";
+    }
+    if (!normalizedNumber_.empty()) {
+        numberRule_ = rules->getRuleByInternationalNumber(normalizedNumber_);
+        return;
+    }
+
+    const Form form = nationalFormOf(*numberRule_, s);
+    normalizedNumber_ = normalizeAs(form, *numberRule_, s, numberType_);
+    switch (form) {
+        case Form::National:
+        case Form::Nationwide: dialMethod_.transformFormat = "{D}"; break;
+        case Form::Verbatim:
+            dialMethod_.transformFormat = "{O}";
+            judgedLocally_ = true;
+            break;
+        case Form::Service:
+            dialMethod_.transformFormat = "{S}";
+            judgedLocally_ = true;
+            break;
+        case Form::Local:
+            localNumber_ = s;
+            [[fallthrough]];
+        case Form::Other:
+            dialMethod_.transformFormat = "{L}";
+            judgedLocally_ = true;
+            break;
+    }
+    if (!keepsLeadingZero(*numberRule_) && numberRule_->startsWithZero(getLocalForm())) {
+        normalizedNumber_ = originalNumber_;
+    }
+}
+
+std::string PhoneNumber::normalizedForm(const std::string& original, const IPhoneRule& homeRule,
+                                        const IPhoneRule& numberRule, int numberType) {
+    if (original == "112" || isKeptAsGiven(original)) return original;
+    const std::string s = homeRule.stripSeparators(original);
+    if (homeRule.startsWithIddPrefix(s)) return homeRule.replaceIddPrefix(s);
+    if (homeRule.startsWithPlus(s)) return s;
+    return normalizeAs(nationalFormOf(numberRule, s), numberRule, s, numberType);
+}
+
+std::string PhoneNumber::getChinaNormalizedNumber() const {
+    const PhoneRulePtr china = PhoneRuleManager::getInstance()->getDefaultRule();
+    return normalizedForm(originalNumber_, *china, *china, numberType_);
+}
+
+std::string PhoneNumber::getDisplayNational() const {
+    return orNormalized(numberRule_->toDisplayNational(normalizedNumber_), normalizedNumber_);
+}
+
+std::string PhoneNumber::getLocalNumber() const {
+    return orNormalized(numberRule_->toLocalNumber(normalizedNumber_), normalizedNumber_);
+}
+
+std::string PhoneNumber::getNationalForm() const {
+    return orNormalized(numberRule_->toNationalForm(normalizedNumber_), normalizedNumber_);
+}
+
+std::string PhoneNumber::getNationalNumber() const {
+    return orNormalized(numberRule_->toNationalNumber(normalizedNumber_), normalizedNumber_);
+}
+
+std::string PhoneNumber::getInternationalWithoutPrefix() const {
+    return orNormalized(numberRule_->toInternationalWithoutPrefix(normalizedNumber_), normalizedNumber_);
+}
+
+std::string PhoneNumber::getInternational() const {
+    return orNormalized(numberRule_->toInternational(normalizedNumber_), normalizedNumber_);
+}
+
+std::string PhoneNumber::getInternationalWithIdd() const {
+    return orNormalized(homeRule_->toInternationalWithIdd(normalizedNumber_), normalizedNumber_);
+}
+
+std::string PhoneNumber::getAreaCodeOf() const { return numberRule_->getAreaCodeOf(normalizedNumber_); }
+
+bool PhoneNumber::expandPlaceholder(const std::string& token, std::string& out) const {
+    if (token == "{LOCAL}" || token == "{L}") {
+        out = getLocalForm();
+    } else if (token == "{NATIONAL}" || token == "{D}") {
+        out = getDisplayNational();
+    } else if (token == "{INTERNATIONAL}" || token == "{+}") {
+        out = getInternationalForm();
+    } else if (token == "{INTERNATIONALWITHOUTPREFIX}" || token == "{G}") {
+        out = getInternationalWithoutPrefix();
+    } else if (token == "{INTERNATIONALWITHPREFIX}" || token == "{I}") {
+        out = getInternationalWithIdd();
+    } else if (token == "{ORIGINMAINPART}" || token == "{O}") {
+        out = getOriginMainPart();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string PhoneNumber::format(const IDialRule* rule, int withServiceNumber) const {
+    const IDialMethod* method = rule && rule->getDialMethod() ? rule->getDialMethod() : &dialMethod_;
+    std::string out;
+    if (withServiceNumber == 1) out = method->serviceNumber;
+    const std::string& t = method->transformFormat;
+    size_t pos = 0;
+    while (pos < t.size()) {
+        const size_t open = t.find('{', pos);
+        if (open == std::string::npos) {
+            out.append(t, pos, std::string::npos);
+            break;
+        }
+        out.append(t, pos, open - pos);
+        // A template that ends in a lone "{" loses it.
+        if (open + 1 == t.size()) break;
+        const size_t close = t.find('}', open + 1);
+        if (close == std::string::npos) {
+            out.append(t, open, std::string::npos);
+            break;
+        }
+        std::string token = t.substr(open, close - open + 1);
+        const size_t last = token.rfind('{');
+        if (last != 0) {
+            out.append(token, 0, last);
+            token.erase(0, last);
+        }
+        std::string value;
+        out += expandPlaceholder(token, value) ? value : token;
+        pos = close + 1;
+    }
+    return out;
+}
+
+std::string PhoneNumber::getAttribution(int kind) const {
+    const OperatorInfo network = Option::getInstance()->getInstancePointer()->getNetworkOperatorInfo();
+    if (network.isoCode == "CN") {
+        if (dialMethod_.transformFormat == "{S}") return "Local service";
+        if (startsWith(originalNumber_, "00019") || startsWith(originalNumber_, "+019") ||
+            startsWith(originalNumber_, "019")) {
+            return "VoIP call";
+        }
+        if (startsWith(originalNumber_, "000886")) return "Taiwan long-distance call";
+    }
+    const std::string& key =
+        dialMethod_.transformFormat == "{L}" && homeRule_->hasAreaCodes() ? originalNumber_ : normalizedNumber_;
+    AttrResult result;
+    if (!queryNumberAttribution(key, result)) return std::string();
+
+    const std::string yellowPage = result.getYellowPage();
+    const bool showCountry = numberRule_->getIsoCode() != network.isoCode ||
+                             (yellowPage.empty() && result.getFullArea(false).empty());
+    const std::string countryPrefix = showCountry ? result.getCountry() + " " : std::string();
+    const bool china = isChinaNumber(normalizedNumber_);
+    switch (kind) {
+        case 1:
+            if (!yellowPage.empty()) return countryPrefix + yellowPage;
+            if (china) return countryPrefix + result.getFullArea(true) + result.getTelecome();
+            return countryPrefix + result.getFullArea(false);
+        case 2: return result.getAreaCode();
+        case 3: {
+            if (!yellowPage.empty()) return countryPrefix + yellowPage;
+            const std::string a1 = result.getArea(1), a2 = result.getArea(2), a3 = result.getArea(3);
+            if (china) return countryPrefix + (a1.empty() ? result.getTelecome() : a1 + a2 + a3);
+            if (!a2.empty() || !a3.empty()) return countryPrefix + a2 + (!a2.empty() && !a3.empty() ? "/" : "") + a3;
+            return countryPrefix + a1;
+        }
+        default: return std::string();
+    }
+}
+
+}  // namespace tallis

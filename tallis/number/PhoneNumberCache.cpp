@@ -1,0 +1,73 @@
+#include "tallis/number/PhoneNumberCache.h"
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "tallis/number/Option.h"
+#include "tallis/number/PhoneNumber.h"
+
+namespace tallis {
+
+namespace {
+
+struct Cache {
+    std::mutex mutex;
+    std::unordered_map<std::string, PhoneNumberPtr> objects;
+};
+
+// Never destroyed: other threads may still fetch numbers while the process exits.
+Cache& cache() {
+    static Cache* instance = new Cache();
+    return *instance;
+}
+
+std::string cacheKey(const std::string& number, int numberType) {
+    if (numberType == 1) return Option::getInstance()->getInstancePointer()->getNetworkOperatorInfo().areaCode + number;
+    return "f" + number;
+}
+
+// A number dialled with an IP-call prefix in front of a "+" form becomes the
+// rest, with the prefix as its service number.
+std::shared_ptr<PhoneNumber> build(const std::string& number, int numberType) {
+    auto built = std::make_shared<PhoneNumber>(number, numberType);
+    if (!built->hasIpPrefix()) return built;
+    const PhoneRulePtr home = built->getHomeRule();
+    const std::string prefix = home->getIpPrefix(built->getNormalizedNumber());
+    auto rest = std::make_shared<PhoneNumber>(home->stripIpPrefix(built->getNormalizedNumber()), numberType);
+    if (!home->startsWithPlus(rest->getNormalizedNumber())) return built;
+    rest->setServiceNumber(prefix);
+    return rest;
+}
+
+}  // namespace
+
+PhoneNumberPtr getCachedPhoneNumber(const std::string& number, int numberType) {
+    const std::string key = cacheKey(number, numberType);
+    Cache& c = cache();
+    {
+        std::lock_guard lock(c.mutex);
+        auto found = c.objects.find(key);
+        if (found != c.objects.end()) return found->second;
+    }
+    // Built outside the lock; a concurrent builder of the same key may win.
+    PhoneNumberPtr built = build(number, numberType);
+    std::lock_guard lock(c.mutex);
+    return c.objects.emplace(key, std::move(built)).first->second;
+}
+
+void clearPhoneNumberCache() {
+    std::unordered_map<std::string, PhoneNumberPtr> dropped;
+    {
+        std::lock_guard lock(cache().mutex);
+        dropped.swap(cache().objects);
+    }
+    // The cache's shares are released here, outside the lock.
+}
+
+size_t phoneNumberCacheSize() {
+    std::lock_guard lock(cache().mutex);
+    return cache().objects.size();
+}
+
+}  // namespace tallis

@@ -1,0 +1,26 @@
+#pragma once
+// The process-wide number cache, keyed by number and number type: a number is
+// normalised once until the engine options change and the cache is emptied.
+//
+// Objects are handed out as std::shared_ptr<const IPhoneNumber>: clearing the
+// cache (the number layer does it on every settings change, from a background
+// thread) only drops the cache's share, so an object fetched by a search,
+// caller-id or main thread stays valid for as long as that thread holds it.
+#include <cstddef>
+#include <string>
+
+#include "tallis/number/IPhoneNumber.h"
+
+namespace tallis {
+
+// The cached object for the number and type, built and cached on a miss. A
+// number typed with an IP-call prefix in front of a "+" form is cached as the
+// rest, with the prefix as its service number. When another thread cached the
+// same key meanwhile, its object is returned.
+PhoneNumberPtr getCachedPhoneNumber(const std::string& number, int numberType);
+// Drops every cached object.
+void clearPhoneNumberCache();
+// Number of cached objects.
+size_t phoneNumberCacheSize();
+
+}  // namespace tallis

@@ -1,0 +1,192 @@
+// Attribution: the item collector, the area getters, queries over a data file
+// made by the data-file writer, and the attribution texts of number objects.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "RuleTestSupport.h"
+#include "tallis/number/AttrResult.h"
+#include "tallis/number/NumberAttribution.h"
+#include "tallis/number/PhoneNumber.h"
+#include "tallis/number/PhoneNumberCache.h"
+#include "tools/datafile_writer/DataFileWriter.h"
+
+namespace tallis {
+namespace {
+
+using Items = std::map<std::string, std::string>;
+
+Items collect(const std::vector<const char*>& entries) {
+    Items items;
+    for (const char* entry : entries) collectAttributionItems(entry, items);
+    return items;
+}
+
+TEST(AttributionItemTest, EntriesMergeInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> entries;
+        Items expected;
+    };
+    const Case cases[] = {
+        {"key only", {"+8610"}, {}},
+        {"mixed separators", {"+8610#c:X;a1:Y#tc:Z"}, {{"c", "X"}, {"a1", "Y"}, {"tc", "Z"}}},
+        {"append", {"+8610#c:X;a1:Y", "+861012#+a1:W"}, {{"c", "X"}, {"a1", "YW"}}},
+        {"replace", {"+8610#a1:Y", "+861012#a1:V"}, {{"a1", "V"}}},
+        {"several plus signs", {"k#a1:Y", "k2#++a1:W"}, {{"a1", "YW"}}},
+        {"append to nothing adds", {"k#+a2:W"}, {{"a2", "W"}}},
+        {"empty name", {"k#:V"}, {{"", "V"}}},
+        {"items without colon and empty items", {"k#abc;;#a1:Y;"}, {{"a1", "Y"}}},
+        {"value up to the separator", {"k#ac:8610:x;tc:T"}, {{"ac", "8610:x"}, {"tc", "T"}}},
+        {"empty text", {""}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(collect(c.entries), c.expected);
+    }
+}
+
+TEST(AttributionItemTest, AreaGetters) {
+    AttrResult r;
+    r.items = {{"a1", "P1"}, {"a3", "P3"}, {"a0", "Z"}, {"a5", "F"}};
+    EXPECT_EQ(r.getFullArea(false), "P1P3");
+    EXPECT_EQ(r.getFullArea(true), "P1P3");
+    EXPECT_EQ(r.getArea(0), "Z");
+    EXPECT_EQ(r.getArea(5), "F");
+    r.items = {{"a1", "P1"}, {"a2", "P2"}};
+    EXPECT_EQ(r.getFullArea(false), "P1/P2");
+    r.items = {{"a1", "A"}, {"a2", "B"}, {"a3", "C"}, {"a4", "D"}};
+    EXPECT_EQ(r.getFullArea(false), "A/B/C/D");
+    EXPECT_EQ(r.getFullArea(true), "ABCD");
+    r.items = {{"c", "中国"}, {"tc", "移动"}, {"ac", "8610"}, {"yp", "Bank"}};
+    EXPECT_EQ(r.getCountry(), "中国");
+    EXPECT_EQ(r.getTelecome(), "移动");
+    EXPECT_EQ(r.getAreaCode(), "8610");
+    EXPECT_EQ(r.getYellowPage(), "Bank");
+    EXPECT_EQ(r.getValue("t"), "");
+}
+
+// Writes a data file of the records and opens it as the attribution data.
+class AttributionDataTest : public testing::OptionsReset {
+protected:
+    void open(const std::vector<datafile_writer::Record>& records) {
+        path_ = std::filesystem::temp_directory_path() /
+                ("numberattr_test_" + std::to_string(::getpid()) + ".img");
+        std::string error;
+        ASSERT_TRUE(datafile_writer::writeFiles(records, {}, path_.string(), error)) << error;
+        file_ = std::fopen(path_.c_str(), "r");
+        ASSERT_NE(file_, nullptr);
+        ASSERT_NE(openAttributionData(file_), nullptr);
+    }
+    void TearDown() override {
+        clearPhoneNumberCache();
+        closeAttributionData();
+        if (file_) std::fclose(file_);
+        if (!path_.empty()) std::filesystem::remove(path_);
+        OptionsReset::TearDown();
+    }
+    std::filesystem::path path_;
+    FILE* file_ = nullptr;
+};
+
+TEST_F(AttributionDataTest, PrefixEntriesAreCollectedShortestFirst) {
+    open({{"+8610", "c:中国;a1:北京;ac:8610"}, {"+861012", "+a1:X"}, {"+8621", "c:中国;a1:上海"}});
+    AttrResult r;
+    EXPECT_TRUE(queryNumberAttribution("+861012345678", r));
+    EXPECT_EQ(r.getArea(1), "北京X");
+    EXPECT_EQ(r.getCountry(), "中国");
+    // An entry whose key is the whole number is merged once.
+    EXPECT_TRUE(queryNumberAttribution("+861012", r));
+    EXPECT_EQ(r.getArea(1), "北京X");
+    EXPECT_TRUE(queryNumberAttribution("+8621999", r));
+    EXPECT_EQ(r.getArea(1), "上海");
+    EXPECT_FALSE(queryNumberAttribution("+852123", r));
+    EXPECT_TRUE(r.items.empty());
+    EXPECT_FALSE(queryNumberAttribution("", r));
+}
+
+TEST_F(AttributionDataTest, KeyIsTheFirstTwentyCharacters) {
+    open({{"+8610123456789012345", "a1:Long"}, {"+86101234567890123456", "a1:Longer"}});
+    AttrResult r;
+    EXPECT_TRUE(queryNumberAttribution("+861012345678901234567890", r));
+    EXPECT_EQ(r.getArea(1), "Long");
+}
+
+TEST_F(AttributionDataTest, OpeningTwiceKeepsTheFirstData) {
+    open({{"+8610", "a1:北京"}});
+    vl_handle* first = openAttributionData(file_);
+    EXPECT_EQ(openAttributionData(nullptr), first);
+    closeAttributionData();
+    EXPECT_FALSE(isAttributionDataOpen());
+    closeAttributionData();
+    AttrResult r;
+    EXPECT_FALSE(queryNumberAttribution("+861012345678", r));
+}
+
+TEST(AttributionOpenTest, MissingOrUnreadableFileLeavesAttributionEmpty) {
+    EXPECT_EQ(openAttributionData(nullptr), nullptr);
+    const auto path = std::filesystem::temp_directory_path() / ("numberattr_bad_" + std::to_string(::getpid()));
+    FILE* f = std::fopen(path.c_str(), "w+");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a data file", f);
+    std::fflush(f);
+    EXPECT_EQ(openAttributionData(f), nullptr);
+    std::fclose(f);
+    std::filesystem::remove(path);
+    AttrResult r;
+    EXPECT_FALSE(queryNumberAttribution("+861012345678", r));
+    PhoneNumber number("+861012345678", 0);
+    EXPECT_EQ(number.getAttributionText(), "");
+}
+
+TEST_F(AttributionDataTest, TextsOfNumberObjects) {
+    open({{"+8610", "c:中国;a1:北京;ac:8610"},
+          {"+86138", "c:中国;tc:移动"},
+          {"+861380013", "a1:北京"},
+          {"+8695588", "yp:Bank"},
+          {"+1", "c:USA"},
+          {"+1212", "a2:New York;a3:NY"}});
+    setSim("46000", "010");
+    setNetwork("46000", "010");
+    struct Case {
+        const char* typed;
+        const char* full;
+        const char* areaCode;
+        const char* shortText;
+    };
+    const Case cases[] = {
+        {"01012345678", "北京", "8610", "北京"},
+        // A local number is looked up as typed, which no entry holds.
+        {"62345678", "", "", ""},
+        {"13800138000", "北京移动", "", "北京"},
+        {"+12125551234", "USA New York/NY", "", "USA New York/NY"},
+        {"95588", "Local service", "Local service", "Local service"},
+        {"+01912345", "VoIP call", "VoIP call", "VoIP call"},
+        {"000886123456", "Taiwan long-distance call", "Taiwan long-distance call", "Taiwan long-distance call"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        PhoneNumber n(c.typed, 0);
+        EXPECT_EQ(n.getAttribution(1), c.full);
+        EXPECT_EQ(n.getAttribution(2), c.areaCode);
+        EXPECT_EQ(n.getAttribution(3), c.shortText);
+    }
+    // Other kinds are empty, apart from the fixed texts that come before the query.
+    EXPECT_EQ(PhoneNumber("01012345678", 0).getAttribution(4), "");
+    EXPECT_EQ(PhoneNumber("95588", 0).getAttribution(4), "Local service");
+}
+
+TEST_F(AttributionDataTest, CountryShownWhenNothingElseIsKnown) {
+    open({{"+86139", "c:中国"}});
+    setSim("46000", "010");
+    setNetwork("46000", "010");
+    PhoneNumber n("13912345678", 0);
+    EXPECT_EQ(n.getAttributionText(), "中国 ");
+}
+
+}  // namespace
+}  // namespace tallis

@@ -1,0 +1,237 @@
+// The number object: normalisation by the judging country's plan, its forms,
+// format templates, and the shared number cache across threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "RuleTestSupport.h"
+#include "tallis/number/DialRule.h"
+#include "tallis/number/PhoneNumber.h"
+#include "tallis/number/PhoneNumberCache.h"
+
+namespace tallis {
+namespace {
+
+class PhoneNumberTest : public testing::OptionsReset {
+protected:
+    void SetUp() override {
+        OptionsReset::SetUp();
+        clearPhoneNumberCache();
+    }
+    void TearDown() override {
+        clearPhoneNumberCache();
+        OptionsReset::TearDown();
+    }
+};
+
+struct NormaliseCase {
+    const char* sim;
+    const char* area;
+    const char* network;  // empty: same as the SIM
+    const char* typed;
+    int type;
+    const char* normalised;
+    const char* format;
+    bool judgedLocally;
+    const char* local;  // getLocalOrNormalizedNumber
+};
+
+TEST_F(PhoneNumberTest, NormalisesByTheJudgingPlan) {
+    const NormaliseCase cases[] = {
+        {"46000", "010", "", "", 0, "", "{O}", false, ""},
+        {"46000", "010", "", "112", 0, "112", "{O}", false, "112"},
+        {"46000", "010", "", "12", 0, "12", "{O}", false, "12"},
+        {"46000", "010", "", "000", 0, "000", "{O}", false, "000"},
+        {"46000", "010", "", "01012345678", 0, "+861012345678", "{D}", false, "+861012345678"},
+        {"46000", "010", "", "(010) 1234-5678", 0, "+861012345678", "{D}", false, "+861012345678"},
+        {"46000", "010", "", "13912345678", 0, "+8613912345678", "{D}", false, "+8613912345678"},
+        {"46000", "010", "", "62345678", 0, "+861062345678", "{L}", true, "62345678"},
+        {"46000", "010", "", "10086", 0, "10086", "{L}", true, "10086"},
+        {"46000", "010", "", "95588", 0, "95588", "{S}", true, "95588"},
+        {"46000", "010", "", "0012125551234", 0, "+12125551234", "{I}", false, "+12125551234"},
+        {"46000", "010", "", "+852 9876 5432", 0, "+85298765432", "{+}", false, "+85298765432"},
+        // A Chinese SIM reads "0086" with China's plan, also when judged by a foreign network.
+        {"46000", "010", "45400", "008613912345678", 1, "+8613912345678", "{I}", false, "+8613912345678"},
+        {"310260", "415", "", "4155551234", 0, "+14155551234", "{D}", false, "+14155551234"},
+        {"310260", "415", "", "5551234", 0, "+14155551234", "{L}", true, "5551234"},
+        // Italian subscriber numbers keep their leading 0 after +39.
+        {"22201", "", "", "0612345678", 0, "+390612345678", "{L}", true, "0612345678"},
+    };
+    for (const NormaliseCase& c : cases) {
+        SCOPED_TRACE(std::string(c.sim) + " " + c.typed);
+        setSim(c.sim, c.area);
+        setNetwork(*c.network ? c.network : c.sim, c.area);
+        PhoneNumber number(c.typed, c.type);
+        EXPECT_EQ(number.getNormalizedNumber(), c.normalised);
+        EXPECT_EQ(number.getTransformFormat(), c.format);
+        EXPECT_EQ(number.isJudgedLocally(), c.judgedLocally);
+        EXPECT_EQ(number.getLocalOrNormalizedNumber(), c.local);
+    }
+}
+
+TEST_F(PhoneNumberTest, ForeignNumberKeepsHomeRuleAndTakesItsCountrysRule) {
+    setSim("46000", "010");
+    setNetwork("46000", "010");
+    PhoneNumber number("+12125551234", 0);
+    EXPECT_EQ(number.getNumberRule()->getIsoCode(), "US");
+    EXPECT_EQ(number.getHomeRule()->getIsoCode(), "CN");
+    EXPECT_EQ(number.getInternationalWithIdd(), "0012125551234");
+    // China's plan reads the same text the same way.
+    EXPECT_EQ(number.getChinaNormalizedNumber(), "+12125551234");
+}
+
+TEST_F(PhoneNumberTest, SubscriberPartBeginningWithZeroKeepsTheTypedText) {
+    setSim("46000", "010");
+    setNetwork("46000", "010");
+    PhoneNumber number("0-123 4", 0);
+    EXPECT_EQ(number.getNormalizedNumber(), "0-123 4");
+}
+
+TEST_F(PhoneNumberTest, SettersNormaliseAgainOnlyWhenNeeded) {
+    setSim("46000", "010");
+    setNetwork("310260", "415");
+    PhoneNumber number("62345678", 0);
+    EXPECT_EQ(number.getNormalizedNumber(), "+861062345678");
+    number.setNumberType(0);
+    EXPECT_EQ(number.getNormalizedNumber(), "+861062345678");
+    number.setNumberType(1);
+    EXPECT_EQ(number.getNumberType(), 1);
+    EXPECT_EQ(number.getHomeRule()->getIsoCode(), "US");
+    // An early exit keeps the previous transform format.
+    number.setOriginalNumber("95588");
+    number.setNumberType(0);
+    EXPECT_EQ(number.getTransformFormat(), "{S}");
+    number.setOriginalNumber("12");
+    EXPECT_EQ(number.getNormalizedNumber(), "12");
+    EXPECT_EQ(number.getTransformFormat(), "{S}");
+}
+
+TEST_F(PhoneNumberTest, FormsOfAChineseNumber) {
+    setSim("46000", "010");
+    setNetwork("46000", "010");
+    PhoneNumber number("01012345678", 0);
+    EXPECT_EQ(number.getLocalForm(), "12345678");
+    EXPECT_EQ(number.getDisplayNational(), "01012345678");
+    EXPECT_EQ(number.getNationalForm(), "01012345678");
+    EXPECT_EQ(number.getNationalNumber(), "1012345678");
+    EXPECT_EQ(number.getInternational(), "+861012345678");
+    EXPECT_EQ(number.getInternationalWithoutPrefix(), "861012345678");
+    EXPECT_EQ(number.getInternationalWithIdd(), "00861012345678");
+    EXPECT_EQ(number.getAreaCodeOf(), "10");
+    EXPECT_EQ(number.getConstant(), 8);
+    EXPECT_TRUE(PhoneNumber::isChinaNumber("+8610"));
+    EXPECT_FALSE(PhoneNumber::isChinaNumber("+852"));
+}
+
+TEST_F(PhoneNumberTest, FormatTemplates) {
+    setSim("46000", "010");
+    setNetwork("46000", "010");
+    PhoneNumber number("01012345678", 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"{D}", "01012345678"},
+        {"{NATIONAL}", "01012345678"},
+        {"{L}", "12345678"},
+        {"{LOCAL}", "12345678"},
+        {"{+}", "+861012345678"},
+        {"{INTERNATIONAL}", "+861012345678"},
+        {"{G}#", "861012345678#"},
+        {"{INTERNATIONALWITHOUTPREFIX}", "861012345678"},
+        {"{I}", "00861012345678"},
+        {"{INTERNATIONALWITHPREFIX}", "00861012345678"},
+        {"{O}", "01012345678"},
+        {"{ORIGINMAINPART}", "01012345678"},
+        {"17951{O}", "1795101012345678"},
+        {"{a{L}", "{a12345678"},
+        {"{L}{", "12345678"},
+        {"{a", "{a"},
+        {"{S}", "{S}"},
+        {"{d}", "{d}"},
+        {"x{L}y{D}z", "x12345678y01012345678z"},
+        {"", ""},
+    };
+    for (auto [format, expected] : cases) {
+        SCOPED_TRACE(format);
+        DialRule rule("r", "r", 8, 5);
+        rule.setDialMethod(std::make_unique<DialMethod>("12593", format));
+        EXPECT_EQ(number.format(&rule, 0), expected);
+        EXPECT_EQ(rule.getDialNumber(number, true), std::string("12593") + expected);
+    }
+    // Without a rule the number's own method: its service number and template.
+    number.setServiceNumber("17951");
+    number.setTransformFormat("{O}");
+    EXPECT_EQ(number.format(nullptr, 1), "1795117951" "01012345678");
+    EXPECT_EQ(number.format(nullptr, 0), "1795101012345678");
+}
+
+TEST_F(PhoneNumberTest, CacheSplitsAnIpPrefixOffAsServiceNumber) {
+    setSim("46000", "010");
+    setNetwork("46000", "010");
+    PhoneNumberPtr number = getCachedPhoneNumber("179510012125551234", 0);
+    EXPECT_EQ(number->getServiceNumber(), "17951");
+    EXPECT_EQ(number->getNormalizedNumber(), "+12125551234");
+    EXPECT_EQ(number->getTransformFormat(), "{I}");
+    EXPECT_EQ(number->getOriginMainPart(), "179510012125551234");
+    // Through "{O}" with the flag the prefix is written twice: by the flag and inside "{O}".
+    PhoneNumber copy(dynamic_cast<const PhoneNumber&>(*number));
+    copy.setTransformFormat("{O}");
+    EXPECT_EQ(copy.format(nullptr, 1), "17951" "17951" "0012125551234");
+    // A rest that does not normalise to a "+" form keeps the whole number.
+    PhoneNumberPtr domestic = getCachedPhoneNumber("17951013912345678", 0);
+    EXPECT_EQ(domestic->getServiceNumber(), "");
+    EXPECT_EQ(domestic->getNormalizedNumber(), "+8617951013912345678");
+}
+
+TEST_F(PhoneNumberTest, CacheKeysByNumberAndType) {
+    setSim("46000", "010");
+    setNetwork("46000", "010");
+    PhoneNumberPtr a = getCachedPhoneNumber("13912345678", 0);
+    EXPECT_EQ(getCachedPhoneNumber("13912345678", 0), a);
+    PhoneNumberPtr b = getCachedPhoneNumber("13912345678", 1);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(phoneNumberCacheSize(), 2u);
+    clearPhoneNumberCache();
+    EXPECT_EQ(phoneNumberCacheSize(), 0u);
+    PhoneNumberPtr c = getCachedPhoneNumber("13912345678", 0);
+    EXPECT_NE(c, a);
+    // The object held across the clear is still whole.
+    EXPECT_EQ(a->getNormalizedNumber(), "+8613912345678");
+}
+
+TEST_F(PhoneNumberTest, HeldObjectSurvivesAClearOnAnotherThread) {
+    setSim("46000", "010");
+    setNetwork("46000", "010");
+    PhoneNumberPtr held = getCachedPhoneNumber("01012345678", 0);
+    std::thread clearer([] { clearPhoneNumberCache(); });
+    clearer.join();
+    EXPECT_EQ(phoneNumberCacheSize(), 0u);
+    EXPECT_EQ(held->getNormalizedNumber(), "+861012345678");
+    EXPECT_EQ(held->getDisplayNational(), "01012345678");
+}
+
+TEST_F(PhoneNumberTest, ReadersAndClearerRunTogether) {
+    setSim("46000", "010");
+    setNetwork("46000", "010");
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t) {
+        readers.emplace_back([&, t] {
+            for (int i = 0; i < 300; ++i) {
+                PhoneNumberPtr n = getCachedPhoneNumber("0101234567" + std::to_string((i + t) % 10), 0);
+                if (n->getNormalizedNumber().rfind("+86101234567", 0) != 0) ++wrong;
+            }
+        });
+    }
+    std::thread clearer([&] {
+        while (!stop) clearPhoneNumberCache();
+    });
+    for (auto& r : readers) r.join();
+    stop = true;
+    clearer.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace tallis
