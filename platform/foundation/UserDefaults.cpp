@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <thread>
 
@@ -32,12 +33,17 @@ bool storable(const Value& v) {
 }  // namespace
 
 // Holds every open suite and the writer thread that saves them on schedule. At normal
-// process exit it stops the thread and writes whatever is unsaved.
+// process exit it stops the thread and writes whatever is unsaved. It is never
+// destroyed, so that code running late in the exit (other singletons) can still use it.
 class UserDefaultsRegistry {
 public:
     static UserDefaultsRegistry& instance() {
-        static UserDefaultsRegistry r;
-        return r;
+        static UserDefaultsRegistry* r = [] {
+            auto* p = new UserDefaultsRegistry();
+            std::atexit([] { instance().shutdown(); });
+            return p;
+        }();
+        return *r;
     }
 
     std::shared_ptr<UserDefaults> suite(const std::string& name) {
@@ -81,13 +87,16 @@ public:
     double delay() const { return delay_.load(); }
     void setDelay(double d) { delay_.store(d); }
 
-    ~UserDefaultsRegistry() {
+    // Stops the writer and saves every suite; later changes are saved by synchronize().
+    void shutdown() {
+        std::thread writer;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
             cv_.notify_all();
+            writer.swap(writer_);
         }
-        if (writer_.joinable()) writer_.join();
+        if (writer.joinable()) writer.join();
         for (auto& s : all()) s->synchronize();
     }
 
