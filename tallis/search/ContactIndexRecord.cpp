@@ -61,17 +61,7 @@ void ContactIndexRecord::buildCharIndexes() {
 
 void ContactIndexRecord::renderTokens(int mode, int variant, std::vector<std::u16string>& out) const {
   out.clear();
-  int polyphonesBefore = 0;
-  for (const auto& token : tokens_) {
-    int alternate = 0;
-    if (token->isPolyphone()) {
-      alternate = variant == kAllSecondReadings || (variant == kFirstPolyphoneOnly && polyphonesBefore == 0) ||
-                  (variant == kSecondPolyphoneOnly && polyphonesBefore == 1);
-      ++polyphonesBefore;
-    }
-    out.emplace_back();
-    token->getKey(out.back(), mode, alternate);
-  }
+  forEachRendering(mode, variant, [&out](size_t, const std::u16string& text) { out.push_back(text); });
 }
 
 int ContactIndexRecord::polyphoneCount() const {

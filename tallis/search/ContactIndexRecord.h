@@ -46,6 +46,22 @@ class ContactIndexRecord {
 
   // Each token's rendering (mode 0 letters, 1 digits) in a reading variant.
   void renderTokens(int mode, int variant, std::vector<std::u16string>& out) const;
+  // Calls fn(token position, rendering) for each token in a reading variant,
+  // without copying the renderings.
+  template <typename Fn>
+  void forEachRendering(int mode, int variant, Fn&& fn) const {
+    int polyphonesBefore = 0;
+    for (size_t i = 0; i < tokens_.size(); ++i) {
+      const NameCharIndex& token = *tokens_[i];
+      int alternate = 0;
+      if (token.isPolyphone()) {
+        alternate = variant == kAllSecondReadings || (variant == kFirstPolyphoneOnly && polyphonesBefore == 0) ||
+                    (variant == kSecondPolyphoneOnly && polyphonesBefore == 1);
+        ++polyphonesBefore;
+      }
+      fn(i, token.rendering(mode, alternate));
+    }
+  }
   int polyphoneCount() const;
 
   ContactRecord& record() { return *record_; }

@@ -184,22 +184,21 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, int mode) {
 
 int IndexTable::getResults(std::vector<ISearchResult*>& list, int mode) {
   const size_t first = list.size();
-  std::set<std::u16string> names;
+  // Names of accepted results; the results in the list hold the text.
+  acceptedNames_.clear();
   int accepted = 0, repeatedNames = 0;
   int fetched;
   do {
-    std::vector<ISearchResult*> batch;
-    std::vector<int32_t> slots;
-    fetched = store_->fetchResults(batch, kFetchBatch, &slots);
-    for (size_t b = 0; b < batch.size(); ++b) {
-      auto* result = static_cast<SearchResult*>(batch[b]);
-      if (accept(*result, slots[b], mode)) {
-        if (names.insert(result->getName()).second) ++accepted;
-        else ++repeatedNames;
-        list.push_back(result);
-      } else {
-        delete result;
-      }
+    batch_.clear();
+    fetched = store_->fetchCandidates(batch_, kFetchBatch);
+    for (const SearchEngine::Handout& candidate : batch_) {
+      // Checked on a reused scratch result; only accepted ones are allocated.
+      scratch_.reset(candidate.personId, candidate.kind, candidate.score);
+      if (!accept(scratch_, candidate.slot, mode)) continue;
+      auto* result = new SearchResult(scratch_);
+      list.push_back(result);
+      if (acceptedNames_.insert(result->getName()).second) ++accepted;
+      else ++repeatedNames;
     }
   } while (fetched > 0 && repeatedNames + kFetchBatch >= accepted);
 

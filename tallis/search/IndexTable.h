@@ -8,7 +8,9 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "tallis/search/ContactIndexRecord.h"
@@ -52,6 +54,7 @@ class IndexTable : public KeyStoreOwner {
   bool matchResult(SearchResult& result, ContactIndexRecord& record, int mode);
   int32_t matchSingleChar(const ContactIndexRecord& record, int rendering, int variant, SearchResult& result) const;
   bool prepareKey(const ContactIndexRecord& record, int rendering, int variant, int mode);
+  void prepareDoubledKey();
   int32_t matchDirect(bool initialsForm, SearchResult& result) const;
   int32_t matchRotated(bool initialsForm, SearchResult& result) const;
   int32_t coveringWalk(const std::u16string& key, const std::vector<int32_t>& starts,
@@ -85,6 +88,11 @@ class IndexTable : public KeyStoreOwner {
   std::vector<uint32_t> seenInQuery_;
   std::vector<uint32_t> listedInQuery_;
   uint32_t queryNumber_ = 0;
+
+  // Scratch of getResults.
+  std::vector<SearchEngine::Handout> batch_;
+  SearchResult scratch_{0, 0, 0};
+  std::unordered_set<std::u16string_view> acceptedNames_;
 
   // Scratch of the exact check.
   std::u16string key_;

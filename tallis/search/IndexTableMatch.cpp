@@ -51,6 +51,7 @@ bool IndexTable::matchResult(SearchResult& result, ContactIndexRecord& record, i
     bool rotated = false;
     if (score < 1 && mode >= 1) {
       result.hits().clear();
+      prepareDoubledKey();
       score = matchRotated(initialsForm, result);
       rotated = true;
     }
@@ -65,11 +66,9 @@ bool IndexTable::matchResult(SearchResult& result, ContactIndexRecord& record, i
 
 int32_t IndexTable::matchSingleChar(const ContactIndexRecord& record, int rendering, int variant,
                                     SearchResult& result) const {
-  std::u16string text;
   const auto& tokens = record.tokens();
   for (size_t i = 0; i < tokens.size(); ++i) {
-    text.clear();
-    tokens[i]->getKey(text, rendering, variant != 0 ? 1 : 0);
+    const std::u16string& text = tokens[i]->rendering(rendering, variant != 0 ? 1 : 0);
     if (text.empty()) return 0;
     if (text[0] == query_[0]) {
       result.addHit(tokens[i]->start(), tokens[i]->length());
@@ -79,7 +78,7 @@ int32_t IndexTable::matchSingleChar(const ContactIndexRecord& record, int render
   return 0;
 }
 
-bool IndexTable::prepareKey(const ContactIndexRecord& record, int rendering, int variant, int mode) {
+bool IndexTable::prepareKey(const ContactIndexRecord& record, int rendering, int variant, int) {
   key_.clear();
   starts_.clear();
   spans_.clear();
@@ -87,28 +86,30 @@ bool IndexTable::prepareKey(const ContactIndexRecord& record, int rendering, int
   starts2_.clear();
   spans2_.clear();
   hasChinese_ = record.hasChinese();
-  std::vector<std::u16string> renderings;
-  record.renderTokens(rendering, variant, renderings);
-  for (size_t i = 0; i < renderings.size(); ++i) {
-    if (renderings[i].empty()) continue;
+  const auto& tokens = record.tokens();
+  record.forEachRendering(rendering, variant, [&](size_t i, const std::u16string& text) {
+    if (text.empty()) return;
     starts_.push_back(static_cast<int32_t>(key_.size()));
-    key_ += renderings[i];
-    spans_.push_back(record.tokens()[i]->start());
-    spans_.push_back(record.tokens()[i]->length());
-  }
+    key_ += text;
+    spans_.push_back(tokens[i]->start());
+    spans_.push_back(tokens[i]->length());
+  });
   if (starts_.empty()) return false;
-  const size_t n = starts_.size();
   starts_.push_back(static_cast<int32_t>(key_.size()));
-  if (mode >= 1) {
-    key2_ = key_ + key_;
-    const int32_t length = static_cast<int32_t>(key_.size());
-    for (size_t j = 0; j < n; ++j) starts2_.push_back(starts_[j]);
-    for (size_t j = 0; j < n; ++j) starts2_.push_back(length + starts_[j]);
-    starts2_.push_back(2 * length);
-    spans2_ = spans_;
-    spans2_.insert(spans2_.end(), spans_.begin(), spans_.end());
-  }
   return true;
+}
+
+// The doubled key of rotated matches, built only when the direct stages fail.
+void IndexTable::prepareDoubledKey() {
+  const size_t n = starts_.size() - 1;
+  key2_ = key_;
+  key2_ += key_;
+  const int32_t length = static_cast<int32_t>(key_.size());
+  for (size_t j = 0; j < n; ++j) starts2_.push_back(starts_[j]);
+  for (size_t j = 0; j < n; ++j) starts2_.push_back(length + starts_[j]);
+  starts2_.push_back(2 * length);
+  spans2_ = spans_;
+  spans2_.insert(spans2_.end(), spans_.begin(), spans_.end());
 }
 
 // Walks the tokens from t while keyword units remain, hitting what they cover.

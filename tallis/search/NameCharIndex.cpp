@@ -28,27 +28,23 @@ std::u16string primaryReading(char16_t c) {
 
 }  // namespace
 
-void DigitNameCharIndex::getKey(std::u16string& out, int, int) const { out = key_; }
-
 WestLetterNameCharIndex::WestLetterNameCharIndex(const std::u16string& run, int32_t start, int32_t length)
     : NameCharIndex(lowerCased(run), start, length), digits_(keypadDigits(key_)) {}
 
-void WestLetterNameCharIndex::getKey(std::u16string& out, int mode, int) const { out = mode == 0 ? key_ : digits_; }
-
 PinyinNameCharIndex::PinyinNameCharIndex(char16_t character, int32_t start, int32_t length)
     : NameCharIndex(primaryReading(character), start, length),
-      character_(character),
       digits_(keypadDigits(key_)),
-      polyphone_(isPolyphoneChar(character)) {}
-
-void PinyinNameCharIndex::getKey(std::u16string& out, int mode, int alternate) const {
-  if (alternate == 1 && polyphone_) {
-    std::u16string second;
-    getSecondPinyin(character_, second);
-    out = mode == 1 ? keypadDigits(second) : second;
-    return;
+      polyphone_(isPolyphoneChar(character)) {
+  if (polyphone_) {
+    second_ = std::make_unique<std::array<std::u16string, 2>>();
+    getSecondPinyin(character, (*second_)[0]);
+    (*second_)[1] = keypadDigits((*second_)[0]);
   }
-  out = mode == 1 ? digits_ : key_;
+}
+
+const std::u16string& PinyinNameCharIndex::rendering(int mode, int alternate) const {
+  if (alternate == 1 && second_) return (*second_)[mode == 1 ? 1 : 0];
+  return mode == 1 ? digits_ : key_;
 }
 
 std::unique_ptr<NameCharIndex> CharIndexFactory::newCharIndex(const std::u16string& run, int32_t start,

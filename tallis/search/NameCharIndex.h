@@ -2,6 +2,7 @@
 // One token of a contact's name: a run of digits, a run of Western letters or
 // one Chinese character, with its rendering as letters and as keypad digits.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,7 +15,9 @@ class NameCharIndex {
       : key_(std::move(key)), start_(start), length_(length) {}
   // mode 0 letters, 1 keypad digits; alternate 1 asks for a polyphonic
   // character's second reading.
-  virtual void getKey(std::u16string& out, int mode, int alternate) const = 0;
+  virtual void getKey(std::u16string& out, int mode, int alternate) const { out = rendering(mode, alternate); }
+  // The same rendering, held by the token.
+  virtual const std::u16string& rendering(int mode, int alternate) const = 0;
   virtual ~NameCharIndex() = default;
   virtual bool isPolyphone() const { return false; }
 
@@ -31,13 +34,13 @@ class NameCharIndex {
 class DigitNameCharIndex : public NameCharIndex {
  public:
   using NameCharIndex::NameCharIndex;
-  void getKey(std::u16string& out, int mode, int alternate) const override;
+  const std::u16string& rendering(int, int) const override { return key_; }
 };
 
 class WestLetterNameCharIndex : public NameCharIndex {
  public:
   WestLetterNameCharIndex(const std::u16string& run, int32_t start, int32_t length);
-  void getKey(std::u16string& out, int mode, int alternate) const override;
+  const std::u16string& rendering(int mode, int) const override { return mode == 0 ? key_ : digits_; }
 
  private:
   std::u16string digits_;
@@ -46,12 +49,13 @@ class WestLetterNameCharIndex : public NameCharIndex {
 class PinyinNameCharIndex : public NameCharIndex {
  public:
   PinyinNameCharIndex(char16_t character, int32_t start, int32_t length);
-  void getKey(std::u16string& out, int mode, int alternate) const override;
+  const std::u16string& rendering(int mode, int alternate) const override;
   bool isPolyphone() const override { return polyphone_; }
 
  private:
-  char16_t character_;
   std::u16string digits_;
+  // The second reading in letters and digits, only for a polyphonic character.
+  std::unique_ptr<std::array<std::u16string, 2>> second_;
   bool polyphone_;
 };
 

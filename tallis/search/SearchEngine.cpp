@@ -27,7 +27,9 @@ void KeyStoreOwner::setSlot(int32_t slot, const IContactRecord* record) {
     if (record->hasNumber()) flags |= kHasNumber;
     if (record->getWeight() > 0) flags |= kWeighted;
   }
-  flags_[static_cast<size_t>(slot)] = flags;
+  uint8_t& old = flags_[static_cast<size_t>(slot)];
+  weighted_ += ((flags & kWeighted) ? 1 : 0) - ((old & kWeighted) ? 1 : 0);
+  old = flags;
 }
 
 bool makeGrams(const char16_t* s, size_t n, bool wrap, size_t maxGrams, std::vector<Gram>& out) {
@@ -212,84 +214,143 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
     if (const auto* list = findPostings(g); list && !list->empty()) lists.push_back(list);
   candidates_.clear();
   if (lists.empty()) return;
+  Query q{n, bonus, static_cast<double>(minScore), maxCount, requireEnabled, requireNumber};
 
+  // The longest list (usually the keyword's first character, found in most
+  // keys) costs the most. Entries found only there share the fewest grams, so
+  // the other lists are counted first, the longest one only probed; when what
+  // they bring fills the answer above the best score an entry of the longest
+  // list alone can reach, the rest is never looked at.
+  const std::vector<uint32_t>* longest = lists[0];
+  for (const auto* list : lists)
+    if (list->size() > longest->size()) longest = list;
+  const int longestTimes = static_cast<int>(std::count(lists.begin(), lists.end(), longest));
+  if (longestTimes < static_cast<int>(lists.size())) {
+    const bool anyWeighted = owner_ && owner_->weightedCount() > 0;
+    const double h = longestTimes;
+    const double bound = (anyWeighted ? bonus : 0.0) + 2.0 * h / (2.0 * (n - h) + 0.2);
+    gather(q, lists, longest, longestTimes);
+    if (rankLevels(q, bound) >= maxCount) {
+      walk(q);
+      return;
+    }
+    candidates_.clear();
+  }
+  gather(q, lists, nullptr, 0);
+  rankLevels(q, -1.0);
+  walk(q);
+}
+
+bool SearchEngine::passes(const Query& q, int32_t slot) const {
+  if (!q.requireEnabled && !q.requireNumber) return true;
+  const uint8_t flags = owner_ ? owner_->slotFlags(slot) : 0;
+  return (flags & KeyStoreOwner::kLive) && (!q.requireEnabled || (flags & KeyStoreOwner::kEnabled)) &&
+         (!q.requireNumber || (flags & KeyStoreOwner::kHasNumber));
+}
+
+void SearchEngine::gather(const Query& q, const std::vector<const std::vector<uint32_t>*>& lists,
+                          const std::vector<uint32_t>* probed, int probedTimes) {
   // A candidate's score depends only on its shared gram count h, its key length k
   // and whether the weight bonus applies, so candidates are counted in buckets of
   // (h, k, bonus) and only the best buckets are ever sorted.
-  const size_t stride = static_cast<size_t>(maxKeyLength_) + 1;
-  const size_t bucketCount = (static_cast<size_t>(n) + 1) * stride * 2;
+  stride_ = static_cast<size_t>(maxKeyLength_) + 1;
+  const size_t bucketCount = (static_cast<size_t>(q.n) + 1) * stride_ * 2;
   bucketSizes_.assign(bucketCount, 0);
+  bucketPassing_.assign(bucketCount, 0);
   auto addCandidate = [&](uint32_t entry, int32_t h) {
     const Item& item = items_[entry];
     const int32_t k = item.keyLength;
     h = std::min(h, k);
-    const bool weighted = bonus != 0.0 && owner_ && (owner_->slotFlags(item.slot) & KeyStoreOwner::kWeighted);
-    const uint32_t bucket = static_cast<uint32_t>((static_cast<size_t>(h) * stride + static_cast<size_t>(k)) * 2 +
+    const bool weighted = q.bonus != 0.0 && owner_ && (owner_->slotFlags(item.slot) & KeyStoreOwner::kWeighted);
+    const uint32_t bucket = static_cast<uint32_t>((static_cast<size_t>(h) * stride_ + static_cast<size_t>(k)) * 2 +
                                                   (weighted ? 1 : 0));
     ++bucketSizes_[bucket];
+    if (passes(q, item.slot)) ++bucketPassing_[bucket];
     candidates_.push_back({entry, bucket});
   };
-  if (lists.size() == 1) {
-    candidates_.reserve(lists[0]->size());
-    for (uint32_t e : *lists[0]) addCandidate(e, 1);
-  } else {
-    // h counts the lists that hold an entry; a bit per entry gives them back in
-    // ascending order.
-    if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
-    if (touchedBits_.size() * 64 < items_.size()) touchedBits_.resize(items_.size() / 64 + 1, 0);
-    size_t touched = 0;
-    for (const auto* list : lists)
-      for (uint32_t e : *list)
-        if (hitCounts_[e]++ == 0) {
-          touchedBits_[e / 64] |= uint64_t{1} << (e % 64);
-          ++touched;
-        }
-    candidates_.reserve(touched);
-    for (size_t w = 0; w < touchedBits_.size() && touched; ++w) {
-      for (uint64_t bits = touchedBits_[w]; bits; bits &= bits - 1) {
-        const uint32_t e = static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
-        addCandidate(e, hitCounts_[e]);
-        hitCounts_[e] = 0;
-        --touched;
-      }
-      touchedBits_[w] = 0;
+  size_t counted = 0;
+  const std::vector<uint32_t>* only = nullptr;
+  for (const auto* list : lists)
+    if (list != probed) {
+      ++counted;
+      only = list;
     }
+  if (counted == 1 && !probed) {
+    candidates_.reserve(only->size());
+    for (uint32_t e : *only) addCandidate(e, 1);
+    return;
   }
+  // h counts the lists that hold an entry; a bit per entry gives them back in
+  // ascending order.
+  if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
+  if (touchedBits_.size() * 64 < items_.size()) touchedBits_.resize(items_.size() / 64 + 1, 0);
+  size_t touched = 0;
+  for (const auto* list : lists) {
+    if (list == probed) continue;
+    for (uint32_t e : *list)
+      if (hitCounts_[e]++ == 0) {
+        touchedBits_[e / 64] |= uint64_t{1} << (e % 64);
+        ++touched;
+      }
+  }
+  candidates_.reserve(touched);
+  // The probed list as a bit per entry: cheaper to mark in one pass than to
+  // search for each candidate.
+  if (probed) {
+    probedBits_.assign(touchedBits_.size(), 0);
+    for (uint32_t e : *probed) probedBits_[e / 64] |= uint64_t{1} << (e % 64);
+  }
+  auto inProbed = [&](uint32_t e) { return (probedBits_[e / 64] >> (e % 64)) & 1; };
+  for (size_t w = 0; w < touchedBits_.size() && touched; ++w) {
+    for (uint64_t bits = touchedBits_[w]; bits; bits &= bits - 1) {
+      const uint32_t e = static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
+      addCandidate(e, hitCounts_[e] + (probed && inProbed(e) ? probedTimes : 0));
+      hitCounts_[e] = 0;
+      --touched;
+    }
+    touchedBits_[w] = 0;
+  }
+}
 
+size_t SearchEngine::rankLevels(const Query& q, double above) {
   // Score = bonus + 2h / (2(n - h) + p), p = 0.2k up to k = 10, else 3 + 0.15(k - 10).
-  struct Level { double score; uint32_t bucket; };
-  std::vector<Level> levels;
-  bucketScores_.resize(bucketCount);
-  for (uint32_t b = 0; b < bucketCount; ++b) {
+  levels_.clear();
+  size_t passingAbove = 0;
+  for (uint32_t b = 0; b < bucketSizes_.size(); ++b) {
     if (!bucketSizes_[b]) continue;
-    const double weighted = (b & 1) ? bonus : 0.0;
-    const double k = static_cast<double>((b / 2) % stride);
-    const double h = static_cast<double>((b / 2) / stride);
+    const double weighted = (b & 1) ? q.bonus : 0.0;
+    const double k = static_cast<double>((b / 2) % stride_);
+    const double h = static_cast<double>((b / 2) / stride_);
     const double p = k <= 10 ? 0.2 * k : 3.0 + 0.15 * (k - 10);
-    bucketScores_[b] = weighted + 2.0 * h / (2.0 * (n - h) + p);  // n - h first: no cancellation
-    levels.push_back({bucketScores_[b], b});
+    const double score = weighted + 2.0 * h / (2.0 * (q.n - h) + p);  // n - h first: no cancellation
+    levels_.push_back({score, b});
+    if (score > above && score >= q.minScore) passingAbove += bucketPassing_[b];
   }
-  std::sort(levels.begin(), levels.end(), [](const Level& a, const Level& b) { return a.score > b.score; });
+  std::sort(levels_.begin(), levels_.end(), [](const Level& a, const Level& b) { return a.score > b.score; });
+  return passingAbove;
+}
 
+void SearchEngine::walk(const Query& q) {
   // Best first, equal scores by entry: take the best levels holding maxCount
   // candidates (and every level of the last score taken), group the candidates
   // by score (they come in entry order) and walk; take further levels only when
   // the filters leave the walk short.
-  std::vector<int32_t> groupOf(bucketCount, -1);
+  const size_t maxCount = q.maxCount;
+  std::vector<int32_t> groupOf(bucketSizes_.size(), -1);
   std::vector<std::vector<uint32_t>> groups;
   std::vector<double> groupScores;
-  for (size_t next = 0; next < levels.size() && outputs_.size() < maxCount;) {
+  for (size_t next = 0; next < levels_.size() && outputs_.size() < maxCount;) {
     size_t taken = 0;
     std::fill(groupOf.begin(), groupOf.end(), -1);
     groups.clear();
     groupScores.clear();
-    while (next < levels.size() && (taken < maxCount || levels[next].score == levels[next - 1].score)) {
-      if (groups.empty() || levels[next].score != levels[next - 1].score) {
+    while (next < levels_.size() && (taken < maxCount || levels_[next].score == levels_[next - 1].score)) {
+      if (groups.empty() || levels_[next].score != levels_[next - 1].score) {
         groups.emplace_back();
-        groupScores.push_back(levels[next].score);
+        groupScores.push_back(levels_[next].score);
       }
-      groupOf[levels[next].bucket] = static_cast<int32_t>(groups.size()) - 1;
-      taken += bucketSizes_[levels[next].bucket];
+      groupOf[levels_[next].bucket] = static_cast<int32_t>(groups.size()) - 1;
+      taken += bucketSizes_[levels_[next].bucket];
       ++next;
     }
     for (const Candidate& c : candidates_)
@@ -299,28 +360,29 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
       for (uint32_t entry : groups[g]) {
         if (outputs_.size() >= maxCount) break;
         const Item& item = items_[entry];
-        if (requireEnabled || requireNumber) {
-          uint8_t flags = owner_ ? owner_->slotFlags(item.slot) : 0;
-          if (!(flags & KeyStoreOwner::kLive) || (requireEnabled && !(flags & KeyStoreOwner::kEnabled)) ||
-              (requireNumber && !(flags & KeyStoreOwner::kHasNumber)))
-            continue;
-        }
-        if (score >= minScore) outputs_.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(score * 1000)});
+        if (!passes(q, item.slot)) continue;
+        if (score >= q.minScore) outputs_.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(score * 1000)});
       }
     }
   }
 }
 
-int SearchEngine::fetchResults(std::vector<ISearchResult*>& out, int count, std::vector<int32_t>* slots) {
+int SearchEngine::fetchCandidates(std::vector<Handout>& out, int count) {
   int made = 0;
   while (cursor_ < outputs_.size() && made < count) {
     const Output& o = outputs_[cursor_++];
     const Item& item = items_[static_cast<size_t>(o.item)];
     if (static_cast<size_t>(item.keyLength) < queryLength_) continue;
-    out.push_back(new SearchResult(item.personId, item.kind, o.score));
-    if (slots) slots->push_back(item.slot);
+    out.push_back({item.personId, item.kind, o.score, item.slot});
     ++made;
   }
+  return made;
+}
+
+int SearchEngine::fetchResults(std::vector<ISearchResult*>& out, int count) {
+  std::vector<Handout> batch;
+  int made = fetchCandidates(batch, count);
+  for (const Handout& h : batch) out.push_back(new SearchResult(h.personId, h.kind, h.score));
   return made;
 }
 

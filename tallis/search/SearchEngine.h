@@ -30,10 +30,18 @@ class KeyStoreOwner {
  protected:
   // A null record marks the slot's contact deleted.
   void setSlot(int32_t slot, const IContactRecord* record);
-  void clearSlots() { flags_.clear(); }
+  void clearSlots() {
+    flags_.clear();
+    weighted_ = 0;
+  }
+
+ public:
+  // How many slots hold a contact with a weight.
+  size_t weightedCount() const { return weighted_; }
 
  private:
   std::vector<uint8_t> flags_;
+  size_t weighted_ = 0;
 };
 
 using Gram = std::array<char16_t, 2>;
@@ -65,9 +73,16 @@ class SearchEngine {
 
   int query(const std::u16string& keyword, int maxCount, int minScoreThousandths, bool requireEnabled,
             bool requireNumber);
-  // Hands out the next candidates as new results (and, when asked, the slot of
-  // each one's contact); returns how many.
-  int fetchResults(std::vector<ISearchResult*>& out, int count, std::vector<int32_t>* slots = nullptr);
+  // Hands out the next candidates as new results; returns how many.
+  int fetchResults(std::vector<ISearchResult*>& out, int count);
+  // The same candidates as plain values, with the dense slot of each one's contact.
+  struct Handout {
+    int32_t personId;
+    int32_t kind;
+    int32_t score;
+    int32_t slot;
+  };
+  int fetchCandidates(std::vector<Handout>& out, int count);
 
   bool ready() const { return ready_; }
   size_t itemCount() const { return items_.size(); }
@@ -86,6 +101,24 @@ class SearchEngine {
   int gramCode(const Gram& gram) const;
   void search(const std::u16string& keyword, size_t maxCount, int minScore, bool requireEnabled,
               bool requireNumber);
+  struct Query {
+    int n;  // keyword grams
+    double bonus;
+    double minScore;
+    size_t maxCount;
+    bool requireEnabled;
+    bool requireNumber;
+  };
+  bool passes(const Query& q, int32_t slot) const;
+  // Counts the candidates of the lists in score buckets; entries of probed
+  // (when given) count only beside an entry of another list.
+  void gather(const Query& q, const std::vector<const std::vector<uint32_t>*>& lists,
+              const std::vector<uint32_t>* probed, int probedTimes);
+  // Sorts the buckets by score; returns how many candidates that pass the
+  // filters score above the given value.
+  size_t rankLevels(const Query& q, double above);
+  // The best maxCount candidates that pass the filters, best first.
+  void walk(const Query& q);
 
   const KeyStoreOwner* owner_;
   std::string alphabet_;
@@ -101,8 +134,12 @@ class SearchEngine {
   std::vector<Output> outputs_;
   std::vector<uint8_t> hitCounts_;  // per entry, zero between searches
   std::vector<uint64_t> touchedBits_;
+  std::vector<uint64_t> probedBits_;
   std::vector<uint32_t> bucketSizes_;
-  std::vector<double> bucketScores_;
+  std::vector<uint32_t> bucketPassing_;  // of those, the ones that pass the query's filters
+  struct Level { double score; uint32_t bucket; };
+  std::vector<Level> levels_;
+  size_t stride_ = 1;
   int32_t maxKeyLength_ = 0;
   size_t cursor_ = 0;
   size_t queryLength_ = 0;

@@ -32,6 +32,17 @@ class SearchResult : public ISearchResult {
   int32_t getKeyKind() const override { return keyKind_; }
   bool isRotated() const override { return rotated_ != 0; }
 
+  // Starts over as a new result, keeping the hit list's room.
+  void reset(int32_t personId, int32_t keyKind, int32_t score) {
+    personId_ = personId;
+    keyKind_ = keyKind;
+    score_ = score;
+    weight_ = 0;
+    hits_.clear();
+    name_.clear();
+    rotated_ = 0;
+  }
+
   int32_t personId() const { return personId_; }
   int32_t score() const { return score_; }
   int32_t weight() const { return weight_; }
