@@ -170,15 +170,22 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, int mode) {
   const bool seen = seenInQuery_[static_cast<size_t>(slot)] == queryNumber_;
   seenInQuery_[static_cast<size_t>(slot)] = queryNumber_;
   if (seen && listedInQuery_[static_cast<size_t>(slot)] == queryNumber_) return false;
+  // The query's filters, from the slot's flags without touching the record.
+  if (!passesFilters(slotFlags(slot))) return false;
   const ContactRecord& record = entry->record();
-  if (numberFilter_ && !record.hasNumber()) return false;
-  if (enabledFilter_ && !record.isEnabled()) return false;
-  if (tagFilter_ != 0 && record.getTag() != 0) return false;
   // The legacy scorer of negative modes is not used by this system; they get the exact check without rotation.
   if (!matchResult(result, *entry, mode)) return false;
   result.setWeight(record.getWeight());
   result.setName(record.getName());
   listedInQuery_[static_cast<size_t>(slot)] = queryNumber_;
+  return true;
+}
+
+bool IndexTable::passesFilters(uint8_t flags) const {
+  if (!(flags & kLive)) return false;  // deleted
+  if (numberFilter_ && !(flags & kHasNumber)) return false;
+  if (enabledFilter_ && !(flags & kEnabled)) return false;
+  if (tagFilter_ != 0 && (flags & kTagged)) return false;
   return true;
 }
 

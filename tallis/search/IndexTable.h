@@ -64,6 +64,7 @@ class IndexTable : public KeyStoreOwner {
   int32_t rotatedMixedWalk(size_t t, int32_t penalty, SearchResult& result) const;
 
   bool accept(SearchResult& result, int32_t slot, int mode);
+  bool passesFilters(uint8_t slotFlags) const;
   int addKeysOf(ContactIndexRecord& record, int path);
   void retireKeys(ContactIndexRecord& record);
   void compactIfNeeded();

@@ -14,6 +14,7 @@ constexpr size_t kMaxKeyLength = 399;
 constexpr size_t kKeyGramLimit = 5000 / 3;     // a gram and its separator take three units
 constexpr size_t kKeywordGramLimit = 1000 / 3;
 constexpr size_t kMaxKeywordGrams = 9;
+constexpr size_t kBitsFrom = 1024;  // postings before a list keeps bits
 
 }  // namespace
 
@@ -26,6 +27,7 @@ void KeyStoreOwner::setSlot(int32_t slot, const IContactRecord* record) {
     if (record->isEnabled()) flags |= kEnabled;
     if (record->hasNumber()) flags |= kHasNumber;
     if (record->getWeight() > 0) flags |= kWeighted;
+    if (record->getTag() != 0) flags |= kTagged;
   }
   uint8_t& old = flags_[static_cast<size_t>(slot)];
   weighted_ += ((flags & kWeighted) ? 1 : 0) - ((old & kWeighted) ? 1 : 0);
@@ -94,37 +96,45 @@ int SearchEngine::gramCode(const Gram& gram) const {
 }
 
 void SearchEngine::addPosting(const Gram& gram, uint32_t entry) {
-  auto append = [entry](std::vector<uint32_t>& list) {
-    if (list.empty() || list.back() != entry) list.push_back(entry);
+  auto append = [this, entry](GramRecord& record) {
+    if (!record.postings.empty() && record.postings.back() == entry) return;
+    record.postings.push_back(entry);
+    if (!record.bits.empty()) {
+      record.setBit(entry);
+    } else if (record.postings.size() >= std::max(kBitsFrom, items_.size() / 16)) {
+      // A long list also keeps a bit per entry (at most half its own size), so
+      // that a query can test entries against it without walking it.
+      for (uint32_t e : record.postings) record.setBit(e);
+    }
   };
   int code = gramCode(gram);
   if (code >= 0) {
     int32_t& head = head_[static_cast<size_t>(code)];
     if (head < 0) {
       head = static_cast<int32_t>(coded_.size());
-      coded_.push_back({std::u16string(gram.begin(), gram.end()), {}});
+      coded_.push_back({std::u16string(gram.begin(), gram.end()), {}, {}});
     }
-    append(coded_[static_cast<size_t>(head)].postings);
+    append(coded_[static_cast<size_t>(head)]);
     return;
   }
   std::u16string text(gram.begin(), gram.end());
   auto it = std::lower_bound(ordered_.begin(), ordered_.end(), text,
                              [](const GramRecord& r, const std::u16string& g) { return hashCompareStr_u16char(g, r) > 0; });
-  if (it == ordered_.end() || hashCompareStr_u16char(text, *it) != 0) it = ordered_.insert(it, {text, {}});
-  append(it->postings);
+  if (it == ordered_.end() || hashCompareStr_u16char(text, *it) != 0) it = ordered_.insert(it, {text, {}, {}});
+  append(*it);
 }
 
-const std::vector<uint32_t>* SearchEngine::findPostings(const Gram& gram) const {
+const GramRecord* SearchEngine::findPostings(const Gram& gram) const {
   int code = gramCode(gram);
   if (code >= 0) {
     int32_t head = head_[static_cast<size_t>(code)];
-    return head < 0 ? nullptr : &coded_[static_cast<size_t>(head)].postings;
+    return head < 0 ? nullptr : &coded_[static_cast<size_t>(head)];
   }
   std::u16string text(gram.begin(), gram.end());
   auto it = std::lower_bound(ordered_.begin(), ordered_.end(), text,
                              [](const GramRecord& r, const std::u16string& g) { return hashCompareStr_u16char(g, r) > 0; });
   if (it == ordered_.end() || hashCompareStr_u16char(text, *it) != 0) return nullptr;
-  return &it->postings;
+  return &*it;
 }
 
 int64_t SearchEngine::insertKey(const std::u16string& key, int32_t item) {
@@ -209,34 +219,48 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
   if (grams.size() > kMaxKeywordGrams) grams.resize(kMaxKeywordGrams);
   const int n = static_cast<int>(grams.size());
   gramCount_ = n;
-  std::vector<const std::vector<uint32_t>*> lists;
-  for (const Gram& g : grams)
-    if (const auto* list = findPostings(g); list && !list->empty()) lists.push_back(list);
+  // The distinct lists found, each with how many of the keyword's grams lead
+  // to it, longest first.
+  std::vector<ListUse> uses;
+  for (const Gram& g : grams) {
+    const GramRecord* record = findPostings(g);
+    if (!record || record->postings.empty()) continue;
+    auto it = std::find_if(uses.begin(), uses.end(), [record](const ListUse& u) { return u.record == record; });
+    if (it == uses.end()) uses.push_back({record, 1});
+    else ++it->times;
+  }
   candidates_.clear();
-  if (lists.empty()) return;
+  if (uses.empty()) return;
+  std::stable_sort(uses.begin(), uses.end(), [](const ListUse& a, const ListUse& b) {
+    return a.record->postings.size() > b.record->postings.size();
+  });
   Query q{n, bonus, static_cast<double>(minScore), maxCount, requireEnabled, requireNumber};
 
-  // The longest list (usually the keyword's first character, found in most
-  // keys) costs the most. Entries found only there share the fewest grams, so
-  // the other lists are counted first, the longest one only probed; when what
-  // they bring fills the answer above the best score an entry of the longest
-  // list alone can reach, the rest is never looked at.
-  const std::vector<uint32_t>* longest = lists[0];
-  for (const auto* list : lists)
-    if (list->size() > longest->size()) longest = list;
-  const int longestTimes = static_cast<int>(std::count(lists.begin(), lists.end(), longest));
-  if (longestTimes < static_cast<int>(lists.size())) {
-    const bool anyWeighted = owner_ && owner_->weightedCount() > 0;
-    const double h = longestTimes;
+  // The longest lists (the keyword's first character, found in most keys, and
+  // its commonest pairs) cost the most. Entries found only there share the
+  // fewest grams, so the shorter lists are counted first and the longest ones
+  // only tested by their bits; when what the shorter lists bring fills the
+  // answer above the best score an entry of the longest lists alone can
+  // reach, the rest is never looked at. Otherwise fewer lists are skipped.
+  size_t skippable = 0;
+  while (skippable + 1 < uses.size() && !uses[skippable].record->bits.empty()) ++skippable;
+  std::vector<size_t> countedSizes(uses.size() + 1, 0);  // postings of uses[j...]
+  for (size_t j = uses.size(); j-- > 0;) countedSizes[j] = countedSizes[j + 1] + uses[j].record->postings.size();
+  const bool anyWeighted = owner_ && owner_->weightedCount() > 0;
+  for (size_t j = skippable; j >= 1; --j) {
+    if (countedSizes[j] < maxCount) continue;  // too few to fill the answer
+    int skippedTimes = 0;
+    for (size_t i = 0; i < j; ++i) skippedTimes += uses[i].times;
+    const double h = skippedTimes;
     const double bound = (anyWeighted ? bonus : 0.0) + 2.0 * h / (2.0 * (n - h) + 0.2);
-    gather(q, lists, longest, longestTimes);
+    gather(q, uses, j);
     if (rankLevels(q, bound) >= maxCount) {
       walk(q);
       return;
     }
     candidates_.clear();
   }
-  gather(q, lists, nullptr, 0);
+  gather(q, uses, 0);
   rankLevels(q, -1.0);
   walk(q);
 }
@@ -248,8 +272,7 @@ bool SearchEngine::passes(const Query& q, int32_t slot) const {
          (!q.requireNumber || (flags & KeyStoreOwner::kHasNumber));
 }
 
-void SearchEngine::gather(const Query& q, const std::vector<const std::vector<uint32_t>*>& lists,
-                          const std::vector<uint32_t>* probed, int probedTimes) {
+void SearchEngine::gather(const Query& q, const std::vector<ListUse>& uses, size_t skipped) {
   // A candidate's score depends only on its shared gram count h, its key length k
   // and whether the weight bonus applies, so candidates are counted in buckets of
   // (h, k, bonus) and only the best buckets are ever sorted.
@@ -258,6 +281,8 @@ void SearchEngine::gather(const Query& q, const std::vector<const std::vector<ui
   bucketSizes_.assign(bucketCount, 0);
   bucketPassing_.assign(bucketCount, 0);
   auto addCandidate = [&](uint32_t entry, int32_t h) {
+    for (size_t i = 0; i < skipped; ++i)
+      if (uses[i].record->hasBit(entry)) h += uses[i].times;
     const Item& item = items_[entry];
     const int32_t k = item.keyLength;
     h = std::min(h, k);
@@ -268,16 +293,11 @@ void SearchEngine::gather(const Query& q, const std::vector<const std::vector<ui
     if (passes(q, item.slot)) ++bucketPassing_[bucket];
     candidates_.push_back({entry, bucket});
   };
-  size_t counted = 0;
-  const std::vector<uint32_t>* only = nullptr;
-  for (const auto* list : lists)
-    if (list != probed) {
-      ++counted;
-      only = list;
-    }
-  if (counted == 1 && !probed) {
-    candidates_.reserve(only->size());
-    for (uint32_t e : *only) addCandidate(e, 1);
+  if (skipped + 1 == uses.size()) {
+    // One list counted: its entries in order.
+    const ListUse& only = uses.back();
+    candidates_.reserve(only.record->postings.size());
+    for (uint32_t e : only.record->postings) addCandidate(e, only.times);
     return;
   }
   // h counts the lists that hold an entry; a bit per entry gives them back in
@@ -285,26 +305,21 @@ void SearchEngine::gather(const Query& q, const std::vector<const std::vector<ui
   if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
   if (touchedBits_.size() * 64 < items_.size()) touchedBits_.resize(items_.size() / 64 + 1, 0);
   size_t touched = 0;
-  for (const auto* list : lists) {
-    if (list == probed) continue;
-    for (uint32_t e : *list)
-      if (hitCounts_[e]++ == 0) {
+  for (size_t i = skipped; i < uses.size(); ++i) {
+    const uint8_t times = static_cast<uint8_t>(uses[i].times);
+    for (uint32_t e : uses[i].record->postings) {
+      if (hitCounts_[e] == 0) {
         touchedBits_[e / 64] |= uint64_t{1} << (e % 64);
         ++touched;
       }
+      hitCounts_[e] = static_cast<uint8_t>(hitCounts_[e] + times);
+    }
   }
   candidates_.reserve(touched);
-  // The probed list as a bit per entry: cheaper to mark in one pass than to
-  // search for each candidate.
-  if (probed) {
-    probedBits_.assign(touchedBits_.size(), 0);
-    for (uint32_t e : *probed) probedBits_[e / 64] |= uint64_t{1} << (e % 64);
-  }
-  auto inProbed = [&](uint32_t e) { return (probedBits_[e / 64] >> (e % 64)) & 1; };
   for (size_t w = 0; w < touchedBits_.size() && touched; ++w) {
     for (uint64_t bits = touchedBits_[w]; bits; bits &= bits - 1) {
       const uint32_t e = static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
-      addCandidate(e, hitCounts_[e] + (probed && inProbed(e) ? probedTimes : 0));
+      addCandidate(e, hitCounts_[e]);
       hitCounts_[e] = 0;
       --touched;
     }

@@ -17,11 +17,12 @@
 namespace tallis {
 
 // What the key store reads of the contacts behind its keys (whether the
-// contact still exists, is enabled, has a number, has a call-history weight),
+// contact still exists, is enabled, has a number, has a call-history weight,
+// has a tag),
 // kept by the owner in one byte per dense slot so that scoring touches no record.
 class KeyStoreOwner {
  public:
-  enum : uint8_t { kLive = 1, kEnabled = 2, kHasNumber = 4, kWeighted = 8 };
+  enum : uint8_t { kLive = 1, kEnabled = 2, kHasNumber = 4, kWeighted = 8, kTagged = 16 };
   virtual ~KeyStoreOwner() = default;
   uint8_t slotFlags(int32_t slot) const {
     return slot >= 0 && static_cast<size_t>(slot) < flags_.size() ? flags_[static_cast<size_t>(slot)] : 0;
@@ -54,6 +55,13 @@ bool makeGrams(const char16_t* s, size_t n, bool wrap, size_t maxGrams, std::vec
 struct GramRecord {
   std::u16string gram;
   std::vector<uint32_t> postings;  // entry numbers, ascending, without repeats
+  std::vector<uint64_t> bits;      // a long list's entries as bits; empty for short ones
+
+  bool hasBit(uint32_t entry) const { return entry / 64 < bits.size() && ((bits[entry / 64] >> (entry % 64)) & 1); }
+  void setBit(uint32_t entry) {
+    if (entry / 64 >= bits.size()) bits.resize(entry / 64 + 1, 0);
+    bits[entry / 64] |= uint64_t{1} << (entry % 64);
+  }
 };
 // Order of the ordered gram table: code units from the first, a shorter text first.
 int hashCompareRecord_u16char(const GramRecord& a, const GramRecord& b);
@@ -97,7 +105,7 @@ class SearchEngine {
   int addKey(const ContactIndexRecord& record, const std::u16string& key, int kind);
   int64_t insertKey(const std::u16string& key, int32_t item);
   void addPosting(const Gram& gram, uint32_t entry);
-  const std::vector<uint32_t>* findPostings(const Gram& gram) const;
+  const GramRecord* findPostings(const Gram& gram) const;
   int gramCode(const Gram& gram) const;
   void search(const std::u16string& keyword, size_t maxCount, int minScore, bool requireEnabled,
               bool requireNumber);
@@ -110,10 +118,13 @@ class SearchEngine {
     bool requireNumber;
   };
   bool passes(const Query& q, int32_t slot) const;
-  // Counts the candidates of the lists in score buckets; entries of probed
-  // (when given) count only beside an entry of another list.
-  void gather(const Query& q, const std::vector<const std::vector<uint32_t>*>& lists,
-              const std::vector<uint32_t>* probed, int probedTimes);
+  struct ListUse {
+    const GramRecord* record;
+    int times;  // keyword grams that lead to it
+  };
+  // Counts the candidates of the lists in score buckets; entries of the first
+  // `skipped` lists count only beside an entry of another list.
+  void gather(const Query& q, const std::vector<ListUse>& uses, size_t skipped);
   // Sorts the buckets by score; returns how many candidates that pass the
   // filters score above the given value.
   size_t rankLevels(const Query& q, double above);
@@ -134,7 +145,6 @@ class SearchEngine {
   std::vector<Output> outputs_;
   std::vector<uint8_t> hitCounts_;  // per entry, zero between searches
   std::vector<uint64_t> touchedBits_;
-  std::vector<uint64_t> probedBits_;
   std::vector<uint32_t> bucketSizes_;
   std::vector<uint32_t> bucketPassing_;  // of those, the ones that pass the query's filters
   struct Level { double score; uint32_t bucket; };

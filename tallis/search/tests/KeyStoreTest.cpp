@@ -223,10 +223,10 @@ class KeyStoreAgainstScan : public ::testing::Test, public KeyStoreOwner {
 }  // namespace
 
 TEST_F(KeyStoreAgainstScan, SameCandidatesAsScoringEveryKey) {
-  build(8, 700);
+  build(8, 2500);
   std::mt19937 rng(3);
   int compared = 0;
-  for (int round = 0; round < 600; ++round) {
+  for (int round = 0; round < 400; ++round) {
     // Keywords cut from keys (digits and letters) or made up; limits from a
     // few candidates to more than there are.
     const Key& from = keys[rng() % keys.size()];
@@ -244,5 +244,5 @@ TEST_F(KeyStoreAgainstScan, SameCandidatesAsScoringEveryKey) {
         << "round " << round << " max " << maxCount;
     ++compared;
   }
-  EXPECT_EQ(compared, 600);
+  EXPECT_EQ(compared, 400);
 }
