@@ -99,10 +99,13 @@ void SearchEngine::addPosting(const Gram& gram, uint32_t entry) {
   auto append = [this, entry](GramRecord& record) {
     if (!record.postings.empty() && record.postings.back() == entry) return;
     record.postings.push_back(entry);
+    const int32_t keyLength = items_[entry].keyLength;
+    if (keyLength >= 1 && static_cast<size_t>(keyLength) <= kShortKey)
+      record.shortKeys[static_cast<size_t>(keyLength) - 1].push_back(entry);
     if (!record.bits.empty()) {
       record.setBit(entry);
-    } else if (record.postings.size() >= std::max(kBitsFrom, items_.size() / 16)) {
-      // A long list also keeps a bit per entry (at most half its own size), so
+    } else if (record.postings.size() >= std::max(kBitsFrom, items_.size() / 32)) {
+      // A long list also keeps a bit per entry (no larger than the list), so
       // that a query can test entries against it without walking it.
       for (uint32_t e : record.postings) record.setBit(e);
     }
@@ -112,7 +115,7 @@ void SearchEngine::addPosting(const Gram& gram, uint32_t entry) {
     int32_t& head = head_[static_cast<size_t>(code)];
     if (head < 0) {
       head = static_cast<int32_t>(coded_.size());
-      coded_.push_back({std::u16string(gram.begin(), gram.end()), {}, {}});
+      coded_.push_back({std::u16string(gram.begin(), gram.end()), {}, {}, {}});
     }
     append(coded_[static_cast<size_t>(head)]);
     return;
@@ -120,7 +123,7 @@ void SearchEngine::addPosting(const Gram& gram, uint32_t entry) {
   std::u16string text(gram.begin(), gram.end());
   auto it = std::lower_bound(ordered_.begin(), ordered_.end(), text,
                              [](const GramRecord& r, const std::u16string& g) { return hashCompareStr_u16char(g, r) > 0; });
-  if (it == ordered_.end() || hashCompareStr_u16char(text, *it) != 0) it = ordered_.insert(it, {text, {}, {}});
+  if (it == ordered_.end() || hashCompareStr_u16char(text, *it) != 0) it = ordered_.insert(it, {text, {}, {}, {}});
   append(*it);
 }
 
@@ -235,6 +238,23 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
     return a.record->postings.size() > b.record->postings.size();
   });
   Query q{n, bonus, static_cast<double>(minScore), maxCount, requireEnabled, requireNumber};
+  const bool anyWeighted = owner_ && owner_->weightedCount() > 0;
+
+  // One list met once: every candidate shares one gram, so the shortest keys
+  // score best, one length after another, in entry order. When the shortest
+  // lengths fill the answer, nothing else is looked at.
+  if (uses.size() == 1 && uses[0].times == 1 && (bonus == 0.0 || !anyWeighted)) {
+    for (size_t k = 1; k <= kShortKey && outputs_.size() < maxCount; ++k) {
+      const double score = gramScore(n, 1, static_cast<int32_t>(k), 0.0);
+      for (uint32_t entry : uses[0].record->shortKeys[k - 1]) {
+        if (outputs_.size() >= maxCount) break;
+        if (!passes(q, items_[entry].slot)) continue;
+        if (score >= q.minScore) outputs_.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(score * 1000)});
+      }
+    }
+    if (outputs_.size() >= maxCount) return;
+    outputs_.clear();
+  }
 
   // The longest lists (the keyword's first character, found in most keys, and
   // its commonest pairs) cost the most. Entries found only there share the
@@ -244,25 +264,28 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
   // reach, the rest is never looked at. Otherwise fewer lists are skipped.
   size_t skippable = 0;
   while (skippable + 1 < uses.size() && !uses[skippable].record->bits.empty()) ++skippable;
-  std::vector<size_t> countedSizes(uses.size() + 1, 0);  // postings of uses[j...]
-  for (size_t j = uses.size(); j-- > 0;) countedSizes[j] = countedSizes[j + 1] + uses[j].record->postings.size();
-  const bool anyWeighted = owner_ && owner_->weightedCount() > 0;
-  for (size_t j = skippable; j >= 1; --j) {
-    if (countedSizes[j] < maxCount) continue;  // too few to fill the answer
-    int skippedTimes = 0;
-    for (size_t i = 0; i < j; ++i) skippedTimes += uses[i].times;
-    const double h = skippedTimes;
-    const double bound = (anyWeighted ? bonus : 0.0) + 2.0 * h / (2.0 * (n - h) + 0.2);
-    gather(q, uses, j);
-    if (rankLevels(q, bound) >= maxCount) {
-      walk(q);
-      return;
-    }
-    candidates_.clear();
+  size_t skipped = skippable;
+  for (size_t counted = 0; skipped > 0; --skipped) {
+    for (size_t i = skipped; i < uses.size(); ++i) counted += uses[i].record->postings.size();
+    if (counted >= maxCount) break;  // fewer could not fill the answer
+    counted = 0;
   }
-  gather(q, uses, 0);
-  rankLevels(q, -1.0);
+  const bool marked = skipped > 0;
+  gather(q, uses, skipped);
+  // Each step back counts one more list; the candidates and their buckets so
+  // far stay, since an entry's shared gram count does not depend on how it was
+  // found.
+  while (skipped > 0) {
+    int skippedTimes = 0;
+    for (size_t i = 0; i < skipped; ++i) skippedTimes += uses[i].times;
+    if (rankLevels(q, gramScore(n, skippedTimes, 1, anyWeighted ? bonus : 0.0)) >= maxCount) break;
+    --skipped;
+    extend(q, uses, skipped);
+  }
+  if (skipped == 0) rankLevels(q, -1.0);
   walk(q);
+  if (marked)
+    for (const Candidate& c : candidates_) candidateBits_[c.entry / 64] = 0;
 }
 
 bool SearchEngine::passes(const Query& q, int32_t slot) const {
@@ -270,6 +293,37 @@ bool SearchEngine::passes(const Query& q, int32_t slot) const {
   const uint8_t flags = owner_ ? owner_->slotFlags(slot) : 0;
   return (flags & KeyStoreOwner::kLive) && (!q.requireEnabled || (flags & KeyStoreOwner::kEnabled)) &&
          (!q.requireNumber || (flags & KeyStoreOwner::kHasNumber));
+}
+
+SearchEngine::Candidate SearchEngine::makeCandidate(const Query& q, uint32_t entry, int32_t h) {
+  const Item& item = items_[entry];
+  const int32_t k = item.keyLength;
+  h = std::min(h, k);
+  const bool weighted = q.bonus != 0.0 && owner_ && (owner_->slotFlags(item.slot) & KeyStoreOwner::kWeighted);
+  const uint32_t bucket =
+      static_cast<uint32_t>((static_cast<size_t>(h) * stride_ + static_cast<size_t>(k)) * 2 + (weighted ? 1 : 0));
+  ++bucketSizes_[bucket];
+  if (passes(q, item.slot)) ++bucketPassing_[bucket];
+  return {entry, bucket};
+}
+
+void SearchEngine::extend(const Query& q, const std::vector<ListUse>& uses, size_t list) {
+  const ListUse& added = uses[list];
+  fresh_.clear();
+  for (uint32_t e : added.record->postings) {
+    uint64_t& word = candidateBits_[e / 64];
+    const uint64_t bit = uint64_t{1} << (e % 64);
+    if (word & bit) continue;
+    word |= bit;
+    int32_t h = added.times;
+    for (size_t i = 0; i < list; ++i)
+      if (uses[i].record->hasBit(e)) h += uses[i].times;
+    fresh_.push_back(makeCandidate(q, e, h));
+  }
+  merged_.resize(candidates_.size() + fresh_.size());
+  std::merge(candidates_.begin(), candidates_.end(), fresh_.begin(), fresh_.end(), merged_.begin(),
+             [](const Candidate& a, const Candidate& b) { return a.entry < b.entry; });
+  candidates_.swap(merged_);
 }
 
 void SearchEngine::gather(const Query& q, const std::vector<ListUse>& uses, size_t skipped) {
@@ -280,18 +334,14 @@ void SearchEngine::gather(const Query& q, const std::vector<ListUse>& uses, size
   const size_t bucketCount = (static_cast<size_t>(q.n) + 1) * stride_ * 2;
   bucketSizes_.assign(bucketCount, 0);
   bucketPassing_.assign(bucketCount, 0);
+  // While lists are skipped, candidates are marked so that counting a skipped
+  // list later adds only new ones.
+  if (skipped > 0 && candidateBits_.size() * 64 < items_.size()) candidateBits_.resize(items_.size() / 64 + 1, 0);
   auto addCandidate = [&](uint32_t entry, int32_t h) {
     for (size_t i = 0; i < skipped; ++i)
       if (uses[i].record->hasBit(entry)) h += uses[i].times;
-    const Item& item = items_[entry];
-    const int32_t k = item.keyLength;
-    h = std::min(h, k);
-    const bool weighted = q.bonus != 0.0 && owner_ && (owner_->slotFlags(item.slot) & KeyStoreOwner::kWeighted);
-    const uint32_t bucket = static_cast<uint32_t>((static_cast<size_t>(h) * stride_ + static_cast<size_t>(k)) * 2 +
-                                                  (weighted ? 1 : 0));
-    ++bucketSizes_[bucket];
-    if (passes(q, item.slot)) ++bucketPassing_[bucket];
-    candidates_.push_back({entry, bucket});
+    if (skipped > 0) candidateBits_[entry / 64] |= uint64_t{1} << (entry % 64);
+    candidates_.push_back(makeCandidate(q, entry, h));
   };
   if (skipped + 1 == uses.size()) {
     // One list counted: its entries in order.
@@ -327,17 +377,22 @@ void SearchEngine::gather(const Query& q, const std::vector<ListUse>& uses, size
   }
 }
 
+// Score = bonus + 2h / (2(n - h) + p), p = 0.2k up to k = 10, else 3 + 0.15(k - 10):
+// higher for more shared grams, lower for longer keys.
+double SearchEngine::gramScore(int n, int32_t shared, int32_t keyLength, double bonus) {
+  const double k = static_cast<double>(keyLength);
+  const double h = static_cast<double>(shared);
+  const double p = k <= 10 ? 0.2 * k : 3.0 + 0.15 * (k - 10);
+  return bonus + 2.0 * h / (2.0 * (n - h) + p);  // n - h first: no cancellation
+}
+
 size_t SearchEngine::rankLevels(const Query& q, double above) {
-  // Score = bonus + 2h / (2(n - h) + p), p = 0.2k up to k = 10, else 3 + 0.15(k - 10).
   levels_.clear();
   size_t passingAbove = 0;
   for (uint32_t b = 0; b < bucketSizes_.size(); ++b) {
     if (!bucketSizes_[b]) continue;
-    const double weighted = (b & 1) ? q.bonus : 0.0;
-    const double k = static_cast<double>((b / 2) % stride_);
-    const double h = static_cast<double>((b / 2) / stride_);
-    const double p = k <= 10 ? 0.2 * k : 3.0 + 0.15 * (k - 10);
-    const double score = weighted + 2.0 * h / (2.0 * (q.n - h) + p);  // n - h first: no cancellation
+    const double score = gramScore(q.n, static_cast<int32_t>((b / 2) / stride_),
+                                   static_cast<int32_t>((b / 2) % stride_), (b & 1) ? q.bonus : 0.0);
     levels_.push_back({score, b});
     if (score > above && score >= q.minScore) passingAbove += bucketPassing_[b];
   }

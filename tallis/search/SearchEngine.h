@@ -47,6 +47,9 @@ class KeyStoreOwner {
 
 using Gram = std::array<char16_t, 2>;
 
+// Keys up to this length are also listed by length under each gram.
+constexpr size_t kShortKey = 3;
+
 // Cuts s into two-unit grams (see the key store's description); with wrap the
 // last gram joins the last word's start (or the last character) to the first.
 // At most maxGrams are written; returns false when some were dropped.
@@ -56,6 +59,8 @@ struct GramRecord {
   std::u16string gram;
   std::vector<uint32_t> postings;  // entry numbers, ascending, without repeats
   std::vector<uint64_t> bits;      // a long list's entries as bits; empty for short ones
+  // Entries of keys one, two and three units long, ascending.
+  std::array<std::vector<uint32_t>, 3> shortKeys;
 
   bool hasBit(uint32_t entry) const { return entry / 64 < bits.size() && ((bits[entry / 64] >> (entry % 64)) & 1); }
   void setBit(uint32_t entry) {
@@ -118,6 +123,7 @@ class SearchEngine {
     bool requireNumber;
   };
   bool passes(const Query& q, int32_t slot) const;
+  static double gramScore(int n, int32_t shared, int32_t keyLength, double bonus);
   struct ListUse {
     const GramRecord* record;
     int times;  // keyword grams that lead to it
@@ -125,6 +131,9 @@ class SearchEngine {
   // Counts the candidates of the lists in score buckets; entries of the first
   // `skipped` lists count only beside an entry of another list.
   void gather(const Query& q, const std::vector<ListUse>& uses, size_t skipped);
+  // Counts the skipped list uses[list] too: adds its entries that are not yet candidates.
+  void extend(const Query& q, const std::vector<ListUse>& uses, size_t list);
+  Candidate makeCandidate(const Query& q, uint32_t entry, int32_t h);
   // Sorts the buckets by score; returns how many candidates that pass the
   // filters score above the given value.
   size_t rankLevels(const Query& q, double above);
@@ -145,6 +154,9 @@ class SearchEngine {
   std::vector<Output> outputs_;
   std::vector<uint8_t> hitCounts_;  // per entry, zero between searches
   std::vector<uint64_t> touchedBits_;
+  std::vector<uint64_t> candidateBits_;  // candidates of the current query, while lists are skipped
+  std::vector<Candidate> fresh_;
+  std::vector<Candidate> merged_;
   std::vector<uint32_t> bucketSizes_;
   std::vector<uint32_t> bucketPassing_;  // of those, the ones that pass the query's filters
   struct Level { double score; uint32_t bucket; };

@@ -135,7 +135,7 @@ class KeyStoreAgainstScan : public ::testing::Test, public KeyStoreOwner {
     std::vector<Gram> grams;
   };
 
-  void build(uint32_t seed, size_t contacts) {
+  void build(uint32_t seed, size_t contacts, bool weights) {
     std::mt19937 rng(seed);
     const std::u16string chinese = u"张王单解乐重长朝李明华行曾查";
     const char* syllables[] = {"ka", "ri", "mo", "len", "sa", "tor", "an", "de", "lu", "zel", "ha", "wen"};
@@ -151,7 +151,7 @@ class KeyStoreAgainstScan : public ::testing::Test, public KeyStoreOwner {
         }
       }
       const int32_t id = static_cast<int32_t>(i) + 1;
-      records.push_back(std::make_unique<ContactIndexRecord>(id, name, rng() % 4 == 0 ? 7 : 0, 0, rng() % 6 != 0,
+      records.push_back(std::make_unique<ContactIndexRecord>(id, name, weights && rng() % 4 == 0 ? 7 : 0, 0, rng() % 6 != 0,
                                                              rng() % 5 != 0));
       ContactIndexRecord& record = *records.back();
       record.slot = static_cast<int32_t>(i);
@@ -215,6 +215,28 @@ class KeyStoreAgainstScan : public ::testing::Test, public KeyStoreOwner {
     return out;
   }
 
+  void compareQueries(uint32_t seed, int rounds) {
+    std::mt19937 rng(seed);
+    for (int round = 0; round < rounds; ++round) {
+      // Keywords cut from keys (digits and letters) or made up; limits from a
+      // few candidates to more than there are.
+      const Key& from = keys[rng() % keys.size()];
+      std::u16string keyword;
+      const size_t length = 1 + rng() % 11;
+      if (round % 3 != 2 && !from.text.empty()) {
+        const size_t at = rng() % from.text.size();
+        keyword = from.text.substr(round % 3 ? at : 0, length);
+      }
+      while (keyword.size() < length)
+        keyword += static_cast<char16_t>(rng() % 2 ? u'2' + rng() % 8 : u'a' + rng() % 26);
+      const int maxCount = std::vector<int>{3, 20, 100, 500, 5000}[rng() % 5];
+      const bool requireEnabled = rng() % 2, requireNumber = rng() % 3 == 0;
+      ASSERT_EQ(fromStore(keyword, maxCount, requireEnabled, requireNumber),
+                fromScan(keyword, maxCount, requireEnabled, requireNumber))
+          << "round " << round << " max " << maxCount;
+    }
+  }
+
   SearchEngine store{0, this};
   std::vector<std::unique_ptr<ContactIndexRecord>> records;
   std::vector<Key> keys;
@@ -223,26 +245,11 @@ class KeyStoreAgainstScan : public ::testing::Test, public KeyStoreOwner {
 }  // namespace
 
 TEST_F(KeyStoreAgainstScan, SameCandidatesAsScoringEveryKey) {
-  build(8, 2500);
-  std::mt19937 rng(3);
-  int compared = 0;
-  for (int round = 0; round < 400; ++round) {
-    // Keywords cut from keys (digits and letters) or made up; limits from a
-    // few candidates to more than there are.
-    const Key& from = keys[rng() % keys.size()];
-    std::u16string keyword;
-    const size_t length = 1 + rng() % 11;
-    if (round % 3 != 2 && !from.text.empty()) {
-      const size_t at = rng() % from.text.size();
-      keyword = from.text.substr(round % 3 ? at : 0, length);
-    }
-    while (keyword.size() < length) keyword += static_cast<char16_t>(rng() % 2 ? u'2' + rng() % 8 : u'a' + rng() % 26);
-    const int maxCount = std::vector<int>{3, 20, 100, 500, 5000}[rng() % 5];
-    const bool requireEnabled = rng() % 2, requireNumber = rng() % 3 == 0;
-    ASSERT_EQ(fromStore(keyword, maxCount, requireEnabled, requireNumber),
-              fromScan(keyword, maxCount, requireEnabled, requireNumber))
-        << "round " << round << " max " << maxCount;
-    ++compared;
-  }
-  EXPECT_EQ(compared, 400);
+  build(8, 2500, true);
+  compareQueries(3, 300);
+}
+
+TEST_F(KeyStoreAgainstScan, SameCandidatesWithoutWeights) {
+  build(9, 2500, false);
+  compareQueries(4, 200);
 }
