@@ -3,9 +3,11 @@
 // one of their numbers) and what the number layer makes of the typed text as a number.
 //
 //   dialer_demo [keys...]      e.g. dialer_demo 94 9426 13800138000 01062345678
+// Keys are 0-9 * # + and letters; without arguments a Beijing number is typed.
 //
 // Each argument is typed key by key into an empty dial pad. The device is a fresh
 // temporary folder, removed on exit; the SIM is China Mobile at home in Beijing.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -183,11 +185,27 @@ private:
     std::string home_;
 };
 
+// Keys of the dial pad, and letters for a spelled query.
+bool isKeySequence(const std::string& keys) {
+    if (keys.empty()) return false;
+    for (char c : keys)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '*' && c != '#' && c != '+') return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> keys(argv + 1, argv + argc);
     if (keys.empty()) keys = {"01062345678"};
+    for (const std::string& k : keys) {
+        if (isKeySequence(k)) continue;
+        std::fprintf(stderr,
+                     "dialer_demo: \"%s\" is not a sequence of dial-pad keys (0-9 * # + or letters)\n"
+                     "usage: dialer_demo [keys...]\n",
+                     k.c_str());
+        return 2;
+    }
 
     TemporaryDevice device;
     platform::Carrier carrier;
