@@ -320,10 +320,9 @@ void SearchEngine::extend(const Query& q, const std::vector<ListUse>& uses, size
       if (uses[i].record->hasBit(e)) h += uses[i].times;
     fresh_.push_back(makeCandidate(q, e, h));
   }
-  merged_.resize(candidates_.size() + fresh_.size());
-  std::merge(candidates_.begin(), candidates_.end(), fresh_.begin(), fresh_.end(), merged_.begin(),
-             [](const Candidate& a, const Candidate& b) { return a.entry < b.entry; });
-  candidates_.swap(merged_);
+  // The new candidates follow the others; the walk puts each score's entries in order.
+  candidates_.insert(candidates_.end(), fresh_.begin(), fresh_.end());
+  candidatesInOrder_ = false;
 }
 
 void SearchEngine::gather(const Query& q, const std::vector<ListUse>& uses, size_t skipped) {
@@ -334,6 +333,7 @@ void SearchEngine::gather(const Query& q, const std::vector<ListUse>& uses, size
   const size_t bucketCount = (static_cast<size_t>(q.n) + 1) * stride_ * 2;
   bucketSizes_.assign(bucketCount, 0);
   bucketPassing_.assign(bucketCount, 0);
+  candidatesInOrder_ = true;
   // While lists are skipped, candidates are marked so that counting a skipped
   // list later adds only new ones.
   if (skipped > 0 && candidateBits_.size() * 64 < items_.size()) candidateBits_.resize(items_.size() / 64 + 1, 0);
@@ -425,6 +425,8 @@ void SearchEngine::walk(const Query& q) {
     }
     for (const Candidate& c : candidates_)
       if (int32_t g = groupOf[c.bucket]; g >= 0) groups[static_cast<size_t>(g)].push_back(c.entry);
+    if (!candidatesInOrder_)
+      for (auto& group : groups) std::sort(group.begin(), group.end());
     for (size_t g = 0; g < groups.size(); ++g) {
       const double score = groupScores[g];
       for (uint32_t entry : groups[g]) {

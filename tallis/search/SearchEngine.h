@@ -156,7 +156,7 @@ class SearchEngine {
   std::vector<uint64_t> touchedBits_;
   std::vector<uint64_t> candidateBits_;  // candidates of the current query, while lists are skipped
   std::vector<Candidate> fresh_;
-  std::vector<Candidate> merged_;
+  bool candidatesInOrder_ = true;  // false once skipped lists have added candidates
   std::vector<uint32_t> bucketSizes_;
   std::vector<uint32_t> bucketPassing_;  // of those, the ones that pass the query's filters
   struct Level { double score; uint32_t bucket; };
