@@ -15,6 +15,10 @@ constexpr size_t kKeyGramLimit = 5000 / 3;     // a gram and its separator take 
 constexpr size_t kKeywordGramLimit = 1000 / 3;
 constexpr size_t kMaxKeywordGrams = 9;
 constexpr size_t kBitsFrom = 1024;  // postings before a list keeps bits
+// Past this many keyword grams the answer reaches down to keys that share few
+// of them, and skipping lists costs more than counting them (measured on the
+// benchmark's books).
+constexpr int kMaxGramsForSkipping = 7;
 
 }  // namespace
 
@@ -213,6 +217,25 @@ int SearchEngine::query(const std::u16string& keyword, int maxCount, int minScor
   return outputs_.empty() ? 0 : 1;
 }
 
+bool SearchEngine::passes(const Query& q, int32_t slot) const {
+  return passesFlags(q, owner_ ? owner_->slotFlags(slot) : 0);
+}
+
+// Called for every candidate: kept inline.
+[[gnu::always_inline]] inline SearchEngine::Candidate SearchEngine::makeCandidate(const Query& q, uint32_t entry,
+                                                                                  int32_t h) {
+  const Item& item = items_[entry];
+  const int32_t k = item.keyLength;
+  h = std::min(h, k);
+  const uint8_t flags = owner_ ? owner_->slotFlags(item.slot) : 0;
+  const bool weighted = q.bonus != 0.0 && (flags & KeyStoreOwner::kWeighted);
+  const uint32_t bucket =
+      static_cast<uint32_t>((static_cast<size_t>(h) * stride_ + static_cast<size_t>(k)) * 2 + (weighted ? 1 : 0));
+  ++bucketSizes_[bucket];
+  bucketPassing_[bucket] += passesFlags(q, flags) ? 1 : 0;
+  return {entry, bucket};
+}
+
 void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int minScore, bool requireEnabled,
                           bool requireNumber) {
   const size_t length = keyword.size();
@@ -264,7 +287,7 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
   // reach, the rest is never looked at. Otherwise fewer lists are skipped.
   size_t skippable = 0;
   while (skippable + 1 < uses.size() && !uses[skippable].record->bits.empty()) ++skippable;
-  size_t skipped = skippable;
+  size_t skipped = n <= kMaxGramsForSkipping ? skippable : 0;
   for (size_t counted = 0; skipped > 0; --skipped) {
     for (size_t i = skipped; i < uses.size(); ++i) counted += uses[i].record->postings.size();
     if (counted >= maxCount) break;  // fewer could not fill the answer
@@ -286,25 +309,6 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
   walk(q);
   if (marked)
     for (const Candidate& c : candidates_) candidateBits_[c.entry / 64] = 0;
-}
-
-bool SearchEngine::passes(const Query& q, int32_t slot) const {
-  if (!q.requireEnabled && !q.requireNumber) return true;
-  const uint8_t flags = owner_ ? owner_->slotFlags(slot) : 0;
-  return (flags & KeyStoreOwner::kLive) && (!q.requireEnabled || (flags & KeyStoreOwner::kEnabled)) &&
-         (!q.requireNumber || (flags & KeyStoreOwner::kHasNumber));
-}
-
-SearchEngine::Candidate SearchEngine::makeCandidate(const Query& q, uint32_t entry, int32_t h) {
-  const Item& item = items_[entry];
-  const int32_t k = item.keyLength;
-  h = std::min(h, k);
-  const bool weighted = q.bonus != 0.0 && owner_ && (owner_->slotFlags(item.slot) & KeyStoreOwner::kWeighted);
-  const uint32_t bucket =
-      static_cast<uint32_t>((static_cast<size_t>(h) * stride_ + static_cast<size_t>(k)) * 2 + (weighted ? 1 : 0));
-  ++bucketSizes_[bucket];
-  if (passes(q, item.slot)) ++bucketPassing_[bucket];
-  return {entry, bucket};
 }
 
 void SearchEngine::extend(const Query& q, const std::vector<ListUse>& uses, size_t list) {

@@ -123,6 +123,11 @@ class SearchEngine {
     bool requireNumber;
   };
   bool passes(const Query& q, int32_t slot) const;
+  static bool passesFlags(const Query& q, uint8_t flags) {
+    if (!q.requireEnabled && !q.requireNumber) return true;
+    return (flags & KeyStoreOwner::kLive) && (!q.requireEnabled || (flags & KeyStoreOwner::kEnabled)) &&
+           (!q.requireNumber || (flags & KeyStoreOwner::kHasNumber));
+  }
   static double gramScore(int n, int32_t shared, int32_t keyLength, double bonus);
   struct ListUse {
     const GramRecord* record;
