@@ -91,7 +91,7 @@ int vl_node_at(vl_walk *w, int64_t x, uint32_t *label) {
         vl_walk_fail(w, VL_ERR_MALFORMED);
         return 0;
     }
-    *label = vl_io_read_bits(a->io, a->labels_bit + x * a->label_width, a->label_width);
+    *label = vl_io_read_field(a->io, a->labels_bit + x * a->label_width, a->label_width);
     if (vl_io_failed(a->io)) {
         vl_walk_fail(w, VL_ERR_MALFORMED);
         return 0;
@@ -130,8 +130,8 @@ bool decode(vl_walk *w, int64_t x, uint32_t label, vl_node *n) {
             return false;
         }
         int64_t at = a->records_bit + index * (a->skip_width + a->count_width);
-        n->skip = vl_io_read_bits(a->io, at, a->skip_width);
-        n->count = vl_io_read_bits(a->io, at + a->skip_width, a->count_width);
+        n->skip = vl_io_read_field(a->io, at, a->skip_width);
+        n->count = vl_io_read_field(a->io, at + a->skip_width, a->count_width);
         if (vl_io_failed(a->io)) {
             vl_walk_fail(w, VL_ERR_MALFORMED);
             return false;
@@ -147,7 +147,7 @@ bool jump_of(vl_walk *w, uint32_t label, int64_t *target, int64_t *run) {
         vl_walk_fail(w, VL_ERR_MALFORMED);
         return false;
     }
-    *target = vl_io_read_bits(a->io, a->jumps_bit + j * a->jump_width, a->jump_width);
+    *target = vl_io_read_field(a->io, a->jumps_bit + j * a->jump_width, a->jump_width);
     int64_t lo = 0, hi = a->bound_count;
     while (lo < hi) {
         int64_t mid = (lo + hi) / 2;

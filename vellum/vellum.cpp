@@ -266,22 +266,40 @@ void run_round(Search *c) {
     s->resumable = s->save_attempts <= VL_MAX_SAVED;
 }
 
+// Readies a slot for a new query; its key storage and queue buffer are kept.
+void reset_slot(vl_query_slot *s) {
+    s->in_use = 0;
+    s->started = 0;
+    s->finished = 0;
+    s->limit_lifted = 0;
+    s->saved_count = 0;
+    s->save_attempts = 0;
+    s->queue.count = 0;
+}
+
 vl_query_slot *take_slot(vl_handle *h, const vl_query_request *q, int *err) {
+    // The slot of an earlier query is reused for the new one.
+    vl_query_slot *s = nullptr;
     for (int i = 0; i < VL_SLOTS; ++i) {
         if (h->slots[i] && h->slots[i]->in_use) {
             if (h->slots[i]->query_id == q->query_id) return h->slots[i];
-            free_slot(h->slots[i]);
+            if (s) free_slot(h->slots[i]);
+            else s = h->slots[i];
             h->slots[i] = nullptr;
         }
     }
-    vl_query_slot *s = static_cast<vl_query_slot *>(vl_calloc(sizeof(vl_query_slot)));
-    if (!s) {
-        *err = VL_ERR_LIMIT;
-        return nullptr;
+    if (s) {
+        reset_slot(s);
+    } else {
+        s = static_cast<vl_query_slot *>(vl_calloc(sizeof(vl_query_slot)));
+        if (!s) {
+            *err = VL_ERR_LIMIT;
+            return nullptr;
+        }
     }
     *err = vl_convert_charset_map(&h->primary, q, &s->kc);
     if (*err != VL_OK) {
-        vl_free(s);
+        free_slot(s);
         return nullptr;
     }
     s->in_use = 1;

@@ -35,6 +35,20 @@ struct vl_io {
     int failed;
 };
 
+/* vl_io_read_bits for the fields of the automata (at most 25 bits): a buffer in
+ * memory is read in place here; anything else, and a field within four bytes of
+ * the buffer's end, goes through vl_io_read_bits with its checks. */
+static inline uint32_t vl_io_read_field(vl_io *io, int64_t bit_position, int width) {
+    const vl_data_source *s = io->source;
+    if (s->kind == VL_SOURCE_MEMORY && s->handle && width > 0 && width <= 25 && bit_position >= 0 &&
+        bit_position / 8 <= s->length - io->base - 4) {
+        const uint8_t *p = (const uint8_t *)s->handle + io->base + bit_position / 8;
+        uint32_t v = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+        return (v >> (bit_position % 8)) & ((UINT32_C(1) << width) - 1);
+    }
+    return vl_io_read_bits(io, bit_position, width);
+}
+
 /* Reads from a source at an absolute byte position; returns the bytes read. */
 int64_t vl_source_read(vl_data_source *source, void *dst, int64_t length, int64_t position);
 /* The bytes of a page through the cache; *valid is how many of them the source holds. NULL on failure. */
@@ -144,8 +158,10 @@ typedef struct vl_saved_state {
 /* The key converted to sorted symbol lists. */
 typedef struct vl_real_kc {
     int positions;
-    uint16_t *symbols[VL_MAX_POSITIONS];
+    uint16_t *symbols[VL_MAX_POSITIONS]; /* into storage */
     int keys_size[VL_MAX_POSITIONS];
+    uint16_t *storage; /* every position's symbols; kept for the next key */
+    int storage_capacity;
 } vl_real_kc;
 
 typedef struct vl_query_slot {
@@ -195,6 +211,8 @@ struct vl_handle {
 };
 
 /* query_manager */
+/* Converts the query's key into kc, reusing kc's storage (kc starts zeroed or
+ * holds an earlier key). On failure kc holds no positions. */
 int vl_convert_charset_map(const vl_automaton *a, const vl_query_request *q, vl_real_kc *kc);
 void vl_real_kc_free(vl_real_kc *kc);
 int vl_kc_contains(const vl_real_kc *kc, int position, int symbol);

@@ -12,6 +12,8 @@ namespace tallis {
 namespace {
 
 constexpr size_t kMaxKeyLength = 20;
+// Largest data file held in memory whole (the generated one is about 330 KB).
+constexpr int64_t kMaxInMemoryLength = int64_t(64) << 20;
 
 struct Store {
     std::mutex mutex;
@@ -89,8 +91,24 @@ vl_handle* openAttributionData(FILE* file) {
     const int64_t length = vl_file_seek(source, 0, 2);
     vl_file_seek(source, 0, 0);
     source->length = length < 0 ? 0 : length;
+    // The data is read whole into memory once: queries then read their bit
+    // fields in place instead of seeking the stream on every page miss. A file
+    // too large for that is read through the library's page cache.
+    void* buffer = nullptr;
+    if (length > 0 && length <= kMaxInMemoryLength) {
+        buffer = vl_calloc(static_cast<size_t>(length));
+        if (buffer && std::fread(buffer, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length)) {
+            source->kind = VL_SOURCE_MEMORY;
+            source->handle = buffer;
+        } else {
+            vl_free(buffer);
+            buffer = nullptr;
+            vl_file_seek(source, 0, 0);
+        }
+    }
     s.handle = length > 0 ? vl_open(source, 1) : nullptr;
     if (!s.handle) {
+        vl_free(buffer);
         vl_free(source);
         return nullptr;
     }
@@ -104,6 +122,7 @@ void closeAttributionData() {
     if (!s.handle) return;
     vl_close(s.handle);
     s.handle = nullptr;
+    if (s.source->kind == VL_SOURCE_MEMORY) vl_free(s.source->handle);
     vl_free(s.source);
     s.source = nullptr;
 }

@@ -19,21 +19,42 @@ std::vector<datafile_writer::Record> sampleRecords() {
     return r;
 }
 
-// Opens the bytes and runs a few queries; returns whether the open succeeded.
-bool exercise(const std::vector<uint8_t>& bytes, int* errors = nullptr) {
-    OpenFile file(bytes);
-    if (!file.handle) return false;
+struct Outcome {
+    bool opened = false;
+    std::vector<std::vector<std::string>> texts;
+    std::vector<int> codes;
+};
+
+Outcome queryAll(const std::vector<uint8_t>& bytes, Backing backing) {
+    Outcome out;
+    OpenFile file(bytes, {}, backing);
+    if (!file.handle) return out;
+    out.opened = true;
     const Query queries[] = {{u"1381", 1, 0, 5, 1}, {u"13", 0, 0, 5, 2}, {u"13812", 0, 1, 5, 3}};
     for (const Query& q : queries) {
         int rc = VL_OK;
-        run(file.handle, q, &rc);
+        out.texts.push_back(texts(run(file.handle, q, &rc)));
+        out.codes.push_back(rc);
+    }
+    int rc = VL_OK;
+    out.texts.push_back(runCallback(file.handle, Query{u"138123", 1, 0, 2, 4}, &rc));
+    out.codes.push_back(rc);
+    return out;
+}
+
+// Opens the bytes through a stream and from memory and runs a few queries on
+// each: both answer alike. Returns whether the open succeeded.
+bool exercise(const std::vector<uint8_t>& bytes, int* errors = nullptr) {
+    const Outcome stream = queryAll(bytes, Backing::Stream);
+    const Outcome memory = queryAll(bytes, Backing::Memory);
+    EXPECT_EQ(stream.opened, memory.opened);
+    EXPECT_EQ(stream.texts, memory.texts);
+    EXPECT_EQ(stream.codes, memory.codes);
+    for (int rc : stream.codes) {
         if (rc != VL_OK && errors) ++*errors;
         EXPECT_TRUE(rc == VL_OK || rc == VL_ERR_MALFORMED || rc == VL_ERR_LIMIT) << rc;
     }
-    int rc = VL_OK;
-    runCallback(file.handle, Query{u"138123", 1, 0, 2, 4}, &rc);
-    EXPECT_TRUE(rc == VL_OK || rc == VL_ERR_MALFORMED || rc == VL_ERR_LIMIT) << rc;
-    return true;
+    return stream.opened;
 }
 
 TEST(MalformedFile, EveryTruncationIsRefusedOrAnswered) {
