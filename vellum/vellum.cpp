@@ -129,7 +129,7 @@ void save(Search *c, const vl_cursor *cur, int depth, int plen, int64_t entry, i
         memcpy(st->path, s->path, size_t(plen));
         st->plen = plen;
         st->depth = depth;
-        st->cur = *cur;
+        vl_cursor_copy(&st->cur, cur);
         st->entry = entry;
         st->edited = edited;
         st->swap_pos = swap_pos;
@@ -239,7 +239,17 @@ void run_round(Search *c) {
     if (s->started && s->resumable) {
         vl_saved_state states[VL_MAX_SAVED];
         int count = s->saved_count;
-        memcpy(states, s->saved, sizeof(vl_saved_state) * size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const vl_saved_state *from = &s->saved[i];
+            vl_saved_state *to = &states[i];
+            memcpy(to->path, from->path, size_t(from->plen));
+            to->plen = from->plen;
+            to->depth = from->depth;
+            vl_cursor_copy(&to->cur, &from->cur);
+            to->entry = from->entry;
+            to->edited = from->edited;
+            to->swap_pos = from->swap_pos;
+        }
         s->saved_count = 0;
         s->save_attempts = 0;
         for (int i = 0; i < count && !c->w->error; ++i) {
@@ -257,7 +267,7 @@ void run_round(Search *c) {
         s->saved_count = 0;
         s->save_attempts = 0;
         vl_cursor root;
-        memset(&root, 0, sizeof(root));
+        vl_cursor_root(&root);
         vl_node n;
         if (vl_cursor_resolve(c->w, &root, &n)) search_node(c, &root, &n, Walk{0, 0, 0, 0, -1, 0, 0});
     }

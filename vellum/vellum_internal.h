@@ -54,6 +54,22 @@ int64_t vl_source_read(vl_data_source *source, void *dst, int64_t length, int64_
 /* The bytes of a page through the cache; *valid is how many of them the source holds. NULL on failure. */
 const uint8_t *vl_io_cache_page(vl_io_cache *cache, vl_data_source *source, int64_t page, int *valid);
 
+/* A node label decoded ahead (see vl_automaton). */
+enum { VL_LABEL_TERMINAL = 1, VL_LABEL_LEAF = 2, VL_LABEL_RECORD = 4, VL_LABEL_BAD = 8 };
+typedef struct vl_label_info {
+    uint32_t skip, count;
+    uint16_t symbol;
+    uint8_t flags;
+} vl_label_info;
+
+typedef struct vl_jump_info {
+    uint32_t target, run;
+} vl_jump_info;
+
+/* Automata with at most this many node labels (or jump targets) have them
+ * decoded once at load, in place of decoding them at every node visited. */
+enum { VL_DECODED_TABLE_MAX = 65536 };
+
 /* A bit-packed automaton (the primary one or the value dictionary). */
 typedef struct vl_automaton {
     vl_io *io;
@@ -65,6 +81,10 @@ typedef struct vl_automaton {
     int64_t records_bit, jumps_bit, labels_bit;
     int64_t node_count;
     int skip_width, count_width, jump_width, label_width;
+    vl_label_info *label_info; /* labels below label_info_count, or NULL */
+    int64_t label_info_count;
+    vl_jump_info *jump_info; /* jump indexes below jump_info_count, or NULL */
+    int64_t jump_info_count;
 } vl_automaton;
 
 /* A node of an automaton, decoded from its label. */
@@ -92,6 +112,22 @@ typedef struct vl_cursor {
     int64_t c;
     vl_retstack rs;
 } vl_cursor;
+
+/* Copies a cursor with only the live entries of its return stack. */
+static inline void vl_cursor_copy(vl_cursor *dst, const vl_cursor *src) {
+    dst->x = src->x;
+    dst->c = src->c;
+    int top = src->rs.top < 0 ? 0 : src->rs.top > VL_RETSTACK_SIZE ? VL_RETSTACK_SIZE : src->rs.top;
+    dst->rs.top = src->rs.top;
+    for (int i = 0; i < top; ++i) dst->rs.e[i] = src->rs.e[i];
+}
+
+/* A cursor on the root with an empty return stack. */
+static inline void vl_cursor_root(vl_cursor *cur) {
+    cur->x = 0;
+    cur->c = 0;
+    cur->rs.top = 0;
+}
 
 /* Shared by every walk of one call: failure and the work budget. */
 typedef struct vl_walk {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "vellum/vellum.h"
 
@@ -25,9 +27,15 @@ struct Store {
     unsigned counter = 0;
     std::map<std::string, std::string>* current = nullptr;
     // Entry texts already merged in the running query: the library hands an
-    // entry whose key equals the whole query key over twice.
-    std::set<std::string> seen;
+    // entry whose key equals the whole query key over twice. Kept between
+    // queries so that their buffers are reused.
+    std::vector<std::string> seen;
+    size_t seenCount = 0;
+    // Further texts of a query that matches unusually many entries.
+    std::set<std::string> seenMore;
 };
+
+constexpr size_t kSeenInline = 32;
 
 // Never destroyed: queries may still run while the process exits.
 Store& store() {
@@ -39,42 +47,48 @@ Store& store() {
 void collector(void*, const char* text) {
     Store& s = store();
     if (!s.current || !text) return;
-    if (!s.seen.insert(text).second) return;
+    for (size_t i = 0; i < s.seenCount; ++i)
+        if (s.seen[i] == text) return;
+    if (s.seenCount < kSeenInline) {
+        if (s.seenCount == s.seen.size()) s.seen.emplace_back();
+        s.seen[s.seenCount++].assign(text);
+    } else if (!s.seenMore.insert(text).second) {
+        return;
+    }
     collectAttributionItems(text, *s.current);
 }
 
-void mergeItem(const std::string& item, std::map<std::string, std::string>& items) {
+void mergeItem(std::string_view item, std::map<std::string, std::string>& items) {
     const size_t colon = item.find(':');
-    if (colon == std::string::npos) return;
+    if (colon == std::string_view::npos) return;
     size_t start = item.find_first_not_of('+');
-    if (start == std::string::npos) start = 0;
-    std::string name = item.substr(start, colon - start);
-    std::string value = item.substr(colon + 1);
-    auto [it, inserted] = items.emplace(std::move(name), value);
+    if (start == std::string_view::npos) start = 0;
+    const std::string_view value = item.substr(colon + 1);
+    auto [it, inserted] = items.try_emplace(std::string(item.substr(start, colon - start)), value);
     if (inserted) return;
     if (start > 0)
-        it->second += value;
+        it->second.append(value);
     else
-        it->second = std::move(value);
+        it->second.assign(value);
 }
 
 }  // namespace
 
 void collectAttributionItems(const char* entryText, std::map<std::string, std::string>& items) {
     if (!entryText) return;
-    std::string item;
+    // Every "#" or ";" ends an item (also an empty one); the last item counts
+    // only when it is not empty; the first item is the key.
     bool first = true;
+    const char* begin = entryText;
     for (const char* p = entryText;; ++p) {
         const bool end = *p == '\0';
         if (end || *p == '#' || *p == ';') {
-            if (!end || !item.empty()) {
-                if (!first) mergeItem(item, items);
+            if (!end || p != begin) {
+                if (!first) mergeItem(std::string_view(begin, static_cast<size_t>(p - begin)), items);
                 first = false;
             }
-            item.clear();
             if (end) break;
-        } else {
-            item += *p;
+            begin = p + 1;
         }
     }
 }
@@ -161,11 +175,12 @@ bool queryNumberAttribution(const std::string& number, AttrResult& result) {
     s.result.count = 0;
     s.result.records = s.storage;
     s.current = &result.items;
-    s.seen.clear();
+    s.seenCount = 0;
     vl_query(s.handle, &s.request, &s.result);
     for (auto& record : s.storage) vl_free_items(&record);
     s.current = nullptr;
-    s.seen.clear();
+    s.seenCount = 0;
+    s.seenMore.clear();
     return !result.items.empty();
 }
 
