@@ -14,6 +14,8 @@ void build_tables(vl_automaton *a);
 
 extern "C" {
 
+int vl_decoded_table_max = 65536;
+
 void vl_walk_fail(vl_walk *w, int code) {
     if (!w->error) w->error = code;
 }
@@ -100,7 +102,7 @@ int vl_node_at(vl_walk *w, int64_t x, uint32_t *label) {
         return 0;
     }
     *label = vl_io_read_field(a->io, a->labels_bit + x * a->label_width, a->label_width);
-    if (vl_io_failed(a->io)) {
+    if (a->io->failed) {
         vl_walk_fail(w, VL_ERR_MALFORMED);
         return 0;
     }
@@ -140,7 +142,7 @@ bool decode_read(vl_walk *w, int64_t x, uint32_t label, vl_node *n) {
         int64_t at = a->records_bit + index * (a->skip_width + a->count_width);
         n->skip = vl_io_read_field(a->io, at, a->skip_width);
         n->count = vl_io_read_field(a->io, at + a->skip_width, a->count_width);
-        if (vl_io_failed(a->io)) {
+        if (a->io->failed) {
             vl_walk_fail(w, VL_ERR_MALFORMED);
             return false;
         }
@@ -163,7 +165,7 @@ bool jump_read(vl_walk *w, uint32_t label, int64_t *target, int64_t *run) {
         else hi = mid;
     }
     *run = lo;
-    if (vl_io_failed(a->io)) {
+    if (a->io->failed) {
         vl_walk_fail(w, VL_ERR_MALFORMED);
         return false;
     }
@@ -248,7 +250,7 @@ int64_t chain_count(vl_walk *w, int64_t p, int depth) {
 void build_tables(vl_automaton *a) {
     const uint32_t *p = a->params;
     const int64_t labels = p[VL_P_FIRST_JUMP], jumps = p[VL_P_JUMP_COUNT];
-    if (labels > VL_DECODED_TABLE_MAX || jumps > VL_DECODED_TABLE_MAX) return;
+    if (labels > vl_decoded_table_max || jumps > vl_decoded_table_max) return;
     const int was_failed = vl_io_failed(a->io);
     vl_label_info *info = static_cast<vl_label_info *>(vl_calloc(sizeof(vl_label_info) * size_t(labels + 1)));
     vl_jump_info *jump = static_cast<vl_jump_info *>(vl_calloc(sizeof(vl_jump_info) * size_t(jumps + 1)));

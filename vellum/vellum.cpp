@@ -143,7 +143,7 @@ struct Walk {
     int edited, swap_pos, sep_taken, has_sep;
 };
 
-void search_node(Search *c, const vl_cursor *cur, const vl_node *n, Walk at);
+void search_node(Search *c, const vl_cursor *cur, const vl_node *n, const Walk &at);
 
 void enter(Search *c, const vl_cursor *cur, const vl_node *n, Walk at) {
     if (at.plen >= VL_MAX_PATH) {
@@ -157,7 +157,7 @@ void enter(Search *c, const vl_cursor *cur, const vl_node *n, Walk at) {
 }
 
 // Depth-first walk from a node whose symbol is on the path; depth counts key positions.
-void search_node(Search *c, const vl_cursor *cur, const vl_node *n, Walk at) {
+void search_node(Search *c, const vl_cursor *cur, const vl_node *n, const Walk &at) {
     vl_query_slot *s = c->s;
     vl_walk *w = c->w;
     if (w->error) return;

@@ -66,9 +66,10 @@ typedef struct vl_jump_info {
     uint32_t target, run;
 } vl_jump_info;
 
-/* Automata with at most this many node labels (or jump targets) have them
- * decoded once at load, in place of decoding them at every node visited. */
-enum { VL_DECODED_TABLE_MAX = 65536 };
+/* Automata with at most this many node labels (and jump targets) have them
+ * decoded once at load, in place of decoding them at every node visited.
+ * Tests lower it to compare both ways of reading a file. */
+extern int vl_decoded_table_max;
 
 /* A bit-packed automaton (the primary one or the value dictionary). */
 typedef struct vl_automaton {

@@ -159,9 +159,10 @@ bool queryNumberAttribution(const std::string& number, AttrResult& result) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
     if (!s.handle) return false;
-    std::memset(&s.request, 0, sizeof(s.request));
+    // The library reads only the first n positions of the request.
     std::memset(s.storage, 0, sizeof(s.storage));
     s.request.positions = static_cast<int>(n);
+    s.request.type_mask = 0;
     for (size_t i = 0; i < n; ++i) {
         s.request.alternatives[i] = &key[i];
         s.request.keys_size[i] = 1;

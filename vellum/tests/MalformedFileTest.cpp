@@ -1,6 +1,7 @@
 // Truncated, corrupted and hostile files are refused by vl_open or vl_query with
 // an error, never by a crash or a read out of bounds (the sanitizers watch).
 #include "VellumTestSupport.h"
+#include "vellum/vellum_internal.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -42,14 +43,25 @@ Outcome queryAll(const std::vector<uint8_t>& bytes, Backing backing) {
     return out;
 }
 
-// Opens the bytes through a stream and from memory and runs a few queries on
-// each: both answer alike. Returns whether the open succeeded.
+// Labels decoded from the file at every visit, not from tables made at load.
+Outcome queryWithoutTables(const std::vector<uint8_t>& bytes) {
+    const int saved = vl_decoded_table_max;
+    vl_decoded_table_max = 0;
+    Outcome out = queryAll(bytes, Backing::Memory);
+    vl_decoded_table_max = saved;
+    return out;
+}
+
+// Opens the bytes through a stream and from memory, with and without decoded
+// label tables, and runs a few queries on each: all answer alike. Returns
+// whether the open succeeded.
 bool exercise(const std::vector<uint8_t>& bytes, int* errors = nullptr) {
     const Outcome stream = queryAll(bytes, Backing::Stream);
-    const Outcome memory = queryAll(bytes, Backing::Memory);
-    EXPECT_EQ(stream.opened, memory.opened);
-    EXPECT_EQ(stream.texts, memory.texts);
-    EXPECT_EQ(stream.codes, memory.codes);
+    for (const Outcome& other : {queryAll(bytes, Backing::Memory), queryWithoutTables(bytes)}) {
+        EXPECT_EQ(stream.opened, other.opened);
+        EXPECT_EQ(stream.texts, other.texts);
+        EXPECT_EQ(stream.codes, other.codes);
+    }
     for (int rc : stream.codes) {
         if (rc != VL_OK && errors) ++*errors;
         EXPECT_TRUE(rc == VL_OK || rc == VL_ERR_MALFORMED || rc == VL_ERR_LIMIT) << rc;
