@@ -99,18 +99,6 @@ int vl_convert_charset_map(const vl_automaton *a, const vl_query_request *q, vl_
     return VL_OK;
 }
 
-int vl_kc_contains(const vl_real_kc *kc, int position, int symbol) {
-    if (position < 0 || position >= kc->positions) return 0;
-    const uint16_t *s = kc->symbols[position];
-    int lo = 0, hi = kc->keys_size[position];
-    while (lo < hi) {
-        int mid = (lo + hi) / 2;
-        if (s[mid] < symbol) lo = mid + 1;
-        else hi = mid;
-    }
-    return lo < kc->keys_size[position] && s[lo] == symbol;
-}
-
 int vl_queue_push(vl_result_queue *q, const char *text, int entry, int key_length) {
     if (q->count >= VL_MAX_RESULTS_QUEUED) return 0;
     if (q->count == q->capacity) {

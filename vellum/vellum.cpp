@@ -156,6 +156,31 @@ void enter(Search *c, const vl_cursor *cur, const vl_node *n, Walk at) {
     search_node(c, cur, n, at);
 }
 
+// Reports every stored string of the subtree of n (its symbol on the path at
+// plen - 1) in pre-order: the walk below a key's separator once nothing can
+// stop it any more (see search_node).
+void report_subtree(Search *c, const vl_cursor *cur, const vl_node *n, int plen, int64_t entry) {
+    vl_walk *w = c->w;
+    if (w->error) return;
+    if (n->terminal) report(c, plen, entry);
+    vl_cursor ch;
+    if (w->error || !vl_cursor_enter(w, cur, n, &ch)) return;
+    entry += n->terminal ? 1 : 0;
+    for (;;) {
+        vl_node cn;
+        if (!vl_cursor_resolve(w, &ch, &cn)) break;
+        if (plen >= VL_MAX_PATH) {
+            vl_walk_fail(w, VL_ERR_MALFORMED);
+            break;
+        }
+        c->s->path[plen] = uint8_t(cn.symbol);
+        report_subtree(c, &ch, &cn, plen + 1, entry);
+        if (w->error) break;
+        if (cn.has_record) entry += cn.count;
+        if (!vl_cursor_next(w, &ch, &cn)) break;
+    }
+}
+
 // Depth-first walk from a node whose symbol is on the path; depth counts key positions.
 void search_node(Search *c, const vl_cursor *cur, const vl_node *n, const Walk &at) {
     vl_query_slot *s = c->s;
@@ -167,6 +192,15 @@ void search_node(Search *c, const vl_cursor *cur, const vl_node *n, const Walk &
         !s->limit_lifted) {
         s->limit_lifted = 1;
         lifted_here = 1;
+    }
+    // Below a separator with the depth limit lifted, past the key and reporting,
+    // with no edit left to try, every node is entered and every terminal one
+    // reported: the plain walk does just that, with less work per node.
+    if (at.has_sep && s->limit_lifted && at.swap_pos < 0 && (at.sep_taken || d >= s->report_depth) &&
+        (at.sep_taken || d >= s->kc.positions) && !(s->fuzzy && !at.edited && !at.sep_taken)) {
+        report_subtree(c, cur, n, at.plen, at.entry);
+        if (lifted_here) s->limit_lifted = 0;
+        return;
     }
     if (d >= s->report_depth || at.sep_taken) {
         if (n->terminal) report(c, at.plen, at.entry);

@@ -40,11 +40,11 @@ struct vl_io {
  * the buffer's end, goes through vl_io_read_bits with its checks. */
 static inline uint32_t vl_io_read_field(vl_io *io, int64_t bit_position, int width) {
     const vl_data_source *s = io->source;
-    if (s->kind == VL_SOURCE_MEMORY && s->handle && width > 0 && width <= 25 && bit_position >= 0 &&
-        bit_position / 8 <= s->length - io->base - 4) {
-        const uint8_t *p = (const uint8_t *)s->handle + io->base + bit_position / 8;
+    if (s->kind == VL_SOURCE_MEMORY && s->handle && (unsigned)width <= 25u && bit_position >= 0 &&
+        (bit_position >> 3) <= s->length - io->base - 4) {
+        const uint8_t *p = (const uint8_t *)s->handle + io->base + (bit_position >> 3);
         uint32_t v = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-        return (v >> (bit_position % 8)) & ((UINT32_C(1) << width) - 1);
+        return (v >> (bit_position & 7)) & ((UINT32_C(1) << width) - 1);
     }
     return vl_io_read_bits(io, bit_position, width);
 }
@@ -252,7 +252,18 @@ struct vl_handle {
  * holds an earlier key). On failure kc holds no positions. */
 int vl_convert_charset_map(const vl_automaton *a, const vl_query_request *q, vl_real_kc *kc);
 void vl_real_kc_free(vl_real_kc *kc);
-int vl_kc_contains(const vl_real_kc *kc, int position, int symbol);
+/* Whether position accepts symbol (binary search of its sorted symbols). */
+static inline int vl_kc_contains(const vl_real_kc *kc, int position, int symbol) {
+    if (position < 0 || position >= kc->positions) return 0;
+    const uint16_t *s = kc->symbols[position];
+    int lo = 0, hi = kc->keys_size[position];
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (s[mid] < symbol) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo < kc->keys_size[position] && s[lo] == symbol;
+}
 /* Returns 0 when the queue is full and the result was dropped. */
 int vl_queue_push(vl_result_queue *q, const char *text, int entry, int key_length);
 void vl_queue_free(vl_result_queue *q);
