@@ -396,22 +396,24 @@ int vl_string_by_rank(vl_walk *w, int64_t rank, uint8_t *syms, int max) {
 int vl_symbols_to_utf8(const vl_automaton *a, const uint8_t *syms, int count, char *out, int max) {
     int len = 0;
     bool full = false;
-    for (int i = 0; i < count && !full; ++i) {
-        char buf[3];
-        int n;
-        if (a->symbol_count == 256) {
-            buf[0] = char(syms[i]);
-            n = 1;
-        } else {
+    if (a->symbol_count == 256) {
+        // Symbols are the UTF-8 bytes themselves.
+        len = count < max - 1 ? count : max - 1;
+        if (len < 0) len = 0;
+        for (int i = 0; i < len; ++i) out[i] = char(syms[i]);
+        full = count > len;
+    } else {
+        for (int i = 0; i < count; ++i) {
             if (syms[i] >= a->symbol_count) return -1;
-            n = vl_utf8_encode(a->charmap[syms[i]], buf);
+            char buf[3];
+            int n = vl_utf8_encode(a->charmap[syms[i]], buf);
+            if (len + n > max - 1) {
+                full = true;
+                break;
+            }
+            for (int k = 0; k < n; ++k) out[len + k] = buf[k];
+            len += n;
         }
-        if (len + n > max - 1) {
-            full = true;
-            break;
-        }
-        memcpy(out + len, buf, size_t(n));
-        len += n;
     }
     if (full && a->symbol_count == 256) {
         // Cut before an incomplete character.
