@@ -6,4 +6,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDIALER_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
-echo "Nothing to run yet."
+# The dial pad over a sample address book; arguments are dial-pad key sequences.
+exec "$build/tools/dialer_demo/dialer_demo" "$@"

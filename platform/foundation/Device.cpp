@@ -6,6 +6,9 @@
 #ifndef DIALER_DEFAULT_RESOURCES_DIR
 #define DIALER_DEFAULT_RESOURCES_DIR "resources"
 #endif
+#ifndef DIALER_DEFAULT_PACKAGE_DATA_DIR
+#define DIALER_DEFAULT_PACKAGE_DATA_DIR "generated"
+#endif
 
 namespace platform {
 
@@ -18,6 +21,7 @@ struct Settings {
     std::string identifier = "6F1A2B3C-4D5E-4F60-8172-93A4B5C6D7E8";
     std::string homeDirectory;
     std::string resourcesDirectory;
+    std::string packageDataDirectory;
     std::string bundleIdentifier = "com.dialer.app";
     std::string timeZoneName = "Asia/Shanghai";
     std::string localeIdentifier = "zh_CN";
@@ -34,6 +38,11 @@ std::string defaultResources() {
     if (const char* d = std::getenv("DIALER_RESOURCES_DIR"); d && *d) return d;
     if (const char* d = std::getenv("DIALER_SOURCE_DIR"); d && *d) return std::string(d) + "/resources";
     return DIALER_DEFAULT_RESOURCES_DIR;
+}
+
+std::string defaultPackageData() {
+    if (const char* d = std::getenv("DIALER_PACKAGE_DATA_DIR"); d && *d) return d;
+    return DIALER_DEFAULT_PACKAGE_DATA_DIR;
 }
 
 std::mutex g_mutex;
@@ -79,6 +88,12 @@ std::string Device::resourcesDirectory() {
     return settings().resourcesDirectory;
 }
 void Device::setResourcesDirectory(const std::string& v) { set(&Settings::resourcesDirectory, v); }
+std::string Device::packageDataDirectory() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (settings().packageDataDirectory.empty()) settings().packageDataDirectory = defaultPackageData();
+    return settings().packageDataDirectory;
+}
+void Device::setPackageDataDirectory(const std::string& v) { set(&Settings::packageDataDirectory, v); }
 
 std::string Device::bundleIdentifier() { return get(&Settings::bundleIdentifier); }
 void Device::setBundleIdentifier(const std::string& v) { set(&Settings::bundleIdentifier, v); }

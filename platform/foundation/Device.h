@@ -37,6 +37,11 @@ public:
     // The application package; default $DIALER_RESOURCES_DIR, else the source tree's resources/.
     static std::string resourcesDirectory();
     static void setResourcesDirectory(const std::string& path);
+    // Data files of the application package that the build generates (for example the
+    // attribution data); looked in after resourcesDirectory(). Default
+    // $DIALER_PACKAGE_DATA_DIR, else the build tree's generated/ folder.
+    static std::string packageDataDirectory();
+    static void setPackageDataDirectory(const std::string& path);
     // The application's bundle identifier; names the standard user-defaults suite.
     static std::string bundleIdentifier();
     static void setBundleIdentifier(const std::string& identifier);

@@ -40,9 +40,11 @@ std::string Files::preferencesDirectory() { return ensureFolder(join(Device::hom
 std::string Files::resourcesDirectory() { return Device::resourcesDirectory(); }
 
 std::string Files::pathForResource(const std::string& relativeName) {
-    auto p = pathInside(resourcesDirectory(), relativeName);
-    if (!p || !exists(*p)) return "";
-    return *p;
+    for (const auto& folder : {resourcesDirectory(), Device::packageDataDirectory()}) {
+        auto p = pathInside(folder, relativeName);
+        if (p && exists(*p)) return *p;
+    }
+    return "";
 }
 
 std::optional<std::string> Files::pathInside(const std::string& folder, const std::string& name) {

@@ -21,7 +21,8 @@ public:
     static std::string preferencesDirectory();
     // The application package; never written to.
     static std::string resourcesDirectory();
-    // A file of the application package, or "" when it does not exist there.
+    // A file of the application package (resources/, then the generated package data),
+    // or "" when it does not exist there.
     static std::string pathForResource(const std::string& relativeName);
 
     // The path of `name` inside `folder`, or nothing when the name could leave the folder

@@ -467,23 +467,23 @@ bool checkRecords(const std::vector<Record>& records, const Options& options, st
 
 } // namespace
 
-bool assembleFile(const FileSpec& spec, std::vector<uint8_t>& out, std::string& error) {
+bool assembleFile(const FileSpec& fileLayout, std::vector<uint8_t>& out, std::string& error) {
     out.assign(24, 0);
-    if (spec.name.size() > 80) return error = "key-set name longer than 80 bytes", false;
-    putWord(out, uint32_t(spec.keySet.size()));
-    for (const KeySetEntry& k : spec.keySet) {
+    if (fileLayout.name.size() > 80) return error = "key-set name longer than 80 bytes", false;
+    putWord(out, uint32_t(fileLayout.keySet.size()));
+    for (const KeySetEntry& k : fileLayout.keySet) {
         if (k.kind.size() != 3 || k.type < 1 || k.type > 32) return error = "invalid key-set entry", false;
         out.insert(out.end(), k.kind.begin(), k.kind.end());
         out.push_back(uint8_t(k.type));
     }
-    out.push_back(uint8_t(spec.name.size()));
-    out.insert(out.end(), spec.name.begin(), spec.name.end());
-    if (!encodeAutomaton(spec.primary, out, error)) return false;
-    if (spec.hasDictionary) {
+    out.push_back(uint8_t(fileLayout.name.size()));
+    out.insert(out.end(), fileLayout.name.begin(), fileLayout.name.end());
+    if (!encodeAutomaton(fileLayout.primary, out, error)) return false;
+    if (fileLayout.hasDictionary) {
         setWord(out, 8, uint32_t(out.size() * 8));
-        if (!encodeAutomaton(spec.dictionary, out, error)) return false;
+        if (!encodeAutomaton(fileLayout.dictionary, out, error)) return false;
         setWord(out, 12, uint32_t(out.size() * 8));
-        if (!encodeValueLists(spec.valueLists, out, error)) return false;
+        if (!encodeValueLists(fileLayout.valueLists, out, error)) return false;
     }
     if (out.size() >= (size_t(1) << 28)) return error = "file too large for 32-bit bit positions", false;
     return true;
@@ -503,17 +503,17 @@ bool build(const std::vector<Record>& records, const Options& options, Output& o
     std::vector<size_t> order(texts.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return prim.strings[a] < prim.strings[b]; });
-    FileSpec spec;
-    spec.name = options.name;
+    FileSpec fileLayout;
+    fileLayout.name = options.name;
     std::vector<std::string> sorted;
     out.entries.clear();
     for (size_t i : order) {
         sorted.push_back(prim.strings[i]);
         out.entries.push_back(texts[i]);
     }
-    spec.primary.charmap = prim.charmap;
-    spec.primary.nodes = buildStream(sorted, options.shareTails);
-    for (int t : options.columnTypes) spec.keySet.push_back({"fwn", t});
+    fileLayout.primary.charmap = prim.charmap;
+    fileLayout.primary.nodes = buildStream(sorted, options.shareTails);
+    for (int t : options.columnTypes) fileLayout.keySet.push_back({"fwn", t});
     // Typed values: the dictionary of distinct (text, type) and per-entry lists.
     std::map<std::string, std::vector<std::string>> valuesOf; // stored string -> dictionary texts
     std::set<std::string> dictTexts;
@@ -527,7 +527,7 @@ bool build(const std::vector<Record>& records, const Options& options, Output& o
             types.insert(v.type);
         }
     }
-    for (int t : types) spec.keySet.push_back({"val", t});
+    for (int t : types) fileLayout.keySet.push_back({"val", t});
     if (!dictTexts.empty()) {
         std::vector<std::string> dtexts(dictTexts.begin(), dictTexts.end());
         Symbolised dict;
@@ -535,16 +535,16 @@ bool build(const std::vector<Record>& records, const Options& options, Output& o
         // Code point order equals byte order, so ranks follow the sorted texts.
         std::map<std::string, uint32_t> rank;
         for (size_t i = 0; i < dtexts.size(); ++i) rank[dtexts[i]] = uint32_t(i);
-        spec.hasDictionary = true;
-        spec.dictionary.charmap = dict.charmap;
-        spec.dictionary.nodes = buildStream(dict.strings, options.shareTails);
+        fileLayout.hasDictionary = true;
+        fileLayout.dictionary.charmap = dict.charmap;
+        fileLayout.dictionary.nodes = buildStream(dict.strings, options.shareTails);
         for (const std::string& s : out.entries) {
             std::vector<uint32_t> l;
             for (const std::string& d : valuesOf[s]) l.push_back(rank[d]);
-            spec.valueLists.push_back(l);
+            fileLayout.valueLists.push_back(l);
         }
     }
-    if (!assembleFile(spec, out.file, error)) return false;
+    if (!assembleFile(fileLayout, out.file, error)) return false;
     out.columns.assign(options.columnTypes.size(), {});
     for (size_t c = 0; c < options.columnTypes.size(); ++c) {
         BitWriter bits;

@@ -99,6 +99,6 @@ struct FileSpec {
     std::vector<std::vector<uint32_t>> valueLists; // per entry: dictionary entry numbers
 };
 
-bool assembleFile(const FileSpec& spec, std::vector<uint8_t>& out, std::string& error);
+bool assembleFile(const FileSpec& fileLayout, std::vector<uint8_t>& out, std::string& error);
 
 } // namespace datafile_writer

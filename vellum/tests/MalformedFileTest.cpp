@@ -101,10 +101,10 @@ TEST(MalformedFile, CorruptedBytesAreRefusedOrAnswered) {
 }
 
 datafile_writer::FileSpec hostile(std::vector<StreamNode> nodes) {
-    datafile_writer::FileSpec spec;
-    spec.primary.charmap = {'#', '1'};
-    spec.primary.nodes = std::move(nodes);
-    return spec;
+    datafile_writer::FileSpec fileLayout;
+    fileLayout.primary.charmap = {'#', '1'};
+    fileLayout.primary.nodes = std::move(nodes);
+    return fileLayout;
 }
 
 StreamNode real(uint8_t sym, bool terminal, bool leaf) {
@@ -136,8 +136,8 @@ std::vector<datafile_writer::FileSpec> hostileFiles() {
 }
 
 TEST(MalformedFile, HostileNodeStreamsFailTheQuery) {
-    for (const auto& spec : hostileFiles()) {
-        OpenFile file(assembleOrDie(spec));
+    for (const auto& fileLayout : hostileFiles()) {
+        OpenFile file(assembleOrDie(fileLayout));
         ASSERT_NE(file.handle, nullptr);
         int rc = VL_OK;
         run(file.handle, Query{u"1", 0, 0, 5, 1}, &rc);
@@ -213,7 +213,7 @@ TEST(MalformedFile, WriteSeedCorpus) {
     plain.shareTails = false;
     save("unshared.img", buildOrDie({{"138", "a"}, {"1380", "b"}, {"13800", "c"}, {"2", "d"}}, plain).file);
     int i = 0;
-    for (const auto& spec : hostileFiles()) save("hostile_" + std::to_string(i++) + ".img", assembleOrDie(spec));
+    for (const auto& fileLayout : hostileFiles()) save("hostile_" + std::to_string(i++) + ".img", assembleOrDie(fileLayout));
     save("truncated.img", std::vector<uint8_t>(sample.file.begin(), sample.file.begin() + long(sample.file.size() - 9)));
 }
 

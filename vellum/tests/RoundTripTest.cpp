@@ -194,10 +194,10 @@ datafile_writer::StreamNode jump(uint32_t target, uint32_t run) {
 }
 
 datafile_writer::FileSpec handMade(std::vector<datafile_writer::StreamNode> nodes) {
-    datafile_writer::FileSpec spec;
-    spec.primary.charmap = {'#', '1', '2', 'a', 'b', 'x', 'y'};
-    spec.primary.nodes = std::move(nodes);
-    return spec;
+    datafile_writer::FileSpec fileLayout;
+    fileLayout.primary.charmap = {'#', '1', '2', 'a', 'b', 'x', 'y'};
+    fileLayout.primary.nodes = std::move(nodes);
+    return fileLayout;
 }
 
 TEST(RoundTrip, HandMadeJumpsReadBack) {
@@ -256,11 +256,11 @@ TEST(RoundTrip, HandMadeJumpsReadBack) {
 }
 
 TEST(RoundTrip, LongResultIsCutAtACharacterBorder) {
-    datafile_writer::FileSpec spec;
-    spec.primary.charmap = {'#', '1', 0x4E2D};
-    spec.primary.nodes = {node(0, false, false), node(1, false, false), node(0, false, false)};
-    for (int i = 0; i < 200; ++i) spec.primary.nodes.push_back(node(2, i == 199, i == 199));
-    OpenFile file(assembleOrDie(spec));
+    datafile_writer::FileSpec fileLayout;
+    fileLayout.primary.charmap = {'#', '1', 0x4E2D};
+    fileLayout.primary.nodes = {node(0, false, false), node(1, false, false), node(0, false, false)};
+    for (int i = 0; i < 200; ++i) fileLayout.primary.nodes.push_back(node(2, i == 199, i == 199));
+    OpenFile file(assembleOrDie(fileLayout));
     auto hits = run(file.handle, Query{u"1", 1});
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].text.size(), 2u + 3 * 84);

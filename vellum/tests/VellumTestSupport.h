@@ -159,10 +159,10 @@ inline datafile_writer::Output buildOrDie(const std::vector<datafile_writer::Rec
     return out;
 }
 
-inline std::vector<uint8_t> assembleOrDie(const datafile_writer::FileSpec& spec) {
+inline std::vector<uint8_t> assembleOrDie(const datafile_writer::FileSpec& fileLayout) {
     std::vector<uint8_t> out;
     std::string error;
-    EXPECT_TRUE(datafile_writer::assembleFile(spec, out, error)) << error;
+    EXPECT_TRUE(datafile_writer::assembleFile(fileLayout, out, error)) << error;
     return out;
 }
 

@@ -1,92 +1,44 @@
 #include "app/foundation/usage/UsageJson.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "platform/foundation/Json.h"
 
 namespace usage_json {
 
 namespace {
 
-void writeString(const std::string& s, std::string& out) {
-    out += '"';
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '/': out += "\\/"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    out += '"';
-}
-
-void writeNumber(double d, std::string& out) {
-    if (!std::isfinite(d)) {
-        out += "0";
-        return;
-    }
-    char buf[40];
-    if (d == std::floor(d) && std::fabs(d) < 1e17)
-        std::snprintf(buf, sizeof buf, "%.0f", d);  // whole numbers, timestamps included, without a fraction
-    else
-        std::snprintf(buf, sizeof buf, "%.17g", d);
-    out += buf;
-}
-
-void writeValue(const platform::Value& v, std::string& out) {
+// The usage service reads whole numbers (timestamps included) without a fraction or an
+// exponent, and no text for values JSON cannot hold.
+platform::Value forService(const platform::Value& v) {
     using T = platform::Value::Type;
     switch (v.type()) {
-    case T::Bool: out += v.boolValue() ? "true" : "false"; break;
-    case T::Integer: out += std::to_string(v.integerValue()); break;
-    case T::Real: writeNumber(v.doubleValue(), out); break;
-    case T::String: writeString(v.stringValue(), out); break;
-    case T::Date: writeNumber(v.dateValue(), out); break;
+    case T::Real:
+    case T::Date: {
+        double d = v.type() == T::Date ? v.dateValue() : v.doubleValue();
+        if (!std::isfinite(d)) return platform::Value(0);
+        if (d == std::floor(d) && std::fabs(d) < 1e17) return platform::Value(static_cast<int64_t>(d));
+        return platform::Value(d);
+    }
     case T::Array: {
-        out += '[';
-        bool first = true;
-        for (const auto& e : v.arrayValue()) {
-            if (!first) out += ',';
-            first = false;
-            writeValue(e, out);
-        }
-        out += ']';
-        break;
+        platform::Value::Array out;
+        for (const auto& e : v.arrayValue()) out.push_back(forService(e));
+        return platform::Value(std::move(out));
     }
     case T::Dictionary: {
-        out += '{';
-        bool first = true;
-        for (const auto& [k, e] : v.dictionaryValue()) {
-            if (!first) out += ',';
-            first = false;
-            writeString(k, out);
-            out += ':';
-            writeValue(e, out);
-        }
-        out += '}';
-        break;
+        platform::Value::Dictionary out;
+        for (const auto& [k, e] : v.dictionaryValue()) out[k] = forService(e);
+        return platform::Value(std::move(out));
     }
-    default: out += "null"; break;
+    case T::Bool:
+    case T::Integer:
+    case T::String: return v;
+    default: return platform::Value();
     }
 }
 
 }  // namespace
 
-std::string write(const platform::Value& value) {
-    std::string out;
-    writeValue(value, out);
-    return out;
-}
+std::string write(const platform::Value& value) { return platform::Json::write(forService(value)).value_or("null"); }
 
 }  // namespace usage_json

@@ -198,6 +198,13 @@ TEST_F(NumberLayerTest, AreaCodeChangeRenormalisesLocalNumbers) {
 
 TEST_F(NumberLayerTest, MissingAttributionFileGivesEmptyTexts) {
     platform::Device::setResourcesDirectory(home_);  // a package without numberAttr.img
+    platform::Device::setPackageDataDirectory(home_);
     setup();
     EXPECT_EQ(layer()->getNumberAttr_WithOutConsidertingPersonExistWithType(std::string("13912345678"), 1), "");
+}
+
+TEST_F(NumberLayerTest, BuiltAttributionDataNamesCityAndCarrier) {
+    setup();  // the package's generated attribution data
+    EXPECT_NE(layer()->getNumberAttr_WithOutConsidertingPersonExistWithType(std::string("13800138000"), 1).find("北京"),
+              std::string::npos);
 }

@@ -8,6 +8,7 @@
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/numbers/NumberPersonMappingModel.h"
 #include "app/numbers/SimNormalizedContactCacheChangeCommand.h"
+#include "app/numbers/MagicUltis.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "platform/dispatch/Clock.h"
@@ -38,7 +39,7 @@ protected:
         DataBaseModel::resetSharedInstance();
         ZVAnalyticManager::resetForTesting();
         UmengEventLogCacheStore::defaultStore()->forgetForTesting();
-        tallis::clearPhoneNumberCache();
+        MagicUltis::instance()->clearCache();  // closes the process-wide attribution data too
         platform::Telephony::resetToDefaults();
         platform::Clock::install(nullptr);
         TempDeviceTest::TearDown();

@@ -32,7 +32,7 @@ TEST_F(FacadeTest, AttributionNeedsThreeCharactersAndTranslatesTwoTexts) {
     EXPECT_FALSE(facade->getNumberAttribution_WithOutConsideringPersonExistWithType(std::string("11"), 3));
     // Service numbers under a Chinese network are "Local service" whatever the data holds.
     EXPECT_EQ(facade->getNumberAttribution(std::string("95555")), "Local service number");
-    EXPECT_EQ(facade->getNumberAttribution(std::string("13912345678")), "");
+    EXPECT_EQ(facade->getNumberAttribution(std::string("13912345678")), "江苏常州移动");  // the built data
     EXPECT_EQ(facade->getNormalizedNumber(std::nullopt), "");
     EXPECT_EQ(PhoneNumber::getNormalizedNumberOf(std::string("13912345678")), "+8613912345678");
     EXPECT_EQ(PhoneNumber::sharedInstance(), facade);
