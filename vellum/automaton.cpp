@@ -9,9 +9,12 @@ const int kMaxJumpHops = 1024;
 const int kMaxDepth = 512;
 
 uint32_t le32(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+void build_tables(vl_automaton *a);
 }  // namespace
 
 extern "C" {
+
+int vl_decoded_table_max = 65536;
 
 void vl_walk_fail(vl_walk *w, int code) {
     if (!w->error) w->error = code;
@@ -72,12 +75,19 @@ int vl_automaton_load(vl_automaton *a, vl_io *io, int64_t byte_offset) {
     if (a->labels_bit > length_bits) return VL_ERR_MALFORMED;
     a->node_count = (length_bits - a->labels_bit) / a->label_width;
     if (a->node_count < 1) return VL_ERR_MALFORMED;
+    build_tables(a);
     return VL_OK;
 }
 
 void vl_automaton_free(vl_automaton *a) {
     vl_free(a->bounds);
     a->bounds = nullptr;
+    vl_free(a->label_info);
+    a->label_info = nullptr;
+    a->label_info_count = 0;
+    vl_free(a->jump_info);
+    a->jump_info = nullptr;
+    a->jump_info_count = 0;
 }
 
 int vl_node_at(vl_walk *w, int64_t x, uint32_t *label) {
@@ -91,8 +101,8 @@ int vl_node_at(vl_walk *w, int64_t x, uint32_t *label) {
         vl_walk_fail(w, VL_ERR_MALFORMED);
         return 0;
     }
-    *label = vl_io_read_bits(a->io, a->labels_bit + x * a->label_width, a->label_width);
-    if (vl_io_failed(a->io)) {
+    *label = vl_io_read_field(a->io, a->labels_bit + x * a->label_width, a->label_width);
+    if (a->io->failed) {
         vl_walk_fail(w, VL_ERR_MALFORMED);
         return 0;
     }
@@ -102,8 +112,8 @@ int vl_node_at(vl_walk *w, int64_t x, uint32_t *label) {
 }  // extern "C"
 
 namespace {
-// Decodes a label below the first jump label.
-bool decode(vl_walk *w, int64_t x, uint32_t label, vl_node *n) {
+// Decodes a label below the first jump label from the file.
+bool decode_read(vl_walk *w, int64_t x, uint32_t label, vl_node *n) {
     const vl_automaton *a = w->a;
     const uint32_t *p = a->params;
     int cls = 0;
@@ -130,9 +140,9 @@ bool decode(vl_walk *w, int64_t x, uint32_t label, vl_node *n) {
             return false;
         }
         int64_t at = a->records_bit + index * (a->skip_width + a->count_width);
-        n->skip = vl_io_read_bits(a->io, at, a->skip_width);
-        n->count = vl_io_read_bits(a->io, at + a->skip_width, a->count_width);
-        if (vl_io_failed(a->io)) {
+        n->skip = vl_io_read_field(a->io, at, a->skip_width);
+        n->count = vl_io_read_field(a->io, at + a->skip_width, a->count_width);
+        if (a->io->failed) {
             vl_walk_fail(w, VL_ERR_MALFORMED);
             return false;
         }
@@ -140,14 +150,14 @@ bool decode(vl_walk *w, int64_t x, uint32_t label, vl_node *n) {
     return true;
 }
 
-bool jump_of(vl_walk *w, uint32_t label, int64_t *target, int64_t *run) {
+bool jump_read(vl_walk *w, uint32_t label, int64_t *target, int64_t *run) {
     const vl_automaton *a = w->a;
     int64_t j = int64_t(label) - a->params[VL_P_FIRST_JUMP];
     if (j >= a->params[VL_P_JUMP_COUNT]) {
         vl_walk_fail(w, VL_ERR_MALFORMED);
         return false;
     }
-    *target = vl_io_read_bits(a->io, a->jumps_bit + j * a->jump_width, a->jump_width);
+    *target = vl_io_read_field(a->io, a->jumps_bit + j * a->jump_width, a->jump_width);
     int64_t lo = 0, hi = a->bound_count;
     while (lo < hi) {
         int64_t mid = (lo + hi) / 2;
@@ -155,10 +165,38 @@ bool jump_of(vl_walk *w, uint32_t label, int64_t *target, int64_t *run) {
         else hi = mid;
     }
     *run = lo;
-    if (vl_io_failed(a->io)) {
+    if (a->io->failed) {
         vl_walk_fail(w, VL_ERR_MALFORMED);
         return false;
     }
+    return true;
+}
+
+// Decodes a label below the first jump label.
+inline bool decode(vl_walk *w, int64_t x, uint32_t label, vl_node *n) {
+    const vl_automaton *a = w->a;
+    if (label >= a->label_info_count) return decode_read(w, x, label, n);
+    const vl_label_info &info = a->label_info[label];
+    if (info.flags & VL_LABEL_BAD) {
+        vl_walk_fail(w, VL_ERR_MALFORMED);
+        return false;
+    }
+    n->id = x;
+    n->symbol = info.symbol;
+    n->terminal = (info.flags & VL_LABEL_TERMINAL) != 0;
+    n->leaf = (info.flags & VL_LABEL_LEAF) != 0;
+    n->has_record = (info.flags & VL_LABEL_RECORD) != 0;
+    n->skip = info.skip;
+    n->count = info.count;
+    return true;
+}
+
+inline bool jump_of(vl_walk *w, uint32_t label, int64_t *target, int64_t *run) {
+    const vl_automaton *a = w->a;
+    const int64_t j = int64_t(label) - a->params[VL_P_FIRST_JUMP];
+    if (j >= a->jump_info_count) return jump_read(w, label, target, run);
+    *target = a->jump_info[j].target;
+    *run = a->jump_info[j].run;
     return true;
 }
 
@@ -205,6 +243,53 @@ int64_t chain_count(vl_walk *w, int64_t p, int depth) {
     }
     return sum;
 }
+
+// Decodes every label and jump target ahead when there are few enough. A read
+// that fails leaves the tables out (the walk then reports it as before) and
+// the I/O object's failure state as it was.
+void build_tables(vl_automaton *a) {
+    const uint32_t *p = a->params;
+    const int64_t labels = p[VL_P_FIRST_JUMP], jumps = p[VL_P_JUMP_COUNT];
+    if (labels > vl_decoded_table_max || jumps > vl_decoded_table_max) return;
+    const int was_failed = vl_io_failed(a->io);
+    vl_label_info *info = static_cast<vl_label_info *>(vl_calloc(sizeof(vl_label_info) * size_t(labels + 1)));
+    vl_jump_info *jump = static_cast<vl_jump_info *>(vl_calloc(sizeof(vl_jump_info) * size_t(jumps + 1)));
+    bool ok = info && jump;
+    for (int64_t label = 0; ok && label < labels; ++label) {
+        vl_walk w{a, 0, 0};
+        vl_node n;
+        if (!decode_read(&w, 0, uint32_t(label), &n)) {
+            if (vl_io_failed(a->io)) ok = false;
+            info[label].flags = VL_LABEL_BAD;
+            continue;
+        }
+        info[label].symbol = uint16_t(n.symbol);
+        info[label].flags = uint8_t((n.terminal ? VL_LABEL_TERMINAL : 0) | (n.leaf ? VL_LABEL_LEAF : 0) |
+                                    (n.has_record ? VL_LABEL_RECORD : 0));
+        info[label].skip = uint32_t(n.skip);
+        info[label].count = uint32_t(n.count);
+    }
+    for (int64_t j = 0; ok && j < jumps; ++j) {
+        vl_walk w{a, 0, 0};
+        int64_t target = 0, run = 0;
+        if (!jump_read(&w, uint32_t(j + labels), &target, &run)) {
+            ok = false;
+            break;
+        }
+        jump[j].target = uint32_t(target);
+        jump[j].run = uint32_t(run);
+    }
+    if (!ok) {
+        vl_free(info);
+        vl_free(jump);
+        if (!was_failed) vl_io_clear_failed(a->io);
+        return;
+    }
+    a->label_info = info;
+    a->label_info_count = labels;
+    a->jump_info = jump;
+    a->jump_info_count = jumps;
+}
 }  // namespace
 
 extern "C" {
@@ -236,7 +321,7 @@ int vl_cursor_resolve(vl_walk *w, vl_cursor *cur, vl_node *n) {
 
 int vl_cursor_enter(vl_walk *w, const vl_cursor *cur, const vl_node *n, vl_cursor *child) {
     if (n->leaf || w->error) return 0;
-    *child = *cur;
+    vl_cursor_copy(child, cur);
     if (cur->c == 1) {
         // The last node of a replayed run: its children follow the jump.
         if (child->rs.top <= 0) {
@@ -267,7 +352,7 @@ int vl_cursor_next(vl_walk *w, vl_cursor *cur, const vl_node *n) {
 
 int vl_string_by_rank(vl_walk *w, int64_t rank, uint8_t *syms, int max) {
     vl_cursor cur;
-    memset(&cur, 0, sizeof(cur));
+    vl_cursor_root(&cur);
     vl_node node;
     if (!vl_cursor_resolve(w, &cur, &node)) return -1;
     int64_t passed = 0;
@@ -297,7 +382,7 @@ int vl_string_by_rank(vl_walk *w, int64_t rank, uint8_t *syms, int max) {
                 if (passed == rank) return len;
                 ++passed;
             }
-            cur = child;
+            vl_cursor_copy(&cur, &child);
             node = n;
             descended = true;
             break;
@@ -311,22 +396,24 @@ int vl_string_by_rank(vl_walk *w, int64_t rank, uint8_t *syms, int max) {
 int vl_symbols_to_utf8(const vl_automaton *a, const uint8_t *syms, int count, char *out, int max) {
     int len = 0;
     bool full = false;
-    for (int i = 0; i < count && !full; ++i) {
-        char buf[3];
-        int n;
-        if (a->symbol_count == 256) {
-            buf[0] = char(syms[i]);
-            n = 1;
-        } else {
+    if (a->symbol_count == 256) {
+        // Symbols are the UTF-8 bytes themselves.
+        len = count < max - 1 ? count : max - 1;
+        if (len < 0) len = 0;
+        for (int i = 0; i < len; ++i) out[i] = char(syms[i]);
+        full = count > len;
+    } else {
+        for (int i = 0; i < count; ++i) {
             if (syms[i] >= a->symbol_count) return -1;
-            n = vl_utf8_encode(a->charmap[syms[i]], buf);
+            char buf[3];
+            int n = vl_utf8_encode(a->charmap[syms[i]], buf);
+            if (len + n > max - 1) {
+                full = true;
+                break;
+            }
+            for (int k = 0; k < n; ++k) out[len + k] = buf[k];
+            len += n;
         }
-        if (len + n > max - 1) {
-            full = true;
-            break;
-        }
-        memcpy(out + len, buf, size_t(n));
-        len += n;
     }
     if (full && a->symbol_count == 256) {
         // Cut before an incomplete character.

@@ -129,7 +129,7 @@ void save(Search *c, const vl_cursor *cur, int depth, int plen, int64_t entry, i
         memcpy(st->path, s->path, size_t(plen));
         st->plen = plen;
         st->depth = depth;
-        st->cur = *cur;
+        vl_cursor_copy(&st->cur, cur);
         st->entry = entry;
         st->edited = edited;
         st->swap_pos = swap_pos;
@@ -143,7 +143,7 @@ struct Walk {
     int edited, swap_pos, sep_taken, has_sep;
 };
 
-void search_node(Search *c, const vl_cursor *cur, const vl_node *n, Walk at);
+void search_node(Search *c, const vl_cursor *cur, const vl_node *n, const Walk &at);
 
 void enter(Search *c, const vl_cursor *cur, const vl_node *n, Walk at) {
     if (at.plen >= VL_MAX_PATH) {
@@ -156,8 +156,33 @@ void enter(Search *c, const vl_cursor *cur, const vl_node *n, Walk at) {
     search_node(c, cur, n, at);
 }
 
+// Reports every stored string of the subtree of n (its symbol on the path at
+// plen - 1) in pre-order: the walk below a key's separator once nothing can
+// stop it any more (see search_node).
+void report_subtree(Search *c, const vl_cursor *cur, const vl_node *n, int plen, int64_t entry) {
+    vl_walk *w = c->w;
+    if (w->error) return;
+    if (n->terminal) report(c, plen, entry);
+    vl_cursor ch;
+    if (w->error || !vl_cursor_enter(w, cur, n, &ch)) return;
+    entry += n->terminal ? 1 : 0;
+    for (;;) {
+        vl_node cn;
+        if (!vl_cursor_resolve(w, &ch, &cn)) break;
+        if (plen >= VL_MAX_PATH) {
+            vl_walk_fail(w, VL_ERR_MALFORMED);
+            break;
+        }
+        c->s->path[plen] = uint8_t(cn.symbol);
+        report_subtree(c, &ch, &cn, plen + 1, entry);
+        if (w->error) break;
+        if (cn.has_record) entry += cn.count;
+        if (!vl_cursor_next(w, &ch, &cn)) break;
+    }
+}
+
 // Depth-first walk from a node whose symbol is on the path; depth counts key positions.
-void search_node(Search *c, const vl_cursor *cur, const vl_node *n, Walk at) {
+void search_node(Search *c, const vl_cursor *cur, const vl_node *n, const Walk &at) {
     vl_query_slot *s = c->s;
     vl_walk *w = c->w;
     if (w->error) return;
@@ -167,6 +192,15 @@ void search_node(Search *c, const vl_cursor *cur, const vl_node *n, Walk at) {
         !s->limit_lifted) {
         s->limit_lifted = 1;
         lifted_here = 1;
+    }
+    // Below a separator with the depth limit lifted, past the key and reporting,
+    // with no edit left to try, every node is entered and every terminal one
+    // reported: the plain walk does just that, with less work per node.
+    if (at.has_sep && s->limit_lifted && at.swap_pos < 0 && (at.sep_taken || d >= s->report_depth) &&
+        (at.sep_taken || d >= s->kc.positions) && !(s->fuzzy && !at.edited && !at.sep_taken)) {
+        report_subtree(c, cur, n, at.plen, at.entry);
+        if (lifted_here) s->limit_lifted = 0;
+        return;
     }
     if (d >= s->report_depth || at.sep_taken) {
         if (n->terminal) report(c, at.plen, at.entry);
@@ -239,7 +273,17 @@ void run_round(Search *c) {
     if (s->started && s->resumable) {
         vl_saved_state states[VL_MAX_SAVED];
         int count = s->saved_count;
-        memcpy(states, s->saved, sizeof(vl_saved_state) * size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const vl_saved_state *from = &s->saved[i];
+            vl_saved_state *to = &states[i];
+            memcpy(to->path, from->path, size_t(from->plen));
+            to->plen = from->plen;
+            to->depth = from->depth;
+            vl_cursor_copy(&to->cur, &from->cur);
+            to->entry = from->entry;
+            to->edited = from->edited;
+            to->swap_pos = from->swap_pos;
+        }
         s->saved_count = 0;
         s->save_attempts = 0;
         for (int i = 0; i < count && !c->w->error; ++i) {
@@ -257,7 +301,7 @@ void run_round(Search *c) {
         s->saved_count = 0;
         s->save_attempts = 0;
         vl_cursor root;
-        memset(&root, 0, sizeof(root));
+        vl_cursor_root(&root);
         vl_node n;
         if (vl_cursor_resolve(c->w, &root, &n)) search_node(c, &root, &n, Walk{0, 0, 0, 0, -1, 0, 0});
     }
@@ -266,22 +310,40 @@ void run_round(Search *c) {
     s->resumable = s->save_attempts <= VL_MAX_SAVED;
 }
 
+// Readies a slot for a new query; its key storage and queue buffer are kept.
+void reset_slot(vl_query_slot *s) {
+    s->in_use = 0;
+    s->started = 0;
+    s->finished = 0;
+    s->limit_lifted = 0;
+    s->saved_count = 0;
+    s->save_attempts = 0;
+    s->queue.count = 0;
+}
+
 vl_query_slot *take_slot(vl_handle *h, const vl_query_request *q, int *err) {
+    // The slot of an earlier query is reused for the new one.
+    vl_query_slot *s = nullptr;
     for (int i = 0; i < VL_SLOTS; ++i) {
         if (h->slots[i] && h->slots[i]->in_use) {
             if (h->slots[i]->query_id == q->query_id) return h->slots[i];
-            free_slot(h->slots[i]);
+            if (s) free_slot(h->slots[i]);
+            else s = h->slots[i];
             h->slots[i] = nullptr;
         }
     }
-    vl_query_slot *s = static_cast<vl_query_slot *>(vl_calloc(sizeof(vl_query_slot)));
-    if (!s) {
-        *err = VL_ERR_LIMIT;
-        return nullptr;
+    if (s) {
+        reset_slot(s);
+    } else {
+        s = static_cast<vl_query_slot *>(vl_calloc(sizeof(vl_query_slot)));
+        if (!s) {
+            *err = VL_ERR_LIMIT;
+            return nullptr;
+        }
     }
     *err = vl_convert_charset_map(&h->primary, q, &s->kc);
     if (*err != VL_OK) {
-        vl_free(s);
+        free_slot(s);
         return nullptr;
     }
     s->in_use = 1;

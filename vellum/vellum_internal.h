@@ -35,10 +35,41 @@ struct vl_io {
     int failed;
 };
 
+/* vl_io_read_bits for the fields of the automata (at most 25 bits): a buffer in
+ * memory is read in place here; anything else, and a field within four bytes of
+ * the buffer's end, goes through vl_io_read_bits with its checks. */
+static inline uint32_t vl_io_read_field(vl_io *io, int64_t bit_position, int width) {
+    const vl_data_source *s = io->source;
+    if (s->kind == VL_SOURCE_MEMORY && s->handle && (unsigned)width <= 25u && bit_position >= 0 &&
+        (bit_position >> 3) <= s->length - io->base - 4) {
+        const uint8_t *p = (const uint8_t *)s->handle + io->base + (bit_position >> 3);
+        uint32_t v = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+        return (v >> (bit_position & 7)) & ((UINT32_C(1) << width) - 1);
+    }
+    return vl_io_read_bits(io, bit_position, width);
+}
+
 /* Reads from a source at an absolute byte position; returns the bytes read. */
 int64_t vl_source_read(vl_data_source *source, void *dst, int64_t length, int64_t position);
 /* The bytes of a page through the cache; *valid is how many of them the source holds. NULL on failure. */
 const uint8_t *vl_io_cache_page(vl_io_cache *cache, vl_data_source *source, int64_t page, int *valid);
+
+/* A node label decoded ahead (see vl_automaton). */
+enum { VL_LABEL_TERMINAL = 1, VL_LABEL_LEAF = 2, VL_LABEL_RECORD = 4, VL_LABEL_BAD = 8 };
+typedef struct vl_label_info {
+    uint32_t skip, count;
+    uint16_t symbol;
+    uint8_t flags;
+} vl_label_info;
+
+typedef struct vl_jump_info {
+    uint32_t target, run;
+} vl_jump_info;
+
+/* Automata with at most this many node labels (and jump targets) have them
+ * decoded once at load, in place of decoding them at every node visited.
+ * Tests lower it to compare both ways of reading a file. */
+extern int vl_decoded_table_max;
 
 /* A bit-packed automaton (the primary one or the value dictionary). */
 typedef struct vl_automaton {
@@ -51,6 +82,10 @@ typedef struct vl_automaton {
     int64_t records_bit, jumps_bit, labels_bit;
     int64_t node_count;
     int skip_width, count_width, jump_width, label_width;
+    vl_label_info *label_info; /* labels below label_info_count, or NULL */
+    int64_t label_info_count;
+    vl_jump_info *jump_info; /* jump indexes below jump_info_count, or NULL */
+    int64_t jump_info_count;
 } vl_automaton;
 
 /* A node of an automaton, decoded from its label. */
@@ -78,6 +113,22 @@ typedef struct vl_cursor {
     int64_t c;
     vl_retstack rs;
 } vl_cursor;
+
+/* Copies a cursor with only the live entries of its return stack. */
+static inline void vl_cursor_copy(vl_cursor *dst, const vl_cursor *src) {
+    dst->x = src->x;
+    dst->c = src->c;
+    int top = src->rs.top < 0 ? 0 : src->rs.top > VL_RETSTACK_SIZE ? VL_RETSTACK_SIZE : src->rs.top;
+    dst->rs.top = src->rs.top;
+    for (int i = 0; i < top; ++i) dst->rs.e[i] = src->rs.e[i];
+}
+
+/* A cursor on the root with an empty return stack. */
+static inline void vl_cursor_root(vl_cursor *cur) {
+    cur->x = 0;
+    cur->c = 0;
+    cur->rs.top = 0;
+}
 
 /* Shared by every walk of one call: failure and the work budget. */
 typedef struct vl_walk {
@@ -144,8 +195,10 @@ typedef struct vl_saved_state {
 /* The key converted to sorted symbol lists. */
 typedef struct vl_real_kc {
     int positions;
-    uint16_t *symbols[VL_MAX_POSITIONS];
+    uint16_t *symbols[VL_MAX_POSITIONS]; /* into storage */
     int keys_size[VL_MAX_POSITIONS];
+    uint16_t *storage; /* every position's symbols; kept for the next key */
+    int storage_capacity;
 } vl_real_kc;
 
 typedef struct vl_query_slot {
@@ -195,9 +248,22 @@ struct vl_handle {
 };
 
 /* query_manager */
+/* Converts the query's key into kc, reusing kc's storage (kc starts zeroed or
+ * holds an earlier key). On failure kc holds no positions. */
 int vl_convert_charset_map(const vl_automaton *a, const vl_query_request *q, vl_real_kc *kc);
 void vl_real_kc_free(vl_real_kc *kc);
-int vl_kc_contains(const vl_real_kc *kc, int position, int symbol);
+/* Whether position accepts symbol (binary search of its sorted symbols). */
+static inline int vl_kc_contains(const vl_real_kc *kc, int position, int symbol) {
+    if (position < 0 || position >= kc->positions) return 0;
+    const uint16_t *s = kc->symbols[position];
+    int lo = 0, hi = kc->keys_size[position];
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (s[mid] < symbol) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo < kc->keys_size[position] && s[lo] == symbol;
+}
 /* Returns 0 when the queue is full and the result was dropped. */
 int vl_queue_push(vl_result_queue *q, const char *text, int entry, int key_length);
 void vl_queue_free(vl_result_queue *q);

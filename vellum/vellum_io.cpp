@@ -118,7 +118,15 @@ uint32_t vl_io_read_bits(vl_io *io, int64_t bit_position, int width) {
     int shift = int(bit_position % 8);
     int bytes = (shift + width + 7) / 8;
     uint8_t raw[8] = {0};
-    if (vl_io_read_bytes(io, raw, bytes, bit_position / 8) != VL_OK) return 0;
+    const vl_data_source *s = io->source;
+    const int64_t byte = bit_position / 8;
+    if (s->kind == VL_SOURCE_MEMORY && s->handle && byte <= INT64_MAX / 2 - io->base &&
+        io->base + byte <= s->length - bytes) {
+        // A buffer in memory: the field's bytes are read in place.
+        memcpy(raw, static_cast<const uint8_t *>(s->handle) + io->base + byte, size_t(bytes));
+    } else if (vl_io_read_bytes(io, raw, bytes, byte) != VL_OK) {
+        return 0;
+    }
     uint64_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | raw[i];
     v >>= shift;

@@ -125,9 +125,9 @@ namespace {
 struct BitReader {
     vl_io *io;
     int64_t pos;
-    uint32_t bit() { return vl_io_read_bits(io, pos++, 1); }
+    uint32_t bit() { return vl_io_read_field(io, pos++, 1); }
     uint32_t bits(int w) {
-        uint32_t value = vl_io_read_bits(io, pos, w);
+        uint32_t value = vl_io_read_field(io, pos, w);
         pos += w;
         return value;
     }

@@ -76,10 +76,18 @@ BENCHMARK(BM_Open);
 
 // As the number attribution asks: every stored key that is a prefix of the number,
 // through the callback, exact, two results at most, a new id per query.
+// Argument 0: the file through a stream and the page cache; 1: the file read
+// whole into a memory buffer, as the number attribution opens it.
 void BM_AttributionQuery(benchmark::State& state) {
     Fixture& fx = fixture();
     FILE* f = std::fopen(fx.path.c_str(), "rb");
     vl_data_source s = sourceOf(f);
+    void* buffer = nullptr;
+    if (state.range(0) == 1) {
+        buffer = vl_calloc(size_t(s.length));
+        if (std::fread(buffer, 1, size_t(s.length), f) != size_t(s.length)) state.SkipWithError("short read");
+        s = vl_data_source{VL_SOURCE_MEMORY, 0, s.length, buffer, nullptr, 0};
+    }
     vl_handle* h = vl_open(&s, 1);
     vl_result_record records[2];
     std::memset(records, 0, sizeof(records));
@@ -106,8 +114,9 @@ void BM_AttributionQuery(benchmark::State& state) {
     }
     state.counters["results_per_query"] = double(found) / double(state.iterations());
     vl_close(h);
+    vl_free(buffer);
     std::fclose(f);
 }
-BENCHMARK(BM_AttributionQuery);
+BENCHMARK(BM_AttributionQuery)->Arg(0)->Arg(1);
 
 } // namespace

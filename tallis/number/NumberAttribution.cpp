@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "vellum/vellum.h"
 
@@ -12,6 +14,8 @@ namespace tallis {
 namespace {
 
 constexpr size_t kMaxKeyLength = 20;
+// Largest data file held in memory whole (the generated one is about 330 KB).
+constexpr int64_t kMaxInMemoryLength = int64_t(64) << 20;
 
 struct Store {
     std::mutex mutex;
@@ -23,9 +27,15 @@ struct Store {
     unsigned counter = 0;
     std::map<std::string, std::string>* current = nullptr;
     // Entry texts already merged in the running query: the library hands an
-    // entry whose key equals the whole query key over twice.
-    std::set<std::string> seen;
+    // entry whose key equals the whole query key over twice. Kept between
+    // queries so that their buffers are reused.
+    std::vector<std::string> seen;
+    size_t seenCount = 0;
+    // Further texts of a query that matches unusually many entries.
+    std::set<std::string> seenMore;
 };
+
+constexpr size_t kSeenInline = 32;
 
 // Never destroyed: queries may still run while the process exits.
 Store& store() {
@@ -37,42 +47,48 @@ Store& store() {
 void collector(void*, const char* text) {
     Store& s = store();
     if (!s.current || !text) return;
-    if (!s.seen.insert(text).second) return;
+    for (size_t i = 0; i < s.seenCount; ++i)
+        if (s.seen[i] == text) return;
+    if (s.seenCount < kSeenInline) {
+        if (s.seenCount == s.seen.size()) s.seen.emplace_back();
+        s.seen[s.seenCount++].assign(text);
+    } else if (!s.seenMore.insert(text).second) {
+        return;
+    }
     collectAttributionItems(text, *s.current);
 }
 
-void mergeItem(const std::string& item, std::map<std::string, std::string>& items) {
+void mergeItem(std::string_view item, std::map<std::string, std::string>& items) {
     const size_t colon = item.find(':');
-    if (colon == std::string::npos) return;
+    if (colon == std::string_view::npos) return;
     size_t start = item.find_first_not_of('+');
-    if (start == std::string::npos) start = 0;
-    std::string name = item.substr(start, colon - start);
-    std::string value = item.substr(colon + 1);
-    auto [it, inserted] = items.emplace(std::move(name), value);
+    if (start == std::string_view::npos) start = 0;
+    const std::string_view value = item.substr(colon + 1);
+    auto [it, inserted] = items.try_emplace(std::string(item.substr(start, colon - start)), value);
     if (inserted) return;
     if (start > 0)
-        it->second += value;
+        it->second.append(value);
     else
-        it->second = std::move(value);
+        it->second.assign(value);
 }
 
 }  // namespace
 
 void collectAttributionItems(const char* entryText, std::map<std::string, std::string>& items) {
     if (!entryText) return;
-    std::string item;
+    // Every "#" or ";" ends an item (also an empty one); the last item counts
+    // only when it is not empty; the first item is the key.
     bool first = true;
+    const char* begin = entryText;
     for (const char* p = entryText;; ++p) {
         const bool end = *p == '\0';
         if (end || *p == '#' || *p == ';') {
-            if (!end || !item.empty()) {
-                if (!first) mergeItem(item, items);
+            if (!end || p != begin) {
+                if (!first) mergeItem(std::string_view(begin, static_cast<size_t>(p - begin)), items);
                 first = false;
             }
-            item.clear();
             if (end) break;
-        } else {
-            item += *p;
+            begin = p + 1;
         }
     }
 }
@@ -89,8 +105,24 @@ vl_handle* openAttributionData(FILE* file) {
     const int64_t length = vl_file_seek(source, 0, 2);
     vl_file_seek(source, 0, 0);
     source->length = length < 0 ? 0 : length;
+    // The data is read whole into memory once: queries then read their bit
+    // fields in place instead of seeking the stream on every page miss. A file
+    // too large for that is read through the library's page cache.
+    void* buffer = nullptr;
+    if (length > 0 && length <= kMaxInMemoryLength) {
+        buffer = vl_calloc(static_cast<size_t>(length));
+        if (buffer && std::fread(buffer, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length)) {
+            source->kind = VL_SOURCE_MEMORY;
+            source->handle = buffer;
+        } else {
+            vl_free(buffer);
+            buffer = nullptr;
+            vl_file_seek(source, 0, 0);
+        }
+    }
     s.handle = length > 0 ? vl_open(source, 1) : nullptr;
     if (!s.handle) {
+        vl_free(buffer);
         vl_free(source);
         return nullptr;
     }
@@ -104,6 +136,7 @@ void closeAttributionData() {
     if (!s.handle) return;
     vl_close(s.handle);
     s.handle = nullptr;
+    if (s.source->kind == VL_SOURCE_MEMORY) vl_free(s.source->handle);
     vl_free(s.source);
     s.source = nullptr;
 }
@@ -126,9 +159,10 @@ bool queryNumberAttribution(const std::string& number, AttrResult& result) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
     if (!s.handle) return false;
-    std::memset(&s.request, 0, sizeof(s.request));
+    // The library reads only the first n positions of the request.
     std::memset(s.storage, 0, sizeof(s.storage));
     s.request.positions = static_cast<int>(n);
+    s.request.type_mask = 0;
     for (size_t i = 0; i < n; ++i) {
         s.request.alternatives[i] = &key[i];
         s.request.keys_size[i] = 1;
@@ -142,11 +176,12 @@ bool queryNumberAttribution(const std::string& number, AttrResult& result) {
     s.result.count = 0;
     s.result.records = s.storage;
     s.current = &result.items;
-    s.seen.clear();
+    s.seenCount = 0;
     vl_query(s.handle, &s.request, &s.result);
     for (auto& record : s.storage) vl_free_items(&record);
     s.current = nullptr;
-    s.seen.clear();
+    s.seenCount = 0;
+    s.seenMore.clear();
     return !result.items.empty();
 }
 

@@ -1,6 +1,7 @@
 // Truncated, corrupted and hostile files are refused by vl_open or vl_query with
 // an error, never by a crash or a read out of bounds (the sanitizers watch).
 #include "VellumTestSupport.h"
+#include "vellum/vellum_internal.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -19,21 +20,53 @@ std::vector<datafile_writer::Record> sampleRecords() {
     return r;
 }
 
-// Opens the bytes and runs a few queries; returns whether the open succeeded.
-bool exercise(const std::vector<uint8_t>& bytes, int* errors = nullptr) {
-    OpenFile file(bytes);
-    if (!file.handle) return false;
+struct Outcome {
+    bool opened = false;
+    std::vector<std::vector<std::string>> texts;
+    std::vector<int> codes;
+};
+
+Outcome queryAll(const std::vector<uint8_t>& bytes, Backing backing) {
+    Outcome out;
+    OpenFile file(bytes, {}, backing);
+    if (!file.handle) return out;
+    out.opened = true;
     const Query queries[] = {{u"1381", 1, 0, 5, 1}, {u"13", 0, 0, 5, 2}, {u"13812", 0, 1, 5, 3}};
     for (const Query& q : queries) {
         int rc = VL_OK;
-        run(file.handle, q, &rc);
+        out.texts.push_back(texts(run(file.handle, q, &rc)));
+        out.codes.push_back(rc);
+    }
+    int rc = VL_OK;
+    out.texts.push_back(runCallback(file.handle, Query{u"138123", 1, 0, 2, 4}, &rc));
+    out.codes.push_back(rc);
+    return out;
+}
+
+// Labels decoded from the file at every visit, not from tables made at load.
+Outcome queryWithoutTables(const std::vector<uint8_t>& bytes) {
+    const int saved = vl_decoded_table_max;
+    vl_decoded_table_max = 0;
+    Outcome out = queryAll(bytes, Backing::Memory);
+    vl_decoded_table_max = saved;
+    return out;
+}
+
+// Opens the bytes through a stream and from memory, with and without decoded
+// label tables, and runs a few queries on each: all answer alike. Returns
+// whether the open succeeded.
+bool exercise(const std::vector<uint8_t>& bytes, int* errors = nullptr) {
+    const Outcome stream = queryAll(bytes, Backing::Stream);
+    for (const Outcome& other : {queryAll(bytes, Backing::Memory), queryWithoutTables(bytes)}) {
+        EXPECT_EQ(stream.opened, other.opened);
+        EXPECT_EQ(stream.texts, other.texts);
+        EXPECT_EQ(stream.codes, other.codes);
+    }
+    for (int rc : stream.codes) {
         if (rc != VL_OK && errors) ++*errors;
         EXPECT_TRUE(rc == VL_OK || rc == VL_ERR_MALFORMED || rc == VL_ERR_LIMIT) << rc;
     }
-    int rc = VL_OK;
-    runCallback(file.handle, Query{u"138123", 1, 0, 2, 4}, &rc);
-    EXPECT_TRUE(rc == VL_OK || rc == VL_ERR_MALFORMED || rc == VL_ERR_LIMIT) << rc;
-    return true;
+    return stream.opened;
 }
 
 TEST(MalformedFile, EveryTruncationIsRefusedOrAnswered) {

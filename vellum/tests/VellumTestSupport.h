@@ -37,21 +37,33 @@ struct Query {
     uint32_t mask = 0xFFFFFFFFu;
 };
 
-// A data file (and its column files) opened through read-only streams.
+enum class Backing { Stream, Memory };
+
+// A data file (and its column files) opened through read-only streams, or with
+// the data file as a buffer in memory of exactly its length.
 class OpenFile {
 public:
-    explicit OpenFile(std::vector<uint8_t> file, std::vector<std::vector<uint8_t>> columns = {})
+    explicit OpenFile(std::vector<uint8_t> file, std::vector<std::vector<uint8_t>> columns = {},
+                      Backing backing = Backing::Stream)
         : bytes_(std::move(file)), columns_(std::move(columns)) {
         sources_.resize(1 + columns_.size());
-        open(0, bytes_);
+        if (backing == Backing::Memory) {
+            void* buffer = vl_calloc(bytes_.size());
+            if (!bytes_.empty()) std::memcpy(buffer, bytes_.data(), bytes_.size());
+            sources_[0] = vl_data_source{VL_SOURCE_MEMORY, 0, int64_t(bytes_.size()), buffer, nullptr, 0};
+        } else {
+            open(0, bytes_);
+        }
         for (size_t i = 0; i < columns_.size(); ++i) open(i + 1, columns_[i]);
         handle = vl_open_with_offsets(sources_.data(), nullptr, int(sources_.size()));
     }
     explicit OpenFile(const datafile_writer::Output& out) : OpenFile(out.file, out.columns) {}
     ~OpenFile() {
         vl_close(handle);
-        for (auto& s : sources_)
-            if (s.handle) fclose(static_cast<FILE*>(s.handle));
+        for (auto& s : sources_) {
+            if (s.kind == VL_SOURCE_MEMORY) vl_free(s.handle);
+            else if (s.handle) fclose(static_cast<FILE*>(s.handle));
+        }
     }
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
