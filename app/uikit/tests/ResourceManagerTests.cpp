@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "SkinTestSupport.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/ZVDialerColor.h"
@@ -294,4 +296,14 @@ TEST_F(SkinTest, BuiltInDefaultPackageHasThePalette) {
         ASSERT_TRUE(c);
         EXPECT_GT(c->alpha, 0);
     }
+}
+
+TEST_F(SkinTest, SkinListRebuildsOnTheCallingThread) {
+    auto& m = ZVDialerResourceManager::sharedManager();
+    installDownloadedSkin();
+    // The main thread waits for the worker without running its loop: the rebuild must not
+    // need the main thread.
+    std::thread worker([&] { m.loadAllSkinInfoList(); });
+    worker.join();
+    EXPECT_TRUE(m.isSkinExisting(kTestSkinId));
 }
