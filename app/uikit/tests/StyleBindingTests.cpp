@@ -117,6 +117,11 @@ TEST_F(StyleBindingTest, GenericPropertiesGoThroughTheTable) {
     EXPECT_FALSE(WithSkin::applySkinWithStyle(*plain, std::string("plain_style")));  // no textColor: ignored
     EXPECT_FALSE(plain->backgroundColor());
 
+    plain->clearNeedsDisplay();
+    EXPECT_FALSE(WithSkin::applySkinWithStyle(*plain, std::string("DRAW_RECT_STYLE")));
+    EXPECT_TRUE(plain->needsDisplay());
+    WithSkin::applySkinWithStyle(*plain, std::string("unknown_name"));
+    EXPECT_FALSE(plain->backgroundColor());
     WithSkin::applySkinWithStyle(*plain, std::string("bg_color"));
     expectColor(*plain->backgroundColor(), 0, 1, 0, 1);
     auto iv = std::make_shared<platform::ImageView>();
