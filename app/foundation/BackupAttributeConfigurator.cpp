@@ -1,0 +1,32 @@
+#include "app/foundation/BackupAttributeConfigurator.h"
+
+#include <cstdio>
+
+#include "app/foundation/DeviceAdditions.h"
+#include "platform/foundation/BackupMarks.h"
+#include "platform/foundation/Files.h"
+
+using platform::BackupMarks;
+
+void BackupAttributeConfigurator::skipBackupAttributeAtPathSkipOrBackup(const std::string& path, bool skip) {
+    if (SystemVersion::systemVersionLessThanMajorMinor(5, 1))
+        oldAddSkipBackupAttributeToItemAtPathSkipOrBackup(path, skip);
+    else
+        addSkipBackupAttributeToItemAtPathSkipOrBackup(path, skip);
+}
+
+bool BackupAttributeConfigurator::addSkipBackupAttributeToItemAtPathSkipOrBackup(const std::string& path, bool skip) {
+    if (!platform::Files::exists(path)) return false;
+    const bool ok = BackupMarks::setExcluded(path, skip, BackupMarks::Method::ResourceValue);
+    if (!ok) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        std::fprintf(stderr, "Error excluding %s from backup %s\n", name.c_str(), "(refused)");
+    }
+    return ok;
+}
+
+bool BackupAttributeConfigurator::oldAddSkipBackupAttributeToItemAtPathSkipOrBackup(const std::string& path,
+                                                                                   bool skip) {
+    if (!platform::Files::exists(path)) return false;
+    return BackupMarks::setExcluded(path, skip, BackupMarks::Method::ExtendedAttribute);
+}
