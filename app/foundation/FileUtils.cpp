@@ -31,8 +31,8 @@ bool FileUtils::mergeContentsOfPathIntoPathKeepSrcError(const std::string& srcDi
     for (; it != end; it.increment(ec)) {
         if (ec) return failWith(error, "cannot read: " + srcDir);
         const fs::path source = it->path();
-        const std::string rel = fs::relative(source, srcDir, ec).generic_string();
-        if (ec || rel.empty()) return failWith(error, "cannot place: " + source.string());
+        const std::string rel = source.lexically_relative(srcDir).generic_string();
+        if (rel.empty() || rel == ".." || rel.starts_with("../")) return failWith(error, "cannot place: " + source.string());
         const fs::file_status st = fs::symlink_status(source, ec);
         if (ec) return failWith(error, "cannot read: " + source.string());
         if (fs::is_symlink(st)) return failWith(error, "link refused: " + rel);

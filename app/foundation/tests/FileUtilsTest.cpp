@@ -2,6 +2,8 @@
 #include <minizip/zip.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "app/foundation/BackupAttributeConfigurator.h"
 #include "app/foundation/DataFileUtility.h"
 #include "app/foundation/FileUtils.h"
@@ -49,7 +51,7 @@ TEST_F(FileUtilsTest, MergeReportsFailuresWithOrWithoutAnErrorSlot) {
     ASSERT_EQ(0, ::symlink("/etc", Files::join(src_, "sub/zlink").c_str()));
     std::string error;
     EXPECT_FALSE(FileUtils::mergeContentsOfPathIntoPathKeepSrcError(src_, dst_, true, &error));
-    EXPECT_NE(std::string::npos, error.find("link refused")) << error;
+    EXPECT_EQ("link refused: sub/zlink", error);
     EXPECT_FALSE(FileUtils::mergeContentsOfPathIntoPathKeepSrcError(src_, dst_, true, nullptr));
     Files::remove(Files::join(src_, "sub/zlink"));
 
@@ -62,17 +64,14 @@ TEST_F(FileUtilsTest, MergeReportsFailuresWithOrWithoutAnErrorSlot) {
     EXPECT_FALSE(FileUtils::mergeContentsOfPathIntoPathKeepSrcError(src_, dst_, true, nullptr));
     EXPECT_FALSE(Files::exists(Files::join(outside, "b.txt")));
 
-    // A failed copy stops the walk (a folder stands where a file should go and cannot be
-    // replaced because it is not writable).
+    // A failed copy stops the walk: the file's name is as long as a name may be, so the
+    // temporary file beside the target cannot be made.
     Files::remove(dst_);
-    Files::createDirectories(Files::join(dst_, "sub/deep/c.txt/x"));
-    ::chmod(Files::join(dst_, "sub/deep/c.txt").c_str(), 0500);
-    if (::geteuid() != 0) {
-        EXPECT_FALSE(FileUtils::mergeContentsOfPathIntoPathKeepSrcError(src_, dst_, true, nullptr));
-        EXPECT_FALSE(FileUtils::mergeContentsOfPathIntoPathKeepSrcError(src_, dst_, true, &error));
-        EXPECT_NE(std::string::npos, error.find("c.txt")) << error;
-    }
-    ::chmod(Files::join(dst_, "sub/deep/c.txt").c_str(), 0700);
+    const std::string longName(250, 'n');
+    { std::ofstream(Files::join(src_, "sub/" + longName)) << "L"; }
+    EXPECT_FALSE(FileUtils::mergeContentsOfPathIntoPathKeepSrcError(src_, dst_, true, nullptr));
+    EXPECT_FALSE(FileUtils::mergeContentsOfPathIntoPathKeepSrcError(src_, dst_, true, &error));
+    EXPECT_NE(std::string::npos, error.find("cannot copy: sub/nnn")) << error;
 }
 
 TEST_F(FileUtilsTest, NamesStayInsideTheDocumentsFolder) {
