@@ -1,30 +1,428 @@
 #include "app/uikit/FunctionUtility.h"
 
-#include "platform/ui/Color.h"
-#include "platform/ui/GraphicsContext.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Screen.h"
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+#include <random>
 
-std::shared_ptr<platform::Image> FunctionUtility::captureImage(const std::shared_ptr<platform::Image>& image) {
-    if (!image) return nullptr;
-    platform::Size size = image->size();
-    platform::ImageContext::begin(size, false, image->scale());
-    if (auto* ctx = platform::GraphicsContext::current()) ctx->drawImage(*image, {0, 0, size.width, size.height});
-    auto out = platform::ImageContext::imageFromCurrentContext();
-    platform::ImageContext::end();
-    if (out && image->capInsets() != platform::EdgeInsets{}) out = out->resizableImageWithCapInsets(image->capInsets());
-    return out;
+#include "app/foundation/AppConfiguration.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/analytics/ZVAnalyticManager.h"
+#include "app/foundation/usage/DialerUsageRecord.h"
+#include "app/net/CalderFeatureExecutor.h"
+#include "app/net/NetworkUtility.h"
+#include "app/net/Reachability.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/DeviceNetwork.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/SecretStore.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpMessage.h"
+
+using platform::Files;
+using platform::Value;
+
+namespace {
+
+// The address under which the platform opens the application's own settings page.
+constexpr const char* kOpenSettingsURLString = "app-settings:";
+constexpr const char* kAccountSecretKey = "VOIP_ACCOUNT_SECRET";
+
+std::string localized(const std::string& key) { return platform::Localization::localizedString(key, ""); }
+
+struct Registry {
+    std::mutex mutex;
+    FunctionUtility::Seams seams;
+    std::map<std::string, std::function<FunctionUtility::Page()>> pages;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
 }
 
-std::shared_ptr<platform::Image> FunctionUtility::imageWithColor(const platform::Color& color) {
-    platform::ImageContext::begin({1, 1}, false, 0);
-    if (auto* ctx = platform::GraphicsContext::current()) {
-        ctx->setFillColor(color);
-        ctx->fillRect({0, 0, 1, 1});
+FunctionUtility::Seams seams() { return FunctionUtility::currentSeams(); }
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// The host of an "https://" address, lower-cased; "" for any other scheme.
+std::string httpsHost(const std::string& url) {
+    const std::string l = lower(url);
+    if (!l.starts_with("https://")) return "";
+    std::string authority = l.substr(8, l.find_first_of("/?#", 8) - 8);
+    if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+    if (authority.starts_with("[")) return authority.substr(0, authority.find(']') + 1);
+    return authority.substr(0, authority.find(':'));
+}
+
+bool isServiceHttpsUrl(const std::string& url) {
+    const std::string host = httpsHost(url);
+    if (host.empty()) return false;
+    for (const auto& h : AppConfiguration::serviceHosts())
+        if (lower(h) == host) return true;
+    return false;
+}
+
+double systemVersionNumber() { return std::atof(platform::Device::systemVersion().c_str()); }
+
+void rotateLeft(std::u16string& s, size_t k) {
+    if (s.empty()) return;
+    k %= s.size();
+    std::rotate(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(k), s.end());
+}
+
+std::string newUuidText() {
+    std::random_device rd;
+    std::mt19937_64 gen((static_cast<uint64_t>(rd()) << 32) ^ rd());
+    uint64_t hi = gen(), lo = gen();
+    hi = (hi & 0xffffffffffff0fffULL) | 0x0000000000004000ULL;  // version 4
+    lo = (lo & 0x3fffffffffffffffULL) | 0x8000000000000000ULL;  // variant
+    char buf[37];
+    std::snprintf(buf, sizeof buf, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(hi >> 32),
+                  static_cast<unsigned>((hi >> 16) & 0xffff), static_cast<unsigned>(hi & 0xffff),
+                  static_cast<unsigned>(lo >> 48), static_cast<unsigned long long>(lo & 0xffffffffffffULL));
+    return buf;
+}
+
+}  // namespace
+
+// Dates and durations.
+
+std::string FunctionUtility::timeFormat(int value) {
+    return value > 9 ? std::to_string(value) : "0" + std::to_string(value);
+}
+
+std::string FunctionUtility::getTimeString(int32_t seconds) {
+    const int hours = seconds / 3600;
+    const int minutes = (seconds % 3600) / 60;
+    const int secs = seconds % 60;
+    std::string hourPart = hours != 0 ? timeFormat(hours) + ":" : "";
+    return hourPart + timeFormat(minutes) + ":" + timeFormat(secs);
+}
+
+std::string FunctionUtility::getLocalShortTimeString(double time) { return platform::DateFormatter::format(time, "HH:mm"); }
+
+std::string FunctionUtility::dateString(double time) {
+    const double now = platform::Clock::now();
+    const double s = platform::Calendar::secondsIntoDay(now, platform::TimeZone::device());
+    const double d = now - time;
+    if (d >= 0 && d < s) return localized("Today");
+    return platform::DateFormatter::format(time, "MM-dd");
+}
+
+std::string FunctionUtility::getSystemFormatDateString(double time) {
+    return getSystemFormatDateStringDateOnlyTimeOnly(time, false, false);
+}
+
+std::string FunctionUtility::getSystemFormatDateStringDateOnlyTimeOnly(double time, bool dateOnly, bool timeOnly) {
+    const double now = platform::Clock::now();
+    const auto zone = platform::TimeZone::device();
+    const auto c = platform::Calendar::components(now, zone);
+    const double s = c.hour * 3600.0 + c.minute * 60.0 + c.second;
+    enum { Today, Yesterday, Older } when = Older;
+    if (time < now) {
+        const double d = now - time;
+        if (d < s)
+            when = Today;
+        else if (d < s + 86400)
+            when = Yesterday;
     }
-    auto out = platform::ImageContext::imageFromCurrentContext();
-    platform::ImageContext::end();
-    return out;
+    const std::string hm = platform::DateFormatter::format(time, "HH:mm");
+    if (dateOnly) {
+        if (when == Today) return localized("Today");
+        if (when == Yesterday) return localized("Yesterday");
+        return platform::DateFormatter::withStyles(platform::DateFormatter::Style::Medium,
+                                                   platform::DateFormatter::Style::None)
+            .format(time);
+    }
+    if (timeOnly) return hm;
+    if (when == Today) return localized("Today") + " " + hm;
+    if (when == Yesterday) return localized("Yesterday") + " " + hm;
+    return platform::DateFormatter::format(time, "yyyy-MM-dd HH:mm");
 }
 
-bool FunctionUtility::is3x() { return platform::Screen::mainScreen().scale() == 3; }
+std::string FunctionUtility::getWeekdayDescription(int weekday) {
+    static const char* kKeys[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Satuday"};
+    if (weekday < 1 || weekday > 7) return "";
+    return localized(kKeys[weekday - 1]);
+}
+
+bool FunctionUtility::isMoreThanOneDayOldTime(int64_t time, int64_t oldTime) { return time - oldTime > 86400; }
+
+bool FunctionUtility::isCurrentBetweenDateAndDate(const std::string& from, const std::string& to) {
+    const std::string today = platform::DateFormatter::format(platform::Clock::now(), "yyyy-MM-dd");
+    return !(today < from) && !(today > to);
+}
+
+// Strings.
+
+bool FunctionUtility::stringSharesSuffixWithStringSuffixLength(const std::string& a, const std::string& b,
+                                                                int length) {
+    if (length < 0) return false;
+    const std::u16string ua = platform::text::toUtf16(a), ub = platform::text::toUtf16(b);
+    const size_t n = static_cast<size_t>(length);
+    if (ua.size() < n || ub.size() < n) return false;
+    return ua.compare(ua.size() - n, n, ub, ub.size() - n, n) == 0;
+}
+
+bool FunctionUtility::isNilOrEmptyString(const Text& text) { return !text || text->empty(); }
+
+FunctionUtility::Text FunctionUtility::getTagStringInString(const std::string& tag, const std::string& text) {
+    const size_t at = text.find(tag);
+    if (at == std::string::npos) return std::nullopt;
+    const size_t start = at + tag.size();
+    const size_t end = text.find(';', start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::optional<Value> FunctionUtility::getDictionaryFromJsonString(const Text& json) {
+    if (!json) return std::nullopt;
+    return platform::Json::parse(*json);
+}
+
+// Device and network.
+
+std::string FunctionUtility::GetUUID() {
+    if (auto stored = UserDefaultsManager::stringForKey("GLOBALLY_UNIQUE_ID"); stored && !stored->empty())
+        return *stored;
+    std::string id = platform::Device::identifier();
+    if (!id.empty()) {
+        ZVAnalyticManager::sharedManager()->logEventLabel("EV_OPEN_UDID_GOT", "True");
+        UserDefaultsManager::setObjectForKey(Value(id), "GLOBALLY_UNIQUE_ID");
+        return id;
+    }
+    id = newUuidText();
+    UserDefaultsManager::setObjectForKey(Value(id), "GLOBALLY_UNIQUE_ID");
+    ZVAnalyticManager::sharedManager()->logEventLabel("EV_OPEN_UDID_GOT", "False");
+    return id;
+}
+
+std::string FunctionUtility::deviceName() { return platform::Device::machineName(); }
+
+std::string FunctionUtility::networkType() {
+    switch (Reachability::network()) {
+        case 0: return "none";
+        case 1: return "2g";
+        case 2: return "3g";
+        case 3: return "4g";
+        case 4: return "lte";
+        case 5: return "wifi";
+        default: return "";
+    }
+}
+
+std::string FunctionUtility::getIpAddress() {
+    auto addresses = platform::DeviceNetwork::interfaceAddresses("en0");
+    return addresses.empty() ? "" : addresses.back();
+}
+
+std::string FunctionUtility::currentWifiBase() {
+    for (const auto& interface : platform::DeviceNetwork::supportedInterfaces())
+        if (auto bssid = platform::DeviceNetwork::currentBSSID(interface)) return *bssid;
+    return "";
+}
+
+bool FunctionUtility::isInChina() {
+    if (UserDefaultsManager::boolValueForKey("inter_roaming")) return false;
+    // The zone's own offset and id, not a description text.
+    const auto zone = platform::TimeZone::device();
+    if (zone.secondsFromGMT(platform::Clock::now()) == 8 * 3600 && zone.name().starts_with("Asia/")) return true;
+    if (!UserDefaultsManager::boolValueForKey("HAS_RECORD_USER_INTER_ROMAING")) {
+        DialerUsageRecord::recordpathValues("USER_INTERNATIONAL_ROAMING", Value::Dictionary{{"intl-roaming", true}});
+        UserDefaultsManager::setBoolValueForKey(true, "HAS_RECORD_USER_INTER_ROMAING");
+    }
+    return false;
+}
+
+// Files and fetches.
+
+std::string FunctionUtility::documentFile(const std::string& name) {
+    return Files::pathInside(Files::documentsDirectory(), name).value_or("");
+}
+
+FunctionUtility::Text FunctionUtility::saveImageWithImageName(const Value::Bytes& data, const std::string& name) {
+    const std::string path = documentFile(name);
+    if (path.empty() || !Files::writeFileAtomically(path, data)) return std::nullopt;
+    return name;
+}
+
+bool FunctionUtility::removeDocumentFile(const std::string& name) {
+    const std::string path = documentFile(name);
+    if (path.empty()) return false;
+    if (!Files::exists(path)) return true;
+    return Files::remove(path);
+}
+
+std::string FunctionUtility::getYellowPublicNumberPath() {
+    return Files::pathInside(Files::resourcesDirectory(), localized("yellowPublicNumber.plist")).value_or("");
+}
+
+std::optional<std::string> FunctionUtility::getRemoteData(const std::string& url) {
+    platform::HttpRequest request;
+    request.method = "GET";
+    request.url = url;
+    request.maxBodyBytes = AppConfiguration::fetchSizeCap();
+    platform::HttpResponse response;
+    auto body = NetworkUtility::sendSafeSynchronousRequest(request, &response, nullptr);
+    if (!body || response.status != 200) return std::nullopt;
+    return body;
+}
+
+FunctionUtility::Text FunctionUtility::getRemoteTxtContent(const std::string& url) {
+    auto data = getRemoteData(url);
+    if (!data || !platform::text::isValidUtf8(*data)) return std::nullopt;
+    return data;
+}
+
+void FunctionUtility::visitUrl(const std::string& url) {
+    platform::HttpRequest request;
+    request.method = "GET";
+    request.url = url;
+    request.maxBodyBytes = AppConfiguration::fetchSizeCap();
+    // The session token goes only to the application's own hosts, over HTTPS.
+    if (isServiceHttpsUrl(url)) {
+        if (auto token = CalderFeatureExecutor::getToken()) request.headers.set("Cookie", "auth_token=" + *token);
+    }
+    NetworkUtility::sendSafeSynchronousRequest(request, nullptr, nullptr);
+}
+
+// App-group defaults.
+
+void FunctionUtility::writeDefaultKeyToDefaultsAndObjectAndKey(const std::string& suite, const Value& value,
+                                                               const std::string& key) {
+    if (std::atoi(platform::Device::systemVersion().c_str()) <= 7) return;
+    auto defaults = platform::UserDefaults::suite(suite);
+    if (!defaults) return;
+    defaults->setObjectForKey(value, key);
+    defaults->synchronize();
+}
+
+// Stored-secret scramble.
+
+FunctionUtility::Text FunctionUtility::simpleEncodeForString(const Text& text) {
+    if (!text || text->empty()) return std::nullopt;
+    const ScrambleConstants k = AppConfiguration::scrambleConstants();
+    std::u16string s = platform::text::toUtf16(*text);
+    const size_t n = s.size();
+    rotateLeft(s, n / k.d1);
+    rotateLeft(s, n / k.d2);
+    for (auto& u : s) u = static_cast<char16_t>((static_cast<uint32_t>(u) * k.m + k.a) % 65536);
+    // A unit that lands among the surrogates is no character: such a text cannot be kept.
+    for (char16_t u : s)
+        if (u >= 0xD800 && u <= 0xDFFF) return std::nullopt;
+    return platform::text::fromUtf16(s);
+}
+
+FunctionUtility::Text FunctionUtility::simpleDecodeForString(const Text& text) {
+    if (!text || text->empty()) return std::nullopt;
+    const ScrambleConstants k = AppConfiguration::scrambleConstants();
+    std::u16string s = platform::text::toUtf16(*text);
+    const size_t n = s.size();
+    for (auto& u : s) u = static_cast<char16_t>((static_cast<int32_t>(u) - k.a) / k.m);
+    rotateLeft(s, n - n / k.d2);
+    rotateLeft(s, n - n / k.d1);
+    return platform::text::fromUtf16(s);
+}
+
+FunctionUtility::Text FunctionUtility::accountSecret() { return platform::SecretStore::get(kAccountSecretKey); }
+
+bool FunctionUtility::setAccountSecret(const Text& secret) {
+    if (!secret || secret->empty()) return platform::SecretStore::remove(kAccountSecretKey);
+    return platform::SecretStore::set(kAccountSecretKey, *secret);
+}
+
+// Pages and alerts.
+
+bool FunctionUtility::openUrlWithTitle(const std::string& target, const Text& title) {
+    const Seams s = seams();
+    Page page;
+    if (target.starts_with("http")) {
+        // The script bridge only for the application's own hosts over HTTPS.
+        if (s.makeWebPage) page = s.makeWebPage(target, title, isServiceHttpsUrl(target));
+    } else {
+        std::function<Page()> factory;
+        {
+            std::lock_guard lock(registry().mutex);
+            auto it = registry().pages.find(target);
+            if (it != registry().pages.end()) factory = it->second;
+        }
+        if (factory) page = factory();
+    }
+    if (!page || !s.pushPage) return false;
+    s.pushPage(page);
+    return true;
+}
+
+bool FunctionUtility::judgeContactAccessFail() {
+    if (UserDefaultsManager::boolValueForKey("CONTACT_ACCESSIBILITY")) return false;
+    const bool eightOrLater = systemVersionNumber() >= 8;
+    const std::string message = eightOrLater
+                                    ? "该功能无法正常使用，请在「设置-Zuvi电话」中允许Zuvi电话访问您的通讯录"
+                                    : "该功能无法正常使用，请在「设置-隐私-通讯录」中允许Zuvi电话访问您的通讯录";
+    const std::string url = eightOrLater ? kOpenSettingsURLString : "prefs:root=Privacy";
+    const Seams s = seams();
+    if (s.showAlert) {
+        auto open = s.openURL;
+        s.showAlert(std::string("未开启联系人权限"), message, std::string("取消"), std::string("立即设置"), [open, url] {
+            if (open) open(url);
+        });
+    }
+    return true;
+}
+
+bool FunctionUtility::isPageActive(const std::string& className) {
+    const Seams s = seams();
+    if (!s.activePageNames) return false;
+    for (const auto& name : s.activePageNames())
+        if (name == className) return true;
+    return false;
+}
+
+// Time-gated jobs.
+
+bool FunctionUtility::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(const std::string& key, double interval,
+                                                                             bool firstTimeCount, bool persistCheck) {
+    const auto last = UserDefaultsManager::dateForKeyDefaultValue(key, std::nullopt);
+    const double now = platform::Clock::now();
+    bool due;
+    if (!last)
+        due = firstTimeCount;
+    else if (*last > now)
+        due = true;  // a date in the future: the clock was set back
+    else
+        due = now - *last >= interval;
+    if (due && persistCheck) UserDefaultsManager::setObjectForKey(Value::date(now), key);
+    return due;
+}
+
+// Seams.
+
+void FunctionUtility::setSeams(Seams s) {
+    std::lock_guard lock(registry().mutex);
+    registry().seams = std::move(s);
+}
+
+FunctionUtility::Seams FunctionUtility::currentSeams() {
+    std::lock_guard lock(registry().mutex);
+    return registry().seams;
+}
+
+void FunctionUtility::registerPage(const std::string& name, std::function<Page()> factory) {
+    std::lock_guard lock(registry().mutex);
+    registry().pages[name] = std::move(factory);
+}
+
+void FunctionUtility::resetForTesting() {
+    std::lock_guard lock(registry().mutex);
+    registry().seams = Seams{};
+    registry().pages.clear();
+}

@@ -1,20 +1,185 @@
 #pragma once
-// The few shared image helpers the skin engine needs; the application's shared helpers
-// grow this class.
+// Helpers shared by pages and services all over the application: date and duration texts,
+// small image drawings, string tests, the device identifier and network tests, the in-China
+// test, the due test of time-gated jobs, files in the documents folder, synchronous
+// fetches, the app-group defaults, the stored-secret scramble, opening pages, the alert for
+// missing address-book access, and sharing invitations with short links.
+//
+// Class operations only. The operations that show or push pages run on the main thread.
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Value.h"
 
 namespace platform {
 class Image;
+class View;
+class ViewController;
 struct Color;
+struct Rect;
+struct Size;
+class Font;
 }  // namespace platform
 
 class FunctionUtility {
 public:
+    using Text = std::optional<std::string>;
+    using ImagePtr = std::shared_ptr<platform::Image>;
+    using Page = std::shared_ptr<platform::ViewController>;
+
+    // Dates and durations (times are seconds since 1970).
+    static std::string timeFormat(int value);
+    // "mm:ss", with "hh:" in front when there are hours: 65 → "01:05", 3725 → "01:02:05".
+    static std::string getTimeString(int32_t seconds);
+    static std::string getLocalShortTimeString(double time);
+    // The localised "Today" when the time lies between the last local midnight and now,
+    // else "MM-dd".
+    static std::string dateString(double time);
+    static std::string getSystemFormatDateString(double time);
+    static std::string getSystemFormatDateStringDateOnlyTimeOnly(double time, bool dateOnly, bool timeOnly);
+    static std::string getWeekdayDescription(int weekday);
+    static bool isMoreThanOneDayOldTime(int64_t time, int64_t oldTime);
+    // Today's local "yyyy-MM-dd" between the two (both included), compared as text.
+    static bool isCurrentBetweenDateAndDate(const std::string& from, const std::string& to);
+
+    // Images (scale 1 bitmaps unless said otherwise).
+    static ImagePtr imageWithColor(const platform::Color& color);
+    static ImagePtr imageWithColorWithFrame(const platform::Color& color, const platform::Rect& frame);
+    static ImagePtr imageWithColorWithOval(const platform::Color& color, const platform::Rect& frame);
+    static ImagePtr imageWithColorWithFrameWithBoardColorAndBoardWidth(const platform::Color& color,
+                                                                       const platform::Rect& frame,
+                                                                       const platform::Color& boardColor,
+                                                                       int boardWidth);
+    static ImagePtr getImageFromColorRedGreenBlueSize(double red, double green, double blue,
+                                                      const platform::Size& size);
+    // At the screen's scale.
+    static ImagePtr getImageFromUIColorAndFrame(const platform::Color& color, const platform::Size& size);
+    static ImagePtr getGradientImageFromStartColorEndColorForSize(const platform::Color& start,
+                                                                  const platform::Color& end,
+                                                                  const platform::Size& size);
+    static ImagePtr imageWithResizeScaledToSize(const ImagePtr& image, const platform::Size& size);
     // The image redrawn once into a bitmap of its size times its scale (a decoded copy that
     // draws fast); null in, null out.
-    static std::shared_ptr<platform::Image> captureImage(const std::shared_ptr<platform::Image>& image);
-    // A 1 x 1 point image filled with the colour, at the screen's scale.
-    static std::shared_ptr<platform::Image> imageWithColor(const platform::Color& color);
-    // True when the main screen's scale is exactly 3.
+    static ImagePtr captureImage(const ImagePtr& image);
+    static ImagePtr createRoundedRectImageWithSize(const ImagePtr& image, const platform::Size& size);
+    static ImagePtr addTwoImageToOneTwoImageXpositionYposition(const ImagePtr& base, const ImagePtr& overlay, int x,
+                                                               int y);
+    static ImagePtr addLabelToImageAndTitleAndRectAndFontAndColor(const ImagePtr& image, const std::string& title,
+                                                                  const platform::Rect& rect,
+                                                                  const platform::Font& font,
+                                                                  const platform::Color& color);
+    // Renders the view at scale 4, saves it to the photo album and as PNG in the documents
+    // folder under the name (a name that could leave the folder is not written).
+    static void screenShotName(platform::View& view, const std::string& name);
+    static double imageScale();
     static bool is3x();
+    static void imageDrawInRect(const ImagePtr& image, const platform::Rect& rect);
+
+    // Strings.
+    static bool stringSharesSuffixWithStringSuffixLength(const std::string& a, const std::string& b, int length);
+    static bool isNilOrEmptyString(const Text& text);
+    static Text getTagStringInString(const std::string& tag, const std::string& text);
+    static std::optional<platform::Value> getDictionaryFromJsonString(const Text& json);
+
+    // Device and network.
+    static std::string GetUUID();
+    static std::string deviceName();
+    static std::string networkType();
+    static std::string getIpAddress();
+    static std::string currentWifiBase();
+    static bool isInChina();
+
+    // Files and fetches. Names stay inside the documents folder.
+    static std::string documentFile(const std::string& name);
+    static Text saveImageWithImageName(const platform::Value::Bytes& data, const std::string& name);
+    static bool removeDocumentFile(const std::string& name);
+    static std::string getYellowPublicNumberPath();
+    // Body of a plain GET when the status is 200 (capped in size), else nothing.
+    static std::optional<std::string> getRemoteData(const std::string& url);
+    static Text getRemoteTxtContent(const std::string& url);
+    // A GET whose answer is not used. The session cookie goes only to the application's
+    // own service hosts over HTTPS.
+    static void visitUrl(const std::string& url);
+
+    // App-group defaults (system versions above 7 only).
+    static void writeDefaultKeyToDefaultsAndObjectAndKey(const std::string& suite, const platform::Value& value,
+                                                         const std::string& key);
+
+    // Stored-secret scramble: nothing for nothing or "".
+    static Text simpleEncodeForString(const Text& text);
+    static Text simpleDecodeForString(const Text& text);
+    // The account secret, kept in the device's secret store (never in user defaults).
+    static Text accountSecret();
+    static bool setAccountSecret(const Text& secret);
+
+    // Pages. A target beginning with "http" opens as a web page (with the script bridge
+    // only for the configured service hosts over HTTPS); any other target is the name of
+    // a page in the registry. Returns whether a page was pushed.
+    static bool openUrlWithTitle(const std::string& target, const Text& title);
+    // The alert for missing address-book access; NO when access is granted.
+    static bool judgeContactAccessFail();
+    static bool isPageActive(const std::string& className);
+
+    // Time-gated jobs: whether the job under the key is due now.
+    static bool isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(const std::string& key, double interval,
+                                                                       bool firstTimeCount, bool persistCheck);
+
+    // Sharing, invitations and short links.
+    static void shortenUrlAndBlock(const std::string& longUrl, std::function<void(const std::string&)> block);
+    // The invitation page's address; nothing when no invitation code is stored.
+    static Text generateWechatMessageAndFrom(const std::string& tempId, const std::string& from);
+    static Text generateUrlMessageAndTemptIdAndFrom(const std::string& base, const std::string& tempId,
+                                                    const std::string& from);
+    // Each share returns whether it went out (no invitation code: refused).
+    static bool shareSMSAndNeedDefaultAndMessageAndNumberAndFromWhere(const std::string& link, bool needDefault,
+                                                                     const std::string& message,
+                                                                     const std::string& number,
+                                                                     const std::string& fromWhere);
+    static bool sharePasteboardAndNeedDefaultAndFromWhere(const std::string& link, bool needDefault,
+                                                          const std::string& fromWhere);
+    static void shareByWeixinAndDescriptionAndUrlAndFromWhere(const std::string& title, const std::string& desc,
+                                                              const std::string& url, const std::string& fromWhere);
+    static void shareByWeixinTimelineAndDescriptionAndUrlAndFromWhere(const std::string& title,
+                                                                      const std::string& desc,
+                                                                      const std::string& url,
+                                                                      const std::string& fromWhere);
+    static void shareByQQAndDescriptionAndUrlAndImageUrlAndFromWhere(const std::string& title, const std::string& desc,
+                                                                     const std::string& url,
+                                                                     const std::string& imageUrl,
+                                                                     const std::string& fromWhere);
+    static void shareByQQZoneAndDescriptionAndUrlAndImageUrlAndFromWhere(const std::string& title,
+                                                                         const std::string& desc,
+                                                                         const std::string& url,
+                                                                         const std::string& imageUrl,
+                                                                         const std::string& fromWhere);
+
+    // Seams filled by the application shell and the web pages at start.
+    struct Seams {
+        // Pushes a page, animated, on the application's root navigation controller.
+        std::function<void(const Page&)> pushPage;
+        // The web page for an address; `bridge` says whether it may get the script bridge.
+        std::function<Page(const std::string& url, const Text& title, bool bridge)> makeWebPage;
+        // Shows an alert with a title, message, cancel and OK titles and an OK action.
+        std::function<void(const Text& title, const Text& message, const Text& cancel, const Text& ok,
+                           std::function<void()> okAction)>
+            showAlert;
+        // Puts text on the general pasteboard.
+        std::function<void(const std::string&)> setPasteboardString;
+        // Opens a URL through the application (the settings page).
+        std::function<bool(const std::string&)> openURL;
+        // The presenting page of composers.
+        std::function<Page()> activeNavigationController;
+        // Class names of the pages held by the root view controller.
+        std::function<std::vector<std::string>()> activePageNames;
+    };
+    static void setSeams(Seams seams);
+    static Seams currentSeams();
+    // The fixed registry of pages that targets may name.
+    static void registerPage(const std::string& name, std::function<Page()> factory);
+    static void resetForTesting();
 };

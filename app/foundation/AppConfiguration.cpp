@@ -1,0 +1,70 @@
+#include "app/foundation/AppConfiguration.h"
+
+#include <mutex>
+
+namespace {
+
+struct Settings {
+    std::vector<std::string> serviceHosts{"api.zuvi.cn", "www.zuvi.cn"};
+    std::string shortLinkBase = "https://api.weibo.com";
+    std::string shortLinkKey = "2849184197";
+    std::string invitationHost = "https://www.zuvi.cn";
+    size_t fetchCap = 4u << 20;
+};
+
+std::mutex gMutex;
+Settings& settings() {
+    static Settings s;
+    return s;
+}
+
+}  // namespace
+
+std::vector<std::string> AppConfiguration::serviceHosts() {
+    std::lock_guard lock(gMutex);
+    return settings().serviceHosts;
+}
+void AppConfiguration::setServiceHosts(std::vector<std::string> hosts) {
+    std::lock_guard lock(gMutex);
+    settings().serviceHosts = std::move(hosts);
+}
+std::string AppConfiguration::shortLinkServiceBase() {
+    std::lock_guard lock(gMutex);
+    return settings().shortLinkBase;
+}
+void AppConfiguration::setShortLinkServiceBase(const std::string& base) {
+    std::lock_guard lock(gMutex);
+    settings().shortLinkBase = base;
+}
+std::string AppConfiguration::shortLinkAppKey() {
+    std::lock_guard lock(gMutex);
+    return settings().shortLinkKey;
+}
+void AppConfiguration::setShortLinkAppKey(const std::string& key) {
+    std::lock_guard lock(gMutex);
+    settings().shortLinkKey = key;
+}
+std::string AppConfiguration::invitationWebHost() {
+    std::lock_guard lock(gMutex);
+    return settings().invitationHost;
+}
+void AppConfiguration::setInvitationWebHost(const std::string& host) {
+    std::lock_guard lock(gMutex);
+    settings().invitationHost = host;
+}
+std::string AppConfiguration::smsFallbackLink() { return "http://t.cn/RzuviSm"; }
+std::string AppConfiguration::pasteboardFallbackLink() { return "http://t.cn/RzuviCp"; }
+std::string AppConfiguration::appGroupIdentifier() { return "group.cn.zuvi.dialer"; }
+ScrambleConstants AppConfiguration::scrambleConstants() { return ScrambleConstants{}; }
+size_t AppConfiguration::fetchSizeCap() {
+    std::lock_guard lock(gMutex);
+    return settings().fetchCap;
+}
+void AppConfiguration::setFetchSizeCap(size_t bytes) {
+    std::lock_guard lock(gMutex);
+    settings().fetchCap = bytes;
+}
+void AppConfiguration::resetToDefaults() {
+    std::lock_guard lock(gMutex);
+    settings() = Settings{};
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Deployment values and built-in constants of the application, in one place: service
+// hosts, the short-link service and its application key, the invitation page's host and
+// fallback links, the application group, and the constants of the stored-secret scramble.
+// Each is a setting with its built-in default; the device side and tests change them.
+// Safe from any thread.
+#include <string>
+#include <vector>
+
+struct ScrambleConstants {
+    int d1 = 3;   // first rotation point: n / d1
+    int d2 = 5;   // second rotation point: n / d2
+    int m = 7;    // multiplier (m * 127 + a stays below 65536)
+    int a = 11;   // addend
+};
+
+class AppConfiguration {
+public:
+    // Hosts of the application's own services: the only hosts that get the session token.
+    static std::vector<std::string> serviceHosts();
+    static void setServiceHosts(std::vector<std::string> hosts);
+    // The short-link service: base URL ("https://host[:port]") and 10-digit application key.
+    static std::string shortLinkServiceBase();
+    static void setShortLinkServiceBase(const std::string& base);
+    static std::string shortLinkAppKey();
+    static void setShortLinkAppKey(const std::string& key);
+    // The maker's web host of the invitation page ("https://host").
+    static std::string invitationWebHost();
+    static void setInvitationWebHost(const std::string& host);
+    // Fixed short links of the invitation page, used when shortening fails.
+    static std::string smsFallbackLink();
+    static std::string pasteboardFallbackLink();
+    // The application group shared with the extension.
+    static std::string appGroupIdentifier();
+    static ScrambleConstants scrambleConstants();
+    // Largest body a plain fetch keeps (bytes).
+    static size_t fetchSizeCap();
+    static void setFetchSizeCap(size_t bytes);
+    static void resetToDefaults();
+};
