@@ -260,14 +260,14 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
   std::stable_sort(uses.begin(), uses.end(), [](const ListUse& a, const ListUse& b) {
     return a.record->postings.size() > b.record->postings.size();
   });
-  Query q{n, bonus, static_cast<double>(minScore), maxCount, requireEnabled, requireNumber};
+  Query q{n, static_cast<int32_t>(length), bonus, static_cast<double>(minScore), maxCount, requireEnabled, requireNumber};
   const bool anyWeighted = owner_ && owner_->weightedCount() > 0;
 
   // One list met once: every candidate shares one gram, so the shortest keys
   // score best, one length after another, in entry order. When the shortest
   // lengths fill the answer, nothing else is looked at.
   if (uses.size() == 1 && uses[0].times == 1 && (bonus == 0.0 || !anyWeighted)) {
-    for (size_t k = 1; k <= kShortKey && outputs_.size() < maxCount; ++k) {
+    for (size_t k = std::max<size_t>(length, 1); k <= kShortKey && outputs_.size() < maxCount; ++k) {
       const double score = gramScore(n, 1, static_cast<int32_t>(k), 0.0);
       for (uint32_t entry : uses[0].record->shortKeys[k - 1]) {
         if (outputs_.size() >= maxCount) break;
@@ -301,7 +301,7 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
   while (skipped > 0) {
     int skippedTimes = 0;
     for (size_t i = 0; i < skipped; ++i) skippedTimes += uses[i].times;
-    if (rankLevels(q, gramScore(n, skippedTimes, 1, anyWeighted ? bonus : 0.0)) >= maxCount) break;
+    if (rankLevels(q, gramScore(n, skippedTimes, std::max(q.minKeyLength, 1), anyWeighted ? bonus : 0.0)) >= maxCount) break;
     --skipped;
     extend(q, uses, skipped);
   }
@@ -318,6 +318,7 @@ void SearchEngine::extend(const Query& q, const std::vector<ListUse>& uses, size
     uint64_t& word = candidateBits_[e / 64];
     const uint64_t bit = uint64_t{1} << (e % 64);
     if (word & bit) continue;
+    if (items_[e].keyLength < q.minKeyLength) continue;
     word |= bit;
     int32_t h = added.times;
     for (size_t i = 0; i < list; ++i)
@@ -342,6 +343,8 @@ void SearchEngine::gather(const Query& q, const std::vector<ListUse>& uses, size
   // list later adds only new ones.
   if (skipped > 0 && candidateBits_.size() * 64 < items_.size()) candidateBits_.resize(items_.size() / 64 + 1, 0);
   auto addCandidate = [&](uint32_t entry, int32_t h) {
+    // Left out before the cut, so that they take no place of a key that can be handed out.
+    if (items_[entry].keyLength < q.minKeyLength) return;
     for (size_t i = 0; i < skipped; ++i)
       if (uses[i].record->hasBit(entry)) h += uses[i].times;
     if (skipped > 0) candidateBits_[entry / 64] |= uint64_t{1} << (entry % 64);

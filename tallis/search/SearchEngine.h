@@ -116,6 +116,7 @@ class SearchEngine {
               bool requireNumber);
   struct Query {
     int n;  // keyword grams
+    int32_t minKeyLength;  // keys shorter than the keyword are never handed out
     double bonus;
     double minScore;
     size_t maxCount;
