@@ -165,6 +165,7 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, int mode) {
   if (seenInQuery_.size() < slotRecords_.size()) {
     seenInQuery_.resize(slotRecords_.size(), 0);
     listedInQuery_.resize(slotRecords_.size(), 0);
+    prefixOnlyInQuery_.resize(slotRecords_.size(), 0);
   }
   // Each contact is listed once per query.
   const bool seen = seenInQuery_[static_cast<size_t>(slot)] == queryNumber_;
@@ -174,7 +175,20 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, int mode) {
   if (!passesFilters(slotFlags(slot))) return false;
   const ContactRecord& record = entry->record();
   // The legacy scorer of negative modes is not used by this system; they get the exact check without rotation.
-  if (!matchResult(result, *entry, mode)) return false;
+  if (!matchResult(result, *entry, mode)) {
+    // Kept aside: listed only when no other key of the contact matches.
+    if (query_.size() >= 3 && prefixOnlyInQuery_[static_cast<size_t>(slot)] != queryNumber_) {
+      if (int32_t score = matchByPrefixes(result); score >= 1) {
+        result.setScore(score);
+        result.setRotated(false);
+        result.setWeight(record.getWeight());
+        result.setName(record.getName());
+        prefixOnly_.emplace_back(slot, result);
+        prefixOnlyInQuery_[static_cast<size_t>(slot)] = queryNumber_;
+      }
+    }
+    return false;
+  }
   result.setWeight(record.getWeight());
   result.setName(record.getName());
   listedInQuery_[static_cast<size_t>(slot)] = queryNumber_;
@@ -193,6 +207,7 @@ int IndexTable::getResults(std::vector<ISearchResult*>& list, int mode) {
   const size_t first = list.size();
   // Names of accepted results; the results in the list hold the text.
   acceptedNames_.clear();
+  prefixOnly_.clear();
   int accepted = 0, repeatedNames = 0;
   int fetched;
   do {
@@ -208,6 +223,14 @@ int IndexTable::getResults(std::vector<ISearchResult*>& list, int mode) {
       else ++repeatedNames;
     }
   } while (fetched > 0 && repeatedNames + kFetchBatch >= accepted);
+  for (const auto& [foundSlot, found] : prefixOnly_) {
+    const size_t slot = static_cast<size_t>(foundSlot);
+    if (listedInQuery_[slot] == queryNumber_) continue;
+    listedInQuery_[slot] = queryNumber_;
+    auto* result = new SearchResult(found);
+    list.push_back(result);
+    if (acceptedNames_.insert(result->getName()).second) ++accepted;
+  }
 
   const int64_t factor = query_.size() == 1 ? 4 : query_.size() == 2 ? 2 : 1;
   auto rankKey = [factor](const ISearchResult* r) {

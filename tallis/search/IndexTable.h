@@ -62,6 +62,12 @@ class IndexTable : public KeyStoreOwner {
                        SearchResult& result, size_t& lastToken, bool& atBoundary) const;
   int32_t mixedWalk(size_t t, bool shortcut, int32_t penalty, SearchResult& result) const;
   int32_t rotatedMixedWalk(size_t t, int32_t penalty, SearchResult& result) const;
+  // Initials mixed with syllables where each syllable before the last may also
+  // be typed by a shorter prefix than the longest that fits; tried only when
+  // the check above finds nothing. Works on the key the check prepared.
+  int32_t matchByPrefixes(SearchResult& result);
+  int32_t prefixWalk(size_t t, size_t j, size_t i, int32_t acc, bool partlyMulti, int32_t penalty,
+                     SearchResult& result);
 
   bool accept(SearchResult& result, int32_t slot, int mode);
   bool passesFilters(uint8_t slotFlags) const;
@@ -94,6 +100,11 @@ class IndexTable : public KeyStoreOwner {
   std::vector<SearchEngine::Handout> batch_;
   SearchResult scratch_{0, 0, 0};
   std::unordered_set<std::u16string_view> acceptedNames_;
+  // Matches found only by syllable prefixes, first per contact, listed after
+  // the others for contacts that no other key brought.
+  std::vector<std::pair<int32_t, SearchResult>> prefixOnly_;  // (slot, result)
+  std::vector<uint32_t> prefixOnlyInQuery_;
+  std::vector<uint8_t> prefixDeadEnds_;  // (token, keyword position) pairs that cannot finish
 
   // Scratch of the exact check.
   std::u16string key_;

@@ -315,4 +315,61 @@ int32_t IndexTable::matchRotated(bool initialsForm, SearchResult& result) const 
   return 0;
 }
 
+// A walk as the mixed walk without its shortcut, where a syllable the keyword
+// goes on past may be taken by any prefix of one unit or more, longest first,
+// so that "ba" + "hong" typed as 22 4664 is not lost to 224 read as "bai".
+// Each alignment scores as the mixed walk scores it: a syllable taken by part
+// of its rendering counts as a run that stops there.
+int32_t IndexTable::prefixWalk(size_t t, size_t j, size_t i, int32_t acc, bool partlyMulti, int32_t penalty,
+                               SearchResult& result) {
+  const size_t n = starts_.size() - 1;
+  const size_t m = query_.size();
+  const int32_t nn = static_cast<int32_t>(n);
+  uint8_t& deadEnd = prefixDeadEnds_[j * (m + 1) + i];
+  if (deadEnd) return 0;
+  const size_t ks = static_cast<size_t>(starts_[j]);
+  const size_t ke = static_cast<size_t>(starts_[j + 1]);
+  const int32_t spanStart = spans_[2 * j], spanLength = spans_[2 * j + 1];
+  if (query_[i] == key_[ks]) {
+    const size_t longest = matchedUnits(query_, i, key_, ks, ke);
+    const size_t hitsBefore = result.hits().size();
+    if (i + longest == m) {  // the keyword ends in this syllable
+      const bool whole = ks + longest == ke;
+      const int32_t total = acc + takeRun(result, spanStart, spanLength, longest, whole);
+      const bool chinesePartial = hasChinese_ && partlyMulti;
+      if (j == n - 1 && t == 0) return B + 400 + total - nn - (chinesePartial ? 300 : penalty);
+      if (t == 0) return B + 200 + total - nn - (chinesePartial ? 150 : penalty);
+      if (spanLength > 1 || j > t) return B + 50 + total - nn - penalty;
+      result.hits().resize(hitsBefore);
+    }
+    if (j + 1 < n) {
+      for (size_t x = i + longest == m ? longest - 1 : longest; x >= 1; --x) {
+        const bool whole = ks + x == ke;
+        const int32_t added = takeRun(result, spanStart, spanLength, x, whole);
+        if (int32_t score = prefixWalk(t, j + 1, i + x, acc + added, partlyMulti || (!whole && x > 1), penalty, result);
+            score >= 1)
+          return score;
+        result.hits().resize(hitsBefore);
+      }
+    }
+  }
+  deadEnd = 1;
+  return 0;
+}
+
+int32_t IndexTable::matchByPrefixes(SearchResult& result) {
+  if (starts_.size() < 3 || query_.size() < 3 || key_.size() < query_.size()) return 0;
+  const size_t n = starts_.size() - 1;
+  const size_t m = query_.size();
+  const int32_t penalty = mixedPenalty(m);
+  for (size_t t = 0; t < n; ++t) {
+    if (query_[0] != key_[static_cast<size_t>(starts_[t])]) continue;
+    prefixDeadEnds_.assign(n * (m + 1), 0);  // how a walk may finish depends on where it started
+    result.hits().clear();
+    if (int32_t score = prefixWalk(t, t, 0, 0, false, penalty, result); score >= 1) return score;
+  }
+  result.hits().clear();
+  return 0;
+}
+
 }  // namespace tallis
