@@ -195,6 +195,15 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, int mode) {
   return true;
 }
 
+bool IndexTable::matchesKeyword(int32_t slot, int32_t personId, int32_t kind) {
+  if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size()) return false;
+  ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(slot)];
+  if (!entry || !passesFilters(slotFlags(slot))) return false;
+  probe_.reset(personId, kind, 0);
+  if (matchResult(probe_, *entry, 2)) return true;
+  return query_.size() >= 3 && matchByPrefixes(probe_) >= 1;
+}
+
 bool IndexTable::passesFilters(uint8_t flags) const {
   if (!(flags & kLive)) return false;  // deleted
   if (numberFilter_ && !(flags & kHasNumber)) return false;

@@ -43,6 +43,12 @@ class IndexTable : public KeyStoreOwner {
 
   // How many candidates a query takes from the key store.
   int maxCandidates() const;
+
+  // The key store leaves out keys that do not match the current keyword.
+  bool checksMatches() const override { return true; }
+  // Whether one key of a contact matches the current keyword exactly (directly,
+  // rotated or by syllable prefixes) and the contact passes the query's filters.
+  bool matchesKeyword(int32_t slot, int32_t personId, int32_t kind) override;
   size_t recordCount() const { return records_.size(); }
   size_t storedKeyCount() const { return store_->itemCount(); }
   size_t liveKeyCount() const { return liveKeys_; }
@@ -99,6 +105,7 @@ class IndexTable : public KeyStoreOwner {
   // Scratch of getResults.
   std::vector<SearchEngine::Handout> batch_;
   SearchResult scratch_{0, 0, 0};
+  SearchResult probe_{0, 0, 0};
   std::unordered_set<std::u16string_view> acceptedNames_;
   // Matches found only by syllable prefixes, first per contact, listed after
   // the others for contacts that no other key brought.

@@ -77,7 +77,7 @@ int hashCompareStr_u16char(const std::u16string& gram, const GramRecord& record)
 
 int hashCompareRecord_u16char(const GramRecord& a, const GramRecord& b) { return hashCompareStr_u16char(a.gram, b); }
 
-SearchEngine::SearchEngine(int alphabetIndex, const KeyStoreOwner* owner) : owner_(owner) {
+SearchEngine::SearchEngine(int alphabetIndex, KeyStoreOwner* owner) : owner_(owner) {
   alphabet_ = kAlphabets[alphabetIndex == 1 ? 1 : 0];
   base_ = static_cast<int>(alphabet_.size());
   int largest = 0;
@@ -160,10 +160,30 @@ int64_t SearchEngine::insertKey(const std::u16string& key, int32_t item) {
   return entry;
 }
 
+SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int kind) {
+  // The spelling the exact check compares: the words of the key's rendering
+  // and reading variant, empty ones left out.
+  std::vector<const std::u16string*> words;
+  record.forEachRendering(kind & 1, kind >> 2, [&](size_t, const std::u16string& text) {
+    if (!text.empty()) words.push_back(&text);
+  });
+  Shape shape;
+  for (size_t t = 0; t < words.size(); ++t) {
+    const std::u16string& word = *words[t];
+    const std::u16string& next = *words[(t + 1) % words.size()];  // a match may run on to the first word
+    shape.spelled += static_cast<int32_t>(word.size());
+    shape.initials |= unitBit(word[0]);
+    shape.starts |= pairBit(word[0], next[0]);
+    if (word.size() > 1) shape.starts |= pairBit(word[0], word[1]);
+  }
+  return shape;
+}
+
 int SearchEngine::addKey(const ContactIndexRecord& record, const std::u16string& key, int kind) {
   int32_t item = static_cast<int32_t>(items_.size());
   maxKeyLength_ = std::max(maxKeyLength_, static_cast<int32_t>(key.size()));
-  items_.push_back({record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size())});
+  items_.push_back({record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
+                    kind >= 0 && kind <= 15 ? shapeOf(record, kind) : Shape{}});
   return insertKey(key, item) >= 0 ? 1 : 0;
 }
 
@@ -260,7 +280,17 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
   std::stable_sort(uses.begin(), uses.end(), [](const ListUse& a, const ListUse& b) {
     return a.record->postings.size() > b.record->postings.size();
   });
-  Query q{n, static_cast<int32_t>(length), bonus, static_cast<double>(minScore), maxCount, requireEnabled, requireNumber};
+  const bool exact = owner_ && owner_->checksMatches();
+  Query q{n,
+          static_cast<int32_t>(length),
+          exact,
+          unitBit(keyword[0]),
+          length >= 2 ? pairBit(keyword[0], keyword[1]) : 0,
+          bonus,
+          static_cast<double>(minScore),
+          maxCount,
+          requireEnabled,
+          requireNumber};
   const bool anyWeighted = owner_ && owner_->weightedCount() > 0;
 
   // One list met once: every candidate shares one gram, so the shortest keys
@@ -271,7 +301,7 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
       const double score = gramScore(n, 1, static_cast<int32_t>(k), 0.0);
       for (uint32_t entry : uses[0].record->shortKeys[k - 1]) {
         if (outputs_.size() >= maxCount) break;
-        if (!passes(q, items_[entry].slot)) continue;
+        if (!passes(q, items_[entry].slot) || !fits(q, items_[entry]) || !matches(q, items_[entry])) continue;
         if (score >= q.minScore) outputs_.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(score * 1000)});
       }
     }
@@ -287,7 +317,8 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
   // reach, the rest is never looked at. Otherwise fewer lists are skipped.
   size_t skippable = 0;
   while (skippable + 1 < uses.size() && !uses[skippable].record->bits.empty()) ++skippable;
-  size_t skipped = n <= kMaxGramsForSkipping ? skippable : 0;
+  // Skipping needs to know how many candidates pass, which exact checks tell only one by one.
+  size_t skipped = n <= kMaxGramsForSkipping && !exact ? skippable : 0;
   for (size_t counted = 0; skipped > 0; --skipped) {
     for (size_t i = skipped; i < uses.size(); ++i) counted += uses[i].record->postings.size();
     if (counted >= maxCount) break;  // fewer could not fill the answer
@@ -318,7 +349,7 @@ void SearchEngine::extend(const Query& q, const std::vector<ListUse>& uses, size
     uint64_t& word = candidateBits_[e / 64];
     const uint64_t bit = uint64_t{1} << (e % 64);
     if (word & bit) continue;
-    if (items_[e].keyLength < q.minKeyLength) continue;
+    if (!fits(q, items_[e])) continue;
     word |= bit;
     int32_t h = added.times;
     for (size_t i = 0; i < list; ++i)
@@ -344,7 +375,7 @@ void SearchEngine::gather(const Query& q, const std::vector<ListUse>& uses, size
   if (skipped > 0 && candidateBits_.size() * 64 < items_.size()) candidateBits_.resize(items_.size() / 64 + 1, 0);
   auto addCandidate = [&](uint32_t entry, int32_t h) {
     // Left out before the cut, so that they take no place of a key that can be handed out.
-    if (items_[entry].keyLength < q.minKeyLength) return;
+    if (!fits(q, items_[entry])) return;
     for (size_t i = 0; i < skipped; ++i)
       if (uses[i].record->hasBit(entry)) h += uses[i].times;
     if (skipped > 0) candidateBits_[entry / 64] |= uint64_t{1} << (entry % 64);
@@ -439,7 +470,7 @@ void SearchEngine::walk(const Query& q) {
       for (uint32_t entry : groups[g]) {
         if (outputs_.size() >= maxCount) break;
         const Item& item = items_[entry];
-        if (!passes(q, item.slot)) continue;
+        if (!passes(q, item.slot) || !matches(q, item)) continue;
         if (score >= q.minScore) outputs_.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(score * 1000)});
       }
     }

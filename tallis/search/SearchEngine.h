@@ -24,6 +24,10 @@ class KeyStoreOwner {
  public:
   enum : uint8_t { kLive = 1, kEnabled = 2, kHasNumber = 4, kWeighted = 8, kTagged = 16 };
   virtual ~KeyStoreOwner() = default;
+  // An owner that checks keys exactly has the store leave out, before its cut,
+  // the keys that do not match the keyword: those are never listed anyway.
+  virtual bool checksMatches() const { return false; }
+  virtual bool matchesKeyword(int32_t /*slot*/, int32_t /*personId*/, int32_t /*kind*/) { return true; }
   uint8_t slotFlags(int32_t slot) const {
     return slot >= 0 && static_cast<size_t>(slot) < flags_.size() ? flags_[static_cast<size_t>(slot)] : 0;
   }
@@ -74,7 +78,7 @@ int hashCompareStr_u16char(const std::u16string& gram, const GramRecord& record)
 
 class SearchEngine {
  public:
-  SearchEngine(int alphabetIndex, const KeyStoreOwner* owner);
+  SearchEngine(int alphabetIndex, KeyStoreOwner* owner);
   virtual ~SearchEngine() = default;
 
   // Every key of a contact (kinds 0 both renderings, 1 digits, 2 letters).
@@ -103,7 +107,25 @@ class SearchEngine {
 
  private:
   // One key; its entry number in the posting lists is its position.
-  struct Item { int32_t personId; int32_t kind; int32_t slot; int32_t keyLength; };
+  // What an exact match needs of a key, read before any check: the length of
+  // its spelling without spaces, and (as bits of a small hash) the first units
+  // of its words and the pairs a match can begin with (a word's first unit with
+  // the unit after it or with the next word's first unit).
+  struct Shape {
+    int32_t spelled = 0;
+    uint64_t initials = 0;
+    uint64_t starts = 0;
+  };
+  static uint64_t unitBit(char16_t c) { return uint64_t{1} << ((c ^ (c >> 6)) & 63); }
+  static uint64_t pairBit(char16_t a, char16_t b) { return uint64_t{1} << ((a * 31u + b) & 63); }
+  static Shape shapeOf(const ContactIndexRecord& record, int kind);
+  struct Item {
+    int32_t personId;
+    int32_t kind;
+    int32_t slot;
+    int32_t keyLength;
+    Shape shape;
+  };
   struct Candidate { uint32_t entry; uint32_t bucket; };
   struct Output { int32_t item; int32_t score; };
 
@@ -117,6 +139,9 @@ class SearchEngine {
   struct Query {
     int n;  // keyword grams
     int32_t minKeyLength;  // keys shorter than the keyword are never handed out
+    bool exact;            // the owner checks keys exactly
+    uint64_t firstUnit;    // bits a key's shape must hold to match exactly
+    uint64_t firstPair;
     double bonus;
     double minScore;
     size_t maxCount;
@@ -124,6 +149,15 @@ class SearchEngine {
     bool requireNumber;
   };
   bool passes(const Query& q, int32_t slot) const;
+  bool fits(const Query& q, const Item& item) const {
+    if (item.keyLength < q.minKeyLength) return false;
+    if (!q.exact) return true;
+    return item.shape.spelled >= q.minKeyLength && (item.shape.initials & q.firstUnit) &&
+           (!q.firstPair || (item.shape.starts & q.firstPair));
+  }
+  bool matches(const Query& q, const Item& item) const {
+    return !q.exact || owner_->matchesKeyword(item.slot, item.personId, item.kind);
+  }
   static bool passesFlags(const Query& q, uint8_t flags) {
     if (!q.requireEnabled && !q.requireNumber) return true;
     return (flags & KeyStoreOwner::kLive) && (!q.requireEnabled || (flags & KeyStoreOwner::kEnabled)) &&
@@ -146,7 +180,7 @@ class SearchEngine {
   // The best maxCount candidates that pass the filters, best first.
   void walk(const Query& q);
 
-  const KeyStoreOwner* owner_;
+  KeyStoreOwner* owner_;
   std::string alphabet_;
   int base_ = 0;
   std::vector<int> charPosition_;
