@@ -107,4 +107,21 @@ void ContactIndexRecord::getKeys(KeyList& out, unsigned kinds) const {
   if (polyphoneCount() > 0) append(kAllSecondReadings, 4);
 }
 
+const PreparedKey& ContactIndexRecord::prepared(int mode, int variant) {
+  auto& slot = prepared_[static_cast<size_t>((variant & 3) * 2 + (mode & 1))];
+  if (!slot) {
+    ensureCharIndexes();
+    slot = std::make_unique<PreparedKey>();
+    forEachRendering(mode, variant, [&](size_t i, const std::u16string& text) {
+      if (text.empty()) return;
+      slot->starts.push_back(static_cast<int32_t>(slot->key.size()));
+      slot->key += text;
+      slot->spans.push_back(tokens_[i]->start());
+      slot->spans.push_back(tokens_[i]->length());
+    });
+    if (!slot->starts.empty()) slot->starts.push_back(static_cast<int32_t>(slot->key.size()));
+  }
+  return *slot;
+}
+
 }  // namespace tallis

@@ -2,6 +2,7 @@
 // A contact record together with the tokens of its name; turns the tokens
 // into the keys the key store indexes and the matcher compares.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,15 @@ enum ReadingVariant : int {
 
 using KeyList = std::vector<std::pair<std::u16string, int>>;
 
+// The spelling the exact check compares for one rendering and reading variant:
+// the non-empty renderings joined without separators, where each begins, and
+// the (start, length) of each one's token in the name.
+struct PreparedKey {
+  std::u16string key;
+  std::vector<int32_t> starts;  // closed by the key's length
+  std::vector<int32_t> spans;
+};
+
 class ContactIndexRecord {
  public:
   ContactIndexRecord(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
@@ -32,6 +42,7 @@ class ContactIndexRecord {
   // Cuts the name into tokens and appends them to the token list.
   void buildCharIndexes();
   void clearCharIndexes() {
+    for (auto& p : prepared_) p.reset();
     tokens_.clear();
     tokensBuilt_ = false;
     hasChinese_ = false;
@@ -63,6 +74,9 @@ class ContactIndexRecord {
     }
   }
   int polyphoneCount() const;
+  // The compared spelling of a rendering (0 letters, 1 digits) and reading
+  // variant, made once and kept with the tokens.
+  const PreparedKey& prepared(int mode, int variant);
 
   ContactRecord& record() { return *record_; }
   const ContactRecord& record() const { return *record_; }
@@ -80,6 +94,7 @@ class ContactIndexRecord {
   std::vector<std::unique_ptr<NameCharIndex>> tokens_;
   bool hasChinese_ = false;
   bool tokensBuilt_ = false;
+  std::array<std::unique_ptr<PreparedKey>, 8> prepared_;
 };
 
 // Joins renderings into a full key (one space between) and its initials.

@@ -59,7 +59,7 @@ class IndexTable : public KeyStoreOwner {
  private:
   bool matchResult(SearchResult& result, ContactIndexRecord& record, int mode);
   int32_t matchSingleChar(const ContactIndexRecord& record, int rendering, int variant, SearchResult& result) const;
-  bool prepareKey(const ContactIndexRecord& record, int rendering, int variant, int mode);
+  bool prepareKey(ContactIndexRecord& record, int rendering, int variant, int mode);
   void prepareDoubledKey();
   int32_t matchDirect(bool initialsForm, SearchResult& result) const;
   int32_t matchRotated(bool initialsForm, SearchResult& result) const;
@@ -114,9 +114,7 @@ class IndexTable : public KeyStoreOwner {
   std::vector<uint8_t> prefixDeadEnds_;  // (token, keyword position) pairs that cannot finish
 
   // Scratch of the exact check.
-  std::u16string key_;
-  std::vector<int32_t> starts_;  // token starts in key_, closed by its length
-  std::vector<int32_t> spans_;   // (start, length) of each token in the name
+  const PreparedKey* prepared_ = nullptr;  // the candidate's compared spelling
   std::u16string key2_;
   std::vector<int32_t> starts2_;
   std::vector<int32_t> spans2_;

@@ -78,29 +78,20 @@ int32_t IndexTable::matchSingleChar(const ContactIndexRecord& record, int render
   return 0;
 }
 
-bool IndexTable::prepareKey(const ContactIndexRecord& record, int rendering, int variant, int) {
-  key_.clear();
-  starts_.clear();
-  spans_.clear();
+bool IndexTable::prepareKey(ContactIndexRecord& record, int rendering, int variant, int) {
   key2_.clear();
   starts2_.clear();
   spans2_.clear();
   hasChinese_ = record.hasChinese();
-  const auto& tokens = record.tokens();
-  record.forEachRendering(rendering, variant, [&](size_t i, const std::u16string& text) {
-    if (text.empty()) return;
-    starts_.push_back(static_cast<int32_t>(key_.size()));
-    key_ += text;
-    spans_.push_back(tokens[i]->start());
-    spans_.push_back(tokens[i]->length());
-  });
-  if (starts_.empty()) return false;
-  starts_.push_back(static_cast<int32_t>(key_.size()));
-  return true;
+  prepared_ = &record.prepared(rendering, variant);
+  return !prepared_->starts.empty();
 }
 
 // The doubled key of rotated matches, built only when the direct stages fail.
 void IndexTable::prepareDoubledKey() {
+  const std::u16string& key_ = prepared_->key;
+  const std::vector<int32_t>& starts_ = prepared_->starts;
+  const std::vector<int32_t>& spans_ = prepared_->spans;
   const size_t n = starts_.size() - 1;
   key2_ = key_;
   key2_ += key_;
@@ -133,6 +124,9 @@ int32_t IndexTable::coveringWalk(const std::u16string&, const std::vector<int32_
 }
 
 int32_t IndexTable::mixedWalk(size_t t, bool shortcut, int32_t penalty, SearchResult& result) const {
+  const std::u16string& key_ = prepared_->key;
+  const std::vector<int32_t>& starts_ = prepared_->starts;
+  const std::vector<int32_t>& spans_ = prepared_->spans;
   const size_t n = starts_.size() - 1;
   const size_t m = query_.size();
   const int32_t nn = static_cast<int32_t>(n);
@@ -172,6 +166,9 @@ int32_t IndexTable::mixedWalk(size_t t, bool shortcut, int32_t penalty, SearchRe
 }
 
 int32_t IndexTable::matchDirect(bool initialsForm, SearchResult& result) const {
+  const std::u16string& key_ = prepared_->key;
+  const std::vector<int32_t>& starts_ = prepared_->starts;
+  const std::vector<int32_t>& spans_ = prepared_->spans;
   const size_t n = starts_.size() - 1;
   const size_t m = query_.size();
   const size_t length = key_.size();
@@ -233,7 +230,7 @@ int32_t IndexTable::matchDirect(bool initialsForm, SearchResult& result) const {
 }
 
 int32_t IndexTable::rotatedMixedWalk(size_t t, int32_t penalty, SearchResult& result) const {
-  const size_t n = starts_.size() - 1;
+  const size_t n = prepared_->starts.size() - 1;
   const size_t m = query_.size();
   const int32_t nn = static_cast<int32_t>(n);
   const size_t lastOfTurn = t + n - 1;
@@ -261,6 +258,8 @@ int32_t IndexTable::rotatedMixedWalk(size_t t, int32_t penalty, SearchResult& re
 }
 
 int32_t IndexTable::matchRotated(bool initialsForm, SearchResult& result) const {
+  const std::u16string& key_ = prepared_->key;
+  const std::vector<int32_t>& starts_ = prepared_->starts;
   const size_t n = starts_.size() - 1;
   const size_t m = query_.size();
   const size_t length = key_.size();
@@ -322,6 +321,9 @@ int32_t IndexTable::matchRotated(bool initialsForm, SearchResult& result) const 
 // of its rendering counts as a run that stops there.
 int32_t IndexTable::prefixWalk(size_t t, size_t j, size_t i, int32_t acc, bool partlyMulti, int32_t penalty,
                                SearchResult& result) {
+  const std::u16string& key_ = prepared_->key;
+  const std::vector<int32_t>& starts_ = prepared_->starts;
+  const std::vector<int32_t>& spans_ = prepared_->spans;
   const size_t n = starts_.size() - 1;
   const size_t m = query_.size();
   const int32_t nn = static_cast<int32_t>(n);
@@ -358,6 +360,8 @@ int32_t IndexTable::prefixWalk(size_t t, size_t j, size_t i, int32_t acc, bool p
 }
 
 int32_t IndexTable::matchByPrefixes(SearchResult& result) {
+  const std::u16string& key_ = prepared_->key;
+  const std::vector<int32_t>& starts_ = prepared_->starts;
   if (starts_.size() < 3 || query_.size() < 3 || key_.size() < query_.size()) return 0;
   const size_t n = starts_.size() - 1;
   const size_t m = query_.size();

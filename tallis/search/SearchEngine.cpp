@@ -160,7 +160,8 @@ int64_t SearchEngine::insertKey(const std::u16string& key, int32_t item) {
   return entry;
 }
 
-SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int kind) {
+SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int kind, std::vector<Gram>& starts) {
+  starts.clear();
   // The spelling the exact check compares: the words of the key's rendering
   // and reading variant, empty ones left out.
   std::vector<const std::u16string*> words;
@@ -168,13 +169,29 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
     if (!text.empty()) words.push_back(&text);
   });
   Shape shape;
-  for (size_t t = 0; t < words.size(); ++t) {
+  auto addTriple = [&shape](char16_t a, char16_t b, char16_t c) {
+    const uint32_t index = tripleIndex(a, b, c);
+    shape.triples[index >> 6] |= uint64_t{1} << (index & 63);
+  };
+  const size_t n = words.size();
+  for (size_t t = 0; t < n; ++t) {
+    // A match may run on to the first word.
     const std::u16string& word = *words[t];
-    const std::u16string& next = *words[(t + 1) % words.size()];  // a match may run on to the first word
+    const std::u16string& next = *words[(t + 1) % n];
+    const std::u16string& after = *words[(t + 2) % n];
     shape.spelled += static_cast<int32_t>(word.size());
     shape.initials |= unitBit(word[0]);
+    // Each next unit is the word's own next one or the next word's first.
     shape.starts |= pairBit(word[0], next[0]);
-    if (word.size() > 1) shape.starts |= pairBit(word[0], word[1]);
+    starts.push_back({word[0], next[0]});
+    addTriple(word[0], next[0], after[0]);
+    if (next.size() > 1) addTriple(word[0], next[0], next[1]);
+    if (word.size() > 1) {
+      shape.starts |= pairBit(word[0], word[1]);
+      starts.push_back({word[0], word[1]});
+      addTriple(word[0], word[1], next[0]);
+      if (word.size() > 2) addTriple(word[0], word[1], word[2]);
+    }
   }
   return shape;
 }
@@ -182,8 +199,16 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
 int SearchEngine::addKey(const ContactIndexRecord& record, const std::u16string& key, int kind) {
   int32_t item = static_cast<int32_t>(items_.size());
   maxKeyLength_ = std::max(maxKeyLength_, static_cast<int32_t>(key.size()));
+  std::vector<Gram> starts;
   items_.push_back({record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
-                    kind >= 0 && kind <= 15 ? shapeOf(record, kind) : Shape{}});
+                    kind >= 0 && kind <= 15 ? shapeOf(record, kind, starts) : Shape{}});
+  if (starting_.empty()) starting_.resize(static_cast<size_t>(base_ * base_));
+  for (const Gram& pair : starts) {
+    const int code = gramCode(pair);
+    if (code < 0) continue;  // keywords with such units count every list
+    auto& list = starting_[static_cast<size_t>(code)];
+    if (list.empty() || list.back() != static_cast<uint32_t>(item)) list.push_back(static_cast<uint32_t>(item));
+  }
   return insertKey(key, item) >= 0 ? 1 : 0;
 }
 
@@ -286,12 +311,23 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
           exact,
           unitBit(keyword[0]),
           length >= 2 ? pairBit(keyword[0], keyword[1]) : 0,
+          length >= 3 ? static_cast<int32_t>(tripleIndex(keyword[0], keyword[1], keyword[2])) : -1,
           bonus,
           static_cast<double>(minScore),
           maxCount,
           requireEnabled,
           requireNumber};
   const bool anyWeighted = owner_ && owner_->weightedCount() > 0;
+
+  if (exact && length >= 2) {
+    const int code = gramCode({keyword[0], keyword[1]});
+    if (code >= 0) {
+      if (!starting_.empty()) gatherStarting(q, uses, starting_[static_cast<size_t>(code)]);
+      rankLevels(q, -1.0);
+      walk(q);
+      return;
+    }
+  }
 
   // One list met once: every candidate shares one gram, so the shortest keys
   // score best, one length after another, in entry order. When the shortest
@@ -361,7 +397,7 @@ void SearchEngine::extend(const Query& q, const std::vector<ListUse>& uses, size
   candidatesInOrder_ = false;
 }
 
-void SearchEngine::gather(const Query& q, const std::vector<ListUse>& uses, size_t skipped) {
+void SearchEngine::resetBuckets(const Query& q) {
   // A candidate's score depends only on its shared gram count h, its key length k
   // and whether the weight bonus applies, so candidates are counted in buckets of
   // (h, k, bonus) and only the best buckets are ever sorted.
@@ -370,6 +406,32 @@ void SearchEngine::gather(const Query& q, const std::vector<ListUse>& uses, size
   bucketSizes_.assign(bucketCount, 0);
   bucketPassing_.assign(bucketCount, 0);
   candidatesInOrder_ = true;
+}
+
+void SearchEngine::gatherStarting(const Query& q, const std::vector<ListUse>& uses,
+                                  const std::vector<uint32_t>& starting) {
+  resetBuckets(q);
+  // Shared grams: short lists are counted per entry, long ones tested by their bits.
+  if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
+  for (const ListUse& use : uses) {
+    if (!use.record->bits.empty()) continue;
+    for (uint32_t e : use.record->postings) hitCounts_[e] = static_cast<uint8_t>(hitCounts_[e] + use.times);
+  }
+  for (uint32_t e : starting) {
+    if (!fits(q, items_[e])) continue;
+    int32_t h = hitCounts_[e];
+    for (const ListUse& use : uses)
+      if (!use.record->bits.empty() && use.record->hasBit(e)) h += use.times;
+    if (h > 0) candidates_.push_back(makeCandidate(q, e, h));
+  }
+  for (const ListUse& use : uses) {
+    if (!use.record->bits.empty()) continue;
+    for (uint32_t e : use.record->postings) hitCounts_[e] = 0;
+  }
+}
+
+void SearchEngine::gather(const Query& q, const std::vector<ListUse>& uses, size_t skipped) {
+  resetBuckets(q);
   // While lists are skipped, candidates are marked so that counting a skipped
   // list later adds only new ones.
   if (skipped > 0 && candidateBits_.size() * 64 < items_.size()) candidateBits_.resize(items_.size() / 64 + 1, 0);

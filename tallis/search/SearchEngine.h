@@ -111,14 +111,21 @@ class SearchEngine {
   // its spelling without spaces, and (as bits of a small hash) the first units
   // of its words and the pairs a match can begin with (a word's first unit with
   // the unit after it or with the next word's first unit).
+  // The three units a match can begin with are kept the same way.
   struct Shape {
     int32_t spelled = 0;
     uint64_t initials = 0;
     uint64_t starts = 0;
+    std::array<uint64_t, 4> triples{};
   };
   static uint64_t unitBit(char16_t c) { return uint64_t{1} << ((c ^ (c >> 6)) & 63); }
   static uint64_t pairBit(char16_t a, char16_t b) { return uint64_t{1} << ((a * 31u + b) & 63); }
-  static Shape shapeOf(const ContactIndexRecord& record, int kind);
+  static uint32_t tripleIndex(char16_t a, char16_t b, char16_t c) {
+    return ((a * 961u + b * 31u + c) * 2654435761u) >> 24;  // 0 to 255
+  }
+  static bool hasTriple(const Shape& shape, uint32_t index) { return (shape.triples[index >> 6] >> (index & 63)) & 1; }
+  // Also lists the pairs a match can begin with.
+  static Shape shapeOf(const ContactIndexRecord& record, int kind, std::vector<Gram>& starts);
   struct Item {
     int32_t personId;
     int32_t kind;
@@ -142,6 +149,7 @@ class SearchEngine {
     bool exact;            // the owner checks keys exactly
     uint64_t firstUnit;    // bits a key's shape must hold to match exactly
     uint64_t firstPair;
+    int32_t firstTriple;   // -1 for keywords shorter than three units
     double bonus;
     double minScore;
     size_t maxCount;
@@ -153,7 +161,8 @@ class SearchEngine {
     if (item.keyLength < q.minKeyLength) return false;
     if (!q.exact) return true;
     return item.shape.spelled >= q.minKeyLength && (item.shape.initials & q.firstUnit) &&
-           (!q.firstPair || (item.shape.starts & q.firstPair));
+           (!q.firstPair || (item.shape.starts & q.firstPair)) &&
+           (q.firstTriple < 0 || hasTriple(item.shape, static_cast<uint32_t>(q.firstTriple)));
   }
   bool matches(const Query& q, const Item& item) const {
     return !q.exact || owner_->matchesKeyword(item.slot, item.personId, item.kind);
@@ -171,6 +180,10 @@ class SearchEngine {
   // Counts the candidates of the lists in score buckets; entries of the first
   // `skipped` lists count only beside an entry of another list.
   void gather(const Query& q, const std::vector<ListUse>& uses, size_t skipped);
+  // Counts only the keys that a match can begin in with the keyword's first
+  // two units: every exact match is one of them.
+  void gatherStarting(const Query& q, const std::vector<ListUse>& uses, const std::vector<uint32_t>& starting);
+  void resetBuckets(const Query& q);
   // Counts the skipped list uses[list] too: adds its entries that are not yet candidates.
   void extend(const Query& q, const std::vector<ListUse>& uses, size_t list);
   Candidate makeCandidate(const Query& q, uint32_t entry, int32_t h);
@@ -188,6 +201,8 @@ class SearchEngine {
   std::vector<GramRecord> coded_;
   std::vector<int32_t> head_;
   std::vector<GramRecord> ordered_;
+  // Per coded pair: the entries of keys a match can begin in with that pair, ascending.
+  std::vector<std::vector<uint32_t>> starting_;
 
   std::vector<Item> items_;
   std::vector<Candidate> candidates_;
