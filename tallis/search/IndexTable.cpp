@@ -145,13 +145,22 @@ IContactRecord* IndexTable::getContact(int32_t id) {
 
 bool IndexTable::exists(int32_t id) { return find(id) != nullptr; }
 
-int IndexTable::setQuery(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter) {
+void IndexTable::setKeyword(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter) {
   query_ = keyword;
   tagFilter_ = tagFilter;
   enabledFilter_ = enabledFilter;
   numberFilter_ = numberFilter;
   ++queryNumber_;
+}
+
+int IndexTable::setQuery(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter) {
+  setKeyword(keyword, tagFilter, enabledFilter, numberFilter);
   return store_->query(keyword, maxCandidates(), 50, enabledFilter, numberFilter);
+}
+
+int32_t IndexTable::slotOf(int32_t id) const {
+  ContactIndexRecord* entry = find(id);
+  return entry ? entry->slot : -1;
 }
 
 int IndexTable::maxCandidates() const {
@@ -213,6 +222,23 @@ bool IndexTable::passesFilters(uint8_t flags) const {
 }
 
 int IndexTable::getResults(std::vector<ISearchResult*>& list, int mode) {
+  return collect(list, mode, [this](std::vector<SearchEngine::Handout>& batch, int count) {
+    return store_->fetchCandidates(batch, count);
+  });
+}
+
+int IndexTable::acceptCandidates(const std::vector<SearchEngine::Handout>& candidates,
+                                 std::vector<ISearchResult*>& list, int mode) {
+  size_t next = 0;
+  return collect(list, mode, [&](std::vector<SearchEngine::Handout>& batch, int count) {
+    int made = 0;
+    for (; next < candidates.size() && made < count; ++next, ++made) batch.push_back(candidates[next]);
+    return made;
+  });
+}
+
+template <typename Fetch>
+int IndexTable::collect(std::vector<ISearchResult*>& list, int mode, Fetch&& fetch) {
   const size_t first = list.size();
   // Names of accepted results; the results in the list hold the text.
   acceptedNames_.clear();
@@ -221,7 +247,7 @@ int IndexTable::getResults(std::vector<ISearchResult*>& list, int mode) {
   int fetched;
   do {
     batch_.clear();
-    fetched = store_->fetchCandidates(batch_, kFetchBatch);
+    fetched = fetch(batch_, kFetchBatch);
     for (const SearchEngine::Handout& candidate : batch_) {
       // Checked on a reused scratch result; only accepted ones are allocated.
       scratch_.reset(candidate.personId, candidate.kind, candidate.score);

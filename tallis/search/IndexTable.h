@@ -44,6 +44,14 @@ class IndexTable : public KeyStoreOwner {
   // How many candidates a query takes from the key store.
   int maxCandidates() const;
 
+  // A query's keyword and filters without asking the key store, and the same
+  // checking, listing and ranking as getResults over candidates from elsewhere
+  // (a scan of every key compares its answers with the store's this way).
+  void setKeyword(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter);
+  int acceptCandidates(const std::vector<SearchEngine::Handout>& candidates, std::vector<ISearchResult*>& list,
+                       int mode);
+  int32_t slotOf(int32_t id) const;
+
   // The key store leaves out keys that do not match the current keyword.
   bool checksMatches() const override { return true; }
   // Whether one key of a contact matches the current keyword exactly (directly,
@@ -76,6 +84,8 @@ class IndexTable : public KeyStoreOwner {
                      SearchResult& result);
 
   bool accept(SearchResult& result, int32_t slot, int mode);
+  template <typename Fetch>
+  int collect(std::vector<ISearchResult*>& list, int mode, Fetch&& fetch);
   bool passesFilters(uint8_t slotFlags) const;
   int addKeysOf(ContactIndexRecord& record, int path);
   void retireKeys(ContactIndexRecord& record);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tallis/search/ContactEngine.h"
+#include "tallis/search/tests/NameScan.h"
 
 using namespace tallis;
 
@@ -202,3 +203,67 @@ TEST_F(Recall, SixHundredContacts) { check(600, 600, false); }
 TEST_F(Recall, SixHundredContactsBulkKeys) { check(601, 600, true); }
 
 TEST_F(Recall, FiveThousandContacts) { check(5000, 5000, false); }
+
+namespace {
+
+struct Answer {
+  int64_t id;
+  int32_t kind;
+  int32_t score;
+  std::vector<int16_t> hits;
+  bool operator==(const Answer& o) const { return id == o.id && kind == o.kind && score == o.score && hits == o.hits; }
+};
+
+std::vector<Answer> answersOf(std::vector<ISearchResult*>& results) {
+  std::vector<Answer> out;
+  for (ISearchResult* r : results) {
+    out.push_back({r->getId(), r->getKeyKind(), static_cast<SearchResult*>(r)->score(), r->getHits()});
+    delete r;
+  }
+  results.clear();
+  return out;
+}
+
+}  // namespace
+
+// The engine answers as a scan that checks every key exactly, for keywords
+// typed from names (digits and letters, whole and by syllable prefixes) and
+// made-up ones.
+TEST(NameScan, EngineAnswersAsTheScanOfEveryKey) {
+  const std::vector<std::u16string> names = makeBook(77, 1500);
+  ContactEngine engine;
+  std::vector<std::pair<int32_t, std::u16string>> contacts;
+  for (size_t i = 0; i < names.size(); ++i) {
+    contacts.emplace_back(static_cast<int32_t>(i) + 1, names[i]);
+    engine.insertContact(static_cast<int32_t>(i) + 1, names[i], 0, 0, true, true);
+  }
+  engine.buildKeys(2);
+  engine.buildKeys(1);
+  NameScan scan(contacts);
+  EXPECT_EQ(scan.keyCount(), engine.indexTable().storedKeyCount());
+
+  std::mt19937 rng(78);
+  std::vector<std::u16string> renderings;
+  size_t compared = 0, nonEmpty = 0;
+  for (int round = 0; round < 400; ++round) {
+    ContactIndexRecord record(1, names[rng() % names.size()], 0, 0, true, true);
+    record.buildCharIndexes();
+    record.renderTokens(static_cast<int>(rng() % 2), rng() % 3 == 0 ? kAllSecondReadings : kPrimaryReadings,
+                        renderings);
+    std::u16string typed;
+    const bool byPrefixes = round % 3 == 1;
+    for (const auto& r : renderings) typed += byPrefixes && r.size() > 2 ? r.substr(0, 2 + rng() % (r.size() - 1)) : r;
+    if (round % 5 == 4) for (auto& c : typed) if (rng() % 4 == 0) c = static_cast<char16_t>(u'2' + rng() % 8);
+    if (typed.empty()) continue;
+    const std::u16string keyword = typed.substr(0, 1 + rng() % std::min<size_t>(typed.size(), 12));
+    std::vector<ISearchResult*> fromEngine, fromScan;
+    engine.queryContact(keyword, fromEngine, true, false);
+    scan.query(keyword, fromScan);
+    const auto a = answersOf(fromEngine), b = answersOf(fromScan);
+    ASSERT_TRUE(a == b) << "round " << round << " keyword " << std::string(keyword.begin(), keyword.end())
+                        << ": engine " << a.size() << ", scan " << b.size();
+    ++compared;
+    nonEmpty += a.empty() ? 0 : 1;
+  }
+  EXPECT_GT(nonEmpty, compared / 2);
+}
