@@ -268,7 +268,8 @@ double percentile(std::vector<double> us, size_t perHundred) {
 }
 
 // The name query beside the scan, on the same keywords in one run: the scan
-// once per keyword, the engine five times; answers compared on every keyword.
+// once over the keywords, then the engine five times over them (one keyword
+// after another, as key presses come); answers compared on every keyword.
 void BM_NameQueryVsScan(benchmark::State& state) {
   const size_t size = static_cast<size_t>(state.range(0));
   ContactEngine& engine = loadedEngine(size);
@@ -278,18 +279,21 @@ void BM_NameQueryVsScan(benchmark::State& state) {
   size_t different = 0, found = 0;
   std::vector<tallis::ISearchResult*> results;
   for (auto _ : state) {
+    std::vector<std::vector<Answer>> expected;
     for (const auto& kw : keywords) {
-      double t0 = cpuMicros();
+      const double t0 = cpuMicros();
       scan.query(kw, results);
       scanUs.push_back(cpuMicros() - t0);
-      const auto expected = answersOf(results);
-      for (int pass = 0; pass < 5; ++pass) {
-        t0 = cpuMicros();
-        engine.queryContact(kw, results, true, false);
+      expected.push_back(answersOf(results));
+    }
+    for (int pass = 0; pass < 5; ++pass) {
+      for (size_t k = 0; k < keywords.size(); ++k) {
+        const double t0 = cpuMicros();
+        engine.queryContact(keywords[k], results, true, false);
         engineUs.push_back(cpuMicros() - t0);
         const auto got = answersOf(results);
         if (pass == 0) {
-          different += got == expected ? 0 : 1;
+          different += got == expected[k] ? 0 : 1;
           found += got.empty() ? 0 : 1;
         }
       }

@@ -107,21 +107,18 @@ void ContactIndexRecord::getKeys(KeyList& out, unsigned kinds) const {
   if (polyphoneCount() > 0) append(kAllSecondReadings, 4);
 }
 
-const PreparedKey& ContactIndexRecord::prepared(int mode, int variant) {
-  auto& slot = prepared_[static_cast<size_t>((variant & 3) * 2 + (mode & 1))];
-  if (!slot) {
-    ensureCharIndexes();
-    slot = std::make_unique<PreparedKey>();
-    forEachRendering(mode, variant, [&](size_t i, const std::u16string& text) {
-      if (text.empty()) return;
-      slot->starts.push_back(static_cast<int32_t>(slot->key.size()));
-      slot->key += text;
-      slot->spans.push_back(tokens_[i]->start());
-      slot->spans.push_back(tokens_[i]->length());
-    });
-    if (!slot->starts.empty()) slot->starts.push_back(static_cast<int32_t>(slot->key.size()));
-  }
-  return *slot;
+void ContactIndexRecord::prepareKey(int mode, int variant, PreparedKey& out) const {
+  out.key.clear();
+  out.starts.clear();
+  out.spans.clear();
+  forEachRendering(mode, variant, [&](size_t i, const std::u16string& text) {
+    if (text.empty()) return;
+    out.starts.push_back(static_cast<char16_t>(out.key.size()));
+    out.key += text;
+    out.spans.push_back(static_cast<char16_t>(tokens_[i]->start()));
+    out.spans.push_back(static_cast<char16_t>(tokens_[i]->length()));
+  });
+  if (!out.starts.empty()) out.starts.push_back(static_cast<char16_t>(out.key.size()));
 }
 
 }  // namespace tallis

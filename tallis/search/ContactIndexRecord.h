@@ -2,7 +2,6 @@
 // A contact record together with the tokens of its name; turns the tokens
 // into the keys the key store indexes and the matcher compares.
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,8 +28,8 @@ using KeyList = std::vector<std::pair<std::u16string, int>>;
 // the (start, length) of each one's token in the name.
 struct PreparedKey {
   std::u16string key;
-  std::vector<int32_t> starts;  // closed by the key's length
-  std::vector<int32_t> spans;
+  std::u16string starts;  // closed by the key's length
+  std::u16string spans;
 };
 
 class ContactIndexRecord {
@@ -42,7 +41,6 @@ class ContactIndexRecord {
   // Cuts the name into tokens and appends them to the token list.
   void buildCharIndexes();
   void clearCharIndexes() {
-    for (auto& p : prepared_) p.reset();
     tokens_.clear();
     tokensBuilt_ = false;
     hasChinese_ = false;
@@ -74,9 +72,8 @@ class ContactIndexRecord {
     }
   }
   int polyphoneCount() const;
-  // The compared spelling of a rendering (0 letters, 1 digits) and reading
-  // variant, made once and kept with the tokens.
-  const PreparedKey& prepared(int mode, int variant);
+  // The compared spelling of a rendering (0 letters, 1 digits) and reading variant.
+  void prepareKey(int mode, int variant, PreparedKey& out) const;
 
   ContactRecord& record() { return *record_; }
   const ContactRecord& record() const { return *record_; }
@@ -88,13 +85,13 @@ class ContactIndexRecord {
   int32_t slot = -1;
   int keyPath = 0;  // 0 none, 1 bulk kinds, 2 every kind
   int32_t keyCount = 0;
+  int64_t firstKey = 0;  // the store's number of the first key of the current name
 
  private:
   std::unique_ptr<ContactRecord> record_;
   std::vector<std::unique_ptr<NameCharIndex>> tokens_;
   bool hasChinese_ = false;
   bool tokensBuilt_ = false;
-  std::array<std::unique_ptr<PreparedKey>, 8> prepared_;
 };
 
 // Joins renderings into a full key (one space between) and its initials.

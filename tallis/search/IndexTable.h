@@ -56,7 +56,8 @@ class IndexTable : public KeyStoreOwner {
   bool checksMatches() const override { return true; }
   // Whether one key of a contact matches the current keyword exactly (directly,
   // rotated or by syllable prefixes) and the contact passes the query's filters.
-  bool matchesKeyword(int32_t slot, int32_t personId, int32_t kind) override;
+  // The outcome is kept for the key, so that listing it does not check it again.
+  bool matchesKeyword(uint32_t entry, int32_t slot, int32_t personId, int32_t kind) override;
   size_t recordCount() const { return records_.size(); }
   size_t storedKeyCount() const { return store_->itemCount(); }
   size_t liveKeyCount() const { return liveKeys_; }
@@ -65,14 +66,14 @@ class IndexTable : public KeyStoreOwner {
   static constexpr int32_t kBase = 715827882;  // INT32_MAX / 3
 
  private:
-  bool matchResult(SearchResult& result, ContactIndexRecord& record, int mode);
+  // key: the candidate's number in the key store, or -1.
+  bool matchResult(SearchResult& result, ContactIndexRecord& record, int mode, int64_t key = -1);
   int32_t matchSingleChar(const ContactIndexRecord& record, int rendering, int variant, SearchResult& result) const;
-  bool prepareKey(ContactIndexRecord& record, int rendering, int variant, int mode);
+  bool prepareKey(ContactIndexRecord& record, int rendering, int variant, int64_t key);
   void prepareDoubledKey();
   int32_t matchDirect(bool initialsForm, SearchResult& result) const;
   int32_t matchRotated(bool initialsForm, SearchResult& result) const;
-  int32_t coveringWalk(const std::u16string& key, const std::vector<int32_t>& starts,
-                       const std::vector<int32_t>& spans, size_t t, size_t tokenCount, bool rotated,
+  int32_t coveringWalk(std::u16string_view starts, std::u16string_view spans, size_t t, size_t tokenCount, bool rotated,
                        SearchResult& result, size_t& lastToken, bool& atBoundary) const;
   int32_t mixedWalk(size_t t, bool shortcut, int32_t penalty, SearchResult& result) const;
   int32_t rotatedMixedWalk(size_t t, int32_t penalty, SearchResult& result) const;
@@ -83,7 +84,7 @@ class IndexTable : public KeyStoreOwner {
   int32_t prefixWalk(size_t t, size_t j, size_t i, int32_t acc, bool partlyMulti, int32_t penalty,
                      SearchResult& result);
 
-  bool accept(SearchResult& result, int32_t slot, int mode);
+  bool accept(SearchResult& result, int32_t slot, uint32_t entry, int mode);
   template <typename Fetch>
   int collect(std::vector<ISearchResult*>& list, int mode, Fetch&& fetch);
   bool passesFilters(uint8_t slotFlags) const;
@@ -116,6 +117,19 @@ class IndexTable : public KeyStoreOwner {
   std::vector<SearchEngine::Handout> batch_;
   SearchResult scratch_{0, 0, 0};
   SearchResult probe_{0, 0, 0};
+  // Outcomes of the current query's checks by key number: score, rotated flag,
+  // whether only syllable prefixes matched, and the hits.
+  struct Checked {
+    int32_t score;
+    bool rotated;
+    bool byPrefixes;
+    uint32_t hitsAt;
+    uint32_t hitCount;
+  };
+  std::vector<int32_t> checkOf_;  // -1 when not checked in this query
+  std::vector<uint32_t> checkedEntries_;
+  std::vector<Checked> checked_;
+  std::vector<int16_t> checkedHits_;
   std::unordered_set<std::u16string_view> acceptedNames_;
   // Matches found only by syllable prefixes, first per contact, listed after
   // the others for contacts that no other key brought.
@@ -124,10 +138,15 @@ class IndexTable : public KeyStoreOwner {
   std::vector<uint8_t> prefixDeadEnds_;  // (token, keyword position) pairs that cannot finish
 
   // Scratch of the exact check.
-  const PreparedKey* prepared_ = nullptr;  // the candidate's compared spelling
+  // The candidate's compared spelling: from the key store when it holds the
+  // key's current spelling, otherwise made from the record.
+  struct KeyView {
+    std::u16string_view key, starts, spans;
+  } view_;
+  PreparedKey scratchKey_;
   std::u16string key2_;
-  std::vector<int32_t> starts2_;
-  std::vector<int32_t> spans2_;
+  std::u16string starts2_;
+  std::u16string spans2_;
   bool hasChinese_ = false;
 };
 

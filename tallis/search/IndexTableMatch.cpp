@@ -23,7 +23,7 @@ int32_t takeRun(SearchResult& result, int32_t spanStart, int32_t spanLength, siz
 }
 
 // How many units of the keyword from i match the key from ks, within [ks, ke).
-size_t matchedUnits(const std::u16string& query, size_t i, const std::u16string& key, size_t ks, size_t ke) {
+size_t matchedUnits(std::u16string_view query, size_t i, std::u16string_view key, size_t ks, size_t ke) {
   size_t x = 0;
   while (i + x < query.size() && ks + x < ke && query[i + x] == key[ks + x]) ++x;
   return x;
@@ -31,22 +31,22 @@ size_t matchedUnits(const std::u16string& query, size_t i, const std::u16string&
 
 }  // namespace
 
-bool IndexTable::matchResult(SearchResult& result, ContactIndexRecord& record, int mode) {
+bool IndexTable::matchResult(SearchResult& result, ContactIndexRecord& record, int mode, int64_t key) {
   int kind = result.getKeyKind();
   if (kind < 0 || kind > 15) return false;
   const int rendering = kind & 1;
   const bool initialsForm = (kind & 2) != 0;
   const int variant = kind >> 2;
-  record.ensureCharIndexes();
   bool matched = false;
   if (query_.size() == 1) {
+    record.ensureCharIndexes();
     int32_t score = matchSingleChar(record, rendering, variant, result);
     if (score >= 1) {
       result.setScore(score);
       result.setRotated(false);
       matched = true;
     }
-  } else if (prepareKey(record, rendering, variant, mode)) {
+  } else if (prepareKey(record, rendering, variant, key)) {
     int32_t score = matchDirect(initialsForm, result);
     bool rotated = false;
     if (score < 1 && mode >= 1) {
@@ -78,34 +78,40 @@ int32_t IndexTable::matchSingleChar(const ContactIndexRecord& record, int render
   return 0;
 }
 
-bool IndexTable::prepareKey(ContactIndexRecord& record, int rendering, int variant, int) {
+bool IndexTable::prepareKey(ContactIndexRecord& record, int rendering, int variant, int64_t key) {
   key2_.clear();
   starts2_.clear();
   spans2_.clear();
+  // Keys the record had before its name changed stay in the store; their
+  // spelling is not the current one.
+  if (key >= record.firstKey &&
+      store_->spelling(static_cast<uint32_t>(key), view_.key, view_.starts, view_.spans, hasChinese_))
+    return !view_.starts.empty();
+  record.ensureCharIndexes();
   hasChinese_ = record.hasChinese();
-  prepared_ = &record.prepared(rendering, variant);
-  return !prepared_->starts.empty();
+  record.prepareKey(rendering, variant, scratchKey_);
+  view_ = {scratchKey_.key, scratchKey_.starts, scratchKey_.spans};
+  return !view_.starts.empty();
 }
 
 // The doubled key of rotated matches, built only when the direct stages fail.
 void IndexTable::prepareDoubledKey() {
-  const std::u16string& key_ = prepared_->key;
-  const std::vector<int32_t>& starts_ = prepared_->starts;
-  const std::vector<int32_t>& spans_ = prepared_->spans;
+  const std::u16string_view key_ = view_.key;
+  const std::u16string_view starts_ = view_.starts;
+  const std::u16string_view spans_ = view_.spans;
   const size_t n = starts_.size() - 1;
-  key2_ = key_;
-  key2_ += key_;
-  const int32_t length = static_cast<int32_t>(key_.size());
+  key2_.assign(key_);
+  key2_.append(key_);
+  const size_t length = key_.size();
   for (size_t j = 0; j < n; ++j) starts2_.push_back(starts_[j]);
-  for (size_t j = 0; j < n; ++j) starts2_.push_back(length + starts_[j]);
-  starts2_.push_back(2 * length);
-  spans2_ = spans_;
-  spans2_.insert(spans2_.end(), spans_.begin(), spans_.end());
+  for (size_t j = 0; j < n; ++j) starts2_.push_back(static_cast<char16_t>(length + starts_[j]));
+  starts2_.push_back(static_cast<char16_t>(2 * length));
+  spans2_.assign(spans_);
+  spans2_.append(spans_);
 }
 
 // Walks the tokens from t while keyword units remain, hitting what they cover.
-int32_t IndexTable::coveringWalk(const std::u16string&, const std::vector<int32_t>& starts,
-                                 const std::vector<int32_t>& spans, size_t t, size_t tokenCount, bool rotated,
+int32_t IndexTable::coveringWalk(std::u16string_view starts, std::u16string_view spans, size_t t, size_t tokenCount, bool rotated,
                                  SearchResult& result, size_t& lastToken, bool& atBoundary) const {
   int32_t r = static_cast<int32_t>(query_.size());
   int32_t acc = 0;
@@ -124,9 +130,9 @@ int32_t IndexTable::coveringWalk(const std::u16string&, const std::vector<int32_
 }
 
 int32_t IndexTable::mixedWalk(size_t t, bool shortcut, int32_t penalty, SearchResult& result) const {
-  const std::u16string& key_ = prepared_->key;
-  const std::vector<int32_t>& starts_ = prepared_->starts;
-  const std::vector<int32_t>& spans_ = prepared_->spans;
+  const std::u16string_view key_ = view_.key;
+  const std::u16string_view starts_ = view_.starts;
+  const std::u16string_view spans_ = view_.spans;
   const size_t n = starts_.size() - 1;
   const size_t m = query_.size();
   const int32_t nn = static_cast<int32_t>(n);
@@ -166,9 +172,9 @@ int32_t IndexTable::mixedWalk(size_t t, bool shortcut, int32_t penalty, SearchRe
 }
 
 int32_t IndexTable::matchDirect(bool initialsForm, SearchResult& result) const {
-  const std::u16string& key_ = prepared_->key;
-  const std::vector<int32_t>& starts_ = prepared_->starts;
-  const std::vector<int32_t>& spans_ = prepared_->spans;
+  const std::u16string_view key_ = view_.key;
+  const std::u16string_view starts_ = view_.starts;
+  const std::u16string_view spans_ = view_.spans;
   const size_t n = starts_.size() - 1;
   const size_t m = query_.size();
   const size_t length = key_.size();
@@ -206,7 +212,7 @@ int32_t IndexTable::matchDirect(bool initialsForm, SearchResult& result) const {
     }
     size_t last = 0;
     bool boundary = false;
-    int32_t acc = coveringWalk(key_, starts_, spans_, t, n, false, result, last, boundary);
+    int32_t acc = coveringWalk(starts_, spans_, t, n, false, result, last, boundary);
     if (t == 0) {
       if (boundary) return B + 400 + acc - nn;
       if (last == 0 && hasChinese_) return B + 200 + acc - nn;
@@ -230,7 +236,7 @@ int32_t IndexTable::matchDirect(bool initialsForm, SearchResult& result) const {
 }
 
 int32_t IndexTable::rotatedMixedWalk(size_t t, int32_t penalty, SearchResult& result) const {
-  const size_t n = prepared_->starts.size() - 1;
+  const size_t n = view_.starts.size() - 1;
   const size_t m = query_.size();
   const int32_t nn = static_cast<int32_t>(n);
   const size_t lastOfTurn = t + n - 1;
@@ -258,8 +264,8 @@ int32_t IndexTable::rotatedMixedWalk(size_t t, int32_t penalty, SearchResult& re
 }
 
 int32_t IndexTable::matchRotated(bool initialsForm, SearchResult& result) const {
-  const std::u16string& key_ = prepared_->key;
-  const std::vector<int32_t>& starts_ = prepared_->starts;
+  const std::u16string_view key_ = view_.key;
+  const std::u16string_view starts_ = view_.starts;
   const size_t n = starts_.size() - 1;
   const size_t m = query_.size();
   const size_t length = key_.size();
@@ -299,7 +305,7 @@ int32_t IndexTable::matchRotated(bool initialsForm, SearchResult& result) const 
     }
     size_t last = 0;
     bool boundary = false;
-    int32_t acc = coveringWalk(key2_, starts2_, spans2_, t, 2 * n, true, result, last, boundary);
+    int32_t acc = coveringWalk(starts2_, spans2_, t, 2 * n, true, result, last, boundary);
     return (boundary ? 1200 : 1150) + acc - nn;
   }
 
@@ -321,9 +327,9 @@ int32_t IndexTable::matchRotated(bool initialsForm, SearchResult& result) const 
 // of its rendering counts as a run that stops there.
 int32_t IndexTable::prefixWalk(size_t t, size_t j, size_t i, int32_t acc, bool partlyMulti, int32_t penalty,
                                SearchResult& result) {
-  const std::u16string& key_ = prepared_->key;
-  const std::vector<int32_t>& starts_ = prepared_->starts;
-  const std::vector<int32_t>& spans_ = prepared_->spans;
+  const std::u16string_view key_ = view_.key;
+  const std::u16string_view starts_ = view_.starts;
+  const std::u16string_view spans_ = view_.spans;
   const size_t n = starts_.size() - 1;
   const size_t m = query_.size();
   const int32_t nn = static_cast<int32_t>(n);
@@ -360,8 +366,8 @@ int32_t IndexTable::prefixWalk(size_t t, size_t j, size_t i, int32_t acc, bool p
 }
 
 int32_t IndexTable::matchByPrefixes(SearchResult& result) {
-  const std::u16string& key_ = prepared_->key;
-  const std::vector<int32_t>& starts_ = prepared_->starts;
+  const std::u16string_view key_ = view_.key;
+  const std::u16string_view starts_ = view_.starts;
   if (starts_.size() < 3 || query_.size() < 3 || key_.size() < query_.size()) return 0;
   const size_t n = starts_.size() - 1;
   const size_t m = query_.size();

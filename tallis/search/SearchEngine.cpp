@@ -160,55 +160,137 @@ int64_t SearchEngine::insertKey(const std::u16string& key, int32_t item) {
   return entry;
 }
 
-SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int kind, std::vector<Gram>& starts) {
-  starts.clear();
+SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int kind, std::vector<Gram>& pairs,
+                                          std::vector<Triple>& triples, std::u16string& spelling) {
+  pairs.clear();
+  triples.clear();
+  spelling.clear();
   // The spelling the exact check compares: the words of the key's rendering
   // and reading variant, empty ones left out.
   std::vector<const std::u16string*> words;
-  record.forEachRendering(kind & 1, kind >> 2, [&](size_t, const std::u16string& text) {
-    if (!text.empty()) words.push_back(&text);
+  std::u16string spans;
+  record.forEachRendering(kind & 1, kind >> 2, [&](size_t i, const std::u16string& text) {
+    if (text.empty()) return;
+    words.push_back(&text);
+    spans.push_back(static_cast<char16_t>(record.tokens()[i]->start()));
+    spans.push_back(static_cast<char16_t>(record.tokens()[i]->length()));
   });
   Shape shape;
-  auto addTriple = [&shape](char16_t a, char16_t b, char16_t c) {
-    const uint32_t index = tripleIndex(a, b, c);
-    shape.triples[index >> 6] |= uint64_t{1} << (index & 63);
-  };
   const size_t n = words.size();
+  shape.words = static_cast<uint16_t>(std::min<size_t>(n, 0xFFFF));
+  shape.hasChinese = record.hasChinese();
+  size_t at = 0;
   for (size_t t = 0; t < n; ++t) {
-    // A match may run on to the first word.
-    const std::u16string& word = *words[t];
-    const std::u16string& next = *words[(t + 1) % n];
-    const std::u16string& after = *words[(t + 2) % n];
-    shape.spelled += static_cast<int32_t>(word.size());
-    shape.initials |= unitBit(word[0]);
-    // Each next unit is the word's own next one or the next word's first.
-    shape.starts |= pairBit(word[0], next[0]);
-    starts.push_back({word[0], next[0]});
-    addTriple(word[0], next[0], after[0]);
-    if (next.size() > 1) addTriple(word[0], next[0], next[1]);
-    if (word.size() > 1) {
-      shape.starts |= pairBit(word[0], word[1]);
-      starts.push_back({word[0], word[1]});
-      addTriple(word[0], word[1], next[0]);
-      if (word.size() > 2) addTriple(word[0], word[1], word[2]);
+    spelling.push_back(static_cast<char16_t>(std::min<size_t>(at, 0xFFFF)));
+    at += words[t]->size();
+  }
+  spelling.push_back(static_cast<char16_t>(std::min<size_t>(at, 0xFFFF)));
+  if (at >= 0xFFFF || n >= 0xFFFF) shape.words = 0;  // never so long; such a key is only checked by its owner
+  for (size_t t = 0; t < n; ++t) spelling += *words[t];
+  spelling += spans;
+  // A match begins at a word's first unit; each unit after is the same word's
+  // next one or the next word's first (a match may run on to the first word).
+  struct At { size_t word, offset; };
+  auto unit = [&](At a) { return (*words[a.word])[a.offset]; };
+  auto nexts = [&](At a, At* out) {
+    size_t count = 0;
+    if (a.offset + 1 < words[a.word]->size()) out[count++] = {a.word, a.offset + 1};
+    out[count++] = {(a.word + 1) % n, 0};
+    return count;
+  };
+  for (size_t t = 0; t < n; ++t) {
+    shape.spelled += static_cast<int32_t>(words[t]->size());
+    const At first{t, 0};
+    shape.initials |= unitBit(unit(first));
+    At second[2], third[2], fourth[2];
+    for (size_t i = 0, ni = nexts(first, second); i < ni; ++i) {
+      shape.starts |= pairBit(unit(first), unit(second[i]));
+      pairs.push_back({unit(first), unit(second[i])});
+      for (size_t j = 0, nj = nexts(second[i], third); j < nj; ++j) {
+        triples.push_back({unit(first), unit(second[i]), unit(third[j])});
+        for (size_t k = 0, nk = nexts(third[j], fourth); k < nk; ++k) {
+          const char16_t quad[4] = {unit(first), unit(second[i]), unit(third[j]), unit(fourth[k])};
+          const uint32_t index = quadIndex(quad);
+          shape.quads[index >> 6] |= uint64_t{1} << (index & 63);
+        }
+      }
     }
   }
   return shape;
 }
 
+bool SearchEngine::spelling(uint32_t entry, std::u16string_view& key, std::u16string_view& starts,
+                            std::u16string_view& spans, bool& hasChinese) const {
+  if (entry >= items_.size()) return false;
+  const Shape& shape = items_[entry].shape;
+  if (shape.words == 0) return false;
+  const size_t n = shape.words;
+  const char16_t* at = spellings_.data() + shape.spellingAt;
+  starts = std::u16string_view(at, n + 1);
+  key = std::u16string_view(at + n + 1, at[n]);
+  spans = std::u16string_view(at + n + 1 + at[n], 2 * n);
+  hasChinese = shape.hasChinese;
+  return true;
+}
+
+bool SearchEngine::canAlign(const Query& q, const Item& item) const {
+  const size_t n = item.shape.words;
+  if (n == 0) return item.kind < 0 || item.kind > 15 || item.shape.spelled > 0;
+  const char16_t* starts = spellings_.data() + item.shape.spellingAt;
+  const char16_t* key = starts + n + 1;
+  const size_t m = static_cast<size_t>(q.minKeyLength);
+  const char16_t* kw = q.keyword;
+  // (words used, keyword position) pairs known not to finish.
+  const size_t cells = n * (m + 1);
+  if (deadEnds_.size() < cells) deadEnds_.resize(cells);
+  // Depth-first: from word j with i units spelled and `used` words used.
+  auto walk = [&](auto& self, size_t j, size_t i, size_t used) -> bool {
+    if (key[starts[j]] != kw[i]) return false;
+    uint8_t& dead = deadEnds_[used * (m + 1) + i];
+    if (dead) return false;
+    size_t x = 1;
+    const size_t end = starts[j + 1];
+    while (i + x < m && starts[j] + x < end && key[starts[j] + x] == kw[i + x]) ++x;
+    if (i + x == m) return true;
+    if (used + 1 < n)
+      for (size_t y = x; y >= 1; --y)
+        if (self(self, j + 1 == n ? 0 : j + 1, i + y, used + 1)) return true;
+    dead = 1;
+    return false;
+  };
+  for (size_t t = 0; t < n; ++t) {
+    if (key[starts[t]] != kw[0]) continue;
+    std::fill(deadEnds_.begin(), deadEnds_.begin() + static_cast<std::ptrdiff_t>(cells), 0);
+    if (walk(walk, t, 0, 0)) return true;
+  }
+  return false;
+}
+
+int SearchEngine::tripleCode(const Triple& t) const {
+  const int pair = gramCode({t[0], t[1]});
+  const int last = t[2] < charPosition_.size() ? charPosition_[t[2]] : -1;
+  return pair < 0 || last < 0 ? -1 : pair * base_ + last;
+}
+
 int SearchEngine::addKey(const ContactIndexRecord& record, const std::u16string& key, int kind) {
   int32_t item = static_cast<int32_t>(items_.size());
   maxKeyLength_ = std::max(maxKeyLength_, static_cast<int32_t>(key.size()));
-  std::vector<Gram> starts;
+  std::vector<Gram> pairs;
+  std::vector<Triple> triples;
+  std::u16string spelling;
   items_.push_back({record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
-                    kind >= 0 && kind <= 15 ? shapeOf(record, kind, starts) : Shape{}});
+                    kind >= 0 && kind <= 15 ? shapeOf(record, kind, pairs, triples, spelling) : Shape{}});
+  items_.back().shape.spellingAt = static_cast<uint32_t>(spellings_.size());
+  spellings_.insert(spellings_.end(), spelling.begin(), spelling.end());
   if (starting_.empty()) starting_.resize(static_cast<size_t>(base_ * base_));
-  for (const Gram& pair : starts) {
-    const int code = gramCode(pair);
-    if (code < 0) continue;  // keywords with such units count every list
-    auto& list = starting_[static_cast<size_t>(code)];
+  auto file = [item](std::vector<uint32_t>& list) {
     if (list.empty() || list.back() != static_cast<uint32_t>(item)) list.push_back(static_cast<uint32_t>(item));
-  }
+  };
+  // Units outside the alphabet are not filed: keywords with them count every list.
+  for (const Gram& pair : pairs)
+    if (const int code = gramCode(pair); code >= 0) file(starting_[static_cast<size_t>(code)]);
+  for (const Triple& triple : triples)
+    if (const int code = tripleCode(triple); code >= 0) file(startingTriples_[code]);
   return insertKey(key, item) >= 0 ? 1 : 0;
 }
 
@@ -311,7 +393,9 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
           exact,
           unitBit(keyword[0]),
           length >= 2 ? pairBit(keyword[0], keyword[1]) : 0,
-          length >= 3 ? static_cast<int32_t>(tripleIndex(keyword[0], keyword[1], keyword[2])) : -1,
+          length >= 4 ? static_cast<int32_t>(quadIndex(keyword.data())) : -1,
+          keyword.data(),
+          false,
           bonus,
           static_cast<double>(minScore),
           maxCount,
@@ -320,9 +404,19 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
   const bool anyWeighted = owner_ && owner_->weightedCount() > 0;
 
   if (exact && length >= 2) {
-    const int code = gramCode({keyword[0], keyword[1]});
-    if (code >= 0) {
-      if (!starting_.empty()) gatherStarting(q, uses, starting_[static_cast<size_t>(code)]);
+    const std::vector<uint32_t>* starting = nullptr;
+    static const std::vector<uint32_t> none;
+    if (length >= 3) {
+      if (const int code = tripleCode({keyword[0], keyword[1], keyword[2]}); code >= 0) {
+        auto it = startingTriples_.find(code);
+        starting = it == startingTriples_.end() ? &none : &it->second;
+      }
+    } else if (const int code = gramCode({keyword[0], keyword[1]}); code >= 0 && !starting_.empty()) {
+      starting = &starting_[static_cast<size_t>(code)];
+    }
+    if (starting) {
+      q.driven = true;
+      gatherStarting(q, uses, *starting);
       rankLevels(q, -1.0);
       walk(q);
       return;
@@ -545,7 +639,7 @@ int SearchEngine::fetchCandidates(std::vector<Handout>& out, int count) {
     const Output& o = outputs_[cursor_++];
     const Item& item = items_[static_cast<size_t>(o.item)];
     if (static_cast<size_t>(item.keyLength) < queryLength_) continue;
-    out.push_back({item.personId, item.kind, o.score, item.slot});
+    out.push_back({item.personId, item.kind, o.score, item.slot, static_cast<uint32_t>(o.item)});
     ++made;
   }
   return made;

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "tallis/search/ContactIndexRecord.h"
@@ -27,7 +29,9 @@ class KeyStoreOwner {
   // An owner that checks keys exactly has the store leave out, before its cut,
   // the keys that do not match the keyword: those are never listed anyway.
   virtual bool checksMatches() const { return false; }
-  virtual bool matchesKeyword(int32_t /*slot*/, int32_t /*personId*/, int32_t /*kind*/) { return true; }
+  virtual bool matchesKeyword(uint32_t /*entry*/, int32_t /*slot*/, int32_t /*personId*/, int32_t /*kind*/) {
+    return true;
+  }
   uint8_t slotFlags(int32_t slot) const {
     return slot >= 0 && static_cast<size_t>(slot) < flags_.size() ? flags_[static_cast<size_t>(slot)] : 0;
   }
@@ -98,8 +102,13 @@ class SearchEngine {
     int32_t kind;
     int32_t score;
     int32_t slot;
+    uint32_t entry;  // the key's number, as given to the owner's check
   };
   int fetchCandidates(std::vector<Handout>& out, int count);
+
+  // The spelling the exact check compares for a key, as the key store made it.
+  bool spelling(uint32_t entry, std::u16string_view& key, std::u16string_view& starts, std::u16string_view& spans,
+                bool& hasChinese) const;
 
   bool ready() const { return ready_; }
   size_t itemCount() const { return items_.size(); }
@@ -111,21 +120,29 @@ class SearchEngine {
   // its spelling without spaces, and (as bits of a small hash) the first units
   // of its words and the pairs a match can begin with (a word's first unit with
   // the unit after it or with the next word's first unit).
-  // The three units a match can begin with are kept the same way.
+  // The four units a match can begin with are kept the same way.
   struct Shape {
     int32_t spelled = 0;
     uint64_t initials = 0;
     uint64_t starts = 0;
-    std::array<uint64_t, 4> triples{};
+    std::array<uint64_t, 2> quads{};
+    // In spellings_: the words' starts, closed by the length, then the
+    // spelling, then each word's (start, length) in the name.
+    uint32_t spellingAt = 0;
+    uint16_t words = 0;
+    bool hasChinese = false;
   };
   static uint64_t unitBit(char16_t c) { return uint64_t{1} << ((c ^ (c >> 6)) & 63); }
   static uint64_t pairBit(char16_t a, char16_t b) { return uint64_t{1} << ((a * 31u + b) & 63); }
-  static uint32_t tripleIndex(char16_t a, char16_t b, char16_t c) {
-    return ((a * 961u + b * 31u + c) * 2654435761u) >> 24;  // 0 to 255
+  static uint32_t quadIndex(const char16_t* u) {
+    return ((((u[0] * 31u + u[1]) * 31u + u[2]) * 31u + u[3]) * 2654435761u) >> 25;  // 0 to 127
   }
-  static bool hasTriple(const Shape& shape, uint32_t index) { return (shape.triples[index >> 6] >> (index & 63)) & 1; }
+  static bool hasQuad(const Shape& shape, uint32_t index) { return (shape.quads[index >> 6] >> (index & 63)) & 1; }
+  using Triple = std::array<char16_t, 3>;
   // Also lists the pairs a match can begin with.
-  static Shape shapeOf(const ContactIndexRecord& record, int kind, std::vector<Gram>& starts);
+  static Shape shapeOf(const ContactIndexRecord& record, int kind, std::vector<Gram>& pairs,
+                       std::vector<Triple>& triples, std::u16string& spelling);
+  int tripleCode(const Triple& t) const;
   struct Item {
     int32_t personId;
     int32_t kind;
@@ -149,7 +166,11 @@ class SearchEngine {
     bool exact;            // the owner checks keys exactly
     uint64_t firstUnit;    // bits a key's shape must hold to match exactly
     uint64_t firstPair;
-    int32_t firstTriple;   // -1 for keywords shorter than three units
+    int32_t firstQuad;     // -1 for keywords shorter than four units
+    const char16_t* keyword;
+    // Candidates come from the keys a match can begin in with the keyword's
+    // first two or three units, which for keywords that short is all canAlign asks.
+    bool driven;
     double bonus;
     double minScore;
     size_t maxCount;
@@ -157,15 +178,20 @@ class SearchEngine {
     bool requireNumber;
   };
   bool passes(const Query& q, int32_t slot) const;
+  // Whether the keyword can be spelled by runs from the starts of consecutive
+  // words of a key (running on to the first word): what every exact match needs.
+  bool canAlign(const Query& q, const Item& item) const;
   bool fits(const Query& q, const Item& item) const {
     if (item.keyLength < q.minKeyLength) return false;
     if (!q.exact) return true;
     return item.shape.spelled >= q.minKeyLength && (item.shape.initials & q.firstUnit) &&
            (!q.firstPair || (item.shape.starts & q.firstPair)) &&
-           (q.firstTriple < 0 || hasTriple(item.shape, static_cast<uint32_t>(q.firstTriple)));
+           (q.firstQuad < 0 || hasQuad(item.shape, static_cast<uint32_t>(q.firstQuad))) &&
+           (q.minKeyLength < 2 || (q.driven && q.minKeyLength <= 3) || canAlign(q, item));
   }
   bool matches(const Query& q, const Item& item) const {
-    return !q.exact || owner_->matchesKeyword(item.slot, item.personId, item.kind);
+    return !q.exact || owner_->matchesKeyword(static_cast<uint32_t>(&item - items_.data()), item.slot, item.personId,
+                                              item.kind);
   }
   static bool passesFlags(const Query& q, uint8_t flags) {
     if (!q.requireEnabled && !q.requireNumber) return true;
@@ -203,6 +229,10 @@ class SearchEngine {
   std::vector<GramRecord> ordered_;
   // Per coded pair: the entries of keys a match can begin in with that pair, ascending.
   std::vector<std::vector<uint32_t>> starting_;
+  // The same per coded triple of units, for keywords of three units or more.
+  std::unordered_map<int, std::vector<uint32_t>> startingTriples_;
+  std::vector<char16_t> spellings_;
+  mutable std::vector<uint8_t> deadEnds_;  // scratch of canAlign
 
   std::vector<Item> items_;
   std::vector<Candidate> candidates_;

@@ -46,7 +46,7 @@ class NameScan {
     for (size_t e = 0; e < keys_.size(); ++e) {
       const Key& key = keys_[e];
       if (key.length < length) continue;  // never handed out
-      if (!index_.matchesKeyword(key.slot, key.person, key.kind)) continue;
+      if (!index_.matchesKeyword(static_cast<uint32_t>(e), key.slot, key.person, key.kind)) continue;
       int32_t h = 0;
       for (const Gram& g : grams) h += std::binary_search(key.grams.begin(), key.grams.end(), g) ? 1 : 0;
       if (h == 0) continue;
@@ -60,7 +60,8 @@ class NameScan {
     if (scored_.size() > maxCount) scored_.resize(maxCount);
     handouts_.clear();
     for (const auto& [score, e] : scored_)
-      handouts_.push_back({keys_[e].person, keys_[e].kind, static_cast<int32_t>(score * 1000), keys_[e].slot});
+      handouts_.push_back(
+          {keys_[e].person, keys_[e].kind, static_cast<int32_t>(score * 1000), keys_[e].slot, static_cast<uint32_t>(e)});
     return index_.acceptCandidates(handouts_, out, 2);
   }
 
