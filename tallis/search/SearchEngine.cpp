@@ -201,10 +201,8 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
   for (size_t t = 0; t < n; ++t) {
     shape.spelled += static_cast<int32_t>(words[t]->size());
     const At first{t, 0};
-    shape.initials |= unitBit(unit(first));
     At second[2], third[2], fourth[2];
     for (size_t i = 0, ni = nexts(first, second); i < ni; ++i) {
-      shape.starts |= pairBit(unit(first), unit(second[i]));
       pairs.push_back({unit(first), unit(second[i])});
       for (size_t j = 0, nj = nexts(second[i], third); j < nj; ++j) {
         triples.push_back({unit(first), unit(second[i]), unit(third[j])});
@@ -240,6 +238,11 @@ bool SearchEngine::canAlign(const Query& q, const Item& item) const {
   const char16_t* key = starts + n + 1;
   const size_t m = static_cast<size_t>(q.minKeyLength);
   const char16_t* kw = q.keyword;
+  if (m == 1) {
+    for (size_t t = 0; t < n; ++t)
+      if (key[starts[t]] == kw[0]) return true;
+    return false;
+  }
   // (words used, keyword position) pairs known not to finish.
   const size_t cells = n * (m + 1);
   if (deadEnds_.size() < cells) deadEnds_.resize(cells);
@@ -391,8 +394,6 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
   Query q{n,
           static_cast<int32_t>(length),
           exact,
-          unitBit(keyword[0]),
-          length >= 2 ? pairBit(keyword[0], keyword[1]) : 0,
           length >= 4 ? static_cast<int32_t>(quadIndex(keyword.data())) : -1,
           keyword.data(),
           false,

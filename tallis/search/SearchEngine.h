@@ -117,14 +117,11 @@ class SearchEngine {
  private:
   // One key; its entry number in the posting lists is its position.
   // What an exact match needs of a key, read before any check: the length of
-  // its spelling without spaces, and (as bits of a small hash) the first units
-  // of its words and the pairs a match can begin with (a word's first unit with
-  // the unit after it or with the next word's first unit).
-  // The four units a match can begin with are kept the same way.
+  // its spelling without spaces, and (as bits of a small hash) the four units
+  // a match can begin with (a word's first unit, then each time the same
+  // word's next unit or the next word's first).
   struct Shape {
     int32_t spelled = 0;
-    uint64_t initials = 0;
-    uint64_t starts = 0;
     std::array<uint64_t, 2> quads{};
     // In spellings_: the words' starts, closed by the length, then the
     // spelling, then each word's (start, length) in the name.
@@ -132,8 +129,6 @@ class SearchEngine {
     uint16_t words = 0;
     bool hasChinese = false;
   };
-  static uint64_t unitBit(char16_t c) { return uint64_t{1} << ((c ^ (c >> 6)) & 63); }
-  static uint64_t pairBit(char16_t a, char16_t b) { return uint64_t{1} << ((a * 31u + b) & 63); }
   static uint32_t quadIndex(const char16_t* u) {
     return ((((u[0] * 31u + u[1]) * 31u + u[2]) * 31u + u[3]) * 2654435761u) >> 25;  // 0 to 127
   }
@@ -164,9 +159,7 @@ class SearchEngine {
     int n;  // keyword grams
     int32_t minKeyLength;  // keys shorter than the keyword are never handed out
     bool exact;            // the owner checks keys exactly
-    uint64_t firstUnit;    // bits a key's shape must hold to match exactly
-    uint64_t firstPair;
-    int32_t firstQuad;     // -1 for keywords shorter than four units
+    int32_t firstQuad;     // bit a key's shape must hold to match exactly; -1 below four units
     const char16_t* keyword;
     // Candidates come from the keys a match can begin in with the keyword's
     // first two or three units, which for keywords that short is all canAlign asks.
@@ -184,10 +177,9 @@ class SearchEngine {
   bool fits(const Query& q, const Item& item) const {
     if (item.keyLength < q.minKeyLength) return false;
     if (!q.exact) return true;
-    return item.shape.spelled >= q.minKeyLength && (item.shape.initials & q.firstUnit) &&
-           (!q.firstPair || (item.shape.starts & q.firstPair)) &&
-           (q.firstQuad < 0 || hasQuad(item.shape, static_cast<uint32_t>(q.firstQuad))) &&
-           (q.minKeyLength < 2 || (q.driven && q.minKeyLength <= 3) || canAlign(q, item));
+    if (item.shape.spelled < q.minKeyLength) return false;
+    if (q.firstQuad >= 0 && !hasQuad(item.shape, static_cast<uint32_t>(q.firstQuad))) return false;
+    return (q.driven && q.minKeyLength <= 3) || canAlign(q, item);
   }
   bool matches(const Query& q, const Item& item) const {
     return !q.exact || owner_->matchesKeyword(static_cast<uint32_t>(&item - items_.data()), item.slot, item.personId,
