@@ -175,7 +175,8 @@ std::vector<std::string> columnsOf(sqlite3* database, const std::string& schema,
 
 // Copies the rows that can be read from the file at `oldPath` into the tables of the
 // same name of `database`, by the columns both have; a table is read up to its first
-// unreadable row. One transaction: all the copied rows or none. Returns the rows copied.
+// unreadable row. One transaction: all the copied rows or none. Returns the rows copied,
+// or -1 when they could not be written.
 int salvageRows(sqlite3* database, const std::string& oldPath) {
     sqlite3* old = nullptr;
     if (sqlite3_open_v2(oldPath.c_str(), &old, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -230,7 +231,7 @@ int salvageRows(sqlite3* database, const std::string& oldPath) {
     if (ok) ok = exec(database, "COMMIT");
     if (!ok) {
         if (!sqlite3_get_autocommit(database)) exec(database, "ROLLBACK");
-        copied = 0;
+        copied = -1;
     }
     sqlite3_close(old);
     return copied;
@@ -342,54 +343,88 @@ bool DataBaseModel::executeScriptOnDatabaseForOriginalVersion(sqlite3* /*databas
     return runScripts(version, nullptr) == SQLITE_OK;
 }
 
+namespace {
+
+const char* const kCompanions[] = {"-journal", "-wal", "-shm"};
+
+// Moves a database file and the journal files beside it; false when the file itself
+// could not be moved.
+bool moveDatabaseFile(const std::string& from, const std::string& to) {
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    if (error) return false;
+    // A journal left by a crash belongs to its own file, never to another one.
+    for (const char* suffix : kCompanions) {
+        std::error_code ignored;
+        if (platform::Files::exists(from + suffix)) std::filesystem::rename(from + suffix, to + suffix, ignored);
+    }
+    return true;
+}
+
+void removeDatabaseFile(const std::string& path) {
+    platform::Files::remove(path);
+    for (const char* suffix : kCompanions) platform::Files::remove(path + suffix);
+}
+
+}  // namespace
+
 void DataBaseModel::setAsideAndRebuild(DataBaseOpeningReport& report) {
     const std::string path = databasePath();
     closeDatabase(foregroundDatabase());
     setForegroundDatabase(nullptr);
+    auto reopen = [&] {
+        sqlite3* database = nullptr;
+        openDatabase(&database);
+        setForegroundDatabase(database);
+        report.writable = database && !sqlite3_db_readonly(database, "main");
+        return database;
+    };
+
     std::string aside;
-    bool moved = false;
     if (holdsData(path)) {
         aside = asidePath(path);
-        std::error_code error;
-        std::filesystem::rename(path, aside, error);
-        if (!error) {
-            moved = true;
-            // A journal left by a crash belongs to the old file, never to the new one.
-            for (const char* suffix : {"-journal", "-wal", "-shm"})
-                if (platform::Files::exists(path + suffix)) std::filesystem::rename(path + suffix, aside + suffix, error);
-            report.setAsidePath = aside;
-            std::fprintf(stderr, "data.sqlite (version %d%s) kept as %s: %s\n", report.startVersion,
-                         report.damaged ? ", damaged" : "", aside.c_str(), report.error.c_str());
+        if (!moveDatabaseFile(path, aside)) {
+            // The old file could not be moved: keep using it as it is.
+            std::fprintf(stderr, "data.sqlite could not be set aside and is kept in place: %s\n",
+                         report.error.c_str());
+            report.retryLater = true;
+            reopen();
+            return;
         }
     } else {
-        moved = platform::Files::remove(path);
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) platform::Files::remove(path + suffix);
+        removeDatabaseFile(path);
     }
-    sqlite3* foreground = nullptr;
-    if (!moved) {
-        // The old file could not be moved: keep using it as it is.
-        std::fprintf(stderr, "data.sqlite could not be set aside and is kept in place: %s\n", report.error.c_str());
-        openDatabase(&foreground);
-        setForegroundDatabase(foreground);
-        report.writable = foreground && !sqlite3_db_readonly(foreground, "main");
+
+    sqlite3* foreground = reopen();
+    std::string error;
+    int rc = runScripts(-1, &error);
+    int salvaged = 0;
+    if (rc == SQLITE_OK && !aside.empty()) salvaged = salvageRows(foreground, aside);
+    if (rc != SQLITE_OK || salvaged < 0) {
+        // The new file could not be made whole (a full disk, most likely): the old file
+        // goes back in place, so that no row is left behind, and all is tried again at
+        // the next start.
+        if (rc != SQLITE_OK) report.error = error;
+        else report.error = "the rows of the old file could not be copied";
+        report.retryLater = true;
+        closeDatabase(foreground);
+        setForegroundDatabase(nullptr);
+        if (!aside.empty()) {
+            removeDatabaseFile(path);
+            moveDatabaseFile(aside, path);
+        }
+        reopen();
         return;
     }
     report.rebuilt = true;
-    openDatabase(&foreground);
-    setForegroundDatabase(foreground);
-    report.writable = foreground && !sqlite3_db_readonly(foreground, "main");
-    std::string error;
-    if (runScripts(-1, &error) != SQLITE_OK) {
-        report.error = error;
-        report.version = -1;
-        return;
-    }
     report.succeeded = true;
     report.version = kCurrentVersion;
-    if (!aside.empty()) {
-        report.salvagedRows = salvageRows(foreground, aside);
-        std::fprintf(stderr, "data.sqlite: %d rows copied back from %s\n", report.salvagedRows, aside.c_str());
-    }
+    report.setAsidePath = aside;
+    report.salvagedRows = salvaged;
+    if (!aside.empty())
+        std::fprintf(stderr, "data.sqlite (version %d%s) kept as %s (%s); %d rows copied into the new file\n",
+                     report.startVersion, report.damaged ? ", damaged" : "", aside.c_str(), report.error.c_str(),
+                     salvaged);
 }
 
 void DataBaseModel::initSqliteDataBase() {
@@ -456,9 +491,9 @@ void DataBaseModel::initSqliteDataBase() {
         }
     }
     if (report.retryLater)
-        std::fprintf(stderr, "data.sqlite kept at version %d, to be upgraded at the next start: %s\n",
+        std::fprintf(stderr, "data.sqlite kept as it is (version %d), to be tried again at the next start: %s\n",
                      report.version, report.error.c_str());
-    if (!report.writable && foreground && !report.rebuilt)
+    if (!report.writable && foregroundDatabase())
         std::fprintf(stderr, "data.sqlite cannot be written\n");
     // The stored version follows the file, never back to an older release's number.
     if (report.succeeded && !report.newerVersion) UserDefaultsManager::setIntValueForKey(kCurrentVersion, kVersionKey);

@@ -246,6 +246,43 @@ TEST_F(DataBaseRecoveryTest, DamagedFileIsSetAsideAndRebuilt) {
     }
 }
 
+// The disk is full while a damaged file is made anew: the damaged file goes back in place
+// as it was, and a later start with space carries its readable rows over.
+TEST_F(DataBaseRecoveryTest, FullDiskWhileRebuildingPutsTheDamagedFileBack) {
+    bool reachedTheEnd = false;
+    // Every point early on, then every few writes.
+    for (int budget = 0; budget < 1000 && !reachedTheEnd; budget += 1 + budget / 8) {
+        SCOPED_TRACE("writes allowed: " + std::to_string(budget));
+        DataBaseModel::resetSharedInstance();
+        for (const auto& file : asideFiles()) Files::remove(Files::join(Files::join(home_, "Documents"), file));
+        Files::remove(path());
+        makeFile(10);
+        std::string bytes;
+        ASSERT_TRUE(readBytes(path(), &bytes));
+        std::fill(bytes.end() - 4096, bytes.end(), '\x5a');
+        ASSERT_TRUE(Files::writeFileAtomically(path(), bytes));
+
+        vfs_.setWriteBudget(budget);
+        auto report = DataBaseModel::instance()->openingReport();
+        DataBaseModel::resetSharedInstance();
+        vfs_.setWriteBudget(-1);
+        if (!report.succeeded) {
+            EXPECT_TRUE(report.retryLater);
+            EXPECT_FALSE(report.rebuilt);
+            EXPECT_TRUE(asideFiles().empty());
+            std::string kept;
+            ASSERT_TRUE(readBytes(path(), &kept));
+            EXPECT_EQ(kept, bytes);
+            continue;
+        }
+        reachedTheEnd = true;
+        EXPECT_TRUE(report.damaged);
+        EXPECT_TRUE(report.rebuilt);
+        EXPECT_GT(report.salvagedRows, kCalls / 2);
+    }
+    EXPECT_TRUE(reachedTheEnd);
+}
+
 // A file of a newer release is opened as it is: no script runs, neither the file nor the
 // stored version changes.
 TEST_F(DataBaseRecoveryTest, NewerVersionIsLeftUntouched) {
