@@ -4,7 +4,10 @@
 // entries that contain it. A keyword's grams find candidate keys, scored by
 // how many grams they share relative to the gram count and the key's length.
 // Positions are 32-bit, so the store has no fixed capacity; the name index
-// rebuilds it to drop keys of deleted and renamed contacts.
+// rebuilds it to drop keys of deleted and renamed contacts. With an owner that
+// checks keys exactly, keys that do not match the keyword are left out before
+// the cut at the requested count, found through the pairs and triples of units
+// a match can begin with.
 
 #include <array>
 #include <cstdint>
@@ -115,7 +118,6 @@ class SearchEngine {
   int gramCount() const { return gramCount_; }
 
  private:
-  // One key; its entry number in the posting lists is its position.
   // What an exact match needs of a key, read before any check: the length of
   // its spelling without spaces, and (as bits of a small hash) the four units
   // a match can begin with (a word's first unit, then each time the same
@@ -134,10 +136,12 @@ class SearchEngine {
   }
   static bool hasQuad(const Shape& shape, uint32_t index) { return (shape.quads[index >> 6] >> (index & 63)) & 1; }
   using Triple = std::array<char16_t, 3>;
-  // Also lists the pairs a match can begin with.
+  // Also lists the pairs and triples of units a match can begin with, and
+  // writes the spelling as kept in spellings_.
   static Shape shapeOf(const ContactIndexRecord& record, int kind, std::vector<Gram>& pairs,
                        std::vector<Triple>& triples, std::u16string& spelling);
   int tripleCode(const Triple& t) const;
+  // One key; its entry number in the posting lists is its position.
   struct Item {
     int32_t personId;
     int32_t kind;
