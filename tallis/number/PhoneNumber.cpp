@@ -26,6 +26,13 @@ bool keepsLeadingZero(const IPhoneRule& rule) {
     return rule.getPlanKind() == PlanKind::CLOSED && rule.getTrunkPrefix().empty();
 }
 
+// A rule that cannot split a long international number gives its last eight
+// characters as its local form: a 0 there marks nothing ("+493001234567" is a
+// Berlin number), so it does not send the number back to its typed text.
+bool isArbitraryTail(const IPhoneRule& rule, const std::string& normalized) {
+    return normalized.size() >= 10 && rule.startsWithPlus(normalized) && rule.toNationalNumber(normalized).empty();
+}
+
 enum class Form { National, Verbatim, Service, Nationwide, Local, Other };
 
 // The first national-form test of the rule that holds for the stripped number.
@@ -140,7 +147,8 @@ void PhoneNumber::normalize() {
             judgedLocally_ = true;
             break;
     }
-    if (!keepsLeadingZero(*numberRule_) && numberRule_->startsWithZero(getLocalForm())) {
+    if (!keepsLeadingZero(*numberRule_) && numberRule_->startsWithZero(getLocalForm()) &&
+        !isArbitraryTail(*numberRule_, normalizedNumber_)) {
         normalizedNumber_ = originalNumber_;
     }
 }
