@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 #include <string>
 
 #include "RuleTestSupport.h"
@@ -139,6 +140,22 @@ TEST_F(RealNumberTest, PrefixFieldsWithSeveralValues) {
     EXPECT_FALSE(korea->isNationalForm("00182"));
     EXPECT_EQ(stripTrunkPrefix("KR", "02"), "2");
     EXPECT_EQ(stripTrunkPrefix("RU", "8495"), "495");
+}
+
+// A rule without patterns cannot split a long number: a 0 among its last eight
+// characters is no subscriber part beginning with 0. A rule that splits the
+// number still keeps such a number as typed.
+TEST_F(RealNumberTest, OnlyARealSubscriberPartBeginningWithZeroKeepsTheTypedText) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"26201", "030 0123 4567", "+493001234567"},
+        {"25001", "8 495 012-34-56", "+74950123456"},
+        {"23410", "020 0816 7680", "020 0816 7680"},
+        {"310260", "(415) 070-7192", "(415) 070-7192"},
+    };
+    for (const auto& [sim, typed, normalised] : cases) {
+        setSim(sim, "");
+        EXPECT_EQ(PhoneNumber(typed, 0).getNormalizedNumber(), normalised) << typed;
+    }
 }
 
 }  // namespace
