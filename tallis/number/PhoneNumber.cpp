@@ -261,26 +261,46 @@ std::string PhoneNumber::getAttribution(int kind) const {
     }
     const std::string& key =
         dialMethod_.transformFormat == "{L}" && homeRule_->hasAreaCodes() ? originalNumber_ : normalizedNumber_;
-    AttrResult result;
-    if (!queryNumberAttribution(key, result)) return std::string();
+    // One buffer per thread: a warm query copies into buffers it already has.
+    thread_local AttrParts parts;
+    if (!queryAttributionParts(key, parts)) return std::string();
 
-    const std::string yellowPage = result.getYellowPage();
-    const bool showCountry = numberRule_->getIsoCode() != network.isoCode ||
-                             (yellowPage.empty() && result.getFullArea(false).empty());
-    const std::string countryPrefix = showCountry ? result.getCountry() + " " : std::string();
+    const std::string& yellowPage = parts.yellowPage;
+    const std::string* area = parts.area;
+    const bool noArea = area[0].empty() && area[1].empty() && area[2].empty() && area[3].empty();
+    const bool showCountry = numberRule_->getIsoCode() != network.isoCode || (yellowPage.empty() && noArea);
+    std::string out;
+    if (showCountry) {
+        out.reserve(parts.country.size() + 1 + 64);
+        out.append(parts.country).push_back(' ');
+    }
     const bool china = isChinaNumber(normalizedNumber_);
     switch (kind) {
         case 1:
-            if (!yellowPage.empty()) return countryPrefix + yellowPage;
-            if (china) return countryPrefix + result.getFullArea(true) + result.getTelecome();
-            return countryPrefix + result.getFullArea(false);
-        case 2: return result.getAreaCode();
+            if (!yellowPage.empty()) return out.append(yellowPage);
+            if (china) {
+                for (int i = 0; i < 4; ++i) out.append(area[i]);
+                return out.append(parts.telecom);
+            }
+            // The area parts with "/" between two neighbours that are both set.
+            for (int i = 0; i < 4; ++i) {
+                out.append(area[i]);
+                if (i < 3 && !area[i].empty() && !area[i + 1].empty()) out.push_back('/');
+            }
+            return out;
+        case 2: return parts.areaCode;
         case 3: {
-            if (!yellowPage.empty()) return countryPrefix + yellowPage;
-            const std::string a1 = result.getArea(1), a2 = result.getArea(2), a3 = result.getArea(3);
-            if (china) return countryPrefix + (a1.empty() ? result.getTelecome() : a1 + a2 + a3);
-            if (!a2.empty() || !a3.empty()) return countryPrefix + a2 + (!a2.empty() && !a3.empty() ? "/" : "") + a3;
-            return countryPrefix + a1;
+            if (!yellowPage.empty()) return out.append(yellowPage);
+            if (china) {
+                if (area[0].empty()) return out.append(parts.telecom);
+                return out.append(area[0]).append(area[1]).append(area[2]);
+            }
+            if (!area[1].empty() || !area[2].empty()) {
+                out.append(area[1]);
+                if (!area[1].empty() && !area[2].empty()) out.push_back('/');
+                return out.append(area[2]);
+            }
+            return out.append(area[0]);
         }
         default: return std::string();
     }

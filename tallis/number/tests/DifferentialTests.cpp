@@ -343,6 +343,23 @@ TEST_F(DifferentialTest, AgreesWithLibphonenumberExceptWhereListed) {
         for (const auto& [rule, count] : t.deliberate) std::printf("    %5d deliberate: %s\n", count, rule.c_str());
     }
     for (const auto& [what, count] : failures) ADD_FAILURE() << count << " unlisted differences: " << what;
+
+    // The in-memory index of the data gives every sample the same texts.
+    std::vector<std::string> texts;
+    currentSim.clear();
+    auto textsOf = [&](const Sample& s) {
+        if (s.operatorCode + s.areaCode != currentSim) {
+            setSim(s.operatorCode, s.areaCode);
+            setNetwork(s.operatorCode, s.areaCode);
+            currentSim = s.operatorCode + s.areaCode;
+        }
+        PhoneNumber number(s.typed, 0);
+        return number.getAttribution(1) + "|" + number.getAttribution(2) + "|" + number.getAttribution(3);
+    };
+    for (const Sample& s : samples) texts.push_back(textsOf(s));
+    ASSERT_TRUE(buildAttributionIndex());
+    currentSim.clear();
+    for (size_t i = 0; i < samples.size(); ++i) EXPECT_EQ(textsOf(samples[i]), texts[i]) << samples[i].typed;
 }
 
 }  // namespace
