@@ -16,7 +16,7 @@ namespace tallis {
 namespace {
 
 constexpr size_t kMaxKeyLength = 20;
-// Largest data file held in memory whole (the generated one is about 330 KB).
+// Largest data file held in memory whole (the generated one is about 470 KB).
 constexpr int64_t kMaxInMemoryLength = int64_t(64) << 20;
 
 // The whole data as a trie in memory (see buildAttributionIndex): a query
