@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
 #include "platform/foundation/Text.h"
 
 namespace {
@@ -11,6 +13,21 @@ int columnIndex(sqlite3_stmt* statement, const std::string& name) {
     for (int i = 0; i < n; ++i)
         if (const char* c = sqlite3_column_name(statement, i); c && name == c) return i;
     return -1;
+}
+
+// "file:" URI of a path, its '%', '?' and '#' escaped, opened immutable.
+std::string immutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 }  // namespace
@@ -31,14 +48,19 @@ void BaseDB::finalizeStatements() {
 bool BaseDB::connectDataBase() {
     if (database_ && !close()) return false;
     sqlite3* db = nullptr;
-    // Read-only, never created: a missing file must not become an empty database.
-    const int rc = sqlite3_open_v2(dbFile.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    // Read-only, never created: a missing file must not become an empty database. Files
+    // are replaced by renaming a new file into place, never changed while open, so they
+    // are opened immutable: no file locks and no change checks on each lookup.
+    const int rc = sqlite3_open_v2(immutableUri(dbFile).c_str(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         if (db) sqlite3_close_v2(db);
         return false;
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // Lookups read single rows at random: map the file instead of reading pages.
+    sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     database_ = db;
     isDBOpen = true;
     const std::string sql = "SELECT * FROM " + tableName + " WHERE " + colNumber + " = ?";

@@ -14,7 +14,7 @@ std::shared_ptr<CallerIDInfoModel> CallerIDInfoModel::initWithCloudData(const Cl
     model->name = cloud.shopName;
     model->number = cloud.phone;
     model->callerType = cloud.classifyType;
-    model->versionTime = "0";
+    // versionTime stays "0", as for every new record.
     model->markCount = static_cast<int32_t>(cloud.markCount.value_or(0));
     model->surveyInfo = cloud.survey;
     model->guessedAreaCode = cloud.areaCode;

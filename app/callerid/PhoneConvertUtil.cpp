@@ -47,7 +47,8 @@ std::string PhoneConvertUtil::LongToNSString(int64_t key) {
     if (key < 10000) return "";
     const std::string digits = std::to_string(key);
     const std::string body = shiftStringWithStep(digits.substr(3), -CallerIdScramble::kRotationStep);
-    std::string out = "+" + digits.substr(0, 3);
+    std::string out(1, '+');
+    out.append(digits, 0, 3);
     for (size_t p = 0; p < body.size(); ++p)
         out += static_cast<char>('0' + (body[p] - '0' + 10 - offsetAt(p)) % 10);
     return out;
