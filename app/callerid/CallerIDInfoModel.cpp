@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/callerid/CallerIdUtility.h"
 #include "app/callerid/CloudCallerIdInfo.h"
 #include "app/numbers/PhoneNumber.h"
+#include "app/uikit/FunctionUtility.h"
 #include "platform/foundation/Localization.h"
 
 std::shared_ptr<CallerIDInfoModel> CallerIDInfoModel::initWithCloudData(const CloudCallerIdInfo& cloud) {
@@ -58,6 +58,6 @@ std::string CallerIDInfoModel::localizedTag() const {
 }
 
 std::string CallerIDInfoModel::getUsefulString() const {
-    if (!CallerIdUtility::isNilOrEmptyString(name)) return name;
+    if (!FunctionUtility::isNilOrEmptyString(name)) return name;
     return localizedTag();
 }
