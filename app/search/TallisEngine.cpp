@@ -27,7 +27,9 @@ std::u16string toU16(const TallisEngine::Text& text) { return convertNSStringToU
 }  // namespace
 
 std::shared_ptr<TallisEngine> TallisEngine::instance() {
-    static const std::shared_ptr<TallisEngine> shared = [] {
+    // Kept for the life of the process and never destroyed, so that no exit-time
+    // destructor waits on the engine queue.
+    static const std::shared_ptr<TallisEngine>* shared = new std::shared_ptr<TallisEngine>([] {
         auto engine = std::make_shared<TallisEngine>();
         // A new SIM operator would rename the city groups; the engine keeps them.
         std::weak_ptr<TallisEngine> weak = engine;
@@ -36,8 +38,8 @@ std::shared_ptr<TallisEngine> TallisEngine::instance() {
                 if (auto self = weak.lock()) self->clearCityGroups();
             });
         return engine;
-    }();
-    return shared;
+    }());
+    return *shared;
 }
 
 TallisEngine::TallisEngine(std::shared_ptr<tallis::ICityNumberSource> numbers)

@@ -39,8 +39,50 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
+// Property lists hold dates only between 1933 and 2069; birthdays stored without a year
+// lie in 1604. Dates are kept as numbers in a one-key dictionary instead.
+constexpr const char* kDateKey = "$date";
+
+Value encodeDates(const Value& value) {
+    switch (value.type()) {
+    case Value::Type::Date:
+        return Value(Value::Dictionary{{kDateKey, Value(value.dateValue())}});
+    case Value::Type::Array: {
+        Value::Array out;
+        for (const auto& item : value.arrayValue()) out.push_back(encodeDates(item));
+        return Value(std::move(out));
+    }
+    case Value::Type::Dictionary: {
+        Value::Dictionary out;
+        for (const auto& [key, item] : value.dictionaryValue()) out[key] = encodeDates(item);
+        return Value(std::move(out));
+    }
+    default:
+        return value;
+    }
+}
+
+Value decodeDates(const Value& value) {
+    switch (value.type()) {
+    case Value::Type::Array: {
+        Value::Array out;
+        for (const auto& item : value.arrayValue()) out.push_back(decodeDates(item));
+        return Value(std::move(out));
+    }
+    case Value::Type::Dictionary: {
+        const auto& dictionary = value.dictionaryValue();
+        if (dictionary.size() == 1 && value[kDateKey].isNumber()) return Value::date(value[kDateKey].doubleValue());
+        Value::Dictionary out;
+        for (const auto& [key, item] : dictionary) out[key] = decodeDates(item);
+        return Value(std::move(out));
+    }
+    default:
+        return value;
+    }
+}
+
 bool bindPerson(sqlite3_stmt* stmt, const PersonData& person) {
-    auto bytes = PropertyList::toBytes(Value(person.properties), PropertyList::Format::Binary);
+    auto bytes = PropertyList::toBytes(encodeDates(Value(person.properties)), PropertyList::Format::Binary);
     if (!bytes) return false;
     sqlite3_bind_double(stmt, 1, person.creation);
     sqlite3_bind_double(stmt, 2, person.modification);
@@ -97,7 +139,7 @@ bool AddressBookStore::load(std::map<RecordID, std::shared_ptr<PersonData>>& peo
         const int size = sqlite3_column_bytes(st.stmt, 3);
         if (blob && size > 0) {
             auto value = PropertyList::fromBytes(blob, static_cast<size_t>(size));
-            if (value && value->isDictionary()) person->properties = value->dictionaryValue();
+            if (value && value->isDictionary()) person->properties = decodeDates(*value).dictionaryValue();
         }
         if (sqlite3_column_type(st.stmt, 4) == SQLITE_BLOB) {
             const auto* image = static_cast<const uint8_t*>(sqlite3_column_blob(st.stmt, 4));

@@ -96,6 +96,10 @@ TEST_F(AddressBookTest, ModificationTimeComesFromTheClockAtSave) {
     ASSERT_TRUE(book->save());
     EXPECT_DOUBLE_EQ(1500000000, *AddressBook::create()->personWithRecordID(id)->date(kPersonModificationDateProperty));
     EXPECT_DOUBLE_EQ(1400000000.9, *person->date(kPersonCreationDateProperty));
+    // Dates far from now (a birthday kept without its year) survive the store.
+    person->setDate(kPersonBirthdayProperty, -11535480000.0);
+    ASSERT_TRUE(book->save());
+    EXPECT_DOUBLE_EQ(-11535480000.0, *AddressBook::create()->personWithRecordID(id)->date(kPersonBirthdayProperty));
     platform::Clock::install(std::make_shared<platform::RealClock>());
 }
 
