@@ -1,7 +1,7 @@
 #include "app/contacts/AddressBookAccessUtility.h"
 
-#include "app/contacts/ContactSkin.h"
 #include "app/uikit/ScreenMetrics.h"
+#include "app/uikit/ZVDialerResourceManager.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -19,7 +19,7 @@ std::shared_ptr<platform::View> AddressBookAccessUtility::accessHintImageView() 
     const double height = screenHeight();
     auto view = std::make_shared<platform::View>(platform::Rect(0, 0, width, height));
     view->setBackgroundColor(platform::Color::whiteColor());
-    auto picture = ContactSkin::current()->imageNamed("feature_guide_title@2x.png");
+    auto picture = ZVDialerResourceManager::getImage("feature_guide_title@2x.png");
     auto imageView = std::make_shared<platform::ImageView>(picture);
     const platform::Size size = picture ? picture->size() : platform::Size{};
     const double top = height * (height < 500 ? 0.16 : 0.22);
@@ -30,7 +30,7 @@ std::shared_ptr<platform::View> AddressBookAccessUtility::accessHintImageView() 
 
 std::shared_ptr<platform::Label> AddressBookAccessUtility::commonLabel() {
     auto label = std::make_shared<platform::Label>(platform::Rect(0, 0, 0, 0));
-    label->setTextColor(ContactSkin::current()->colorNamed("defaultTextBlack_color"));
+    label->setTextColor(ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(std::string("defaultTextBlack_color")));
     label->setBackgroundColor(platform::Color::clearColor());
     label->setFont(platform::Font::systemFont(14));
     label->setTextAlignment(platform::TextAlignment::Center);

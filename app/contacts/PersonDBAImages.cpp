@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "app/contacts/ContactCacheDataModel.h"
-#include "app/contacts/ContactSkin.h"
 #include "app/contacts/PersonDBA.h"
+#include "app/uikit/ZVDialerResourceManager.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -22,7 +22,7 @@ constexpr const char* kFavouritePlaceholder = "fav_unknow_person_photo@2x.png";
 platform::Color personColor(int index) {
     char name[40];
     std::snprintf(name, sizeof name, "person_default_image_%d_color", index);
-    return ContactSkin::current()->colorNamed(name);
+    return ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(std::string(name));
 }
 
 // A 160 by 160 context of scale 1 filled with the colour; the caller ends it.
@@ -36,7 +36,7 @@ void beginColorFill(const platform::Color& color) {
 }
 
 void drawPlaceholder(const char* name) {
-    if (auto picture = ContactSkin::current()->imageNamed(name))
+    if (auto picture = ZVDialerResourceManager::sharedManager().getImageByName(name))
         platform::GraphicsContext::current()->drawImage(*picture, {0, 0, kSide, kSide});
 }
 
@@ -94,7 +94,7 @@ PersonDBA::ImagePtr PersonDBA::getDefaultImageByPersonID(int32_t personID) {
         const std::string letter = platform::text::fromUtf16(name.substr(0, 1));
         platform::TextStyle style;
         style.font = platform::Font::systemFont(100);
-        style.color = ContactSkin::current()->colorNamed("person_head_char_color");
+        style.color = ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(std::string("person_head_char_color"));
         auto& measurer = platform::TextMeasurer::shared();
         const platform::Size measured = measurer.sizeOfText(letter, style);
         const platform::Rect rect(kSide / 2 - measured.width / 2, kSide / 2 - measured.height / 2, measured.width,

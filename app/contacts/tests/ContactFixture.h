@@ -9,6 +9,7 @@
 #include "app/numbers/MagicUltis.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
+#include "app/uikit/ZVDialerResourceManager.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -24,6 +25,7 @@ protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
         ZVAddressBookWrapper::resetForTesting();
+        ZVDialerResourceManager::resetSharedManager();
         ab::AddressBookDevice::reset();
         ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Authorized);
         platform::Device::setPreferredLanguages({"en"});
@@ -41,6 +43,7 @@ protected:
         SmartDailerSettingModel::waitForRenormalisation();
         ASSERT_TRUE(platform::pumpUntilIdle());
         ZVAddressBookWrapper::resetForTesting();
+        ZVDialerResourceManager::resetSharedManager();
         DataBaseModel::resetSharedInstance();
         MagicUltis::instance()->clearCache();
         platform::Telephony::resetToDefaults();

@@ -2,7 +2,7 @@
 #include <thread>
 
 #include "app/contacts/AddressBookAccessUtility.h"
-#include "app/contacts/ContactSkin.h"
+#include "app/uikit/ZVDialerResourceManager.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "ContactFixture.h"
 #include "platform/dispatch/RunLoop.h"
@@ -102,36 +102,24 @@ TEST_F(ThreadReferenceTest, AccessFollowsTheAuthorisationStatusWhateverTheVersio
     }
 }
 
-class PictureSkin : public ContactSkin {
-public:
-    platform::Color colorNamed(const std::string&) override { return platform::Color::redColor(); }
-    std::shared_ptr<platform::Image> imageNamed(const std::string& name) override {
-        names.push_back(name);
-        return platform::Image::blank(200, 100, 2);  // 100 by 50 points
-    }
-    std::vector<std::string> names;
-};
-
 TEST_F(ThreadReferenceTest, HintPictureSitsHigherOnShortScreens) {
-    auto skin = std::make_shared<PictureSkin>();
-    ContactSkin::setCurrent(skin);
     struct Case {
         double height, top;
     } cases[] = {{480, 480 * 0.16}, {568, 568 * 0.22}};
     for (const auto& c : cases) {
         platform::Device::setScreen({320, c.height, 2});
+        ZVDialerResourceManager::resetSharedManager();
         auto view = AddressBookAccessUtility::accessHintImageView();
         EXPECT_EQ(platform::Rect(0, 0, 320, c.height), view->frame());
         ASSERT_EQ(1u, view->subviews().size());
         const auto frame = view->subviews()[0]->frame();
         EXPECT_DOUBLE_EQ(c.top, frame.origin.y);
-        EXPECT_DOUBLE_EQ(110, frame.origin.x);
-        EXPECT_DOUBLE_EQ(100, frame.size.width);
+        EXPECT_DOUBLE_EQ(80, frame.origin.x);  // the 160-point picture, centred
+        EXPECT_DOUBLE_EQ(160, frame.size.width);
     }
-    EXPECT_EQ("feature_guide_title@2x.png", skin->names.front());
     auto label = AddressBookAccessUtility::commonLabel();
     EXPECT_EQ(platform::Rect(0, 0, 0, 0), label->frame());
-    ContactSkin::setCurrent(nullptr);
+    EXPECT_EQ(platform::Color::fromRGB(0x000000), label->textColor());
 }
 
 }  // namespace
