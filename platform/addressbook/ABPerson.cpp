@@ -157,7 +157,7 @@ RecordID Person::recordID() const {
 }
 
 Value Person::value(PropertyID property) const {
-    const bool outside = book_ && book_->outside;
+    const bool outside = !book_ || book_->outside;  // a person in no book yet is not address-book data
     if (!accessAllowed(outside)) return Value();
     std::unique_lock<std::mutex> lock;
     if (book_) lock = std::unique_lock<std::mutex>(book_->mutex);
@@ -195,7 +195,7 @@ bool Person::edit(PropertyID property, const Value& value) {
     const PropertyKind kind = propertyKind(property);
     if (kind == PropertyKind::Invalid) return false;
     if (!value.isNull() && !kindAccepts(kind, value)) return false;
-    const bool outside = book_ && book_->outside;
+    const bool outside = !book_ || book_->outside;  // a person in no book yet is not address-book data
     if (!accessAllowed(outside)) return false;
     std::unique_lock<std::mutex> lock;
     if (book_) lock = std::unique_lock<std::mutex>(book_->mutex);
@@ -225,7 +225,7 @@ bool Person::setMultiValue(PropertyID property, const MultiValue& value) {
 bool Person::removeValue(PropertyID property) { return edit(property, Value()); }
 
 bool Person::hasImageData() const {
-    const bool outside = book_ && book_->outside;
+    const bool outside = !book_ || book_->outside;  // a person in no book yet is not address-book data
     if (!accessAllowed(outside)) return false;
     std::unique_lock<std::mutex> lock;
     if (book_) lock = std::unique_lock<std::mutex>(book_->mutex);
@@ -234,7 +234,7 @@ bool Person::hasImageData() const {
 
 std::optional<Value::Bytes> Person::copyImageData(ImageFormat) const {
     // The stand-in keeps one picture; both formats answer it.
-    const bool outside = book_ && book_->outside;
+    const bool outside = !book_ || book_->outside;  // a person in no book yet is not address-book data
     if (!accessAllowed(outside)) return std::nullopt;
     std::unique_lock<std::mutex> lock;
     if (book_) lock = std::unique_lock<std::mutex>(book_->mutex);
@@ -243,7 +243,7 @@ std::optional<Value::Bytes> Person::copyImageData(ImageFormat) const {
 }
 
 bool Person::setImageData(const Value::Bytes& bytes) {
-    const bool outside = book_ && book_->outside;
+    const bool outside = !book_ || book_->outside;  // a person in no book yet is not address-book data
     if (!accessAllowed(outside)) return false;
     std::unique_lock<std::mutex> lock;
     if (book_) lock = std::unique_lock<std::mutex>(book_->mutex);
@@ -253,7 +253,7 @@ bool Person::setImageData(const Value::Bytes& bytes) {
 }
 
 bool Person::removeImageData() {
-    const bool outside = book_ && book_->outside;
+    const bool outside = !book_ || book_->outside;  // a person in no book yet is not address-book data
     if (!accessAllowed(outside)) return false;
     std::unique_lock<std::mutex> lock;
     if (book_) lock = std::unique_lock<std::mutex>(book_->mutex);
@@ -267,16 +267,17 @@ std::optional<std::string> Person::compositeName() const {
     const std::string first = part(kPersonFirstNameProperty);
     const std::string middle = part(kPersonMiddleNameProperty);
     const std::string last = part(kPersonLastNameProperty);
+    // Names in Chinese, Japanese or Korean script read family name first, without spaces,
+    // whatever the name order setting.
+    const bool cjk = hasCjk(first) || hasCjk(middle) || hasCjk(last);
     std::vector<std::string> parts{part(kPersonPrefixProperty)};
-    if (AddressBook::compositeNameFormat() == CompositeNameFormat::FirstNameFirst) {
+    if (!cjk && AddressBook::compositeNameFormat() == CompositeNameFormat::FirstNameFirst) {
         parts.insert(parts.end(), {first, middle, last});
     } else {
         parts.insert(parts.end(), {last, middle, first});
     }
     parts.push_back(part(kPersonSuffixProperty));
     std::string joined;
-    bool cjk = false;
-    for (const auto& p : parts) cjk = cjk || hasCjk(p);
     for (const auto& p : parts) {
         if (p.empty()) continue;
         if (!joined.empty() && !cjk) joined += ' ';

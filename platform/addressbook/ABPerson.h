@@ -1,8 +1,9 @@
 #pragma once
 // One person of the address book, as seen through one reference (AddressBook). A record
 // handle reads and edits the reference's own copy; edits reach the store when that
-// reference saves. Every read answers nothing and every edit fails while address-book
-// access is not granted.
+// reference saves. While address-book access is not granted, every read of a person in
+// an address book answers nothing and every edit fails (a new person that is in no
+// address book yet can be filled in).
 //
 // Single-valued properties hold text or a date; multi-valued ones hold labelled entries
 // (MultiValue) of text, dates or dictionaries. Labels are tokens (the standard labels

@@ -185,7 +185,7 @@ TEST_F(AddressBookTest, LabelsAndNamesFollowTheDeviceLanguage) {
     auto person = Person::create();
     person->setText(kPersonFirstNameProperty, "三");
     person->setText(kPersonLastNameProperty, "张");
-    EXPECT_EQ("三张", person->compositeName());
+    EXPECT_EQ("张三", person->compositeName());
     AddressBookDevice::setCompositeNameFormat(CompositeNameFormat::LastNameFirst);
     EXPECT_EQ("张三", person->compositeName());
     person->setText(kPersonFirstNameProperty, "John");
