@@ -178,6 +178,20 @@ TEST_F(TallisEngineTest, NumbersAreFiledByCityThroughTheNumberCore) {
     EXPECT_EQ(groups.size(), engine_->getCityGroup().size());
 }
 
+TEST_F(TallisEngineTest, TheSharedEngineKeepsItsCityGroupsWhenTheCarrierChanges) {
+    auto shared = TallisEngine::instance();
+    ASSERT_EQ(shared, TallisEngine::instance());
+    shared->addContactToEngineFullNameHasNumber(901, "Carrier", true);
+    shared->addNumberToContactWithNumberWithPhoneID(901, "13800138000", 9001);
+    const size_t before = shared->getCityGroup().size();
+    ASSERT_GT(before, 0u);
+    SmartDailerSettingModel::settings()->setSimMnc(std::string("46001"));
+    SmartDailerSettingModel::waitForRenormalisation();
+    EXPECT_EQ(before, shared->getCityGroup().size());
+    shared->deleteNumberToContactContactIDPhoneID("13800138000", 901, 9001);
+    shared->deleteContactByPersonID(901);
+}
+
 TEST(TallisEngineLetters, NonLettersAnswerYes) {
     for (int c : {int('a'), int('Z'), int('0'), int('$'), int('_'), 0x4E2D, 0x00A2, 0x00AA, 0x00E9, 0x0000, 0x007F,
                   0x00AD, 0x0410})
