@@ -115,7 +115,7 @@ std::string FunctionUtility::dateString(double time) {
     const double now = platform::Clock::now();
     const double s = platform::Calendar::secondsIntoDay(now, platform::TimeZone::device());
     const double d = now - time;
-    if (d >= 0 && d < s) return localized("Today");
+    if (d >= 0 && d <= s) return localized("Today");  // the last midnight itself included
     return platform::DateFormatter::format(time, "MM-dd");
 }
 

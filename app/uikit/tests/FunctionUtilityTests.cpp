@@ -11,7 +11,12 @@
 #include "calder/Request.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DeviceNetwork.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Localization.h"
+#include "platform/kits/ShareKit.h"
+#include "platform/net/ReachabilitySource.h"
 #include "platform/foundation/SecretStore.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
@@ -343,4 +348,84 @@ TEST_F(FunctionUtilityNetTest, InvitationLinksAndSmsShares) {
         EXPECT_EQ(c.expectedBody, platform::MessageComposer::presented()->body());
         EXPECT_EQ(std::vector<std::string>{"13800000000"}, platform::MessageComposer::presented()->recipients());
     }
+}
+
+TEST_F(FunctionUtilityTest, DateTexts) {
+    platform::Device::setTimeZoneName("Asia/Shanghai");
+    platform::Device::setPreferredLanguages({"en"});
+    platform::Localization::reload();
+    // 2023-11-15 06:13:20 in Shanghai.
+    const double now = platform::Clock::now();
+    const double midnight = platform::Calendar::startOfDay(now, platform::TimeZone::device());
+    EXPECT_EQ("Today", FunctionUtility::dateString(midnight));
+    EXPECT_EQ("11-14", FunctionUtility::dateString(midnight - 1));
+    EXPECT_EQ("11-15", FunctionUtility::dateString(now + 60));
+    EXPECT_EQ("Today " + FunctionUtility::getLocalShortTimeString(midnight + 60),
+              FunctionUtility::getSystemFormatDateString(midnight + 60));
+    EXPECT_EQ("Yesterday", FunctionUtility::getSystemFormatDateStringDateOnlyTimeOnly(midnight - 60, true, true));
+    EXPECT_EQ(platform::DateFormatter::format(now + 3600, "yyyy-MM-dd HH:mm"),
+              FunctionUtility::getSystemFormatDateString(now + 3600));
+    EXPECT_EQ("Saturday", FunctionUtility::getWeekdayDescription(7));
+    const std::string today = platform::DateFormatter::format(now, "yyyy-MM-dd");
+    EXPECT_TRUE(FunctionUtility::isCurrentBetweenDateAndDate(today, today));
+    EXPECT_FALSE(FunctionUtility::isCurrentBetweenDateAndDate("2099-01-01", "2099-12-31"));
+    EXPECT_TRUE(FunctionUtility::isMoreThanOneDayOldTime(86401, 0));
+    EXPECT_FALSE(FunctionUtility::isMoreThanOneDayOldTime(86400, 0));
+}
+
+TEST_F(FunctionUtilityTest, DeviceAndNetworkTexts) {
+    platform::Device::setIdentifier("");
+    const std::string generated = FunctionUtility::GetUUID();
+    EXPECT_EQ(36u, generated.size());
+    EXPECT_EQ(generated, FunctionUtility::GetUUID());  // kept
+    UserDefaultsManager::removeObjectForKey("GLOBALLY_UNIQUE_ID");
+    platform::Device::setIdentifier("0A0B0C0D-0000-4000-8000-000000000001");
+    EXPECT_EQ("0A0B0C0D-0000-4000-8000-000000000001", FunctionUtility::GetUUID());
+
+    EXPECT_EQ("", FunctionUtility::getIpAddress());
+    platform::DeviceNetwork::setInterfaceAddresses("en0", {"10.0.0.2", "10.0.0.3"});
+    EXPECT_EQ("10.0.0.3", FunctionUtility::getIpAddress());
+    EXPECT_EQ("", FunctionUtility::currentWifiBase());
+    platform::DeviceNetwork::setCurrentBSSID("en0", "aa:bb:cc:dd:ee:ff");
+    EXPECT_EQ("aa:bb:cc:dd:ee:ff", FunctionUtility::currentWifiBase());
+    platform::DeviceNetwork::resetToDefaults();
+
+    platform::ReachabilitySource::inject(platform::NetworkState::wifi());
+    EXPECT_EQ("wifi", FunctionUtility::networkType());
+    platform::ReachabilitySource::inject(platform::NetworkState::none());
+    EXPECT_EQ("none", FunctionUtility::networkType());
+    platform::ReachabilitySource::inject(platform::ReachabilitySource::hostState());
+}
+
+TEST_F(FunctionUtilityTest, SharesGoToTheirKits) {
+    platform::ShareKit::resetForTesting();
+    FunctionUtility::shareByWeixinAndDescriptionAndUrlAndFromWhere("t", "d", "u", "page");
+    FunctionUtility::shareByWeixinTimelineAndDescriptionAndUrlAndFromWhere("t", "d", "u", "page");
+    FunctionUtility::shareByQQAndDescriptionAndUrlAndImageUrlAndFromWhere("t", "d", "u", "i", "page");
+    FunctionUtility::shareByQQZoneAndDescriptionAndUrlAndImageUrlAndFromWhere("t", "d", "u", "i", "page");
+    auto shares = platform::ShareKit::shares();
+    ASSERT_EQ(4u, shares.size());
+    using C = platform::ShareKit::Channel;
+    EXPECT_EQ(C::WechatSession, shares[0].channel);
+    EXPECT_EQ(C::WechatTimeline, shares[1].channel);
+    EXPECT_EQ(C::QQ, shares[2].channel);
+    EXPECT_EQ(C::Qzone, shares[3].channel);
+    EXPECT_EQ("i", shares[3].imageUrl);
+}
+
+TEST_F(FunctionUtilityTest, PasteboardShareFromTheCache) {
+    platform::Device::setPreferredLanguages({"en"});
+    platform::Localization::reload();
+    std::string pasted;
+    std::vector<std::string> alerts;
+    FunctionUtility::Seams seams;
+    seams.setPasteboardString = [&](const std::string& text) { pasted = text; };
+    seams.showAlert = [&](auto title, auto, auto, auto, auto) { alerts.push_back(title.value_or("")); };
+    FunctionUtility::setSeams(seams);
+    UserDefaultsManager::setObjectForKey(Value("K7"), "VOIP_INVITATION_CODE");
+    UserDefaultsManager::setObjectForKey(Value(Value::Dictionary{{"https://x/long", "http://t.cn/ab"}}),
+                                         "VOIP_SHORT_URL_DIC");
+    EXPECT_TRUE(FunctionUtility::sharePasteboardAndNeedDefaultAndFromWhere("https://x/long", true, "copy"));
+    EXPECT_EQ("Call your friends for free with Zuvi: my invitation code is K7, get the app at http://t.cn/ab", pasted);
+    EXPECT_EQ(std::vector<std::string>{"Copied"}, alerts);
 }
