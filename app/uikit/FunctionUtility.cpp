@@ -416,6 +416,11 @@ FunctionUtility::Seams FunctionUtility::currentSeams() {
     return registry().seams;
 }
 
+void FunctionUtility::setWebPageMaker(std::function<Page(const std::string&, const Text&, bool)> maker) {
+    std::lock_guard lock(registry().mutex);
+    registry().seams.makeWebPage = std::move(maker);
+}
+
 void FunctionUtility::registerPage(const std::string& name, std::function<Page()> factory) {
     std::lock_guard lock(registry().mutex);
     registry().pages[name] = std::move(factory);

@@ -179,6 +179,8 @@ public:
     };
     static void setSeams(Seams seams);
     static Seams currentSeams();
+    // Only the web-page maker (the web pages install theirs at start).
+    static void setWebPageMaker(std::function<Page(const std::string&, const Text&, bool)> maker);
     // The fixed registry of pages that targets may name.
     static void registerPage(const std::string& name, std::function<Page()> factory);
     static void resetForTesting();
