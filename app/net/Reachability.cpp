@@ -4,7 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
+#include "platform/base/Mutex.h"
 
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -53,9 +53,9 @@ std::shared_ptr<Reachability> Reachability::reachabilityForLocalWiFi() {
 }
 
 std::shared_ptr<Reachability> Reachability::shareReachability() {
-    static std::mutex lock;
-    static std::shared_ptr<Reachability> shared;  // kept for the life of the process
-    std::lock_guard<std::mutex> guard(lock);
+    static platform::Mutex lock;
+    static std::shared_ptr<Reachability> shared GUARDED_BY(lock);  // kept for the life of the process
+    platform::MutexLock guard(lock);
     if (!shared) {
         shared = reachabilityForInternetConnection();
         shared->startNotifier();
