@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/base/Mutex.h"
-
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchInternal.h"
 #include "platform/dispatch/Queue.h"

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <memory>
 #include "platform/base/Mutex.h"
-
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Text.h"
 

@@ -4,7 +4,6 @@
 #include <unordered_map>
 
 #include "platform/base/Mutex.h"
-
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 

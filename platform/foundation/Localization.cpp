@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/base/Mutex.h"
-
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Text.h"

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/base/Mutex.h"
-
 #include "platform/foundation/Value.h"
 
 namespace platform {

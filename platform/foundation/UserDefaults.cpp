@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "platform/base/Mutex.h"
-
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"

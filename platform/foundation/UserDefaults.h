@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "platform/base/Mutex.h"
-
 #include "platform/foundation/Value.h"
 
 namespace platform {

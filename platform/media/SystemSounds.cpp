@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include "platform/base/Mutex.h"
-
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 

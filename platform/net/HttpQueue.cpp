@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <deque>
 #include "platform/base/Mutex.h"
-
 #include "platform/dispatch/Thread.h"
 #include "platform/net/HttpClient.h"
 

@@ -12,12 +12,7 @@ namespace platform {
 
 class TcpSocket {
 public:
-    TcpSocket() = default;
-    TcpSocket(TcpSocket&& other) noexcept = default;
-    TcpSocket& operator=(TcpSocket&& other) noexcept = default;
-    TcpSocket(const TcpSocket&) = delete;
-    TcpSocket& operator=(const TcpSocket&) = delete;
-
+    // Move-only: the descriptor has one owner (SocketHandle).
     bool connect(const SocketAddress& to, double timeoutSeconds);
     void close() { fd_.reset(); }
     bool isOpen() const { return fd_.isValid(); }

@@ -16,12 +16,7 @@ struct Datagram {
 
 class UdpSocket {
 public:
-    UdpSocket() = default;
-    UdpSocket(UdpSocket&& other) noexcept = default;
-    UdpSocket& operator=(UdpSocket&& other) noexcept = default;
-    UdpSocket(const UdpSocket&) = delete;
-    UdpSocket& operator=(const UdpSocket&) = delete;
-
+    // Move-only: the descriptor has one owner (SocketHandle).
     // Binds to a local numeric address and port (0: any free port).
     bool open(const std::string& localHost = "0.0.0.0", uint16_t port = 0);
     void close() { fd_.reset(); }

@@ -1,7 +1,6 @@
 #include "platform/telephony/Telephony.h"
 
 #include "platform/base/Mutex.h"
-
 #include "platform/foundation/NotificationCenter.h"
 
 namespace platform {

@@ -1,7 +1,6 @@
 #include "app/foundation/usage/UperUsageAssit.h"
 
 #include "platform/base/Mutex.h"
-
 #include "platform/foundation/Files.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "platform/dispatch/Timer.h"
 
 using namespace platform;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -129,18 +130,18 @@ TEST_F(DispatchTest, AfterFiresExactlyWhenTheClockPassesItsTime) {
     std::atomic<int> onMain{0};
     std::atomic<int> onSerial{0};
     auto q = Queue::serial("later");
-    Queue::main()->after(1.0, [&] { ++onMain; });
-    q->after(2.0, [&] { ++onSerial; });
-    clock->advance(0.999);
+    Queue::main()->after(1s, [&] { ++onMain; });
+    q->after(2000ms, [&] { ++onSerial; });
+    clock->advance(999ms);
     ASSERT_TRUE(pumpUntilIdle());
-    EXPECT_EQ(onMain, 0);
-    clock->advance(0.001);
+    EXPECT_EQ(0, onMain);
+    clock->advance(1ms);
     ASSERT_TRUE(pumpUntilIdle());
-    EXPECT_EQ(onMain, 1);
-    EXPECT_EQ(onSerial, 0);
-    clock->advance(1.0);
+    EXPECT_EQ(1, onMain);
+    EXPECT_EQ(0, onSerial);
+    clock->advance(1.0);  // seconds as a double: the form kept for earlier callers
     ASSERT_TRUE(pumpUntilIdle());
-    EXPECT_EQ(onSerial, 1);
+    EXPECT_EQ(1, onSerial);
 }
 
 TEST_F(DispatchTest, PumpAdvancesTheClockToTheNextEventOnly) {
@@ -156,7 +157,7 @@ TEST_F(DispatchTest, PumpGivesUpWhenTheBoundPasses) {
     bool fired = false;
     Queue::main()->after(5.0, [&] { fired = true; });
     double start = Clock::monotonic();
-    EXPECT_FALSE(pumpUntil([&] { return fired; }, 2.0));
+    EXPECT_FALSE(pumpUntil([&] { return fired; }, 2s));
     EXPECT_DOUBLE_EQ(Clock::monotonic() - start, 2.0);
     EXPECT_TRUE(pumpUntil([&] { return fired; }, 10.0));
 }
@@ -292,13 +293,33 @@ TEST_F(DispatchTest, DelayedCallOnAThreadLoopFollowsTheFakeClock) {
     ASSERT_TRUE(pumpUntil([&] { return thread->isFinished(); }));
 }
 
+// A run loop is served by its own thread only; debug builds stop the program otherwise.
+TEST(RunLoopDeathTest, TheMainLoopIsServedOnTheMainThreadOnly) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is compiled into debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(std::thread([] { RunLoop::main()->runReady(); }).join(), "main run loop served off the main thread");
+#endif
+}
+
+TEST_F(DispatchTest, AThreadLoopBelongsToItsThread) {
+    auto thread = Thread::startWithRunLoop("owner");
+    std::atomic<bool> ownOnThread{false};
+    thread->runLoop()->perform([&] { ownOnThread = thread->runLoop()->isOwnThread(); });
+    ASSERT_TRUE(pumpUntil([&] { return ownOnThread.load(); }));
+    EXPECT_FALSE(thread->runLoop()->isOwnThread());
+    thread->cancel();
+    ASSERT_TRUE(pumpUntil([&] { return thread->isFinished(); }, 0));
+}
+
 TEST_F(DispatchTest, RunOnceOnAThreadReturnsWhenItsLimitPassesOnTheClock) {
     std::atomic<int> rounds{0};
     std::atomic<bool> timedOut{false};
     auto thread = Thread::create([&] {
         // An event thread that serves its loop in rounds of up to one second.
         while (!Thread::current()->isCancelled()) {
-            if (RunLoop::current()->runOnce(1.0) == RunLoop::Result::TimedOut) timedOut = true;
+            if (RunLoop::current()->runOnce(1s) == RunLoop::Result::TimedOut) timedOut = true;
             ++rounds;
         }
     });
