@@ -95,13 +95,13 @@ TEST(MalformedFile, CorruptedBytesAreRefusedOrAnswered) {
 TEST(MalformedFile, HostileNodeStreamsFailTheQuery) {
     for (const auto& fileLayout : samples::hostileLayouts()) {
         OpenFile file(assembleOrDie(fileLayout));
-        ASSERT_NE(file.handle, nullptr);
+        ASSERT_NE(nullptr, file.handle);
         int rc = VL_OK;
         run(file.handle, Query{u"1", 0, 0, 5, 1}, &rc);
-        EXPECT_EQ(rc, VL_ERR_MALFORMED);
+        EXPECT_EQ(VL_ERR_MALFORMED, rc);
         // The handle stays usable after a failed query.
         run(file.handle, Query{u"1", 1, 0, 5, 2}, &rc);
-        EXPECT_EQ(rc, VL_ERR_MALFORMED);
+        EXPECT_EQ(VL_ERR_MALFORMED, rc);
     }
     // A jump back to an ancestor describes an endless string: the rounds end at
     // the longest path without finding one.
@@ -125,11 +125,11 @@ TEST(MalformedFile, HeaderFieldsOutOfRange) {
     EXPECT_FALSE(exercise(patch(8, 0x7FFFFFF8)));   // dictionary beyond the end
     // Word 2 set but word 3 zero: read as a file without a dictionary.
     OpenFile noDict(patch(12, 0));
-    ASSERT_NE(noDict.handle, nullptr);
+    ASSERT_NE(nullptr, noDict.handle);
     auto hits = run(noDict.handle, Query{u"1381", 1});
-    ASSERT_EQ(hits.size(), 1u);
+    ASSERT_EQ(1u, hits.size());
     EXPECT_TRUE(hits[0].items.empty());
-    EXPECT_EQ(vl_get_map_table(noDict.handle, 0), nullptr);
+    EXPECT_EQ(nullptr, vl_get_map_table(noDict.handle, 0));
 }
 
 TEST(MalformedFile, RefusalsNameTheCheckAndWhere) {
@@ -180,21 +180,21 @@ TEST(MalformedFile, OpenNeedsTheColumnSources) {
     o.columnTypes = {2};
     auto out = buildOrDie({{"1", "a", {}, {5}}}, o);
     OpenFile withColumn(out);
-    ASSERT_NE(withColumn.handle, nullptr);
+    ASSERT_NE(nullptr, withColumn.handle);
     auto hits = run(withColumn.handle, Query{u"1", 1});
-    ASSERT_EQ(hits.size(), 1u);
+    ASSERT_EQ(1u, hits.size());
     EXPECT_EQ(hits[0].items, (std::vector<Item>{{VL_ITEM_NUMBER, 2, "5"}}));
     OpenFile without(out.file);
-    EXPECT_EQ(without.handle, nullptr);
+    EXPECT_EQ(nullptr, without.handle);
     // vl_open takes no column files.
     vl_data_source sources[2] = {withColumn.source(0), withColumn.source(1)};
-    EXPECT_EQ(vl_open(sources, 2), nullptr);
+    EXPECT_EQ(nullptr, vl_open(sources, 2));
     // An empty column file: the query fails, it does not read past the end.
     OpenFile emptyColumn(out.file, {std::vector<uint8_t>{}});
-    ASSERT_NE(emptyColumn.handle, nullptr);
+    ASSERT_NE(nullptr, emptyColumn.handle);
     int rc = VL_OK;
     run(emptyColumn.handle, Query{u"1", 1}, &rc);
-    EXPECT_EQ(rc, VL_ERR_MALFORMED);
+    EXPECT_EQ(VL_ERR_MALFORMED, rc);
 }
 
 } // namespace
