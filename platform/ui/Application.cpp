@@ -25,6 +25,16 @@ void Application::setStatusBarHidden(bool hidden) {
     statusBarHidden_ = hidden;
 }
 
+StatusBarStyle Application::statusBarStyle() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return statusBarStyle_;
+}
+
+void Application::setStatusBarStyle(StatusBarStyle style) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    statusBarStyle_ = style;
+}
+
 std::vector<std::shared_ptr<Window>> Application::windows() const { return Window::visibleWindows(); }
 std::shared_ptr<Window> Application::keyWindow() const { return Window::keyWindow(); }
 

@@ -10,6 +10,9 @@ namespace platform {
 
 class Window;
 
+// 0: dark text on a light bar; 1: light text on a dark bar.
+enum class StatusBarStyle { Default = 0, LightContent = 1 };
+
 class Application {
 public:
     static Application& sharedApplication();
@@ -19,6 +22,8 @@ public:
     Rect statusBarFrame() const;
     bool isStatusBarHidden() const;
     void setStatusBarHidden(bool hidden);
+    StatusBarStyle statusBarStyle() const;
+    void setStatusBarStyle(StatusBarStyle style);
 
     // Windows made visible, back to front.
     std::vector<std::shared_ptr<Window>> windows() const;
@@ -28,6 +33,7 @@ private:
     Application() = default;
     mutable std::mutex mutex_;
     bool statusBarHidden_ = false;
+    StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
 };
 
 }  // namespace platform
