@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the thread-safety annotations (platform/base/ThreadAnnotations.h) with clang:
-# every library source of a configured build that sees an annotated header is compiled
-# by clang++ with -Wthread-safety -Werror=thread-safety, for analysis only
+# every library source of a configured build that uses them is compiled by clang++
+# with -Wthread-safety -Werror=thread-safety, for analysis only
 # (-fsyntax-only: no code, nothing linked, nothing run). Other warnings are left to
 # the main build. Run after that build, whose compile commands and header
 # dependencies it reads:
@@ -16,12 +16,25 @@ command -v clang++ >/dev/null || { echo "thread_safety.sh: clang++ is not instal
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Objects whose sources include an annotated header, from ninja's dependency log;
-# tests, fuzz replays and benchmarks are left out.
+# Objects to check: library sources that include an annotated header and that use
+# the annotations themselves, in the source or in its own header (a file that only
+# passes through an annotated header has nothing to check). From ninja's dependency
+# log; tests, fuzz replays and benchmarks are left out.
 ninja -C "$build" -t deps |
-  awk '/^[^ \t].*: #deps/ { obj = $1; sub(/:$/, "", obj); next }
-       /platform\/base\/ThreadAnnotations\.h$/ { print obj }' |
-  grep -v -E '_tests\.dir/|_replay\.dir/|(^|/)bench/' | sort -u > "$work/objects" || true
+  awk '/^[^ \t].*: #deps/ { obj = $1; sub(/:$/, "", obj); want = 1; src = ""; next }
+       src == "" && obj != "" { src = $1 }
+       /platform\/base\/ThreadAnnotations\.h$/ && want { print obj, src; want = 0 }' |
+  grep -v -E '_tests\.dir/|_replay\.dir/|(^|/)bench/' | sort -u > "$work/candidates" || true
+annotations='MutexLock|ReaderLock|WriterLock|GUARDED_BY|REQUIRES|EXCLUDES|ACQUIRE|RELEASE|NO_THREAD_SAFETY_ANALYSIS'
+: > "$work/objects"
+while read -r obj src; do
+  src_path=$src
+  case "$src_path" in /*) ;; *) src_path="$build/$src_path" ;; esac
+  own_header="${src_path%.*}.h"
+  if grep -qE "$annotations" "$src_path" 2>/dev/null || grep -qE "$annotations" "$own_header" 2>/dev/null; then
+    echo "$obj" >> "$work/objects"
+  fi
+done < "$work/candidates"
 
 # Their compile commands, rewritten for clang's analysis only.
 awk -v list="$work/objects" -v out="$work" '
