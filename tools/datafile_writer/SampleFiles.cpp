@@ -7,7 +7,8 @@ namespace datafile_writer::samples {
 std::vector<Record> numberRecords() {
     std::vector<Record> r;
     for (int i = 0; i < 60; ++i)
-        r.push_back({std::to_string(1380 + i), i % 2 ? "北京" : "上海", {{"t" + std::to_string(i % 4), 1 + i % 3}}, {}});
+        r.push_back(
+            {std::to_string(1380 + i), i % 2 ? "北京" : "上海", {{"t" + std::to_string(i % 4), 1 + i % 3}}, {}});
     r.push_back({"13", "x", {}, {}});
     return r;
 }
@@ -75,4 +76,4 @@ bool writeSeedCorpus(const std::string& dir, std::string* error) {
     return save("truncated.img", truncated);
 }
 
-} // namespace datafile_writer::samples
+}  // namespace datafile_writer::samples

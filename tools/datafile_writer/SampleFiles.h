@@ -27,4 +27,4 @@ std::vector<FileSpec> hostileLayouts();
 // the reason in *error, when a file cannot be built or written.
 bool writeSeedCorpus(const std::string& dir, std::string* error = nullptr);
 
-} // namespace datafile_writer::samples
+}  // namespace datafile_writer::samples
