@@ -26,6 +26,7 @@ TEST(DataFileWriter, RefusesInvalidInput) {
         {"separator in key", {{"1#2", "v"}}, {}},
         {"string over 255 bytes", {{"1", std::string(254, 'v')}}, {}},
         {"invalid UTF-8", {{"1", "\xE4\xB8"}}, {}},
+        {"encoded surrogate", {{"1", "\xED\xA0\x80"}}, {}},
         {"type outside 1..32", {{"1", "v", {{"x", 33}}}}, {}},
         {"column value missing", {{"1", "v"}}, columns},
         {"column value too wide", {{"1", "v", {}, {8}}}, columns},
