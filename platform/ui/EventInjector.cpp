@@ -8,6 +8,7 @@
 #include "platform/dispatch/Pump.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/UIScheduler.h"
@@ -130,6 +131,24 @@ void EventInjector::swipe(Point from, unsigned direction, double length) {
     else if (direction & SwipeDirection::Up) to.y -= length;
     else if (direction & SwipeDirection::Down) to.y += length;
     pan(from, to, 0.15, 5);
+}
+
+bool EventInjector::typeText(const std::string& text) {
+    bool ok = Keyboard::shared().typeText(text);
+    runDueTimers();
+    return ok;
+}
+
+bool EventInjector::pressDeleteKey() {
+    bool ok = Keyboard::shared().pressDelete();
+    runDueTimers();
+    return ok;
+}
+
+bool EventInjector::pressReturnKey() {
+    bool ok = Keyboard::shared().pressReturn();
+    runDueTimers();
+    return ok;
 }
 
 void EventInjector::runDueTimers() { pumpUntilIdle(); }

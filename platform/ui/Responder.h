@@ -1,6 +1,7 @@
 #pragma once
 // Objects that take part in the responder chain. Touches a responder does not handle go to
-// its next responder.
+// its next responder. One responder at a time may be the first responder: the one that takes
+// typed text and edit-menu commands.
 #include <memory>
 #include <vector>
 
@@ -12,13 +13,27 @@ using TouchList = std::vector<std::shared_ptr<Touch>>;
 
 class Responder : public std::enable_shared_from_this<Responder> {
 public:
-    virtual ~Responder() = default;
+    virtual ~Responder();
     virtual std::shared_ptr<Responder> nextResponder() const { return nullptr; }
 
     virtual void touchesBegan(const TouchList& touches, const Event& event);
     virtual void touchesMoved(const TouchList& touches, const Event& event);
     virtual void touchesEnded(const TouchList& touches, const Event& event);
     virtual void touchesCancelled(const TouchList& touches, const Event& event);
+
+    // First responder. becomeFirstResponder asks the current one to resign first; either
+    // may refuse, and then nothing changes. Main thread only.
+    virtual bool canBecomeFirstResponder() const { return false; }
+    virtual bool canResignFirstResponder() const { return true; }
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const;
+    static std::shared_ptr<Responder> currentFirstResponder();
+
+protected:
+    // Told after the responder became or stopped being the first responder.
+    virtual void didBecomeFirstResponder() {}
+    virtual void didResignFirstResponder() {}
 };
 
 }  // namespace platform
