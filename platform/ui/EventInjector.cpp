@@ -6,6 +6,7 @@
 
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
+#include "platform/ui/ButtonPanel.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
@@ -149,6 +150,18 @@ bool EventInjector::pressReturnKey() {
     bool ok = Keyboard::shared().pressReturn();
     runDueTimers();
     return ok;
+}
+
+bool EventInjector::tapAlertButton(const std::string& title) {
+    auto panel = ButtonPanel::frontmost();
+    if (!panel) return false;
+    auto button = panel->buttonViewWithTitle(title);
+    auto window = button ? button->window() : nullptr;
+    if (!window) return false;
+    Rect b = button->bounds();
+    Point p = window->convertPointToScreen(button->convertPointToView(b.center(), nullptr));
+    tap(p);
+    return true;
 }
 
 void EventInjector::runDueTimers() { pumpUntilIdle(); }
