@@ -3,6 +3,7 @@
 // its next responder. One responder at a time may be the first responder: the one that takes
 // typed text and edit-menu commands.
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -29,6 +30,11 @@ public:
     virtual bool resignFirstResponder();
     bool isFirstResponder() const;
     static std::shared_ptr<Responder> currentFirstResponder();
+
+    // Edit commands ("cut:", "copy:", "paste:", "select:", "selectAll:", "delete:"): whether
+    // the responder takes one now, and doing it. The edit menu asks the first responder.
+    virtual bool canPerformAction(const std::string& action) const { (void)action; return false; }
+    virtual void performAction(const std::string& action) { (void)action; }
 
 protected:
     // Told after the responder became or stopped being the first responder.

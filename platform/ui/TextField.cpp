@@ -4,6 +4,7 @@
 
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Touch.h"
 
 namespace platform {
@@ -155,6 +156,38 @@ void TextField::deleteBackward() {
 
 void TextField::returnKeyPressed() {
     if (auto d = delegate()) d->textFieldShouldReturn(*this);
+}
+
+bool TextField::canPerformAction(const std::string& action) const {
+    bool hasSelection = selection_.length > 0 && !secure_;
+    if (action == "copy:") return hasSelection;
+    if (action == "cut:" || action == "delete:") return editing_ && hasSelection;
+    if (action == "paste:") return editing_ && Pasteboard::general().string().has_value();
+    if (action == "select:" || action == "selectAll:") return !text_.empty() && selection_.length == 0;
+    return false;
+}
+
+void TextField::performAction(const std::string& action) {
+    if (!canPerformAction(action)) return;
+    std::string selected = text::substring(text_, selection_.location, selection_.length);
+    if (action == "copy:") {
+        Pasteboard::general().setString(selected);
+    } else if (action == "cut:") {
+        Pasteboard::general().setString(selected);
+        replace(selection_, "");
+    } else if (action == "delete:") {
+        replace(selection_, "");
+    } else if (action == "paste:") {
+        insertText(*Pasteboard::general().string());
+    } else if (action == "selectAll:") {
+        selection_ = {0, text::utf16Length(text_)};
+    } else if (action == "select:") {
+        // The word before the caret.
+        std::u16string u = text::toUtf16(text_);
+        size_t end = selection_.location, start = end;
+        while (start > 0 && u[start - 1] != u' ') --start;
+        selection_ = {start, end - start};
+    }
 }
 
 void TextField::clearText() {

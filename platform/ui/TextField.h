@@ -97,6 +97,9 @@ public:
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void returnKeyPressed() override;
+    // Copy and cut take the selection; paste inserts the pasteboard's text as typing does.
+    bool canPerformAction(const std::string& action) const override;
+    void performAction(const std::string& action) override;
 
     // Where the text (or placeholder) is drawn.
     virtual Rect textRectForBounds(const Rect& bounds) const;
