@@ -95,6 +95,16 @@ bool Application::deliverURL(const std::string& url) {
     return d && d->openURL(url);
 }
 
+StatusBarStyle Application::statusBarStyle() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return statusBarStyle_;
+}
+
+void Application::setStatusBarStyle(StatusBarStyle style) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    statusBarStyle_ = style;
+}
+
 std::vector<std::shared_ptr<Window>> Application::windows() const { return Window::visibleWindows(); }
 std::shared_ptr<Window> Application::keyWindow() const { return Window::keyWindow(); }
 

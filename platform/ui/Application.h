@@ -19,6 +19,8 @@ public:
     // A URL opened from outside; returns whether it was handled.
     virtual bool openURL(const std::string& url) { (void)url; return false; }
 };
+// 0: dark text on a light bar; 1: light text on a dark bar.
+enum class StatusBarStyle { Default = 0, LightContent = 1 };
 
 class Application {
 public:
@@ -29,6 +31,8 @@ public:
     Rect statusBarFrame() const;
     bool isStatusBarHidden() const;
     void setStatusBarHidden(bool hidden);
+    StatusBarStyle statusBarStyle() const;
+    void setStatusBarStyle(StatusBarStyle style);
 
     // Windows made visible, back to front.
     std::vector<std::shared_ptr<Window>> windows() const;
@@ -62,6 +66,7 @@ private:
     int badge_ = 0;
     std::vector<std::string> opened_;
     std::set<std::string> schemes_;
+    StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
 };
 
 }  // namespace platform

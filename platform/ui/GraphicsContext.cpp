@@ -116,6 +116,18 @@ void GraphicsContext::addEllipse(const Rect& r) {
 }
 
 void GraphicsContext::setSource(const Color& color) {
+    if (color.patternImage) {
+        // The image repeats in user space, one image point per point.
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(color.patternImage->surface());
+        cairo_matrix_t m;
+        double s = color.patternImage->scale() > 0 ? color.patternImage->scale() : 1;
+        cairo_matrix_init_scale(&m, s, s);
+        cairo_pattern_set_matrix(p, &m);
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+        cairo_set_source(cr_, p);
+        cairo_pattern_destroy(p);
+        return;
+    }
     Color c = color.clamped();
     cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.alpha * state_.back().alpha);
 }
@@ -123,7 +135,15 @@ void GraphicsContext::setSource(const Color& color) {
 void GraphicsContext::drawPath(PathDrawingMode mode) {
     bool fill = mode != PathDrawingMode::Stroke, stroke = mode == PathDrawingMode::Stroke || mode == PathDrawingMode::FillStroke;
     cairo_set_fill_rule(cr_, mode == PathDrawingMode::EvenOddFill ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    if (fill) {
+    if (fill && fillColor().patternImage && state_.back().alpha < 1) {
+        // A pattern carries no alpha of its own: paint it through the path instead.
+        cairo_save(cr_);
+        cairo_clip_preserve(cr_);
+        setSource(fillColor());
+        cairo_paint_with_alpha(cr_, state_.back().alpha);
+        cairo_restore(cr_);
+        if (!stroke) cairo_new_path(cr_);
+    } else if (fill) {
         setSource(fillColor());
         stroke ? cairo_fill_preserve(cr_) : cairo_fill(cr_);
     }

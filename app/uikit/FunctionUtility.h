@@ -1,0 +1,20 @@
+#pragma once
+// The few shared image helpers the skin engine needs; the application's shared helpers
+// grow this class.
+#include <memory>
+
+namespace platform {
+class Image;
+struct Color;
+}  // namespace platform
+
+class FunctionUtility {
+public:
+    // The image redrawn once into a bitmap of its size times its scale (a decoded copy that
+    // draws fast); null in, null out.
+    static std::shared_ptr<platform::Image> captureImage(const std::shared_ptr<platform::Image>& image);
+    // A 1 x 1 point image filled with the colour, at the screen's scale.
+    static std::shared_ptr<platform::Image> imageWithColor(const platform::Color& color);
+    // True when the main screen's scale is exactly 3.
+    static bool is3x();
+};

@@ -1,0 +1,76 @@
+#pragma once
+// One row of a table: a content view holding the text label, the detail label (for the
+// styles that have one) and the image view, over a background view; while the row is
+// selected or highlighted the selected background view shows over the background and the
+// labels show their highlighted colours.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/View.h"
+
+namespace platform {
+
+class ImageView;
+class Label;
+
+enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
+enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
+enum class TableViewCellAccessoryType { None, DisclosureIndicator, DetailDisclosureButton, Checkmark, DetailButton };
+
+class TableViewCell : public View {
+public:
+    explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default,
+                           std::optional<std::string> reuseIdentifier = std::nullopt);
+    ~TableViewCell() override;
+    std::string className() const override { return "TableViewCell"; }
+
+    TableViewCellStyle cellStyle() const { return style_; }
+    const std::optional<std::string>& reuseIdentifier() const { return reuseIdentifier_; }
+    // Called before a table hands the cell out again.
+    virtual void prepareForReuse() {}
+
+    const std::shared_ptr<View>& contentView() const { return contentView_; }
+    const std::shared_ptr<Label>& textLabel() const { return textLabel_; }
+    // Null for the default style, which has no detail text.
+    const std::shared_ptr<Label>& detailTextLabel() const { return detailTextLabel_; }
+    const std::shared_ptr<ImageView>& imageView() const { return imageView_; }
+
+    // Behind the content; the selected one replaces it while selected or highlighted.
+    std::shared_ptr<View> backgroundView() const { return backgroundView_; }
+    void setBackgroundView(std::shared_ptr<View> view);
+    std::shared_ptr<View> selectedBackgroundView() const { return selectedBackgroundView_; }
+    void setSelectedBackgroundView(std::shared_ptr<View> view);
+
+    bool isSelected() const { return selected_; }
+    virtual void setSelected(bool selected, bool animated = false);
+    bool isHighlighted() const { return highlighted_; }
+    virtual void setHighlighted(bool highlighted, bool animated = false);
+    TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
+    void setSelectionStyle(TableViewCellSelectionStyle s) { selectionStyle_ = s; }
+    TableViewCellAccessoryType accessoryType() const { return accessoryType_; }
+    void setAccessoryType(TableViewCellAccessoryType t) { accessoryType_ = t; setNeedsLayout(); }
+    std::shared_ptr<View> accessoryView() const { return accessoryView_; }
+    void setAccessoryView(std::shared_ptr<View> view);
+
+    void layoutSubviews() override;
+    void didMoveToSuperview() override { attachParts(); }
+
+private:
+    // Subviews join once the cell is owned by a shared_ptr (not yet in the constructor).
+    void attachParts();
+    void placeBackgrounds();
+    void showState();
+
+    TableViewCellStyle style_;
+    std::optional<std::string> reuseIdentifier_;
+    std::shared_ptr<View> contentView_;
+    std::shared_ptr<Label> textLabel_, detailTextLabel_;
+    std::shared_ptr<ImageView> imageView_;
+    std::shared_ptr<View> backgroundView_, selectedBackgroundView_, accessoryView_;
+    bool selected_ = false, highlighted_ = false, partsAttached_ = false;
+    TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Blue;
+    TableViewCellAccessoryType accessoryType_ = TableViewCellAccessoryType::None;
+};
+
+}  // namespace platform

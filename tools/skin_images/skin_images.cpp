@@ -1,0 +1,86 @@
+// Draws the pictures of the built-in default skin at scales 2 and 3, so that the package
+// holds only the project's own artwork: skin_images <folder>.
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
+
+using namespace platform;
+
+namespace {
+using Painter = std::function<void(GraphicsContext&, Size)>;
+
+bool writeImage(const std::string& folder, const std::string& stem, Size size, const Painter& paint) {
+    for (int scale : {2, 3}) {
+        ImageContext::begin(size, false, scale);
+        paint(*GraphicsContext::current(), size);
+        auto image = ImageContext::imageFromCurrentContext();
+        ImageContext::end();
+        std::string path = folder + "/" + stem + "@" + std::to_string(scale) + "x.png";
+        if (!image || !image->writePNG(path)) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// A head and shoulders in translucent white, for the default contact photo.
+void contactPlaceholder(GraphicsContext& ctx, Size s) {
+    ctx.setFillColor(Color::white(1, 0.85));
+    double w = s.width, h = s.height;
+    ctx.beginPath();
+    ctx.addEllipse({w * 0.32, h * 0.18, w * 0.36, h * 0.36});
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.beginPath();
+    ctx.addEllipse({w * 0.14, h * 0.58, w * 0.72, h * 0.6});
+    ctx.drawPath(PathDrawingMode::Fill);
+}
+
+// A white chevron pointing left.
+void backArrow(GraphicsContext& ctx, Size s) {
+    ctx.setStrokeColor(Color::whiteColor());
+    ctx.setLineWidth(2.5);
+    ctx.beginPath();
+    ctx.moveTo(s.width * 0.8, s.height * 0.12);
+    ctx.lineTo(s.width * 0.25, s.height * 0.5);
+    ctx.lineTo(s.width * 0.8, s.height * 0.88);
+    ctx.drawPath(PathDrawingMode::Stroke);
+}
+
+// A miniature page: a blue header over grey rows.
+void skinIcon(GraphicsContext& ctx, Size s) {
+    ctx.setFillColor(Color::fromRGB(0xF5F5F5));
+    ctx.beginPath();
+    ctx.addRoundedRect({0, 0, s.width, s.height}, 8);
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.setFillColor(Color::fromRGB(0x2196F3));
+    ctx.fillRect({0, 0, s.width, s.height * 0.25});
+    ctx.setFillColor(Color::fromRGB(0xBDBDBD));
+    for (int i = 0; i < 4; ++i) ctx.fillRect({s.width * 0.12, s.height * (0.36 + i * 0.15), s.width * 0.76, 2});
+}
+
+// A white row with a hairline at the bottom, for cell backgrounds.
+void cellBackground(GraphicsContext& ctx, Size s) {
+    ctx.setFillColor(Color::whiteColor());
+    ctx.fillRect({0, 0, s.width, s.height});
+    ctx.setFillColor(Color::fromRGB(0xEEEEEE));
+    ctx.fillRect({0, s.height - 0.5, s.width, 0.5});
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: skin_images <images folder>\n");
+        return 2;
+    }
+    std::string folder = argv[1];
+    bool ok = writeImage(folder, "common_photo_contact_big", {80, 80}, contactPlaceholder) &&
+              writeImage(folder, "common_back", {12, 20}, backArrow) &&
+              writeImage(folder, "skin_icon_default", {60, 60}, skinIcon) &&
+              writeImage(folder, "common_cell_background", {4, 44}, cellBackground);
+    return ok ? 0 : 1;
+}
