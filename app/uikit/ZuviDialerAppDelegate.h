@@ -10,6 +10,9 @@ namespace platform {
 class NavigationController;
 }
 
+// Posted (no sender, no payload) when the application goes to the background.
+inline constexpr const char* N_APP_DID_ENTER_BACKGROUND = "N_APP_DID_ENTER_BACKGROUND";
+
 class ZuviDialerAppDelegate : public platform::ApplicationDelegate {
 public:
     std::shared_ptr<platform::NavigationController> activeNavigationController() const { return navigation_; }
