@@ -25,12 +25,21 @@ struct SkinHost {
     SkinHost(V* view) : root(fromRaw(view)) {}
     template <typename P, std::enable_if_t<!std::is_base_of_v<platform::View, P>, int> = 0,
               typename = decltype(std::declval<P&>().view())>
-    SkinHost(const std::shared_ptr<P>& page) : root(page ? std::shared_ptr<platform::View>(page->view()) : nullptr) {}
+    SkinHost(const std::shared_ptr<P>& page) : root(page ? viewOf(*page) : nullptr) {}
     template <typename P, std::enable_if_t<!std::is_base_of_v<platform::View, P>, int> = 0,
               typename = decltype(std::declval<P&>().view())>
-    SkinHost(P* page) : root(page ? std::shared_ptr<platform::View>(page->view()) : nullptr) {}
+    SkinHost(P* page) : root(page ? viewOf(*page) : nullptr) {}
 
     static std::shared_ptr<platform::View> fromRaw(platform::View* view);
+
+private:
+    // A page's view, whether view() gives a shared_ptr or a plain pointer.
+    template <typename P>
+    static std::shared_ptr<platform::View> viewOf(P& page) {
+        auto&& v = page.view();
+        if constexpr (std::is_pointer_v<std::decay_t<decltype(v)>>) return fromRaw(v);
+        else return v;
+    }
 };
 
 class SkinHandler {

@@ -110,8 +110,12 @@ std::vector<std::shared_ptr<ZVSkinInfo>> ZVDialerResourceManager::downloadedSkin
 
 void ZVDialerResourceManager::loadAllSkinInfoList() {
     auto list = builtInSkinInfos();
-    auto downloaded = downloadedSkinInfos();
-    list.insert(list.end(), downloaded.begin(), downloaded.end());
+    // A download may not take the id of a package that comes with the application: it would
+    // stand in for the default skin for good.
+    for (auto& info : downloadedSkinInfos()) {
+        bool taken = std::any_of(list.begin(), list.end(), [&](const auto& b) { return b->skinID == info->skinID; });
+        if (!taken) list.push_back(std::move(info));
+    }
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     skinList_ = std::move(list);
 }

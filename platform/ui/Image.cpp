@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,30 @@ namespace platform {
 
 namespace {
 
+// Bounds for outside images, checked before anything is allocated: cairo's largest
+// surface side, and a pixel count that keeps a decoded bitmap within 256 MiB.
+constexpr long kMaxSide = 32767;
+constexpr long kMaxPixels = 64L * 1024 * 1024;
+// What the JPEG decoder may allocate of its own (progressive images keep every
+// coefficient), and the most scans it reads: beyond either the image is refused.
+constexpr long kMaxJpegDecoderBytes = 512L * 1024 * 1024;
+constexpr int kMaxJpegScans = 1000;
+
+bool acceptableSize(long w, long h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
+
+// A new image surface, or nullptr when cairo could not make it (it then hands back an
+// error surface without pixels).
+cairo_surface_t* newSurface(cairo_format_t format, int w, int h) {
+    cairo_surface_t* s = cairo_image_surface_create(format, w, h);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS || (w > 0 && h > 0 && !cairo_image_surface_get_data(s))) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return s;
+}
+
 cairo_surface_t* toArgb(cairo_surface_t* s) {
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
@@ -23,7 +48,11 @@ cairo_surface_t* toArgb(cairo_surface_t* s) {
         cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32)
         return s;
     int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* out = newSurface(CAIRO_FORMAT_ARGB32, w, h);
+    if (!out) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
     cairo_t* cr = cairo_create(out);
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_paint(cr);
@@ -46,6 +75,24 @@ cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
     return CAIRO_STATUS_SUCCESS;
 }
 
+uint32_t bigEndian32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+cairo_surface_t* decodePng(const uint8_t* data, size_t size) {
+    // The first chunk is IHDR: its size is checked before the decoder allocates the bitmap.
+    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return nullptr;
+    if (!acceptableSize(bigEndian32(data + 16), bigEndian32(data + 20))) return nullptr;
+    PngReader r{data, size};
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &r);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        !acceptableSize(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s))) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return s;
+}
+
 cairo_status_t writeBytes(void* closure, const unsigned char* data, unsigned int length) {
     auto* v = static_cast<std::vector<uint8_t>*>(closure);
     v->insert(v->end(), data, data + length);
@@ -63,15 +110,24 @@ void jpegFail(j_common_ptr cinfo) {
 void jpegQuiet(j_common_ptr, int) {}
 void jpegNoMessage(j_common_ptr) {}
 
-constexpr long kMaxPixels = 64L * 1024 * 1024;  // refuse absurd dimensions from outside data
+// Ends decoding of images with absurdly many scans, each of which costs a pass.
+void jpegProgress(j_common_ptr cinfo) {
+    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans)
+        jpegFail(cinfo);
+}
 
+// Decodes straight into the surface's rows, so that nothing but the surface (destroyed
+// on both paths) lives across the decoder's longjmp. JPEG pixels are opaque, so the
+// 32-bit pixel 0xFFRRGGBB is already premultiplied ARGB.
 cairo_surface_t* decodeJpeg(const uint8_t* data, size_t size) {
     jpeg_decompress_struct cinfo;
     JpegError err;
+    jpeg_progress_mgr progress{};
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegFail;
     err.mgr.emit_message = jpegQuiet;
     err.mgr.output_message = jpegNoMessage;
+    progress.progress_monitor = jpegProgress;
     cairo_surface_t* volatile surface = nullptr;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
@@ -79,29 +135,34 @@ cairo_surface_t* decodeJpeg(const uint8_t* data, size_t size) {
         return nullptr;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = kMaxJpegDecoderBytes;
+    cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || !acceptableSize(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }
-    cinfo.out_color_space = JCS_RGB;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    cinfo.out_color_space = JCS_EXT_BGRA;
+#else
+    cinfo.out_color_space = JCS_EXT_ARGB;
+#endif
     jpeg_start_decompress(&cinfo);
-    long w = cinfo.output_width, h = cinfo.output_height;
-    if (w <= 0 || h <= 0 || w * h > kMaxPixels || cinfo.output_components != 3) {
+    const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
+    if (!acceptableSize(w, h) || cinfo.output_components != 4) {
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }
-    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h));
+    surface = newSurface(CAIRO_FORMAT_ARGB32, w, h);
+    if (!surface) {
+        jpeg_destroy_decompress(&cinfo);
+        return nullptr;
+    }
     unsigned char* pixels = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    std::vector<JSAMPLE> row(static_cast<size_t>(w) * 3);
+    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW rows[1] = {row.data()};
-        unsigned y = cinfo.output_scanline;
-        jpeg_read_scanlines(&cinfo, rows, 1);
-        auto* dst = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * stride);
-        for (long x = 0; x < w; ++x)
-            dst[x] = 0xff000000u | (uint32_t(row[x * 3]) << 16) | (uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
+        JSAMPROW rows[1] = {pixels + cinfo.output_scanline * stride};
+        if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) jpegFail(reinterpret_cast<j_common_ptr>(&cinfo));
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -152,8 +213,9 @@ std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, double scale
 }
 
 std::shared_ptr<Image> Image::blank(int w, int h, double scale) {
-    if (w < 0 || h < 0 || long(w) * h > kMaxPixels) return nullptr;
-    return fromSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), scale);
+    if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide || long(w) * h > kMaxPixels) return nullptr;
+    cairo_surface_t* surface = newSurface(CAIRO_FORMAT_ARGB32, w, h);
+    return surface ? fromSurface(surface, scale) : nullptr;
 }
 
 std::shared_ptr<Image> Image::imageWithData(const std::vector<uint8_t>& data, double scale) {
@@ -163,16 +225,7 @@ std::shared_ptr<Image> Image::imageWithData(const std::vector<uint8_t>& data, do
 std::shared_ptr<Image> Image::imageWithData(const uint8_t* data, size_t size, double scale) {
     static const uint8_t pngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!data || size < 4) return nullptr;
-    if (size >= 8 && std::memcmp(data, pngMagic, 8) == 0) {
-        PngReader r{data, size};
-        cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &r);
-        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
-            long(cairo_image_surface_get_width(s)) * cairo_image_surface_get_height(s) > kMaxPixels) {
-            cairo_surface_destroy(s);
-            return nullptr;
-        }
-        return fromSurface(s, scale);
-    }
+    if (size >= 8 && std::memcmp(data, pngMagic, 8) == 0) return fromSurface(decodePng(data, size), scale);
     if (data[0] == 0xff && data[1] == 0xd8) return fromSurface(decodeJpeg(data, size), scale);
     return nullptr;
 }
@@ -233,9 +286,12 @@ std::vector<uint8_t> Image::jpegData(double quality) const {
     err.mgr.error_exit = jpegFail;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
+    // The row lives across the encoder's longjmp, so it is freed by hand on both paths.
+    JSAMPLE* volatile row = nullptr;
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&cinfo);
         free(buffer);
+        free(row);
         return {};
     }
     jpeg_create_compress(&cinfo);
@@ -248,7 +304,8 @@ std::vector<uint8_t> Image::jpegData(double quality) const {
     int q = static_cast<int>(quality * 100);
     jpeg_set_quality(&cinfo, q < 1 ? 1 : (q > 100 ? 100 : q), TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(static_cast<size_t>(pixelWidth_) * 3);
+    row = static_cast<JSAMPLE*>(malloc(static_cast<size_t>(pixelWidth_) * 3 + 1));
+    if (!row) jpegFail(reinterpret_cast<j_common_ptr>(&cinfo));
     while (cinfo.next_scanline < cinfo.image_height) {
         int y = static_cast<int>(cinfo.next_scanline);
         for (int x = 0; x < pixelWidth_; ++x) {
@@ -259,11 +316,12 @@ std::vector<uint8_t> Image::jpegData(double quality) const {
             row[x * 3 + 1] = un((p >> 8) & 0xff);
             row[x * 3 + 2] = un(p & 0xff);
         }
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = {row};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
+    free(row);
     std::vector<uint8_t> out(buffer, buffer + size);
     free(buffer);
     return out;

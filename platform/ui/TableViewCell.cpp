@@ -23,7 +23,6 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::optional<std::string
     setBackgroundColor(Color::whiteColor());
     contentView_->setOpaque(false);
     textLabel_->setFont(Font::systemFont(17));
-    textLabel_->setHighlightedTextColor(Color::whiteColor());
     contentView_->addSubview(imageView_);
     contentView_->addSubview(textLabel_);
     if (style != TableViewCellStyle::Default) {
@@ -34,7 +33,6 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::optional<std::string
             detailTextLabel_->setTextColor(Color::rgba(142 / 255.0, 142 / 255.0, 147 / 255.0, 1));
             detailTextLabel_->setTextAlignment(TextAlignment::Right);
         }
-        detailTextLabel_->setHighlightedTextColor(Color::whiteColor());
         contentView_->addSubview(detailTextLabel_);
     }
     if (style == TableViewCellStyle::Value2) {

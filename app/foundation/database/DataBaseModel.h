@@ -12,8 +12,9 @@
 // another kind from inside a block waits on that kind's queue, so nest kinds in one
 // order only.
 //
-// The first use opens the file and brings its schema up to the current version (see
-// DataBaseModelSchema.cpp). A block is not run when its connection could not be opened.
+// The first use opens the file, checks it, and brings its schema up to the current
+// version (see DataBaseModelSchema.cpp); openingReport() tells what happened. A block is
+// not run when its connection could not be opened.
 //
 // The clause builders give the WHERE, GROUP BY and ORDER BY texts of the call-history
 // queries. Values that could change the statement (LIKE values, non-numeric values) are
@@ -50,9 +51,18 @@ struct SqlClause {
 struct DataBaseOpeningReport {
     bool fileExisted = false;
     int startVersion = -1;     // the version the scripts started from
-    bool succeeded = false;    // the schema reached the current version
-    bool rebuilt = false;      // the file could not be upgraded and was made anew
-    std::string setAsidePath;  // where that old file was kept, when it held data
+    int version = -1;          // the version the file is at now (-1 when none could be read)
+    bool succeeded = false;    // the schema is at the current version (or a newer one)
+    bool writable = false;     // the file was opened for writing
+    // A temporary failure (full disk, read-only file, busy, I/O, cannot open): the file
+    // is kept where it is, at the version it reached, and upgraded at the next start.
+    bool retryLater = false;
+    bool newerVersion = false;  // made by a newer release: opened as it is, no script run
+    bool damaged = false;       // the file failed SQLite's check and was made anew
+    bool rebuilt = false;       // the file was made anew (damaged, or a script failed on it)
+    std::string setAsidePath;   // where that old file was kept, when it held data
+    int salvagedRows = 0;       // rows read back from the old file into the new one
+    std::string error;          // what went wrong, for the log
 };
 
 class DataBaseModel {
@@ -149,7 +159,13 @@ public:
 private:
     DataBaseModel();
     void initSqliteDataBase();
-    int storedVersion(sqlite3* database) const;
+    // Runs one script in its own transaction; SQLite's result code, the message in `error`.
+    int runScript(const std::string& script, std::optional<int> version, std::string* error);
+    // Runs the scripts after `version`; SQLITE_OK, or the code of the first that failed.
+    int runScripts(int version, std::string* error);
+    // Moves the file (and any journal beside it) aside, or removes it when it holds no
+    // row, and makes a new one, into which the rows that can still be read are copied.
+    void setAsideAndRebuild(DataBaseOpeningReport& report);
     sqlite3* connection(int kind) const;
 
     mutable std::mutex mutex_;  // guards the slots and the report

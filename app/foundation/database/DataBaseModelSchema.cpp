@@ -2,12 +2,23 @@
 //
 // Each script runs in a transaction of its own that also sets the file's user_version
 // to the script's number, so a script either applies whole or not at all, and the file
-// itself knows its version. The user default SQL_DATABASE_VERSION_KEY is kept as well,
-// and read for files that carry no user_version. A file that cannot be upgraded is
-// kept aside (when it holds any row) before a new one is made.
+// itself knows the version it reached. The user default SQL_DATABASE_VERSION_KEY is kept
+// as well, and read for files that carry no user_version.
+//
+// At opening the file is checked (PRAGMA quick_check). What happens on a failure depends
+// on its cause:
+//   - temporary (full disk, read-only file, busy, I/O error, cannot open): the file stays
+//     where it is, at the last version whose script committed; the connections stay open
+//     for reading and the upgrade is tried again at the next start;
+//   - a damaged file, or a script that fails on a healthy file: the file is set aside
+//     (when it holds any row), a new one is made, and the rows that can still be read
+//     are copied into it;
+//   - a file of a newer release is opened as it is, and neither it nor the stored
+//     version is changed.
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "app/foundation/database/AdvancedCalllog.h"
@@ -19,6 +30,17 @@ namespace {
 
 bool exec(sqlite3* database, const std::string& sql) {
     return sqlite3_exec(database, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The quoted form of an identifier.
+std::string quoteName(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        out.push_back(c);
+        if (c == '"') out.push_back('"');
+    }
+    out.push_back('"');
+    return out;
 }
 
 // Whether any table of the file holds a row. A file that cannot be read counts as
@@ -45,14 +67,8 @@ bool holdsData(const std::string& path) {
     for (const auto& table : tables) {
         if (result) break;
         if (table == "sqlite_sequence") continue;
-        std::string quoted = "\"";
-        for (char c : table) {
-            quoted.push_back(c);
-            if (c == '"') quoted.push_back('"');
-        }
-        quoted.push_back('"');
         statement = nullptr;
-        if (sqlite3_prepare_v2(database, ("SELECT 1 FROM " + quoted + " LIMIT 1").c_str(), -1, &statement,
+        if (sqlite3_prepare_v2(database, ("SELECT 1 FROM " + quoteName(table) + " LIMIT 1").c_str(), -1, &statement,
                                nullptr) != SQLITE_OK)
             result = true;
         else if (sqlite3_step(statement) != SQLITE_DONE)
@@ -69,6 +85,156 @@ std::string asidePath(const std::string& path) {
     for (int n = 2; platform::Files::exists(candidate); ++n)
         candidate = path + ".failed-upgrade-" + std::to_string(n);
     return candidate;
+}
+
+// Failures that say nothing about the file itself: it is kept and tried again later.
+bool isTemporary(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+    case SQLITE_PROTOCOL:
+    case SQLITE_INTERRUPT:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
+
+// The first column of the first row of a statement as an integer.
+int queryInt(sqlite3* database, const char* sql, int* value, std::string* error) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(database, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            *value = sqlite3_column_int(statement, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc != SQLITE_OK && error) *error = sqlite3_errmsg(database);
+    sqlite3_finalize(statement);
+    return rc;
+}
+
+// What the check of an opened file found.
+struct FileState {
+    int rc = SQLITE_OK;  // SQLite's code when the file could not be read
+    bool damaged = false;
+    int userVersion = 0;
+    bool hasSchema = false;
+    std::string error;
+};
+
+FileState examine(sqlite3* database) {
+    FileState state;
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(database, "PRAGMA quick_check", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            if (!text || std::strcmp(reinterpret_cast<const char*>(text), "ok") != 0) {
+                state.damaged = true;
+                state.error = std::string("integrity check: ") + (text ? reinterpret_cast<const char*>(text) : "");
+            }
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc != SQLITE_OK) state.error = sqlite3_errmsg(database);
+    sqlite3_finalize(statement);
+    if (rc == SQLITE_OK && !state.damaged) rc = queryInt(database, "PRAGMA user_version", &state.userVersion, &state.error);
+    int tables = 0;
+    if (rc == SQLITE_OK && !state.damaged) rc = queryInt(database, "SELECT count(*) FROM sqlite_master", &tables, &state.error);
+    state.hasSchema = tables > 0;
+    state.rc = rc;
+    // A file that cannot be read for any other reason than a temporary one is damaged.
+    if (rc != SQLITE_OK && !isTemporary(rc)) state.damaged = true;
+    return state;
+}
+
+// The column names of a table, in order.
+std::vector<std::string> columnsOf(sqlite3* database, const std::string& schema, const std::string& table) {
+    std::vector<std::string> out;
+    sqlite3_stmt* statement = nullptr;
+    const std::string sql = "PRAGMA " + quoteName(schema) + ".table_info(" + quoteName(table) + ")";
+    if (sqlite3_prepare_v2(database, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+    sqlite3_finalize(statement);
+    return out;
+}
+
+// Copies the rows that can be read from the file at `oldPath` into the tables of the
+// same name of `database`, by the columns both have; a table is read up to its first
+// unreadable row. One transaction: all the copied rows or none. Returns the rows copied,
+// or -1 when they could not be written.
+int salvageRows(sqlite3* database, const std::string& oldPath) {
+    sqlite3* old = nullptr;
+    if (sqlite3_open_v2(oldPath.c_str(), &old, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(old);
+        return 0;
+    }
+    std::vector<std::string> tables;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(database, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
+                           -1, &statement, nullptr) == SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+
+    int copied = 0;
+    bool ok = exec(database, "BEGIN IMMEDIATE");
+    for (const auto& table : tables) {
+        if (!ok) break;
+        const auto oldColumns = columnsOf(old, "main", table);
+        std::vector<std::string> common;
+        for (const auto& column : columnsOf(database, "main", table))
+            for (const auto& oldColumn : oldColumns)
+                if (sqlite3_stricmp(column.c_str(), oldColumn.c_str()) == 0) common.push_back(column);
+        if (common.empty()) continue;
+        std::string list, marks;
+        for (const auto& column : common) {
+            list += (list.empty() ? "" : ", ") + quoteName(column);
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        sqlite3_stmt* select = nullptr;
+        sqlite3_stmt* insert = nullptr;
+        if (sqlite3_prepare_v2(old, ("SELECT " + list + " FROM " + quoteName(table)).c_str(), -1, &select, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_prepare_v2(database,
+                               ("INSERT OR IGNORE INTO " + quoteName(table) + " (" + list + ") VALUES (" + marks + ")")
+                                   .c_str(),
+                               -1, &insert, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(select) == SQLITE_ROW) {
+                for (int i = 0; i < static_cast<int>(common.size()); ++i)
+                    sqlite3_bind_value(insert, i + 1, sqlite3_column_value(select, i));
+                if (sqlite3_step(insert) != SQLITE_DONE) {
+                    ok = false;
+                    break;
+                }
+                copied += sqlite3_changes(database);
+                sqlite3_reset(insert);
+            }
+        }
+        sqlite3_finalize(select);
+        sqlite3_finalize(insert);
+    }
+    if (ok) ok = exec(database, "COMMIT");
+    if (!ok) {
+        if (!sqlite3_get_autocommit(database)) exec(database, "ROLLBACK");
+        copied = -1;
+    }
+    sqlite3_close(old);
+    return copied;
 }
 
 }  // namespace
@@ -137,44 +303,128 @@ const std::vector<std::string>& DataBaseModel::sqlScripts() {
     return scripts;
 }
 
-bool DataBaseModel::executeSingleScriptOnDatabase(const std::string& script, sqlite3* /*database*/,
-                                                  std::optional<int> version) {
-    bool succeeded = false;
+int DataBaseModel::runScript(const std::string& script, std::optional<int> version, std::string* error) {
+    int rc = SQLITE_CANTOPEN;
+    std::string message = "data.sqlite is not open";
     executeInDatabase(
         [&](sqlite3* database) {
-            if (!exec(database, "BEGIN IMMEDIATE")) return;
-            bool ok = exec(database, script);
-            if (ok && version) ok = exec(database, "PRAGMA user_version = " + std::to_string(*version));
-            if (ok) ok = exec(database, "COMMIT");
-            if (!ok) {
-                if (!sqlite3_get_autocommit(database)) exec(database, "ROLLBACK");
-                return;
-            }
-            succeeded = true;
+            auto step = [&](const std::string& sql) {
+                rc = sqlite3_exec(database, sql.c_str(), nullptr, nullptr, nullptr);
+                if (rc != SQLITE_OK) message = sqlite3_errmsg(database);
+                return rc == SQLITE_OK;
+            };
+            if (!step("BEGIN IMMEDIATE")) return;
+            bool ok = step(script);
+            if (ok && version) ok = step("PRAGMA user_version = " + std::to_string(*version));
+            if (ok) ok = step("COMMIT");
+            if (!ok && !sqlite3_get_autocommit(database)) exec(database, "ROLLBACK");
         },
         kForegroundDatabase);
-    return succeeded;
+    if (rc != SQLITE_OK && error) *error = message;
+    return rc;
 }
 
-bool DataBaseModel::executeScriptOnDatabaseForOriginalVersion(sqlite3* database, int version) {
+bool DataBaseModel::executeSingleScriptOnDatabase(const std::string& script, sqlite3* /*database*/,
+                                                  std::optional<int> version) {
+    return runScript(script, version, nullptr) == SQLITE_OK;
+}
+
+int DataBaseModel::runScripts(int version, std::string* error) {
     if (version < 0) version = -1;
     const auto& scripts = sqlScripts();
     for (int i = version; i < kCurrentVersion; ++i) {
-        if (!executeSingleScriptOnDatabase(scripts[i + 1], database, i + 1)) return false;
+        int rc = runScript(scripts[i + 1], i + 1, error);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
+bool DataBaseModel::executeScriptOnDatabaseForOriginalVersion(sqlite3* /*database*/, int version) {
+    return runScripts(version, nullptr) == SQLITE_OK;
+}
+
+namespace {
+
+const char* const kCompanions[] = {"-journal", "-wal", "-shm"};
+
+// Moves a database file and the journal files beside it; false when the file itself
+// could not be moved.
+bool moveDatabaseFile(const std::string& from, const std::string& to) {
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    if (error) return false;
+    // A journal left by a crash belongs to its own file, never to another one.
+    for (const char* suffix : kCompanions) {
+        std::error_code ignored;
+        if (platform::Files::exists(from + suffix)) std::filesystem::rename(from + suffix, to + suffix, ignored);
     }
     return true;
 }
 
-int DataBaseModel::storedVersion(sqlite3* database) const {
-    int fileVersion = 0;
-    sqlite3_stmt* statement = nullptr;
-    if (database && sqlite3_prepare_v2(database, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        fileVersion = sqlite3_column_int(statement, 0);
-    sqlite3_finalize(statement);
-    if (fileVersion > 0) return fileVersion;
-    // A file without user_version: the version the user default remembers.
-    return UserDefaultsManager::intValueForKey(kVersionKey);
+void removeDatabaseFile(const std::string& path) {
+    platform::Files::remove(path);
+    for (const char* suffix : kCompanions) platform::Files::remove(path + suffix);
+}
+
+}  // namespace
+
+void DataBaseModel::setAsideAndRebuild(DataBaseOpeningReport& report) {
+    const std::string path = databasePath();
+    closeDatabase(foregroundDatabase());
+    setForegroundDatabase(nullptr);
+    auto reopen = [&] {
+        sqlite3* database = nullptr;
+        openDatabase(&database);
+        setForegroundDatabase(database);
+        report.writable = database && !sqlite3_db_readonly(database, "main");
+        return database;
+    };
+
+    std::string aside;
+    if (holdsData(path)) {
+        aside = asidePath(path);
+        if (!moveDatabaseFile(path, aside)) {
+            // The old file could not be moved: keep using it as it is.
+            std::fprintf(stderr, "data.sqlite could not be set aside and is kept in place: %s\n",
+                         report.error.c_str());
+            report.retryLater = true;
+            reopen();
+            return;
+        }
+    } else {
+        removeDatabaseFile(path);
+    }
+
+    sqlite3* foreground = reopen();
+    std::string error;
+    int rc = runScripts(-1, &error);
+    int salvaged = 0;
+    if (rc == SQLITE_OK && !aside.empty()) salvaged = salvageRows(foreground, aside);
+    if (rc != SQLITE_OK || salvaged < 0) {
+        // The new file could not be made whole (a full disk, most likely): the old file
+        // goes back in place, so that no row is left behind, and all is tried again at
+        // the next start.
+        if (rc != SQLITE_OK) report.error = error;
+        else report.error = "the rows of the old file could not be copied";
+        report.retryLater = true;
+        closeDatabase(foreground);
+        setForegroundDatabase(nullptr);
+        if (!aside.empty()) {
+            removeDatabaseFile(path);
+            moveDatabaseFile(aside, path);
+        }
+        reopen();
+        return;
+    }
+    report.rebuilt = true;
+    report.succeeded = true;
+    report.version = kCurrentVersion;
+    report.setAsidePath = aside;
+    report.salvagedRows = salvaged;
+    if (!aside.empty())
+        std::fprintf(stderr, "data.sqlite (version %d%s) kept as %s (%s); %d rows copied into the new file\n",
+                     report.startVersion, report.damaged ? ", damaged" : "", aside.c_str(), report.error.c_str(),
+                     salvaged);
 }
 
 void DataBaseModel::initSqliteDataBase() {
@@ -186,42 +436,67 @@ void DataBaseModel::initSqliteDataBase() {
     openDatabase(&foreground);
     setForegroundDatabase(foreground);
 
-    report.startVersion = report.fileExisted ? storedVersion(foreground) : -1;
-    bool succeeded = executeScriptOnDatabaseForOriginalVersion(foreground, report.startVersion);
-
-    if (!succeeded && report.fileExisted) {
-        // The failed script was rolled back; the file is whole at its old version.
-        closeDatabase(foreground);
-        setForegroundDatabase(nullptr);
-        bool moved = false;
-        if (holdsData(path)) {
-            std::string aside = asidePath(path);
-            std::error_code error;
-            std::filesystem::rename(path, aside, error);
-            if (!error) {
-                moved = true;
-                report.setAsidePath = aside;
-                std::fprintf(stderr, "data.sqlite could not be upgraded from version %d; kept as %s\n",
-                             report.startVersion, aside.c_str());
+    if (!foreground) {
+        report.error = "data.sqlite cannot be opened";
+        report.retryLater = report.fileExisted;
+    } else {
+        report.writable = !sqlite3_db_readonly(foreground, "main");
+        const FileState state = examine(foreground);
+        if (state.damaged) {
+            report.damaged = true;
+            report.error = state.error;
+            setAsideAndRebuild(report);
+        } else if (state.rc != SQLITE_OK) {
+            report.retryLater = true;
+            report.error = state.error;
+        } else {
+            // A file without any table is made from the first script, whatever the
+            // stored version says; one without user_version is at the stored version.
+            int version = -1;
+            if (report.fileExisted && state.hasSchema)
+                version = state.userVersion > 0 ? state.userVersion
+                                                : UserDefaultsManager::intValueForKey(kVersionKey);
+            report.startVersion = version;
+            report.version = version;
+            if (version > kCurrentVersion) {
+                report.newerVersion = true;
+                report.succeeded = true;
+                std::fprintf(stderr, "data.sqlite is at version %d, newer than this release (%d): opened as it is\n",
+                             version, kCurrentVersion);
+            } else if (version == kCurrentVersion) {
+                report.succeeded = true;
+            } else if (!report.writable) {
+                report.retryLater = true;
+                report.error = "data.sqlite is read-only";
+            } else {
+                std::string error;
+                int rc = runScripts(version, &error);
+                int reached = version;
+                queryInt(foreground, "PRAGMA user_version", &reached, nullptr);
+                if (reached > version) report.version = reached;
+                if (rc == SQLITE_OK) {
+                    report.succeeded = true;
+                    report.version = kCurrentVersion;
+                } else if (isTemporary(rc)) {
+                    report.retryLater = true;
+                    report.error = error;
+                } else {
+                    // A script failed: set the file aside, damaged or not.
+                    report.error = error;
+                    const FileState after = examine(foreground);
+                    report.damaged = isDamage(rc) || after.damaged;
+                    setAsideAndRebuild(report);
+                }
             }
-        } else {
-            moved = platform::Files::remove(path);
-        }
-        if (moved) {
-            report.rebuilt = true;
-            openDatabase(&foreground);
-            setForegroundDatabase(foreground);
-            succeeded = executeScriptOnDatabaseForOriginalVersion(foreground, -1);
-        } else {
-            // The old file could not be moved: keep using it as it is.
-            std::fprintf(stderr, "data.sqlite could not be upgraded from version %d and is kept in place\n",
-                         report.startVersion);
-            openDatabase(&foreground);
-            setForegroundDatabase(foreground);
         }
     }
-    if (succeeded) UserDefaultsManager::setIntValueForKey(kCurrentVersion, kVersionKey);
-    report.succeeded = succeeded;
+    if (report.retryLater)
+        std::fprintf(stderr, "data.sqlite kept as it is (version %d), to be tried again at the next start: %s\n",
+                     report.version, report.error.c_str());
+    if (!report.writable && foregroundDatabase())
+        std::fprintf(stderr, "data.sqlite cannot be written\n");
+    // The stored version follows the file, never back to an older release's number.
+    if (report.succeeded && !report.newerVersion) UserDefaultsManager::setIntValueForKey(kCurrentVersion, kVersionKey);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         report_ = report;

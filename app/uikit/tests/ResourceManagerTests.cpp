@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "SkinTestSupport.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/ZVDialerColor.h"
@@ -204,6 +206,13 @@ TEST_F(SkinTest, DownloadedPackagesAreNeitherDefaultNorBuiltIn) {
     writePackage(platform::Files::documentsDirectory() + "/Skin/noid", "", false, false, 5300, {}, {}, {});
     m.loadAllSkinInfoList();
     EXPECT_EQ(2u, m.allSkinInfoList().size());
+    // Nor can a download take the default package's id.
+    writePackage(platform::Files::documentsDirectory() + "/Skin/fake", DEFAULT_SKIN_ID, true, true, 9999,
+                 {{"base_color", "0x0000FF"}}, {}, {});
+    changeSkin(DEFAULT_SKIN_ID);
+    EXPECT_EQ(2u, m.allSkinInfoList().size());
+    EXPECT_EQ(nullptr, m.skinResource());
+    expectColor(m.getUIColorFromNumberString(std::string("base_color")), 1, 0, 0, 1);
 }
 
 TEST_F(SkinTest, CyclesReadAsMissing) {
@@ -294,4 +303,14 @@ TEST_F(SkinTest, BuiltInDefaultPackageHasThePalette) {
         ASSERT_TRUE(c);
         EXPECT_GT(c->alpha, 0);
     }
+}
+
+TEST_F(SkinTest, SkinListRebuildsOnTheCallingThread) {
+    auto& m = ZVDialerResourceManager::sharedManager();
+    installDownloadedSkin();
+    // The main thread waits for the worker without running its loop: the rebuild must not
+    // need the main thread.
+    std::thread worker([&] { m.loadAllSkinInfoList(); });
+    worker.join();
+    EXPECT_TRUE(m.isSkinExisting(kTestSkinId));
 }

@@ -117,6 +117,11 @@ TEST_F(StyleBindingTest, GenericPropertiesGoThroughTheTable) {
     EXPECT_FALSE(WithSkin::applySkinWithStyle(*plain, std::string("plain_style")));  // no textColor: ignored
     EXPECT_FALSE(plain->backgroundColor());
 
+    plain->clearNeedsDisplay();
+    EXPECT_FALSE(WithSkin::applySkinWithStyle(*plain, std::string("DRAW_RECT_STYLE")));
+    EXPECT_TRUE(plain->needsDisplay());
+    WithSkin::applySkinWithStyle(*plain, std::string("unknown_name"));
+    EXPECT_FALSE(plain->backgroundColor());
     WithSkin::applySkinWithStyle(*plain, std::string("bg_color"));
     expectColor(*plain->backgroundColor(), 0, 1, 0, 1);
     auto iv = std::make_shared<platform::ImageView>();
@@ -173,6 +178,14 @@ TEST_F(StyleBindingTest, SkinChangeReappliesOuterHostFirst) {
     page.root->addSubview(header);
     header->addSubview(title);
     auto pagePtr = std::make_shared<Page>(page);
+    // A page whose view() gives a plain pointer stands for the same root.
+    struct RawPage {
+        platform::View* v;
+        platform::View* view() const { return v; }
+    } raw{page.root.get()};
+    EXPECT_EQ(page.root, SkinHandler::getRootView(&raw));
+    EXPECT_EQ(page.root, SkinHandler::getRootView(pagePtr));
+    EXPECT_EQ(nullptr, SkinHandler::getRootView(nullptr));
     WithSkin::setSkinStyleWithHostForStyle(*title, pagePtr, std::string("outer_style"));
     WithSkin::setSkinStyleWithHostForStyle(*title, header, std::string("inner_style"));
     auto plain = std::make_shared<platform::View>();

@@ -52,8 +52,9 @@ struct HttpTestServer::Impl {
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
-    bool stopping = false;
-    bool running = false;
+    bool stopping = false;  // delayed replies end; the server is being stopped
+    bool running = false;   // started, and not yet through stop()
+    bool stopped = false;   // the server no longer answers: its listener has returned
     std::map<std::pair<std::string, std::string>, Route> routes;
     HttpTestServer::Handler fallback;
     std::vector<ReceivedRequest> received;
@@ -220,7 +221,15 @@ bool HttpTestServer::start() {
         std::lock_guard<std::mutex> lock(d.mutex);
         d.running = true;
     }
-    d.listener = std::thread([&d] { d.server->listen_after_bind(); });
+    d.listener = std::thread([&d] {
+        d.server->listen_after_bind();
+        // Only now is the socket closed and every connection handled.
+        {
+            std::lock_guard<std::mutex> lock(d.mutex);
+            d.stopped = true;
+        }
+        d.changed.notify_all();
+    });
     // The server ignores stop() until it is listening, so wait for that (bounded).
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!d.server->is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
@@ -252,13 +261,13 @@ void HttpTestServer::stop() {
 
 bool HttpTestServer::isRunning() const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    return impl_->running && !impl_->stopping;
+    return impl_->running && !impl_->stopped;
 }
 
 bool HttpTestServer::waitUntilStopped(double timeoutSeconds) const {
     std::unique_lock<std::mutex> lock(impl_->mutex);
     return impl_->changed.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                                   [&] { return impl_->stopping; });
+                                   [&] { return !impl_->running || impl_->stopped; });
 }
 
 int HttpTestServer::port() const { return impl_->port; }

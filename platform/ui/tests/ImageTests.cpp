@@ -96,3 +96,69 @@ TEST(Image, NamedImagesComeFromThePackage) {
     Device::resetToDefaults();
     std::filesystem::remove_all(root);
 }
+
+namespace {
+// A small real image's bytes with the size in its header changed: the decoder meets a
+// header that promises far more than the data holds, as in a hostile download.
+std::vector<uint8_t> jpegClaiming(uint16_t w, uint16_t h) {
+    auto bytes = redSquare(8, 1)->jpegData(0.9);
+    for (size_t i = 2; i + 9 < bytes.size() && bytes[i] == 0xff;) {
+        uint8_t marker = bytes[i + 1];
+        if (marker >= 0xc0 && marker <= 0xc2) {  // frame header: precision, height, width
+            bytes[i + 5] = h >> 8, bytes[i + 6] = h & 0xff;
+            bytes[i + 7] = w >> 8, bytes[i + 8] = w & 0xff;
+            return bytes;
+        }
+        i += 2 + ((bytes[i + 2] << 8) | bytes[i + 3]);
+    }
+    ADD_FAILURE() << "no frame header";
+    return bytes;
+}
+
+uint32_t crc32Of(const uint8_t* p, size_t n) {
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+std::vector<uint8_t> pngClaiming(uint32_t w, uint32_t h) {
+    auto bytes = redSquare(1, 1)->pngData();
+    auto put = [&](size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<uint8_t>(v >> (24 - 8 * k));
+    };
+    put(16, w);
+    put(20, h);
+    put(29, crc32Of(bytes.data() + 12, 17));  // the chunk's CRC, so that only the size is odd
+    return bytes;
+}
+}  // namespace
+
+// cairo makes no surface wider or taller than 32767 pixels, and a huge header must not
+// make the decoder allocate before it finds the data missing.
+TEST(Image, OversizedImagesAreRefused) {
+    const std::pair<uint32_t, uint32_t> sizes[] = {{32768, 1}, {1, 40000}, {65000, 65000}, {20000, 20000}};
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        EXPECT_FALSE(Image::imageWithData(jpegClaiming(static_cast<uint16_t>(w), static_cast<uint16_t>(h))));
+        EXPECT_FALSE(Image::imageWithData(pngClaiming(w, h)));
+    }
+    EXPECT_FALSE(Image::blank(40000, 1));
+    // The largest side cairo takes still decodes (the missing rows come out grey).
+    auto wide = Image::imageWithData(jpegClaiming(32767, 8));
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->pixelWidth(), 32767);
+    EXPECT_EQ(wide->pixelHeight(), 8);
+}
+
+// A JPEG whose decoding fails after rows were decoded (a broken table after the image
+// data) is refused, and nothing the decoder held is leaked.
+TEST(Image, JpegFailingAfterItsRowsIsRefusedWithoutLeaks) {
+    auto bytes = redSquare(8, 1)->jpegData(0.9);
+    ASSERT_GE(bytes.size(), 2u);
+    bytes.resize(bytes.size() - 2);  // the end marker, replaced by a table with a bad index
+    for (uint8_t b : {0xff, 0xc4, 0x00, 0x03, 0xff, 0xff, 0xd9}) bytes.push_back(b);
+    EXPECT_FALSE(Image::imageWithData(bytes));
+}

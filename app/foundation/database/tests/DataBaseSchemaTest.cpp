@@ -116,30 +116,32 @@ TEST_F(DataBaseSchemaTest, LostOrStaleVersionKeyKeepsEveryRow) {
     }
 }
 
-TEST_F(DataBaseSchemaTest, CurrentOrNewerVersionRunsNoScript) {
-    for (int version : {10, 12}) {
-        Files::remove(path());
-        // A marker table that script 0 would not touch, and user_version as a newer release left it.
-        sqlite3* db = openFile(path());
-        ASSERT_TRUE(exec(db, "CREATE TABLE marker (x); PRAGMA user_version = " + std::to_string(version)));
-        sqlite3_close(db);
-        openAndExpect(version, false);
-        onForeground([&](sqlite3* db) { EXPECT_EQ(tables(db), std::vector<std::string>{"marker"}); });
-        DataBaseModel::resetSharedInstance();
-    }
+TEST_F(DataBaseSchemaTest, CurrentVersionRunsNoScript) {
+    // A marker table that script 0 would not touch, and user_version as this release left it.
+    sqlite3* db = openFile(path());
+    ASSERT_TRUE(exec(db, "CREATE TABLE marker (x); PRAGMA user_version = 10"));
+    sqlite3_close(db);
+    openAndExpect(10, false);
+    onForeground([&](sqlite3* db) { EXPECT_EQ(tables(db), std::vector<std::string>{"marker"}); });
 }
 
 // A script that fails (here: script 2 meets a CITY table that is already there) is rolled
-// back whole; the old file is kept aside with its rows and a new file is made.
+// back whole; the old file is kept aside at the version it reached, a new file is made and
+// the old rows are copied into it.
 TEST_F(DataBaseSchemaTest, FailingScriptRollsBackAndTheOldFileIsKeptAside) {
     makeLegacyFile(1,
                    "INSERT INTO calllog VALUES (1, 7, '13800138000', 1, 30, 1700000000);"
                    "CREATE TABLE CITY (cityId TEXT); INSERT INTO CITY VALUES ('010');");
     auto report = openAndExpect(1, true);
+    EXPECT_FALSE(report.damaged);
+    EXPECT_FALSE(report.retryLater);
     EXPECT_EQ(report.setAsidePath, path() + ".failed-upgrade");
+    EXPECT_EQ(report.salvagedRows, 2);
     onForeground([&](sqlite3* db) {
         EXPECT_EQ(tables(db), sorted(kAllTables));
-        EXPECT_EQ(count(db, "SELECT count(*) FROM calllog"), 0);
+        EXPECT_EQ(column(db, "SELECT phoneNumber || ':' || callType || ':' || ifVoip FROM calllog"),
+                  std::vector<std::string>{"13800138000:1:0"});
+        EXPECT_EQ(column(db, "SELECT cityId FROM CITY"), std::vector<std::string>{"010"});
     });
 
     sqlite3* old = openFile(report.setAsidePath);
@@ -159,7 +161,7 @@ TEST_F(DataBaseSchemaTest, FailingScriptRollsBackAndTheOldFileIsKeptAside) {
 }
 
 // An old file whose version key was lost starts at script 1, which cannot find the
-// first call-history table: the file is kept aside, not deleted.
+// first call-history table: the file is kept aside, not deleted, and its rows carried over.
 TEST_F(DataBaseSchemaTest, OldFileWithoutVersionKeyIsKeptAside) {
     makeLegacyFile(8, "INSERT INTO calllog VALUES (1, 7, '13800138000', 1, 30, 1700000000);");
     UserDefaults::standard()->removeObjectForKey(DataBaseModel::kVersionKey);
@@ -168,15 +170,23 @@ TEST_F(DataBaseSchemaTest, OldFileWithoutVersionKeyIsKeptAside) {
     sqlite3* old = openFile(report.setAsidePath);
     EXPECT_EQ(count(old, "SELECT count(*) FROM calllog"), 1);
     sqlite3_close(old);
+    onForeground([&](sqlite3* db) { EXPECT_EQ(count(db, "SELECT count(*) FROM calllog"), 1); });
 }
 
-// A file without rows that cannot be upgraded is simply made anew.
-TEST_F(DataBaseSchemaTest, EmptyFileThatCannotBeUpgradedIsReplaced) {
-    ASSERT_TRUE(Files::writeFileAtomically(path(), std::string()));
-    auto report = openAndExpect(0, true);
-    EXPECT_TRUE(report.fileExisted);
-    EXPECT_TRUE(report.setAsidePath.empty());
-    EXPECT_FALSE(Files::exists(path() + ".failed-upgrade"));
+// A file without any table (here an empty one) is made from the first script, also when
+// the stored version says it is current.
+TEST_F(DataBaseSchemaTest, FileWithoutTablesIsMadeFromTheFirstScript) {
+    for (std::optional<int> key : {std::optional<int>(), std::optional<int>(10)}) {
+        SCOPED_TRACE(key ? std::to_string(*key) : "no key");
+        DataBaseModel::resetSharedInstance();
+        ASSERT_TRUE(Files::writeFileAtomically(path(), std::string()));
+        if (key) UserDefaults::standard()->setObjectForKey(Value(*key), DataBaseModel::kVersionKey);
+        auto report = openAndExpect(-1, false);
+        EXPECT_TRUE(report.fileExisted);
+        EXPECT_TRUE(report.setAsidePath.empty());
+        EXPECT_FALSE(Files::exists(path() + ".failed-upgrade"));
+        onForeground([&](sqlite3* db) { EXPECT_EQ(tables(db), sorted(kAllTables)); });
+    }
 }
 
 TEST_F(DataBaseSchemaTest, SingleScriptRollsBackEveryStatementOnFailure) {

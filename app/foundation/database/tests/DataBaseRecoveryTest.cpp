@@ -1,0 +1,311 @@
+// data.sqlite under faults: a full disk, a read-only file, damaged files and a file of a
+// newer release. In none of them may a row be lost or left where the application no
+// longer reads it.
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "app/foundation/database/DataBaseModel.h"
+#include "DataBaseFixture.h"
+#include "FaultyVfs.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/UserDefaults.h"
+
+using platform::Files;
+using platform::UserDefaults;
+using platform::Value;
+
+namespace {
+
+constexpr int kCalls = 400;
+
+bool readBytes(const std::string& file, std::string* out) {
+    auto bytes = Files::readFile(file);
+    if (!bytes) return false;
+    out->assign(bytes->begin(), bytes->end());
+    return true;
+}
+
+class DataBaseRecoveryTest : public DataBaseFixture {
+protected:
+    void TearDown() override {
+        DataBaseModel::resetSharedInstance();
+        vfs_.setWriteBudget(-1);
+        vfs_.setReadOnly(false);
+        DataBaseFixture::TearDown();
+    }
+
+    std::string path() { return DataBaseModel::databasePath(); }
+    Value storedKey() { return UserDefaults::standard()->objectForKey(DataBaseModel::kVersionKey); }
+
+    static std::string callRows(int first, int n) {
+        std::string sql;
+        for (int i = first; i < first + n; ++i)
+            sql += "INSERT INTO calllog (rowId, personID, phoneNumber, callType, duration, callTime) VALUES (" +
+                   std::to_string(i) + ", 7, '1380013" + std::to_string(1000 + i) + "', 1, 30, " +
+                   std::to_string(1700000000 + i) + ");";
+        return sql;
+    }
+
+    // A file as a release at `version` (8 or 10) left it, with call history and favourites;
+    // version 8 carries its version only in the user default, as earlier releases did.
+    void makeFile(int version) {
+        sqlite3* db = openFile(path());
+        for (int i = 0; i <= version; ++i) ASSERT_TRUE(exec(db, DataBaseModel::sqlScripts()[i])) << i;
+        ASSERT_TRUE(exec(db, "INSERT INTO favorite VALUES (1, 7, 'a'); INSERT INTO favorite VALUES (2, 8, 'b');"));
+        ASSERT_TRUE(exec(db, "BEGIN;" + callRows(1, kCalls) + "COMMIT;"));
+        if (version == 10) ASSERT_TRUE(exec(db, "PRAGMA user_version = 10"));
+        sqlite3_close(db);
+        UserDefaults::standard()->setObjectForKey(Value(version), DataBaseModel::kVersionKey);
+    }
+
+    // The file's rows as text, read with a connection of the test's own.
+    struct Contents {
+        int calls = -1, favorites = -1, userVersion = -1;
+    };
+    Contents contentsOf(const std::string& file) {
+        Contents c;
+        sqlite3* db = openFile(file);
+        c.calls = count(db, "SELECT count(*) FROM calllog");
+        c.favorites = count(db, "SELECT count(*) FROM favorite");
+        c.userVersion = count(db, "PRAGMA user_version");
+        sqlite3_close(db);
+        return c;
+    }
+    Contents contentsOfShared() {
+        Contents c;
+        DataBaseModel::executeInDatabase(
+            [&](sqlite3* db) {
+                c.calls = count(db, "SELECT count(*) FROM calllog");
+                c.favorites = count(db, "SELECT count(*) FROM favorite");
+                c.userVersion = count(db, "PRAGMA user_version");
+            },
+            DataBaseModel::kForegroundDatabase);
+        return c;
+    }
+    bool sharedAcceptsAWrite() {
+        bool ok = false;
+        DataBaseModel::executeInDatabase(
+            [&](sqlite3* db) { ok = exec(db, "INSERT INTO calllog (phoneNumber) VALUES ('10086')"); },
+            DataBaseModel::kForegroundDatabase);
+        return ok;
+    }
+    std::vector<std::string> asideFiles() {
+        std::vector<std::string> out;
+        for (const auto& name : Files::listDirectory(Files::join(home_, "Documents")))
+            if (name.find(".failed-upgrade") != std::string::npos) out.push_back(name);
+        return out;
+    }
+
+    FaultyVfs vfs_;
+};
+
+// The disk fills up at every point of the upgrade from version 8 in turn: the file stays
+// where it is with every row, at the last version whose script committed, and the next
+// start with space again finishes the upgrade.
+TEST_F(DataBaseRecoveryTest, FullDiskDuringUpgradeKeepsTheFileAndRetriesAtTheNextStart) {
+    bool reachedTheEnd = false;
+    for (int budget = 0; budget < 100 && !reachedTheEnd; ++budget) {
+        SCOPED_TRACE("writes allowed: " + std::to_string(budget));
+        DataBaseModel::resetSharedInstance();
+        Files::remove(path());
+        makeFile(8);
+
+        vfs_.setWriteBudget(budget);
+        auto report = DataBaseModel::instance()->openingReport();
+        if (report.succeeded) {
+            reachedTheEnd = true;
+        } else {
+            EXPECT_TRUE(report.retryLater);
+            EXPECT_NE(report.error.find("full"), std::string::npos) << report.error;
+            EXPECT_FALSE(report.rebuilt);
+            EXPECT_FALSE(report.damaged);
+            EXPECT_EQ(storedKey(), Value(8)) << "the stored version is not moved on";
+        }
+        EXPECT_TRUE(report.setAsidePath.empty());
+        DataBaseModel::resetSharedInstance();
+        vfs_.setWriteBudget(-1);
+
+        Contents kept = contentsOf(path());
+        EXPECT_EQ(kept.calls, kCalls);
+        EXPECT_EQ(kept.favorites, 2);
+        EXPECT_TRUE(kept.userVersion == 0 || kept.userVersion >= 9) << kept.userVersion;
+
+        report = DataBaseModel::instance()->openingReport();
+        EXPECT_TRUE(report.succeeded);
+        EXPECT_FALSE(report.rebuilt);
+        EXPECT_EQ(report.version, 10);
+        Contents upgraded = contentsOfShared();
+        EXPECT_EQ(upgraded.calls, kCalls);
+        EXPECT_EQ(upgraded.favorites, 2);
+        EXPECT_EQ(upgraded.userVersion, 10);
+        EXPECT_EQ(storedKey(), Value(10));
+        EXPECT_TRUE(asideFiles().empty());
+    }
+    EXPECT_TRUE(reachedTheEnd);
+}
+
+TEST_F(DataBaseRecoveryTest, ReadOnlyFileIsKeptAndUpgradedOnceWritable) {
+    makeFile(8);
+    vfs_.setReadOnly(true);
+    auto report = DataBaseModel::instance()->openingReport();
+    EXPECT_FALSE(report.succeeded);
+    EXPECT_TRUE(report.retryLater);
+    EXPECT_FALSE(report.writable);
+    EXPECT_FALSE(report.rebuilt);
+    EXPECT_EQ(report.version, 8);
+    // The application still reads what is there.
+    Contents readable = contentsOfShared();
+    EXPECT_EQ(readable.calls, kCalls);
+    EXPECT_FALSE(sharedAcceptsAWrite());
+    EXPECT_EQ(storedKey(), Value(8));
+    EXPECT_TRUE(asideFiles().empty());
+
+    DataBaseModel::resetSharedInstance();
+    vfs_.setReadOnly(false);
+    report = DataBaseModel::instance()->openingReport();
+    EXPECT_TRUE(report.succeeded);
+    EXPECT_TRUE(report.writable);
+    EXPECT_EQ(report.startVersion, 8);
+    Contents upgraded = contentsOfShared();
+    EXPECT_EQ(upgraded.calls, kCalls);
+    EXPECT_EQ(upgraded.favorites, 2);
+    EXPECT_EQ(upgraded.userVersion, 10);
+}
+
+TEST_F(DataBaseRecoveryTest, ReadOnlyCurrentFileOpensAndSaysItCannotBeWritten) {
+    makeFile(10);
+    vfs_.setReadOnly(true);
+    auto report = DataBaseModel::instance()->openingReport();
+    EXPECT_TRUE(report.succeeded);
+    EXPECT_FALSE(report.writable);
+    EXPECT_FALSE(report.retryLater);
+    EXPECT_EQ(contentsOfShared().calls, kCalls);
+    EXPECT_FALSE(sharedAcceptsAWrite());
+}
+
+// Damage as the stored version says the file is current (the state after any first run):
+// the file is set aside as it is, a new one is made that takes writes, and every row that
+// can still be read is carried over.
+TEST_F(DataBaseRecoveryTest, DamagedFileIsSetAsideAndRebuilt) {
+    enum Damage { kTruncated, kZeroed, kRandom, kPageDamaged };
+    const std::pair<Damage, const char*> cases[] = {
+        {kTruncated, "truncated"}, {kZeroed, "zeroed"}, {kRandom, "random"}, {kPageDamaged, "page damaged"}};
+    for (const auto& [damage, name] : cases) {
+        SCOPED_TRACE(name);
+        DataBaseModel::resetSharedInstance();
+        for (const auto& file : asideFiles()) Files::remove(Files::join(Files::join(home_, "Documents"), file));
+        Files::remove(path());
+        makeFile(10);
+
+        std::string bytes;
+        ASSERT_TRUE(readBytes(path(), &bytes));
+        const size_t pageSize = 4096;
+        ASSERT_GT(bytes.size(), 8 * pageSize);
+        std::mt19937 random(42);
+        switch (damage) {
+        case kTruncated: bytes.resize(bytes.size() / 2); break;
+        case kZeroed: std::fill(bytes.begin(), bytes.end(), '\0'); break;
+        case kRandom:
+            for (char& c : bytes) c = static_cast<char>(random());
+            break;
+        case kPageDamaged:  // the last page, a page of call history
+            for (size_t i = bytes.size() - pageSize; i < bytes.size(); ++i) bytes[i] = static_cast<char>(random());
+            break;
+        }
+        ASSERT_TRUE(Files::writeFileAtomically(path(), bytes));
+
+        auto report = DataBaseModel::instance()->openingReport();
+        EXPECT_TRUE(report.damaged);
+        EXPECT_TRUE(report.rebuilt);
+        EXPECT_TRUE(report.succeeded);
+        EXPECT_TRUE(report.writable);
+        EXPECT_FALSE(report.error.empty());
+        ASSERT_EQ(report.setAsidePath, path() + ".failed-upgrade");
+        std::string aside;
+        ASSERT_TRUE(readBytes(report.setAsidePath, &aside));
+        EXPECT_EQ(aside, bytes) << "the damaged file is kept as it was";
+        EXPECT_TRUE(sharedAcceptsAWrite());
+
+        Contents rebuilt = contentsOfShared();
+        EXPECT_EQ(rebuilt.userVersion, 10);
+        EXPECT_EQ(report.salvagedRows, rebuilt.calls - 1 + rebuilt.favorites);
+        if (damage == kPageDamaged) {
+            // Only the rows of the damaged page are gone.
+            EXPECT_EQ(rebuilt.favorites, 2);
+            EXPECT_GT(rebuilt.calls, kCalls / 2);
+            EXPECT_LT(rebuilt.calls, kCalls + 1);
+        }
+
+        // The next start finds a sound file.
+        DataBaseModel::resetSharedInstance();
+        report = DataBaseModel::instance()->openingReport();
+        EXPECT_TRUE(report.succeeded);
+        EXPECT_FALSE(report.damaged);
+        EXPECT_FALSE(report.rebuilt);
+    }
+}
+
+// The disk is full while a damaged file is made anew: the damaged file goes back in place
+// as it was, and a later start with space carries its readable rows over.
+TEST_F(DataBaseRecoveryTest, FullDiskWhileRebuildingPutsTheDamagedFileBack) {
+    bool reachedTheEnd = false;
+    // Every point early on, then every few writes.
+    for (int budget = 0; budget < 1000 && !reachedTheEnd; budget += 1 + budget / 8) {
+        SCOPED_TRACE("writes allowed: " + std::to_string(budget));
+        DataBaseModel::resetSharedInstance();
+        for (const auto& file : asideFiles()) Files::remove(Files::join(Files::join(home_, "Documents"), file));
+        Files::remove(path());
+        makeFile(10);
+        std::string bytes;
+        ASSERT_TRUE(readBytes(path(), &bytes));
+        std::fill(bytes.end() - 4096, bytes.end(), '\x5a');
+        ASSERT_TRUE(Files::writeFileAtomically(path(), bytes));
+
+        vfs_.setWriteBudget(budget);
+        auto report = DataBaseModel::instance()->openingReport();
+        DataBaseModel::resetSharedInstance();
+        vfs_.setWriteBudget(-1);
+        if (!report.succeeded) {
+            EXPECT_TRUE(report.retryLater);
+            EXPECT_FALSE(report.rebuilt);
+            EXPECT_TRUE(asideFiles().empty());
+            std::string kept;
+            ASSERT_TRUE(readBytes(path(), &kept));
+            EXPECT_EQ(kept, bytes);
+            continue;
+        }
+        reachedTheEnd = true;
+        EXPECT_TRUE(report.damaged);
+        EXPECT_TRUE(report.rebuilt);
+        EXPECT_GT(report.salvagedRows, kCalls / 2);
+    }
+    EXPECT_TRUE(reachedTheEnd);
+}
+
+// A file of a newer release is opened as it is: no script runs, neither the file nor the
+// stored version changes.
+TEST_F(DataBaseRecoveryTest, NewerVersionIsLeftUntouched) {
+    makeFile(10);
+    sqlite3* db = openFile(path());
+    ASSERT_TRUE(exec(db, "CREATE TABLE marker (x); PRAGMA user_version = 12"));
+    sqlite3_close(db);
+    UserDefaults::standard()->setObjectForKey(Value(12), DataBaseModel::kVersionKey);
+    std::string before;
+    ASSERT_TRUE(readBytes(path(), &before));
+
+    auto report = DataBaseModel::instance()->openingReport();
+    EXPECT_TRUE(report.newerVersion);
+    EXPECT_TRUE(report.succeeded);
+    EXPECT_FALSE(report.rebuilt);
+    EXPECT_EQ(report.startVersion, 12);
+    EXPECT_EQ(report.version, 12);
+    EXPECT_EQ(storedKey(), Value(12));
+    EXPECT_EQ(contentsOfShared().calls, kCalls);
+    DataBaseModel::resetSharedInstance();
+    std::string after;
+    ASSERT_TRUE(readBytes(path(), &after));
+    EXPECT_EQ(after, before);
+}
+
+}  // namespace
