@@ -36,6 +36,22 @@ public:
         UIScheduler::shared().schedule(transitionDuration(ctx), [held] { held->completeTransition(true); });
     }
 };
+
+// A pan that only starts at the left edge of its view.
+class EdgePanGestureRecognizer : public PanGestureRecognizer {
+public:
+    using PanGestureRecognizer::PanGestureRecognizer;
+    std::string className() const override { return "EdgePanGestureRecognizer"; }
+
+protected:
+    void touchesBegan(const TouchList& touches, const Event& event) override {
+        PanGestureRecognizer::touchesBegan(touches, event);
+        auto v = view();
+        if (state() == GestureRecognizerState::Possible && v &&
+            locationInView(v.get()).x > NavigationController::kEdgeWidth)
+            setState(GestureRecognizerState::Failed);
+    }
+};
 }  // namespace
 
 struct NavigationController::Transition {
@@ -110,7 +126,7 @@ void NavigationController::loadView() {
         tv->setFrame(content_->bounds());
         content_->addSubview(tv);
     }
-    popGesture_ = std::make_shared<PanGestureRecognizer>();
+    popGesture_ = std::make_shared<EdgePanGestureRecognizer>();
     std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(shared_from_this());
     popGesture_->addTarget([weak](GestureRecognizer& g) {
         auto self = weak.lock();
@@ -118,8 +134,7 @@ void NavigationController::loadView() {
         auto& pan = static_cast<PanGestureRecognizer&>(g);
         if (g.state() != GestureRecognizerState::Ended) return;
         Point t = pan.translationInView(self->view().get());
-        Point end = pan.locationInView(self->view().get());
-        if (end.x - t.x <= kEdgeWidth && t.x > self->view()->bounds().size.width / 3)
+        if (t.x > self->view()->bounds().size.width / 3)
             self->popViewController(true);
     });
     v->addGestureRecognizer(popGesture_);

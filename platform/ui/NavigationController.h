@@ -35,7 +35,8 @@ class NavigationController : public ViewController {
 public:
     static constexpr double kTransitionDuration = 0.35;
     // A pan that starts within this many points of the left edge pops the top page when it
-    // ends past a third of the width.
+    // ends past a third of the width. A content pan on the same touch (a scroll view under
+    // the edge) takes the touch first.
     static constexpr double kEdgeWidth = 20;
 
     explicit NavigationController(std::shared_ptr<ViewController> root = nullptr);

@@ -2,6 +2,7 @@
 
 #include "UITestSupport.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/UIScheduler.h"
 #include "platform/ui/View.h"
 
@@ -212,6 +213,26 @@ TEST_F(PageTest, ANewTransitionFinishesTheRunningOne) {
     EventInjector::advanceClock(1);
     EXPECT_EQ(2, completions);
     EXPECT_EQ(3u, nav->viewControllers().size());
+}
+
+TEST_F(PageTest, EdgePanPopsWhileContentPansStillScroll) {
+    auto nav = makeNav(std::make_shared<Page>("root"));
+    auto top = std::make_shared<Page>("top");
+    nav->pushViewController(top, false);
+    // Content pans still win the touches they share with the edge pan, so the list leaves
+    // the edge free.
+    auto scroll = std::make_shared<ScrollView>(top->view()->bounds().inset({0, 30, 0, 0}));
+    scroll->setContentSize({320, 3000});
+    top->view()->addSubview(scroll);
+    EventInjector::pan({160, 400}, {160, 200}, 1.0, 20);
+    EventInjector::advanceClock(3);
+    EXPECT_GT(scroll->contentOffset().y, 150);
+    EventInjector::pan({60, 300}, {300, 300}, 1.0, 20);  // not from the edge
+    EventInjector::advanceClock(1);
+    EXPECT_EQ(top, nav->topViewController());
+    EventInjector::pan({5, 300}, {250, 300}, 1.0, 20);
+    EventInjector::advanceClock(1);
+    EXPECT_EQ(1u, nav->viewControllers().size());
 }
 
 }  // namespace
