@@ -2,6 +2,7 @@
 
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/foundation/Localization.h"
+#include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActivityIndicatorView.h"
 
@@ -16,7 +17,13 @@ std::shared_ptr<BlockUserView> BlockUserView::initWithMessage(const std::optiona
                                              std::move(delegate));
     platform::NotificationCenter::defaultCenter().addObserver<BlockUserView>(
         v, N_APP_DID_ENTER_BACKGROUND, nullptr,
-        [](BlockUserView& self, const platform::Notification&) { self.dismissWithClickedButtonIndex(0, false); });
+        [](BlockUserView& self, const platform::Notification&) {
+            // Posted on any thread; the view goes on the main thread.
+            auto weak = std::weak_ptr<BlockUserView>(std::static_pointer_cast<BlockUserView>(self.shared_from_this()));
+            platform::Queue::main()->async([weak] {
+                if (auto view = weak.lock()) view->dismissWithClickedButtonIndex(0, false);
+            });
+        });
     return v;
 }
 

@@ -4,6 +4,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/foundation/Localization.h"
+#include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -52,7 +53,13 @@ std::shared_ptr<CheckboxAlertView> CheckboxAlertView::initWithTitle(const std::s
         platform::ControlEvents::TouchUpInside);
     platform::NotificationCenter::defaultCenter().addObserver<CheckboxAlertView>(
         v, N_APP_DID_ENTER_BACKGROUND, nullptr,
-        [](CheckboxAlertView& self, const platform::Notification&) { self.removeFromSuperview(); });
+        [](CheckboxAlertView& self, const platform::Notification&) {
+            // Posted on any thread; the view goes on the main thread.
+            auto weak = std::weak_ptr<CheckboxAlertView>(std::static_pointer_cast<CheckboxAlertView>(self.shared_from_this()));
+            platform::Queue::main()->async([weak] {
+                if (auto view = weak.lock()) view->removeFromSuperview();
+            });
+        });
     return v;
 }
 

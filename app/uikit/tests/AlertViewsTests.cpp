@@ -80,6 +80,7 @@ TEST_F(AlertViewsTest, BlockUserViewCancelsAndClosesOnBackground) {
     EXPECT_FALSE(v->isVisible());
     v->show();
     platform::NotificationCenter::defaultCenter().post(N_APP_DID_ENTER_BACKGROUND);
+    EventInjector::runDueTimers();
     EXPECT_FALSE(v->isVisible());
     EXPECT_EQ(1, d->cancels);
 }
@@ -104,6 +105,7 @@ TEST_F(AlertViewsTest, CheckboxAlertGoesOnTopOfTheFirstWindowAndStoresTheChoice)
     CheckboxAlertViewHandler::showAlertTitle("Third", "OTHER_KEY");
     top = std::dynamic_pointer_cast<CheckboxAlertView>(window->subviews().back());
     platform::NotificationCenter::defaultCenter().post(N_APP_DID_ENTER_BACKGROUND);
+    EventInjector::runDueTimers();
     EXPECT_EQ(nullptr, top->superview());
 }
 
