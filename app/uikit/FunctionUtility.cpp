@@ -38,3 +38,5 @@ std::shared_ptr<platform::Image> FunctionUtility::imageWithResize(const std::sha
 }
 
 bool FunctionUtility::is3x() { return platform::Screen::mainScreen().scale() == 3; }
+
+bool FunctionUtility::isNilOrEmptyString(const std::optional<std::string>& text) { return !text || text->empty(); }

@@ -2,6 +2,8 @@
 // The few shared image helpers the skin engine needs; the application's shared helpers
 // grow this class.
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace platform {
 class Image;
@@ -21,4 +23,6 @@ public:
                                                             platform::Size size);
     // True when the main screen's scale is exactly 3.
     static bool is3x();
+    // True when the text is nil or the empty string.
+    static bool isNilOrEmptyString(const std::optional<std::string>& text);
 };

@@ -1,9 +1,12 @@
 // Contact search on synthetic address books of 1,000, 5,000 and 20,000
 // contacts (Chinese names with polyphonic characters, Latin names, mixed; one
 // to three numbers each): bulk load time and memory, and the latency of one
-// key press's name and number query for keywords of 1 to 11 digits (median and
-// 99th percentile, thread CPU time), beside a plain linear scan over every
-// contact's keys.
+// key press's name and number query (median and 99th percentile, thread CPU
+// time). Name keywords are names typed digit by digit, whole or by syllable
+// prefixes, cut at each length from 1 to 11. The name query is set beside a
+// scan that does the same job on the same keys (every key checked exactly,
+// scored, ranked and cut at the same count), whose answers must be the same;
+// numbers beside a plain scan of every number.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -21,6 +24,7 @@
 
 #include "tallis/search/CharTables.h"
 #include "tallis/search/ContactEngine.h"
+#include "tallis/search/tests/NameScan.h"
 
 // Heap accounting for the load's memory figures: bytes in use and their peak.
 namespace {
@@ -73,20 +77,6 @@ struct Book {
   std::vector<std::vector<std::u16string>> numberKeywords;  // by length 1 to 11
 };
 
-std::u16string digitsOf(const std::u16string& name) {
-  std::u16string out, reading;
-  for (char16_t c : name) {
-    if (c >= 0x4E00 && c <= 0x9FA5) {
-      reading.clear();
-      tallis::getPinyin(c, reading);
-      for (char16_t r : reading) out.push_back(tallis::toKeypadDigit(r));
-    } else if (c != u' ') {
-      out.push_back(tallis::toKeypadDigit(tallis::toLowerCase(c)));
-    }
-  }
-  return out;
-}
-
 const Book& book(size_t size) {
   static std::map<size_t, Book> books;
   auto it = books.find(size);
@@ -128,13 +118,22 @@ const Book& book(size_t size) {
   }
   b.nameKeywords.resize(12);
   b.numberKeywords.resize(12);
+  std::vector<std::u16string> digits;
   for (size_t len = 1; len <= 11; ++len) {
     for (int k = 0; k < 200; ++k) {
       const Contact& c = b.contacts[pick(b.contacts.size())];
-      std::u16string d = digitsOf(c.name);
+      // A name as typed on the keypad: its whole spelling, or each syllable
+      // by a prefix of two letters or more (one in three).
       std::u16string kw;
-      if (k % 2 == 0 && !d.empty()) kw = d.substr(0, len);
-      while (kw.size() < len) kw.push_back(static_cast<char16_t>(u'2' + pick(8)));
+      for (int tries = 0; kw.size() < len && tries < 100; ++tries) {
+        const Contact& named = tries == 0 ? c : b.contacts[pick(b.contacts.size())];
+        tallis::ContactIndexRecord record(named.id, named.name, 0, 0, true, true);
+        record.buildCharIndexes();
+        record.renderTokens(1, tallis::kPrimaryReadings, digits);
+        kw.clear();
+        for (const auto& d : digits) kw += k % 3 == 2 && d.size() > 2 ? d.substr(0, 2 + pick(d.size() - 1)) : d;
+      }
+      kw.resize(len, u'2');
       b.nameKeywords[len].push_back(kw);
       const std::u16string& number = c.numbers[pick(c.numbers.size())];
       b.numberKeywords[len].push_back(k % 2 == 0 ? number.substr(number.size() - std::min(len, number.size()))
@@ -224,50 +223,99 @@ void BM_NumberQuery(benchmark::State& state) {
   });
 }
 
-// Baseline: every contact's keypad keys (full and initials) and numbers held
-// as plain strings and searched one by one.
-struct LinearBook {
-  std::vector<std::pair<std::u16string, std::u16string>> keys;
-  std::vector<std::u16string> numbers;
-};
-
-const LinearBook& linearBook(size_t size) {
-  static std::map<size_t, LinearBook> books;
-  auto& lb = books[size];
-  if (lb.keys.empty()) {
-    for (const Contact& c : book(size).contacts) {
-      tallis::ContactIndexRecord record(c.id, c.name, 0, 0, true, true);
-      record.buildCharIndexes();
-      tallis::KeyList keys;
-      record.getKeys(keys, 1);
-      for (size_t i = 0; i + 1 < keys.size(); i += 2) {
-        std::u16string full = keys[i].first;
-        full.erase(std::remove(full.begin(), full.end(), u' '), full.end());
-        lb.keys.emplace_back(full, keys[i + 1].first);
-      }
-      for (const auto& n : c.numbers) lb.numbers.push_back(n);
-    }
-  }
-  return lb;
+// Baseline for numbers: every number held as a plain string and compared one by one.
+const std::vector<std::u16string>& numberList(size_t size) {
+  static std::map<size_t, std::vector<std::u16string>> lists;
+  auto& list = lists[size];
+  if (list.empty())
+    for (const Contact& c : book(size).contacts)
+      for (const auto& n : c.numbers) list.push_back(n);
+  return list;
 }
 
-void BM_LinearNameScan(benchmark::State& state) {
+tallis::NameScan& nameScan(size_t size) {
+  static std::map<size_t, std::unique_ptr<tallis::NameScan>> scans;
+  auto& scan = scans[size];
+  if (!scan) {
+    std::vector<std::pair<int32_t, std::u16string>> contacts;
+    for (const Contact& c : book(size).contacts) contacts.emplace_back(c.id, c.name);
+    scan = std::make_unique<tallis::NameScan>(contacts);
+  }
+  return *scan;
+}
+
+struct Answer {
+  int64_t id;
+  int32_t kind;
+  int32_t score;
+  std::vector<int16_t> hits;
+  bool operator==(const Answer& o) const { return id == o.id && kind == o.kind && score == o.score && hits == o.hits; }
+};
+
+std::vector<Answer> answersOf(std::vector<tallis::ISearchResult*>& results) {
+  std::vector<Answer> out;
+  for (auto* r : results) {
+    out.push_back({r->getId(), r->getKeyKind(), static_cast<tallis::SearchResult*>(r)->score(), r->getHits()});
+    delete r;
+  }
+  results.clear();
+  return out;
+}
+
+double percentile(std::vector<double> us, size_t perHundred) {
+  std::sort(us.begin(), us.end());
+  return us[std::min(us.size() - 1, us.size() * perHundred / 100)];
+}
+
+// The name query beside the scan, on the same keywords in one run: the scan
+// once over the keywords, then the engine five times over them (one keyword
+// after another, as key presses come); answers compared on every keyword.
+void BM_NameQueryVsScan(benchmark::State& state) {
   const size_t size = static_cast<size_t>(state.range(0));
-  const LinearBook& lb = linearBook(size);
-  latencies(state, book(size).nameKeywords[static_cast<size_t>(state.range(1))], [&](const std::u16string& kw) {
-    size_t found = 0;
-    for (const auto& [full, initials] : lb.keys)
-      if (full.find(kw) != std::u16string::npos || initials.find(kw) != std::u16string::npos) ++found;
-    benchmark::DoNotOptimize(found);
-  });
+  ContactEngine& engine = loadedEngine(size);
+  tallis::NameScan& scan = nameScan(size);
+  const auto& keywords = book(size).nameKeywords[static_cast<size_t>(state.range(1))];
+  std::vector<double> engineUs, scanUs;
+  size_t different = 0, found = 0;
+  std::vector<tallis::ISearchResult*> results;
+  for (auto _ : state) {
+    std::vector<std::vector<Answer>> expected;
+    for (const auto& kw : keywords) {
+      const double t0 = cpuMicros();
+      scan.query(kw, results);
+      scanUs.push_back(cpuMicros() - t0);
+      expected.push_back(answersOf(results));
+    }
+    for (int pass = 0; pass < 5; ++pass) {
+      for (size_t k = 0; k < keywords.size(); ++k) {
+        const double t0 = cpuMicros();
+        engine.queryContact(keywords[k], results, true, false);
+        engineUs.push_back(cpuMicros() - t0);
+        const auto got = answersOf(results);
+        if (pass == 0) {
+          different += got == expected[k] ? 0 : 1;
+          found += got.empty() ? 0 : 1;
+        }
+      }
+    }
+  }
+  if (different) state.SkipWithError("the engine and the scan answered differently");
+  state.counters["engine_p50_us"] = percentile(engineUs, 50);
+  state.counters["engine_p99_us"] = percentile(engineUs, 99);
+  state.counters["scan_p50_us"] = percentile(scanUs, 50);
+  state.counters["scan_p99_us"] = percentile(scanUs, 99);
+  state.counters["x_p50"] = percentile(scanUs, 50) / percentile(engineUs, 50);
+  state.counters["x_p99"] = percentile(scanUs, 99) / percentile(engineUs, 99);
+  state.counters["different"] = static_cast<double>(different);
+  state.counters["answered"] = static_cast<double>(found);
 }
 
 void BM_LinearNumberScan(benchmark::State& state) {
   const size_t size = static_cast<size_t>(state.range(0));
-  const LinearBook& lb = linearBook(size);
+  const auto& numbers = numberList(size);
   latencies(state, book(size).numberKeywords[static_cast<size_t>(state.range(1))], [&](const std::u16string& kw) {
     size_t found = 0;
-    for (const auto& n : lb.numbers) {
+    for (const auto& n : numbers) {
       if (kw.size() >= 7 ? n.size() >= kw.size() && n.compare(n.size() - kw.size(), kw.size(), kw) == 0 : n == kw)
         ++found;
     }
@@ -284,7 +332,10 @@ void bookSizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_BulkLoad)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NameQuery)->Apply(bookSizes)->Unit(benchmark::kMicrosecond)->Iterations(5);
-BENCHMARK(BM_LinearNameScan)->Apply(bookSizes)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_NameQueryVsScan)
+    ->ArgsProduct({{20000}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_NumberQuery)->Apply(bookSizes)->Unit(benchmark::kMicrosecond)->Iterations(5);
 BENCHMARK(BM_LinearNumberScan)->Apply(bookSizes)->Unit(benchmark::kMicrosecond)->Iterations(5);
 

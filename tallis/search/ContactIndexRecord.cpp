@@ -107,4 +107,18 @@ void ContactIndexRecord::getKeys(KeyList& out, unsigned kinds) const {
   if (polyphoneCount() > 0) append(kAllSecondReadings, 4);
 }
 
+void ContactIndexRecord::prepareKey(int mode, int variant, PreparedKey& out) const {
+  out.key.clear();
+  out.starts.clear();
+  out.spans.clear();
+  forEachRendering(mode, variant, [&](size_t i, const std::u16string& text) {
+    if (text.empty()) return;
+    out.starts.push_back(static_cast<char16_t>(out.key.size()));
+    out.key += text;
+    out.spans.push_back(static_cast<char16_t>(tokens_[i]->start()));
+    out.spans.push_back(static_cast<char16_t>(tokens_[i]->length()));
+  });
+  if (!out.starts.empty()) out.starts.push_back(static_cast<char16_t>(out.key.size()));
+}
+
 }  // namespace tallis

@@ -23,6 +23,15 @@ enum ReadingVariant : int {
 
 using KeyList = std::vector<std::pair<std::u16string, int>>;
 
+// The spelling the exact check compares for one rendering and reading variant:
+// the non-empty renderings joined without separators, where each begins, and
+// the (start, length) of each one's token in the name.
+struct PreparedKey {
+  std::u16string key;
+  std::u16string starts;  // closed by the key's length
+  std::u16string spans;
+};
+
 class ContactIndexRecord {
  public:
   ContactIndexRecord(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
@@ -63,6 +72,8 @@ class ContactIndexRecord {
     }
   }
   int polyphoneCount() const;
+  // The compared spelling of a rendering (0 letters, 1 digits) and reading variant.
+  void prepareKey(int mode, int variant, PreparedKey& out) const;
 
   ContactRecord& record() { return *record_; }
   const ContactRecord& record() const { return *record_; }
@@ -74,6 +85,7 @@ class ContactIndexRecord {
   int32_t slot = -1;
   int keyPath = 0;  // 0 none, 1 bulk kinds, 2 every kind
   int32_t keyCount = 0;
+  int64_t firstKey = 0;  // the store's number of the first key of the current name
 
  private:
   std::unique_ptr<ContactRecord> record_;

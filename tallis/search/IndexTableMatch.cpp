@@ -23,7 +23,7 @@ int32_t takeRun(SearchResult& result, int32_t spanStart, int32_t spanLength, siz
 }
 
 // How many units of the keyword from i match the key from ks, within [ks, ke).
-size_t matchedUnits(const std::u16string& query, size_t i, const std::u16string& key, size_t ks, size_t ke) {
+size_t matchedUnits(std::u16string_view query, size_t i, std::u16string_view key, size_t ks, size_t ke) {
   size_t x = 0;
   while (i + x < query.size() && ks + x < ke && query[i + x] == key[ks + x]) ++x;
   return x;
@@ -31,22 +31,22 @@ size_t matchedUnits(const std::u16string& query, size_t i, const std::u16string&
 
 }  // namespace
 
-bool IndexTable::matchResult(SearchResult& result, ContactIndexRecord& record, int mode) {
+bool IndexTable::matchResult(SearchResult& result, ContactIndexRecord& record, int mode, int64_t key) {
   int kind = result.getKeyKind();
   if (kind < 0 || kind > 15) return false;
   const int rendering = kind & 1;
   const bool initialsForm = (kind & 2) != 0;
   const int variant = kind >> 2;
-  record.ensureCharIndexes();
   bool matched = false;
   if (query_.size() == 1) {
+    record.ensureCharIndexes();
     int32_t score = matchSingleChar(record, rendering, variant, result);
     if (score >= 1) {
       result.setScore(score);
       result.setRotated(false);
       matched = true;
     }
-  } else if (prepareKey(record, rendering, variant, mode)) {
+  } else if (prepareKey(record, rendering, variant, key)) {
     int32_t score = matchDirect(initialsForm, result);
     bool rotated = false;
     if (score < 1 && mode >= 1) {
@@ -78,43 +78,40 @@ int32_t IndexTable::matchSingleChar(const ContactIndexRecord& record, int render
   return 0;
 }
 
-bool IndexTable::prepareKey(const ContactIndexRecord& record, int rendering, int variant, int) {
-  key_.clear();
-  starts_.clear();
-  spans_.clear();
+bool IndexTable::prepareKey(ContactIndexRecord& record, int rendering, int variant, int64_t key) {
   key2_.clear();
   starts2_.clear();
   spans2_.clear();
+  // Keys the record had before its name changed stay in the store; their
+  // spelling is not the current one.
+  if (key >= record.firstKey &&
+      store_->spelling(static_cast<uint32_t>(key), view_.key, view_.starts, view_.spans, hasChinese_))
+    return !view_.starts.empty();
+  record.ensureCharIndexes();
   hasChinese_ = record.hasChinese();
-  const auto& tokens = record.tokens();
-  record.forEachRendering(rendering, variant, [&](size_t i, const std::u16string& text) {
-    if (text.empty()) return;
-    starts_.push_back(static_cast<int32_t>(key_.size()));
-    key_ += text;
-    spans_.push_back(tokens[i]->start());
-    spans_.push_back(tokens[i]->length());
-  });
-  if (starts_.empty()) return false;
-  starts_.push_back(static_cast<int32_t>(key_.size()));
-  return true;
+  record.prepareKey(rendering, variant, scratchKey_);
+  view_ = {scratchKey_.key, scratchKey_.starts, scratchKey_.spans};
+  return !view_.starts.empty();
 }
 
 // The doubled key of rotated matches, built only when the direct stages fail.
 void IndexTable::prepareDoubledKey() {
+  const std::u16string_view key_ = view_.key;
+  const std::u16string_view starts_ = view_.starts;
+  const std::u16string_view spans_ = view_.spans;
   const size_t n = starts_.size() - 1;
-  key2_ = key_;
-  key2_ += key_;
-  const int32_t length = static_cast<int32_t>(key_.size());
+  key2_.assign(key_);
+  key2_.append(key_);
+  const size_t length = key_.size();
   for (size_t j = 0; j < n; ++j) starts2_.push_back(starts_[j]);
-  for (size_t j = 0; j < n; ++j) starts2_.push_back(length + starts_[j]);
-  starts2_.push_back(2 * length);
-  spans2_ = spans_;
-  spans2_.insert(spans2_.end(), spans_.begin(), spans_.end());
+  for (size_t j = 0; j < n; ++j) starts2_.push_back(static_cast<char16_t>(length + starts_[j]));
+  starts2_.push_back(static_cast<char16_t>(2 * length));
+  spans2_.assign(spans_);
+  spans2_.append(spans_);
 }
 
 // Walks the tokens from t while keyword units remain, hitting what they cover.
-int32_t IndexTable::coveringWalk(const std::u16string&, const std::vector<int32_t>& starts,
-                                 const std::vector<int32_t>& spans, size_t t, size_t tokenCount, bool rotated,
+int32_t IndexTable::coveringWalk(std::u16string_view starts, std::u16string_view spans, size_t t, size_t tokenCount, bool rotated,
                                  SearchResult& result, size_t& lastToken, bool& atBoundary) const {
   int32_t r = static_cast<int32_t>(query_.size());
   int32_t acc = 0;
@@ -133,6 +130,9 @@ int32_t IndexTable::coveringWalk(const std::u16string&, const std::vector<int32_
 }
 
 int32_t IndexTable::mixedWalk(size_t t, bool shortcut, int32_t penalty, SearchResult& result) const {
+  const std::u16string_view key_ = view_.key;
+  const std::u16string_view starts_ = view_.starts;
+  const std::u16string_view spans_ = view_.spans;
   const size_t n = starts_.size() - 1;
   const size_t m = query_.size();
   const int32_t nn = static_cast<int32_t>(n);
@@ -172,6 +172,9 @@ int32_t IndexTable::mixedWalk(size_t t, bool shortcut, int32_t penalty, SearchRe
 }
 
 int32_t IndexTable::matchDirect(bool initialsForm, SearchResult& result) const {
+  const std::u16string_view key_ = view_.key;
+  const std::u16string_view starts_ = view_.starts;
+  const std::u16string_view spans_ = view_.spans;
   const size_t n = starts_.size() - 1;
   const size_t m = query_.size();
   const size_t length = key_.size();
@@ -209,7 +212,7 @@ int32_t IndexTable::matchDirect(bool initialsForm, SearchResult& result) const {
     }
     size_t last = 0;
     bool boundary = false;
-    int32_t acc = coveringWalk(key_, starts_, spans_, t, n, false, result, last, boundary);
+    int32_t acc = coveringWalk(starts_, spans_, t, n, false, result, last, boundary);
     if (t == 0) {
       if (boundary) return B + 400 + acc - nn;
       if (last == 0 && hasChinese_) return B + 200 + acc - nn;
@@ -233,7 +236,7 @@ int32_t IndexTable::matchDirect(bool initialsForm, SearchResult& result) const {
 }
 
 int32_t IndexTable::rotatedMixedWalk(size_t t, int32_t penalty, SearchResult& result) const {
-  const size_t n = starts_.size() - 1;
+  const size_t n = view_.starts.size() - 1;
   const size_t m = query_.size();
   const int32_t nn = static_cast<int32_t>(n);
   const size_t lastOfTurn = t + n - 1;
@@ -261,6 +264,8 @@ int32_t IndexTable::rotatedMixedWalk(size_t t, int32_t penalty, SearchResult& re
 }
 
 int32_t IndexTable::matchRotated(bool initialsForm, SearchResult& result) const {
+  const std::u16string_view key_ = view_.key;
+  const std::u16string_view starts_ = view_.starts;
   const size_t n = starts_.size() - 1;
   const size_t m = query_.size();
   const size_t length = key_.size();
@@ -300,7 +305,7 @@ int32_t IndexTable::matchRotated(bool initialsForm, SearchResult& result) const 
     }
     size_t last = 0;
     bool boundary = false;
-    int32_t acc = coveringWalk(key2_, starts2_, spans2_, t, 2 * n, true, result, last, boundary);
+    int32_t acc = coveringWalk(starts2_, spans2_, t, 2 * n, true, result, last, boundary);
     return (boundary ? 1200 : 1150) + acc - nn;
   }
 
@@ -310,6 +315,68 @@ int32_t IndexTable::matchRotated(bool initialsForm, SearchResult& result) const 
   for (size_t t = 1; t < n; ++t) {
     if (t + m <= n || query_[0] != key2_[static_cast<size_t>(starts2_[t])]) continue;
     if (int32_t score = rotatedMixedWalk(t, penalty, result); score >= 1) return score;
+  }
+  result.hits().clear();
+  return 0;
+}
+
+// A walk as the mixed walk without its shortcut, where a syllable the keyword
+// goes on past may be taken by any prefix of one unit or more, longest first,
+// so that "ba" + "hong" typed as 22 4664 is not lost to 224 read as "bai".
+// Each alignment scores as the mixed walk scores it: a syllable taken by part
+// of its rendering counts as a run that stops there.
+int32_t IndexTable::prefixWalk(size_t t, size_t j, size_t i, int32_t acc, bool partlyMulti, int32_t penalty,
+                               SearchResult& result) {
+  const std::u16string_view key_ = view_.key;
+  const std::u16string_view starts_ = view_.starts;
+  const std::u16string_view spans_ = view_.spans;
+  const size_t n = starts_.size() - 1;
+  const size_t m = query_.size();
+  const int32_t nn = static_cast<int32_t>(n);
+  uint8_t& deadEnd = prefixDeadEnds_[j * (m + 1) + i];
+  if (deadEnd) return 0;
+  const size_t ks = static_cast<size_t>(starts_[j]);
+  const size_t ke = static_cast<size_t>(starts_[j + 1]);
+  const int32_t spanStart = spans_[2 * j], spanLength = spans_[2 * j + 1];
+  if (query_[i] == key_[ks]) {
+    const size_t longest = matchedUnits(query_, i, key_, ks, ke);
+    const size_t hitsBefore = result.hits().size();
+    if (i + longest == m) {  // the keyword ends in this syllable
+      const bool whole = ks + longest == ke;
+      const int32_t total = acc + takeRun(result, spanStart, spanLength, longest, whole);
+      const bool chinesePartial = hasChinese_ && partlyMulti;
+      if (j == n - 1 && t == 0) return B + 400 + total - nn - (chinesePartial ? 300 : penalty);
+      if (t == 0) return B + 200 + total - nn - (chinesePartial ? 150 : penalty);
+      if (spanLength > 1 || j > t) return B + 50 + total - nn - penalty;
+      result.hits().resize(hitsBefore);
+    }
+    if (j + 1 < n) {
+      for (size_t x = i + longest == m ? longest - 1 : longest; x >= 1; --x) {
+        const bool whole = ks + x == ke;
+        const int32_t added = takeRun(result, spanStart, spanLength, x, whole);
+        if (int32_t score = prefixWalk(t, j + 1, i + x, acc + added, partlyMulti || (!whole && x > 1), penalty, result);
+            score >= 1)
+          return score;
+        result.hits().resize(hitsBefore);
+      }
+    }
+  }
+  deadEnd = 1;
+  return 0;
+}
+
+int32_t IndexTable::matchByPrefixes(SearchResult& result) {
+  const std::u16string_view key_ = view_.key;
+  const std::u16string_view starts_ = view_.starts;
+  if (starts_.size() < 3 || query_.size() < 3 || key_.size() < query_.size()) return 0;
+  const size_t n = starts_.size() - 1;
+  const size_t m = query_.size();
+  const int32_t penalty = mixedPenalty(m);
+  for (size_t t = 0; t < n; ++t) {
+    if (query_[0] != key_[static_cast<size_t>(starts_[t])]) continue;
+    prefixDeadEnds_.assign(n * (m + 1), 0);  // how a walk may finish depends on where it started
+    result.hits().clear();
+    if (int32_t score = prefixWalk(t, t, 0, 0, false, penalty, result); score >= 1) return score;
   }
   result.hits().clear();
   return 0;

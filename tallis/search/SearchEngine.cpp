@@ -77,7 +77,7 @@ int hashCompareStr_u16char(const std::u16string& gram, const GramRecord& record)
 
 int hashCompareRecord_u16char(const GramRecord& a, const GramRecord& b) { return hashCompareStr_u16char(a.gram, b); }
 
-SearchEngine::SearchEngine(int alphabetIndex, const KeyStoreOwner* owner) : owner_(owner) {
+SearchEngine::SearchEngine(int alphabetIndex, KeyStoreOwner* owner) : owner_(owner) {
   alphabet_ = kAlphabets[alphabetIndex == 1 ? 1 : 0];
   base_ = static_cast<int>(alphabet_.size());
   int largest = 0;
@@ -160,10 +160,140 @@ int64_t SearchEngine::insertKey(const std::u16string& key, int32_t item) {
   return entry;
 }
 
+SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int kind, std::vector<Gram>& pairs,
+                                          std::vector<Triple>& triples, std::u16string& spelling) {
+  pairs.clear();
+  triples.clear();
+  spelling.clear();
+  // The spelling the exact check compares: the words of the key's rendering
+  // and reading variant, empty ones left out.
+  std::vector<const std::u16string*> words;
+  std::u16string spans;
+  record.forEachRendering(kind & 1, kind >> 2, [&](size_t i, const std::u16string& text) {
+    if (text.empty()) return;
+    words.push_back(&text);
+    spans.push_back(static_cast<char16_t>(record.tokens()[i]->start()));
+    spans.push_back(static_cast<char16_t>(record.tokens()[i]->length()));
+  });
+  Shape shape;
+  const size_t n = words.size();
+  shape.words = static_cast<uint16_t>(std::min<size_t>(n, 0xFFFF));
+  shape.hasChinese = record.hasChinese();
+  size_t at = 0;
+  for (size_t t = 0; t < n; ++t) {
+    spelling.push_back(static_cast<char16_t>(std::min<size_t>(at, 0xFFFF)));
+    at += words[t]->size();
+  }
+  spelling.push_back(static_cast<char16_t>(std::min<size_t>(at, 0xFFFF)));
+  if (at >= 0xFFFF || n >= 0xFFFF) shape.words = 0;  // never so long; such a key is only checked by its owner
+  for (size_t t = 0; t < n; ++t) spelling += *words[t];
+  spelling += spans;
+  // A match begins at a word's first unit; each unit after is the same word's
+  // next one or the next word's first (a match may run on to the first word).
+  struct At { size_t word, offset; };
+  auto unit = [&](At a) { return (*words[a.word])[a.offset]; };
+  auto nexts = [&](At a, At* out) {
+    size_t count = 0;
+    if (a.offset + 1 < words[a.word]->size()) out[count++] = {a.word, a.offset + 1};
+    out[count++] = {(a.word + 1) % n, 0};
+    return count;
+  };
+  for (size_t t = 0; t < n; ++t) {
+    shape.spelled += static_cast<int32_t>(words[t]->size());
+    const At first{t, 0};
+    At second[2], third[2], fourth[2];
+    for (size_t i = 0, ni = nexts(first, second); i < ni; ++i) {
+      pairs.push_back({unit(first), unit(second[i])});
+      for (size_t j = 0, nj = nexts(second[i], third); j < nj; ++j) {
+        triples.push_back({unit(first), unit(second[i]), unit(third[j])});
+        for (size_t k = 0, nk = nexts(third[j], fourth); k < nk; ++k) {
+          const char16_t quad[4] = {unit(first), unit(second[i]), unit(third[j]), unit(fourth[k])};
+          const uint32_t index = quadIndex(quad);
+          shape.quads[index >> 6] |= uint64_t{1} << (index & 63);
+        }
+      }
+    }
+  }
+  return shape;
+}
+
+bool SearchEngine::spelling(uint32_t entry, std::u16string_view& key, std::u16string_view& starts,
+                            std::u16string_view& spans, bool& hasChinese) const {
+  if (entry >= items_.size()) return false;
+  const Shape& shape = items_[entry].shape;
+  if (shape.words == 0) return false;
+  const size_t n = shape.words;
+  const char16_t* at = spellings_.data() + shape.spellingAt;
+  starts = std::u16string_view(at, n + 1);
+  key = std::u16string_view(at + n + 1, at[n]);
+  spans = std::u16string_view(at + n + 1 + at[n], 2 * n);
+  hasChinese = shape.hasChinese;
+  return true;
+}
+
+bool SearchEngine::canAlign(const Query& q, const Item& item) const {
+  const size_t n = item.shape.words;
+  if (n == 0) return item.kind < 0 || item.kind > 15 || item.shape.spelled > 0;
+  const char16_t* starts = spellings_.data() + item.shape.spellingAt;
+  const char16_t* key = starts + n + 1;
+  const size_t m = static_cast<size_t>(q.minKeyLength);
+  const char16_t* kw = q.keyword;
+  if (m == 1) {
+    for (size_t t = 0; t < n; ++t)
+      if (key[starts[t]] == kw[0]) return true;
+    return false;
+  }
+  // (words used, keyword position) pairs known not to finish.
+  const size_t cells = n * (m + 1);
+  if (deadEnds_.size() < cells) deadEnds_.resize(cells);
+  // Depth-first: from word j with i units spelled and `used` words used.
+  auto walk = [&](auto& self, size_t j, size_t i, size_t used) -> bool {
+    if (key[starts[j]] != kw[i]) return false;
+    uint8_t& dead = deadEnds_[used * (m + 1) + i];
+    if (dead) return false;
+    size_t x = 1;
+    const size_t end = starts[j + 1];
+    while (i + x < m && starts[j] + x < end && key[starts[j] + x] == kw[i + x]) ++x;
+    if (i + x == m) return true;
+    if (used + 1 < n)
+      for (size_t y = x; y >= 1; --y)
+        if (self(self, j + 1 == n ? 0 : j + 1, i + y, used + 1)) return true;
+    dead = 1;
+    return false;
+  };
+  for (size_t t = 0; t < n; ++t) {
+    if (key[starts[t]] != kw[0]) continue;
+    std::fill(deadEnds_.begin(), deadEnds_.begin() + static_cast<std::ptrdiff_t>(cells), 0);
+    if (walk(walk, t, 0, 0)) return true;
+  }
+  return false;
+}
+
+int SearchEngine::tripleCode(const Triple& t) const {
+  const int pair = gramCode({t[0], t[1]});
+  const int last = t[2] < charPosition_.size() ? charPosition_[t[2]] : -1;
+  return pair < 0 || last < 0 ? -1 : pair * base_ + last;
+}
+
 int SearchEngine::addKey(const ContactIndexRecord& record, const std::u16string& key, int kind) {
   int32_t item = static_cast<int32_t>(items_.size());
   maxKeyLength_ = std::max(maxKeyLength_, static_cast<int32_t>(key.size()));
-  items_.push_back({record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size())});
+  std::vector<Gram> pairs;
+  std::vector<Triple> triples;
+  std::u16string spelling;
+  items_.push_back({record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
+                    kind >= 0 && kind <= 15 ? shapeOf(record, kind, pairs, triples, spelling) : Shape{}});
+  items_.back().shape.spellingAt = static_cast<uint32_t>(spellings_.size());
+  spellings_.insert(spellings_.end(), spelling.begin(), spelling.end());
+  if (starting_.empty()) starting_.resize(static_cast<size_t>(base_ * base_));
+  auto file = [item](std::vector<uint32_t>& list) {
+    if (list.empty() || list.back() != static_cast<uint32_t>(item)) list.push_back(static_cast<uint32_t>(item));
+  };
+  // Units outside the alphabet are not filed: keywords with them count every list.
+  for (const Gram& pair : pairs)
+    if (const int code = gramCode(pair); code >= 0) file(starting_[static_cast<size_t>(code)]);
+  for (const Triple& triple : triples)
+    if (const int code = tripleCode(triple); code >= 0) file(startingTriples_[code]);
   return insertKey(key, item) >= 0 ? 1 : 0;
 }
 
@@ -260,18 +390,49 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
   std::stable_sort(uses.begin(), uses.end(), [](const ListUse& a, const ListUse& b) {
     return a.record->postings.size() > b.record->postings.size();
   });
-  Query q{n, bonus, static_cast<double>(minScore), maxCount, requireEnabled, requireNumber};
+  const bool exact = owner_ && owner_->checksMatches();
+  Query q{n,
+          static_cast<int32_t>(length),
+          exact,
+          length >= 4 ? static_cast<int32_t>(quadIndex(keyword.data())) : -1,
+          keyword.data(),
+          false,
+          bonus,
+          static_cast<double>(minScore),
+          maxCount,
+          requireEnabled,
+          requireNumber};
   const bool anyWeighted = owner_ && owner_->weightedCount() > 0;
+
+  if (exact && length >= 2) {
+    const std::vector<uint32_t>* starting = nullptr;
+    static const std::vector<uint32_t> none;
+    if (length >= 3) {
+      if (const int code = tripleCode({keyword[0], keyword[1], keyword[2]}); code >= 0) {
+        auto it = startingTriples_.find(code);
+        starting = it == startingTriples_.end() ? &none : &it->second;
+      }
+    } else if (const int code = gramCode({keyword[0], keyword[1]}); code >= 0 && !starting_.empty()) {
+      starting = &starting_[static_cast<size_t>(code)];
+    }
+    if (starting) {
+      q.driven = true;
+      gatherStarting(q, uses, *starting);
+      rankLevels(q, -1.0);
+      walk(q);
+      return;
+    }
+  }
 
   // One list met once: every candidate shares one gram, so the shortest keys
   // score best, one length after another, in entry order. When the shortest
   // lengths fill the answer, nothing else is looked at.
   if (uses.size() == 1 && uses[0].times == 1 && (bonus == 0.0 || !anyWeighted)) {
-    for (size_t k = 1; k <= kShortKey && outputs_.size() < maxCount; ++k) {
+    for (size_t k = std::max<size_t>(length, 1); k <= kShortKey && outputs_.size() < maxCount; ++k) {
       const double score = gramScore(n, 1, static_cast<int32_t>(k), 0.0);
       for (uint32_t entry : uses[0].record->shortKeys[k - 1]) {
         if (outputs_.size() >= maxCount) break;
-        if (!passes(q, items_[entry].slot)) continue;
+        if (!passes(q, items_[entry].slot) || !fits(q, items_[entry]) || !matches(q, items_[entry])) continue;
         if (score >= q.minScore) outputs_.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(score * 1000)});
       }
     }
@@ -287,7 +448,8 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
   // reach, the rest is never looked at. Otherwise fewer lists are skipped.
   size_t skippable = 0;
   while (skippable + 1 < uses.size() && !uses[skippable].record->bits.empty()) ++skippable;
-  size_t skipped = n <= kMaxGramsForSkipping ? skippable : 0;
+  // Skipping needs to know how many candidates pass, which exact checks tell only one by one.
+  size_t skipped = n <= kMaxGramsForSkipping && !exact ? skippable : 0;
   for (size_t counted = 0; skipped > 0; --skipped) {
     for (size_t i = skipped; i < uses.size(); ++i) counted += uses[i].record->postings.size();
     if (counted >= maxCount) break;  // fewer could not fill the answer
@@ -301,7 +463,7 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
   while (skipped > 0) {
     int skippedTimes = 0;
     for (size_t i = 0; i < skipped; ++i) skippedTimes += uses[i].times;
-    if (rankLevels(q, gramScore(n, skippedTimes, 1, anyWeighted ? bonus : 0.0)) >= maxCount) break;
+    if (rankLevels(q, gramScore(n, skippedTimes, std::max(q.minKeyLength, 1), anyWeighted ? bonus : 0.0)) >= maxCount) break;
     --skipped;
     extend(q, uses, skipped);
   }
@@ -318,6 +480,7 @@ void SearchEngine::extend(const Query& q, const std::vector<ListUse>& uses, size
     uint64_t& word = candidateBits_[e / 64];
     const uint64_t bit = uint64_t{1} << (e % 64);
     if (word & bit) continue;
+    if (!fits(q, items_[e])) continue;
     word |= bit;
     int32_t h = added.times;
     for (size_t i = 0; i < list; ++i)
@@ -329,7 +492,7 @@ void SearchEngine::extend(const Query& q, const std::vector<ListUse>& uses, size
   candidatesInOrder_ = false;
 }
 
-void SearchEngine::gather(const Query& q, const std::vector<ListUse>& uses, size_t skipped) {
+void SearchEngine::resetBuckets(const Query& q) {
   // A candidate's score depends only on its shared gram count h, its key length k
   // and whether the weight bonus applies, so candidates are counted in buckets of
   // (h, k, bonus) and only the best buckets are ever sorted.
@@ -338,10 +501,38 @@ void SearchEngine::gather(const Query& q, const std::vector<ListUse>& uses, size
   bucketSizes_.assign(bucketCount, 0);
   bucketPassing_.assign(bucketCount, 0);
   candidatesInOrder_ = true;
+}
+
+void SearchEngine::gatherStarting(const Query& q, const std::vector<ListUse>& uses,
+                                  const std::vector<uint32_t>& starting) {
+  resetBuckets(q);
+  // Shared grams: short lists are counted per entry, long ones tested by their bits.
+  if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
+  for (const ListUse& use : uses) {
+    if (!use.record->bits.empty()) continue;
+    for (uint32_t e : use.record->postings) hitCounts_[e] = static_cast<uint8_t>(hitCounts_[e] + use.times);
+  }
+  for (uint32_t e : starting) {
+    if (!fits(q, items_[e])) continue;
+    int32_t h = hitCounts_[e];
+    for (const ListUse& use : uses)
+      if (!use.record->bits.empty() && use.record->hasBit(e)) h += use.times;
+    if (h > 0) candidates_.push_back(makeCandidate(q, e, h));
+  }
+  for (const ListUse& use : uses) {
+    if (!use.record->bits.empty()) continue;
+    for (uint32_t e : use.record->postings) hitCounts_[e] = 0;
+  }
+}
+
+void SearchEngine::gather(const Query& q, const std::vector<ListUse>& uses, size_t skipped) {
+  resetBuckets(q);
   // While lists are skipped, candidates are marked so that counting a skipped
   // list later adds only new ones.
   if (skipped > 0 && candidateBits_.size() * 64 < items_.size()) candidateBits_.resize(items_.size() / 64 + 1, 0);
   auto addCandidate = [&](uint32_t entry, int32_t h) {
+    // Left out before the cut, so that they take no place of a key that can be handed out.
+    if (!fits(q, items_[entry])) return;
     for (size_t i = 0; i < skipped; ++i)
       if (uses[i].record->hasBit(entry)) h += uses[i].times;
     if (skipped > 0) candidateBits_[entry / 64] |= uint64_t{1} << (entry % 64);
@@ -436,7 +627,7 @@ void SearchEngine::walk(const Query& q) {
       for (uint32_t entry : groups[g]) {
         if (outputs_.size() >= maxCount) break;
         const Item& item = items_[entry];
-        if (!passes(q, item.slot)) continue;
+        if (!passes(q, item.slot) || !matches(q, item)) continue;
         if (score >= q.minScore) outputs_.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(score * 1000)});
       }
     }
@@ -449,7 +640,7 @@ int SearchEngine::fetchCandidates(std::vector<Handout>& out, int count) {
     const Output& o = outputs_[cursor_++];
     const Item& item = items_[static_cast<size_t>(o.item)];
     if (static_cast<size_t>(item.keyLength) < queryLength_) continue;
-    out.push_back({item.personId, item.kind, o.score, item.slot});
+    out.push_back({item.personId, item.kind, o.score, item.slot, static_cast<uint32_t>(o.item)});
     ++made;
   }
   return made;

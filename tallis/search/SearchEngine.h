@@ -4,11 +4,16 @@
 // entries that contain it. A keyword's grams find candidate keys, scored by
 // how many grams they share relative to the gram count and the key's length.
 // Positions are 32-bit, so the store has no fixed capacity; the name index
-// rebuilds it to drop keys of deleted and renamed contacts.
+// rebuilds it to drop keys of deleted and renamed contacts. With an owner that
+// checks keys exactly, keys that do not match the keyword are left out before
+// the cut at the requested count, found through the pairs and triples of units
+// a match can begin with.
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "tallis/search/ContactIndexRecord.h"
@@ -24,6 +29,12 @@ class KeyStoreOwner {
  public:
   enum : uint8_t { kLive = 1, kEnabled = 2, kHasNumber = 4, kWeighted = 8, kTagged = 16 };
   virtual ~KeyStoreOwner() = default;
+  // An owner that checks keys exactly has the store leave out, before its cut,
+  // the keys that do not match the keyword: those are never listed anyway.
+  virtual bool checksMatches() const { return false; }
+  virtual bool matchesKeyword(uint32_t /*entry*/, int32_t /*slot*/, int32_t /*personId*/, int32_t /*kind*/) {
+    return true;
+  }
   uint8_t slotFlags(int32_t slot) const {
     return slot >= 0 && static_cast<size_t>(slot) < flags_.size() ? flags_[static_cast<size_t>(slot)] : 0;
   }
@@ -74,7 +85,7 @@ int hashCompareStr_u16char(const std::u16string& gram, const GramRecord& record)
 
 class SearchEngine {
  public:
-  SearchEngine(int alphabetIndex, const KeyStoreOwner* owner);
+  SearchEngine(int alphabetIndex, KeyStoreOwner* owner);
   virtual ~SearchEngine() = default;
 
   // Every key of a contact (kinds 0 both renderings, 1 digits, 2 letters).
@@ -94,16 +105,50 @@ class SearchEngine {
     int32_t kind;
     int32_t score;
     int32_t slot;
+    uint32_t entry;  // the key's number, as given to the owner's check
   };
   int fetchCandidates(std::vector<Handout>& out, int count);
+
+  // The spelling the exact check compares for a key, as the key store made it.
+  bool spelling(uint32_t entry, std::u16string_view& key, std::u16string_view& starts, std::u16string_view& spans,
+                bool& hasChinese) const;
 
   bool ready() const { return ready_; }
   size_t itemCount() const { return items_.size(); }
   int gramCount() const { return gramCount_; }
 
  private:
+  // What an exact match needs of a key, read before any check: the length of
+  // its spelling without spaces, and (as bits of a small hash) the four units
+  // a match can begin with (a word's first unit, then each time the same
+  // word's next unit or the next word's first).
+  struct Shape {
+    int32_t spelled = 0;
+    std::array<uint64_t, 2> quads{};
+    // In spellings_: the words' starts, closed by the length, then the
+    // spelling, then each word's (start, length) in the name.
+    uint32_t spellingAt = 0;
+    uint16_t words = 0;
+    bool hasChinese = false;
+  };
+  static uint32_t quadIndex(const char16_t* u) {
+    return ((((u[0] * 31u + u[1]) * 31u + u[2]) * 31u + u[3]) * 2654435761u) >> 25;  // 0 to 127
+  }
+  static bool hasQuad(const Shape& shape, uint32_t index) { return (shape.quads[index >> 6] >> (index & 63)) & 1; }
+  using Triple = std::array<char16_t, 3>;
+  // Also lists the pairs and triples of units a match can begin with, and
+  // writes the spelling as kept in spellings_.
+  static Shape shapeOf(const ContactIndexRecord& record, int kind, std::vector<Gram>& pairs,
+                       std::vector<Triple>& triples, std::u16string& spelling);
+  int tripleCode(const Triple& t) const;
   // One key; its entry number in the posting lists is its position.
-  struct Item { int32_t personId; int32_t kind; int32_t slot; int32_t keyLength; };
+  struct Item {
+    int32_t personId;
+    int32_t kind;
+    int32_t slot;
+    int32_t keyLength;
+    Shape shape;
+  };
   struct Candidate { uint32_t entry; uint32_t bucket; };
   struct Output { int32_t item; int32_t score; };
 
@@ -116,6 +161,13 @@ class SearchEngine {
               bool requireNumber);
   struct Query {
     int n;  // keyword grams
+    int32_t minKeyLength;  // keys shorter than the keyword are never handed out
+    bool exact;            // the owner checks keys exactly
+    int32_t firstQuad;     // bit a key's shape must hold to match exactly; -1 below four units
+    const char16_t* keyword;
+    // Candidates come from the keys a match can begin in with the keyword's
+    // first two or three units, which for keywords that short is all canAlign asks.
+    bool driven;
     double bonus;
     double minScore;
     size_t maxCount;
@@ -123,6 +175,20 @@ class SearchEngine {
     bool requireNumber;
   };
   bool passes(const Query& q, int32_t slot) const;
+  // Whether the keyword can be spelled by runs from the starts of consecutive
+  // words of a key (running on to the first word): what every exact match needs.
+  bool canAlign(const Query& q, const Item& item) const;
+  bool fits(const Query& q, const Item& item) const {
+    if (item.keyLength < q.minKeyLength) return false;
+    if (!q.exact) return true;
+    if (item.shape.spelled < q.minKeyLength) return false;
+    if (q.firstQuad >= 0 && !hasQuad(item.shape, static_cast<uint32_t>(q.firstQuad))) return false;
+    return (q.driven && q.minKeyLength <= 3) || canAlign(q, item);
+  }
+  bool matches(const Query& q, const Item& item) const {
+    return !q.exact || owner_->matchesKeyword(static_cast<uint32_t>(&item - items_.data()), item.slot, item.personId,
+                                              item.kind);
+  }
   static bool passesFlags(const Query& q, uint8_t flags) {
     if (!q.requireEnabled && !q.requireNumber) return true;
     return (flags & KeyStoreOwner::kLive) && (!q.requireEnabled || (flags & KeyStoreOwner::kEnabled)) &&
@@ -136,6 +202,10 @@ class SearchEngine {
   // Counts the candidates of the lists in score buckets; entries of the first
   // `skipped` lists count only beside an entry of another list.
   void gather(const Query& q, const std::vector<ListUse>& uses, size_t skipped);
+  // Counts only the keys that a match can begin in with the keyword's first
+  // two units: every exact match is one of them.
+  void gatherStarting(const Query& q, const std::vector<ListUse>& uses, const std::vector<uint32_t>& starting);
+  void resetBuckets(const Query& q);
   // Counts the skipped list uses[list] too: adds its entries that are not yet candidates.
   void extend(const Query& q, const std::vector<ListUse>& uses, size_t list);
   Candidate makeCandidate(const Query& q, uint32_t entry, int32_t h);
@@ -145,7 +215,7 @@ class SearchEngine {
   // The best maxCount candidates that pass the filters, best first.
   void walk(const Query& q);
 
-  const KeyStoreOwner* owner_;
+  KeyStoreOwner* owner_;
   std::string alphabet_;
   int base_ = 0;
   std::vector<int> charPosition_;
@@ -153,6 +223,12 @@ class SearchEngine {
   std::vector<GramRecord> coded_;
   std::vector<int32_t> head_;
   std::vector<GramRecord> ordered_;
+  // Per coded pair: the entries of keys a match can begin in with that pair, ascending.
+  std::vector<std::vector<uint32_t>> starting_;
+  // The same per coded triple of units, for keywords of three units or more.
+  std::unordered_map<int, std::vector<uint32_t>> startingTriples_;
+  std::vector<char16_t> spellings_;
+  mutable std::vector<uint8_t> deadEnds_;  // scratch of canAlign
 
   std::vector<Item> items_;
   std::vector<Candidate> candidates_;

@@ -152,3 +152,16 @@ TEST(IndexTable, ManyRenamesAndDeletesKeepEveryContactFindable) {
     ASSERT_TRUE(contains(find(engine, name), id)) << id;
   }
 }
+
+// Short keys of other contacts score best for a long keyword but are never
+// handed out; they must not take the places of the one contact that fits.
+TEST(IndexTable, ShortKeysOfOthersDoNotCrowdOutTheOneThatFits) {
+  ContactEngine engine;
+  for (int i = 0; i < 600; ++i) engine.addContact(i, u"\u5F20\u8D85", 0, 0, true, true);  // 张超
+  engine.addContact(600, u"\u5F20\u8D85\u5E73", 0, 0, true, true);                       // 张超平
+  EXPECT_EQ(find(engine, u"9426424267464"), std::vector<int64_t>{600});  // zhangchaoping
+  EXPECT_EQ(find(engine, u"zhangchaoping"), std::vector<int64_t>{600});
+  // The short names are still found first by their own spelling.
+  auto ids = find(engine, u"94264242");
+  EXPECT_FALSE(contains(ids, 600) && ids.front() == 600);
+}

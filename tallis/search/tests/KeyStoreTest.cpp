@@ -181,8 +181,10 @@ class KeyStoreAgainstScan : public ::testing::Test, public KeyStoreOwner {
   }
 
   // Every key scored, sorted best first (equal scores in key order), filtered
-  // and cut to maxCount.
-  Found fromScan(const std::u16string& keyword, int maxCount, bool requireEnabled, bool requireNumber) {
+  // and cut to maxCount. Keys shorter than the keyword are left out before the
+  // cut, or (shortFirst) only after it, which can leave the answer empty.
+  Found fromScan(const std::u16string& keyword, int maxCount, bool requireEnabled, bool requireNumber,
+                 bool shortFirst = false) {
     std::vector<Gram> grams;
     makeGrams(keyword.data(), keyword.size(), false, 1000 / 3, grams);
     if (grams.size() > 9) grams.resize(9);
@@ -205,6 +207,7 @@ class KeyStoreAgainstScan : public ::testing::Test, public KeyStoreOwner {
     for (auto& [score, e] : scored) {
       if (taken == maxCount) break;
       const uint8_t flags = slotFlags(keys[e].slot);
+      if (!shortFirst && keys[e].text.size() < keyword.size()) continue;
       if ((requireEnabled || requireNumber) &&
           (!(flags & kLive) || (requireEnabled && !(flags & kEnabled)) || (requireNumber && !(flags & kHasNumber))))
         continue;
@@ -231,9 +234,13 @@ class KeyStoreAgainstScan : public ::testing::Test, public KeyStoreOwner {
         keyword += static_cast<char16_t>(rng() % 2 ? u'2' + rng() % 8 : u'a' + rng() % 26);
       const int maxCount = std::vector<int>{3, 20, 100, 500, 5000}[rng() % 5];
       const bool requireEnabled = rng() % 2, requireNumber = rng() % 3 == 0;
-      ASSERT_EQ(fromStore(keyword, maxCount, requireEnabled, requireNumber),
-                fromScan(keyword, maxCount, requireEnabled, requireNumber))
+      const Found found = fromStore(keyword, maxCount, requireEnabled, requireNumber);
+      ASSERT_EQ(found, fromScan(keyword, maxCount, requireEnabled, requireNumber))
           << "round " << round << " max " << maxCount;
+      // What the cut after passing over short keys hands out comes first, unchanged.
+      const Found before = fromScan(keyword, maxCount, requireEnabled, requireNumber, true);
+      ASSERT_LE(before.size(), found.size());
+      ASSERT_TRUE(std::equal(before.begin(), before.end(), found.begin())) << "round " << round;
     }
   }
 

@@ -101,3 +101,46 @@ TEST(MatchScoring, NamesWithoutRenderingsNeverMatch) {
   EXPECT_EQ(best(u"\u4E64\u4E65", u"a").score, 0);
   EXPECT_EQ(best(u"--", u"a").score, 0);
 }
+
+// Each syllable typed as a prefix: where the longest prefix of an earlier
+// syllable leaves the rest unmatched, a shorter one is tried, and digits score
+// as letters do.
+TEST(MatchScoring, SyllablePrefixesBackOff) {
+  const std::u16string baiHongJun = u"\u767D\u7EA2\u519B";  // bai hong jun
+  // ba + hong: ba runs partly (3, more than one unit of a Chinese name), hong
+  // whole (10), three tokens, keyword ends before the last.
+  Hit letters = best(baiHongJun, u"bahong");
+  EXPECT_EQ(letters.score, B + 200 + 13 - 3 - 150);
+  Hit digits = best(baiHongJun, u"224664");  // 224 would read as bai
+  EXPECT_EQ(digits.score, letters.score);
+  EXPECT_EQ(digits.hits, letters.hits);
+  EXPECT_EQ(digits.hits, (std::vector<int16_t>{0, 1, 1, 1}));
+
+  const std::u16string linMin = u"\u6797\u654F";  // lin min
+  EXPECT_EQ(best(linMin, u"54646").score, best(linMin, u"limin").score);  // li + min
+  EXPECT_EQ(best(linMin, u"limin").score, B + 400 + 13 - 2 - 300);
+
+  // A Latin name with a particle: da + van, where d-a-v also begins David.
+  const std::u16string david = u"David van Berg";
+  Hit davan = best(david, u"davan");
+  EXPECT_EQ(davan.score, B + 200 + 3 + 15 - 3 - 0);
+  EXPECT_EQ(davan.hits, (std::vector<int16_t>{0, 2, 6, 3}));
+  EXPECT_EQ(best(david, u"32826").score, davan.score);
+  EXPECT_EQ(best(david, u"davanb").score, best(david, u"328262").score);
+
+  // Still no match where no alignment exists.
+  EXPECT_EQ(best(baiHongJun, u"224667").score, 0);
+  EXPECT_GT(best(baiHongJun, u"224665").score, B);  // ba + hon + j
+  EXPECT_EQ(best(david, u"davx").score, 0);
+}
+
+// A contact that another of its keys already matches keeps that result.
+TEST(MatchScoring, PrefixMatchesDoNotReplaceOtherKeys) {
+  ContactEngine engine;
+  engine.addContact(1, u"\u5F20\u4E09", 0, 0, true, true);
+  std::vector<ISearchResult*> results;
+  engine.queryContact(u"zsan", results, true, false);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(static_cast<SearchResult*>(results[0])->score(), B + 400 + 13 - 2 - 50);
+  for (ISearchResult* r : results) delete r;
+}

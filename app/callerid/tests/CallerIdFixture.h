@@ -1,0 +1,112 @@
+#pragma once
+// A fresh device with a mainland-China SIM, the number core set up, the fake clock,
+// the launch-time data load finished, and offline caller-id databases written by the
+// generator. Header-only, for this folder's tests.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "app/callerid/CalderExecutorHelper.h"
+#include "app/callerid/CallerDBA.h"
+#include "app/callerid/CallerIDModel.h"
+#include "app/callerid/DataInitialization.h"
+#include "app/callerid/QueryCallerid.h"
+#include "app/numbers/tests/NumberFixture.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/net/ReachabilitySource.h"
+#include "tools/calleriddb/CallerIdDbWriter.h"
+
+class CallerIdTest : public NumberLayerTest {
+protected:
+    void SetUp() override {
+        NumberLayerTest::SetUp();
+        setup();
+        packageDir_ = home_ + "/package";
+        platform::Files::createDirectories(packageDir_);
+        platform::Device::setPackageDataDirectory(packageDir_);
+        platform::ReachabilitySource::inject(platform::NetworkState::wifi());
+        DataInitialization::setDataInitialized(true);
+        CalderExecutorHelper::setCloudQuery(nullptr);
+    }
+    void TearDown() override {
+        ASSERT_TRUE(platform::pumpUntilIdle());
+        CalderExecutorHelper::setCloudQuery(nullptr);
+        QueryCallerid::resetSharedInstanceForTesting();
+        DataInitialization::setDataInitialized(false);
+        platform::ReachabilitySource::inject(platform::NetworkState::none());
+        NumberLayerTest::TearDown();
+    }
+
+    static calleriddb::Row row(const std::string& number, const std::string& name, int tag = 0, int updateType = 0) {
+        return calleriddb::Row{number, name, tag, updateType};
+    }
+    // Writes a database into the documents folder (or `folder`).
+    void writeDb(const std::string& id, const std::vector<calleriddb::Row>& rows,
+                 std::map<std::string, std::string> versions = {{"main_version", "1"}}, std::string folder = "") {
+        if (folder.empty()) folder = platform::Files::documentsDirectory();
+        std::string error;
+        ASSERT_TRUE(calleriddb::writeDatabase(folder + "/" + id + ".db", *calleriddb::kindOf(id), rows, versions, &error))
+            << error;
+    }
+    // Records the cloud queries and answers them with `answer` (nothing: a failed request).
+    void fakeCloud(std::function<std::optional<std::vector<CloudCallerIdInfo>>(const std::vector<std::string>&)> answer) {
+        CalderExecutorHelper::setCloudQuery([this, answer](const std::vector<std::string>& numbers) {
+            {
+                std::lock_guard<std::mutex> lock(cloudMutex_);
+                cloudQueries_.push_back(numbers);
+            }
+            return answer(numbers);
+        });
+    }
+    std::vector<std::vector<std::string>> cloudQueries() {
+        std::lock_guard<std::mutex> lock(cloudMutex_);
+        return cloudQueries_;
+    }
+    static CloudCallerIdInfo cloudItem(const std::string& phone, const std::string& name, const std::string& type = "",
+                                       const std::string& area = "") {
+        CloudCallerIdInfo item;
+        item.phone = phone;
+        item.shopName = name;
+        item.classifyType = type;
+        item.areaCode = area;
+        return item;
+    }
+    static std::shared_ptr<CallerIDInfoModel> record(const std::string& number, const std::string& name, int level,
+                                                     const std::string& type = "") {
+        auto r = std::make_shared<CallerIDInfoModel>();
+        r->number = number;
+        r->name = name;
+        r->callerType = type;
+        r->callerIDCacheLevel = level;
+        return r;
+    }
+    platform::FakeClock& clock() { return static_cast<platform::FakeClock&>(*platform::Clock::current()); }
+
+    // Counts the posts of a notification name, in the order of all recorded posts.
+    struct Recorder {
+        explicit Recorder(std::vector<std::string> names) {
+            for (const auto& name : names)
+                tokens.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+                    nullptr, name, nullptr, [this](const platform::Notification& n) {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        posts.emplace_back(n.name, n.object != nullptr);
+                    }));
+        }
+        ~Recorder() {
+            for (auto t : tokens) platform::NotificationCenter::defaultCenter().removeObserverToken(t);
+        }
+        std::vector<std::pair<std::string, bool>> all() {
+            std::lock_guard<std::mutex> lock(mutex);
+            return posts;
+        }
+        std::mutex mutex;
+        std::vector<std::pair<std::string, bool>> posts;  // name, had an object
+        std::vector<platform::NotificationCenter::Token> tokens;
+    };
+
+    std::string packageDir_;
+    std::mutex cloudMutex_;
+    std::vector<std::vector<std::string>> cloudQueries_;
+};
