@@ -2,6 +2,8 @@
 
 #include "UIKitPageTest.h"
 #include "app/numbers/FormatPhoneNumber.h"
+#include "app/numbers/SmartDailerSettingModel.h"
+#include "platform/telephony/Telephony.h"
 #include "app/uikit/AlertWithTextInputViewHandler.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ShowAlertViewInfo.h"
@@ -119,6 +121,13 @@ TEST_F(AlertHandlerTest, ATapFirstRunsTheBlocksOnceAndTheLaterDismissalNothing) 
 }
 
 TEST_F(AlertHandlerTest, TextInputShowsDigitsFormattedAndHandsOkTheTextAsTyped) {
+    // A Chinese SIM, for which numbers are grouped.
+    platform::Carrier carrier;
+    carrier.mobileCountryCode = "460";
+    carrier.mobileNetworkCode = "00";
+    platform::Telephony::setCarrier(carrier);
+    SmartDailerSettingModel::resetChinaSimCacheForTesting();
+    ASSERT_EQ("138-1234-5678", FormatPhoneNumber::formatPhoneNumber("13812345678"));
     std::string got;
     int cancels = 0;
     AlertWithTextInputViewHandler::showAlertWithTextFieldView(
@@ -140,6 +149,8 @@ TEST_F(AlertHandlerTest, TextInputShowsDigitsFormattedAndHandsOkTheTextAsTyped) 
     AlertWithTextInputViewHandler::showAlertWithTextFieldView("Edit", "", "1", "Call", nullptr, [&] { ++cancels; });
     EventInjector::tapAlertButton(platform::L("Cancel"));
     EXPECT_EQ(1, cancels);  // not again on the dismissal
+    platform::Telephony::setCarrier(std::nullopt);
+    SmartDailerSettingModel::resetChinaSimCacheForTesting();
 }
 
 TEST_F(AlertHandlerTest, AReplacedTextInputAlertsButtonsReachNoHandler) {
