@@ -26,6 +26,10 @@ TextField::TextField(const Rect& frame) : View(frame) {
     setOpaque(false);
 }
 
+TextField::~TextField() {
+    if (editing_) Keyboard::shared().hide();
+}
+
 std::string TextField::describeContent() const {
     std::string s = "text=\"" + (secure_ ? bullets(text::utf16Length(text_)) : text_) + "\"";
     if (!placeholder_.empty()) s += " placeholder=\"" + placeholder_ + "\"";

@@ -36,6 +36,8 @@ class TextField : public View, public TextInput {
 public:
     TextField();
     explicit TextField(const Rect& frame);
+    // A field destroyed while editing puts the keyboard down.
+    ~TextField() override;
     std::string className() const override { return "TextField"; }
     std::string describeContent() const override;
 

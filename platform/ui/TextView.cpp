@@ -8,6 +8,10 @@
 
 namespace platform {
 
+TextView::~TextView() {
+    if (editing_) Keyboard::shared().hide();
+}
+
 void TextView::setText(const std::string& text) {
     text_ = text;
     selection_ = {text::utf16Length(text_), 0};
@@ -59,11 +63,13 @@ bool TextView::resignFirstResponder() {
 }
 
 void TextView::didBecomeFirstResponder() {
+    editing_ = true;
     Keyboard::shared().show(keyboardType_);
     if (auto d = textDelegate()) d->textViewDidBeginEditing(*this);
 }
 
 void TextView::didResignFirstResponder() {
+    editing_ = false;
     Keyboard::shared().hide();
     if (auto d = textDelegate()) d->textViewDidEndEditing(*this);
 }

@@ -26,6 +26,8 @@ public:
 class TextView : public ScrollView, public TextInput {
 public:
     using ScrollView::ScrollView;
+    // A view destroyed while editing puts the keyboard down.
+    ~TextView() override;
     std::string className() const override { return "TextView"; }
     std::string describeContent() const override { return "text=\"" + text_ + "\""; }
 
@@ -68,7 +70,7 @@ private:
     void updateContentSize();
     std::string text_;
     TextStyle style_;
-    bool editable_ = true;
+    bool editable_ = true, editing_ = false;
     KeyboardType keyboardType_ = KeyboardType::Default;
     text::Range selection_;
     std::weak_ptr<TextViewDelegate> textDelegate_;

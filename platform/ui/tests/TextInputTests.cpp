@@ -122,6 +122,8 @@ TEST_F(TextInputTest, DestroyedFirstResponderLeavesNoDanglingFocus) {
         a->removeFromSuperview();
     }
     EXPECT_EQ(nullptr, Responder::currentFirstResponder());
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    EXPECT_EQ("KeyboardDidHideNotification", notes.back());
     EXPECT_FALSE(EventInjector::typeText("1"));
 }
 
