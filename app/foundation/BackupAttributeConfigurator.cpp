@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/foundation/DeviceAdditions.h"
+#include "app/foundation/SystemVersion.h"
 #include "platform/foundation/BackupMarks.h"
 #include "platform/foundation/Files.h"
 

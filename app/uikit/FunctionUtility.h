@@ -62,7 +62,9 @@ public:
     static ImagePtr getGradientImageFromStartColorEndColorForSize(const platform::Color& start,
                                                                   const platform::Color& end,
                                                                   const platform::Size& size);
-    static ImagePtr imageWithResizeScaledToSize(const ImagePtr& image, const platform::Size& size);
+    // The image redrawn to fill that size in points, at the image's scale; null in (or an
+    // empty size), null out.
+    static ImagePtr imageWithResize(const ImagePtr& image, platform::Size size);
     // The image redrawn once into a bitmap of its size times its scale (a decoded copy that
     // draws fast); null in, null out.
     static ImagePtr captureImage(const ImagePtr& image);

@@ -108,9 +108,9 @@ FunctionUtility::ImagePtr FunctionUtility::getGradientImageFromStartColorEndColo
     });
 }
 
-FunctionUtility::ImagePtr FunctionUtility::imageWithResizeScaledToSize(const ImagePtr& image, const Size& size) {
-    if (!image) return nullptr;
-    return drawImage(size, false, 1,
+FunctionUtility::ImagePtr FunctionUtility::imageWithResize(const ImagePtr& image, Size size) {
+    if (!image || size.width <= 0 || size.height <= 0) return nullptr;
+    return drawImage(size, false, image->scale(),
                      [&](GraphicsContext& ctx) { ctx.drawImage(*image, {0, 0, size.width, size.height}); });
 }
 
