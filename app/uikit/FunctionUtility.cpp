@@ -13,6 +13,8 @@
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/NetworkUtility.h"
 #include "app/net/Reachability.h"
+#include "app/uikit/DefaultUIAlertViewHandler.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Device.h"
@@ -24,6 +26,9 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpMessage.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Pasteboard.h"
 
 using platform::Files;
 using platform::Value;
@@ -47,7 +52,36 @@ Registry& registry() {
     return r;
 }
 
-FunctionUtility::Seams seams() { return FunctionUtility::currentSeams(); }
+// The seams as set, with the application's own defaults where none was set.
+FunctionUtility::Seams seams() {
+    FunctionUtility::Seams s = FunctionUtility::currentSeams();
+    if (!s.pushPage)
+        s.pushPage = [](const FunctionUtility::Page& page) {
+            if (auto nav = ZuviDialerAppDelegate::naviController()) nav->pushViewController(page, true);
+        };
+    if (!s.showAlert)
+        s.showAlert = [](const FunctionUtility::Text& title, const FunctionUtility::Text& message,
+                         const FunctionUtility::Text& cancel, const FunctionUtility::Text& ok,
+                         std::function<void()> okAction) {
+            if (!cancel && !ok && !okAction)
+                DefaultUIAlertViewHandler::showAlertView(title, message);
+            else
+                DefaultUIAlertViewHandler::showAlertView(title, message, cancel, ok, std::move(okAction));
+        };
+    if (!s.setPasteboardString)
+        s.setPasteboardString = [](const std::string& text) { platform::Pasteboard::general().setString(text); };
+    if (!s.openURL) s.openURL = [](const std::string& url) { return platform::Application::sharedApplication().openURL(url); };
+    if (!s.activeNavigationController)
+        s.activeNavigationController = [] { return FunctionUtility::Page(ZuviDialerAppDelegate::naviController()); };
+    if (!s.activePageNames)
+        s.activePageNames = [] {
+            std::vector<std::string> names;
+            if (auto nav = ZuviDialerAppDelegate::naviController())
+                for (const auto& page : nav->viewControllers()) names.push_back(page->className());
+            return names;
+        };
+    return s;
+}
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

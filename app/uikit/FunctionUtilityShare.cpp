@@ -7,7 +7,11 @@
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
+#include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/FunctionUtility.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Text.h"
@@ -114,7 +118,10 @@ bool FunctionUtility::shareSMSAndNeedDefaultAndMessageAndNumberAndFromWhere(cons
         std::string url = shortened;
         if (needDefault && url == link) url = AppConfiguration::smsFallbackLink();
         Page page;
-        if (auto active = currentSeams().activeNavigationController) page = active();
+        if (auto active = currentSeams().activeNavigationController)
+            page = active();
+        else
+            page = ZuviDialerAppDelegate::naviController();
         ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBy(number, message + url, page);
         recordShare("EV_VOIP_SHARE_SINGLE_SMS", fromWhere);
     });
@@ -131,8 +138,14 @@ bool FunctionUtility::sharePasteboardAndNeedDefaultAndFromWhere(const std::strin
         if (!code) return;  // signed out meanwhile
         const std::string text = formatObjects(localized("voip_copy_share_message"), {*code, url});
         const Seams seams = currentSeams();
-        if (seams.setPasteboardString) seams.setPasteboardString(text);
-        if (seams.showAlert) seams.showAlert(localized("voip_copy_success"), std::nullopt, std::nullopt, std::nullopt, nullptr);
+        if (seams.setPasteboardString)
+            seams.setPasteboardString(text);
+        else
+            platform::Pasteboard::general().setString(text);
+        if (seams.showAlert)
+            seams.showAlert(localized("voip_copy_success"), std::nullopt, std::nullopt, std::nullopt, nullptr);
+        else
+            DefaultUIAlertViewHandler::showAlertView(localized("voip_copy_success"), std::nullopt);
         recordShare("EV_VOIP_SHARE_SINGLE_COPY", fromWhere);
     });
     return true;

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/ui/AlertView.h"
+
 namespace {
 std::mutex gMutex;
 ComposerAlert::Presenter gPresenter;
@@ -15,7 +17,14 @@ void ComposerAlert::show(const std::string& title, const std::string& buttonTitl
         gShown.push_back(title);
         presenter = gPresenter;
     }
-    if (presenter) presenter(title, buttonTitle);
+    if (presenter) {
+        presenter(title, buttonTitle);
+        return;
+    }
+    // The system alert: the title, no message, no delegate, one button.
+    auto alert = std::make_shared<platform::AlertView>(title, "", std::weak_ptr<platform::AlertViewDelegate>(),
+                                                       buttonTitle, std::vector<std::string>{});
+    alert->show();
 }
 
 void ComposerAlert::setPresenter(Presenter presenter) {

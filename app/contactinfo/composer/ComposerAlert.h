@@ -1,7 +1,7 @@
 #pragma once
-// The one alert the composers raise themselves, when the device cannot send: a title and
-// one button. The shell points it at the platform's alert view; until then it is only
-// recorded (tests read it back).
+// The one alert the composers raise themselves, when the device cannot send: a system
+// alert with a title and one button. Every alert shown is also recorded (tests read it
+// back); a presenter, when set, shows it instead of the system alert.
 #include <functional>
 #include <string>
 #include <vector>
