@@ -9,6 +9,7 @@
 
 #include "app/net/Reachability.h"
 #include "app/voip/EdgeSelectPara.h"
+#include "app/voip/VoipUtils.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -71,11 +72,6 @@ std::vector<std::string>& EdgeSelector::backupHosts() {
 std::function<void(const std::string&)>& EdgeSelector::systemLog() {
     static std::function<void(const std::string&)> log = [](const std::string& line) { std::cerr << line << '\n'; };
     return log;
-}
-
-std::function<bool()>& EdgeSelector::isInChina() {
-    static std::function<bool()> f = [] { return true; };
-    return f;
 }
 
 EdgeSelector::EdgeSelector() : rng_(std::random_device{}()), alive_(std::make_shared<bool>(true)) {
@@ -298,7 +294,7 @@ void EdgeSelector::timeUpForBestEdgeCheck() {
         if (a->backCount() != b->backCount()) return a->backCount() > b->backCount();
         return a->averLatency() < b->averLatency();
     });
-    appendLog(format("edge select is internalRoaming: %d\n", isInChina()() ? 0 : 1), false);
+    appendLog(format("edge select is internalRoaming: %d\n", VoipUtils::isInChina()() ? 0 : 1), false);
     for (auto& p : sorted) {
         appendLog(format("edge test result: addr:%s, latency%.5f, failed%d\n", p->host.c_str(), p->averLatency(),
                          5 - p->backCount()));

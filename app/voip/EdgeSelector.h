@@ -34,8 +34,6 @@ public:
     static std::vector<std::string>& backupHosts();
     // Where system-log lines go; stderr unless replaced.
     static std::function<void(const std::string&)>& systemLog();
-    // Whether the phone is in mainland China (the foundation's answer, when it lands).
-    static std::function<bool()>& isInChina();
 
     EdgeSelector();
     ~EdgeSelector();

@@ -164,6 +164,8 @@ belle_sip_stack_t* SipQueue::stack() const { return state_->stack; }
 void SipQueue::holdWork() { detail::beginWork(); }
 void SipQueue::releaseWork() { detail::endWork(); }
 
+std::string sipStackVersion() { return belle_sip_version_to_string(); }
+
 std::string makeRandomUuid() {
     unsigned char b[16];
     std::random_device rd;

@@ -51,6 +51,9 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// The SIP stack's version text.
+std::string sipStackVersion();
+
 // A random version-4 UUID in its text form ("xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx").
 std::string makeRandomUuid();
 
