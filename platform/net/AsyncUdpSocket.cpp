@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -43,6 +44,17 @@ public:
     }
     // A send happened: count work until the poller has looked once more.
     void kick() { wake(true); }
+    // Returns once the poller has come out of a wait that began before the call, so
+    // that it holds no socket that was closed for it beforehand (a socket waited on
+    // stays bound until the wait ends).
+    void sync() {
+        std::unique_lock<std::mutex> lock(cycleMutex_);
+        const uint64_t target = cycle_ + 1;
+        lock.unlock();
+        wake(false);
+        lock.lock();
+        cycleCv_.wait(lock, [&] { return cycle_ >= target; });
+    }
 
 private:
     Poller() {
@@ -73,21 +85,45 @@ private:
             std::vector<pollfd> fds;
             fds.push_back({pipe_[0], POLLIN, 0});
             for (auto& s : live) fds.push_back({s->socket.fd(), POLLIN, 0});
-            if (poll(fds.data(), fds.size(), -1) < 0) continue;
+            int polled = poll(fds.data(), fds.size(), -1);
             int kicks = 0;
-            if (fds[0].revents & POLLIN) {
+            if (polled > 0 && (fds[0].revents & POLLIN)) {
                 char buf[64];
                 ssize_t n;
                 while ((n = read(pipe_[0], buf, sizeof buf)) > 0) {
                     for (ssize_t i = 0; i < n; ++i) kicks += buf[i] == 'k';
                 }
             }
-            // After a kick look at every socket, not only those poll saw ready.
-            for (size_t i = 1; i < fds.size(); ++i) {
-                if (kicks > 0 || (fds[i].revents & POLLIN)) drain(live[i - 1]);
+            // Counted after the pipe is read: a wake written before this point has
+            // been seen, one written after it wakes the next wait.
+            {
+                std::lock_guard<std::mutex> lock(cycleMutex_);
+                ++cycle_;
+            }
+            cycleCv_.notify_all();
+            if (polled < 0) continue;
+            if (kicks > 0) {
+                // After a kick look at every receiving socket as of now, including
+                // those added since this wait began.
+                for (auto& s : receivingNow()) drain(s);
+            } else {
+                for (size_t i = 1; i < fds.size(); ++i) {
+                    if (fds[i].revents & POLLIN) drain(live[i - 1]);
+                }
             }
             for (int i = 0; i < kicks; ++i) detail::endWork();
         }
+    }
+    std::vector<std::shared_ptr<AsyncUdpSocket::State>> receivingNow() {
+        std::vector<std::shared_ptr<AsyncUdpSocket::State>> out;
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& w : states_) {
+            if (auto s = w.lock()) {
+                std::lock_guard<std::mutex> l(s->mutex);
+                if (!s->closed && s->receiving) out.push_back(s);
+            }
+        }
+        return out;
     }
     static void drain(const std::shared_ptr<AsyncUdpSocket::State>& s) {
         for (;;) {
@@ -115,6 +151,9 @@ private:
     }
     int pipe_[2] = {-1, -1};
     std::mutex mutex_;
+    std::mutex cycleMutex_;
+    std::condition_variable cycleCv_;
+    uint64_t cycle_ = 0;
     std::vector<std::weak_ptr<AsyncUdpSocket::State>> states_;
 };
 
@@ -186,9 +225,15 @@ void AsyncUdpSocket::failSend(long tag) {
 }
 
 void AsyncUdpSocket::close() {
+    bool wasReceiving;
+    {
+        std::lock_guard<std::mutex> l(state_->mutex);
+        wasReceiving = state_->receiving;
+        state_->closed = true;
+        state_->receiving = false;
+    }
+    if (wasReceiving) Poller::instance().sync();
     std::lock_guard<std::mutex> l(state_->mutex);
-    state_->closed = true;
-    state_->receiving = false;
     state_->socket.close();
 }
 
