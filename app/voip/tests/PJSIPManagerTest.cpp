@@ -29,7 +29,7 @@ protected:
         TempDeviceTest::SetUp();
         platform::Clock::install(std::make_shared<platform::FakeClock>());
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
-        EdgeSelector::systemLog() = [](const std::string& l) { if (getenv("EDGE_DEBUG")) fprintf(stderr, "%s\n", l.c_str()); };
+        EdgeSelector::systemLog() = [](const std::string&) {};
         EdgeSelector::resetInstance();
         auto d = platform::UserDefaults::standard();
         d->setObjectForKey(Value(true), "ZUVI_USER_HAS_LOGIN");
