@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "app/foundation/database/LabelDataModel.h"
+#include "app/foundation/LabelDataModel.h"
 #include "app/foundation/database/WhereDataModel.h"
 
 struct sqlite3;

@@ -148,9 +148,9 @@ std::string DataBaseModel::getOrderByCause(const std::vector<LabelDataModel>& it
     std::string text;
     for (const auto& item : items) {
         // Only the listed columns and the two directions are written.
-        if (!isExistsGroupByKey(item.labelKey) || !isDirection(item.labelValue)) continue;
+        if (!item.labelKey || !isExistsGroupByKey(*item.labelKey) || !isDirection(item.labelValue)) continue;
         if (text.empty()) text = "order by ";
-        text += item.labelKey + " " + item.labelValue.stringValue() + ",";
+        text += *item.labelKey + " " + item.labelValue.stringValue() + ",";
     }
     if (text.size() > 1) {
         text.pop_back();

@@ -1,0 +1,76 @@
+#pragma once
+// A fresh device with a granted address book, CONTACT_ACCESSIBILITY on and the number
+// core set up for a Chinese SIM. Header-only, for this folder's tests.
+#include <gtest/gtest.h>
+
+#include "app/contacts/ZVAddressBookWrapper.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/database/DataBaseModel.h"
+#include "app/numbers/MagicUltis.h"
+#include "app/numbers/PhoneNumber.h"
+#include "app/numbers/SmartDailerSettingModel.h"
+#include "app/uikit/ZVDialerResourceManager.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/foundation/testing/TempDevice.h"
+#include "platform/telephony/Telephony.h"
+#include "tallis/number/Option.h"
+#include "tallis/number/PhoneNumberCache.h"
+
+namespace ab = platform::ab;
+
+class ContactTest : public TempDeviceTest {
+protected:
+    void SetUp() override {
+        TempDeviceTest::SetUp();
+        ZVAddressBookWrapper::resetForTesting();
+        ZVDialerResourceManager::resetSharedManager();
+        ab::AddressBookDevice::reset();
+        ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Authorized);
+        platform::Device::setPreferredLanguages({"en"});
+        UserDefaultsManager::setObjectForKey(platform::Value(true), "CONTACT_ACCESSIBILITY");
+        tallis::Option::getInstance()->getInstancePointer()->resetForTesting();
+        tallis::clearPhoneNumberCache();
+        platform::Carrier carrier;
+        carrier.mobileCountryCode = "460";
+        carrier.mobileNetworkCode = "00";
+        platform::Telephony::setCarrier(carrier);
+        PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
+                                                                                            false);
+    }
+    void TearDown() override {
+        SmartDailerSettingModel::waitForRenormalisation();
+        ASSERT_TRUE(platform::pumpUntilIdle());
+        ZVAddressBookWrapper::resetForTesting();
+        ZVDialerResourceManager::resetSharedManager();
+        DataBaseModel::resetSharedInstance();
+        MagicUltis::instance()->clearCache();
+        platform::Telephony::resetToDefaults();
+        ab::AddressBookDevice::reset();
+        platform::Clock::install(nullptr);
+        TempDeviceTest::TearDown();
+    }
+
+    using Entries = std::vector<std::pair<std::optional<std::string>, platform::Value>>;
+    static ab::MultiValue multi(const Entries& entries) {
+        ab::MultiValue values;
+        for (const auto& [label, value] : entries) values.add(value, label);
+        return values;
+    }
+    // Saves a person made by `fill` through another application's reference.
+    static ab::RecordID addPerson(const std::function<void(ab::Person&)>& fill) {
+        auto book = ab::AddressBookDevice::outsideBook();
+        auto person = ab::Person::create();
+        fill(*person);
+        EXPECT_TRUE(book->addRecord(person));
+        EXPECT_TRUE(book->save());
+        return person->recordID();
+    }
+    static ab::RecordID addNamed(const std::string& first, const Entries& phones = {}) {
+        return addPerson([&](ab::Person& p) {
+            if (!first.empty()) p.setText(ab::kPersonFirstNameProperty, first);
+            if (!phones.empty()) p.setMultiValue(ab::kPersonPhoneProperty, multi(phones));
+        });
+    }
+};

@@ -1,0 +1,234 @@
+#include "app/search/TallisEngine.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "app/foundation/NativeTextConversions.h"
+#include "app/numbers/SmartDailerSettingModel.h"
+#include "app/search/CallCountModel.h"
+#include "app/search/CallLogDBA.h"
+#include "app/search/CityGroupModel.h"
+#include "app/search/CityNumberSourceAdapter.h"
+#include "app/search/SearchItemModel.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "tallis/search/CharTables.h"
+#include "tallis/search/ContactEngine.h"
+
+namespace {
+
+// The queue-specific key that marks the engine queues; its value is the queue's label.
+const char kEngineQueueKey = 0;
+constexpr const char* kEngineQueueLabel = "com.zuvi.dialer.searchengine";
+
+std::u16string toU16(const TallisEngine::Text& text) { return convertNSStringToU16String(text); }
+
+}  // namespace
+
+std::shared_ptr<TallisEngine> TallisEngine::instance() {
+    // Kept for the life of the process and never destroyed, so that no exit-time
+    // destructor waits on the engine queue.
+    static const std::shared_ptr<TallisEngine>* shared = new std::shared_ptr<TallisEngine>([] {
+        auto engine = std::make_shared<TallisEngine>();
+        // A new SIM operator would rename the city groups; the engine keeps them.
+        std::weak_ptr<TallisEngine> weak = engine;
+        platform::NotificationCenter::defaultCenter().addObserver(
+            engine.get(), N_CARRIER_CHANGED, nullptr, [weak](const platform::Notification&) {
+                if (auto self = weak.lock()) self->clearCityGroups();
+            });
+        return engine;
+    }());
+    return *shared;
+}
+
+TallisEngine::TallisEngine(std::shared_ptr<tallis::ICityNumberSource> numbers)
+    : searchEngineOperationqueue_(platform::Queue::serial(kEngineQueueLabel)) {
+    searchEngineOperationqueue_->setSpecific(&kEngineQueueKey, std::make_shared<std::string>(kEngineQueueLabel));
+    if (!numbers) numbers = std::make_shared<CityNumberSourceAdapter>();
+    searchEngine = std::make_unique<tallis::ContactEngine>(0, std::move(numbers));
+}
+
+TallisEngine::~TallisEngine() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // Queued writes still reach the engine before it goes.
+    if (searchEngineOperationqueue_) searchEngineOperationqueue_->sync([] {});
+}
+
+bool TallisEngine::isOnEngineQueue() const {
+    return searchEngineOperationqueue_ && searchEngineOperationqueue_->isCurrent();
+}
+
+void TallisEngine::excuteOperateEngine(Block block) {
+    if (!block) return;
+    if (!searchEngineOperationqueue_ || isOnEngineQueue()) {
+        block();
+        return;
+    }
+    searchEngineOperationqueue_->async(std::move(block));
+}
+
+void TallisEngine::excuteQueryEngine(const Block& block) {
+    if (!block) return;
+    if (!searchEngineOperationqueue_ || isOnEngineQueue()) {
+        block();
+        return;
+    }
+    searchEngineOperationqueue_->sync([&block] {
+        try {
+            block();
+        } catch (const std::exception&) {
+            // Dropped: the query answers what it had filled so far.
+        }
+    });
+}
+
+// ---- contacts ----
+
+void TallisEngine::addContactToEngineFullNameHasNumber(int32_t personID, const Text& fullName, bool hasNumber) {
+    excuteOperateEngine([this, personID, name = toU16(fullName), hasNumber] {
+        searchEngine->addContact(personID, name, 0, 0, true, hasNumber);
+    });
+}
+
+void TallisEngine::initContactToEngineFullNameHasNumber(int32_t personID, const Text& fullName, bool hasNumber) {
+    searchEngine->addContact(personID, toU16(fullName), 0, 0, true, hasNumber);
+}
+
+void TallisEngine::updateContactToEngineFullNameHasNumber(int32_t personID, const Text& fullName, bool hasNumber) {
+    excuteOperateEngine([this, personID, name = toU16(fullName), hasNumber] {
+        const int weight = calcuWeightByPersonID(personID);
+        searchEngine->updateContact(personID, name, weight, 0, true, hasNumber);
+    });
+}
+
+void TallisEngine::deleteContactByPersonID(int32_t personID) {
+    excuteOperateEngine([this, personID] { searchEngine->deleteContact(personID); });
+}
+
+void TallisEngine::changeCacheContractPersonIDFullNameHasNumber(int kind, int32_t personID, const Text& fullName,
+                                                                bool hasNumber) {
+    switch (kind) {
+    case 0:
+        addContactToEngineFullNameHasNumber(personID, fullName, hasNumber);
+        break;
+    case 1:
+        updateContactToEngineFullNameHasNumber(personID, fullName, hasNumber);
+        break;
+    case 2:
+        deleteContactByPersonID(personID);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- numbers ----
+
+void TallisEngine::addNumberToContactWithNumberWithPhoneID(int32_t contactID, const Text& number, int32_t phoneID) {
+    excuteOperateEngine([this, contactID, phone = toU16(number), phoneID] {
+        searchEngine->addNumber(phoneID, contactID, phone);
+    });
+}
+
+void TallisEngine::initNumberToContactWithNumberWithPhoneID(int32_t contactID, const Text& number, int32_t phoneID) {
+    addNumberToContactWithNumberWithPhoneID(contactID, number, phoneID);
+}
+
+void TallisEngine::deleteNumberToContactContactIDPhoneID(const Text& number, int32_t contactID, int32_t phoneID) {
+    excuteOperateEngine([this, contactID, phone = toU16(number), phoneID] {
+        searchEngine->deleteNumber(phoneID, contactID, phone);
+    });
+}
+
+int32_t TallisEngine::queryNumberToContactWithLength(const Text& number, int length) {
+    const std::u16string phone = toU16(number);
+    std::vector<long> ids;
+    excuteQueryEngine([&] { searchEngine->queryNumber(phone, length, ids); });
+    return ids.empty() ? -1 : static_cast<int32_t>(ids.front());
+}
+
+int32_t TallisEngine::queryNumberToContact(const Text& number) { return queryNumberToContactWithLength(number, 7); }
+
+// ---- weights ----
+
+void TallisEngine::updateContactsWeights(const std::vector<std::shared_ptr<CallCountModel>>& counts) {
+    for (const auto& count : counts)
+        if (count) updateContactWeightToEngineWeight(count->personID, calcuWeight(count));
+}
+
+int TallisEngine::calcuWeight(const std::shared_ptr<CallCountModel>& count) const {
+    if (!count || count->callCount <= 0) return 0;
+    const int now = static_cast<int>(platform::Clock::now());
+    const int days = (now - count->callTime) / 86400;
+    return days < 60 ? count->callCount + (60 - days) : count->callCount;
+}
+
+int TallisEngine::calcuWeightByPersonID(int32_t personID) const {
+    return calcuWeight(CallLogDBA::callCountReturnByPersonID(personID));
+}
+
+void TallisEngine::updateContactWeightToEngineWeight(int32_t personID, int weight) {
+    excuteOperateEngine([this, personID, weight] {
+        tallis::IContactRecord* record = searchEngine->getContact(personID);
+        if (!record) return;
+        const std::u16string name = record->getName();
+        searchEngine->updateContact(personID, name, weight, record->getTag(), record->isEnabled(), record->hasNumber());
+    });
+}
+
+// ---- city groups ----
+
+std::vector<std::shared_ptr<CityGroupModel>> TallisEngine::getCityGroup() {
+    std::vector<tallis::CityResult> records;
+    std::vector<tallis::CityResult*> ordered;  // the engine orders the slots, not the records
+    // The count and the fill share one queue turn, so no group comes or goes between them.
+    excuteQueryEngine([&] {
+        const int count = std::max(0, searchEngine->getCityGroupCount());
+        records.resize(static_cast<size_t>(count));
+        ordered.clear();
+        for (auto& record : records) ordered.push_back(&record);
+        searchEngine->getCityGroups(ordered.data(), count);
+    });
+    std::vector<std::shared_ptr<CityGroupModel>> groups;
+    groups.reserve(ordered.size() + 1);
+    for (const auto* record : ordered) {
+        auto group = std::make_shared<CityGroupModel>();
+        group->setCityName(convertU16StringToNSString(record->name16()));
+        std::vector<int32_t> ids;
+        for (long id : record->contacts()) ids.push_back(static_cast<int32_t>(id));
+        group->setContactIDs(std::move(ids));
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+void TallisEngine::clearCityGroups() {}
+
+// ---- names ----
+
+std::vector<std::shared_ptr<SearchItemModel>> TallisEngine::queryByContractNameHasNumber(const Text& keyword,
+                                                                                        bool hasNumber) {
+    // Folded with the engine's own table, so keywords and keys fold alike and the
+    // highlighted ranges stay in the name's units.
+    std::u16string key = toU16(keyword);
+    for (auto& c : key) c = tallis::toLowerCase(c);
+    std::vector<tallis::ISearchResult*> results;
+    excuteQueryEngine([&] { searchEngine->queryContact(key, results, true, hasNumber); });
+    std::vector<std::shared_ptr<SearchItemModel>> items;
+    items.reserve(results.size());
+    for (const auto* result : results) {
+        auto item = std::make_shared<SearchItemModel>();
+        item->personID = static_cast<int32_t>(result->getId());
+        item->name = convertU16StringToNSString(result->getName());
+        for (int16_t value : result->getHits()) item->hitNameInfo.push_back(value);
+        items.push_back(std::move(item));
+    }
+    if (!results.empty()) ClearResultList(std::move(results));
+    return items;
+}
+
+void TallisEngine::ClearResultList(std::vector<tallis::ISearchResult*> list) {
+    for (auto* result : list) delete result;
+    list.clear();
+}

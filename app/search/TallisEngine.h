@@ -1,0 +1,96 @@
+#pragma once
+// The one object through which the application reaches the contact engine. It owns the
+// engine and the serial engine queue that is the engine's only guard: writes are queued
+// in the order they are made, queries wait for them, and both run at once when the
+// caller already runs on the engine queue, so engine work can nest.
+//
+// Contacts and numbers come from the contact cache, weights from the call history, the
+// city groups go to the contact list and the name matches to the searchers. When the
+// SIM operator changes (N_CARRIER_CHANGED), clearCityGroups is called.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CallCountModel;
+class CityGroupModel;
+class SearchItemModel;
+
+namespace platform {
+class Queue;
+}
+namespace tallis {
+class ContactEngine;
+class ICityNumberSource;
+class ISearchResult;
+}  // namespace tallis
+
+class TallisEngine {
+public:
+    using Block = std::function<void()>;
+    using Text = std::optional<std::string>;
+
+    // The shared wrapper, made on first use and kept for the life of the process.
+    static std::shared_ptr<TallisEngine> instance();
+
+    // A wrapper with its own engine and queue; the engine files numbers by city through
+    // `numbers` (the number core's adapter when null).
+    explicit TallisEngine(std::shared_ptr<tallis::ICityNumberSource> numbers = nullptr);
+    ~TallisEngine();
+    TallisEngine(const TallisEngine&) = delete;
+    TallisEngine& operator=(const TallisEngine&) = delete;
+
+    // Engine writes: run at once on the engine queue, else queued and returned at once.
+    void excuteOperateEngine(Block block);
+    // Engine queries: run at once on the engine queue, else run on it and waited for.
+    // An exception thrown by the block is caught and dropped.
+    void excuteQueryEngine(const Block& block);
+    bool isOnEngineQueue() const;
+
+    // Contacts. initContactToEngine… touches the engine directly: only from a block that
+    // runs on the engine queue.
+    void addContactToEngineFullNameHasNumber(int32_t personID, const Text& fullName, bool hasNumber);
+    void initContactToEngineFullNameHasNumber(int32_t personID, const Text& fullName, bool hasNumber);
+    void updateContactToEngineFullNameHasNumber(int32_t personID, const Text& fullName, bool hasNumber);
+    void deleteContactByPersonID(int32_t personID);
+    // kind 0 add, 1 update, 2 delete; any other kind does nothing.
+    void changeCacheContractPersonIDFullNameHasNumber(int kind, int32_t personID, const Text& fullName,
+                                                      bool hasNumber);
+
+    // Numbers, keyed by phone id.
+    void addNumberToContactWithNumberWithPhoneID(int32_t contactID, const Text& number, int32_t phoneID);
+    void initNumberToContactWithNumberWithPhoneID(int32_t contactID, const Text& number, int32_t phoneID);
+    void deleteNumberToContactContactIDPhoneID(const Text& number, int32_t contactID, int32_t phoneID);
+    // The contact of the earliest-added number matching the number's last `length`
+    // digits; −1 when none does.
+    int32_t queryNumberToContactWithLength(const Text& number, int length);
+    int32_t queryNumberToContact(const Text& number);
+
+    // Weights from the call history: count + (60 − days since the newest call) within
+    // 60 days, count after that, 0 without calls.
+    void updateContactsWeights(const std::vector<std::shared_ptr<CallCountModel>>& counts);
+    int calcuWeight(const std::shared_ptr<CallCountModel>& count) const;
+    int calcuWeightByPersonID(int32_t personID) const;
+    void updateContactWeightToEngineWeight(int32_t personID, int weight);
+
+    // One model per city group of the engine, in the engine's order.
+    std::vector<std::shared_ptr<CityGroupModel>> getCityGroup();
+    // Nothing to do: the groups keep the names they got when their numbers were filed.
+    void clearCityGroups();
+
+    // The contacts whose names match the keyword, in the engine's order; with hasNumber
+    // only contacts that have a number.
+    std::vector<std::shared_ptr<SearchItemModel>> queryByContractNameHasNumber(const Text& keyword, bool hasNumber);
+    // Deletes every result of the list.
+    static void ClearResultList(std::vector<tallis::ISearchResult*> list);
+    // Despite the name: YES for a character that is neither a letter nor a digit (space,
+    // punctuation, symbols, CJK punctuation, full-width forms, Hangul) and NO for
+    // letters, digits and CJK ideographs. The searchers keep the characters that answer NO.
+    static bool isLetterOrDigit(int c);
+
+private:
+    std::shared_ptr<platform::Queue> searchEngineOperationqueue_;
+    std::unique_ptr<tallis::ContactEngine> searchEngine;
+};

@@ -1,0 +1,306 @@
+#include "platform/addressbook/AddressBook.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/addressbook/AddressBookStore.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/Thread.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Text.h"
+
+namespace platform::ab {
+
+namespace {
+
+std::atomic<int> gStatus{static_cast<int>(AuthorizationStatus::NotDetermined)};
+std::atomic<bool> gRequestAnswer{true};
+std::atomic<uint32_t> gNameFormat{0};
+
+struct LabelText {
+    const char* token;
+    const char* english;
+    const char* chinese;
+};
+
+constexpr LabelText kLabels[] = {
+    {kLabelHome, "home", "住宅"},
+    {kLabelWork, "work", "工作"},
+    {kLabelOther, "other", "其他"},
+    {kPhoneMobileLabel, "mobile", "手机"},
+    {kPhoneMainLabel, "main", "主要"},
+    {kPhoneIPhoneLabel, "iPhone", "iPhone"},
+    {kPhoneHomeFaxLabel, "home fax", "住宅传真"},
+    {kPhoneWorkFaxLabel, "work fax", "工作传真"},
+    {kPhonePagerLabel, "pager", "传呼"},
+    {kPersonAnniversaryLabel, "anniversary", "纪念日"},
+    {kPersonHomePageLabel, "homepage", "首页"},
+    {kPersonFatherLabel, "father", "父亲"},
+    {kPersonMotherLabel, "mother", "母亲"},
+    {kPersonSpouseLabel, "spouse", "配偶"},
+    {kPersonFriendLabel, "friend", "朋友"},
+};
+
+struct PropertyName {
+    PropertyID property;
+    const char* english;
+    const char* chinese;
+};
+
+constexpr PropertyName kPropertyNames[] = {
+    {kPersonFirstNameProperty, "First", "名字"},
+    {kPersonLastNameProperty, "Last", "姓氏"},
+    {kPersonMiddleNameProperty, "Middle", "中间名"},
+    {kPersonPrefixProperty, "Prefix", "前缀"},
+    {kPersonSuffixProperty, "Suffix", "后缀"},
+    {kPersonNicknameProperty, "Nickname", "昵称"},
+    {kPersonFirstNamePhoneticProperty, "Phonetic First Name", "名字拼音或音标"},
+    {kPersonLastNamePhoneticProperty, "Phonetic Last Name", "姓氏拼音或音标"},
+    {kPersonMiddleNamePhoneticProperty, "Phonetic Middle Name", "中间名拼音或音标"},
+    {kPersonOrganizationProperty, "Company", "公司"},
+    {kPersonDepartmentProperty, "Department", "部门"},
+    {kPersonJobTitleProperty, "Job Title", "职位"},
+    {kPersonEmailProperty, "Email", "电子邮件"},
+    {kPersonBirthdayProperty, "Birthday", "生日"},
+    {kPersonNoteProperty, "Notes", "备注"},
+    {kPersonCreationDateProperty, "Created", "创建日期"},
+    {kPersonModificationDateProperty, "Modified", "修改日期"},
+    {kPersonAddressProperty, "Address", "地址"},
+    {kPersonDateProperty, "Date", "日期"},
+    {kPersonPhoneProperty, "Phone", "电话"},
+    {kPersonInstantMessageProperty, "Instant Message", "即时信息"},
+    {kPersonURLProperty, "URL", "URL"},
+    {kPersonRelatedNamesProperty, "Related Names", "关联人"},
+    {kPersonSocialProfileProperty, "Social Profile", "个人资料"},
+};
+
+bool deviceSpeaksChinese() {
+    const auto languages = Device::preferredLanguages();
+    return !languages.empty() && text::startsWith(languages.front(), "zh");
+}
+
+std::string sortKey(const std::shared_ptr<Person>& person, PropertyID first, PropertyID second) {
+    return person->text(first).value_or("") + '\x1f' + person->text(second).value_or("");
+}
+
+}  // namespace
+
+bool accessAllowed(bool outside) {
+    return outside || gStatus.load() == static_cast<int>(AuthorizationStatus::Authorized);
+}
+
+struct AddressBook::Registration {
+    CallbackToken token;
+    std::weak_ptr<RunLoop> loop;
+    ChangeCallback callback;
+    std::atomic<bool> active{true};
+};
+
+std::shared_ptr<AddressBook> AddressBook::create(std::string* error) {
+    auto store = AddressBookStore::forCurrentDevice(error);
+    if (!store) return nullptr;
+    auto book = std::make_shared<AddressBook>(store, false);
+    store->addBook(book);
+    return book;
+}
+
+AuthorizationStatus AddressBook::authorizationStatus() { return static_cast<AuthorizationStatus>(gStatus.load()); }
+
+void AddressBook::requestAccess(std::function<void(bool granted)> completion) {
+    Thread::detach(
+        [completion = std::move(completion)] {
+            int expected = static_cast<int>(AuthorizationStatus::NotDetermined);
+            const auto answer = gRequestAnswer.load() ? AuthorizationStatus::Authorized : AuthorizationStatus::Denied;
+            gStatus.compare_exchange_strong(expected, static_cast<int>(answer));
+            if (completion) completion(authorizationStatus() == AuthorizationStatus::Authorized);
+        },
+        "addressbook.access");
+}
+
+CompositeNameFormat AddressBook::compositeNameFormat() { return static_cast<CompositeNameFormat>(gNameFormat.load()); }
+
+std::string AddressBook::localizedLabel(const std::string& label) {
+    const bool chinese = deviceSpeaksChinese();
+    for (const auto& row : kLabels)
+        if (label == row.token) return chinese ? row.chinese : row.english;
+    return label;
+}
+
+std::string AddressBook::localizedPropertyName(PropertyID property) {
+    const bool chinese = deviceSpeaksChinese();
+    for (const auto& row : kPropertyNames)
+        if (row.property == property) return chinese ? row.chinese : row.english;
+    return "";
+}
+
+AddressBook::AddressBook(std::shared_ptr<AddressBookStore> store, bool outside)
+    : store_(std::move(store)), outside_(outside), state_(std::make_shared<BookState>()) {
+    state_->outside = outside;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    store_->load(state_->people, state_->generation);
+}
+
+AddressBook::~AddressBook() {
+    std::lock_guard<std::mutex> lock(callbacksMutex_);
+    for (auto& registration : callbacks_) registration->active = false;
+}
+
+bool AddressBook::allowed() const { return accessAllowed(outside_); }
+
+void AddressBook::refreshIfClean() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    if (state_->dirty() || state_->generation == store_->generation()) return;
+    store_->load(state_->people, state_->generation);
+}
+
+std::vector<std::shared_ptr<Person>> AddressBook::allPeople() {
+    std::vector<std::shared_ptr<Person>> out;
+    if (!allowed()) return out;
+    refreshIfClean();
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    for (const auto& [id, data] : state_->people)
+        if (!state_->removed.count(id)) out.push_back(std::make_shared<Person>(state_, data));
+    return out;
+}
+
+std::vector<std::shared_ptr<Person>> AddressBook::allPeople(SortOrdering ordering) {
+    auto people = allPeople();
+    const bool byFirst = ordering == SortOrdering::ByFirstName;
+    const PropertyID first = byFirst ? kPersonFirstNameProperty : kPersonLastNameProperty;
+    const PropertyID second = byFirst ? kPersonLastNameProperty : kPersonFirstNameProperty;
+    std::vector<std::pair<std::string, std::shared_ptr<Person>>> keyed;
+    for (auto& person : people) keyed.emplace_back(sortKey(person, first, second), person);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    people.clear();
+    for (auto& [k, person] : keyed) people.push_back(std::move(person));
+    return people;
+}
+
+size_t AddressBook::personCount() { return allPeople().size(); }
+
+std::shared_ptr<Person> AddressBook::personWithRecordID(RecordID id) {
+    if (!allowed()) return nullptr;
+    refreshIfClean();
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    if (state_->removed.count(id)) return nullptr;
+    auto it = state_->people.find(id);
+    if (it == state_->people.end()) return nullptr;
+    return std::make_shared<Person>(state_, it->second);
+}
+
+bool AddressBook::addRecord(const std::shared_ptr<Person>& person) {
+    if (!person || !allowed() || person->book()) return false;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    if (person->data()->id != kInvalidRecordID) return false;
+    state_->added.push_back(person->data());
+    person->attach(state_);
+    return true;
+}
+
+bool AddressBook::removeRecord(const std::shared_ptr<Person>& person) {
+    if (!person || !allowed() || person->book() != state_) return false;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    const RecordID id = person->data()->id;
+    if (id == kInvalidRecordID) {
+        std::erase(state_->added, person->data());
+        return true;
+    }
+    if (!state_->people.count(id)) return false;
+    state_->removed.insert(id);
+    state_->changed.erase(id);
+    return true;
+}
+
+bool AddressBook::hasUnsavedChanges() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->dirty();
+}
+
+bool AddressBook::save(std::string* error) {
+    if (!allowed()) {
+        if (error) *error = "address-book access is not granted";
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        if (!state_->dirty()) return true;
+        std::vector<std::shared_ptr<PersonData>> changed;
+        for (RecordID id : state_->changed)
+            if (auto it = state_->people.find(id); it != state_->people.end()) changed.push_back(it->second);
+        if (!store_->commit(state_->added, changed, state_->removed, error)) return false;
+        for (const auto& person : state_->added) state_->people[person->id] = person;
+        for (RecordID id : state_->removed) state_->people.erase(id);
+        state_->added.clear();
+        state_->changed.clear();
+        state_->removed.clear();
+        state_->generation = store_->generation();
+    }
+    store_->notifyBooks(this);
+    return true;
+}
+
+void AddressBook::revert() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->added.clear();
+    state_->changed.clear();
+    state_->removed.clear();
+    store_->load(state_->people, state_->generation);
+}
+
+AddressBook::CallbackToken AddressBook::registerExternalChangeCallback(ChangeCallback callback) {
+    auto registration = std::make_shared<Registration>();
+    registration->loop = RunLoop::current();
+    registration->callback = std::move(callback);
+    std::lock_guard<std::mutex> lock(callbacksMutex_);
+    registration->token = nextToken_++;
+    callbacks_.push_back(registration);
+    return registration->token;
+}
+
+void AddressBook::unregisterExternalChangeCallback(CallbackToken token) {
+    std::lock_guard<std::mutex> lock(callbacksMutex_);
+    for (auto& registration : callbacks_)
+        if (registration->token == token) registration->active = false;
+    std::erase_if(callbacks_, [token](const auto& r) { return r->token == token; });
+}
+
+void AddressBook::storeChanged() {
+    std::vector<std::shared_ptr<Registration>> registrations;
+    {
+        std::lock_guard<std::mutex> lock(callbacksMutex_);
+        registrations = callbacks_;
+    }
+    std::weak_ptr<AddressBook> weakSelf = weak_from_this();
+    for (const auto& registration : registrations) {
+        auto loop = registration->loop.lock();
+        if (!loop) continue;
+        loop->perform([weakSelf, registration] {
+            auto self = weakSelf.lock();
+            if (!self || !registration->active) return;
+            self->refreshIfClean();
+            registration->callback();
+        });
+    }
+}
+
+void AddressBookDevice::setAuthorizationStatus(AuthorizationStatus status) { gStatus = static_cast<int>(status); }
+void AddressBookDevice::setRequestAnswer(bool grant) { gRequestAnswer = grant; }
+void AddressBookDevice::setCompositeNameFormat(CompositeNameFormat format) {
+    gNameFormat = static_cast<uint32_t>(format);
+}
+
+std::shared_ptr<AddressBook> AddressBookDevice::outsideBook() {
+    auto store = AddressBookStore::forCurrentDevice(nullptr);
+    if (!store) return nullptr;
+    auto book = std::make_shared<AddressBook>(store, true);
+    store->addBook(book);
+    return book;
+}
+
+void AddressBookDevice::reset() {
+    gStatus = static_cast<int>(AuthorizationStatus::NotDetermined);
+    gRequestAnswer = true;
+    gNameFormat = 0;
+}
+
+}  // namespace platform::ab

@@ -1,0 +1,104 @@
+#pragma once
+// A reference to the simulated phone's address book. Each reference has its own view:
+// edits made through it stay its own until save() writes them to the store (or
+// revert() drops them). A reference without unsaved changes follows the store.
+//
+// References are made, used and released on one thread, as the phone OS requires.
+// registerExternalChangeCallback runs the callback on the registering thread's run loop
+// whenever another reference saves or the device side edits the address book.
+//
+// Authorisation is live: while the status is not Authorized, every read answers nothing
+// (no people, no values) and every edit and save fails. The device side sets the status
+// and the answer to requestAccess (AddressBookDevice).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/addressbook/ABPerson.h"
+
+namespace platform::ab {
+
+enum class AuthorizationStatus : int { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3 };
+enum class SortOrdering : uint32_t { ByFirstName = 0, ByLastName = 1 };
+enum class CompositeNameFormat : uint32_t { FirstNameFirst = 0, LastNameFirst = 1 };
+
+class AddressBookStore;
+
+class AddressBook : public std::enable_shared_from_this<AddressBook> {
+public:
+    // A new reference on the address book of the current device folder; null when the
+    // store cannot be opened.
+    static std::shared_ptr<AddressBook> create(std::string* error = nullptr);
+
+    static AuthorizationStatus authorizationStatus();
+    // Asks for access. The completion runs on another thread with the answer; a status
+    // that is already settled is answered as it is.
+    static void requestAccess(std::function<void(bool granted)> completion);
+
+    static CompositeNameFormat compositeNameFormat();
+    // The display text of a label in the device language; the user's own labels stay
+    // as they are.
+    static std::string localizedLabel(const std::string& label);
+    // The display name of a property in the device language; "" for an unknown id.
+    static std::string localizedPropertyName(PropertyID property);
+
+    ~AddressBook();
+
+    // People in record-id order, or in the given sort order.
+    std::vector<std::shared_ptr<Person>> allPeople();
+    std::vector<std::shared_ptr<Person>> allPeople(SortOrdering ordering);
+    size_t personCount();
+    // Null for an unknown id (or without access).
+    std::shared_ptr<Person> personWithRecordID(RecordID id);
+
+    bool addRecord(const std::shared_ptr<Person>& person);
+    bool removeRecord(const std::shared_ptr<Person>& person);
+    bool hasUnsavedChanges();
+    // Writes this reference's changes; new people get their record ids. False (and
+    // nothing written) without access or when the store fails.
+    bool save(std::string* error = nullptr);
+    // Drops unsaved changes and reads the store again.
+    void revert();
+
+    using ChangeCallback = std::function<void()>;
+    using CallbackToken = uint64_t;
+    CallbackToken registerExternalChangeCallback(ChangeCallback callback);
+    void unregisterExternalChangeCallback(CallbackToken token);
+
+    // --- inside platform/addressbook ---
+    AddressBook(std::shared_ptr<AddressBookStore> store, bool outside);
+    bool isOutside() const { return outside_; }
+    // Another reference saved: follow the store and run the callbacks on their loops.
+    void storeChanged();
+
+private:
+    void refreshIfClean();
+    bool allowed() const;
+
+    const std::shared_ptr<AddressBookStore> store_;
+    const bool outside_;
+    std::shared_ptr<BookState> state_;
+    struct Registration;
+    std::mutex callbacksMutex_;
+    std::vector<std::shared_ptr<Registration>> callbacks_;
+    uint64_t nextToken_ = 1;
+};
+
+// The device side: what the phone's owner and other applications do.
+class AddressBookDevice {
+public:
+    static void setAuthorizationStatus(AuthorizationStatus status);
+    // What the user answers when the application asks for access (default: grant).
+    static void setRequestAnswer(bool grant);
+    static void setCompositeNameFormat(CompositeNameFormat format);
+    // A reference of another application: it edits whatever the authorisation of this
+    // one, and its saves are outside edits (callbacks of every reference run).
+    static std::shared_ptr<AddressBook> outsideBook();
+    // Status NotDetermined, request granted, first name first (tests).
+    static void reset();
+};
+
+}  // namespace platform::ab

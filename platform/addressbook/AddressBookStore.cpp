@@ -1,0 +1,225 @@
+#include "platform/addressbook/AddressBookStore.h"
+
+#include <sqlite3.h>
+
+#include "platform/addressbook/AddressBook.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace platform::ab {
+
+namespace {
+
+// Person and group ids come from AUTOINCREMENT keys, so a deleted id is never handed
+// out again. Sources and groups are kept for the group operations.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS person (id INTEGER PRIMARY KEY AUTOINCREMENT, creation REAL NOT NULL,"
+    " modification REAL NOT NULL, properties BLOB, image BLOB);"
+    "CREATE TABLE IF NOT EXISTS source (id INTEGER PRIMARY KEY AUTOINCREMENT, type INTEGER NOT NULL,"
+    " name TEXT);"
+    "CREATE TABLE IF NOT EXISTS person_group (id INTEGER PRIMARY KEY AUTOINCREMENT, source INTEGER,"
+    " name TEXT, creation REAL, modification REAL);"
+    "CREATE TABLE IF NOT EXISTS group_member (group_id INTEGER NOT NULL, person_id INTEGER NOT NULL,"
+    " PRIMARY KEY (group_id, person_id));";
+
+std::mutex gStoresMutex;
+std::map<std::string, std::weak_ptr<AddressBookStore>>& stores() {
+    static auto* map = new std::map<std::string, std::weak_ptr<AddressBookStore>>();
+    return *map;
+}
+
+void setError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// Property lists hold dates only between 1933 and 2069; birthdays stored without a year
+// lie in 1604. Dates are kept as numbers in a one-key dictionary instead.
+constexpr const char* kDateKey = "$date";
+
+Value encodeDates(const Value& value) {
+    switch (value.type()) {
+    case Value::Type::Date:
+        return Value(Value::Dictionary{{kDateKey, Value(value.dateValue())}});
+    case Value::Type::Array: {
+        Value::Array out;
+        for (const auto& item : value.arrayValue()) out.push_back(encodeDates(item));
+        return Value(std::move(out));
+    }
+    case Value::Type::Dictionary: {
+        Value::Dictionary out;
+        for (const auto& [key, item] : value.dictionaryValue()) out[key] = encodeDates(item);
+        return Value(std::move(out));
+    }
+    default:
+        return value;
+    }
+}
+
+Value decodeDates(const Value& value) {
+    switch (value.type()) {
+    case Value::Type::Array: {
+        Value::Array out;
+        for (const auto& item : value.arrayValue()) out.push_back(decodeDates(item));
+        return Value(std::move(out));
+    }
+    case Value::Type::Dictionary: {
+        const auto& dictionary = value.dictionaryValue();
+        if (dictionary.size() == 1 && value[kDateKey].isNumber()) return Value::date(value[kDateKey].doubleValue());
+        Value::Dictionary out;
+        for (const auto& [key, item] : dictionary) out[key] = decodeDates(item);
+        return Value(std::move(out));
+    }
+    default:
+        return value;
+    }
+}
+
+bool bindPerson(sqlite3_stmt* stmt, const PersonData& person) {
+    auto bytes = PropertyList::toBytes(encodeDates(Value(person.properties)), PropertyList::Format::Binary);
+    if (!bytes) return false;
+    sqlite3_bind_double(stmt, 1, person.creation);
+    sqlite3_bind_double(stmt, 2, person.modification);
+    sqlite3_bind_blob(stmt, 3, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
+    if (person.image)
+        sqlite3_bind_blob(stmt, 4, person.image->data(), static_cast<int>(person.image->size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_null(stmt, 4);
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<AddressBookStore> AddressBookStore::forCurrentDevice(std::string* error) {
+    const std::string folder = Files::join(Files::libraryDirectory(), "AddressBook");
+    const std::string path = Files::join(folder, "AddressBook.sqlite");
+    std::lock_guard<std::mutex> lock(gStoresMutex);
+    if (auto existing = stores()[path].lock()) return existing;
+    Files::createDirectories(folder);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        setError(error, std::string("cannot open the address book: ") + (db ? sqlite3_errmsg(db) : path));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 10000);
+    char* message = nullptr;
+    if (sqlite3_exec(db, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
+        setError(error, std::string("cannot create the address book: ") + (message ? message : ""));
+        sqlite3_free(message);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::shared_ptr<AddressBookStore> store(new AddressBookStore(db));
+    stores()[path] = store;
+    return store;
+}
+
+AddressBookStore::~AddressBookStore() { sqlite3_close(db_); }
+
+bool AddressBookStore::load(std::map<RecordID, std::shared_ptr<PersonData>>& people, uint64_t& generation) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    people.clear();
+    generation = generation_.load();
+    Statement st(db_, "SELECT id, creation, modification, properties, image FROM person ORDER BY id");
+    if (!st.stmt) return false;
+    while (sqlite3_step(st.stmt) == SQLITE_ROW) {
+        auto person = std::make_shared<PersonData>();
+        person->id = static_cast<RecordID>(sqlite3_column_int64(st.stmt, 0));
+        person->creation = sqlite3_column_double(st.stmt, 1);
+        person->modification = sqlite3_column_double(st.stmt, 2);
+        const void* blob = sqlite3_column_blob(st.stmt, 3);
+        const int size = sqlite3_column_bytes(st.stmt, 3);
+        if (blob && size > 0) {
+            auto value = PropertyList::fromBytes(blob, static_cast<size_t>(size));
+            if (value && value->isDictionary()) person->properties = decodeDates(*value).dictionaryValue();
+        }
+        if (sqlite3_column_type(st.stmt, 4) == SQLITE_BLOB) {
+            const auto* image = static_cast<const uint8_t*>(sqlite3_column_blob(st.stmt, 4));
+            person->image = Value::Bytes(image, image + sqlite3_column_bytes(st.stmt, 4));
+        }
+        people[person->id] = std::move(person);
+    }
+    return true;
+}
+
+bool AddressBookStore::commit(const std::vector<std::shared_ptr<PersonData>>& added,
+                              const std::vector<std::shared_ptr<PersonData>>& changed,
+                              const std::set<RecordID>& removed, std::string* error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const double now = Clock::now();
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        setError(error, sqlite3_errmsg(db_));
+        return false;
+    }
+    bool ok = true;
+    std::vector<std::pair<std::shared_ptr<PersonData>, RecordID>> assigned;
+    for (const auto& person : added) {
+        if (!ok) break;
+        PersonData copy = *person;
+        copy.creation = copy.modification = now;
+        Statement st(db_, "INSERT INTO person (creation, modification, properties, image) VALUES (?, ?, ?, ?)");
+        ok = st.stmt && bindPerson(st.stmt, copy) && sqlite3_step(st.stmt) == SQLITE_DONE;
+        if (ok) assigned.emplace_back(person, static_cast<RecordID>(sqlite3_last_insert_rowid(db_)));
+    }
+    for (const auto& person : changed) {
+        if (!ok) break;
+        PersonData copy = *person;
+        copy.modification = now;
+        Statement st(db_, "UPDATE person SET creation = ?, modification = ?, properties = ?, image = ? WHERE id = ?");
+        ok = st.stmt && bindPerson(st.stmt, copy);
+        if (ok) {
+            sqlite3_bind_int64(st.stmt, 5, person->id);
+            ok = sqlite3_step(st.stmt) == SQLITE_DONE;
+        }
+    }
+    for (RecordID id : removed) {
+        if (!ok) break;
+        Statement st(db_, "DELETE FROM person WHERE id = ?");
+        Statement members(db_, "DELETE FROM group_member WHERE person_id = ?");
+        ok = st.stmt && members.stmt;
+        if (ok) {
+            sqlite3_bind_int64(st.stmt, 1, id);
+            sqlite3_bind_int64(members.stmt, 1, id);
+            ok = sqlite3_step(st.stmt) == SQLITE_DONE && sqlite3_step(members.stmt) == SQLITE_DONE;
+        }
+    }
+    if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        setError(error, std::string("address book not saved: ") + sqlite3_errmsg(db_));
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    for (auto& [person, id] : assigned) {
+        person->id = id;
+        person->creation = person->modification = now;
+    }
+    for (const auto& person : changed) person->modification = now;
+    generation_.fetch_add(1);
+    return true;
+}
+
+void AddressBookStore::addBook(const std::shared_ptr<AddressBook>& book) {
+    std::lock_guard<std::mutex> lock(booksMutex_);
+    std::erase_if(books_, [](const std::weak_ptr<AddressBook>& b) { return b.expired(); });
+    books_.push_back(book);
+}
+
+void AddressBookStore::notifyBooks(const AddressBook* except) {
+    std::vector<std::shared_ptr<AddressBook>> live;
+    {
+        std::lock_guard<std::mutex> lock(booksMutex_);
+        for (const auto& weak : books_)
+            if (auto book = weak.lock(); book && book.get() != except) live.push_back(std::move(book));
+    }
+    for (const auto& book : live) book->storeChanged();
+}
+
+}  // namespace platform::ab

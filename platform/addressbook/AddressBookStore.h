@@ -1,0 +1,70 @@
+#pragma once
+// Inside platform/addressbook: the store of one device folder (SQLite) and the shared
+// state of a reference that record handles point at.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/addressbook/ABPerson.h"
+#include "platform/foundation/Value.h"
+
+struct sqlite3;
+
+namespace platform::ab {
+
+class AddressBook;
+
+struct PersonData {
+    RecordID id = kInvalidRecordID;
+    Value::Dictionary properties;  // decimal property id -> value
+    std::optional<Value::Bytes> image;
+    double creation = 0;
+    double modification = 0;
+};
+
+struct BookState {
+    std::mutex mutex;
+    bool outside = false;
+    uint64_t generation = 0;
+    std::map<RecordID, std::shared_ptr<PersonData>> people;
+    std::vector<std::shared_ptr<PersonData>> added;
+    std::set<RecordID> changed;
+    std::set<RecordID> removed;
+    bool dirty() const { return !added.empty() || !changed.empty() || !removed.empty(); }
+};
+
+// Whether reads and edits are allowed for a reference of this kind now.
+bool accessAllowed(bool outside);
+
+class AddressBookStore {
+public:
+    static std::shared_ptr<AddressBookStore> forCurrentDevice(std::string* error);
+    ~AddressBookStore();
+
+    uint64_t generation() const { return generation_.load(); }
+    bool load(std::map<RecordID, std::shared_ptr<PersonData>>& people, uint64_t& generation);
+    // Writes one reference's changes in one transaction; new people get ids.
+    bool commit(const std::vector<std::shared_ptr<PersonData>>& added,
+                const std::vector<std::shared_ptr<PersonData>>& changed, const std::set<RecordID>& removed,
+                std::string* error);
+
+    void addBook(const std::shared_ptr<AddressBook>& book);
+    // Tells every live reference but `except` that the store changed.
+    void notifyBooks(const AddressBook* except);
+
+private:
+    explicit AddressBookStore(sqlite3* db) : db_(db) {}
+    std::mutex mutex_;
+    sqlite3* db_;
+    std::atomic<uint64_t> generation_{1};
+    std::mutex booksMutex_;
+    std::vector<std::weak_ptr<AddressBook>> books_;
+};
+
+}  // namespace platform::ab

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "platform/addressbook/AddressBook.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/Thread.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/testing/TempDevice.h"
+
+using namespace platform::ab;
+
+namespace {
+
+class AddressBookTest : public TempDeviceTest {
+protected:
+    void SetUp() override {
+        TempDeviceTest::SetUp();
+        AddressBookDevice::reset();
+        AddressBookDevice::setAuthorizationStatus(AuthorizationStatus::Authorized);
+    }
+    void TearDown() override {
+        AddressBookDevice::reset();
+        TempDeviceTest::TearDown();
+    }
+    static RecordID addPerson(const std::shared_ptr<AddressBook>& book, const std::string& first,
+                              const std::vector<std::pair<std::string, std::string>>& phones = {}) {
+        auto person = Person::create();
+        person->setText(kPersonFirstNameProperty, first);
+        MultiValue numbers;
+        for (const auto& [label, number] : phones) numbers.add(platform::Value(number), label);
+        if (!phones.empty()) person->setMultiValue(kPersonPhoneProperty, numbers);
+        EXPECT_TRUE(book->addRecord(person));
+        EXPECT_TRUE(book->save());
+        return person->recordID();
+    }
+};
+
+TEST_F(AddressBookTest, SavedPeopleAreStoredAndIdsAreNeverReused) {
+    auto book = AddressBook::create();
+    ASSERT_TRUE(book);
+    const RecordID a = addPerson(book, "Ann", {{kPhoneMobileLabel, "13800000000"}});
+    const RecordID b = addPerson(book, "Bob");
+    EXPECT_GT(a, 0);
+    EXPECT_GT(b, a);
+    ASSERT_TRUE(book->removeRecord(book->personWithRecordID(b)));
+    ASSERT_TRUE(book->save());
+    const RecordID c = addPerson(book, "Cid");
+    EXPECT_GT(c, b);
+
+    // A new reference reads what was saved, multi-values with labels and identifiers.
+    auto other = AddressBook::create();
+    ASSERT_EQ(2u, other->personCount());
+    auto ann = other->personWithRecordID(a);
+    ASSERT_TRUE(ann);
+    EXPECT_EQ("Ann", ann->compositeName());
+    auto phones = ann->multiValue(kPersonPhoneProperty);
+    ASSERT_TRUE(phones);
+    ASSERT_EQ(1u, phones->count());
+    EXPECT_EQ(kPhoneMobileLabel, phones->at(0).label);
+    EXPECT_EQ("13800000000", phones->at(0).value.stringValue());
+    EXPECT_EQ(nullptr, other->personWithRecordID(b));
+}
+
+TEST_F(AddressBookTest, EachReferenceKeepsItsUnsavedChangesUntilSaveOrRevert) {
+    auto one = AddressBook::create();
+    auto two = AddressBook::create();
+    const RecordID id = addPerson(one, "Ann");
+    ASSERT_TRUE(two->personWithRecordID(id));  // a clean reference follows the store
+
+    auto mine = two->personWithRecordID(id);
+    ASSERT_TRUE(mine->setText(kPersonNoteProperty, "draft"));
+    EXPECT_TRUE(two->hasUnsavedChanges());
+    EXPECT_EQ(std::nullopt, one->personWithRecordID(id)->text(kPersonNoteProperty));
+    two->revert();
+    EXPECT_FALSE(two->hasUnsavedChanges());
+    EXPECT_EQ(std::nullopt, two->personWithRecordID(id)->text(kPersonNoteProperty));
+    // Edits of the wrong kind and of read-only properties fail.
+    EXPECT_FALSE(mine->setText(kPersonBirthdayProperty, "x"));
+    EXPECT_FALSE(mine->setDate(kPersonModificationDateProperty, 1));
+}
+
+TEST_F(AddressBookTest, ModificationTimeComesFromTheClockAtSave) {
+    auto clock = std::make_shared<platform::FakeClock>(1400000000.9);
+    platform::Clock::install(clock);
+    auto book = AddressBook::create();
+    const RecordID id = addPerson(book, "Ann");
+    EXPECT_DOUBLE_EQ(1400000000.9, *book->personWithRecordID(id)->date(kPersonModificationDateProperty));
+    clock->setWallTime(1500000000);
+    auto person = book->personWithRecordID(id);
+    person->setText(kPersonNoteProperty, "n");
+    ASSERT_TRUE(book->save());
+    EXPECT_DOUBLE_EQ(1500000000, *AddressBook::create()->personWithRecordID(id)->date(kPersonModificationDateProperty));
+    EXPECT_DOUBLE_EQ(1400000000.9, *person->date(kPersonCreationDateProperty));
+    // Dates far from now (a birthday kept without its year) survive the store.
+    person->setDate(kPersonBirthdayProperty, -11535480000.0);
+    ASSERT_TRUE(book->save());
+    EXPECT_DOUBLE_EQ(-11535480000.0, *AddressBook::create()->personWithRecordID(id)->date(kPersonBirthdayProperty));
+    platform::Clock::install(std::make_shared<platform::RealClock>());
+}
+
+TEST_F(AddressBookTest, WithoutAccessNothingIsReadAndNothingWritten) {
+    auto book = AddressBook::create();
+    const RecordID id = addPerson(book, "Ann", {{kPhoneMobileLabel, "1"}});
+    auto held = book->personWithRecordID(id);
+    for (auto status : {AuthorizationStatus::NotDetermined, AuthorizationStatus::Restricted, AuthorizationStatus::Denied}) {
+        AddressBookDevice::setAuthorizationStatus(status);
+        EXPECT_TRUE(book->allPeople().empty());
+        EXPECT_EQ(nullptr, book->personWithRecordID(id));
+        EXPECT_EQ(std::nullopt, held->text(kPersonFirstNameProperty));
+        EXPECT_EQ(std::nullopt, held->multiValue(kPersonPhoneProperty));
+        EXPECT_FALSE(held->setText(kPersonNoteProperty, "x"));
+        EXPECT_FALSE(book->addRecord(Person::create()));
+        EXPECT_FALSE(book->save());
+    }
+    // Another application edits whatever this one may do.
+    auto outside = AddressBookDevice::outsideBook();
+    EXPECT_EQ(1u, outside->personCount());
+    AddressBookDevice::setAuthorizationStatus(AuthorizationStatus::Authorized);
+    EXPECT_EQ("Ann", held->text(kPersonFirstNameProperty));
+}
+
+TEST_F(AddressBookTest, RequestIsAnsweredOnAnotherThread) {
+    AddressBookDevice::reset();
+    AddressBookDevice::setRequestAnswer(false);
+    std::atomic<int> answer{-1};
+    std::atomic<bool> onMain{true};
+    AddressBook::requestAccess([&](bool granted) {
+        onMain = platform::isMainThread();
+        answer = granted ? 1 : 0;
+    });
+    ASSERT_TRUE(platform::pumpUntil([&] { return answer.load() >= 0; }));
+    EXPECT_EQ(0, answer.load());
+    EXPECT_FALSE(onMain.load());
+    EXPECT_EQ(AuthorizationStatus::Denied, AddressBook::authorizationStatus());
+}
+
+TEST_F(AddressBookTest, CallbacksRunOnTheRegisteringThreadsLoopForOtherSavesAndOutsideEdits) {
+    auto mainBook = AddressBook::create();
+    int mainCalls = 0;
+    mainBook->registerExternalChangeCallback([&] {
+        EXPECT_TRUE(platform::isMainThread());
+        ++mainCalls;
+    });
+
+    // A save through a reference of a worker thread.
+    std::atomic<bool> saved{false};
+    auto worker = platform::Thread::create([&] {
+        auto book = AddressBook::create();
+        addPerson(book, "Ann");
+        saved = true;
+    });
+    worker->start();
+    ASSERT_TRUE(platform::pumpUntil([&] { return saved.load() && mainCalls == 1; }));
+    EXPECT_EQ(1u, mainBook->personCount());
+
+    // Its own saves do not call it.
+    addPerson(mainBook, "Bob");
+    platform::pumpUntilIdle();
+    EXPECT_EQ(1, mainCalls);
+
+    // An outside edit.
+    auto outside = AddressBookDevice::outsideBook();
+    auto person = Person::create();
+    person->setText(kPersonFirstNameProperty, "Eve");
+    outside->addRecord(person);
+    ASSERT_TRUE(outside->save());
+    ASSERT_TRUE(platform::pumpUntil([&] { return mainCalls == 2; }));
+    EXPECT_EQ(3u, mainBook->personCount());
+}
+
+TEST_F(AddressBookTest, LabelsAndNamesFollowTheDeviceLanguage) {
+    platform::Device::setPreferredLanguages({"en"});
+    EXPECT_EQ("mobile", AddressBook::localizedLabel(kPhoneMobileLabel));
+    EXPECT_EQ("My own", AddressBook::localizedLabel("My own"));
+    EXPECT_EQ("Notes", AddressBook::localizedPropertyName(kPersonNoteProperty));
+    platform::Device::setPreferredLanguages({"zh-Hans", "en"});
+    EXPECT_EQ("手机", AddressBook::localizedLabel(kPhoneMobileLabel));
+
+    auto book = AddressBook::create();
+    auto person = Person::create();
+    person->setText(kPersonFirstNameProperty, "三");
+    person->setText(kPersonLastNameProperty, "张");
+    EXPECT_EQ("张三", person->compositeName());
+    AddressBookDevice::setCompositeNameFormat(CompositeNameFormat::LastNameFirst);
+    EXPECT_EQ("张三", person->compositeName());
+    person->setText(kPersonFirstNameProperty, "John");
+    person->setText(kPersonLastNameProperty, "Smith");
+    EXPECT_EQ("Smith John", person->compositeName());
+    EXPECT_EQ(std::nullopt, Person::create()->compositeName());
+}
+
+TEST_F(AddressBookTest, SortOrderings) {
+    auto book = AddressBook::create();
+    auto add = [&](const std::string& first, const std::string& last) {
+        auto p = Person::create();
+        p->setText(kPersonFirstNameProperty, first);
+        p->setText(kPersonLastNameProperty, last);
+        book->addRecord(p);
+    };
+    add("B", "A");
+    add("A", "C");
+    add("C", "B");
+    ASSERT_TRUE(book->save());
+    auto names = [](const std::vector<std::shared_ptr<Person>>& people) {
+        std::string out;
+        for (const auto& p : people) out += *p->text(kPersonFirstNameProperty);
+        return out;
+    };
+    EXPECT_EQ("BAC", names(book->allPeople()));
+    EXPECT_EQ("ABC", names(book->allPeople(SortOrdering::ByFirstName)));
+    EXPECT_EQ("BCA", names(book->allPeople(SortOrdering::ByLastName)));
+}
+
+}  // namespace

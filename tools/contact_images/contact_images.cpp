@@ -1,0 +1,74 @@
+// Draws the contact pictures of the built-in default skin at scales 2 and 3, so that the
+// package holds only the project's own artwork: contact_images <folder>.
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
+
+using namespace platform;
+
+namespace {
+using Painter = std::function<void(GraphicsContext&, Size)>;
+
+bool writeImage(const std::string& folder, const std::string& stem, Size size, const Painter& paint) {
+    for (int scale : {2, 3}) {
+        ImageContext::begin(size, false, scale);
+        paint(*GraphicsContext::current(), size);
+        auto image = ImageContext::imageFromCurrentContext();
+        ImageContext::end();
+        const std::string path = folder + "/" + stem + "@" + std::to_string(scale) + "x.png";
+        if (!image || !image->writePNG(path)) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// A head and shoulders in a ring, for favourites without a photo.
+void favouritePlaceholder(GraphicsContext& ctx, Size s) {
+    const double w = s.width, h = s.height;
+    ctx.setStrokeColor(Color::white(1, 0.9));
+    ctx.setLineWidth(w * 0.04);
+    ctx.beginPath();
+    ctx.addEllipse({w * 0.08, h * 0.08, w * 0.84, h * 0.84});
+    ctx.drawPath(PathDrawingMode::Stroke);
+    ctx.setFillColor(Color::white(1, 0.85));
+    ctx.beginPath();
+    ctx.addEllipse({w * 0.36, h * 0.24, w * 0.28, h * 0.28});
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.beginPath();
+    ctx.addEllipse({w * 0.24, h * 0.56, w * 0.52, h * 0.34});
+    ctx.drawPath(PathDrawingMode::Fill);
+}
+
+// An open address book with a person card, for the access hint.
+void accessHint(GraphicsContext& ctx, Size s) {
+    const double w = s.width, h = s.height;
+    ctx.setFillColor(Color::fromRGB(0x2196F3));
+    ctx.beginPath();
+    ctx.addRoundedRect({w * 0.2, h * 0.05, w * 0.6, h * 0.9}, w * 0.05);
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.setFillColor(Color::whiteColor());
+    ctx.beginPath();
+    ctx.addEllipse({w * 0.4, h * 0.2, w * 0.2, h * 0.2});
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.beginPath();
+    ctx.addRoundedRect({w * 0.3, h * 0.45, w * 0.4, h * 0.2}, w * 0.08);
+    ctx.drawPath(PathDrawingMode::Fill);
+    for (int i = 0; i < 2; ++i) ctx.fillRect({w * 0.3, h * (0.72 + i * 0.08), w * 0.4, h * 0.03});
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: contact_images <images folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const bool ok = writeImage(folder, "fav_unknow_person_photo", {80, 80}, favouritePlaceholder) &&
+                    writeImage(folder, "feature_guide_title", {160, 160}, accessHint);
+    return ok ? 0 : 1;
+}
