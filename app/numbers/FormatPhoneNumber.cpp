@@ -6,14 +6,19 @@
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
+#include "tallis/number/ChinaMobile.h"
 #include "tallis/number/FormatPhoneNumber.h"
 
 namespace FormatPhoneNumber {
 namespace {
 
-constexpr std::array<std::string_view, 5> kMobilePairs = {"13", "15", "18", "14", "16"};
 constexpr std::array<std::string_view, 11> kCityPairs = {"10", "20", "21", "22", "23", "24",
                                                          "25", "26", "27", "28", "29"};
+
+// Whether a mobile segment in service begins at `at`; a probe past the end fails.
+bool mobileAt(const std::string& digits, size_t at) {
+    return at <= digits.size() && tallis::startsWithChinaMobileSegment(std::string_view(digits).substr(at));
+}
 
 // Whether the two characters at `at` are one of the pairs; a probe past the end fails.
 template <size_t N>
@@ -41,13 +46,13 @@ std::string insertAll(std::string digits, std::initializer_list<Insertion> inser
 }  // namespace
 
 int numberFlag(const std::string& d) {
-    if (startsWith(d, "1")) return pairAt(d, 0, kMobilePairs) ? kMobile : 0;
+    if (startsWith(d, "1")) return mobileAt(d, 0) ? kMobile : 0;
     if (startsWith(d, "400") || startsWith(d, "800")) return kServiceNumber;
     if (startsWith(d, "0")) {
         if (startsWith(d, "0086")) {
             int flag = kZero | k0086;
             if (pairAt(d, 4, kCityPairs)) flag |= k0086City;
-            else if (pairAt(d, 4, kMobilePairs)) flag |= k0086Mobile;
+            else if (mobileAt(d, 4)) flag |= k0086Mobile;
             return flag;
         }
         return kZero | (pairAt(d, 1, kCityPairs) ? kZeroCity : 0);
@@ -55,7 +60,7 @@ int numberFlag(const std::string& d) {
     if (startsWith(d, "+86")) {
         int flag = kPlus86;
         if (pairAt(d, 3, kCityPairs)) flag |= kPlus86City;
-        else if (pairAt(d, 3, kMobilePairs)) flag |= kPlus86Mobile;
+        else if (mobileAt(d, 3)) flag |= kPlus86Mobile;
         return flag;
     }
     return 0;

@@ -9,9 +9,9 @@ namespace FormatPhoneNumber {
 
 // Number classes of numberFlag, bits of an int.
 enum NumberFlag : int {
-    kMobile = 1,            // "1" and a mobile pair
-    kPlus86Mobile = 2,      // "+86" and a mobile pair
-    k0086Mobile = 4,        // "0086" and a mobile pair
+    kMobile = 1,            // a mobile segment in service ("138", "199")
+    kPlus86Mobile = 2,      // "+86" and a mobile segment
+    k0086Mobile = 4,        // "0086" and a mobile segment
     kServiceNumber = 8,     // "400" or "800"
     kZeroCity = 16,         // "0" (not "0086") and a city pair
     kPlus86City = 32,       // "+86" and a city pair

@@ -9,6 +9,7 @@
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
 #include "tallis/number/BuiltinProfiles.h"
+#include "tallis/number/ChinaMobile.h"
 #include "tallis/number/FormatPhoneNumber.h"
 #include "tallis/number/NumberAttribution.h"
 #include "tallis/number/Option.h"
@@ -102,6 +103,9 @@ bool MagicUltis::isInNoSuggestionList(const std::string& number) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& equal : noSuggestEqual_)
         if (number == equal) return true;
+    // The prefixes stand for service and IP-call codes; some ("172", "197") are
+    // mobile segments today, whose numbers do get suggestions.
+    if (tallis::isChinaMobileNumber(number)) return false;
     for (const auto& start : noSuggestStart_)
         if (platform::text::startsWith(number, start)) return true;
     return false;

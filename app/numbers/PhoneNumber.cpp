@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/numbers/MagicUltis.h"
+#include "app/numbers/SmartDailerSettingModel.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Text.h"
 
@@ -37,6 +38,8 @@ void PhoneNumber::setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming(const s
                                                                          const std::string& residentAreaCode,
                                                                          bool roaming) {
     layer()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming(simMnc, networkMnc, residentAreaCode, roaming);
+    // Forms stored by a build with other number rules are derived again.
+    SmartDailerSettingModel::renormaliseIfRulesChanged();
 }
 
 std::string PhoneNumber::getNormalizedNumber(const Number& number) { return layer()->getNormalizedNumber(number); }

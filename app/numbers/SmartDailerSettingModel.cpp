@@ -12,6 +12,7 @@
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
+#include "tallis/number/PhoneRuleManager.h"
 
 namespace {
 
@@ -249,6 +250,19 @@ void SmartDailerSettingModel::reportEnabledVoipRulesToAnalyticManager() const {
     for (const auto& rule : smartDialProfileRulesBySim())
         if (rule && rule->isEnable)
             manager->logEventLabel("EV_SMART_DIALER_RULE_ON", "SMART_DIALER_RULE_NAME" + rule->name.value_or(""));
+}
+
+bool SmartDailerSettingModel::renormaliseIfRulesChanged() {
+    std::lock_guard<std::mutex> lock(gChangeMutex);
+    const int stored = UserDefaultsManager::intValueForKeyDefaultValue(kNumberRulesVersionKey, 1);
+    if (stored == tallis::kNumberRulesVersion) return false;
+    startRenormalisation(nullptr);
+    // Same serial queue: stored only after the rows were rewritten.
+    renormalisationQueue()->async([] {
+        UserDefaultsManager::setIntValueForKey(tallis::kNumberRulesVersion, kNumberRulesVersionKey);
+        UserDefaultsManager::synchronize();
+    });
+    return true;
 }
 
 void SmartDailerSettingModel::waitForRenormalisation() { renormalisationQueue()->sync([] {}); }

@@ -29,6 +29,8 @@ public:
     static constexpr const char* kChinaCarrierKey = "CURRENT_CHINA_CARRIER";
     static constexpr const char* kSimMncKey = "CURRENT_SIM_MNC";
     static constexpr const char* kNetworkMncKey = "CURRENT_NETWORK_MNC";
+    // The version of the number rules that wrote the stored normalised forms.
+    static constexpr const char* kNumberRulesVersionKey = "NUMBER_RULES_VERSION";
 
     // A new settings object on every call; all objects see the same stored values.
     static std::shared_ptr<SmartDailerSettingModel> settings();
@@ -62,6 +64,12 @@ public:
     std::string mccMncByPreferredLanguage() const;
     static std::string countryMccByCountryNameOfTwoChars(const std::string& code);
     void reportEnabledVoipRulesToAnalyticManager() const;
+
+    // Renormalises the stored numbers when the number rules changed since the
+    // version stored (none stored: the first rules); the version is stored once
+    // that renormalisation has finished, so an interrupted one runs again at the
+    // next launch. Returns whether one was started.
+    static bool renormaliseIfRulesChanged();
 
     // Waits until every renormalisation started so far has finished (tests, shutdown).
     static void waitForRenormalisation();

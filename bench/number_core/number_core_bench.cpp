@@ -5,7 +5,9 @@
 // Ours: tallis::PhoneNumber built per number (uncached) and fetched from the
 // number cache (cached); libphonenumber: Parse with region CN, then Format to
 // E.164. Attribution: the number object's attribution text against the offline
-// geocoder's description in Chinese. Compare items_per_second.
+// geocoder's description in Chinese, on numbers already parsed (our number
+// objects from the cache, libphonenumber's parsed numbers) and including the
+// parsing. Compare items_per_second of the pairs within one run.
 #include <benchmark/benchmark.h>
 #include <phonenumbers/geocoding/phonenumber_offline_geocoder.h>
 #include <phonenumbers/phonenumberutil.h>
@@ -34,7 +36,8 @@ std::string digits(std::mt19937& random, int count) {
 const std::vector<std::string>& numbers() {
     static const std::vector<std::string> list = [] {
         std::mt19937 random(20261213);
-        const char* mobileSegments[] = {"130", "133", "135", "138", "139", "150", "158", "177", "186", "189"};
+        const char* mobileSegments[] = {"130", "133", "135", "138", "139", "150", "158", "166", "177", "186",
+                                        "189", "199"};
         const char* areaCodes[] = {"010", "021", "020", "0755", "0519", "0571", "028", "0991"};
         const char* services[] = {"95588", "10086", "4008123456", "8001234567", "12315", "95533"};
         const char* foreign[] = {"+1212", "+44207", "+85298", "+3906", "+33612", "001650", "0044161"};
@@ -42,7 +45,7 @@ const std::vector<std::string>& numbers() {
         out.reserve(kNumbers);
         while (out.size() < kNumbers) {
             switch (out.size() % 5) {
-                case 0: out.push_back(std::string(mobileSegments[random() % 10]) + digits(random, 8)); break;
+                case 0: out.push_back(std::string(mobileSegments[random() % 12]) + digits(random, 8)); break;
                 case 1: out.push_back(std::string(areaCodes[random() % 8]) + digits(random, 8)); break;
                 case 2: out.push_back(std::string("6") + digits(random, 7)); break;  // local, no trunk prefix
                 case 3: out.push_back(services[random() % 6]); break;
@@ -61,6 +64,8 @@ void setUpCore() {
         options->setNetworkOperatorInfo({"", "010", "46000"});
         FILE* file = std::fopen(DIALER_NUMBERATTR_IMG, "r");
         if (!file || !tallis::openAttributionData(file)) std::fprintf(stderr, "no %s\n", DIALER_NUMBERATTR_IMG);
+        // The data in memory as the application holds it once started.
+        if (!tallis::buildAttributionIndex()) std::fprintf(stderr, "no attribution index\n");
         return true;
     }();
     (void)done;
@@ -135,10 +140,39 @@ void BM_Attribution_LibphonenumberGeocoder(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * parsed.size());
 }
 
+void BM_AttributionWithParsing_Ours(benchmark::State& state) {
+    setUpCore();
+    const auto& list = numbers();
+    for (auto _ : state) {
+        for (const std::string& n : list) {
+            tallis::PhoneNumber number(n, 0);
+            benchmark::DoNotOptimize(number.getAttributionText());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+}
+
+void BM_AttributionWithParsing_LibphonenumberGeocoder(benchmark::State& state) {
+    const auto& util = *i18n::phonenumbers::PhoneNumberUtil::GetInstance();
+    i18n::phonenumbers::PhoneNumberOfflineGeocoder geocoder;
+    const icu::Locale chinese("zh");
+    const auto& list = numbers();
+    i18n::phonenumbers::PhoneNumber parsed;
+    for (auto _ : state) {
+        for (const std::string& n : list) {
+            util.Parse(n, "CN", &parsed);
+            benchmark::DoNotOptimize(geocoder.GetDescriptionForNumber(parsed, chinese));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+}
+
 BENCHMARK(BM_Normalise_Ours_Uncached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Normalise_Ours_Cached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Normalise_Libphonenumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Attribution_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Attribution_LibphonenumberGeocoder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributionWithParsing_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributionWithParsing_LibphonenumberGeocoder)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,13 +23,34 @@ namespace tallis {
 // already open, returns the existing handle and leaves the stream unused. A null
 // stream or a file the library cannot read leaves the data closed (null).
 vl_handle* openAttributionData(FILE* file);
-// Closes the data; the caller closes its stream afterwards. Nothing when closed.
+// Reads the open data whole into a trie in memory, through which queries then
+// run (the same answers, several times faster). Takes a while (a fifth of a
+// second for the application's data): call it off the main thread. Queries
+// keep running on the data meanwhile; closing or reopening the data meanwhile
+// drops the new index. True when the index is in place.
+bool buildAttributionIndex();
+bool isAttributionIndexBuilt();
+// Closes the data (and its index); the caller closes its stream afterwards.
+// Nothing when closed.
 void closeAttributionData();
 bool isAttributionDataOpen();
 // Fills result's items for the number (its first 20 characters); true when at
 // least one item was found. Nothing is found while the data is closed.
 bool queryNumberAttribution(const std::string& number, AttrResult& result);
-// Merges the items of one entry text into the map (the collector of a query).
+// The items of a query that the number object shows, by their usual names
+// ("c", "a1".."a4", "tc", "ac", "yp"); absent items are empty.
+struct AttrParts {
+    std::string country;
+    std::string area[4];
+    std::string telecom;
+    std::string areaCode;
+    std::string yellowPage;
+};
+// As queryNumberAttribution, into the parts (true when the query found any
+// item, also one of another name). Reusing one object across queries reuses
+// its buffers.
+bool queryAttributionParts(const std::string& number, AttrParts& parts);
+// Merges the items of one entry text into the map.
 void collectAttributionItems(const char* entryText, std::map<std::string, std::string>& items);
 
 }  // namespace tallis

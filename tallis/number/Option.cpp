@@ -4,6 +4,7 @@
 
 #include "tallis/number/IPhoneNumber.h"
 #include "tallis/number/NumberAttribution.h"
+#include "tallis/number/PhoneRule.h"
 #include "tallis/number/PhoneRuleManager.h"
 
 namespace tallis {
@@ -155,7 +156,9 @@ void Option::resetForTesting() {
 }
 
 std::string stripTrunkPrefix(const std::string& isoCode, const std::string& areaCode) {
-    const std::string trunk = PhoneRuleManager::getInstance()->getRuleByCountry(isoCode)->getTrunkPrefix();
+    const PhoneRulePtr rule = PhoneRuleManager::getInstance()->getRuleByCountry(isoCode);
+    if (const auto* plain = dynamic_cast<const PhoneRule*>(rule.get())) return plain->withoutTrunkPrefix(areaCode);
+    const std::string trunk = rule->getTrunkPrefix();
     if (areaCode.compare(0, trunk.size(), trunk) == 0) return areaCode.substr(trunk.size());
     return areaCode;
 }

@@ -26,6 +26,13 @@ bool keepsLeadingZero(const IPhoneRule& rule) {
     return rule.getPlanKind() == PlanKind::CLOSED && rule.getTrunkPrefix().empty();
 }
 
+// A rule that cannot split a long international number gives its last eight
+// characters as its local form: a 0 there marks nothing ("+493001234567" is a
+// Berlin number), so it does not send the number back to its typed text.
+bool isArbitraryTail(const IPhoneRule& rule, const std::string& normalized) {
+    return normalized.size() >= 10 && rule.startsWithPlus(normalized) && rule.toNationalNumber(normalized).empty();
+}
+
 enum class Form { National, Verbatim, Service, Nationwide, Local, Other };
 
 // The first national-form test of the rule that holds for the stripped number.
@@ -140,7 +147,8 @@ void PhoneNumber::normalize() {
             judgedLocally_ = true;
             break;
     }
-    if (!keepsLeadingZero(*numberRule_) && numberRule_->startsWithZero(getLocalForm())) {
+    if (!keepsLeadingZero(*numberRule_) && numberRule_->startsWithZero(getLocalForm()) &&
+        !isArbitraryTail(*numberRule_, normalizedNumber_)) {
         normalizedNumber_ = originalNumber_;
     }
 }
@@ -253,26 +261,46 @@ std::string PhoneNumber::getAttribution(int kind) const {
     }
     const std::string& key =
         dialMethod_.transformFormat == "{L}" && homeRule_->hasAreaCodes() ? originalNumber_ : normalizedNumber_;
-    AttrResult result;
-    if (!queryNumberAttribution(key, result)) return std::string();
+    // One buffer per thread: a warm query copies into buffers it already has.
+    thread_local AttrParts parts;
+    if (!queryAttributionParts(key, parts)) return std::string();
 
-    const std::string yellowPage = result.getYellowPage();
-    const bool showCountry = numberRule_->getIsoCode() != network.isoCode ||
-                             (yellowPage.empty() && result.getFullArea(false).empty());
-    const std::string countryPrefix = showCountry ? result.getCountry() + " " : std::string();
+    const std::string& yellowPage = parts.yellowPage;
+    const std::string* area = parts.area;
+    const bool noArea = area[0].empty() && area[1].empty() && area[2].empty() && area[3].empty();
+    const bool showCountry = numberRule_->getIsoCode() != network.isoCode || (yellowPage.empty() && noArea);
+    std::string out;
+    if (showCountry) {
+        out.reserve(parts.country.size() + 1 + 64);
+        out.append(parts.country).push_back(' ');
+    }
     const bool china = isChinaNumber(normalizedNumber_);
     switch (kind) {
         case 1:
-            if (!yellowPage.empty()) return countryPrefix + yellowPage;
-            if (china) return countryPrefix + result.getFullArea(true) + result.getTelecome();
-            return countryPrefix + result.getFullArea(false);
-        case 2: return result.getAreaCode();
+            if (!yellowPage.empty()) return out.append(yellowPage);
+            if (china) {
+                for (int i = 0; i < 4; ++i) out.append(area[i]);
+                return out.append(parts.telecom);
+            }
+            // The area parts with "/" between two neighbours that are both set.
+            for (int i = 0; i < 4; ++i) {
+                out.append(area[i]);
+                if (i < 3 && !area[i].empty() && !area[i + 1].empty()) out.push_back('/');
+            }
+            return out;
+        case 2: return parts.areaCode;
         case 3: {
-            if (!yellowPage.empty()) return countryPrefix + yellowPage;
-            const std::string a1 = result.getArea(1), a2 = result.getArea(2), a3 = result.getArea(3);
-            if (china) return countryPrefix + (a1.empty() ? result.getTelecome() : a1 + a2 + a3);
-            if (!a2.empty() || !a3.empty()) return countryPrefix + a2 + (!a2.empty() && !a3.empty() ? "/" : "") + a3;
-            return countryPrefix + a1;
+            if (!yellowPage.empty()) return out.append(yellowPage);
+            if (china) {
+                if (area[0].empty()) return out.append(parts.telecom);
+                return out.append(area[0]).append(area[1]).append(area[2]);
+            }
+            if (!area[1].empty() || !area[2].empty()) {
+                out.append(area[1]);
+                if (!area[1].empty() && !area[2].empty()) out.push_back('/');
+                return out.append(area[2]);
+            }
+            return out.append(area[0]);
         }
         default: return std::string();
     }

@@ -1,5 +1,7 @@
 #include "tallis/number/PhoneRule.h"
 
+#include <algorithm>
+
 #include "tallis/number/Option.h"
 
 namespace tallis {
@@ -26,6 +28,72 @@ void PhoneRule::setFields(const char* isoCode, const char* iddPrefix, const char
     countryCode_ = countryCode;
     mcc_ = mcc;
     planKind_ = kind;
+    updatePrefixLists();
+}
+
+void PhoneRule::setIddPrefix(const std::string& prefix) {
+    iddPrefix_ = prefix;
+    updatePrefixLists();
+}
+
+void PhoneRule::setTrunkPrefix(const std::string& prefix) {
+    trunkPrefix_ = prefix;
+    updatePrefixLists();
+}
+
+namespace {
+
+std::vector<std::string> splitOnSpaces(const std::string& field) {
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (pos < field.size()) {
+        const size_t end = std::min(field.find(' ', pos), field.size());
+        if (end > pos) out.push_back(field.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return out;
+}
+
+void addUnique(std::vector<std::string>& list, std::string value) {
+    if (!value.empty() && std::find(list.begin(), list.end(), value) == list.end()) list.push_back(std::move(value));
+}
+
+void longestFirst(std::vector<std::string>& list) {
+    std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
+        return a.size() > b.size();
+    });
+}
+
+}  // namespace
+
+void PhoneRule::updatePrefixLists() {
+    iddPrefixes_.clear();
+    trunkPrefixes_.clear();
+    std::string firstStep;
+    for (std::string& idd : splitOnSpaces(iddPrefix_)) {
+        const size_t pause = idd.find(',');
+        if (pause != std::string::npos) {
+            if (firstStep.empty()) firstStep = idd.substr(0, pause);
+            std::string typed = idd;
+            typed.erase(std::remove(typed.begin(), typed.end(), ','), typed.end());
+            addUnique(iddPrefixes_, std::move(typed));
+        }
+        addUnique(iddPrefixes_, std::move(idd));
+    }
+    for (std::string& trunk : splitOnSpaces(trunkPrefix_)) addUnique(trunkPrefixes_, std::move(trunk));
+    if (trunkPrefixes_.empty()) addUnique(trunkPrefixes_, firstStep);
+    // Before sorting: the first listed value of each, the IDD with its pauses.
+    mainTrunkPrefix_ = trunkPrefixes_.empty() ? std::string() : trunkPrefixes_.front();
+    const std::vector<std::string> idds = splitOnSpaces(iddPrefix_);
+    mainIddPrefix_ = idds.empty() ? std::string() : idds.front();
+    longestFirst(iddPrefixes_);
+    longestFirst(trunkPrefixes_);
+}
+
+const std::string* PhoneRule::longestPrefix(const std::vector<std::string>& prefixes, const std::string& number) {
+    for (const std::string& prefix : prefixes)
+        if (startsWith(number, prefix)) return &prefix;
+    return nullptr;
 }
 
 std::string PhoneRule::stripSeparators(const std::string& number) const {
@@ -56,11 +124,10 @@ bool PhoneRule::hasAreaCodes() const { return planKind_ != PlanKind::CLOSED && p
 
 bool PhoneRule::startsWithPlus(const std::string& number) const { return !number.empty() && number[0] == '+'; }
 
-bool PhoneRule::startsWithIddPrefix(const std::string& number) const { return startsWith(number, iddPrefix_); }
+bool PhoneRule::startsWithIddPrefix(const std::string& number) const { return iddPrefixOf(number) != nullptr; }
 
 bool PhoneRule::isNationalForm(const std::string& number) const {
-    if (trunkPrefix_.empty()) return false;
-    return startsWith(number, trunkPrefix_) && !startsWith(number, iddPrefix_);
+    return trunkPrefixOf(number) != nullptr && iddPrefixOf(number) == nullptr;
 }
 
 bool PhoneRule::isVerbatimNumber(const std::string& number) const { return pattern(PatternRole::Verbatim).matches(number); }
@@ -79,13 +146,18 @@ bool PhoneRule::isServiceNumber(const std::string& number) const {
 bool PhoneRule::startsWithZero(const std::string& number) const { return !number.empty() && number[0] == '0'; }
 
 std::string PhoneRule::replaceIddPrefix(const std::string& number) const {
-    if (!startsWith(number, iddPrefix_)) return number;
-    return "+" + number.substr(iddPrefix_.size());
+    const std::string* idd = iddPrefixOf(number);
+    if (!idd) return number;
+    return "+" + number.substr(idd->size());
 }
 
 std::string PhoneRule::nationalToInternational(const std::string& number) const {
     if (planKind_ == PlanKind::CLOSED) return "+" + countryCode_ + number;
-    std::string rest = number.size() > trunkPrefix_.size() ? number.substr(trunkPrefix_.size()) : std::string();
+    // Called for numbers in national form; anything else loses as many
+    // characters as the main trunk prefix has.
+    const std::string* trunk = trunkPrefixOf(number);
+    const size_t length = trunk ? trunk->size() : mainTrunkPrefix_.size();
+    std::string rest = number.size() > length ? number.substr(length) : std::string();
     return "+" + countryCode_ + rest;
 }
 
@@ -96,8 +168,8 @@ std::string PhoneRule::prependCountryCode(const std::string& number) const { ret
 std::string PhoneRule::localToInternational(const std::string& number, int numberType) const {
     switch (planKind_) {
         case PlanKind::CLOSED_WITH_TRUNK:
-            if (!trunkPrefix_.empty() && startsWith(number, trunkPrefix_))
-                return "+" + countryCode_ + number.substr(trunkPrefix_.size());
+            if (const std::string* trunk = trunkPrefixOf(number))
+                return "+" + countryCode_ + number.substr(trunk->size());
             return "+" + countryCode_ + number;
         case PlanKind::CLOSED:
             return "+" + countryCode_ + number;
@@ -130,8 +202,8 @@ std::optional<std::string> PhoneRule::decompose(const std::string& number, int p
 std::string PhoneRule::toDisplayNational(const std::string& number) const { return toNationalForm(number); }
 
 std::string PhoneRule::toNationalForm(const std::string& number) const {
-    if (auto parts = decompose(number, PART_AREA_CODE | PART_NUMBER, true)) return trunkPrefix_ + *parts;
-    if (countryCode_.empty() && !startsWithPlus(number)) return trunkPrefix_ + number;
+    if (auto parts = decompose(number, PART_AREA_CODE | PART_NUMBER, true)) return mainTrunkPrefix_ + *parts;
+    if (countryCode_.empty() && !startsWithPlus(number)) return mainTrunkPrefix_ + number;
     return number;
 }
 
@@ -153,7 +225,7 @@ std::string PhoneRule::getAreaCodeOf(const std::string& number) const {
 }
 
 std::string PhoneRule::toInternationalWithIdd(const std::string& number) const {
-    if (startsWithPlus(number)) return iddPrefix_ + number.substr(1);
+    if (startsWithPlus(number)) return mainIddPrefix_ + number.substr(1);
     return countryCode_.empty() ? number : std::string();
 }
 
@@ -177,6 +249,11 @@ std::string PhoneRule::getIpPrefix(const std::string& number) const {
 
 std::string PhoneRule::stripIpPrefix(const std::string& number) const {
     return pattern(PatternRole::Ip).extract(number, PART_NUMBER).value_or(std::string());
+}
+
+std::string PhoneRule::withoutTrunkPrefix(const std::string& number) const {
+    const std::string* trunk = trunkPrefixOf(number);
+    return trunk ? number.substr(trunk->size()) : number;
 }
 
 std::string PhoneRule::getMainOperatorCode(const std::string& code) const { return code; }

@@ -11,6 +11,7 @@
 // normalised number and carry group roles. An unset pattern matches nothing.
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "tallis/number/IPhoneRule.h"
 #include "tallis/number/RulePattern.h"
@@ -42,9 +43,9 @@ public:
     std::string getIsoCode() const override { return isoCode_; }
     void setIsoCode(const std::string& code) override { isoCode_ = code; }
     std::string getIddPrefix() const override { return iddPrefix_; }
-    void setIddPrefix(const std::string& prefix) override { iddPrefix_ = prefix; }
+    void setIddPrefix(const std::string& prefix) override;
     std::string getTrunkPrefix() const override { return trunkPrefix_; }
-    void setTrunkPrefix(const std::string& prefix) override { trunkPrefix_ = prefix; }
+    void setTrunkPrefix(const std::string& prefix) override;
     std::string getCountryCode() const override { return countryCode_; }
     void setCountryCode(const std::string& code) override { countryCode_ = code; }
     std::string getAreaCode(int numberType) const override;
@@ -88,6 +89,9 @@ public:
     std::string getMainOperatorCode(const std::string& code) const override;
 
     const RulePattern& pattern(PatternRole role) const { return patterns_[static_cast<size_t>(role)]; }
+    // The number without the longest trunk prefix it begins with (unchanged
+    // when it begins with none).
+    std::string withoutTrunkPrefix(const std::string& number) const;
 
 protected:
     void setPattern(PatternRole role, const std::string& text, int countryCodeGroup = -1, int areaCodeGroup = -1,
@@ -102,9 +106,25 @@ private:
     // fixed-line and non-geographic patterns in turn; the first that extracts.
     std::optional<std::string> decompose(const std::string& number, int partMask, bool tryMobile) const;
 
+    // The prefix fields read as lists: values separated by spaces ("0 082");
+    // commas in an IDD prefix are pauses of a dial string ("8,,10": 8, wait,
+    // 10), typed without them too, and its first step is the trunk prefix when
+    // the trunk field is empty.
+    void updatePrefixLists();
+    // The longest listed prefix the number begins with, or null.
+    static const std::string* longestPrefix(const std::vector<std::string>& prefixes, const std::string& number);
+    const std::string* iddPrefixOf(const std::string& number) const { return longestPrefix(iddPrefixes_, number); }
+    const std::string* trunkPrefixOf(const std::string& number) const {
+        return longestPrefix(trunkPrefixes_, number);
+    }
+
     std::string isoCode_;
     std::string iddPrefix_ = "00";
     std::string trunkPrefix_ = "0";
+    std::vector<std::string> iddPrefixes_{"00"};    // longest first
+    std::vector<std::string> trunkPrefixes_{"0"};   // longest first
+    std::string mainTrunkPrefix_ = "0";             // the first listed, written before national numbers
+    std::string mainIddPrefix_ = "00";              // the first listed, dialled before international numbers
     std::string countryCode_;
     std::string mcc_;
     bool mobileInAreaRanges_ = false;

@@ -13,10 +13,17 @@ public:
     PhoneRuleCN();
 
     bool isNationalForm(const std::string& number) const override;
+    // Also "86" and an eleven-digit mobile, the form many address books store;
+    // it keeps its digits and gains the "+".
+    bool isNationwideNumber(const std::string& number) const override;
+    std::string prependCountryCode(const std::string& number) const override;
     std::string normalizeOther(const std::string& number, int numberType) const override;
     std::string toDisplayNational(const std::string& number) const override;
     // 46002, 46007, 46020 → 46000; 46099 → 46003; any other code unchanged.
     std::string getMainOperatorCode(const std::string& code) const override;
+
+private:
+    static bool isMobileWithCallingCode(const std::string& number);
 };
 
 }  // namespace tallis

@@ -22,6 +22,12 @@
 
 namespace tallis {
 
+// The version of the numbering-plan rules. Raised with every change that gives
+// some stored number another normalised form, so that forms written by an
+// earlier build are derived again. 2: the mobile segments of the public plan,
+// "86" before a mobile, prefix fields read as lists.
+inline constexpr int kNumberRulesVersion = 2;
+
 class PhoneRuleManager {
 public:
     // The process-wide manager, created on first use and never destroyed.

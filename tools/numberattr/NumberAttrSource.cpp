@@ -5,8 +5,11 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
+
+#include "tallis/number/ChinaMobile.h"
 
 namespace numberattr {
 
@@ -27,21 +30,22 @@ std::string_view stripSuffix(std::string_view text, std::string_view suffix) {
 // Autonomous regions, named without the "自治区" that the descriptions leave out.
 constexpr std::string_view kRegions[] = {"内蒙古", "广西", "西藏", "宁夏", "新疆"};
 
-struct SegmentCarrier {
-    int segment;
-    const char* carrier;
-};
-
-constexpr SegmentCarrier kCarriers[] = {
-    {134, "移动"}, {135, "移动"}, {136, "移动"}, {137, "移动"}, {138, "移动"}, {139, "移动"}, {147, "移动"},
-    {150, "移动"}, {151, "移动"}, {152, "移动"}, {157, "移动"}, {158, "移动"}, {159, "移动"}, {172, "移动"},
-    {178, "移动"}, {182, "移动"}, {183, "移动"}, {184, "移动"}, {187, "移动"}, {188, "移动"}, {195, "移动"},
-    {197, "移动"}, {198, "移动"}, {130, "联通"}, {131, "联通"}, {132, "联通"}, {145, "联通"}, {155, "联通"},
-    {156, "联通"}, {166, "联通"}, {167, "联通"}, {171, "联通"}, {175, "联通"}, {176, "联通"}, {185, "联通"},
-    {186, "联通"}, {196, "联通"}, {133, "电信"}, {149, "电信"}, {153, "电信"}, {173, "电信"}, {177, "电信"},
-    {180, "电信"}, {181, "电信"}, {189, "电信"}, {190, "电信"}, {191, "电信"}, {193, "电信"}, {199, "电信"},
-    {192, "广电"},
-};
+// "西安市、咸阳市、咸阳" → "西安、咸阳": every city of a list without its "市",
+// each named once.
+std::string cityList(std::string_view text) {
+    constexpr std::string_view kSeparator = "、";
+    std::vector<std::string> cities;
+    while (true) {
+        const size_t end = text.find(kSeparator);
+        std::string city(stripSuffix(text.substr(0, end), "市"));
+        if (!city.empty() && std::find(cities.begin(), cities.end(), city) == cities.end()) cities.push_back(city);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + kSeparator.size());
+    }
+    std::string out;
+    for (const std::string& city : cities) out += (out.empty() ? "" : std::string(kSeparator)) + city;
+    return out;
+}
 
 std::string countryName(const std::string& region, const icu::Locale& language) {
     icu::UnicodeString name;
@@ -80,43 +84,77 @@ AreaParts splitDescription(std::string_view description) {
             }
         }
         if (!region) {
-            parts.province = std::string(stripSuffix(description, "市"));
+            // A municipality ("北京市"), or a text whose parts cannot be told
+            // apart: kept whole, each listed name without its "市".
+            parts.province = cityList(description);
             return parts;
         }
     }
-    parts.city = std::string(stripSuffix(rest, "市"));
+    parts.city = cityList(rest);
     return parts;
 }
 
 std::string carrierOfSegment(int segment) {
-    for (const SegmentCarrier& c : kCarriers) {
-        if (c.segment == segment) return c.carrier;
-    }
-    return std::string();
+    return tallis::chinaCarrierName(tallis::chinaCarrierOf(std::to_string(segment)));
 }
 
 namespace {
 
 using Leaves = std::map<std::string, std::string>;
+using Items = std::vector<std::pair<std::string, std::string>>;
+
+// "a1:江苏;a2:常州" → {{"a1", "江苏"}, {"a2", "常州"}}; a text without ":" is one
+// item without name.
+Items splitItems(std::string_view text) {
+    Items items;
+    while (true) {
+        const size_t end = text.find(';');
+        const std::string_view item = text.substr(0, end);
+        const size_t colon = item.find(':');
+        if (colon == std::string_view::npos)
+            items.emplace_back(std::string(), std::string(item));
+        else
+            items.emplace_back(std::string(item.substr(0, colon)), std::string(item.substr(colon + 1)));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return items;
+}
+
+std::string joinItems(const Items& items) {
+    std::string out;
+    for (const auto& [name, value] : items) {
+        if (!out.empty()) out += ';';
+        out += name.empty() ? value : name + ":" + value;
+    }
+    return out;
+}
+
+// The items every leaf agrees on; an item on which they differ is kept empty.
+std::string sharedValue(Leaves::const_iterator begin, Leaves::const_iterator end) {
+    Items shared = splitItems(begin->second);
+    for (auto it = std::next(begin); it != end; ++it) {
+        if (it->second == begin->second) continue;
+        const Items items = splitItems(it->second);
+        for (size_t i = 0; i < shared.size(); ++i) {
+            if (i >= items.size() || items[i].first != shared[i].first || items[i].second != shared[i].second)
+                shared[i].second.clear();
+        }
+    }
+    return joinItems(shared);
+}
 
 void compress(Leaves::const_iterator begin, Leaves::const_iterator end, const std::string& prefix,
               std::string inherited, std::vector<std::pair<std::string, std::string>>& out) {
     if (begin == end) return;
-    std::map<std::string, size_t> counts;
-    for (auto it = begin; it != end; ++it) ++counts[it->second];
-    const std::string* best = nullptr;
-    size_t bestCount = 0;
-    for (const auto& [value, count] : counts) {
-        if (count > bestCount) {
-            best = &value;
-            bestCount = count;
-        }
-    }
-    if (*best != inherited) {
-        out.emplace_back(prefix, *best);
-        inherited = *best;
+    const std::string value = sharedValue(begin, end);
+    if (value != inherited) {
+        out.emplace_back(prefix, value);
+        inherited = value;
     }
     if (begin->first.size() == prefix.size()) return;
+    // Every leaf agrees: nothing below differs.
+    if (std::all_of(begin, end, [&](const auto& leaf) { return leaf.second == value; })) return;
     auto childBegin = begin;
     while (childBegin != end) {
         const std::string child = childBegin->first.substr(0, prefix.size() + 1);
@@ -194,6 +232,12 @@ std::vector<datafile_writer::Record> collectRecords() {
         const std::string root = "+86" + std::to_string(segment);
         const std::string carrier = carrierOfSegment(segment);
         if (!carrier.empty()) addEntry(entries, root, "tc:" + carrier);
+        // Segments shared by carriers name them by block.
+        for (int digit = 0; digit <= 9 && carrier.empty(); ++digit) {
+            const std::string block = std::to_string(segment) + char('0' + digit);
+            const char* name = tallis::chinaCarrierName(tallis::chinaCarrierOf(block));
+            if (*name) addEntry(entries, "+86" + block, std::string("tc:") + name);
+        }
         if (!any) continue;
         for (auto& [key, items] : compressPrefixes(leaves, root, none)) addEntry(entries, key, items);
     }

@@ -25,16 +25,21 @@ struct AreaParts {
     bool operator==(const AreaParts&) const = default;
 };
 
-// "江苏省常州市" → {"江苏", "常州"}; "北京市" → {"北京", ""}; "新疆乌鲁木齐市" → {"新疆", "乌鲁木齐"}.
+// "江苏省常州市" → {"江苏", "常州"}; "北京市" → {"北京", ""}; "新疆乌鲁木齐市" → {"新疆", "乌鲁木齐"};
+// several cities keep one form each: "陕西省西安市、咸阳市" → {"陕西", "西安、咸阳"}.
 AreaParts splitDescription(std::string_view description);
 
-// The carrier of a three-digit mainland mobile segment (138 → "移动"), or empty.
+// The carrier of a three-digit mainland mobile segment (138 → "移动"), or empty
+// (also for a segment whose carriers differ by block, such as 170), from the
+// number core's segment table.
 std::string carrierOfSegment(int segment);
 
 // The fewest entries under which the longest entry key that begins a leaf key
 // holds that leaf's value. leaves: keys of one length, all beginning with root,
-// sorted; inherited: the value in effect at root. Each node takes the value most
-// of its leaves hold (the smallest text on a tie) and gets an entry where it
+// sorted; inherited: the value in effect at root. Values are items "name:value"
+// separated by ";", in the same order in every leaf. Each node carries only the
+// items all its leaves agree on (the others empty), so a short prefix never
+// names a place some of its numbers are not in, and gets an entry where it
 // differs from its parent's.
 std::vector<std::pair<std::string, std::string>> compressPrefixes(const std::map<std::string, std::string>& leaves,
                                                                   const std::string& root,

@@ -131,6 +131,11 @@ TEST_F(NumberLayerTest, NumbersThatNeverGetSuggestions) {
         EXPECT_FALSE(suggest(number, false)) << number;
     EXPECT_FALSE(suggest("13912345678", true, false));  // advice off
     EXPECT_FALSE(layer()->getRulelistWithRoming(std::nullopt, false));
+    // "172" and "197" stand for service codes, but mobiles of those segments
+    // get suggestions like any other; "179" is no mobile segment.
+    for (const char* number : {"17212345678", "19712345678"}) EXPECT_FALSE(layer()->isInNoSuggestionList(number)) << number;
+    for (const char* number : {"1721234", "17912345678", "13800138000"})
+        EXPECT_TRUE(layer()->isInNoSuggestionList(number)) << number;
 }
 
 TEST_F(NumberLayerTest, ShowListSkipsDomesticRulesForPlusNumbersAndRepeatedDialStrings) {

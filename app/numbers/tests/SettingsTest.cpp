@@ -9,6 +9,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tallis/number/Option.h"
+#include "tallis/number/PhoneRuleManager.h"
 
 namespace {
 
@@ -258,4 +259,25 @@ TEST_F(RenormalisationTest, SettingsChangeFromSeveralThreadsAtOnce) {
     ASSERT_TRUE(platform::pumpUntil([&] { return done == 4; }));
     SmartDailerSettingModel::waitForRenormalisation();
     EXPECT_TRUE(SmartDailerSettingModel::isChinaSim());
+}
+
+// Forms written under earlier number rules are derived again once, at the first
+// set-up with new rules; the version is stored when that has finished.
+TEST_F(RenormalisationTest, NewNumberRulesRewriteStoredFormsOnce) {
+    DataBaseModel::instance();
+    exec("INSERT INTO numbers VALUES (1, '8613217506457', '+86108613217506457');"
+         "INSERT INTO numbers VALUES (2, '199 1234 5678', '199 1234 5678');"
+         "INSERT INTO numbers VALUES (3, '13912345678', '+8613912345678');");
+    EXPECT_EQ(UserDefaultsManager::intValueForKeyDefaultValue(SmartDailerSettingModel::kNumberRulesVersionKey, 0), 0);
+    setup();
+    SmartDailerSettingModel::waitForRenormalisation();
+    EXPECT_EQ(normalized(), (std::map<std::string, std::string>{{"8613217506457", "+8613217506457"},
+                                                                 {"199 1234 5678", "+8619912345678"},
+                                                                 {"13912345678", "+8613912345678"}}));
+    EXPECT_EQ(UserDefaultsManager::intValueForKey(SmartDailerSettingModel::kNumberRulesVersionKey),
+              tallis::kNumberRulesVersion);
+    // Same rules: nothing more to do.
+    EXPECT_FALSE(SmartDailerSettingModel::renormaliseIfRulesChanged());
+    UserDefaultsManager::setIntValueForKey(1, SmartDailerSettingModel::kNumberRulesVersionKey);
+    EXPECT_TRUE(SmartDailerSettingModel::renormaliseIfRulesChanged());
 }

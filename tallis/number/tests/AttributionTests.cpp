@@ -119,6 +119,46 @@ TEST_F(AttributionDataTest, OpeningTwiceKeepsTheFirstData) {
     EXPECT_FALSE(queryNumberAttribution("+861012345678", r));
 }
 
+// The in-memory index answers every query as the library's own walk does.
+TEST_F(AttributionDataTest, IndexAnswersAsTheLibraryDoes) {
+    open({{"+86", "c:中国"},
+          {"+8610", "a1:北京;ac:8610"},
+          {"+861012", "+a1:X;tc:T"},
+          {"+8613", "tc:移动"},
+          {"+86138", "a1:;a2:;ac:"},
+          {"+8613800", "a1:北京;ac:8610"},
+          {"+8610123456789012345", "a1:Long"},
+          {"+86101234567890123456", "a1:Longer"},
+          {"10086", "yp:客服"},
+          {"+1", "c:美国"}});
+    const char* numbers[] = {"+861012345678", "+861012", "+8610", "+86", "+8", "", "+8613800138000",
+                             "+8613812345678", "+861012345678901234567890", "10086", "100861", "1008",
+                             "+12125551234", "+86#10", "+86\xe4\xb8\xad", "+852123", "+861012#a1:Z"};
+    std::vector<std::pair<bool, Items>> before;
+    for (const char* number : numbers) {
+        AttrResult r;
+        const bool found = queryNumberAttribution(number, r);
+        before.emplace_back(found, r.items);
+    }
+    EXPECT_FALSE(isAttributionIndexBuilt());
+    ASSERT_TRUE(buildAttributionIndex());
+    EXPECT_TRUE(isAttributionIndexBuilt());
+    EXPECT_TRUE(buildAttributionIndex());  // already built
+    for (size_t i = 0; i < std::size(numbers); ++i) {
+        AttrResult r;
+        EXPECT_EQ(queryNumberAttribution(numbers[i], r), before[i].first) << numbers[i];
+        EXPECT_EQ(r.items, before[i].second) << numbers[i];
+    }
+    AttrResult r;
+    ASSERT_TRUE(queryNumberAttribution("+861012345678", r));
+    EXPECT_EQ(r.getArea(1), "北京X");
+    // Closing drops the index with the data.
+    closeAttributionData();
+    EXPECT_FALSE(isAttributionIndexBuilt());
+    EXPECT_FALSE(buildAttributionIndex());
+    EXPECT_FALSE(queryNumberAttribution("+861012345678", r));
+}
+
 TEST(AttributionOpenTest, MissingOrUnreadableFileLeavesAttributionEmpty) {
     EXPECT_EQ(openAttributionData(nullptr), nullptr);
     const auto path = std::filesystem::temp_directory_path() / ("numberattr_bad_" + std::to_string(::getpid()));
