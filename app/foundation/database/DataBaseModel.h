@@ -23,10 +23,11 @@
 // only from the vocabulary below.
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/base/Mutex.h"
 
 #include "app/foundation/database/LabelDataModel.h"
 #include "app/foundation/database/WhereDataModel.h"
@@ -168,9 +169,9 @@ private:
     void setAsideAndRebuild(DataBaseOpeningReport& report);
     sqlite3* connection(int kind) const;
 
-    mutable std::mutex mutex_;  // guards the slots and the report
-    sqlite3* databaseForSearch_ = nullptr;
-    sqlite3* foregroundDatabase_ = nullptr;
-    sqlite3* backgroundDatabase_ = nullptr;
-    DataBaseOpeningReport report_;
+    mutable platform::Mutex mutex_;
+    sqlite3* databaseForSearch_ GUARDED_BY(mutex_) = nullptr;
+    sqlite3* foregroundDatabase_ GUARDED_BY(mutex_) = nullptr;
+    sqlite3* backgroundDatabase_ GUARDED_BY(mutex_) = nullptr;
+    DataBaseOpeningReport report_ GUARDED_BY(mutex_);
 };

@@ -498,7 +498,7 @@ void DataBaseModel::initSqliteDataBase() {
     // The stored version follows the file, never back to an older release's number.
     if (report.succeeded && !report.newerVersion) UserDefaultsManager::setIntValueForKey(kCurrentVersion, kVersionKey);
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        platform::MutexLock lock(mutex_);
         report_ = report;
     }
 
