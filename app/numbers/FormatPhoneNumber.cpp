@@ -125,7 +125,7 @@ std::string formatPhoneNumberByDigitNumber(const std::string& receiver, const st
 }
 
 std::string formatPhoneNumber(const std::string& receiver) {
-    return formatPhoneNumberByDigitNumber(receiver, FormatPhoneNumber::digitNumber(receiver));
+    return formatPhoneNumberByDigitNumber(receiver, tallis::FormatPhoneNumber::digitNumber(receiver));
 }
 
 }  // namespace FormatPhoneNumber

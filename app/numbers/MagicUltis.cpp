@@ -23,7 +23,7 @@ tallis::Option& options() { return *tallis::Option::getInstance()->getInstancePo
 tallis::RuleProfileManager& store() { return *tallis::RuleProfileManager::getInstance(); }
 tallis::PhoneRuleManager& rules() { return *tallis::PhoneRuleManager::getInstance(); }
 
-std::string digits(const MagicUltis::Number& number) { return FormatPhoneNumber::digitNumber(number.value_or("")); }
+std::string digits(const MagicUltis::Number& number) { return tallis::FormatPhoneNumber::digitNumber(number.value_or("")); }
 
 tallis::PhoneNumberPtr numberObject(const std::string& number, int type) {
     return tallis::getCachedPhoneNumber(number, type);
@@ -148,12 +148,12 @@ MagicUltis::Rules MagicUltis::getAutoCondinatelistWithSmart(const Rules& models,
 MagicUltis::Rules MagicUltis::getAutoShowlistWithSmartWithOriginalNumber(const Rules& models, bool smart,
                                                                          const std::string& typedNumber) {
     const bool plus = platform::text::startsWith(typedNumber, "+");
-    const std::string typedDigits = FormatPhoneNumber::digitNumber(typedNumber);
+    const std::string typedDigits = tallis::FormatPhoneNumber::digitNumber(typedNumber);
     Rules result;
     for (const auto& model : models) {
         bool offered = (model->source != 1 && userSwitch(*model)) ||
                        (smart && model->source == 1 &&
-                        FormatPhoneNumber::digitNumber(model->number.value_or("")) != typedDigits) ||
+                        tallis::FormatPhoneNumber::digitNumber(model->number.value_or("")) != typedDigits) ||
                        model->name == "Direct Call";
         if (!offered) continue;
         if (plus && model->dailruleType == 2) continue;

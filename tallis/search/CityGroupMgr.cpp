@@ -2,61 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/base/Utf.h"
+
 namespace tallis {
 
-std::string utf16UnitsToUtf8(const std::u16string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char16_t c : text) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
-// Invalid sequences decode to U+FFFD, one per byte that starts no valid sequence.
-std::u16string utf8ToUtf16(const std::string& text) {
-  std::u16string out;
-  const size_t n = text.size();
-  for (size_t i = 0; i < n;) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    uint32_t cp;
-    size_t extra;
-    if (c < 0x80) { cp = c; extra = 0; }
-    else if (c >= 0xC2 && c < 0xE0) { cp = c & 0x1F; extra = 1; }
-    else if (c >= 0xE0 && c < 0xF0) { cp = c & 0x0F; extra = 2; }
-    else if (c >= 0xF0 && c < 0xF5) { cp = c & 0x07; extra = 3; }
-    else { out.push_back(0xFFFD); ++i; continue; }
-    bool ok = i + extra < n;
-    for (size_t k = 1; ok && k <= extra; ++k) {
-      unsigned char d = static_cast<unsigned char>(text[i + k]);
-      if ((d & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (d & 0x3F);
-    }
-    if (ok && ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))))
-      ok = false;
-    if (!ok) { out.push_back(0xFFFD); ++i; continue; }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-    i += 1 + extra;
-  }
-  return out;
-}
-
-CityGroup::CityGroup(const std::string& name) : name_(name), name16_(utf8ToUtf16(name)) {}
+CityGroup::CityGroup(const std::string& name) : name_(name), name16_(platform::text::toUtf16(name)) {}
 
 CityGroupMgr::CityGroupMgr(std::shared_ptr<ICityNumberSource> numbers) : numbers_(std::move(numbers)) {}
 
@@ -91,7 +41,7 @@ void CityGroupMgr::addNumber(long contactId, long phoneId, const std::u16string&
   phoneToContact_[phoneId] = contactId;
   contactToPhones_[contactId].insert(phoneId);
   std::string name;
-  getCityName(name, utf16UnitsToUtf8(number));
+  getCityName(name, platform::text::fromUtf16(number));
   auto& group = groupsByName_[name];
   if (!group) group = std::make_unique<CityGroup>(name);
   group->addPhone(phoneId);

@@ -72,8 +72,4 @@ class CityGroupMgr {
   std::map<long, CityGroup*> groupOfPhone_;
 };
 
-// UTF-16 to UTF-8 unit by unit (surrogates are not paired), and back.
-std::string utf16UnitsToUtf8(const std::u16string& text);
-std::u16string utf8ToUtf16(const std::string& text);
-
 }  // namespace tallis

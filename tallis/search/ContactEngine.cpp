@@ -1,5 +1,7 @@
 #include "tallis/search/ContactEngine.h"
 
+#include "platform/base/Utf.h"
+
 namespace tallis {
 
 ContactEngine::ContactEngine() : ContactEngine(0) {}
@@ -73,7 +75,7 @@ int ContactEngine::queryContact(const std::u16string& keyword, std::vector<ISear
 }
 
 int ContactEngine::queryYellowNumber(YellowSearchResult* result, const std::u16string& number) {
-  return yellow_ ? yellow_->queryNumber(result, utf16UnitsToUtf8(number)) : 0;
+  return yellow_ ? yellow_->queryNumber(result, platform::text::fromUtf16(number)) : 0;
 }
 
 }  // namespace tallis

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/base/Utf.h"
 #include "tallis/search/CityGroupMgr.h"
 
 using namespace tallis;
@@ -23,7 +24,7 @@ class FakeNumber : public ICityNumber {
 class FakeNumbers : public ICityNumberSource {
  public:
   std::unique_ptr<ICityNumber> newPhoneNumber(const std::string& number, int numberType) override {
-    EXPECT_EQ(numberType, 0);
+    EXPECT_EQ(0, numberType);
     if (number[0] == '+') return std::make_unique<FakeNumber>(number, "{+}");
     if (number.size() == 11 && number[0] == '1') return std::make_unique<FakeNumber>("+86" + number, "{O}");
     return std::make_unique<FakeNumber>(number, "{L}");
@@ -77,14 +78,14 @@ TEST(CityGroups, FilesNumbersByCity) {
   };
   for (const auto& r : rows) {
     mgr.getCityName(name, r.number);
-    EXPECT_EQ(name, r.group) << r.number;
+    EXPECT_EQ(r.group, name) << r.number;
   }
-  EXPECT_EQ(numbers->lookups.back(), "87654321");
+  EXPECT_EQ("87654321", numbers->lookups.back());
   numbers->sim = "US";
   mgr.getCityName(name, "+14155550100");
-  EXPECT_EQ(name, "San Francisco");
+  EXPECT_EQ("San Francisco", name);
   mgr.getCountryCallingCode(name, "CN");
-  EXPECT_EQ(name, "86");
+  EXPECT_EQ("86", name);
 }
 
 TEST(CityGroups, GroupsAndResults) {
@@ -96,32 +97,36 @@ TEST(CityGroups, GroupsAndResults) {
   mgr.addNumber(4, 6, u"+14155550100");
   mgr.addNumber(5, 7, u"13900139000");
   const std::string guangzhou = "\xe5\xb9\xbf\xe5\xb7\x9e", beijing = "\xe5\x8c\x97\xe4\xba\xac";
-  EXPECT_EQ(mgr.getGroupCount(), 4);
-  EXPECT_EQ(groups(mgr), (std::vector<std::pair<std::string, int>>{
-                             {"Others", 1}, {guangzhou, 2}, {beijing, 1}, {"Foreigners", 1}}));
+  EXPECT_EQ(4, mgr.getGroupCount());
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{
+                {"Others", 1}, {guangzhou, 2}, {beijing, 1}, {"Foreigners", 1}}),
+            groups(mgr));
 
   std::vector<CityResult> one(1);
   CityResult* p = &one[0];
   mgr.getCityResults(&p, 1);
-  EXPECT_EQ(one[0].name16(), u"Foreigners");  // the first group by the bytes of its name
-  EXPECT_EQ(one[0].count(), 1);
+  EXPECT_EQ(u"Foreigners", one[0].name16());  // the first group by the bytes of its name
+  EXPECT_EQ(1, one[0].count());
 
   mgr.deleteNumber(5, 7);  // the only Beijing number
-  EXPECT_EQ(mgr.getGroupCount(), 3);
+  EXPECT_EQ(3, mgr.getGroupCount());
   mgr.deleteNumber(9, 99);  // never filed
   mgr.addNumber(6, 8, u"13900139000");
   mgr.deleteNumber(6, 8);
-  EXPECT_EQ(groups(mgr), (std::vector<std::pair<std::string, int>>{{"Others", 1}, {guangzhou, 2}, {"Foreigners", 1}}));
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"Others", 1}, {guangzhou, 2}, {"Foreigners", 1}}), groups(mgr));
 }
 
 TEST(CityGroups, WithoutNumberCoreEverythingIsOthers) {
   CityGroupMgr mgr;
   mgr.addNumber(1, 2, u"13800138000");
-  EXPECT_EQ(groups(mgr), (std::vector<std::pair<std::string, int>>{{"Others", 1}}));
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"Others", 1}}), groups(mgr));
 }
 
+// The city groups' names and numbers go through the shared decoder: one U+FFFD for each
+// byte that starts no valid sequence.
 TEST(CityGroups, Utf8Conversions) {
-  EXPECT_EQ(utf16UnitsToUtf8(u"a\u00E9\u5F20"), "a\xc3\xa9\xe5\xbc\xa0");
-  EXPECT_EQ(utf8ToUtf16("a\xc3\xa9\xe5\xbc\xa0"), u"a\u00E9\u5F20");
-  EXPECT_EQ(utf8ToUtf16("\xff" "a\xe5\xbc"), u"\uFFFDa\uFFFD\uFFFD");
+  EXPECT_EQ("a\xc3\xa9\xe5\xbc\xa0", platform::text::fromUtf16(u"a\u00E9\u5F20"));
+  EXPECT_EQ(u"a\u00E9\u5F20", platform::text::toUtf16("a\xc3\xa9\xe5\xbc\xa0"));
+  EXPECT_EQ(u"\uFFFDa\uFFFD\uFFFD", platform::text::toUtf16("\xff" "a\xe5\xbc"));
+  EXPECT_EQ(u"\uFFFD", CityGroup("\xff").name16());
 }
