@@ -23,7 +23,9 @@ tallis::Option& options() { return *tallis::Option::getInstance()->getInstancePo
 tallis::RuleProfileManager& store() { return *tallis::RuleProfileManager::getInstance(); }
 tallis::PhoneRuleManager& rules() { return *tallis::PhoneRuleManager::getInstance(); }
 
-std::string digits(const MagicUltis::Number& number) { return tallis::FormatPhoneNumber::digitNumber(number.value_or("")); }
+std::string digits(const MagicUltis::Number& number) {
+    return tallis::FormatPhoneNumber::digitNumber(number.value_or(""));
+}
 
 tallis::PhoneNumberPtr numberObject(const std::string& number, int type) {
     return tallis::getCachedPhoneNumber(number, type);
@@ -268,7 +270,9 @@ std::optional<MagicUltis::Rules> MagicUltis::getProfileByRule(int profileId) {
     return result;
 }
 
-std::shared_ptr<ProfileModel> MagicUltis::getActiveProfile() { return toProfileModel(store().getActiveProfile().get()); }
+std::shared_ptr<ProfileModel> MagicUltis::getActiveProfile() {
+    return toProfileModel(store().getActiveProfile().get());
+}
 
 void MagicUltis::setActiveProfile(int profileId) { store().setActiveProfile(profileId); }
 

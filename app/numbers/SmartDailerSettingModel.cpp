@@ -233,10 +233,10 @@ std::string SmartDailerSettingModel::mccMncByPreferredLanguage() const {
 
 std::string SmartDailerSettingModel::countryMccByCountryNameOfTwoChars(const std::string& code) {
     static const std::map<std::string, std::string> kMcc = {
-        {"US", "310"}, {"EN", "310"}, {"CN", "460"}, {"ZH-HANS", "460"}, {"TW", "466"}, {"ZH-HANT", "466"},
-        {"HK", "454"}, {"MO", "455"}, {"GB", "234"}, {"EN-GB", "234"}, {"FR", "208"}, {"DE", "262"},
-        {"SE", "240"}, {"FI", "244"}, {"RU", "250"}, {"DK", "238"}, {"ES", "214"}, {"IT", "222"},
-        {"PT", "268"}, {"PT-PT", "268"}, {"NO", "242"}, {"BE", "206"}, {"AR", "722"}, {"BR", "724"},
+        {"US", "310"}, {"EN", "310"},    {"CN", "460"}, {"ZH-HANS", "460"}, {"TW", "466"}, {"ZH-HANT", "466"},
+        {"HK", "454"}, {"MO", "455"},    {"GB", "234"}, {"EN-GB", "234"},   {"FR", "208"}, {"DE", "262"},
+        {"SE", "240"}, {"FI", "244"},    {"RU", "250"}, {"DK", "238"},      {"ES", "214"}, {"IT", "222"},
+        {"PT", "268"}, {"PT-PT", "268"}, {"NO", "242"}, {"BE", "206"},      {"AR", "722"}, {"BR", "724"},
         {"GR", "202"}, {"CH", "228"},
     };
     auto it = kMcc.find(code);
@@ -265,4 +265,6 @@ bool SmartDailerSettingModel::renormaliseIfRulesChanged() {
     return true;
 }
 
-void SmartDailerSettingModel::waitForRenormalisation() { renormalisationQueue()->sync([] {}); }
+void SmartDailerSettingModel::waitForRenormalisation() {
+    renormalisationQueue()->sync([] {});
+}

@@ -30,9 +30,9 @@ struct AttrIndex {
         uint16_t entryCount = 0;
         char symbol = 0;
     };
-    std::vector<Node> nodes;         // nodes[0] is the root (the empty key)
-    std::vector<uint32_t> entries;   // offsets into texts, node by node
-    std::string texts;               // "#items" texts, each ended by a NUL, each stored once
+    std::vector<Node> nodes;        // nodes[0] is the root (the empty key)
+    std::vector<uint32_t> entries;  // offsets into texts, node by node
+    std::string texts;              // "#items" texts, each ended by a NUL, each stored once
 };
 
 // The items of the running query, in order of first appearance; entries keep

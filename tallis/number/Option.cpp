@@ -31,9 +31,7 @@ void Option::setSimOperatorInfo(const OperatorInfo& info) { store(Side::Sim, inf
 
 void Option::setSimOperatorInfo(const OperatorInfo& info, int simMode) { store(Side::Sim, info, simMode); }
 
-void Option::setNetworkOperatorInfo(const OperatorInfo& info) {
-    store(Side::Network, info, getSimMode() == 2 ? 2 : 1);
-}
+void Option::setNetworkOperatorInfo(const OperatorInfo& info) { store(Side::Network, info, getSimMode() == 2 ? 2 : 1); }
 
 void Option::setNetworkOperatorInfo(const OperatorInfo& info, int simMode) { store(Side::Network, info, simMode); }
 
@@ -117,14 +115,14 @@ int Option::matchDestinationType(int destinationType, const IPhoneNumber* number
     const std::string area = rule->getAreaCodeOf(normalized);
     const bool homeArea = !area.empty() && area == set.sim.areaCode;
     switch (destinationType) {
-        case 7:
-            if (set.roaming) return 1;
-            if (homeArea) return 0;
-            return localByAttribution(set, rule.get(), number) == 0 ? 1 : 0;
-        case 6: return set.network.isoCode != set.sim.isoCode ? 1 : 0;
-        case 0: return homeArea ? 1 : localByAttribution(set, rule.get(), number);
-        case 2: return 1;
-        default: return 0;
+    case 7:
+        if (set.roaming) return 1;
+        if (homeArea) return 0;
+        return localByAttribution(set, rule.get(), number) == 0 ? 1 : 0;
+    case 6: return set.network.isoCode != set.sim.isoCode ? 1 : 0;
+    case 0: return homeArea ? 1 : localByAttribution(set, rule.get(), number);
+    case 2: return 1;
+    default: return 0;
     }
 }
 

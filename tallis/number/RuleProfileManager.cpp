@@ -42,8 +42,7 @@ RuleProfileManager* RuleProfileManager::getInstance() {
     return instance;
 }
 
-std::unique_ptr<ProfileInfo> RuleProfileManager::createProfileInfo(const std::string& name,
-                                                                   const std::string& region,
+std::unique_ptr<ProfileInfo> RuleProfileManager::createProfileInfo(const std::string& name, const std::string& region,
                                                                    const std::string& description,
                                                                    const std::string& author) {
     return std::make_unique<ProfileInfo>(name, region, description, author);

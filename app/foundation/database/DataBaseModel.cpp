@@ -179,8 +179,8 @@ DataBaseOpeningReport DataBaseModel::openingReport() const {
 int SqlClause::bind(sqlite3_stmt* statement, int first) const {
     int index = first;
     for (const auto& argument : arguments) {
-        if (sqlite3_bind_text(statement, index, argument.data(), static_cast<int>(argument.size()),
-                              SQLITE_TRANSIENT) != SQLITE_OK)
+        if (sqlite3_bind_text(statement, index, argument.data(), static_cast<int>(argument.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK)
             return -1;
         ++index;
     }

@@ -51,10 +51,10 @@ struct SqlClause {
 // What the opening of data.sqlite did.
 struct DataBaseOpeningReport {
     bool fileExisted = false;
-    int startVersion = -1;     // the version the scripts started from
-    int version = -1;          // the version the file is at now (-1 when none could be read)
-    bool succeeded = false;    // the schema is at the current version (or a newer one)
-    bool writable = false;     // the file was opened for writing
+    int startVersion = -1;   // the version the scripts started from
+    int version = -1;        // the version the file is at now (-1 when none could be read)
+    bool succeeded = false;  // the schema is at the current version (or a newer one)
+    bool writable = false;   // the file was opened for writing
     // A temporary failure (full disk, read-only file, busy, I/O, cannot open): the file
     // is kept where it is, at the version it reached, and upgraded at the next start.
     bool retryLater = false;

@@ -19,7 +19,7 @@ std::shared_ptr<MagicUltis> layer() { return MagicUltis::instance(); }
 std::optional<MagicUltis::Rules> suggest(const std::string& number, bool autoDial, bool advice = true,
                                          bool roaming = false, bool abroad = false) {
     return layer()->getSuggestionsNumberAutoDialSmartDialAdviceRoamingInternationalRoaming(number, autoDial, advice,
-                                                                                          roaming, abroad);
+                                                                                           roaming, abroad);
 }
 
 }  // namespace
@@ -133,7 +133,8 @@ TEST_F(NumberLayerTest, NumbersThatNeverGetSuggestions) {
     EXPECT_FALSE(layer()->getRulelistWithRoming(std::nullopt, false));
     // "172" and "197" stand for service codes, but mobiles of those segments
     // get suggestions like any other; "179" is no mobile segment.
-    for (const char* number : {"17212345678", "19712345678"}) EXPECT_FALSE(layer()->isInNoSuggestionList(number)) << number;
+    for (const char* number : {"17212345678", "19712345678"})
+        EXPECT_FALSE(layer()->isInNoSuggestionList(number)) << number;
     for (const char* number : {"1721234", "17912345678", "13800138000"})
         EXPECT_TRUE(layer()->isInNoSuggestionList(number)) << number;
 }

@@ -183,8 +183,9 @@ TEST_F(SettingsTest, ReportsTheSimProfilesEnabledRules) {
 class RenormalisationTest : public NumberLayerTest {
 protected:
     void exec(const std::string& sql) {
-        DataBaseModel::executeInDatabase([&](sqlite3* db) { ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK); },
-                                         DataBaseModel::kForegroundDatabase);
+        DataBaseModel::executeInDatabase(
+            [&](sqlite3* db) { ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK); },
+            DataBaseModel::kForegroundDatabase);
     }
     std::map<std::string, std::string> normalized() {
         std::map<std::string, std::string> rows;
@@ -209,17 +210,18 @@ TEST_F(RenormalisationTest, AreaChangeRewritesEachRowFromItsOwnNumber) {
     settings()->setResidentAreaCode(std::string("10"));
     SmartDailerSettingModel::waitForRenormalisation();
     DataBaseModel::instance();
-    exec("INSERT INTO numbers VALUES (1, '62345678', '+861062345678');"
-         "INSERT INTO numbers VALUES (2, '010 6234 5678', '+861062345678');"
-         "INSERT INTO numbers VALUES (3, '13912345678', '+8613912345678');");
+    exec(
+        "INSERT INTO numbers VALUES (1, '62345678', '+861062345678');"
+        "INSERT INTO numbers VALUES (2, '010 6234 5678', '+861062345678');"
+        "INSERT INTO numbers VALUES (3, '13912345678', '+8613912345678');");
     NumberPersonMappingModel::setNumbers({{1, "62345678"}});
     EXPECT_EQ(NumberPersonMappingModel::queryContactIDByNumber("62345678"), 1);
 
     settings()->setResidentAreaCode(std::string("21"));
     SmartDailerSettingModel::waitForRenormalisation();
     EXPECT_EQ(normalized(), (std::map<std::string, std::string>{{"62345678", "+862162345678"},
-                                                                 {"010 6234 5678", "+861062345678"},
-                                                                 {"13912345678", "+8613912345678"}}));
+                                                                {"010 6234 5678", "+861062345678"},
+                                                                {"13912345678", "+8613912345678"}}));
     // The number-to-person map followed the change.
     EXPECT_EQ(NumberPersonMappingModel::queryContactIDByNumber("02162345678"), 1);
     EXPECT_EQ(NumberPersonMappingModel::queryContactIDByNumber("01062345678"), 0);
@@ -265,15 +267,16 @@ TEST_F(RenormalisationTest, SettingsChangeFromSeveralThreadsAtOnce) {
 // set-up with new rules; the version is stored when that has finished.
 TEST_F(RenormalisationTest, NewNumberRulesRewriteStoredFormsOnce) {
     DataBaseModel::instance();
-    exec("INSERT INTO numbers VALUES (1, '8613217506457', '+86108613217506457');"
-         "INSERT INTO numbers VALUES (2, '199 1234 5678', '199 1234 5678');"
-         "INSERT INTO numbers VALUES (3, '13912345678', '+8613912345678');");
+    exec(
+        "INSERT INTO numbers VALUES (1, '8613217506457', '+86108613217506457');"
+        "INSERT INTO numbers VALUES (2, '199 1234 5678', '199 1234 5678');"
+        "INSERT INTO numbers VALUES (3, '13912345678', '+8613912345678');");
     EXPECT_EQ(UserDefaultsManager::intValueForKeyDefaultValue(SmartDailerSettingModel::kNumberRulesVersionKey, 0), 0);
     setup();
     SmartDailerSettingModel::waitForRenormalisation();
     EXPECT_EQ(normalized(), (std::map<std::string, std::string>{{"8613217506457", "+8613217506457"},
-                                                                 {"199 1234 5678", "+8619912345678"},
-                                                                 {"13912345678", "+8613912345678"}}));
+                                                                {"199 1234 5678", "+8619912345678"},
+                                                                {"13912345678", "+8613912345678"}}));
     EXPECT_EQ(UserDefaultsManager::intValueForKey(SmartDailerSettingModel::kNumberRulesVersionKey),
               tallis::kNumberRulesVersion);
     // Same rules: nothing more to do.

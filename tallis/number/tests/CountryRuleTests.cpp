@@ -200,8 +200,8 @@ TEST_F(CountryRuleTest, NormalisedNumbersSplit) {
 TEST_F(CountryRuleTest, ChinaNationalForm) {
     auto cn = rule("CN");
     const std::pair<const char*, bool> cases[] = {
-        {"01012345678", true}, {"013912345678", false},   {"02112345678", true}, {"0400123456", false},
-        {"008613912345678", false}, {"13912345678", false}, {"0", true},          {"01", false},
+        {"01012345678", true},      {"013912345678", false}, {"02112345678", true}, {"0400123456", false},
+        {"008613912345678", false}, {"13912345678", false},  {"0", true},           {"01", false},
     };
     for (auto [number, national] : cases) EXPECT_EQ(cn->isNationalForm(number), national) << number;
 }
@@ -281,8 +281,8 @@ TEST_F(CountryRuleTest, MobileNumbers) {
     };
     for (auto [iso, number] : mobiles) EXPECT_TRUE(rule(iso)->isMobileNumber(number)) << number;
     const std::pair<const char*, const char*> others[] = {
-        {"CN", "+8617912345678"}, {"CN", "+861012345678"}, {"HK", "+85260012345"}, {"IT", "+393412345678"},
-        {"ES", "+346123456789"},  {"SE", "+46701234567"},
+        {"CN", "+8617912345678"}, {"CN", "+861012345678"}, {"HK", "+85260012345"},
+        {"IT", "+393412345678"},  {"ES", "+346123456789"}, {"SE", "+46701234567"},
     };
     for (auto [iso, number] : others) EXPECT_FALSE(rule(iso)->isMobileNumber(number)) << number;
 }

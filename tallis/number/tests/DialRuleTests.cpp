@@ -66,8 +66,8 @@ TEST(RuleProfileStoreTest, LookupsByOperatorCodeAndCountry) {
     store.addProfile(profile(1, {"46000", "46002"}));
     store.addProfile(profile(2, {"46002", "46002"}));
     store.addProfile(profile(3, {"310260"}));
-    const std::pair<const char*, std::vector<int>> byCode[] = {
-        {"46002", {1, 2}}, {"46002ab", {1, 2}}, {" 46000", {1}}, {"", {}}, {"46011", {}}, {"310260", {3}}};
+    const std::pair<const char*, std::vector<int>> byCode[] = {{"46002", {1, 2}}, {"46002ab", {1, 2}}, {" 46000", {1}},
+                                                               {"", {}},          {"46011", {}},       {"310260", {3}}};
     for (const auto& [code, expected] : byCode) {
         std::vector<RuleProfilePtr> found;
         store.getProfilesByOperatorCode(code, found);
@@ -124,10 +124,10 @@ std::vector<RuleRowCase> carrier(const std::string& ip, const std::string& cb, c
         {2, keep(ip + " Domestic"), keep(ip + " Domestic call"), 4, 7, keep(ip), "{D}", 7, false},
         {3, keep(ip + " Domestic Roaming"), keep(ip + " Domestic Roaming call"), 3, 2, keep(ip), "{D}", 7, true},
         {4, keep(ip + " Home"), keep(ip + " Home call"), 4, 0, keep(ip), "{D}", 7, false},
-        {5, keep(cb + " Call Back"), keep(cb + " USSD Call Back for International Roaming"), 3, 2, keep(cb), "{G}#",
-         7, true},
-        {6, keep(cb + " Call Back"), keep(cb + " USSD Call Back for International Roaming"), 0, 2, keep(cb), "{G}#",
-         7, true},
+        {5, keep(cb + " Call Back"), keep(cb + " USSD Call Back for International Roaming"), 3, 2, keep(cb), "{G}#", 7,
+         true},
+        {6, keep(cb + " Call Back"), keep(cb + " USSD Call Back for International Roaming"), 0, 2, keep(cb), "{G}#", 7,
+         true},
         {7, keep(ip2 + " International"), keep(ip2 + " International call"), 7, 6, keep(ip2), "{I}", 7, false},
         {8, keep(ip2 + " Domestic"), keep(ip2 + " Domestic call"), 4, 7, keep(ip2), "{D}", 7, false},
     };
@@ -204,14 +204,14 @@ TEST_F(RuleCollectionTest, DefaultThenActiveThenCustom) {
     setNetwork("46000", "010");
     using Rows = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(collect("075512345678"), (Rows{{"Direct Call", "075512345678"},
-                                            {"Domestic Call", "075512345678"},
-                                            {"IDD Call", "+8675512345678"},
-                                            {"12593 Domestic", "12593075512345678"},
-                                            {"17951 Domestic", "17951075512345678"}}));
+                                             {"Domestic Call", "075512345678"},
+                                             {"IDD Call", "+8675512345678"},
+                                             {"12593 Domestic", "12593075512345678"},
+                                             {"17951 Domestic", "17951075512345678"}}));
     EXPECT_EQ(collect("+12125551234"), (Rows{{"Direct Call", "+12125551234"},
-                                            {"IDD Call", "+12125551234"},
-                                            {"12593 International", "125930012125551234"},
-                                            {"17951 International", "179510012125551234"}}));
+                                             {"IDD Call", "+12125551234"},
+                                             {"12593 International", "125930012125551234"},
+                                             {"17951 International", "179510012125551234"}}));
     // A number that is not in "+" form meets the direct and IDD calls only.
     EXPECT_EQ(collect("10086"), (Rows{{"Direct Call", "10086"}, {"IDD Call", "10086"}}));
 }
@@ -221,8 +221,8 @@ TEST_F(RuleCollectionTest, CallBackWhileAbroad) {
     setNetwork("45400", "");
     using Rows = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(collect("13912345678"), (Rows{{"Direct Call", "13912345678"},
-                                           {"IDD Call", "+8613912345678"},
-                                           {"**139* Call Back", "**139*8613912345678#"}}));
+                                            {"IDD Call", "+8613912345678"},
+                                            {"**139* Call Back", "**139*8613912345678#"}}));
 }
 
 TEST_F(RuleCollectionTest, SourceMarksTheProfileARuleCameFrom) {

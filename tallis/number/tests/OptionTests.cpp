@@ -47,9 +47,9 @@ TEST_F(EngineOptionTest, StoreDerivesCountryAndStripsTrunkPrefix) {
         {"46000", "0", {"CN", "", "46000"}},
         {"46001", "", {"CN", "", "46001"}},
         {"310260", "1415", {"US", "415", "310260"}},  // US trunk prefix "1"
-        {"45400", "0852", {"HK", "0852", "45400"}},    // empty trunk prefix strips nothing
+        {"45400", "0852", {"HK", "0852", "45400"}},   // empty trunk prefix strips nothing
         {"20404", "020", {"NL", "20", "20404"}},
-        {"31200", "010", {"CN", "10", "31200"}},       // MCC outside the table: China
+        {"31200", "010", {"CN", "10", "31200"}},  // MCC outside the table: China
         {"", "", {"CN", "", ""}},
     };
     for (const Case& c : cases) {

@@ -161,7 +161,9 @@ TEST_F(PhoneNumberTest, FormatTemplates) {
     // Without a rule the number's own method: its service number and template.
     number.setServiceNumber("17951");
     number.setTransformFormat("{O}");
-    EXPECT_EQ(number.format(nullptr, 1), "1795117951" "01012345678");
+    EXPECT_EQ(number.format(nullptr, 1),
+              "1795117951"
+              "01012345678");
     EXPECT_EQ(number.format(nullptr, 0), "1795101012345678");
 }
 
@@ -176,7 +178,10 @@ TEST_F(PhoneNumberTest, CacheSplitsAnIpPrefixOffAsServiceNumber) {
     // Through "{O}" with the flag the prefix is written twice: by the flag and inside "{O}".
     PhoneNumber copy(dynamic_cast<const PhoneNumber&>(*number));
     copy.setTransformFormat("{O}");
-    EXPECT_EQ(copy.format(nullptr, 1), "17951" "17951" "0012125551234");
+    EXPECT_EQ(copy.format(nullptr, 1),
+              "17951"
+              "17951"
+              "0012125551234");
     // A rest that does not normalise to a "+" form keeps the whole number.
     PhoneNumberPtr domestic = getCachedPhoneNumber("17951013912345678", 0);
     EXPECT_EQ(domestic->getServiceNumber(), "");

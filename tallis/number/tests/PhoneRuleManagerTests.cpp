@@ -158,10 +158,10 @@ TEST_F(PhoneRuleManagerTest, RuleByInternationalNumber) {
 
 TEST_F(PhoneRuleManagerTest, RuleByMcc) {
     const std::pair<const char*, const char*> cases[] = {
-        {"46000", "CN"}, {"460", "CN"},    {"4600", "CN"},     {"46100", "CN"},  {"302720", "CA"},
-        {"310260", "US"}, {"311480", "US"}, {"40101", "KZ"},   {"54901", "WS"},  {"20404", "NL"},
-        {"23201", "AT"},  {"45400", "HK"},  {"45500", "MO"},   {"46692", "TW"},  {"23415", "GB"},
-        {"23500", "GB"},  {"25001", "RU"},  {"65501", "ZA"},   {"312530", nullptr}, {"405", nullptr},
+        {"46000", "CN"},  {"460", "CN"},    {"4600", "CN"},      {"46100", "CN"},     {"302720", "CA"},
+        {"310260", "US"}, {"311480", "US"}, {"40101", "KZ"},     {"54901", "WS"},     {"20404", "NL"},
+        {"23201", "AT"},  {"45400", "HK"},  {"45500", "MO"},     {"46692", "TW"},     {"23415", "GB"},
+        {"23500", "GB"},  {"25001", "RU"},  {"65501", "ZA"},     {"312530", nullptr}, {"405", nullptr},
         {"46", nullptr},  {"", nullptr},    {" 46000", nullptr}, {"99999", nullptr},
     };
     for (auto [code, iso] : cases) {

@@ -28,11 +28,11 @@ TEST_F(RealNumberTest, CallingCodeWithoutPlusUnderAChineseSim) {
         {"86-132-1750-6457", "+8613217506457"},
         {"8619912345678", "+8619912345678"},
         {"8616612345678", "+8616612345678"},
-        {"86123456", "+861086123456"},        // eight-digit local number
-        {"8612345", "+86108612345"},          // seven-digit local number
-        {"861321750645", "861321750645"},     // one digit short: kept
-        {"86132175064571", "86132175064571"}, // one digit over: kept
-        {"8615412345678", "8615412345678"},   // 154 is no mobile segment
+        {"86123456", "+861086123456"},         // eight-digit local number
+        {"8612345", "+86108612345"},           // seven-digit local number
+        {"861321750645", "861321750645"},      // one digit short: kept
+        {"86132175064571", "86132175064571"},  // one digit over: kept
+        {"8615412345678", "8615412345678"},    // 154 is no mobile segment
         {"+8613217506457", "+8613217506457"},
         {"008613217506457", "+8613217506457"},
     };
@@ -79,11 +79,16 @@ TEST_F(RealNumberTest, EverySegmentOfThePublicPlanIsAMobile) {
 
 TEST_F(RealNumberTest, CarriersBySegmentAndBlock) {
     const std::pair<const char*, ChinaCarrier> cases[] = {
-        {"13800138000", ChinaCarrier::Mobile}, {"18612345678", ChinaCarrier::Unicom},
-        {"19912345678", ChinaCarrier::Telecom}, {"19212345678", ChinaCarrier::Broadnet},
-        {"17001234567", ChinaCarrier::Telecom}, {"17051234567", ChinaCarrier::Mobile},
-        {"17091234567", ChinaCarrier::Unicom},  {"170", ChinaCarrier::None},
-        {"17491234567", ChinaCarrier::None},    {"15412345678", ChinaCarrier::None},
+        {"13800138000", ChinaCarrier::Mobile},
+        {"18612345678", ChinaCarrier::Unicom},
+        {"19912345678", ChinaCarrier::Telecom},
+        {"19212345678", ChinaCarrier::Broadnet},
+        {"17001234567", ChinaCarrier::Telecom},
+        {"17051234567", ChinaCarrier::Mobile},
+        {"17091234567", ChinaCarrier::Unicom},
+        {"170", ChinaCarrier::None},
+        {"17491234567", ChinaCarrier::None},
+        {"15412345678", ChinaCarrier::None},
         {"1", ChinaCarrier::None},
     };
     for (const auto& [digits, carrier] : cases) EXPECT_EQ(chinaCarrierOf(digits), carrier) << digits;
@@ -120,10 +125,10 @@ TEST_F(RealNumberTest, PrefixFieldsWithSeveralValues) {
         {"25001", "84951234567", "+74951234567"},     // Russia: 8 is the first step of "8,,10"
         {"25001", "81044201234567", "+44201234567"},  // 810 typed without the pauses
         {"25001", "8,,1044201234567", "+44201234567"},
-        {"73210", "0912345678", "+5712345678"},       // Colombia, "09 07 05"
+        {"73210", "0912345678", "+5712345678"},  // Colombia, "09 07 05"
         {"73210", "0512345678", "+5712345678"},
-        {"42899", "0211234567", "+97611234567"},      // Mongolia, "01 02"
-        {"40101", "87172123456", "+77172123456"},     // Kazakhstan, one value each: unchanged
+        {"42899", "0211234567", "+97611234567"},   // Mongolia, "01 02"
+        {"40101", "87172123456", "+77172123456"},  // Kazakhstan, one value each: unchanged
     };
     for (const Case& c : cases) {
         setSim(c.sim, "");

@@ -44,8 +44,8 @@ TEST_F(RuleConditionTest, RoamingTypesByState) {
     // Per roaming type 0..8, whether it holds in states 0, 1, 3 and 4.
     const bool holds[9][4] = {
         {true, false, false, false}, {false, true, false, false}, {false, false, false, false},
-        {false, false, true, false}, {false, false, false, true},  {false, true, false, true},
-        {false, false, false, true}, {false, false, true, true},   {true, true, true, true},
+        {false, false, true, false}, {false, false, false, true}, {false, true, false, true},
+        {false, false, false, true}, {false, false, true, true},  {true, true, true, true},
     };
     struct Setup {
         int state;
@@ -53,9 +53,10 @@ TEST_F(RuleConditionTest, RoamingTypesByState) {
         const char* network;
         bool roaming;
     };
-    const Setup setups[] = {
-        {0, "46000", "45400", false}, {1, "310260", "310410", false}, {3, "46000", "46000", true},
-        {4, "46000", "46000", false}};
+    const Setup setups[] = {{0, "46000", "45400", false},
+                            {1, "310260", "310410", false},
+                            {3, "46000", "46000", true},
+                            {4, "46000", "46000", false}};
     for (int s = 0; s < 4; ++s) {
         options().resetForTesting();
         setSim(setups[s].sim, "");

@@ -13,7 +13,7 @@ TEST(RulePatternTest, UnderstandsDigitClassLookAheadAndBackReference) {
     RulePattern p;
     p.setPattern(R"(^(?!555)[2-9](\d)\1\d*)", -1, -1, -1);
     ASSERT_TRUE(p.isCompiled());
-    EXPECT_TRUE(p.matches("8001234"));   // repeated digit: back-reference holds
+    EXPECT_TRUE(p.matches("8001234"));  // repeated digit: back-reference holds
     EXPECT_TRUE(p.matches("2221234"));
     EXPECT_FALSE(p.matches("5551234"));  // look-ahead refuses 555
     EXPECT_FALSE(p.matches("4151234"));  // back-reference fails
@@ -84,7 +84,10 @@ TEST(RulePatternTest, MatchesWholeInputIncludingEmbeddedNul) {
     RulePattern p;
     p.setPattern(R"(^\d+$)", -1, -1, -1);
     EXPECT_TRUE(p.matches("123"));
-    EXPECT_FALSE(p.matches(std::string("12\0" "3", 4)));
+    EXPECT_FALSE(
+        p.matches(std::string("12\0"
+                              "3",
+                              4)));
 }
 
 TEST(RulePatternTest, OnePatternServesSeveralThreadsAtOnce) {

@@ -18,17 +18,32 @@ struct WhereCase {
 
 TEST(DataBaseClausesTest, WhereClauseTexts) {
     const std::vector<WhereCase> cases = {
-        {"two conditions", {{"callType", "=", "1"}, {"PersonID", ">", "5"}}, false,
-         " where  callType  =1  and  PersonID  >5  ", {}},
-        {"number reduced", {{"phoneNumber", "=", "+86 138-0013 8000"}}, false,
-         " where  phoneNumber  ='+8613800138000'  ", {}},
-        {"like unchanged", {{"phoneNumber", "like", "138-0013 8000"}}, false,
-         " where  phoneNumber  like ? escape '\\'   ", {"%138-0013 8000%"}},
+        {"two conditions",
+         {{"callType", "=", "1"}, {"PersonID", ">", "5"}},
+         false,
+         " where  callType  =1  and  PersonID  >5  ",
+         {}},
+        {"number reduced",
+         {{"phoneNumber", "=", "+86 138-0013 8000"}},
+         false,
+         " where  phoneNumber  ='+8613800138000'  ",
+         {}},
+        {"like unchanged",
+         {{"phoneNumber", "like", "138-0013 8000"}},
+         false,
+         " where  phoneNumber  like ? escape '\\'   ",
+         {"%138-0013 8000%"}},
         {"placeholder", {{"phoneNumber", "=", "anything"}}, true, " where  phoneNumber  =?  ", {}},
-        {"same day", {{"(callTime/86400)", "=", "19675"}, {"rowId", "<=", "-3"}}, false,
-         " where  (callTime/86400)  =19675  and  rowId  <=-3  ", {}},
-        {"other keys skipped", {{"duration", "=", "3"}, {"callTime", ">=", "1.5"}}, false,
-         " where  callTime  >=1.5  ", {}},
+        {"same day",
+         {{"(callTime/86400)", "=", "19675"}, {"rowId", "<=", "-3"}},
+         false,
+         " where  (callTime/86400)  =19675  and  rowId  <=-3  ",
+         {}},
+        {"other keys skipped",
+         {{"duration", "=", "3"}, {"callTime", ">=", "1.5"}},
+         false,
+         " where  callTime  >=1.5  ",
+         {}},
         {"only other keys", {{"duration", "=", "3"}}, false, "", {}},
         {"empty", {}, false, "", {}},
         {"no value", {{"callType", "=", std::nullopt}}, false, " where  callType    ", {}},
@@ -97,9 +112,11 @@ class ClauseQueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, DataBaseModel::sqlScripts()[1].substr(0, DataBaseModel::sqlScripts()[1].find(';') + 1).c_str(),
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db,
+                         DataBaseModel::sqlScripts()[1].substr(0, DataBaseModel::sqlScripts()[1].find(';') + 1).c_str(),
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, DataBaseModel::sqlScripts()[9].c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         const char* numbers[] = {"100%", "1000", "1_0", "120", "say \"hi\"", "O'Brien", "+8613800138000", "x\\y"};
         int row = 1;
@@ -126,7 +143,8 @@ protected:
             return out;
         }
         EXPECT_EQ(clause.bind(st), static_cast<int>(clause.arguments.size()) + 1);
-        while (sqlite3_step(st) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
         return out;
     }

@@ -90,10 +90,11 @@ TEST_F(DataBaseModelTest, ManyThreadsOnAllKindsComplete) {
                     }
                     ++blocks;
                     // Nested kinds always in one order (foreground, then background).
-                    if (kind == 2) run(3, [&](sqlite3* inner) {
-                        count(inner, "SELECT count(*) FROM calllog");
-                        ++blocks;
-                    });
+                    if (kind == 2)
+                        run(3, [&](sqlite3* inner) {
+                            count(inner, "SELECT count(*) FROM calllog");
+                            ++blocks;
+                        });
                 });
             }
         });

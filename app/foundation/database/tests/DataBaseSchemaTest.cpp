@@ -11,11 +11,23 @@ using platform::Value;
 
 namespace {
 
-const std::vector<std::string> kAllTables = {
-    "CALLER",        "CITY",         "SHOP",  "USER_MARKED_NUMBERS", "YELLOWLOG",
-    "calllog",       "contact",      "contact_group", "favorite",    "group_member",
-    "numbers",       "public_number_icons", "public_number_info", "public_number_message",
-    "reminder",      "zuvi_history", "zuvi_numbers"};
+const std::vector<std::string> kAllTables = {"CALLER",
+                                             "CITY",
+                                             "SHOP",
+                                             "USER_MARKED_NUMBERS",
+                                             "YELLOWLOG",
+                                             "calllog",
+                                             "contact",
+                                             "contact_group",
+                                             "favorite",
+                                             "group_member",
+                                             "numbers",
+                                             "public_number_icons",
+                                             "public_number_info",
+                                             "public_number_message",
+                                             "reminder",
+                                             "zuvi_history",
+                                             "zuvi_numbers"};
 
 std::vector<std::string> sorted(std::vector<std::string> v) {
     std::sort(v.begin(), v.end());
@@ -71,9 +83,9 @@ TEST_F(DataBaseSchemaTest, NewFileReachesTheCurrentVersionWithEveryTable) {
         EXPECT_EQ(userVersion(db), 10);
         EXPECT_EQ(columns(db, "calllog"), (std::vector<std::string>{"rowId", "personID", "phoneNumber", "callType",
                                                                     "duration", "callTime", "ifVoip"}));
-        EXPECT_EQ(columns(db, "CALLER"), (std::vector<std::string>{"name", "number", "callerType", "verifyType",
-                                                                   "markCount", "dateTime", "cacheLevel", "vipID",
-                                                                   "versionTime"}));
+        EXPECT_EQ(columns(db, "CALLER"),
+                  (std::vector<std::string>{"name", "number", "callerType", "verifyType", "markCount", "dateTime",
+                                            "cacheLevel", "vipID", "versionTime"}));
         EXPECT_TRUE(sqlite3_get_autocommit(db)) << "no transaction left open";
     });
     EXPECT_NE(model->databaseForSearch(), nullptr);
