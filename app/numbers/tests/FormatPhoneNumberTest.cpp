@@ -49,7 +49,7 @@ TEST_F(DisplayGroupingTest, GroupsNumbersForAChineseSim) {
 
 TEST_F(DisplayGroupingTest, OtherSimsSeeNumbersAsTyped) {
     setSim("310", "260");
-    EXPECT_EQ(formatPhoneNumber("13812345678"), "13812345678");
+    EXPECT_EQ("13812345678", formatPhoneNumber("13812345678"));
 }
 
 TEST(NumberFlag, ClassesOfDigitForms) {
@@ -97,10 +97,10 @@ TEST(CommonUtil, ValidNormalizedNumbers) {
 TEST(PredefCountriesUtil, ReadsThePackagedList) {
     auto all = PredefCountriesUtil::allCountryDict();
     ASSERT_TRUE(all);
-    EXPECT_EQ((*all)["CN"].dictionaryValue().at("code").stringValue(), "86");
+    EXPECT_EQ("86", (*all)["CN"].dictionaryValue().at("code").stringValue());
     auto top = PredefCountriesUtil::top10CountryArray();
     ASSERT_TRUE(top);
-    EXPECT_EQ(top->size(), 10u);
+    EXPECT_EQ(10u, top->size());
     for (const auto& entry : *top) {
         EXPECT_TRUE(entry["name"].isString());
         EXPECT_TRUE(entry["code"].isString());

@@ -14,20 +14,20 @@ namespace {
 
 TEST(DialRuleRecordTest, CreationValues) {
     auto method = RuleProfileManager::createDialMethod("12593", "{D}");
-    EXPECT_EQ(method->getId(), 0);
-    EXPECT_EQ(method->getServiceNumber(), "12593");
-    EXPECT_EQ(method->getTransformFormat(), "{D}");
+    EXPECT_EQ(0, method->getId());
+    EXPECT_EQ("12593", method->getServiceNumber());
+    EXPECT_EQ("{D}", method->getTransformFormat());
     auto rule = RuleProfileManager::createDialRule("n", "d", 7, 2);
-    EXPECT_EQ(rule->getId(), 0);
-    EXPECT_EQ(rule->getName(), "n");
-    EXPECT_EQ(rule->getDescription(), "d");
-    EXPECT_EQ(rule->getRomaingType(), 7);
-    EXPECT_EQ(rule->getDestinationType(), 2);
-    EXPECT_EQ(rule->getDestinationPattern(), "");
+    EXPECT_EQ(0, rule->getId());
+    EXPECT_EQ("n", rule->getName());
+    EXPECT_EQ("d", rule->getDescription());
+    EXPECT_EQ(7, rule->getRomaingType());
+    EXPECT_EQ(2, rule->getDestinationType());
+    EXPECT_EQ("", rule->getDestinationPattern());
     EXPECT_TRUE(rule->isEnable());
-    EXPECT_EQ(rule->getDialMethod(), nullptr);
-    EXPECT_EQ(rule->getDailruleType(), 0);
-    EXPECT_EQ(rule->getSource(), 0);
+    EXPECT_EQ(nullptr, rule->getDialMethod());
+    EXPECT_EQ(0, rule->getDailruleType());
+    EXPECT_EQ(0, rule->getSource());
 }
 
 std::shared_ptr<IRuleProfile> profile(int id, std::initializer_list<const char*> codes) {
@@ -54,11 +54,11 @@ TEST(RuleProfileStoreTest, AddReplacesAndMovesToTheEnd) {
     EXPECT_EQ(ids(store.getProfiles()), (std::vector<int>{2, 1}));
     store.removeProfile(2);
     EXPECT_EQ(ids(store.getProfiles()), (std::vector<int>{1}));
-    EXPECT_EQ(store.getActiveProfile(), nullptr);
+    EXPECT_EQ(nullptr, store.getActiveProfile());
     store.setActiveProfile(1);
-    EXPECT_EQ(store.getActiveProfile()->getId(), 1);
+    EXPECT_EQ(1, store.getActiveProfile()->getId());
     store.setActiveProfile(99);
-    EXPECT_EQ(store.getActiveProfile(), nullptr);
+    EXPECT_EQ(nullptr, store.getActiveProfile());
 }
 
 TEST(RuleProfileStoreTest, LookupsByOperatorCodeAndCountry) {
@@ -166,10 +166,10 @@ TEST(BuiltinProfileTest, FiveProfilesWithTheirRulesInOrder) {
     expectRules(*profiles[2], carrier("12593", "**139*", "17951"));
     expectRules(*profiles[3], carrier("10193", "**100*", "17911"));
     expectRules(*profiles[4], carrier("11808", "**133*", "17909"));
-    EXPECT_EQ(profiles[2]->findRule(1)->getKey(*profiles[2]), "rule1@46000004");
-    EXPECT_EQ(profiles[3]->findRule(1)->getKey(*profiles[3]), "rule1@46000104");
-    EXPECT_EQ(profiles[0]->findRule(2)->getKey(*profiles[0]), "rule2@10101");
-    EXPECT_EQ(profiles[0]->findRule(9), nullptr);
+    EXPECT_EQ("rule1@46000004", profiles[2]->findRule(1)->getKey(*profiles[2]));
+    EXPECT_EQ("rule1@46000104", profiles[3]->findRule(1)->getKey(*profiles[3]));
+    EXPECT_EQ("rule2@10101", profiles[0]->findRule(2)->getKey(*profiles[0]));
+    EXPECT_EQ(nullptr, profiles[0]->findRule(9));
 
     std::vector<RuleProfilePtr> found;
     store.getProfilesByOperatorCode("46020", found);
@@ -234,15 +234,15 @@ TEST_F(RuleCollectionTest, SourceMarksTheProfileARuleCameFrom) {
     store_.getRules(&number, rules);
     // The default profile's rules come twice when it is also the active one, marked 1 both times.
     ASSERT_EQ(rules.size(), 6u);
-    for (const auto& r : rules) EXPECT_EQ(r->getSource(), 1);
+    for (const auto& r : rules) EXPECT_EQ(1, r->getSource());
     auto custom = store_.getCustomProfile();
     auto rule = RuleProfileManager::createDialRule("Mine", "Mine", 8, 5);
     rule->setDialMethod(RuleProfileManager::createDialMethod("", "{O}"));
     custom->addRule(std::move(rule));
     rules.clear();
     store_.getRules(&number, rules);
-    EXPECT_EQ(rules.back()->getName(), "Mine");
-    EXPECT_EQ(rules.back()->getSource(), 2);
+    EXPECT_EQ("Mine", rules.back()->getName());
+    EXPECT_EQ(2, rules.back()->getSource());
 }
 
 TEST_F(RuleCollectionTest, CollectedRulesOutliveARebuildOnAnotherThread) {
@@ -257,7 +257,7 @@ TEST_F(RuleCollectionTest, CollectedRulesOutliveARebuildOnAnotherThread) {
     });
     rebuild.join();
     ASSERT_FALSE(rules.empty());
-    EXPECT_EQ(rules.front()->getDialNumber(number, true), "13912345678");
+    EXPECT_EQ("13912345678", rules.front()->getDialNumber(number, true));
 }
 
 }  // namespace

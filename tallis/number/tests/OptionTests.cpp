@@ -16,8 +16,8 @@ TEST(EngineOptionFreshTest, NewInstanceIsEmptyWithModeOne) {
     Option fresh;
     EXPECT_EQ(fresh.getSimOperatorInfo(), OperatorInfo{});
     EXPECT_EQ(fresh.getNetworkOperatorInfo(), OperatorInfo{});
-    EXPECT_EQ(fresh.getRoaming(), 0);
-    EXPECT_EQ(fresh.getSimMode(), 1);
+    EXPECT_EQ(0, fresh.getRoaming());
+    EXPECT_EQ(1, fresh.getSimMode());
 }
 
 TEST(EngineOptionFreshTest, ProcessInstanceIsReachedThroughOneHolder) {
@@ -31,9 +31,9 @@ TEST(EngineOptionFreshTest, ProcessInstanceIsReachedThroughOneHolder) {
 TEST(EngineOptionFreshTest, RoamingSwitchOfModeOneOnly) {
     Option o;
     o.setRoaming(true);
-    EXPECT_EQ(o.getRoaming(), 1);
+    EXPECT_EQ(1, o.getRoaming());
     o.setRoaming(false);
-    EXPECT_EQ(o.getRoaming(), 0);
+    EXPECT_EQ(0, o.getRoaming());
 }
 
 TEST_F(EngineOptionTest, StoreDerivesCountryAndStripsTrunkPrefix) {
@@ -63,8 +63,8 @@ TEST_F(EngineOptionTest, StoreDerivesCountryAndStripsTrunkPrefix) {
 TEST_F(EngineOptionTest, SimAndNetworkRecordsAreSeparate) {
     setSim("46000", "010");
     setNetwork("45400", "");
-    EXPECT_EQ(testing::options().getSimOperatorInfo().isoCode, "CN");
-    EXPECT_EQ(testing::options().getNetworkOperatorInfo().isoCode, "HK");
+    EXPECT_EQ("CN", testing::options().getSimOperatorInfo().isoCode);
+    EXPECT_EQ("HK", testing::options().getNetworkOperatorInfo().isoCode);
 }
 
 TEST_F(EngineOptionTest, ExplicitModeStoresOnlyModesOneAndTwo) {
@@ -75,7 +75,7 @@ TEST_F(EngineOptionTest, ExplicitModeStoresOnlyModesOneAndTwo) {
     EXPECT_EQ(testing::options().getSimOperatorInfo(), OperatorInfo{});
     EXPECT_EQ(testing::options().getNetworkOperatorInfo(), OperatorInfo{});
     testing::options().setNetworkOperatorInfo(OperatorInfo{"", "", "45400"}, 1);
-    EXPECT_EQ(testing::options().getNetworkOperatorInfo().isoCode, "HK");
+    EXPECT_EQ("HK", testing::options().getNetworkOperatorInfo().isoCode);
 }
 
 TEST_F(EngineOptionTest, ReadersSeeWholeRecordsWhileAnotherThreadStores) {
@@ -100,7 +100,7 @@ TEST_F(EngineOptionTest, ReadersSeeWholeRecordsWhileAnotherThreadStores) {
     }
     stop = true;
     for (auto& th : readers) th.join();
-    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(0, torn.load());
 }
 
 }  // namespace

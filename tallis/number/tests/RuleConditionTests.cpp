@@ -116,7 +116,7 @@ TEST_F(DestinationTest, DestinationTypesByNumber) {
             EXPECT_EQ(options().matchDestinationType(type, &number, ""), expected ? 1 : 0) << "type " << type;
         }
     }
-    EXPECT_EQ(options().matchDestinationType(5, nullptr, ""), 0);
+    EXPECT_EQ(0, options().matchDestinationType(5, nullptr, ""));
 }
 
 TEST_F(DestinationTest, PrefixTypeAndLocalByAttribution) {
@@ -124,15 +124,15 @@ TEST_F(DestinationTest, PrefixTypeAndLocalByAttribution) {
     setSim("46000", "010");
     setNetwork("46000", "");
     PhoneNumber mobile("13912345678", 0);
-    EXPECT_EQ(options().matchDestinationType(8, &mobile, "+86139"), 1);
-    EXPECT_EQ(options().matchDestinationType(8, &mobile, "+86138"), 0);
-    EXPECT_EQ(options().isLocalByAttribution(mobile.getNumberRule().get(), &mobile), 1);
+    EXPECT_EQ(1, options().matchDestinationType(8, &mobile, "+86139"));
+    EXPECT_EQ(0, options().matchDestinationType(8, &mobile, "+86138"));
+    EXPECT_EQ(1, options().isLocalByAttribution(mobile.getNumberRule().get(), &mobile));
     PhoneNumber shenzhen("075512345678", 0);
-    EXPECT_EQ(options().isLocalByAttribution(shenzhen.getNumberRule().get(), &shenzhen), 0);
+    EXPECT_EQ(0, options().isLocalByAttribution(shenzhen.getNumberRule().get(), &shenzhen));
     // Plans whose mobiles share the area ranges are never local by attribution.
     auto us = rule("US");
-    EXPECT_EQ(options().isLocalByAttribution(us.get(), &mobile), 0);
-    EXPECT_EQ(options().isLocalByAttribution(nullptr, &mobile), 0);
+    EXPECT_EQ(0, options().isLocalByAttribution(us.get(), &mobile));
+    EXPECT_EQ(0, options().isLocalByAttribution(nullptr, &mobile));
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ TEST(CharTables, ReadingsFollowOurRows) {
         EXPECT_EQ(isPolyphoneChar(r.c), std::u16string(r.second) != u"?") << std::hex << int(r.c);
     }
     // The reading table stops at U+9FA4; outside the ideographs nothing is read.
-    EXPECT_EQ(primary(0x9FA5), u"?");
-    EXPECT_EQ(primary(u'a'), u"?");
+    EXPECT_EQ(u"?", primary(0x9FA5));
+    EXPECT_EQ(u"?", primary(u'a'));
     EXPECT_FALSE(isPolyphoneChar(u'a'));
 }
 
@@ -136,8 +136,8 @@ TEST(CharTables, IgnorableCharacterList) {
     auto listed = [](char32_t c) {
         return std::binary_search(kIgnorableCharacters, kIgnorableCharacters + kIgnorableCharacterCount, c);
     };
-    EXPECT_EQ(kIgnorableCharacters[0], 0x09);
-    EXPECT_EQ(kIgnorableCharacters[kIgnorableCharacterCount - 1], 0x215F);
+    EXPECT_EQ(0x09, kIgnorableCharacters[0]);
+    EXPECT_EQ(0x215F, kIgnorableCharacters[kIgnorableCharacterCount - 1]);
     for (char32_t c : std::initializer_list<char32_t>{0x09u, 0x0D, 0x1C, 0x20, 0x23, 0x25, 0x2C, 0x2D, 0x40, 0x5B, 0x60,
                                                       0x7E, 0xA0, 0xA1, 0xA9, 0xAB, 0xD7, 0xF7, 0x2022})
         EXPECT_TRUE(listed(c)) << std::hex << int(c);

@@ -40,21 +40,21 @@ std::u16string letterName(int id) {
 
 TEST(IndexTable, AddDeleteAndRename) {
     ContactEngine engine;
-    EXPECT_EQ(engine.addContact(1, u"Wang Wu", 0, 0, true, true), 1);
-    EXPECT_EQ(engine.addContact(1, u"Li Si", 0, 0, true, true), 0);
-    EXPECT_EQ(engine.getContact(1)->getName(), u"Wang Wu");
+    EXPECT_EQ(1, engine.addContact(1, u"Wang Wu", 0, 0, true, true));
+    EXPECT_EQ(0, engine.addContact(1, u"Li Si", 0, 0, true, true));
+    EXPECT_EQ(u"Wang Wu", engine.getContact(1)->getName());
     EXPECT_EQ(find(engine, u"wangwu"), std::vector<int64_t>{1});
     EXPECT_TRUE(find(engine, u"lisi").empty());
 
-    EXPECT_EQ(engine.updateContact(1, u"Zhao Liu", 0, 0, true, true), 1);
-    EXPECT_EQ(engine.updateContact(1, u"Zhao Liu", 0, 0, true, true), 0);
+    EXPECT_EQ(1, engine.updateContact(1, u"Zhao Liu", 0, 0, true, true));
+    EXPECT_EQ(0, engine.updateContact(1, u"Zhao Liu", 0, 0, true, true));
     EXPECT_EQ(find(engine, u"zhaoliu"), std::vector<int64_t>{1});
     EXPECT_TRUE(find(engine, u"wangwu").empty());  // the old keys stay but no longer match
 
-    EXPECT_EQ(engine.deleteContact(1), 1);
-    EXPECT_EQ(engine.deleteContact(1), 0);
+    EXPECT_EQ(1, engine.deleteContact(1));
+    EXPECT_EQ(0, engine.deleteContact(1));
     EXPECT_TRUE(find(engine, u"zhaoliu").empty());
-    EXPECT_EQ(engine.getContact(1), nullptr);
+    EXPECT_EQ(nullptr, engine.getContact(1));
     EXPECT_FALSE(engine.exists(1));
 }
 
@@ -65,10 +65,10 @@ TEST(IndexTable, BulkPathAndFilters) {
     engine.insertContact(3, u"Chen San", 0, 0, false, true);
     engine.insertContact(4, u"Chen Si", 0, 7, true, true);
     EXPECT_TRUE(find(engine, u"chen").empty());  // no keys yet
-    EXPECT_EQ(engine.buildKeys(2), 1);
-    EXPECT_EQ(engine.buildKeys(2), 0);
-    EXPECT_EQ(engine.buildKeys(1), 1);
-    EXPECT_EQ(engine.buildKeys(3), 0);
+    EXPECT_EQ(1, engine.buildKeys(2));
+    EXPECT_EQ(0, engine.buildKeys(2));
+    EXPECT_EQ(1, engine.buildKeys(1));
+    EXPECT_EQ(0, engine.buildKeys(3));
     auto all = find(engine, u"chen");
     EXPECT_TRUE(contains(all, 1) && contains(all, 2) && contains(all, 4));
     EXPECT_FALSE(contains(all, 3));  // not enabled
@@ -92,7 +92,7 @@ TEST(IndexTable, SameNamesAndWeights) {
     engine.addContact(-5, u"Lu Mei", 0, 0, true, true);
     auto ids = find(engine, u"l");
     ASSERT_EQ(ids.size(), 3u);
-    EXPECT_EQ(ids[0], 2);  // weight 100: 400 points ahead for a one-unit keyword
+    EXPECT_EQ(2, ids[0]);  // weight 100: 400 points ahead for a one-unit keyword
     EXPECT_TRUE(contains(ids, -5));
 
     std::vector<ISearchResult*> results;
@@ -101,25 +101,25 @@ TEST(IndexTable, SameNamesAndWeights) {
     auto* first = static_cast<SearchResult*>(results[0]);
     auto* second = static_cast<SearchResult*>(results[1]);
     EXPECT_EQ(first->score(), second->score());
-    EXPECT_EQ(first->weight(), 100);
+    EXPECT_EQ(100, first->weight());
     for (ISearchResult* r : results) delete r;
 }
 
 TEST(IndexTable, CandidateLimits) {
     ContactEngine engine;
     for (int i = 0; i < 100; ++i) engine.addContact(i, u"Li", 0, 0, true, true);
-    EXPECT_EQ(engine.indexTable().maxCandidates(), 100);
-    EXPECT_EQ(find(engine, u"li").size(), 100u);
+    EXPECT_EQ(100, engine.indexTable().maxCandidates());
+    EXPECT_EQ(100u, find(engine, u"li").size());
     for (int i = 100; i < 1000; ++i) engine.addContact(i, u"Li", 0, 0, true, true);
-    EXPECT_EQ(engine.indexTable().maxCandidates(), 500);
-    EXPECT_EQ(find(engine, u"li").size(), 500u);
+    EXPECT_EQ(500, engine.indexTable().maxCandidates());
+    EXPECT_EQ(500u, find(engine, u"li").size());
 }
 
 TEST(IndexTable, EmptyKeyword) {
     ContactEngine engine;
     engine.addContact(1, u"Li", 0, 0, true, true);
     std::vector<ISearchResult*> results;
-    EXPECT_EQ(engine.queryContact(u"", results, true, false), 0);
+    EXPECT_EQ(0, engine.queryContact(u"", results, true, false));
     EXPECT_TRUE(results.empty());
 }
 

@@ -55,13 +55,13 @@ protected:
 }  // namespace
 
 TEST(KeyStoreGrams, MakesGrams) {
-    EXPECT_EQ(gramText(u"zhang san", true), u"$z zh ha an ng zs gs sa an sz");
-    EXPECT_EQ(gramText(u"zs", false), u"$z zs");
-    EXPECT_EQ(gramText(u"zs", true), u"$z zs sz");
-    EXPECT_EQ(gramText(u"a", true), u"$a");
+    EXPECT_EQ(u"$z zh ha an ng zs gs sa an sz", gramText(u"zhang san", true));
+    EXPECT_EQ(u"$z zs", gramText(u"zs", false));
+    EXPECT_EQ(u"$z zs sz", gramText(u"zs", true));
+    EXPECT_EQ(u"$a", gramText(u"a", true));
     std::vector<Gram> grams;
     EXPECT_FALSE(makeGrams(u"abcdef", 6, false, 3, grams));
-    EXPECT_EQ(grams.size(), 3u);
+    EXPECT_EQ(3u, grams.size());
 }
 
 TEST_F(KeyStore, ScoresCandidatesByGramsAndLength) {
@@ -71,7 +71,7 @@ TEST_F(KeyStore, ScoresCandidatesByGramsAndLength) {
     ASSERT_GE(found.size(), 2u);
     EXPECT_EQ(found[0], std::make_tuple(1, 2, 10000));
     EXPECT_EQ(found[1], std::make_tuple(1, 0, 2222));
-    EXPECT_EQ(store.gramCount(), 2);
+    EXPECT_EQ(2, store.gramCount());
 }
 
 TEST_F(KeyStore, WeightBonusForShortKeywords) {
@@ -94,7 +94,7 @@ TEST_F(KeyStore, OneCharacterFindsEveryPosition) {
 TEST_F(KeyStore, LongKeywordsUseNineGramsAndShortKeysAreNotHandedOut) {
     add(u"abcdefghijkl");
     auto found = query(u"abcdefghijkl");
-    EXPECT_EQ(store.gramCount(), 9);
+    EXPECT_EQ(9, store.gramCount());
     ASSERT_FALSE(found.empty());
     // The initials key "a" shares a gram but is shorter than the keyword.
     for (auto& f : found) EXPECT_EQ(std::get<1>(f), 0);
@@ -102,8 +102,8 @@ TEST_F(KeyStore, LongKeywordsUseNineGramsAndShortKeysAreNotHandedOut) {
 
 TEST_F(KeyStore, NoGramFoundMeansNoCandidates) {
     add(u"zhang san");
-    EXPECT_EQ(store.query(u"qq", 100, 50, false, false), 0);
-    EXPECT_EQ(store.query(u"", 100, 50, false, false), 0);
+    EXPECT_EQ(0, store.query(u"qq", 100, 50, false, false));
+    EXPECT_EQ(0, store.query(u"", 100, 50, false, false));
 }
 
 namespace {

@@ -65,7 +65,7 @@ TEST(MatchScoring, ScoreTableForZhangSan) {
     EXPECT_TRUE(szh.rotated);
     EXPECT_GE(szh.score, 1100);
     EXPECT_LT(szh.score, 1300);
-    EXPECT_EQ(best(name, u"sx").score, 0);
+    EXPECT_EQ(0, best(name, u"sx").score);
 }
 
 TEST(MatchScoring, LatinNamesAndPolyphones) {
@@ -77,7 +77,7 @@ TEST(MatchScoring, LatinNamesAndPolyphones) {
     EXPECT_EQ(best(u"\u66FE", u"ceng").score, 2 * B);
     Hit zeng = best(u"\u66FE", u"zeng");
     EXPECT_EQ(zeng.score, 2 * B);
-    EXPECT_EQ(zeng.kind, 4);
+    EXPECT_EQ(4, zeng.kind);
     // With two polyphonic characters each may be read on its own.
     EXPECT_EQ(best(u"\u66FE\u5355", u"zengshan").score, 2 * B);
     EXPECT_EQ(best(u"\u66FE\u5355", u"cengdan").score, 2 * B);
@@ -98,8 +98,8 @@ TEST(MatchScoring, RenameFromChineseRescoresAsLatin) {
 }
 
 TEST(MatchScoring, NamesWithoutRenderingsNeverMatch) {
-    EXPECT_EQ(best(u"\u4E64\u4E65", u"a").score, 0);
-    EXPECT_EQ(best(u"--", u"a").score, 0);
+    EXPECT_EQ(0, best(u"\u4E64\u4E65", u"a").score);
+    EXPECT_EQ(0, best(u"--", u"a").score);
 }
 
 // Each syllable typed as a prefix: where the longest prefix of an earlier
@@ -129,9 +129,9 @@ TEST(MatchScoring, SyllablePrefixesBackOff) {
     EXPECT_EQ(best(david, u"davanb").score, best(david, u"328262").score);
 
     // Still no match where no alignment exists.
-    EXPECT_EQ(best(baiHongJun, u"224667").score, 0);
+    EXPECT_EQ(0, best(baiHongJun, u"224667").score);
     EXPECT_GT(best(baiHongJun, u"224665").score, B);  // ba + hon + j
-    EXPECT_EQ(best(david, u"davx").score, 0);
+    EXPECT_EQ(0, best(david, u"davx").score);
 }
 
 // A contact that another of its keys already matches keeps that result.

@@ -60,6 +60,6 @@ TEST(NameTokens, BulkKeys) {
         keysOf(u"\u66FE"),
         (KeyList{{u"2364", 1}, {u"2", 3}, {u"ceng", 0}, {u"c", 2}, {u"9364", 5}, {u"9", 7}, {u"zeng", 4}, {u"z", 6}}));
     // A letters key of 63 units is kept, one of 64 is not.
-    EXPECT_EQ(keysOf(std::u16string(63, u'a'), 2).size(), 2u);
+    EXPECT_EQ(2u, keysOf(std::u16string(63, u'a'), 2).size());
     EXPECT_TRUE(keysOf(std::u16string(64, u'a')).empty());
 }

@@ -20,10 +20,10 @@ std::vector<long> query(const PhoneSearch& index, const std::string& number, int
 
 TEST(PhoneSearch, FindsNumbersByTheirEnding) {
     PhoneSearch index;
-    EXPECT_EQ(index.addNumber(2, 100, u"+86 138-0013-8000"), 1);
-    EXPECT_EQ(index.addNumber(3, 200, u"10086"), 1);
-    EXPECT_EQ(index.addNumber(4, 300, u"1-800-FLOWERS"), 1);
-    EXPECT_EQ(index.addNumber(5, 400, u"138 0013 8000"), 1);
+    EXPECT_EQ(1, index.addNumber(2, 100, u"+86 138-0013-8000"));
+    EXPECT_EQ(1, index.addNumber(3, 200, u"10086"));
+    EXPECT_EQ(1, index.addNumber(4, 300, u"1-800-FLOWERS"));
+    EXPECT_EQ(1, index.addNumber(5, 400, u"138 0013 8000"));
     struct {
         std::string query;
         int length;
@@ -46,17 +46,17 @@ TEST(PhoneSearch, FindsNumbersByTheirEnding) {
     };
     for (const auto& r : rows) EXPECT_EQ(query(index, r.query, r.length), r.ids) << r.query << " " << r.length;
     std::vector<long> ids;
-    EXPECT_EQ(index.queryNumber(u"0086", 7, ids), 1);  // the node exists
-    EXPECT_EQ(index.queryNumber(u"99999", 7, ids), 0);
-    EXPECT_EQ(index.queryNumber(u"", 7, ids), 0);
+    EXPECT_EQ(1, index.queryNumber(u"0086", 7, ids));  // the node exists
+    EXPECT_EQ(0, index.queryNumber(u"99999", 7, ids));
+    EXPECT_EQ(0, index.queryNumber(u"", 7, ids));
     EXPECT_TRUE(ids.empty());
 }
 
 TEST(PhoneSearch, RejectsNumbersWithoutDigitsOrTooLong) {
     PhoneSearch index;
-    EXPECT_EQ(index.addNumber(2, 1, u"+-() #*"), 0);
-    EXPECT_EQ(index.addNumber(3, 2, u16(std::string(54, '5'))), 1);
-    EXPECT_EQ(index.addNumber(4, 3, u16(std::string(55, '5'))), 0);
+    EXPECT_EQ(0, index.addNumber(2, 1, u"+-() #*"));
+    EXPECT_EQ(1, index.addNumber(3, 2, u16(std::string(54, '5'))));
+    EXPECT_EQ(0, index.addNumber(4, 3, u16(std::string(55, '5'))));
     EXPECT_EQ(query(index, std::string(54, '5'), 54), std::vector<long>{2});
     // Queries are matched on their last 40 digits.
     EXPECT_EQ(query(index, "1" + std::string(40, '5'), 100), std::vector<long>{2});
@@ -67,13 +67,13 @@ TEST(PhoneSearch, DeleteAndReAdd) {
     index.addNumber(2, 7, u"13800138000");
     index.addNumber(3, 7, u"+8613800138000");
     EXPECT_EQ(query(index, "13800138000"), (std::vector<long>{7, 7}));  // once per matching number
-    EXPECT_EQ(index.deleteNumber(2), 1);
+    EXPECT_EQ(1, index.deleteNumber(2));
     EXPECT_EQ(query(index, "13800138000"), std::vector<long>{7});
     index.deleteNumber(3);
     EXPECT_TRUE(query(index, "13800138000").empty());
     index.addNumber(4, 7, u"13800138000");
     EXPECT_EQ(query(index, "13800138000"), std::vector<long>{7});
-    EXPECT_EQ(index.deleteNumber(99), 1);
+    EXPECT_EQ(1, index.deleteNumber(99));
 }
 
 // Positions are not limited to 16 bits and deleted entries are reclaimed.
