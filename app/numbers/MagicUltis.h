@@ -11,10 +11,11 @@
 // file handle are guarded by the layer's lock.
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/base/Mutex.h"
 
 #include "app/numbers/ProfileModel.h"
 #include "app/numbers/RuleModel.h"
@@ -94,9 +95,9 @@ private:
     // The user's switch of a rule: its key in user defaults, the rule's own flag by default.
     static bool userSwitch(const RuleModel& rule);
 
-    std::mutex mutex_;  // guards the fields below
-    FILE* fd_ = nullptr;
-    std::vector<std::string> noSuggestEqual_;
-    std::vector<std::string> noSuggestStart_;
-    tallis::Option* option_ = nullptr;
+    platform::Mutex mutex_;
+    FILE* fd_ GUARDED_BY(mutex_) = nullptr;
+    std::vector<std::string> noSuggestEqual_ GUARDED_BY(mutex_);
+    std::vector<std::string> noSuggestStart_ GUARDED_BY(mutex_);
+    tallis::Option* option_ GUARDED_BY(mutex_) = nullptr;
 };

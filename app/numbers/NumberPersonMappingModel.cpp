@@ -1,16 +1,17 @@
 #include "app/numbers/NumberPersonMappingModel.h"
 
 #include <map>
-#include <mutex>
+
+#include "platform/base/Mutex.h"
 
 #include "app/numbers/PhoneNumber.h"
 
 namespace {
 
 struct Mapping {
-    std::mutex mutex;
-    std::vector<std::pair<int, std::string>> numbers;
-    std::map<std::string, int> byNormalized;
+    platform::Mutex mutex;
+    std::vector<std::pair<int, std::string>> numbers GUARDED_BY(mutex);
+    std::map<std::string, int> byNormalized GUARDED_BY(mutex);
 };
 
 Mapping& mapping() {
@@ -18,8 +19,7 @@ Mapping& mapping() {
     return *m;
 }
 
-// Under the mapping's lock.
-void rebuildLocked(Mapping& m) {
+void rebuildLocked(Mapping& m) REQUIRES(m.mutex) {
     m.byNormalized.clear();
     for (const auto& [person, number] : m.numbers) {
         std::string normalized = PhoneNumber::getNormalizedNumberOf(number);
@@ -32,20 +32,20 @@ void rebuildLocked(Mapping& m) {
 int NumberPersonMappingModel::queryContactIDByNumber(const std::string& number) {
     std::string normalized = PhoneNumber::getNormalizedNumberOf(number);
     auto& m = mapping();
-    std::lock_guard<std::mutex> lock(m.mutex);
+    platform::MutexLock lock(m.mutex);
     auto it = m.byNormalized.find(normalized);
     return it == m.byNormalized.end() ? 0 : it->second;
 }
 
 void NumberPersonMappingModel::refreshLocalCache() {
     auto& m = mapping();
-    std::lock_guard<std::mutex> lock(m.mutex);
+    platform::MutexLock lock(m.mutex);
     rebuildLocked(m);
 }
 
 void NumberPersonMappingModel::setNumbers(const std::vector<std::pair<int, std::string>>& numbers) {
     auto& m = mapping();
-    std::lock_guard<std::mutex> lock(m.mutex);
+    platform::MutexLock lock(m.mutex);
     m.numbers = numbers;
     rebuildLocked(m);
 }

@@ -54,6 +54,6 @@ protected:
     static void setup(const std::string& sim = "46000", const std::string& network = "46000",
                       const std::string& area = "10", bool roaming = false) {
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming(sim, network, area,
-                                                                                            roaming);
+                                                                                              roaming);
     }
 };
