@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "app/foundation/database/DataBaseModel.h"
-#include "app/numbers/NumberPersonMappingModel.h"
 #include "app/numbers/PhoneNumber.h"
 #include "platform/foundation/Files.h"
 
@@ -31,7 +30,6 @@ void SimNormalizedContactCacheChangeCommand::setContactCacheUpdater(std::functio
 
 void SimNormalizedContactCacheChangeCommand::onExecute() {
     if (action_) action_();
-    NumberPersonMappingModel::refreshLocalCache();
     std::function<void()> updater;
     {
         std::lock_guard<std::mutex> lock(gUpdaterMutex);
