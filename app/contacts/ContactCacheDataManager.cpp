@@ -64,6 +64,7 @@ void ContactCacheDataManager::loadInitialData() {
         loaded_ = true;
     }
     const bool accessible = AddressBookAccessUtility::isAccessible();
+    NumberPersonMappingModel::connectNumberLayer();
     Contacts contacts = allContacts();
     auto engine = TallisEngine::instance();
     {
@@ -178,4 +179,21 @@ bool ContactCacheDataManager::isCacheItemNumber(int32_t personID, const std::opt
 bool ContactCacheDataManager::needSyncCacheContactsToDBAfterRestart() const {
     std::shared_lock lock(lock_);
     return needSync_;
+}
+
+std::vector<ContactCacheDataManager::NumberChange> ContactCacheDataManager::updateNormalizeNumberCacheWhenSimChange() {
+    std::vector<NumberChange> changes;
+    auto phoneNumber = PhoneNumber::sharedInstance();
+    std::unique_lock lock(lock_);
+    for (const auto& [id, record] : cache_) {
+        for (const auto& phone : record->phones) {
+            if (!phone) continue;
+            std::string fresh = phoneNumber->getNormalizedNumber(phone->number());
+            std::string stored = phone->normalizedNumber();
+            if (fresh == stored) continue;
+            changes.push_back({record->personID, phone->number().value_or(""), stored, fresh});
+            phone->setNormalizedNumber(fresh);
+        }
+    }
+    return changes;
 }

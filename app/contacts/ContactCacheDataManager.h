@@ -68,6 +68,18 @@ public:
 
     bool needSyncCacheContactsToDBAfterRestart() const;
 
+    // One cached phone whose normalised form changed.
+    struct NumberChange {
+        int32_t personID = 0;
+        std::string number;
+        std::string oldNormalized;
+        std::string newNormalized;
+        bool operator==(const NumberChange&) const = default;
+    };
+    // After the SIM or the area code changed: every cached phone gets its number's fresh
+    // normalised form; answers each phone that changed.
+    std::vector<NumberChange> updateNormalizeNumberCacheWhenSimChange();
+
 private:
     mutable std::shared_mutex lock_;
     Dict cache_;

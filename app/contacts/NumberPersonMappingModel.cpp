@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/numbers/MagicUltis.h"
@@ -93,7 +94,15 @@ void NumberPersonMappingModel::connectNumberLayer() {
     static std::once_flag once;
     std::call_once(once, [] {
         MagicUltis::setContactLookup([](const std::string& number) { return queryContactIDByNumber(number); });
-        SimNormalizedContactCacheChangeCommand::setContactCacheUpdater([] { refreshLocalCache(); });
+        // The cached phones first, then the map from their fresh forms.
+        SimNormalizedContactCacheChangeCommand::setContactCacheUpdater([] {
+            auto cache = ContactCacheDataManager::instance();
+            cache->updateNormalizeNumberCacheWhenSimChange();
+            refreshLocalCache();
+            // Every cached phone under its fresh form, also where two shared the old one.
+            if (auto contacts = cache->getAllCacheContact())
+                for (const auto& contact : *contacts) setContactNumberMapping(*contact);
+        });
     });
 }
 

@@ -29,7 +29,8 @@ public:
     static void refreshLocalCache();
 
     // Connects the number layer's own questions (whether a number belongs to a
-    // contact, and the renormalisation hook) to this map. Done by the first
+    // contact, and the renormalisation hook: the cached phones, then this map) to the
+    // contact cache. Done by the first
     // registration; callable any number of times.
     static void connectNumberLayer();
     // Empties the map. For tests and for a start that shows no contact.

@@ -122,6 +122,28 @@ TEST_F(ContactCacheLoadTest, AccessRefusedShowsNothingAndKeepsTheTables) {
     EXPECT_EQ((std::map<int32_t, std::vector<std::string>>{{801, {"13955550801"}}}), tables());
 }
 
+// An area-code change renormalises each cached phone from its own number: the local
+// landline moves to the new area, the one dialled with the old code keeps its form.
+TEST_F(ContactCacheLoadTest, AreaChangeRenormalisesEachPhone) {
+    auto local = addNamed("Localarea", {{"home", "62345678"}});
+    auto beijing = addNamed("Beijingarea", {{"home", "010 6234 5678"}});
+    auto cache = load();
+    SmartDailerSettingModel::waitForRenormalisation();
+    EXPECT_TRUE(cache->updateNormalizeNumberCacheWhenSimChange().empty());  // nothing changed
+
+    SmartDailerSettingModel::settings()->setResidentAreaCode(std::string("21"));
+    SmartDailerSettingModel::waitForRenormalisation();
+    EXPECT_EQ("+862162345678", cache->contactCacheItem(local)->phones[0]->normalizedNumber());
+    EXPECT_EQ("+861062345678", cache->contactCacheItem(beijing)->phones[0]->normalizedNumber());
+    EXPECT_EQ(local, NumberPersonMappingModel::queryContactIDByNumber(std::string("02162345678")));
+    // Both shared one key before; the map is rebuilt from the phones, so each has its own.
+    EXPECT_EQ(beijing, NumberPersonMappingModel::getCachePersonIDByNumber(std::string("01062345678")));
+    EXPECT_EQ(local, NumberPersonMappingModel::getCachePersonIDByNumber(std::string("02162345678")));
+    std::map<int32_t, std::string> stored;
+    for (const auto& c : ContactCacheProvider::allCacheConacts()) stored[c->personID] = c->phones[0]->normalizedNumber();
+    EXPECT_EQ((std::map<int32_t, std::string>{{local, "+862162345678"}, {beijing, "+861062345678"}}), stored);
+}
+
 TEST_F(ContactCacheLoadTest, ReadersSeeWholeRecordsWhileWritersChangeTheCache) {
     auto cache = ContactCacheDataManager::instance();
     std::atomic<bool> stop{false};
