@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/base/Mutex.h"
+
 #include "calder/HostInterfaces.h"
 
 namespace calder {
@@ -21,7 +23,7 @@ namespace {
 
 std::atomic<FeatureExecutor*> gInstance{nullptr};
 std::atomic<long long> gFeatureIds{0};
-std::mutex gInitMutex;
+platform::Mutex gInitMutex;
 
 }  // namespace
 
@@ -105,7 +107,7 @@ FeatureExecutor::FeatureExecutor(IChannelManager* channelManager, ISetting* sett
 
 void FeatureExecutor::initialize(IChannelManager* channelManager, ISetting* setting, IEventHandler* eventHandler,
                                  const std::string& /*dataPath*/) {
-    std::lock_guard<std::mutex> lock(gInitMutex);
+    platform::MutexLock lock(gInitMutex);
     if (gInstance.load()) return;
     gFeatureIds.store(0);
     // Kept for the life of the process.
@@ -130,8 +132,8 @@ IChannel* FeatureExecutor::channel(int type) {
 }
 
 IMarshaller* FeatureExecutor::marshaller(int type) {
-    if (type < 0 || type >= static_cast<int>(marshallers_.size())) return nullptr;
-    std::lock_guard<std::mutex> lock(marshallersMutex_);
+    if (type < 0 || type >= static_cast<int>(kMarshallerTypes)) return nullptr;
+    platform::MutexLock lock(marshallersMutex_);
     auto& slot = marshallers_[static_cast<std::size_t>(type)];
     if (!slot) slot = createMarshaller(type);
     return slot.get();

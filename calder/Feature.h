@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/base/Mutex.h"
+
 #include "calder/IMarshaller.h"
 #include "calder/Request.h"
 #include "calder/Response.h"
@@ -93,11 +95,13 @@ public:
 private:
     FeatureExecutor(IChannelManager* channelManager, ISetting* setting, IEventHandler* eventHandler);
 
+    static constexpr std::size_t kMarshallerTypes = 3;
+
     IChannelManager* channelManager_;
-    std::array<std::unique_ptr<IMarshaller>, 3> marshallers_;
     ISetting* setting_;
     IEventHandler* eventHandler_;
-    std::mutex marshallersMutex_;  // features may run on several threads
+    platform::Mutex marshallersMutex_;  // features may run on several threads
+    std::array<std::unique_ptr<IMarshaller>, kMarshallerTypes> marshallers_ GUARDED_BY(marshallersMutex_);
 };
 
 }  // namespace calder

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <json/value.h>
 
+#include "platform/base/JsonEscape.h"
+
 namespace calder {
 
 std::string formatJsonNumber(double value) {
@@ -19,36 +21,6 @@ std::string formatJsonNumber(double value) {
     return std::string(buf, r.ptr);
 }
 
-namespace {
-
-void writeString(const char* s, std::size_t n, std::string& out) {
-    static const char hex[] = "0123456789abcdef";
-    out += '"';
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            } else {
-                out += static_cast<char>(c);  // UTF-8 bytes pass unchanged
-            }
-        }
-    }
-    out += '"';
-}
-
-}  // namespace
-
 void writeJson(const Json::Value& value, std::string& out) {
     switch (value.type()) {
     case Json::nullValue: out += "null"; break;
@@ -60,7 +32,7 @@ void writeJson(const Json::Value& value, std::string& out) {
         const char* b = nullptr;
         const char* e = nullptr;
         value.getString(&b, &e);
-        writeString(b, b ? static_cast<std::size_t>(e - b) : 0, out);
+        platform::json::appendQuoted(out, std::string_view(b, b ? static_cast<std::size_t>(e - b) : 0));
         break;
     }
     case Json::arrayValue: {
@@ -80,7 +52,7 @@ void writeJson(const Json::Value& value, std::string& out) {
             if (!first) out += ',';
             first = false;
             const std::string key = it.name();
-            writeString(key.data(), key.size(), out);
+            platform::json::appendQuoted(out, key);
             out += ':';
             writeJson(*it, out);
         }

@@ -6,25 +6,10 @@
 
 namespace calder {
 
-SecureFeature::SecureFeature() : Feature(FeatureExecutor::nextFeatureId()) {}
-
-void SecureFeature::prepare() {
-    Feature::prepare();
-    session::forgetAnswerCookie(*this);
-}
-
-void SecureFeature::check() {
-    if (!needsCookie()) return;
-    if (session::requestCookie(*this).empty()) handleError(4003);
-}
-
-void SecureFeature::postProcess() {
-    if (!session::takeOverAnswer(*this)) {
-        state_ = FeatureState::Failed;
-        return;
-    }
-    const auto* message = static_cast<const SecureResponseMessage*>(response_->message());
-    if (message && message->result_code >= 4000 && message->result_code <= 4099) handleError(message->result_code);
+std::optional<long long> SecureFeature::answerError(const MessageBase* message) const {
+    const auto* answer = static_cast<const SecureResponseMessage*>(message);
+    if (answer && answer->result_code >= 4000 && answer->result_code <= 4099) return answer->result_code;
+    return std::nullopt;
 }
 
 bool SecureFeature::isSignedChannel() const { return channelType() == 3 || channelType() == 4; }

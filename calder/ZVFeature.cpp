@@ -6,25 +6,10 @@
 
 namespace calder {
 
-ZVFeature::ZVFeature() : Feature(FeatureExecutor::nextFeatureId()) {}
-
-void ZVFeature::prepare() {
-    Feature::prepare();
-    session::forgetAnswerCookie(*this);
-}
-
-void ZVFeature::check() {
-    if (!needsCookie()) return;
-    if (session::requestCookie(*this).empty()) handleError(1001);
-}
-
-void ZVFeature::postProcess() {
-    if (!session::takeOverAnswer(*this)) {
-        state_ = FeatureState::Failed;
-        return;
-    }
-    const auto* message = static_cast<const ZVResponseMessage*>(response_->message());
-    if (message && message->error_code != 0) handleError(message->error_code);
+std::optional<long long> ZVFeature::answerError(const MessageBase* message) const {
+    const auto* answer = static_cast<const ZVResponseMessage*>(message);
+    if (answer && answer->error_code != 0) return answer->error_code;
+    return std::nullopt;
 }
 
 void ZVFeature::handleError(long long code) {

@@ -1,18 +1,17 @@
 #pragma once
-#include "calder/Feature.h"
+#include "calder/SessionFeature.h"
 
 namespace calder {
 
 // Family of the unsigned services: answers carry "error_code", 0 on success.
-class ZVFeature : public Feature {
+class ZVFeature : public SessionFeature {
 public:
-    ZVFeature();
     int channelType() const override { return 0; }
-    void prepare() override;
-    void check() override;
-    void postProcess() override;
-    virtual bool needsCookie() const { return true; }
-    virtual void handleError(long long code);
+    void handleError(long long code) override;
+
+protected:
+    long long missingSessionCode() const override { return 1001; }
+    std::optional<long long> answerError(const MessageBase* message) const override;
 };
 
 }  // namespace calder

@@ -9,18 +9,16 @@ const int kMaxJumpHops = 1024;
 const int kMaxDepth = 512;
 
 uint32_t le32(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-void build_tables(vl_automaton *a);
+void build_tables(vl_automaton *a, int max);
 }  // namespace
 
 extern "C" {
-
-int vl_decoded_table_max = 65536;
 
 void vl_walk_fail(vl_walk *w, int code) {
     if (!w->error) w->error = code;
 }
 
-int vl_automaton_load(vl_automaton *a, vl_io *io, int64_t byte_offset) {
+int vl_automaton_load(vl_automaton *a, vl_io *io, int64_t byte_offset, int decoded_table_max) {
     memset(a, 0, sizeof(*a));
     a->io = io;
     int64_t length = io->source->length - io->base;
@@ -75,7 +73,7 @@ int vl_automaton_load(vl_automaton *a, vl_io *io, int64_t byte_offset) {
     if (a->labels_bit > length_bits) return VL_ERR_MALFORMED;
     a->node_count = (length_bits - a->labels_bit) / a->label_width;
     if (a->node_count < 1) return VL_ERR_MALFORMED;
-    build_tables(a);
+    build_tables(a, decoded_table_max);
     return VL_OK;
 }
 
@@ -247,10 +245,10 @@ int64_t chain_count(vl_walk *w, int64_t p, int depth) {
 // Decodes every label and jump target ahead when there are few enough. A read
 // that fails leaves the tables out (the walk then reports it as before) and
 // the I/O object's failure state as it was.
-void build_tables(vl_automaton *a) {
+void build_tables(vl_automaton *a, int max) {
     const uint32_t *p = a->params;
     const int64_t labels = p[VL_P_FIRST_JUMP], jumps = p[VL_P_JUMP_COUNT];
-    if (labels > vl_decoded_table_max || jumps > vl_decoded_table_max) return;
+    if (max <= 0 || labels > max || jumps > max) return;
     const int was_failed = vl_io_failed(a->io);
     vl_label_info *info = static_cast<vl_label_info *>(vl_calloc(sizeof(vl_label_info) * size_t(labels + 1)));
     vl_jump_info *jump = static_cast<vl_jump_info *>(vl_calloc(sizeof(vl_jump_info) * size_t(jumps + 1)));

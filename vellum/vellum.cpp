@@ -38,64 +38,99 @@ int separator_symbol(const vl_automaton *a) {
     return -1;
 }
 
-vl_handle *open_file(vl_data_source *sources, const int64_t *offsets, int source_count) {
-    if (!sources || source_count < 1) return nullptr;
+const char *check_message(int check) {
+    switch (check) {
+    case VL_CHECK_ARGUMENTS: return "no sources, or an unknown source kind";
+    case VL_CHECK_HEADER: return "the header cannot be read";
+    case VL_CHECK_KEY_SET: return "key-set count or entry type out of range";
+    case VL_CHECK_NAME: return "key-set name over 80 bytes or cut off";
+    case VL_CHECK_PRIMARY: return "primary automaton malformed";
+    case VL_CHECK_DICTIONARY: return "value dictionary malformed";
+    case VL_CHECK_VALUE_LISTS: return "value lists malformed";
+    case VL_CHECK_COLUMNS: return "number column sources missing or misplaced";
+    case VL_CHECK_READ: return "a read fell outside the file";
+    case VL_CHECK_MEMORY: return "out of memory";
+    default: return "no error";
+    }
+}
+
+void set_error(vl_open_error *error, int check, int64_t offset) {
+    if (!error) return;
+    error->check = check;
+    error->offset = offset;
+    error->message = check_message(check);
+}
+
+vl_handle *open_file(vl_data_source *sources, const int64_t *offsets, int source_count,
+                     const vl_open_options *options, vl_open_error *error) {
+    set_error(error, VL_CHECK_NONE, 0);
+    int table_max = VL_DECODED_TABLE_MAX_DEFAULT;
+    if (options && options->decoded_table_max != 0) table_max = options->decoded_table_max;
+    if (!sources || source_count < 1) return set_error(error, VL_CHECK_ARGUMENTS, 0), nullptr;
     vl_handle *h = static_cast<vl_handle *>(vl_calloc(sizeof(vl_handle)));
-    if (!h) return nullptr;
+    if (!h) return set_error(error, VL_CHECK_MEMORY, 0), nullptr;
     h->io = vl_io_init(&sources[0], offsets ? offsets[0] : 0, 1);
     if (!h->io) {
         vl_free(h);
-        return nullptr;
+        return set_error(error, VL_CHECK_ARGUMENTS, 0), nullptr;
     }
+    auto refuse = [&](int check, int64_t offset) {
+        set_error(error, check, offset);
+        free_handle(h);
+        return nullptr;
+    };
     vl_io *io = h->io;
     uint8_t header[28];
-    if (vl_io_read_bytes(io, header, 28, 0) != VL_OK) return free_handle(h), nullptr;
+    if (vl_io_read_bytes(io, header, 28, 0) != VL_OK) return refuse(VL_CHECK_HEADER, 0);
     int32_t words[6];
     for (int i = 0; i < 6; ++i) words[i] = le32s(header + 4 * i);
     int32_t n = le32s(header + 24);
     int64_t length = io->source->length - io->base;
-    if (n < 0 || n > (length - 28) / 4) return free_handle(h), nullptr;
+    if (n < 0 || n > (length - 28) / 4) return refuse(VL_CHECK_KEY_SET, 24);
     h->keyset_count = n;
     h->keyset = static_cast<vl_keyset_entry *>(vl_calloc(sizeof(vl_keyset_entry) * size_t(n + 1)));
-    if (!h->keyset) return free_handle(h), nullptr;
+    if (!h->keyset) return refuse(VL_CHECK_MEMORY, 24);
     int columns = 0;
     for (int32_t i = 0; i < n; ++i) {
+        const int64_t entry_at = 28 + 4 * int64_t(i);
         uint8_t d[4];
-        if (vl_io_read_bytes(io, d, 4, 28 + 4 * int64_t(i)) != VL_OK) return free_handle(h), nullptr;
+        if (vl_io_read_bytes(io, d, 4, entry_at) != VL_OK) return refuse(VL_CHECK_KEY_SET, entry_at);
         memcpy(h->keyset[i].kind, d, 3);
         h->keyset[i].type = d[3];
-        if (d[3] < 1 || d[3] > 32) return free_handle(h), nullptr;
+        if (d[3] < 1 || d[3] > 32) return refuse(VL_CHECK_KEY_SET, entry_at + 3);
         if (memcmp(d, "fwn", 3) == 0) ++columns;
     }
     int64_t at = 28 + 4 * int64_t(n);
     uint8_t m;
-    if (vl_io_read_bytes(io, &m, 1, at) != VL_OK || m > 80) return free_handle(h), nullptr;
-    if (vl_io_read_bytes(io, h->name, m, at + 1) != VL_OK) return free_handle(h), nullptr;
+    if (vl_io_read_bytes(io, &m, 1, at) != VL_OK || m > 80) return refuse(VL_CHECK_NAME, at);
+    if (vl_io_read_bytes(io, h->name, m, at + 1) != VL_OK) return refuse(VL_CHECK_NAME, at + 1);
     at += 1 + m;
-    if (vl_automaton_load(&h->primary, io, at) != VL_OK) return free_handle(h), nullptr;
+    if (vl_automaton_load(&h->primary, io, at, table_max) != VL_OK) return refuse(VL_CHECK_PRIMARY, at);
     h->separator = separator_symbol(&h->primary);
     if (words[2] > 0 && words[3] > 0) {
-        if (words[2] % 8 || words[3] % 8) return free_handle(h), nullptr;
-        if (vl_automaton_load(&h->dictionary, io, words[2] / 8) != VL_OK) return free_handle(h), nullptr;
-        if (vl_value_lists_load(&h->lists, io, words[3] / 8) != VL_OK) return free_handle(h), nullptr;
+        if (words[2] % 8) return refuse(VL_CHECK_DICTIONARY, 8);
+        if (words[3] % 8) return refuse(VL_CHECK_VALUE_LISTS, 12);
+        if (vl_automaton_load(&h->dictionary, io, words[2] / 8, table_max) != VL_OK)
+            return refuse(VL_CHECK_DICTIONARY, words[2] / 8);
+        if (vl_value_lists_load(&h->lists, io, words[3] / 8) != VL_OK) return refuse(VL_CHECK_VALUE_LISTS, words[3] / 8);
         h->has_dictionary = 1;
     }
     // One companion source per number column.
-    if (source_count - 1 < columns) return free_handle(h), nullptr;
+    if (source_count - 1 < columns) return refuse(VL_CHECK_COLUMNS, source_count);
     h->columns = static_cast<vl_column *>(vl_calloc(sizeof(vl_column) * size_t(columns + 1)));
-    if (!h->columns) return free_handle(h), nullptr;
+    if (!h->columns) return refuse(VL_CHECK_MEMORY, 0);
     for (int32_t i = 0; i < n; ++i) {
         if (memcmp(h->keyset[i].kind, "fwn", 3) != 0) continue;
         int c = h->column_count;
         int64_t base = offsets ? offsets[c + 1] : 0;
-        if (base < 0) return free_handle(h), nullptr;
+        if (base < 0) return refuse(VL_CHECK_COLUMNS, c + 1);
         h->columns[c].io = vl_io_init(&sources[c + 1], 0, 0);
-        if (!h->columns[c].io) return free_handle(h), nullptr;
+        if (!h->columns[c].io) return refuse(VL_CHECK_COLUMNS, c + 1);
         h->columns[c].type = h->keyset[i].type;
         h->columns[c].base = base;
         ++h->column_count;
     }
-    if (vl_io_failed(io)) return free_handle(h), nullptr;
+    if (vl_io_failed(io)) return refuse(VL_CHECK_READ, 0);
     return h;
 }
 
@@ -421,12 +456,17 @@ int collect_values(vl_handle *h, int64_t entry, uint32_t mask, vl_result_record 
 
 extern "C" {
 
+vl_handle *vl_open_with_options(vl_data_source *sources, const int64_t *offsets, int source_count,
+                                const vl_open_options *options, vl_open_error *error) {
+    return open_file(sources, offsets, source_count, options, error);
+}
+
 vl_handle *vl_open_with_offsets(vl_data_source *sources, const int64_t *offsets, int source_count) {
-    return open_file(sources, offsets, source_count);
+    return open_file(sources, offsets, source_count, nullptr, nullptr);
 }
 
 vl_handle *vl_open(vl_data_source *sources, int source_count) {
-    vl_handle *h = open_file(sources, nullptr, source_count);
+    vl_handle *h = open_file(sources, nullptr, source_count, nullptr, nullptr);
     if (h && h->column_count > 0) {
         free_handle(h);
         return nullptr;

@@ -4,7 +4,8 @@
  * bit-packed nodes, optionally with typed values (a value dictionary plus
  * block-coded value lists, or 3-bit number columns in companion files).
  * The library never trusts the file: a truncated, corrupted or hostile file
- * makes vl_open return NULL or vl_query return a negative error code.
+ * makes vl_open return NULL (vl_open_with_options says which check refused
+ * it, and where) or vl_query return a negative error code.
  *
  * A handle has no locks: use it from one thread at a time. */
 #ifndef VELLUM_VELLUM_H
@@ -104,52 +105,42 @@ void vl_free_items(vl_result_record *record);
 /* Seeks a kind-1 source's stream (whence 0, 1, 2); returns the new position or -1. */
 int64_t vl_file_seek(vl_data_source *source, int64_t offset, int whence);
 
-/* Integer vector. */
-typedef struct vl_intvector {
-    int now;
-    int capacity;
-    int *items;
-} vl_intvector;
-vl_intvector *vl_intvector_new(void);
-int vl_intvector_push(vl_intvector *v, int value);
-/* Returns 0 and stores items[index] in *out, or VL_ERR_ARGUMENT when index is out of range. */
-int vl_intvector_get(const vl_intvector *v, int index, int *out);
-void vl_intvector_free(vl_intvector *v);
+/* Options of vl_open_with_options; zero-filled means the defaults. */
+typedef struct vl_open_options {
+    /* Automata with at most this many node labels (and jump targets) have them
+     * decoded once at open instead of at every node visited: 0 means the default
+     * (65536), a negative value never. */
+    int decoded_table_max;
+} vl_open_options;
 
-/* The list of dictionary entry numbers of an entry, or NULL when the file has
- * no value lists, the entry does not exist or the lists are malformed. */
-vl_intvector *vl_get_map_table(vl_handle *handle, int entry);
+/* The checks that can refuse a file at open. */
+enum {
+    VL_CHECK_NONE = 0,
+    VL_CHECK_ARGUMENTS = 1,   /* no sources, or an unknown source kind */
+    VL_CHECK_HEADER = 2,      /* the fixed header cannot be read */
+    VL_CHECK_KEY_SET = 3,     /* the key-set count or an entry's type is out of range */
+    VL_CHECK_NAME = 4,        /* the key-set name is over 80 bytes or cut off */
+    VL_CHECK_PRIMARY = 5,     /* the primary automaton's parameters or tables */
+    VL_CHECK_DICTIONARY = 6,  /* the value dictionary's position or automaton */
+    VL_CHECK_VALUE_LISTS = 7, /* the value lists */
+    VL_CHECK_COLUMNS = 8,     /* fewer column sources than number columns, or a bad column offset */
+    VL_CHECK_READ = 9,        /* a read fell outside the file */
+    VL_CHECK_MEMORY = 10      /* memory ran out */
+};
 
-/* I/O layer. */
-typedef struct vl_io vl_io;
-typedef struct vl_io_cache vl_io_cache;
+/* Why vl_open_with_options refused a file: the check, the byte offset in the data
+ * file (or the source index for VL_CHECK_COLUMNS) where it looked, and a short
+ * static text naming the check. */
+typedef struct vl_open_error {
+    int check;
+    int64_t offset;
+    const char *message;
+} vl_open_error;
 
-/* An I/O object over a source at a base byte offset; cached applies to kind 1.
- * NULL for an unknown kind. */
-vl_io *vl_io_init(vl_data_source *source, int64_t base, int cached);
-/* Kind 2 writes its buffer back to its path. */
-void vl_io_deinit(vl_io *io);
-int vl_io_read_bytes(vl_io *io, void *dst, int64_t length, int64_t position);
-int vl_io_write_bytes(vl_io *io, const void *src, int64_t length, int64_t position);
-/* Reads a field of up to 25 bits (cached) or 32 bits (uncached, memory).
- * A field outside the source reads as 0 and marks the object failed. */
-uint32_t vl_io_read_bits(vl_io *io, int64_t bit_position, int width);
-int vl_io_write_bits(vl_io *io, int64_t bit_position, int width, uint32_t value);
-/* Non-zero once a read fell outside the source; vl_io_clear_failed resets it. */
-int vl_io_failed(const vl_io *io);
-void vl_io_clear_failed(vl_io *io);
-vl_io_cache *vl_io_get_cache(vl_io *io);
-
-int vl_io_file_write_bits(vl_data_source *source, int64_t bit_position, int width, uint32_t value);
-int vl_io_array_write_bits(vl_data_source *source, int64_t bit_position, int width, uint32_t value);
-
-/* Page cache: 256-byte pages, at most 80 resident. */
-enum { VL_CACHE_PAGE_SIZE = 256, VL_CACHE_CAPACITY = 80 };
-enum { VL_CACHE_T1 = 0, VL_CACHE_T2 = 1, VL_CACHE_B1 = 2, VL_CACHE_B2 = 3 };
-vl_io_cache *vl_io_cache_get_instance(void);
-void vl_io_cache_free(vl_io_cache *cache);
-/* Copies up to max page numbers of one list, most recent first; returns the list's size. */
-int vl_io_cache_list(const vl_io_cache *cache, int list, int64_t *pages, int max);
+/* vl_open_with_offsets with options (NULL: the defaults); when the file is refused
+ * and error is set, *error says why. */
+vl_handle *vl_open_with_options(vl_data_source *sources, const int64_t *offsets, int source_count,
+                                const vl_open_options *options, vl_open_error *error);
 
 #ifdef __cplusplus
 }

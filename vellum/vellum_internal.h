@@ -8,6 +8,58 @@
 extern "C" {
 #endif
 
+/* --- Internals of the library that its tests reach; not part of vellum.h. --- */
+
+/* Integer vector. */
+typedef struct vl_intvector {
+    int now;
+    int capacity;
+    int *items;
+} vl_intvector;
+vl_intvector *vl_intvector_new(void);
+int vl_intvector_push(vl_intvector *v, int value);
+/* Returns 0 and stores items[index] in *out, or VL_ERR_ARGUMENT when index is out of range. */
+int vl_intvector_get(const vl_intvector *v, int index, int *out);
+void vl_intvector_free(vl_intvector *v);
+
+/* The list of dictionary entry numbers of an entry, or NULL when the file has
+ * no value lists, the entry does not exist or the lists are malformed. */
+vl_intvector *vl_get_map_table(vl_handle *handle, int entry);
+
+/* I/O layer. */
+typedef struct vl_io vl_io;
+typedef struct vl_io_cache vl_io_cache;
+
+/* An I/O object over a source at a base byte offset; cached applies to kind 1.
+ * NULL for an unknown kind. */
+vl_io *vl_io_init(vl_data_source *source, int64_t base, int cached);
+/* Kind 2 writes its buffer back to its path. */
+void vl_io_deinit(vl_io *io);
+int vl_io_read_bytes(vl_io *io, void *dst, int64_t length, int64_t position);
+int vl_io_write_bytes(vl_io *io, const void *src, int64_t length, int64_t position);
+/* Reads a field of up to 25 bits (cached) or 32 bits (uncached, memory).
+ * A field outside the source reads as 0 and marks the object failed. */
+uint32_t vl_io_read_bits(vl_io *io, int64_t bit_position, int width);
+int vl_io_write_bits(vl_io *io, int64_t bit_position, int width, uint32_t value);
+/* Non-zero once a read fell outside the source; vl_io_clear_failed resets it. */
+int vl_io_failed(const vl_io *io);
+void vl_io_clear_failed(vl_io *io);
+vl_io_cache *vl_io_get_cache(vl_io *io);
+
+int vl_io_file_write_bits(vl_data_source *source, int64_t bit_position, int width, uint32_t value);
+int vl_io_array_write_bits(vl_data_source *source, int64_t bit_position, int width, uint32_t value);
+
+/* Page cache: 256-byte pages, at most 80 resident. */
+enum { VL_CACHE_PAGE_SIZE = 256, VL_CACHE_CAPACITY = 80 };
+enum { VL_CACHE_T1 = 0, VL_CACHE_T2 = 1, VL_CACHE_B1 = 2, VL_CACHE_B2 = 3 };
+vl_io_cache *vl_io_cache_get_instance(void);
+void vl_io_cache_free(vl_io_cache *cache);
+/* Copies up to max page numbers of one list, most recent first; returns the list's size. */
+int vl_io_cache_list(const vl_io_cache *cache, int list, int64_t *pages, int max);
+
+
+/* --- Records shared by the library's units. --- */
+
 enum { VL_PARAM_WORDS = 1555, VL_CHARMAP_SIZE = 256, VL_SEPARATOR = 35 };
 enum { VL_RETSTACK_SIZE = 16, VL_MAX_SAVED = 8, VL_MAX_PATH = 255 };
 /* Marks a key character that is not in the character map. */
@@ -66,10 +118,8 @@ typedef struct vl_jump_info {
     uint32_t target, run;
 } vl_jump_info;
 
-/* Automata with at most this many node labels (and jump targets) have them
- * decoded once at load, in place of decoding them at every node visited.
- * Tests lower it to compare both ways of reading a file. */
-extern int vl_decoded_table_max;
+/* The default of vl_open_options.decoded_table_max. */
+enum { VL_DECODED_TABLE_MAX_DEFAULT = 65536 };
 
 /* A bit-packed automaton (the primary one or the value dictionary). */
 typedef struct vl_automaton {
@@ -137,7 +187,9 @@ typedef struct vl_walk {
     int64_t budget;
 } vl_walk;
 
-int vl_automaton_load(vl_automaton *a, vl_io *io, int64_t byte_offset);
+/* Loads an automaton; labels and jumps are decoded ahead when there are at most
+ * decoded_table_max of each (0 or less: never). */
+int vl_automaton_load(vl_automaton *a, vl_io *io, int64_t byte_offset, int decoded_table_max);
 void vl_automaton_free(vl_automaton *a);
 int vl_node_at(vl_walk *w, int64_t x, uint32_t *label);
 /* Applies jumps at cur until it stands on a node; fills *n. 0 on failure. */

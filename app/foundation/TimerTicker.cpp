@@ -5,37 +5,37 @@
 #include "platform/dispatch/QueueTimer.h"
 
 namespace {
-constexpr double kDownInterval = 1.0;
-constexpr double kUpInterval = 0.1;  // 100 000 000 ns
+constexpr platform::Duration kDownInterval = std::chrono::seconds(1);
+constexpr platform::Duration kUpInterval = std::chrono::milliseconds(100);
 }  // namespace
 
 std::shared_ptr<TimerTickerDelegate> TimerTicker::delegate() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return delegate_.lock();
 }
 
 void TimerTicker::setDelegate(const std::shared_ptr<TimerTickerDelegate>& delegate) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     delegate_ = delegate;
 }
 
 std::string TimerTicker::keyValue() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return keyValue_;
 }
 
 void TimerTicker::setKeyValue(const std::string& key) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     keyValue_ = key;
 }
 
-std::shared_ptr<platform::QueueTimer> TimerTicker::startSource(double interval, void (TimerTicker::*event)()) {
+std::shared_ptr<platform::QueueTimer> TimerTicker::startSource(platform::Duration interval, void (TimerTicker::*event)()) {
     auto self = shared_from_this();
     // Held while starting: the first event comes at once on another thread and must
     // find the source recorded.
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     // The handler keeps the ticker alive until the source is cancelled.
-    source_ = platform::QueueTimer::start(platform::Queue::global(), 0, interval, [self, event] { (self.get()->*event)(); });
+    source_ = platform::QueueTimer::start(platform::Queue::global(), platform::Duration::zero(), interval, [self, event] { (self.get()->*event)(); });
     return source_;
 }
 
@@ -78,7 +78,7 @@ void TimerTicker::countUpEvent() {
 void TimerTicker::finish() {
     std::shared_ptr<platform::QueueTimer> source;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        platform::MutexLock lock(mutex_);
         source.swap(source_);
     }
     if (source) source->cancel();

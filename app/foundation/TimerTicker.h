@@ -5,8 +5,10 @@
 // keeps one ticker per delegate class.
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
+
+#include "platform/base/Mutex.h"
+#include "platform/dispatch/Duration.h"
 
 namespace platform {
 class QueueTimer;
@@ -47,15 +49,15 @@ private:
     void countDownEvent();
     void countUpEvent();
     void finish();
-    std::shared_ptr<platform::QueueTimer> startSource(double interval, void (TimerTicker::*event)());
+    std::shared_ptr<platform::QueueTimer> startSource(platform::Duration interval, void (TimerTicker::*event)());
 
     // The count and the flags are written on the timer queue and on the main
     // thread, so they are atomic; the delegate and key are guarded by the mutex.
     std::atomic<bool> upStop_{false};
     std::atomic<bool> downStop_{false};
     std::atomic<int> timeTicker_{0};
-    mutable std::mutex mutex_;
-    std::weak_ptr<TimerTickerDelegate> delegate_;
-    std::string keyValue_;
-    std::shared_ptr<platform::QueueTimer> source_;
+    mutable platform::Mutex mutex_;
+    std::weak_ptr<TimerTickerDelegate> delegate_ GUARDED_BY(mutex_);
+    std::string keyValue_ GUARDED_BY(mutex_);
+    std::shared_ptr<platform::QueueTimer> source_ GUARDED_BY(mutex_);
 };

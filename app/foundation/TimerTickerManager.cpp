@@ -7,13 +7,15 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "platform/base/Mutex.h"
+
 namespace {
 
 // The registry is changed from the timer queue when a ticker ends and from the main
 // thread, so it is guarded.
 struct Registry {
-    std::mutex mutex;
-    std::unordered_map<std::string, std::shared_ptr<TimerTicker>> tickers;
+    platform::Mutex mutex;
+    std::unordered_map<std::string, std::shared_ptr<TimerTicker>> tickers GUARDED_BY(mutex);
     Registry() { tickers.reserve(3); }
 };
 
@@ -26,7 +28,7 @@ std::shared_ptr<TimerTicker> registered(const std::shared_ptr<TimerTickerDelegat
     if (!delegate) return nullptr;
     auto key = TimerTickerManager::keyFor(*delegate);
     auto& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
+    platform::MutexLock lock(r.mutex);
     auto it = r.tickers.find(key);
     return it == r.tickers.end() ? nullptr : it->second;
 }
@@ -38,7 +40,7 @@ std::shared_ptr<TimerTicker> registerNew(const std::shared_ptr<TimerTickerDelega
                                          Retarget retarget) {
     auto key = TimerTickerManager::keyFor(*delegate);
     auto& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
+    platform::MutexLock lock(r.mutex);
     if (auto it = r.tickers.find(key); it != r.tickers.end()) {
         retarget(*it->second);
         return nullptr;
@@ -110,7 +112,7 @@ void TimerTickerManager::setTimerTickerDownStop(const std::shared_ptr<TimerTicke
 void TimerTickerManager::removeTimerTickerByKey(const std::string& key) {
     auto& r = registry();
     std::shared_ptr<TimerTicker> removed;  // released outside the lock
-    std::lock_guard<std::mutex> lock(r.mutex);
+    platform::MutexLock lock(r.mutex);
     auto it = r.tickers.find(key);
     if (it == r.tickers.end()) return;
     removed = std::move(it->second);
@@ -120,7 +122,7 @@ void TimerTickerManager::removeTimerTickerByKey(const std::string& key) {
 void TimerTickerManager::removeTimerTicker(const std::string& key, const TimerTicker* ticker) {
     auto& r = registry();
     std::shared_ptr<TimerTicker> removed;
-    std::lock_guard<std::mutex> lock(r.mutex);
+    platform::MutexLock lock(r.mutex);
     auto it = r.tickers.find(key);
     if (it == r.tickers.end() || it->second.get() != ticker) return;
     removed = std::move(it->second);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/foundation/KeyedUnarchiverSafe.h"
+#include "app/foundation/ZVSafe.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/UserDefaults.h"

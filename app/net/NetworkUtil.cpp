@@ -4,13 +4,15 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/base/Mutex.h"
+
 #include "app/net/Reachability.h"
 #include "platform/net/HttpQueue.h"
 
 namespace {
 
-std::mutex g_mutex;
-std::shared_ptr<platform::HttpQueue> g_queue;
+platform::Mutex g_mutex;
+std::shared_ptr<platform::HttpQueue> g_queue GUARDED_BY(g_mutex);
 
 // Replaced queues stay alive: one may be finishing requests, and destroying it from one of
 // its own completions would wait for itself.
@@ -23,7 +25,7 @@ std::vector<std::shared_ptr<platform::HttpQueue>>& retired() {
 
 NetworkUtil::NetworkUtil() {
     auto queue = std::make_shared<platform::HttpQueue>(5);
-    std::lock_guard<std::mutex> lock(g_mutex);
+    platform::MutexLock lock(g_mutex);
     if (g_queue) retired().push_back(g_queue);
     g_queue = std::move(queue);
 }
@@ -31,7 +33,7 @@ NetworkUtil::NetworkUtil() {
 void NetworkUtil::executeWithUrlRequest(const platform::HttpRequest& request, Success success, Failure failure) {
     std::shared_ptr<platform::HttpQueue> queue;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        platform::MutexLock lock(g_mutex);
         queue = g_queue;
     }
     if (!queue) return;

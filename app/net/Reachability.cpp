@@ -2,20 +2,12 @@
 
 #include <arpa/inet.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
-
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
-
-[[noreturn]] void programmingError(const char* message) {
-    std::fprintf(stderr, "%s\n", message);
-    std::abort();
-}
 
 sockaddr_in ipv4Any(uint32_t hostOrderAddress) {
     sockaddr_in address{};
@@ -53,9 +45,9 @@ std::shared_ptr<Reachability> Reachability::reachabilityForLocalWiFi() {
 }
 
 std::shared_ptr<Reachability> Reachability::shareReachability() {
-    static std::mutex lock;
-    static std::shared_ptr<Reachability> shared;  // kept for the life of the process
-    std::lock_guard<std::mutex> guard(lock);
+    static platform::Mutex lock;
+    static std::shared_ptr<Reachability> shared GUARDED_BY(lock);  // kept for the life of the process
+    platform::MutexLock guard(lock);
     if (!shared) {
         shared = reachabilityForInternetConnection();
         shared->startNotifier();
@@ -93,19 +85,19 @@ void Reachability::stopNotifier() {
 
 void Reachability::reachabilityCallback(const std::weak_ptr<Reachability>& info) {
     auto self = info.lock();
-    if (!self) programmingError("info was NULL in ReachabilityCallback");
+    if (!self) return;  // the watcher went while the change was on its way
     platform::NotificationCenter::defaultCenter().post(N_REACHABILITY_NETWORK_CHANE, self.get());
 }
 
 int Reachability::currentReachabilityStatus() const {
-    if (!reachabilityRef) programmingError("currentNetworkStatus called with NULL reachabilityRef");
+    if (!reachabilityRef) return NotReachable;  // nothing to watch
     uint32_t flags = 0;
     if (!reachabilityRef->getFlags(flags)) return NotReachable;
     return localWiFiRef ? localWiFiStatusForFlags(flags) : networkStatusForFlags(flags);
 }
 
 bool Reachability::connectionRequired() const {
-    if (!reachabilityRef) programmingError("connectionRequired called with NULL reachabilityRef");
+    if (!reachabilityRef) return false;
     uint32_t flags = 0;
     if (!reachabilityRef->getFlags(flags)) return false;
     return (flags & platform::reachability_flags::ConnectionRequired) != 0;

@@ -34,6 +34,7 @@ public:
     // main thread without waiting.
     void startNotifier();
     void stopNotifier();
+    // NotReachable and false for a watcher without a target (reachabilityRef null).
     int currentReachabilityStatus() const;
     bool connectionRequired() const;
     int localWiFiStatusForFlags(uint32_t flags) const;

@@ -27,6 +27,16 @@ std::shared_ptr<platform::Image> FunctionUtility::imageWithColor(const platform:
     return out;
 }
 
+std::shared_ptr<platform::Image> FunctionUtility::imageWithResize(const std::shared_ptr<platform::Image>& image,
+                                                                  platform::Size size) {
+    if (!image || size.width <= 0 || size.height <= 0) return nullptr;
+    platform::ImageContext::begin(size, false, image->scale());
+    if (auto* ctx = platform::GraphicsContext::current()) ctx->drawImage(*image, {0, 0, size.width, size.height});
+    auto out = platform::ImageContext::imageFromCurrentContext();
+    platform::ImageContext::end();
+    return out;
+}
+
 bool FunctionUtility::is3x() { return platform::Screen::mainScreen().scale() == 3; }
 
 bool FunctionUtility::isNilOrEmptyString(const std::optional<std::string>& text) { return !text || text->empty(); }

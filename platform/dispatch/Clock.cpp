@@ -5,35 +5,35 @@
 namespace platform {
 
 namespace {
-std::mutex g_clockMutex;
+Mutex g_clockMutex;
 // Never destroyed: threads still running at exit may read the clock.
-std::shared_ptr<Clock>& slot() {
+std::shared_ptr<Clock>& slot() REQUIRES(g_clockMutex) {
     static auto* clock = new std::shared_ptr<Clock>(std::make_shared<RealClock>());
     return *clock;
 }
-std::vector<std::pair<int, Clock::InstallListener>>& installListeners() {
+std::vector<std::pair<int, Clock::InstallListener>>& installListeners() REQUIRES(g_clockMutex) {
     static auto* listeners = new std::vector<std::pair<int, Clock::InstallListener>>();
     return *listeners;
 }
-int g_nextInstallToken = 1;
+int g_nextInstallToken GUARDED_BY(g_clockMutex) = 1;
 }  // namespace
 
 std::shared_ptr<Clock> Clock::current() {
-    std::lock_guard<std::mutex> lock(g_clockMutex);
+    MutexLock lock(g_clockMutex);
     return slot();
 }
 
 void Clock::install(std::shared_ptr<Clock> clock) {
     std::vector<InstallListener> toCall;
     {
-        std::lock_guard<std::mutex> lock(g_clockMutex);
+        MutexLock lock(g_clockMutex);
         for (auto& [token, l] : installListeners()) toCall.push_back(l);
     }
     for (auto& l : toCall)
         if (l.before) l.before();
     std::shared_ptr<Clock> previous;
     {
-        std::lock_guard<std::mutex> lock(g_clockMutex);
+        MutexLock lock(g_clockMutex);
         previous = std::move(slot());
         slot() = clock ? std::move(clock) : std::make_shared<RealClock>();
     }
@@ -42,7 +42,7 @@ void Clock::install(std::shared_ptr<Clock> clock) {
 }
 
 int Clock::addInstallListener(InstallListener l) {
-    std::lock_guard<std::mutex> lock(g_clockMutex);
+    MutexLock lock(g_clockMutex);
     int token = g_nextInstallToken++;
     installListeners().emplace_back(token, std::move(l));
     return token;
@@ -61,19 +61,20 @@ double RealClock::monotonicTime() const {
 FakeClock::FakeClock(double wallStart) : wall_(wallStart) {}
 
 double FakeClock::wallTime() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return wall_;
 }
 
 double FakeClock::monotonicTime() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return mono_;
 }
 
-void FakeClock::advance(double seconds) {
+void FakeClock::advance(Duration span) {
+    const double seconds = span.count();
     std::vector<Listener> toCall;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (seconds > 0) {
             wall_ += seconds;
             mono_ += seconds;
@@ -84,19 +85,19 @@ void FakeClock::advance(double seconds) {
 }
 
 void FakeClock::setWallTime(double seconds) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     wall_ = seconds;
 }
 
 int FakeClock::addListener(Listener l) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     int token = nextToken_++;
     listeners_.emplace_back(token, std::move(l));
     return token;
 }
 
 void FakeClock::removeListener(int token) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     std::erase_if(listeners_, [token](const auto& p) { return p.first == token; });
 }
 

@@ -3,8 +3,10 @@
 // Every timer, delay, timestamp and "now" reads it.
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
+
+#include "platform/base/Mutex.h"
+#include "platform/dispatch/Duration.h"
 
 namespace platform {
 
@@ -45,7 +47,9 @@ public:
     explicit FakeClock(double wallStart = 1'700'000'000.0);
     double wallTime() const override;
     double monotonicTime() const override;
-    void advance(double seconds);
+    void advance(Duration span);
+    // Seconds as a bare double: kept until every caller has moved to Duration.
+    void advance(double seconds) { advance(Duration(seconds)); }
     void setWallTime(double seconds);  // moves wall time only, as a user changing the date
     using Listener = std::function<void()>;
     // Returns a token; removeListener(token) stops the calls.
@@ -53,11 +57,11 @@ public:
     void removeListener(int token);
 
 private:
-    mutable std::mutex mutex_;
-    double wall_;
-    double mono_ = 0;
-    int nextToken_ = 1;
-    std::vector<std::pair<int, Listener>> listeners_;
+    mutable Mutex mutex_;
+    double wall_ GUARDED_BY(mutex_);
+    double mono_ GUARDED_BY(mutex_) = 0;
+    int nextToken_ GUARDED_BY(mutex_) = 1;
+    std::vector<std::pair<int, Listener>> listeners_ GUARDED_BY(mutex_);
 };
 
 }  // namespace platform

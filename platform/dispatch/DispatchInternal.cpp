@@ -5,9 +5,11 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 #include <unordered_map>
 
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
 
@@ -36,8 +38,8 @@ bool inCountedWork() { return t_counted > 0; }
 
 namespace {
 struct LoopRegistry {
-    std::mutex mutex;
-    std::vector<std::weak_ptr<RunLoop>> loops;
+    Mutex mutex;
+    std::vector<std::weak_ptr<RunLoop>> loops GUARDED_BY(mutex);
 };
 LoopRegistry& loopRegistry() {
     static auto* r = new LoopRegistry();  // never destroyed: threads may outlive exit
@@ -47,14 +49,14 @@ LoopRegistry& loopRegistry() {
 
 void registerLoop(const std::shared_ptr<RunLoop>& loop) {
     auto& r = loopRegistry();
-    std::lock_guard<std::mutex> lock(r.mutex);
+    MutexLock lock(r.mutex);
     std::erase_if(r.loops, [](const auto& w) { return w.expired(); });
     r.loops.push_back(loop);
 }
 
 std::vector<std::shared_ptr<RunLoop>> allLoops() {
     auto& r = loopRegistry();
-    std::lock_guard<std::mutex> lock(r.mutex);
+    MutexLock lock(r.mutex);
     std::vector<std::shared_ptr<RunLoop>> out;
     for (auto& w : r.loops)
         if (auto l = w.lock()) out.push_back(std::move(l));
@@ -77,10 +79,10 @@ void clockAdvanced() {
 }
 
 struct ClockLink {
-    std::mutex mutex;
-    std::weak_ptr<FakeClock> linked;
-    int token = 0;
-    bool installHooked = false;
+    Mutex mutex;
+    std::weak_ptr<FakeClock> linked GUARDED_BY(mutex);
+    int token GUARDED_BY(mutex) = 0;
+    bool installHooked GUARDED_BY(mutex) = false;
 };
 ClockLink& clockLink() {
     static auto* l = new ClockLink();
@@ -93,7 +95,7 @@ void relink() {
     std::shared_ptr<FakeClock> old;
     int oldToken = 0;
     {
-        std::lock_guard<std::mutex> lock(link.mutex);
+        MutexLock lock(link.mutex);
         old = link.linked.lock();
         if (old == fake) return;
         oldToken = link.token;
@@ -108,7 +110,7 @@ void ensureClockLink() {
     auto& link = clockLink();
     bool hook = false;
     {
-        std::lock_guard<std::mutex> lock(link.mutex);
+        MutexLock lock(link.mutex);
         if (!link.installHooked) link.installHooked = hook = true;
     }
     if (hook) {
@@ -134,13 +136,13 @@ void ensureClockLink() {
 
 namespace {
 struct SchedulerState {
-    std::mutex mutex;
+    Mutex mutex;
     std::condition_variable cv;
-    std::map<std::pair<double, uint64_t>, DelayScheduler::Fire> items;
-    std::unordered_map<uint64_t, double> dueById;
-    uint64_t nextId = 1;
-    std::mutex firing;
-    bool threadStarted = false;
+    std::map<std::pair<double, uint64_t>, DelayScheduler::Fire> items GUARDED_BY(mutex);
+    std::unordered_map<uint64_t, double> dueById GUARDED_BY(mutex);
+    uint64_t nextId GUARDED_BY(mutex) = 1;
+    bool threadStarted GUARDED_BY(mutex) = false;
+    Mutex firing;  // one firing pass at a time
 };
 SchedulerState& sched() {
     static auto* s = new SchedulerState();
@@ -151,10 +153,10 @@ thread_local bool t_firing = false;
 // Serves delays under the real clock; under a fake clock the advances fire them.
 void schedulerThread() {
     auto& s = sched();
-    std::unique_lock<std::mutex> lock(s.mutex);
+    MutexLock lock(s.mutex);
     for (;;) {
         if (s.items.empty() || clockIsFake()) {
-            s.cv.wait(lock);
+            lock.wait(s.cv);
             continue;
         }
         double due = s.items.begin()->first.first;
@@ -165,7 +167,7 @@ void schedulerThread() {
             lock.lock();
             continue;
         }
-        s.cv.wait_for(lock, std::chrono::duration<double>(std::min(due - now, 3600.0)));
+        lock.waitFor(s.cv, std::chrono::duration<double>(std::min(due - now, 3600.0)));
     }
 }
 }  // namespace
@@ -180,7 +182,7 @@ uint64_t DelayScheduler::schedule(double due, Fire fire) {
     auto& s = sched();
     uint64_t id;
     {
-        std::lock_guard<std::mutex> lock(s.mutex);
+        MutexLock lock(s.mutex);
         id = s.nextId++;
         s.items.emplace(std::make_pair(due, id), std::move(fire));
         s.dueById.emplace(id, due);
@@ -197,7 +199,7 @@ uint64_t DelayScheduler::schedule(double due, Fire fire) {
 
 void DelayScheduler::cancel(uint64_t id) {
     auto& s = sched();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    MutexLock lock(s.mutex);
     auto it = s.dueById.find(id);
     if (it == s.dueById.end()) return;
     s.items.erase(std::make_pair(it->second, id));
@@ -206,7 +208,7 @@ void DelayScheduler::cancel(uint64_t id) {
 
 std::optional<double> DelayScheduler::nextDueAfter(double after) {
     auto& s = sched();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    MutexLock lock(s.mutex);
     auto it = s.items.upper_bound(std::make_pair(after, UINT64_MAX));
     if (it == s.items.end()) return std::nullopt;
     return it->first.first;
@@ -215,14 +217,14 @@ std::optional<double> DelayScheduler::nextDueAfter(double after) {
 void DelayScheduler::fireDue() {
     if (t_firing) return;
     auto& s = sched();
-    std::lock_guard<std::mutex> firingLock(s.firing);
+    MutexLock firingLock(s.firing);
     t_firing = true;
     for (;;) {
         std::shared_lock<std::shared_mutex> switchLock(clockSwitchLock());
         Fire fire;
         double due;
         {
-            std::lock_guard<std::mutex> lock(s.mutex);
+            MutexLock lock(s.mutex);
             if (s.items.empty()) break;
             auto it = s.items.begin();
             due = it->first.first;
@@ -241,7 +243,7 @@ void DelayScheduler::wake() { sched().cv.notify_all(); }
 void DelayScheduler::rebase(double offset) {
     auto& s = sched();
     {
-        std::lock_guard<std::mutex> lock(s.mutex);
+        MutexLock lock(s.mutex);
         std::map<std::pair<double, uint64_t>, Fire> moved;
         for (auto& [key, fire] : s.items) {
             double due = key.first + offset;

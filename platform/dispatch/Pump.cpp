@@ -22,7 +22,9 @@ double realSecondsSince(Steady::time_point start) {
 constexpr double kPoll = 0.05;
 }  // namespace
 
-bool pumpUntil(const std::function<bool()>& condition, double bound, double realLimit) {
+bool pumpUntil(const std::function<bool()>& condition, Duration boundSpan, Duration realLimitSpan) {
+    const double bound = boundSpan.count();
+    const double realLimit = realLimitSpan.count();
     assert(isMainThread());
     detail::ensureClockLink();
     auto loop = RunLoop::main();

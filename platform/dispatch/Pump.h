@@ -10,9 +10,16 @@
 // clock, `bound` is real seconds.
 #include <functional>
 
+#include "platform/dispatch/Duration.h"
+
 namespace platform {
 
-bool pumpUntil(const std::function<bool()>& condition, double bound = 10.0, double realLimit = 120.0);
+bool pumpUntil(const std::function<bool()>& condition, Duration bound,
+               Duration realLimit = std::chrono::seconds(120));
+// Seconds as bare doubles: kept until every caller has moved to Duration.
+inline bool pumpUntil(const std::function<bool()>& condition, double bound = 10.0, double realLimit = 120.0) {
+    return pumpUntil(condition, Duration(bound), Duration(realLimit));
+}
 // Runs the main loop until no thread has work in flight and nothing is ready,
 // without moving the clock. False when `realLimit` passed first.
 bool pumpUntilIdle(double realLimit = 120.0);

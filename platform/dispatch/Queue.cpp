@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchInternal.h"
 #include "platform/dispatch/RunLoop.h"
@@ -25,18 +26,18 @@ struct Queue::State {
         Waiter* waiter = nullptr;
     };
 
-    std::mutex mutex;
+    Mutex mutex;
     std::condition_variable cv;
-    std::deque<Item> items;
-    bool busy = false;  // a task of the queue is running (on the worker or a sync caller)
-    bool stopping = false;
-    bool workerStarted = false;
+    std::deque<Item> items GUARDED_BY(mutex);
+    bool busy GUARDED_BY(mutex) = false;  // a task of the queue is running (on the worker or a sync caller)
+    bool stopping GUARDED_BY(mutex) = false;
+    bool workerStarted GUARDED_BY(mutex) = false;
 
-    mutable std::mutex specificMutex;
-    std::unordered_map<const void*, std::shared_ptr<void>> specifics;
+    mutable Mutex specificMutex;
+    std::unordered_map<const void*, std::shared_ptr<void>> specifics GUARDED_BY(specificMutex);
 
     std::shared_ptr<void> specific(const void* key) const {
-        std::lock_guard<std::mutex> lock(specificMutex);
+        MutexLock lock(specificMutex);
         auto it = specifics.find(key);
         return it == specifics.end() ? nullptr : it->second;
     }
@@ -69,7 +70,7 @@ public:
         return *p;
     }
     void submit(Queue::Priority priority, std::function<void()> job) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         jobs_[static_cast<int>(priority)].push_back(std::move(job));
         if (idle_ == 0 && threads_ < kMaxThreads) {
             ++threads_;
@@ -82,7 +83,7 @@ public:
 private:
     static constexpr int kMaxThreads = 64;
     void work() {
-        std::unique_lock<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         for (;;) {
             std::function<void()> job;
             for (auto& q : jobs_) {
@@ -94,7 +95,7 @@ private:
             }
             if (!job) {
                 ++idle_;
-                cv_.wait(lock);
+                lock.wait(cv_);
                 --idle_;
                 continue;
             }
@@ -104,24 +105,23 @@ private:
             lock.lock();
         }
     }
-    std::mutex mutex_;
+    Mutex mutex_;
     std::condition_variable cv_;
-    std::deque<std::function<void()>> jobs_[4];
-    int threads_ = 0;
-    int idle_ = 0;
+    std::deque<std::function<void()>> jobs_[4] GUARDED_BY(mutex_);
+    int threads_ GUARDED_BY(mutex_) = 0;
+    int idle_ GUARDED_BY(mutex_) = 0;
 };
 
 // Hands the queue to the next waiting sync caller, or lets the worker take the
 // next task. Called with the state's mutex held.
-void dispatchNextLocked(const std::shared_ptr<Queue::State>& s);
+void dispatchNextLocked(const std::shared_ptr<Queue::State>& s) REQUIRES(s->mutex);
 
 void workerLoop(std::shared_ptr<Queue::State> s) {
-    std::unique_lock<std::mutex> lock(s->mutex);
+    MutexLock lock(s->mutex);
     for (;;) {
-        s->cv.wait(lock, [&] {
-            return (!s->busy && !s->items.empty() && !s->items.front().waiter) ||
-                   (s->stopping && s->items.empty() && !s->busy);
-        });
+        while (!((!s->busy && !s->items.empty() && !s->items.front().waiter) ||
+                 (s->stopping && s->items.empty() && !s->busy)))
+            lock.wait(s->cv);
         if (s->items.empty()) break;
         Queue::Task task = std::move(s->items.front().task);
         s->items.pop_front();
@@ -164,7 +164,7 @@ Queue::Queue(Kind kind, std::string label, Priority priority)
 
 Queue::~Queue() {
     // The worker finishes the queued tasks, then ends.
-    std::lock_guard<std::mutex> lock(state_->mutex);
+    MutexLock lock(state_->mutex);
     state_->stopping = true;
     state_->cv.notify_all();
 }
@@ -215,7 +215,7 @@ void Queue::async(Task task) {
     }
     case Kind::Serial: {
         detail::beginWork();
-        std::lock_guard<std::mutex> lock(state_->mutex);
+        MutexLock lock(state_->mutex);
         state_->items.push_back({std::move(task), nullptr});
         dispatchNextLocked(state_);
         return;
@@ -254,20 +254,20 @@ void Queue::sync(const Task& task) {
     }
     auto& s = state_;
     {
-        std::unique_lock<std::mutex> lock(s->mutex);
+        MutexLock lock(s->mutex);
         if (!s->busy && s->items.empty()) {
             s->busy = true;
         } else {
             State::Waiter waiter;
             s->items.push_back({nullptr, &waiter});
             dispatchNextLocked(s);
-            s->cv.wait(lock, [&] { return waiter.granted; });
+            while (!waiter.granted) lock.wait(s->cv);
         }
     }
     struct Release {
         const std::shared_ptr<State>& s;
         ~Release() {
-            std::lock_guard<std::mutex> lock(s->mutex);
+            MutexLock lock(s->mutex);
             s->busy = false;
             dispatchNextLocked(s);
         }
@@ -276,7 +276,8 @@ void Queue::sync(const Task& task) {
     task();
 }
 
-void Queue::after(double seconds, Task task) {
+void Queue::after(Duration delay, Task task) {
+    const double seconds = delay.count();
     if (seconds <= 0) {
         async(std::move(task));
         return;
@@ -292,7 +293,7 @@ bool Queue::isCurrent() const {
 }
 
 void Queue::setSpecific(const void* key, std::shared_ptr<void> value) {
-    std::lock_guard<std::mutex> lock(state_->specificMutex);
+    MutexLock lock(state_->specificMutex);
     if (value)
         state_->specifics[key] = std::move(value);
     else

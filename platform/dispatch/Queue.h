@@ -6,7 +6,7 @@
 //
 //   q->async(task);            queue and return
 //   q->sync(task);             run and wait; inline when the caller already runs on q
-//   q->after(0.3, task);       queue once the clock has passed now + 0.3 s
+//   q->after(300ms, task);     queue once the clock has passed now + 0.3 s
 //   q->setSpecific(&kKey, value); Queue::getSpecific(&kKey)   // queue-specific values
 //
 // sync() on a serial queue runs the task on the calling thread once the queue is
@@ -24,6 +24,8 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+
+#include "platform/dispatch/Duration.h"
 
 namespace platform {
 
@@ -58,8 +60,10 @@ public:
             return std::move(*out);
         }
     }
-    // Queues `task` once Clock::monotonic() has passed now + seconds.
-    void after(double seconds, Task task);
+    // Queues `task` once Clock::monotonic() has passed now + delay.
+    void after(Duration delay, Task task);
+    // Seconds as a bare double: kept until every caller has moved to Duration.
+    void after(double seconds, Task task) { after(Duration(seconds), std::move(task)); }
 
     // True when the calling code runs on this queue (for the main queue: on the
     // main thread).

@@ -1,7 +1,8 @@
 #include "platform/dispatch/QueueTimer.h"
 
-#include <mutex>
+#include <algorithm>
 
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchInternal.h"
 #include "platform/dispatch/Queue.h"
@@ -9,19 +10,21 @@
 namespace platform {
 
 struct QueueTimer::State {
-    std::mutex mutex;
-    std::shared_ptr<Queue> queue;
-    std::function<void()> handler;
-    double interval = 0;
-    uint64_t scheduled = 0;
-    int pending = 0;       // events that came due and have not run yet
-    bool posted = false;   // a runner is queued or running
-    bool cancelled = false;
+    State(std::shared_ptr<Queue> q, std::function<void()> h, double i)
+        : queue(std::move(q)), interval(i), handler(std::move(h)) {}
+    const std::shared_ptr<Queue> queue;
+    const double interval;
+    Mutex mutex;
+    std::function<void()> handler GUARDED_BY(mutex);
+    uint64_t scheduled GUARDED_BY(mutex) = 0;
+    int pending GUARDED_BY(mutex) = 0;      // events that came due and have not run yet
+    bool posted GUARDED_BY(mutex) = false;  // a runner is queued or running
+    bool cancelled GUARDED_BY(mutex) = false;
 };
 
 namespace {
 
-void arm(const std::shared_ptr<QueueTimer::State>& s, double due);
+void arm(const std::shared_ptr<QueueTimer::State>& s, double due) REQUIRES(s->mutex);
 
 using detail::kMaxCatchUp;
 
@@ -30,7 +33,7 @@ void runEvents(const std::shared_ptr<QueueTimer::State>& s) {
     for (;;) {
         std::function<void()> handler;
         {
-            std::lock_guard<std::mutex> lock(s->mutex);
+            MutexLock lock(s->mutex);
             if (s->cancelled || s->pending == 0) {
                 s->posted = false;
                 return;
@@ -45,7 +48,7 @@ void runEvents(const std::shared_ptr<QueueTimer::State>& s) {
 void fired(const std::shared_ptr<QueueTimer::State>& s, double due) {
     std::shared_ptr<Queue> queue;
     {
-        std::lock_guard<std::mutex> lock(s->mutex);
+        MutexLock lock(s->mutex);
         if (s->cancelled) return;
         ++s->pending;
         if (s->interval > 0) {
@@ -71,17 +74,14 @@ void arm(const std::shared_ptr<QueueTimer::State>& s, double due) {
 
 QueueTimer::QueueTimer(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
-std::shared_ptr<QueueTimer> QueueTimer::start(std::shared_ptr<Queue> queue, double delay, double interval,
+std::shared_ptr<QueueTimer> QueueTimer::start(std::shared_ptr<Queue> queue, Duration delay, Duration interval,
                                               std::function<void()> handler) {
-    auto s = std::make_shared<State>();
-    s->queue = std::move(queue);
-    s->handler = std::move(handler);
-    s->interval = interval;
-    double first = Clock::monotonic() + std::max(delay, 0.0);
+    auto s = std::make_shared<State>(std::move(queue), std::move(handler), interval.count());
+    double first = Clock::monotonic() + std::max(delay.count(), 0.0);
     auto timer = std::make_shared<QueueTimer>(s);
     // Not under the mutex: an event due at once fires inside schedule().
     uint64_t id = detail::DelayScheduler::instance().schedule(first, [s](double d) { fired(s, d); });
-    std::lock_guard<std::mutex> lock(s->mutex);
+    MutexLock lock(s->mutex);
     if (s->scheduled == 0) s->scheduled = id;  // unless the first event already re-armed it
     return timer;
 }
@@ -89,7 +89,7 @@ std::shared_ptr<QueueTimer> QueueTimer::start(std::shared_ptr<Queue> queue, doub
 void QueueTimer::cancel() {
     std::function<void()> dropped;
     {
-        std::lock_guard<std::mutex> lock(state_->mutex);
+        MutexLock lock(state_->mutex);
         if (state_->cancelled) return;
         state_->cancelled = true;
         detail::DelayScheduler::instance().cancel(state_->scheduled);
@@ -98,7 +98,7 @@ void QueueTimer::cancel() {
 }
 
 bool QueueTimer::isCancelled() const {
-    std::lock_guard<std::mutex> lock(state_->mutex);
+    MutexLock lock(state_->mutex);
     return state_->cancelled;
 }
 

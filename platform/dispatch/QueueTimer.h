@@ -1,13 +1,15 @@
 #pragma once
 // A timer whose handler runs on a queue (the dispatch timer source):
-//   auto t = platform::QueueTimer::start(platform::Queue::global(), 0, 1.0, [] { ... });
+//   auto t = platform::QueueTimer::start(platform::Queue::global(), 0s, 1s, [] { ... });
 //   t->cancel();
-// The first event comes `delay` seconds after the start (0: at once), then one every
-// `interval` seconds on Clock::monotonic(); an interval of 0 or less fires once.
+// The first event comes `delay` after the start (0: at once), then one every
+// `interval` on Clock::monotonic(); an interval of 0 or less fires once.
 // Events of one timer never overlap: when the clock jumps over several, they run one
 // after the other. The timer (and what its handler holds) stays alive until cancelled.
 #include <functional>
 #include <memory>
+
+#include "platform/dispatch/Duration.h"
 
 namespace platform {
 
@@ -15,8 +17,13 @@ class Queue;
 
 class QueueTimer : public std::enable_shared_from_this<QueueTimer> {
 public:
-    static std::shared_ptr<QueueTimer> start(std::shared_ptr<Queue> queue, double delay, double interval,
+    static std::shared_ptr<QueueTimer> start(std::shared_ptr<Queue> queue, Duration delay, Duration interval,
                                              std::function<void()> handler);
+    // Seconds as bare doubles: kept until every caller has moved to Duration.
+    static std::shared_ptr<QueueTimer> start(std::shared_ptr<Queue> queue, double delay, double interval,
+                                             std::function<void()> handler) {
+        return start(std::move(queue), Duration(delay), Duration(interval), std::move(handler));
+    }
     // No handler runs after cancel() returns, except one already running.
     void cancel();
     bool isCancelled() const;

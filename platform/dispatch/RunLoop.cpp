@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/dispatch/Clock.h"
@@ -21,7 +23,6 @@ const std::thread::id& mainThreadId() {
 thread_local std::shared_ptr<RunLoop> t_loop;
 
 using detail::clockIsFake;
-using detail::kMaxCatchUp;
 // Bounds the timer firings of one pass (a callback that keeps re-arming at "now").
 constexpr int kMaxFiringsPerPass = 100000;
 }  // namespace
@@ -35,7 +36,7 @@ RunLoopSource::RunLoopSource(std::function<void()> perform) : perform_(std::move
 void RunLoopSource::signal() {
     std::vector<std::weak_ptr<RunLoop>> loops;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (!valid_) return;
         signalled_ = true;
         loops = loops_;
@@ -47,7 +48,7 @@ void RunLoopSource::signal() {
 void RunLoopSource::invalidate() {
     std::vector<std::weak_ptr<RunLoop>> loops;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         valid_ = false;
         signalled_ = false;
         loops.swap(loops_);
@@ -58,12 +59,12 @@ void RunLoopSource::invalidate() {
 }
 
 bool RunLoopSource::isValid() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return valid_;
 }
 
 bool RunLoopSource::takeSignal() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     bool was = signalled_ && valid_;
     signalled_ = false;
     return was;
@@ -86,13 +87,44 @@ std::shared_ptr<RunLoop> RunLoop::main() {
 std::shared_ptr<RunLoop> RunLoop::current() {
     if (isMainThread()) return main();
     if (!t_loop) {
-        t_loop = std::make_shared<RunLoop>(false);
-        detail::registerLoop(t_loop);
+        auto loop = std::make_shared<RunLoop>(false);
+        loop->makeCurrent();
+        detail::registerLoop(loop);
     }
     return t_loop;
 }
 
-void RunLoop::makeCurrent() { t_loop = shared_from_this(); }
+void RunLoop::makeCurrent() {
+    {
+        MutexLock lock(mutex_);
+        owner_ = std::this_thread::get_id();
+    }
+    t_loop = shared_from_this();
+}
+
+bool RunLoop::isOwnThread() const {
+    if (isMain_) return isMainThread();
+    MutexLock lock(mutex_);
+    return owner_ == std::thread::id() || owner_ == std::this_thread::get_id();
+}
+
+void RunLoop::checkOwnThread() {
+#ifndef NDEBUG
+    if (isMain_) {
+        if (!isMainThread()) {
+            std::fprintf(stderr, "RunLoop: the main run loop served off the main thread\n");
+            std::abort();
+        }
+        return;
+    }
+    MutexLock lock(mutex_);
+    if (owner_ == std::thread::id()) owner_ = std::this_thread::get_id();
+    if (owner_ != std::this_thread::get_id()) {
+        std::fprintf(stderr, "RunLoop: a run loop served off its own thread\n");
+        std::abort();
+    }
+#endif
+}
 
 void RunLoop::markBusyLocked() {
     if (tracked_ && !accounted_) {
@@ -102,7 +134,7 @@ void RunLoop::markBusyLocked() {
 }
 
 void RunLoop::setTracked(bool tracked) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (tracked) {
         tracked_ = true;
         markBusyLocked();
@@ -117,7 +149,7 @@ void RunLoop::setTracked(bool tracked) {
 
 void RunLoop::wakeUp() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         woken_ = true;
         markBusyLocked();
     }
@@ -126,7 +158,7 @@ void RunLoop::wakeUp() {
 
 void RunLoop::perform(std::function<void()> task) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         tasks_.push_back(std::move(task));
         woken_ = true;
         markBusyLocked();
@@ -134,8 +166,8 @@ void RunLoop::perform(std::function<void()> task) {
     cv_.notify_all();
 }
 
-std::shared_ptr<Timer> RunLoop::performAfter(double seconds, std::function<void()> task) {
-    auto timer = Timer::create(seconds, false, [task = std::move(task)](Timer&) { task(); });
+std::shared_ptr<Timer> RunLoop::performAfter(Duration delay, std::function<void()> task) {
+    auto timer = Timer::create(delay, false, [task = std::move(task)](Timer&) { task(); });
     addTimer(timer);
     return timer;
 }
@@ -143,13 +175,13 @@ std::shared_ptr<Timer> RunLoop::performAfter(double seconds, std::function<void(
 void RunLoop::addSource(const std::shared_ptr<RunLoopSource>& source) {
     bool signalled;
     {
-        std::lock_guard<std::mutex> sl(source->mutex_);
+        MutexLock sl(source->mutex_);
         if (!source->valid_) return;
         source->loops_.push_back(weak_from_this());
         signalled = source->signalled_;
     }
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
     }
     if (signalled) wakeUp();
@@ -157,14 +189,14 @@ void RunLoop::addSource(const std::shared_ptr<RunLoopSource>& source) {
 
 void RunLoop::removeSource(const std::shared_ptr<RunLoopSource>& source) {
     {
-        std::lock_guard<std::mutex> sl(source->mutex_);
+        MutexLock sl(source->mutex_);
         auto self = this;
         std::erase_if(source->loops_, [self](const std::weak_ptr<RunLoop>& w) {
             auto l = w.lock();
             return !l || l.get() == self;
         });
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     std::erase(sources_, source);
 }
 
@@ -172,14 +204,14 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& timer) {
     detail::ensureClockLink();
     timer->attach(shared_from_this());
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (std::find(timers_.begin(), timers_.end(), timer) == timers_.end()) timers_.push_back(timer);
     }
     wakeUp();
 }
 
 std::optional<double> RunLoop::nextTimerDate(double after) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     std::optional<double> best;
     if (waitLimit_ != kForever && waitLimit_ > after) best = waitLimit_;
     for (auto& t : timers_) {
@@ -196,11 +228,11 @@ void RunLoop::clockAdvanced() { wakeUp(); }
 void RunLoop::rebaseTimers(double offset) {
     std::vector<std::shared_ptr<Timer>> timers;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         timers = timers_;
     }
     for (auto& t : timers) {
-        std::lock_guard<std::mutex> lock(t->mutex_);
+        MutexLock lock(t->mutex_);
         t->fireDate_ += offset;
     }
     wakeUp();
@@ -209,7 +241,7 @@ void RunLoop::rebaseTimers(double offset) {
 bool RunLoop::hasReadyLocked(double now) {
     if (!tasks_.empty()) return true;
     for (auto& s : sources_) {
-        std::lock_guard<std::mutex> sl(s->mutex_);
+        MutexLock sl(s->mutex_);
         if (s->signalled_ && s->valid_) return true;
     }
     for (auto& t : timers_)
@@ -219,7 +251,7 @@ bool RunLoop::hasReadyLocked(double now) {
 
 bool RunLoop::hasReadyWork() {
     double now = Clock::monotonic();
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return hasReadyLocked(now);
 }
 
@@ -228,7 +260,7 @@ bool RunLoop::serveOnePass() {
 
     std::vector<std::function<void()>> tasks;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         tasks.swap(tasks_);
     }
     for (auto& task : tasks) {
@@ -244,7 +276,7 @@ bool RunLoop::serveOnePass() {
         {
             std::shared_lock<std::shared_mutex> switchLock(detail::clockSwitchLock());
             double now = Clock::monotonic();
-            std::lock_guard<std::mutex> lock(mutex_);
+            MutexLock lock(mutex_);
             std::erase_if(timers_, [](const std::shared_ptr<Timer>& t) { return !t->isValid(); });
             for (auto& t : timers_) {
                 double d = t->fireDate();
@@ -262,7 +294,7 @@ bool RunLoop::serveOnePass() {
 
     std::vector<std::shared_ptr<RunLoopSource>> sources;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         sources = sources_;
     }
     for (auto& s : sources) {
@@ -274,13 +306,18 @@ bool RunLoop::serveOnePass() {
     return handled;
 }
 
-bool RunLoop::runReady() { return serveOnePass(); }
+bool RunLoop::runReady() {
+    checkOwnThread();
+    return serveOnePass();
+}
 
-RunLoop::Result RunLoop::runOnce(double seconds) {
+RunLoop::Result RunLoop::runOnce(Duration span) {
+    checkOwnThread();
+    const double seconds = span.count();
     const double limit = seconds == kForever ? kForever : Clock::monotonic() + seconds;
     for (;;) {
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            MutexLock lock(mutex_);
             if (stopRequested_) {
                 stopRequested_ = false;
                 return Result::Stopped;
@@ -289,7 +326,7 @@ RunLoop::Result RunLoop::runOnce(double seconds) {
         }
         if (serveOnePass()) return Result::Handled;
 
-        std::unique_lock<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (stopRequested_) {
             stopRequested_ = false;
             return Result::Stopped;
@@ -304,14 +341,17 @@ RunLoop::Result RunLoop::runOnce(double seconds) {
         }
         if (clockIsFake()) {
             waitLimit_ = limit;
-            cv_.wait(lock, [&] { return woken_ || stopRequested_; });
+            while (!woken_ && !stopRequested_) lock.wait(cv_);
             waitLimit_ = kForever;
         } else {
             double until = limit;
             for (auto& t : timers_)
                 if (t->isValid()) until = std::min(until, t->fireDate());
             double wait = std::clamp(until - now, 0.0, 3600.0);
-            cv_.wait_for(lock, std::chrono::duration<double>(wait), [&] { return woken_ || stopRequested_; });
+            const auto deadline = std::chrono::steady_clock::now() +
+                                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(Duration(wait));
+            while (!woken_ && !stopRequested_)
+                if (!lock.waitUntil(cv_, deadline)) break;
         }
         markBusyLocked();
     }
@@ -324,7 +364,7 @@ void RunLoop::run() {
 
 void RunLoop::stop() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         stopRequested_ = true;
         markBusyLocked();
     }
@@ -332,98 +372,12 @@ void RunLoop::stop() {
 }
 
 void RunLoop::waitForWake(double realSeconds) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    cv_.wait_for(lock, std::chrono::duration<double>(realSeconds), [&] { return woken_ || !tasks_.empty(); });
+    MutexLock lock(mutex_);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(Duration(realSeconds));
+    while (!woken_ && tasks_.empty())
+        if (!lock.waitUntil(cv_, deadline)) break;
     woken_ = false;
-}
-
-// --- Timer -------------------------------------------------------------------
-
-Timer::Timer(double interval, bool repeats, Callback callback)
-    : interval_(repeats ? std::max(interval, 1e-4) : std::max(interval, 0.0)),
-      repeats_(repeats),
-      callback_(std::move(callback)),
-      fireDate_(Clock::monotonic() + std::max(interval, 0.0)) {}
-
-std::shared_ptr<Timer> Timer::create(double interval, bool repeats, Callback callback) {
-    return std::make_shared<Timer>(interval, repeats, std::move(callback));
-}
-
-std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, Callback callback) {
-    auto t = create(interval, repeats, std::move(callback));
-    RunLoop::current()->addTimer(t);
-    return t;
-}
-
-double Timer::distantFuture() { return std::numeric_limits<double>::infinity(); }
-
-double Timer::fireDate() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return fireDate_;
-}
-
-void Timer::setFireDate(double date) {
-    std::shared_ptr<RunLoop> loop;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!valid_) return;
-        fireDate_ = date;
-        loop = loop_.lock();
-    }
-    if (loop) loop->wakeUp();
-}
-
-void Timer::setFireDateAfter(double seconds) { setFireDate(Clock::monotonic() + seconds); }
-
-bool Timer::isValid() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return valid_;
-}
-
-void Timer::invalidate() {
-    std::shared_ptr<RunLoop> loop;
-    Callback dropped;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        valid_ = false;
-        dropped.swap(callback_);
-        loop = loop_.lock();
-    }
-    if (loop) loop->wakeUp();
-}
-
-void Timer::attach(const std::shared_ptr<RunLoop>& loop) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    loop_ = loop;
-}
-
-bool Timer::takeIfDue(double now, Callback& callback) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!valid_ || fireDate_ > now) return false;
-    if (repeats_) {
-        fireDate_ += interval_;
-        if (fireDate_ <= now && (now - fireDate_) / interval_ > kMaxCatchUp) fireDate_ = now + interval_;
-        callback = callback_;
-    } else {
-        valid_ = false;
-        callback.swap(callback_);
-    }
-    return true;
-}
-
-void Timer::fire() {
-    Callback cb;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!valid_) return;
-        if (repeats_) {
-            cb = callback_;
-        } else {
-            valid_ = false;
-            cb.swap(callback_);
-        }
-    }
-    if (cb) cb(*this);
 }
 
 }  // namespace platform

@@ -8,15 +8,20 @@
 //   auto source = std::make_shared<platform::RunLoopSource>([] { /* serve */ });
 //   loop->addSource(source);          // on the loop's thread
 //   source->signal();                 // from any thread: wakes the loop, served once
-//   while (!cancelled) loop->runOnce(platform::RunLoop::kForever);
+//   while (!cancelled) loop->runOnce();
+// A loop is served by one thread only: runOnce, run and runReady check that in debug
+// builds (the main loop on the main thread, any other on the thread it belongs to).
 //   loop->stop();                     // from any thread: runOnce returns
 #include <condition_variable>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
+
+#include "platform/base/Mutex.h"
+#include "platform/dispatch/Duration.h"
 
 namespace platform {
 
@@ -39,12 +44,12 @@ public:
 
 private:
     friend class RunLoop;
-    bool takeSignal();
+    bool takeSignal() EXCLUDES(mutex_);
     std::function<void()> perform_;
-    mutable std::mutex mutex_;
-    bool signalled_ = false;
-    bool valid_ = true;
-    std::vector<std::weak_ptr<RunLoop>> loops_;
+    mutable Mutex mutex_;
+    bool signalled_ GUARDED_BY(mutex_) = false;
+    bool valid_ GUARDED_BY(mutex_) = true;
+    std::vector<std::weak_ptr<RunLoop>> loops_ GUARDED_BY(mutex_);
 };
 
 class RunLoop : public std::enable_shared_from_this<RunLoop> {
@@ -61,19 +66,25 @@ public:
 
     // Runs `task` on the loop's thread at its next pass; callable from any thread.
     void perform(std::function<void()> task);
-    // Runs `task` on the loop's thread once the clock has passed now + seconds.
-    std::shared_ptr<Timer> performAfter(double seconds, std::function<void()> task);
+    // Runs `task` on the loop's thread once the clock has passed now + delay.
+    std::shared_ptr<Timer> performAfter(Duration delay, std::function<void()> task);
+    // Seconds as a bare double: kept until every caller has moved to Duration.
+    std::shared_ptr<Timer> performAfter(double seconds, std::function<void()> task) {
+        return performAfter(Duration(seconds), std::move(task));
+    }
 
     void addSource(const std::shared_ptr<RunLoopSource>& source);
     void removeSource(const std::shared_ptr<RunLoopSource>& source);
     void addTimer(const std::shared_ptr<Timer>& timer);
 
     // Serves what is ready; when nothing was, waits for a signal, a task, a timer
-    // or stop(), at most `seconds` on the clock. Call on the loop's own thread.
+    // or stop(), at most `limit` on the clock. Call on the loop's own thread.
     // Returns Handled after one pass that served something. Under a fake clock the
     // limit passes only when the clock is advanced (the test pump treats it as an
     // event); on the main thread tests use pumpUntil instead.
-    Result runOnce(double seconds = kForever);
+    Result runOnce(Duration limit = kNoTimeLimit);
+    // Seconds as a bare double: kept until every caller has moved to Duration.
+    Result runOnce(double seconds) { return runOnce(Duration(seconds)); }
     // Serves until stop() is called.
     void run();
     // Makes the running (or the next) runOnce return Stopped. Any thread.
@@ -84,6 +95,9 @@ public:
     // Serves everything that is ready now without waiting; true when something was.
     bool runReady();
     bool isMain() const { return isMain_; }
+    // True when the calling thread is the one that serves this loop (or none has
+    // claimed it yet).
+    bool isOwnThread() const;
 
     // --- used inside platform/dispatch ---
     explicit RunLoop(bool isMain);
@@ -101,21 +115,24 @@ public:
 private:
     friend class Timer;
     friend class RunLoopSource;
-    bool hasReadyLocked(double now);
-    void markBusyLocked();
-    bool serveOnePass();
+    bool hasReadyLocked(double now) REQUIRES(mutex_);
+    void markBusyLocked() REQUIRES(mutex_);
+    bool serveOnePass() EXCLUDES(mutex_);
+    // Debug builds: stops the program when called off the loop's own thread.
+    void checkOwnThread();
 
     const bool isMain_;
-    std::mutex mutex_;
+    mutable Mutex mutex_;
     std::condition_variable cv_;
-    std::vector<std::function<void()>> tasks_;
-    std::vector<std::shared_ptr<RunLoopSource>> sources_;
-    std::vector<std::shared_ptr<Timer>> timers_;
-    double waitLimit_ = kForever;  // the limit of a runOnce waiting right now
-    bool stopRequested_ = false;
-    bool woken_ = false;
-    bool tracked_ = false;
-    bool accounted_ = false;
+    std::thread::id owner_ GUARDED_BY(mutex_);  // the serving thread; unset until claimed
+    std::vector<std::function<void()>> tasks_ GUARDED_BY(mutex_);
+    std::vector<std::shared_ptr<RunLoopSource>> sources_ GUARDED_BY(mutex_);
+    std::vector<std::shared_ptr<Timer>> timers_ GUARDED_BY(mutex_);
+    double waitLimit_ GUARDED_BY(mutex_) = kForever;  // the limit of a runOnce waiting right now
+    bool stopRequested_ GUARDED_BY(mutex_) = false;
+    bool woken_ GUARDED_BY(mutex_) = false;
+    bool tracked_ GUARDED_BY(mutex_) = false;
+    bool accounted_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 
 #include "platform/dispatch/DispatchInternal.h"
@@ -60,25 +61,26 @@ void Thread::start() {
     }).detach();
 }
 
-void Thread::sleepFor(double seconds) {
+void Thread::sleepFor(Duration span) {
+    const double seconds = span.count();
     if (seconds <= 0) return;
     struct Wake {
-        std::mutex mutex;
+        Mutex mutex;
         std::condition_variable cv;
-        bool done = false;
+        bool done GUARDED_BY(mutex) = false;
     };
     auto wake = std::make_shared<Wake>();
     const bool counted = detail::inCountedWork();
     detail::DelayScheduler::instance().schedule(Clock::monotonic() + seconds, [wake, counted](double) {
         // Busy again from the moment the time comes, so the pump waits for this thread.
         if (counted) detail::beginWork();
-        std::lock_guard<std::mutex> lock(wake->mutex);
+        MutexLock lock(wake->mutex);
         wake->done = true;
         wake->cv.notify_all();
     });
     if (counted) detail::endWork();  // asleep: the pump may move the clock on
-    std::unique_lock<std::mutex> lock(wake->mutex);
-    wake->cv.wait(lock, [&] { return wake->done; });
+    MutexLock lock(wake->mutex);
+    while (!wake->done) lock.wait(wake->cv);
 }
 
 void Thread::cancel() {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/dispatch/Duration.h"
+
 namespace platform {
 
 class RunLoop;
@@ -26,9 +28,11 @@ public:
     // The Thread object of the calling thread; null for threads not made here.
     static std::shared_ptr<Thread> current();
     static bool isMainThread();
-    // Blocks the calling thread until the clock in force has passed now + seconds
+    // Blocks the calling thread until the clock in force has passed now + span
     // (under a fake clock: until a test advances it). Not for the main thread.
-    static void sleepFor(double seconds);
+    static void sleepFor(Duration span);
+    // Seconds as a bare double: kept until every caller has moved to Duration.
+    static void sleepFor(double seconds) { sleepFor(Duration(seconds)); }
 
     void start();
     // Only a flag: the body tests it (isCancelled). Also wakes the thread's loop.

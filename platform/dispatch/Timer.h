@@ -3,15 +3,18 @@
 // platform::Clock: a timer fires on its loop's thread once the clock has passed its
 // fire date. Moving the fire date pauses and resumes it (distantFuture() pauses).
 //
-//   auto t = platform::Timer::scheduled(1.0, true, [](platform::Timer& t) { ... });
+//   using namespace std::chrono_literals;
+//   auto t = platform::Timer::scheduled(1s, true, [](platform::Timer& t) { ... });
 //   t->setFireDate(platform::Timer::distantFuture());   // pause
-//   t->setFireDateAfter(0);                              // resume now
+//   t->setFireDateAfter(0s);                             // resume now
 //   t->invalidate();                                     // stop for good
 // A repeating timer that fell behind (the fake clock jumped) fires once for every
 // interval that passed, in order.
 #include <functional>
 #include <memory>
-#include <mutex>
+
+#include "platform/base/Mutex.h"
+#include "platform/dispatch/Duration.h"
 
 namespace platform {
 
@@ -20,17 +23,27 @@ class RunLoop;
 class Timer : public std::enable_shared_from_this<Timer> {
 public:
     using Callback = std::function<void(Timer&)>;
-    // A timer that first fires `interval` seconds from now; not on any loop yet.
-    static std::shared_ptr<Timer> create(double interval, bool repeats, Callback callback);
+    // A timer that first fires `interval` from now; not on any loop yet.
+    static std::shared_ptr<Timer> create(Duration interval, bool repeats, Callback callback);
     // The same, added to the calling thread's run loop.
-    static std::shared_ptr<Timer> scheduled(double interval, bool repeats, Callback callback);
+    static std::shared_ptr<Timer> scheduled(Duration interval, bool repeats, Callback callback);
+    // Seconds as bare doubles: kept until every caller has moved to Duration.
+    static std::shared_ptr<Timer> create(double interval, bool repeats, Callback callback) {
+        return create(Duration(interval), repeats, std::move(callback));
+    }
+    static std::shared_ptr<Timer> scheduled(double interval, bool repeats, Callback callback) {
+        return scheduled(Duration(interval), repeats, std::move(callback));
+    }
 
     static double distantFuture();
 
     // Fire date on Clock::monotonic(). Changes on an invalid timer are ignored.
     double fireDate() const;
     void setFireDate(double monotonicDate);
-    void setFireDateAfter(double seconds);
+    void setFireDateAfter(Duration delay);
+    // Kept until every caller has moved to Duration.
+    void setFireDateAfter(double seconds) { setFireDateAfter(Duration(seconds)); }
+    // The interval in seconds.
     double interval() const { return interval_; }
     bool repeats() const { return repeats_; }
     bool isValid() const;
@@ -39,22 +52,22 @@ public:
     // Runs the callback now, as if it came due (a one-shot timer then ends).
     void fire();
 
-    Timer(double interval, bool repeats, Callback callback);
+    Timer(Duration interval, bool repeats, Callback callback);
 
 private:
     friend class RunLoop;
-    void attach(const std::shared_ptr<RunLoop>& loop);
+    void attach(const std::shared_ptr<RunLoop>& loop) EXCLUDES(mutex_);
     // When due at `now`: moves to the next fire date (or ends a one-shot timer),
     // hands out the callback to run and answers true.
-    bool takeIfDue(double now, Callback& callback);
+    bool takeIfDue(double now, Callback& callback) EXCLUDES(mutex_);
 
     const double interval_;
     const bool repeats_;
-    Callback callback_;
-    mutable std::mutex mutex_;
-    double fireDate_;
-    bool valid_ = true;
-    std::weak_ptr<RunLoop> loop_;
+    mutable Mutex mutex_;
+    Callback callback_ GUARDED_BY(mutex_);
+    double fireDate_ GUARDED_BY(mutex_);
+    bool valid_ GUARDED_BY(mutex_) = true;
+    std::weak_ptr<RunLoop> loop_ GUARDED_BY(mutex_);
 };
 
 }  // namespace platform

@@ -6,8 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <mutex>
-
+#include "platform/base/Mutex.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Text.h"
 
@@ -67,9 +66,9 @@ UDateFormat* openFormat(const std::string& pattern, DateFormatter::Style ds, Dat
 // The opened ICU formatter, shared by copies of one DateFormatter; ICU formatters are
 // not safe for concurrent use, hence the mutex.
 struct DateFormatter::Impl {
-    std::mutex mutex;
-    UDateFormat* fmt = nullptr;
-    ~Impl() {
+    Mutex mutex;
+    UDateFormat* fmt GUARDED_BY(mutex) = nullptr;
+    ~Impl() NO_THREAD_SAFETY_ANALYSIS {
         if (fmt) udat_close(fmt);
     }
 };
@@ -204,7 +203,7 @@ UDateFormat* openFormat(const std::string& pattern, DateFormatter::Style ds, Dat
 }  // namespace
 
 std::string DateFormatter::format(double date) const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    MutexLock lock(impl_->mutex);
     if (!impl_->fmt) return "";
     UChar buf[256];
     UErrorCode status = U_ZERO_ERROR;
@@ -214,7 +213,7 @@ std::string DateFormatter::format(double date) const {
 }
 
 std::optional<double> DateFormatter::parse(const std::string& s) const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    MutexLock lock(impl_->mutex);
     if (!impl_->fmt) return std::nullopt;
     std::u16string t = u16(s);
     int32_t pos = 0;

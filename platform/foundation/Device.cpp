@@ -1,7 +1,7 @@
 #include "platform/foundation/Device.h"
 
 #include <cstdlib>
-#include <mutex>
+#include "platform/base/Mutex.h"
 
 #ifndef DIALER_DEFAULT_RESOURCES_DIR
 #define DIALER_DEFAULT_RESOURCES_DIR "resources"
@@ -45,21 +45,21 @@ std::string defaultPackageData() {
     return DIALER_DEFAULT_PACKAGE_DATA_DIR;
 }
 
-std::mutex g_mutex;
-Settings& settings() {
+Mutex g_mutex;
+Settings& settings() REQUIRES(g_mutex) {
     static Settings s;
     return s;
 }
 
 template <typename T>
 T get(T Settings::*field) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_mutex);
     return settings().*field;
 }
 
 template <typename T>
 void set(T Settings::*field, const T& value) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_mutex);
     settings().*field = value;
 }
 }  // namespace
@@ -76,20 +76,20 @@ std::string Device::identifier() { return get(&Settings::identifier); }
 void Device::setIdentifier(const std::string& v) { set(&Settings::identifier, v); }
 
 std::string Device::homeDirectory() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_mutex);
     if (settings().homeDirectory.empty()) settings().homeDirectory = defaultHome();
     return settings().homeDirectory;
 }
 void Device::setHomeDirectory(const std::string& v) { set(&Settings::homeDirectory, v); }
 
 std::string Device::resourcesDirectory() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_mutex);
     if (settings().resourcesDirectory.empty()) settings().resourcesDirectory = defaultResources();
     return settings().resourcesDirectory;
 }
 void Device::setResourcesDirectory(const std::string& v) { set(&Settings::resourcesDirectory, v); }
 std::string Device::packageDataDirectory() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_mutex);
     if (settings().packageDataDirectory.empty()) settings().packageDataDirectory = defaultPackageData();
     return settings().packageDataDirectory;
 }
@@ -105,7 +105,7 @@ std::vector<std::string> Device::preferredLanguages() { return get(&Settings::pr
 void Device::setPreferredLanguages(const std::vector<std::string>& v) { set(&Settings::preferredLanguages, v); }
 
 void Device::resetToDefaults() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_mutex);
     settings() = Settings{};
 }
 

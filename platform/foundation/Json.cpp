@@ -7,6 +7,8 @@
 #include <exception>
 #include <memory>
 
+#include "platform/base/JsonEscape.h"
+
 namespace platform {
 
 namespace {
@@ -48,31 +50,7 @@ std::optional<Value> fromJson(const ::Json::Value& j) {
 }
 
 void writeString(std::string& out, const std::string& s, bool escapeSlash) {
-    static const char* hex = "0123456789abcdef";
-    out += '"';
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '/':
-            out += escapeSlash ? "\\/" : "/";
-            break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    out += '"';
+    json::appendQuoted(out, s, escapeSlash);
 }
 
 bool writeValue(std::string& out, const Value& v, const Json::WriteOptions& o, int depth) {

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/base/Mutex.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -23,14 +24,14 @@ constexpr const char* kDateClass = "NSDate";
 constexpr const char* kDateField = "time";
 constexpr int kMaxDepth = 256;
 
-std::mutex g_mutex;
-std::unordered_map<std::string, KeyedArchive::Factory>& factories() {
+Mutex g_mutex;
+std::unordered_map<std::string, KeyedArchive::Factory>& factories() REQUIRES(g_mutex) {
     static std::unordered_map<std::string, KeyedArchive::Factory> m;
     return m;
 }
 
 KeyedArchive::Factory factoryFor(const std::string& name) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_mutex);
     auto it = factories().find(name);
     return it == factories().end() ? nullptr : it->second;
 }
@@ -147,7 +148,7 @@ std::optional<Value> KeyedArchive::unarchiveFile(const std::string& path) {
 }
 
 void KeyedArchive::registerClass(const std::string& className, Factory factory) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_mutex);
     if (factory)
         factories()[className] = std::move(factory);
     else

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/base/Mutex.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Text.h"
@@ -11,11 +12,12 @@
 namespace platform {
 
 namespace {
-std::mutex g_mutex;
+Mutex g_mutex;
 // (resources folder, language, table) -> table; a missing file is cached as empty.
-std::map<std::string, std::map<std::string, std::string>> g_tables;
-std::mutex g_languageMutex;
-std::string g_languageKey, g_language;
+std::map<std::string, std::map<std::string, std::string>> g_tables GUARDED_BY(g_mutex);
+Mutex g_languageMutex;
+std::string g_languageKey GUARDED_BY(g_languageMutex);
+std::string g_language GUARDED_BY(g_languageMutex);
 
 class Parser {
 public:
@@ -147,18 +149,18 @@ std::string pickLanguage(const std::string& resources) {
     std::string key = resources;
     for (const auto& p : preferred) key += '\n' + p;
     {
-        std::lock_guard<std::mutex> lock(g_languageMutex);
+        MutexLock lock(g_languageMutex);
         if (key == g_languageKey) return g_language;
     }
     std::string language = pickLanguageUncached(resources, preferred);
-    std::lock_guard<std::mutex> lock(g_languageMutex);
+    MutexLock lock(g_languageMutex);
     g_languageKey = key;
     g_language = language;
     return language;
 }
 
 const std::map<std::string, std::string>& tableFor(const std::string& resources, const std::string& lang,
-                                                   const std::string& table) {
+                                                   const std::string& table) REQUIRES(g_mutex) {
     std::string cacheKey = resources + '\n' + lang + '\n' + table;
     auto it = g_tables.find(cacheKey);
     if (it != g_tables.end()) return it->second;
@@ -187,7 +189,7 @@ std::string Localization::currentLanguage() { return pickLanguage(Files::resourc
 std::string Localization::localizedString(const std::string& key, const std::string& value, const std::string& table) {
     std::string resources = Files::resourcesDirectory();
     std::string lang = pickLanguage(resources);
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_mutex);
     const auto& entries = tableFor(resources, lang, table.empty() ? "Localizable" : table);
     auto it = entries.find(key);
     if (it != entries.end()) return it->second;
@@ -196,10 +198,10 @@ std::string Localization::localizedString(const std::string& key, const std::str
 
 void Localization::reload() {
     {
-        std::lock_guard<std::mutex> lock(g_languageMutex);
+        MutexLock lock(g_languageMutex);
         g_languageKey.clear();
     }
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_mutex);
     g_tables.clear();
 }
 

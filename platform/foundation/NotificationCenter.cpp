@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/Mutex.h"
+
 namespace platform {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
@@ -23,7 +25,7 @@ NotificationCenter::Token NotificationCenter::add(const void* observer, const st
     e->hasOwner = hasOwner;
     e->owner = std::move(owner);
     e->handler = std::move(handler);
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     e->token = nextToken_++;
     entries_.push_back(e);
     return e->token;
@@ -31,7 +33,7 @@ NotificationCenter::Token NotificationCenter::add(const void* observer, const st
 
 void NotificationCenter::removeObserver(const void* observer) {
     if (!observer) return;
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     std::erase_if(entries_, [&](const std::shared_ptr<Entry>& e) {
         if (e->observer != observer) return false;
         e->alive = false;
@@ -41,7 +43,7 @@ void NotificationCenter::removeObserver(const void* observer) {
 
 void NotificationCenter::removeObserver(const void* observer, const std::string& name, const void* object) {
     if (!observer) return;
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     std::erase_if(entries_, [&](const std::shared_ptr<Entry>& e) {
         if (e->observer != observer || (!name.empty() && e->name != name) || (object && e->object != object))
             return false;
@@ -51,7 +53,7 @@ void NotificationCenter::removeObserver(const void* observer, const std::string&
 }
 
 void NotificationCenter::removeObserverToken(Token token) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     std::erase_if(entries_, [&](const std::shared_ptr<Entry>& e) {
         if (e->token != token) return false;
         e->alive = false;
@@ -62,7 +64,7 @@ void NotificationCenter::removeObserverToken(Token token) {
 void NotificationCenter::post(const Notification& n) {
     std::vector<std::shared_ptr<Entry>> targets;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         // Registrations whose owner has gone lapse here.
         std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) {
             if (!e->hasOwner || !e->owner.expired()) return false;
@@ -85,7 +87,7 @@ void NotificationCenter::post(const std::string& name, const void* object, Value
 }
 
 size_t NotificationCenter::observerCount() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return entries_.size();
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Mutex.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -72,9 +73,9 @@ private:
     Token add(const void* observer, const std::string& name, const void* object, std::weak_ptr<const void> owner,
               bool hasOwner, Handler handler);
 
-    mutable std::mutex mutex_;
-    std::vector<std::shared_ptr<Entry>> entries_;
-    Token nextToken_ = 1;
+    mutable Mutex mutex_;
+    std::vector<std::shared_ptr<Entry>> entries_ GUARDED_BY(mutex_);
+    Token nextToken_ GUARDED_BY(mutex_) = 1;
 };
 
 }  // namespace platform

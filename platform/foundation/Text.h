@@ -10,34 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Utf.h"
+
 namespace platform::text {
 
-// A range in UTF-16 code units; location kNotFound with length 0 means "not found".
-struct Range {
-    size_t location = 0;
-    size_t length = 0;
-    bool operator==(const Range&) const = default;
-};
-inline constexpr size_t kNotFound = static_cast<size_t>(INT64_MAX);
-inline constexpr Range kNotFoundRange{kNotFound, 0};
-
-// UTF-8 <-> UTF-16. Ill-formed input (bad bytes, lone surrogates) becomes U+FFFD.
-std::u16string toUtf16(std::string_view utf8);
-std::string fromUtf16(std::u16string_view utf16);
-bool isValidUtf8(std::string_view bytes);
-// One code point as UTF-8.
-std::string fromCodePoint(char32_t cp);
-
-size_t utf16Length(std::string_view utf8);
-// The units [location, location + length) clamped to the text.
-std::string substring(std::string_view utf8, size_t location, size_t length);
-std::string substringFrom(std::string_view utf8, size_t location);
-std::string substringTo(std::string_view utf8, size_t location);
-// First literal occurrence of `needle` (UTF-16 positions); kNotFoundRange when absent or
-// when the needle is empty.
-Range rangeOf(std::string_view text, std::string_view needle);
-// The first code point, or 0 for empty text.
-char32_t firstCodePoint(std::string_view utf8);
+// Ranges and UTF-8/UTF-16 conversions live in platform/base/Utf.h (included above).
 
 // White space and line breaks removed from both ends (Unicode White_Space characters).
 std::string trim(std::string_view utf8);

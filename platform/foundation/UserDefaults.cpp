@@ -7,6 +7,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
@@ -50,20 +51,20 @@ public:
         if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return nullptr;
         // The folder is made when the suite is first written.
         std::string path = Files::join(Device::homeDirectory(), "Library/Preferences/" + name + ".plist");
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         auto& slot = suites_[path];
         if (!slot) slot = std::make_shared<UserDefaults>(name, path);
         return slot;
     }
 
     void scheduleWriter() {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (!writer_.joinable() && !stopping_) writer_ = std::thread([this] { run(); });
         cv_.notify_all();
     }
 
     std::vector<std::shared_ptr<UserDefaults>> all() {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         std::vector<std::shared_ptr<UserDefaults>> out;
         for (auto& [p, s] : suites_) out.push_back(s);
         return out;
@@ -72,14 +73,14 @@ public:
     void forgetAll() {
         std::map<std::string, std::shared_ptr<UserDefaults>> forgotten;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            MutexLock lock(mutex_);
             forgotten.swap(suites_);
         }
         for (auto& [p, s] : forgotten) {
             // Waits for a write in progress; a forgotten suite is never written afterwards
             // by someone still holding it.
-            std::lock_guard<std::mutex> writing(s->writeMutex_);
-            std::lock_guard<std::mutex> l(s->mutex_);
+            MutexLock writing(s->writeMutex_);
+            MutexLock l(s->mutex_);
             s->dirty_ = false;
         }
     }
@@ -91,7 +92,7 @@ public:
     void shutdown() {
         std::thread writer;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            MutexLock lock(mutex_);
             stopping_ = true;
             cv_.notify_all();
             writer.swap(writer_);
@@ -104,9 +105,9 @@ private:
     // Polls the clock in force (real or fake) a few times a second; cheap, and it lets a
     // fake clock's jumps take effect without the writer knowing about them.
     void run() {
-        std::unique_lock<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         while (!stopping_) {
-            cv_.wait_for(lock, std::chrono::milliseconds(250));
+            lock.waitFor(cv_, std::chrono::milliseconds(250));
             if (stopping_) break;
             lock.unlock();
             UserDefaults::saveDueSuites();
@@ -114,11 +115,11 @@ private:
         }
     }
 
-    std::mutex mutex_;
+    Mutex mutex_;
     std::condition_variable cv_;
-    std::map<std::string, std::shared_ptr<UserDefaults>> suites_;
-    std::thread writer_;
-    bool stopping_ = false;
+    std::map<std::string, std::shared_ptr<UserDefaults>> suites_ GUARDED_BY(mutex_);
+    std::thread writer_ GUARDED_BY(mutex_);
+    bool stopping_ GUARDED_BY(mutex_) = false;
     std::atomic<double> delay_{5.0};
 };
 
@@ -136,7 +137,7 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& name) {
 
 Value UserDefaults::objectForKey(std::string_view key) const {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (auto it = values_.find(key); it != values_.end()) return it->second;
         if (auto it = registered_.find(key); it != registered_.end()) return it->second;
     }
@@ -150,7 +151,7 @@ Value UserDefaults::objectForKey(std::string_view key) const {
 }
 
 bool UserDefaults::hasStoredValue(std::string_view key) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return values_.find(key) != values_.end();
 }
 
@@ -161,7 +162,7 @@ bool UserDefaults::setObjectForKey(const Value& value, const std::string& key) {
     }
     if (!storable(value)) return false;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         values_[key] = value;
         markChangedLocked();
     }
@@ -171,7 +172,7 @@ bool UserDefaults::setObjectForKey(const Value& value, const std::string& key) {
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (values_.erase(key) == 0) return;
         markChangedLocked();
     }
@@ -179,12 +180,12 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
 }
 
 Value::Dictionary UserDefaults::dictionaryRepresentation() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return values_;
 }
 
 void UserDefaults::registerDefaults(const Value::Dictionary& defaults) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     for (const auto& [k, v] : defaults) registered_[k] = v;
 }
 
@@ -197,30 +198,30 @@ void UserDefaults::markChangedLocked() {
 }
 
 bool UserDefaults::synchronize() {
-    std::lock_guard<std::mutex> writing(writeMutex_);
+    MutexLock writing(writeMutex_);
     Value snapshot;
     uint64_t generation;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (!dirty_) return true;
         snapshot = Value(values_);
         generation = generation_;
     }
     bool ok = PropertyList::writeFile(path_, snapshot, PropertyList::Format::Binary);
     if (!ok) std::fprintf(stderr, "user defaults: cannot write %s\n", path_.c_str());
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (ok && generation == generation_) dirty_ = false;
     return ok;
 }
 
 bool UserDefaults::saveIfDue(double now) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (!dirty_ || now < dueAt_) return true;
     }
     bool ok = synchronize();
     if (!ok) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         dueAt_ = now + UserDefaultsRegistry::instance().delay();  // try again later
     }
     return ok;

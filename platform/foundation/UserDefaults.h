@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/Mutex.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -60,17 +61,17 @@ public:
 private:
     friend class UserDefaultsRegistry;
     bool saveIfDue(double now);
-    void markChangedLocked();
+    void markChangedLocked() REQUIRES(mutex_);
 
     const std::string name_;
     const std::string path_;
-    mutable std::mutex mutex_;
-    std::mutex writeMutex_;  // one writer of the file at a time, in order
-    Value::Dictionary values_;
-    Value::Dictionary registered_;
-    bool dirty_ = false;
-    double dueAt_ = 0;  // monotonic time of the scheduled write
-    uint64_t generation_ = 0;
+    mutable Mutex mutex_;
+    Mutex writeMutex_;  // one writer of the file at a time, in order
+    Value::Dictionary values_ GUARDED_BY(mutex_);
+    Value::Dictionary registered_ GUARDED_BY(mutex_);
+    bool dirty_ GUARDED_BY(mutex_) = false;
+    double dueAt_ GUARDED_BY(mutex_) = 0;  // monotonic time of the scheduled write
+    uint64_t generation_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace platform

@@ -1,18 +1,18 @@
 #include "platform/kits/AnalyticsKit.h"
 
-#include <mutex>
+#include "platform/base/Mutex.h"
 
 namespace platform {
 namespace {
 
 struct KitState {
-    std::mutex mutex;
-    bool crashReport = true;
-    bool log = false;
-    int32_t policy = 0;
-    std::map<std::string, std::string> server;
-    std::map<std::string, std::string> fetched;
-    std::vector<AnalyticsKit::Call> calls;
+    Mutex mutex;
+    bool crashReport GUARDED_BY(mutex) = true;
+    bool log GUARDED_BY(mutex) = false;
+    int32_t policy GUARDED_BY(mutex) = 0;
+    std::map<std::string, std::string> server GUARDED_BY(mutex);
+    std::map<std::string, std::string> fetched GUARDED_BY(mutex);
+    std::vector<AnalyticsKit::Call> calls GUARDED_BY(mutex);
 };
 
 KitState& state() {
@@ -22,7 +22,7 @@ KitState& state() {
 
 void record(AnalyticsKit::Call call) {
     auto& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    MutexLock lock(s.mutex);
     s.calls.push_back(std::move(call));
 }
 
@@ -39,29 +39,29 @@ AnalyticsKit::Call make(AnalyticsKit::Op op, const std::string& name, std::optio
 }  // namespace
 
 void AnalyticsKit::setCrashReportEnabled(bool enabled) {
-    std::lock_guard<std::mutex> lock(state().mutex);
+    MutexLock lock(state().mutex);
     state().crashReport = enabled;
 }
 
 void AnalyticsKit::setLogEnabled(bool enabled) {
-    std::lock_guard<std::mutex> lock(state().mutex);
+    MutexLock lock(state().mutex);
     state().log = enabled;
 }
 
 bool AnalyticsKit::crashReportEnabled() {
-    std::lock_guard<std::mutex> lock(state().mutex);
+    MutexLock lock(state().mutex);
     return state().crashReport;
 }
 
 bool AnalyticsKit::logEnabled() {
-    std::lock_guard<std::mutex> lock(state().mutex);
+    MutexLock lock(state().mutex);
     return state().log;
 }
 
 void AnalyticsKit::startWithAppkey(const std::string& appKey, int32_t reportPolicy,
                                    const std::optional<std::string>& channelId) {
     {
-        std::lock_guard<std::mutex> lock(state().mutex);
+        MutexLock lock(state().mutex);
         state().policy = reportPolicy;
     }
     Call c = make(Op::Start, appKey, std::nullopt, reportPolicy);
@@ -70,17 +70,17 @@ void AnalyticsKit::startWithAppkey(const std::string& appKey, int32_t reportPoli
 }
 
 int32_t AnalyticsKit::reportPolicy() {
-    std::lock_guard<std::mutex> lock(state().mutex);
+    MutexLock lock(state().mutex);
     return state().policy;
 }
 
 void AnalyticsKit::updateOnlineConfig() {
-    std::lock_guard<std::mutex> lock(state().mutex);
+    MutexLock lock(state().mutex);
     state().fetched = state().server;
 }
 
 std::optional<std::string> AnalyticsKit::getConfigParams(const std::string& name) {
-    std::lock_guard<std::mutex> lock(state().mutex);
+    MutexLock lock(state().mutex);
     auto it = state().fetched.find(name);
     if (it == state().fetched.end()) return std::nullopt;
     return it->second;
@@ -136,18 +136,18 @@ void AnalyticsKit::eventDuration(const std::string& eventId, const Value::Dictio
 }
 
 std::vector<AnalyticsKit::Call> AnalyticsKit::calls() {
-    std::lock_guard<std::mutex> lock(state().mutex);
+    MutexLock lock(state().mutex);
     return state().calls;
 }
 
 void AnalyticsKit::setServerConfig(const std::map<std::string, std::string>& parameters) {
-    std::lock_guard<std::mutex> lock(state().mutex);
+    MutexLock lock(state().mutex);
     state().server = parameters;
 }
 
 void AnalyticsKit::reset() {
     auto& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    MutexLock lock(s.mutex);
     s.crashReport = true;
     s.log = false;
     s.policy = 0;

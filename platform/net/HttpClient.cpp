@@ -5,12 +5,14 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/base/Mutex.h"
+
 namespace platform {
 
 namespace {
 
-std::mutex g_trustMutex;
-std::string g_trustedPem;
+Mutex g_trustMutex;
+std::string g_trustedPem GUARDED_BY(g_trustMutex);
 
 void globalInit() {
     static std::once_flag once;
@@ -72,12 +74,12 @@ struct MimeDeleter {
 }  // namespace
 
 void HttpClient::setTrustedCertificates(std::string pem) {
-    std::lock_guard<std::mutex> lock(g_trustMutex);
+    MutexLock lock(g_trustMutex);
     g_trustedPem = std::move(pem);
 }
 
 std::string HttpClient::trustedCertificates() {
-    std::lock_guard<std::mutex> lock(g_trustMutex);
+    MutexLock lock(g_trustMutex);
     return g_trustedPem;
 }
 

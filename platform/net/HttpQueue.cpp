@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
-#include <mutex>
-
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Thread.h"
 #include "platform/net/HttpClient.h"
 
@@ -18,15 +17,15 @@ struct HttpQueue::State {
     explicit State(int max) : maxConcurrent(std::max(1, max)) {}
 
     const int maxConcurrent;
-    std::mutex mutex;
+    Mutex mutex;
     std::condition_variable idle;
-    std::deque<Job> pending;
-    int running = 0;  // threads at work
-    bool stopping = false;
+    std::deque<Job> pending GUARDED_BY(mutex);
+    int running GUARDED_BY(mutex) = 0;  // threads at work
+    bool stopping GUARDED_BY(mutex) = false;
 
     // One thread serves jobs until none is left.
     static void serve(const std::shared_ptr<State>& s) {
-        std::unique_lock<std::mutex> lock(s->mutex);
+        MutexLock lock(s->mutex);
         while (!s->pending.empty() && !s->stopping) {
             Job job = std::move(s->pending.front());
             s->pending.pop_front();
@@ -44,14 +43,14 @@ struct HttpQueue::State {
 HttpQueue::HttpQueue(int maxConcurrent) : state_(std::make_shared<State>(maxConcurrent)) {}
 
 HttpQueue::~HttpQueue() {
-    std::unique_lock<std::mutex> lock(state_->mutex);
+    MutexLock lock(state_->mutex);
     state_->stopping = true;
     state_->pending.clear();
-    state_->idle.wait(lock, [this] { return state_->running == 0; });
+    while (state_->running != 0) lock.wait(state_->idle);
 }
 
 void HttpQueue::enqueue(HttpRequest request, Completion completion) {
-    std::lock_guard<std::mutex> lock(state_->mutex);
+    MutexLock lock(state_->mutex);
     if (state_->stopping) return;
     state_->pending.push_back({std::move(request), std::move(completion)});
     if (state_->running < state_->maxConcurrent) {
@@ -61,7 +60,7 @@ void HttpQueue::enqueue(HttpRequest request, Completion completion) {
 }
 
 std::size_t HttpQueue::outstanding() const {
-    std::lock_guard<std::mutex> lock(state_->mutex);
+    MutexLock lock(state_->mutex);
     return state_->pending.size() + static_cast<std::size_t>(state_->running);
 }
 

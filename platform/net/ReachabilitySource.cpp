@@ -9,14 +9,16 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/base/Mutex.h"
+
 namespace platform {
 
 namespace {
 
 struct Registry {
-    std::mutex mutex;
-    std::optional<NetworkState> state;
-    std::vector<std::weak_ptr<ReachabilityTarget>> scheduled;
+    Mutex mutex;
+    std::optional<NetworkState> state GUARDED_BY(mutex);
+    std::vector<std::weak_ptr<ReachabilityTarget>> scheduled GUARDED_BY(mutex);
 };
 
 Registry& registry() {
@@ -62,14 +64,18 @@ int localWiFiStatusForFlags(uint32_t flags) {
 }
 
 NetworkState ReachabilitySource::hostState() {
-    bool route = hasDefaultRoute("/proc/net/route", 0, 1, false) ||
-                 hasDefaultRoute("/proc/net/ipv6_route", 9, 0, true);
+    return hostStateFromRouteTables("/proc/net/route", "/proc/net/ipv6_route");
+}
+
+NetworkState ReachabilitySource::hostStateFromRouteTables(const std::string& ipv4RouteFile,
+                                                          const std::string& ipv6RouteFile) {
+    bool route = hasDefaultRoute(ipv4RouteFile, 0, 1, false) || hasDefaultRoute(ipv6RouteFile, 9, 0, true);
     return route ? NetworkState::wifi() : NetworkState::none();
 }
 
 NetworkState ReachabilitySource::current() {
     Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
+    MutexLock lock(r.mutex);
     if (!r.state) r.state = hostState();
     return *r.state;
 }
@@ -78,7 +84,7 @@ void ReachabilitySource::inject(NetworkState state) {
     Registry& r = registry();
     std::vector<std::pair<std::shared_ptr<ReachabilityTarget>, uint32_t>> calls;
     {
-        std::lock_guard<std::mutex> lock(r.mutex);
+        MutexLock lock(r.mutex);
         NetworkState old = r.state ? *r.state : hostState();
         r.state = state;
         std::erase_if(r.scheduled, [](const auto& w) { return w.expired(); });
@@ -124,31 +130,31 @@ bool ReachabilityTarget::getFlags(uint32_t& flags) const {
 }
 
 void ReachabilityTarget::setCallback(Callback callback) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     callback_ = std::move(callback);
 }
 
 void ReachabilityTarget::schedule(Executor executor) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         executor_ = std::move(executor);
         if (scheduled_) return;
         scheduled_ = true;
     }
     Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
+    MutexLock lock(r.mutex);
     r.scheduled.push_back(weak_from_this());
 }
 
 void ReachabilityTarget::unschedule() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (!scheduled_) return;
         scheduled_ = false;
         executor_ = nullptr;
     }
     Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
+    MutexLock lock(r.mutex);
     std::erase_if(r.scheduled, [this](const auto& w) {
         auto t = w.lock();
         return !t || t.get() == this;
@@ -156,14 +162,14 @@ void ReachabilityTarget::unschedule() {
 }
 
 bool ReachabilityTarget::isScheduled() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return scheduled_;
 }
 
 void ReachabilityTarget::changed(uint32_t flags) {
     Executor executor;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (!scheduled_) return;
         executor = executor_;
     }
@@ -173,7 +179,7 @@ void ReachabilityTarget::changed(uint32_t flags) {
         if (!self) return;
         Callback cb;
         {
-            std::lock_guard<std::mutex> lock(self->mutex_);
+            MutexLock lock(self->mutex_);
             if (!self->scheduled_) return;
             cb = self->callback_;
         }

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/base/Mutex.h"
+
 namespace platform {
 
 namespace reachability_flags {
@@ -66,6 +68,9 @@ public:
     // The host's own network: Wi-Fi when an interface other than loopback has a default
     // route, else none.
     static NetworkState hostState();
+    // The same rule over route tables in the kernel's text form (/proc/net/route and
+    // /proc/net/ipv6_route); a missing file counts as a table without routes.
+    static NetworkState hostStateFromRouteTables(const std::string& ipv4RouteFile, const std::string& ipv6RouteFile);
 };
 
 // Watches one destination. Targets live in the device's registry while scheduled.
@@ -100,10 +105,10 @@ private:
     void changed(uint32_t flags);
 
     const Kind kind_;
-    mutable std::mutex mutex_;
-    Callback callback_;
-    Executor executor_;
-    bool scheduled_ = false;
+    mutable Mutex mutex_;
+    Callback callback_ GUARDED_BY(mutex_);
+    Executor executor_ GUARDED_BY(mutex_);
+    bool scheduled_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace platform

@@ -12,35 +12,18 @@
 
 namespace platform {
 
-TcpSocket::~TcpSocket() { close(); }
-
-TcpSocket::TcpSocket(TcpSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-void TcpSocket::close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
-
 bool TcpSocket::connect(const SocketAddress& to, double timeoutSeconds) {
     close();
-    fd_ = ::socket(to.family(), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd_ < 0) return false;
-    if (::connect(fd_, to.native(), to.length()) != 0) {
-        if (errno != EINPROGRESS || !socket_wait::ready(fd_, true, timeoutSeconds)) {
+    fd_.reset(::socket(to.family(), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!isOpen()) return false;
+    if (::connect(fd(), to.native(), to.length()) != 0) {
+        if (errno != EINPROGRESS || !socket_wait::ready(fd(), true, timeoutSeconds)) {
             close();
             return false;
         }
         int err = 0;
         socklen_t len = sizeof err;
-        if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+        if (getsockopt(fd(), SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
             close();
             return false;
         }
@@ -51,23 +34,23 @@ bool TcpSocket::connect(const SocketAddress& to, double timeoutSeconds) {
 bool TcpSocket::sendAll(std::string_view data, double timeoutSeconds) {
     using clock = std::chrono::steady_clock;
     auto deadline = clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    while (fd_ >= 0 && !data.empty()) {
-        ssize_t n = ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL);
+    while (isOpen() && !data.empty()) {
+        ssize_t n = ::send(fd(), data.data(), data.size(), MSG_NOSIGNAL);
         if (n > 0) {
             data.remove_prefix(static_cast<size_t>(n));
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
         double left = std::chrono::duration<double>(deadline - clock::now()).count();
-        if (left <= 0 || !socket_wait::ready(fd_, true, left)) return false;
+        if (left <= 0 || !socket_wait::ready(fd(), true, left)) return false;
     }
-    return fd_ >= 0;
+    return isOpen();
 }
 
 std::optional<std::string> TcpSocket::receive(std::size_t maxBytes, double timeoutSeconds) {
-    if (fd_ < 0 || !socket_wait::ready(fd_, false, timeoutSeconds)) return std::nullopt;
+    if (!isOpen() || !socket_wait::ready(fd(), false, timeoutSeconds)) return std::nullopt;
     std::string buffer(maxBytes, '\0');
-    ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), 0);
+    ssize_t n = ::recv(fd(), buffer.data(), buffer.size(), 0);
     if (n < 0) return std::nullopt;
     buffer.resize(static_cast<size_t>(n));
     return buffer;

@@ -6,22 +6,17 @@
 #include <string_view>
 
 #include "platform/net/SocketAddress.h"
+#include "platform/net/SocketHandle.h"
 
 namespace platform {
 
 class TcpSocket {
 public:
-    TcpSocket() = default;
-    ~TcpSocket();
-    TcpSocket(TcpSocket&& other) noexcept;
-    TcpSocket& operator=(TcpSocket&& other) noexcept;
-    TcpSocket(const TcpSocket&) = delete;
-    TcpSocket& operator=(const TcpSocket&) = delete;
-
+    // Move-only: the descriptor has one owner (SocketHandle).
     bool connect(const SocketAddress& to, double timeoutSeconds);
-    void close();
-    bool isOpen() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
+    void close() { fd_.reset(); }
+    bool isOpen() const { return fd_.isValid(); }
+    int fd() const { return fd_.get(); }
 
     // Sends everything, waiting at most timeoutSeconds for room; false on error or time-out.
     bool sendAll(std::string_view data, double timeoutSeconds);
@@ -30,7 +25,7 @@ public:
     std::optional<std::string> receive(std::size_t maxBytes, double timeoutSeconds);
 
 private:
-    int fd_ = -1;
+    SocketHandle fd_;
 };
 
 }  // namespace platform

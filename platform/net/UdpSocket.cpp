@@ -10,55 +10,38 @@
 
 namespace platform {
 
-UdpSocket::~UdpSocket() { close(); }
-
-UdpSocket::UdpSocket(UdpSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
 bool UdpSocket::open(const std::string& localHost, uint16_t port) {
     close();
     auto local = SocketAddress::parse(localHost, port);
     if (!local) return false;
-    fd_ = ::socket(local->family(), SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) return false;
-    if (::bind(fd_, local->native(), local->length()) != 0) {
+    fd_.reset(::socket(local->family(), SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!isOpen()) return false;
+    if (::bind(fd(), local->native(), local->length()) != 0) {
         close();
         return false;
     }
     return true;
 }
 
-void UdpSocket::close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
-
 uint16_t UdpSocket::localPort() const {
     sockaddr_storage s{};
     socklen_t len = sizeof s;
-    if (fd_ < 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&s), &len) != 0) return 0;
+    if (!isOpen() || getsockname(fd(), reinterpret_cast<sockaddr*>(&s), &len) != 0) return 0;
     return SocketAddress::fromNative(reinterpret_cast<sockaddr*>(&s), len).port();
 }
 
 bool UdpSocket::sendTo(const SocketAddress& to, std::string_view data) {
-    if (fd_ < 0) return false;
-    ssize_t n = ::sendto(fd_, data.data(), data.size(), 0, to.native(), to.length());
+    if (!isOpen()) return false;
+    ssize_t n = ::sendto(fd(), data.data(), data.size(), 0, to.native(), to.length());
     return n == static_cast<ssize_t>(data.size());
 }
 
 std::optional<Datagram> UdpSocket::receive(double timeoutSeconds) {
-    if (fd_ < 0 || !socket_wait::ready(fd_, false, timeoutSeconds)) return std::nullopt;
+    if (!isOpen() || !socket_wait::ready(fd(), false, timeoutSeconds)) return std::nullopt;
     std::string buffer(65536, '\0');
     sockaddr_storage from{};
     socklen_t len = sizeof from;
-    ssize_t n = ::recvfrom(fd_, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+    ssize_t n = ::recvfrom(fd(), buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
     if (n < 0) return std::nullopt;
     buffer.resize(static_cast<size_t>(n));
     return Datagram{std::move(buffer), SocketAddress::fromNative(reinterpret_cast<sockaddr*>(&from), len)};

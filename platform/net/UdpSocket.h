@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/net/SocketAddress.h"
+#include "platform/net/SocketHandle.h"
 
 namespace platform {
 
@@ -15,19 +16,13 @@ struct Datagram {
 
 class UdpSocket {
 public:
-    UdpSocket() = default;
-    ~UdpSocket();
-    UdpSocket(UdpSocket&& other) noexcept;
-    UdpSocket& operator=(UdpSocket&& other) noexcept;
-    UdpSocket(const UdpSocket&) = delete;
-    UdpSocket& operator=(const UdpSocket&) = delete;
-
+    // Move-only: the descriptor has one owner (SocketHandle).
     // Binds to a local numeric address and port (0: any free port).
     bool open(const std::string& localHost = "0.0.0.0", uint16_t port = 0);
-    void close();
-    bool isOpen() const { return fd_ >= 0; }
+    void close() { fd_.reset(); }
+    bool isOpen() const { return fd_.isValid(); }
     uint16_t localPort() const;
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
 
     bool sendTo(const SocketAddress& to, std::string_view data);
     // The next datagram, waiting at most timeoutSeconds; nullopt on time-out or error.
@@ -37,7 +32,7 @@ public:
     std::optional<std::string> receiveFrom(const SocketAddress& peer, double timeoutSeconds);
 
 private:
-    int fd_ = -1;
+    SocketHandle fd_;
 };
 
 }  // namespace platform

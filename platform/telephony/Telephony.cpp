@@ -1,14 +1,13 @@
 #include "platform/telephony/Telephony.h"
 
-#include <mutex>
-
+#include "platform/base/Mutex.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace platform {
 
 namespace {
-std::mutex g_mutex;
-std::shared_ptr<const Carrier>& slot() {
+Mutex g_mutex;
+std::shared_ptr<const Carrier>& slot() REQUIRES(g_mutex) {
     static std::shared_ptr<const Carrier> c = std::make_shared<Carrier>(Telephony::defaultCarrier());
     return c;
 }
@@ -24,14 +23,14 @@ Carrier Telephony::defaultCarrier() {
 }
 
 std::shared_ptr<const Carrier> Telephony::carrier() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_mutex);
     return slot();
 }
 
 void Telephony::setCarrier(std::optional<Carrier> carrier) {
     Value::Dictionary info;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        MutexLock lock(g_mutex);
         slot() = carrier ? std::make_shared<const Carrier>(*carrier) : nullptr;
         if (carrier) {
             if (carrier->mobileCountryCode) info["mobileCountryCode"] = *carrier->mobileCountryCode;
@@ -43,7 +42,7 @@ void Telephony::setCarrier(std::optional<Carrier> carrier) {
 }
 
 void Telephony::resetToDefaults() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_mutex);
     slot() = std::make_shared<const Carrier>(defaultCarrier());
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include <cctype>
+
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -23,6 +25,74 @@ bool Application::isStatusBarHidden() const {
 void Application::setStatusBarHidden(bool hidden) {
     std::lock_guard<std::mutex> lock(mutex_);
     statusBarHidden_ = hidden;
+}
+
+std::shared_ptr<ApplicationDelegate> Application::delegate() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return delegate_;
+}
+
+void Application::setDelegate(std::shared_ptr<ApplicationDelegate> d) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    delegate_ = std::move(d);
+}
+
+int Application::applicationIconBadgeNumber() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return badge_;
+}
+
+void Application::setApplicationIconBadgeNumber(int n) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    badge_ = n < 0 ? 0 : n;
+}
+
+namespace {
+std::string schemeOf(const std::string& url) {
+    auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return "";
+    std::string s = url.substr(0, colon);
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+}  // namespace
+
+bool Application::canOpenURL(const std::string& url) const {
+    static const std::set<std::string> known{"http", "https", "tel", "telprompt", "sms", "mailto"};
+    std::string scheme = schemeOf(url);
+    if (scheme.empty()) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return known.count(scheme) || schemes_.count(scheme);
+}
+
+bool Application::openURL(const std::string& url) {
+    if (!canOpenURL(url)) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    opened_.push_back(url);
+    return true;
+}
+
+std::vector<std::string> Application::openedURLs() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return opened_;
+}
+
+void Application::registerURLScheme(const std::string& scheme) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    schemes_.insert(scheme);
+}
+
+void Application::resetForTesting() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    opened_.clear();
+    schemes_.clear();
+    badge_ = 0;
+    delegate_.reset();
+}
+
+bool Application::deliverURL(const std::string& url) {
+    auto d = delegate();
+    return d && d->openURL(url);
 }
 
 StatusBarStyle Application::statusBarStyle() const {

@@ -2,6 +2,8 @@
 // The application object: status bar and windows. Grows with the pages that need more.
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/ui/Geometry.h"
@@ -10,6 +12,13 @@ namespace platform {
 
 class Window;
 
+// The application's delegate: told of the application's life; the shell fills it in.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    // A URL opened from outside; returns whether it was handled.
+    virtual bool openURL(const std::string& url) { (void)url; return false; }
+};
 // 0: dark text on a light bar; 1: light text on a dark bar.
 enum class StatusBarStyle { Default = 0, LightContent = 1 };
 
@@ -29,10 +38,34 @@ public:
     std::vector<std::shared_ptr<Window>> windows() const;
     std::shared_ptr<Window> keyWindow() const;
 
+    // The delegate (held by the application).
+    std::shared_ptr<ApplicationDelegate> delegate() const;
+    void setDelegate(std::shared_ptr<ApplicationDelegate> d);
+
+    // The number on the application's icon.
+    int applicationIconBadgeNumber() const;
+    void setApplicationIconBadgeNumber(int n);
+
+    // Opening URLs: nothing leaves the device; each URL the application opens is recorded
+    // for the device side. A URL can be opened when its scheme is one the device knows
+    // ("http", "https", "tel", "sms", "mailto" and those registered).
+    bool canOpenURL(const std::string& url) const;
+    bool openURL(const std::string& url);
+    std::vector<std::string> openedURLs() const;
+    void registerURLScheme(const std::string& scheme);
+    // Forgets recorded URLs, registered schemes, badge and delegate (tests).
+    void resetForTesting();
+    // Device side: a URL opened from outside, handed to the delegate.
+    bool deliverURL(const std::string& url);
+
 private:
     Application() = default;
     mutable std::mutex mutex_;
     bool statusBarHidden_ = false;
+    std::shared_ptr<ApplicationDelegate> delegate_;
+    int badge_ = 0;
+    std::vector<std::string> opened_;
+    std::set<std::string> schemes_;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
 };
 

@@ -6,8 +6,10 @@
 
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
+#include "platform/ui/ButtonPanel.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/UIScheduler.h"
@@ -130,6 +132,36 @@ void EventInjector::swipe(Point from, unsigned direction, double length) {
     else if (direction & SwipeDirection::Up) to.y -= length;
     else if (direction & SwipeDirection::Down) to.y += length;
     pan(from, to, 0.15, 5);
+}
+
+bool EventInjector::typeText(const std::string& text) {
+    bool ok = Keyboard::shared().typeText(text);
+    runDueTimers();
+    return ok;
+}
+
+bool EventInjector::pressDeleteKey() {
+    bool ok = Keyboard::shared().pressDelete();
+    runDueTimers();
+    return ok;
+}
+
+bool EventInjector::pressReturnKey() {
+    bool ok = Keyboard::shared().pressReturn();
+    runDueTimers();
+    return ok;
+}
+
+bool EventInjector::tapAlertButton(const std::string& title) {
+    auto panel = ButtonPanel::frontmost();
+    if (!panel) return false;
+    auto button = panel->buttonViewWithTitle(title);
+    auto window = button ? button->window() : nullptr;
+    if (!window) return false;
+    Rect b = button->bounds();
+    Point p = window->convertPointToScreen(button->convertPointToView(b.center(), nullptr));
+    tap(p);
+    return true;
 }
 
 void EventInjector::runDueTimers() { pumpUntilIdle(); }

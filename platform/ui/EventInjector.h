@@ -23,6 +23,16 @@ public:
     // direction: one of SwipeDirection; a quick stroke of that length.
     static void swipe(Point from, unsigned direction, double length = 100);
 
+    // The keyboard stand-in: text typed key by key into the first responder, and the
+    // delete and return keys. False when no text input has the keyboard.
+    static bool typeText(const std::string& text);
+    static bool pressDeleteKey();
+    static bool pressReturnKey();
+
+    // Taps the button of that title on the frontmost alert or action sheet; false when
+    // none shows such a button.
+    static bool tapAlertButton(const std::string& title);
+
     // Moves the fake clock on by that much, running the main run loop and firing its
     // timers at their due times along the way. With the real clock it only runs what is due.
     static void advanceClock(double seconds);

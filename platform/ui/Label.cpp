@@ -1,5 +1,6 @@
 #include "platform/ui/Label.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/GraphicsContext.h"
@@ -47,8 +48,28 @@ void Label::setAttributedText(std::optional<AttributedText> text) {
 
 AttributedText Label::content() const { return attributed_ ? *attributed_ : AttributedText(text_); }
 
+Font Label::fittedFont() const {
+    Font f = style_.font;
+    double width = bounds().size.width;
+    if (!adjustsFont_ || style_.numberOfLines != 1 || width <= 0) return f;
+    AttributedText text = content();
+    double natural = TextMeasurer::shared().sizeOfText(text, style_).width;
+    if (natural <= width) return f;
+    double minSize = std::max(1.0, f.pointSize() * minimumScale_);
+    double size = std::max(minSize, std::floor(f.pointSize() * width / natural * 2) / 2);
+    // Measure again: widths do not scale exactly with the size.
+    TextStyle s = style_;
+    while (size > minSize) {
+        s.font = f.withSize(size);
+        if (TextMeasurer::shared().sizeOfText(text, s).width <= width) break;
+        size -= 0.5;
+    }
+    return f.withSize(std::max(size, minSize));
+}
+
 TextStyle Label::effectiveStyle() const {
     TextStyle s = style_;
+    s.font = fittedFont();
     if (highlighted_ && highlightedColor_) s.color = *highlightedColor_;
     if (!enabled_) s.color = s.color.withAlpha(s.color.alpha * 0.44);
     return s;

@@ -38,7 +38,16 @@ public:
     int numberOfLines() const { return style_.numberOfLines; }
     void setNumberOfLines(int n) { style_.numberOfLines = n; setNeedsDisplay(); }
 
-    // The style the text is drawn with (colour as highlighted or disabled).
+    // One-line text wider than the bounds is drawn in a smaller font, down to
+    // minimumScaleFactor of the font's size (0: any size).
+    bool adjustsFontSizeToFitWidth() const { return adjustsFont_; }
+    void setAdjustsFontSizeToFitWidth(bool a) { adjustsFont_ = a; setNeedsDisplay(); }
+    double minimumScaleFactor() const { return minimumScale_; }
+    void setMinimumScaleFactor(double f) { minimumScale_ = f; setNeedsDisplay(); }
+    // The font the text is drawn with after shrinking to fit.
+    Font fittedFont() const;
+
+    // The style the text is drawn with (colour as highlighted or disabled, font fitted).
     TextStyle effectiveStyle() const;
     // Where the text goes within bounds for that many lines; subclasses move it.
     virtual Rect textRectForBounds(const Rect& bounds, int numberOfLines) const;
@@ -53,6 +62,8 @@ private:
     TextStyle style_;
     std::optional<Color> highlightedColor_;
     bool highlighted_ = false, enabled_ = true;
+    bool adjustsFont_ = false;
+    double minimumScale_ = 0;
 };
 
 }  // namespace platform

@@ -13,6 +13,7 @@ namespace platform {
 
 class ImageView;
 class Label;
+class Touch;
 
 enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
 enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
@@ -53,6 +54,11 @@ public:
     std::shared_ptr<View> accessoryView() const { return accessoryView_; }
     void setAccessoryView(std::shared_ptr<View> view);
 
+    // Whether a touch on this cell must not select its row (a cell that handles a swipe or
+    // a tap of its own says so); the table asks when the touch ends.
+    virtual bool keepsTouchFromSelection(const Touch& touch) const { (void)touch; return keepsTouches_; }
+    void setKeepsTouchesFromSelection(bool k) { keepsTouches_ = k; }
+
     void layoutSubviews() override;
     void didMoveToSuperview() override { attachParts(); }
 
@@ -68,7 +74,7 @@ private:
     std::shared_ptr<Label> textLabel_, detailTextLabel_;
     std::shared_ptr<ImageView> imageView_;
     std::shared_ptr<View> backgroundView_, selectedBackgroundView_, accessoryView_;
-    bool selected_ = false, highlighted_ = false, partsAttached_ = false;
+    bool selected_ = false, highlighted_ = false, partsAttached_ = false, keepsTouches_ = false;
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Blue;
     TableViewCellAccessoryType accessoryType_ = TableViewCellAccessoryType::None;
 };

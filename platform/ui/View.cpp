@@ -100,7 +100,22 @@ void View::setAlpha(double a) {
     alpha_ = a;
 }
 
-void View::setHidden(bool h) { hidden_ = h; }
+void View::setHidden(bool h) {
+    if (hidden_ == h) return;
+    hidden_ = h;
+    if (hiddenObservers_.empty()) return;
+    auto observers = hiddenObservers_;  // an observer may remove itself
+    for (auto& [token, fn] : observers) fn(*this, h);
+}
+
+int View::addHiddenObserver(std::function<void(View&, bool)> observer) {
+    hiddenObservers_.emplace_back(nextObserverToken_, std::move(observer));
+    return nextObserverToken_++;
+}
+
+void View::removeHiddenObserver(int token) {
+    std::erase_if(hiddenObservers_, [token](const auto& p) { return p.first == token; });
+}
 
 void View::setBackgroundColor(std::optional<Color> c) {
     if (c == background_) return;

@@ -67,6 +67,9 @@ public:
     void setAlpha(double a);
     bool isHidden() const { return hidden_; }
     void setHidden(bool h);
+    // Observers of the hidden flag, told after each change; returns a token for removal.
+    int addHiddenObserver(std::function<void(View&, bool hidden)> observer);
+    void removeHiddenObserver(int token);
     std::optional<Color> backgroundColor() const { return background_; }
     void setBackgroundColor(std::optional<Color> c);
     bool isOpaque() const { return opaque_; }
@@ -227,6 +230,8 @@ private:
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
     std::weak_ptr<Responder> nextOverride_;
+    std::vector<std::pair<int, std::function<void(View&, bool)>>> hiddenObservers_;
+    int nextObserverToken_ = 1;
 
     struct KeyedAnimation {
         LayerAnimation animation;

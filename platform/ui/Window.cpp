@@ -6,6 +6,7 @@
 
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/ViewController.h"
 
 namespace platform {
 
@@ -18,6 +19,23 @@ long g_order = 0;
 }  // namespace
 
 Window::~Window() = default;
+
+void Window::setRootViewController(std::shared_ptr<ViewController> page) {
+    if (page == root_) return;
+    if (auto old = root_) {
+        old->beginAppearanceTransition(false, false);
+        if (old->isViewLoaded()) old->view()->removeFromSuperview();
+        root_.reset();
+        old->endAppearanceTransition();
+    }
+    root_ = std::move(page);
+    if (!root_) return;
+    auto v = root_->view();
+    v->setFrame(bounds());
+    root_->beginAppearanceTransition(true, false);
+    addSubview(v);
+    root_->endAppearanceTransition();
+}
 
 void Window::setWindowLevel(double level) { level_ = level; }
 

@@ -7,6 +7,8 @@
 
 namespace platform {
 
+class ViewController;
+
 class Window : public View {
 public:
     using View::View;
@@ -33,6 +35,11 @@ public:
     Point convertPointFromScreen(Point p) const { return toSuperviewTransform().inverted().apply(p); }
     Point convertPointToScreen(Point p) const { return toSuperviewTransform().apply(p); }
 
+    // The page whose view fills the window; setting one makes the old one disappear and
+    // the new one appear.
+    std::shared_ptr<ViewController> rootViewController() const { return root_; }
+    void setRootViewController(std::shared_ptr<ViewController> page);
+
     // Delivers the touches of an event: gesture recognisers first, then the views.
     void sendEvent(Event& event);
 
@@ -41,6 +48,7 @@ private:
     // takes no touch while others are down, and none goes elsewhere while it has one.
     bool blockedByExclusiveTouch(const View* hit);
     std::vector<std::weak_ptr<Touch>> activeTouches_;
+    std::shared_ptr<ViewController> root_;
     double level_ = kLevelNormal;
     long order_ = 0;  // ties of level: later shown is in front
 };

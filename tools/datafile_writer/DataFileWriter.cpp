@@ -8,6 +8,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/base/Utf.h"
+
 namespace datafile_writer {
 namespace {
 
@@ -39,23 +41,12 @@ void setWord(std::vector<uint8_t>& out, size_t at, uint32_t w) {
     for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(w >> (8 * i));
 }
 
+// Code points of well-formed UTF-8; false for anything else (surrogates included).
 bool decodeUtf8(const std::string& s, std::vector<uint32_t>& cps) {
     cps.clear();
-    for (size_t i = 0; i < s.size();) {
-        uint8_t c = uint8_t(s[i]);
-        int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-        if (!n || i + n > s.size()) return false;
-        uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k < n; ++k) {
-            uint8_t t = uint8_t(s[i + k]);
-            if ((t & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        if ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF) return false;
-        cps.push_back(cp);
-        i += size_t(n);
-    }
-    return true;
+    bool ok = true;
+    for (size_t i = 0; i < s.size() && ok;) cps.push_back(platform::text::decodeUtf8(s, i, &ok));
+    return ok;
 }
 
 int classOf(const StreamNode& n) {
@@ -467,7 +458,9 @@ bool checkRecords(const std::vector<Record>& records, const Options& options, st
 
 } // namespace
 
-bool assembleFile(const FileSpec& fileLayout, std::vector<uint8_t>& out, std::string& error) {
+namespace {
+
+bool assembleInto(const FileSpec& fileLayout, std::vector<uint8_t>& out, std::string& error) {
     out.assign(24, 0);
     if (fileLayout.name.size() > 80) return error = "key-set name longer than 80 bytes", false;
     putWord(out, uint32_t(fileLayout.keySet.size()));
@@ -489,7 +482,7 @@ bool assembleFile(const FileSpec& fileLayout, std::vector<uint8_t>& out, std::st
     return true;
 }
 
-bool build(const std::vector<Record>& records, const Options& options, Output& out, std::string& error) {
+bool buildInto(const std::vector<Record>& records, const Options& options, Output& out, std::string& error) {
     if (!checkRecords(records, options, error)) return false;
     // Stored strings, sorted and merged.
     std::map<std::string, size_t> firstOf;
@@ -544,7 +537,7 @@ bool build(const std::vector<Record>& records, const Options& options, Output& o
             fileLayout.valueLists.push_back(l);
         }
     }
-    if (!assembleFile(fileLayout, out.file, error)) return false;
+    if (!assembleInto(fileLayout, out.file, error)) return false;
     out.columns.assign(options.columnTypes.size(), {});
     for (size_t c = 0; c < options.columnTypes.size(); ++c) {
         BitWriter bits;
@@ -554,19 +547,41 @@ bool build(const std::vector<Record>& records, const Options& options, Output& o
     return true;
 }
 
-bool writeFiles(const std::vector<Record>& records, const Options& options, const std::string& path,
-                std::string& error) {
+} // namespace
+
+std::optional<std::vector<uint8_t>> assembleFile(const FileSpec& fileLayout, std::string* error) {
+    std::vector<uint8_t> out;
+    std::string reason;
+    if (!assembleInto(fileLayout, out, reason)) {
+        if (error) *error = reason;
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<Output> build(const std::vector<Record>& records, const Options& options, std::string* error) {
     Output out;
-    if (!build(records, options, out, error)) return false;
+    std::string reason;
+    if (!buildInto(records, options, out, reason)) {
+        if (error) *error = reason;
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool writeFiles(const std::vector<Record>& records, const Options& options, const std::string& path,
+                std::string* error) {
+    auto out = build(records, options, error);
+    if (!out) return false;
     auto save = [&](const std::string& p, const std::vector<uint8_t>& bytes) {
         std::ofstream f(p, std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!f) error = "cannot write " + p;
+        if (!f && error) *error = "cannot write " + p;
         return bool(f);
     };
-    if (!save(path, out.file)) return false;
-    for (size_t i = 0; i < out.columns.size(); ++i)
-        if (!save(path + "." + std::to_string(i + 1), out.columns[i])) return false;
+    if (!save(path, out->file)) return false;
+    for (size_t i = 0; i < out->columns.size(); ++i)
+        if (!save(path + "." + std::to_string(i + 1), out->columns[i])) return false;
     return true;
 }
 

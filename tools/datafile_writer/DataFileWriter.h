@@ -8,18 +8,19 @@
 //
 // High level:
 //   std::vector<datafile_writer::Record> records = {{"1380013", "北京;移动"}, ...};
-//   datafile_writer::Output out;
 //   std::string error;
-//   if (!datafile_writer::build(records, {}, out, error)) ...;
-//   // out.file is the data file; out.columns[i] the companion file of column i;
-//   // out.entries[n] the stored string of entry number n.
-//   datafile_writer::writeFiles(records, {}, "numberAttr.img", error);
+//   auto out = datafile_writer::build(records, {}, &error);
+//   if (!out) ...;   // error says why
+//   // out->file is the data file; out->columns[i] the companion file of column i;
+//   // out->entries[n] the stored string of entry number n.
+//   datafile_writer::writeFiles(records, {}, "numberAttr.img", &error);
 //
 // Low level (hand-made node streams, for example with jumps): fill a FileSpec and
 // call assembleFile.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,15 +56,29 @@ struct Output {
 };
 
 // Builds the data file. Records with the same key and value are merged (their
-// typed values joined, the first one's columns kept). Returns false and sets
-// error for invalid input: an empty record list, a "#" in a key, invalid UTF-8,
+// typed values joined, the first one's columns kept). Nothing, with the reason in
+// *error, for invalid input: an empty record list, a "#" in a key, invalid UTF-8,
 // a stored string over 255 bytes or 255 symbols, a type outside 1..32, a column
 // value outside 0..7, or a file too large for the format's field widths.
-bool build(const std::vector<Record>& records, const Options& options, Output& out, std::string& error);
+std::optional<Output> build(const std::vector<Record>& records, const Options& options = {},
+                            std::string* error = nullptr);
 
 // build, then writes the data file to path and column i to path + "." + (i + 1).
+// False, with the reason in *error, when the input is refused or a file cannot be written.
 bool writeFiles(const std::vector<Record>& records, const Options& options, const std::string& path,
-                std::string& error);
+                std::string* error = nullptr);
+
+// The earlier forms with an out-parameter and a required error text: kept until every
+// caller has moved to the forms above.
+inline bool build(const std::vector<Record>& records, const Options& options, Output& out, std::string& error) {
+    auto built = build(records, options, &error);
+    if (built) out = std::move(*built);
+    return built.has_value();
+}
+inline bool writeFiles(const std::vector<Record>& records, const Options& options, const std::string& path,
+                       std::string& error) {
+    return writeFiles(records, options, path, &error);
+}
 
 // One node of an automaton's node stream, in stream order.
 struct StreamNode {
@@ -99,6 +114,14 @@ struct FileSpec {
     std::vector<std::vector<uint32_t>> valueLists; // per entry: dictionary entry numbers
 };
 
-bool assembleFile(const FileSpec& fileLayout, std::vector<uint8_t>& out, std::string& error);
+// Lays out a data file from hand-made node streams; nothing, with the reason in
+// *error, for a layout the format cannot hold.
+std::optional<std::vector<uint8_t>> assembleFile(const FileSpec& fileLayout, std::string* error = nullptr);
+// Kept until every caller has moved to the form above.
+inline bool assembleFile(const FileSpec& fileLayout, std::vector<uint8_t>& out, std::string& error) {
+    auto file = assembleFile(fileLayout, &error);
+    if (file) out = std::move(*file);
+    return file.has_value();
+}
 
 } // namespace datafile_writer

@@ -1,6 +1,7 @@
 // Truncated, corrupted and hostile files are refused by vl_open or vl_query with
 // an error, never by a crash or a read out of bounds (the sanitizers watch).
 #include "VellumTestSupport.h"
+#include "tools/datafile_writer/SampleFiles.h"
 #include "vellum/vellum_internal.h"
 
 #include <cstdlib>
@@ -9,16 +10,9 @@
 
 using namespace vellum_test;
 using datafile_writer::StreamNode;
+namespace samples = datafile_writer::samples;
 
 namespace {
-
-std::vector<datafile_writer::Record> sampleRecords() {
-    std::vector<datafile_writer::Record> r;
-    for (int i = 0; i < 60; ++i)
-        r.push_back({std::to_string(1380 + i), i % 2 ? "北京" : "上海", {{"t" + std::to_string(i % 4), 1 + i % 3}}, {}});
-    r.push_back({"13", "x", {}, {}});
-    return r;
-}
 
 struct Outcome {
     bool opened = false;
@@ -26,9 +20,9 @@ struct Outcome {
     std::vector<int> codes;
 };
 
-Outcome queryAll(const std::vector<uint8_t>& bytes, Backing backing) {
+Outcome queryAll(const std::vector<uint8_t>& bytes, Backing backing, const vl_open_options* options = nullptr) {
     Outcome out;
-    OpenFile file(bytes, {}, backing);
+    OpenFile file(bytes, {}, backing, options);
     if (!file.handle) return out;
     out.opened = true;
     const Query queries[] = {{u"1381", 1, 0, 5, 1}, {u"13", 0, 0, 5, 2}, {u"13812", 0, 1, 5, 3}};
@@ -45,11 +39,9 @@ Outcome queryAll(const std::vector<uint8_t>& bytes, Backing backing) {
 
 // Labels decoded from the file at every visit, not from tables made at load.
 Outcome queryWithoutTables(const std::vector<uint8_t>& bytes) {
-    const int saved = vl_decoded_table_max;
-    vl_decoded_table_max = 0;
-    Outcome out = queryAll(bytes, Backing::Memory);
-    vl_decoded_table_max = saved;
-    return out;
+    vl_open_options never{};
+    never.decoded_table_max = -1;
+    return queryAll(bytes, Backing::Memory, &never);
 }
 
 // Opens the bytes through a stream and from memory, with and without decoded
@@ -70,7 +62,7 @@ bool exercise(const std::vector<uint8_t>& bytes, int* errors = nullptr) {
 }
 
 TEST(MalformedFile, EveryTruncationIsRefusedOrAnswered) {
-    auto out = buildOrDie(sampleRecords());
+    auto out = buildOrDie(samples::numberRecords());
     const size_t fixed = 24 + 4 + 1 + 6220 + 4 + 516; // header, key set, parameters, boundary, map
     int opened = 0, errors = 0;
     for (size_t len = 0; len < out.file.size(); ++len) {
@@ -86,7 +78,7 @@ TEST(MalformedFile, EveryTruncationIsRefusedOrAnswered) {
 }
 
 TEST(MalformedFile, CorruptedBytesAreRefusedOrAnswered) {
-    auto out = buildOrDie(sampleRecords());
+    auto out = buildOrDie(samples::numberRecords());
     std::mt19937 rng(12345);
     for (int i = 0; i < 1500; ++i) {
         std::vector<uint8_t> bad = out.file;
@@ -100,55 +92,21 @@ TEST(MalformedFile, CorruptedBytesAreRefusedOrAnswered) {
     }
 }
 
-datafile_writer::FileSpec hostile(std::vector<StreamNode> nodes) {
-    datafile_writer::FileSpec fileLayout;
-    fileLayout.primary.charmap = {'#', '1'};
-    fileLayout.primary.nodes = std::move(nodes);
-    return fileLayout;
-}
-
-StreamNode real(uint8_t sym, bool terminal, bool leaf) {
-    StreamNode n;
-    n.symbol = sym;
-    n.terminal = terminal;
-    n.leaf = leaf;
-    return n;
-}
-
-StreamNode jumpTo(uint32_t target, uint32_t run) {
-    StreamNode n;
-    n.jump = true;
-    n.target = target;
-    n.run = run;
-    return n;
-}
-
-std::vector<datafile_writer::FileSpec> hostileFiles() {
-    std::vector<datafile_writer::FileSpec> files;
-    // A tail jump to itself.
-    files.push_back(hostile({real(0, false, false), real(1, false, false), jumpTo(2, 0)}));
-    // More than 16 nested runs.
-    std::vector<StreamNode> nested{real(0, false, false)};
-    for (uint32_t i = 1; i <= 20; ++i) nested.push_back(jumpTo(i + 1, 30 - i));
-    nested.push_back(real(1, true, true));
-    files.push_back(hostile(nested));
-    return files;
-}
-
 TEST(MalformedFile, HostileNodeStreamsFailTheQuery) {
-    for (const auto& fileLayout : hostileFiles()) {
+    for (const auto& fileLayout : samples::hostileLayouts()) {
         OpenFile file(assembleOrDie(fileLayout));
-        ASSERT_NE(file.handle, nullptr);
+        ASSERT_NE(nullptr, file.handle);
         int rc = VL_OK;
         run(file.handle, Query{u"1", 0, 0, 5, 1}, &rc);
-        EXPECT_EQ(rc, VL_ERR_MALFORMED);
+        EXPECT_EQ(VL_ERR_MALFORMED, rc);
         // The handle stays usable after a failed query.
         run(file.handle, Query{u"1", 1, 0, 5, 2}, &rc);
-        EXPECT_EQ(rc, VL_ERR_MALFORMED);
+        EXPECT_EQ(VL_ERR_MALFORMED, rc);
     }
     // A jump back to an ancestor describes an endless string: the rounds end at
     // the longest path without finding one.
-    OpenFile cycle(assembleOrDie(hostile({real(0, false, false), real(1, false, false), jumpTo(1, 0)})));
+    OpenFile cycle(assembleOrDie(samples::layoutWithNodes(
+        {samples::symbolNode(0, false, false), samples::symbolNode(1, false, false), samples::jumpNode(1, 0)})));
     int rc = VL_ERR_ARGUMENT;
     EXPECT_TRUE(runCallback(cycle.handle, Query{u"", 0, 0, 5, 1}, &rc).empty());
     EXPECT_TRUE(rc == VL_OK || rc == VL_ERR_MALFORMED) << rc;
@@ -156,7 +114,7 @@ TEST(MalformedFile, HostileNodeStreamsFailTheQuery) {
 }
 
 TEST(MalformedFile, HeaderFieldsOutOfRange) {
-    auto out = buildOrDie(sampleRecords());
+    auto out = buildOrDie(samples::numberRecords());
     auto patch = [&](size_t at, uint32_t value) {
         std::vector<uint8_t> b = out.file;
         for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(value >> (8 * i));
@@ -167,11 +125,54 @@ TEST(MalformedFile, HeaderFieldsOutOfRange) {
     EXPECT_FALSE(exercise(patch(8, 0x7FFFFFF8)));   // dictionary beyond the end
     // Word 2 set but word 3 zero: read as a file without a dictionary.
     OpenFile noDict(patch(12, 0));
-    ASSERT_NE(noDict.handle, nullptr);
+    ASSERT_NE(nullptr, noDict.handle);
     auto hits = run(noDict.handle, Query{u"1381", 1});
-    ASSERT_EQ(hits.size(), 1u);
+    ASSERT_EQ(1u, hits.size());
     EXPECT_TRUE(hits[0].items.empty());
-    EXPECT_EQ(vl_get_map_table(noDict.handle, 0), nullptr);
+    EXPECT_EQ(nullptr, vl_get_map_table(noDict.handle, 0));
+}
+
+TEST(MalformedFile, RefusalsNameTheCheckAndWhere) {
+    datafile_writer::Options o;
+    o.columnTypes = {2};
+    auto records = samples::numberRecords();
+    for (size_t i = 0; i < records.size(); ++i) records[i].columns = {int(i % 8)};
+    auto out = buildOrDie(records, o);
+    // Key set: the count at 24, four-byte entries from 28 (the "fwn" column first),
+    // then the name's length byte (the name is empty) and the primary automaton.
+    const size_t keySetCount = out.file[24];
+    const size_t nameAt = 28 + 4 * keySetCount;
+    const size_t primaryAt = nameAt + 1;
+    auto patched = [&](size_t at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> b = out.file;
+        for (size_t i = 0; i < bytes.size(); ++i) b[at + i] = bytes[i];
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::vector<std::vector<uint8_t>> columns;
+        int check;
+        int64_t offset;
+    } cases[] = {
+        {"short header", std::vector<uint8_t>(out.file.begin(), out.file.begin() + 20), out.columns, VL_CHECK_HEADER, 0},
+        {"key-set count", patched(24, {0xFF, 0xFF, 0xFF, 0x7F}), out.columns, VL_CHECK_KEY_SET, 24},
+        {"key-set type", patched(31, {33}), out.columns, VL_CHECK_KEY_SET, 31},
+        {"name length", patched(nameAt, {81}), out.columns, VL_CHECK_NAME, int64_t(nameAt)},
+        {"primary widths", patched(primaryAt + 8, {26}), out.columns, VL_CHECK_PRIMARY, int64_t(primaryAt)},
+        {"dictionary alignment", patched(8, {0x39, 0x30, 0, 0}), out.columns, VL_CHECK_DICTIONARY, 8},
+        {"missing column file", out.file, {}, VL_CHECK_COLUMNS, 1},
+    };
+    for (const auto& c : cases) {
+        OpenFile file(c.file, c.columns);
+        EXPECT_EQ(nullptr, file.handle) << c.name;
+        EXPECT_EQ(c.check, file.error.check) << c.name;
+        EXPECT_EQ(c.offset, file.error.offset) << c.name;
+        ASSERT_NE(nullptr, file.error.message) << c.name;
+    }
+    OpenFile good(out);
+    ASSERT_NE(nullptr, good.handle);
+    EXPECT_EQ(VL_CHECK_NONE, good.error.check);
 }
 
 TEST(MalformedFile, OpenNeedsTheColumnSources) {
@@ -179,42 +180,21 @@ TEST(MalformedFile, OpenNeedsTheColumnSources) {
     o.columnTypes = {2};
     auto out = buildOrDie({{"1", "a", {}, {5}}}, o);
     OpenFile withColumn(out);
-    ASSERT_NE(withColumn.handle, nullptr);
+    ASSERT_NE(nullptr, withColumn.handle);
     auto hits = run(withColumn.handle, Query{u"1", 1});
-    ASSERT_EQ(hits.size(), 1u);
+    ASSERT_EQ(1u, hits.size());
     EXPECT_EQ(hits[0].items, (std::vector<Item>{{VL_ITEM_NUMBER, 2, "5"}}));
     OpenFile without(out.file);
-    EXPECT_EQ(without.handle, nullptr);
+    EXPECT_EQ(nullptr, without.handle);
     // vl_open takes no column files.
     vl_data_source sources[2] = {withColumn.source(0), withColumn.source(1)};
-    EXPECT_EQ(vl_open(sources, 2), nullptr);
+    EXPECT_EQ(nullptr, vl_open(sources, 2));
     // An empty column file: the query fails, it does not read past the end.
     OpenFile emptyColumn(out.file, {std::vector<uint8_t>{}});
-    ASSERT_NE(emptyColumn.handle, nullptr);
+    ASSERT_NE(nullptr, emptyColumn.handle);
     int rc = VL_OK;
     run(emptyColumn.handle, Query{u"1", 1}, &rc);
-    EXPECT_EQ(rc, VL_ERR_MALFORMED);
-}
-
-// Writes the fuzz seed corpus when VELLUM_WRITE_CORPUS names a folder.
-TEST(MalformedFile, WriteSeedCorpus) {
-    const char* dir = std::getenv("VELLUM_WRITE_CORPUS");
-    if (!dir) GTEST_SKIP() << "VELLUM_WRITE_CORPUS not set";
-    auto save = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream f(std::string(dir) + "/" + name, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    };
-    auto sample = buildOrDie(sampleRecords());
-    save("typed_numbers.img", sample.file);
-    datafile_writer::Options utf8;
-    utf8.forceUtf8 = true;
-    save("utf8_numbers.img", buildOrDie(sampleRecords(), utf8).file);
-    datafile_writer::Options plain;
-    plain.shareTails = false;
-    save("unshared.img", buildOrDie({{"138", "a"}, {"1380", "b"}, {"13800", "c"}, {"2", "d"}}, plain).file);
-    int i = 0;
-    for (const auto& fileLayout : hostileFiles()) save("hostile_" + std::to_string(i++) + ".img", assembleOrDie(fileLayout));
-    save("truncated.img", std::vector<uint8_t>(sample.file.begin(), sample.file.begin() + long(sample.file.size() - 9)));
+    EXPECT_EQ(VL_ERR_MALFORMED, rc);
 }
 
 } // namespace

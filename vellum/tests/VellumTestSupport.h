@@ -4,6 +4,7 @@
 
 #include "tools/datafile_writer/DataFileWriter.h"
 #include "vellum/vellum.h"
+#include "vellum/vellum_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ enum class Backing { Stream, Memory };
 class OpenFile {
 public:
     explicit OpenFile(std::vector<uint8_t> file, std::vector<std::vector<uint8_t>> columns = {},
-                      Backing backing = Backing::Stream)
+                      Backing backing = Backing::Stream, const vl_open_options* options = nullptr)
         : bytes_(std::move(file)), columns_(std::move(columns)) {
         sources_.resize(1 + columns_.size());
         if (backing == Backing::Memory) {
@@ -55,7 +56,7 @@ public:
             open(0, bytes_);
         }
         for (size_t i = 0; i < columns_.size(); ++i) open(i + 1, columns_[i]);
-        handle = vl_open_with_offsets(sources_.data(), nullptr, int(sources_.size()));
+        handle = vl_open_with_options(sources_.data(), nullptr, int(sources_.size()), options, &error);
     }
     explicit OpenFile(const datafile_writer::Output& out) : OpenFile(out.file, out.columns) {}
     ~OpenFile() {
@@ -69,6 +70,7 @@ public:
     OpenFile& operator=(const OpenFile&) = delete;
 
     vl_handle* handle = nullptr;
+    vl_open_error error{};  // why the file was refused, when handle is null
     vl_data_source& source(size_t i = 0) { return sources_[i]; }
 
 private:
@@ -153,17 +155,17 @@ inline std::u16string u16(const std::string& ascii) { return std::u16string(asci
 
 inline datafile_writer::Output buildOrDie(const std::vector<datafile_writer::Record>& records,
                                           const datafile_writer::Options& options = {}) {
-    datafile_writer::Output out;
     std::string error;
-    EXPECT_TRUE(datafile_writer::build(records, options, out, error)) << error;
-    return out;
+    auto out = datafile_writer::build(records, options, &error);
+    EXPECT_TRUE(out) << error;
+    return out ? std::move(*out) : datafile_writer::Output{};
 }
 
 inline std::vector<uint8_t> assembleOrDie(const datafile_writer::FileSpec& fileLayout) {
-    std::vector<uint8_t> out;
     std::string error;
-    EXPECT_TRUE(datafile_writer::assembleFile(fileLayout, out, error)) << error;
-    return out;
+    auto out = datafile_writer::assembleFile(fileLayout, &error);
+    EXPECT_TRUE(out) << error;
+    return out ? std::move(*out) : std::vector<uint8_t>{};
 }
 
 } // namespace vellum_test

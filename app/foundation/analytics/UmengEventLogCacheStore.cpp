@@ -1,6 +1,6 @@
 #include "app/foundation/analytics/UmengEventLogCacheStore.h"
 
-#include "app/foundation/KeyedUnarchiverSafe.h"
+#include "app/foundation/ZVSafe.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/KeyedArchive.h"
 
@@ -14,7 +14,7 @@ std::string UmengEventLogCacheStore::eventLogCacheStorePath() {
 }
 
 void UmengEventLogCacheStore::fetchEventLogCacheIfNecessary() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     fetchLocked();
 }
 
@@ -35,7 +35,7 @@ void UmengEventLogCacheStore::fetchLocked() {
 
 void UmengEventLogCacheStore::addEventIdAndLabelModel(const std::shared_ptr<const UmengEventIdAndLabelModel>& model) {
     if (!model) return;
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     fetchLocked();
     for (auto& entry : *dict_) {
         if (entry.first->isEqualToModel(*model)) {
@@ -47,13 +47,13 @@ void UmengEventLogCacheStore::addEventIdAndLabelModel(const std::shared_ptr<cons
 }
 
 std::vector<UmengEventLogCacheStore::Entry> UmengEventLogCacheStore::eventIdAndLabeltoCountDictionary() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     fetchLocked();
     return *dict_;
 }
 
 bool UmengEventLogCacheStore::saveEventLogCache() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     fetchLocked();
     platform::Value::Array items;
     for (const auto& [model, count] : *dict_) {
@@ -67,12 +67,12 @@ bool UmengEventLogCacheStore::saveEventLogCache() {
 }
 
 void UmengEventLogCacheStore::removeEventLogCache() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     platform::Files::remove(eventLogCacheStorePath());
     dict_.reset();
 }
 
 void UmengEventLogCacheStore::forgetForTesting() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     dict_.reset();
 }

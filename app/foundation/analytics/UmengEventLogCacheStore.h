@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/Mutex.h"
+
 #include "app/foundation/analytics/UmengEventIdAndLabelModel.h"
 
 class UmengEventLogCacheStore {
@@ -37,8 +39,8 @@ public:
     void forgetForTesting();
 
 private:
-    void fetchLocked();
+    void fetchLocked() REQUIRES(mutex_);
 
-    std::mutex mutex_;
-    std::optional<std::vector<Entry>> dict_;
+    platform::Mutex mutex_;
+    std::optional<std::vector<Entry>> dict_ GUARDED_BY(mutex_);
 };

@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <mutex>
+#include "platform/base/Mutex.h"
 
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/UmengEventLogCacheStore.h"
@@ -16,8 +16,8 @@ using platform::AnalyticsKit;
 
 namespace {
 
-std::mutex gKeyMutex;
-std::optional<std::string> gAppKey;
+platform::Mutex gKeyMutex;
+std::optional<std::string> gAppKey GUARDED_BY(gKeyMutex);
 std::atomic<bool> gCountsSavePending{false};
 
 std::set<std::string> blacklistFromConfig(const char* parameter) {
@@ -32,14 +32,14 @@ std::set<std::string> blacklistFromConfig(const char* parameter) {
 ZVAnalyticAgentUmeng::ZVAnalyticAgentUmeng(int32_t reportPolicy) : reportPolicy_(reportPolicy) {}
 
 std::string ZVAnalyticAgentUmeng::appKey() {
-    std::lock_guard<std::mutex> lock(gKeyMutex);
+    platform::MutexLock lock(gKeyMutex);
     if (gAppKey) return *gAppKey;
     const char* env = std::getenv("DIALER_ANALYTICS_APP_KEY");
     return env ? env : "";
 }
 
 void ZVAnalyticAgentUmeng::setAppKey(const std::optional<std::string>& key) {
-    std::lock_guard<std::mutex> lock(gKeyMutex);
+    platform::MutexLock lock(gKeyMutex);
     gAppKey = key;
 }
 

@@ -7,6 +7,7 @@
 //
 // The counts are written to disk by saveStatus and also shortly after each change, so
 // that a process that ends without entering the background keeps them.
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <set>
@@ -19,7 +20,7 @@ public:
     static constexpr const char* kLastSentKey = "LAST_DATE_PUSH_UMENG_EVENT_LOG_SENT_NEXT_LAUNCH";
     static constexpr const char* kChannel = "010100";
     // Seconds between a change of the counts and their write to disk.
-    static constexpr double kCountsSaveDelay = 30;
+    static constexpr std::chrono::seconds kCountsSaveDelay{30};
 
     explicit ZVAnalyticAgentUmeng(int32_t reportPolicy);
     int32_t reportPolicy() const { return reportPolicy_; }

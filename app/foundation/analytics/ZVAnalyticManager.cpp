@@ -10,7 +10,7 @@ std::shared_ptr<ZVAnalyticManager> ZVAnalyticManager::sharedManager() {
 void ZVAnalyticManager::startWithAgentTypesReportPolicy(int32_t agentTypes, int32_t reportPolicy) {
     std::vector<std::shared_ptr<ZVAnalyticAgent>> started;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        platform::MutexLock lock(mutex_);
         if (!agents_.empty()) return;
         if (agentTypes & kAgentUmeng) agents_.push_back(std::make_shared<ZVAnalyticAgentUmeng>(reportPolicy));
         started = agents_;
@@ -19,13 +19,13 @@ void ZVAnalyticManager::startWithAgentTypesReportPolicy(int32_t agentTypes, int3
 }
 
 std::vector<std::shared_ptr<ZVAnalyticAgent>> ZVAnalyticManager::agents() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return agents_;
 }
 
 void ZVAnalyticManager::resetForTesting() {
     auto manager = sharedManager();
-    std::lock_guard<std::mutex> lock(manager->mutex_);
+    platform::MutexLock lock(manager->mutex_);
     manager->agents_.clear();
 }
 

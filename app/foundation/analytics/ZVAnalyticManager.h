@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Mutex.h"
+
 #include "app/foundation/analytics/ZVAnalyticAgent.h"
 
 class ZVAnalyticManager {
@@ -55,6 +57,6 @@ public:
 private:
     void forEachAgent(const std::function<void(ZVAnalyticAgent&)>& call);
 
-    mutable std::mutex mutex_;
-    std::vector<std::shared_ptr<ZVAnalyticAgent>> agents_;
+    mutable platform::Mutex mutex_;
+    std::vector<std::shared_ptr<ZVAnalyticAgent>> agents_ GUARDED_BY(mutex_);
 };

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/foundation/DateTimeUtil.h"
-#include "app/foundation/DeviceAdditions.h"
+#include "app/foundation/SystemVersion.h"
 #include "app/foundation/DeviceSim.h"
 #include "app/foundation/LanguageUtil.h"
 #include "platform/dispatch/Clock.h"

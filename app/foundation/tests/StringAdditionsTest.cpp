@@ -2,7 +2,7 @@
 
 #include "app/foundation/BasicUtil.h"
 #include "app/foundation/NativeTextConversions.h"
-#include "app/foundation/ObjectAdditions.h"
+#include "app/foundation/ObjectBasicUtil.h"
 #include "app/foundation/StringAdditions.h"
 #include "platform/foundation/Regex.h"
 

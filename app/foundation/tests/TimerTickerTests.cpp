@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/foundation/TimerTickerAddition.h"
+#include "app/foundation/TimerAddition.h"
 #include "app/foundation/TimerTickerManager.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"

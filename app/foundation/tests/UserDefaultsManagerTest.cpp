@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/foundation/DictionaryDefault.h"
-#include "app/foundation/KeyedUnarchiverSafe.h"
+#include "app/foundation/ZVSafe.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/KeyedArchive.h"

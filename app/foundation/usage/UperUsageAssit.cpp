@@ -1,16 +1,15 @@
 #include "app/foundation/usage/UperUsageAssit.h"
 
-#include <mutex>
-
+#include "platform/base/Mutex.h"
 #include "platform/foundation/Files.h"
 
 namespace {
-std::mutex g_mutex;
-UperUsageAssit::CookieSource g_cookieSource;
+platform::Mutex g_mutex;
+UperUsageAssit::CookieSource g_cookieSource GUARDED_BY(g_mutex);
 }  // namespace
 
 void UperUsageAssit::setSessionCookieSource(CookieSource source) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    platform::MutexLock lock(g_mutex);
     g_cookieSource = std::move(source);
 }
 
@@ -25,7 +24,7 @@ std::string UperUsageAssit::tokenFromCookie(const std::string& cookie) {
 std::optional<std::string> UperUsageAssit::token() {
     CookieSource source;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        platform::MutexLock lock(g_mutex);
         source = g_cookieSource;
     }
     auto cookie = source ? source() : std::nullopt;

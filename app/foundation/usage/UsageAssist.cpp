@@ -1,24 +1,24 @@
 #include "app/foundation/usage/UsageAssist.h"
 
-#include <mutex>
+#include "platform/base/Mutex.h"
 
 namespace {
-std::mutex g_slotMutex;
-std::shared_ptr<UsageAbsUsageAssist> g_slot;
+platform::Mutex g_slotMutex;
+std::shared_ptr<UsageAbsUsageAssist> g_slot GUARDED_BY(g_slotMutex);
 }  // namespace
 
 UsageAssist::UsageAssist(std::shared_ptr<UsageAbsUsageAssist> assist) {
-    std::lock_guard<std::mutex> lock(g_slotMutex);
+    platform::MutexLock lock(g_slotMutex);
     if (!g_slot) g_slot = std::move(assist);
 }
 
 void UsageAssist::resetSlot() {
-    std::lock_guard<std::mutex> lock(g_slotMutex);
+    platform::MutexLock lock(g_slotMutex);
     g_slot.reset();
 }
 
 std::shared_ptr<UsageAbsUsageAssist> UsageAssist::host() {
-    std::lock_guard<std::mutex> lock(g_slotMutex);
+    platform::MutexLock lock(g_slotMutex);
     return g_slot;
 }
 

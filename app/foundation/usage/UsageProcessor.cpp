@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/base/Mutex.h"
+
 #include "app/foundation/usage/UsageJson.h"
 #include "app/foundation/usage/UsageLog.h"
 #include "app/foundation/usage/UsageNetworkUtil.h"
@@ -38,7 +40,7 @@ void UsageProcessor::retire() { retired_ = true; }
 
 void UsageProcessor::saveRecord(UsageRecord record) {
     {
-        std::lock_guard<std::mutex> lock(pendingMutex_);
+        platform::MutexLock lock(pendingMutex_);
         pending_.push_back(std::move(record));
     }
     // Each task stores everything waiting, so that a burst costs one rewrite per file.
@@ -48,7 +50,7 @@ void UsageProcessor::saveRecord(UsageRecord record) {
 void UsageProcessor::storePending() {
     std::vector<UsageRecord> records;
     {
-        std::lock_guard<std::mutex> lock(pendingMutex_);
+        platform::MutexLock lock(pendingMutex_);
         records.swap(pending_);
     }
     if (records.empty()) return;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Mutex.h"
+
 #include "app/foundation/usage/UsageNetProcessor.h"
 #include "app/foundation/usage/UsageRecord.h"
 
@@ -47,8 +49,8 @@ private:
     void storePending();
     void runPass();
 
-    std::mutex pendingMutex_;
-    std::vector<UsageRecord> pending_;
+    platform::Mutex pendingMutex_;
+    std::vector<UsageRecord> pending_ GUARDED_BY(pendingMutex_);
     // Used on the serial queue only.
     std::set<std::string> inFlight_;
     std::mt19937 random_;

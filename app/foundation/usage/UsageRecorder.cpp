@@ -1,31 +1,31 @@
 #include "app/foundation/usage/UsageRecorder.h"
 
 #include <cmath>
-#include <mutex>
+#include "platform/base/Mutex.h"
 
 #include "app/foundation/usage/UsageProcessor.h"
 #include "app/foundation/usage/UsageSettings.h"
 #include "app/foundation/usage/UsageStrategyController.h"
 
 namespace {
-std::mutex g_mutex;
-std::shared_ptr<UsageAssist> g_assist;
-std::shared_ptr<UsageProcessor> g_processor;
+platform::Mutex g_mutex;
+std::shared_ptr<UsageAssist> g_assist GUARDED_BY(g_mutex);
+std::shared_ptr<UsageProcessor> g_processor GUARDED_BY(g_mutex);
 }  // namespace
 
 void UsageRecorder::initialize(std::shared_ptr<UsageAbsUsageAssist> assist) {
     auto wrapper = std::make_shared<UsageAssist>(std::move(assist));
-    std::lock_guard<std::mutex> lock(g_mutex);
+    platform::MutexLock lock(g_mutex);
     g_assist = std::move(wrapper);
 }
 
 std::shared_ptr<UsageAssist> UsageRecorder::sAssist() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    platform::MutexLock lock(g_mutex);
     return g_assist;
 }
 
 std::shared_ptr<UsageProcessor> UsageRecorder::getProcessor() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    platform::MutexLock lock(g_mutex);
     if (!g_processor) g_processor = std::make_shared<UsageProcessor>();
     return g_processor;
 }
@@ -45,7 +45,7 @@ void UsageRecorder::send() { getProcessor()->sendData(); }
 void UsageRecorder::reset() {
     std::shared_ptr<UsageProcessor> old;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        platform::MutexLock lock(g_mutex);
         old = std::move(g_processor);
         g_assist.reset();
     }

@@ -1,6 +1,6 @@
 #include "app/foundation/usage/UsageSettings.h"
 
-#include <mutex>
+#include "platform/base/Mutex.h"
 
 #include "app/foundation/usage/UsageLog.h"
 #include "app/foundation/usage/UsageRecorder.h"
@@ -13,9 +13,9 @@ using platform::PropertyList;
 using platform::Value;
 
 std::shared_ptr<UsageSettings> UsageSettings::getInst() {
-    static std::mutex lock;
-    static std::shared_ptr<UsageSettings> instance;
-    std::lock_guard<std::mutex> guard(lock);
+    static platform::Mutex lock;
+    static std::shared_ptr<UsageSettings> instance GUARDED_BY(lock);
+    platform::MutexLock guard(lock);
     if (!instance) instance = std::make_shared<UsageSettings>();
     return instance;
 }

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
+#include "platform/base/Mutex.h"
 
 #include "app/foundation/usage/UsageLog.h"
 #include "app/foundation/usage/UsageRecorder.h"
@@ -15,11 +15,11 @@
 namespace {
 
 struct Tables {
-    std::mutex mutex;
-    std::map<std::string, Strategy> strategies;
-    std::map<std::string, UploadControlItem> control;
-    std::vector<std::string> controlledPaths;
-    std::shared_ptr<UsageStrategyController> current;
+    platform::Mutex mutex;
+    std::map<std::string, Strategy> strategies GUARDED_BY(mutex);
+    std::map<std::string, UploadControlItem> control GUARDED_BY(mutex);
+    std::vector<std::string> controlledPaths GUARDED_BY(mutex);
+    std::shared_ptr<UsageStrategyController> current GUARDED_BY(mutex);
 };
 
 Tables& tables() {
@@ -41,12 +41,12 @@ bool isPoolName(const std::string& name) { return name == "mobile" || name == "w
 }  // namespace
 
 std::shared_ptr<UsageStrategyController> UsageStrategyController::getCurrent() {
-    static std::mutex creation;
-    std::lock_guard<std::mutex> guard(creation);
+    static platform::Mutex creation;
+    platform::MutexLock guard(creation);
     if (auto c = sController()) return c;
     auto controller = std::make_shared<UsageStrategyController>();
     {
-        std::lock_guard<std::mutex> lock(tables().mutex);
+        platform::MutexLock lock(tables().mutex);
         tables().current = controller;
     }
     if (!controller->generate()) {
@@ -56,13 +56,13 @@ std::shared_ptr<UsageStrategyController> UsageStrategyController::getCurrent() {
 }
 
 std::shared_ptr<UsageStrategyController> UsageStrategyController::sController() {
-    std::lock_guard<std::mutex> lock(tables().mutex);
+    platform::MutexLock lock(tables().mutex);
     return tables().current;
 }
 
 void UsageStrategyController::reset() {
     Tables& t = tables();
-    std::lock_guard<std::mutex> lock(t.mutex);
+    platform::MutexLock lock(t.mutex);
     t.strategies.clear();
     t.control.clear();
     t.controlledPaths.clear();
@@ -79,7 +79,7 @@ bool UsageStrategyController::parseFile() {
         content = platform::Files::readTextFile(*path).value_or("");
     bool parsed = parseXML(content);
     Tables& t = tables();
-    std::lock_guard<std::mutex> lock(t.mutex);
+    platform::MutexLock lock(t.mutex);
     bool good = parsed && t.strategies.count("default");
     if (!good) {
         usageLog("strategy file " + fileName + " unusable; the built-in strategy applies");
@@ -110,7 +110,7 @@ void UsageStrategyController::didStartElement(const std::string& name,
     };
     Tables& t = tables();
     if (name == "UploadStrategy") {
-        std::lock_guard<std::mutex> lock(t.mutex);
+        platform::MutexLock lock(t.mutex);
         t.strategies.clear();
     } else if (name == "Strategy") {
         mStrategy.reset();
@@ -124,7 +124,7 @@ void UsageStrategyController::didStartElement(const std::string& name,
         auto settings = UsageSettings::getInst();
         if (settings->getLastSuccess(strategyName) == 0) settings->updateLastSuccess(strategyName);
     } else if (name == "UploadControl") {
-        std::lock_guard<std::mutex> lock(t.mutex);
+        platform::MutexLock lock(t.mutex);
         t.control.clear();
         t.controlledPaths.clear();
     } else if (name == "data") {
@@ -136,14 +136,14 @@ void UsageStrategyController::didStartElement(const std::string& name,
         item.sampling = attribute("sampling") ? decimal(attribute("sampling")) : 100;
         if (const char* s = attribute("strategy")) item.strategyName = s;
         mUploadControlItem = item;
-        std::lock_guard<std::mutex> lock(t.mutex);
+        platform::MutexLock lock(t.mutex);
         t.controlledPaths.push_back(path);
     }
 }
 
 void UsageStrategyController::didEndElement(const std::string& name) {
     Tables& t = tables();
-    std::lock_guard<std::mutex> lock(t.mutex);
+    platform::MutexLock lock(t.mutex);
     if (name == "Strategy" && mStrategy) {
         t.strategies[mStrategy->name] = *mStrategy;
         mStrategy.reset();
@@ -155,7 +155,7 @@ void UsageStrategyController::didEndElement(const std::string& name) {
 
 bool UsageStrategyController::isPathExist(const std::string& path) const {
     Tables& t = tables();
-    std::lock_guard<std::mutex> lock(t.mutex);
+    platform::MutexLock lock(t.mutex);
     for (const auto& p : t.controlledPaths)
         if (p == path) return true;
     return false;
@@ -163,14 +163,14 @@ bool UsageStrategyController::isPathExist(const std::string& path) const {
 
 int32_t UsageStrategyController::getSampling(const std::string& path) const {
     Tables& t = tables();
-    std::lock_guard<std::mutex> lock(t.mutex);
+    platform::MutexLock lock(t.mutex);
     auto it = t.control.find(path);
     return it == t.control.end() ? 0 : it->second.sampling;
 }
 
 std::optional<std::string> UsageStrategyController::getStrategy(const std::string& path) const {
     Tables& t = tables();
-    std::lock_guard<std::mutex> lock(t.mutex);
+    platform::MutexLock lock(t.mutex);
     auto it = t.control.find(path);
     if (it == t.control.end()) return std::nullopt;
     return it->second.strategyName;
@@ -178,25 +178,25 @@ std::optional<std::string> UsageStrategyController::getStrategy(const std::strin
 
 int32_t UsageStrategyController::getWifi(const std::string& name) const {
     Tables& t = tables();
-    std::lock_guard<std::mutex> lock(t.mutex);
+    platform::MutexLock lock(t.mutex);
     auto it = t.strategies.find(name);
     return it == t.strategies.end() ? 0 : it->second.wifi;
 }
 
 int32_t UsageStrategyController::getMobile(const std::string& name) const {
     Tables& t = tables();
-    std::lock_guard<std::mutex> lock(t.mutex);
+    platform::MutexLock lock(t.mutex);
     auto it = t.strategies.find(name);
     return it == t.strategies.end() ? 0 : it->second.mobile;
 }
 
 std::map<std::string, Strategy> UsageStrategyController::mUploadStrategy() const {
-    std::lock_guard<std::mutex> lock(tables().mutex);
+    platform::MutexLock lock(tables().mutex);
     return tables().strategies;
 }
 
 std::map<std::string, UploadControlItem> UsageStrategyController::mUploadControl() const {
-    std::lock_guard<std::mutex> lock(tables().mutex);
+    platform::MutexLock lock(tables().mutex);
     return tables().control;
 }
 
@@ -204,7 +204,7 @@ std::pair<std::string, int32_t> UsageStrategyController::storageFor(const std::s
     if (!isPathExist(path)) return {"default", 100};
     std::string strategy = getStrategy(path).value_or("default");
     {
-        std::lock_guard<std::mutex> lock(tables().mutex);
+        platform::MutexLock lock(tables().mutex);
         // A strategy that no Strategy element defines would never be uploaded.
         if (!tables().strategies.count(strategy)) strategy = "default";
     }

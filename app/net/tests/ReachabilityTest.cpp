@@ -71,6 +71,15 @@ TEST(ReachabilityTest, StatusAndNetworkTypeFollowTheDevice) {
     EXPECT_EQ(0, Reachability::network());
 }
 
+TEST(ReachabilityTest, AWatcherWithoutATargetIsNotReachable) {
+    ReachabilitySource::inject(NetworkState::wifi());
+    auto watcher = Reachability::reachabilityForInternetConnection();
+    ASSERT_TRUE(watcher);
+    watcher->reachabilityRef.reset();
+    EXPECT_EQ(Reachability::NotReachable, watcher->currentReachabilityStatus());
+    EXPECT_FALSE(watcher->connectionRequired());
+}
+
 TEST(ReachabilityTest, OneBroadcastPerChangeOnTheMainThread) {
     ReachabilitySource::inject(NetworkState::none());
     std::shared_ptr<Reachability> fromThread;

@@ -15,6 +15,7 @@
 #include "platform/dispatch/Timer.h"
 
 using namespace platform;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -52,20 +53,20 @@ TEST_F(DispatchTest, TestThreadIsTheMainThread) {
     std::atomic<int> onMain{-1};
     Queue::global()->async([&] { onMain = isMainThread() ? 1 : 0; });
     ASSERT_TRUE(pumpUntil([&] { return onMain != -1; }));
-    EXPECT_EQ(onMain, 0);
+    EXPECT_EQ(0, onMain);
 }
 
 TEST_F(DispatchTest, SyncInsideTheSameSerialQueueRunsInline) {
     auto q = Queue::serial("com.test.db");
     static const char kKey = 0;
     q->setSpecific(&kKey, std::make_shared<std::string>("com.test.db"));
-    EXPECT_EQ(Queue::getSpecific(&kKey), nullptr);
+    EXPECT_EQ(nullptr, Queue::getSpecific(&kKey));
     std::vector<std::string> order;
     q->sync([&] {
         order.push_back("outer");
         EXPECT_TRUE(q->isCurrent());
-        ASSERT_NE(Queue::getSpecific(&kKey), nullptr);
-        EXPECT_EQ(*std::static_pointer_cast<std::string>(Queue::getSpecific(&kKey)), "com.test.db");
+        ASSERT_NE(nullptr, Queue::getSpecific(&kKey));
+        EXPECT_EQ("com.test.db", *std::static_pointer_cast<std::string>(Queue::getSpecific(&kKey)));
         q->sync([&] { order.push_back("inner"); });
         order.push_back("after inner");
     });
@@ -94,9 +95,9 @@ TEST_F(DispatchTest, SerialQueueRunsTasksInOrderAndSyncWaitsForEarlierTasks) {
     for (int i = 0; i < 50; ++i) q->async([&log, i] { log.add(std::to_string(i)); });
     q->sync([&] { log.add("sync"); });
     auto items = log.get();
-    ASSERT_EQ(items.size(), 51u);
+    ASSERT_EQ(51u, items.size());
     for (int i = 0; i < 50; ++i) EXPECT_EQ(items[i], std::to_string(i));
-    EXPECT_EQ(items[50], "sync");
+    EXPECT_EQ("sync", items[50]);
 }
 
 TEST_F(DispatchTest, SerialQueueNeverRunsTwoTasksAtOnce) {
@@ -122,25 +123,25 @@ TEST_F(DispatchTest, SerialQueueNeverRunsTwoTasksAtOnce) {
     }
     ASSERT_TRUE(pumpUntil([&] { return finished == 4; }));
     q->sync([] {});
-    EXPECT_EQ(overlaps, 0);
+    EXPECT_EQ(0, overlaps);
 }
 
 TEST_F(DispatchTest, AfterFiresExactlyWhenTheClockPassesItsTime) {
     std::atomic<int> onMain{0};
     std::atomic<int> onSerial{0};
     auto q = Queue::serial("later");
-    Queue::main()->after(1.0, [&] { ++onMain; });
-    q->after(2.0, [&] { ++onSerial; });
-    clock->advance(0.999);
+    Queue::main()->after(1s, [&] { ++onMain; });
+    q->after(2000ms, [&] { ++onSerial; });
+    clock->advance(999ms);
     ASSERT_TRUE(pumpUntilIdle());
-    EXPECT_EQ(onMain, 0);
-    clock->advance(0.001);
+    EXPECT_EQ(0, onMain);
+    clock->advance(1ms);
     ASSERT_TRUE(pumpUntilIdle());
-    EXPECT_EQ(onMain, 1);
-    EXPECT_EQ(onSerial, 0);
-    clock->advance(1.0);
+    EXPECT_EQ(1, onMain);
+    EXPECT_EQ(0, onSerial);
+    clock->advance(1.0);  // seconds as a double: the form kept for earlier callers
     ASSERT_TRUE(pumpUntilIdle());
-    EXPECT_EQ(onSerial, 1);
+    EXPECT_EQ(1, onSerial);
 }
 
 TEST_F(DispatchTest, PumpAdvancesTheClockToTheNextEventOnly) {
@@ -156,7 +157,7 @@ TEST_F(DispatchTest, PumpGivesUpWhenTheBoundPasses) {
     bool fired = false;
     Queue::main()->after(5.0, [&] { fired = true; });
     double start = Clock::monotonic();
-    EXPECT_FALSE(pumpUntil([&] { return fired; }, 2.0));
+    EXPECT_FALSE(pumpUntil([&] { return fired; }, 2s));
     EXPECT_DOUBLE_EQ(Clock::monotonic() - start, 2.0);
     EXPECT_TRUE(pumpUntil([&] { return fired; }, 10.0));
 }
@@ -170,7 +171,7 @@ TEST_F(DispatchTest, DelaysAndTimersKeepTheirRemainingTimeWhenTheClockIsReplaced
     Clock::install(clock = std::make_shared<FakeClock>());
     clock->advance(2.9);
     ASSERT_TRUE(pumpUntilIdle());
-    EXPECT_EQ(delayed + timed, 0);
+    EXPECT_EQ(0, delayed + timed);
     ASSERT_TRUE(pumpUntil([&] { return delayed == 1 && timed == 1; }));
     EXPECT_DOUBLE_EQ(Clock::monotonic(), 3.0);
 
@@ -179,7 +180,7 @@ TEST_F(DispatchTest, DelaysAndTimersKeepTheirRemainingTimeWhenTheClockIsReplaced
     Clock::install(nullptr);
     Clock::install(clock = std::make_shared<FakeClock>());
     ASSERT_TRUE(pumpUntilIdle());
-    EXPECT_EQ(delayed, 1);
+    EXPECT_EQ(1, delayed);
     ASSERT_TRUE(pumpUntil([&] { return delayed == 2; }));
     EXPECT_LE(Clock::monotonic(), 5.0);
 }
@@ -198,7 +199,7 @@ TEST_F(DispatchTest, RepeatingTimerFiresAtEachIntervalAndPausesByFireDate) {
     t->setFireDate(Timer::distantFuture());  // pause
     clock->advance(5);
     RunLoop::main()->runReady();
-    EXPECT_EQ(fires.size(), 1u);
+    EXPECT_EQ(1u, fires.size());
 
     t->setFireDateAfter(0);  // resume now
     RunLoop::main()->runReady();
@@ -211,7 +212,7 @@ TEST_F(DispatchTest, RepeatingTimerFiresAtEachIntervalAndPausesByFireDate) {
     t->setFireDateAfter(0);  // ignored once invalid
     clock->advance(3);
     RunLoop::main()->runReady();
-    EXPECT_EQ(fires.size(), 3u);
+    EXPECT_EQ(3u, fires.size());
 }
 
 TEST_F(DispatchTest, TimerThatFellBehindFiresOncePerInterval) {
@@ -220,7 +221,7 @@ TEST_F(DispatchTest, TimerThatFellBehindFiresOncePerInterval) {
     auto once = Timer::scheduled(2.5, false, [&](Timer&) { count += 100; });
     clock->advance(3.0);
     RunLoop::main()->runReady();
-    EXPECT_EQ(count, 103);
+    EXPECT_EQ(103, count);
     EXPECT_FALSE(once->isValid());
     t->invalidate();
 }
@@ -292,13 +293,33 @@ TEST_F(DispatchTest, DelayedCallOnAThreadLoopFollowsTheFakeClock) {
     ASSERT_TRUE(pumpUntil([&] { return thread->isFinished(); }));
 }
 
+// A run loop is served by its own thread only; debug builds stop the program otherwise.
+TEST(RunLoopDeathTest, TheMainLoopIsServedOnTheMainThreadOnly) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is compiled into debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(std::thread([] { RunLoop::main()->runReady(); }).join(), "main run loop served off the main thread");
+#endif
+}
+
+TEST_F(DispatchTest, AThreadLoopBelongsToItsThread) {
+    auto thread = Thread::startWithRunLoop("owner");
+    std::atomic<bool> ownOnThread{false};
+    thread->runLoop()->perform([&] { ownOnThread = thread->runLoop()->isOwnThread(); });
+    ASSERT_TRUE(pumpUntil([&] { return ownOnThread.load(); }));
+    EXPECT_FALSE(thread->runLoop()->isOwnThread());
+    thread->cancel();
+    ASSERT_TRUE(pumpUntil([&] { return thread->isFinished(); }, 0));
+}
+
 TEST_F(DispatchTest, RunOnceOnAThreadReturnsWhenItsLimitPassesOnTheClock) {
     std::atomic<int> rounds{0};
     std::atomic<bool> timedOut{false};
     auto thread = Thread::create([&] {
         // An event thread that serves its loop in rounds of up to one second.
         while (!Thread::current()->isCancelled()) {
-            if (RunLoop::current()->runOnce(1.0) == RunLoop::Result::TimedOut) timedOut = true;
+            if (RunLoop::current()->runOnce(1s) == RunLoop::Result::TimedOut) timedOut = true;
             ++rounds;
         }
     });
@@ -328,7 +349,7 @@ TEST_F(DispatchTest, SleepingOnTheClockLetsThePumpMoveTimeOn) {
     });
     ASSERT_TRUE(pumpUntil([&] { return threadDone.load(); }, 1000));
     EXPECT_DOUBLE_EQ(Clock::monotonic() - start, 2);
-    EXPECT_EQ(wakes, 0);
+    EXPECT_EQ(0, wakes);
     ASSERT_TRUE(pumpUntil([&] { return wakes == 3; }, 1000));
     EXPECT_DOUBLE_EQ(Clock::monotonic() - start, 900);
 }
@@ -343,21 +364,21 @@ TEST_F(DispatchTest, QueueTimerFiresAtOnceThenEveryIntervalWithoutOverlap) {
         inside.fetch_sub(1);
     });
     ASSERT_TRUE(pumpUntilIdle());
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(1, count);
     clock->advance(0.999);
     ASSERT_TRUE(pumpUntilIdle());
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(1, count);
     clock->advance(0.001);
     ASSERT_TRUE(pumpUntilIdle());
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(2, count);
     clock->advance(10);  // jumps over ten events: each runs, one at a time
     ASSERT_TRUE(pumpUntilIdle());
-    EXPECT_EQ(count, 12);
+    EXPECT_EQ(12, count);
     EXPECT_FALSE(overlap);
     timer->cancel();
     clock->advance(5);
     ASSERT_TRUE(pumpUntilIdle());
-    EXPECT_EQ(count, 12);
+    EXPECT_EQ(12, count);
 }
 
 TEST_F(DispatchTest, QueueTimerCancelledFromItsOwnHandler) {
@@ -367,7 +388,7 @@ TEST_F(DispatchTest, QueueTimerCancelledFromItsOwnHandler) {
         if (++count == 3) timer->cancel();
     });
     EXPECT_FALSE(pumpUntil([&] { return count > 3; }, 5.0));
-    EXPECT_EQ(count, 3);
+    EXPECT_EQ(3, count);
     EXPECT_TRUE(timer->isCancelled());
 }
 
@@ -379,7 +400,7 @@ TEST_F(DispatchTest, GlobalQueueSyncRunsInlineAndCarriesSpecifics) {
     q->sync([&] {
         ran = true;
         EXPECT_TRUE(isMainThread());
-        ASSERT_NE(Queue::getSpecific(&kKey), nullptr);
+        ASSERT_NE(nullptr, Queue::getSpecific(&kKey));
     });
     EXPECT_TRUE(ran);
     q->setSpecific(&kKey, nullptr);

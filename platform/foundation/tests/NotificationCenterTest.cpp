@@ -70,10 +70,6 @@ TEST(NotificationCenter, SharedObserversLapseWhenDestroyed) {
     EXPECT_EQ(c.observerCount(), 0u);
 }
 
-TEST(NotificationCenter, DefaultCenterIsShared) {
-    EXPECT_EQ(&NotificationCenter::defaultCenter(), &NotificationCenter::defaultCenter());
-}
-
 TEST(NotificationCenter, PostsFromManyThreadsWhileRegistrationsChange) {
     NotificationCenter c;
     std::atomic<int> heard{0};

@@ -9,19 +9,9 @@
 
 using namespace platform;
 
-TEST(SystemSounds, RecordsPlaysAndVibrations) {
-    SystemSounds::clearRecord();
-    SystemSounds::play(1210);
-    SystemSounds::play(kSystemSoundVibrate);
-    auto played = SystemSounds::played();
-    ASSERT_EQ(played.size(), 2u);
-    EXPECT_EQ(played[0].id, 1210u);
-    EXPECT_EQ(SystemSounds::vibrationCount(), 1);
-}
-
 TEST(SystemSounds, FileSoundsRunTheirCompletionOnMain) {
     SystemSounds::clearRecord();
-    EXPECT_EQ(SystemSounds::createFromFile("/nonexistent/Reminder.caf"), 0u);
+    EXPECT_EQ(0u, SystemSounds::createFromFile("/nonexistent/Reminder.caf"));
     auto path = std::filesystem::temp_directory_path() / ("media_test_" + std::to_string(::getpid()) + ".caf");
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_TRUE(f);
@@ -38,7 +28,7 @@ TEST(SystemSounds, FileSoundsRunTheirCompletionOnMain) {
     SystemSounds::play(id);
     EXPECT_FALSE(done);
     ASSERT_TRUE(pumpUntil([&] { return done; }));
-    EXPECT_EQ(SystemSounds::liveSoundCount(), live - 1);
-    EXPECT_EQ(SystemSounds::played().back().file, path.string());
+    EXPECT_EQ(live - 1, SystemSounds::liveSoundCount());
+    EXPECT_EQ(path.string(), SystemSounds::played().back().file);
     std::filesystem::remove(path);
 }

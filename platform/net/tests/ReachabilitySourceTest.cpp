@@ -3,7 +3,9 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace platform;
@@ -66,7 +68,37 @@ TEST(ReachabilitySourceTest, ScheduledTargetIsCalledOncePerChangeThroughItsExecu
     EXPECT_TRUE(posted.empty());
 }
 
-TEST(ReachabilitySourceTest, HostStateIsWiFiOrNone) {
-    NetworkState host = ReachabilitySource::hostState();
-    EXPECT_TRUE(host == NetworkState::wifi() || host == NetworkState::none());
+TEST(ReachabilitySourceTest, HostStateNeedsADefaultRouteOffLoopback) {
+    const std::string dir = ::testing::TempDir();
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::string path = dir + "/reach_" + name;
+        std::ofstream(path) << text;
+        return path;
+    };
+    const std::string v4Header = "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\n";
+    const auto v4Default = write("v4_default", v4Header + "eth0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\n");
+    const auto v4LanOnly = write("v4_lan", v4Header + "eth0\t0002A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\n");
+    const auto v4LoopbackDefault = write("v4_lo", v4Header + "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\n");
+    const std::string zero32(32, '0');
+    const auto v6Default =
+        write("v6_default", zero32 + " 00 " + zero32 + " 00 fe800000000000000000000000000001 00000064 00000001 00000000 00000003 eth0\n");
+    const auto v6LoopbackOnly =
+        write("v6_lo", zero32 + " 00 " + zero32 + " 00 " + zero32 + " ffffffff 00000001 00000000 00200200 lo\n");
+    const auto v6PrefixOnly =
+        write("v6_prefix", "fe800000000000000000000000000000 40 " + zero32 + " 00 " + zero32 + " 00000100 00000001 00000000 00000001 eth0\n");
+    const std::string missing = dir + "/reach_missing";
+
+    struct Case {
+        const char* name;
+        std::string v4, v6;
+        NetworkState expected;
+    } cases[] = {
+        {"IPv4 default route", v4Default, missing, NetworkState::wifi()},
+        {"IPv6 default route", v4LanOnly, v6Default, NetworkState::wifi()},
+        {"LAN route only", v4LanOnly, v6PrefixOnly, NetworkState::none()},
+        {"default route on loopback", v4LoopbackDefault, v6LoopbackOnly, NetworkState::none()},
+        {"no tables", missing, missing, NetworkState::none()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, ReachabilitySource::hostStateFromRouteTables(c.v4, c.v6)) << c.name;
 }

@@ -7,7 +7,7 @@ using namespace platform;
 
 TEST(Telephony, CarrierChangesArePostedAndSeenByNetworkInfo) {
     NetworkInfo info;
-    EXPECT_EQ(*info.subscriberCellularProvider()->mobileCountryCode, "460");
+    EXPECT_EQ("460", *info.subscriberCellularProvider()->mobileCountryCode);
     std::vector<Value> posted;
     int observer = 0;
     NotificationCenter::defaultCenter().addObserver(&observer, kCarrierDidChangeNotification, nullptr,
@@ -16,14 +16,14 @@ TEST(Telephony, CarrierChangesArePostedAndSeenByNetworkInfo) {
     unicom.mobileCountryCode = "460";
     unicom.mobileNetworkCode = "01";
     Telephony::setCarrier(unicom);
-    EXPECT_EQ(*info.subscriberCellularProvider()->mobileNetworkCode, "01");
+    EXPECT_EQ("01", *info.subscriberCellularProvider()->mobileNetworkCode);
     EXPECT_FALSE(info.subscriberCellularProvider()->carrierName);
     Telephony::setCarrier(std::nullopt);
-    EXPECT_EQ(info.subscriberCellularProvider(), nullptr);
+    EXPECT_EQ(nullptr, info.subscriberCellularProvider());
     NotificationCenter::defaultCenter().removeObserver(&observer);
-    ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted[0], Value(Value::Dictionary{{"mobileCountryCode", "460"}, {"mobileNetworkCode", "01"}}));
-    EXPECT_EQ(posted[1].size(), 0u);
+    ASSERT_EQ(2u, posted.size());
+    EXPECT_EQ(Value(Value::Dictionary{{"mobileCountryCode", "460"}, {"mobileNetworkCode", "01"}}), posted[0]);
+    EXPECT_EQ(0u, posted[1].size());
     Telephony::resetToDefaults();
-    EXPECT_EQ(*Telephony::carrier(), Telephony::defaultCarrier());
+    EXPECT_EQ(Telephony::defaultCarrier(), *Telephony::carrier());
 }

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         records.push_back(std::move(r));
     }
     std::string error;
-    if (!datafile_writer::writeFiles(records, options, files[1], error)) {
+    if (!datafile_writer::writeFiles(records, options, files[1], &error)) {
         std::fprintf(stderr, "datafile_writer: %s\n", error.c_str());
         return 1;
     }

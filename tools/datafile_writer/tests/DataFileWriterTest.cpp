@@ -26,15 +26,15 @@ TEST(DataFileWriter, RefusesInvalidInput) {
         {"separator in key", {{"1#2", "v"}}, {}},
         {"string over 255 bytes", {{"1", std::string(254, 'v')}}, {}},
         {"invalid UTF-8", {{"1", "\xE4\xB8"}}, {}},
+        {"encoded surrogate", {{"1", "\xED\xA0\x80"}}, {}},
         {"type outside 1..32", {{"1", "v", {{"x", 33}}}}, {}},
         {"column value missing", {{"1", "v"}}, columns},
         {"column value too wide", {{"1", "v", {}, {8}}}, columns},
         {"name over 80 bytes", {{"1", "v"}}, longName},
     };
     for (const Case& c : cases) {
-        datafile_writer::Output out;
         std::string error;
-        EXPECT_FALSE(datafile_writer::build(c.records, c.options, out, error)) << c.name;
+        EXPECT_FALSE(datafile_writer::build(c.records, c.options, &error)) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
     }
 }
@@ -44,7 +44,7 @@ TEST(DataFileWriter, WritesDataAndColumnFiles) {
     o.columnTypes = {1, 2};
     std::string path = ::testing::TempDir() + "writer_test.img";
     std::string error;
-    ASSERT_TRUE(datafile_writer::writeFiles({{"2", "b", {}, {1, 7}}, {"1", "a", {}, {2, 3}}}, o, path, error)) << error;
+    ASSERT_TRUE(datafile_writer::writeFiles({{"2", "b", {}, {1, 7}}, {"1", "a", {}, {2, 3}}}, o, path, &error)) << error;
     auto read = [](const std::string& p) {
         std::ifstream f(p, std::ios::binary);
         return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

@@ -1,4 +1,4 @@
-#include "app/foundation/ObjectAdditions.h"
+#include "app/foundation/ObjectBasicUtil.h"
 
 #include <cstdint>
 

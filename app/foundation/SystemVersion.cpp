@@ -1,4 +1,4 @@
-#include "app/foundation/DeviceAdditions.h"
+#include "app/foundation/SystemVersion.h"
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Text.h"

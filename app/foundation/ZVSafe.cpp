@@ -1,4 +1,4 @@
-#include "app/foundation/KeyedUnarchiverSafe.h"
+#include "app/foundation/ZVSafe.h"
 
 #include "platform/foundation/KeyedArchive.h"
 

@@ -1,4 +1,4 @@
-#include "app/foundation/TimerTickerAddition.h"
+#include "app/foundation/TimerAddition.h"
 
 namespace TimerAddition {
 
@@ -9,12 +9,12 @@ void pauseTimer(platform::Timer& timer) {
 
 void resumeTimer(platform::Timer& timer) {
     if (!timer.isValid()) return;
-    timer.setFireDateAfter(0);
+    timer.setFireDateAfter(platform::Duration::zero());
 }
 
 void resumeTimerAfterTimeInterval(platform::Timer& timer, double interval) {
     if (!timer.isValid()) return;
-    timer.setFireDateAfter(interval);
+    timer.setFireDateAfter(platform::Duration(interval));
 }
 
 }  // namespace TimerAddition
