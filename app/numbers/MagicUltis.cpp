@@ -1,10 +1,10 @@
 #include "app/numbers/MagicUltis.h"
 
 #include <cstdlib>
+#include <mutex>
 
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
-#include "app/numbers/NumberPersonMappingModel.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
@@ -25,6 +25,18 @@ tallis::PhoneRuleManager& rules() { return *tallis::PhoneRuleManager::getInstanc
 
 std::string digits(const MagicUltis::Number& number) {
     return tallis::FormatPhoneNumber::digitNumber(number.value_or(""));
+}
+
+std::mutex gContactLookupMutex;
+MagicUltis::ContactLookup gContactLookup;
+
+bool belongsToContact(const std::string& number) {
+    MagicUltis::ContactLookup lookup;
+    {
+        std::lock_guard<std::mutex> lock(gContactLookupMutex);
+        lookup = gContactLookup;
+    }
+    return lookup && lookup(number) > 0;
 }
 
 tallis::PhoneNumberPtr numberObject(const std::string& number, int type) {
@@ -222,7 +234,7 @@ std::string MagicUltis::getOriginalNumber(const Number& number) {
 std::string MagicUltis::getNumberAttrWithType(const Number& number, int type) {
     std::string reduced = digits(number);
     if (reduced.empty()) return "";
-    bool contact = NumberPersonMappingModel::queryContactIDByNumber(reduced) > 0;
+    bool contact = belongsToContact(reduced);
     return platform::text::trim(numberObject(reduced, contact ? 0 : 1)->getAttribution(type));
 }
 
@@ -370,6 +382,11 @@ void MagicUltis::initAttr() {
         return;
     }
     fd_ = file;
+}
+
+void MagicUltis::setContactLookup(ContactLookup lookup) {
+    std::lock_guard<std::mutex> lock(gContactLookupMutex);
+    gContactLookup = std::move(lookup);
 }
 
 void MagicUltis::clearCache() {

@@ -10,6 +10,7 @@
 // its options, caches and stores; the layer's own no-suggestion lists and attribution
 // file handle are guarded by the layer's lock.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,11 @@ public:
 
     void initAttr();
     void clearCache();
+
+    // Who owns a number: a person id above 0 for a contact's number. The contact cache
+    // answers once it is loaded; until then no number belongs to a contact.
+    using ContactLookup = std::function<int32_t(const std::string&)>;
+    static void setContactLookup(ContactLookup lookup);
 
     // The built-in dial profiles.
     void setupInternalProfile();

@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include "app/foundation/database/DataBaseModel.h"
-#include "app/numbers/NumberPersonMappingModel.h"
 #include "app/numbers/PhoneNumber.h"
 #include "platform/base/Mutex.h"
 #include "platform/foundation/Files.h"
@@ -30,7 +29,6 @@ void SimNormalizedContactCacheChangeCommand::setContactCacheUpdater(std::functio
 
 void SimNormalizedContactCacheChangeCommand::onExecute() {
     if (action_) action_();
-    NumberPersonMappingModel::refreshLocalCache();
     std::function<void()> updater;
     {
         platform::MutexLock lock(gUpdaterMutex);

@@ -214,17 +214,12 @@ TEST_F(RenormalisationTest, AreaChangeRewritesEachRowFromItsOwnNumber) {
         "INSERT INTO numbers VALUES (1, '62345678', '+861062345678');"
         "INSERT INTO numbers VALUES (2, '010 6234 5678', '+861062345678');"
         "INSERT INTO numbers VALUES (3, '13912345678', '+8613912345678');");
-    NumberPersonMappingModel::setNumbers({{1, "62345678"}});
-    EXPECT_EQ(1, NumberPersonMappingModel::queryContactIDByNumber("62345678"));
 
     settings()->setResidentAreaCode(std::string("21"));
     SmartDailerSettingModel::waitForRenormalisation();
     EXPECT_EQ(normalized(), (std::map<std::string, std::string>{{"62345678", "+862162345678"},
                                                                 {"010 6234 5678", "+861062345678"},
                                                                 {"13912345678", "+8613912345678"}}));
-    // The number-to-person map followed the change.
-    EXPECT_EQ(1, NumberPersonMappingModel::queryContactIDByNumber("02162345678"));
-    EXPECT_EQ(0, NumberPersonMappingModel::queryContactIDByNumber("01062345678"));
 }
 
 TEST_F(RenormalisationTest, SameAreaCodeStartsNothing) {
