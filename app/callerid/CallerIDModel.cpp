@@ -9,7 +9,7 @@
 #include "app/callerid/QueryCallerid.h"
 #include "app/net/Reachability.h"
 #include "app/numbers/CommonUtil.h"
-#include "app/numbers/NumberPersonMappingModel.h"
+#include "app/contacts/NumberPersonMappingModel.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "platform/dispatch/Queue.h"

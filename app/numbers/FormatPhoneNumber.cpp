@@ -51,16 +51,20 @@ int numberFlag(const std::string& d) {
     if (startsWith(d, "0")) {
         if (startsWith(d, "0086")) {
             int flag = kZero | k0086;
-            if (pairAt(d, 4, kCityPairs)) flag |= k0086City;
-            else if (mobileAt(d, 4)) flag |= k0086Mobile;
+            if (pairAt(d, 4, kCityPairs))
+                flag |= k0086City;
+            else if (mobileAt(d, 4))
+                flag |= k0086Mobile;
             return flag;
         }
         return kZero | (pairAt(d, 1, kCityPairs) ? kZeroCity : 0);
     }
     if (startsWith(d, "+86")) {
         int flag = kPlus86;
-        if (pairAt(d, 3, kCityPairs)) flag |= kPlus86City;
-        else if (mobileAt(d, 3)) flag |= kPlus86Mobile;
+        if (pairAt(d, 3, kCityPairs))
+            flag |= kPlus86City;
+        else if (mobileAt(d, 3))
+            flag |= kPlus86Mobile;
         return flag;
     }
     return 0;
@@ -108,8 +112,7 @@ std::string normalizedChina(const std::string& receiver, const std::string& digi
         if (in(14, 15)) return insertAll(digits, {{7, '-'}, {4, ' '}, {2, ' '}});
         if (L >= 8) return insertAll(digits, {{4, ' '}, {2, ' '}});
         break;
-    default:
-        break;
+    default: break;
     }
     return receiver;
 }
@@ -125,7 +128,7 @@ std::string formatPhoneNumberByDigitNumber(const std::string& receiver, const st
 }
 
 std::string formatPhoneNumber(const std::string& receiver) {
-    return formatPhoneNumberByDigitNumber(receiver, FormatPhoneNumber::digitNumber(receiver));
+    return formatPhoneNumberByDigitNumber(receiver, tallis::FormatPhoneNumber::digitNumber(receiver));
 }
 
 }  // namespace FormatPhoneNumber

@@ -9,16 +9,16 @@ namespace FormatPhoneNumber {
 
 // Number classes of numberFlag, bits of an int.
 enum NumberFlag : int {
-    kMobile = 1,            // a mobile segment in service ("138", "199")
-    kPlus86Mobile = 2,      // "+86" and a mobile segment
-    k0086Mobile = 4,        // "0086" and a mobile segment
-    kServiceNumber = 8,     // "400" or "800"
-    kZeroCity = 16,         // "0" (not "0086") and a city pair
-    kPlus86City = 32,       // "+86" and a city pair
-    k0086City = 64,         // "0086" and a city pair
-    kZero = 128,            // "0"
-    kPlus86 = 256,          // "+86"
-    k0086 = 512,            // "0086"
+    kMobile = 1,         // a mobile segment in service ("138", "199")
+    kPlus86Mobile = 2,   // "+86" and a mobile segment
+    k0086Mobile = 4,     // "0086" and a mobile segment
+    kServiceNumber = 8,  // "400" or "800"
+    kZeroCity = 16,      // "0" (not "0086") and a city pair
+    kPlus86City = 32,    // "+86" and a city pair
+    k0086City = 64,      // "0086" and a city pair
+    kZero = 128,         // "0"
+    kPlus86 = 256,       // "+86"
+    k0086 = 512,         // "0086"
 };
 
 // The receiver grouped for display, or the receiver itself. The digit-only form is

@@ -1,10 +1,10 @@
 #include "app/numbers/MagicUltis.h"
 
 #include <cstdlib>
+#include <mutex>
 
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
-#include "app/numbers/NumberPersonMappingModel.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
@@ -23,7 +23,21 @@ tallis::Option& options() { return *tallis::Option::getInstance()->getInstancePo
 tallis::RuleProfileManager& store() { return *tallis::RuleProfileManager::getInstance(); }
 tallis::PhoneRuleManager& rules() { return *tallis::PhoneRuleManager::getInstance(); }
 
-std::string digits(const MagicUltis::Number& number) { return FormatPhoneNumber::digitNumber(number.value_or("")); }
+std::string digits(const MagicUltis::Number& number) {
+    return tallis::FormatPhoneNumber::digitNumber(number.value_or(""));
+}
+
+std::mutex gContactLookupMutex;
+MagicUltis::ContactLookup gContactLookup;
+
+bool belongsToContact(const std::string& number) {
+    MagicUltis::ContactLookup lookup;
+    {
+        std::lock_guard<std::mutex> lock(gContactLookupMutex);
+        lookup = gContactLookup;
+    }
+    return lookup && lookup(number) > 0;
+}
 
 tallis::PhoneNumberPtr numberObject(const std::string& number, int type) {
     return tallis::getCachedPhoneNumber(number, type);
@@ -60,7 +74,7 @@ void MagicUltis::setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming(const st
                                                                         const std::string& residentAreaCode,
                                                                         bool roaming) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        platform::MutexLock lock(mutex_);
         option_ = &options();
         tallis::OperatorInfo sim, network;
         if (!residentAreaCode.empty()) sim.areaCode = residentAreaCode;
@@ -78,7 +92,7 @@ void MagicUltis::setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming(const st
     setupProfileCustom();
     setupProfileBrand();
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        platform::MutexLock lock(mutex_);
         noSuggestEqual_ = {"13800138000", "13800100166", "13800100309"};
         noSuggestStart_ = {"1258", "12520", "10193", "11808", "1259", "172", "179",
                            "197",  "200",   "300",   "400",   "600",  "700", "800"};
@@ -100,7 +114,7 @@ void MagicUltis::setupChinaTelecom() { tallis::setupChinaTelecom(store()); }
 
 bool MagicUltis::isInNoSuggestionList(const std::string& number) {
     if (platform::text::utf16Length(number) < 7) return true;
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     for (const auto& equal : noSuggestEqual_)
         if (number == equal) return true;
     // The prefixes stand for service and IP-call codes; some ("172", "197") are
@@ -148,12 +162,12 @@ MagicUltis::Rules MagicUltis::getAutoCondinatelistWithSmart(const Rules& models,
 MagicUltis::Rules MagicUltis::getAutoShowlistWithSmartWithOriginalNumber(const Rules& models, bool smart,
                                                                          const std::string& typedNumber) {
     const bool plus = platform::text::startsWith(typedNumber, "+");
-    const std::string typedDigits = FormatPhoneNumber::digitNumber(typedNumber);
+    const std::string typedDigits = tallis::FormatPhoneNumber::digitNumber(typedNumber);
     Rules result;
     for (const auto& model : models) {
         bool offered = (model->source != 1 && userSwitch(*model)) ||
                        (smart && model->source == 1 &&
-                        FormatPhoneNumber::digitNumber(model->number.value_or("")) != typedDigits) ||
+                        tallis::FormatPhoneNumber::digitNumber(model->number.value_or("")) != typedDigits) ||
                        model->name == "Direct Call";
         if (!offered) continue;
         if (plus && model->dailruleType == 2) continue;
@@ -220,7 +234,7 @@ std::string MagicUltis::getOriginalNumber(const Number& number) {
 std::string MagicUltis::getNumberAttrWithType(const Number& number, int type) {
     std::string reduced = digits(number);
     if (reduced.empty()) return "";
-    bool contact = NumberPersonMappingModel::queryContactIDByNumber(reduced) > 0;
+    bool contact = belongsToContact(reduced);
     return platform::text::trim(numberObject(reduced, contact ? 0 : 1)->getAttribution(type));
 }
 
@@ -268,7 +282,9 @@ std::optional<MagicUltis::Rules> MagicUltis::getProfileByRule(int profileId) {
     return result;
 }
 
-std::shared_ptr<ProfileModel> MagicUltis::getActiveProfile() { return toProfileModel(store().getActiveProfile().get()); }
+std::shared_ptr<ProfileModel> MagicUltis::getActiveProfile() {
+    return toProfileModel(store().getActiveProfile().get());
+}
 
 void MagicUltis::setActiveProfile(int profileId) { store().setActiveProfile(profileId); }
 
@@ -284,7 +300,7 @@ void MagicUltis::removeProfile(const std::shared_ptr<ProfileModel>& profile) {
 // The setters read, change and write back an operator record; the layer's lock keeps two
 // threads from losing each other's change.
 void MagicUltis::setAreaCode(const Number& areaCode) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     tallis::OperatorInfo sim = options().getSimOperatorInfo();
     sim.areaCode = areaCode.value_or("");
     options().setSimOperatorInfo(sim);
@@ -292,7 +308,7 @@ void MagicUltis::setAreaCode(const Number& areaCode) {
 }
 
 void MagicUltis::setRoaming(bool roaming) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     options().setRoaming(roaming);
     tallis::clearPhoneNumberCache();
 }
@@ -302,7 +318,7 @@ bool MagicUltis::getRoaming() { return options().getRoaming() != 0; }
 void MagicUltis::setSimOperationCode(const Number& operatorCode) {
     if (!operatorCode || operatorCode->empty()) return;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        platform::MutexLock lock(mutex_);
         tallis::OperatorInfo sim = options().getSimOperatorInfo();
         sim.operatorCode = *operatorCode;
         options().setSimOperatorInfo(sim);
@@ -314,7 +330,7 @@ void MagicUltis::setSimOperationCode(const Number& operatorCode) {
 void MagicUltis::setNetworkOperationCode(const Number& operatorCode) {
     bool record = false;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        platform::MutexLock lock(mutex_);
         if (!operatorCode || operatorCode->empty()) {
             options().setNetworkOperatorInfo(options().getSimOperatorInfo());
         } else {
@@ -358,7 +374,7 @@ void MagicUltis::initAttr() {
     if (path.empty()) return;
     FILE* file = std::fopen(path.c_str(), "r");
     if (!file) return;
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     bool wasOpen = tallis::isAttributionDataOpen();
     bool taken = options().initAttr(file) != nullptr && !wasOpen;
     if (!taken) {
@@ -368,8 +384,13 @@ void MagicUltis::initAttr() {
     fd_ = file;
 }
 
+void MagicUltis::setContactLookup(ContactLookup lookup) {
+    std::lock_guard<std::mutex> lock(gContactLookupMutex);
+    gContactLookup = std::move(lookup);
+}
+
 void MagicUltis::clearCache() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     tallis::clearPhoneNumberCache();
     options().clearAttr();
     if (fd_) std::fclose(fd_);

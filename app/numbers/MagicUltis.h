@@ -10,11 +10,13 @@
 // its options, caches and stores; the layer's own no-suggestion lists and attribution
 // file handle are guarded by the layer's lock.
 #include <cstdio>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/base/Mutex.h"
 
 #include "app/numbers/ProfileModel.h"
 #include "app/numbers/RuleModel.h"
@@ -76,6 +78,11 @@ public:
     void initAttr();
     void clearCache();
 
+    // Who owns a number: a person id above 0 for a contact's number. The contact cache
+    // answers once it is loaded; until then no number belongs to a contact.
+    using ContactLookup = std::function<int32_t(const std::string&)>;
+    static void setContactLookup(ContactLookup lookup);
+
     // The built-in dial profiles.
     void setupInternalProfile();
     void setupProfileCustom();
@@ -94,9 +101,9 @@ private:
     // The user's switch of a rule: its key in user defaults, the rule's own flag by default.
     static bool userSwitch(const RuleModel& rule);
 
-    std::mutex mutex_;  // guards the fields below
-    FILE* fd_ = nullptr;
-    std::vector<std::string> noSuggestEqual_;
-    std::vector<std::string> noSuggestStart_;
-    tallis::Option* option_ = nullptr;
+    platform::Mutex mutex_;
+    FILE* fd_ GUARDED_BY(mutex_) = nullptr;
+    std::vector<std::string> noSuggestEqual_ GUARDED_BY(mutex_);
+    std::vector<std::string> noSuggestStart_ GUARDED_BY(mutex_);
+    tallis::Option* option_ GUARDED_BY(mutex_) = nullptr;
 };

@@ -12,8 +12,7 @@ namespace {
 std::shared_ptr<MagicUltis> layer() { return MagicUltis::instance(); }
 
 // Attribution texts: nothing for short numbers; two texts of the core translated.
-std::optional<std::string> attribution(const PhoneNumber::Number& number,
-                                       const std::function<std::string()>& ask) {
+std::optional<std::string> attribution(const PhoneNumber::Number& number, const std::function<std::string()>& ask) {
     if (!number || platform::text::utf16Length(*number) < 3) return std::nullopt;
     std::string text = ask();
     if (text == "Local" || text == "Local service") return platform::Localization::localizedString(text, "");
@@ -31,7 +30,9 @@ std::string PhoneNumber::getNormalizedNumberOf(const Number& number) {
     return sharedInstance()->getNormalizedNumber(number);
 }
 
-std::string PhoneNumber::getCNnormalNumberOf(const Number& number) { return sharedInstance()->getCNnormalNumber(number); }
+std::string PhoneNumber::getCNnormalNumberOf(const Number& number) {
+    return sharedInstance()->getCNnormalNumber(number);
+}
 
 void PhoneNumber::setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming(const std::string& simMnc,
                                                                          const std::string& networkMnc,
@@ -78,10 +79,8 @@ void PhoneNumber::addProfile(const std::shared_ptr<ProfileModel>& profile) { lay
 void PhoneNumber::removeProfile(const std::shared_ptr<ProfileModel>& profile) { layer()->removeProfile(profile); }
 
 std::optional<std::vector<std::shared_ptr<RuleModel>>>
-PhoneNumber::getSuggestionsNumberAutoDialSmartDialAdviceRoamingInternationalRoaming(const Number& number,
-                                                                                    bool autoDial,
-                                                                                    bool smartDialAdvice,
-                                                                                    bool roaming,
+PhoneNumber::getSuggestionsNumberAutoDialSmartDialAdviceRoamingInternationalRoaming(const Number& number, bool autoDial,
+                                                                                    bool smartDialAdvice, bool roaming,
                                                                                     bool internationalRoaming) {
     return layer()->getSuggestionsNumberAutoDialSmartDialAdviceRoamingInternationalRoaming(
         number, autoDial, smartDialAdvice, roaming, internationalRoaming);
@@ -95,8 +94,8 @@ std::optional<std::string> PhoneNumber::getNumberAttributionWithType(const Numbe
     return attribution(number, [&] { return layer()->getNumberAttrWithType(number, type); });
 }
 
-std::optional<std::string> PhoneNumber::getNumberAttribution_WithOutConsideringPersonExistWithType(
-    const Number& number, int type) {
+std::optional<std::string> PhoneNumber::getNumberAttribution_WithOutConsideringPersonExistWithType(const Number& number,
+                                                                                                   int type) {
     return attribution(number,
                        [&] { return layer()->getNumberAttr_WithOutConsidertingPersonExistWithType(number, type); });
 }

@@ -46,8 +46,10 @@ public:
     void setActiveProfile(int profileId);
     void addProfile(const std::shared_ptr<ProfileModel>& profile);
     void removeProfile(const std::shared_ptr<ProfileModel>& profile);
-    std::optional<std::vector<std::shared_ptr<RuleModel>>> getSuggestionsNumberAutoDialSmartDialAdviceRoamingInternationalRoaming(
-        const Number& number, bool autoDial, bool smartDialAdvice, bool roaming, bool internationalRoaming);
+    std::optional<std::vector<std::shared_ptr<RuleModel>>>
+    getSuggestionsNumberAutoDialSmartDialAdviceRoamingInternationalRoaming(const Number& number, bool autoDial,
+                                                                           bool smartDialAdvice, bool roaming,
+                                                                           bool internationalRoaming);
 
     // Attribution texts; nil for a number of fewer than 3 characters.
     std::optional<std::string> getNumberAttribution(const Number& number);

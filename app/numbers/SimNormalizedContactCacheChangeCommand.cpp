@@ -2,17 +2,15 @@
 
 #include <sqlite3.h>
 
-#include <mutex>
-
 #include "app/foundation/database/DataBaseModel.h"
-#include "app/numbers/NumberPersonMappingModel.h"
 #include "app/numbers/PhoneNumber.h"
+#include "platform/base/Mutex.h"
 #include "platform/foundation/Files.h"
 
 namespace {
 
-std::mutex gUpdaterMutex;
-std::function<void()> gContactCacheUpdater;
+platform::Mutex gUpdaterMutex;
+std::function<void()> gContactCacheUpdater GUARDED_BY(gUpdaterMutex);
 
 std::string columnText(sqlite3_stmt* statement, int column) {
     auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -25,16 +23,15 @@ SimNormalizedContactCacheChangeCommand::SimNormalizedContactCacheChangeCommand(A
     : action_(std::move(action)) {}
 
 void SimNormalizedContactCacheChangeCommand::setContactCacheUpdater(std::function<void()> updater) {
-    std::lock_guard<std::mutex> lock(gUpdaterMutex);
+    platform::MutexLock lock(gUpdaterMutex);
     gContactCacheUpdater = std::move(updater);
 }
 
 void SimNormalizedContactCacheChangeCommand::onExecute() {
     if (action_) action_();
-    NumberPersonMappingModel::refreshLocalCache();
     std::function<void()> updater;
     {
-        std::lock_guard<std::mutex> lock(gUpdaterMutex);
+        platform::MutexLock lock(gUpdaterMutex);
         updater = gContactCacheUpdater;
     }
     if (updater) updater();

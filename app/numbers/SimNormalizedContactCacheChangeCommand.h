@@ -1,8 +1,8 @@
 #pragma once
 // Renormalisation of the contacts' numbers after the SIM operator code or the resident
 // area code changed. onExecute runs on a thread of its own: the action (which hands the
-// change to the number core) first, then the number-to-person map, the contact cache's
-// hook, and the `numbers` table of the main database.
+// change to the number core) first, then the contact cache's hook (its phones and the
+// number-to-person map), and the `numbers` table of the main database.
 //
 // The table is updated row by row: each row (person id, number) gets the normalised form
 // recomputed from its own stored number. Two numbers that shared an old normalised form
@@ -30,8 +30,8 @@ public:
     // The rows that onExecute rewrote.
     const std::vector<RowChange>& changes() const { return changes_; }
 
-    // The contact cache renormalises its phones here, once the address-book layer
-    // registers it; nothing until then.
+    // The contact cache renormalises its phones and its number map here, once the
+    // address-book layer registers it; nothing until then.
     static void setContactCacheUpdater(std::function<void()> updater);
 
 private:

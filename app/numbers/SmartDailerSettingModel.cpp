@@ -1,7 +1,6 @@
 #include "app/numbers/SmartDailerSettingModel.h"
 
 #include <map>
-#include <mutex>
 
 #include "app/foundation/DeviceSim.h"
 #include "app/foundation/LanguageUtil.h"
@@ -9,6 +8,7 @@
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SimNormalizedContactCacheChangeCommand.h"
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
@@ -32,14 +32,14 @@ const std::vector<CarrierRow>& carriers() {
 }
 
 // The China-SIM cache: read from every thread, refreshed by setSimMnc.
-std::mutex gChinaSimMutex;
-bool gChinaSimComputed = false;
-bool gChinaSim = false;
+platform::Mutex gChinaSimMutex;
+bool gChinaSimComputed GUARDED_BY(gChinaSimMutex) = false;
+bool gChinaSim GUARDED_BY(gChinaSimMutex) = false;
 
 // Check-and-store of the SIM code and of the area code with the queueing of their
 // renormalisation, so that two threads changing a setting cannot both act on one stored
 // value nor reach the engine in another order than they stored.
-std::mutex gChangeMutex;
+platform::Mutex gChangeMutex;
 
 // Renormalisations run on one thread of their own, one after another in the order of the
 // changes, so that a later change is never overtaken by an earlier one.
@@ -75,23 +75,23 @@ SmartDailerSettingModel::SmartDailerSettingModel() : phoneNumber_(PhoneNumber::s
 
 bool SmartDailerSettingModel::isChinaSim() {
     {
-        std::lock_guard<std::mutex> lock(gChinaSimMutex);
+        platform::MutexLock lock(gChinaSimMutex);
         if (gChinaSimComputed) return gChinaSim;
     }
     cacheIsChinaSim();
-    std::lock_guard<std::mutex> lock(gChinaSimMutex);
+    platform::MutexLock lock(gChinaSimMutex);
     return gChinaSim;
 }
 
 void SmartDailerSettingModel::cacheIsChinaSim() {
     bool china = platform::text::startsWith(settings()->simMnc(), "460");
-    std::lock_guard<std::mutex> lock(gChinaSimMutex);
+    platform::MutexLock lock(gChinaSimMutex);
     gChinaSim = china;
     gChinaSimComputed = true;
 }
 
 void SmartDailerSettingModel::resetChinaSimCacheForTesting() {
-    std::lock_guard<std::mutex> lock(gChinaSimMutex);
+    platform::MutexLock lock(gChinaSimMutex);
     gChinaSimComputed = false;
     gChinaSim = false;
 }
@@ -125,7 +125,7 @@ std::optional<std::string> SmartDailerSettingModel::residentAreaCode() const {
 }
 
 void SmartDailerSettingModel::setResidentAreaCode(const std::optional<std::string>& code) {
-    std::lock_guard<std::mutex> lock(gChangeMutex);
+    platform::MutexLock lock(gChangeMutex);
     auto current = residentAreaCode();
     if (current && code && *current == *code) return;  // a nil stored code equals nothing
     storeString(code, kAreaCodeKey);
@@ -176,7 +176,7 @@ void SmartDailerSettingModel::setSimMnc(const std::optional<std::string>& code) 
     {
         // Stored code, network code and queued renormalisation change together, so that
         // concurrent changes reach the engine in the order they were stored.
-        std::lock_guard<std::mutex> lock(gChangeMutex);
+        platform::MutexLock lock(gChangeMutex);
         if (*code == stored(kSimMncKey)) return;
         storeString(code, kSimMncKey);
         auto phone = phoneNumber_;
@@ -233,10 +233,10 @@ std::string SmartDailerSettingModel::mccMncByPreferredLanguage() const {
 
 std::string SmartDailerSettingModel::countryMccByCountryNameOfTwoChars(const std::string& code) {
     static const std::map<std::string, std::string> kMcc = {
-        {"US", "310"}, {"EN", "310"}, {"CN", "460"}, {"ZH-HANS", "460"}, {"TW", "466"}, {"ZH-HANT", "466"},
-        {"HK", "454"}, {"MO", "455"}, {"GB", "234"}, {"EN-GB", "234"}, {"FR", "208"}, {"DE", "262"},
-        {"SE", "240"}, {"FI", "244"}, {"RU", "250"}, {"DK", "238"}, {"ES", "214"}, {"IT", "222"},
-        {"PT", "268"}, {"PT-PT", "268"}, {"NO", "242"}, {"BE", "206"}, {"AR", "722"}, {"BR", "724"},
+        {"US", "310"}, {"EN", "310"},    {"CN", "460"}, {"ZH-HANS", "460"}, {"TW", "466"}, {"ZH-HANT", "466"},
+        {"HK", "454"}, {"MO", "455"},    {"GB", "234"}, {"EN-GB", "234"},   {"FR", "208"}, {"DE", "262"},
+        {"SE", "240"}, {"FI", "244"},    {"RU", "250"}, {"DK", "238"},      {"ES", "214"}, {"IT", "222"},
+        {"PT", "268"}, {"PT-PT", "268"}, {"NO", "242"}, {"BE", "206"},      {"AR", "722"}, {"BR", "724"},
         {"GR", "202"}, {"CH", "228"},
     };
     auto it = kMcc.find(code);
@@ -253,7 +253,7 @@ void SmartDailerSettingModel::reportEnabledVoipRulesToAnalyticManager() const {
 }
 
 bool SmartDailerSettingModel::renormaliseIfRulesChanged() {
-    std::lock_guard<std::mutex> lock(gChangeMutex);
+    platform::MutexLock lock(gChangeMutex);
     const int stored = UserDefaultsManager::intValueForKeyDefaultValue(kNumberRulesVersionKey, 1);
     if (stored == tallis::kNumberRulesVersion) return false;
     startRenormalisation(nullptr);
@@ -265,4 +265,6 @@ bool SmartDailerSettingModel::renormaliseIfRulesChanged() {
     return true;
 }
 
-void SmartDailerSettingModel::waitForRenormalisation() { renormalisationQueue()->sync([] {}); }
+void SmartDailerSettingModel::waitForRenormalisation() {
+    renormalisationQueue()->sync([] {});
+}

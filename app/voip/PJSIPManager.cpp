@@ -1,21 +1,134 @@
 #include "app/voip/PJSIPManager.h"
 
-#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <vector>
 
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/net/Reachability.h"
+#include "app/voip/VoipUtils.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/sip/SipQueue.h"
 
 namespace {
-std::atomic<bool> gStarted{false};
-}  // namespace
 
-bool PJSIPManager::checkInit() {
-    const bool conditions = UserDefaultsManager::boolValueForKeyDefaultValue("IS_VOIP_ON", false);
-    if (conditions) gStarted = true;
-    return conditions;
+bool flag(const char* key) { return platform::UserDefaults::standard()->objectForKey(key).boolValue(); }
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \r\n");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \r\n");
+    return s.substr(b, e - b + 1);
 }
 
-void PJSIPManager::destroy() { gStarted = false; }
+std::mutex g_logMutex;
+std::optional<std::string> g_callLog;
+bool g_logCapped = false;
 
-bool PJSIPManager::isStarted() { return gStarted; }
+// Replaces the value of every Authorization / Proxy-Authorization header line.
+std::string redact(const std::string& text) {
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string lower;
+        for (char c : line.substr(0, 24)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        size_t lead = lower.find_first_not_of(" \t");
+        if (lead != std::string::npos &&
+            (lower.compare(lead, 14, "authorization:") == 0 || lower.compare(lead, 20, "proxy-authorization:") == 0)) {
+            line = line.substr(0, line.find(':') + 1) + " <redacted>" + (line.back() == '\r' ? "\r" : "");
+        }
+        out += line;
+        if (end == std::string::npos) break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
 
-void PJSIPManager::resetForTesting() { gStarted = false; }
+std::string logTime() {
+    time_t t = static_cast<time_t>(platform::Clock::now());
+    tm local{};
+    localtime_r(&t, &local);
+    char buf[32];
+    strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+    return buf;
+}
+
+}  // namespace
+
+bool PJSIPManager::meetc2cEnvironment() {
+    int n = Reachability::network();
+    if (!flag("ZUVI_USER_HAS_LOGIN") || !flag("IS_VOIP_ON")) return false;
+    if (flag("VOIP_ENABLE_CELL_DATA") && n >= 2) return true;
+    if (flag("VOIP_INTERNATIONAL_ENABLE_CELL_DATA") && n >= 2 && !VoipUtils::isInChina()()) return true;
+    return n > 4;
+}
+
+std::string PJSIPManager::getGroup(const std::string& number) {
+    if (number.rfind("+861", 0) != 0 || number.size() < 4) return "phone";
+    long tail = std::strtol(number.substr(number.size() - 4).c_str(), nullptr, 10);
+    long group = tail % 64 + 1;
+    char buf[8];
+    snprintf(buf, sizeof buf, "reg%02ld", group);
+    return buf;
+}
+
+FecSettings PJSIPManager::fecSettingsFrom(const std::string& config) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t d = config.find('$', start);
+        parts.push_back(trim(config.substr(start, d == std::string::npos ? std::string::npos : d - start)));
+        if (d == std::string::npos) break;
+        start = d + 1;
+    }
+    FecSettings s;
+    if (!config.empty() && parts.size() > 2) {
+        s.first = std::atoi(parts[0].c_str());
+        s.second = std::atoi(parts[1].c_str());
+        s.third = std::atoi(parts[2].c_str());
+        s.fromConfig = true;
+    }
+    return s;
+}
+
+std::string PJSIPManager::sip_user_agent(bool withStackVersion) {
+    std::string ua = "org.example.dialer/5222/iOS";
+    if (withStackVersion) ua += ";pjsip" + platform::sipStackVersion();
+    return ua;
+}
+
+void PJSIPManager::beginCallLog() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_callLog.emplace();
+    g_logCapped = false;
+}
+
+bool PJSIPManager::hasCallLog() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    return g_callLog.has_value();
+}
+
+std::string PJSIPManager::takeCallLog() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    std::string out = g_callLog.value_or(std::string());
+    g_callLog.reset();
+    g_logCapped = false;
+    return out;
+}
+
+void PJSIPManager::storeLog(const std::string& text) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (!g_callLog || g_logCapped) return;
+    std::string& log = *g_callLog;
+    log += logTime() + "\tVOIPENGINE\t" + redact(text);
+    if (text.empty() || text.back() != '\n') log += '\n';
+    if (log.size() > kLogCap) {
+        log += kLogCapMarker;
+        g_logCapped = true;
+    }
+}

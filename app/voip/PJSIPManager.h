@@ -1,15 +1,68 @@
 #pragma once
-// The least of the free-call engine's manager that the settings record needs: start the
-// SIP stack when the free-call conditions hold, and shut it down. The free-call engine
-// grows this class; until then the stack's state is only a flag.
+// The free-call SIP user agent's shared helpers: whether free calls may run on the
+// current network, the registrar group of a number, the forward-error-correction
+// settings, the user-agent text, and the engine log of the current call.
+#include <functional>
+#include <string>
+
+namespace platform {
+class SipQueue;
+}
+
+struct FecSettings {
+    int first = 1;
+    int second = 7;
+    int third = 5;
+    bool fromConfig = false;
+};
+
 class PJSIPManager {
 public:
-    // Starts the stack when free calls are switched on ("IS_VOIP_ON"); returns whether
-    // the conditions are met.
-    static bool checkInit();
-    // Shuts the stack down.
-    static void destroy();
+    static bool meetc2cEnvironment();
+    // "regNN" (01..64) for numbers starting "+861", else "phone".
+    static std::string getGroup(const std::string& number);
+    // From VOIP_CONFIG_STRING: three "$"-separated integers, else the defaults.
+    static FecSettings fecSettingsFrom(const std::string& config);
+    static std::string sip_user_agent(bool withStackVersion);
 
-    static bool isStarted();
+    // The engine log of the current call. Without a buffer lines are dropped; past the
+    // cap nothing more is appended and the cap marker is written once. Credentials in
+    // Authorization headers never reach the buffer.
+    static void storeLog(const std::string& text);
+    static void beginCallLog();
+    static std::string takeCallLog();  // ends the buffer
+    static bool hasCallLog();
+
+    // --- The stack. Stack calls run on the SIP queue only; the main thread never waits
+    // for it. The stack counts as started only once its start succeeded.
+    static platform::SipQueue& get_queue();
+    static bool checkInit();
+    static void chooseAndInit();  // main thread
+    static void initInner();      // SIP queue
+    static bool initCaller();     // SIP queue
+    static void configAccount();  // SIP queue
+    static void keepAlive();
+    static void doWhenNetworkChanged();
+    static void onVOIPSwitch();
+    static void destroy();
+    static void destroyInner();  // SIP queue
+    static bool isInit();
+    static std::string get_sip_proxy();
+    static std::string get_turn_server();
+
+    // Settings and stand-ins for neighbours not built yet.
+    static std::string& serviceDomain();
+    static std::function<std::string()>& passwordSource();   // the secret store
+    static std::function<void(int code)>& showErrorAlert();  // the call screen's alert
+    static std::string installationInstanceId();             // made once, kept in user defaults
+    // Tests: the next stack start fails; counts of account adds and modifications;
+    // the host the account was last configured for; back to the state at launch.
+    static void failNextStartForTesting();
+    static int accountAdds();
+    static int accountModifies();
+    static std::string configuredEdgeHost();
     static void resetForTesting();
+
+    static constexpr size_t kLogCap = 1048576;
+    static constexpr const char* kLogCapMarker = "--ios outgoing log exceed limit length --\n";
 };

@@ -1,6 +1,5 @@
 #include "tallis/number/BuiltinProfiles.h"
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -65,6 +64,32 @@ std::vector<RuleRow> carrierRules(const std::string& ip, const std::string& call
     };
 }
 
+// A mainland carrier: its profile and the three numbers its eight rules dial.
+struct CarrierRow {
+    int id;
+    const char* name;
+    const char* description;
+    const char* operatorCodes[4];  // unused places are null
+    const char* ipPrefix;
+    const char* callBack;
+    const char* secondIpPrefix;
+};
+
+// China Mobile, China Unicom and China Telecom, in the order of setupProfileBrand.
+const CarrierRow kCarriers[] = {
+    {kChinaMobileProfileId, "China Mobile", "G3&G2", {"46000", "46002", "46007", "46020"}, "12593", "**139*", "17951"},
+    {kChinaUnicomProfileId, "China Unicom", "wo 3G&LuyiTong", {"46001", "46006"}, "10193", "**100*", "17911"},
+    {kChinaTelecomProfileId, "China Telecom", "eSurfing", {"46003", "46005", "46099"}, "11808", "**133*", "17909"},
+};
+
+void addCarrierProfile(RuleProfileManager& store, const CarrierRow& carrier) {
+    std::vector<const char*> codes;
+    for (const char* code : carrier.operatorCodes)
+        if (code) codes.push_back(code);
+    addProfile(store, {carrier.id, carrier.name, "All", carrier.description, std::move(codes),
+                       carrierRules(carrier.ipPrefix, carrier.callBack, carrier.secondIpPrefix)});
+}
+
 }  // namespace
 
 void setupInternalProfile(RuleProfileManager& store) {
@@ -84,32 +109,11 @@ void setupProfileCustom(RuleProfileManager& store) {
     addProfile(store, {kCustomProfileId, "Custom", "Generic", "Custom profile", {}, {}});
 }
 
-void setupChinaMobile(RuleProfileManager& store) {
-    addProfile(store, {kChinaMobileProfileId,
-                       "China Mobile",
-                       "All",
-                       "G3&G2",
-                       {"46000", "46002", "46007", "46020"},
-                       carrierRules("12593", "**139*", "17951")});
-}
+void setupChinaMobile(RuleProfileManager& store) { addCarrierProfile(store, kCarriers[0]); }
 
-void setupChinaUnicom(RuleProfileManager& store) {
-    addProfile(store, {kChinaUnicomProfileId,
-                       "China Unicom",
-                       "All",
-                       "wo 3G&LuyiTong",
-                       {"46001", "46006"},
-                       carrierRules("10193", "**100*", "17911")});
-}
+void setupChinaUnicom(RuleProfileManager& store) { addCarrierProfile(store, kCarriers[1]); }
 
-void setupChinaTelecom(RuleProfileManager& store) {
-    addProfile(store, {kChinaTelecomProfileId,
-                       "China Telecom",
-                       "All",
-                       "eSurfing",
-                       {"46003", "46005", "46099"},
-                       carrierRules("11808", "**133*", "17909")});
-}
+void setupChinaTelecom(RuleProfileManager& store) { addCarrierProfile(store, kCarriers[2]); }
 
 void setupProfileBrand(RuleProfileManager& store) {
     setupChinaMobile(store);

@@ -21,15 +21,14 @@ constexpr ChinaCarrier N = ChinaCarrier::None;
 // (170 of the virtual operators, 174 of the satellite services) carry None and
 // name their carriers by four-digit blocks where the plan assigns them.
 constexpr Block kBlocks[] = {
-    {"130", U}, {"131", U}, {"132", U}, {"133", T}, {"134", M}, {"135", M}, {"136", M}, {"137", M},
-    {"138", M}, {"139", M}, {"145", U}, {"146", U}, {"147", M}, {"148", M}, {"149", T}, {"150", M},
-    {"151", M}, {"152", M}, {"153", T}, {"155", U}, {"156", U}, {"157", M}, {"158", M}, {"159", M},
-    {"162", T}, {"165", M}, {"166", U}, {"167", U}, {"170", N}, {"1700", T}, {"1701", T}, {"1702", T},
-    {"1703", M}, {"1704", U}, {"1705", M}, {"1706", M}, {"1707", U}, {"1708", U}, {"1709", U}, {"171", U},
-    {"172", M}, {"173", T}, {"174", N}, {"1740", T}, {"175", U}, {"176", U}, {"177", T}, {"178", M},
-    {"180", T}, {"181", T}, {"182", M}, {"183", M}, {"184", M}, {"185", U}, {"186", U}, {"187", M},
-    {"188", M}, {"189", T}, {"190", T}, {"191", T}, {"192", B}, {"193", T}, {"195", M}, {"196", U},
-    {"197", M}, {"198", M}, {"199", T},
+    {"130", U},  {"131", U},  {"132", U},  {"133", T},  {"134", M},  {"135", M},  {"136", M},  {"137", M},  {"138", M},
+    {"139", M},  {"145", U},  {"146", U},  {"147", M},  {"148", M},  {"149", T},  {"150", M},  {"151", M},  {"152", M},
+    {"153", T},  {"155", U},  {"156", U},  {"157", M},  {"158", M},  {"159", M},  {"162", T},  {"165", M},  {"166", U},
+    {"167", U},  {"170", N},  {"1700", T}, {"1701", T}, {"1702", T}, {"1703", M}, {"1704", U}, {"1705", M}, {"1706", M},
+    {"1707", U}, {"1708", U}, {"1709", U}, {"171", U},  {"172", M},  {"173", T},  {"174", N},  {"1740", T}, {"175", U},
+    {"176", U},  {"177", T},  {"178", M},  {"180", T},  {"181", T},  {"182", M},  {"183", M},  {"184", M},  {"185", U},
+    {"186", U},  {"187", M},  {"188", M},  {"189", T},  {"190", T},  {"191", T},  {"192", B},  {"193", T},  {"195", M},
+    {"196", U},  {"197", M},  {"198", M},  {"199", T},
 };
 
 // Segment 1XY → bit (XY - 30) of the set of segments in service.
@@ -95,11 +94,11 @@ ChinaCarrier chinaCarrierOf(std::string_view digits) {
 
 const char* chinaCarrierName(ChinaCarrier carrier) {
     switch (carrier) {
-        case ChinaCarrier::Mobile: return "移动";
-        case ChinaCarrier::Unicom: return "联通";
-        case ChinaCarrier::Telecom: return "电信";
-        case ChinaCarrier::Broadnet: return "广电";
-        case ChinaCarrier::None: break;
+    case ChinaCarrier::Mobile: return "移动";
+    case ChinaCarrier::Unicom: return "联通";
+    case ChinaCarrier::Telecom: return "电信";
+    case ChinaCarrier::Broadnet: return "广电";
+    case ChinaCarrier::None: break;
     }
     return "";
 }

@@ -1,6 +1,6 @@
 #include "tallis/number/FormatPhoneNumber.h"
 
-namespace FormatPhoneNumber {
+namespace tallis::FormatPhoneNumber {
 
 std::string digitNumber(std::string_view text) {
     std::string out;
@@ -12,4 +12,4 @@ std::string digitNumber(std::string_view text) {
     return out;
 }
 
-}  // namespace FormatPhoneNumber
+}  // namespace tallis::FormatPhoneNumber

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace FormatPhoneNumber {
+namespace tallis::FormatPhoneNumber {
 
 // The text with every character other than "0"-"9", "+", "*" and "#" removed.
 std::string digitNumber(std::string_view text);
 
-}  // namespace FormatPhoneNumber
+}  // namespace tallis::FormatPhoneNumber

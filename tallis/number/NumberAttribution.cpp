@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 #include <set>
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Mutex.h"
 #include "vellum/vellum.h"
 
 namespace tallis {
@@ -30,35 +30,39 @@ struct AttrIndex {
         uint16_t entryCount = 0;
         char symbol = 0;
     };
-    std::vector<Node> nodes;         // nodes[0] is the root (the empty key)
-    std::vector<uint32_t> entries;   // offsets into texts, node by node
-    std::string texts;               // "#items" texts, each ended by a NUL, each stored once
+    std::vector<Node> nodes;        // nodes[0] is the root (the empty key)
+    std::vector<uint32_t> entries;  // offsets into texts, node by node
+    std::string texts;              // "#items" texts, each ended by a NUL, each stored once
+};
+
+// The items of the running query, in order of first appearance; entries keep
+// their capacity between queries, so a query allocates nothing once warm. count
+// entries are in use.
+struct FlatItems {
+    std::vector<std::pair<std::string, std::string>> entries;
+    size_t count = 0;
 };
 
 struct Store {
-    std::mutex mutex;
+    platform::Mutex mutex;
     // Raised by every open and close: an index built meanwhile is dropped.
-    unsigned generation = 0;
-    std::unique_ptr<const AttrIndex> index;
-    vl_data_source* source = nullptr;
-    vl_handle* handle = nullptr;
-    vl_query_request request{};
-    vl_result_record storage[2]{};
-    vl_query_result result{};
-    unsigned counter = 0;
-    bool running = false;
-    // The items of the running query, in order of first appearance; entries
-    // keep their capacity between queries, so a query allocates nothing once
-    // warm. flatCount entries are in use.
-    std::vector<std::pair<std::string, std::string>> flat;
-    size_t flatCount = 0;
+    unsigned generation GUARDED_BY(mutex) = 0;
+    std::unique_ptr<const AttrIndex> index GUARDED_BY(mutex);
+    vl_data_source* source GUARDED_BY(mutex) = nullptr;
+    vl_handle* handle GUARDED_BY(mutex) = nullptr;
+    vl_query_request request GUARDED_BY(mutex){};
+    vl_result_record storage[2] GUARDED_BY(mutex){};
+    vl_query_result result GUARDED_BY(mutex){};
+    unsigned counter GUARDED_BY(mutex) = 0;
+    bool running GUARDED_BY(mutex) = false;
+    FlatItems flat GUARDED_BY(mutex);
     // Entry texts already merged in the running query: the library hands an
     // entry whose key equals the whole query key over twice. Kept between
     // queries so that their buffers are reused.
-    std::vector<std::string> seen;
-    size_t seenCount = 0;
+    std::vector<std::string> seen GUARDED_BY(mutex);
+    size_t seenCount GUARDED_BY(mutex) = 0;
     // Further texts of a query that matches unusually many entries.
-    std::set<std::string> seenMore;
+    std::set<std::string> seenMore GUARDED_BY(mutex);
 };
 
 constexpr size_t kSeenInline = 32;
@@ -71,24 +75,24 @@ Store& store() {
 
 // Merges one item into the running query's flat list: replaces the value of
 // an item of that name, or appends to it when the name begins with "+".
-void mergeFlat(Store& s, std::string_view item) {
+void mergeFlat(FlatItems& flat, std::string_view item) {
     const size_t colon = item.find(':');
     if (colon == std::string_view::npos) return;
     size_t start = item.find_first_not_of('+');
     if (start == std::string_view::npos) start = 0;
     const std::string_view name = item.substr(start, colon - start);
     const std::string_view value = item.substr(colon + 1);
-    for (size_t i = 0; i < s.flatCount; ++i) {
-        if (s.flat[i].first == name) {
+    for (size_t i = 0; i < flat.count; ++i) {
+        if (flat.entries[i].first == name) {
             if (start > 0)
-                s.flat[i].second.append(value);
+                flat.entries[i].second.append(value);
             else
-                s.flat[i].second.assign(value);
+                flat.entries[i].second.assign(value);
             return;
         }
     }
-    if (s.flatCount == s.flat.size()) s.flat.emplace_back();
-    auto& slot = s.flat[s.flatCount++];
+    if (flat.count == flat.entries.size()) flat.entries.emplace_back();
+    auto& slot = flat.entries[flat.count++];
     slot.first.assign(name);
     slot.second.assign(value);
 }
@@ -126,8 +130,9 @@ void mergeItem(std::string_view item, std::map<std::string, std::string>& items)
         it->second.assign(value);
 }
 
-// Runs inside vl_query, under the store's lock.
-void collector(void*, const char* text) {
+// Runs inside vl_query, under the store's lock (taken by runQuery's caller, out
+// of the analysis' sight through the C callback).
+void collector(void*, const char* text) NO_THREAD_SAFETY_ANALYSIS {
     Store& s = store();
     if (!s.running || !text) return;
     const size_t length = std::strlen(text);
@@ -139,7 +144,8 @@ void collector(void*, const char* text) {
     } else if (!s.seenMore.insert(text).second) {
         return;
     }
-    forEachItem(text, [&s](std::string_view item) { mergeFlat(s, item); });
+    FlatItems* flat = &s.flat;
+    forEachItem(text, [flat](std::string_view item) { mergeFlat(*flat, item); });
 }
 
 }  // namespace
@@ -151,7 +157,7 @@ void collectAttributionItems(const char* entryText, std::map<std::string, std::s
 
 vl_handle* openAttributionData(FILE* file) {
     Store& s = store();
-    std::lock_guard lock(s.mutex);
+    platform::MutexLock lock(s.mutex);
     if (s.handle) return s.handle;
     if (!file) return nullptr;
     auto* source = static_cast<vl_data_source*>(vl_calloc(sizeof(vl_data_source)));
@@ -189,7 +195,7 @@ vl_handle* openAttributionData(FILE* file) {
 
 void closeAttributionData() {
     Store& s = store();
-    std::lock_guard lock(s.mutex);
+    platform::MutexLock lock(s.mutex);
     if (!s.handle) return;
     s.index.reset();
     ++s.generation;
@@ -202,7 +208,7 @@ void closeAttributionData() {
 
 bool isAttributionDataOpen() {
     Store& s = store();
-    std::lock_guard lock(s.mutex);
+    platform::MutexLock lock(s.mutex);
     return s.handle != nullptr;
 }
 
@@ -210,16 +216,17 @@ namespace {
 
 // Runs the query for the number (its first 20 characters) into the store's
 // flat list. Called under the store's lock; false while the data is closed.
-bool runQuery(Store& s, const std::string& number) {
-    s.flatCount = 0;
+bool runQuery(Store& s, const std::string& number) REQUIRES(s.mutex) {
+    s.flat.count = 0;
     if (!s.handle) return false;
     const size_t n = std::min(number.size(), kMaxKeyLength);
     if (s.index) {
         const AttrIndex& index = *s.index;
+        FlatItems* flat = &s.flat;
         auto mergeNode = [&](const AttrIndex::Node& node) {
             for (uint32_t e = 0; e < node.entryCount; ++e)
                 forEachItem(index.texts.c_str() + index.entries[node.firstEntry + e],
-                            [&s](std::string_view item) { mergeFlat(s, item); });
+                            [flat](std::string_view item) { mergeFlat(*flat, item); });
         };
         const AttrIndex::Node* node = &index.nodes[0];
         mergeNode(*node);
@@ -356,7 +363,7 @@ bool buildAttributionIndex() {
     std::vector<uint8_t> bytes;
     unsigned generation = 0;
     {
-        std::lock_guard lock(s.mutex);
+        platform::MutexLock lock(s.mutex);
         if (!s.handle || s.index || s.source->kind != VL_SOURCE_MEMORY) return s.index != nullptr;
         const auto* data = static_cast<const uint8_t*>(s.source->handle);
         bytes.assign(data, data + s.source->length);
@@ -370,7 +377,7 @@ bool buildAttributionIndex() {
     std::vector<std::string> texts;
     if (!enumerateEntries(&source, texts)) return false;
     std::unique_ptr<AttrIndex> index = makeIndex(texts);
-    std::lock_guard lock(s.mutex);
+    platform::MutexLock lock(s.mutex);
     if (s.generation != generation || !s.handle) return false;
     if (!s.index) s.index = std::move(index);
     return true;
@@ -378,16 +385,17 @@ bool buildAttributionIndex() {
 
 bool isAttributionIndexBuilt() {
     Store& s = store();
-    std::lock_guard lock(s.mutex);
+    platform::MutexLock lock(s.mutex);
     return s.index != nullptr;
 }
 
 bool queryNumberAttribution(const std::string& number, AttrResult& result) {
     result.items.clear();
     Store& s = store();
-    std::lock_guard lock(s.mutex);
+    platform::MutexLock lock(s.mutex);
     if (!runQuery(s, number)) return false;
-    for (size_t i = 0; i < s.flatCount; ++i) result.items.insert_or_assign(s.flat[i].first, s.flat[i].second);
+    for (size_t i = 0; i < s.flat.count; ++i)
+        result.items.insert_or_assign(s.flat.entries[i].first, s.flat.entries[i].second);
     return !result.items.empty();
 }
 
@@ -396,10 +404,10 @@ bool queryAttributionParts(const std::string& number, AttrParts& parts) {
                                &parts.telecom, &parts.areaCode, &parts.yellowPage})
         field->clear();
     Store& s = store();
-    std::lock_guard lock(s.mutex);
+    platform::MutexLock lock(s.mutex);
     if (!runQuery(s, number)) return false;
-    for (size_t i = 0; i < s.flatCount; ++i) {
-        const std::string& name = s.flat[i].first;
+    for (size_t i = 0; i < s.flat.count; ++i) {
+        const std::string& name = s.flat.entries[i].first;
         std::string* field = nullptr;
         if (name == "c")
             field = &parts.country;
@@ -411,9 +419,9 @@ bool queryAttributionParts(const std::string& number, AttrParts& parts) {
             field = &parts.areaCode;
         else if (name == "yp")
             field = &parts.yellowPage;
-        if (field) field->assign(s.flat[i].second);
+        if (field) field->assign(s.flat.entries[i].second);
     }
-    return s.flatCount > 0;
+    return s.flat.count > 0;
 }
 
 }  // namespace tallis

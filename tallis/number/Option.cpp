@@ -1,7 +1,5 @@
 #include "tallis/number/Option.h"
 
-#include <mutex>
-
 #include "tallis/number/IPhoneNumber.h"
 #include "tallis/number/NumberAttribution.h"
 #include "tallis/number/PhoneRule.h"
@@ -20,12 +18,12 @@ OptionHolder* Option::getInstance() {
 }
 
 OperatorInfo Option::getSimOperatorInfo() const {
-    std::shared_lock lock(mutex_);
+    platform::ReaderLock lock(mutex_);
     return sim_[setIndex(simMode_)];
 }
 
 OperatorInfo Option::getNetworkOperatorInfo() const {
-    std::shared_lock lock(mutex_);
+    platform::ReaderLock lock(mutex_);
     return network_[setIndex(simMode_)];
 }
 
@@ -33,9 +31,7 @@ void Option::setSimOperatorInfo(const OperatorInfo& info) { store(Side::Sim, inf
 
 void Option::setSimOperatorInfo(const OperatorInfo& info, int simMode) { store(Side::Sim, info, simMode); }
 
-void Option::setNetworkOperatorInfo(const OperatorInfo& info) {
-    store(Side::Network, info, getSimMode() == 2 ? 2 : 1);
-}
+void Option::setNetworkOperatorInfo(const OperatorInfo& info) { store(Side::Network, info, getSimMode() == 2 ? 2 : 1); }
 
 void Option::setNetworkOperatorInfo(const OperatorInfo& info, int simMode) { store(Side::Network, info, simMode); }
 
@@ -47,22 +43,22 @@ void Option::store(Side side, const OperatorInfo& info, int simMode) {
     record.operatorCode = info.operatorCode;
     record.isoCode = PhoneRuleManager::getInstance()->getRuleByMcc(info.operatorCode)->getIsoCode();
     record.areaCode = stripTrunkPrefix(record.isoCode, info.areaCode);
-    std::unique_lock lock(mutex_);
+    platform::WriterLock lock(mutex_);
     (side == Side::Sim ? sim_ : network_)[setIndex(simMode)] = std::move(record);
 }
 
 void Option::setRoaming(bool roaming) {
-    std::unique_lock lock(mutex_);
+    platform::WriterLock lock(mutex_);
     roaming_[setIndex(simMode_)] = roaming;
 }
 
 int Option::getRoaming() const {
-    std::shared_lock lock(mutex_);
+    platform::ReaderLock lock(mutex_);
     return roaming_[setIndex(simMode_)] ? 1 : 0;
 }
 
 int Option::getSimMode() const {
-    std::shared_lock lock(mutex_);
+    platform::ReaderLock lock(mutex_);
     return simMode_;
 }
 
@@ -73,7 +69,7 @@ void Option::clearAttr() { closeAttributionData(); }
 int Option::currentMode() const { return getSimMode() == 2 ? 2 : 1; }
 
 Option::ModeSet Option::modeSet(int simMode) const {
-    std::shared_lock lock(mutex_);
+    platform::ReaderLock lock(mutex_);
     const int i = setIndex(simMode);
     return ModeSet{sim_[i], network_[i], roaming_[i]};
 }
@@ -119,14 +115,14 @@ int Option::matchDestinationType(int destinationType, const IPhoneNumber* number
     const std::string area = rule->getAreaCodeOf(normalized);
     const bool homeArea = !area.empty() && area == set.sim.areaCode;
     switch (destinationType) {
-        case 7:
-            if (set.roaming) return 1;
-            if (homeArea) return 0;
-            return localByAttribution(set, rule.get(), number) == 0 ? 1 : 0;
-        case 6: return set.network.isoCode != set.sim.isoCode ? 1 : 0;
-        case 0: return homeArea ? 1 : localByAttribution(set, rule.get(), number);
-        case 2: return 1;
-        default: return 0;
+    case 7:
+        if (set.roaming) return 1;
+        if (homeArea) return 0;
+        return localByAttribution(set, rule.get(), number) == 0 ? 1 : 0;
+    case 6: return set.network.isoCode != set.sim.isoCode ? 1 : 0;
+    case 0: return homeArea ? 1 : localByAttribution(set, rule.get(), number);
+    case 2: return 1;
+    default: return 0;
     }
 }
 
@@ -146,7 +142,7 @@ int Option::localByAttribution(const ModeSet& set, const IPhoneRule* rule, const
 }
 
 void Option::resetForTesting() {
-    std::unique_lock lock(mutex_);
+    platform::WriterLock lock(mutex_);
     for (int i = 0; i < 2; ++i) {
         network_[i] = OperatorInfo();
         sim_[i] = OperatorInfo();

@@ -11,8 +11,9 @@
 // record's lock, and readers get copies of the operator records rather than
 // references into them.
 #include <cstdio>
-#include <shared_mutex>
 #include <string>
+
+#include "platform/base/Mutex.h"
 
 struct vl_handle;
 
@@ -110,11 +111,11 @@ private:
     // Index (0 or 1) of the set that a mode selects: mode 2 the second, any other the first.
     static int setIndex(int simMode) { return simMode == 2 ? 1 : 0; }
 
-    mutable std::shared_mutex mutex_;
-    OperatorInfo network_[2];
-    OperatorInfo sim_[2];
-    bool roaming_[2] = {false, false};
-    int simMode_ = 1;
+    mutable platform::SharedMutex mutex_;
+    OperatorInfo network_[2] GUARDED_BY(mutex_);
+    OperatorInfo sim_[2] GUARDED_BY(mutex_);
+    bool roaming_[2] GUARDED_BY(mutex_) = {false, false};
+    int simMode_ GUARDED_BY(mutex_) = 1;
 };
 
 // The area text without the trunk prefix of the country's rule (a match at

@@ -12,7 +12,9 @@ namespace tallis {
 
 namespace {
 
-bool startsWith(const std::string& text, std::string_view prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool startsWith(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 // An empty answer of a rule stands for the normalised number itself.
 std::string orNormalized(std::string value, const std::string& normalized) {
@@ -47,12 +49,12 @@ Form nationalFormOf(const IPhoneRule& rule, const std::string& s) {
 
 std::string normalizeAs(Form form, const IPhoneRule& rule, const std::string& s, int numberType) {
     switch (form) {
-        case Form::National: return rule.nationalToInternational(s);
-        case Form::Verbatim: return rule.normalizeVerbatim(s, numberType);
-        case Form::Service: return s;
-        case Form::Nationwide: return rule.prependCountryCode(s);
-        case Form::Local: return rule.localToInternational(s, numberType);
-        case Form::Other: return rule.normalizeOther(s, numberType);
+    case Form::National: return rule.nationalToInternational(s);
+    case Form::Verbatim: return rule.normalizeVerbatim(s, numberType);
+    case Form::Service: return s;
+    case Form::Nationwide: return rule.prependCountryCode(s);
+    case Form::Local: return rule.localToInternational(s, numberType);
+    case Form::Other: return rule.normalizeOther(s, numberType);
     }
     return s;
 }
@@ -129,23 +131,21 @@ void PhoneNumber::normalize() {
     const Form form = nationalFormOf(*numberRule_, s);
     normalizedNumber_ = normalizeAs(form, *numberRule_, s, numberType_);
     switch (form) {
-        case Form::National:
-        case Form::Nationwide: dialMethod_.transformFormat = "{D}"; break;
-        case Form::Verbatim:
-            dialMethod_.transformFormat = "{O}";
-            judgedLocally_ = true;
-            break;
-        case Form::Service:
-            dialMethod_.transformFormat = "{S}";
-            judgedLocally_ = true;
-            break;
-        case Form::Local:
-            localNumber_ = s;
-            [[fallthrough]];
-        case Form::Other:
-            dialMethod_.transformFormat = "{L}";
-            judgedLocally_ = true;
-            break;
+    case Form::National:
+    case Form::Nationwide: dialMethod_.transformFormat = "{D}"; break;
+    case Form::Verbatim:
+        dialMethod_.transformFormat = "{O}";
+        judgedLocally_ = true;
+        break;
+    case Form::Service:
+        dialMethod_.transformFormat = "{S}";
+        judgedLocally_ = true;
+        break;
+    case Form::Local: localNumber_ = s; [[fallthrough]];
+    case Form::Other:
+        dialMethod_.transformFormat = "{L}";
+        judgedLocally_ = true;
+        break;
     }
     if (!keepsLeadingZero(*numberRule_) && numberRule_->startsWithZero(getLocalForm()) &&
         !isArbitraryTail(*numberRule_, normalizedNumber_)) {
@@ -276,33 +276,33 @@ std::string PhoneNumber::getAttribution(int kind) const {
     }
     const bool china = isChinaNumber(normalizedNumber_);
     switch (kind) {
-        case 1:
-            if (!yellowPage.empty()) return out.append(yellowPage);
-            if (china) {
-                for (int i = 0; i < 4; ++i) out.append(area[i]);
-                return out.append(parts.telecom);
-            }
-            // The area parts with "/" between two neighbours that are both set.
-            for (int i = 0; i < 4; ++i) {
-                out.append(area[i]);
-                if (i < 3 && !area[i].empty() && !area[i + 1].empty()) out.push_back('/');
-            }
-            return out;
-        case 2: return parts.areaCode;
-        case 3: {
-            if (!yellowPage.empty()) return out.append(yellowPage);
-            if (china) {
-                if (area[0].empty()) return out.append(parts.telecom);
-                return out.append(area[0]).append(area[1]).append(area[2]);
-            }
-            if (!area[1].empty() || !area[2].empty()) {
-                out.append(area[1]);
-                if (!area[1].empty() && !area[2].empty()) out.push_back('/');
-                return out.append(area[2]);
-            }
-            return out.append(area[0]);
+    case 1:
+        if (!yellowPage.empty()) return out.append(yellowPage);
+        if (china) {
+            for (int i = 0; i < 4; ++i) out.append(area[i]);
+            return out.append(parts.telecom);
         }
-        default: return std::string();
+        // The area parts with "/" between two neighbours that are both set.
+        for (int i = 0; i < 4; ++i) {
+            out.append(area[i]);
+            if (i < 3 && !area[i].empty() && !area[i + 1].empty()) out.push_back('/');
+        }
+        return out;
+    case 2: return parts.areaCode;
+    case 3: {
+        if (!yellowPage.empty()) return out.append(yellowPage);
+        if (china) {
+            if (area[0].empty()) return out.append(parts.telecom);
+            return out.append(area[0]).append(area[1]).append(area[2]);
+        }
+        if (!area[1].empty() || !area[2].empty()) {
+            out.append(area[1]);
+            if (!area[1].empty() && !area[2].empty()) out.push_back('/');
+            return out.append(area[2]);
+        }
+        return out.append(area[0]);
+    }
+    default: return std::string();
     }
 }
 

@@ -1,8 +1,9 @@
 #include "tallis/number/PhoneNumberCache.h"
 
 #include <memory>
-#include <mutex>
 #include <unordered_map>
+
+#include "platform/base/Mutex.h"
 
 #include "tallis/number/Option.h"
 #include "tallis/number/PhoneNumber.h"
@@ -12,8 +13,8 @@ namespace tallis {
 namespace {
 
 struct Cache {
-    std::mutex mutex;
-    std::unordered_map<std::string, PhoneNumberPtr> objects;
+    platform::Mutex mutex;
+    std::unordered_map<std::string, PhoneNumberPtr> objects GUARDED_BY(mutex);
 };
 
 // Never destroyed: other threads may still fetch numbers while the process exits.
@@ -46,28 +47,30 @@ PhoneNumberPtr getCachedPhoneNumber(const std::string& number, int numberType) {
     const std::string key = cacheKey(number, numberType);
     Cache& c = cache();
     {
-        std::lock_guard lock(c.mutex);
+        platform::MutexLock lock(c.mutex);
         auto found = c.objects.find(key);
         if (found != c.objects.end()) return found->second;
     }
     // Built outside the lock; a concurrent builder of the same key may win.
     PhoneNumberPtr built = build(number, numberType);
-    std::lock_guard lock(c.mutex);
+    platform::MutexLock lock(c.mutex);
     return c.objects.emplace(key, std::move(built)).first->second;
 }
 
 void clearPhoneNumberCache() {
     std::unordered_map<std::string, PhoneNumberPtr> dropped;
+    Cache& c = cache();
     {
-        std::lock_guard lock(cache().mutex);
-        dropped.swap(cache().objects);
+        platform::MutexLock lock(c.mutex);
+        dropped.swap(c.objects);
     }
     // The cache's shares are released here, outside the lock.
 }
 
 size_t phoneNumberCacheSize() {
-    std::lock_guard lock(cache().mutex);
-    return cache().objects.size();
+    Cache& c = cache();
+    platform::MutexLock lock(c.mutex);
+    return c.objects.size();
 }
 
 }  // namespace tallis

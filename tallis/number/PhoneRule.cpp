@@ -8,7 +8,9 @@ namespace tallis {
 
 namespace {
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 }  // namespace
 
@@ -59,9 +61,8 @@ void addUnique(std::vector<std::string>& list, std::string value) {
 }
 
 void longestFirst(std::vector<std::string>& list) {
-    std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
-        return a.size() > b.size();
-    });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
 }
 
 }  // namespace
@@ -120,7 +121,9 @@ std::string PhoneRule::getAreaCode(int numberType) const {
     return std::string();
 }
 
-bool PhoneRule::hasAreaCodes() const { return planKind_ != PlanKind::CLOSED && planKind_ != PlanKind::CLOSED_WITH_TRUNK; }
+bool PhoneRule::hasAreaCodes() const {
+    return planKind_ != PlanKind::CLOSED && planKind_ != PlanKind::CLOSED_WITH_TRUNK;
+}
 
 bool PhoneRule::startsWithPlus(const std::string& number) const { return !number.empty() && number[0] == '+'; }
 
@@ -130,7 +133,9 @@ bool PhoneRule::isNationalForm(const std::string& number) const {
     return trunkPrefixOf(number) != nullptr && iddPrefixOf(number) == nullptr;
 }
 
-bool PhoneRule::isVerbatimNumber(const std::string& number) const { return pattern(PatternRole::Verbatim).matches(number); }
+bool PhoneRule::isVerbatimNumber(const std::string& number) const {
+    return pattern(PatternRole::Verbatim).matches(number);
+}
 
 bool PhoneRule::isNationwideNumber(const std::string& number) const {
     return pattern(PatternRole::Nationwide).matches(number);
@@ -167,19 +172,17 @@ std::string PhoneRule::prependCountryCode(const std::string& number) const { ret
 
 std::string PhoneRule::localToInternational(const std::string& number, int numberType) const {
     switch (planKind_) {
-        case PlanKind::CLOSED_WITH_TRUNK:
-            if (const std::string* trunk = trunkPrefixOf(number))
-                return "+" + countryCode_ + number.substr(trunk->size());
-            return "+" + countryCode_ + number;
-        case PlanKind::CLOSED:
-            return "+" + countryCode_ + number;
-        case PlanKind::AREA_CODES:
-        case PlanKind::NORTH_AMERICAN:
-        default: {
-            std::string area = getAreaCode(numberType);
-            if (area.empty()) return number;
-            return "+" + countryCode_ + area + number;
-        }
+    case PlanKind::CLOSED_WITH_TRUNK:
+        if (const std::string* trunk = trunkPrefixOf(number)) return "+" + countryCode_ + number.substr(trunk->size());
+        return "+" + countryCode_ + number;
+    case PlanKind::CLOSED: return "+" + countryCode_ + number;
+    case PlanKind::AREA_CODES:
+    case PlanKind::NORTH_AMERICAN:
+    default: {
+        std::string area = getAreaCode(numberType);
+        if (area.empty()) return number;
+        return "+" + countryCode_ + area + number;
+    }
     }
 }
 
@@ -192,8 +195,8 @@ std::optional<std::string> PhoneRule::decompose(const std::string& number, int p
     if (tryMobile && !mobileInAreaRanges_ && isMobileNumber(number)) {
         if (auto parts = pattern(PatternRole::Mobile).extract(number, partMask)) return parts;
     }
-    for (PatternRole role : {PatternRole::TollFree, PatternRole::Special, PatternRole::FixedLine,
-                             PatternRole::NonGeographic}) {
+    for (PatternRole role :
+         {PatternRole::TollFree, PatternRole::Special, PatternRole::FixedLine, PatternRole::NonGeographic}) {
         if (auto parts = pattern(role).extract(number, partMask)) return parts;
     }
     return std::nullopt;

@@ -114,17 +114,15 @@ private:
     // The longest listed prefix the number begins with, or null.
     static const std::string* longestPrefix(const std::vector<std::string>& prefixes, const std::string& number);
     const std::string* iddPrefixOf(const std::string& number) const { return longestPrefix(iddPrefixes_, number); }
-    const std::string* trunkPrefixOf(const std::string& number) const {
-        return longestPrefix(trunkPrefixes_, number);
-    }
+    const std::string* trunkPrefixOf(const std::string& number) const { return longestPrefix(trunkPrefixes_, number); }
 
     std::string isoCode_;
     std::string iddPrefix_ = "00";
     std::string trunkPrefix_ = "0";
-    std::vector<std::string> iddPrefixes_{"00"};    // longest first
-    std::vector<std::string> trunkPrefixes_{"0"};   // longest first
-    std::string mainTrunkPrefix_ = "0";             // the first listed, written before national numbers
-    std::string mainIddPrefix_ = "00";              // the first listed, dialled before international numbers
+    std::vector<std::string> iddPrefixes_{"00"};   // longest first
+    std::vector<std::string> trunkPrefixes_{"0"};  // longest first
+    std::string mainTrunkPrefix_ = "0";            // the first listed, written before national numbers
+    std::string mainIddPrefix_ = "00";             // the first listed, dialled before international numbers
     std::string countryCode_;
     std::string mcc_;
     bool mobileInAreaRanges_ = false;

@@ -30,7 +30,8 @@ bool PhoneRuleCN::isNationalForm(const std::string& number) const {
 }
 
 bool PhoneRuleCN::isMobileWithCallingCode(const std::string& number) {
-    return number.size() == 13 && number.compare(0, 2, "86") == 0 && isChinaMobileNumber(std::string_view(number).substr(2));
+    return number.size() == 13 && number.compare(0, 2, "86") == 0 &&
+           isChinaMobileNumber(std::string_view(number).substr(2));
 }
 
 bool PhoneRuleCN::isNationwideNumber(const std::string& number) const {

@@ -71,20 +71,21 @@ PhoneRulePtr PhoneRuleManager::missRule() {
 
 PhoneRulePtr PhoneRuleManager::getRuleByCountry(const std::string& isoCode) {
     {
-        std::shared_lock lock(mutex_);
+        platform::ReaderLock lock(mutex_);
         auto it = rules_.find(isoCode);
         if (it != rules_.end()) return it->second;
     }
-    std::unique_lock lock(mutex_);
-    auto it = rules_.find(isoCode);
-    if (it != rules_.end()) return it->second;
-    std::shared_ptr<PhoneRule> rule = buildRule(isoCode);
-    if (!rule) {
-        lock.unlock();
-        return missRule();
+    {
+        platform::WriterLock lock(mutex_);
+        auto it = rules_.find(isoCode);
+        if (it != rules_.end()) return it->second;
+        std::shared_ptr<PhoneRule> rule = buildRule(isoCode);
+        if (rule) {
+            rules_.emplace(isoCode, rule);
+            return rule;
+        }
     }
-    rules_.emplace(isoCode, rule);
-    return rule;
+    return missRule();
 }
 
 PhoneRulePtr PhoneRuleManager::getRuleByNumberType(int numberType) {
@@ -106,12 +107,12 @@ PhoneRulePtr PhoneRuleManager::getRuleByMcc(const std::string& operatorCode) {
 }
 
 bool PhoneRuleManager::hasStoredRule(const std::string& isoCode) const {
-    std::shared_lock lock(mutex_);
+    platform::ReaderLock lock(mutex_);
     return rules_.count(isoCode) != 0;
 }
 
 size_t PhoneRuleManager::storedRuleCount() const {
-    std::shared_lock lock(mutex_);
+    platform::ReaderLock lock(mutex_);
     return rules_.size();
 }
 

@@ -15,8 +15,9 @@
 // lock, and a rule is built and configured under it before anyone sees it.
 #include <map>
 #include <mutex>
-#include <shared_mutex>
 #include <string>
+
+#include "platform/base/Mutex.h"
 
 #include "tallis/number/IPhoneRule.h"
 
@@ -56,8 +57,8 @@ private:
     PhoneRuleManager() = default;
     PhoneRulePtr missRule();
 
-    mutable std::shared_mutex mutex_;
-    std::map<std::string, PhoneRulePtr> rules_;
+    mutable platform::SharedMutex mutex_;
+    std::map<std::string, PhoneRulePtr> rules_ GUARDED_BY(mutex_);
     std::once_flag missOnce_;
     PhoneRulePtr miss_;
 };

@@ -2,17 +2,32 @@
 
 #include <pcre2posix.h>
 
-#include <mutex>
 #include <vector>
+
+#include "platform/base/Mutex.h"
 
 namespace tallis {
 
 struct RulePattern::Compiled {
-    regex_t regex{};
     // The POSIX wrapper stores its match data inside regex_t, so one pattern
     // must not run two matches at once.
-    std::mutex matchMutex;
+    platform::Mutex matchMutex;
+    regex_t regex GUARDED_BY(matchMutex){};
     ~Compiled() { pcre2_regfree(&regex); }
+
+    bool compile(const char* text) {
+        platform::MutexLock lock(matchMutex);
+        return pcre2_regcomp(&regex, text, 0) == 0;
+    }
+    // Runs the expression over the whole number (embedded NULs included); fills one
+    // span per group plus the whole match.
+    bool run(const std::string& number, std::vector<regmatch_t>& spans) {
+        platform::MutexLock lock(matchMutex);
+        spans.assign(regex.re_nsub + 1, regmatch_t{-1, -1});
+        spans[0].rm_so = 0;
+        spans[0].rm_eo = static_cast<regoff_t>(number.size());
+        return pcre2_regexec(&regex, number.c_str(), spans.size(), spans.data(), REG_STARTEND) == 0;
+    }
 };
 
 RulePattern::RulePattern() { setPattern(std::string(), -1, -1, -1); }
@@ -30,23 +45,13 @@ void RulePattern::setPattern(const std::string& text, int countryCodeGroup, int 
         numberGroup_ = numberGroup;
     }
     auto compiled = std::make_unique<Compiled>();
-    if (pcre2_regcomp(&compiled->regex, text.empty() ? "^$" : text.c_str(), 0) != 0) return;
+    if (!compiled->compile(text.empty() ? "^$" : text.c_str())) return;
     compiled_ = std::move(compiled);
 }
 
 bool RulePattern::isCompiled() const { return compiled_ != nullptr; }
 
 namespace {
-
-// Runs the expression over the whole number (embedded NULs included); fills one
-// span per group plus the whole match.
-bool run(regex_t& regex, std::mutex& mutex, const std::string& number, std::vector<regmatch_t>& spans) {
-    spans.assign(regex.re_nsub + 1, regmatch_t{-1, -1});
-    spans[0].rm_so = 0;
-    spans[0].rm_eo = static_cast<regoff_t>(number.size());
-    std::lock_guard<std::mutex> lock(mutex);
-    return pcre2_regexec(&regex, number.c_str(), spans.size(), spans.data(), REG_STARTEND) == 0;
-}
 
 void appendGroup(std::string& out, const std::string& number, const std::vector<regmatch_t>& spans, int group) {
     if (group < 0 || static_cast<size_t>(group) >= spans.size()) return;
@@ -60,13 +65,13 @@ void appendGroup(std::string& out, const std::string& number, const std::vector<
 bool RulePattern::matches(const std::string& number) const {
     if (number.empty() || !compiled_) return false;
     std::vector<regmatch_t> spans;
-    return run(compiled_->regex, compiled_->matchMutex, number, spans);
+    return compiled_->run(number, spans);
 }
 
 std::optional<std::string> RulePattern::extract(const std::string& number, int partMask) const {
     if (number.empty() || !compiled_) return std::nullopt;
     std::vector<regmatch_t> spans;
-    if (!run(compiled_->regex, compiled_->matchMutex, number, spans)) return std::nullopt;
+    if (!compiled_->run(number, spans)) return std::nullopt;
     std::string parts;
     if (partMask & PART_COUNTRY_CODE) appendGroup(parts, number, spans, countryCodeGroup_);
     if (partMask & PART_AREA_CODE) appendGroup(parts, number, spans, areaCodeGroup_);

@@ -19,7 +19,7 @@ IRuleProfile::IRuleProfile(std::unique_ptr<ProfileInfo> info) : info_(std::move(
 IRuleProfile::~IRuleProfile() = default;
 
 DialRulePtr IRuleProfile::findRule(int id) const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     for (const auto& rule : rules_) {
         if (rule->getId() == id) return rule;
     }
@@ -28,12 +28,12 @@ DialRulePtr IRuleProfile::findRule(int id) const {
 
 void IRuleProfile::addRule(DialRulePtr rule) {
     if (!rule) return;
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     rules_.push_back(std::move(rule));
 }
 
 std::vector<DialRulePtr> IRuleProfile::getRules() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return rules_;
 }
 

@@ -7,9 +7,10 @@
 // Thread safety: a profile is usually built by one thread and then only read;
 // its rule list is guarded anyway, so that reads never see a half-added rule.
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/base/Mutex.h"
 
 #include "tallis/number/DialRule.h"
 
@@ -64,8 +65,8 @@ public:
 private:
     int id_ = 0;
     std::unique_ptr<ProfileInfo> info_;
-    mutable std::mutex mutex_;
-    std::vector<DialRulePtr> rules_;
+    mutable platform::Mutex mutex_;
+    std::vector<DialRulePtr> rules_ GUARDED_BY(mutex_);
 };
 
 class RuleProfile : public IRuleProfile {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
 
 namespace tallis {
 
@@ -43,8 +42,7 @@ RuleProfileManager* RuleProfileManager::getInstance() {
     return instance;
 }
 
-std::unique_ptr<ProfileInfo> RuleProfileManager::createProfileInfo(const std::string& name,
-                                                                   const std::string& region,
+std::unique_ptr<ProfileInfo> RuleProfileManager::createProfileInfo(const std::string& name, const std::string& region,
                                                                    const std::string& description,
                                                                    const std::string& author) {
     return std::make_unique<ProfileInfo>(name, region, description, author);
@@ -66,7 +64,7 @@ std::unique_ptr<IDialMethod> RuleProfileManager::createDialMethod(const std::str
 
 void RuleProfileManager::addProfile(RuleProfilePtr profile) {
     if (!profile) return;
-    std::unique_lock lock(mutex_);
+    platform::WriterLock lock(mutex_);
     const int id = profile->getId();
     auto found = std::find_if(profiles_.begin(), profiles_.end(), [id](const auto& p) { return p->getId() == id; });
     if (found != profiles_.end()) profiles_.erase(found);
@@ -78,7 +76,7 @@ void RuleProfileManager::removeProfile(const IRuleProfile* profile) {
 }
 
 void RuleProfileManager::removeProfile(int id) {
-    std::unique_lock lock(mutex_);
+    platform::WriterLock lock(mutex_);
     auto found = std::find_if(profiles_.begin(), profiles_.end(), [id](const auto& p) { return p->getId() == id; });
     if (found != profiles_.end()) profiles_.erase(found);
 }
@@ -91,7 +89,7 @@ RuleProfilePtr RuleProfileManager::findLocked(int id) const {
 }
 
 RuleProfilePtr RuleProfileManager::getProfile(int id) const {
-    std::shared_lock lock(mutex_);
+    platform::ReaderLock lock(mutex_);
     return findLocked(id);
 }
 
@@ -100,36 +98,36 @@ RuleProfilePtr RuleProfileManager::getDefaultProfile() const { return getProfile
 RuleProfilePtr RuleProfileManager::getCustomProfile() const { return getProfile(kCustomProfileId); }
 
 RuleProfilePtr RuleProfileManager::getActiveProfile() const {
-    std::shared_lock lock(mutex_);
+    platform::ReaderLock lock(mutex_);
     return findLocked(activeProfileId_);
 }
 
 void RuleProfileManager::setActiveProfile(int id) {
-    std::unique_lock lock(mutex_);
+    platform::WriterLock lock(mutex_);
     activeProfileId_ = id;
 }
 
 int RuleProfileManager::getActiveProfileId() const {
-    std::shared_lock lock(mutex_);
+    platform::ReaderLock lock(mutex_);
     return activeProfileId_;
 }
 
 std::vector<RuleProfilePtr> RuleProfileManager::getProfiles() const {
-    std::shared_lock lock(mutex_);
+    platform::ReaderLock lock(mutex_);
     return profiles_;
 }
 
 void RuleProfileManager::getProfilesByOperatorCode(const std::string& operatorCode,
                                                    std::vector<RuleProfilePtr>& out) const {
     const int code = static_cast<int>(std::strtol(operatorCode.c_str(), nullptr, 10));
-    std::shared_lock lock(mutex_);
+    platform::ReaderLock lock(mutex_);
     for (const auto& profile : profiles_) {
         if (listsCode(*profile, code)) out.push_back(profile);
     }
 }
 
 void RuleProfileManager::getProfilesByCountryCode(int mcc, std::vector<RuleProfilePtr>& out) const {
-    std::shared_lock lock(mutex_);
+    platform::ReaderLock lock(mutex_);
     for (const auto& profile : profiles_) {
         if (servesCountry(*profile, mcc)) out.push_back(profile);
     }
@@ -139,7 +137,7 @@ void RuleProfileManager::getRules(const IPhoneNumber* number, std::vector<DialRu
     RuleProfilePtr defaults, active, custom;
     {
         // One consistent view of the store; the conditions are tested outside its lock.
-        std::shared_lock lock(mutex_);
+        platform::ReaderLock lock(mutex_);
         defaults = findLocked(kDefaultProfileId);
         active = findLocked(activeProfileId_);
         custom = findLocked(kCustomProfileId);
@@ -150,7 +148,7 @@ void RuleProfileManager::getRules(const IPhoneNumber* number, std::vector<DialRu
 }
 
 void RuleProfileManager::resetForTesting() {
-    std::unique_lock lock(mutex_);
+    platform::WriterLock lock(mutex_);
     profiles_.clear();
     activeProfileId_ = 0;
 }

@@ -9,9 +9,10 @@
 // by the store's lock. Profiles and rules are handed out as std::shared_ptr and
 // stay valid while held, also after they were replaced in the store.
 #include <memory>
-#include <shared_mutex>
 #include <string>
 #include <vector>
+
+#include "platform/base/Mutex.h"
 
 #include "tallis/number/DialMethod.h"
 #include "tallis/number/DialRule.h"
@@ -70,11 +71,11 @@ public:
     void resetForTesting();
 
 private:
-    RuleProfilePtr findLocked(int id) const;
+    RuleProfilePtr findLocked(int id) const REQUIRES_SHARED(mutex_);
 
-    mutable std::shared_mutex mutex_;
-    std::vector<RuleProfilePtr> profiles_;
-    int activeProfileId_ = 0;
+    mutable platform::SharedMutex mutex_;
+    std::vector<RuleProfilePtr> profiles_ GUARDED_BY(mutex_);
+    int activeProfileId_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace tallis

@@ -1,6 +1,6 @@
 #include "tallis/number/SearchPhoneNumber.h"
 
-namespace SearchPhoneNumber {
+namespace tallis::SearchPhoneNumber {
 
 namespace {
 
@@ -32,4 +32,4 @@ platform::text::Range rangeOfStringInNumbersDigitNumber(std::string_view shown, 
     return started ? platform::text::Range{start, 0} : platform::text::Range{0, 0};
 }
 
-}  // namespace SearchPhoneNumber
+}  // namespace tallis::SearchPhoneNumber

@@ -3,9 +3,9 @@
 // for highlighting the matched part of a number in result lists.
 #include <string_view>
 
-#include "platform/foundation/Text.h"
+#include "platform/base/Utf.h"
 
-namespace SearchPhoneNumber {
+namespace tallis::SearchPhoneNumber {
 
 // shown: the number as shown; typed: the typed digits; digits: the digit-only
 // form of shown. The range (UTF-16 units of shown) covers the typed digits and
@@ -14,4 +14,4 @@ namespace SearchPhoneNumber {
 platform::text::Range rangeOfStringInNumbersDigitNumber(std::string_view shown, std::string_view typed,
                                                         std::string_view digits);
 
-}  // namespace SearchPhoneNumber
+}  // namespace tallis::SearchPhoneNumber

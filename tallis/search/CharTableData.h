@@ -7,11 +7,20 @@
 
 namespace tallis::chartables {
 
-struct FoldPair { uint16_t code; int16_t delta; };        // lower case = code + delta (mod 65536)
-struct KeypadPair { uint16_t code; uint16_t digit; };     // keypad digit 2 to 9
-struct SecondReading { uint16_t offset; uint16_t syllable; };  // offset from U+4E00
+struct FoldPair {
+    uint16_t code;
+    int16_t delta;
+};  // lower case = code + delta (mod 65536)
+struct KeypadPair {
+    uint16_t code;
+    uint16_t digit;
+};  // keypad digit 2 to 9
+struct SecondReading {
+    uint16_t offset;
+    uint16_t syllable;
+};  // offset from U+4E00
 
-constexpr size_t kReadingCount = 20901;         // U+4E00 to U+9FA4
+constexpr size_t kReadingCount = 20901;  // U+4E00 to U+9FA4
 constexpr uint16_t kNoReading = 0xFFFF;
 constexpr size_t kLatinIndexLetterCount = 1872;  // U+0000 to U+074F
 constexpr size_t kPinyinInitialCount = 20901;    // U+4E00 to U+9FA4
@@ -23,7 +32,7 @@ extern const size_t kKeypadCount;
 extern const uint16_t kReadingTable[kReadingCount];  // syllable index or kNoReading
 extern const char kSyllables[][8];                   // toneless pinyin, ü written v
 extern const size_t kSyllableCount;
-extern const SecondReading kSecondReadings[];        // sorted by offset
+extern const SecondReading kSecondReadings[];  // sorted by offset
 extern const size_t kSecondReadingCount;
 
 // Section letters: 'A' to 'Z', '#', a space, or an upper-case code point above 'z'.

@@ -14,66 +14,62 @@
 namespace tallis {
 
 class CityGroup {
- public:
-  explicit CityGroup(const std::string& name);
-  virtual ~CityGroup() = default;
-  virtual size_t size() const { return phones_.size(); }
+public:
+    explicit CityGroup(const std::string& name);
+    virtual ~CityGroup() = default;
+    virtual size_t size() const { return phones_.size(); }
 
-  const std::string& name() const { return name_; }
-  const std::u16string& name16() const { return name16_; }
-  const std::set<long>& phones() const { return phones_; }
-  void addPhone(long phoneId) { phones_.insert(phoneId); }
-  void removePhone(long phoneId) { phones_.erase(phoneId); }
+    const std::string& name() const { return name_; }
+    const std::u16string& name16() const { return name16_; }
+    const std::set<long>& phones() const { return phones_; }
+    void addPhone(long phoneId) { phones_.insert(phoneId); }
+    void removePhone(long phoneId) { phones_.erase(phoneId); }
 
- private:
-  std::string name_;
-  std::u16string name16_;
-  std::set<long> phones_;
+private:
+    std::string name_;
+    std::u16string name16_;
+    std::set<long> phones_;
 };
 
 class CityResult {
- public:
-  const std::string& name() const { return name_; }
-  const std::u16string& name16() const { return name16_; }
-  const std::set<long>& contacts() const { return contacts_; }
-  int count() const { return static_cast<int>(contacts_.size()); }
-  void setName(const std::string& name) { name_ = name; }
-  void setName16(const std::u16string& name) { name16_ = name; }
-  void addContact(long contactId) { contacts_.insert(contactId); }
+public:
+    const std::string& name() const { return name_; }
+    const std::u16string& name16() const { return name16_; }
+    const std::set<long>& contacts() const { return contacts_; }
+    int count() const { return static_cast<int>(contacts_.size()); }
+    void setName(const std::string& name) { name_ = name; }
+    void setName16(const std::u16string& name) { name16_ = name; }
+    void addContact(long contactId) { contacts_.insert(contactId); }
 
- private:
-  std::string name_;
-  std::u16string name16_;
-  std::set<long> contacts_;
+private:
+    std::string name_;
+    std::u16string name16_;
+    std::set<long> contacts_;
 };
 
 class CityGroupMgr {
- public:
-  static constexpr const char* kOthers = "Others";
-  static constexpr const char* kForeigners = "Foreigners";
+public:
+    static constexpr const char* kOthers = "Others";
+    static constexpr const char* kForeigners = "Foreigners";
 
-  // Without a number source every number is filed under "Others".
-  explicit CityGroupMgr(std::shared_ptr<ICityNumberSource> numbers = nullptr);
+    // Without a number source every number is filed under "Others".
+    explicit CityGroupMgr(std::shared_ptr<ICityNumberSource> numbers = nullptr);
 
-  void addNumber(long contactId, long phoneId, const std::u16string& number);
-  void deleteNumber(long contactId, long phoneId);
-  int getGroupCount() const { return static_cast<int>(groupsByName_.size()); }
-  // Fills the first count records: "Others" first, the cities by member count
-  // (largest first, then by name), "Foreigners" last.
-  void getCityResults(CityResult** results, int count) const;
-  void getCityName(std::string& out, const std::string& number) const;
-  void getCountryCallingCode(std::string& out, const std::string& countryCode) const;
+    void addNumber(long contactId, long phoneId, const std::u16string& number);
+    void deleteNumber(long contactId, long phoneId);
+    int getGroupCount() const { return static_cast<int>(groupsByName_.size()); }
+    // Fills the first count records: "Others" first, the cities by member count
+    // (largest first, then by name), "Foreigners" last.
+    void getCityResults(CityResult** results, int count) const;
+    void getCityName(std::string& out, const std::string& number) const;
+    void getCountryCallingCode(std::string& out, const std::string& countryCode) const;
 
- private:
-  std::shared_ptr<ICityNumberSource> numbers_;
-  std::map<long, long> phoneToContact_;
-  std::map<long, std::set<long>> contactToPhones_;
-  std::map<std::string, std::unique_ptr<CityGroup>> groupsByName_;
-  std::map<long, CityGroup*> groupOfPhone_;
+private:
+    std::shared_ptr<ICityNumberSource> numbers_;
+    std::map<long, long> phoneToContact_;
+    std::map<long, std::set<long>> contactToPhones_;
+    std::map<std::string, std::unique_ptr<CityGroup>> groupsByName_;
+    std::map<long, CityGroup*> groupOfPhone_;
 };
-
-// UTF-16 to UTF-8 unit by unit (surrogates are not paired), and back.
-std::string utf16UnitsToUtf8(const std::u16string& text);
-std::u16string utf8ToUtf16(const std::string& text);
 
 }  // namespace tallis

@@ -9,12 +9,12 @@ namespace {
 bool isChinese(char16_t c) { return c >= 0x4E00 && c <= 0x9FA5; }
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool isNameLetter(char16_t c) {
-  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == 0xAA || c == 0xBA ||
-         (c >= 0xC0 && c <= 0x6CC) || (c >= 0x1EA0 && c <= 0x1EF9);
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == 0xAA || c == 0xBA ||
+           (c >= 0xC0 && c <= 0x6CC) || (c >= 0x1EA0 && c <= 0x1EF9);
 }
 bool isSeparator(char16_t c) {
-  return c == 0x20 || c == 0xA0 || c == 0x1680 || c == 0x180E || (c >= 0x2000 && c <= 0x200B) || c == 0x2028 ||
-         c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || isPunctuation(c);
+    return c == 0x20 || c == 0xA0 || c == 0x1680 || c == 0x180E || (c >= 0x2000 && c <= 0x200B) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || isPunctuation(c);
 }
 
 }  // namespace
@@ -24,101 +24,101 @@ ContactIndexRecord::ContactIndexRecord(int32_t id, const std::u16string& name, i
     : record_(std::make_unique<ContactRecord>(id, name, weight, tag, enabled, hasNumber)) {}
 
 void ContactIndexRecord::buildCharIndexes() {
-  enum { kNone, kLetters, kDigits } kind = kNone;
-  std::u16string run;
-  const std::u16string& name = record_->getName();
-  int32_t i = 0;
-  auto flush = [&]() {
-    if (run.empty()) return;
-    int32_t len = static_cast<int32_t>(run.size());
-    tokens_.push_back(CharIndexFactory::newCharIndex(run, i - len, len, kind == kDigits ? 2 : 1));
-    run.clear();
-    kind = kNone;
-  };
-  for (; i < static_cast<int32_t>(name.size()); ++i) {
-    char16_t c = name[i];
-    if (isChinese(c)) {
-      hasChinese_ = true;
-      flush();
-      auto token = CharIndexFactory::newCharIndex(c, i, 1, 0);
-      if (!token->key().empty()) tokens_.push_back(std::move(token));
-    } else if (isDigit(c)) {
-      if (kind == kLetters) flush();
-      run.push_back(c);
-      kind = kDigits;
-    } else if (isNameLetter(c)) {
-      if (kind == kDigits) flush();
-      run.push_back(c);
-      kind = kLetters;
-    } else if (isSeparator(c)) {
-      flush();
+    enum { kNone, kLetters, kDigits } kind = kNone;
+    std::u16string run;
+    const std::u16string& name = record_->getName();
+    int32_t i = 0;
+    auto flush = [&]() {
+        if (run.empty()) return;
+        int32_t len = static_cast<int32_t>(run.size());
+        tokens_.push_back(CharIndexFactory::newCharIndex(run, i - len, len, kind == kDigits ? 2 : 1));
+        run.clear();
+        kind = kNone;
+    };
+    for (; i < static_cast<int32_t>(name.size()); ++i) {
+        char16_t c = name[i];
+        if (isChinese(c)) {
+            hasChinese_ = true;
+            flush();
+            auto token = CharIndexFactory::newCharIndex(c, i, 1, 0);
+            if (!token->key().empty()) tokens_.push_back(std::move(token));
+        } else if (isDigit(c)) {
+            if (kind == kLetters) flush();
+            run.push_back(c);
+            kind = kDigits;
+        } else if (isNameLetter(c)) {
+            if (kind == kDigits) flush();
+            run.push_back(c);
+            kind = kLetters;
+        } else if (isSeparator(c)) {
+            flush();
+        }
+        // Any other character is skipped without ending the run.
     }
-    // Any other character is skipped without ending the run.
-  }
-  flush();
-  tokensBuilt_ = true;
+    flush();
+    tokensBuilt_ = true;
 }
 
 void ContactIndexRecord::renderTokens(int mode, int variant, std::vector<std::u16string>& out) const {
-  out.clear();
-  forEachRendering(mode, variant, [&out](size_t, const std::u16string& text) { out.push_back(text); });
+    out.clear();
+    forEachRendering(mode, variant, [&out](size_t, const std::u16string& text) { out.push_back(text); });
 }
 
 int ContactIndexRecord::polyphoneCount() const {
-  int n = 0;
-  for (const auto& token : tokens_) n += token->isPolyphone() ? 1 : 0;
-  return n;
+    int n = 0;
+    for (const auto& token : tokens_) n += token->isPolyphone() ? 1 : 0;
+    return n;
 }
 
 void joinKeys(const std::vector<std::u16string>& renderings, size_t maxLength, std::u16string& full,
               std::u16string& initials) {
-  full.clear();
-  initials.clear();
-  for (size_t i = 0; i < renderings.size(); ++i) {
-    if (i) full.push_back(u' ');
-    full += renderings[i];
-  }
-  if (full.size() > maxLength) full.resize(maxLength);
-  // Initials: the first unit and every unit that follows a space.
-  for (size_t i = 0; i < full.size(); ++i)
-    if (full[i] != u' ' && (i == 0 || full[i - 1] == u' ')) initials.push_back(full[i]);
+    full.clear();
+    initials.clear();
+    for (size_t i = 0; i < renderings.size(); ++i) {
+        if (i) full.push_back(u' ');
+        full += renderings[i];
+    }
+    if (full.size() > maxLength) full.resize(maxLength);
+    // Initials: the first unit and every unit that follows a space.
+    for (size_t i = 0; i < full.size(); ++i)
+        if (full[i] != u' ' && (i == 0 || full[i - 1] == u' ')) initials.push_back(full[i]);
 }
 
 void ContactIndexRecord::getKeys(KeyList& out, unsigned kinds) const {
-  constexpr size_t kMaxBulkKey = 63;
-  std::vector<std::u16string> letters, digits;
-  auto append = [&](int variant, int kindBase) {
-    renderTokens(0, variant, letters);
-    renderTokens(1, variant, digits);
-    std::u16string lettersFull, lettersInitials, digitsFull, digitsInitials;
-    joinKeys(letters, SIZE_MAX, lettersFull, lettersInitials);
-    joinKeys(digits, SIZE_MAX, digitsFull, digitsInitials);
-    if (lettersFull.size() > kMaxBulkKey) return;
-    if (kinds < 2) {
-      out.emplace_back(digitsFull, kindBase + 1);
-      out.emplace_back(digitsInitials, kindBase + 3);
-    }
-    if (kinds == 0 || kinds == 2) {
-      out.emplace_back(lettersFull, kindBase + 0);
-      out.emplace_back(lettersInitials, kindBase + 2);
-    }
-  };
-  append(kPrimaryReadings, 0);
-  if (polyphoneCount() > 0) append(kAllSecondReadings, 4);
+    constexpr size_t kMaxBulkKey = 63;
+    std::vector<std::u16string> letters, digits;
+    auto append = [&](int variant, int kindBase) {
+        renderTokens(0, variant, letters);
+        renderTokens(1, variant, digits);
+        std::u16string lettersFull, lettersInitials, digitsFull, digitsInitials;
+        joinKeys(letters, SIZE_MAX, lettersFull, lettersInitials);
+        joinKeys(digits, SIZE_MAX, digitsFull, digitsInitials);
+        if (lettersFull.size() > kMaxBulkKey) return;
+        if (kinds < 2) {
+            out.emplace_back(digitsFull, kindBase + 1);
+            out.emplace_back(digitsInitials, kindBase + 3);
+        }
+        if (kinds == 0 || kinds == 2) {
+            out.emplace_back(lettersFull, kindBase + 0);
+            out.emplace_back(lettersInitials, kindBase + 2);
+        }
+    };
+    append(kPrimaryReadings, 0);
+    if (polyphoneCount() > 0) append(kAllSecondReadings, 4);
 }
 
 void ContactIndexRecord::prepareKey(int mode, int variant, PreparedKey& out) const {
-  out.key.clear();
-  out.starts.clear();
-  out.spans.clear();
-  forEachRendering(mode, variant, [&](size_t i, const std::u16string& text) {
-    if (text.empty()) return;
-    out.starts.push_back(static_cast<char16_t>(out.key.size()));
-    out.key += text;
-    out.spans.push_back(static_cast<char16_t>(tokens_[i]->start()));
-    out.spans.push_back(static_cast<char16_t>(tokens_[i]->length()));
-  });
-  if (!out.starts.empty()) out.starts.push_back(static_cast<char16_t>(out.key.size()));
+    out.key.clear();
+    out.starts.clear();
+    out.spans.clear();
+    forEachRendering(mode, variant, [&](size_t i, const std::u16string& text) {
+        if (text.empty()) return;
+        out.starts.push_back(static_cast<char16_t>(out.key.size()));
+        out.key += text;
+        out.spans.push_back(static_cast<char16_t>(tokens_[i]->start()));
+        out.spans.push_back(static_cast<char16_t>(tokens_[i]->length()));
+    });
+    if (!out.starts.empty()) out.starts.push_back(static_cast<char16_t>(out.key.size()));
 }
 
 }  // namespace tallis

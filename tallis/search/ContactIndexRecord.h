@@ -15,10 +15,10 @@ namespace tallis {
 
 // Which polyphonic characters are spelled in their second reading (bits 2-3 of a key kind).
 enum ReadingVariant : int {
-  kPrimaryReadings = 0,
-  kAllSecondReadings = 1,
-  kSecondPolyphoneOnly = 2,
-  kFirstPolyphoneOnly = 3,
+    kPrimaryReadings = 0,
+    kAllSecondReadings = 1,
+    kSecondPolyphoneOnly = 2,
+    kFirstPolyphoneOnly = 3,
 };
 
 using KeyList = std::vector<std::pair<std::u16string, int>>;
@@ -27,71 +27,72 @@ using KeyList = std::vector<std::pair<std::u16string, int>>;
 // the non-empty renderings joined without separators, where each begins, and
 // the (start, length) of each one's token in the name.
 struct PreparedKey {
-  std::u16string key;
-  std::u16string starts;  // closed by the key's length
-  std::u16string spans;
+    std::u16string key;
+    std::u16string starts;  // closed by the key's length
+    std::u16string spans;
 };
 
 class ContactIndexRecord {
- public:
-  ContactIndexRecord(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
-                     bool hasNumber);
-  virtual ~ContactIndexRecord() = default;
+public:
+    ContactIndexRecord(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
+                       bool hasNumber);
+    virtual ~ContactIndexRecord() = default;
 
-  // Cuts the name into tokens and appends them to the token list.
-  void buildCharIndexes();
-  void clearCharIndexes() {
-    tokens_.clear();
-    tokensBuilt_ = false;
-    hasChinese_ = false;
-  }
-  // The name index keeps a record's tokens between queries, so that checking a
-  // candidate does not cut the name again; a rename clears them.
-  void ensureCharIndexes() {
-    if (!tokensBuilt_) buildCharIndexes();
-  }
-  // Bulk keys: kinds 0 letters and digits, 1 digits only, 2 letters only.
-  void getKeys(KeyList& out, unsigned kinds) const;
-
-  // Each token's rendering (mode 0 letters, 1 digits) in a reading variant.
-  void renderTokens(int mode, int variant, std::vector<std::u16string>& out) const;
-  // Calls fn(token position, rendering) for each token in a reading variant,
-  // without copying the renderings.
-  template <typename Fn>
-  void forEachRendering(int mode, int variant, Fn&& fn) const {
-    int polyphonesBefore = 0;
-    for (size_t i = 0; i < tokens_.size(); ++i) {
-      const NameCharIndex& token = *tokens_[i];
-      int alternate = 0;
-      if (token.isPolyphone()) {
-        alternate = variant == kAllSecondReadings || (variant == kFirstPolyphoneOnly && polyphonesBefore == 0) ||
-                    (variant == kSecondPolyphoneOnly && polyphonesBefore == 1);
-        ++polyphonesBefore;
-      }
-      fn(i, token.rendering(mode, alternate));
+    // Cuts the name into tokens and appends them to the token list.
+    void buildCharIndexes();
+    void clearCharIndexes() {
+        tokens_.clear();
+        tokensBuilt_ = false;
+        hasChinese_ = false;
     }
-  }
-  int polyphoneCount() const;
-  // The compared spelling of a rendering (0 letters, 1 digits) and reading variant.
-  void prepareKey(int mode, int variant, PreparedKey& out) const;
+    // The name index keeps a record's tokens between queries, so that checking a
+    // candidate does not cut the name again; a rename clears them.
+    void ensureCharIndexes() {
+        if (!tokensBuilt_) buildCharIndexes();
+    }
+    // Bulk keys: kinds 0 letters and digits, 1 digits only, 2 letters only.
+    void getKeys(KeyList& out, unsigned kinds) const;
 
-  ContactRecord& record() { return *record_; }
-  const ContactRecord& record() const { return *record_; }
-  const std::vector<std::unique_ptr<NameCharIndex>>& tokens() const { return tokens_; }
-  bool hasChinese() const { return hasChinese_; }
+    // Each token's rendering (mode 0 letters, 1 digits) in a reading variant.
+    void renderTokens(int mode, int variant, std::vector<std::u16string>& out) const;
+    // Calls fn(token position, rendering) for each token in a reading variant,
+    // without copying the renderings.
+    template <typename Fn>
+    void forEachRendering(int mode, int variant, Fn&& fn) const {
+        int polyphonesBefore = 0;
+        for (size_t i = 0; i < tokens_.size(); ++i) {
+            const NameCharIndex& token = *tokens_[i];
+            int alternate = 0;
+            if (token.isPolyphone()) {
+                alternate = variant == kAllSecondReadings ||
+                            (variant == kFirstPolyphoneOnly && polyphonesBefore == 0) ||
+                            (variant == kSecondPolyphoneOnly && polyphonesBefore == 1);
+                ++polyphonesBefore;
+            }
+            fn(i, token.rendering(mode, alternate));
+        }
+    }
+    int polyphoneCount() const;
+    // The compared spelling of a rendering (0 letters, 1 digits) and reading variant.
+    void prepareKey(int mode, int variant, PreparedKey& out) const;
 
-  // Book-keeping of the name index: the record's dense slot in the key store,
-  // how its keys were made and how many it has there.
-  int32_t slot = -1;
-  int keyPath = 0;  // 0 none, 1 bulk kinds, 2 every kind
-  int32_t keyCount = 0;
-  int64_t firstKey = 0;  // the store's number of the first key of the current name
+    ContactRecord& record() { return *record_; }
+    const ContactRecord& record() const { return *record_; }
+    const std::vector<std::unique_ptr<NameCharIndex>>& tokens() const { return tokens_; }
+    bool hasChinese() const { return hasChinese_; }
 
- private:
-  std::unique_ptr<ContactRecord> record_;
-  std::vector<std::unique_ptr<NameCharIndex>> tokens_;
-  bool hasChinese_ = false;
-  bool tokensBuilt_ = false;
+    // Book-keeping of the name index: the record's dense slot in the key store,
+    // how its keys were made and how many it has there.
+    int32_t slot = -1;
+    int keyPath = 0;  // 0 none, 1 bulk kinds, 2 every kind
+    int32_t keyCount = 0;
+    int64_t firstKey = 0;  // the store's number of the first key of the current name
+
+private:
+    std::unique_ptr<ContactRecord> record_;
+    std::vector<std::unique_ptr<NameCharIndex>> tokens_;
+    bool hasChinese_ = false;
+    bool tokensBuilt_ = false;
 };
 
 // Joins renderings into a full key (one space between) and its initials.

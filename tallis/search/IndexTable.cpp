@@ -26,287 +26,304 @@ IndexTable::IndexTable(int alphabetIndex)
 IndexTable::~IndexTable() = default;
 
 ContactIndexRecord* IndexTable::find(int32_t id) const {
-  auto it = byId_.find(id);
-  return it == byId_.end() ? nullptr : it->second;
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
 }
 
 int IndexTable::addKeysOf(ContactIndexRecord& record, int path) {
-  size_t before = store_->itemCount();
-  if (record.keyPath == 0) record.firstKey = static_cast<int64_t>(before);
-  record.ensureCharIndexes();
-  int ok = 1;
-  if (path & kEveryKind) ok &= store_->addContactKeys(record, 0);
-  if (path & kBulkLetters) ok &= store_->addKindKeys(record, 2);
-  if (path & kBulkDigits) ok &= store_->addKindKeys(record, 1);
-  size_t added = store_->itemCount() - before;
-  record.keyPath |= path;
-  record.keyCount += static_cast<int32_t>(added);
-  liveKeys_ += added;
-  return ok;
+    size_t before = store_->itemCount();
+    if (record.keyPath == 0) record.firstKey = static_cast<int64_t>(before);
+    record.ensureCharIndexes();
+    int ok = 1;
+    if (path & kEveryKind) ok &= store_->addContactKeys(record, 0);
+    if (path & kBulkLetters) ok &= store_->addKindKeys(record, 2);
+    if (path & kBulkDigits) ok &= store_->addKindKeys(record, 1);
+    size_t added = store_->itemCount() - before;
+    record.keyPath |= path;
+    record.keyCount += static_cast<int32_t>(added);
+    liveKeys_ += added;
+    return ok;
 }
 
 void IndexTable::retireKeys(ContactIndexRecord& record) {
-  liveKeys_ -= static_cast<size_t>(record.keyCount);
-  record.keyCount = 0;
-  record.keyPath = 0;
+    liveKeys_ -= static_cast<size_t>(record.keyCount);
+    record.keyCount = 0;
+    record.keyPath = 0;
 }
 
 void IndexTable::compactIfNeeded() {
-  size_t dead = store_->itemCount() - liveKeys_;
-  if (dead < kMinDeadKeysForRebuild || dead <= liveKeys_) return;
-  store_ = std::make_unique<SearchEngine>(alphabetIndex_, this);
-  clearSlots();
-  slotRecords_.clear();
-  nextSlot_ = 0;
-  liveKeys_ = 0;
-  for (auto& [id, record] : records_) {
-    record->slot = nextSlot_++;
-    setSlot(record->slot, &record->record());
-    slotRecords_.push_back(record.get());
-    int path = record->keyPath;
-    record->keyPath = 0;
-    record->keyCount = 0;
-    if (path) addKeysOf(*record, path);
-  }
+    size_t dead = store_->itemCount() - liveKeys_;
+    if (dead < kMinDeadKeysForRebuild || dead <= liveKeys_) return;
+    store_ = std::make_unique<SearchEngine>(alphabetIndex_, this);
+    clearSlots();
+    slotRecords_.clear();
+    nextSlot_ = 0;
+    liveKeys_ = 0;
+    for (auto& [id, record] : records_) {
+        record->slot = nextSlot_++;
+        setSlot(record->slot, &record->record());
+        slotRecords_.push_back(record.get());
+        int path = record->keyPath;
+        record->keyPath = 0;
+        record->keyCount = 0;
+        if (path) addKeysOf(*record, path);
+    }
 }
 
 int IndexTable::buildKeys(int kind) {
-  int path;
-  if (kind == 2 && !lettersBuilt_) path = kBulkLetters;
-  else if (kind == 1 && !digitsBuilt_) path = kBulkDigits;
-  else return 0;
-  for (auto& [id, record] : records_) addKeysOf(*record, path);
-  (path == kBulkLetters ? lettersBuilt_ : digitsBuilt_) = true;
-  return 1;
+    int path;
+    if (kind == 2 && !lettersBuilt_)
+        path = kBulkLetters;
+    else if (kind == 1 && !digitsBuilt_)
+        path = kBulkDigits;
+    else
+        return 0;
+    for (auto& [id, record] : records_) addKeysOf(*record, path);
+    (path == kBulkLetters ? lettersBuilt_ : digitsBuilt_) = true;
+    return 1;
 }
 
 int IndexTable::insertContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
                               bool hasNumber) {
-  if (find(id)) return 0;
-  auto record = std::make_unique<ContactIndexRecord>(id, name, weight, tag, enabled, hasNumber);
-  record->slot = nextSlot_++;
-  setSlot(record->slot, &record->record());
-  slotRecords_.push_back(record.get());
-  byId_[id] = record.get();
-  records_.emplace(id, std::move(record));
-  return 1;
+    if (find(id)) return 0;
+    auto record = std::make_unique<ContactIndexRecord>(id, name, weight, tag, enabled, hasNumber);
+    record->slot = nextSlot_++;
+    setSlot(record->slot, &record->record());
+    slotRecords_.push_back(record.get());
+    byId_[id] = record.get();
+    records_.emplace(id, std::move(record));
+    return 1;
 }
 
 int IndexTable::addContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
                            bool hasNumber) {
-  if (!insertContact(id, name, weight, tag, enabled, hasNumber)) return 0;
-  if (addKeysOf(*find(id), kEveryKind)) return 1;
-  deleteContact(id);
-  return 0;
+    if (!insertContact(id, name, weight, tag, enabled, hasNumber)) return 0;
+    if (addKeysOf(*find(id), kEveryKind)) return 1;
+    deleteContact(id);
+    return 0;
 }
 
 int IndexTable::deleteContact(int32_t id) {
-  auto it = records_.find(id);
-  if (it == records_.end()) return 0;
-  store_->removeContact(id);
-  retireKeys(*it->second);
-  setSlot(it->second->slot, nullptr);
-  slotRecords_[static_cast<size_t>(it->second->slot)] = nullptr;
-  byId_.erase(id);
-  records_.erase(it);
-  compactIfNeeded();
-  return 1;
+    auto it = records_.find(id);
+    if (it == records_.end()) return 0;
+    store_->removeContact(id);
+    retireKeys(*it->second);
+    setSlot(it->second->slot, nullptr);
+    slotRecords_[static_cast<size_t>(it->second->slot)] = nullptr;
+    byId_.erase(id);
+    records_.erase(it);
+    compactIfNeeded();
+    return 1;
 }
 
 int IndexTable::updateContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
                               bool hasNumber) {
-  auto it = records_.find(id);
-  if (it == records_.end()) return 0;
-  ContactIndexRecord& entry = *it->second;
-  ContactRecord& record = entry.record();
-  bool changed = false;
-  if (record.getName() != name) {
-    changed = true;
-    record.setName(name);
-    entry.clearCharIndexes();
-    store_->removeContact(id);
-    // The old keys stay in the store until it is rebuilt; they only bring the
-    // contact as a candidate, and the exact check uses the new name.
-    retireKeys(entry);
-    if (!addKeysOf(entry, kEveryKind)) return 0;
-  }
-  if (record.getWeight() != weight) { record.setWeight(weight); changed = true; }
-  if (record.getTag() != tag) { record.setTag(tag); changed = true; }
-  if (record.isEnabled() != enabled) { record.setEnabled(enabled); changed = true; }
-  if (record.hasNumber() != hasNumber) { record.setHasNumber(hasNumber); changed = true; }
-  setSlot(entry.slot, &record);
-  compactIfNeeded();
-  return changed ? 1 : 0;
+    auto it = records_.find(id);
+    if (it == records_.end()) return 0;
+    ContactIndexRecord& entry = *it->second;
+    ContactRecord& record = entry.record();
+    bool changed = false;
+    if (record.getName() != name) {
+        changed = true;
+        record.setName(name);
+        entry.clearCharIndexes();
+        store_->removeContact(id);
+        // The old keys stay in the store until it is rebuilt; they only bring the
+        // contact as a candidate, and the exact check uses the new name.
+        retireKeys(entry);
+        if (!addKeysOf(entry, kEveryKind)) return 0;
+    }
+    if (record.getWeight() != weight) {
+        record.setWeight(weight);
+        changed = true;
+    }
+    if (record.getTag() != tag) {
+        record.setTag(tag);
+        changed = true;
+    }
+    if (record.isEnabled() != enabled) {
+        record.setEnabled(enabled);
+        changed = true;
+    }
+    if (record.hasNumber() != hasNumber) {
+        record.setHasNumber(hasNumber);
+        changed = true;
+    }
+    setSlot(entry.slot, &record);
+    compactIfNeeded();
+    return changed ? 1 : 0;
 }
 
 IContactRecord* IndexTable::getContact(int32_t id) {
-  ContactIndexRecord* entry = find(id);
-  return entry ? &entry->record() : nullptr;
+    ContactIndexRecord* entry = find(id);
+    return entry ? &entry->record() : nullptr;
 }
 
 bool IndexTable::exists(int32_t id) { return find(id) != nullptr; }
 
 void IndexTable::setKeyword(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter) {
-  query_ = keyword;
-  tagFilter_ = tagFilter;
-  enabledFilter_ = enabledFilter;
-  numberFilter_ = numberFilter;
-  ++queryNumber_;
-  for (uint32_t key : checkedEntries_) checkOf_[key] = -1;
-  checkedEntries_.clear();
-  checked_.clear();
-  checkedHits_.clear();
+    query_ = keyword;
+    tagFilter_ = tagFilter;
+    enabledFilter_ = enabledFilter;
+    numberFilter_ = numberFilter;
+    ++queryNumber_;
+    for (uint32_t key : checkedEntries_) checkOf_[key] = -1;
+    checkedEntries_.clear();
+    checked_.clear();
+    checkedHits_.clear();
 }
 
 int IndexTable::setQuery(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter) {
-  setKeyword(keyword, tagFilter, enabledFilter, numberFilter);
-  return store_->query(keyword, maxCandidates(), 50, enabledFilter, numberFilter);
+    setKeyword(keyword, tagFilter, enabledFilter, numberFilter);
+    return store_->query(keyword, maxCandidates(), 50, enabledFilter, numberFilter);
 }
 
 int32_t IndexTable::slotOf(int32_t id) const {
-  ContactIndexRecord* entry = find(id);
-  return entry ? entry->slot : -1;
+    ContactIndexRecord* entry = find(id);
+    return entry ? entry->slot : -1;
 }
 
 int IndexTable::maxCandidates() const {
-  return records_.size() > 450 ? 500 : static_cast<int>(static_cast<float>(records_.size()) * 0.5f + 50.0f);
+    return records_.size() > 450 ? 500 : static_cast<int>(static_cast<float>(records_.size()) * 0.5f + 50.0f);
 }
 
 bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, int mode) {
-  if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size()) return false;
-  ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(slot)];
-  if (!entry) return false;  // deleted
-  if (seenInQuery_.size() < slotRecords_.size()) {
-    seenInQuery_.resize(slotRecords_.size(), 0);
-    listedInQuery_.resize(slotRecords_.size(), 0);
-    prefixOnlyInQuery_.resize(slotRecords_.size(), 0);
-  }
-  // Each contact is listed once per query.
-  const bool seen = seenInQuery_[static_cast<size_t>(slot)] == queryNumber_;
-  seenInQuery_[static_cast<size_t>(slot)] = queryNumber_;
-  if (seen && listedInQuery_[static_cast<size_t>(slot)] == queryNumber_) return false;
-  // The query's filters, from the slot's flags without touching the record.
-  if (!passesFilters(slotFlags(slot))) return false;
-  const ContactRecord& record = entry->record();
-  // A key the store checked for this query (with rotation) keeps its outcome.
-  const Checked* checked = key < checkOf_.size() && checkOf_[key] >= 0 && mode >= 1
-                               ? &checked_[static_cast<size_t>(checkOf_[key])]
-                               : nullptr;
-  auto restore = [&]() {
-    result.setScore(checked->score);
-    result.setRotated(checked->rotated);
-    result.hits().assign(checkedHits_.begin() + checked->hitsAt,
-                         checkedHits_.begin() + checked->hitsAt + checked->hitCount);
-    return checked->score;
-  };
-  // The legacy scorer of negative modes is not used by this system; they get the exact check without rotation.
-  if (checked ? checked->byPrefixes : !matchResult(result, *entry, mode, key)) {
-    // Kept aside: listed only when no other key of the contact matches.
-    if (query_.size() >= 3 && prefixOnlyInQuery_[static_cast<size_t>(slot)] != queryNumber_) {
-      if (int32_t score = checked ? restore() : matchByPrefixes(result); score >= 1) {
-        result.setScore(score);
-        result.setRotated(false);
-        result.setWeight(record.getWeight());
-        result.setName(record.getName());
-        prefixOnly_.emplace_back(slot, result);
-        prefixOnlyInQuery_[static_cast<size_t>(slot)] = queryNumber_;
-      }
+    if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size()) return false;
+    ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(slot)];
+    if (!entry) return false;  // deleted
+    if (seenInQuery_.size() < slotRecords_.size()) {
+        seenInQuery_.resize(slotRecords_.size(), 0);
+        listedInQuery_.resize(slotRecords_.size(), 0);
+        prefixOnlyInQuery_.resize(slotRecords_.size(), 0);
     }
-    return false;
-  }
-  if (checked) restore();
-  result.setWeight(record.getWeight());
-  result.setName(record.getName());
-  listedInQuery_[static_cast<size_t>(slot)] = queryNumber_;
-  return true;
+    // Each contact is listed once per query.
+    const bool seen = seenInQuery_[static_cast<size_t>(slot)] == queryNumber_;
+    seenInQuery_[static_cast<size_t>(slot)] = queryNumber_;
+    if (seen && listedInQuery_[static_cast<size_t>(slot)] == queryNumber_) return false;
+    // The query's filters, from the slot's flags without touching the record.
+    if (!passesFilters(slotFlags(slot))) return false;
+    const ContactRecord& record = entry->record();
+    // A key the store checked for this query (with rotation) keeps its outcome.
+    const Checked* checked = key < checkOf_.size() && checkOf_[key] >= 0 && mode >= 1
+                                 ? &checked_[static_cast<size_t>(checkOf_[key])]
+                                 : nullptr;
+    auto restore = [&]() {
+        result.setScore(checked->score);
+        result.setRotated(checked->rotated);
+        result.hits().assign(checkedHits_.begin() + checked->hitsAt,
+                             checkedHits_.begin() + checked->hitsAt + checked->hitCount);
+        return checked->score;
+    };
+    // The legacy scorer of negative modes is not used by this system; they get the exact check without rotation.
+    if (checked ? checked->byPrefixes : !matchResult(result, *entry, mode, key)) {
+        // Kept aside: listed only when no other key of the contact matches.
+        if (query_.size() >= 3 && prefixOnlyInQuery_[static_cast<size_t>(slot)] != queryNumber_) {
+            if (int32_t score = checked ? restore() : matchByPrefixes(result); score >= 1) {
+                result.setScore(score);
+                result.setRotated(false);
+                result.setWeight(record.getWeight());
+                result.setName(record.getName());
+                prefixOnly_.emplace_back(slot, result);
+                prefixOnlyInQuery_[static_cast<size_t>(slot)] = queryNumber_;
+            }
+        }
+        return false;
+    }
+    if (checked) restore();
+    result.setWeight(record.getWeight());
+    result.setName(record.getName());
+    listedInQuery_[static_cast<size_t>(slot)] = queryNumber_;
+    return true;
 }
 
 bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, int32_t kind) {
-  if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size()) return false;
-  ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(slot)];
-  if (!entry || !passesFilters(slotFlags(slot))) return false;
-  probe_.reset(personId, kind, 0);
-  bool byPrefixes = false;
-  if (!matchResult(probe_, *entry, 2, key)) {
-    const int32_t score = query_.size() >= 3 ? matchByPrefixes(probe_) : 0;
-    if (score < 1) return false;
-    probe_.setScore(score);
-    probe_.setRotated(false);
-    byPrefixes = true;
-  }
-  if (checkOf_.size() <= key) checkOf_.resize(key + 1, -1);
-  checkOf_[key] = static_cast<int32_t>(checked_.size());
-  checkedEntries_.push_back(key);
-  checked_.push_back({probe_.score(), probe_.isRotated(), byPrefixes, static_cast<uint32_t>(checkedHits_.size()),
-                      static_cast<uint32_t>(probe_.hits().size())});
-  checkedHits_.insert(checkedHits_.end(), probe_.hits().begin(), probe_.hits().end());
-  return true;
+    if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size()) return false;
+    ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(slot)];
+    if (!entry || !passesFilters(slotFlags(slot))) return false;
+    probe_.reset(personId, kind, 0);
+    bool byPrefixes = false;
+    if (!matchResult(probe_, *entry, 2, key)) {
+        const int32_t score = query_.size() >= 3 ? matchByPrefixes(probe_) : 0;
+        if (score < 1) return false;
+        probe_.setScore(score);
+        probe_.setRotated(false);
+        byPrefixes = true;
+    }
+    if (checkOf_.size() <= key) checkOf_.resize(key + 1, -1);
+    checkOf_[key] = static_cast<int32_t>(checked_.size());
+    checkedEntries_.push_back(key);
+    checked_.push_back({probe_.score(), probe_.isRotated(), byPrefixes, static_cast<uint32_t>(checkedHits_.size()),
+                        static_cast<uint32_t>(probe_.hits().size())});
+    checkedHits_.insert(checkedHits_.end(), probe_.hits().begin(), probe_.hits().end());
+    return true;
 }
 
 bool IndexTable::passesFilters(uint8_t flags) const {
-  if (!(flags & kLive)) return false;  // deleted
-  if (numberFilter_ && !(flags & kHasNumber)) return false;
-  if (enabledFilter_ && !(flags & kEnabled)) return false;
-  if (tagFilter_ != 0 && (flags & kTagged)) return false;
-  return true;
+    if (!(flags & kLive)) return false;  // deleted
+    if (numberFilter_ && !(flags & kHasNumber)) return false;
+    if (enabledFilter_ && !(flags & kEnabled)) return false;
+    if (tagFilter_ != 0 && (flags & kTagged)) return false;
+    return true;
 }
 
 int IndexTable::getResults(std::vector<ISearchResult*>& list, int mode) {
-  return collect(list, mode, [this](std::vector<SearchEngine::Handout>& batch, int count) {
-    return store_->fetchCandidates(batch, count);
-  });
+    return collect(list, mode, [this](std::vector<SearchEngine::Handout>& batch, int count) {
+        return store_->fetchCandidates(batch, count);
+    });
 }
 
 int IndexTable::acceptCandidates(const std::vector<SearchEngine::Handout>& candidates,
                                  std::vector<ISearchResult*>& list, int mode) {
-  size_t next = 0;
-  return collect(list, mode, [&](std::vector<SearchEngine::Handout>& batch, int count) {
-    int made = 0;
-    for (; next < candidates.size() && made < count; ++next, ++made) batch.push_back(candidates[next]);
-    return made;
-  });
+    size_t next = 0;
+    return collect(list, mode, [&](std::vector<SearchEngine::Handout>& batch, int count) {
+        int made = 0;
+        for (; next < candidates.size() && made < count; ++next, ++made) batch.push_back(candidates[next]);
+        return made;
+    });
 }
 
 template <typename Fetch>
 int IndexTable::collect(std::vector<ISearchResult*>& list, int mode, Fetch&& fetch) {
-  const size_t first = list.size();
-  // Names of accepted results; the results in the list hold the text.
-  acceptedNames_.clear();
-  prefixOnly_.clear();
-  int accepted = 0, repeatedNames = 0;
-  int fetched;
-  do {
-    batch_.clear();
-    fetched = fetch(batch_, kFetchBatch);
-    for (const SearchEngine::Handout& candidate : batch_) {
-      // Checked on a reused scratch result; only accepted ones are allocated.
-      scratch_.reset(candidate.personId, candidate.kind, candidate.score);
-      if (!accept(scratch_, candidate.slot, candidate.entry, mode)) continue;
-      auto* result = new SearchResult(scratch_);
-      list.push_back(result);
-      if (acceptedNames_.insert(result->getName()).second) ++accepted;
-      else ++repeatedNames;
+    const size_t first = list.size();
+    // Names of accepted results; the results in the list hold the text.
+    acceptedNames_.clear();
+    prefixOnly_.clear();
+    int accepted = 0, repeatedNames = 0;
+    int fetched;
+    do {
+        batch_.clear();
+        fetched = fetch(batch_, kFetchBatch);
+        for (const SearchEngine::Handout& candidate : batch_) {
+            // Checked on a reused scratch result; only accepted ones are allocated.
+            scratch_.reset(candidate.personId, candidate.kind, candidate.score);
+            if (!accept(scratch_, candidate.slot, candidate.entry, mode)) continue;
+            auto* result = new SearchResult(scratch_);
+            list.push_back(result);
+            if (acceptedNames_.insert(result->getName()).second)
+                ++accepted;
+            else
+                ++repeatedNames;
+        }
+    } while (fetched > 0 && repeatedNames + kFetchBatch >= accepted);
+    for (const auto& [foundSlot, found] : prefixOnly_) {
+        const size_t slot = static_cast<size_t>(foundSlot);
+        if (listedInQuery_[slot] == queryNumber_) continue;
+        listedInQuery_[slot] = queryNumber_;
+        auto* result = new SearchResult(found);
+        list.push_back(result);
+        if (acceptedNames_.insert(result->getName()).second) ++accepted;
     }
-  } while (fetched > 0 && repeatedNames + kFetchBatch >= accepted);
-  for (const auto& [foundSlot, found] : prefixOnly_) {
-    const size_t slot = static_cast<size_t>(foundSlot);
-    if (listedInQuery_[slot] == queryNumber_) continue;
-    listedInQuery_[slot] = queryNumber_;
-    auto* result = new SearchResult(found);
-    list.push_back(result);
-    if (acceptedNames_.insert(result->getName()).second) ++accepted;
-  }
 
-  const int64_t factor = query_.size() == 1 ? 4 : query_.size() == 2 ? 2 : 1;
-  auto rankKey = [factor](const ISearchResult* r) {
-    auto* s = static_cast<const SearchResult*>(r);
-    uint32_t sum = static_cast<uint32_t>(s->score()) + static_cast<uint32_t>(factor * s->weight());
-    int32_t key = static_cast<int32_t>(sum);
-    return key < 0 ? INT32_MAX : key;
-  };
-  std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
-                   [&](const ISearchResult* a, const ISearchResult* b) { return rankKey(a) > rankKey(b); });
-  return accepted;
+    const int64_t factor = query_.size() == 1 ? 4 : query_.size() == 2 ? 2 : 1;
+    auto rankKey = [factor](const ISearchResult* r) {
+        auto* s = static_cast<const SearchResult*>(r);
+        uint32_t sum = static_cast<uint32_t>(s->score()) + static_cast<uint32_t>(factor * s->weight());
+        int32_t key = static_cast<int32_t>(sum);
+        return key < 0 ? INT32_MAX : key;
+    };
+    std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
+                     [&](const ISearchResult* a, const ISearchResult* b) { return rankKey(a) > rankKey(b); });
+    return accepted;
 }
 
 }  // namespace tallis

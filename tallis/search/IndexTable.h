@@ -20,134 +20,134 @@
 namespace tallis {
 
 class IndexTable : public KeyStoreOwner {
- public:
-  explicit IndexTable(int alphabetIndex = 0);
-  ~IndexTable() override;
+public:
+    explicit IndexTable(int alphabetIndex = 0);
+    ~IndexTable() override;
 
-  // Bulk key building: kind 2 letters, kind 1 digits, each once.
-  virtual int buildKeys(int kind);
-  // Stores a record without keys.
-  virtual int insertContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
-                            bool hasNumber);
-  virtual int addContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
-                         bool hasNumber);
-  virtual int deleteContact(int32_t id);
-  // 1 when anything changed.
-  virtual int updateContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
-                            bool hasNumber);
-  virtual int setQuery(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter);
-  // Appends the accepted results, ranked; mode >= 1 allows rotated matches.
-  virtual int getResults(std::vector<ISearchResult*>& list, int mode);
-  virtual IContactRecord* getContact(int32_t id);
-  virtual bool exists(int32_t id);
+    // Bulk key building: kind 2 letters, kind 1 digits, each once.
+    virtual int buildKeys(int kind);
+    // Stores a record without keys.
+    virtual int insertContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
+                              bool hasNumber);
+    virtual int addContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
+                           bool hasNumber);
+    virtual int deleteContact(int32_t id);
+    // 1 when anything changed.
+    virtual int updateContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
+                              bool hasNumber);
+    virtual int setQuery(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter);
+    // Appends the accepted results, ranked; mode >= 1 allows rotated matches.
+    virtual int getResults(std::vector<ISearchResult*>& list, int mode);
+    virtual IContactRecord* getContact(int32_t id);
+    virtual bool exists(int32_t id);
 
-  // How many candidates a query takes from the key store.
-  int maxCandidates() const;
+    // How many candidates a query takes from the key store.
+    int maxCandidates() const;
 
-  // A query's keyword and filters without asking the key store, and the same
-  // checking, listing and ranking as getResults over candidates from elsewhere
-  // (a scan of every key compares its answers with the store's this way).
-  void setKeyword(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter);
-  int acceptCandidates(const std::vector<SearchEngine::Handout>& candidates, std::vector<ISearchResult*>& list,
-                       int mode);
-  int32_t slotOf(int32_t id) const;
+    // A query's keyword and filters without asking the key store, and the same
+    // checking, listing and ranking as getResults over candidates from elsewhere
+    // (a scan of every key compares its answers with the store's this way).
+    void setKeyword(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter);
+    int acceptCandidates(const std::vector<SearchEngine::Handout>& candidates, std::vector<ISearchResult*>& list,
+                         int mode);
+    int32_t slotOf(int32_t id) const;
 
-  // The key store leaves out keys that do not match the current keyword.
-  bool checksMatches() const override { return true; }
-  // Whether one key of a contact matches the current keyword exactly (directly,
-  // rotated or by syllable prefixes) and the contact passes the query's filters.
-  // The outcome is kept for the key, so that listing it does not check it again.
-  bool matchesKeyword(uint32_t entry, int32_t slot, int32_t personId, int32_t kind) override;
-  size_t recordCount() const { return records_.size(); }
-  size_t storedKeyCount() const { return store_->itemCount(); }
-  size_t liveKeyCount() const { return liveKeys_; }
+    // The key store leaves out keys that do not match the current keyword.
+    bool checksMatches() const override { return true; }
+    // Whether one key of a contact matches the current keyword exactly (directly,
+    // rotated or by syllable prefixes) and the contact passes the query's filters.
+    // The outcome is kept for the key, so that listing it does not check it again.
+    bool matchesKeyword(uint32_t entry, int32_t slot, int32_t personId, int32_t kind) override;
+    size_t recordCount() const { return records_.size(); }
+    size_t storedKeyCount() const { return store_->itemCount(); }
+    size_t liveKeyCount() const { return liveKeys_; }
 
-  // Score levels of the exact check.
-  static constexpr int32_t kBase = 715827882;  // INT32_MAX / 3
+    // Score levels of the exact check.
+    static constexpr int32_t kBase = 715827882;  // INT32_MAX / 3
 
- private:
-  // key: the candidate's number in the key store, or -1.
-  bool matchResult(SearchResult& result, ContactIndexRecord& record, int mode, int64_t key = -1);
-  int32_t matchSingleChar(const ContactIndexRecord& record, int rendering, int variant, SearchResult& result) const;
-  bool prepareKey(ContactIndexRecord& record, int rendering, int variant, int64_t key);
-  void prepareDoubledKey();
-  int32_t matchDirect(bool initialsForm, SearchResult& result) const;
-  int32_t matchRotated(bool initialsForm, SearchResult& result) const;
-  int32_t coveringWalk(std::u16string_view starts, std::u16string_view spans, size_t t, size_t tokenCount, bool rotated,
-                       SearchResult& result, size_t& lastToken, bool& atBoundary) const;
-  int32_t mixedWalk(size_t t, bool shortcut, int32_t penalty, SearchResult& result) const;
-  int32_t rotatedMixedWalk(size_t t, int32_t penalty, SearchResult& result) const;
-  // Initials mixed with syllables where each syllable before the last may also
-  // be typed by a shorter prefix than the longest that fits; tried only when
-  // the check above finds nothing. Works on the key the check prepared.
-  int32_t matchByPrefixes(SearchResult& result);
-  int32_t prefixWalk(size_t t, size_t j, size_t i, int32_t acc, bool partlyMulti, int32_t penalty,
-                     SearchResult& result);
+private:
+    // key: the candidate's number in the key store, or -1.
+    bool matchResult(SearchResult& result, ContactIndexRecord& record, int mode, int64_t key = -1);
+    int32_t matchSingleChar(const ContactIndexRecord& record, int rendering, int variant, SearchResult& result) const;
+    bool prepareKey(ContactIndexRecord& record, int rendering, int variant, int64_t key);
+    void prepareDoubledKey();
+    int32_t matchDirect(bool initialsForm, SearchResult& result) const;
+    int32_t matchRotated(bool initialsForm, SearchResult& result) const;
+    int32_t coveringWalk(std::u16string_view starts, std::u16string_view spans, size_t t, size_t tokenCount,
+                         bool rotated, SearchResult& result, size_t& lastToken, bool& atBoundary) const;
+    int32_t mixedWalk(size_t t, bool shortcut, int32_t penalty, SearchResult& result) const;
+    int32_t rotatedMixedWalk(size_t t, int32_t penalty, SearchResult& result) const;
+    // Initials mixed with syllables where each syllable before the last may also
+    // be typed by a shorter prefix than the longest that fits; tried only when
+    // the check above finds nothing. Works on the key the check prepared.
+    int32_t matchByPrefixes(SearchResult& result);
+    int32_t prefixWalk(size_t t, size_t j, size_t i, int32_t acc, bool partlyMulti, int32_t penalty,
+                       SearchResult& result);
 
-  bool accept(SearchResult& result, int32_t slot, uint32_t entry, int mode);
-  template <typename Fetch>
-  int collect(std::vector<ISearchResult*>& list, int mode, Fetch&& fetch);
-  bool passesFilters(uint8_t slotFlags) const;
-  int addKeysOf(ContactIndexRecord& record, int path);
-  void retireKeys(ContactIndexRecord& record);
-  void compactIfNeeded();
-  ContactIndexRecord* find(int32_t id) const;
+    bool accept(SearchResult& result, int32_t slot, uint32_t entry, int mode);
+    template <typename Fetch>
+    int collect(std::vector<ISearchResult*>& list, int mode, Fetch&& fetch);
+    bool passesFilters(uint8_t slotFlags) const;
+    int addKeysOf(ContactIndexRecord& record, int path);
+    void retireKeys(ContactIndexRecord& record);
+    void compactIfNeeded();
+    ContactIndexRecord* find(int32_t id) const;
 
-  std::unique_ptr<SearchEngine> store_;
-  int alphabetIndex_;
-  std::map<int32_t, std::unique_ptr<ContactIndexRecord>> records_;
-  std::unordered_map<int32_t, ContactIndexRecord*> byId_;  // fast lookup beside the ordered map
-  int32_t nextSlot_ = 0;
-  size_t liveKeys_ = 0;
-  bool lettersBuilt_ = false;
-  bool digitsBuilt_ = false;
+    std::unique_ptr<SearchEngine> store_;
+    int alphabetIndex_;
+    std::map<int32_t, std::unique_ptr<ContactIndexRecord>> records_;
+    std::unordered_map<int32_t, ContactIndexRecord*> byId_;  // fast lookup beside the ordered map
+    int32_t nextSlot_ = 0;
+    size_t liveKeys_ = 0;
+    bool lettersBuilt_ = false;
+    bool digitsBuilt_ = false;
 
-  std::u16string query_;
-  int tagFilter_ = 0;
-  bool enabledFilter_ = false;
-  bool numberFilter_ = false;
-  // Per slot: the record (null once deleted) and the query that last met it or
-  // put it in the caller's list, so that each contact is listed once per query.
-  std::vector<ContactIndexRecord*> slotRecords_;
-  std::vector<uint32_t> seenInQuery_;
-  std::vector<uint32_t> listedInQuery_;
-  uint32_t queryNumber_ = 0;
+    std::u16string query_;
+    int tagFilter_ = 0;
+    bool enabledFilter_ = false;
+    bool numberFilter_ = false;
+    // Per slot: the record (null once deleted) and the query that last met it or
+    // put it in the caller's list, so that each contact is listed once per query.
+    std::vector<ContactIndexRecord*> slotRecords_;
+    std::vector<uint32_t> seenInQuery_;
+    std::vector<uint32_t> listedInQuery_;
+    uint32_t queryNumber_ = 0;
 
-  // Scratch of getResults.
-  std::vector<SearchEngine::Handout> batch_;
-  SearchResult scratch_{0, 0, 0};
-  SearchResult probe_{0, 0, 0};
-  // Outcomes of the current query's checks by key number: score, rotated flag,
-  // whether only syllable prefixes matched, and the hits.
-  struct Checked {
-    int32_t score;
-    bool rotated;
-    bool byPrefixes;
-    uint32_t hitsAt;
-    uint32_t hitCount;
-  };
-  std::vector<int32_t> checkOf_;  // -1 when not checked in this query
-  std::vector<uint32_t> checkedEntries_;
-  std::vector<Checked> checked_;
-  std::vector<int16_t> checkedHits_;
-  std::unordered_set<std::u16string_view> acceptedNames_;
-  // Matches found only by syllable prefixes, first per contact, listed after
-  // the others for contacts that no other key brought.
-  std::vector<std::pair<int32_t, SearchResult>> prefixOnly_;  // (slot, result)
-  std::vector<uint32_t> prefixOnlyInQuery_;
-  std::vector<uint8_t> prefixDeadEnds_;  // (token, keyword position) pairs that cannot finish
+    // Scratch of getResults.
+    std::vector<SearchEngine::Handout> batch_;
+    SearchResult scratch_{0, 0, 0};
+    SearchResult probe_{0, 0, 0};
+    // Outcomes of the current query's checks by key number: score, rotated flag,
+    // whether only syllable prefixes matched, and the hits.
+    struct Checked {
+        int32_t score;
+        bool rotated;
+        bool byPrefixes;
+        uint32_t hitsAt;
+        uint32_t hitCount;
+    };
+    std::vector<int32_t> checkOf_;  // -1 when not checked in this query
+    std::vector<uint32_t> checkedEntries_;
+    std::vector<Checked> checked_;
+    std::vector<int16_t> checkedHits_;
+    std::unordered_set<std::u16string_view> acceptedNames_;
+    // Matches found only by syllable prefixes, first per contact, listed after
+    // the others for contacts that no other key brought.
+    std::vector<std::pair<int32_t, SearchResult>> prefixOnly_;  // (slot, result)
+    std::vector<uint32_t> prefixOnlyInQuery_;
+    std::vector<uint8_t> prefixDeadEnds_;  // (token, keyword position) pairs that cannot finish
 
-  // Scratch of the exact check.
-  // The candidate's compared spelling: from the key store when it holds the
-  // key's current spelling, otherwise made from the record.
-  struct KeyView {
-    std::u16string_view key, starts, spans;
-  } view_;
-  PreparedKey scratchKey_;
-  std::u16string key2_;
-  std::u16string starts2_;
-  std::u16string spans2_;
-  bool hasChinese_ = false;
+    // Scratch of the exact check.
+    // The candidate's compared spelling: from the key store when it holds the
+    // key's current spelling, otherwise made from the record.
+    struct KeyView {
+        std::u16string_view key, starts, spans;
+    } view_;
+    PreparedKey scratchKey_;
+    std::u16string key2_;
+    std::u16string starts2_;
+    std::u16string spans2_;
+    bool hasChinese_ = false;
 };
 
 }  // namespace tallis

@@ -11,7 +11,7 @@ const char* const kAlphabets[] = {
     "abcdefghijklmnopqrstuvwxyz1234567890-;,./*#$ ",
 };
 constexpr size_t kMaxKeyLength = 399;
-constexpr size_t kKeyGramLimit = 5000 / 3;     // a gram and its separator take three units
+constexpr size_t kKeyGramLimit = 5000 / 3;  // a gram and its separator take three units
 constexpr size_t kKeywordGramLimit = 1000 / 3;
 constexpr size_t kMaxKeywordGrams = 9;
 constexpr size_t kBitsFrom = 1024;  // postings before a list keeps bits
@@ -23,634 +23,646 @@ constexpr int kMaxGramsForSkipping = 7;
 }  // namespace
 
 void KeyStoreOwner::setSlot(int32_t slot, const IContactRecord* record) {
-  if (slot < 0) return;
-  if (static_cast<size_t>(slot) >= flags_.size()) flags_.resize(static_cast<size_t>(slot) + 1, 0);
-  uint8_t flags = 0;
-  if (record) {
-    flags = kLive;
-    if (record->isEnabled()) flags |= kEnabled;
-    if (record->hasNumber()) flags |= kHasNumber;
-    if (record->getWeight() > 0) flags |= kWeighted;
-    if (record->getTag() != 0) flags |= kTagged;
-  }
-  uint8_t& old = flags_[static_cast<size_t>(slot)];
-  weighted_ += ((flags & kWeighted) ? 1 : 0) - ((old & kWeighted) ? 1 : 0);
-  old = flags;
+    if (slot < 0) return;
+    if (static_cast<size_t>(slot) >= flags_.size()) flags_.resize(static_cast<size_t>(slot) + 1, 0);
+    uint8_t flags = 0;
+    if (record) {
+        flags = kLive;
+        if (record->isEnabled()) flags |= kEnabled;
+        if (record->hasNumber()) flags |= kHasNumber;
+        if (record->getWeight() > 0) flags |= kWeighted;
+        if (record->getTag() != 0) flags |= kTagged;
+    }
+    uint8_t& old = flags_[static_cast<size_t>(slot)];
+    weighted_ += ((flags & kWeighted) ? 1 : 0) - ((old & kWeighted) ? 1 : 0);
+    old = flags;
 }
 
 bool makeGrams(const char16_t* s, size_t n, bool wrap, size_t maxGrams, std::vector<Gram>& out) {
-  out.clear();
-  if (n == 0) return true;
-  bool complete = true;
-  auto write = [&](char16_t a, char16_t b) {
-    if (out.size() >= maxGrams) {
-      complete = false;
-      return;
+    out.clear();
+    if (n == 0) return true;
+    bool complete = true;
+    auto write = [&](char16_t a, char16_t b) {
+        if (out.size() >= maxGrams) {
+            complete = false;
+            return;
+        }
+        out.push_back({a, b});
+    };
+    char16_t previous = u'$';
+    char16_t wordInitial = s[0];
+    bool spaceSeen = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (s[i] == u' ') {
+            if (i >= 1 && i + 1 < n) {
+                write(wordInitial, s[i + 1]);
+                wordInitial = s[i + 1];
+            }
+            spaceSeen = true;
+        } else {
+            write(previous, s[i]);
+            previous = s[i];
+        }
     }
-    out.push_back({a, b});
-  };
-  char16_t previous = u'$';
-  char16_t wordInitial = s[0];
-  bool spaceSeen = false;
-  for (size_t i = 0; i < n; ++i) {
-    if (s[i] == u' ') {
-      if (i >= 1 && i + 1 < n) {
-        write(wordInitial, s[i + 1]);
-        wordInitial = s[i + 1];
-      }
-      spaceSeen = true;
-    } else {
-      write(previous, s[i]);
-      previous = s[i];
+    if (wrap) {
+        if (spaceSeen)
+            write(wordInitial, s[0]);
+        else if (n >= 2)
+            write(s[n - 1], s[0]);
     }
-  }
-  if (wrap) {
-    if (spaceSeen) write(wordInitial, s[0]);
-    else if (n >= 2) write(s[n - 1], s[0]);
-  }
-  return complete;
+    return complete;
 }
 
 int hashCompareStr_u16char(const std::u16string& gram, const GramRecord& record) {
-  return gram.compare(record.gram) < 0 ? -1 : (gram == record.gram ? 0 : 1);
+    return gram.compare(record.gram) < 0 ? -1 : (gram == record.gram ? 0 : 1);
 }
 
 int hashCompareRecord_u16char(const GramRecord& a, const GramRecord& b) { return hashCompareStr_u16char(a.gram, b); }
 
 SearchEngine::SearchEngine(int alphabetIndex, KeyStoreOwner* owner) : owner_(owner) {
-  alphabet_ = kAlphabets[alphabetIndex == 1 ? 1 : 0];
-  base_ = static_cast<int>(alphabet_.size());
-  int largest = 0;
-  for (char c : alphabet_) largest = std::max(largest, static_cast<int>(static_cast<unsigned char>(c)));
-  charPosition_.assign(static_cast<size_t>(largest) + 1, -1);
-  for (int i = 0; i < base_; ++i) charPosition_[static_cast<unsigned char>(alphabet_[i])] = i;
-  head_.assign(static_cast<size_t>(base_ * base_ + 1), -1);
-  coded_.reserve(50);
-  ordered_.reserve(50);
-  items_.reserve(100);
-  ready_ = true;
+    alphabet_ = kAlphabets[alphabetIndex == 1 ? 1 : 0];
+    base_ = static_cast<int>(alphabet_.size());
+    int largest = 0;
+    for (char c : alphabet_) largest = std::max(largest, static_cast<int>(static_cast<unsigned char>(c)));
+    charPosition_.assign(static_cast<size_t>(largest) + 1, -1);
+    for (int i = 0; i < base_; ++i) charPosition_[static_cast<unsigned char>(alphabet_[i])] = i;
+    head_.assign(static_cast<size_t>(base_ * base_ + 1), -1);
+    coded_.reserve(50);
+    ordered_.reserve(50);
+    items_.reserve(100);
+    ready_ = true;
 }
 
 int SearchEngine::gramCode(const Gram& gram) const {
-  auto position = [&](char16_t c) { return c < charPosition_.size() ? charPosition_[c] : -1; };
-  int a = position(gram[0]);
-  int b = position(gram[1]);
-  if (a < 0 || b < 0) return -1;
-  return a * base_ + b;
+    auto position = [&](char16_t c) { return c < charPosition_.size() ? charPosition_[c] : -1; };
+    int a = position(gram[0]);
+    int b = position(gram[1]);
+    if (a < 0 || b < 0) return -1;
+    return a * base_ + b;
 }
 
 void SearchEngine::addPosting(const Gram& gram, uint32_t entry) {
-  auto append = [this, entry](GramRecord& record) {
-    if (!record.postings.empty() && record.postings.back() == entry) return;
-    record.postings.push_back(entry);
-    const int32_t keyLength = items_[entry].keyLength;
-    if (keyLength >= 1 && static_cast<size_t>(keyLength) <= kShortKey)
-      record.shortKeys[static_cast<size_t>(keyLength) - 1].push_back(entry);
-    if (!record.bits.empty()) {
-      record.setBit(entry);
-    } else if (record.postings.size() >= std::max(kBitsFrom, items_.size() / 32)) {
-      // A long list also keeps a bit per entry (no larger than the list), so
-      // that a query can test entries against it without walking it.
-      for (uint32_t e : record.postings) record.setBit(e);
+    auto append = [this, entry](GramRecord& record) {
+        if (!record.postings.empty() && record.postings.back() == entry) return;
+        record.postings.push_back(entry);
+        const int32_t keyLength = items_[entry].keyLength;
+        if (keyLength >= 1 && static_cast<size_t>(keyLength) <= kShortKey)
+            record.shortKeys[static_cast<size_t>(keyLength) - 1].push_back(entry);
+        if (!record.bits.empty()) {
+            record.setBit(entry);
+        } else if (record.postings.size() >= std::max(kBitsFrom, items_.size() / 32)) {
+            // A long list also keeps a bit per entry (no larger than the list), so
+            // that a query can test entries against it without walking it.
+            for (uint32_t e : record.postings) record.setBit(e);
+        }
+    };
+    int code = gramCode(gram);
+    if (code >= 0) {
+        int32_t& head = head_[static_cast<size_t>(code)];
+        if (head < 0) {
+            head = static_cast<int32_t>(coded_.size());
+            coded_.push_back({std::u16string(gram.begin(), gram.end()), {}, {}, {}});
+        }
+        append(coded_[static_cast<size_t>(head)]);
+        return;
     }
-  };
-  int code = gramCode(gram);
-  if (code >= 0) {
-    int32_t& head = head_[static_cast<size_t>(code)];
-    if (head < 0) {
-      head = static_cast<int32_t>(coded_.size());
-      coded_.push_back({std::u16string(gram.begin(), gram.end()), {}, {}, {}});
-    }
-    append(coded_[static_cast<size_t>(head)]);
-    return;
-  }
-  std::u16string text(gram.begin(), gram.end());
-  auto it = std::lower_bound(ordered_.begin(), ordered_.end(), text,
-                             [](const GramRecord& r, const std::u16string& g) { return hashCompareStr_u16char(g, r) > 0; });
-  if (it == ordered_.end() || hashCompareStr_u16char(text, *it) != 0) it = ordered_.insert(it, {text, {}, {}, {}});
-  append(*it);
+    std::u16string text(gram.begin(), gram.end());
+    auto it =
+        std::lower_bound(ordered_.begin(), ordered_.end(), text,
+                         [](const GramRecord& r, const std::u16string& g) { return hashCompareStr_u16char(g, r) > 0; });
+    if (it == ordered_.end() || hashCompareStr_u16char(text, *it) != 0) it = ordered_.insert(it, {text, {}, {}, {}});
+    append(*it);
 }
 
 const GramRecord* SearchEngine::findPostings(const Gram& gram) const {
-  int code = gramCode(gram);
-  if (code >= 0) {
-    int32_t head = head_[static_cast<size_t>(code)];
-    return head < 0 ? nullptr : &coded_[static_cast<size_t>(head)];
-  }
-  std::u16string text(gram.begin(), gram.end());
-  auto it = std::lower_bound(ordered_.begin(), ordered_.end(), text,
-                             [](const GramRecord& r, const std::u16string& g) { return hashCompareStr_u16char(g, r) > 0; });
-  if (it == ordered_.end() || hashCompareStr_u16char(text, *it) != 0) return nullptr;
-  return &*it;
+    int code = gramCode(gram);
+    if (code >= 0) {
+        int32_t head = head_[static_cast<size_t>(code)];
+        return head < 0 ? nullptr : &coded_[static_cast<size_t>(head)];
+    }
+    std::u16string text(gram.begin(), gram.end());
+    auto it =
+        std::lower_bound(ordered_.begin(), ordered_.end(), text,
+                         [](const GramRecord& r, const std::u16string& g) { return hashCompareStr_u16char(g, r) > 0; });
+    if (it == ordered_.end() || hashCompareStr_u16char(text, *it) != 0) return nullptr;
+    return &*it;
 }
 
 int64_t SearchEngine::insertKey(const std::u16string& key, int32_t item) {
-  uint32_t entry = static_cast<uint32_t>(item);
-  std::vector<Gram> grams;
-  makeGrams(key.data(), key.size(), true, kKeyGramLimit, grams);
-  for (const Gram& g : grams) addPosting(g, entry);
-  // Every character after the first can also begin a match.
-  if (!key.empty()) {
-    Gram current{u'$', key[0]};
-    for (size_t k = 1; k < key.size(); ++k) {
-      if (key[k] != u' ') current = {u'$', key[k]};
-      addPosting(current, entry);
+    uint32_t entry = static_cast<uint32_t>(item);
+    std::vector<Gram> grams;
+    makeGrams(key.data(), key.size(), true, kKeyGramLimit, grams);
+    for (const Gram& g : grams) addPosting(g, entry);
+    // Every character after the first can also begin a match.
+    if (!key.empty()) {
+        Gram current{u'$', key[0]};
+        for (size_t k = 1; k < key.size(); ++k) {
+            if (key[k] != u' ') current = {u'$', key[k]};
+            addPosting(current, entry);
+        }
     }
-  }
-  return entry;
+    return entry;
 }
 
 SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int kind, std::vector<Gram>& pairs,
                                           std::vector<Triple>& triples, std::u16string& spelling) {
-  pairs.clear();
-  triples.clear();
-  spelling.clear();
-  // The spelling the exact check compares: the words of the key's rendering
-  // and reading variant, empty ones left out.
-  std::vector<const std::u16string*> words;
-  std::u16string spans;
-  record.forEachRendering(kind & 1, kind >> 2, [&](size_t i, const std::u16string& text) {
-    if (text.empty()) return;
-    words.push_back(&text);
-    spans.push_back(static_cast<char16_t>(record.tokens()[i]->start()));
-    spans.push_back(static_cast<char16_t>(record.tokens()[i]->length()));
-  });
-  Shape shape;
-  const size_t n = words.size();
-  shape.words = static_cast<uint16_t>(std::min<size_t>(n, 0xFFFF));
-  shape.hasChinese = record.hasChinese();
-  size_t at = 0;
-  for (size_t t = 0; t < n; ++t) {
-    spelling.push_back(static_cast<char16_t>(std::min<size_t>(at, 0xFFFF)));
-    at += words[t]->size();
-  }
-  spelling.push_back(static_cast<char16_t>(std::min<size_t>(at, 0xFFFF)));
-  if (at >= 0xFFFF || n >= 0xFFFF) shape.words = 0;  // never so long; such a key is only checked by its owner
-  for (size_t t = 0; t < n; ++t) spelling += *words[t];
-  spelling += spans;
-  // A match begins at a word's first unit; each unit after is the same word's
-  // next one or the next word's first (a match may run on to the first word).
-  struct At { size_t word, offset; };
-  auto unit = [&](At a) { return (*words[a.word])[a.offset]; };
-  auto nexts = [&](At a, At* out) {
-    size_t count = 0;
-    if (a.offset + 1 < words[a.word]->size()) out[count++] = {a.word, a.offset + 1};
-    out[count++] = {(a.word + 1) % n, 0};
-    return count;
-  };
-  for (size_t t = 0; t < n; ++t) {
-    shape.spelled += static_cast<int32_t>(words[t]->size());
-    const At first{t, 0};
-    At second[2], third[2], fourth[2];
-    for (size_t i = 0, ni = nexts(first, second); i < ni; ++i) {
-      pairs.push_back({unit(first), unit(second[i])});
-      for (size_t j = 0, nj = nexts(second[i], third); j < nj; ++j) {
-        triples.push_back({unit(first), unit(second[i]), unit(third[j])});
-        for (size_t k = 0, nk = nexts(third[j], fourth); k < nk; ++k) {
-          const char16_t quad[4] = {unit(first), unit(second[i]), unit(third[j]), unit(fourth[k])};
-          const uint32_t index = quadIndex(quad);
-          shape.quads[index >> 6] |= uint64_t{1} << (index & 63);
-        }
-      }
+    pairs.clear();
+    triples.clear();
+    spelling.clear();
+    // The spelling the exact check compares: the words of the key's rendering
+    // and reading variant, empty ones left out.
+    std::vector<const std::u16string*> words;
+    std::u16string spans;
+    record.forEachRendering(kind & 1, kind >> 2, [&](size_t i, const std::u16string& text) {
+        if (text.empty()) return;
+        words.push_back(&text);
+        spans.push_back(static_cast<char16_t>(record.tokens()[i]->start()));
+        spans.push_back(static_cast<char16_t>(record.tokens()[i]->length()));
+    });
+    Shape shape;
+    const size_t n = words.size();
+    shape.words = static_cast<uint16_t>(std::min<size_t>(n, 0xFFFF));
+    shape.hasChinese = record.hasChinese();
+    size_t at = 0;
+    for (size_t t = 0; t < n; ++t) {
+        spelling.push_back(static_cast<char16_t>(std::min<size_t>(at, 0xFFFF)));
+        at += words[t]->size();
     }
-  }
-  return shape;
+    spelling.push_back(static_cast<char16_t>(std::min<size_t>(at, 0xFFFF)));
+    if (at >= 0xFFFF || n >= 0xFFFF) shape.words = 0;  // never so long; such a key is only checked by its owner
+    for (size_t t = 0; t < n; ++t) spelling += *words[t];
+    spelling += spans;
+    // A match begins at a word's first unit; each unit after is the same word's
+    // next one or the next word's first (a match may run on to the first word).
+    struct At {
+        size_t word, offset;
+    };
+    auto unit = [&](At a) { return (*words[a.word])[a.offset]; };
+    auto nexts = [&](At a, At* out) {
+        size_t count = 0;
+        if (a.offset + 1 < words[a.word]->size()) out[count++] = {a.word, a.offset + 1};
+        out[count++] = {(a.word + 1) % n, 0};
+        return count;
+    };
+    for (size_t t = 0; t < n; ++t) {
+        shape.spelled += static_cast<int32_t>(words[t]->size());
+        const At first{t, 0};
+        At second[2], third[2], fourth[2];
+        for (size_t i = 0, ni = nexts(first, second); i < ni; ++i) {
+            pairs.push_back({unit(first), unit(second[i])});
+            for (size_t j = 0, nj = nexts(second[i], third); j < nj; ++j) {
+                triples.push_back({unit(first), unit(second[i]), unit(third[j])});
+                for (size_t k = 0, nk = nexts(third[j], fourth); k < nk; ++k) {
+                    const char16_t quad[4] = {unit(first), unit(second[i]), unit(third[j]), unit(fourth[k])};
+                    const uint32_t index = quadIndex(quad);
+                    shape.quads[index >> 6] |= uint64_t{1} << (index & 63);
+                }
+            }
+        }
+    }
+    return shape;
 }
 
 bool SearchEngine::spelling(uint32_t entry, std::u16string_view& key, std::u16string_view& starts,
                             std::u16string_view& spans, bool& hasChinese) const {
-  if (entry >= items_.size()) return false;
-  const Shape& shape = items_[entry].shape;
-  if (shape.words == 0) return false;
-  const size_t n = shape.words;
-  const char16_t* at = spellings_.data() + shape.spellingAt;
-  starts = std::u16string_view(at, n + 1);
-  key = std::u16string_view(at + n + 1, at[n]);
-  spans = std::u16string_view(at + n + 1 + at[n], 2 * n);
-  hasChinese = shape.hasChinese;
-  return true;
+    if (entry >= items_.size()) return false;
+    const Shape& shape = items_[entry].shape;
+    if (shape.words == 0) return false;
+    const size_t n = shape.words;
+    const char16_t* at = spellings_.data() + shape.spellingAt;
+    starts = std::u16string_view(at, n + 1);
+    key = std::u16string_view(at + n + 1, at[n]);
+    spans = std::u16string_view(at + n + 1 + at[n], 2 * n);
+    hasChinese = shape.hasChinese;
+    return true;
 }
 
 bool SearchEngine::canAlign(const Query& q, const Item& item) const {
-  const size_t n = item.shape.words;
-  if (n == 0) return item.kind < 0 || item.kind > 15 || item.shape.spelled > 0;
-  const char16_t* starts = spellings_.data() + item.shape.spellingAt;
-  const char16_t* key = starts + n + 1;
-  const size_t m = static_cast<size_t>(q.minKeyLength);
-  const char16_t* kw = q.keyword;
-  if (m == 1) {
-    for (size_t t = 0; t < n; ++t)
-      if (key[starts[t]] == kw[0]) return true;
+    const size_t n = item.shape.words;
+    if (n == 0) return item.kind < 0 || item.kind > 15 || item.shape.spelled > 0;
+    const char16_t* starts = spellings_.data() + item.shape.spellingAt;
+    const char16_t* key = starts + n + 1;
+    const size_t m = static_cast<size_t>(q.minKeyLength);
+    const char16_t* kw = q.keyword;
+    if (m == 1) {
+        for (size_t t = 0; t < n; ++t)
+            if (key[starts[t]] == kw[0]) return true;
+        return false;
+    }
+    // (words used, keyword position) pairs known not to finish.
+    const size_t cells = n * (m + 1);
+    if (deadEnds_.size() < cells) deadEnds_.resize(cells);
+    // Depth-first: from word j with i units spelled and `used` words used.
+    auto walk = [&](auto& self, size_t j, size_t i, size_t used) -> bool {
+        if (key[starts[j]] != kw[i]) return false;
+        uint8_t& dead = deadEnds_[used * (m + 1) + i];
+        if (dead) return false;
+        size_t x = 1;
+        const size_t end = starts[j + 1];
+        while (i + x < m && starts[j] + x < end && key[starts[j] + x] == kw[i + x]) ++x;
+        if (i + x == m) return true;
+        if (used + 1 < n)
+            for (size_t y = x; y >= 1; --y)
+                if (self(self, j + 1 == n ? 0 : j + 1, i + y, used + 1)) return true;
+        dead = 1;
+        return false;
+    };
+    for (size_t t = 0; t < n; ++t) {
+        if (key[starts[t]] != kw[0]) continue;
+        std::fill(deadEnds_.begin(), deadEnds_.begin() + static_cast<std::ptrdiff_t>(cells), 0);
+        if (walk(walk, t, 0, 0)) return true;
+    }
     return false;
-  }
-  // (words used, keyword position) pairs known not to finish.
-  const size_t cells = n * (m + 1);
-  if (deadEnds_.size() < cells) deadEnds_.resize(cells);
-  // Depth-first: from word j with i units spelled and `used` words used.
-  auto walk = [&](auto& self, size_t j, size_t i, size_t used) -> bool {
-    if (key[starts[j]] != kw[i]) return false;
-    uint8_t& dead = deadEnds_[used * (m + 1) + i];
-    if (dead) return false;
-    size_t x = 1;
-    const size_t end = starts[j + 1];
-    while (i + x < m && starts[j] + x < end && key[starts[j] + x] == kw[i + x]) ++x;
-    if (i + x == m) return true;
-    if (used + 1 < n)
-      for (size_t y = x; y >= 1; --y)
-        if (self(self, j + 1 == n ? 0 : j + 1, i + y, used + 1)) return true;
-    dead = 1;
-    return false;
-  };
-  for (size_t t = 0; t < n; ++t) {
-    if (key[starts[t]] != kw[0]) continue;
-    std::fill(deadEnds_.begin(), deadEnds_.begin() + static_cast<std::ptrdiff_t>(cells), 0);
-    if (walk(walk, t, 0, 0)) return true;
-  }
-  return false;
 }
 
 int SearchEngine::tripleCode(const Triple& t) const {
-  const int pair = gramCode({t[0], t[1]});
-  const int last = t[2] < charPosition_.size() ? charPosition_[t[2]] : -1;
-  return pair < 0 || last < 0 ? -1 : pair * base_ + last;
+    const int pair = gramCode({t[0], t[1]});
+    const int last = t[2] < charPosition_.size() ? charPosition_[t[2]] : -1;
+    return pair < 0 || last < 0 ? -1 : pair * base_ + last;
 }
 
 int SearchEngine::addKey(const ContactIndexRecord& record, const std::u16string& key, int kind) {
-  int32_t item = static_cast<int32_t>(items_.size());
-  maxKeyLength_ = std::max(maxKeyLength_, static_cast<int32_t>(key.size()));
-  std::vector<Gram> pairs;
-  std::vector<Triple> triples;
-  std::u16string spelling;
-  items_.push_back({record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
-                    kind >= 0 && kind <= 15 ? shapeOf(record, kind, pairs, triples, spelling) : Shape{}});
-  items_.back().shape.spellingAt = static_cast<uint32_t>(spellings_.size());
-  spellings_.insert(spellings_.end(), spelling.begin(), spelling.end());
-  if (starting_.empty()) starting_.resize(static_cast<size_t>(base_ * base_));
-  auto file = [item](std::vector<uint32_t>& list) {
-    if (list.empty() || list.back() != static_cast<uint32_t>(item)) list.push_back(static_cast<uint32_t>(item));
-  };
-  // Units outside the alphabet are not filed: keywords with them count every list.
-  for (const Gram& pair : pairs)
-    if (const int code = gramCode(pair); code >= 0) file(starting_[static_cast<size_t>(code)]);
-  for (const Triple& triple : triples)
-    if (const int code = tripleCode(triple); code >= 0) file(startingTriples_[code]);
-  return insertKey(key, item) >= 0 ? 1 : 0;
+    int32_t item = static_cast<int32_t>(items_.size());
+    maxKeyLength_ = std::max(maxKeyLength_, static_cast<int32_t>(key.size()));
+    std::vector<Gram> pairs;
+    std::vector<Triple> triples;
+    std::u16string spelling;
+    items_.push_back({record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
+                      kind >= 0 && kind <= 15 ? shapeOf(record, kind, pairs, triples, spelling) : Shape{}});
+    items_.back().shape.spellingAt = static_cast<uint32_t>(spellings_.size());
+    spellings_.insert(spellings_.end(), spelling.begin(), spelling.end());
+    if (starting_.empty()) starting_.resize(static_cast<size_t>(base_ * base_));
+    auto file = [item](std::vector<uint32_t>& list) {
+        if (list.empty() || list.back() != static_cast<uint32_t>(item)) list.push_back(static_cast<uint32_t>(item));
+    };
+    // Units outside the alphabet are not filed: keywords with them count every list.
+    for (const Gram& pair : pairs)
+        if (const int code = gramCode(pair); code >= 0) file(starting_[static_cast<size_t>(code)]);
+    for (const Triple& triple : triples)
+        if (const int code = tripleCode(triple); code >= 0) file(startingTriples_[code]);
+    return insertKey(key, item) >= 0 ? 1 : 0;
 }
 
 int SearchEngine::addContactKeys(const ContactIndexRecord& record, int kinds) {
-  if (!ready_) return 0;
-  std::vector<std::u16string> letters, digits;
-  std::u16string lettersFull, lettersInitials, digitsFull, digitsInitials;
-  auto addVariant = [&](int variant, int kindBase) {
-    record.renderTokens(0, variant, letters);
-    record.renderTokens(1, variant, digits);
-    joinKeys(letters, kMaxKeyLength, lettersFull, lettersInitials);
-    joinKeys(digits, kMaxKeyLength, digitsFull, digitsInitials);
-    int ok = 1;
-    if (kinds == 0 || kinds == 2) {
-      ok &= addKey(record, lettersFull, kindBase + 0);
-      ok &= addKey(record, lettersInitials, kindBase + 2);
+    if (!ready_) return 0;
+    std::vector<std::u16string> letters, digits;
+    std::u16string lettersFull, lettersInitials, digitsFull, digitsInitials;
+    auto addVariant = [&](int variant, int kindBase) {
+        record.renderTokens(0, variant, letters);
+        record.renderTokens(1, variant, digits);
+        joinKeys(letters, kMaxKeyLength, lettersFull, lettersInitials);
+        joinKeys(digits, kMaxKeyLength, digitsFull, digitsInitials);
+        int ok = 1;
+        if (kinds == 0 || kinds == 2) {
+            ok &= addKey(record, lettersFull, kindBase + 0);
+            ok &= addKey(record, lettersInitials, kindBase + 2);
+        }
+        if (kinds == 0 || kinds == 1) {
+            ok &= addKey(record, digitsFull, kindBase + 1);
+            ok &= addKey(record, digitsInitials, kindBase + 3);
+        }
+        return ok;
+    };
+    if (!addVariant(kPrimaryReadings, 0)) return 0;
+    int polyphones = record.polyphoneCount();
+    if (polyphones >= 1 && !addVariant(kAllSecondReadings, 4)) return 0;
+    if (polyphones >= 2) {
+        if (!addVariant(kFirstPolyphoneOnly, 12)) return 0;
+        if (!addVariant(kSecondPolyphoneOnly, 8)) return 0;
     }
-    if (kinds == 0 || kinds == 1) {
-      ok &= addKey(record, digitsFull, kindBase + 1);
-      ok &= addKey(record, digitsInitials, kindBase + 3);
-    }
-    return ok;
-  };
-  if (!addVariant(kPrimaryReadings, 0)) return 0;
-  int polyphones = record.polyphoneCount();
-  if (polyphones >= 1 && !addVariant(kAllSecondReadings, 4)) return 0;
-  if (polyphones >= 2) {
-    if (!addVariant(kFirstPolyphoneOnly, 12)) return 0;
-    if (!addVariant(kSecondPolyphoneOnly, 8)) return 0;
-  }
-  return 1;
+    return 1;
 }
 
 int SearchEngine::addKindKeys(const ContactIndexRecord& record, int kinds) {
-  KeyList keys;
-  record.getKeys(keys, static_cast<unsigned>(kinds));
-  int result = 1;
-  for (const auto& [key, kind] : keys) result = addKey(record, key, kind);
-  return result;
+    KeyList keys;
+    record.getKeys(keys, static_cast<unsigned>(kinds));
+    int result = 1;
+    for (const auto& [key, kind] : keys) result = addKey(record, key, kind);
+    return result;
 }
 
 int SearchEngine::removeContact(int32_t) { return 1; }
 
 int SearchEngine::query(const std::u16string& keyword, int maxCount, int minScoreThousandths, bool requireEnabled,
                         bool requireNumber) {
-  cursor_ = 0;
-  queryLength_ = keyword.size();
-  outputs_.clear();
-  if (maxCount <= 0) return 0;
-  search(keyword, static_cast<size_t>(maxCount), minScoreThousandths / 1000, requireEnabled, requireNumber);
-  return outputs_.empty() ? 0 : 1;
+    cursor_ = 0;
+    queryLength_ = keyword.size();
+    outputs_.clear();
+    if (maxCount <= 0) return 0;
+    search(keyword, static_cast<size_t>(maxCount), minScoreThousandths / 1000, requireEnabled, requireNumber);
+    return outputs_.empty() ? 0 : 1;
 }
 
 bool SearchEngine::passes(const Query& q, int32_t slot) const {
-  return passesFlags(q, owner_ ? owner_->slotFlags(slot) : 0);
+    return passesFlags(q, owner_ ? owner_->slotFlags(slot) : 0);
 }
 
 // Called for every candidate: kept inline.
 [[gnu::always_inline]] inline SearchEngine::Candidate SearchEngine::makeCandidate(const Query& q, uint32_t entry,
                                                                                   int32_t h) {
-  const Item& item = items_[entry];
-  const int32_t k = item.keyLength;
-  h = std::min(h, k);
-  const uint8_t flags = owner_ ? owner_->slotFlags(item.slot) : 0;
-  const bool weighted = q.bonus != 0.0 && (flags & KeyStoreOwner::kWeighted);
-  const uint32_t bucket =
-      static_cast<uint32_t>((static_cast<size_t>(h) * stride_ + static_cast<size_t>(k)) * 2 + (weighted ? 1 : 0));
-  ++bucketSizes_[bucket];
-  bucketPassing_[bucket] += passesFlags(q, flags) ? 1 : 0;
-  return {entry, bucket};
+    const Item& item = items_[entry];
+    const int32_t k = item.keyLength;
+    h = std::min(h, k);
+    const uint8_t flags = owner_ ? owner_->slotFlags(item.slot) : 0;
+    const bool weighted = q.bonus != 0.0 && (flags & KeyStoreOwner::kWeighted);
+    const uint32_t bucket =
+        static_cast<uint32_t>((static_cast<size_t>(h) * stride_ + static_cast<size_t>(k)) * 2 + (weighted ? 1 : 0));
+    ++bucketSizes_[bucket];
+    bucketPassing_[bucket] += passesFlags(q, flags) ? 1 : 0;
+    return {entry, bucket};
 }
 
 void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int minScore, bool requireEnabled,
                           bool requireNumber) {
-  const size_t length = keyword.size();
-  const double bonus = length <= 2 ? 15.0 - 5.0 * static_cast<double>(length) : 0.0;
-  std::vector<Gram> grams;
-  makeGrams(keyword.data(), length, false, kKeywordGramLimit, grams);
-  if (grams.size() > kMaxKeywordGrams) grams.resize(kMaxKeywordGrams);
-  const int n = static_cast<int>(grams.size());
-  gramCount_ = n;
-  // The distinct lists found, each with how many of the keyword's grams lead
-  // to it, longest first.
-  std::vector<ListUse> uses;
-  for (const Gram& g : grams) {
-    const GramRecord* record = findPostings(g);
-    if (!record || record->postings.empty()) continue;
-    auto it = std::find_if(uses.begin(), uses.end(), [record](const ListUse& u) { return u.record == record; });
-    if (it == uses.end()) uses.push_back({record, 1});
-    else ++it->times;
-  }
-  candidates_.clear();
-  if (uses.empty()) return;
-  std::stable_sort(uses.begin(), uses.end(), [](const ListUse& a, const ListUse& b) {
-    return a.record->postings.size() > b.record->postings.size();
-  });
-  const bool exact = owner_ && owner_->checksMatches();
-  Query q{n,
-          static_cast<int32_t>(length),
-          exact,
-          length >= 4 ? static_cast<int32_t>(quadIndex(keyword.data())) : -1,
-          keyword.data(),
-          false,
-          bonus,
-          static_cast<double>(minScore),
-          maxCount,
-          requireEnabled,
-          requireNumber};
-  const bool anyWeighted = owner_ && owner_->weightedCount() > 0;
-
-  if (exact && length >= 2) {
-    const std::vector<uint32_t>* starting = nullptr;
-    static const std::vector<uint32_t> none;
-    if (length >= 3) {
-      if (const int code = tripleCode({keyword[0], keyword[1], keyword[2]}); code >= 0) {
-        auto it = startingTriples_.find(code);
-        starting = it == startingTriples_.end() ? &none : &it->second;
-      }
-    } else if (const int code = gramCode({keyword[0], keyword[1]}); code >= 0 && !starting_.empty()) {
-      starting = &starting_[static_cast<size_t>(code)];
+    const size_t length = keyword.size();
+    const double bonus = length <= 2 ? 15.0 - 5.0 * static_cast<double>(length) : 0.0;
+    std::vector<Gram> grams;
+    makeGrams(keyword.data(), length, false, kKeywordGramLimit, grams);
+    if (grams.size() > kMaxKeywordGrams) grams.resize(kMaxKeywordGrams);
+    const int n = static_cast<int>(grams.size());
+    gramCount_ = n;
+    // The distinct lists found, each with how many of the keyword's grams lead
+    // to it, longest first.
+    std::vector<ListUse> uses;
+    for (const Gram& g : grams) {
+        const GramRecord* record = findPostings(g);
+        if (!record || record->postings.empty()) continue;
+        auto it = std::find_if(uses.begin(), uses.end(), [record](const ListUse& u) { return u.record == record; });
+        if (it == uses.end())
+            uses.push_back({record, 1});
+        else
+            ++it->times;
     }
-    if (starting) {
-      q.driven = true;
-      gatherStarting(q, uses, *starting);
-      rankLevels(q, -1.0);
-      walk(q);
-      return;
-    }
-  }
+    candidates_.clear();
+    if (uses.empty()) return;
+    std::stable_sort(uses.begin(), uses.end(), [](const ListUse& a, const ListUse& b) {
+        return a.record->postings.size() > b.record->postings.size();
+    });
+    const bool exact = owner_ && owner_->checksMatches();
+    Query q{n,
+            static_cast<int32_t>(length),
+            exact,
+            length >= 4 ? static_cast<int32_t>(quadIndex(keyword.data())) : -1,
+            keyword.data(),
+            false,
+            bonus,
+            static_cast<double>(minScore),
+            maxCount,
+            requireEnabled,
+            requireNumber};
+    const bool anyWeighted = owner_ && owner_->weightedCount() > 0;
 
-  // One list met once: every candidate shares one gram, so the shortest keys
-  // score best, one length after another, in entry order. When the shortest
-  // lengths fill the answer, nothing else is looked at.
-  if (uses.size() == 1 && uses[0].times == 1 && (bonus == 0.0 || !anyWeighted)) {
-    for (size_t k = std::max<size_t>(length, 1); k <= kShortKey && outputs_.size() < maxCount; ++k) {
-      const double score = gramScore(n, 1, static_cast<int32_t>(k), 0.0);
-      for (uint32_t entry : uses[0].record->shortKeys[k - 1]) {
-        if (outputs_.size() >= maxCount) break;
-        if (!passes(q, items_[entry].slot) || !fits(q, items_[entry]) || !matches(q, items_[entry])) continue;
-        if (score >= q.minScore) outputs_.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(score * 1000)});
-      }
+    if (exact && length >= 2) {
+        const std::vector<uint32_t>* starting = nullptr;
+        static const std::vector<uint32_t> none;
+        if (length >= 3) {
+            if (const int code = tripleCode({keyword[0], keyword[1], keyword[2]}); code >= 0) {
+                auto it = startingTriples_.find(code);
+                starting = it == startingTriples_.end() ? &none : &it->second;
+            }
+        } else if (const int code = gramCode({keyword[0], keyword[1]}); code >= 0 && !starting_.empty()) {
+            starting = &starting_[static_cast<size_t>(code)];
+        }
+        if (starting) {
+            q.driven = true;
+            gatherStarting(q, uses, *starting);
+            rankLevels(q, -1.0);
+            walk(q);
+            return;
+        }
     }
-    if (outputs_.size() >= maxCount) return;
-    outputs_.clear();
-  }
 
-  // The longest lists (the keyword's first character, found in most keys, and
-  // its commonest pairs) cost the most. Entries found only there share the
-  // fewest grams, so the shorter lists are counted first and the longest ones
-  // only tested by their bits; when what the shorter lists bring fills the
-  // answer above the best score an entry of the longest lists alone can
-  // reach, the rest is never looked at. Otherwise fewer lists are skipped.
-  size_t skippable = 0;
-  while (skippable + 1 < uses.size() && !uses[skippable].record->bits.empty()) ++skippable;
-  // Skipping needs to know how many candidates pass, which exact checks tell only one by one.
-  size_t skipped = n <= kMaxGramsForSkipping && !exact ? skippable : 0;
-  for (size_t counted = 0; skipped > 0; --skipped) {
-    for (size_t i = skipped; i < uses.size(); ++i) counted += uses[i].record->postings.size();
-    if (counted >= maxCount) break;  // fewer could not fill the answer
-    counted = 0;
-  }
-  const bool marked = skipped > 0;
-  gather(q, uses, skipped);
-  // Each step back counts one more list; the candidates and their buckets so
-  // far stay, since an entry's shared gram count does not depend on how it was
-  // found.
-  while (skipped > 0) {
-    int skippedTimes = 0;
-    for (size_t i = 0; i < skipped; ++i) skippedTimes += uses[i].times;
-    if (rankLevels(q, gramScore(n, skippedTimes, std::max(q.minKeyLength, 1), anyWeighted ? bonus : 0.0)) >= maxCount) break;
-    --skipped;
-    extend(q, uses, skipped);
-  }
-  if (skipped == 0) rankLevels(q, -1.0);
-  walk(q);
-  if (marked)
-    for (const Candidate& c : candidates_) candidateBits_[c.entry / 64] = 0;
+    // One list met once: every candidate shares one gram, so the shortest keys
+    // score best, one length after another, in entry order. When the shortest
+    // lengths fill the answer, nothing else is looked at.
+    if (uses.size() == 1 && uses[0].times == 1 && (bonus == 0.0 || !anyWeighted)) {
+        for (size_t k = std::max<size_t>(length, 1); k <= kShortKey && outputs_.size() < maxCount; ++k) {
+            const double score = gramScore(n, 1, static_cast<int32_t>(k), 0.0);
+            for (uint32_t entry : uses[0].record->shortKeys[k - 1]) {
+                if (outputs_.size() >= maxCount) break;
+                if (!passes(q, items_[entry].slot) || !fits(q, items_[entry]) || !matches(q, items_[entry])) continue;
+                if (score >= q.minScore)
+                    outputs_.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(score * 1000)});
+            }
+        }
+        if (outputs_.size() >= maxCount) return;
+        outputs_.clear();
+    }
+
+    // The longest lists (the keyword's first character, found in most keys, and
+    // its commonest pairs) cost the most. Entries found only there share the
+    // fewest grams, so the shorter lists are counted first and the longest ones
+    // only tested by their bits; when what the shorter lists bring fills the
+    // answer above the best score an entry of the longest lists alone can
+    // reach, the rest is never looked at. Otherwise fewer lists are skipped.
+    size_t skippable = 0;
+    while (skippable + 1 < uses.size() && !uses[skippable].record->bits.empty()) ++skippable;
+    // Skipping needs to know how many candidates pass, which exact checks tell only one by one.
+    size_t skipped = n <= kMaxGramsForSkipping && !exact ? skippable : 0;
+    for (size_t counted = 0; skipped > 0; --skipped) {
+        for (size_t i = skipped; i < uses.size(); ++i) counted += uses[i].record->postings.size();
+        if (counted >= maxCount) break;  // fewer could not fill the answer
+        counted = 0;
+    }
+    const bool marked = skipped > 0;
+    gather(q, uses, skipped);
+    // Each step back counts one more list; the candidates and their buckets so
+    // far stay, since an entry's shared gram count does not depend on how it was
+    // found.
+    while (skipped > 0) {
+        int skippedTimes = 0;
+        for (size_t i = 0; i < skipped; ++i) skippedTimes += uses[i].times;
+        if (rankLevels(q, gramScore(n, skippedTimes, std::max(q.minKeyLength, 1), anyWeighted ? bonus : 0.0)) >=
+            maxCount)
+            break;
+        --skipped;
+        extend(q, uses, skipped);
+    }
+    if (skipped == 0) rankLevels(q, -1.0);
+    walk(q);
+    if (marked)
+        for (const Candidate& c : candidates_) candidateBits_[c.entry / 64] = 0;
 }
 
 void SearchEngine::extend(const Query& q, const std::vector<ListUse>& uses, size_t list) {
-  const ListUse& added = uses[list];
-  fresh_.clear();
-  for (uint32_t e : added.record->postings) {
-    uint64_t& word = candidateBits_[e / 64];
-    const uint64_t bit = uint64_t{1} << (e % 64);
-    if (word & bit) continue;
-    if (!fits(q, items_[e])) continue;
-    word |= bit;
-    int32_t h = added.times;
-    for (size_t i = 0; i < list; ++i)
-      if (uses[i].record->hasBit(e)) h += uses[i].times;
-    fresh_.push_back(makeCandidate(q, e, h));
-  }
-  // The new candidates follow the others; the walk puts each score's entries in order.
-  candidates_.insert(candidates_.end(), fresh_.begin(), fresh_.end());
-  candidatesInOrder_ = false;
+    const ListUse& added = uses[list];
+    fresh_.clear();
+    for (uint32_t e : added.record->postings) {
+        uint64_t& word = candidateBits_[e / 64];
+        const uint64_t bit = uint64_t{1} << (e % 64);
+        if (word & bit) continue;
+        if (!fits(q, items_[e])) continue;
+        word |= bit;
+        int32_t h = added.times;
+        for (size_t i = 0; i < list; ++i)
+            if (uses[i].record->hasBit(e)) h += uses[i].times;
+        fresh_.push_back(makeCandidate(q, e, h));
+    }
+    // The new candidates follow the others; the walk puts each score's entries in order.
+    candidates_.insert(candidates_.end(), fresh_.begin(), fresh_.end());
+    candidatesInOrder_ = false;
 }
 
 void SearchEngine::resetBuckets(const Query& q) {
-  // A candidate's score depends only on its shared gram count h, its key length k
-  // and whether the weight bonus applies, so candidates are counted in buckets of
-  // (h, k, bonus) and only the best buckets are ever sorted.
-  stride_ = static_cast<size_t>(maxKeyLength_) + 1;
-  const size_t bucketCount = (static_cast<size_t>(q.n) + 1) * stride_ * 2;
-  bucketSizes_.assign(bucketCount, 0);
-  bucketPassing_.assign(bucketCount, 0);
-  candidatesInOrder_ = true;
+    // A candidate's score depends only on its shared gram count h, its key length k
+    // and whether the weight bonus applies, so candidates are counted in buckets of
+    // (h, k, bonus) and only the best buckets are ever sorted.
+    stride_ = static_cast<size_t>(maxKeyLength_) + 1;
+    const size_t bucketCount = (static_cast<size_t>(q.n) + 1) * stride_ * 2;
+    bucketSizes_.assign(bucketCount, 0);
+    bucketPassing_.assign(bucketCount, 0);
+    candidatesInOrder_ = true;
 }
 
 void SearchEngine::gatherStarting(const Query& q, const std::vector<ListUse>& uses,
                                   const std::vector<uint32_t>& starting) {
-  resetBuckets(q);
-  // Shared grams: short lists are counted per entry, long ones tested by their bits.
-  if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
-  for (const ListUse& use : uses) {
-    if (!use.record->bits.empty()) continue;
-    for (uint32_t e : use.record->postings) hitCounts_[e] = static_cast<uint8_t>(hitCounts_[e] + use.times);
-  }
-  for (uint32_t e : starting) {
-    if (!fits(q, items_[e])) continue;
-    int32_t h = hitCounts_[e];
-    for (const ListUse& use : uses)
-      if (!use.record->bits.empty() && use.record->hasBit(e)) h += use.times;
-    if (h > 0) candidates_.push_back(makeCandidate(q, e, h));
-  }
-  for (const ListUse& use : uses) {
-    if (!use.record->bits.empty()) continue;
-    for (uint32_t e : use.record->postings) hitCounts_[e] = 0;
-  }
+    resetBuckets(q);
+    // Shared grams: short lists are counted per entry, long ones tested by their bits.
+    if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
+    for (const ListUse& use : uses) {
+        if (!use.record->bits.empty()) continue;
+        for (uint32_t e : use.record->postings) hitCounts_[e] = static_cast<uint8_t>(hitCounts_[e] + use.times);
+    }
+    for (uint32_t e : starting) {
+        if (!fits(q, items_[e])) continue;
+        int32_t h = hitCounts_[e];
+        for (const ListUse& use : uses)
+            if (!use.record->bits.empty() && use.record->hasBit(e)) h += use.times;
+        if (h > 0) candidates_.push_back(makeCandidate(q, e, h));
+    }
+    for (const ListUse& use : uses) {
+        if (!use.record->bits.empty()) continue;
+        for (uint32_t e : use.record->postings) hitCounts_[e] = 0;
+    }
 }
 
 void SearchEngine::gather(const Query& q, const std::vector<ListUse>& uses, size_t skipped) {
-  resetBuckets(q);
-  // While lists are skipped, candidates are marked so that counting a skipped
-  // list later adds only new ones.
-  if (skipped > 0 && candidateBits_.size() * 64 < items_.size()) candidateBits_.resize(items_.size() / 64 + 1, 0);
-  auto addCandidate = [&](uint32_t entry, int32_t h) {
-    // Left out before the cut, so that they take no place of a key that can be handed out.
-    if (!fits(q, items_[entry])) return;
-    for (size_t i = 0; i < skipped; ++i)
-      if (uses[i].record->hasBit(entry)) h += uses[i].times;
-    if (skipped > 0) candidateBits_[entry / 64] |= uint64_t{1} << (entry % 64);
-    candidates_.push_back(makeCandidate(q, entry, h));
-  };
-  if (skipped + 1 == uses.size()) {
-    // One list counted: its entries in order.
-    const ListUse& only = uses.back();
-    candidates_.reserve(only.record->postings.size());
-    for (uint32_t e : only.record->postings) addCandidate(e, only.times);
-    return;
-  }
-  // h counts the lists that hold an entry; a bit per entry gives them back in
-  // ascending order.
-  if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
-  if (touchedBits_.size() * 64 < items_.size()) touchedBits_.resize(items_.size() / 64 + 1, 0);
-  size_t touched = 0;
-  for (size_t i = skipped; i < uses.size(); ++i) {
-    const uint8_t times = static_cast<uint8_t>(uses[i].times);
-    for (uint32_t e : uses[i].record->postings) {
-      if (hitCounts_[e] == 0) {
-        touchedBits_[e / 64] |= uint64_t{1} << (e % 64);
-        ++touched;
-      }
-      hitCounts_[e] = static_cast<uint8_t>(hitCounts_[e] + times);
+    resetBuckets(q);
+    // While lists are skipped, candidates are marked so that counting a skipped
+    // list later adds only new ones.
+    if (skipped > 0 && candidateBits_.size() * 64 < items_.size()) candidateBits_.resize(items_.size() / 64 + 1, 0);
+    auto addCandidate = [&](uint32_t entry, int32_t h) {
+        // Left out before the cut, so that they take no place of a key that can be handed out.
+        if (!fits(q, items_[entry])) return;
+        for (size_t i = 0; i < skipped; ++i)
+            if (uses[i].record->hasBit(entry)) h += uses[i].times;
+        if (skipped > 0) candidateBits_[entry / 64] |= uint64_t{1} << (entry % 64);
+        candidates_.push_back(makeCandidate(q, entry, h));
+    };
+    if (skipped + 1 == uses.size()) {
+        // One list counted: its entries in order.
+        const ListUse& only = uses.back();
+        candidates_.reserve(only.record->postings.size());
+        for (uint32_t e : only.record->postings) addCandidate(e, only.times);
+        return;
     }
-  }
-  candidates_.reserve(touched);
-  for (size_t w = 0; w < touchedBits_.size() && touched; ++w) {
-    for (uint64_t bits = touchedBits_[w]; bits; bits &= bits - 1) {
-      const uint32_t e = static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
-      addCandidate(e, hitCounts_[e]);
-      hitCounts_[e] = 0;
-      --touched;
+    // h counts the lists that hold an entry; a bit per entry gives them back in
+    // ascending order.
+    if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
+    if (touchedBits_.size() * 64 < items_.size()) touchedBits_.resize(items_.size() / 64 + 1, 0);
+    size_t touched = 0;
+    for (size_t i = skipped; i < uses.size(); ++i) {
+        const uint8_t times = static_cast<uint8_t>(uses[i].times);
+        for (uint32_t e : uses[i].record->postings) {
+            if (hitCounts_[e] == 0) {
+                touchedBits_[e / 64] |= uint64_t{1} << (e % 64);
+                ++touched;
+            }
+            hitCounts_[e] = static_cast<uint8_t>(hitCounts_[e] + times);
+        }
     }
-    touchedBits_[w] = 0;
-  }
+    candidates_.reserve(touched);
+    for (size_t w = 0; w < touchedBits_.size() && touched; ++w) {
+        for (uint64_t bits = touchedBits_[w]; bits; bits &= bits - 1) {
+            const uint32_t e = static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
+            addCandidate(e, hitCounts_[e]);
+            hitCounts_[e] = 0;
+            --touched;
+        }
+        touchedBits_[w] = 0;
+    }
 }
 
 // Score = bonus + 2h / (2(n - h) + p), p = 0.2k up to k = 10, else 3 + 0.15(k - 10):
 // higher for more shared grams, lower for longer keys.
 double SearchEngine::gramScore(int n, int32_t shared, int32_t keyLength, double bonus) {
-  const double k = static_cast<double>(keyLength);
-  const double h = static_cast<double>(shared);
-  const double p = k <= 10 ? 0.2 * k : 3.0 + 0.15 * (k - 10);
-  return bonus + 2.0 * h / (2.0 * (n - h) + p);  // n - h first: no cancellation
+    const double k = static_cast<double>(keyLength);
+    const double h = static_cast<double>(shared);
+    const double p = k <= 10 ? 0.2 * k : 3.0 + 0.15 * (k - 10);
+    return bonus + 2.0 * h / (2.0 * (n - h) + p);  // n - h first: no cancellation
 }
 
 size_t SearchEngine::rankLevels(const Query& q, double above) {
-  levels_.clear();
-  size_t passingAbove = 0;
-  for (uint32_t b = 0; b < bucketSizes_.size(); ++b) {
-    if (!bucketSizes_[b]) continue;
-    const double score = gramScore(q.n, static_cast<int32_t>((b / 2) / stride_),
-                                   static_cast<int32_t>((b / 2) % stride_), (b & 1) ? q.bonus : 0.0);
-    levels_.push_back({score, b});
-    if (score > above && score >= q.minScore) passingAbove += bucketPassing_[b];
-  }
-  std::sort(levels_.begin(), levels_.end(), [](const Level& a, const Level& b) { return a.score > b.score; });
-  return passingAbove;
+    levels_.clear();
+    size_t passingAbove = 0;
+    for (uint32_t b = 0; b < bucketSizes_.size(); ++b) {
+        if (!bucketSizes_[b]) continue;
+        const double score = gramScore(q.n, static_cast<int32_t>((b / 2) / stride_),
+                                       static_cast<int32_t>((b / 2) % stride_), (b & 1) ? q.bonus : 0.0);
+        levels_.push_back({score, b});
+        if (score > above && score >= q.minScore) passingAbove += bucketPassing_[b];
+    }
+    std::sort(levels_.begin(), levels_.end(), [](const Level& a, const Level& b) { return a.score > b.score; });
+    return passingAbove;
 }
 
 void SearchEngine::walk(const Query& q) {
-  // Best first, equal scores by entry: take the best levels holding maxCount
-  // candidates (and every level of the last score taken), group the candidates
-  // by score (they come in entry order) and walk; take further levels only when
-  // the filters leave the walk short.
-  const size_t maxCount = q.maxCount;
-  std::vector<int32_t> groupOf(bucketSizes_.size(), -1);
-  std::vector<std::vector<uint32_t>> groups;
-  std::vector<double> groupScores;
-  for (size_t next = 0; next < levels_.size() && outputs_.size() < maxCount;) {
-    size_t taken = 0;
-    std::fill(groupOf.begin(), groupOf.end(), -1);
-    groups.clear();
-    groupScores.clear();
-    while (next < levels_.size() && (taken < maxCount || levels_[next].score == levels_[next - 1].score)) {
-      if (groups.empty() || levels_[next].score != levels_[next - 1].score) {
-        groups.emplace_back();
-        groupScores.push_back(levels_[next].score);
-      }
-      groupOf[levels_[next].bucket] = static_cast<int32_t>(groups.size()) - 1;
-      taken += bucketSizes_[levels_[next].bucket];
-      ++next;
+    // Best first, equal scores by entry: take the best levels holding maxCount
+    // candidates (and every level of the last score taken), group the candidates
+    // by score (they come in entry order) and walk; take further levels only when
+    // the filters leave the walk short.
+    const size_t maxCount = q.maxCount;
+    std::vector<int32_t> groupOf(bucketSizes_.size(), -1);
+    std::vector<std::vector<uint32_t>> groups;
+    std::vector<double> groupScores;
+    for (size_t next = 0; next < levels_.size() && outputs_.size() < maxCount;) {
+        size_t taken = 0;
+        std::fill(groupOf.begin(), groupOf.end(), -1);
+        groups.clear();
+        groupScores.clear();
+        while (next < levels_.size() && (taken < maxCount || levels_[next].score == levels_[next - 1].score)) {
+            if (groups.empty() || levels_[next].score != levels_[next - 1].score) {
+                groups.emplace_back();
+                groupScores.push_back(levels_[next].score);
+            }
+            groupOf[levels_[next].bucket] = static_cast<int32_t>(groups.size()) - 1;
+            taken += bucketSizes_[levels_[next].bucket];
+            ++next;
+        }
+        for (const Candidate& c : candidates_)
+            if (int32_t g = groupOf[c.bucket]; g >= 0) groups[static_cast<size_t>(g)].push_back(c.entry);
+        if (!candidatesInOrder_)
+            for (auto& group : groups) std::sort(group.begin(), group.end());
+        for (size_t g = 0; g < groups.size(); ++g) {
+            const double score = groupScores[g];
+            for (uint32_t entry : groups[g]) {
+                if (outputs_.size() >= maxCount) break;
+                const Item& item = items_[entry];
+                if (!passes(q, item.slot) || !matches(q, item)) continue;
+                if (score >= q.minScore)
+                    outputs_.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(score * 1000)});
+            }
+        }
     }
-    for (const Candidate& c : candidates_)
-      if (int32_t g = groupOf[c.bucket]; g >= 0) groups[static_cast<size_t>(g)].push_back(c.entry);
-    if (!candidatesInOrder_)
-      for (auto& group : groups) std::sort(group.begin(), group.end());
-    for (size_t g = 0; g < groups.size(); ++g) {
-      const double score = groupScores[g];
-      for (uint32_t entry : groups[g]) {
-        if (outputs_.size() >= maxCount) break;
-        const Item& item = items_[entry];
-        if (!passes(q, item.slot) || !matches(q, item)) continue;
-        if (score >= q.minScore) outputs_.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(score * 1000)});
-      }
-    }
-  }
 }
 
 int SearchEngine::fetchCandidates(std::vector<Handout>& out, int count) {
-  int made = 0;
-  while (cursor_ < outputs_.size() && made < count) {
-    const Output& o = outputs_[cursor_++];
-    const Item& item = items_[static_cast<size_t>(o.item)];
-    if (static_cast<size_t>(item.keyLength) < queryLength_) continue;
-    out.push_back({item.personId, item.kind, o.score, item.slot, static_cast<uint32_t>(o.item)});
-    ++made;
-  }
-  return made;
+    int made = 0;
+    while (cursor_ < outputs_.size() && made < count) {
+        const Output& o = outputs_[cursor_++];
+        const Item& item = items_[static_cast<size_t>(o.item)];
+        if (static_cast<size_t>(item.keyLength) < queryLength_) continue;
+        out.push_back({item.personId, item.kind, o.score, item.slot, static_cast<uint32_t>(o.item)});
+        ++made;
+    }
+    return made;
 }
 
 int SearchEngine::fetchResults(std::vector<ISearchResult*>& out, int count) {
-  std::vector<Handout> batch;
-  int made = fetchCandidates(batch, count);
-  for (const Handout& h : batch) out.push_back(new SearchResult(h.personId, h.kind, h.score));
-  return made;
+    std::vector<Handout> batch;
+    int made = fetchCandidates(batch, count);
+    for (const Handout& h : batch) out.push_back(new SearchResult(h.personId, h.kind, h.score));
+    return made;
 }
 
 }  // namespace tallis

@@ -26,34 +26,34 @@ namespace tallis {
 // has a tag),
 // kept by the owner in one byte per dense slot so that scoring touches no record.
 class KeyStoreOwner {
- public:
-  enum : uint8_t { kLive = 1, kEnabled = 2, kHasNumber = 4, kWeighted = 8, kTagged = 16 };
-  virtual ~KeyStoreOwner() = default;
-  // An owner that checks keys exactly has the store leave out, before its cut,
-  // the keys that do not match the keyword: those are never listed anyway.
-  virtual bool checksMatches() const { return false; }
-  virtual bool matchesKeyword(uint32_t /*entry*/, int32_t /*slot*/, int32_t /*personId*/, int32_t /*kind*/) {
-    return true;
-  }
-  uint8_t slotFlags(int32_t slot) const {
-    return slot >= 0 && static_cast<size_t>(slot) < flags_.size() ? flags_[static_cast<size_t>(slot)] : 0;
-  }
+public:
+    enum : uint8_t { kLive = 1, kEnabled = 2, kHasNumber = 4, kWeighted = 8, kTagged = 16 };
+    virtual ~KeyStoreOwner() = default;
+    // An owner that checks keys exactly has the store leave out, before its cut,
+    // the keys that do not match the keyword: those are never listed anyway.
+    virtual bool checksMatches() const { return false; }
+    virtual bool matchesKeyword(uint32_t /*entry*/, int32_t /*slot*/, int32_t /*personId*/, int32_t /*kind*/) {
+        return true;
+    }
+    uint8_t slotFlags(int32_t slot) const {
+        return slot >= 0 && static_cast<size_t>(slot) < flags_.size() ? flags_[static_cast<size_t>(slot)] : 0;
+    }
 
- protected:
-  // A null record marks the slot's contact deleted.
-  void setSlot(int32_t slot, const IContactRecord* record);
-  void clearSlots() {
-    flags_.clear();
-    weighted_ = 0;
-  }
+protected:
+    // A null record marks the slot's contact deleted.
+    void setSlot(int32_t slot, const IContactRecord* record);
+    void clearSlots() {
+        flags_.clear();
+        weighted_ = 0;
+    }
 
- public:
-  // How many slots hold a contact with a weight.
-  size_t weightedCount() const { return weighted_; }
+public:
+    // How many slots hold a contact with a weight.
+    size_t weightedCount() const { return weighted_; }
 
- private:
-  std::vector<uint8_t> flags_;
-  size_t weighted_ = 0;
+private:
+    std::vector<uint8_t> flags_;
+    size_t weighted_ = 0;
 };
 
 using Gram = std::array<char16_t, 2>;
@@ -67,187 +67,195 @@ constexpr size_t kShortKey = 3;
 bool makeGrams(const char16_t* s, size_t n, bool wrap, size_t maxGrams, std::vector<Gram>& out);
 
 struct GramRecord {
-  std::u16string gram;
-  std::vector<uint32_t> postings;  // entry numbers, ascending, without repeats
-  std::vector<uint64_t> bits;      // a long list's entries as bits; empty for short ones
-  // Entries of keys one, two and three units long, ascending.
-  std::array<std::vector<uint32_t>, 3> shortKeys;
+    std::u16string gram;
+    std::vector<uint32_t> postings;  // entry numbers, ascending, without repeats
+    std::vector<uint64_t> bits;      // a long list's entries as bits; empty for short ones
+    // Entries of keys one, two and three units long, ascending.
+    std::array<std::vector<uint32_t>, 3> shortKeys;
 
-  bool hasBit(uint32_t entry) const { return entry / 64 < bits.size() && ((bits[entry / 64] >> (entry % 64)) & 1); }
-  void setBit(uint32_t entry) {
-    if (entry / 64 >= bits.size()) bits.resize(entry / 64 + 1, 0);
-    bits[entry / 64] |= uint64_t{1} << (entry % 64);
-  }
+    bool hasBit(uint32_t entry) const { return entry / 64 < bits.size() && ((bits[entry / 64] >> (entry % 64)) & 1); }
+    void setBit(uint32_t entry) {
+        if (entry / 64 >= bits.size()) bits.resize(entry / 64 + 1, 0);
+        bits[entry / 64] |= uint64_t{1} << (entry % 64);
+    }
 };
 // Order of the ordered gram table: code units from the first, a shorter text first.
 int hashCompareRecord_u16char(const GramRecord& a, const GramRecord& b);
 int hashCompareStr_u16char(const std::u16string& gram, const GramRecord& record);
 
 class SearchEngine {
- public:
-  SearchEngine(int alphabetIndex, KeyStoreOwner* owner);
-  virtual ~SearchEngine() = default;
+public:
+    SearchEngine(int alphabetIndex, KeyStoreOwner* owner);
+    virtual ~SearchEngine() = default;
 
-  // Every key of a contact (kinds 0 both renderings, 1 digits, 2 letters).
-  int addContactKeys(const ContactIndexRecord& record, int kinds);
-  // The bulk keys of getKeys.
-  int addKindKeys(const ContactIndexRecord& record, int kinds);
-  // Keys stay; the name index filters them and rebuilds the store.
-  int removeContact(int32_t personId);
+    // Every key of a contact (kinds 0 both renderings, 1 digits, 2 letters).
+    int addContactKeys(const ContactIndexRecord& record, int kinds);
+    // The bulk keys of getKeys.
+    int addKindKeys(const ContactIndexRecord& record, int kinds);
+    // Keys stay; the name index filters them and rebuilds the store.
+    int removeContact(int32_t personId);
 
-  int query(const std::u16string& keyword, int maxCount, int minScoreThousandths, bool requireEnabled,
-            bool requireNumber);
-  // Hands out the next candidates as new results; returns how many.
-  int fetchResults(std::vector<ISearchResult*>& out, int count);
-  // The same candidates as plain values, with the dense slot of each one's contact.
-  struct Handout {
-    int32_t personId;
-    int32_t kind;
-    int32_t score;
-    int32_t slot;
-    uint32_t entry;  // the key's number, as given to the owner's check
-  };
-  int fetchCandidates(std::vector<Handout>& out, int count);
-
-  // The spelling the exact check compares for a key, as the key store made it.
-  bool spelling(uint32_t entry, std::u16string_view& key, std::u16string_view& starts, std::u16string_view& spans,
-                bool& hasChinese) const;
-
-  bool ready() const { return ready_; }
-  size_t itemCount() const { return items_.size(); }
-  int gramCount() const { return gramCount_; }
-
- private:
-  // What an exact match needs of a key, read before any check: the length of
-  // its spelling without spaces, and (as bits of a small hash) the four units
-  // a match can begin with (a word's first unit, then each time the same
-  // word's next unit or the next word's first).
-  struct Shape {
-    int32_t spelled = 0;
-    std::array<uint64_t, 2> quads{};
-    // In spellings_: the words' starts, closed by the length, then the
-    // spelling, then each word's (start, length) in the name.
-    uint32_t spellingAt = 0;
-    uint16_t words = 0;
-    bool hasChinese = false;
-  };
-  static uint32_t quadIndex(const char16_t* u) {
-    return ((((u[0] * 31u + u[1]) * 31u + u[2]) * 31u + u[3]) * 2654435761u) >> 25;  // 0 to 127
-  }
-  static bool hasQuad(const Shape& shape, uint32_t index) { return (shape.quads[index >> 6] >> (index & 63)) & 1; }
-  using Triple = std::array<char16_t, 3>;
-  // Also lists the pairs and triples of units a match can begin with, and
-  // writes the spelling as kept in spellings_.
-  static Shape shapeOf(const ContactIndexRecord& record, int kind, std::vector<Gram>& pairs,
-                       std::vector<Triple>& triples, std::u16string& spelling);
-  int tripleCode(const Triple& t) const;
-  // One key; its entry number in the posting lists is its position.
-  struct Item {
-    int32_t personId;
-    int32_t kind;
-    int32_t slot;
-    int32_t keyLength;
-    Shape shape;
-  };
-  struct Candidate { uint32_t entry; uint32_t bucket; };
-  struct Output { int32_t item; int32_t score; };
-
-  int addKey(const ContactIndexRecord& record, const std::u16string& key, int kind);
-  int64_t insertKey(const std::u16string& key, int32_t item);
-  void addPosting(const Gram& gram, uint32_t entry);
-  const GramRecord* findPostings(const Gram& gram) const;
-  int gramCode(const Gram& gram) const;
-  void search(const std::u16string& keyword, size_t maxCount, int minScore, bool requireEnabled,
+    int query(const std::u16string& keyword, int maxCount, int minScoreThousandths, bool requireEnabled,
               bool requireNumber);
-  struct Query {
-    int n;  // keyword grams
-    int32_t minKeyLength;  // keys shorter than the keyword are never handed out
-    bool exact;            // the owner checks keys exactly
-    int32_t firstQuad;     // bit a key's shape must hold to match exactly; -1 below four units
-    const char16_t* keyword;
-    // Candidates come from the keys a match can begin in with the keyword's
-    // first two or three units, which for keywords that short is all canAlign asks.
-    bool driven;
-    double bonus;
-    double minScore;
-    size_t maxCount;
-    bool requireEnabled;
-    bool requireNumber;
-  };
-  bool passes(const Query& q, int32_t slot) const;
-  // Whether the keyword can be spelled by runs from the starts of consecutive
-  // words of a key (running on to the first word): what every exact match needs.
-  bool canAlign(const Query& q, const Item& item) const;
-  bool fits(const Query& q, const Item& item) const {
-    if (item.keyLength < q.minKeyLength) return false;
-    if (!q.exact) return true;
-    if (item.shape.spelled < q.minKeyLength) return false;
-    if (q.firstQuad >= 0 && !hasQuad(item.shape, static_cast<uint32_t>(q.firstQuad))) return false;
-    return (q.driven && q.minKeyLength <= 3) || canAlign(q, item);
-  }
-  bool matches(const Query& q, const Item& item) const {
-    return !q.exact || owner_->matchesKeyword(static_cast<uint32_t>(&item - items_.data()), item.slot, item.personId,
-                                              item.kind);
-  }
-  static bool passesFlags(const Query& q, uint8_t flags) {
-    if (!q.requireEnabled && !q.requireNumber) return true;
-    return (flags & KeyStoreOwner::kLive) && (!q.requireEnabled || (flags & KeyStoreOwner::kEnabled)) &&
-           (!q.requireNumber || (flags & KeyStoreOwner::kHasNumber));
-  }
-  static double gramScore(int n, int32_t shared, int32_t keyLength, double bonus);
-  struct ListUse {
-    const GramRecord* record;
-    int times;  // keyword grams that lead to it
-  };
-  // Counts the candidates of the lists in score buckets; entries of the first
-  // `skipped` lists count only beside an entry of another list.
-  void gather(const Query& q, const std::vector<ListUse>& uses, size_t skipped);
-  // Counts only the keys that a match can begin in with the keyword's first
-  // two units: every exact match is one of them.
-  void gatherStarting(const Query& q, const std::vector<ListUse>& uses, const std::vector<uint32_t>& starting);
-  void resetBuckets(const Query& q);
-  // Counts the skipped list uses[list] too: adds its entries that are not yet candidates.
-  void extend(const Query& q, const std::vector<ListUse>& uses, size_t list);
-  Candidate makeCandidate(const Query& q, uint32_t entry, int32_t h);
-  // Sorts the buckets by score; returns how many candidates that pass the
-  // filters score above the given value.
-  size_t rankLevels(const Query& q, double above);
-  // The best maxCount candidates that pass the filters, best first.
-  void walk(const Query& q);
+    // Hands out the next candidates as new results; returns how many.
+    int fetchResults(std::vector<ISearchResult*>& out, int count);
+    // The same candidates as plain values, with the dense slot of each one's contact.
+    struct Handout {
+        int32_t personId;
+        int32_t kind;
+        int32_t score;
+        int32_t slot;
+        uint32_t entry;  // the key's number, as given to the owner's check
+    };
+    int fetchCandidates(std::vector<Handout>& out, int count);
 
-  KeyStoreOwner* owner_;
-  std::string alphabet_;
-  int base_ = 0;
-  std::vector<int> charPosition_;
+    // The spelling the exact check compares for a key, as the key store made it.
+    bool spelling(uint32_t entry, std::u16string_view& key, std::u16string_view& starts, std::u16string_view& spans,
+                  bool& hasChinese) const;
 
-  std::vector<GramRecord> coded_;
-  std::vector<int32_t> head_;
-  std::vector<GramRecord> ordered_;
-  // Per coded pair: the entries of keys a match can begin in with that pair, ascending.
-  std::vector<std::vector<uint32_t>> starting_;
-  // The same per coded triple of units, for keywords of three units or more.
-  std::unordered_map<int, std::vector<uint32_t>> startingTriples_;
-  std::vector<char16_t> spellings_;
-  mutable std::vector<uint8_t> deadEnds_;  // scratch of canAlign
+    bool ready() const { return ready_; }
+    size_t itemCount() const { return items_.size(); }
+    int gramCount() const { return gramCount_; }
 
-  std::vector<Item> items_;
-  std::vector<Candidate> candidates_;
-  std::vector<Output> outputs_;
-  std::vector<uint8_t> hitCounts_;  // per entry, zero between searches
-  std::vector<uint64_t> touchedBits_;
-  std::vector<uint64_t> candidateBits_;  // candidates of the current query, while lists are skipped
-  std::vector<Candidate> fresh_;
-  bool candidatesInOrder_ = true;  // false once skipped lists have added candidates
-  std::vector<uint32_t> bucketSizes_;
-  std::vector<uint32_t> bucketPassing_;  // of those, the ones that pass the query's filters
-  struct Level { double score; uint32_t bucket; };
-  std::vector<Level> levels_;
-  size_t stride_ = 1;
-  int32_t maxKeyLength_ = 0;
-  size_t cursor_ = 0;
-  size_t queryLength_ = 0;
-  int gramCount_ = 0;
-  bool ready_ = false;
+private:
+    // What an exact match needs of a key, read before any check: the length of
+    // its spelling without spaces, and (as bits of a small hash) the four units
+    // a match can begin with (a word's first unit, then each time the same
+    // word's next unit or the next word's first).
+    struct Shape {
+        int32_t spelled = 0;
+        std::array<uint64_t, 2> quads{};
+        // In spellings_: the words' starts, closed by the length, then the
+        // spelling, then each word's (start, length) in the name.
+        uint32_t spellingAt = 0;
+        uint16_t words = 0;
+        bool hasChinese = false;
+    };
+    static uint32_t quadIndex(const char16_t* u) {
+        return ((((u[0] * 31u + u[1]) * 31u + u[2]) * 31u + u[3]) * 2654435761u) >> 25;  // 0 to 127
+    }
+    static bool hasQuad(const Shape& shape, uint32_t index) { return (shape.quads[index >> 6] >> (index & 63)) & 1; }
+    using Triple = std::array<char16_t, 3>;
+    // Also lists the pairs and triples of units a match can begin with, and
+    // writes the spelling as kept in spellings_.
+    static Shape shapeOf(const ContactIndexRecord& record, int kind, std::vector<Gram>& pairs,
+                         std::vector<Triple>& triples, std::u16string& spelling);
+    int tripleCode(const Triple& t) const;
+    // One key; its entry number in the posting lists is its position.
+    struct Item {
+        int32_t personId;
+        int32_t kind;
+        int32_t slot;
+        int32_t keyLength;
+        Shape shape;
+    };
+    struct Candidate {
+        uint32_t entry;
+        uint32_t bucket;
+    };
+    struct Output {
+        int32_t item;
+        int32_t score;
+    };
+
+    int addKey(const ContactIndexRecord& record, const std::u16string& key, int kind);
+    int64_t insertKey(const std::u16string& key, int32_t item);
+    void addPosting(const Gram& gram, uint32_t entry);
+    const GramRecord* findPostings(const Gram& gram) const;
+    int gramCode(const Gram& gram) const;
+    void search(const std::u16string& keyword, size_t maxCount, int minScore, bool requireEnabled, bool requireNumber);
+    struct Query {
+        int n;                 // keyword grams
+        int32_t minKeyLength;  // keys shorter than the keyword are never handed out
+        bool exact;            // the owner checks keys exactly
+        int32_t firstQuad;     // bit a key's shape must hold to match exactly; -1 below four units
+        const char16_t* keyword;
+        // Candidates come from the keys a match can begin in with the keyword's
+        // first two or three units, which for keywords that short is all canAlign asks.
+        bool driven;
+        double bonus;
+        double minScore;
+        size_t maxCount;
+        bool requireEnabled;
+        bool requireNumber;
+    };
+    bool passes(const Query& q, int32_t slot) const;
+    // Whether the keyword can be spelled by runs from the starts of consecutive
+    // words of a key (running on to the first word): what every exact match needs.
+    bool canAlign(const Query& q, const Item& item) const;
+    bool fits(const Query& q, const Item& item) const {
+        if (item.keyLength < q.minKeyLength) return false;
+        if (!q.exact) return true;
+        if (item.shape.spelled < q.minKeyLength) return false;
+        if (q.firstQuad >= 0 && !hasQuad(item.shape, static_cast<uint32_t>(q.firstQuad))) return false;
+        return (q.driven && q.minKeyLength <= 3) || canAlign(q, item);
+    }
+    bool matches(const Query& q, const Item& item) const {
+        return !q.exact || owner_->matchesKeyword(static_cast<uint32_t>(&item - items_.data()), item.slot,
+                                                  item.personId, item.kind);
+    }
+    static bool passesFlags(const Query& q, uint8_t flags) {
+        if (!q.requireEnabled && !q.requireNumber) return true;
+        return (flags & KeyStoreOwner::kLive) && (!q.requireEnabled || (flags & KeyStoreOwner::kEnabled)) &&
+               (!q.requireNumber || (flags & KeyStoreOwner::kHasNumber));
+    }
+    static double gramScore(int n, int32_t shared, int32_t keyLength, double bonus);
+    struct ListUse {
+        const GramRecord* record;
+        int times;  // keyword grams that lead to it
+    };
+    // Counts the candidates of the lists in score buckets; entries of the first
+    // `skipped` lists count only beside an entry of another list.
+    void gather(const Query& q, const std::vector<ListUse>& uses, size_t skipped);
+    // Counts only the keys that a match can begin in with the keyword's first
+    // two units: every exact match is one of them.
+    void gatherStarting(const Query& q, const std::vector<ListUse>& uses, const std::vector<uint32_t>& starting);
+    void resetBuckets(const Query& q);
+    // Counts the skipped list uses[list] too: adds its entries that are not yet candidates.
+    void extend(const Query& q, const std::vector<ListUse>& uses, size_t list);
+    Candidate makeCandidate(const Query& q, uint32_t entry, int32_t h);
+    // Sorts the buckets by score; returns how many candidates that pass the
+    // filters score above the given value.
+    size_t rankLevels(const Query& q, double above);
+    // The best maxCount candidates that pass the filters, best first.
+    void walk(const Query& q);
+
+    KeyStoreOwner* owner_;
+    std::string alphabet_;
+    int base_ = 0;
+    std::vector<int> charPosition_;
+
+    std::vector<GramRecord> coded_;
+    std::vector<int32_t> head_;
+    std::vector<GramRecord> ordered_;
+    // Per coded pair: the entries of keys a match can begin in with that pair, ascending.
+    std::vector<std::vector<uint32_t>> starting_;
+    // The same per coded triple of units, for keywords of three units or more.
+    std::unordered_map<int, std::vector<uint32_t>> startingTriples_;
+    std::vector<char16_t> spellings_;
+    mutable std::vector<uint8_t> deadEnds_;  // scratch of canAlign
+
+    std::vector<Item> items_;
+    std::vector<Candidate> candidates_;
+    std::vector<Output> outputs_;
+    std::vector<uint8_t> hitCounts_;  // per entry, zero between searches
+    std::vector<uint64_t> touchedBits_;
+    std::vector<uint64_t> candidateBits_;  // candidates of the current query, while lists are skipped
+    std::vector<Candidate> fresh_;
+    bool candidatesInOrder_ = true;  // false once skipped lists have added candidates
+    std::vector<uint32_t> bucketSizes_;
+    std::vector<uint32_t> bucketPassing_;  // of those, the ones that pass the query's filters
+    struct Level {
+        double score;
+        uint32_t bucket;
+    };
+    std::vector<Level> levels_;
+    size_t stride_ = 1;
+    int32_t maxKeyLength_ = 0;
+    size_t cursor_ = 0;
+    size_t queryLength_ = 0;
+    int gramCount_ = 0;
+    bool ready_ = false;
 };
 
 }  // namespace tallis

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/contacts/NumberPersonMappingModel.h"
 #include "app/numbers/FormatPhoneNumber.h"
 #include "app/numbers/MagicUltis.h"
-#include "app/numbers/NumberPersonMappingModel.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "platform/dispatch/Pump.h"
@@ -76,7 +76,9 @@ public:
                 mapping.emplace_back(c.id, n);
             }
         }
-        NumberPersonMappingModel::setNumbers(mapping);  // the address-book side of the number layer
+        // The address-book side of the number layer: who owns each number.
+        for (const auto& [person, number] : mapping)
+            NumberPersonMappingModel::setPersonID(person, PhoneNumber::getNormalizedNumberOf(number));
     }
 
     void show(const std::string& keys) {

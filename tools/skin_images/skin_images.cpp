@@ -70,6 +70,41 @@ void cellBackground(GraphicsContext& ctx, Size s) {
     ctx.setFillColor(Color::fromRGB(0xEEEEEE));
     ctx.fillRect({0, s.height - 0.5, s.width, 0.5});
 }
+
+// A head and shoulders in a ring, for favourites without a photo.
+void favouritePlaceholder(GraphicsContext& ctx, Size s) {
+    const double w = s.width, h = s.height;
+    ctx.setStrokeColor(Color::white(1, 0.9));
+    ctx.setLineWidth(w * 0.04);
+    ctx.beginPath();
+    ctx.addEllipse({w * 0.08, h * 0.08, w * 0.84, h * 0.84});
+    ctx.drawPath(PathDrawingMode::Stroke);
+    ctx.setFillColor(Color::white(1, 0.85));
+    ctx.beginPath();
+    ctx.addEllipse({w * 0.36, h * 0.24, w * 0.28, h * 0.28});
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.beginPath();
+    ctx.addEllipse({w * 0.24, h * 0.56, w * 0.52, h * 0.34});
+    ctx.drawPath(PathDrawingMode::Fill);
+}
+
+// An open address book with a person card, for the access hint.
+void accessHint(GraphicsContext& ctx, Size s) {
+    const double w = s.width, h = s.height;
+    ctx.setFillColor(Color::fromRGB(0x2196F3));
+    ctx.beginPath();
+    ctx.addRoundedRect({w * 0.2, h * 0.05, w * 0.6, h * 0.9}, w * 0.05);
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.setFillColor(Color::whiteColor());
+    ctx.beginPath();
+    ctx.addEllipse({w * 0.4, h * 0.2, w * 0.2, h * 0.2});
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.beginPath();
+    ctx.addRoundedRect({w * 0.3, h * 0.45, w * 0.4, h * 0.2}, w * 0.08);
+    ctx.drawPath(PathDrawingMode::Fill);
+    for (int i = 0; i < 2; ++i) ctx.fillRect({w * 0.3, h * (0.72 + i * 0.08), w * 0.4, h * 0.03});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +116,8 @@ int main(int argc, char** argv) {
     bool ok = writeImage(folder, "common_photo_contact_big", {80, 80}, contactPlaceholder) &&
               writeImage(folder, "common_back", {12, 20}, backArrow) &&
               writeImage(folder, "skin_icon_default", {60, 60}, skinIcon) &&
-              writeImage(folder, "common_cell_background", {4, 44}, cellBackground);
+              writeImage(folder, "common_cell_background", {4, 44}, cellBackground) &&
+              writeImage(folder, "fav_unknow_person_photo", {80, 80}, favouritePlaceholder) &&
+              writeImage(folder, "feature_guide_title", {160, 160}, accessHint);
     return ok ? 0 : 1;
 }

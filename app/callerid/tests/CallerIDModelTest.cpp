@@ -46,7 +46,7 @@ TEST_F(CallerIDModelTest, CompletionBlockAsksTheCloudOnlyForStrangers) {
         for (const auto& n : numbers) items.push_back(cloudItem(n, "Cloud shop"));
         return std::optional(items);
     });
-    NumberPersonMappingModel::setNumbers({{7, "13900139000"}});
+    NumberPersonMappingModel::setPersonID(7, PhoneNumber::getNormalizedNumberOf(std::string("13900139000")));
     EXPECT_TRUE(lookUpWithBlock("13900139000").empty());
     EXPECT_TRUE(cloudQueries().empty());
 

@@ -12,6 +12,7 @@
 #include "app/callerid/CallerIDModel.h"
 #include "app/callerid/DataInitialization.h"
 #include "app/callerid/QueryCallerid.h"
+#include "app/contacts/NumberPersonMappingModel.h"
 #include "app/numbers/tests/NumberFixture.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/dispatch/Queue.h"
@@ -22,6 +23,7 @@ class CallerIdTest : public NumberLayerTest {
 protected:
     void SetUp() override {
         NumberLayerTest::SetUp();
+        NumberPersonMappingModel::clear();
         setup();
         packageDir_ = home_ + "/package";
         platform::Files::createDirectories(packageDir_);

@@ -2,14 +2,13 @@
 
 #include <unistd.h>
 
-#include <mutex>
-
+#include "platform/base/Mutex.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace {
 // The file is read, changed and written back from several threads.
-std::mutex gSettingsMutex;
+platform::Mutex gSettingsMutex;
 }  // namespace
 
 std::string AdvancedCalllog::advancedSettingPath() {
@@ -18,7 +17,7 @@ std::string AdvancedCalllog::advancedSettingPath() {
 
 void AdvancedCalllog::addAdvancedSettingForKey(const platform::Value& value, const std::string& key) {
     if (value.isNull()) return;
-    std::lock_guard<std::mutex> lock(gSettingsMutex);
+    platform::MutexLock lock(gSettingsMutex);
     const std::string path = advancedSettingPath();
     platform::Value dictionary = platform::Value(platform::Value::Dictionary());
     if (auto stored = platform::PropertyList::readFile(path); stored && stored->isDictionary()) dictionary = *stored;

@@ -61,8 +61,8 @@ DataBaseQueues& queues() {
 // instance() on the making thread (through executeInDatabase); that thread gets the
 // instance being made, every other thread waits on the mutex until it is complete.
 // The instance lives for the whole process: it is not destroyed at exit.
-std::mutex gSharedMutex;
-std::shared_ptr<DataBaseModel>& gShared = *new std::shared_ptr<DataBaseModel>();  // guarded by gSharedMutex
+platform::Mutex gSharedMutex;
+std::shared_ptr<DataBaseModel>& gShared GUARDED_BY(gSharedMutex) = *new std::shared_ptr<DataBaseModel>();
 std::shared_ptr<DataBaseModel> gMaking;        // touched only by the making thread
 std::atomic<std::thread::id> gMakingThread{};  // the thread running the opening sequence
 
@@ -77,13 +77,13 @@ DataBaseModel::~DataBaseModel() {
         if (!database) continue;
         queues().forKind(kind)->sync([database] { closeDatabase(database); });
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     databaseForSearch_ = foregroundDatabase_ = backgroundDatabase_ = nullptr;
 }
 
 std::shared_ptr<DataBaseModel> DataBaseModel::instance() {
     if (gMakingThread.load() == std::this_thread::get_id()) return gMaking;
-    std::lock_guard<std::mutex> lock(gSharedMutex);
+    platform::MutexLock lock(gSharedMutex);
     if (gShared) return gShared;
     std::shared_ptr<DataBaseModel> model(new DataBaseModel());
     gMaking = model;
@@ -98,7 +98,7 @@ std::shared_ptr<DataBaseModel> DataBaseModel::instance() {
 void DataBaseModel::resetSharedInstance() {
     std::shared_ptr<DataBaseModel> old;
     {
-        std::lock_guard<std::mutex> lock(gSharedMutex);
+        platform::MutexLock lock(gSharedMutex);
         old.swap(gShared);
     }
 }
@@ -145,7 +145,7 @@ void DataBaseModel::closeDatabase(sqlite3* database) {
 }
 
 sqlite3* DataBaseModel::connection(int kind) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     switch (kind) {
     case kSearchDatabase: return databaseForSearch_;
     case kForegroundDatabase: return foregroundDatabase_;
@@ -159,28 +159,28 @@ sqlite3* DataBaseModel::foregroundDatabase() const { return connection(kForegrou
 sqlite3* DataBaseModel::backgroundDatabase() const { return connection(kBackgroundDatabase); }
 
 void DataBaseModel::setDatabaseForSearch(sqlite3* database) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     databaseForSearch_ = database;
 }
 void DataBaseModel::setForegroundDatabase(sqlite3* database) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     foregroundDatabase_ = database;
 }
 void DataBaseModel::setBackgroundDatabase(sqlite3* database) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     backgroundDatabase_ = database;
 }
 
 DataBaseOpeningReport DataBaseModel::openingReport() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return report_;
 }
 
 int SqlClause::bind(sqlite3_stmt* statement, int first) const {
     int index = first;
     for (const auto& argument : arguments) {
-        if (sqlite3_bind_text(statement, index, argument.data(), static_cast<int>(argument.size()),
-                              SQLITE_TRANSIENT) != SQLITE_OK)
+        if (sqlite3_bind_text(statement, index, argument.data(), static_cast<int>(argument.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK)
             return -1;
         ++index;
     }

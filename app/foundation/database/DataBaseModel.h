@@ -23,10 +23,11 @@
 // only from the vocabulary below.
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/base/Mutex.h"
 
 #include "app/foundation/LabelDataModel.h"
 #include "app/foundation/database/WhereDataModel.h"
@@ -50,10 +51,10 @@ struct SqlClause {
 // What the opening of data.sqlite did.
 struct DataBaseOpeningReport {
     bool fileExisted = false;
-    int startVersion = -1;     // the version the scripts started from
-    int version = -1;          // the version the file is at now (-1 when none could be read)
-    bool succeeded = false;    // the schema is at the current version (or a newer one)
-    bool writable = false;     // the file was opened for writing
+    int startVersion = -1;   // the version the scripts started from
+    int version = -1;        // the version the file is at now (-1 when none could be read)
+    bool succeeded = false;  // the schema is at the current version (or a newer one)
+    bool writable = false;   // the file was opened for writing
     // A temporary failure (full disk, read-only file, busy, I/O, cannot open): the file
     // is kept where it is, at the version it reached, and upgraded at the next start.
     bool retryLater = false;
@@ -168,9 +169,9 @@ private:
     void setAsideAndRebuild(DataBaseOpeningReport& report);
     sqlite3* connection(int kind) const;
 
-    mutable std::mutex mutex_;  // guards the slots and the report
-    sqlite3* databaseForSearch_ = nullptr;
-    sqlite3* foregroundDatabase_ = nullptr;
-    sqlite3* backgroundDatabase_ = nullptr;
-    DataBaseOpeningReport report_;
+    mutable platform::Mutex mutex_;
+    sqlite3* databaseForSearch_ GUARDED_BY(mutex_) = nullptr;
+    sqlite3* foregroundDatabase_ GUARDED_BY(mutex_) = nullptr;
+    sqlite3* backgroundDatabase_ GUARDED_BY(mutex_) = nullptr;
+    DataBaseOpeningReport report_ GUARDED_BY(mutex_);
 };

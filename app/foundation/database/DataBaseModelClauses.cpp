@@ -38,9 +38,7 @@ constexpr const char* kNoRowClause = " where  0  ";
 
 }  // namespace
 
-bool DataBaseModel::isKnownOperator(const std::string& oper) {
-    return isIn(oper, {"like", ">=", ">", "=", "<", "<="});
-}
+bool DataBaseModel::isKnownOperator(const std::string& oper) { return isIn(oper, {"like", ">=", ">", "=", "<", "<="}); }
 
 bool DataBaseModel::isExistsWhereKey(const std::string& key) {
     return isIn(key, {"phoneNumber", "callTime", "callType", "PersonID", "rowId", "(callTime/86400)"});
@@ -112,10 +110,9 @@ SqlClause DataBaseModel::getWhereCauseDeleteFlag(const std::vector<WhereDataMode
     SqlClause clause;
     for (const auto& condition : conditions) {
         if (!isExistsWhereKey(condition.fieldKey)) continue;
-        SqlClause part = deleteFlag
-                             ? switchOperStringWithKey(condition.oper, condition.fieldKey)
-                             : switchOperStringCompareValueWithKey(condition.oper, condition.fieldValue,
-                                                                   condition.fieldKey);
+        SqlClause part =
+            deleteFlag ? switchOperStringWithKey(condition.oper, condition.fieldKey)
+                       : switchOperStringCompareValueWithKey(condition.oper, condition.fieldValue, condition.fieldKey);
         if (!part.valid) {
             SqlClause invalid;
             invalid.text = kNoRowClause;

@@ -54,8 +54,8 @@ bool holdsData(const std::string& path) {
     bool result = false;
     std::vector<std::string> tables;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(database, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &statement,
-                           nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(database, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &statement, nullptr) !=
+        SQLITE_OK) {
         result = true;
     } else {
         int rc;
@@ -82,8 +82,7 @@ bool holdsData(const std::string& path) {
 // A free name beside the file for a copy that could not be upgraded.
 std::string asidePath(const std::string& path) {
     std::string candidate = path + ".failed-upgrade";
-    for (int n = 2; platform::Files::exists(candidate); ++n)
-        candidate = path + ".failed-upgrade-" + std::to_string(n);
+    for (int n = 2; platform::Files::exists(candidate); ++n) candidate = path + ".failed-upgrade-" + std::to_string(n);
     return candidate;
 }
 
@@ -100,10 +99,8 @@ bool isTemporary(int rc) {
     case SQLITE_PROTOCOL:
     case SQLITE_INTERRUPT:
     case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return true;
-    default:
-        return false;
+    case SQLITE_AUTH: return true;
+    default: return false;
     }
 }
 
@@ -151,9 +148,11 @@ FileState examine(sqlite3* database) {
     }
     if (rc != SQLITE_OK) state.error = sqlite3_errmsg(database);
     sqlite3_finalize(statement);
-    if (rc == SQLITE_OK && !state.damaged) rc = queryInt(database, "PRAGMA user_version", &state.userVersion, &state.error);
+    if (rc == SQLITE_OK && !state.damaged)
+        rc = queryInt(database, "PRAGMA user_version", &state.userVersion, &state.error);
     int tables = 0;
-    if (rc == SQLITE_OK && !state.damaged) rc = queryInt(database, "SELECT count(*) FROM sqlite_master", &tables, &state.error);
+    if (rc == SQLITE_OK && !state.damaged)
+        rc = queryInt(database, "SELECT count(*) FROM sqlite_master", &tables, &state.error);
     state.hasSchema = tables > 0;
     state.rc = rc;
     // A file that cannot be read for any other reason than a temporary one is damaged.
@@ -210,10 +209,10 @@ int salvageRows(sqlite3* database, const std::string& oldPath) {
         sqlite3_stmt* insert = nullptr;
         if (sqlite3_prepare_v2(old, ("SELECT " + list + " FROM " + quoteName(table)).c_str(), -1, &select, nullptr) ==
                 SQLITE_OK &&
-            sqlite3_prepare_v2(database,
-                               ("INSERT OR IGNORE INTO " + quoteName(table) + " (" + list + ") VALUES (" + marks + ")")
-                                   .c_str(),
-                               -1, &insert, nullptr) == SQLITE_OK) {
+            sqlite3_prepare_v2(
+                database,
+                ("INSERT OR IGNORE INTO " + quoteName(table) + " (" + list + ") VALUES (" + marks + ")").c_str(), -1,
+                &insert, nullptr) == SQLITE_OK) {
             while (sqlite3_step(select) == SQLITE_ROW) {
                 for (int i = 0; i < static_cast<int>(common.size()); ++i)
                     sqlite3_bind_value(insert, i + 1, sqlite3_column_value(select, i));
@@ -385,8 +384,7 @@ void DataBaseModel::setAsideAndRebuild(DataBaseOpeningReport& report) {
         aside = asidePath(path);
         if (!moveDatabaseFile(path, aside)) {
             // The old file could not be moved: keep using it as it is.
-            std::fprintf(stderr, "data.sqlite could not be set aside and is kept in place: %s\n",
-                         report.error.c_str());
+            std::fprintf(stderr, "data.sqlite could not be set aside and is kept in place: %s\n", report.error.c_str());
             report.retryLater = true;
             reopen();
             return;
@@ -404,8 +402,10 @@ void DataBaseModel::setAsideAndRebuild(DataBaseOpeningReport& report) {
         // The new file could not be made whole (a full disk, most likely): the old file
         // goes back in place, so that no row is left behind, and all is tried again at
         // the next start.
-        if (rc != SQLITE_OK) report.error = error;
-        else report.error = "the rows of the old file could not be copied";
+        if (rc != SQLITE_OK)
+            report.error = error;
+        else
+            report.error = "the rows of the old file could not be copied";
         report.retryLater = true;
         closeDatabase(foreground);
         setForegroundDatabase(nullptr);
@@ -454,8 +454,7 @@ void DataBaseModel::initSqliteDataBase() {
             // stored version says; one without user_version is at the stored version.
             int version = -1;
             if (report.fileExisted && state.hasSchema)
-                version = state.userVersion > 0 ? state.userVersion
-                                                : UserDefaultsManager::intValueForKey(kVersionKey);
+                version = state.userVersion > 0 ? state.userVersion : UserDefaultsManager::intValueForKey(kVersionKey);
             report.startVersion = version;
             report.version = version;
             if (version > kCurrentVersion) {
@@ -493,12 +492,11 @@ void DataBaseModel::initSqliteDataBase() {
     if (report.retryLater)
         std::fprintf(stderr, "data.sqlite kept as it is (version %d), to be tried again at the next start: %s\n",
                      report.version, report.error.c_str());
-    if (!report.writable && foregroundDatabase())
-        std::fprintf(stderr, "data.sqlite cannot be written\n");
+    if (!report.writable && foregroundDatabase()) std::fprintf(stderr, "data.sqlite cannot be written\n");
     // The stored version follows the file, never back to an older release's number.
     if (report.succeeded && !report.newerVersion) UserDefaultsManager::setIntValueForKey(kCurrentVersion, kVersionKey);
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        platform::MutexLock lock(mutex_);
         report_ = report;
     }
 

@@ -49,7 +49,7 @@ TEST_F(DisplayGroupingTest, GroupsNumbersForAChineseSim) {
 
 TEST_F(DisplayGroupingTest, OtherSimsSeeNumbersAsTyped) {
     setSim("310", "260");
-    EXPECT_EQ(formatPhoneNumber("13812345678"), "13812345678");
+    EXPECT_EQ("13812345678", formatPhoneNumber("13812345678"));
 }
 
 TEST(NumberFlag, ClassesOfDigitForms) {
@@ -58,18 +58,37 @@ TEST(NumberFlag, ClassesOfDigitForms) {
         int flag;
     };
     const Case cases[] = {
-        {"13812345678", 1}, {"17012345678", 1}, {"19512345678", 1}, {"14812345678", 1},
-        {"15412345678", 0}, {"14012345678", 0}, {"13", 0}, {"1", 0},        {"4001234567", 8},      {"8001234567", 8},
-        {"01012345678", 144}, {"0571123", 128}, {"0", 128},      {"+8613812345678", 258}, {"+8616212345678", 258}, {"+861012345678", 288},
-        {"+8657112345678", 256}, {"+86", 256},   {"008613812345678", 644}, {"00861012345678", 704},
-        {"008657112345678", 640}, {"0086", 640}, {"+12025550123", 0}, {"", 0},
+        {"13812345678", 1},
+        {"17012345678", 1},
+        {"19512345678", 1},
+        {"14812345678", 1},
+        {"15412345678", 0},
+        {"14012345678", 0},
+        {"13", 0},
+        {"1", 0},
+        {"4001234567", 8},
+        {"8001234567", 8},
+        {"01012345678", 144},
+        {"0571123", 128},
+        {"0", 128},
+        {"+8613812345678", 258},
+        {"+8616212345678", 258},
+        {"+861012345678", 288},
+        {"+8657112345678", 256},
+        {"+86", 256},
+        {"008613812345678", 644},
+        {"00861012345678", 704},
+        {"008657112345678", 640},
+        {"0086", 640},
+        {"+12025550123", 0},
+        {"", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatPhoneNumber::numberFlag(c.digits), c.flag) << c.digits;
 }
 
 TEST(CommonUtil, ValidNormalizedNumbers) {
-    for (const char* valid : {"+8613812345678", "95555", "10086", "4001234567", "12345678", "114", "116114",
-                              "10101234", "95555123", "96123", "11112", "12345", "1234567"})
+    for (const char* valid : {"+8613812345678", "95555", "10086", "4001234567", "12345678", "114", "116114", "10101234",
+                              "95555123", "96123", "11112", "12345", "1234567"})
         EXPECT_TRUE(CommonUtil::isValidNormalizedPhoneNumber(valid)) << valid;
     for (const char* invalid : {"400123456", "+12025550123", "", "123456", "123456789", "+86123456", "115"})
         EXPECT_FALSE(CommonUtil::isValidNormalizedPhoneNumber(invalid)) << invalid;
@@ -78,10 +97,10 @@ TEST(CommonUtil, ValidNormalizedNumbers) {
 TEST(PredefCountriesUtil, ReadsThePackagedList) {
     auto all = PredefCountriesUtil::allCountryDict();
     ASSERT_TRUE(all);
-    EXPECT_EQ((*all)["CN"].dictionaryValue().at("code").stringValue(), "86");
+    EXPECT_EQ("86", (*all)["CN"].dictionaryValue().at("code").stringValue());
     auto top = PredefCountriesUtil::top10CountryArray();
     ASSERT_TRUE(top);
-    EXPECT_EQ(top->size(), 10u);
+    EXPECT_EQ(10u, top->size());
     for (const auto& entry : *top) {
         EXPECT_TRUE(entry["name"].isString());
         EXPECT_TRUE(entry["code"].isString());

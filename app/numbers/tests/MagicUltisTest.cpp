@@ -19,7 +19,7 @@ std::shared_ptr<MagicUltis> layer() { return MagicUltis::instance(); }
 std::optional<MagicUltis::Rules> suggest(const std::string& number, bool autoDial, bool advice = true,
                                          bool roaming = false, bool abroad = false) {
     return layer()->getSuggestionsNumberAutoDialSmartDialAdviceRoamingInternationalRoaming(number, autoDial, advice,
-                                                                                          roaming, abroad);
+                                                                                           roaming, abroad);
 }
 
 }  // namespace
@@ -31,22 +31,22 @@ TEST_F(NumberLayerTest, SetupBuildsTheFiveProfilesAndActivatesTheSimsOne) {
     for (const auto& p : tallis::RuleProfileManager::getInstance()->getProfiles()) ids.push_back(p->getId());
     EXPECT_EQ(ids, (std::vector<int>{10101, 10102, 46000004, 46000104, 46000302}));
     ASSERT_TRUE(layer()->getActiveProfile());
-    EXPECT_EQ(layer()->getActiveProfile()->ID, 46000004);
+    EXPECT_EQ(46000004, layer()->getActiveProfile()->ID);
     auto written = platform::PropertyList::readFile(AdvancedCalllog::advancedSettingPath());
     ASSERT_TRUE(written);
-    EXPECT_EQ((*written)[MagicUltis::ADVANCED_SETTING_SIM_OPERATOR_CODE].stringValue(), "46000");
-    EXPECT_EQ((*written)[MagicUltis::ADVANCED_SETTING_NETWORK_OPERATOR_CODE].stringValue(), "46000");
+    EXPECT_EQ("46000", (*written)[MagicUltis::ADVANCED_SETTING_SIM_OPERATOR_CODE].stringValue());
+    EXPECT_EQ("46000", (*written)[MagicUltis::ADVANCED_SETTING_NETWORK_OPERATOR_CODE].stringValue());
 }
 
 TEST_F(NumberLayerTest, ProfileModelsCopyTheBuiltInProfiles) {
     setup();
     auto mobile = layer()->getProfile(46000004);
     ASSERT_TRUE(mobile);
-    EXPECT_EQ(mobile->name, "G3&G2");
+    EXPECT_EQ("G3&G2", mobile->name);
     EXPECT_EQ(mobile->rule_list, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     auto custom = layer()->getProfile(10102);
     ASSERT_TRUE(custom);
-    EXPECT_EQ(custom->name, "Custom profile");
+    EXPECT_EQ("Custom profile", custom->name);
     EXPECT_TRUE(custom->rule_list.empty());
     EXPECT_FALSE(layer()->getProfile(0));
     EXPECT_FALSE(layer()->getProfile(12345));
@@ -56,16 +56,16 @@ TEST_F(NumberLayerTest, ProfileModelsCopyTheBuiltInProfiles) {
     ASSERT_TRUE(rules);
     ASSERT_EQ(rules->size(), 8u);
     const auto& callBack = *(*rules)[4];
-    EXPECT_EQ(callBack.name, "**139* Call Back");
-    EXPECT_EQ(callBack.description, "**139* USSD Call Back for International Roaming");
-    EXPECT_EQ(callBack.romaingType, 3);
-    EXPECT_EQ(callBack.destinationType, 2);
-    EXPECT_EQ(callBack.dailruleType, 7);
+    EXPECT_EQ("**139* Call Back", callBack.name);
+    EXPECT_EQ("**139* USSD Call Back for International Roaming", callBack.description);
+    EXPECT_EQ(3, callBack.romaingType);
+    EXPECT_EQ(2, callBack.destinationType);
+    EXPECT_EQ(7, callBack.dailruleType);
     EXPECT_TRUE(callBack.isEnable);
     ASSERT_TRUE(callBack.dialMethod);
-    EXPECT_EQ(callBack.dialMethod->ServiceNumber, "**139*");
-    EXPECT_EQ(callBack.dialMethod->TransformFormat, "{G}#");
-    EXPECT_EQ(callBack.key, "rule5@46000004");
+    EXPECT_EQ("**139*", callBack.dialMethod->ServiceNumber);
+    EXPECT_EQ("{G}#", callBack.dialMethod->TransformFormat);
+    EXPECT_EQ("rule5@46000004", callBack.key);
     EXPECT_FALSE(callBack.number);
 
     auto rule = tallis::RuleProfileManager::getInstance()->getProfile(46000004)->findRule(5);
@@ -78,14 +78,14 @@ TEST_F(NumberLayerTest, ProfileModelsCopyTheBuiltInProfiles) {
     EXPECT_FALSE(toRuleProfile(mobile));
     layer()->addProfile(mobile);
     layer()->removeProfile(nullptr);
-    EXPECT_EQ(tallis::RuleProfileManager::getInstance()->getProfiles().size(), 5u);
+    EXPECT_EQ(5u, tallis::RuleProfileManager::getInstance()->getProfiles().size());
 }
 
 TEST_F(NumberLayerTest, ProfilesByOperatorAndCountry) {
     setup();
     auto byCode = layer()->getProfileByOperCode("46020");
     ASSERT_EQ(byCode.size(), 1u);
-    EXPECT_EQ(byCode[0]->ID, 46000004);
+    EXPECT_EQ(46000004, byCode[0]->ID);
     EXPECT_TRUE(layer()->getProfileByOperCode("46011").empty());
     std::vector<int> country;
     for (const auto& p : layer()->getProfileByCountryCode("460")) country.push_back(p->ID);
@@ -98,9 +98,9 @@ TEST_F(NumberLayerTest, SuggestionsForAMobileNumberAtHome) {
     auto one = suggest("13912345678", true);
     ASSERT_TRUE(one);
     ASSERT_EQ(one->size(), 1u);
-    EXPECT_EQ((*one)[0]->name, "12593 Domestic");
-    EXPECT_EQ((*one)[0]->number, "1259313912345678");
-    EXPECT_EQ((*one)[0]->key, "rule2@46000004");
+    EXPECT_EQ("12593 Domestic", (*one)[0]->name);
+    EXPECT_EQ("1259313912345678", (*one)[0]->number);
+    EXPECT_EQ("rule2@46000004", (*one)[0]->key);
 
     // Without automatic dialling the rules are offered; the default domestic rule dials
     // the typed digits unchanged and is left out.
@@ -121,7 +121,7 @@ TEST_F(NumberLayerTest, SuggestionsWhileRoamingInTheHomeCountry) {
     EXPECT_EQ(names(suggest("13912345678", true, true, true, false)),
               (std::vector<std::string>{"Direct Call", "IDD Call", "12593 Domestic Roaming", "**139* Call Back"}));
     auto rules = suggest("13912345678", true, true, true, false);
-    EXPECT_EQ((*rules)[3]->number, "**139*8613912345678#");
+    EXPECT_EQ("**139*8613912345678#", (*rules)[3]->number);
 }
 
 TEST_F(NumberLayerTest, NumbersThatNeverGetSuggestions) {
@@ -133,7 +133,8 @@ TEST_F(NumberLayerTest, NumbersThatNeverGetSuggestions) {
     EXPECT_FALSE(layer()->getRulelistWithRoming(std::nullopt, false));
     // "172" and "197" stand for service codes, but mobiles of those segments
     // get suggestions like any other; "179" is no mobile segment.
-    for (const char* number : {"17212345678", "19712345678"}) EXPECT_FALSE(layer()->isInNoSuggestionList(number)) << number;
+    for (const char* number : {"17212345678", "19712345678"})
+        EXPECT_FALSE(layer()->isInNoSuggestionList(number)) << number;
     for (const char* number : {"1721234", "17912345678", "13800138000"})
         EXPECT_TRUE(layer()->isInNoSuggestionList(number)) << number;
 }
@@ -160,52 +161,52 @@ TEST_F(NumberLayerTest, ShowListSkipsDomesticRulesForPlusNumbersAndRepeatedDialS
 
 TEST_F(NumberLayerTest, FormsOfNumbers) {
     setup();
-    EXPECT_EQ(layer()->getNormalizedNumber(std::string("139 1234 5678")), "+8613912345678");
-    EXPECT_EQ(layer()->getNormalizedNumber(std::nullopt), "");
-    EXPECT_EQ(layer()->getNormalizedNumberAccordingNetwork(std::nullopt), "");
-    EXPECT_EQ(layer()->getOriginalNumber(std::string("400-123-4567")), "4001234567");
-    EXPECT_EQ(layer()->getOriginalNumber(std::string("+86 139 1234 5678")), "13912345678");
-    EXPECT_EQ(layer()->getCNnormalNumber(std::string("13912345678")), "+8613912345678");
-    EXPECT_EQ(layer()->getNumberAttrWithType(std::string(""), 1), "");
+    EXPECT_EQ("+8613912345678", layer()->getNormalizedNumber(std::string("139 1234 5678")));
+    EXPECT_EQ("", layer()->getNormalizedNumber(std::nullopt));
+    EXPECT_EQ("", layer()->getNormalizedNumberAccordingNetwork(std::nullopt));
+    EXPECT_EQ("4001234567", layer()->getOriginalNumber(std::string("400-123-4567")));
+    EXPECT_EQ("13912345678", layer()->getOriginalNumber(std::string("+86 139 1234 5678")));
+    EXPECT_EQ("+8613912345678", layer()->getCNnormalNumber(std::string("13912345678")));
+    EXPECT_EQ("", layer()->getNumberAttrWithType(std::string(""), 1));
 }
 
 TEST_F(NumberLayerTest, OperatorAndCountryInformation) {
     setup();
-    EXPECT_EQ(layer()->getSimCountryName(), "cn");
-    EXPECT_EQ(layer()->getAreaCountryInfo(), "CN(+86)");
-    EXPECT_EQ(layer()->getMainOperateByMnc("46002"), "46000");
-    EXPECT_EQ(layer()->getMainOperateByMnc("46099"), "46003");
-    EXPECT_EQ(layer()->getCountryCodeByMnc("31026"), "US");
-    EXPECT_EQ(layer()->getMccByCountryCode("+44"), "234");
+    EXPECT_EQ("cn", layer()->getSimCountryName());
+    EXPECT_EQ("CN(+86)", layer()->getAreaCountryInfo());
+    EXPECT_EQ("46000", layer()->getMainOperateByMnc("46002"));
+    EXPECT_EQ("46003", layer()->getMainOperateByMnc("46099"));
+    EXPECT_EQ("US", layer()->getCountryCodeByMnc("31026"));
+    EXPECT_EQ("234", layer()->getMccByCountryCode("+44"));
 }
 
 TEST_F(NumberLayerTest, EmptyNetworkCodeFollowsTheSim) {
     setup("46000", "31026");
     auto& option = *tallis::Option::getInstance()->getInstancePointer();
-    EXPECT_EQ(option.getNetworkOperatorInfo().isoCode, "US");
+    EXPECT_EQ("US", option.getNetworkOperatorInfo().isoCode);
     layer()->setNetworkOperationCode(std::string(""));
-    EXPECT_EQ(option.getNetworkOperatorInfo().isoCode, "CN");
-    EXPECT_EQ(option.getNetworkOperatorInfo().operatorCode, "46000");
-    EXPECT_EQ(option.getRoamingState(1), 4);
+    EXPECT_EQ("CN", option.getNetworkOperatorInfo().isoCode);
+    EXPECT_EQ("46000", option.getNetworkOperatorInfo().operatorCode);
+    EXPECT_EQ(4, option.getRoamingState(1));
     layer()->setRoaming(true);
     EXPECT_TRUE(layer()->getRoaming());
-    EXPECT_EQ(option.getRoamingState(1), 3);
+    EXPECT_EQ(3, option.getRoamingState(1));
 }
 
 TEST_F(NumberLayerTest, AreaCodeChangeRenormalisesLocalNumbers) {
     setup();
-    EXPECT_EQ(layer()->getNormalizedNumber(std::string("62345678")), "+861062345678");
+    EXPECT_EQ("+861062345678", layer()->getNormalizedNumber(std::string("62345678")));
     layer()->setAreaCode(std::string("21"));
-    EXPECT_EQ(layer()->getNormalizedNumber(std::string("62345678")), "+862162345678");
+    EXPECT_EQ("+862162345678", layer()->getNormalizedNumber(std::string("62345678")));
     layer()->setSimOperationCode(std::string(""));  // ignored
-    EXPECT_EQ(layer()->getSimCountryName(), "cn");
+    EXPECT_EQ("cn", layer()->getSimCountryName());
 }
 
 TEST_F(NumberLayerTest, MissingAttributionFileGivesEmptyTexts) {
     platform::Device::setResourcesDirectory(home_);  // a package without numberAttr.img
     platform::Device::setPackageDataDirectory(home_);
     setup();
-    EXPECT_EQ(layer()->getNumberAttr_WithOutConsidertingPersonExistWithType(std::string("13912345678"), 1), "");
+    EXPECT_EQ("", layer()->getNumberAttr_WithOutConsidertingPersonExistWithType(std::string("13912345678"), 1));
 }
 
 TEST_F(NumberLayerTest, BuiltAttributionDataNamesCityAndCarrier) {

@@ -6,7 +6,6 @@
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/foundation/analytics/UmengEventLogCacheStore.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
-#include "app/numbers/NumberPersonMappingModel.h"
 #include "app/numbers/SimNormalizedContactCacheChangeCommand.h"
 #include "app/numbers/MagicUltis.h"
 #include "app/numbers/PhoneNumber.h"
@@ -28,7 +27,6 @@ protected:
         tallis::Option::getInstance()->getInstancePointer()->resetForTesting();
         tallis::RuleProfileManager::getInstance()->resetForTesting();
         tallis::clearPhoneNumberCache();
-        NumberPersonMappingModel::setNumbers({});
         SmartDailerSettingModel::resetChinaSimCacheForTesting();
         setSim("460", "00");
     }
@@ -54,6 +52,6 @@ protected:
     static void setup(const std::string& sim = "46000", const std::string& network = "46000",
                       const std::string& area = "10", bool roaming = false) {
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming(sim, network, area,
-                                                                                            roaming);
+                                                                                              roaming);
     }
 };

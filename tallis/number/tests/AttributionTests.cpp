@@ -52,21 +52,21 @@ TEST(AttributionItemTest, EntriesMergeInOrder) {
 TEST(AttributionItemTest, AreaGetters) {
     AttrResult r;
     r.items = {{"a1", "P1"}, {"a3", "P3"}, {"a0", "Z"}, {"a5", "F"}};
-    EXPECT_EQ(r.getFullArea(false), "P1P3");
-    EXPECT_EQ(r.getFullArea(true), "P1P3");
-    EXPECT_EQ(r.getArea(0), "Z");
-    EXPECT_EQ(r.getArea(5), "F");
+    EXPECT_EQ("P1P3", r.getFullArea(false));
+    EXPECT_EQ("P1P3", r.getFullArea(true));
+    EXPECT_EQ("Z", r.getArea(0));
+    EXPECT_EQ("F", r.getArea(5));
     r.items = {{"a1", "P1"}, {"a2", "P2"}};
-    EXPECT_EQ(r.getFullArea(false), "P1/P2");
+    EXPECT_EQ("P1/P2", r.getFullArea(false));
     r.items = {{"a1", "A"}, {"a2", "B"}, {"a3", "C"}, {"a4", "D"}};
-    EXPECT_EQ(r.getFullArea(false), "A/B/C/D");
-    EXPECT_EQ(r.getFullArea(true), "ABCD");
+    EXPECT_EQ("A/B/C/D", r.getFullArea(false));
+    EXPECT_EQ("ABCD", r.getFullArea(true));
     r.items = {{"c", "中国"}, {"tc", "移动"}, {"ac", "8610"}, {"yp", "Bank"}};
-    EXPECT_EQ(r.getCountry(), "中国");
-    EXPECT_EQ(r.getTelecome(), "移动");
-    EXPECT_EQ(r.getAreaCode(), "8610");
-    EXPECT_EQ(r.getYellowPage(), "Bank");
-    EXPECT_EQ(r.getValue("t"), "");
+    EXPECT_EQ("中国", r.getCountry());
+    EXPECT_EQ("移动", r.getTelecome());
+    EXPECT_EQ("8610", r.getAreaCode());
+    EXPECT_EQ("Bank", r.getYellowPage());
+    EXPECT_EQ("", r.getValue("t"));
 }
 
 // Opens a data file of the records as the attribution data for one test.
@@ -89,13 +89,13 @@ TEST_F(AttributionDataTest, PrefixEntriesAreCollectedShortestFirst) {
     open({{"+8610", "c:中国;a1:北京;ac:8610"}, {"+861012", "+a1:X"}, {"+8621", "c:中国;a1:上海"}});
     AttrResult r;
     EXPECT_TRUE(queryNumberAttribution("+861012345678", r));
-    EXPECT_EQ(r.getArea(1), "北京X");
-    EXPECT_EQ(r.getCountry(), "中国");
+    EXPECT_EQ("北京X", r.getArea(1));
+    EXPECT_EQ("中国", r.getCountry());
     // An entry whose key is the whole number is merged once.
     EXPECT_TRUE(queryNumberAttribution("+861012", r));
-    EXPECT_EQ(r.getArea(1), "北京X");
+    EXPECT_EQ("北京X", r.getArea(1));
     EXPECT_TRUE(queryNumberAttribution("+8621999", r));
-    EXPECT_EQ(r.getArea(1), "上海");
+    EXPECT_EQ("上海", r.getArea(1));
     EXPECT_FALSE(queryNumberAttribution("+852123", r));
     EXPECT_TRUE(r.items.empty());
     EXPECT_FALSE(queryNumberAttribution("", r));
@@ -105,7 +105,7 @@ TEST_F(AttributionDataTest, KeyIsTheFirstTwentyCharacters) {
     open({{"+8610123456789012345", "a1:Long"}, {"+86101234567890123456", "a1:Longer"}});
     AttrResult r;
     EXPECT_TRUE(queryNumberAttribution("+861012345678901234567890", r));
-    EXPECT_EQ(r.getArea(1), "Long");
+    EXPECT_EQ("Long", r.getArea(1));
 }
 
 TEST_F(AttributionDataTest, OpeningTwiceKeepsTheFirstData) {
@@ -131,9 +131,23 @@ TEST_F(AttributionDataTest, IndexAnswersAsTheLibraryDoes) {
           {"+86101234567890123456", "a1:Longer"},
           {"10086", "yp:客服"},
           {"+1", "c:美国"}});
-    const char* numbers[] = {"+861012345678", "+861012", "+8610", "+86", "+8", "", "+8613800138000",
-                             "+8613812345678", "+861012345678901234567890", "10086", "100861", "1008",
-                             "+12125551234", "+86#10", "+86\xe4\xb8\xad", "+852123", "+861012#a1:Z"};
+    const char* numbers[] = {"+861012345678",
+                             "+861012",
+                             "+8610",
+                             "+86",
+                             "+8",
+                             "",
+                             "+8613800138000",
+                             "+8613812345678",
+                             "+861012345678901234567890",
+                             "10086",
+                             "100861",
+                             "1008",
+                             "+12125551234",
+                             "+86#10",
+                             "+86\xe4\xb8\xad",
+                             "+852123",
+                             "+861012#a1:Z"};
     std::vector<std::pair<bool, Items>> before;
     for (const char* number : numbers) {
         AttrResult r;
@@ -151,7 +165,7 @@ TEST_F(AttributionDataTest, IndexAnswersAsTheLibraryDoes) {
     }
     AttrResult r;
     ASSERT_TRUE(queryNumberAttribution("+861012345678", r));
-    EXPECT_EQ(r.getArea(1), "北京X");
+    EXPECT_EQ("北京X", r.getArea(1));
     // Closing drops the index with the data.
     closeAttributionData();
     EXPECT_FALSE(isAttributionIndexBuilt());
@@ -160,19 +174,19 @@ TEST_F(AttributionDataTest, IndexAnswersAsTheLibraryDoes) {
 }
 
 TEST(AttributionOpenTest, MissingOrUnreadableFileLeavesAttributionEmpty) {
-    EXPECT_EQ(openAttributionData(nullptr), nullptr);
+    EXPECT_EQ(nullptr, openAttributionData(nullptr));
     const auto path = std::filesystem::temp_directory_path() / ("numberattr_bad_" + std::to_string(::getpid()));
     FILE* f = std::fopen(path.c_str(), "w+");
     ASSERT_NE(f, nullptr);
     std::fputs("not a data file", f);
     std::fflush(f);
-    EXPECT_EQ(openAttributionData(f), nullptr);
+    EXPECT_EQ(nullptr, openAttributionData(f));
     std::fclose(f);
     std::filesystem::remove(path);
     AttrResult r;
     EXPECT_FALSE(queryNumberAttribution("+861012345678", r));
     PhoneNumber number("+861012345678", 0);
-    EXPECT_EQ(number.getAttributionText(), "");
+    EXPECT_EQ("", number.getAttributionText());
 }
 
 TEST_F(AttributionDataTest, TextsOfNumberObjects) {
@@ -208,8 +222,8 @@ TEST_F(AttributionDataTest, TextsOfNumberObjects) {
         EXPECT_EQ(n.getAttribution(3), c.shortText);
     }
     // Other kinds are empty, apart from the fixed texts that come before the query.
-    EXPECT_EQ(PhoneNumber("01012345678", 0).getAttribution(4), "");
-    EXPECT_EQ(PhoneNumber("95588", 0).getAttribution(4), "Local service");
+    EXPECT_EQ("", PhoneNumber("01012345678", 0).getAttribution(4));
+    EXPECT_EQ("Local service", PhoneNumber("95588", 0).getAttribution(4));
 }
 
 TEST_F(AttributionDataTest, CountryShownWhenNothingElseIsKnown) {
@@ -217,7 +231,7 @@ TEST_F(AttributionDataTest, CountryShownWhenNothingElseIsKnown) {
     setSim("46000", "010");
     setNetwork("46000", "010");
     PhoneNumber n("13912345678", 0);
-    EXPECT_EQ(n.getAttributionText(), "中国 ");
+    EXPECT_EQ("中国 ", n.getAttributionText());
 }
 
 }  // namespace

@@ -200,8 +200,8 @@ TEST_F(CountryRuleTest, NormalisedNumbersSplit) {
 TEST_F(CountryRuleTest, ChinaNationalForm) {
     auto cn = rule("CN");
     const std::pair<const char*, bool> cases[] = {
-        {"01012345678", true}, {"013912345678", false},   {"02112345678", true}, {"0400123456", false},
-        {"008613912345678", false}, {"13912345678", false}, {"0", true},          {"01", false},
+        {"01012345678", true},      {"013912345678", false}, {"02112345678", true}, {"0400123456", false},
+        {"008613912345678", false}, {"13912345678", false},  {"0", true},           {"01", false},
     };
     for (auto [number, national] : cases) EXPECT_EQ(cn->isNationalForm(number), national) << number;
 }
@@ -213,7 +213,7 @@ TEST_F(CountryRuleTest, ChinaMainOperatorCodes) {
         {"46099", "46003"}, {"46001", "46001"}, {"", ""},
     };
     for (auto [code, main] : cases) EXPECT_EQ(cn->getMainOperatorCode(code), main) << code;
-    EXPECT_EQ(rule("US")->getMainOperatorCode("46002"), "46002");
+    EXPECT_EQ("46002", rule("US")->getMainOperatorCode("46002"));
 }
 
 TEST_F(CountryRuleTest, ChinaServiceNumbersAndOtherNumbers) {
@@ -225,21 +225,21 @@ TEST_F(CountryRuleTest, ChinaServiceNumbersAndOtherNumbers) {
     EXPECT_TRUE(cn->isServiceNumber("10100"));
     EXPECT_FALSE(cn->isServiceNumber("95096123"));
     EXPECT_FALSE(cn->isServiceNumber(""));
-    EXPECT_EQ(cn->normalizeOther("96123", 0), "+861096123");
-    EXPECT_EQ(cn->normalizeOther("12345678", 0), "12345678");
+    EXPECT_EQ("+861096123", cn->normalizeOther("96123", 0));
+    EXPECT_EQ("12345678", cn->normalizeOther("12345678", 0));
 }
 
 TEST_F(CountryRuleTest, IpCallNumbers) {
     auto cn = rule("CN");
     EXPECT_TRUE(cn->isIpPrefixed("+8617951013912345678"));
-    EXPECT_EQ(cn->getIpPrefix("+8617951013912345678"), "17951");
-    EXPECT_EQ(cn->stripIpPrefix("+8617951013912345678"), "013912345678");
+    EXPECT_EQ("17951", cn->getIpPrefix("+8617951013912345678"));
+    EXPECT_EQ("013912345678", cn->stripIpPrefix("+8617951013912345678"));
     EXPECT_FALSE(cn->isIpPrefixed("+8613912345678"));
-    EXPECT_EQ(cn->getIpPrefix("+8613912345678"), "");
+    EXPECT_EQ("", cn->getIpPrefix("+8613912345678"));
     auto pt = rule("PT");
     EXPECT_TRUE(pt->isIpPrefixed("+351301234567"));
-    EXPECT_EQ(pt->getIpPrefix("+351301234567"), "");
-    EXPECT_EQ(pt->stripIpPrefix("+351301234567"), "301234567");
+    EXPECT_EQ("", pt->getIpPrefix("+351301234567"));
+    EXPECT_EQ("301234567", pt->stripIpPrefix("+351301234567"));
     EXPECT_TRUE(rule("AT")->isIpPrefixed("+437801234"));
 }
 
@@ -266,11 +266,11 @@ TEST_F(CountryRuleTest, NorthAmericanNationalTests) {
 
 TEST_F(CountryRuleTest, CanadaTakesTheAreaCodeOfACanadianOperator) {
     setSim("302720", "416");
-    EXPECT_EQ(rule("CA")->getAreaCode(0), "416");
-    EXPECT_EQ(rule("US")->getAreaCode(0), "");
+    EXPECT_EQ("416", rule("CA")->getAreaCode(0));
+    EXPECT_EQ("", rule("US")->getAreaCode(0));
     setSim("310260", "415");
-    EXPECT_EQ(rule("CA")->getAreaCode(0), "");
-    EXPECT_EQ(rule("US")->getAreaCode(0), "415");
+    EXPECT_EQ("", rule("CA")->getAreaCode(0));
+    EXPECT_EQ("415", rule("US")->getAreaCode(0));
 }
 
 TEST_F(CountryRuleTest, MobileNumbers) {
@@ -281,8 +281,8 @@ TEST_F(CountryRuleTest, MobileNumbers) {
     };
     for (auto [iso, number] : mobiles) EXPECT_TRUE(rule(iso)->isMobileNumber(number)) << number;
     const std::pair<const char*, const char*> others[] = {
-        {"CN", "+8617912345678"}, {"CN", "+861012345678"}, {"HK", "+85260012345"}, {"IT", "+393412345678"},
-        {"ES", "+346123456789"},  {"SE", "+46701234567"},
+        {"CN", "+8617912345678"}, {"CN", "+861012345678"}, {"HK", "+85260012345"},
+        {"IT", "+393412345678"},  {"ES", "+346123456789"}, {"SE", "+46701234567"},
     };
     for (auto [iso, number] : others) EXPECT_FALSE(rule(iso)->isMobileNumber(number)) << number;
 }

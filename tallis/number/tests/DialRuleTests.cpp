@@ -14,20 +14,20 @@ namespace {
 
 TEST(DialRuleRecordTest, CreationValues) {
     auto method = RuleProfileManager::createDialMethod("12593", "{D}");
-    EXPECT_EQ(method->getId(), 0);
-    EXPECT_EQ(method->getServiceNumber(), "12593");
-    EXPECT_EQ(method->getTransformFormat(), "{D}");
+    EXPECT_EQ(0, method->getId());
+    EXPECT_EQ("12593", method->getServiceNumber());
+    EXPECT_EQ("{D}", method->getTransformFormat());
     auto rule = RuleProfileManager::createDialRule("n", "d", 7, 2);
-    EXPECT_EQ(rule->getId(), 0);
-    EXPECT_EQ(rule->getName(), "n");
-    EXPECT_EQ(rule->getDescription(), "d");
-    EXPECT_EQ(rule->getRomaingType(), 7);
-    EXPECT_EQ(rule->getDestinationType(), 2);
-    EXPECT_EQ(rule->getDestinationPattern(), "");
+    EXPECT_EQ(0, rule->getId());
+    EXPECT_EQ("n", rule->getName());
+    EXPECT_EQ("d", rule->getDescription());
+    EXPECT_EQ(7, rule->getRomaingType());
+    EXPECT_EQ(2, rule->getDestinationType());
+    EXPECT_EQ("", rule->getDestinationPattern());
     EXPECT_TRUE(rule->isEnable());
-    EXPECT_EQ(rule->getDialMethod(), nullptr);
-    EXPECT_EQ(rule->getDailruleType(), 0);
-    EXPECT_EQ(rule->getSource(), 0);
+    EXPECT_EQ(nullptr, rule->getDialMethod());
+    EXPECT_EQ(0, rule->getDailruleType());
+    EXPECT_EQ(0, rule->getSource());
 }
 
 std::shared_ptr<IRuleProfile> profile(int id, std::initializer_list<const char*> codes) {
@@ -54,11 +54,11 @@ TEST(RuleProfileStoreTest, AddReplacesAndMovesToTheEnd) {
     EXPECT_EQ(ids(store.getProfiles()), (std::vector<int>{2, 1}));
     store.removeProfile(2);
     EXPECT_EQ(ids(store.getProfiles()), (std::vector<int>{1}));
-    EXPECT_EQ(store.getActiveProfile(), nullptr);
+    EXPECT_EQ(nullptr, store.getActiveProfile());
     store.setActiveProfile(1);
-    EXPECT_EQ(store.getActiveProfile()->getId(), 1);
+    EXPECT_EQ(1, store.getActiveProfile()->getId());
     store.setActiveProfile(99);
-    EXPECT_EQ(store.getActiveProfile(), nullptr);
+    EXPECT_EQ(nullptr, store.getActiveProfile());
 }
 
 TEST(RuleProfileStoreTest, LookupsByOperatorCodeAndCountry) {
@@ -66,8 +66,8 @@ TEST(RuleProfileStoreTest, LookupsByOperatorCodeAndCountry) {
     store.addProfile(profile(1, {"46000", "46002"}));
     store.addProfile(profile(2, {"46002", "46002"}));
     store.addProfile(profile(3, {"310260"}));
-    const std::pair<const char*, std::vector<int>> byCode[] = {
-        {"46002", {1, 2}}, {"46002ab", {1, 2}}, {" 46000", {1}}, {"", {}}, {"46011", {}}, {"310260", {3}}};
+    const std::pair<const char*, std::vector<int>> byCode[] = {{"46002", {1, 2}}, {"46002ab", {1, 2}}, {" 46000", {1}},
+                                                               {"", {}},          {"46011", {}},       {"310260", {3}}};
     for (const auto& [code, expected] : byCode) {
         std::vector<RuleProfilePtr> found;
         store.getProfilesByOperatorCode(code, found);
@@ -124,10 +124,10 @@ std::vector<RuleRowCase> carrier(const std::string& ip, const std::string& cb, c
         {2, keep(ip + " Domestic"), keep(ip + " Domestic call"), 4, 7, keep(ip), "{D}", 7, false},
         {3, keep(ip + " Domestic Roaming"), keep(ip + " Domestic Roaming call"), 3, 2, keep(ip), "{D}", 7, true},
         {4, keep(ip + " Home"), keep(ip + " Home call"), 4, 0, keep(ip), "{D}", 7, false},
-        {5, keep(cb + " Call Back"), keep(cb + " USSD Call Back for International Roaming"), 3, 2, keep(cb), "{G}#",
-         7, true},
-        {6, keep(cb + " Call Back"), keep(cb + " USSD Call Back for International Roaming"), 0, 2, keep(cb), "{G}#",
-         7, true},
+        {5, keep(cb + " Call Back"), keep(cb + " USSD Call Back for International Roaming"), 3, 2, keep(cb), "{G}#", 7,
+         true},
+        {6, keep(cb + " Call Back"), keep(cb + " USSD Call Back for International Roaming"), 0, 2, keep(cb), "{G}#", 7,
+         true},
         {7, keep(ip2 + " International"), keep(ip2 + " International call"), 7, 6, keep(ip2), "{I}", 7, false},
         {8, keep(ip2 + " Domestic"), keep(ip2 + " Domestic call"), 4, 7, keep(ip2), "{D}", 7, false},
     };
@@ -166,10 +166,10 @@ TEST(BuiltinProfileTest, FiveProfilesWithTheirRulesInOrder) {
     expectRules(*profiles[2], carrier("12593", "**139*", "17951"));
     expectRules(*profiles[3], carrier("10193", "**100*", "17911"));
     expectRules(*profiles[4], carrier("11808", "**133*", "17909"));
-    EXPECT_EQ(profiles[2]->findRule(1)->getKey(*profiles[2]), "rule1@46000004");
-    EXPECT_EQ(profiles[3]->findRule(1)->getKey(*profiles[3]), "rule1@46000104");
-    EXPECT_EQ(profiles[0]->findRule(2)->getKey(*profiles[0]), "rule2@10101");
-    EXPECT_EQ(profiles[0]->findRule(9), nullptr);
+    EXPECT_EQ("rule1@46000004", profiles[2]->findRule(1)->getKey(*profiles[2]));
+    EXPECT_EQ("rule1@46000104", profiles[3]->findRule(1)->getKey(*profiles[3]));
+    EXPECT_EQ("rule2@10101", profiles[0]->findRule(2)->getKey(*profiles[0]));
+    EXPECT_EQ(nullptr, profiles[0]->findRule(9));
 
     std::vector<RuleProfilePtr> found;
     store.getProfilesByOperatorCode("46020", found);
@@ -204,14 +204,14 @@ TEST_F(RuleCollectionTest, DefaultThenActiveThenCustom) {
     setNetwork("46000", "010");
     using Rows = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(collect("075512345678"), (Rows{{"Direct Call", "075512345678"},
-                                            {"Domestic Call", "075512345678"},
-                                            {"IDD Call", "+8675512345678"},
-                                            {"12593 Domestic", "12593075512345678"},
-                                            {"17951 Domestic", "17951075512345678"}}));
+                                             {"Domestic Call", "075512345678"},
+                                             {"IDD Call", "+8675512345678"},
+                                             {"12593 Domestic", "12593075512345678"},
+                                             {"17951 Domestic", "17951075512345678"}}));
     EXPECT_EQ(collect("+12125551234"), (Rows{{"Direct Call", "+12125551234"},
-                                            {"IDD Call", "+12125551234"},
-                                            {"12593 International", "125930012125551234"},
-                                            {"17951 International", "179510012125551234"}}));
+                                             {"IDD Call", "+12125551234"},
+                                             {"12593 International", "125930012125551234"},
+                                             {"17951 International", "179510012125551234"}}));
     // A number that is not in "+" form meets the direct and IDD calls only.
     EXPECT_EQ(collect("10086"), (Rows{{"Direct Call", "10086"}, {"IDD Call", "10086"}}));
 }
@@ -221,8 +221,8 @@ TEST_F(RuleCollectionTest, CallBackWhileAbroad) {
     setNetwork("45400", "");
     using Rows = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(collect("13912345678"), (Rows{{"Direct Call", "13912345678"},
-                                           {"IDD Call", "+8613912345678"},
-                                           {"**139* Call Back", "**139*8613912345678#"}}));
+                                            {"IDD Call", "+8613912345678"},
+                                            {"**139* Call Back", "**139*8613912345678#"}}));
 }
 
 TEST_F(RuleCollectionTest, SourceMarksTheProfileARuleCameFrom) {
@@ -234,15 +234,15 @@ TEST_F(RuleCollectionTest, SourceMarksTheProfileARuleCameFrom) {
     store_.getRules(&number, rules);
     // The default profile's rules come twice when it is also the active one, marked 1 both times.
     ASSERT_EQ(rules.size(), 6u);
-    for (const auto& r : rules) EXPECT_EQ(r->getSource(), 1);
+    for (const auto& r : rules) EXPECT_EQ(1, r->getSource());
     auto custom = store_.getCustomProfile();
     auto rule = RuleProfileManager::createDialRule("Mine", "Mine", 8, 5);
     rule->setDialMethod(RuleProfileManager::createDialMethod("", "{O}"));
     custom->addRule(std::move(rule));
     rules.clear();
     store_.getRules(&number, rules);
-    EXPECT_EQ(rules.back()->getName(), "Mine");
-    EXPECT_EQ(rules.back()->getSource(), 2);
+    EXPECT_EQ("Mine", rules.back()->getName());
+    EXPECT_EQ(2, rules.back()->getSource());
 }
 
 TEST_F(RuleCollectionTest, CollectedRulesOutliveARebuildOnAnotherThread) {
@@ -257,7 +257,7 @@ TEST_F(RuleCollectionTest, CollectedRulesOutliveARebuildOnAnotherThread) {
     });
     rebuild.join();
     ASSERT_FALSE(rules.empty());
-    EXPECT_EQ(rules.front()->getDialNumber(number, true), "13912345678");
+    EXPECT_EQ("13912345678", rules.front()->getDialNumber(number, true));
 }
 
 }  // namespace

@@ -33,12 +33,12 @@ enum class Category { Mobile, Landline, Local, Service, ForeignAtHome, ForeignFr
 
 const char* nameOf(Category c) {
     switch (c) {
-        case Category::Mobile: return "mobile";
-        case Category::Landline: return "landline";
-        case Category::Local: return "local without area code";
-        case Category::Service: return "service";
-        case Category::ForeignAtHome: return "foreign under its own SIM";
-        case Category::ForeignFromChina: return "foreign from a Chinese SIM";
+    case Category::Mobile: return "mobile";
+    case Category::Landline: return "landline";
+    case Category::Local: return "local without area code";
+    case Category::Service: return "service";
+    case Category::ForeignAtHome: return "foreign under its own SIM";
+    case Category::ForeignFromChina: return "foreign from a Chinese SIM";
     }
     return "";
 }
@@ -46,7 +46,7 @@ const char* nameOf(Category c) {
 struct Sample {
     Category category;
     std::string typed;
-    std::string region;    // the SIM's country, as libphonenumber names it
+    std::string region;  // the SIM's country, as libphonenumber names it
     std::string operatorCode;
     std::string areaCode;  // the resident area code
 };
@@ -85,13 +85,9 @@ std::string digitsOf(const std::string& text) {
 
 const Difference kDifferences[] = {
     {"service and short numbers are kept as dialled", Aspect::Normalised,
-     [](const Context& c) {
-         return c.sample.category == Category::Service && c.ours.normalised == c.sample.typed;
-     }},
+     [](const Context& c) { return c.sample.category == Category::Service && c.ours.normalised == c.sample.typed; }},
     {"400 and 800 numbers and other service numbers are a local service", Aspect::Attribution,
-     [](const Context& c) {
-         return c.sample.category == Category::Service && c.ours.attribution == "Local service";
-     }},
+     [](const Context& c) { return c.sample.category == Category::Service && c.ours.attribution == "Local service"; }},
     {"a local number without area code takes the resident area code", Aspect::Normalised,
      [](const Context& c) {
          return c.sample.category == Category::Local &&
@@ -110,8 +106,7 @@ const Difference kDifferences[] = {
                 c.ours.attribution ==
                     std::string("中国 ") + chinaCarrierName(chinaCarrierOf(c.ours.normalised.substr(3)));
      }},
-    {"segments in service that this libphonenumber does not know as valid (146, 148, 149, 174…)",
-     Aspect::Attribution,
+    {"segments in service that this libphonenumber does not know as valid (146, 148, 149, 174…)", Aspect::Attribution,
      [](const Context& c) {
          return c.sample.category == Category::Mobile && !c.valid && c.theirs.attribution.empty() &&
                 !c.ours.attribution.empty();
@@ -122,8 +117,7 @@ const Difference kDifferences[] = {
      [](const Context& c) {
          return c.subscriberZero && c.ours.normalised == c.sample.typed && c.ours.attribution.empty();
      }},
-    {"a foreign number is attributed to its country; the geocoder may name a place in it",
-     Aspect::Attribution,
+    {"a foreign number is attributed to its country; the geocoder may name a place in it", Aspect::Attribution,
      [](const Context& c) {
          return (c.sample.category == Category::ForeignAtHome || c.sample.category == Category::ForeignFromChina) &&
                 !c.country.empty() && c.ours.attribution == c.country;
@@ -141,14 +135,14 @@ std::string randomDigits(std::mt19937& random, int count, char first = 0) {
 std::string mobileForm(const std::string& m, int form) {
     const std::string a = m.substr(0, 3), b = m.substr(3, 4), c = m.substr(7);
     switch (form) {
-        case 0: return m;
-        case 1: return a + " " + b + " " + c;
-        case 2: return a + "-" + b + "-" + c;
-        case 3: return "+86" + m;
-        case 4: return "+86 " + a + " " + b + " " + c;
-        case 5: return "0086" + m;
-        case 6: return "0086 " + a + "-" + b + "-" + c;
-        default: return "86" + m;
+    case 0: return m;
+    case 1: return a + " " + b + " " + c;
+    case 2: return a + "-" + b + "-" + c;
+    case 3: return "+86" + m;
+    case 4: return "+86 " + a + " " + b + " " + c;
+    case 5: return "0086" + m;
+    case 6: return "0086 " + a + "-" + b + "-" + c;
+    default: return "86" + m;
     }
 }
 
@@ -165,9 +159,9 @@ std::vector<Sample> generate() {
         const std::string m = segments[static_cast<size_t>(i) % segments.size()] + randomDigits(random, 8);
         china(Category::Mobile, mobileForm(m, static_cast<int>(random() % 8)));
     }
-    const char* areas[] = {"10", "20", "21", "22", "23", "24", "25", "27", "28", "29", "311", "351", "371",
-                           "431", "451", "471", "510", "519", "531", "551", "571", "591", "731", "755", "769",
-                           "791", "851", "871", "891", "898", "931", "951", "971", "991"};
+    const char* areas[] = {"10",  "20",  "21",  "22",  "23",  "24",  "25",  "27",  "28",  "29",  "311", "351",
+                           "371", "431", "451", "471", "510", "519", "531", "551", "571", "591", "731", "755",
+                           "769", "791", "851", "871", "891", "898", "931", "951", "971", "991"};
     for (int i = 0; i < 900; ++i) {
         const std::string area = areas[random() % std::size(areas)];
         // Subscriber numbers begin with 2 to 8, never with "x00" (400, 800 are
@@ -178,16 +172,16 @@ std::vector<Sample> generate() {
                                       static_cast<char>('2' + random() % 7));
         } while (subscriber.compare(1, 2, "00") == 0);
         switch (random() % 6) {
-            case 0: china(Category::Landline, "0" + area + subscriber); break;
-            case 1: china(Category::Landline, "0" + area + "-" + subscriber); break;
-            case 2: china(Category::Landline, "(0" + area + ") " + subscriber); break;
-            case 3: china(Category::Landline, "+86 " + area + " " + subscriber); break;
-            case 4: china(Category::Landline, "0086" + area + subscriber); break;
-            default: china(Category::Local, subscriber.size() == 8 ? subscriber : subscriber + "1"); break;
+        case 0: china(Category::Landline, "0" + area + subscriber); break;
+        case 1: china(Category::Landline, "0" + area + "-" + subscriber); break;
+        case 2: china(Category::Landline, "(0" + area + ") " + subscriber); break;
+        case 3: china(Category::Landline, "+86 " + area + " " + subscriber); break;
+        case 4: china(Category::Landline, "0086" + area + subscriber); break;
+        default: china(Category::Local, subscriber.size() == 8 ? subscriber : subscriber + "1"); break;
         }
     }
-    const char* services[] = {"95588", "95533", "95555", "10086", "10010", "10000", "12315", "12306",
-                              "114",   "4008123456", "400-812-3456", "8008101234", "800 810 1234"};
+    const char* services[] = {"95588", "95533", "95555",      "10086",        "10010",      "10000",       "12315",
+                              "12306", "114",   "4008123456", "400-812-3456", "8008101234", "800 810 1234"};
     for (int i = 0; i < 200; ++i) china(Category::Service, services[random() % std::size(services)]);
 
     // Foreign numbers: under their own SIM in "+", "00" and national form, and
@@ -224,8 +218,7 @@ std::vector<Sample> generate() {
                                                   : std::string(f.trunk) + national;
             out.push_back({Category::ForeignAtHome, typed, f.region, f.operatorCode, ""});
         } else {
-            china(Category::ForeignFromChina,
-                  (form == 3 ? "+" : "00") + std::string(f.callingCode) + national);
+            china(Category::ForeignFromChina, (form == 3 ? "+" : "00") + std::string(f.callingCode) + national);
         }
     }
     return out;

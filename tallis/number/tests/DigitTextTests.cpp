@@ -13,7 +13,7 @@ TEST(DigitNumberTest, KeepsDigitsPlusStarAndHash) {
         {"Tel: 138 abc 电话 5678", "1385678"},
         {"", ""},
     };
-    for (auto [text, digits] : cases) EXPECT_EQ(FormatPhoneNumber::digitNumber(text), digits) << text;
+    for (auto [text, digits] : cases) EXPECT_EQ(digits, tallis::FormatPhoneNumber::digitNumber(text)) << text;
 }
 
 TEST(TypedRangeTest, RangeCoversSeparators) {
@@ -35,7 +35,7 @@ TEST(TypedRangeTest, RangeCoversSeparators) {
         {"12", "345", "12345", {0, 0}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(c.shown, c.typed, c.digits), c.range)
+        EXPECT_EQ(c.range, tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(c.shown, c.typed, c.digits))
             << c.shown << " / " << c.typed;
     }
 }

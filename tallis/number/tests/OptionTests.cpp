@@ -16,8 +16,8 @@ TEST(EngineOptionFreshTest, NewInstanceIsEmptyWithModeOne) {
     Option fresh;
     EXPECT_EQ(fresh.getSimOperatorInfo(), OperatorInfo{});
     EXPECT_EQ(fresh.getNetworkOperatorInfo(), OperatorInfo{});
-    EXPECT_EQ(fresh.getRoaming(), 0);
-    EXPECT_EQ(fresh.getSimMode(), 1);
+    EXPECT_EQ(0, fresh.getRoaming());
+    EXPECT_EQ(1, fresh.getSimMode());
 }
 
 TEST(EngineOptionFreshTest, ProcessInstanceIsReachedThroughOneHolder) {
@@ -31,9 +31,9 @@ TEST(EngineOptionFreshTest, ProcessInstanceIsReachedThroughOneHolder) {
 TEST(EngineOptionFreshTest, RoamingSwitchOfModeOneOnly) {
     Option o;
     o.setRoaming(true);
-    EXPECT_EQ(o.getRoaming(), 1);
+    EXPECT_EQ(1, o.getRoaming());
     o.setRoaming(false);
-    EXPECT_EQ(o.getRoaming(), 0);
+    EXPECT_EQ(0, o.getRoaming());
 }
 
 TEST_F(EngineOptionTest, StoreDerivesCountryAndStripsTrunkPrefix) {
@@ -47,9 +47,9 @@ TEST_F(EngineOptionTest, StoreDerivesCountryAndStripsTrunkPrefix) {
         {"46000", "0", {"CN", "", "46000"}},
         {"46001", "", {"CN", "", "46001"}},
         {"310260", "1415", {"US", "415", "310260"}},  // US trunk prefix "1"
-        {"45400", "0852", {"HK", "0852", "45400"}},    // empty trunk prefix strips nothing
+        {"45400", "0852", {"HK", "0852", "45400"}},   // empty trunk prefix strips nothing
         {"20404", "020", {"NL", "20", "20404"}},
-        {"31200", "010", {"CN", "10", "31200"}},       // MCC outside the table: China
+        {"31200", "010", {"CN", "10", "31200"}},  // MCC outside the table: China
         {"", "", {"CN", "", ""}},
     };
     for (const Case& c : cases) {
@@ -63,8 +63,8 @@ TEST_F(EngineOptionTest, StoreDerivesCountryAndStripsTrunkPrefix) {
 TEST_F(EngineOptionTest, SimAndNetworkRecordsAreSeparate) {
     setSim("46000", "010");
     setNetwork("45400", "");
-    EXPECT_EQ(testing::options().getSimOperatorInfo().isoCode, "CN");
-    EXPECT_EQ(testing::options().getNetworkOperatorInfo().isoCode, "HK");
+    EXPECT_EQ("CN", testing::options().getSimOperatorInfo().isoCode);
+    EXPECT_EQ("HK", testing::options().getNetworkOperatorInfo().isoCode);
 }
 
 TEST_F(EngineOptionTest, ExplicitModeStoresOnlyModesOneAndTwo) {
@@ -75,7 +75,7 @@ TEST_F(EngineOptionTest, ExplicitModeStoresOnlyModesOneAndTwo) {
     EXPECT_EQ(testing::options().getSimOperatorInfo(), OperatorInfo{});
     EXPECT_EQ(testing::options().getNetworkOperatorInfo(), OperatorInfo{});
     testing::options().setNetworkOperatorInfo(OperatorInfo{"", "", "45400"}, 1);
-    EXPECT_EQ(testing::options().getNetworkOperatorInfo().isoCode, "HK");
+    EXPECT_EQ("HK", testing::options().getNetworkOperatorInfo().isoCode);
 }
 
 TEST_F(EngineOptionTest, ReadersSeeWholeRecordsWhileAnotherThreadStores) {
@@ -100,7 +100,7 @@ TEST_F(EngineOptionTest, ReadersSeeWholeRecordsWhileAnotherThreadStores) {
     }
     stop = true;
     for (auto& th : readers) th.join();
-    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(0, torn.load());
 }
 
 }  // namespace

@@ -75,52 +75,52 @@ TEST_F(PhoneNumberTest, ForeignNumberKeepsHomeRuleAndTakesItsCountrysRule) {
     setSim("46000", "010");
     setNetwork("46000", "010");
     PhoneNumber number("+12125551234", 0);
-    EXPECT_EQ(number.getNumberRule()->getIsoCode(), "US");
-    EXPECT_EQ(number.getHomeRule()->getIsoCode(), "CN");
-    EXPECT_EQ(number.getInternationalWithIdd(), "0012125551234");
+    EXPECT_EQ("US", number.getNumberRule()->getIsoCode());
+    EXPECT_EQ("CN", number.getHomeRule()->getIsoCode());
+    EXPECT_EQ("0012125551234", number.getInternationalWithIdd());
     // China's plan reads the same text the same way.
-    EXPECT_EQ(number.getChinaNormalizedNumber(), "+12125551234");
+    EXPECT_EQ("+12125551234", number.getChinaNormalizedNumber());
 }
 
 TEST_F(PhoneNumberTest, SubscriberPartBeginningWithZeroKeepsTheTypedText) {
     setSim("46000", "010");
     setNetwork("46000", "010");
     PhoneNumber number("0-123 4", 0);
-    EXPECT_EQ(number.getNormalizedNumber(), "0-123 4");
+    EXPECT_EQ("0-123 4", number.getNormalizedNumber());
 }
 
 TEST_F(PhoneNumberTest, SettersNormaliseAgainOnlyWhenNeeded) {
     setSim("46000", "010");
     setNetwork("310260", "415");
     PhoneNumber number("62345678", 0);
-    EXPECT_EQ(number.getNormalizedNumber(), "+861062345678");
+    EXPECT_EQ("+861062345678", number.getNormalizedNumber());
     number.setNumberType(0);
-    EXPECT_EQ(number.getNormalizedNumber(), "+861062345678");
+    EXPECT_EQ("+861062345678", number.getNormalizedNumber());
     number.setNumberType(1);
-    EXPECT_EQ(number.getNumberType(), 1);
-    EXPECT_EQ(number.getHomeRule()->getIsoCode(), "US");
+    EXPECT_EQ(1, number.getNumberType());
+    EXPECT_EQ("US", number.getHomeRule()->getIsoCode());
     // An early exit keeps the previous transform format.
     number.setOriginalNumber("95588");
     number.setNumberType(0);
-    EXPECT_EQ(number.getTransformFormat(), "{S}");
+    EXPECT_EQ("{S}", number.getTransformFormat());
     number.setOriginalNumber("12");
-    EXPECT_EQ(number.getNormalizedNumber(), "12");
-    EXPECT_EQ(number.getTransformFormat(), "{S}");
+    EXPECT_EQ("12", number.getNormalizedNumber());
+    EXPECT_EQ("{S}", number.getTransformFormat());
 }
 
 TEST_F(PhoneNumberTest, FormsOfAChineseNumber) {
     setSim("46000", "010");
     setNetwork("46000", "010");
     PhoneNumber number("01012345678", 0);
-    EXPECT_EQ(number.getLocalForm(), "12345678");
-    EXPECT_EQ(number.getDisplayNational(), "01012345678");
-    EXPECT_EQ(number.getNationalForm(), "01012345678");
-    EXPECT_EQ(number.getNationalNumber(), "1012345678");
-    EXPECT_EQ(number.getInternational(), "+861012345678");
-    EXPECT_EQ(number.getInternationalWithoutPrefix(), "861012345678");
-    EXPECT_EQ(number.getInternationalWithIdd(), "00861012345678");
-    EXPECT_EQ(number.getAreaCodeOf(), "10");
-    EXPECT_EQ(number.getConstant(), 8);
+    EXPECT_EQ("12345678", number.getLocalForm());
+    EXPECT_EQ("01012345678", number.getDisplayNational());
+    EXPECT_EQ("01012345678", number.getNationalForm());
+    EXPECT_EQ("1012345678", number.getNationalNumber());
+    EXPECT_EQ("+861012345678", number.getInternational());
+    EXPECT_EQ("861012345678", number.getInternationalWithoutPrefix());
+    EXPECT_EQ("00861012345678", number.getInternationalWithIdd());
+    EXPECT_EQ("10", number.getAreaCodeOf());
+    EXPECT_EQ(8, number.getConstant());
     EXPECT_TRUE(PhoneNumber::isChinaNumber("+8610"));
     EXPECT_FALSE(PhoneNumber::isChinaNumber("+852"));
 }
@@ -161,26 +161,31 @@ TEST_F(PhoneNumberTest, FormatTemplates) {
     // Without a rule the number's own method: its service number and template.
     number.setServiceNumber("17951");
     number.setTransformFormat("{O}");
-    EXPECT_EQ(number.format(nullptr, 1), "1795117951" "01012345678");
-    EXPECT_EQ(number.format(nullptr, 0), "1795101012345678");
+    EXPECT_EQ(number.format(nullptr, 1),
+              "1795117951"
+              "01012345678");
+    EXPECT_EQ("1795101012345678", number.format(nullptr, 0));
 }
 
 TEST_F(PhoneNumberTest, CacheSplitsAnIpPrefixOffAsServiceNumber) {
     setSim("46000", "010");
     setNetwork("46000", "010");
     PhoneNumberPtr number = getCachedPhoneNumber("179510012125551234", 0);
-    EXPECT_EQ(number->getServiceNumber(), "17951");
-    EXPECT_EQ(number->getNormalizedNumber(), "+12125551234");
-    EXPECT_EQ(number->getTransformFormat(), "{I}");
-    EXPECT_EQ(number->getOriginMainPart(), "179510012125551234");
+    EXPECT_EQ("17951", number->getServiceNumber());
+    EXPECT_EQ("+12125551234", number->getNormalizedNumber());
+    EXPECT_EQ("{I}", number->getTransformFormat());
+    EXPECT_EQ("179510012125551234", number->getOriginMainPart());
     // Through "{O}" with the flag the prefix is written twice: by the flag and inside "{O}".
     PhoneNumber copy(dynamic_cast<const PhoneNumber&>(*number));
     copy.setTransformFormat("{O}");
-    EXPECT_EQ(copy.format(nullptr, 1), "17951" "17951" "0012125551234");
+    EXPECT_EQ(copy.format(nullptr, 1),
+              "17951"
+              "17951"
+              "0012125551234");
     // A rest that does not normalise to a "+" form keeps the whole number.
     PhoneNumberPtr domestic = getCachedPhoneNumber("17951013912345678", 0);
-    EXPECT_EQ(domestic->getServiceNumber(), "");
-    EXPECT_EQ(domestic->getNormalizedNumber(), "+8617951013912345678");
+    EXPECT_EQ("", domestic->getServiceNumber());
+    EXPECT_EQ("+8617951013912345678", domestic->getNormalizedNumber());
 }
 
 TEST_F(PhoneNumberTest, CacheKeysByNumberAndType) {
@@ -190,13 +195,13 @@ TEST_F(PhoneNumberTest, CacheKeysByNumberAndType) {
     EXPECT_EQ(getCachedPhoneNumber("13912345678", 0), a);
     PhoneNumberPtr b = getCachedPhoneNumber("13912345678", 1);
     EXPECT_NE(a, b);
-    EXPECT_EQ(phoneNumberCacheSize(), 2u);
+    EXPECT_EQ(2u, phoneNumberCacheSize());
     clearPhoneNumberCache();
-    EXPECT_EQ(phoneNumberCacheSize(), 0u);
+    EXPECT_EQ(0u, phoneNumberCacheSize());
     PhoneNumberPtr c = getCachedPhoneNumber("13912345678", 0);
     EXPECT_NE(c, a);
     // The object held across the clear is still whole.
-    EXPECT_EQ(a->getNormalizedNumber(), "+8613912345678");
+    EXPECT_EQ("+8613912345678", a->getNormalizedNumber());
 }
 
 TEST_F(PhoneNumberTest, HeldObjectSurvivesAClearOnAnotherThread) {
@@ -205,9 +210,9 @@ TEST_F(PhoneNumberTest, HeldObjectSurvivesAClearOnAnotherThread) {
     PhoneNumberPtr held = getCachedPhoneNumber("01012345678", 0);
     std::thread clearer([] { clearPhoneNumberCache(); });
     clearer.join();
-    EXPECT_EQ(phoneNumberCacheSize(), 0u);
-    EXPECT_EQ(held->getNormalizedNumber(), "+861012345678");
-    EXPECT_EQ(held->getDisplayNational(), "01012345678");
+    EXPECT_EQ(0u, phoneNumberCacheSize());
+    EXPECT_EQ("+861012345678", held->getNormalizedNumber());
+    EXPECT_EQ("01012345678", held->getDisplayNational());
 }
 
 TEST_F(PhoneNumberTest, ReadersAndClearerRunTogether) {
@@ -230,7 +235,7 @@ TEST_F(PhoneNumberTest, ReadersAndClearerRunTogether) {
     for (auto& r : readers) r.join();
     stop = true;
     clearer.join();
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(0, wrong);
 }
 
 }  // namespace

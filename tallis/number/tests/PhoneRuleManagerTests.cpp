@@ -83,16 +83,16 @@ TEST_F(PhoneRuleManagerTest, TheTableKnowsOneHundredNinetyCountries) {
     std::set<std::string> codes(std::begin(kOwnClassCodes), std::end(kOwnClassCodes));
     for (const CountryRow& row : genericCountryRows()) {
         EXPECT_TRUE(codes.insert(row.isoCode).second) << row.isoCode;
-        EXPECT_EQ(std::string(row.mcc).size(), 3u) << row.isoCode;
+        EXPECT_EQ(3u, std::string(row.mcc).size()) << row.isoCode;
     }
-    EXPECT_EQ(genericCountryRows().size(), 177u);
-    EXPECT_EQ(codes.size(), 190u);
+    EXPECT_EQ(177u, genericCountryRows().size());
+    EXPECT_EQ(190u, codes.size());
     for (const std::string& code : codes) {
         auto r = manager().getRuleByCountry(code);
         EXPECT_EQ(r->getIsoCode(), code);
         EXPECT_TRUE(manager().hasStoredRule(code)) << code;
     }
-    EXPECT_EQ(manager().storedRuleCount(), 190u);
+    EXPECT_EQ(190u, manager().storedRuleCount());
 }
 
 TEST_F(PhoneRuleManagerTest, CodesOutsideTheTableGiveAChinaRuleThatIsNotStored) {
@@ -100,7 +100,7 @@ TEST_F(PhoneRuleManagerTest, CodesOutsideTheTableGiveAChinaRuleThatIsNotStored) 
         SCOPED_TRACE(code);
         auto r = manager().getRuleByCountry(code);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->getIsoCode(), "CN");
+        EXPECT_EQ("CN", r->getIsoCode());
         EXPECT_TRUE(isMissRule(r));
         EXPECT_FALSE(manager().hasStoredRule(code));
         EXPECT_TRUE(isMissRule(manager().getRuleByCountry(code)));
@@ -158,10 +158,10 @@ TEST_F(PhoneRuleManagerTest, RuleByInternationalNumber) {
 
 TEST_F(PhoneRuleManagerTest, RuleByMcc) {
     const std::pair<const char*, const char*> cases[] = {
-        {"46000", "CN"}, {"460", "CN"},    {"4600", "CN"},     {"46100", "CN"},  {"302720", "CA"},
-        {"310260", "US"}, {"311480", "US"}, {"40101", "KZ"},   {"54901", "WS"},  {"20404", "NL"},
-        {"23201", "AT"},  {"45400", "HK"},  {"45500", "MO"},   {"46692", "TW"},  {"23415", "GB"},
-        {"23500", "GB"},  {"25001", "RU"},  {"65501", "ZA"},   {"312530", nullptr}, {"405", nullptr},
+        {"46000", "CN"},  {"460", "CN"},    {"4600", "CN"},      {"46100", "CN"},     {"302720", "CA"},
+        {"310260", "US"}, {"311480", "US"}, {"40101", "KZ"},     {"54901", "WS"},     {"20404", "NL"},
+        {"23201", "AT"},  {"45400", "HK"},  {"45500", "MO"},     {"46692", "TW"},     {"23415", "GB"},
+        {"23500", "GB"},  {"25001", "RU"},  {"65501", "ZA"},     {"312530", nullptr}, {"405", nullptr},
         {"46", nullptr},  {"", nullptr},    {" 46000", nullptr}, {"99999", nullptr},
     };
     for (auto [code, iso] : cases) {
@@ -177,9 +177,9 @@ TEST_F(PhoneRuleManagerTest, RuleByMcc) {
 
 TEST_F(PhoneRuleManagerTest, CallingCodeTableAgreesWithTheCountryTable) {
     const auto rows = callingCodeRows();
-    EXPECT_EQ(rows.size(), 188u);
-    EXPECT_EQ(std::string(rows[0].prefix), "+1");
-    EXPECT_EQ(std::string(rows[1].prefix), "+86");
+    EXPECT_EQ(188u, rows.size());
+    EXPECT_EQ("+1", std::string(rows[0].prefix));
+    EXPECT_EQ("+86", std::string(rows[1].prefix));
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string prefix = rows[i].prefix;
         SCOPED_TRACE(prefix);
@@ -204,14 +204,14 @@ TEST_F(PhoneRuleManagerTest, MccTableAgreesWithTheCountryTable) {
         for (const char* mcc : row.mccs) {
             if (!mcc) continue;
             ++mccs;
-            EXPECT_EQ(std::string(mcc).size(), 3u);
+            EXPECT_EQ(3u, std::string(mcc).size());
             EXPECT_TRUE(seen.insert(mcc).second) << mcc;
             ownMcc = ownMcc || r->getMcc() == mcc;
         }
         EXPECT_TRUE(ownMcc);
     }
-    EXPECT_EQ(mccRows().size(), 190u);
-    EXPECT_EQ(mccs, 193u);
+    EXPECT_EQ(190u, mccRows().size());
+    EXPECT_EQ(193u, mccs);
 }
 
 TEST_F(PhoneRuleManagerTest, ConcurrentRequestsShareOneRulePerCountry) {

@@ -25,23 +25,23 @@ std::unique_ptr<PhoneRule> generic(const char* iso, const char* cc, PlanKind kin
 
 TEST_F(PhoneRuleTest, BaseDefaults) {
     PhoneRule r;
-    EXPECT_EQ(r.getIsoCode(), "");
-    EXPECT_EQ(r.getIddPrefix(), "00");
-    EXPECT_EQ(r.getTrunkPrefix(), "0");
-    EXPECT_EQ(r.getCountryCode(), "");
-    EXPECT_EQ(r.getMcc(), "");
+    EXPECT_EQ("", r.getIsoCode());
+    EXPECT_EQ("00", r.getIddPrefix());
+    EXPECT_EQ("0", r.getTrunkPrefix());
+    EXPECT_EQ("", r.getCountryCode());
+    EXPECT_EQ("", r.getMcc());
     EXPECT_FALSE(r.isMobileInAreaRanges());
     EXPECT_EQ(r.getPlanKind(), PlanKind::CLOSED);
     EXPECT_FALSE(r.hasAreaCodes());
-    EXPECT_EQ(r.getAreaCode(0), "");
-    EXPECT_EQ(r.getMainOperatorCode("46002"), "46002");
+    EXPECT_EQ("", r.getAreaCode(0));
+    EXPECT_EQ("46002", r.getMainOperatorCode("46002"));
 }
 
 TEST_F(PhoneRuleTest, StripSeparatorsKeepsEverythingElseInOrder) {
     PhoneRule r;
-    EXPECT_EQ(r.stripSeparators("(010) 1234-5678."), "01012345678");
-    EXPECT_EQ(r.stripSeparators("+86 *12#ab-c"), "+86*12#abc");
-    EXPECT_EQ(r.stripSeparators(""), "");
+    EXPECT_EQ("01012345678", r.stripSeparators("(010) 1234-5678."));
+    EXPECT_EQ("+86*12#abc", r.stripSeparators("+86 *12#ab-c"));
+    EXPECT_EQ("", r.stripSeparators(""));
 }
 
 TEST_F(PhoneRuleTest, NationalFormByTrunkAndIddPrefix) {
@@ -76,50 +76,50 @@ TEST_F(PhoneRuleTest, UnsetPatternsAnswerFalse) {
         EXPECT_FALSE(r->isServiceNumber(n));
         EXPECT_FALSE(r->isMobileNumber(n));
         EXPECT_FALSE(r->isIpPrefixed(n));
-        EXPECT_EQ(r->getIpPrefix(n), "");
-        EXPECT_EQ(r->stripIpPrefix(n), "");
+        EXPECT_EQ("", r->getIpPrefix(n));
+        EXPECT_EQ("", r->stripIpPrefix(n));
     }
 }
 
 TEST_F(PhoneRuleTest, FallbacksOfTheSplitWithoutPatterns) {
     auto r = generic("DE", "49", PlanKind::AREA_CODES);
-    EXPECT_EQ(r->toNationalForm("+4912345"), "+4912345");
-    EXPECT_EQ(r->toNationalNumber("+4912345"), "");
-    EXPECT_EQ(r->toLocalNumber("+4930123456"), "30123456");
-    EXPECT_EQ(r->toLocalNumber("+49301"), "49301");
-    EXPECT_EQ(r->toLocalNumber("49301"), "49301");
-    EXPECT_EQ(r->getAreaCodeOf("+4930123456"), "");
-    EXPECT_EQ(r->toDisplayNational("+4912345"), "+4912345");
+    EXPECT_EQ("+4912345", r->toNationalForm("+4912345"));
+    EXPECT_EQ("", r->toNationalNumber("+4912345"));
+    EXPECT_EQ("30123456", r->toLocalNumber("+4930123456"));
+    EXPECT_EQ("49301", r->toLocalNumber("+49301"));
+    EXPECT_EQ("49301", r->toLocalNumber("49301"));
+    EXPECT_EQ("", r->getAreaCodeOf("+4930123456"));
+    EXPECT_EQ("+4912345", r->toDisplayNational("+4912345"));
     // Without a calling code the number comes back, with the trunk prefix where national.
     PhoneRule bare;
-    EXPECT_EQ(bare.toNationalForm("12345"), "012345");
-    EXPECT_EQ(bare.toNationalForm("+12345"), "+12345");
-    EXPECT_EQ(bare.toNationalNumber("12345"), "12345");
+    EXPECT_EQ("012345", bare.toNationalForm("12345"));
+    EXPECT_EQ("+12345", bare.toNationalForm("+12345"));
+    EXPECT_EQ("12345", bare.toNationalNumber("12345"));
 }
 
 TEST_F(PhoneRuleTest, InternationalForms) {
     auto r = generic("CN", "86", PlanKind::AREA_CODES);
-    EXPECT_EQ(r->toInternationalWithIdd("+8613912345678"), "008613912345678");
-    EXPECT_EQ(r->toInternationalWithoutPrefix("+8613912345678"), "8613912345678");
-    EXPECT_EQ(r->toInternational("+8613912345678"), "+8613912345678");
-    EXPECT_EQ(r->toInternationalWithIdd("13912345678"), "");
-    EXPECT_EQ(r->toInternationalWithoutPrefix("13912345678"), "");
-    EXPECT_EQ(r->toInternational("13912345678"), "");
+    EXPECT_EQ("008613912345678", r->toInternationalWithIdd("+8613912345678"));
+    EXPECT_EQ("8613912345678", r->toInternationalWithoutPrefix("+8613912345678"));
+    EXPECT_EQ("+8613912345678", r->toInternational("+8613912345678"));
+    EXPECT_EQ("", r->toInternationalWithIdd("13912345678"));
+    EXPECT_EQ("", r->toInternationalWithoutPrefix("13912345678"));
+    EXPECT_EQ("", r->toInternational("13912345678"));
     PhoneRule bare;
-    EXPECT_EQ(bare.toInternationalWithIdd("139"), "139");
-    EXPECT_EQ(bare.toInternationalWithoutPrefix("139"), "139");
-    EXPECT_EQ(bare.toInternational("139"), "139");
+    EXPECT_EQ("139", bare.toInternationalWithIdd("139"));
+    EXPECT_EQ("139", bare.toInternationalWithoutPrefix("139"));
+    EXPECT_EQ("139", bare.toInternational("139"));
 }
 
 TEST_F(PhoneRuleTest, PrefixConversionsNeverReadPastTheEnd) {
     auto r = generic("XY", "99", PlanKind::AREA_CODES, "06", "0011");
-    EXPECT_EQ(r->replaceIddPrefix("00114912"), "+4912");
-    EXPECT_EQ(r->replaceIddPrefix("001"), "001");
-    EXPECT_EQ(r->replaceIddPrefix("0011"), "+");
-    EXPECT_EQ(r->nationalToInternational("0612"), "+9912");
-    EXPECT_EQ(r->nationalToInternational("0"), "+99");
-    EXPECT_EQ(r->nationalToInternational(""), "+99");
-    EXPECT_EQ(r->prependCountryCode("12"), "+9912");
+    EXPECT_EQ("+4912", r->replaceIddPrefix("00114912"));
+    EXPECT_EQ("001", r->replaceIddPrefix("001"));
+    EXPECT_EQ("+", r->replaceIddPrefix("0011"));
+    EXPECT_EQ("+9912", r->nationalToInternational("0612"));
+    EXPECT_EQ("+99", r->nationalToInternational("0"));
+    EXPECT_EQ("+99", r->nationalToInternational(""));
+    EXPECT_EQ("+9912", r->prependCountryCode("12"));
 }
 
 TEST_F(PhoneRuleTest, PlanKindDecidesNationalAndLocalConversion) {
@@ -152,22 +152,22 @@ TEST_F(PhoneRuleTest, AreaCodeFollowsNumberTypeAndCountry) {
     setSim("46000", "010");
     setNetwork("46001", "021");
     auto cn = generic("CN", "86", PlanKind::AREA_CODES);
-    EXPECT_EQ(cn->getAreaCode(0), "10");
-    EXPECT_EQ(cn->getAreaCode(1), "21");
-    EXPECT_EQ(cn->localToInternational("12345678", 1), "+862112345678");
-    EXPECT_EQ(generic("CN", "86", PlanKind::CLOSED)->getAreaCode(0), "");
-    EXPECT_EQ(generic("", "86", PlanKind::AREA_CODES)->getAreaCode(0), "");
-    EXPECT_EQ(generic("TW", "886", PlanKind::AREA_CODES)->getAreaCode(0), "");
+    EXPECT_EQ("10", cn->getAreaCode(0));
+    EXPECT_EQ("21", cn->getAreaCode(1));
+    EXPECT_EQ("+862112345678", cn->localToInternational("12345678", 1));
+    EXPECT_EQ("", generic("CN", "86", PlanKind::CLOSED)->getAreaCode(0));
+    EXPECT_EQ("", generic("", "86", PlanKind::AREA_CODES)->getAreaCode(0));
+    EXPECT_EQ("", generic("TW", "886", PlanKind::AREA_CODES)->getAreaCode(0));
     setSim("46000", "");
-    EXPECT_EQ(cn->getAreaCode(0), "");
-    EXPECT_EQ(cn->localToInternational("12345678", 0), "12345678");
+    EXPECT_EQ("", cn->getAreaCode(0));
+    EXPECT_EQ("12345678", cn->localToInternational("12345678", 0));
 }
 
 TEST_F(PhoneRuleTest, NormalizeOtherNeedsACallingCode) {
     setSim("46000", "010");
-    EXPECT_EQ(generic("CN", "", PlanKind::CLOSED)->normalizeOther("1234", 0), "1234");
-    EXPECT_EQ(generic("CN", "86", PlanKind::CLOSED)->normalizeOther("1234", 0), "+861234");
-    EXPECT_EQ(generic("CN", "86", PlanKind::AREA_CODES)->normalizeOther("1234", 0), "+86101234");
+    EXPECT_EQ("1234", generic("CN", "", PlanKind::CLOSED)->normalizeOther("1234", 0));
+    EXPECT_EQ("+861234", generic("CN", "86", PlanKind::CLOSED)->normalizeOther("1234", 0));
+    EXPECT_EQ("+86101234", generic("CN", "86", PlanKind::AREA_CODES)->normalizeOther("1234", 0));
 }
 
 }  // namespace

@@ -28,11 +28,11 @@ TEST_F(RealNumberTest, CallingCodeWithoutPlusUnderAChineseSim) {
         {"86-132-1750-6457", "+8613217506457"},
         {"8619912345678", "+8619912345678"},
         {"8616612345678", "+8616612345678"},
-        {"86123456", "+861086123456"},        // eight-digit local number
-        {"8612345", "+86108612345"},          // seven-digit local number
-        {"861321750645", "861321750645"},     // one digit short: kept
-        {"86132175064571", "86132175064571"}, // one digit over: kept
-        {"8615412345678", "8615412345678"},   // 154 is no mobile segment
+        {"86123456", "+861086123456"},         // eight-digit local number
+        {"8612345", "+86108612345"},           // seven-digit local number
+        {"861321750645", "861321750645"},      // one digit short: kept
+        {"86132175064571", "86132175064571"},  // one digit over: kept
+        {"8615412345678", "8615412345678"},    // 154 is no mobile segment
         {"+8613217506457", "+8613217506457"},
         {"008613217506457", "+8613217506457"},
     };
@@ -42,9 +42,9 @@ TEST_F(RealNumberTest, CallingCodeWithoutPlusUnderAChineseSim) {
         EXPECT_EQ(number.getChinaNormalizedNumber(), normalised) << typed;
     }
     PhoneNumber stored("8613217506457", 0);
-    EXPECT_EQ(stored.getTransformFormat(), "{D}");  // dialled in national form
-    EXPECT_EQ(stored.format(nullptr, 0), "13217506457");
-    EXPECT_EQ(stored.getAreaCodeOf(), "");
+    EXPECT_EQ("{D}", stored.getTransformFormat());  // dialled in national form
+    EXPECT_EQ("13217506457", stored.format(nullptr, 0));
+    EXPECT_EQ("", stored.getAreaCodeOf());
 }
 
 TEST_F(RealNumberTest, EverySegmentOfThePublicPlanIsAMobile) {
@@ -65,7 +65,7 @@ TEST_F(RealNumberTest, EverySegmentOfThePublicPlanIsAMobile) {
         if (mobile) {
             EXPECT_EQ(number.getNormalizedNumber(), "+86" + typed);
             EXPECT_EQ(number.getDisplayNational(), typed);
-            EXPECT_EQ(china->getAreaCodeOf("+86" + typed), "");
+            EXPECT_EQ("", china->getAreaCodeOf("+86" + typed));
         } else if (segment != 179) {  // 179xx are IP-call prefixes
             EXPECT_EQ(number.getNormalizedNumber(), typed);
         }
@@ -79,11 +79,16 @@ TEST_F(RealNumberTest, EverySegmentOfThePublicPlanIsAMobile) {
 
 TEST_F(RealNumberTest, CarriersBySegmentAndBlock) {
     const std::pair<const char*, ChinaCarrier> cases[] = {
-        {"13800138000", ChinaCarrier::Mobile}, {"18612345678", ChinaCarrier::Unicom},
-        {"19912345678", ChinaCarrier::Telecom}, {"19212345678", ChinaCarrier::Broadnet},
-        {"17001234567", ChinaCarrier::Telecom}, {"17051234567", ChinaCarrier::Mobile},
-        {"17091234567", ChinaCarrier::Unicom},  {"170", ChinaCarrier::None},
-        {"17491234567", ChinaCarrier::None},    {"15412345678", ChinaCarrier::None},
+        {"13800138000", ChinaCarrier::Mobile},
+        {"18612345678", ChinaCarrier::Unicom},
+        {"19912345678", ChinaCarrier::Telecom},
+        {"19212345678", ChinaCarrier::Broadnet},
+        {"17001234567", ChinaCarrier::Telecom},
+        {"17051234567", ChinaCarrier::Mobile},
+        {"17091234567", ChinaCarrier::Unicom},
+        {"170", ChinaCarrier::None},
+        {"17491234567", ChinaCarrier::None},
+        {"15412345678", ChinaCarrier::None},
         {"1", ChinaCarrier::None},
     };
     for (const auto& [digits, carrier] : cases) EXPECT_EQ(chinaCarrierOf(digits), carrier) << digits;
@@ -98,11 +103,11 @@ TEST_F(RealNumberTest, DialRuleConditionsKnowTheNewSegments) {
     setSim("46000", "010");
     setNetwork("46000", "");
     PhoneNumber home("19912345678", 0), away("16612345678", 0);
-    EXPECT_EQ(options().matchDestinationType(0, &home, ""), 1);  // home area
-    EXPECT_EQ(options().matchDestinationType(7, &home, ""), 0);
-    EXPECT_EQ(options().matchDestinationType(0, &away, ""), 0);
-    EXPECT_EQ(options().matchDestinationType(7, &away, ""), 1);  // long distance
-    EXPECT_EQ(options().matchDestinationType(8, &away, "+86166"), 1);
+    EXPECT_EQ(1, options().matchDestinationType(0, &home, ""));  // home area
+    EXPECT_EQ(0, options().matchDestinationType(7, &home, ""));
+    EXPECT_EQ(0, options().matchDestinationType(0, &away, ""));
+    EXPECT_EQ(1, options().matchDestinationType(7, &away, ""));  // long distance
+    EXPECT_EQ(1, options().matchDestinationType(8, &away, "+86166"));
 }
 
 // Trunk and IDD fields with several values are lists: any of them marks a
@@ -120,10 +125,10 @@ TEST_F(RealNumberTest, PrefixFieldsWithSeveralValues) {
         {"25001", "84951234567", "+74951234567"},     // Russia: 8 is the first step of "8,,10"
         {"25001", "81044201234567", "+44201234567"},  // 810 typed without the pauses
         {"25001", "8,,1044201234567", "+44201234567"},
-        {"73210", "0912345678", "+5712345678"},       // Colombia, "09 07 05"
+        {"73210", "0912345678", "+5712345678"},  // Colombia, "09 07 05"
         {"73210", "0512345678", "+5712345678"},
-        {"42899", "0211234567", "+97611234567"},      // Mongolia, "01 02"
-        {"40101", "87172123456", "+77172123456"},     // Kazakhstan, one value each: unchanged
+        {"42899", "0211234567", "+97611234567"},   // Mongolia, "01 02"
+        {"40101", "87172123456", "+77172123456"},  // Kazakhstan, one value each: unchanged
     };
     for (const Case& c : cases) {
         setSim(c.sim, "");
@@ -132,14 +137,14 @@ TEST_F(RealNumberTest, PrefixFieldsWithSeveralValues) {
     }
     // The stored fields stay as listed; dialling uses the first value.
     const PhoneRulePtr russia = rule("RU"), korea = rule("KR");
-    EXPECT_EQ(russia->getIddPrefix(), "8,,10");
-    EXPECT_EQ(russia->getTrunkPrefix(), "");
-    EXPECT_EQ(russia->toInternationalWithIdd("+44201234567"), "8,,1044201234567");
-    EXPECT_EQ(korea->getTrunkPrefix(), "0 082");
+    EXPECT_EQ("8,,10", russia->getIddPrefix());
+    EXPECT_EQ("", russia->getTrunkPrefix());
+    EXPECT_EQ("8,,1044201234567", russia->toInternationalWithIdd("+44201234567"));
+    EXPECT_EQ("0 082", korea->getTrunkPrefix());
     EXPECT_TRUE(korea->isNationalForm("0821012345678"));
     EXPECT_FALSE(korea->isNationalForm("00182"));
-    EXPECT_EQ(stripTrunkPrefix("KR", "02"), "2");
-    EXPECT_EQ(stripTrunkPrefix("RU", "8495"), "495");
+    EXPECT_EQ("2", stripTrunkPrefix("KR", "02"));
+    EXPECT_EQ("495", stripTrunkPrefix("RU", "8495"));
 }
 
 // A rule without patterns cannot split a long number: a 0 among its last eight

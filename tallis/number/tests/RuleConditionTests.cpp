@@ -44,8 +44,8 @@ TEST_F(RuleConditionTest, RoamingTypesByState) {
     // Per roaming type 0..8, whether it holds in states 0, 1, 3 and 4.
     const bool holds[9][4] = {
         {true, false, false, false}, {false, true, false, false}, {false, false, false, false},
-        {false, false, true, false}, {false, false, false, true},  {false, true, false, true},
-        {false, false, false, true}, {false, false, true, true},   {true, true, true, true},
+        {false, false, true, false}, {false, false, false, true}, {false, true, false, true},
+        {false, false, false, true}, {false, false, true, true},  {true, true, true, true},
     };
     struct Setup {
         int state;
@@ -53,9 +53,10 @@ TEST_F(RuleConditionTest, RoamingTypesByState) {
         const char* network;
         bool roaming;
     };
-    const Setup setups[] = {
-        {0, "46000", "45400", false}, {1, "310260", "310410", false}, {3, "46000", "46000", true},
-        {4, "46000", "46000", false}};
+    const Setup setups[] = {{0, "46000", "45400", false},
+                            {1, "310260", "310410", false},
+                            {3, "46000", "46000", true},
+                            {4, "46000", "46000", false}};
     for (int s = 0; s < 4; ++s) {
         options().resetForTesting();
         setSim(setups[s].sim, "");
@@ -115,7 +116,7 @@ TEST_F(DestinationTest, DestinationTypesByNumber) {
             EXPECT_EQ(options().matchDestinationType(type, &number, ""), expected ? 1 : 0) << "type " << type;
         }
     }
-    EXPECT_EQ(options().matchDestinationType(5, nullptr, ""), 0);
+    EXPECT_EQ(0, options().matchDestinationType(5, nullptr, ""));
 }
 
 TEST_F(DestinationTest, PrefixTypeAndLocalByAttribution) {
@@ -123,15 +124,15 @@ TEST_F(DestinationTest, PrefixTypeAndLocalByAttribution) {
     setSim("46000", "010");
     setNetwork("46000", "");
     PhoneNumber mobile("13912345678", 0);
-    EXPECT_EQ(options().matchDestinationType(8, &mobile, "+86139"), 1);
-    EXPECT_EQ(options().matchDestinationType(8, &mobile, "+86138"), 0);
-    EXPECT_EQ(options().isLocalByAttribution(mobile.getNumberRule().get(), &mobile), 1);
+    EXPECT_EQ(1, options().matchDestinationType(8, &mobile, "+86139"));
+    EXPECT_EQ(0, options().matchDestinationType(8, &mobile, "+86138"));
+    EXPECT_EQ(1, options().isLocalByAttribution(mobile.getNumberRule().get(), &mobile));
     PhoneNumber shenzhen("075512345678", 0);
-    EXPECT_EQ(options().isLocalByAttribution(shenzhen.getNumberRule().get(), &shenzhen), 0);
+    EXPECT_EQ(0, options().isLocalByAttribution(shenzhen.getNumberRule().get(), &shenzhen));
     // Plans whose mobiles share the area ranges are never local by attribution.
     auto us = rule("US");
-    EXPECT_EQ(options().isLocalByAttribution(us.get(), &mobile), 0);
-    EXPECT_EQ(options().isLocalByAttribution(nullptr, &mobile), 0);
+    EXPECT_EQ(0, options().isLocalByAttribution(us.get(), &mobile));
+    EXPECT_EQ(0, options().isLocalByAttribution(nullptr, &mobile));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ TEST(RulePatternTest, UnderstandsDigitClassLookAheadAndBackReference) {
     RulePattern p;
     p.setPattern(R"(^(?!555)[2-9](\d)\1\d*)", -1, -1, -1);
     ASSERT_TRUE(p.isCompiled());
-    EXPECT_TRUE(p.matches("8001234"));   // repeated digit: back-reference holds
+    EXPECT_TRUE(p.matches("8001234"));  // repeated digit: back-reference holds
     EXPECT_TRUE(p.matches("2221234"));
     EXPECT_FALSE(p.matches("5551234"));  // look-ahead refuses 555
     EXPECT_FALSE(p.matches("4151234"));  // back-reference fails
@@ -32,13 +32,13 @@ TEST(RulePatternTest, SearchIsUnanchoredUnlessThePatternAnchorsItself) {
 
 TEST(RulePatternTest, EmptyTextMatchesNothingAndClearsTheGroups) {
     RulePattern p;
-    EXPECT_EQ(p.countryCodeGroup(), -1);
+    EXPECT_EQ(-1, p.countryCodeGroup());
     EXPECT_FALSE(p.matches(""));
     EXPECT_FALSE(p.matches("123"));
     p.setPattern("", 1, 2, 3);
-    EXPECT_EQ(p.countryCodeGroup(), -1);
-    EXPECT_EQ(p.areaCodeGroup(), -1);
-    EXPECT_EQ(p.numberGroup(), -1);
+    EXPECT_EQ(-1, p.countryCodeGroup());
+    EXPECT_EQ(-1, p.areaCodeGroup());
+    EXPECT_EQ(-1, p.numberGroup());
     EXPECT_TRUE(p.isCompiled());
     EXPECT_FALSE(p.matches(""));
     EXPECT_FALSE(p.extract("", PART_NUMBER).has_value());
@@ -52,19 +52,19 @@ TEST(RulePatternTest, TextThatDoesNotCompileNeverMatches) {
     EXPECT_FALSE(p.extract("+8613912345678", PART_NUMBER).has_value());
     // Setting a good text afterwards compiles again.
     p.setPattern(R"(^\+(86)(\d+))", 1, -1, 2);
-    EXPECT_EQ(p.extract("+8613912345678", PART_NUMBER), "13912345678");
+    EXPECT_EQ("13912345678", p.extract("+8613912345678", PART_NUMBER));
 }
 
 TEST(RulePatternTest, ExtractConcatenatesSelectedGroupsInFixedOrder) {
     RulePattern p;
     p.setPattern(R"(^\+(86)(10|2\d)(\d+))", 1, 2, 3);
     const std::string n = "+861012345678";
-    EXPECT_EQ(p.extract(n, PART_COUNTRY_CODE), "86");
-    EXPECT_EQ(p.extract(n, PART_AREA_CODE), "10");
-    EXPECT_EQ(p.extract(n, PART_NUMBER), "12345678");
-    EXPECT_EQ(p.extract(n, PART_AREA_CODE | PART_NUMBER), "1012345678");
-    EXPECT_EQ(p.extract(n, PART_COUNTRY_CODE | PART_AREA_CODE | PART_NUMBER), "861012345678");
-    EXPECT_EQ(p.extract(n, 0), "");
+    EXPECT_EQ("86", p.extract(n, PART_COUNTRY_CODE));
+    EXPECT_EQ("10", p.extract(n, PART_AREA_CODE));
+    EXPECT_EQ("12345678", p.extract(n, PART_NUMBER));
+    EXPECT_EQ("1012345678", p.extract(n, PART_AREA_CODE | PART_NUMBER));
+    EXPECT_EQ("861012345678", p.extract(n, PART_COUNTRY_CODE | PART_AREA_CODE | PART_NUMBER));
+    EXPECT_EQ("", p.extract(n, 0));
     EXPECT_FALSE(p.extract("+8512345", PART_NUMBER).has_value());
 }
 
@@ -73,18 +73,21 @@ TEST(RulePatternTest, GroupsSetToNoneOrNotTakingPartAddNothing) {
     p.setPattern(R"(^\+(351)(30\d+))", 1, -1, 2);
     auto parts = p.extract("+351301234567", PART_AREA_CODE);
     ASSERT_TRUE(parts.has_value());
-    EXPECT_EQ(*parts, "");
+    EXPECT_EQ("", *parts);
     // Group 3 exists only in the first alternative.
     p.setPattern(R"(^(a(\d)|b)(x)?)", -1, 2, 3);
-    EXPECT_EQ(p.extract("b", PART_AREA_CODE | PART_NUMBER), "");
-    EXPECT_EQ(p.extract("a5x", PART_AREA_CODE | PART_NUMBER), "5x");
+    EXPECT_EQ("", p.extract("b", PART_AREA_CODE | PART_NUMBER));
+    EXPECT_EQ("5x", p.extract("a5x", PART_AREA_CODE | PART_NUMBER));
 }
 
 TEST(RulePatternTest, MatchesWholeInputIncludingEmbeddedNul) {
     RulePattern p;
     p.setPattern(R"(^\d+$)", -1, -1, -1);
     EXPECT_TRUE(p.matches("123"));
-    EXPECT_FALSE(p.matches(std::string("12\0" "3", 4)));
+    EXPECT_FALSE(
+        p.matches(std::string("12\0"
+                              "3",
+                              4)));
 }
 
 TEST(RulePatternTest, OnePatternServesSeveralThreadsAtOnce) {
@@ -103,7 +106,7 @@ TEST(RulePatternTest, OnePatternServesSeveralThreadsAtOnce) {
         });
     }
     for (auto& th : threads) th.join();
-    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(0, wrong.load());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/base/Utf.h"
 #include "tallis/search/CityGroupMgr.h"
 
 using namespace tallis;
@@ -11,117 +12,127 @@ namespace {
 // A number core of a few rules: "+" numbers and 11-digit mainland mobiles
 // normalise to "+86…"; 8-digit numbers stay local.
 class FakeNumber : public ICityNumber {
- public:
-  FakeNumber(std::string normalized, std::string format) : normalized_(std::move(normalized)), format_(std::move(format)) {}
-  std::string getNormalizedNumber() const override { return normalized_; }
-  std::string getTransformFormat() const override { return format_; }
+public:
+    FakeNumber(std::string normalized, std::string format)
+        : normalized_(std::move(normalized)), format_(std::move(format)) {}
+    std::string getNormalizedNumber() const override { return normalized_; }
+    std::string getTransformFormat() const override { return format_; }
 
- private:
-  std::string normalized_, format_;
+private:
+    std::string normalized_, format_;
 };
 
 class FakeNumbers : public ICityNumberSource {
- public:
-  std::unique_ptr<ICityNumber> newPhoneNumber(const std::string& number, int numberType) override {
-    EXPECT_EQ(numberType, 0);
-    if (number[0] == '+') return std::make_unique<FakeNumber>(number, "{+}");
-    if (number.size() == 11 && number[0] == '1') return std::make_unique<FakeNumber>("+86" + number, "{O}");
-    return std::make_unique<FakeNumber>(number, "{L}");
-  }
-  bool queryNumberAttribution(const std::string& number, std::string& area1, std::string& area2) override {
-    lookups.push_back(number);
-    auto it = areas.find(number.substr(0, std::min<size_t>(number.size(), 6)));
-    if (it == areas.end()) return false;
-    area1 = it->second.first;
-    area2 = it->second.second;
-    return true;
-  }
-  std::string simCountryCode() override { return sim; }
-  std::string callingCodeOfCountry(const std::string& country) override {
-    return country == "CN" ? "86" : country == "US" ? "1" : "";
-  }
+public:
+    std::unique_ptr<ICityNumber> newPhoneNumber(const std::string& number, int numberType) override {
+        EXPECT_EQ(0, numberType);
+        if (number[0] == '+') return std::make_unique<FakeNumber>(number, "{+}");
+        if (number.size() == 11 && number[0] == '1') return std::make_unique<FakeNumber>("+86" + number, "{O}");
+        return std::make_unique<FakeNumber>(number, "{L}");
+    }
+    bool queryNumberAttribution(const std::string& number, std::string& area1, std::string& area2) override {
+        lookups.push_back(number);
+        auto it = areas.find(number.substr(0, std::min<size_t>(number.size(), 6)));
+        if (it == areas.end()) return false;
+        area1 = it->second.first;
+        area2 = it->second.second;
+        return true;
+    }
+    std::string simCountryCode() override { return sim; }
+    std::string callingCodeOfCountry(const std::string& country) override {
+        return country == "CN" ? "86" : country == "US" ? "1" : "";
+    }
 
-  std::string sim = "CN";
-  std::map<std::string, std::pair<std::string, std::string>> areas = {
-      {"+86138", {"\xe5\xb9\xbf\xe4\xb8\x9c", "\xe5\xb9\xbf\xe5\xb7\x9e"}},  // 广东, 广州
-      {"+86139", {"\xe5\x8c\x97\xe4\xba\xac", ""}},                          // 北京, no level 2
-      {"+14155", {"California", "San Francisco"}},
-      {"87654321", {"x", "y"}},
-  };
-  std::vector<std::string> lookups;
+    std::string sim = "CN";
+    std::map<std::string, std::pair<std::string, std::string>> areas = {
+        {"+86138", {"\xe5\xb9\xbf\xe4\xb8\x9c", "\xe5\xb9\xbf\xe5\xb7\x9e"}},  // 广东, 广州
+        {"+86139", {"\xe5\x8c\x97\xe4\xba\xac", ""}},                          // 北京, no level 2
+        {"+14155", {"California", "San Francisco"}},
+        {"87654321", {"x", "y"}},
+    };
+    std::vector<std::string> lookups;
 };
 
 std::vector<std::pair<std::string, int>> groups(const CityGroupMgr& mgr) {
-  std::vector<CityResult> records(static_cast<size_t>(mgr.getGroupCount()));
-  std::vector<CityResult*> pointers;
-  for (auto& r : records) pointers.push_back(&r);
-  mgr.getCityResults(pointers.data(), static_cast<int>(pointers.size()));
-  std::vector<std::pair<std::string, int>> out;
-  for (CityResult* r : pointers) out.emplace_back(r->name(), r->count());
-  return out;
+    std::vector<CityResult> records(static_cast<size_t>(mgr.getGroupCount()));
+    std::vector<CityResult*> pointers;
+    for (auto& r : records) pointers.push_back(&r);
+    mgr.getCityResults(pointers.data(), static_cast<int>(pointers.size()));
+    std::vector<std::pair<std::string, int>> out;
+    for (CityResult* r : pointers) out.emplace_back(r->name(), r->count());
+    return out;
 }
 
 }  // namespace
 
 TEST(CityGroups, FilesNumbersByCity) {
-  auto numbers = std::make_shared<FakeNumbers>();
-  CityGroupMgr mgr(numbers);
-  std::string name;
-  struct { std::string number; std::string group; } rows[] = {
-      {"10086", "Others"},
-      {"13800138000", "\xe5\xb9\xbf\xe5\xb7\x9e"},
-      {"13900139000", "\xe5\x8c\x97\xe4\xba\xac"},
-      {"+14155550100", "Foreigners"},
-      {"13700137000", "Others"},  // no attribution
-      {"87654321", "Others"},     // kept local: looked up as given, not a "+" form
-  };
-  for (const auto& r : rows) {
-    mgr.getCityName(name, r.number);
-    EXPECT_EQ(name, r.group) << r.number;
-  }
-  EXPECT_EQ(numbers->lookups.back(), "87654321");
-  numbers->sim = "US";
-  mgr.getCityName(name, "+14155550100");
-  EXPECT_EQ(name, "San Francisco");
-  mgr.getCountryCallingCode(name, "CN");
-  EXPECT_EQ(name, "86");
+    auto numbers = std::make_shared<FakeNumbers>();
+    CityGroupMgr mgr(numbers);
+    std::string name;
+    struct {
+        std::string number;
+        std::string group;
+    } rows[] = {
+        {"10086", "Others"},
+        {"13800138000", "\xe5\xb9\xbf\xe5\xb7\x9e"},
+        {"13900139000", "\xe5\x8c\x97\xe4\xba\xac"},
+        {"+14155550100", "Foreigners"},
+        {"13700137000", "Others"},  // no attribution
+        {"87654321", "Others"},     // kept local: looked up as given, not a "+" form
+    };
+    for (const auto& r : rows) {
+        mgr.getCityName(name, r.number);
+        EXPECT_EQ(r.group, name) << r.number;
+    }
+    EXPECT_EQ("87654321", numbers->lookups.back());
+    numbers->sim = "US";
+    mgr.getCityName(name, "+14155550100");
+    EXPECT_EQ("San Francisco", name);
+    mgr.getCountryCallingCode(name, "CN");
+    EXPECT_EQ("86", name);
 }
 
 TEST(CityGroups, GroupsAndResults) {
-  CityGroupMgr mgr(std::make_shared<FakeNumbers>());
-  mgr.addNumber(1, 2, u"13800138000");
-  mgr.addNumber(1, 3, u"13800138001");  // same contact, same city
-  mgr.addNumber(2, 4, u"13800138002");
-  mgr.addNumber(3, 5, u"10086");
-  mgr.addNumber(4, 6, u"+14155550100");
-  mgr.addNumber(5, 7, u"13900139000");
-  const std::string guangzhou = "\xe5\xb9\xbf\xe5\xb7\x9e", beijing = "\xe5\x8c\x97\xe4\xba\xac";
-  EXPECT_EQ(mgr.getGroupCount(), 4);
-  EXPECT_EQ(groups(mgr), (std::vector<std::pair<std::string, int>>{
-                             {"Others", 1}, {guangzhou, 2}, {beijing, 1}, {"Foreigners", 1}}));
+    CityGroupMgr mgr(std::make_shared<FakeNumbers>());
+    mgr.addNumber(1, 2, u"13800138000");
+    mgr.addNumber(1, 3, u"13800138001");  // same contact, same city
+    mgr.addNumber(2, 4, u"13800138002");
+    mgr.addNumber(3, 5, u"10086");
+    mgr.addNumber(4, 6, u"+14155550100");
+    mgr.addNumber(5, 7, u"13900139000");
+    const std::string guangzhou = "\xe5\xb9\xbf\xe5\xb7\x9e", beijing = "\xe5\x8c\x97\xe4\xba\xac";
+    EXPECT_EQ(4, mgr.getGroupCount());
+    EXPECT_EQ(
+        (std::vector<std::pair<std::string, int>>{{"Others", 1}, {guangzhou, 2}, {beijing, 1}, {"Foreigners", 1}}),
+        groups(mgr));
 
-  std::vector<CityResult> one(1);
-  CityResult* p = &one[0];
-  mgr.getCityResults(&p, 1);
-  EXPECT_EQ(one[0].name16(), u"Foreigners");  // the first group by the bytes of its name
-  EXPECT_EQ(one[0].count(), 1);
+    std::vector<CityResult> one(1);
+    CityResult* p = &one[0];
+    mgr.getCityResults(&p, 1);
+    EXPECT_EQ(u"Foreigners", one[0].name16());  // the first group by the bytes of its name
+    EXPECT_EQ(1, one[0].count());
 
-  mgr.deleteNumber(5, 7);  // the only Beijing number
-  EXPECT_EQ(mgr.getGroupCount(), 3);
-  mgr.deleteNumber(9, 99);  // never filed
-  mgr.addNumber(6, 8, u"13900139000");
-  mgr.deleteNumber(6, 8);
-  EXPECT_EQ(groups(mgr), (std::vector<std::pair<std::string, int>>{{"Others", 1}, {guangzhou, 2}, {"Foreigners", 1}}));
+    mgr.deleteNumber(5, 7);  // the only Beijing number
+    EXPECT_EQ(3, mgr.getGroupCount());
+    mgr.deleteNumber(9, 99);  // never filed
+    mgr.addNumber(6, 8, u"13900139000");
+    mgr.deleteNumber(6, 8);
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"Others", 1}, {guangzhou, 2}, {"Foreigners", 1}}),
+              groups(mgr));
 }
 
 TEST(CityGroups, WithoutNumberCoreEverythingIsOthers) {
-  CityGroupMgr mgr;
-  mgr.addNumber(1, 2, u"13800138000");
-  EXPECT_EQ(groups(mgr), (std::vector<std::pair<std::string, int>>{{"Others", 1}}));
+    CityGroupMgr mgr;
+    mgr.addNumber(1, 2, u"13800138000");
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"Others", 1}}), groups(mgr));
 }
 
+// The city groups' names and numbers go through the shared decoder: one U+FFFD for each
+// byte that starts no valid sequence.
 TEST(CityGroups, Utf8Conversions) {
-  EXPECT_EQ(utf16UnitsToUtf8(u"a\u00E9\u5F20"), "a\xc3\xa9\xe5\xbc\xa0");
-  EXPECT_EQ(utf8ToUtf16("a\xc3\xa9\xe5\xbc\xa0"), u"a\u00E9\u5F20");
-  EXPECT_EQ(utf8ToUtf16("\xff" "a\xe5\xbc"), u"\uFFFDa\uFFFD\uFFFD");
+    EXPECT_EQ("a\xc3\xa9\xe5\xbc\xa0", platform::text::fromUtf16(u"a\u00E9\u5F20"));
+    EXPECT_EQ(u"a\u00E9\u5F20", platform::text::toUtf16("a\xc3\xa9\xe5\xbc\xa0"));
+    EXPECT_EQ(u"\uFFFDa\uFFFD\uFFFD", platform::text::toUtf16("\xff"
+                                                              "a\xe5\xbc"));
+    EXPECT_EQ(u"\uFFFD", CityGroup("\xff").name16());
 }

@@ -12,156 +12,156 @@ std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.en
 
 // Person ids of a name query, in rank order.
 std::vector<int64_t> find(ContactEngine& engine, const std::u16string& keyword, bool numberFilter = false) {
-  std::vector<ISearchResult*> results;
-  engine.queryContact(keyword, results, true, numberFilter);
-  std::vector<int64_t> ids;
-  for (ISearchResult* r : results) {
-    ids.push_back(r->getId());
-    delete r;
-  }
-  return ids;
+    std::vector<ISearchResult*> results;
+    engine.queryContact(keyword, results, true, numberFilter);
+    std::vector<int64_t> ids;
+    for (ISearchResult* r : results) {
+        ids.push_back(r->getId());
+        delete r;
+    }
+    return ids;
 }
 
 bool contains(const std::vector<int64_t>& ids, int64_t id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 // A name of two words of letters only, different for every id.
 std::u16string letterName(int id) {
-  auto word = [](uint32_t v) {
-    std::string s;
-    for (v += 1; v > 0; v /= 26) s += static_cast<char>('a' + v % 26);
-    return s;
-  };
-  return u16(word(static_cast<uint32_t>(id)) + " " + word(static_cast<uint32_t>(id) * 2654435761u % 456976));
+    auto word = [](uint32_t v) {
+        std::string s;
+        for (v += 1; v > 0; v /= 26) s += static_cast<char>('a' + v % 26);
+        return s;
+    };
+    return u16(word(static_cast<uint32_t>(id)) + " " + word(static_cast<uint32_t>(id) * 2654435761u % 456976));
 }
 
 }  // namespace
 
 TEST(IndexTable, AddDeleteAndRename) {
-  ContactEngine engine;
-  EXPECT_EQ(engine.addContact(1, u"Wang Wu", 0, 0, true, true), 1);
-  EXPECT_EQ(engine.addContact(1, u"Li Si", 0, 0, true, true), 0);
-  EXPECT_EQ(engine.getContact(1)->getName(), u"Wang Wu");
-  EXPECT_EQ(find(engine, u"wangwu"), std::vector<int64_t>{1});
-  EXPECT_TRUE(find(engine, u"lisi").empty());
+    ContactEngine engine;
+    EXPECT_EQ(1, engine.addContact(1, u"Wang Wu", 0, 0, true, true));
+    EXPECT_EQ(0, engine.addContact(1, u"Li Si", 0, 0, true, true));
+    EXPECT_EQ(u"Wang Wu", engine.getContact(1)->getName());
+    EXPECT_EQ(find(engine, u"wangwu"), std::vector<int64_t>{1});
+    EXPECT_TRUE(find(engine, u"lisi").empty());
 
-  EXPECT_EQ(engine.updateContact(1, u"Zhao Liu", 0, 0, true, true), 1);
-  EXPECT_EQ(engine.updateContact(1, u"Zhao Liu", 0, 0, true, true), 0);
-  EXPECT_EQ(find(engine, u"zhaoliu"), std::vector<int64_t>{1});
-  EXPECT_TRUE(find(engine, u"wangwu").empty());  // the old keys stay but no longer match
+    EXPECT_EQ(1, engine.updateContact(1, u"Zhao Liu", 0, 0, true, true));
+    EXPECT_EQ(0, engine.updateContact(1, u"Zhao Liu", 0, 0, true, true));
+    EXPECT_EQ(find(engine, u"zhaoliu"), std::vector<int64_t>{1});
+    EXPECT_TRUE(find(engine, u"wangwu").empty());  // the old keys stay but no longer match
 
-  EXPECT_EQ(engine.deleteContact(1), 1);
-  EXPECT_EQ(engine.deleteContact(1), 0);
-  EXPECT_TRUE(find(engine, u"zhaoliu").empty());
-  EXPECT_EQ(engine.getContact(1), nullptr);
-  EXPECT_FALSE(engine.exists(1));
+    EXPECT_EQ(1, engine.deleteContact(1));
+    EXPECT_EQ(0, engine.deleteContact(1));
+    EXPECT_TRUE(find(engine, u"zhaoliu").empty());
+    EXPECT_EQ(nullptr, engine.getContact(1));
+    EXPECT_FALSE(engine.exists(1));
 }
 
 TEST(IndexTable, BulkPathAndFilters) {
-  ContactEngine engine;
-  engine.insertContact(1, u"Chen Yi", 0, 0, true, true);
-  engine.insertContact(2, u"Chen Er", 0, 0, true, false);
-  engine.insertContact(3, u"Chen San", 0, 0, false, true);
-  engine.insertContact(4, u"Chen Si", 0, 7, true, true);
-  EXPECT_TRUE(find(engine, u"chen").empty());  // no keys yet
-  EXPECT_EQ(engine.buildKeys(2), 1);
-  EXPECT_EQ(engine.buildKeys(2), 0);
-  EXPECT_EQ(engine.buildKeys(1), 1);
-  EXPECT_EQ(engine.buildKeys(3), 0);
-  auto all = find(engine, u"chen");
-  EXPECT_TRUE(contains(all, 1) && contains(all, 2) && contains(all, 4));
-  EXPECT_FALSE(contains(all, 3));  // not enabled
-  auto withNumber = find(engine, u"2436", true);
-  EXPECT_TRUE(contains(withNumber, 1) && !contains(withNumber, 2));
+    ContactEngine engine;
+    engine.insertContact(1, u"Chen Yi", 0, 0, true, true);
+    engine.insertContact(2, u"Chen Er", 0, 0, true, false);
+    engine.insertContact(3, u"Chen San", 0, 0, false, true);
+    engine.insertContact(4, u"Chen Si", 0, 7, true, true);
+    EXPECT_TRUE(find(engine, u"chen").empty());  // no keys yet
+    EXPECT_EQ(1, engine.buildKeys(2));
+    EXPECT_EQ(0, engine.buildKeys(2));
+    EXPECT_EQ(1, engine.buildKeys(1));
+    EXPECT_EQ(0, engine.buildKeys(3));
+    auto all = find(engine, u"chen");
+    EXPECT_TRUE(contains(all, 1) && contains(all, 2) && contains(all, 4));
+    EXPECT_FALSE(contains(all, 3));  // not enabled
+    auto withNumber = find(engine, u"2436", true);
+    EXPECT_TRUE(contains(withNumber, 1) && !contains(withNumber, 2));
 
-  // The tag filter passes only records with tag 0.
-  engine.setQuery(u"chen", 1, false, false);
-  std::vector<ISearchResult*> results;
-  engine.getResults(results, 2);
-  for (ISearchResult* r : results) {
-    EXPECT_NE(r->getId(), 4);
-    delete r;
-  }
+    // The tag filter passes only records with tag 0.
+    engine.setQuery(u"chen", 1, false, false);
+    std::vector<ISearchResult*> results;
+    engine.getResults(results, 2);
+    for (ISearchResult* r : results) {
+        EXPECT_NE(r->getId(), 4);
+        delete r;
+    }
 }
 
 TEST(IndexTable, SameNamesAndWeights) {
-  ContactEngine engine;
-  engine.addContact(1, u"Li Ming", 0, 0, true, true);
-  engine.addContact(2, u"Li Ming", 100, 0, true, true);
-  engine.addContact(-5, u"Lu Mei", 0, 0, true, true);
-  auto ids = find(engine, u"l");
-  ASSERT_EQ(ids.size(), 3u);
-  EXPECT_EQ(ids[0], 2);  // weight 100: 400 points ahead for a one-unit keyword
-  EXPECT_TRUE(contains(ids, -5));
+    ContactEngine engine;
+    engine.addContact(1, u"Li Ming", 0, 0, true, true);
+    engine.addContact(2, u"Li Ming", 100, 0, true, true);
+    engine.addContact(-5, u"Lu Mei", 0, 0, true, true);
+    auto ids = find(engine, u"l");
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(2, ids[0]);  // weight 100: 400 points ahead for a one-unit keyword
+    EXPECT_TRUE(contains(ids, -5));
 
-  std::vector<ISearchResult*> results;
-  engine.queryContact(u"l", results, true, false);
-  ASSERT_EQ(results.size(), 3u);
-  auto* first = static_cast<SearchResult*>(results[0]);
-  auto* second = static_cast<SearchResult*>(results[1]);
-  EXPECT_EQ(first->score(), second->score());
-  EXPECT_EQ(first->weight(), 100);
-  for (ISearchResult* r : results) delete r;
+    std::vector<ISearchResult*> results;
+    engine.queryContact(u"l", results, true, false);
+    ASSERT_EQ(results.size(), 3u);
+    auto* first = static_cast<SearchResult*>(results[0]);
+    auto* second = static_cast<SearchResult*>(results[1]);
+    EXPECT_EQ(first->score(), second->score());
+    EXPECT_EQ(100, first->weight());
+    for (ISearchResult* r : results) delete r;
 }
 
 TEST(IndexTable, CandidateLimits) {
-  ContactEngine engine;
-  for (int i = 0; i < 100; ++i) engine.addContact(i, u"Li", 0, 0, true, true);
-  EXPECT_EQ(engine.indexTable().maxCandidates(), 100);
-  EXPECT_EQ(find(engine, u"li").size(), 100u);
-  for (int i = 100; i < 1000; ++i) engine.addContact(i, u"Li", 0, 0, true, true);
-  EXPECT_EQ(engine.indexTable().maxCandidates(), 500);
-  EXPECT_EQ(find(engine, u"li").size(), 500u);
+    ContactEngine engine;
+    for (int i = 0; i < 100; ++i) engine.addContact(i, u"Li", 0, 0, true, true);
+    EXPECT_EQ(100, engine.indexTable().maxCandidates());
+    EXPECT_EQ(100u, find(engine, u"li").size());
+    for (int i = 100; i < 1000; ++i) engine.addContact(i, u"Li", 0, 0, true, true);
+    EXPECT_EQ(500, engine.indexTable().maxCandidates());
+    EXPECT_EQ(500u, find(engine, u"li").size());
 }
 
 TEST(IndexTable, EmptyKeyword) {
-  ContactEngine engine;
-  engine.addContact(1, u"Li", 0, 0, true, true);
-  std::vector<ISearchResult*> results;
-  EXPECT_EQ(engine.queryContact(u"", results, true, false), 0);
-  EXPECT_TRUE(results.empty());
+    ContactEngine engine;
+    engine.addContact(1, u"Li", 0, 0, true, true);
+    std::vector<ISearchResult*> results;
+    EXPECT_EQ(0, engine.queryContact(u"", results, true, false));
+    EXPECT_TRUE(results.empty());
 }
 
 // Keys of deleted and renamed contacts are dropped when the store is rebuilt,
 // so the store never fills up and every live contact stays findable.
 TEST(IndexTable, ManyRenamesAndDeletesKeepEveryContactFindable) {
-  constexpr int kBook = 5000;
-  constexpr int kEdits = 100000;
-  ContactEngine engine;
-  std::vector<int> version(kBook, 0);
-  auto nameOf = [&](int id) { return letterName(id * 64 + version[id] % 64); };
-  for (int id = 0; id < kBook; ++id) engine.addContact(id, nameOf(id), 0, 0, true, true);
-  uint32_t seed = 12345;
-  for (int edit = 0; edit < kEdits; ++edit) {
-    seed = seed * 1103515245u + 12345u;
-    int id = static_cast<int>((seed >> 8) % kBook);
-    ++version[id];
-    if (edit % 4 == 0) {
-      engine.deleteContact(id);
-      engine.addContact(id, nameOf(id), 0, 0, true, true);
-    } else {
-      engine.updateContact(id, nameOf(id), 0, 0, true, true);
+    constexpr int kBook = 5000;
+    constexpr int kEdits = 100000;
+    ContactEngine engine;
+    std::vector<int> version(kBook, 0);
+    auto nameOf = [&](int id) { return letterName(id * 64 + version[id] % 64); };
+    for (int id = 0; id < kBook; ++id) engine.addContact(id, nameOf(id), 0, 0, true, true);
+    uint32_t seed = 12345;
+    for (int edit = 0; edit < kEdits; ++edit) {
+        seed = seed * 1103515245u + 12345u;
+        int id = static_cast<int>((seed >> 8) % kBook);
+        ++version[id];
+        if (edit % 4 == 0) {
+            engine.deleteContact(id);
+            engine.addContact(id, nameOf(id), 0, 0, true, true);
+        } else {
+            engine.updateContact(id, nameOf(id), 0, 0, true, true);
+        }
     }
-  }
-  IndexTable& index = engine.indexTable();
-  EXPECT_LE(index.storedKeyCount(), 2 * index.liveKeyCount() + 4096);
-  for (int id = 0; id < kBook; ++id) {
-    std::u16string name = nameOf(id);
-    name.erase(std::remove(name.begin(), name.end(), u' '), name.end());
-    ASSERT_TRUE(contains(find(engine, name), id)) << id;
-  }
+    IndexTable& index = engine.indexTable();
+    EXPECT_LE(index.storedKeyCount(), 2 * index.liveKeyCount() + 4096);
+    for (int id = 0; id < kBook; ++id) {
+        std::u16string name = nameOf(id);
+        name.erase(std::remove(name.begin(), name.end(), u' '), name.end());
+        ASSERT_TRUE(contains(find(engine, name), id)) << id;
+    }
 }
 
 // Short keys of other contacts score best for a long keyword but are never
 // handed out; they must not take the places of the one contact that fits.
 TEST(IndexTable, ShortKeysOfOthersDoNotCrowdOutTheOneThatFits) {
-  ContactEngine engine;
-  for (int i = 0; i < 600; ++i) engine.addContact(i, u"\u5F20\u8D85", 0, 0, true, true);  // 张超
-  engine.addContact(600, u"\u5F20\u8D85\u5E73", 0, 0, true, true);                       // 张超平
-  EXPECT_EQ(find(engine, u"9426424267464"), std::vector<int64_t>{600});  // zhangchaoping
-  EXPECT_EQ(find(engine, u"zhangchaoping"), std::vector<int64_t>{600});
-  // The short names are still found first by their own spelling.
-  auto ids = find(engine, u"94264242");
-  EXPECT_FALSE(contains(ids, 600) && ids.front() == 600);
+    ContactEngine engine;
+    for (int i = 0; i < 600; ++i) engine.addContact(i, u"\u5F20\u8D85", 0, 0, true, true);  // 张超
+    engine.addContact(600, u"\u5F20\u8D85\u5E73", 0, 0, true, true);                        // 张超平
+    EXPECT_EQ(find(engine, u"9426424267464"), std::vector<int64_t>{600});                   // zhangchaoping
+    EXPECT_EQ(find(engine, u"zhangchaoping"), std::vector<int64_t>{600});
+    // The short names are still found first by their own spelling.
+    auto ids = find(engine, u"94264242");
+    EXPECT_FALSE(contains(ids, 600) && ids.front() == 600);
 }

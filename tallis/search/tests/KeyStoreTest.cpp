@@ -12,98 +12,98 @@ using namespace tallis;
 namespace {
 
 std::u16string gramText(const std::u16string& s, bool wrap) {
-  std::vector<Gram> grams;
-  makeGrams(s.data(), s.size(), wrap, 1000, grams);
-  std::u16string out;
-  for (const Gram& g : grams) {
-    if (!out.empty()) out += u' ';
-    out += g[0];
-    out += g[1];
-  }
-  return out;
+    std::vector<Gram> grams;
+    makeGrams(s.data(), s.size(), wrap, 1000, grams);
+    std::u16string out;
+    for (const Gram& g : grams) {
+        if (!out.empty()) out += u' ';
+        out += g[0];
+        out += g[1];
+    }
+    return out;
 }
 
 // A key store over a few records of its own.
 class KeyStore : public ::testing::Test, public KeyStoreOwner {
- protected:
-  void add(const std::u16string& name, int32_t weight = 0) {
-    records.push_back(std::make_unique<ContactIndexRecord>(static_cast<int32_t>(records.size()) + 1, name, weight, 0,
-                                                           true, true));
-    records.back()->slot = static_cast<int32_t>(records.size()) - 1;
-    setSlot(records.back()->slot, &records.back()->record());
-    records.back()->buildCharIndexes();
-    ASSERT_EQ(store.addContactKeys(*records.back(), 0), 1);
-  }
-  // (person id, kind, score) of every candidate handed out.
-  std::vector<std::tuple<int, int, int>> query(const std::u16string& keyword, int maxCount = 100) {
-    std::vector<std::tuple<int, int, int>> out;
-    store.query(keyword, maxCount, 50, false, false);
-    std::vector<ISearchResult*> results;
-    store.fetchResults(results, 1000);
-    for (ISearchResult* r : results) {
-      auto* s = static_cast<SearchResult*>(r);
-      out.emplace_back(s->personId(), s->getKeyKind(), s->score());
-      delete r;
+protected:
+    void add(const std::u16string& name, int32_t weight = 0) {
+        records.push_back(std::make_unique<ContactIndexRecord>(static_cast<int32_t>(records.size()) + 1, name, weight,
+                                                               0, true, true));
+        records.back()->slot = static_cast<int32_t>(records.size()) - 1;
+        setSlot(records.back()->slot, &records.back()->record());
+        records.back()->buildCharIndexes();
+        ASSERT_EQ(store.addContactKeys(*records.back(), 0), 1);
     }
-    return out;
-  }
+    // (person id, kind, score) of every candidate handed out.
+    std::vector<std::tuple<int, int, int>> query(const std::u16string& keyword, int maxCount = 100) {
+        std::vector<std::tuple<int, int, int>> out;
+        store.query(keyword, maxCount, 50, false, false);
+        std::vector<ISearchResult*> results;
+        store.fetchResults(results, 1000);
+        for (ISearchResult* r : results) {
+            auto* s = static_cast<SearchResult*>(r);
+            out.emplace_back(s->personId(), s->getKeyKind(), s->score());
+            delete r;
+        }
+        return out;
+    }
 
-  SearchEngine store{0, this};
-  std::vector<std::unique_ptr<ContactIndexRecord>> records;
+    SearchEngine store{0, this};
+    std::vector<std::unique_ptr<ContactIndexRecord>> records;
 };
 
 }  // namespace
 
 TEST(KeyStoreGrams, MakesGrams) {
-  EXPECT_EQ(gramText(u"zhang san", true), u"$z zh ha an ng zs gs sa an sz");
-  EXPECT_EQ(gramText(u"zs", false), u"$z zs");
-  EXPECT_EQ(gramText(u"zs", true), u"$z zs sz");
-  EXPECT_EQ(gramText(u"a", true), u"$a");
-  std::vector<Gram> grams;
-  EXPECT_FALSE(makeGrams(u"abcdef", 6, false, 3, grams));
-  EXPECT_EQ(grams.size(), 3u);
+    EXPECT_EQ(u"$z zh ha an ng zs gs sa an sz", gramText(u"zhang san", true));
+    EXPECT_EQ(u"$z zs", gramText(u"zs", false));
+    EXPECT_EQ(u"$z zs sz", gramText(u"zs", true));
+    EXPECT_EQ(u"$a", gramText(u"a", true));
+    std::vector<Gram> grams;
+    EXPECT_FALSE(makeGrams(u"abcdef", 6, false, 3, grams));
+    EXPECT_EQ(3u, grams.size());
 }
 
 TEST_F(KeyStore, ScoresCandidatesByGramsAndLength) {
-  add(u"zhang san");
-  auto found = query(u"zs");
-  // The initials key first: 2*2 / (4 + 0.4 - 4) = 10; then the full key: 4 / 1.8.
-  ASSERT_GE(found.size(), 2u);
-  EXPECT_EQ(found[0], std::make_tuple(1, 2, 10000));
-  EXPECT_EQ(found[1], std::make_tuple(1, 0, 2222));
-  EXPECT_EQ(store.gramCount(), 2);
+    add(u"zhang san");
+    auto found = query(u"zs");
+    // The initials key first: 2*2 / (4 + 0.4 - 4) = 10; then the full key: 4 / 1.8.
+    ASSERT_GE(found.size(), 2u);
+    EXPECT_EQ(found[0], std::make_tuple(1, 2, 10000));
+    EXPECT_EQ(found[1], std::make_tuple(1, 0, 2222));
+    EXPECT_EQ(2, store.gramCount());
 }
 
 TEST_F(KeyStore, WeightBonusForShortKeywords) {
-  add(u"zhang san", 0);
-  add(u"zhang si", 5);
-  auto found = query(u"z");
-  ASSERT_FALSE(found.empty());
-  EXPECT_EQ(std::get<0>(found[0]), 2);  // 15 - 5 points ahead
-  EXPECT_GE(std::get<2>(found[0]), 10000);
+    add(u"zhang san", 0);
+    add(u"zhang si", 5);
+    auto found = query(u"z");
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(std::get<0>(found[0]), 2);  // 15 - 5 points ahead
+    EXPECT_GE(std::get<2>(found[0]), 10000);
 }
 
 TEST_F(KeyStore, OneCharacterFindsEveryPosition) {
-  add(u"ab cd");
-  add(u"xyz");
-  auto found = query(u"d");
-  ASSERT_FALSE(found.empty());
-  for (auto& f : found) EXPECT_EQ(std::get<0>(f), 1);
+    add(u"ab cd");
+    add(u"xyz");
+    auto found = query(u"d");
+    ASSERT_FALSE(found.empty());
+    for (auto& f : found) EXPECT_EQ(std::get<0>(f), 1);
 }
 
 TEST_F(KeyStore, LongKeywordsUseNineGramsAndShortKeysAreNotHandedOut) {
-  add(u"abcdefghijkl");
-  auto found = query(u"abcdefghijkl");
-  EXPECT_EQ(store.gramCount(), 9);
-  ASSERT_FALSE(found.empty());
-  // The initials key "a" shares a gram but is shorter than the keyword.
-  for (auto& f : found) EXPECT_EQ(std::get<1>(f), 0);
+    add(u"abcdefghijkl");
+    auto found = query(u"abcdefghijkl");
+    EXPECT_EQ(9, store.gramCount());
+    ASSERT_FALSE(found.empty());
+    // The initials key "a" shares a gram but is shorter than the keyword.
+    for (auto& f : found) EXPECT_EQ(std::get<1>(f), 0);
 }
 
 TEST_F(KeyStore, NoGramFoundMeansNoCandidates) {
-  add(u"zhang san");
-  EXPECT_EQ(store.query(u"qq", 100, 50, false, false), 0);
-  EXPECT_EQ(store.query(u"", 100, 50, false, false), 0);
+    add(u"zhang san");
+    EXPECT_EQ(0, store.query(u"qq", 100, 50, false, false));
+    EXPECT_EQ(0, store.query(u"", 100, 50, false, false));
 }
 
 namespace {
@@ -111,152 +111,152 @@ namespace {
 // Every gram a key is filed under: its grams with wrapping, and "$" before
 // each character after the first.
 std::vector<Gram> keyGrams(const std::u16string& key) {
-  std::vector<Gram> grams;
-  makeGrams(key.data(), key.size(), true, 5000 / 3, grams);
-  Gram current{u'$', key.empty() ? u'$' : key[0]};
-  for (size_t k = 1; k < key.size(); ++k) {
-    if (key[k] != u' ') current = {u'$', key[k]};
-    grams.push_back(current);
-  }
-  std::sort(grams.begin(), grams.end());
-  grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
-  return grams;
+    std::vector<Gram> grams;
+    makeGrams(key.data(), key.size(), true, 5000 / 3, grams);
+    Gram current{u'$', key.empty() ? u'$' : key[0]};
+    for (size_t k = 1; k < key.size(); ++k) {
+        if (key[k] != u' ') current = {u'$', key[k]};
+        grams.push_back(current);
+    }
+    std::sort(grams.begin(), grams.end());
+    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+    return grams;
 }
 
 // A random book whose keys are also kept as text, so that every query can be
 // answered by scoring each key in turn.
 class KeyStoreAgainstScan : public ::testing::Test, public KeyStoreOwner {
- protected:
-  struct Key {
-    int32_t person;
-    int kind;
-    int32_t slot;
-    std::u16string text;
-    std::vector<Gram> grams;
-  };
+protected:
+    struct Key {
+        int32_t person;
+        int kind;
+        int32_t slot;
+        std::u16string text;
+        std::vector<Gram> grams;
+    };
 
-  void build(uint32_t seed, size_t contacts, bool weights) {
-    std::mt19937 rng(seed);
-    const std::u16string chinese = u"张王单解乐重长朝李明华行曾查";
-    const char* syllables[] = {"ka", "ri", "mo", "len", "sa", "tor", "an", "de", "lu", "zel", "ha", "wen"};
-    for (size_t i = 0; i < contacts; ++i) {
-      std::u16string name;
-      for (size_t t = 0, tokens = 1 + rng() % 3; t < tokens; ++t) {
-        if (rng() % 2) {
-          name += chinese[rng() % chinese.size()];
-        } else {
-          if (!name.empty()) name += u' ';
-          for (const char* c = syllables[rng() % 12]; *c; ++c) name += static_cast<char16_t>(*c);
-          if (rng() % 5 == 0) name += static_cast<char16_t>(u'0' + rng() % 10);
+    void build(uint32_t seed, size_t contacts, bool weights) {
+        std::mt19937 rng(seed);
+        const std::u16string chinese = u"张王单解乐重长朝李明华行曾查";
+        const char* syllables[] = {"ka", "ri", "mo", "len", "sa", "tor", "an", "de", "lu", "zel", "ha", "wen"};
+        for (size_t i = 0; i < contacts; ++i) {
+            std::u16string name;
+            for (size_t t = 0, tokens = 1 + rng() % 3; t < tokens; ++t) {
+                if (rng() % 2) {
+                    name += chinese[rng() % chinese.size()];
+                } else {
+                    if (!name.empty()) name += u' ';
+                    for (const char* c = syllables[rng() % 12]; *c; ++c) name += static_cast<char16_t>(*c);
+                    if (rng() % 5 == 0) name += static_cast<char16_t>(u'0' + rng() % 10);
+                }
+            }
+            const int32_t id = static_cast<int32_t>(i) + 1;
+            records.push_back(std::make_unique<ContactIndexRecord>(id, name, weights && rng() % 4 == 0 ? 7 : 0, 0,
+                                                                   rng() % 6 != 0, rng() % 5 != 0));
+            ContactIndexRecord& record = *records.back();
+            record.slot = static_cast<int32_t>(i);
+            setSlot(record.slot, &record.record());
+            record.buildCharIndexes();
+            KeyList keys;
+            record.getKeys(keys, 0);
+            ASSERT_EQ(store.addKindKeys(record, 0), 1);
+            for (auto& [text, kind] : keys) this->keys.push_back({id, kind, record.slot, text, keyGrams(text)});
+            if (rng() % 10 == 0) setSlot(record.slot, nullptr);  // deleted: its keys stay
         }
-      }
-      const int32_t id = static_cast<int32_t>(i) + 1;
-      records.push_back(std::make_unique<ContactIndexRecord>(id, name, weights && rng() % 4 == 0 ? 7 : 0, 0, rng() % 6 != 0,
-                                                             rng() % 5 != 0));
-      ContactIndexRecord& record = *records.back();
-      record.slot = static_cast<int32_t>(i);
-      setSlot(record.slot, &record.record());
-      record.buildCharIndexes();
-      KeyList keys;
-      record.getKeys(keys, 0);
-      ASSERT_EQ(store.addKindKeys(record, 0), 1);
-      for (auto& [text, kind] : keys) this->keys.push_back({id, kind, record.slot, text, keyGrams(text)});
-      if (rng() % 10 == 0) setSlot(record.slot, nullptr);  // deleted: its keys stay
     }
-  }
 
-  using Found = std::vector<std::tuple<int, int, int>>;
+    using Found = std::vector<std::tuple<int, int, int>>;
 
-  Found fromStore(const std::u16string& keyword, int maxCount, bool requireEnabled, bool requireNumber) {
-    Found out;
-    store.query(keyword, maxCount, 50, requireEnabled, requireNumber);
-    std::vector<ISearchResult*> results;
-    store.fetchResults(results, 1 << 20);
-    for (ISearchResult* r : results) {
-      auto* s = static_cast<SearchResult*>(r);
-      out.emplace_back(s->personId(), s->getKeyKind(), s->score());
-      delete r;
+    Found fromStore(const std::u16string& keyword, int maxCount, bool requireEnabled, bool requireNumber) {
+        Found out;
+        store.query(keyword, maxCount, 50, requireEnabled, requireNumber);
+        std::vector<ISearchResult*> results;
+        store.fetchResults(results, 1 << 20);
+        for (ISearchResult* r : results) {
+            auto* s = static_cast<SearchResult*>(r);
+            out.emplace_back(s->personId(), s->getKeyKind(), s->score());
+            delete r;
+        }
+        return out;
     }
-    return out;
-  }
 
-  // Every key scored, sorted best first (equal scores in key order), filtered
-  // and cut to maxCount. Keys shorter than the keyword are left out before the
-  // cut, or (shortFirst) only after it, which can leave the answer empty.
-  Found fromScan(const std::u16string& keyword, int maxCount, bool requireEnabled, bool requireNumber,
-                 bool shortFirst = false) {
-    std::vector<Gram> grams;
-    makeGrams(keyword.data(), keyword.size(), false, 1000 / 3, grams);
-    if (grams.size() > 9) grams.resize(9);
-    const double n = static_cast<double>(grams.size());
-    const double bonus = keyword.size() <= 2 ? 15.0 - 5.0 * static_cast<double>(keyword.size()) : 0.0;
-    std::vector<std::pair<double, size_t>> scored;
-    for (size_t e = 0; e < keys.size(); ++e) {
-      int h = 0;
-      for (const Gram& g : grams) h += std::binary_search(keys[e].grams.begin(), keys[e].grams.end(), g) ? 1 : 0;
-      if (h == 0) continue;
-      const double k = static_cast<double>(keys[e].text.size());
-      const double hh = std::min<double>(h, k);
-      const double p = k <= 10 ? 0.2 * k : 3.0 + 0.15 * (k - 10);
-      const bool weighted = slotFlags(keys[e].slot) & kWeighted;
-      scored.emplace_back((weighted ? bonus : 0.0) + 2.0 * hh / (2.0 * (n - hh) + p), e);
+    // Every key scored, sorted best first (equal scores in key order), filtered
+    // and cut to maxCount. Keys shorter than the keyword are left out before the
+    // cut, or (shortFirst) only after it, which can leave the answer empty.
+    Found fromScan(const std::u16string& keyword, int maxCount, bool requireEnabled, bool requireNumber,
+                   bool shortFirst = false) {
+        std::vector<Gram> grams;
+        makeGrams(keyword.data(), keyword.size(), false, 1000 / 3, grams);
+        if (grams.size() > 9) grams.resize(9);
+        const double n = static_cast<double>(grams.size());
+        const double bonus = keyword.size() <= 2 ? 15.0 - 5.0 * static_cast<double>(keyword.size()) : 0.0;
+        std::vector<std::pair<double, size_t>> scored;
+        for (size_t e = 0; e < keys.size(); ++e) {
+            int h = 0;
+            for (const Gram& g : grams) h += std::binary_search(keys[e].grams.begin(), keys[e].grams.end(), g) ? 1 : 0;
+            if (h == 0) continue;
+            const double k = static_cast<double>(keys[e].text.size());
+            const double hh = std::min<double>(h, k);
+            const double p = k <= 10 ? 0.2 * k : 3.0 + 0.15 * (k - 10);
+            const bool weighted = slotFlags(keys[e].slot) & kWeighted;
+            scored.emplace_back((weighted ? bonus : 0.0) + 2.0 * hh / (2.0 * (n - hh) + p), e);
+        }
+        std::stable_sort(scored.begin(), scored.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        Found out;
+        int taken = 0;
+        for (auto& [score, e] : scored) {
+            if (taken == maxCount) break;
+            const uint8_t flags = slotFlags(keys[e].slot);
+            if (!shortFirst && keys[e].text.size() < keyword.size()) continue;
+            if ((requireEnabled || requireNumber) && (!(flags & kLive) || (requireEnabled && !(flags & kEnabled)) ||
+                                                      (requireNumber && !(flags & kHasNumber))))
+                continue;
+            ++taken;
+            if (keys[e].text.size() >= keyword.size())
+                out.emplace_back(keys[e].person, keys[e].kind, static_cast<int>(score * 1000));
+        }
+        return out;
     }
-    std::stable_sort(scored.begin(), scored.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    Found out;
-    int taken = 0;
-    for (auto& [score, e] : scored) {
-      if (taken == maxCount) break;
-      const uint8_t flags = slotFlags(keys[e].slot);
-      if (!shortFirst && keys[e].text.size() < keyword.size()) continue;
-      if ((requireEnabled || requireNumber) &&
-          (!(flags & kLive) || (requireEnabled && !(flags & kEnabled)) || (requireNumber && !(flags & kHasNumber))))
-        continue;
-      ++taken;
-      if (keys[e].text.size() >= keyword.size())
-        out.emplace_back(keys[e].person, keys[e].kind, static_cast<int>(score * 1000));
-    }
-    return out;
-  }
 
-  void compareQueries(uint32_t seed, int rounds) {
-    std::mt19937 rng(seed);
-    for (int round = 0; round < rounds; ++round) {
-      // Keywords cut from keys (digits and letters) or made up; limits from a
-      // few candidates to more than there are.
-      const Key& from = keys[rng() % keys.size()];
-      std::u16string keyword;
-      const size_t length = 1 + rng() % 11;
-      if (round % 3 != 2 && !from.text.empty()) {
-        const size_t at = rng() % from.text.size();
-        keyword = from.text.substr(round % 3 ? at : 0, length);
-      }
-      while (keyword.size() < length)
-        keyword += static_cast<char16_t>(rng() % 2 ? u'2' + rng() % 8 : u'a' + rng() % 26);
-      const int maxCount = std::vector<int>{3, 20, 100, 500, 5000}[rng() % 5];
-      const bool requireEnabled = rng() % 2, requireNumber = rng() % 3 == 0;
-      const Found found = fromStore(keyword, maxCount, requireEnabled, requireNumber);
-      ASSERT_EQ(found, fromScan(keyword, maxCount, requireEnabled, requireNumber))
-          << "round " << round << " max " << maxCount;
-      // What the cut after passing over short keys hands out comes first, unchanged.
-      const Found before = fromScan(keyword, maxCount, requireEnabled, requireNumber, true);
-      ASSERT_LE(before.size(), found.size());
-      ASSERT_TRUE(std::equal(before.begin(), before.end(), found.begin())) << "round " << round;
+    void compareQueries(uint32_t seed, int rounds) {
+        std::mt19937 rng(seed);
+        for (int round = 0; round < rounds; ++round) {
+            // Keywords cut from keys (digits and letters) or made up; limits from a
+            // few candidates to more than there are.
+            const Key& from = keys[rng() % keys.size()];
+            std::u16string keyword;
+            const size_t length = 1 + rng() % 11;
+            if (round % 3 != 2 && !from.text.empty()) {
+                const size_t at = rng() % from.text.size();
+                keyword = from.text.substr(round % 3 ? at : 0, length);
+            }
+            while (keyword.size() < length)
+                keyword += static_cast<char16_t>(rng() % 2 ? u'2' + rng() % 8 : u'a' + rng() % 26);
+            const int maxCount = std::vector<int>{3, 20, 100, 500, 5000}[rng() % 5];
+            const bool requireEnabled = rng() % 2, requireNumber = rng() % 3 == 0;
+            const Found found = fromStore(keyword, maxCount, requireEnabled, requireNumber);
+            ASSERT_EQ(found, fromScan(keyword, maxCount, requireEnabled, requireNumber))
+                << "round " << round << " max " << maxCount;
+            // What the cut after passing over short keys hands out comes first, unchanged.
+            const Found before = fromScan(keyword, maxCount, requireEnabled, requireNumber, true);
+            ASSERT_LE(before.size(), found.size());
+            ASSERT_TRUE(std::equal(before.begin(), before.end(), found.begin())) << "round " << round;
+        }
     }
-  }
 
-  SearchEngine store{0, this};
-  std::vector<std::unique_ptr<ContactIndexRecord>> records;
-  std::vector<Key> keys;
+    SearchEngine store{0, this};
+    std::vector<std::unique_ptr<ContactIndexRecord>> records;
+    std::vector<Key> keys;
 };
 
 }  // namespace
 
 TEST_F(KeyStoreAgainstScan, SameCandidatesAsScoringEveryKey) {
-  build(8, 2500, true);
-  compareQueries(3, 300);
+    build(8, 2500, true);
+    compareQueries(3, 300);
 }
 
 TEST_F(KeyStoreAgainstScan, SameCandidatesWithoutWeights) {
-  build(9, 2500, false);
-  compareQueries(4, 200);
+    build(9, 2500, false);
+    compareQueries(4, 200);
 }

@@ -16,85 +16,86 @@
 namespace tallis {
 
 class NameScan {
- public:
-  // Contacts as (person id, name); all enabled, with a number, weight 0.
-  explicit NameScan(const std::vector<std::pair<int32_t, std::u16string>>& contacts) {
-    for (const auto& [id, name] : contacts) index_.insertContact(id, name, 0, 0, true, true);
-    std::vector<std::pair<int32_t, std::u16string>> byId = contacts;
-    std::sort(byId.begin(), byId.end());
-    for (unsigned kinds : {2u, 1u}) {
-      for (const auto& [id, name] : byId) {
-        ContactIndexRecord record(id, name, 0, 0, true, true);
-        record.buildCharIndexes();
-        KeyList keys;
-        record.getKeys(keys, kinds);
-        for (const auto& [text, kind] : keys)
-          keys_.push_back({id, kind, index_.slotOf(id), static_cast<int32_t>(text.size()), gramsOf(text)});
-      }
+public:
+    // Contacts as (person id, name); all enabled, with a number, weight 0.
+    explicit NameScan(const std::vector<std::pair<int32_t, std::u16string>>& contacts) {
+        for (const auto& [id, name] : contacts) index_.insertContact(id, name, 0, 0, true, true);
+        std::vector<std::pair<int32_t, std::u16string>> byId = contacts;
+        std::sort(byId.begin(), byId.end());
+        for (unsigned kinds : {2u, 1u}) {
+            for (const auto& [id, name] : byId) {
+                ContactIndexRecord record(id, name, 0, 0, true, true);
+                record.buildCharIndexes();
+                KeyList keys;
+                record.getKeys(keys, kinds);
+                for (const auto& [text, kind] : keys)
+                    keys_.push_back({id, kind, index_.slotOf(id), static_cast<int32_t>(text.size()), gramsOf(text)});
+            }
+        }
     }
-  }
 
-  // Answers as the engine's queryContact with the enabled filter.
-  int query(const std::u16string& keyword, std::vector<ISearchResult*>& out) {
-    index_.setKeyword(keyword, 0, true, false);
-    std::vector<Gram> grams;
-    makeGrams(keyword.data(), keyword.size(), false, 1000 / 3, grams);
-    if (grams.size() > 9) grams.resize(9);
-    const double n = static_cast<double>(grams.size());
-    scored_.clear();
-    const int32_t length = static_cast<int32_t>(keyword.size());
-    for (size_t e = 0; e < keys_.size(); ++e) {
-      const Key& key = keys_[e];
-      if (key.length < length) continue;  // never handed out
-      if (!index_.matchesKeyword(static_cast<uint32_t>(e), key.slot, key.person, key.kind)) continue;
-      int32_t h = 0;
-      for (const Gram& g : grams) h += std::binary_search(key.grams.begin(), key.grams.end(), g) ? 1 : 0;
-      if (h == 0) continue;
-      h = std::min(h, key.length);
-      const double k = static_cast<double>(key.length);
-      const double p = k <= 10 ? 0.2 * k : 3.0 + 0.15 * (k - 10);
-      scored_.emplace_back(2.0 * h / (2.0 * (n - h) + p), e);  // weights are 0: no bonus
+    // Answers as the engine's queryContact with the enabled filter.
+    int query(const std::u16string& keyword, std::vector<ISearchResult*>& out) {
+        index_.setKeyword(keyword, 0, true, false);
+        std::vector<Gram> grams;
+        makeGrams(keyword.data(), keyword.size(), false, 1000 / 3, grams);
+        if (grams.size() > 9) grams.resize(9);
+        const double n = static_cast<double>(grams.size());
+        scored_.clear();
+        const int32_t length = static_cast<int32_t>(keyword.size());
+        for (size_t e = 0; e < keys_.size(); ++e) {
+            const Key& key = keys_[e];
+            if (key.length < length) continue;  // never handed out
+            if (!index_.matchesKeyword(static_cast<uint32_t>(e), key.slot, key.person, key.kind)) continue;
+            int32_t h = 0;
+            for (const Gram& g : grams) h += std::binary_search(key.grams.begin(), key.grams.end(), g) ? 1 : 0;
+            if (h == 0) continue;
+            h = std::min(h, key.length);
+            const double k = static_cast<double>(key.length);
+            const double p = k <= 10 ? 0.2 * k : 3.0 + 0.15 * (k - 10);
+            scored_.emplace_back(2.0 * h / (2.0 * (n - h) + p), e);  // weights are 0: no bonus
+        }
+        std::stable_sort(scored_.begin(), scored_.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        const size_t maxCount = static_cast<size_t>(index_.maxCandidates());
+        if (scored_.size() > maxCount) scored_.resize(maxCount);
+        handouts_.clear();
+        for (const auto& [score, e] : scored_)
+            handouts_.push_back({keys_[e].person, keys_[e].kind, static_cast<int32_t>(score * 1000), keys_[e].slot,
+                                 static_cast<uint32_t>(e)});
+        return index_.acceptCandidates(handouts_, out, 2);
     }
-    std::stable_sort(scored_.begin(), scored_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    const size_t maxCount = static_cast<size_t>(index_.maxCandidates());
-    if (scored_.size() > maxCount) scored_.resize(maxCount);
-    handouts_.clear();
-    for (const auto& [score, e] : scored_)
-      handouts_.push_back(
-          {keys_[e].person, keys_[e].kind, static_cast<int32_t>(score * 1000), keys_[e].slot, static_cast<uint32_t>(e)});
-    return index_.acceptCandidates(handouts_, out, 2);
-  }
 
-  size_t keyCount() const { return keys_.size(); }
+    size_t keyCount() const { return keys_.size(); }
 
- private:
-  struct Key {
-    int32_t person;
-    int32_t kind;
-    int32_t slot;
-    int32_t length;
-    std::vector<Gram> grams;  // sorted
-  };
+private:
+    struct Key {
+        int32_t person;
+        int32_t kind;
+        int32_t slot;
+        int32_t length;
+        std::vector<Gram> grams;  // sorted
+    };
 
-  // Every gram a key is filed under: its grams with wrapping, and "$" before
-  // each character after the first.
-  static std::vector<Gram> gramsOf(const std::u16string& key) {
-    std::vector<Gram> grams;
-    makeGrams(key.data(), key.size(), true, 5000 / 3, grams);
-    Gram current{u'$', key.empty() ? u'$' : key[0]};
-    for (size_t k = 1; k < key.size(); ++k) {
-      if (key[k] != u' ') current = {u'$', key[k]};
-      grams.push_back(current);
+    // Every gram a key is filed under: its grams with wrapping, and "$" before
+    // each character after the first.
+    static std::vector<Gram> gramsOf(const std::u16string& key) {
+        std::vector<Gram> grams;
+        makeGrams(key.data(), key.size(), true, 5000 / 3, grams);
+        Gram current{u'$', key.empty() ? u'$' : key[0]};
+        for (size_t k = 1; k < key.size(); ++k) {
+            if (key[k] != u' ') current = {u'$', key[k]};
+            grams.push_back(current);
+        }
+        std::sort(grams.begin(), grams.end());
+        grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+        return grams;
     }
-    std::sort(grams.begin(), grams.end());
-    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
-    return grams;
-  }
 
-  IndexTable index_;
-  std::vector<Key> keys_;
-  std::vector<std::pair<double, size_t>> scored_;
-  std::vector<SearchEngine::Handout> handouts_;
+    IndexTable index_;
+    std::vector<Key> keys_;
+    std::vector<std::pair<double, size_t>> scored_;
+    std::vector<SearchEngine::Handout> handouts_;
 };
 
 }  // namespace tallis

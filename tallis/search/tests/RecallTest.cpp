@@ -25,175 +25,180 @@ namespace {
 // mixing both.
 const char16_t kSurnames[] = u"单曾解区仇朴乐长重查沈王李张刘陈杨黄赵吴周徐孙朱林白翟尉";
 const char16_t kGiven[] = u"伟芳敏静丽强军洋超平刚英华行乐长重朝解单和发文辉红明兰海山宁朴查曾区仇";
-const char* const kFirst[] = {"David", "Anna", "Jean-Luc", "Marie-Claire", "Pieter", "Luis", "Ana", "Sofia",
-                              "Hans", "Ingrid", "Karl", "Zoe", "Daniel", "Eva-Maria", "Tom"};
+const char* const kFirst[] = {"David", "Anna",   "Jean-Luc", "Marie-Claire", "Pieter", "Luis",      "Ana", "Sofia",
+                              "Hans",  "Ingrid", "Karl",     "Zoe",          "Daniel", "Eva-Maria", "Tom"};
 const char* const kParticles[] = {"van", "van der", "de", "de la", "da", "dos", "von", "du", "al", "le"};
-const char* const kLast[] = {"Berg", "Cruz", "Silva", "Santos", "Dijk", "Meer", "Leyen", "Pont", "Rashid", "Blanc",
-                             "Hoek", "Costa", "Vries", "Bruin"};
+const char* const kLast[] = {"Berg", "Cruz",   "Silva", "Santos", "Dijk",  "Meer",  "Leyen",
+                             "Pont", "Rashid", "Blanc", "Hoek",   "Costa", "Vries", "Bruin"};
 
 std::u16string u16(const char* s) { return std::u16string(s, s + std::char_traits<char>::length(s)); }
 
 std::vector<std::u16string> makeBook(uint32_t seed, size_t size) {
-  std::mt19937 rng(seed);
-  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
-  const size_t surnames = std::char_traits<char16_t>::length(kSurnames);
-  const size_t given = std::char_traits<char16_t>::length(kGiven);
-  std::vector<std::u16string> names;
-  for (size_t i = 0; i < size; ++i) {
-    std::u16string name;
-    switch (i % 4) {
-      case 0:
-      case 1:  // Chinese, two or three characters
-        name = std::u16string(1, kSurnames[pick(surnames)]) + kGiven[pick(given)];
-        if (rng() % 2) name += kGiven[pick(given)];
-        break;
-      case 2:  // Latin, often with a particle
-        name = u16(kFirst[pick(std::size(kFirst))]) + u' ';
-        if (rng() % 3) name += u16(kParticles[pick(std::size(kParticles))]) + u' ';
-        name += u16(kLast[pick(std::size(kLast))]);
-        if (rng() % 5 == 0) name += u'-' + u16(kLast[pick(std::size(kLast))]);
-        break;
-      default:  // mixed
-        if (rng() % 2) name = u16(kFirst[pick(std::size(kFirst))]) + u' ' + kSurnames[pick(surnames)];
-        else name = std::u16string(1, kSurnames[pick(surnames)]) + kGiven[pick(given)] + u' ' + u16(kLast[pick(std::size(kLast))]);
-        break;
+    std::mt19937 rng(seed);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    const size_t surnames = std::char_traits<char16_t>::length(kSurnames);
+    const size_t given = std::char_traits<char16_t>::length(kGiven);
+    std::vector<std::u16string> names;
+    for (size_t i = 0; i < size; ++i) {
+        std::u16string name;
+        switch (i % 4) {
+        case 0:
+        case 1:  // Chinese, two or three characters
+            name = std::u16string(1, kSurnames[pick(surnames)]) + kGiven[pick(given)];
+            if (rng() % 2) name += kGiven[pick(given)];
+            break;
+        case 2:  // Latin, often with a particle
+            name = u16(kFirst[pick(std::size(kFirst))]) + u' ';
+            if (rng() % 3) name += u16(kParticles[pick(std::size(kParticles))]) + u' ';
+            name += u16(kLast[pick(std::size(kLast))]);
+            if (rng() % 5 == 0) name += u'-' + u16(kLast[pick(std::size(kLast))]);
+            break;
+        default:  // mixed
+            if (rng() % 2)
+                name = u16(kFirst[pick(std::size(kFirst))]) + u' ' + kSurnames[pick(surnames)];
+            else
+                name = std::u16string(1, kSurnames[pick(surnames)]) + kGiven[pick(given)] + u' ' +
+                       u16(kLast[pick(std::size(kLast))]);
+            break;
+        }
+        names.push_back(name);
     }
-    names.push_back(name);
-  }
-  return names;
+    return names;
 }
 
 struct Kind {
-  const char* label;
-  size_t asked = 0;
-  size_t found = 0;
-  size_t crowded = 0;  // missing from an answer that lists 50 names or more
+    const char* label;
+    size_t asked = 0;
+    size_t found = 0;
+    size_t crowded = 0;  // missing from an answer that lists 50 names or more
 };
 
 // The score of a keyword against one name alone (0 when it does not match).
 int32_t aloneScore(const std::u16string& name, const std::u16string& keyword) {
-  ContactEngine engine;
-  engine.addContact(1, name, 0, 0, true, true);
-  std::vector<ISearchResult*> results;
-  engine.queryContact(keyword, results, true, false);
-  int32_t score = results.empty() ? 0 : static_cast<SearchResult*>(results[0])->score();
-  for (ISearchResult* r : results) delete r;
-  return score;
+    ContactEngine engine;
+    engine.addContact(1, name, 0, 0, true, true);
+    std::vector<ISearchResult*> results;
+    engine.queryContact(keyword, results, true, false);
+    int32_t score = results.empty() ? 0 : static_cast<SearchResult*>(results[0])->score();
+    for (ISearchResult* r : results) delete r;
+    return score;
 }
 
 class Recall : public ::testing::Test {
- protected:
-  // Loads the book one contact at a time (every reading combination) or in
-  // bulk (primary readings and every polyphonic character in its second).
-  void load(const std::vector<std::u16string>& names, bool bulk) {
-    for (size_t i = 0; i < names.size(); ++i) {
-      const int32_t id = static_cast<int32_t>(i) + 1;
-      if (bulk) engine.insertContact(id, names[i], 0, 0, true, true);
-      else ASSERT_EQ(engine.addContact(id, names[i], 0, 0, true, true), 1);
-    }
-    if (bulk) {
-      engine.buildKeys(2);
-      engine.buildKeys(1);
-    }
-  }
-
-  struct Found {
-    int64_t id;
-    int32_t score;
-    std::u16string name;
-  };
-  // What a keyword finds; answers are kept, as keywords repeat.
-  const std::vector<Found>& answer(const std::u16string& keyword) {
-    auto it = answers.find(keyword);
-    if (it != answers.end()) return it->second;
-    std::vector<ISearchResult*> results;
-    engine.queryContact(keyword, results, true, false);
-    std::vector<Found>& found = answers[keyword];
-    for (ISearchResult* r : results) {
-      found.push_back({r->getId(), static_cast<SearchResult*>(r)->score(), r->getName()});
-      delete r;
-    }
-    return found;
-  }
-
-  void ask(Kind& kind, const std::u16string& keyword, int64_t id, const std::u16string& name) {
-    ++kind.asked;
-    const auto& found = answer(keyword);
-    if (std::any_of(found.begin(), found.end(), [id](const Found& f) { return f.id == id; })) {
-      ++kind.found;
-      return;
-    }
-    // The answer lists about 50 names, taken in the key store's order; a
-    // keyword that more names match may leave the contact out.
-    std::set<std::u16string> names;
-    for (const Found& f : found) names.insert(f.name);
-    if (names.size() >= 50) {
-      ++kind.crowded;
-    } else if (misses.size() < 10) {
-      misses.push_back(std::string(kind.label) + " " + std::string(keyword.begin(), keyword.end()) + " for " +
-                       std::to_string(id) + ": " + std::to_string(found.size()) + " found, alone it scores " +
-                       std::to_string(aloneScore(name, keyword)));
-    }
-  }
-
-  void check(uint32_t seed, size_t size, bool bulk) {
-    const std::vector<std::u16string> names = makeBook(seed, size);
-    load(names, bulk);
-    Kind full{"full spelling"}, initials{"initials"}, prefixDigits{"syllable prefixes, digits"},
-        prefixLetters{"syllable prefixes, letters"};
-    std::mt19937 rng(seed + 1);
-    std::vector<std::u16string> letters, digits;
-    for (size_t i = 0; i < names.size(); ++i) {
-      const int64_t id = static_cast<int64_t>(i) + 1;
-      ContactIndexRecord record(1, names[i], 0, 0, true, true);
-      record.buildCharIndexes();
-      const int polyphones = record.polyphoneCount();
-      // The reading combinations stored: primary, all second readings, and
-      // with two polyphonic characters or more each one alone (one at a time only).
-      std::vector<int> variants{kPrimaryReadings};
-      if (polyphones >= 1) variants.push_back(kAllSecondReadings);
-      if (polyphones >= 2 && !bulk) {
-        variants.push_back(kFirstPolyphoneOnly);
-        variants.push_back(kSecondPolyphoneOnly);
-      }
-      for (int variant : variants) {
-        record.renderTokens(1, variant, digits);
-        std::u16string spelling, initialsKey;
-        for (const auto& d : digits) {
-          if (d.empty()) continue;
-          spelling += d;
-          initialsKey += d[0];
+protected:
+    // Loads the book one contact at a time (every reading combination) or in
+    // bulk (primary readings and every polyphonic character in its second).
+    void load(const std::vector<std::u16string>& names, bool bulk) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            const int32_t id = static_cast<int32_t>(i) + 1;
+            if (bulk)
+                engine.insertContact(id, names[i], 0, 0, true, true);
+            else
+                ASSERT_EQ(engine.addContact(id, names[i], 0, 0, true, true), 1);
         }
-        ask(full, spelling, id, names[i]);
-        ask(initials, initialsKey, id, names[i]);
-      }
-      // Each syllable by a prefix of two units or more (or whole when shorter).
-      record.renderTokens(0, kPrimaryReadings, letters);
-      record.renderTokens(1, kPrimaryReadings, digits);
-      std::u16string prefixesL, prefixesD;
-      for (size_t t = 0; t < letters.size(); ++t) {
-        if (letters[t].empty()) continue;
-        const size_t length = letters[t].size() <= 2 ? letters[t].size() : 2 + rng() % (letters[t].size() - 1);
-        prefixesL += letters[t].substr(0, length);
-        prefixesD += digits[t].substr(0, length);
-      }
-      ask(prefixDigits, prefixesD, id, names[i]);
-      ask(prefixLetters, prefixesL, id, names[i]);
+        if (bulk) {
+            engine.buildKeys(2);
+            engine.buildKeys(1);
+        }
     }
-    std::printf("recall at %zu contacts (%s):\n", size, bulk ? "bulk keys" : "every reading");
-    for (const Kind* kind : {&full, &initials, &prefixDigits, &prefixLetters})
-      std::printf("  %-28s %6zu / %6zu  %.2f %%  (%zu more where 50 names or more fill the answer)\n",
-                  kind->label, kind->found, kind->asked - kind->crowded,
-                  100.0 * static_cast<double>(kind->found) / static_cast<double>(kind->asked - kind->crowded),
-                  kind->crowded);
-    for (const auto& miss : misses) std::printf("  missed: %s\n", miss.c_str());
-    for (const Kind* kind : {&full, &initials, &prefixDigits, &prefixLetters})
-      EXPECT_EQ(kind->found + kind->crowded, kind->asked) << kind->label;
-  }
 
-  ContactEngine engine;
-  std::unordered_map<std::u16string, std::vector<Found>> answers;
-  std::vector<std::string> misses;
+    struct Found {
+        int64_t id;
+        int32_t score;
+        std::u16string name;
+    };
+    // What a keyword finds; answers are kept, as keywords repeat.
+    const std::vector<Found>& answer(const std::u16string& keyword) {
+        auto it = answers.find(keyword);
+        if (it != answers.end()) return it->second;
+        std::vector<ISearchResult*> results;
+        engine.queryContact(keyword, results, true, false);
+        std::vector<Found>& found = answers[keyword];
+        for (ISearchResult* r : results) {
+            found.push_back({r->getId(), static_cast<SearchResult*>(r)->score(), r->getName()});
+            delete r;
+        }
+        return found;
+    }
+
+    void ask(Kind& kind, const std::u16string& keyword, int64_t id, const std::u16string& name) {
+        ++kind.asked;
+        const auto& found = answer(keyword);
+        if (std::any_of(found.begin(), found.end(), [id](const Found& f) { return f.id == id; })) {
+            ++kind.found;
+            return;
+        }
+        // The answer lists about 50 names, taken in the key store's order; a
+        // keyword that more names match may leave the contact out.
+        std::set<std::u16string> names;
+        for (const Found& f : found) names.insert(f.name);
+        if (names.size() >= 50) {
+            ++kind.crowded;
+        } else if (misses.size() < 10) {
+            misses.push_back(std::string(kind.label) + " " + std::string(keyword.begin(), keyword.end()) + " for " +
+                             std::to_string(id) + ": " + std::to_string(found.size()) + " found, alone it scores " +
+                             std::to_string(aloneScore(name, keyword)));
+        }
+    }
+
+    void check(uint32_t seed, size_t size, bool bulk) {
+        const std::vector<std::u16string> names = makeBook(seed, size);
+        load(names, bulk);
+        Kind full{"full spelling"}, initials{"initials"}, prefixDigits{"syllable prefixes, digits"},
+            prefixLetters{"syllable prefixes, letters"};
+        std::mt19937 rng(seed + 1);
+        std::vector<std::u16string> letters, digits;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const int64_t id = static_cast<int64_t>(i) + 1;
+            ContactIndexRecord record(1, names[i], 0, 0, true, true);
+            record.buildCharIndexes();
+            const int polyphones = record.polyphoneCount();
+            // The reading combinations stored: primary, all second readings, and
+            // with two polyphonic characters or more each one alone (one at a time only).
+            std::vector<int> variants{kPrimaryReadings};
+            if (polyphones >= 1) variants.push_back(kAllSecondReadings);
+            if (polyphones >= 2 && !bulk) {
+                variants.push_back(kFirstPolyphoneOnly);
+                variants.push_back(kSecondPolyphoneOnly);
+            }
+            for (int variant : variants) {
+                record.renderTokens(1, variant, digits);
+                std::u16string spelling, initialsKey;
+                for (const auto& d : digits) {
+                    if (d.empty()) continue;
+                    spelling += d;
+                    initialsKey += d[0];
+                }
+                ask(full, spelling, id, names[i]);
+                ask(initials, initialsKey, id, names[i]);
+            }
+            // Each syllable by a prefix of two units or more (or whole when shorter).
+            record.renderTokens(0, kPrimaryReadings, letters);
+            record.renderTokens(1, kPrimaryReadings, digits);
+            std::u16string prefixesL, prefixesD;
+            for (size_t t = 0; t < letters.size(); ++t) {
+                if (letters[t].empty()) continue;
+                const size_t length = letters[t].size() <= 2 ? letters[t].size() : 2 + rng() % (letters[t].size() - 1);
+                prefixesL += letters[t].substr(0, length);
+                prefixesD += digits[t].substr(0, length);
+            }
+            ask(prefixDigits, prefixesD, id, names[i]);
+            ask(prefixLetters, prefixesL, id, names[i]);
+        }
+        std::printf("recall at %zu contacts (%s):\n", size, bulk ? "bulk keys" : "every reading");
+        for (const Kind* kind : {&full, &initials, &prefixDigits, &prefixLetters})
+            std::printf("  %-28s %6zu / %6zu  %.2f %%  (%zu more where 50 names or more fill the answer)\n",
+                        kind->label, kind->found, kind->asked - kind->crowded,
+                        100.0 * static_cast<double>(kind->found) / static_cast<double>(kind->asked - kind->crowded),
+                        kind->crowded);
+        for (const auto& miss : misses) std::printf("  missed: %s\n", miss.c_str());
+        for (const Kind* kind : {&full, &initials, &prefixDigits, &prefixLetters})
+            EXPECT_EQ(kind->found + kind->crowded, kind->asked) << kind->label;
+    }
+
+    ContactEngine engine;
+    std::unordered_map<std::u16string, std::vector<Found>> answers;
+    std::vector<std::string> misses;
 };
 
 }  // namespace
@@ -207,21 +212,23 @@ TEST_F(Recall, FiveThousandContacts) { check(5000, 5000, false); }
 namespace {
 
 struct Answer {
-  int64_t id;
-  int32_t kind;
-  int32_t score;
-  std::vector<int16_t> hits;
-  bool operator==(const Answer& o) const { return id == o.id && kind == o.kind && score == o.score && hits == o.hits; }
+    int64_t id;
+    int32_t kind;
+    int32_t score;
+    std::vector<int16_t> hits;
+    bool operator==(const Answer& o) const {
+        return id == o.id && kind == o.kind && score == o.score && hits == o.hits;
+    }
 };
 
 std::vector<Answer> answersOf(std::vector<ISearchResult*>& results) {
-  std::vector<Answer> out;
-  for (ISearchResult* r : results) {
-    out.push_back({r->getId(), r->getKeyKind(), static_cast<SearchResult*>(r)->score(), r->getHits()});
-    delete r;
-  }
-  results.clear();
-  return out;
+    std::vector<Answer> out;
+    for (ISearchResult* r : results) {
+        out.push_back({r->getId(), r->getKeyKind(), static_cast<SearchResult*>(r)->score(), r->getHits()});
+        delete r;
+    }
+    results.clear();
+    return out;
 }
 
 }  // namespace
@@ -230,40 +237,43 @@ std::vector<Answer> answersOf(std::vector<ISearchResult*>& results) {
 // typed from names (digits and letters, whole and by syllable prefixes) and
 // made-up ones.
 TEST(NameScan, EngineAnswersAsTheScanOfEveryKey) {
-  const std::vector<std::u16string> names = makeBook(77, 1500);
-  ContactEngine engine;
-  std::vector<std::pair<int32_t, std::u16string>> contacts;
-  for (size_t i = 0; i < names.size(); ++i) {
-    contacts.emplace_back(static_cast<int32_t>(i) + 1, names[i]);
-    engine.insertContact(static_cast<int32_t>(i) + 1, names[i], 0, 0, true, true);
-  }
-  engine.buildKeys(2);
-  engine.buildKeys(1);
-  NameScan scan(contacts);
-  EXPECT_EQ(scan.keyCount(), engine.indexTable().storedKeyCount());
+    const std::vector<std::u16string> names = makeBook(77, 1500);
+    ContactEngine engine;
+    std::vector<std::pair<int32_t, std::u16string>> contacts;
+    for (size_t i = 0; i < names.size(); ++i) {
+        contacts.emplace_back(static_cast<int32_t>(i) + 1, names[i]);
+        engine.insertContact(static_cast<int32_t>(i) + 1, names[i], 0, 0, true, true);
+    }
+    engine.buildKeys(2);
+    engine.buildKeys(1);
+    NameScan scan(contacts);
+    EXPECT_EQ(scan.keyCount(), engine.indexTable().storedKeyCount());
 
-  std::mt19937 rng(78);
-  std::vector<std::u16string> renderings;
-  size_t compared = 0, nonEmpty = 0;
-  for (int round = 0; round < 400; ++round) {
-    ContactIndexRecord record(1, names[rng() % names.size()], 0, 0, true, true);
-    record.buildCharIndexes();
-    record.renderTokens(static_cast<int>(rng() % 2), rng() % 3 == 0 ? kAllSecondReadings : kPrimaryReadings,
-                        renderings);
-    std::u16string typed;
-    const bool byPrefixes = round % 3 == 1;
-    for (const auto& r : renderings) typed += byPrefixes && r.size() > 2 ? r.substr(0, 2 + rng() % (r.size() - 1)) : r;
-    if (round % 5 == 4) for (auto& c : typed) if (rng() % 4 == 0) c = static_cast<char16_t>(u'2' + rng() % 8);
-    if (typed.empty()) continue;
-    const std::u16string keyword = typed.substr(0, 1 + rng() % std::min<size_t>(typed.size(), 12));
-    std::vector<ISearchResult*> fromEngine, fromScan;
-    engine.queryContact(keyword, fromEngine, true, false);
-    scan.query(keyword, fromScan);
-    const auto a = answersOf(fromEngine), b = answersOf(fromScan);
-    ASSERT_TRUE(a == b) << "round " << round << " keyword " << std::string(keyword.begin(), keyword.end())
-                        << ": engine " << a.size() << ", scan " << b.size();
-    ++compared;
-    nonEmpty += a.empty() ? 0 : 1;
-  }
-  EXPECT_GT(nonEmpty, compared / 2);
+    std::mt19937 rng(78);
+    std::vector<std::u16string> renderings;
+    size_t compared = 0, nonEmpty = 0;
+    for (int round = 0; round < 400; ++round) {
+        ContactIndexRecord record(1, names[rng() % names.size()], 0, 0, true, true);
+        record.buildCharIndexes();
+        record.renderTokens(static_cast<int>(rng() % 2), rng() % 3 == 0 ? kAllSecondReadings : kPrimaryReadings,
+                            renderings);
+        std::u16string typed;
+        const bool byPrefixes = round % 3 == 1;
+        for (const auto& r : renderings)
+            typed += byPrefixes && r.size() > 2 ? r.substr(0, 2 + rng() % (r.size() - 1)) : r;
+        if (round % 5 == 4)
+            for (auto& c : typed)
+                if (rng() % 4 == 0) c = static_cast<char16_t>(u'2' + rng() % 8);
+        if (typed.empty()) continue;
+        const std::u16string keyword = typed.substr(0, 1 + rng() % std::min<size_t>(typed.size(), 12));
+        std::vector<ISearchResult*> fromEngine, fromScan;
+        engine.queryContact(keyword, fromEngine, true, false);
+        scan.query(keyword, fromScan);
+        const auto a = answersOf(fromEngine), b = answersOf(fromScan);
+        ASSERT_TRUE(a == b) << "round " << round << " keyword " << std::string(keyword.begin(), keyword.end())
+                            << ": engine " << a.size() << ", scan " << b.size();
+        ++compared;
+        nonEmpty += a.empty() ? 0 : 1;
+    }
+    EXPECT_GT(nonEmpty, compared / 2);
 }

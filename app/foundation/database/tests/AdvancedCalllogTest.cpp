@@ -35,7 +35,7 @@ TEST_F(AdvancedCalllogTest, WritersOnManyThreadsLoseNoKey) {
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([t] { AdvancedCalllog::addAdvancedSettingForKey(Value(t), "key" + std::to_string(t)); });
     for (auto& thread : threads) thread.join();
-    EXPECT_EQ(stored().size(), 8u);
+    EXPECT_EQ(8u, stored().size());
 }
 
 }  // namespace

@@ -18,17 +18,32 @@ struct WhereCase {
 
 TEST(DataBaseClausesTest, WhereClauseTexts) {
     const std::vector<WhereCase> cases = {
-        {"two conditions", {{"callType", "=", "1"}, {"PersonID", ">", "5"}}, false,
-         " where  callType  =1  and  PersonID  >5  ", {}},
-        {"number reduced", {{"phoneNumber", "=", "+86 138-0013 8000"}}, false,
-         " where  phoneNumber  ='+8613800138000'  ", {}},
-        {"like unchanged", {{"phoneNumber", "like", "138-0013 8000"}}, false,
-         " where  phoneNumber  like ? escape '\\'   ", {"%138-0013 8000%"}},
+        {"two conditions",
+         {{"callType", "=", "1"}, {"PersonID", ">", "5"}},
+         false,
+         " where  callType  =1  and  PersonID  >5  ",
+         {}},
+        {"number reduced",
+         {{"phoneNumber", "=", "+86 138-0013 8000"}},
+         false,
+         " where  phoneNumber  ='+8613800138000'  ",
+         {}},
+        {"like unchanged",
+         {{"phoneNumber", "like", "138-0013 8000"}},
+         false,
+         " where  phoneNumber  like ? escape '\\'   ",
+         {"%138-0013 8000%"}},
         {"placeholder", {{"phoneNumber", "=", "anything"}}, true, " where  phoneNumber  =?  ", {}},
-        {"same day", {{"(callTime/86400)", "=", "19675"}, {"rowId", "<=", "-3"}}, false,
-         " where  (callTime/86400)  =19675  and  rowId  <=-3  ", {}},
-        {"other keys skipped", {{"duration", "=", "3"}, {"callTime", ">=", "1.5"}}, false,
-         " where  callTime  >=1.5  ", {}},
+        {"same day",
+         {{"(callTime/86400)", "=", "19675"}, {"rowId", "<=", "-3"}},
+         false,
+         " where  (callTime/86400)  =19675  and  rowId  <=-3  ",
+         {}},
+        {"other keys skipped",
+         {{"duration", "=", "3"}, {"callTime", ">=", "1.5"}},
+         false,
+         " where  callTime  >=1.5  ",
+         {}},
         {"only other keys", {{"duration", "=", "3"}}, false, "", {}},
         {"empty", {}, false, "", {}},
         {"no value", {{"callType", "=", std::nullopt}}, false, " where  callType    ", {}},
@@ -47,25 +62,25 @@ TEST(DataBaseClausesTest, OperatorOutsideTheVocabularyMatchesNothing) {
         SqlClause clause = DataBaseModel::getWhereCauseDeleteFlag(
             {{"callType", "=", "1"}, {"PersonID", "= 1 or 1 =", "5"}}, deleteFlag);
         EXPECT_FALSE(clause.valid);
-        EXPECT_EQ(clause.text, " where  0  ");
+        EXPECT_EQ(" where  0  ", clause.text);
         EXPECT_TRUE(clause.arguments.empty());
     }
 }
 
 TEST(DataBaseClausesTest, GroupAndOrderClauses) {
-    EXPECT_EQ(DataBaseModel::getGroupByCause({"personID", "phoneNumber"}), "group by personID,phoneNumber)  ");
-    EXPECT_EQ(DataBaseModel::getGroupByCause({"duration", "personID"}), "group by personID)  ");
-    EXPECT_EQ(DataBaseModel::getGroupByCause({"duration"}), "");
-    EXPECT_EQ(DataBaseModel::getGroupByCause({}), "");
+    EXPECT_EQ("group by personID,phoneNumber)  ", DataBaseModel::getGroupByCause({"personID", "phoneNumber"}));
+    EXPECT_EQ("group by personID)  ", DataBaseModel::getGroupByCause({"duration", "personID"}));
+    EXPECT_EQ("", DataBaseModel::getGroupByCause({"duration"}));
+    EXPECT_EQ("", DataBaseModel::getGroupByCause({}));
 
-    EXPECT_EQ(DataBaseModel::getOrderByCause({{"callTime", "desc"}}), "order by callTime desc limit 0,100");
+    EXPECT_EQ("order by callTime desc limit 0,100", DataBaseModel::getOrderByCause({{"callTime", "desc"}}));
     EXPECT_EQ(DataBaseModel::getOrderByCause({{"callTime", "desc"}, {"CallCount", "asc"}}),
               "order by callTime desc,CallCount asc limit 0,100");
     // Unknown columns and anything but a direction are left out.
     EXPECT_EQ(DataBaseModel::getOrderByCause({{"callTime", "desc; DROP TABLE calllog"}, {"CallCount", "asc"}}),
               "order by CallCount asc limit 0,100");
-    EXPECT_EQ(DataBaseModel::getOrderByCause({{"duration", "asc"}, {"callTime", platform::Value()}}), "");
-    EXPECT_EQ(DataBaseModel::getOrderByCause({}), "");
+    EXPECT_EQ("", DataBaseModel::getOrderByCause({{"duration", "asc"}, {"callTime", platform::Value()}}));
+    EXPECT_EQ("", DataBaseModel::getOrderByCause({}));
     EXPECT_TRUE(DataBaseModel::isExistsOrderByKey("CallCount"));
     EXPECT_FALSE(DataBaseModel::isExistsOrderByKey("personID"));
 }
@@ -86,10 +101,10 @@ TEST(DataBaseClausesTest, KeyTypesNumberReductionAndQuoting) {
     };
     for (const auto& [in, out] : numbers) EXPECT_EQ(DataBaseModel::getFormatNumber(in), out) << in.value_or("nil");
 
-    EXPECT_EQ(SqlParam::safeSqlParam("O'Brien"), "O''Brien");
-    EXPECT_EQ(SqlParam::safeSqlParam(std::nullopt), "");
-    EXPECT_EQ(SqlParam::likeContains("50%_a\\b"), "%50\\%\\_a\\\\b%");
-    EXPECT_EQ(SqlParam::likeEndsWith("_1"), "%\\_1");
+    EXPECT_EQ("O''Brien", SqlParam::safeSqlParam("O'Brien"));
+    EXPECT_EQ("", SqlParam::safeSqlParam(std::nullopt));
+    EXPECT_EQ("%50\\%\\_a\\\\b%", SqlParam::likeContains("50%_a\\b"));
+    EXPECT_EQ("%\\_1", SqlParam::likeEndsWith("_1"));
 }
 
 // The clauses on a real table: user text matches literally and cannot change the statement.
@@ -97,9 +112,11 @@ class ClauseQueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, DataBaseModel::sqlScripts()[1].substr(0, DataBaseModel::sqlScripts()[1].find(';') + 1).c_str(),
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db,
+                         DataBaseModel::sqlScripts()[1].substr(0, DataBaseModel::sqlScripts()[1].find(';') + 1).c_str(),
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, DataBaseModel::sqlScripts()[9].c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         const char* numbers[] = {"100%", "1000", "1_0", "120", "say \"hi\"", "O'Brien", "+8613800138000", "x\\y"};
         int row = 1;
@@ -126,7 +143,8 @@ protected:
             return out;
         }
         EXPECT_EQ(clause.bind(st), static_cast<int>(clause.arguments.size()) + 1);
-        while (sqlite3_step(st) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
         return out;
     }
@@ -154,7 +172,7 @@ TEST_F(ClauseQueryTest, ValuesMatchLiterally) {
     EXPECT_EQ(numbersWhere({{"phoneNumber", "=", "' or '1'='1"}}), V{});
     EXPECT_EQ(numbersWhere({{"PersonID", "=", "1; DELETE FROM calllog"}}), V{});
     EXPECT_EQ(numbersWhere({{"rowId", "<=", "2"}, {"callType", "=", "1"}}), (V{"100%", "1000"}));
-    EXPECT_EQ(rows(), 8);
+    EXPECT_EQ(8, rows());
 }
 
 TEST_F(ClauseQueryTest, GroupedQueryOfTheCallHistory) {
@@ -167,7 +185,7 @@ TEST_F(ClauseQueryTest, GroupedQueryOfTheCallHistory) {
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql << sqlite3_errmsg(db);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(st, 3), 8);  // one person, eight calls
+    EXPECT_EQ(8, sqlite3_column_int(st, 3));  // one person, eight calls
     EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
     sqlite3_finalize(st);
 }

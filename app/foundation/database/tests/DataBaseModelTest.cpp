@@ -21,13 +21,13 @@ TEST_F(DataBaseModelTest, KindsHandOutTheirConnections) {
     EXPECT_EQ(handed[2], model->foregroundDatabase());
     EXPECT_EQ(handed[3], model->backgroundDatabase());
     for (sqlite3* db : handed) seen.insert(db);
-    EXPECT_EQ(seen.size(), 4u);
-    EXPECT_EQ(seen.count(nullptr), 0u);
+    EXPECT_EQ(4u, seen.size());
+    EXPECT_EQ(0u, seen.count(nullptr));
 
     // Each connection sees the one file.
     run(3, [&](sqlite3* db) { ASSERT_TRUE(exec(db, "INSERT INTO calllog (phoneNumber) VALUES ('10086')")); });
     for (int kind = 0; kind <= 3; ++kind)
-        run(kind, [&](sqlite3* db) { EXPECT_EQ(count(db, "SELECT count(*) FROM calllog"), 1) << kind; });
+        run(kind, [&](sqlite3* db) { EXPECT_EQ(1, count(db, "SELECT count(*) FROM calllog")) << kind; });
 
     // The private connection is a new one each call, with the busy timeout set.
     sqlite3* again = nullptr;
@@ -90,10 +90,11 @@ TEST_F(DataBaseModelTest, ManyThreadsOnAllKindsComplete) {
                     }
                     ++blocks;
                     // Nested kinds always in one order (foreground, then background).
-                    if (kind == 2) run(3, [&](sqlite3* inner) {
-                        count(inner, "SELECT count(*) FROM calllog");
-                        ++blocks;
-                    });
+                    if (kind == 2)
+                        run(3, [&](sqlite3* inner) {
+                            count(inner, "SELECT count(*) FROM calllog");
+                            ++blocks;
+                        });
                 });
             }
         });

@@ -127,18 +127,18 @@ TEST_F(DataBaseRecoveryTest, FullDiskDuringUpgradeKeepsTheFileAndRetriesAtTheNex
         vfs_.setWriteBudget(-1);
 
         Contents kept = contentsOf(path());
-        EXPECT_EQ(kept.calls, kCalls);
-        EXPECT_EQ(kept.favorites, 2);
+        EXPECT_EQ(kCalls, kept.calls);
+        EXPECT_EQ(2, kept.favorites);
         EXPECT_TRUE(kept.userVersion == 0 || kept.userVersion >= 9) << kept.userVersion;
 
         report = DataBaseModel::instance()->openingReport();
         EXPECT_TRUE(report.succeeded);
         EXPECT_FALSE(report.rebuilt);
-        EXPECT_EQ(report.version, 10);
+        EXPECT_EQ(10, report.version);
         Contents upgraded = contentsOfShared();
-        EXPECT_EQ(upgraded.calls, kCalls);
-        EXPECT_EQ(upgraded.favorites, 2);
-        EXPECT_EQ(upgraded.userVersion, 10);
+        EXPECT_EQ(kCalls, upgraded.calls);
+        EXPECT_EQ(2, upgraded.favorites);
+        EXPECT_EQ(10, upgraded.userVersion);
         EXPECT_EQ(storedKey(), Value(10));
         EXPECT_TRUE(asideFiles().empty());
     }
@@ -153,10 +153,10 @@ TEST_F(DataBaseRecoveryTest, ReadOnlyFileIsKeptAndUpgradedOnceWritable) {
     EXPECT_TRUE(report.retryLater);
     EXPECT_FALSE(report.writable);
     EXPECT_FALSE(report.rebuilt);
-    EXPECT_EQ(report.version, 8);
+    EXPECT_EQ(8, report.version);
     // The application still reads what is there.
     Contents readable = contentsOfShared();
-    EXPECT_EQ(readable.calls, kCalls);
+    EXPECT_EQ(kCalls, readable.calls);
     EXPECT_FALSE(sharedAcceptsAWrite());
     EXPECT_EQ(storedKey(), Value(8));
     EXPECT_TRUE(asideFiles().empty());
@@ -166,11 +166,11 @@ TEST_F(DataBaseRecoveryTest, ReadOnlyFileIsKeptAndUpgradedOnceWritable) {
     report = DataBaseModel::instance()->openingReport();
     EXPECT_TRUE(report.succeeded);
     EXPECT_TRUE(report.writable);
-    EXPECT_EQ(report.startVersion, 8);
+    EXPECT_EQ(8, report.startVersion);
     Contents upgraded = contentsOfShared();
-    EXPECT_EQ(upgraded.calls, kCalls);
-    EXPECT_EQ(upgraded.favorites, 2);
-    EXPECT_EQ(upgraded.userVersion, 10);
+    EXPECT_EQ(kCalls, upgraded.calls);
+    EXPECT_EQ(2, upgraded.favorites);
+    EXPECT_EQ(10, upgraded.userVersion);
 }
 
 TEST_F(DataBaseRecoveryTest, ReadOnlyCurrentFileOpensAndSaysItCannotBeWritten) {
@@ -180,7 +180,7 @@ TEST_F(DataBaseRecoveryTest, ReadOnlyCurrentFileOpensAndSaysItCannotBeWritten) {
     EXPECT_TRUE(report.succeeded);
     EXPECT_FALSE(report.writable);
     EXPECT_FALSE(report.retryLater);
-    EXPECT_EQ(contentsOfShared().calls, kCalls);
+    EXPECT_EQ(kCalls, contentsOfShared().calls);
     EXPECT_FALSE(sharedAcceptsAWrite());
 }
 
@@ -228,11 +228,11 @@ TEST_F(DataBaseRecoveryTest, DamagedFileIsSetAsideAndRebuilt) {
         EXPECT_TRUE(sharedAcceptsAWrite());
 
         Contents rebuilt = contentsOfShared();
-        EXPECT_EQ(rebuilt.userVersion, 10);
+        EXPECT_EQ(10, rebuilt.userVersion);
         EXPECT_EQ(report.salvagedRows, rebuilt.calls - 1 + rebuilt.favorites);
         if (damage == kPageDamaged) {
             // Only the rows of the damaged page are gone.
-            EXPECT_EQ(rebuilt.favorites, 2);
+            EXPECT_EQ(2, rebuilt.favorites);
             EXPECT_GT(rebuilt.calls, kCalls / 2);
             EXPECT_LT(rebuilt.calls, kCalls + 1);
         }
@@ -298,10 +298,10 @@ TEST_F(DataBaseRecoveryTest, NewerVersionIsLeftUntouched) {
     EXPECT_TRUE(report.newerVersion);
     EXPECT_TRUE(report.succeeded);
     EXPECT_FALSE(report.rebuilt);
-    EXPECT_EQ(report.startVersion, 12);
-    EXPECT_EQ(report.version, 12);
+    EXPECT_EQ(12, report.startVersion);
+    EXPECT_EQ(12, report.version);
     EXPECT_EQ(storedKey(), Value(12));
-    EXPECT_EQ(contentsOfShared().calls, kCalls);
+    EXPECT_EQ(kCalls, contentsOfShared().calls);
     DataBaseModel::resetSharedInstance();
     std::string after;
     ASSERT_TRUE(readBytes(path(), &after));

@@ -11,11 +11,23 @@ using platform::Value;
 
 namespace {
 
-const std::vector<std::string> kAllTables = {
-    "CALLER",        "CITY",         "SHOP",  "USER_MARKED_NUMBERS", "YELLOWLOG",
-    "calllog",       "contact",      "contact_group", "favorite",    "group_member",
-    "numbers",       "public_number_icons", "public_number_info", "public_number_message",
-    "reminder",      "zuvi_history", "zuvi_numbers"};
+const std::vector<std::string> kAllTables = {"CALLER",
+                                             "CITY",
+                                             "SHOP",
+                                             "USER_MARKED_NUMBERS",
+                                             "YELLOWLOG",
+                                             "calllog",
+                                             "contact",
+                                             "contact_group",
+                                             "favorite",
+                                             "group_member",
+                                             "numbers",
+                                             "public_number_icons",
+                                             "public_number_info",
+                                             "public_number_message",
+                                             "reminder",
+                                             "zuvi_history",
+                                             "zuvi_numbers"};
 
 std::vector<std::string> sorted(std::vector<std::string> v) {
     std::sort(v.begin(), v.end());
@@ -62,18 +74,18 @@ TEST_F(DataBaseSchemaTest, NewFileReachesTheCurrentVersionWithEveryTable) {
     auto model = DataBaseModel::instance();
     auto report = model->openingReport();
     EXPECT_FALSE(report.fileExisted);
-    EXPECT_EQ(report.startVersion, -1);
+    EXPECT_EQ(-1, report.startVersion);
     EXPECT_TRUE(report.succeeded);
     EXPECT_FALSE(report.rebuilt);
     EXPECT_EQ(storedKey(), Value(10));
     onForeground([&](sqlite3* db) {
         EXPECT_EQ(tables(db), sorted(kAllTables));  // call_log was carried over and dropped
-        EXPECT_EQ(userVersion(db), 10);
+        EXPECT_EQ(10, userVersion(db));
         EXPECT_EQ(columns(db, "calllog"), (std::vector<std::string>{"rowId", "personID", "phoneNumber", "callType",
                                                                     "duration", "callTime", "ifVoip"}));
-        EXPECT_EQ(columns(db, "CALLER"), (std::vector<std::string>{"name", "number", "callerType", "verifyType",
-                                                                   "markCount", "dateTime", "cacheLevel", "vipID",
-                                                                   "versionTime"}));
+        EXPECT_EQ(columns(db, "CALLER"),
+                  (std::vector<std::string>{"name", "number", "callerType", "verifyType", "markCount", "dateTime",
+                                            "cacheLevel", "vipID", "versionTime"}));
         EXPECT_TRUE(sqlite3_get_autocommit(db)) << "no transaction left open";
     });
     EXPECT_NE(model->databaseForSearch(), nullptr);
@@ -89,9 +101,9 @@ TEST_F(DataBaseSchemaTest, VersionEightFileIsUpgradedAndKeepsItsRows) {
     onForeground([&](sqlite3* db) {
         EXPECT_EQ(column(db, "SELECT phoneNumber || ':' || ifVoip FROM calllog ORDER BY rowId"),
                   (std::vector<std::string>{"13800138000:0", "10086:0"}));
-        EXPECT_EQ(count(db, "SELECT count(*) FROM favorite"), 1);
+        EXPECT_EQ(1, count(db, "SELECT count(*) FROM favorite"));
         EXPECT_EQ(tables(db), sorted(kAllTables));
-        EXPECT_EQ(userVersion(db), 10);
+        EXPECT_EQ(10, userVersion(db));
     });
 }
 
@@ -111,7 +123,7 @@ TEST_F(DataBaseSchemaTest, LostOrStaleVersionKeyKeepsEveryRow) {
             UserDefaults::standard()->removeObjectForKey(DataBaseModel::kVersionKey);
 
         openAndExpect(10, false);
-        onForeground([&](sqlite3* db) { EXPECT_EQ(count(db, "SELECT count(*) FROM calllog"), 1); });
+        onForeground([&](sqlite3* db) { EXPECT_EQ(1, count(db, "SELECT count(*) FROM calllog")); });
         DataBaseModel::resetSharedInstance();
     }
 }
@@ -136,7 +148,7 @@ TEST_F(DataBaseSchemaTest, FailingScriptRollsBackAndTheOldFileIsKeptAside) {
     EXPECT_FALSE(report.damaged);
     EXPECT_FALSE(report.retryLater);
     EXPECT_EQ(report.setAsidePath, path() + ".failed-upgrade");
-    EXPECT_EQ(report.salvagedRows, 2);
+    EXPECT_EQ(2, report.salvagedRows);
     onForeground([&](sqlite3* db) {
         EXPECT_EQ(tables(db), sorted(kAllTables));
         EXPECT_EQ(column(db, "SELECT phoneNumber || ':' || callType || ':' || ifVoip FROM calllog"),
@@ -148,8 +160,8 @@ TEST_F(DataBaseSchemaTest, FailingScriptRollsBackAndTheOldFileIsKeptAside) {
     EXPECT_EQ(column(old, "SELECT phoneNumber FROM calllog"), std::vector<std::string>{"13800138000"});
     EXPECT_EQ(column(old, "SELECT cityId FROM CITY"), std::vector<std::string>{"010"});
     auto oldTables = tables(old);
-    EXPECT_EQ(std::count(oldTables.begin(), oldTables.end(), "YELLOWLOG"), 0) << "script 2 was rolled back";
-    EXPECT_EQ(userVersion(old), 0);
+    EXPECT_EQ(0, std::count(oldTables.begin(), oldTables.end(), "YELLOWLOG")) << "script 2 was rolled back";
+    EXPECT_EQ(0, userVersion(old));
     sqlite3_close(old);
 
     // A second failure does not overwrite the first copy.
@@ -168,9 +180,9 @@ TEST_F(DataBaseSchemaTest, OldFileWithoutVersionKeyIsKeptAside) {
     auto report = openAndExpect(0, true);
     ASSERT_FALSE(report.setAsidePath.empty());
     sqlite3* old = openFile(report.setAsidePath);
-    EXPECT_EQ(count(old, "SELECT count(*) FROM calllog"), 1);
+    EXPECT_EQ(1, count(old, "SELECT count(*) FROM calllog"));
     sqlite3_close(old);
-    onForeground([&](sqlite3* db) { EXPECT_EQ(count(db, "SELECT count(*) FROM calllog"), 1); });
+    onForeground([&](sqlite3* db) { EXPECT_EQ(1, count(db, "SELECT count(*) FROM calllog")); });
 }
 
 // A file without any table (here an empty one) is made from the first script, also when
@@ -194,8 +206,8 @@ TEST_F(DataBaseSchemaTest, SingleScriptRollsBackEveryStatementOnFailure) {
     EXPECT_FALSE(model->executeSingleScriptOnDatabase("CREATE TABLE extra (x); CREATE TABLE favorite (y);", nullptr));
     EXPECT_TRUE(model->executeSingleScriptOnDatabase("CREATE TABLE other (x);", nullptr));
     onForeground([&](sqlite3* db) {
-        EXPECT_EQ(count(db, "SELECT count(*) FROM sqlite_master WHERE name = 'extra'"), 0);
-        EXPECT_EQ(count(db, "SELECT count(*) FROM sqlite_master WHERE name = 'other'"), 1);
+        EXPECT_EQ(0, count(db, "SELECT count(*) FROM sqlite_master WHERE name = 'extra'"));
+        EXPECT_EQ(1, count(db, "SELECT count(*) FROM sqlite_master WHERE name = 'other'"));
         EXPECT_TRUE(sqlite3_get_autocommit(db));
     });
 }
@@ -206,7 +218,7 @@ TEST_F(DataBaseSchemaTest, NoConnectionWhenTheFileCannotBeOpened) {
     auto model = DataBaseModel::instance();
     EXPECT_FALSE(model->openingReport().succeeded);
     EXPECT_TRUE(storedKey().isNull());
-    EXPECT_EQ(model->foregroundDatabase(), nullptr);
+    EXPECT_EQ(nullptr, model->foregroundDatabase());
     bool ran = false;
     for (int kind = 0; kind <= 3; ++kind) DataBaseModel::executeInDatabase([&](sqlite3*) { ran = true; }, kind);
     EXPECT_FALSE(ran);

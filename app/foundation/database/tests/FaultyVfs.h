@@ -66,8 +66,7 @@ private:
     static int write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
         FaultyVfs* owner = self(f)->owner;
         int budget = owner->budget_.load();
-        while (budget > 0 && !owner->budget_.compare_exchange_weak(budget, budget - 1)) {
-        }
+        while (budget > 0 && !owner->budget_.compare_exchange_weak(budget, budget - 1)) {}
         if (budget == 0) return SQLITE_FULL;
         ++owner->writes_;
         sqlite3_file* real = self(f)->real();
@@ -109,12 +108,25 @@ private:
     }
 
     // Version 1: no WAL and no memory mapping, which these tests do not use.
-    static inline const sqlite3_io_methods kMethods = {
-        1,     &FaultyVfs::close,        &FaultyVfs::read,   &FaultyVfs::write,
-        &FaultyVfs::truncate,            &FaultyVfs::sync,   &FaultyVfs::fileSize,
-        &FaultyVfs::lock,                &FaultyVfs::unlock, &FaultyVfs::checkReservedLock,
-        &FaultyVfs::fileControl,         &FaultyVfs::sectorSize, &FaultyVfs::deviceCharacteristics,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static inline const sqlite3_io_methods kMethods = {1,
+                                                       &FaultyVfs::close,
+                                                       &FaultyVfs::read,
+                                                       &FaultyVfs::write,
+                                                       &FaultyVfs::truncate,
+                                                       &FaultyVfs::sync,
+                                                       &FaultyVfs::fileSize,
+                                                       &FaultyVfs::lock,
+                                                       &FaultyVfs::unlock,
+                                                       &FaultyVfs::checkReservedLock,
+                                                       &FaultyVfs::fileControl,
+                                                       &FaultyVfs::sectorSize,
+                                                       &FaultyVfs::deviceCharacteristics,
+                                                       nullptr,
+                                                       nullptr,
+                                                       nullptr,
+                                                       nullptr,
+                                                       nullptr,
+                                                       nullptr};
 
     sqlite3_vfs* base_;
     sqlite3_vfs vfs_;

@@ -1,0 +1,199 @@
+#include "app/contacts/ContactCacheDataManager.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "app/contacts/AddressBookAccessUtility.h"
+#include "app/contacts/ContactCacheDataModel.h"
+#include "app/contacts/ContactCacheProvider.h"
+#include "app/contacts/NumberPersonMappingModel.h"
+#include "app/contacts/Person.h"
+#include "app/contacts/PhoneDataModel.h"
+#include "app/numbers/PhoneNumber.h"
+#include "app/search/TallisEngine.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/foundation/NotificationCenter.h"
+
+namespace {
+
+std::mutex gInstanceMutex;
+std::shared_ptr<ContactCacheDataManager> gInstance;
+std::atomic<bool> gEngineInited{false};
+
+}  // namespace
+
+std::shared_ptr<ContactCacheDataManager> ContactCacheDataManager::instance() {
+    std::lock_guard<std::mutex> lock(gInstanceMutex);
+    if (!gInstance) gInstance = std::make_shared<ContactCacheDataManager>();
+    return gInstance;
+}
+
+bool ContactCacheDataManager::isEngineInited() { return gEngineInited.load(); }
+void ContactCacheDataManager::setEngineInited(bool inited) { gEngineInited.store(inited); }
+
+void ContactCacheDataManager::resetForTesting() {
+    std::shared_ptr<ContactCacheDataManager> old;
+    {
+        std::lock_guard<std::mutex> lock(gInstanceMutex);
+        old = std::move(gInstance);
+    }
+    if (old) old->waitForFollowUp();
+    gEngineInited.store(false);
+    NumberPersonMappingModel::clear();
+}
+
+ContactCacheDataManager::ContactCacheDataManager() = default;
+
+ContactCacheDataManager::Contacts ContactCacheDataManager::allContacts() {
+    // Cached names stay in the tables while access is refused, but nothing is shown
+    // from them, and the tables are left as they are.
+    if (!AddressBookAccessUtility::isAccessible()) return {};
+    Contacts contacts = ContactCacheProvider::allCacheConacts();
+    if (contacts.empty()) {
+        contacts = Person::queryAllContactsWhenNonCache();
+        std::unique_lock lock(lock_);
+        needSync_ = true;
+    }
+    return contacts;
+}
+
+void ContactCacheDataManager::loadInitialData() {
+    {
+        std::unique_lock lock(lock_);
+        if (loaded_) return;  // once per process
+        loaded_ = true;
+    }
+    const bool accessible = AddressBookAccessUtility::isAccessible();
+    NumberPersonMappingModel::connectNumberLayer();
+    Contacts contacts = allContacts();
+    auto engine = TallisEngine::instance();
+    {
+        std::unique_lock lock(lock_);
+        for (const auto& record : contacts)
+            if (record) cache_[record->personID] = record;
+    }
+    for (const auto& record : contacts)
+        if (record) NumberPersonMappingModel::setContactNumberMapping(*record);
+
+    // The engine block goes on the engine queue before the follow-up work can issue any
+    // change, so the engine never sees a change ahead of the contact it changes.
+    engine->excuteOperateEngine([contacts, engine] {
+        for (const auto& record : contacts)
+            if (record) record->initNameToEngine(*engine);
+        for (const auto& record : contacts)
+            if (record) record->initNumberToEngine(*engine);
+        gEngineInited.store(true);
+        platform::Queue::main()->async([] { platform::NotificationCenter::defaultCenter().post(N_ENGINE_INIT); });
+    });
+
+    if (!accessible) return;
+    auto queue = platform::Queue::serial("contact cache follow-up");
+    {
+        std::unique_lock lock(lock_);
+        followUp_ = queue;
+    }
+    auto self = shared_from_this();
+    queue->async([self] { self->synConactsToDBAfterInit(); });
+}
+
+void ContactCacheDataManager::synConactsToDBAfterInit() {
+    {
+        std::unique_lock lock(lock_);
+        if (!needSync_) return;  // from the tables: the merge with the address book comes here
+        needSync_ = false;
+    }
+    if (auto contacts = getAllCacheContact()) ContactCacheProvider::insertContactCacheData(*contacts);
+}
+
+void ContactCacheDataManager::waitForFollowUp() {
+    std::shared_ptr<platform::Queue> queue;
+    {
+        std::shared_lock lock(lock_);
+        queue = followUp_;
+    }
+    if (queue) queue->sync([] {});
+}
+
+void ContactCacheDataManager::initCacheContact(const Record& record, TallisEngine*) {
+    if (!record) return;
+    {
+        std::unique_lock lock(lock_);
+        cache_[record->personID] = record;
+    }
+    NumberPersonMappingModel::setContactNumberMapping(*record);
+}
+
+std::optional<ContactCacheDataManager::Contacts> ContactCacheDataManager::getAllCacheContact() const {
+    std::shared_lock lock(lock_);
+    if (cache_.empty()) return std::nullopt;
+    Contacts out;
+    out.reserve(cache_.size());
+    for (const auto& [id, record] : cache_) out.push_back(record);
+    return out;
+}
+
+std::optional<std::vector<int32_t>> ContactCacheDataManager::getAllCacheContactID() const {
+    std::shared_lock lock(lock_);
+    if (cache_.empty()) return std::nullopt;
+    std::vector<int32_t> out;
+    out.reserve(cache_.size());
+    for (const auto& entry : cache_) out.push_back(entry.first);
+    return out;
+}
+
+ContactCacheDataManager::Dict ContactCacheDataManager::contactsCacheDict() const {
+    std::shared_lock lock(lock_);
+    return cache_;
+}
+
+void ContactCacheDataManager::addItemByID(const Record& record) {
+    if (!record) return;
+    std::unique_lock lock(lock_);
+    cache_[record->personID] = record;
+}
+
+void ContactCacheDataManager::removeItemByID(int32_t personID) {
+    std::unique_lock lock(lock_);
+    cache_.erase(personID);
+}
+
+ContactCacheDataManager::Record ContactCacheDataManager::contactCacheItem(int32_t personID) const {
+    if (personID <= 0) return nullptr;
+    std::shared_lock lock(lock_);
+    auto it = cache_.find(personID);
+    return it == cache_.end() ? nullptr : it->second;
+}
+
+bool ContactCacheDataManager::isCacheItem(int32_t personID) const { return contactCacheItem(personID) != nullptr; }
+
+bool ContactCacheDataManager::isCacheItemNumber(int32_t personID, const std::optional<std::string>& number) const {
+    Record record = contactCacheItem(personID);
+    if (!record) return false;
+    auto phoneNumber = PhoneNumber::sharedInstance();
+    const std::string wanted = phoneNumber->getNormalizedNumber(number);
+    for (const auto& phone : record->phones)
+        if (phone && phoneNumber->getNormalizedNumber(phone->number()) == wanted) return true;
+    return false;
+}
+
+bool ContactCacheDataManager::needSyncCacheContactsToDBAfterRestart() const {
+    std::shared_lock lock(lock_);
+    return needSync_;
+}
+
+std::vector<ContactCacheDataManager::NumberChange> ContactCacheDataManager::updateNormalizeNumberCacheWhenSimChange() {
+    std::vector<NumberChange> changes;
+    auto phoneNumber = PhoneNumber::sharedInstance();
+    std::unique_lock lock(lock_);
+    for (const auto& [id, record] : cache_) {
+        for (const auto& phone : record->phones) {
+            if (!phone) continue;
+            std::string fresh = phoneNumber->getNormalizedNumber(phone->number());
+            std::string stored = phone->normalizedNumber();
+            if (fresh == stored) continue;
+            changes.push_back({record->personID, phone->number().value_or(""), stored, fresh});
+            phone->setNormalizedNumber(fresh);
+        }
+    }
+    return changes;
+}

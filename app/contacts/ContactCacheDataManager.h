@@ -1,0 +1,89 @@
+#pragma once
+// The shared in-memory contact cache: one light record per person of the address book,
+// keyed by person id. Loaded once per process from the cache tables, or from the
+// address book when they are empty; every name and number then goes into the search
+// engine in one block on the engine queue, after which N_ENGINE_INIT is posted on the
+// main thread. Later changes come through the change commands.
+//
+// Readers on any thread see the cache whole: writers hold the lock exclusively, readers
+// share it, and records are replaced, never edited in place.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+class ContactCacheDataModel;
+class TallisEngine;
+namespace platform {
+class Queue;
+}
+
+inline constexpr const char* N_ENGINE_INIT = "N_ENGINE_INIT";
+
+// Made only as a shared object (make_shared): the load hands itself to its follow-up work.
+class ContactCacheDataManager : public std::enable_shared_from_this<ContactCacheDataManager> {
+public:
+    using Record = std::shared_ptr<ContactCacheDataModel>;
+    using Contacts = std::vector<Record>;
+    using Dict = std::map<int32_t, Record>;
+
+    static std::shared_ptr<ContactCacheDataManager> instance();
+    // Whether every cached name and number is in the engine (set once by the start-up).
+    static bool isEngineInited();
+    static void setEngineInited(bool inited);
+    // A fresh shared cache and flag. For tests and benchmarks.
+    static void resetForTesting();
+
+    ContactCacheDataManager();
+
+    // The start-up source: the tables' contacts, else the address book's (then the
+    // tables are filled after the load). Nothing without access to the address book.
+    Contacts allContacts();
+    // The start-up load; runs on the start-up load thread and returns while the engine
+    // block and the follow-up work run.
+    void loadInitialData();
+    // The follow-up work of the load: fills the empty tables from the cache.
+    void synConactsToDBAfterInit();
+    // Waits until the follow-up work of the load has run. For tests and benchmarks.
+    void waitForFollowUp();
+
+    // Into the cache and the number map, during the load.
+    void initCacheContact(const Record& record, TallisEngine* engine);
+
+    // Copies; none when the cache is empty.
+    std::optional<Contacts> getAllCacheContact() const;
+    std::optional<std::vector<int32_t>> getAllCacheContactID() const;
+    // A copy of the whole cache, for the searches that walk it.
+    Dict contactsCacheDict() const;
+    void addItemByID(const Record& record);
+    void removeItemByID(int32_t personID);
+    // None for an id of 0 or below or one not cached.
+    Record contactCacheItem(int32_t personID) const;
+    bool isCacheItem(int32_t personID) const;
+    // Whether the cached person has a phone that normalises, now, like the number.
+    bool isCacheItemNumber(int32_t personID, const std::optional<std::string>& number) const;
+
+    bool needSyncCacheContactsToDBAfterRestart() const;
+
+    // One cached phone whose normalised form changed.
+    struct NumberChange {
+        int32_t personID = 0;
+        std::string number;
+        std::string oldNormalized;
+        std::string newNormalized;
+        bool operator==(const NumberChange&) const = default;
+    };
+    // After the SIM or the area code changed: every cached phone gets its number's fresh
+    // normalised form; answers each phone that changed.
+    std::vector<NumberChange> updateNormalizeNumberCacheWhenSimChange();
+
+private:
+    mutable std::shared_mutex lock_;
+    Dict cache_;
+    bool needSync_ = false;
+    bool loaded_ = false;
+    std::shared_ptr<platform::Queue> followUp_;
+};

@@ -1,0 +1,165 @@
+#include <sqlite3.h>
+
+#include "app/contacts/ContactCacheDataManager.h"
+#include "app/contacts/ContactCacheDataModel.h"
+#include "app/contacts/ContactCacheProvider.h"
+#include "app/contacts/NumberPersonMappingModel.h"
+#include "app/contacts/PhoneDataModel.h"
+#include "app/search/SearchItemModel.h"
+#include "app/search/TallisEngine.h"
+#include "ContactFixture.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/foundation/NotificationCenter.h"
+
+namespace {
+
+class ContactCacheLoadTest : public ContactTest {
+protected:
+    void SetUp() override {
+        ContactTest::SetUp();
+        ContactCacheDataManager::resetForTesting();
+        DataBaseModel::instance();
+        token_ = platform::NotificationCenter::defaultCenter().addObserver(
+            nullptr, N_ENGINE_INIT, nullptr, [this](const platform::Notification&) {
+                ++engineInits_;
+                onMain_ = platform::Queue::main()->isCurrent();
+                initedWhenPosted_ = ContactCacheDataManager::isEngineInited();
+            });
+    }
+    void TearDown() override {
+        platform::NotificationCenter::defaultCenter().removeObserverToken(token_);
+        ContactCacheDataManager::resetForTesting();
+        ContactTest::TearDown();
+    }
+    // Loads and waits for the engine block and the follow-up work.
+    std::shared_ptr<ContactCacheDataManager> load() {
+        auto cache = ContactCacheDataManager::instance();
+        cache->loadInitialData();
+        cache->waitForFollowUp();
+        EXPECT_TRUE(platform::pumpUntil([&] { return engineInits_ > 0; }));
+        EXPECT_TRUE(platform::pumpUntilIdle());
+        EXPECT_EQ(1, engineInits_);
+        EXPECT_TRUE(onMain_);
+        EXPECT_TRUE(initedWhenPosted_);
+        return cache;
+    }
+    static std::vector<int32_t> engineIDs(const std::string& name) {
+        std::vector<int32_t> out;
+        for (const auto& item : TallisEngine::instance()->queryByContractNameHasNumber(name, false))
+            out.push_back(item->personID);
+        return out;
+    }
+    // person id → its numbers in the tables, in row order.
+    static std::map<int32_t, std::vector<std::string>> tables() {
+        std::map<int32_t, std::vector<std::string>> out;
+        for (const auto& c : ContactCacheProvider::allCacheConacts()) {
+            auto& numbers = out[c->personID];
+            for (const auto& p : c->phones) numbers.push_back(p->number().value_or(""));
+        }
+        return out;
+    }
+    static std::shared_ptr<ContactCacheDataModel> record(int32_t id, const std::string& name,
+                                                         const std::vector<std::string>& numbers) {
+        ContactCacheDataModel::Phones phones;
+        for (const auto& n : numbers) phones.push_back(std::make_shared<PhoneDataModel>(n));
+        return ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(id, name, 0, phones);
+    }
+
+    platform::NotificationCenter::Token token_ = 0;
+    int engineInits_ = 0;
+    bool onMain_ = false;
+    bool initedWhenPosted_ = false;
+};
+
+TEST_F(ContactCacheLoadTest, ColdStartFillsCacheEngineMapAndThenTheTables) {
+    auto wenqing = addNamed("Wenqingcold", {{"mobile", "13977770001"}, {"home", "010 6777 0002"}});
+    auto nophone = addNamed("Nophonecold");
+    EXPECT_FALSE(ContactCacheDataManager::isEngineInited());
+    auto cache = load();
+
+    EXPECT_TRUE(ContactCacheDataManager::isEngineInited());
+    EXPECT_FALSE(cache->needSyncCacheContactsToDBAfterRestart());  // the follow-up cleared it
+    ASSERT_TRUE(cache->getAllCacheContactID());
+    EXPECT_EQ((std::vector<int32_t>{wenqing, nophone}), *cache->getAllCacheContactID());
+    EXPECT_EQ(std::optional<std::string>("Wenqingcold"), cache->contactCacheItem(wenqing)->fullName);
+    EXPECT_EQ((std::vector<int32_t>{wenqing}), engineIDs("Wenqingcold"));
+    EXPECT_EQ(wenqing, NumberPersonMappingModel::queryContactIDByNumber(std::string("+8613977770001")));
+    EXPECT_EQ(wenqing, NumberPersonMappingModel::getCachePersonIDByNumber(std::string("67770002")));
+    EXPECT_TRUE(cache->isCacheItemNumber(wenqing, std::string("+86 139 7777 0001")));
+    EXPECT_FALSE(cache->isCacheItemNumber(nophone, std::string("13977770001")));
+    EXPECT_EQ(nullptr, cache->contactCacheItem(0));
+    EXPECT_EQ(nullptr, cache->contactCacheItem(-3));
+
+    EXPECT_EQ((std::map<int32_t, std::vector<std::string>>{{wenqing, {"13977770001", "010 6777 0002"}}, {nophone, {}}}),
+              tables());
+}
+
+TEST_F(ContactCacheLoadTest, EmptyBookStillInitialisesTheEngine) {
+    auto cache = load();
+    EXPECT_FALSE(cache->getAllCacheContact());
+    EXPECT_FALSE(cache->getAllCacheContactID());
+    EXPECT_TRUE(tables().empty());
+}
+
+TEST_F(ContactCacheLoadTest, WarmStartLoadsFromTheTables) {
+    ASSERT_TRUE(ContactCacheProvider::insertContactCacheData(
+        {record(701, "Tablewarm", {"13966660701"}), record(702, "Secondwarm", {})}));
+    addNamed("Bookonlywarm", {{"mobile", "13966660799"}});  // not read: the tables hold contacts
+    auto cache = load();
+    EXPECT_EQ((std::vector<int32_t>{701, 702}), cache->getAllCacheContactID().value_or(std::vector<int32_t>{}));
+    EXPECT_EQ((std::vector<int32_t>{701}), engineIDs("Tablewarm"));
+    EXPECT_TRUE(engineIDs("Bookonlywarm").empty());
+    EXPECT_EQ(701, NumberPersonMappingModel::queryContactIDByNumber(std::string("13966660701")));
+}
+
+TEST_F(ContactCacheLoadTest, AccessRefusedShowsNothingAndKeepsTheTables) {
+    ASSERT_TRUE(ContactCacheProvider::insertContactCacheData({record(801, "Refusedname", {"13955550801"})}));
+    ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Denied);
+    auto cache = load();
+    EXPECT_FALSE(cache->getAllCacheContact());
+    EXPECT_TRUE(engineIDs("Refusedname").empty());
+    EXPECT_EQ(-1, NumberPersonMappingModel::getCachePersonIDByNumber(std::string("13955550801")));
+    EXPECT_EQ((std::map<int32_t, std::vector<std::string>>{{801, {"13955550801"}}}), tables());
+}
+
+// An area-code change renormalises each cached phone from its own number: the local
+// landline moves to the new area, the one dialled with the old code keeps its form.
+TEST_F(ContactCacheLoadTest, AreaChangeRenormalisesEachPhone) {
+    auto local = addNamed("Localarea", {{"home", "62345678"}});
+    auto beijing = addNamed("Beijingarea", {{"home", "010 6234 5678"}});
+    auto cache = load();
+    SmartDailerSettingModel::waitForRenormalisation();
+    EXPECT_TRUE(cache->updateNormalizeNumberCacheWhenSimChange().empty());  // nothing changed
+
+    SmartDailerSettingModel::settings()->setResidentAreaCode(std::string("21"));
+    SmartDailerSettingModel::waitForRenormalisation();
+    EXPECT_EQ("+862162345678", cache->contactCacheItem(local)->phones[0]->normalizedNumber());
+    EXPECT_EQ("+861062345678", cache->contactCacheItem(beijing)->phones[0]->normalizedNumber());
+    EXPECT_EQ(local, NumberPersonMappingModel::queryContactIDByNumber(std::string("02162345678")));
+    // Both shared one key before; the map is rebuilt from the phones, so each has its own.
+    EXPECT_EQ(beijing, NumberPersonMappingModel::getCachePersonIDByNumber(std::string("01062345678")));
+    EXPECT_EQ(local, NumberPersonMappingModel::getCachePersonIDByNumber(std::string("02162345678")));
+    std::map<int32_t, std::string> stored;
+    for (const auto& c : ContactCacheProvider::allCacheConacts()) stored[c->personID] = c->phones[0]->normalizedNumber();
+    EXPECT_EQ((std::map<int32_t, std::string>{{local, "+862162345678"}, {beijing, "+861062345678"}}), stored);
+}
+
+TEST_F(ContactCacheLoadTest, ReadersSeeWholeRecordsWhileWritersChangeTheCache) {
+    auto cache = ContactCacheDataManager::instance();
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        while (!stop) {
+            for (const auto& [id, r] : cache->contactsCacheDict()) ASSERT_EQ(id, r->personID);
+            if (auto r = cache->contactCacheItem(5)) ASSERT_EQ(5, r->personID);
+            cache->getAllCacheContact();
+        }
+    });
+    for (int i = 0; i < 500; ++i) {
+        cache->addItemByID(record(1 + i % 7, "R", {}));
+        cache->removeItemByID(1 + (i * 3) % 7);
+    }
+    stop = true;
+    reader.join();
+}
+
+}  // namespace

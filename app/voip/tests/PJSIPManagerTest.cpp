@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/net/Reachability.h"
+#include "app/voip/EdgeSelector.h"
+#include "app/voip/PJSIPManager.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
+#include "platform/foundation/testing/TempDevice.h"
+#include "platform/net/ReachabilitySource.h"
+#include "platform/net/testserver/StunResponder.h"
+#include "platform/sip/SipQueue.h"
+
+using platform::Value;
+using platform::testing::StunResponder;
+
+namespace {
+
+// The stack's life: start after an edge choice, teardown on a network change, retry
+// after a failed start, and one account modified for a new edge. No registrar listens
+// on the edges here, so registrations fail; only the stack's own states are looked at.
+class PJSIPManagerTest : public TempDeviceTest {
+protected:
+    void SetUp() override {
+        TempDeviceTest::SetUp();
+        platform::Clock::install(std::make_shared<platform::FakeClock>());
+        platform::ReachabilitySource::inject(platform::NetworkState::wifi());
+        EdgeSelector::systemLog() = [](const std::string&) {};
+        EdgeSelector::resetInstance();
+        auto d = platform::UserDefaults::standard();
+        d->setObjectForKey(Value(true), "ZUVI_USER_HAS_LOGIN");
+        d->setObjectForKey(Value(true), "IS_VOIP_ON");
+        d->setObjectForKey(Value("+8613800005678"), "VOIP_REGISTER_ACCOUNT_NAME");
+        setServer("127.0.0.49");
+        PJSIPManager::showErrorAlert() = [this](int code) { platform::runOnMain([this, code] { alerts.push_back(code); }); };
+    }
+    void TearDown() override {
+        PJSIPManager::resetForTesting();
+        PJSIPManager::showErrorAlert() = [](int) {};
+        EdgeSelector::resetInstance();
+        platform::Clock::install(std::make_shared<platform::RealClock>());
+        TempDeviceTest::TearDown();
+    }
+    void setServer(const std::string& host) {
+        Value::Array a{Value(Value::Dictionary{{"address", Value(host)}, {"port", Value(34900)}, {"group", Value(1)}})};
+        platform::UserDefaults::standard()->setObjectForKey(Value(a), VOIP_EDGE_SERVERS);
+    }
+    bool settle() { return platform::pumpUntil([] { return false; }, 3), platform::pumpUntilIdle(); }
+    std::vector<int> alerts;
+};
+
+TEST_F(PJSIPManagerTest, StartsAfterTheEdgeIsChosenAndRestartsAfterANetworkChange) {
+    StunResponder edge("127.0.0.49", 34900);
+    ASSERT_TRUE(edge.ok());
+    EXPECT_TRUE(PJSIPManager::checkInit());
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, 5));
+    ASSERT_TRUE(settle());
+    EXPECT_GE(edge.requests(), 5);  // the edge was chosen by probing it
+    EXPECT_EQ(PJSIPManager::accountAdds(), 1);
+    EXPECT_EQ(PJSIPManager::configuredEdgeHost(), "127.0.0.49");
+    EXPECT_EQ(PJSIPManager::get_sip_proxy(), "sip:127.0.0.49:5062;transport=tcp;lr");
+    EXPECT_EQ(PJSIPManager::get_turn_server(), "127.0.0.49:34900");
+
+    platform::NotificationCenter::defaultCenter().post(N_REACHABILITY_NETWORK_CHANE);
+    ASSERT_TRUE(platform::pumpUntil([] { return !PJSIPManager::isInit(); }, 5));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(PJSIPManager::configuredEdgeHost(), "");
+
+    EXPECT_TRUE(PJSIPManager::checkInit());
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, 5));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(PJSIPManager::accountAdds(), 2);
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(PJSIPManagerTest, AFailedStartReports3002AndIsRetried) {
+    StunResponder edge("127.0.0.49", 34900);
+    ASSERT_TRUE(edge.ok());
+    PJSIPManager::failNextStartForTesting();
+    EXPECT_TRUE(PJSIPManager::checkInit());
+    ASSERT_TRUE(platform::pumpUntil([&] { return !alerts.empty(); }, 5)) << edge.requests();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(alerts, std::vector<int>{3002});
+    EXPECT_FALSE(PJSIPManager::isInit());
+
+    EXPECT_TRUE(PJSIPManager::checkInit());
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, 5));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(PJSIPManager::accountAdds(), 1);
+    EXPECT_EQ(alerts.size(), 1u);
+}
+
+TEST_F(PJSIPManagerTest, ANewEdgeModifiesTheOneAccount) {
+    StunResponder first("127.0.0.49", 34900);
+    StunResponder second("127.0.0.50", 34900);
+    EXPECT_TRUE(PJSIPManager::checkInit());
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, 5));
+    ASSERT_TRUE(settle());
+
+    setServer("127.0.0.50");
+    bool told = false;
+    EdgeSelector::instance().chooseNewEdge([&](int status, const std::string&) {
+        told = true;
+        if (status != 2) PJSIPManager::get_queue().async([] { PJSIPManager::configAccount(); });
+    });
+    ASSERT_TRUE(platform::pumpUntil([&] { return told; }, 5));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(PJSIPManager::accountAdds(), 1);
+    EXPECT_EQ(PJSIPManager::accountModifies(), 1);
+    EXPECT_EQ(PJSIPManager::configuredEdgeHost(), "127.0.0.50");
+}
+
+TEST_F(PJSIPManagerTest, NothingStartsOutsideTheFreeCallEnvironment) {
+    platform::UserDefaults::standard()->setObjectForKey(Value(false), "IS_VOIP_ON");
+    EXPECT_FALSE(PJSIPManager::checkInit());
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(PJSIPManager::isInit());
+}
+
+TEST_F(PJSIPManagerTest, InstanceIdIsARandomUuidKeptPerInstallation) {
+    std::string id = PJSIPManager::installationInstanceId();
+    EXPECT_EQ(id.size(), 36u);
+    EXPECT_EQ(id[14], '4');
+    EXPECT_EQ(PJSIPManager::installationInstanceId(), id);
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+#include "platform/net/AsyncUdpSocket.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/dispatch/DispatchInternal.h"
+#include "platform/dispatch/Queue.h"
+
+namespace platform {
+
+struct AsyncUdpSocket::State {
+    std::mutex mutex;
+    UdpSocket socket;
+    bool receiving = false;
+    bool closed = false;
+    std::weak_ptr<AsyncUdpSocket> owner;
+    std::shared_ptr<Queue> queue;
+};
+
+namespace {
+
+// One thread polls every receiving socket; a self-pipe wakes it when the set changes
+// or a send asks for a look.
+class Poller {
+public:
+    static Poller& instance() {
+        static Poller* p = new Poller();  // lives for the process
+        return *p;
+    }
+    void add(const std::shared_ptr<AsyncUdpSocket::State>& s) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            states_.push_back(s);
+        }
+        wake(false);
+    }
+    // A send happened: count work until the poller has looked once more.
+    void kick() { wake(true); }
+    // Returns once the poller has come out of a wait that began before the call, so
+    // that it holds no socket that was closed for it beforehand (a socket waited on
+    // stays bound until the wait ends).
+    void sync() {
+        std::unique_lock<std::mutex> lock(cycleMutex_);
+        const uint64_t target = cycle_ + 1;
+        lock.unlock();
+        wake(false);
+        lock.lock();
+        cycleCv_.wait(lock, [&] { return cycle_ >= target; });
+    }
+
+private:
+    Poller() {
+        if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) pipe_[0] = pipe_[1] = -1;
+        std::thread([this] { run(); }).detach();
+    }
+    void wake(bool counted) {
+        if (counted) detail::beginWork();
+        char c = counted ? 'k' : 'w';
+        if (write(pipe_[1], &c, 1) != 1 && counted) detail::endWork();
+    }
+    void run() {
+        for (;;) {
+            std::vector<std::shared_ptr<AsyncUdpSocket::State>> live;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                std::vector<std::weak_ptr<AsyncUdpSocket::State>> keep;
+                for (auto& w : states_) {
+                    if (auto s = w.lock()) {
+                        std::lock_guard<std::mutex> l(s->mutex);
+                        if (s->closed) continue;
+                        keep.push_back(w);
+                        if (s->receiving) live.push_back(s);
+                    }
+                }
+                states_.swap(keep);
+            }
+            std::vector<pollfd> fds;
+            fds.push_back({pipe_[0], POLLIN, 0});
+            for (auto& s : live) fds.push_back({s->socket.fd(), POLLIN, 0});
+            int polled = poll(fds.data(), fds.size(), -1);
+            int kicks = 0;
+            if (polled > 0 && (fds[0].revents & POLLIN)) {
+                char buf[64];
+                ssize_t n;
+                while ((n = read(pipe_[0], buf, sizeof buf)) > 0) {
+                    for (ssize_t i = 0; i < n; ++i) kicks += buf[i] == 'k';
+                }
+            }
+            // Counted after the pipe is read: a wake written before this point has
+            // been seen, one written after it wakes the next wait.
+            {
+                std::lock_guard<std::mutex> lock(cycleMutex_);
+                ++cycle_;
+            }
+            cycleCv_.notify_all();
+            if (polled < 0) continue;
+            if (kicks > 0) {
+                // After a kick look at every receiving socket as of now, including
+                // those added since this wait began.
+                for (auto& s : receivingNow()) drain(s);
+            } else {
+                for (size_t i = 1; i < fds.size(); ++i) {
+                    if (fds[i].revents & POLLIN) drain(live[i - 1]);
+                }
+            }
+            for (int i = 0; i < kicks; ++i) detail::endWork();
+        }
+    }
+    std::vector<std::shared_ptr<AsyncUdpSocket::State>> receivingNow() {
+        std::vector<std::shared_ptr<AsyncUdpSocket::State>> out;
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& w : states_) {
+            if (auto s = w.lock()) {
+                std::lock_guard<std::mutex> l(s->mutex);
+                if (!s->closed && s->receiving) out.push_back(s);
+            }
+        }
+        return out;
+    }
+    static void drain(const std::shared_ptr<AsyncUdpSocket::State>& s) {
+        for (;;) {
+            Datagram d;
+            {
+                std::lock_guard<std::mutex> l(s->mutex);
+                if (s->closed || !s->socket.isOpen()) return;
+                auto got = s->socket.receive(0);
+                if (!got) return;
+                d = std::move(*got);
+            }
+            std::weak_ptr<AsyncUdpSocket::State> weak = s;
+            s->queue->async([weak, d = std::move(d)] {
+                auto st = weak.lock();
+                if (!st) return;
+                std::shared_ptr<AsyncUdpSocket> owner;
+                {
+                    std::lock_guard<std::mutex> l(st->mutex);
+                    if (st->closed) return;
+                    owner = st->owner.lock();
+                }
+                if (owner && owner->onReceive) owner->onReceive(d);
+            });
+        }
+    }
+    int pipe_[2] = {-1, -1};
+    std::mutex mutex_;
+    std::mutex cycleMutex_;
+    std::condition_variable cycleCv_;
+    uint64_t cycle_ = 0;
+    std::vector<std::weak_ptr<AsyncUdpSocket::State>> states_;
+};
+
+}  // namespace
+
+std::shared_ptr<AsyncUdpSocket> AsyncUdpSocket::create(std::shared_ptr<Queue> delegateQueue) {
+    auto s = std::make_shared<AsyncUdpSocket>(std::move(delegateQueue));
+    s->state_->owner = s;
+    return s;
+}
+
+AsyncUdpSocket::AsyncUdpSocket(std::shared_ptr<Queue> delegateQueue)
+    : queue_(std::move(delegateQueue)), state_(std::make_shared<State>()) {
+    state_->queue = queue_;
+}
+
+AsyncUdpSocket::~AsyncUdpSocket() { close(); }
+
+bool AsyncUdpSocket::bind(const std::string& localHost, uint16_t port) {
+    std::lock_guard<std::mutex> l(state_->mutex);
+    if (state_->closed) return false;
+    return state_->socket.open(localHost, port);
+}
+
+uint16_t AsyncUdpSocket::localPort() const {
+    std::lock_guard<std::mutex> l(state_->mutex);
+    return state_->socket.localPort();
+}
+
+bool AsyncUdpSocket::beginReceiving() {
+    {
+        std::lock_guard<std::mutex> l(state_->mutex);
+        if (state_->closed || state_->receiving) return !state_->closed;
+        if (!state_->socket.isOpen() && !state_->socket.open()) return false;
+        state_->receiving = true;
+    }
+    Poller::instance().add(state_);
+    return true;
+}
+
+void AsyncUdpSocket::sendTo(const std::string& host, uint16_t port, std::string_view data, long tag) {
+    auto to = SocketAddress::parse(host, port);
+    bool sent = false;
+    {
+        std::lock_guard<std::mutex> l(state_->mutex);
+        if (!state_->closed && !state_->socket.isOpen()) state_->socket.open();
+        if (to && !state_->closed) sent = state_->socket.sendTo(*to, data);
+    }
+    if (!sent) {
+        failSend(tag);
+        return;
+    }
+    Poller::instance().kick();
+}
+
+void AsyncUdpSocket::failSend(long tag) {
+    std::weak_ptr<State> weak = state_;
+    queue_->async([weak, tag] {
+        auto st = weak.lock();
+        if (!st) return;
+        std::shared_ptr<AsyncUdpSocket> owner;
+        {
+            std::lock_guard<std::mutex> l(st->mutex);
+            if (st->closed) return;
+            owner = st->owner.lock();
+        }
+        if (owner && owner->onSendFailed) owner->onSendFailed(tag);
+    });
+}
+
+void AsyncUdpSocket::close() {
+    bool wasReceiving;
+    {
+        std::lock_guard<std::mutex> l(state_->mutex);
+        wasReceiving = state_->receiving;
+        state_->closed = true;
+        state_->receiving = false;
+    }
+    if (wasReceiving) Poller::instance().sync();
+    std::lock_guard<std::mutex> l(state_->mutex);
+    state_->socket.close();
+}
+
+bool AsyncUdpSocket::isClosed() const {
+    std::lock_guard<std::mutex> l(state_->mutex);
+    return state_->closed;
+}
+
+}  // namespace platform

@@ -1,0 +1,185 @@
+#include "platform/sip/SipQueue.h"
+
+#include <belle-sip/belle-sip.h>
+#include <signal.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/DispatchInternal.h"
+
+namespace platform {
+
+namespace {
+thread_local const SipQueue::State* t_current = nullptr;
+
+// A peer that closes its connection must never end the process: writes to a closed
+// socket give EPIPE instead of the signal.
+void ignoreSigpipeOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction sa {};
+        sa.sa_handler = SIG_IGN;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGPIPE, &sa, nullptr);
+    });
+}
+}  // namespace
+
+struct SipQueue::State : std::enable_shared_from_this<SipQueue::State> {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<Task> tasks;
+    std::map<uint64_t, uint64_t> timers;  // our id -> scheduler id
+    uint64_t nextTimer = 1;
+    std::atomic<bool> stopping{false};
+    bool started = false;
+    belle_sip_stack_t* stack = nullptr;
+    belle_sip_main_loop_t* loop = nullptr;
+    std::thread thread;
+
+    static void runQueued(void* data) {
+        auto* self = static_cast<State*>(data);
+        for (;;) {
+            Task task;
+            {
+                std::lock_guard<std::mutex> lock(self->mutex);
+                if (self->tasks.empty()) return;
+                task = std::move(self->tasks.front());
+                self->tasks.pop_front();
+            }
+            if (!self->stopping) {
+                detail::CountedScope counted;
+                task();
+            }
+            detail::endWork();
+        }
+    }
+
+    void post(Task task) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (stopping) return;
+            detail::beginWork();
+            tasks.push_back(std::move(task));
+        }
+        // Thread-safe: wakes the stack's loop, which runs the queue at once.
+        if (loop) belle_sip_main_loop_do_later(loop, &State::runQueued, this);
+    }
+
+    void body() {
+        t_current = this;
+        stack = belle_sip_stack_new(nullptr);
+        loop = belle_sip_stack_get_main_loop(stack);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            started = true;
+        }
+        ready.notify_all();
+        runQueued(this);
+        while (!stopping) belle_sip_main_loop_sleep(loop, 1000);
+        // Drop what is left, giving back its count.
+        std::deque<Task> left;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            left.swap(tasks);
+        }
+        for (size_t i = 0; i < left.size(); ++i) detail::endWork();
+        left.clear();
+        belle_sip_object_unref(stack);
+        stack = nullptr;
+        loop = nullptr;
+        t_current = nullptr;
+    }
+};
+
+SipQueue::SipQueue(std::string label) : label_(std::move(label)), state_(std::make_shared<State>()) {
+    ignoreSigpipeOnce();
+    detail::ensureClockLink();
+    auto* s = state_.get();
+    s->thread = std::thread([s] { s->body(); });
+    std::unique_lock<std::mutex> lock(s->mutex);
+    s->ready.wait(lock, [s] { return s->started; });
+}
+
+SipQueue::~SipQueue() {
+    auto* s = state_.get();
+    {
+        std::lock_guard<std::mutex> lock(s->mutex);
+        for (auto& [id, sched] : s->timers) detail::DelayScheduler::instance().cancel(sched);
+        s->timers.clear();
+    }
+    s->stopping = true;
+    belle_sip_main_loop_do_later(s->loop, [](void* d) { belle_sip_main_loop_quit(static_cast<belle_sip_main_loop_t*>(d)); },
+                                 s->loop);
+    if (s->thread.joinable()) {
+        if (s->thread.get_id() == std::this_thread::get_id()) {
+            s->thread.detach();
+        } else {
+            s->thread.join();
+        }
+    }
+}
+
+void SipQueue::async(Task task) { state_->post(std::move(task)); }
+
+uint64_t SipQueue::after(double seconds, Task task) {
+    std::weak_ptr<State> weak = state_;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    uint64_t id = state_->nextTimer++;
+    auto shared = std::make_shared<Task>(std::move(task));
+    uint64_t sched = detail::DelayScheduler::instance().schedule(
+        Clock::monotonic() + seconds, [weak, id, shared](double) {
+            auto s = weak.lock();
+            if (!s) return;
+            {
+                std::lock_guard<std::mutex> l(s->mutex);
+                if (!s->timers.erase(id)) return;
+            }
+            s->post(std::move(*shared));
+        });
+    state_->timers[id] = sched;
+    return id;
+}
+
+void SipQueue::cancel(uint64_t timerId) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    auto it = state_->timers.find(timerId);
+    if (it == state_->timers.end()) return;
+    detail::DelayScheduler::instance().cancel(it->second);
+    state_->timers.erase(it);
+}
+
+bool SipQueue::isCurrent() const { return t_current == state_.get(); }
+
+belle_sip_stack_t* SipQueue::stack() const { return state_->stack; }
+
+void SipQueue::holdWork() { detail::beginWork(); }
+void SipQueue::releaseWork() { detail::endWork(); }
+
+std::string sipStackVersion() { return belle_sip_version_to_string(); }
+
+std::string makeRandomUuid() {
+    unsigned char b[16];
+    std::random_device rd;
+    for (auto& c : b) c = static_cast<unsigned char>(rd() & 0xff);
+    b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+        out += hex[b[i] >> 4];
+        out += hex[b[i] & 0xf];
+    }
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// The SIP queue: one thread on which every call into the SIP stack runs. Each cycle
+// runs the queued work and lets the stack handle its events for at most one second.
+//
+//   platform::SipQueue q("com.example.sip");
+//   q.async([&] { ... stack calls ... });
+//   q.after(890, [&] { ... });        // on the platform clock (fake in tests)
+//
+// For the test pump the thread is idle while it waits for events, busy while queued
+// work runs and while a request of ours waits for its final answer (holdWork /
+// releaseWork), so that pumpUntil waits for the peer and not for simulated time.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+typedef struct belle_sip_stack belle_sip_stack_t;
+typedef struct belle_sip_main_loop belle_sip_main_loop_t;
+
+namespace platform {
+
+class SipQueue {
+public:
+    using Task = std::function<void()>;
+    explicit SipQueue(std::string label);
+    // Stops the thread after its current cycle; queued work is dropped.
+    ~SipQueue();
+    SipQueue(const SipQueue&) = delete;
+    SipQueue& operator=(const SipQueue&) = delete;
+
+    const std::string& label() const { return label_; }
+    // Any thread; never waits.
+    void async(Task task);
+    // Queues `task` once the platform clock's monotonic time has passed now + seconds.
+    // Answers an id for cancel().
+    uint64_t after(double seconds, Task task);
+    void cancel(uint64_t timerId);
+    bool isCurrent() const;
+
+    // The stack, made on the SIP thread when the queue starts (SIP thread only).
+    belle_sip_stack_t* stack() const;
+
+    // Counts work in flight for the test pump (a request waiting for its answer).
+    static void holdWork();
+    static void releaseWork();
+
+    struct State;
+
+private:
+    const std::string label_;
+    std::shared_ptr<State> state_;
+};
+
+// The SIP stack's version text.
+std::string sipStackVersion();
+
+// A random version-4 UUID in its text form ("xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx").
+std::string makeRandomUuid();
+
+}  // namespace platform

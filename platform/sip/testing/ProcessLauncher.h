@@ -1,0 +1,33 @@
+#pragma once
+// Tests only: starts a helper program (sipp, turnserver) with a bounded life and ends
+// it. The process is killed by its own id when the launcher goes, and it cannot
+// outlive the test process.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform::testing {
+
+class ProcessLauncher {
+public:
+    ProcessLauncher() = default;
+    ~ProcessLauncher();
+    ProcessLauncher(const ProcessLauncher&) = delete;
+    ProcessLauncher& operator=(const ProcessLauncher&) = delete;
+
+    // Runs argv[0] (looked up on PATH) with its output going to `logPath`.
+    bool start(const std::vector<std::string>& argv, const std::string& logPath);
+    // Waits (real time, at most `seconds`) for the process to end; its exit status or -1.
+    int waitExit(double seconds);
+    void stop();
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+};
+
+// True when `program` is found on PATH.
+bool haveProgram(const std::string& program);
+
+}  // namespace platform::testing

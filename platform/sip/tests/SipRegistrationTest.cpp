@@ -1,0 +1,106 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <regex>
+#include <thread>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/sip/SipQueue.h"
+#include "platform/sip/SipRegistration.h"
+#include "platform/sip/testing/ProcessLauncher.h"
+
+using platform::testing::ProcessLauncher;
+
+namespace {
+
+// Waits (real time, bounded) until something accepts TCP connections on host:port.
+bool waitForListener(const char* host, int port, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET, host, &a.sin_addr);
+        bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        close(fd);
+        if (ok) return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+struct Finals {
+    std::vector<int> codes;
+    std::vector<double> times;
+};
+
+class SipRegistrationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!platform::testing::haveProgram("sipp")) GTEST_SKIP() << "sipp is not installed";
+        platform::Clock::install(std::make_shared<platform::FakeClock>());
+    }
+    void TearDown() override { platform::Clock::install(std::make_shared<platform::RealClock>()); }
+};
+
+TEST_F(SipRegistrationTest, RegistersWithDigestAndRefreshesBeforeExpiry) {
+    const char* host = "127.0.0.47";
+    ProcessLauncher sipp;
+    std::string scenario = std::string(DIALER_TEST_DATA_DIR) + "/register_auth.xml";
+    std::string log = ::testing::TempDir() + "sipp_register.log";
+    ASSERT_TRUE(sipp.start({"sipp", "-sf", scenario, "-t", "t1", "-i", host, "-p", "5062", "-m", "1",
+                            "-timeout", "60s", "-nostdin", "-trace_err", "-error_file", log + ".err"},
+                           log));
+    ASSERT_TRUE(waitForListener(host, 5062, 10));
+
+    platform::SipAccountConfig cfg;
+    cfg.accountUri = "sip:+8613800005678@phone.example.test";
+    cfg.registrarUri = "sip:reg47.example.test";
+    cfg.proxyUri = std::string("sip:") + host + ":5062;transport=tcp;lr";
+    cfg.user = "+8613800005678";
+    cfg.password = "s3cret-pw";
+    cfg.instanceId = platform::makeRandomUuid();
+    cfg.extraHeaders = {{"X-Fennick-Client-Env", "manufacturer=apple;model=x;network=WIFI;roaming=0;intl-roaming=0"}};
+    cfg.bindHost = "127.0.0.1";
+
+    auto finals = std::make_shared<Finals>();
+    int sent = 0;
+    auto queue = std::make_unique<platform::SipQueue>("test.sip");
+    std::unique_ptr<platform::SipRegistration> reg;
+    queue->async([&] {
+        reg = std::make_unique<platform::SipRegistration>(*queue);
+        reg->onFinal = [&, finals](int code) {
+            int n = reg->sentCount();
+            platform::runOnMain([finals, code, n, &sent] {
+                finals->codes.push_back(code);
+                finals->times.push_back(platform::Clock::monotonic());
+                sent = n;
+            });
+        };
+        ASSERT_TRUE(reg->start());
+        reg->configure(cfg);
+    });
+    ASSERT_TRUE(platform::pumpUntil([&] { return finals->codes.size() == 1; }, 5));
+    EXPECT_EQ(finals->codes[0], 200);
+    EXPECT_EQ(sent, 2);  // REGISTER, 401, REGISTER with the digest, 200
+
+    // The refresh goes out 10 s before the 900 s granted, on the platform clock.
+    ASSERT_TRUE(platform::pumpUntil([&] { return finals->codes.size() == 2; }, 1000));
+    EXPECT_EQ(finals->codes[1], 200);
+    EXPECT_DOUBLE_EQ(finals->times[1] - finals->times[0], 890.0);
+    EXPECT_EQ(sipp.waitExit(10), 0) << "sipp found a check that failed; see " << log;
+
+    queue->async([&] { reg.reset(); });
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    queue.reset();
+}
+
+}  // namespace
