@@ -227,10 +227,11 @@ void AppSettingsModel::setSettingValueForKey(const Value& value, const std::stri
     }
     if (key == "VOIP_ENABLE_CELL_DATA") {
         UserDefaultsManager::setObjectForKey(value, key);
-        if (value.boolValue())
-            PJSIPManager::checkInit();
-        else if (Reachability::network() < Reachability::NetworkWiFi)
-            PJSIPManager::destroy();
+        if (value.boolValue()) {
+            if (auto start = voipEngineStart()) start();
+        } else if (Reachability::network() < Reachability::NetworkWiFi) {
+            if (auto stop = voipEngineStop()) stop();
+        }
     }
 }
 
@@ -255,6 +256,16 @@ bool AppSettingsModel::mergeApplicationSettings() {
     // so a failed write leaves it whole.
     for (auto& [key, value] : readDictionary(saved)) merged[key] = value;
     return platform::PropertyList::writeFile(saved, Value(std::move(merged)));
+}
+
+std::function<bool()>& AppSettingsModel::voipEngineStart() {
+    static std::function<bool()> start = [] { return PJSIPManager::checkInit(); };
+    return start;
+}
+
+std::function<void()>& AppSettingsModel::voipEngineStop() {
+    static std::function<void()> stop = [] { PJSIPManager::destroy(); };
+    return stop;
 }
 
 std::string AppSettingsModel::getAppSettingsDataFileNameNoPath() { return kFileName; }

@@ -8,6 +8,7 @@
 // switches handled by key live in user defaults.
 //
 // Used on the main thread.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,11 @@ public:
     static std::string getAppSettingsDataFileNameNoPath();
     static std::string getAppSettingsDataFileName();
     static void notificateChange(const std::string& key);
+
+    // How the free-call engine is started and stopped (the engine's manager by default;
+    // tests put recorders in).
+    static std::function<bool()>& voipEngineStart();
+    static std::function<void()>& voipEngineStop();
 
     // Forgets the shared instance, as a new process would (tests).
     static void resetForTesting();

@@ -8,7 +8,6 @@
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/net/ScheduleInternetVisit.h"
-#include "app/voip/PJSIPManager.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -26,7 +25,9 @@ protected:
         TempDeviceTest::SetUp();
         AppSettingsModel::resetForTesting();
         ScheduleInternetVisit::resetForTesting();
-        PJSIPManager::resetForTesting();
+        started_ = false;
+        AppSettingsModel::voipEngineStart() = [this] { return started_ = true; };
+        AppSettingsModel::voipEngineStop() = [this] { started_ = false; };
         const std::string package = Files::join(home_, "package");
         platform::Device::setResourcesDirectory(package);
         writePlist(Files::join(package, "appSettingsData.plist"),
@@ -53,6 +54,7 @@ protected:
     platform::NotificationCenter::Token observer_ = 0;
     std::vector<std::string> changed_;
     int voipRefreshes_ = 0;
+    bool started_ = false;
 };
 
 TEST_F(AppSettingsModelTest, MergeKeepsSavedValuesAndAddsNewPackagedKeys) {
@@ -166,9 +168,9 @@ TEST_F(AppSettingsModelTest, CellDataOffStopsTheSipStackOnlyOffWifi) {
     for (const auto& c : cases) {
         platform::ReachabilitySource::inject(c.network);
         settings->setSettingValueForKey(Value(true), "VOIP_ENABLE_CELL_DATA");
-        ASSERT_TRUE(PJSIPManager::isStarted());
+        ASSERT_TRUE(started_);
         settings->setSettingValueForKey(Value(false), "VOIP_ENABLE_CELL_DATA");
-        EXPECT_EQ(c.stillStarted, PJSIPManager::isStarted()) << c.network.dataNetworkType;
+        EXPECT_EQ(c.stillStarted, started_) << c.network.dataNetworkType;
     }
     platform::ReachabilitySource::inject(platform::ReachabilitySource::hostState());
 }
