@@ -118,6 +118,7 @@ TEST_F(FunctionUtilityTest, InChinaByTheZonesOffsetAndId) {
     platform::Device::setTimeZoneName("Asia/Shanghai");
     UserDefaultsManager::setBoolValueForKey(true, "inter_roaming");
     EXPECT_FALSE(FunctionUtility::isInChina());
+    platform::pumpUntilIdle();
 }
 
 TEST_F(FunctionUtilityTest, TextsAndDurations) {
@@ -411,6 +412,7 @@ TEST_F(FunctionUtilityTest, SharesGoToTheirKits) {
     EXPECT_EQ(C::QQ, shares[2].channel);
     EXPECT_EQ(C::Qzone, shares[3].channel);
     EXPECT_EQ("i", shares[3].imageUrl);
+    platform::pumpUntilIdle();
 }
 
 TEST_F(FunctionUtilityTest, PasteboardShareFromTheCache) {
@@ -428,4 +430,5 @@ TEST_F(FunctionUtilityTest, PasteboardShareFromTheCache) {
     EXPECT_TRUE(FunctionUtility::sharePasteboardAndNeedDefaultAndFromWhere("https://x/long", true, "copy"));
     EXPECT_EQ("Call your friends for free with Zuvi: my invitation code is K7, get the app at http://t.cn/ab", pasted);
     EXPECT_EQ(std::vector<std::string>{"Copied"}, alerts);
+    platform::pumpUntilIdle();  // the usage record is written before the test ends
 }
