@@ -13,5 +13,7 @@ cmake --build "$build" -j "$jobs"
 "$root/scripts/thread_safety.sh" "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The SIP and media stack keeps some allocations until the process ends.
+export LSAN_OPTIONS=suppressions=$root/cmake/lsan.supp
 cd "$build"
 ctest --output-on-failure -j "$jobs" --timeout 600

@@ -46,9 +46,10 @@ std::string defaultPackageData() {
 }
 
 Mutex g_mutex;
+// Never destroyed: queues still running while the process exits may read the settings.
 Settings& settings() REQUIRES(g_mutex) {
-    static Settings s;
-    return s;
+    static Settings* s = new Settings;
+    return *s;
 }
 
 template <typename T>

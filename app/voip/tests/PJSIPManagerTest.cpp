@@ -77,8 +77,10 @@ TEST_F(PJSIPManagerTest, StartsAfterTheEdgeIsChosenAndRestartsAfterANetworkChang
     EXPECT_TRUE(alerts.empty());
 }
 
+// Each test probes its own address: ctest runs the tests of this file side by side.
 TEST_F(PJSIPManagerTest, AFailedStartReports3002AndIsRetried) {
-    StunResponder edge("127.0.0.49", 34900);
+    setServer("127.0.0.51");
+    StunResponder edge("127.0.0.51", 34900);
     ASSERT_TRUE(edge.ok());
     PJSIPManager::failNextStartForTesting();
     EXPECT_TRUE(PJSIPManager::checkInit());
@@ -95,13 +97,14 @@ TEST_F(PJSIPManagerTest, AFailedStartReports3002AndIsRetried) {
 }
 
 TEST_F(PJSIPManagerTest, ANewEdgeModifiesTheOneAccount) {
-    StunResponder first("127.0.0.49", 34900);
-    StunResponder second("127.0.0.50", 34900);
+    setServer("127.0.0.52");
+    StunResponder first("127.0.0.52", 34900);
+    StunResponder second("127.0.0.53", 34900);
     EXPECT_TRUE(PJSIPManager::checkInit());
     ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, 5));
     ASSERT_TRUE(settle());
 
-    setServer("127.0.0.50");
+    setServer("127.0.0.53");
     bool told = false;
     EdgeSelector::instance().chooseNewEdge([&](int status, const std::string&) {
         told = true;
@@ -111,7 +114,7 @@ TEST_F(PJSIPManagerTest, ANewEdgeModifiesTheOneAccount) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(PJSIPManager::accountAdds(), 1);
     EXPECT_EQ(PJSIPManager::accountModifies(), 1);
-    EXPECT_EQ(PJSIPManager::configuredEdgeHost(), "127.0.0.50");
+    EXPECT_EQ(PJSIPManager::configuredEdgeHost(), "127.0.0.53");
 }
 
 TEST_F(PJSIPManagerTest, NothingStartsOutsideTheFreeCallEnvironment) {
