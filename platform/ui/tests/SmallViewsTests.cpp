@@ -14,9 +14,9 @@ using namespace platform;
 
 namespace {
 
-using SmallPiecesTest = UITest;
+using SmallViewsTest = UITest;
 
-TEST_F(SmallPiecesTest, LabelShrinksItsFontToFitTheWidthDownToTheMinimumScale) {
+TEST_F(SmallViewsTest, LabelShrinksItsFontToFitTheWidthDownToTheMinimumScale) {
     auto label = std::make_shared<Label>(Rect{0, 0, 60, 20});
     label->setFont(Font::systemFont(16));
     label->setText("a rather long title");
@@ -33,7 +33,7 @@ TEST_F(SmallPiecesTest, LabelShrinksItsFontToFitTheWidthDownToTheMinimumScale) {
     EXPECT_DOUBLE_EQ(16, label->fittedFont().pointSize());
 }
 
-TEST_F(SmallPiecesTest, HiddenFlagCanBeObserved) {
+TEST_F(SmallViewsTest, HiddenFlagCanBeObserved) {
     auto v = std::make_shared<View>(Rect{0, 0, 10, 10});
     std::vector<bool> seen;
     int token = v->addHiddenObserver([&](View&, bool h) { seen.push_back(h); });
@@ -45,7 +45,7 @@ TEST_F(SmallPiecesTest, HiddenFlagCanBeObserved) {
     EXPECT_EQ((std::vector<bool>{true, false}), seen);
 }
 
-TEST_F(SmallPiecesTest, ApplicationRecordsOpenedURLsBadgeAndDeliversURLsToItsDelegate) {
+TEST_F(SmallViewsTest, ApplicationRecordsOpenedURLsBadgeAndDeliversURLsToItsDelegate) {
     auto& app = Application::sharedApplication();
     app.resetForTesting();
     EXPECT_TRUE(app.openURL("tel://10086"));
@@ -71,7 +71,7 @@ TEST_F(SmallPiecesTest, ApplicationRecordsOpenedURLsBadgeAndDeliversURLsToItsDel
     app.resetForTesting();
 }
 
-TEST_F(SmallPiecesTest, EditMenuOffersWhatTheFirstResponderCanDoAndPastesThroughTheField) {
+TEST_F(SmallViewsTest, EditMenuOffersWhatTheFirstResponderCanDoAndPastesThroughTheField) {
     auto field = std::make_shared<TextField>(Rect{0, 100, 200, 30});
     window->addSubview(field);
     field->setText("hello world");
@@ -101,7 +101,7 @@ TEST_F(SmallPiecesTest, EditMenuOffersWhatTheFirstResponderCanDoAndPastesThrough
     Keyboard::shared().reset();
 }
 
-TEST_F(SmallPiecesTest, SpinnerAndProgress) {
+TEST_F(SmallViewsTest, SpinnerAndProgress) {
     auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::WhiteLarge);
     EXPECT_EQ((Size{37, 37}), spinner->bounds().size);
     EXPECT_TRUE(spinner->isHidden());
