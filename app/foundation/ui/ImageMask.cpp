@@ -9,7 +9,7 @@ using platform::GraphicsContext;
 using platform::Image;
 using platform::ImageContext;
 
-namespace Mask {
+namespace ImageMask {
 
 std::shared_ptr<Image> squareImageWithColorLength(const platform::Color& color, float length) {
     ImageContext::begin({length, length}, false, 0);
@@ -67,4 +67,4 @@ std::shared_ptr<Image> maskedImageWithMaskFillColor(const std::shared_ptr<Image>
     return result;
 }
 
-}  // namespace Mask
+}  // namespace ImageMask
