@@ -7,7 +7,8 @@
 ExtensionPointFeature::ExtensionPointFeature(const platform::Value& d) {
     generateWithDictonary(d);
     if (d["packageName"].isString()) packageName = d["packageName"].stringValue();
-    if (d["packageOldVersion"].isString()) packageOldVersion = pelham_text::intValue(d["packageOldVersion"].stringValue());
+    if (d["packageOldVersion"].isString())
+        packageOldVersion = pelham_text::intValue(d["packageOldVersion"].stringValue());
     if (d["extensionPoint"].isString()) extensionPoint = d["extensionPoint"].stringValue();
     if (d["extensionConditions"].isString()) extensionConditions = d["extensionConditions"].stringValue();
 }

@@ -15,7 +15,8 @@ int connectionOf(const std::string& lower, int otherwise) {
 GlobalStrategy::GlobalStrategy(const platform::Value& d) {
     using namespace pelham_text;
     if (d["connection"].isString()) connection = connectionOf(lowercase(d["connection"].stringValue()), 4);
-    if (d["checkInterval"].isString()) checkInterval = static_cast<float>(doubleValue(d["checkInterval"].stringValue()));
+    if (d["checkInterval"].isString())
+        checkInterval = static_cast<float>(doubleValue(d["checkInterval"].stringValue()));
     if (d["toolbarQuietDays"].isString()) toolbarQuietDays = intValue(d["toolbarQuietDays"].stringValue());
     if (d["statusbarQuietDays"].isString()) statusbarQuietDays = intValue(d["statusbarQuietDays"].stringValue());
     if (d["startupQuietDays"].isString()) startupQuietDays = intValue(d["startupQuietDays"].stringValue());
@@ -24,5 +25,6 @@ GlobalStrategy::GlobalStrategy(const platform::Value& d) {
         // "sameascheck" is matched as written; the other words in any case.
         uploadConnection = text == "sameascheck" ? 0 : connectionOf(lowercase(text), 0);
     }
-    if (d["uploadInterval"].isString()) uploadInterval = static_cast<float>(doubleValue(d["uploadInterval"].stringValue()));
+    if (d["uploadInterval"].isString())
+        uploadInterval = static_cast<float>(doubleValue(d["uploadInterval"].stringValue()));
 }

@@ -1,12 +1,12 @@
 #include "app/presentation/PelhamLog.h"
 
 #include <cstdio>
-#include <mutex>
+#include "platform/base/Mutex.h"
 
 namespace pelham_log {
 namespace {
-std::mutex& sinkMutex() {
-    static std::mutex m;
+platform::Mutex& sinkMutex() {
+    static platform::Mutex m;
     return m;
 }
 std::function<void(const std::string&)>& sinkSlot() {
@@ -19,7 +19,7 @@ void write(const std::string& message) {
     std::string line = "pelham : " + message;
     std::function<void(const std::string&)> sink;
     {
-        std::lock_guard<std::mutex> lock(sinkMutex());
+        platform::MutexLock lock(sinkMutex());
         sink = sinkSlot();
     }
     if (sink)
@@ -29,7 +29,7 @@ void write(const std::string& message) {
 }
 
 void setSink(std::function<void(const std::string&)> sink) {
-    std::lock_guard<std::mutex> lock(sinkMutex());
+    platform::MutexLock lock(sinkMutex());
     sinkSlot() = std::move(sink);
 }
 

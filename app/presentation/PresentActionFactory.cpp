@@ -6,7 +6,7 @@
 #include "app/presentation/LaunchWebViewAction.h"
 
 std::shared_ptr<PresentAction> PresentActionFactory::generateWithNameAndDictionary(const std::string& name,
-                                                                                  const platform::Value& d) {
+                                                                                   const platform::Value& d) {
     std::shared_ptr<PresentAction> action;
     if (name == "launchWebView")
         action = std::make_shared<LaunchWebViewAction>();

@@ -12,5 +12,5 @@ public:
     // "launchWebView", "changeLocalSettings", "dummy" (made without the dictionary),
     // "launchLocalApp".
     static std::shared_ptr<PresentAction> generateWithNameAndDictionary(const std::string& name,
-                                                                       const platform::Value& dictionary);
+                                                                        const platform::Value& dictionary);
 };

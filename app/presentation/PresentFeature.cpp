@@ -87,17 +87,17 @@ bool PresentFeature::matchDependency() const {
     if (!info) return false;
     const std::string& key = *dependencySettingKey;
     switch (dependencySettingType) {
-        case String: {
-            auto value = info->getStringSetting(key);
-            return dependencySettingValue && value && *value == *dependencySettingValue;
-        }
-        case Int:
-            return dependencySettingValue && info->getIntSetting(key) == pelham_text::intValue(*dependencySettingValue);
-        default: {
-            bool setting = info->getBoolSetting(key);
-            if (!dependencySettingValue) return setting;
-            return setting == pelham_text::boolValue(*dependencySettingValue);
-        }
+    case String: {
+        auto value = info->getStringSetting(key);
+        return dependencySettingValue && value && *value == *dependencySettingValue;
+    }
+    case Int:
+        return dependencySettingValue && info->getIntSetting(key) == pelham_text::intValue(*dependencySettingValue);
+    default: {
+        bool setting = info->getBoolSetting(key);
+        if (!dependencySettingValue) return setting;
+        return setting == pelham_text::boolValue(*dependencySettingValue);
+    }
     }
 }
 
@@ -117,8 +117,10 @@ bool PresentFeature::matchCommon() const {
     if (startSelfVersion || endSelfVersion) {
         // A package without a version text passes both bounds.
         const std::string version = applicationVersion();
-        if (!version.empty() && startSelfVersion && pelham_text::compareNumeric(version, *startSelfVersion) < 0) return false;
-        if (!version.empty() && endSelfVersion && pelham_text::compareNumeric(version, *endSelfVersion) > 0) return false;
+        if (!version.empty() && startSelfVersion && pelham_text::compareNumeric(version, *startSelfVersion) < 0)
+            return false;
+        if (!version.empty() && endSelfVersion && pelham_text::compareNumeric(version, *endSelfVersion) > 0)
+            return false;
     }
 
     if (dependencySettingKey && !matchDependency()) return false;

@@ -4,7 +4,7 @@
 #include "app/presentation/PushEventFeature.h"
 
 std::shared_ptr<PresentFeature> PresentFeatureFactory::generateWithNameAndDictionary(const std::string& name,
-                                                                                    const platform::Value& d) {
+                                                                                     const platform::Value& d) {
     if (name == "pushEvent") return std::make_shared<PushEventFeature>(d);
     if (name == "extensionPointFeature") return std::make_shared<ExtensionPointFeature>(d);
     return nullptr;

@@ -11,5 +11,5 @@ class PresentFeatureFactory {
 public:
     // "pushEvent", "extensionPointFeature".
     static std::shared_ptr<PresentFeature> generateWithNameAndDictionary(const std::string& name,
-                                                                        const platform::Value& dictionary);
+                                                                         const platform::Value& dictionary);
 };

@@ -16,8 +16,8 @@ void PresentHistory::generateWithDictionaryAndFeatureId(const platform::Value& e
 
 platform::Value::Dictionary PresentHistory::historyToDictionary() const {
     platform::Value::Dictionary d{
-        {"apt", alreadyPresentTimes},     {"lpt", lastPresentTimtStamp}, {"is_shown", isShown},
-        {"is_read", isClicked},           {"is_clear", isClear},        {"clear_type", clearType},
+        {"apt", alreadyPresentTimes}, {"lpt", lastPresentTimtStamp}, {"is_shown", isShown},
+        {"is_read", isClicked},       {"is_clear", isClear},         {"clear_type", clearType},
     };
     if (filePath) d["file_path"] = *filePath;
     if (imagePath) d["image_path"] = *imagePath;

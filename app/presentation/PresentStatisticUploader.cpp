@@ -30,16 +30,16 @@ void PresentStatisticUploader::saveFeatureTimestampTypeSubType(const std::option
 
 std::optional<std::string> PresentStatisticUploader::getSubType(int code) {
     switch (code) {
-        case 0: return "APPLAUNCH_NOAPP";
-        case 1: return "FINISHINSTALLED";
-        case 2: return "FINISHDOWNLOAD";
-        case 3: return "STARTDOWNLOAD";
-        case 4: return "APPLAUNCHED";
-        case 6: return "PAGELOADED";
-        case 7: return "PAGEOPENED";
-        case 9: return "TOASTCLICKED";
-        case 10: return "TOASTCLOSED";
-        case 11: return "TOASTDCLEANED";
-        default: return std::nullopt;
+    case 0: return "APPLAUNCH_NOAPP";
+    case 1: return "FINISHINSTALLED";
+    case 2: return "FINISHDOWNLOAD";
+    case 3: return "STARTDOWNLOAD";
+    case 4: return "APPLAUNCHED";
+    case 6: return "PAGELOADED";
+    case 7: return "PAGEOPENED";
+    case 9: return "TOASTCLICKED";
+    case 10: return "TOASTCLOSED";
+    case 11: return "TOASTDCLEANED";
+    default: return std::nullopt;
     }
 }

@@ -15,7 +15,7 @@
 #include "platform/dispatch/Clock.h"
 
 std::shared_ptr<PresentToast> PresentToastFactory::generateWithNameAndDictionary(const std::string& name,
-                                                                                const platform::Value& d) {
+                                                                                 const platform::Value& d) {
     std::shared_ptr<PresentToast> toast;
     if (name == "toolbarToast")
         toast = std::make_shared<ToolbarToast>();

@@ -10,7 +10,7 @@ public:
     // "toolbarToast", "dummyToast", "extensionStaticToast", "guidePointsToast",
     // "backgroundImageToast", "freecallHangupToast".
     static std::shared_ptr<PresentToast> generateWithNameAndDictionary(const std::string& name,
-                                                                      const platform::Value& dictionary);
+                                                                       const platform::Value& dictionary);
     // Whether toasts of the kind are in a quiet period now: always without a loaded set
     // or strategy; tool-bar toasts for `toolbarQuietDays` after the last one was taken
     // away (always with -1); other kinds never.

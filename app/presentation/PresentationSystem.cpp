@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <mutex>
+#include "platform/base/Mutex.h"
 
 #include "app/presentation/GuidePointsToast.h"
 #include "app/presentation/PelhamLog.h"
@@ -24,8 +24,8 @@
 
 namespace {
 
-std::mutex& instanceMutex() {
-    static std::mutex m;
+platform::Mutex& instanceMutex() {
+    static platform::Mutex m;
     return m;
 }
 std::shared_ptr<PresentationSystem>& instanceSlot() {
@@ -46,26 +46,25 @@ bool refusedOffMain(const char* operation) {
 
 }  // namespace
 
-
 std::shared_ptr<PresentationSystem> PresentationSystem::sharedInstance() {
-    std::lock_guard<std::mutex> lock(instanceMutex());
+    platform::MutexLock lock(instanceMutex());
     if (!instanceSlot()) instanceSlot() = std::make_shared<PresentationSystem>();
     return instanceSlot();
 }
 
 void PresentationSystem::resetForTesting() {
     std::shared_ptr<PresentationSystem> old;
-    std::lock_guard<std::mutex> lock(instanceMutex());
+    platform::MutexLock lock(instanceMutex());
     old.swap(instanceSlot());
 }
 
 std::string PresentationSystem::builtInServerAddress() {
-    std::lock_guard<std::mutex> lock(instanceMutex());
+    platform::MutexLock lock(instanceMutex());
     return serverSlot();
 }
 
 void PresentationSystem::setBuiltInServerAddress(const std::string& address) {
-    std::lock_guard<std::mutex> lock(instanceMutex());
+    platform::MutexLock lock(instanceMutex());
     serverSlot() = address;
 }
 
@@ -215,11 +214,11 @@ NetworkState PresentationSystem::getNetworkState() const {
 
 bool PresentationSystem::meetNetworkWithWifiMobileIfNeeded(bool wifi, bool mobile, int requirement) {
     switch (requirement) {
-        case 4: return true;
-        case 3: return wifi || mobile;
-        case 1: return wifi;
-        case 2: return mobile;
-        default: return false;
+    case 4: return true;
+    case 3: return wifi || mobile;
+    case 1: return wifi;
+    case 2: return mobile;
+    default: return false;
     }
 }
 

@@ -74,13 +74,14 @@ Presentations::ToastList Presentations::findToastsByClassNameAndKey(PresentToast
 }
 
 std::optional<Presentations::ToastList> Presentations::getMeetActionToastsAnd(int eventCode,
-                                                                               const platform::Value& info) const {
+                                                                              const platform::Value& info) const {
     ToastList out;
     for (const ToastList* list : {&dynamicToasts, &toasts}) {
         for (const auto& toast : *list) {
             if (!toast) continue;
-            bool meets = eventCode == present_event::kClose ? toast->clearRuleSupported(2)
-                                                            : toast->action && toast->action->meetActionAnd(eventCode, info);
+            bool meets = eventCode == present_event::kClose
+                             ? toast->clearRuleSupported(2)
+                             : toast->action && toast->action->meetActionAnd(eventCode, info);
             if (meets) out.push_back(toast);
         }
     }

@@ -107,10 +107,12 @@ std::optional<Value> XMLParser::convert(const char* data, size_t size, std::stri
     XML_SetUserData(parser, &c);
     XML_SetElementHandler(
         parser,
-        [](void* u, const XML_Char* name, const XML_Char** attrs) { static_cast<Converter*>(u)->startElement(name, attrs); },
+        [](void* u, const XML_Char* name, const XML_Char** attrs) {
+            static_cast<Converter*>(u)->startElement(name, attrs);
+        },
         [](void* u, const XML_Char*) { static_cast<Converter*>(u)->endElement(); });
-    XML_SetCharacterDataHandler(parser,
-                                [](void* u, const XML_Char* s, int len) { static_cast<Converter*>(u)->characters(s, len); });
+    XML_SetCharacterDataHandler(
+        parser, [](void* u, const XML_Char* s, int len) { static_cast<Converter*>(u)->characters(s, len); });
     XML_SetCdataSectionHandler(
         parser, [](void* u) { ++static_cast<Converter*>(u)->cdataDepth; },
         [](void* u) { --static_cast<Converter*>(u)->cdataDepth; });
@@ -147,15 +149,15 @@ std::optional<Value> XMLParser::convert(const char* data, size_t size, std::stri
 
 void XMLParser::finish(std::optional<Value> tree, const std::string& error, Success success, Failure failure) {
     auto self = shared_from_this();
-    platform::runOnMain([self, tree = std::move(tree), error, success = std::move(success),
-                         failure = std::move(failure)] {
-        if (self->aborted_) return;
-        if (tree) {
-            if (success) success(*tree);
-        } else if (failure) {
-            failure(error);
-        }
-    });
+    platform::runOnMain(
+        [self, tree = std::move(tree), error, success = std::move(success), failure = std::move(failure)] {
+            if (self->aborted_) return;
+            if (tree) {
+                if (success) success(*tree);
+            } else if (failure) {
+                failure(error);
+            }
+        });
 }
 
 void XMLParser::parseDataSuccessFailure(Value::Bytes data, Success success, Failure failure) {

@@ -31,16 +31,17 @@ TEST_F(PresentFeatureTest, HourWindowIsHalfOpenAndNeverWraps) {
     struct Case {
         int hour, minute, second;
         bool day;
-    } cases[] = {{7, 59, 59, false}, {8, 0, 0, true}, {21, 59, 59, true}, {22, 0, 0, false}, {23, 30, 0, false},
-                 {3, 0, 0, false}};
+    } cases[] = {{7, 59, 59, false}, {8, 0, 0, true},    {21, 59, 59, true},
+                 {22, 0, 0, false},  {23, 30, 0, false}, {3, 0, 0, false}};
     for (const auto& c : cases) {
         setLocalTime(2015, 6, 30, c.hour, c.minute, c.second);
         EXPECT_EQ(c.day, day->match(nullptr)) << c.hour << ":" << c.minute << ":" << c.second;
         EXPECT_FALSE(night->match(nullptr)) << c.hour;
     }
     // The night window is said once, when the feature is read.
-    EXPECT_EQ(1, std::count_if(log_.begin(), log_.end(),
-                               [](const std::string& l) { return l.find("startHour 22 is above endHour 6") != l.npos; }));
+    EXPECT_EQ(1, std::count_if(log_.begin(), log_.end(), [](const std::string& l) {
+                  return l.find("startHour 22 is above endHour 6") != l.npos;
+              }));
 }
 
 TEST_F(PresentFeatureTest, DateWindowIncludesTheExpiryInstant) {
@@ -137,14 +138,14 @@ TEST_F(PresentFeatureTest, DependencySettings) {
         EXPECT_EQ(c.match, feature(d)->match(nullptr)) << c.type << " " << c.value.value_or("-") << " " << c.hostBool;
     }
     info_->strings["s"] = "on";
-    EXPECT_TRUE(feature({{"dependencySettingKey", "s"}, {"dependencySettingType", "string"},
-                         {"dependencySettingValue", "on"}})
-                    ->match(nullptr));
+    EXPECT_TRUE(
+        feature({{"dependencySettingKey", "s"}, {"dependencySettingType", "string"}, {"dependencySettingValue", "on"}})
+            ->match(nullptr));
     EXPECT_FALSE(feature({{"dependencySettingKey", "s"}, {"dependencySettingType", "string"}})->match(nullptr));
     info_->ints["i"] = 7;
-    EXPECT_TRUE(feature({{"dependencySettingKey", "i"}, {"dependencySettingType", "int"},
-                         {"dependencySettingValue", "7"}})
-                    ->match(nullptr));
+    EXPECT_TRUE(
+        feature({{"dependencySettingKey", "i"}, {"dependencySettingType", "int"}, {"dependencySettingValue", "7"}})
+            ->match(nullptr));
     // A key without its type checks nothing.
     info_->bools["k"] = false;
     EXPECT_TRUE(feature({{"dependencySettingKey", "k"}})->match(nullptr));
@@ -165,8 +166,8 @@ TEST_F(PresentFeatureTest, ExtensionPointNeedsItsKeyAndTheHostsWord) {
     EXPECT_TRUE(plain->match(&market));
     EXPECT_TRUE(feature({})->match(&market));  // a push event serves every key
 
-    auto conditional = std::make_shared<ExtensionPointFeature>(Value(Value::Dictionary{
-        {"fid", "42"}, {"extensionPoint", "extension_market"}, {"extensionConditions", "vip"}}));
+    auto conditional = std::make_shared<ExtensionPointFeature>(Value(
+        Value::Dictionary{{"fid", "42"}, {"extensionPoint", "extension_market"}, {"extensionConditions", "vip"}}));
     EXPECT_FALSE(conditional->match(&market));
     info_->extendAnswer = true;
     EXPECT_TRUE(conditional->match(&market));

@@ -86,8 +86,8 @@ TEST(XMLParserTree, OneSharedTextBufferServesTheNextElementThatEnds) {
 }
 
 TEST(XMLParserTree, MalformedAndOverDeepDocumentsAreRefusedWithAReason) {
-    for (std::string xml : {std::string(), std::string("<Rules><a></Rules>"), std::string("<Rules/><Rules/>"),
-                            std::string(300, '<')}) {
+    for (std::string xml :
+         {std::string(), std::string("<Rules><a></Rules>"), std::string("<Rules/><Rules/>"), std::string(300, '<')}) {
         std::string error;
         EXPECT_FALSE(XMLParser::convert(xml.data(), xml.size(), &error)) << xml;
         EXPECT_FALSE(error.empty());
@@ -105,8 +105,9 @@ TEST(GlobalStrategyTest, ConnectionWordsAndDefaults) {
         std::optional<std::string> connection, upload;
         int expectedConnection, expectedUpload;
     } cases[] = {
-        {"WiFi_First", "SameAsCheck", 4, 0}, {"cellular", "WIFI", 4, 1}, {std::nullopt, std::nullopt, 4, 0},
-        {"ANY", "mobile", 3, 2},             {"wifi", "wifi_first", 1, 4}, {"Mobile", "sameascheck", 2, 0},
+        {"WiFi_First", "SameAsCheck", 4, 0}, {"cellular", "WIFI", 4, 1},
+        {std::nullopt, std::nullopt, 4, 0},  {"ANY", "mobile", 3, 2},
+        {"wifi", "wifi_first", 1, 4},        {"Mobile", "sameascheck", 2, 0},
     };
     for (const auto& c : cases) {
         Value::Dictionary d;
@@ -198,8 +199,8 @@ TEST_F(PresentationXMLParserTest, MalformedFileCompletesWithNothingOnTheMainQueu
 }
 
 TEST_F(PresentationXMLParserTest, TwoStrategiesOrAWrongRootGiveNoStrategy) {
-    for (std::string text : {std::string("<Rules><strategy/><strategy/></Rules>"),
-                             std::string("<Other><strategy/></Other>")}) {
+    for (std::string text :
+         {std::string("<Rules><strategy/><strategy/></Rules>"), std::string("<Other><strategy/></Other>")}) {
         writeRules(text);
         auto result = load();
         ASSERT_TRUE(platform::pumpUntil([&] { return result->done; }));
