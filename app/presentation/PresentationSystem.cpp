@@ -415,3 +415,27 @@ void PresentationSystem::setNewCleanType(int code) {
     }
     cleanType = code;
 }
+
+void PresentationSystem::setNativeAppInfoDelegate(const std::shared_ptr<NativeAppInfoDelegate>& d) {
+    if (!platform::isMainThread()) {
+        platform::runOnMain([self = shared_from_this(), d] { self->setNativeAppInfoDelegate(d); });
+        return;
+    }
+    nativeAppInfoDelegate_ = d;
+}
+
+void PresentationSystem::setActionDriverDelegate(const std::shared_ptr<ActionDriverDelegate>& d) {
+    if (!platform::isMainThread()) {
+        platform::runOnMain([self = shared_from_this(), d] { self->setActionDriverDelegate(d); });
+        return;
+    }
+    actionDriverDelegate_ = d;
+}
+
+void PresentationSystem::setStatisticDelegate(const std::shared_ptr<PresentStatisticDelegate>& d) {
+    if (!platform::isMainThread()) {
+        platform::runOnMain([self = shared_from_this(), d] { self->setStatisticDelegate(d); });
+        return;
+    }
+    statisticDelegate_ = d;
+}

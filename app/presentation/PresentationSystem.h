@@ -105,9 +105,11 @@ public:
     std::shared_ptr<NativeAppInfoDelegate> nativeAppInfoDelegate() const { return nativeAppInfoDelegate_.lock(); }
     std::shared_ptr<ActionDriverDelegate> actionDriverDelegate() const { return actionDriverDelegate_.lock(); }
     std::shared_ptr<PresentStatisticDelegate> statisticDelegate() const { return statisticDelegate_.lock(); }
-    void setNativeAppInfoDelegate(const std::shared_ptr<NativeAppInfoDelegate>& d) { nativeAppInfoDelegate_ = d; }
-    void setActionDriverDelegate(const std::shared_ptr<ActionDriverDelegate>& d) { actionDriverDelegate_ = d; }
-    void setStatisticDelegate(const std::shared_ptr<PresentStatisticDelegate>& d) { statisticDelegate_ = d; }
+    // From another thread (the launch's load thread) the setting waits its turn on the
+    // main queue, ahead of the calls queued after it.
+    void setNativeAppInfoDelegate(const std::shared_ptr<NativeAppInfoDelegate>& d);
+    void setActionDriverDelegate(const std::shared_ptr<ActionDriverDelegate>& d);
+    void setStatisticDelegate(const std::shared_ptr<PresentStatisticDelegate>& d);
 
     PresentationSystem();
 
