@@ -19,15 +19,17 @@ namespace {
 
 struct Setup {
     std::unique_ptr<FeatureQueue> featureQueue;
-    CalderSetting* setting;
+    // Handed to the library, which uses them for the life of the process.
+    std::unique_ptr<CalderChannelManager> channelManager;
+    std::unique_ptr<CalderSetting> setting;
+    std::unique_ptr<CalderEventHandler> eventHandler;
 
-    Setup() {
-        featureQueue = std::make_unique<FeatureQueue>();
-        // Handed to the library, which keeps them for the life of the process.
-        auto* channelManager = new CalderChannelManager();
-        setting = new CalderSetting();
-        auto* eventHandler = new CalderEventHandler();
-        calder::FeatureExecutor::initialize(channelManager, setting, eventHandler,
+    Setup()
+        : featureQueue(std::make_unique<FeatureQueue>()),
+          channelManager(std::make_unique<CalderChannelManager>()),
+          setting(std::make_unique<CalderSetting>()),
+          eventHandler(std::make_unique<CalderEventHandler>()) {
+        calder::FeatureExecutor::initialize(channelManager.get(), setting.get(), eventHandler.get(),
                                             platform::Files::documentsDirectory());
     }
 };
@@ -55,7 +57,11 @@ std::shared_ptr<platform::Queue> CalderFeatureExecutor::getQueue() { return setu
 FeatureQueue& CalderFeatureExecutor::featureQueue() { return *setup().featureQueue; }
 
 std::optional<std::string> CalderFeatureExecutor::getToken() {
-    const std::string cookie = setup().setting->get(calder::kCookieKey);
+    setup();
+    // The library's setting store: the one the set-up handed over, unless the library
+    // was set up before the executor was first used.
+    calder::ISetting* setting = calder::FeatureExecutor::instance()->setting();
+    const std::string cookie = setting ? setting->get(calder::kCookieKey) : std::string();
     if (cookie.empty()) return std::nullopt;
     static constexpr std::string_view kPrefix = "auth_token=";
     const size_t at = cookie.find(kPrefix);
