@@ -163,3 +163,14 @@ TEST_F(FeatureQueueTest, OnlyListedOperationsWithTheirArgumentKindsRun) {
     EXPECT_EQ(0, CalderFeatureExecutor::executeSerilizedFeature(entry("x")));
     EXPECT_EQ(std::vector<std::string>{"x/7"}, calls);
 }
+
+TEST_F(FeatureQueueTest, NetworkChangeWithNothingStoredWritesNothing) {
+    platform::ReachabilitySource::inject(platform::NetworkState::none());
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    FeatureQueue queue;
+    platform::ReachabilitySource::inject(platform::NetworkState::wifi());
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    drain(queue);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(platform::UserDefaults::standard()->hasStoredValue(KEY_FEATURE_QUEUE));
+}
