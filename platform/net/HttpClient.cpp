@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -13,6 +14,7 @@ namespace {
 
 Mutex g_trustMutex;
 std::string g_trustedPem GUARDED_BY(g_trustMutex);
+std::map<std::string, std::string> g_hostMap GUARDED_BY(g_trustMutex);
 
 void globalInit() {
     static std::once_flag once;
@@ -83,6 +85,16 @@ std::string HttpClient::trustedCertificates() {
     return g_trustedPem;
 }
 
+void HttpClient::mapHost(const std::string& hostPort, const std::string& targetHostPort) {
+    MutexLock lock(g_trustMutex);
+    g_hostMap[hostPort] = targetHostPort;
+}
+
+void HttpClient::clearHostMap() {
+    MutexLock lock(g_trustMutex);
+    g_hostMap.clear();
+}
+
 HttpResponse HttpClient::send(const HttpRequest& request) {
     globalInit();
     HttpResponse response;
@@ -122,8 +134,20 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         curl_easy_setopt(c, CURLOPT_PROXY_CAINFO_BLOB, &caBlob);
     }
 
+    std::unique_ptr<curl_slist, ListDeleter> connectTo;
+    std::string proxy = request.proxy;
+    {
+        MutexLock lock(g_trustMutex);
+        for (const auto& [from, to] : g_hostMap)
+            connectTo.reset(curl_slist_append(connectTo.release(), (from + ":" + to).c_str()));
+        std::string bare = proxy.rfind("http://", 0) == 0 ? proxy.substr(7) : proxy;
+        auto mapped = g_hostMap.find(bare);
+        if (mapped != g_hostMap.end()) proxy = mapped->second;
+    }
+    // Through a proxy the proxy reaches the server: the CONNECT keeps the URL's host.
+    if (connectTo && proxy.empty()) curl_easy_setopt(c, CURLOPT_CONNECT_TO, connectTo.get());
     // An empty proxy name turns off the environment's proxy variables as well.
-    curl_easy_setopt(c, CURLOPT_PROXY, request.proxy.c_str());
+    curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
     curl_easy_setopt(c, CURLOPT_NOPROXY, "");
 
     switch (request.redirects) {
