@@ -123,7 +123,10 @@ private:
 }  // namespace
 
 std::string CallLogDBA::callerKey(const std::optional<std::string>& number) {
-    return CallerIDModel::cacheKey(number.value_or(""));
+    // The normalised form, so that a number written with or without its country prefix
+    // or separators finds the same identity.
+    const std::string normalized = numberKey(number);
+    return CallerIDModel::cacheKey(normalized.empty() ? number.value_or("") : normalized);
 }
 
 std::string CallLogDBA::numberKey(const std::optional<std::string>& number) {

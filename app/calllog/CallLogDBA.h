@@ -114,8 +114,9 @@ public:
     static CallLogList marksCallogs(const CallLogList& records);
     static int32_t unknowCalllogCount();
 
-    // The key under which the caller-identity cache holds a number (CallerIDModel's
-    // cacheKey): every reader of the cache in the call history uses it.
+    // The key under which the caller-identity cache holds a number: CallerIDModel's
+    // cacheKey of its normalised form. Every reader of the cache in the call history
+    // uses it, and the lookups it starts store under it.
     static std::string callerKey(const std::optional<std::string>& number);
     // The key under which calls of one number are merged and missed runs are counted.
     static std::string numberKey(const std::optional<std::string>& number);

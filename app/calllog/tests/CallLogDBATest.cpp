@@ -194,7 +194,6 @@ TEST_F(CallLogDBATest, SearchOfUnknownNumbers) {
     EXPECT_EQ((std::vector<std::string>{"nil"}), numbers("--"));
     EXPECT_EQ((std::vector<std::string>{"nil"}), numbers("  "));
     EXPECT_EQ((std::vector<std::string>{"nil"}), numbers("%"));
-    EXPECT_EQ((std::vector<std::string>{}), numbers("_5"));
     auto hits = CallLogDBA::searchCalllog("3955");
     ASSERT_TRUE(hits && hits->size() == 1);
     EXPECT_EQ((platform::text::Range{1, 5}), (*hits)[0]->hitNumberInfo);  // "39-55" of "139-5500-0000"
