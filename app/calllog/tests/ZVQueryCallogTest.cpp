@@ -76,3 +76,24 @@ TEST_F(ZVQueryCallogTest, AllCallsCarryMissedRunsAndCachedIdentities) {
 }
 
 }  // namespace
+
+namespace {
+
+// Roaming: the network's country differs from the SIM's. Runs and identities are
+// written and read in one form, so neither goes missing.
+TEST_F(ZVQueryCallogTest, RoamingLosesNeitherMissedRunsNorIdentities) {
+    setup("46000", "310260", "10", true);
+    const std::string n = "13800138000";
+    ASSERT_NE(PhoneNumber::sharedInstance()->getNormalizedNumber(n),
+              PhoneNumber::sharedInstance()->getNormalizedNumberAccordingNetwork(n));
+    addRow(-1, n, 2, kNow + 1);
+    addRow(-1, n, 2, kNow + 2);
+    ASSERT_TRUE(CallerDBA::addCallers({record(CallerIDModel::cacheKey(n), "Courier", 3)}));
+    auto list = query(0);
+    ASSERT_EQ(1u, list.size());
+    EXPECT_EQ(2, list[0]->missedCount);
+    ASSERT_TRUE(list[0]->callerID);
+    EXPECT_EQ("Courier", list[0]->callerID->name);
+}
+
+}  // namespace
