@@ -42,9 +42,9 @@ CallerIDInfoList identities(const CallLogList& records) {
 
 void CallLog::installHooks() {
     TallisEngine::setCallCountSource(&CallLogDBA::callCountReturnByPersonID);
-    CallerTellStatisticsModel::setCallLogCounts(
-        {&CallLogDBA::unknowCalllogCount, [] { return identities(CallLogDBA::queryAllRecognitionCallogs()); },
-         [] { return identities(CallLogDBA::queryAllMarkCallogs()); }});
+    CallerTellStatisticsModel::setCallLogCounts({&CallLogDBA::unknowCalllogCount,
+                                                 [] { return identities(CallLogDBA::queryAllRecognitionCallogs()); },
+                                                 [] { return identities(CallLogDBA::queryAllMarkCallogs()); }});
     AdvancedCalllog::setSystemCalllogCopier(&AdvancedSyncCalllog::copySystemCalllogToZVDialer);
 }
 
@@ -108,11 +108,13 @@ CallLogList CallLog::queryAllCalllogs() {
             }
             if (!key.empty()) lookups.push_back(key);
         } else {
-            counts.push_back(CallCountModel::callCountCountLastTime(entry->personID, entry->callCount, entry->callTime));
+            counts.push_back(
+                CallCountModel::callCountCountLastTime(entry->personID, entry->callCount, entry->callTime));
         }
     }
     if (!counts.empty())
-        backgroundQueue()->async([counts = std::move(counts)] { TallisEngine::instance()->updateContactsWeights(counts); });
+        backgroundQueue()->async(
+            [counts = std::move(counts)] { TallisEngine::instance()->updateContactsWeights(counts); });
     if (!lookups.empty())
         backgroundQueue()->async([lookups = std::move(lookups)] { CallerIDModel::queryCallerIDs(lookups); });
     return list;
@@ -185,8 +187,7 @@ void CallLog::commitPendingLogWithCallDur(int32_t duration) {
         platform::MutexLock lock(gPendingMutex);
         if (!gPending) return;
         const int32_t d = duration < 0 ? 0 : duration;
-        if (gPending->callType == CallLogDataModel::kIncoming && d == 0)
-            gPending->callType = CallLogDataModel::kMissed;
+        if (gPending->callType == CallLogDataModel::kIncoming && d == 0) gPending->callType = CallLogDataModel::kMissed;
         gPending->duration = d;
         gPending->ifVoip = true;
     }

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <set>
+#include <string_view>
 
 #include "app/calllog/DialResultModel.h"
 #include "app/callerid/CallerDBA.h"
@@ -107,6 +108,11 @@ struct StoredRow {
     bool ifVoip = false;
 };
 
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 // Normalises each distinct text once per call.
 class KeyMemo {
 public:
@@ -152,9 +158,10 @@ CallLogStatement CallLogDBA::listStatement(const Conditions& conditions, const G
             "duration, ifVoip From calllog " +
             where.text + group + orderBy;
     } else {
-        statement.text = "select rowId,personID,phoneNumber, 1 as callCount,callTime, callType, duration, ifVoip From "
-                         "calllog " +
-                         where.text + orderBy;
+        statement.text =
+            "select rowId,personID,phoneNumber, 1 as callCount,callTime, callType, duration, ifVoip From "
+            "calllog " +
+            where.text + orderBy;
     }
     return statement;
 }
@@ -207,8 +214,9 @@ CallLogList CallLogDBA::calllogsByConditionGroupByCauseOrderByCause(const Condit
 CallLogList CallLogDBA::queryRecentlyCallLogsWithCount(int32_t count) {
     CallLogList result;
     if (count == 0) return result;
-    std::string sql = "select rowId,personID,phoneNumber,callTime,callType,duration,ifVoip From calllog order by "
-                      "callTime desc";
+    std::string sql =
+        "select rowId,personID,phoneNumber,callTime,callType,duration,ifVoip From calllog order by "
+        "callTime desc";
     if (count > 0) sql += " limit 0," + std::to_string(count);
     std::vector<StoredRow> rows;
     DataBaseModel::executeInDatabase(
@@ -232,42 +240,62 @@ CallLogList CallLogDBA::queryRecentlyCallLogsWithCount(int32_t count) {
 }
 
 std::map<std::string, int32_t> CallLogDBA::allContinuousMissedCallCount() {
-    std::vector<std::pair<std::string, int32_t>> rows;
+    // Each distinct stored text gets a small id while the rows are read, and is
+    // normalised once afterwards: the pass over the rows then works on integers.
+    std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> textIds;
+    std::vector<std::string> texts;
+    std::vector<std::pair<int32_t, int32_t>> rows;  // text id, call type; newest first
     DataBaseModel::executeInDatabase(
         [&](sqlite3* db) {
             Statement st(db, "select phoneNumber,callType From calllog order by callTime desc, rowId desc");
             if (!st) return;
-            while (sqlite3_step(st.get()) == SQLITE_ROW) rows.emplace_back(st.text(0), st.integer(1));
+            while (sqlite3_step(st.get()) == SQLITE_ROW) {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+                const std::string_view number(text ? text : "", text ? sqlite3_column_bytes(st.get(), 0) : 0);
+                auto it = textIds.find(number);
+                if (it == textIds.end()) {
+                    it = textIds.emplace(std::string(number), static_cast<int32_t>(texts.size())).first;
+                    texts.emplace_back(number);
+                }
+                rows.emplace_back(it->second, st.integer(1));
+            }
         },
         DataBaseModel::kSearchDatabase);
 
-    KeyMemo memo;
-    std::unordered_map<std::string, int32_t> runs;  // 0: the newest call was not missed
-    std::map<std::string, int32_t> totals;
-    std::string previous;
-    auto closeRun = [&](const std::string& key) {
-        auto it = runs.find(key);
-        if (it == runs.end() || it->second <= 0) return;
-        totals[key] += it->second;
-        runs.erase(it);
+    std::unordered_map<std::string, int32_t> keyIds;
+    std::vector<std::string> keys;
+    std::vector<int32_t> keyOfText(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        auto [it, added] = keyIds.emplace(numberKey(texts[i]), static_cast<int32_t>(keys.size()));
+        if (added) keys.push_back(it->first);
+        keyOfText[i] = it->second;
+    }
+
+    constexpr int32_t kNoRun = -1;  // no run count; 0: the newest call was not missed
+    std::vector<int32_t> runs(keys.size(), kNoRun);
+    std::vector<int32_t> totals(keys.size(), 0);
+    int32_t previous = -1;
+    auto closeRun = [&](int32_t key) {
+        if (key < 0 || runs[key] <= 0) return;
+        totals[key] += runs[key];
+        runs[key] = kNoRun;
     };
-    for (const auto& [number, type] : rows) {
-        const std::string& key = memo.numberKey(number);
-        auto it = runs.find(previous);
-        const int32_t current = it == runs.end() ? 0 : it->second;
+    for (const auto& [textID, type] : rows) {
+        const int32_t key = keyOfText[textID];
+        const int32_t current = previous >= 0 && runs[previous] > 0 ? runs[previous] : 0;
         if (type == CallLogDataModel::kMissed && key == previous && current > 0) {
             runs[key] = current + 1;
         } else {
             closeRun(previous);
-            if (type == CallLogDataModel::kMissed && runs.find(key) == runs.end())
-                runs[key] = 1;
-            else
-                runs[key] = 0;
+            runs[key] = type == CallLogDataModel::kMissed && runs[key] == kNoRun ? 1 : 0;
         }
         previous = key;
     }
     closeRun(previous);
-    return totals;
+    std::map<std::string, int32_t> result;
+    for (size_t k = 0; k < keys.size(); ++k)
+        if (totals[k] > 0) result.emplace(keys[k], totals[k]);
+    return result;
 }
 
 // ---- writes ----
@@ -478,8 +506,8 @@ std::shared_ptr<CallCountModel> CallLogDBA::callCountReturnByPersonID(int32_t pe
 std::optional<std::vector<std::shared_ptr<DialResultModel>>> CallLogDBA::searchCalllog(const std::string& text) {
     const std::string reduced = DataBaseModel::getFormatNumber(text);
     if (reduced.empty()) return std::nullopt;
-    const std::string pattern = platform::text::utf16Length(text) == 1 ? SqlParam::escapeLike(reduced) + "%"
-                                                                       : SqlParam::likeContains(reduced);
+    const std::string pattern =
+        platform::text::utf16Length(text) == 1 ? SqlParam::escapeLike(reduced) + "%" : SqlParam::likeContains(reduced);
     std::vector<std::string> numbers;
     DataBaseModel::executeInDatabase(
         [&](sqlite3* db) {
@@ -515,8 +543,9 @@ CallLogList CallLogDBA::querAllUnknowCallogs() {
     CallLogList result;
     DataBaseModel::executeInDatabase(
         [&](sqlite3* db) {
-            Statement st(db, "select phoneNumber, max(callTime) as callTime From calllog where personID <= 0 group "
-                             "by phoneNumber order by callTime desc limit 0,300");
+            Statement st(db,
+                         "select phoneNumber, max(callTime) as callTime From calllog where personID <= 0 group "
+                         "by phoneNumber order by callTime desc limit 0,300");
             if (!st) return;
             while (sqlite3_step(st.get()) == SQLITE_ROW) {
                 auto record = std::make_shared<CallLogDataModel>();
@@ -538,8 +567,7 @@ CallLogList CallLogDBA::recognitionCalllogs(const CallLogList& records) {
         const std::string key = callerKey(record->number);
         if (!seen.insert(key).second) continue;
         auto it = cached->find(key);
-        if (it == cached->end() || !it->second || !it->second->isCallerIdUseful() ||
-            it->second->callerIDCacheLevel > 3)
+        if (it == cached->end() || !it->second || !it->second->isCallerIdUseful() || it->second->callerIDCacheLevel > 3)
             continue;
         record->callerID = it->second;
         result.push_back(record);

@@ -65,8 +65,7 @@ public:
     static CallLogList calllogsByConditionGroupByCauseOrderByCause(const Conditions& conditions,
                                                                    const GroupKeys& groupKeys, const Order& order);
     // The statement the list query runs.
-    static CallLogStatement listStatement(const Conditions& conditions, const GroupKeys& groupKeys,
-                                          const Order& order);
+    static CallLogStatement listStatement(const Conditions& conditions, const GroupKeys& groupKeys, const Order& order);
     // Newest first; −1 for every row, 0 for none. No contact names, no repair.
     static CallLogList queryRecentlyCallLogsWithCount(int32_t count);
     // Normalised number → missed calls since the newest answered or placed call with it.

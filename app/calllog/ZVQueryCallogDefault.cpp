@@ -26,18 +26,18 @@ CallLogList filtered(const WhereDataModel& condition) {
 
 std::shared_ptr<ZVQueryCallogDefault> ZVQueryCallogDefault::createQueryCalllogObject(int32_t filterType) {
     switch (filterType) {
-        case 0: return std::make_shared<ZVQueyCallLogAll>();
-        case 1: return std::make_shared<ZVQueryCallLogMissed>();
-        case 2: return std::make_shared<ZVQueryCallLogUnknown>();
-        case 3: return std::make_shared<ZVQueryCallLogOutgoing>();
-        case 4: return std::make_shared<ZVQueryCallLogIncoming>();
-        default: return nullptr;
+    case 0: return std::make_shared<ZVQueyCallLogAll>();
+    case 1: return std::make_shared<ZVQueryCallLogMissed>();
+    case 2: return std::make_shared<ZVQueryCallLogUnknown>();
+    case 3: return std::make_shared<ZVQueryCallLogOutgoing>();
+    case 4: return std::make_shared<ZVQueryCallLogIncoming>();
+    default: return nullptr;
     }
 }
 
 CallLogList ZVQueryCallogDefault::queryFilterCalllog(int32_t callType) {
-    return filtered({DataBaseModel::getKWhereKeyCallType(), DataBaseModel::getKWhereOperationEqual(),
-                     std::to_string(callType)});
+    return filtered(
+        {DataBaseModel::getKWhereKeyCallType(), DataBaseModel::getKWhereOperationEqual(), std::to_string(callType)});
 }
 
 void ZVQueryCallogDefault::configureCallerIdWithCallLogDataModels(const CallLogList& list) {

@@ -64,7 +64,8 @@ void fillHistory(int calls) {
     DataBaseModel::executeInDatabase(
         [&](sqlite3* db) {
             exec(db, "DELETE FROM calllog");
-            for (int first = 0; first < calls; first += 10000) writeCalls(db, std::min(10000, calls - first), 1 + first);
+            for (int first = 0; first < calls; first += 10000)
+                writeCalls(db, std::min(10000, calls - first), 1 + first);
         },
         DataBaseModel::kForegroundDatabase);
 }
@@ -77,7 +78,8 @@ public:
         static Environment env;
         return env;
     }
-    ~Environment() {
+    // Waits for the follow-up work and removes the device folder.
+    void tearDown() {
         platform::pumpUntilIdle();
         DataBaseModel::resetSharedInstance();
         platform::Files::remove(home_);
@@ -91,7 +93,7 @@ private:
         platform::Device::setPackageDataDirectory(home_ + "/package");
         platform::ReachabilitySource::inject(platform::NetworkState::none());
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
-                                                                                            false);
+                                                                                              false);
         DataInitialization::setDataInitialized(true);
         CallLog::installHooks();
         for (int caller = 0; caller < kCallers; ++caller)
@@ -133,9 +135,9 @@ BENCHMARK(allCallsFilter)->Name("BM_AllCallsFilter")->Arg(10'000)->Arg(100'000)-
 void groupedStatement(benchmark::State& state) {
     Environment::get();
     fillHistory(static_cast<int>(state.range(0)));
-    const auto statement = CallLogDBA::listStatement(
-        {}, {"personID", "phoneNumber"},
-        {{"callTime", platform::Value("desc")}, {"CallCount", platform::Value("desc")}});
+    const auto statement =
+        CallLogDBA::listStatement({}, {"personID", "phoneNumber"},
+                                  {{"callTime", platform::Value("desc")}, {"CallCount", platform::Value("desc")}});
     int rows = 0;
     for (auto _ : state) {
         DataBaseModel::executeInDatabase(
@@ -184,8 +186,9 @@ void BM_CopyTenThousandSystemCalls(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
     exec(db, "DROP TABLE IF EXISTS call");
-    exec(db, "CREATE TABLE call (ROWID INTEGER PRIMARY KEY, address TEXT, date INTEGER, duration INTEGER, "
-             "flags INTEGER, id INTEGER)");
+    exec(db,
+         "CREATE TABLE call (ROWID INTEGER PRIMARY KEY, address TEXT, date INTEGER, duration INTEGER, "
+         "flags INTEGER, id INTEGER)");
     exec(db, "BEGIN");
     for (int i = 0; i < 10'000; ++i) {
         const std::string sql = "INSERT INTO call(address,date,duration,flags,id) VALUES('" +
@@ -216,5 +219,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Environment::get().tearDown();
     return 0;
 }

@@ -13,8 +13,9 @@ protected:
         systemPath_ = home_ + "/call_history.db";
         AdvancedSyncCalllog::setDbFilePath(systemPath_);
         ASSERT_EQ(SQLITE_OK, sqlite3_open(systemPath_.c_str(), &system_));
-        exec("CREATE TABLE call (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, address TEXT, date INTEGER, "
-             "duration INTEGER, flags INTEGER, id INTEGER)");
+        exec(
+            "CREATE TABLE call (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, address TEXT, date INTEGER, "
+            "duration INTEGER, flags INTEGER, id INTEGER)");
     }
     void TearDown() override {
         sqlite3_close(system_);
@@ -25,8 +26,8 @@ protected:
         ASSERT_EQ(SQLITE_OK, sqlite3_exec(system_, text.c_str(), nullptr, nullptr, nullptr)) << text;
     }
     void systemCall(const std::string& address, int date, int duration, int flags, int id = -1) {
-        exec("INSERT INTO call(address,date,duration,flags,id) VALUES('" + address + "'," + std::to_string(date) +
-             "," + std::to_string(duration) + "," + std::to_string(flags) + "," + std::to_string(id) + ")");
+        exec("INSERT INTO call(address,date,duration,flags,id) VALUES('" + address + "'," + std::to_string(date) + "," +
+             std::to_string(duration) + "," + std::to_string(flags) + "," + std::to_string(id) + ")");
     }
     static platform::Value watermark() { return UserDefaultsManager::objectForKey(LAST_SYN_SYSTEMCALLLOG_ROWID); }
 
@@ -39,7 +40,8 @@ TEST(AdvancedSyncCalllogFlagsTest, CallTypeOfAFlagsValue) {
         int32_t duration, flags, type;
     };
     for (const auto& c : std::vector<Case>{{0, 5, 0}, {30, 5, 0}, {30, 4, 1}, {0, 4, 2}, {0, 1, 0}, {9, 0, 0}})
-        EXPECT_EQ(c.type, AdvancedSyncCalllog::getCallTypeWithFlags(c.duration, c.flags)) << c.flags << "/" << c.duration;
+        EXPECT_EQ(c.type, AdvancedSyncCalllog::getCallTypeWithFlags(c.duration, c.flags))
+            << c.flags << "/" << c.duration;
 }
 
 TEST_F(AdvancedSyncCalllogTest, TheFirstCopyEmptiesTheOwnHistory) {

@@ -28,18 +28,32 @@ TEST(CallLogStatementTest, ListStatementsAndTheirValues) {
         std::vector<Argument> arguments;
     };
     const std::vector<Case> cases = {
-        {"all calls", {}, {"personID", "phoneNumber"}, {{"callTime", "desc"}, {"CallCount", "desc"}},
-         kGrouped + "group by personID,phoneNumber)  order by callTime desc,CallCount desc limit 0,100", {}},
-        {"one type per day", {{"callType", "=", "2"}}, {"personID", "phoneNumber", "callTime/86400"},
+        {"all calls",
+         {},
+         {"personID", "phoneNumber"},
+         {{"callTime", "desc"}, {"CallCount", "desc"}},
+         kGrouped + "group by personID,phoneNumber)  order by callTime desc,CallCount desc limit 0,100",
+         {}},
+        {"one type per day",
+         {{"callType", "=", "2"}},
+         {"personID", "phoneNumber", "callTime/86400"},
          {{"callTime", "desc"}},
          kGrouped + " where  callType  =2  group by personID,phoneNumber,callTime/86400)  order by callTime desc "
                     "limit 0,100",
          {}},
         {"unknown keys skipped", {{"duration", "=", "1"}}, {"duration"}, {{"personID", "sideways"}}, kPlain, {}},
-        {"like is bound", {{"phoneNumber", "like", "5\"%"}}, {}, {},
-         kPlain + " where  phoneNumber  like ? escape '\\'   ", {text("%5\"\\%%")}},
-        {"number reduced", {{"phoneNumber", "=", "' or '1'='1"}, {"PersonID", "<", "0"}}, {"personID"}, {},
-         kGrouped + " where  phoneNumber  ='or11'  and  PersonID  <0  group by personID)  ", {}},
+        {"like is bound",
+         {{"phoneNumber", "like", "5\"%"}},
+         {},
+         {},
+         kPlain + " where  phoneNumber  like ? escape '\\'   ",
+         {text("%5\"\\%%")}},
+        {"number reduced",
+         {{"phoneNumber", "=", "' or '1'='1"}, {"PersonID", "<", "0"}},
+         {"personID"},
+         {},
+         kGrouped + " where  phoneNumber  ='or11'  and  PersonID  <0  group by personID)  ",
+         {}},
     };
     for (const auto& c : cases) {
         CallLogStatement s = CallLogDBA::listStatement(c.conditions, c.groups, c.order);
@@ -59,10 +73,15 @@ TEST(CallLogStatementTest, DeleteStatementsBindEveryValue) {
     };
     const std::vector<Case> cases = {
         {"person", {{"PersonID", "=", "12"}}, true, "DELETE FROM calllog  where  PersonID  =?  ", {integer(12)}},
-        {"ends with, literally", {{"phoneNumber", "like", "1_0%"}, {"callTime", ">=", "-5"}}, true,
+        {"ends with, literally",
+         {{"phoneNumber", "like", "1_0%"}, {"callTime", ">=", "-5"}},
+         true,
          "DELETE FROM calllog  where  phoneNumber  like? escape '\\'  and  callTime  >=?  ",
          {text("%1\\_0\\%"), integer(-5)}},
-        {"number as given", {{"phoneNumber", "=", "O'Brien"}}, true, "DELETE FROM calllog  where  phoneNumber  =?  ",
+        {"number as given",
+         {{"phoneNumber", "=", "O'Brien"}},
+         true,
+         "DELETE FROM calllog  where  phoneNumber  =?  ",
          {text("O'Brien")}},
         {"everything", {}, true, "DELETE FROM calllog ", {}},
         {"only unknown keys", {{"personName", "=", "x"}}, true, "DELETE FROM calllog ", {}},
@@ -104,7 +123,8 @@ TEST_F(CallLogDBATest, AnOrderedListStopsAtOneHundredGroups) {
     sql("BEGIN");
     for (int i = 0; i < 150; ++i) addRow(-1, "1380013" + std::to_string(8000 + i), 0, kNow + i);
     sql("COMMIT");
-    EXPECT_EQ(100u, CallLogDBA::calllogsByConditionGroupByCauseOrderByCause({}, kByPersonAndNumber, kNewestFirst).size());
+    EXPECT_EQ(100u,
+              CallLogDBA::calllogsByConditionGroupByCauseOrderByCause({}, kByPersonAndNumber, kNewestFirst).size());
     EXPECT_EQ(150u, CallLogDBA::calllogsByConditionGroupByCauseOrderByCause({}, kByPersonAndNumber, {}).size());
     EXPECT_EQ(100u, CallLogDBA::calllogsByConditionGroupByCauseOrderByCause({}, {}, kNewestFirst).size());
 }
@@ -249,8 +269,8 @@ TEST_F(CallLogDBATest, QuotesAndWildcardsCannotWidenAQueryOrADelete) {
     for (const char* n : {"100", "1%0", "1_0", "5\"5", "5'5"}) addRow(-1, n, 0, kNow);
     auto numbersLike = [](const std::string& value) {
         std::vector<std::string> out;
-        for (const auto& r : CallLogDBA::calllogsByConditionGroupByCauseOrderByCause({{"phoneNumber", "like", value}},
-                                                                                    {}, {}))
+        for (const auto& r :
+             CallLogDBA::calllogsByConditionGroupByCauseOrderByCause({{"phoneNumber", "like", value}}, {}, {}))
             out.push_back(r->number.value_or(""));
         return out;
     };

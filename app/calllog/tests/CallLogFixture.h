@@ -39,7 +39,9 @@ protected:
 
     static void sql(const std::string& text) {
         DataBaseModel::executeInDatabase(
-            [&](sqlite3* db) { ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr)) << text; },
+            [&](sqlite3* db) {
+                ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr)) << text;
+            },
             DataBaseModel::kForegroundDatabase);
     }
     // One stored call; returns its row id.
