@@ -344,3 +344,18 @@ TEST_F(CallLogDBATest, UnknownNumbersAndTheCallerStatistics) {
 }
 
 }  // namespace
+
+#include "app/search/TallisEngine.h"
+
+namespace {
+
+TEST_F(CallLogDBATest, TheEngineWeighsContactsFromThisStore) {
+    const int32_t now = static_cast<int32_t>(platform::Clock::now());
+    addRow(7, "13800138000", 0, now - 2 * 86400);
+    addRow(7, "13800138000", 1, now - 86400);
+    TallisEngine engine;
+    EXPECT_EQ(2 + 59, engine.calcuWeightByPersonID(7));  // two calls, the newest a day ago
+    EXPECT_EQ(0, engine.calcuWeightByPersonID(8));
+}
+
+}  // namespace
