@@ -161,6 +161,13 @@ void BM_MissedRuns(benchmark::State& state) {
 }
 BENCHMARK(BM_MissedRuns)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// The read of every cached identity that each list makes.
+void BM_CachedIdentities(benchmark::State& state) {
+    Environment::get();
+    for (auto _ : state) benchmark::DoNotOptimize(CallerDBA::getAllCacheCallerIDs());
+}
+BENCHMARK(BM_CachedIdentities)->Unit(benchmark::kMillisecond);
+
 void BM_AddTenThousandCallLogs(benchmark::State& state) {
     Environment::get();
     for (auto _ : state) {
