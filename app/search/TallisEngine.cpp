@@ -6,10 +6,10 @@
 #include "app/foundation/NativeTextConversions.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/search/CallCountModel.h"
-#include "app/search/CallLogDBA.h"
 #include "app/search/CityGroupModel.h"
 #include "app/search/CityNumberSourceAdapter.h"
 #include "app/search/SearchItemModel.h"
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -164,8 +164,26 @@ int TallisEngine::calcuWeight(const std::shared_ptr<CallCountModel>& count) cons
     return days < 60 ? count->callCount + (60 - days) : count->callCount;
 }
 
+namespace {
+platform::Mutex gCallCountMutex;
+TallisEngine::CallCountSource& callCountSource() {
+    static TallisEngine::CallCountSource source;
+    return source;
+}
+}  // namespace
+
+void TallisEngine::setCallCountSource(CallCountSource source) {
+    platform::MutexLock lock(gCallCountMutex);
+    callCountSource() = std::move(source);
+}
+
 int TallisEngine::calcuWeightByPersonID(int32_t personID) const {
-    return calcuWeight(CallLogDBA::callCountReturnByPersonID(personID));
+    CallCountSource source;
+    {
+        platform::MutexLock lock(gCallCountMutex);
+        source = callCountSource();
+    }
+    return calcuWeight(source ? source(personID) : nullptr);
 }
 
 void TallisEngine::updateContactWeightToEngineWeight(int32_t personID, int weight) {
