@@ -1,6 +1,7 @@
 // Loads a number-data set from arbitrary main and update files and looks numbers up
 // in it. Input: two bytes giving the main file's length, the main file, the update
 // file (absent when empty), then numbers are taken from the end of the input.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
