@@ -11,7 +11,8 @@ namespace {
 
 constexpr const char* kSelect =
     "SELECT cityId,name,mainFilePath,updateFilePath,mainVersion,updateVersion,mainSize,updateSize FROM CITY";
-constexpr const char* kUnloaded = " where isDownload = 0 and cityId not in(select cityId from City where isDownload = 1)";
+constexpr const char* kUnloaded =
+    " where isDownload = 0 and cityId not in(select cityId from City where isDownload = 1)";
 
 std::optional<std::string> textColumn(sqlite3_stmt* s, int column) {
     if (sqlite3_column_type(s, column) == SQLITE_NULL) return std::nullopt;
@@ -61,7 +62,8 @@ void run(int connection, const std::string& sql, const std::function<void(sqlite
 
 std::shared_ptr<YellowCityModel> queryById(const std::string& cityId, bool installed) {
     std::shared_ptr<YellowCityModel> found;
-    run(DataBaseModel::kForegroundDatabase, std::string(kSelect) + " where cityId = ? and isDownload = ?",
+    run(
+        DataBaseModel::kForegroundDatabase, std::string(kSelect) + " where cityId = ? and isDownload = ?",
         [&](sqlite3_stmt* s) {
             sqlite3_bind_text(s, 1, cityId.c_str(), static_cast<int>(cityId.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(s, 2, installed ? 1 : 0);
@@ -103,7 +105,8 @@ CityDataDBA::CityList CityDataDBA::queryAllValidateUnloadCity() {
 }
 
 void CityDataDBA::updateCity(const YellowCityModel& city) {
-    run(DataBaseModel::kForegroundDatabase,
+    run(
+        DataBaseModel::kForegroundDatabase,
         "UPDATE CITY SET mainFilePath = ?,updateFilePath = ?,mainVersion = ?,updateVersion = ?,mainSize = ?,"
         "updateSize = ? WHERE cityId = ? and isDownload = ?",
         [&](sqlite3_stmt* s) {
@@ -120,7 +123,8 @@ void CityDataDBA::updateCity(const YellowCityModel& city) {
 }
 
 void CityDataDBA::insertCity(const YellowCityModel& city) {
-    run(DataBaseModel::kForegroundDatabase,
+    run(
+        DataBaseModel::kForegroundDatabase,
         "INSERT INTO CITY(cityId,name,mainFilePath,updateFilePath,mainVersion,updateVersion,mainSize,updateSize,"
         "isDownload) VALUES(?,?,?,?,?,?,?,?,?)",
         [&](sqlite3_stmt* s) {
@@ -139,8 +143,11 @@ void CityDataDBA::insertCity(const YellowCityModel& city) {
 }
 
 void CityDataDBA::deleteInstallCityById(const std::string& cityId) {
-    run(DataBaseModel::kForegroundDatabase, "DELETE FROM CITY WHERE cityId = ? and isDownload = 1",
-        [&](sqlite3_stmt* s) { sqlite3_bind_text(s, 1, cityId.c_str(), static_cast<int>(cityId.size()), SQLITE_TRANSIENT); },
+    run(
+        DataBaseModel::kForegroundDatabase, "DELETE FROM CITY WHERE cityId = ? and isDownload = 1",
+        [&](sqlite3_stmt* s) {
+            sqlite3_bind_text(s, 1, cityId.c_str(), static_cast<int>(cityId.size()), SQLITE_TRANSIENT);
+        },
         nullptr);
 }
 
@@ -150,8 +157,8 @@ void CityDataDBA::deleteInstallCitys(const CityList& cities) {
         [&](sqlite3* db) {
             if (sqlite3_exec(db, "BEGIN TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) return;
             sqlite3_stmt* s = nullptr;
-            bool ok = sqlite3_prepare_v2(db, "DELETE FROM CITY WHERE cityId = ? and isDownload = 1", -1, &s,
-                                         nullptr) == SQLITE_OK;
+            bool ok = sqlite3_prepare_v2(db, "DELETE FROM CITY WHERE cityId = ? and isDownload = 1", -1, &s, nullptr) ==
+                      SQLITE_OK;
             for (const auto& city : cities) {
                 if (!ok) break;
                 if (!city) continue;

@@ -35,7 +35,9 @@ public:
         info->markCount = 0;
         info->callerIDCacheLevel = CallerIDInfoModel::kLevelOffline;
         info->versionTime = std::to_string(static_cast<unsigned long long>(result.versionTime));
-        if (result.isVip) info->vipID = static_cast<uint32_t>(std::strtoul(platform::text::fromUtf16(result.vipID).c_str(), nullptr, 10));
+        if (result.isVip)
+            info->vipID =
+                static_cast<uint32_t>(std::strtoul(platform::text::fromUtf16(result.vipID).c_str(), nullptr, 10));
         return info;
     }
 };

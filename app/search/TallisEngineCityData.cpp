@@ -210,7 +210,8 @@ std::shared_ptr<CallerIDInfoModel> TallisEngine::queryCallerIDByNumber(const std
     if (!SmartDailerSettingModel::isChinaSim()) return nullptr;
     tallis::YellowSearchResult result;
     bool found = false;
-    excuteQueryEngine([&] { found = searchEngine->queryYellowNumber(&result, convertNSStringToU16String(number)) != 0; });
+    excuteQueryEngine(
+        [&] { found = searchEngine->queryYellowNumber(&result, convertNSStringToU16String(number)) != 0; });
     auto analytics = ZVAnalyticManager::sharedManager();
     if (!found) {
         analytics->logEvent("EV_SMTEYELOG_LOCAL_UNIDENTIFIED");

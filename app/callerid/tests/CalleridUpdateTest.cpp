@@ -26,7 +26,8 @@ class CalleridUpdateTest : public CallerIdTest {
 protected:
     void SetUp() override {
         CallerIdTest::SetUp();
-        platform::HttpClient::setTrustedCertificates(platform::testserver::TestCertificateAuthority::instance().caPem());
+        platform::HttpClient::setTrustedCertificates(
+            platform::testserver::TestCertificateAuthority::instance().caPem());
         server_ = std::make_unique<HttpTestServer>(HttpTestServer::Options{true, 120});
         ASSERT_TRUE(server_->start());
         LocalCallerUtil::setServerBase(server_->baseUrl());
@@ -66,7 +67,9 @@ protected:
         reply.contentType = "application/zip";
         server_->on("GET", path, reply);
     }
-    void serveCheckFile(const platform::Value& entries) { server_->on("GET", kCheckPath, Reply(200, *platform::Json::write(entries))); }
+    void serveCheckFile(const platform::Value& entries) {
+        server_->on("GET", kCheckPath, Reply(200, *platform::Json::write(entries)));
+    }
     static platform::Value entry(const std::string& id, const std::string& mainVersion, const std::string& mainUrl,
                                  const std::string& updateVersion = "-1", const std::string& updateUrl = "") {
         platform::Value::Dictionary d;
@@ -109,7 +112,8 @@ TEST_F(CalleridUpdateTest, ChecksOnlyOnWifiAndWhenDue) {
     platform::ReachabilitySource::inject(platform::NetworkState::wifi());
     const double first = platform::Clock::now();
     CalleridUpdate::run();
-    ASSERT_TRUE(platform::pumpUntil([&] { return UserDefaultsManager::dateForKey(QueryCallerid::kCheckKey).has_value(); }));
+    ASSERT_TRUE(
+        platform::pumpUntil([&] { return UserDefaultsManager::dateForKey(QueryCallerid::kCheckKey).has_value(); }));
     ASSERT_TRUE(platform::pumpUntilIdle());
     EXPECT_EQ(1u, server_->requestCount());
     EXPECT_EQ(first, *UserDefaultsManager::dateForKey(QueryCallerid::kCheckKey));
@@ -135,10 +139,11 @@ TEST_F(CalleridUpdateTest, ChecksOnlyOnWifiAndWhenDue) {
 TEST_F(CalleridUpdateTest, EntriesDecideWhatIsFetched) {
     writeDb("1000", {row("+8610086", "packaged")}, {{"main_version", "m1"}});
     writeDb("1100", {row("+8610010", "tagged", 10)}, {{"main_version", "t1"}});
-    serve("/files/up2.zip", zipOf({{"1000_up.db", dbBytes("1000_up", {row("+8610086", "update two", 0, 1)},
-                                                           {{"update_version", "u2"}})}}));
+    serve(
+        "/files/up2.zip",
+        zipOf({{"1000_up.db", dbBytes("1000_up", {row("+8610086", "update two", 0, 1)}, {{"update_version", "u2"}})}}));
     serve("/files/up3.zip", zipOf({{"1000_up.db", dbBytes("1000_up", {row("+8610086", "update three", 0, 1)},
-                                                           {{"update_version", "u3"}})}}));
+                                                          {{"update_version", "u3"}})}}));
 
     // The installed versions and no update: nothing is fetched, in either order.
     serveCheckFile(platform::Value::Array{entry("1100", "t1", url("/files/tag.zip")),
@@ -179,9 +184,10 @@ TEST_F(CalleridUpdateTest, SwapsRunUnderTheLookupLock) {
     writeDb("1000", {row("+8610086", "old")}, {{"main_version", "m1"}});
     writeDb("1100", {}, {{"main_version", "t1"}});
     serve("/files/main.zip", zipOf({{"1000.db", dbBytes("1000", {row("+8610086", "new")}, {{"main_version", "m2"}})}}));
-    serve("/files/tag.zip", zipOf({{"1100.db", dbBytes("1100", {row("+8610010", "tag", 11)}, {{"main_version", "t2"}})}}));
-    serve("/files/up.zip", zipOf({{"1000_up.db", dbBytes("1000_up", {row("+8610000", "added", 0, 1)},
-                                                          {{"update_version", "u1"}})}}));
+    serve("/files/tag.zip",
+          zipOf({{"1100.db", dbBytes("1100", {row("+8610010", "tag", 11)}, {{"main_version", "t2"}})}}));
+    serve("/files/up.zip",
+          zipOf({{"1000_up.db", dbBytes("1000_up", {row("+8610000", "added", 0, 1)}, {{"update_version", "u1"}})}}));
     serveCheckFile(platform::Value::Array{entry("1000", "m2", url("/files/main.zip"), "u1", url("/files/up.zip")),
                                           entry("1100", "t2", url("/files/tag.zip"))});
     auto lookup = QueryCallerid::shareInstance();
@@ -235,8 +241,9 @@ TEST_F(CalleridUpdateTest, BadArchivesAndAddressesLeaveInstalledFilesAlone) {
     platform::Files::createDirectories(docs + "/Skin/mine");
     platform::Files::writeFileAtomically(docs + "/Skin/mine/info.plist", std::string("skin"));
     serve("/files/data.sqlite", zipOf({{"1000.db", good}}));
-    serve("/files/Skin.zip", zipOf({{"1000.db", dbBytes("1000", {row("+8610086", "fresh 3")}, {{"main_version", "m3"}})},
-                                    {"mine/info.plist", "overwritten"}}));
+    serve("/files/Skin.zip",
+          zipOf({{"1000.db", dbBytes("1000", {row("+8610086", "fresh 3")}, {{"main_version", "m3"}})},
+                 {"mine/info.plist", "overwritten"}}));
     for (const auto& [address, name] : std::vector<std::pair<std::string, std::string>>{
              {url("/files/data.sqlite"), "fresh"}, {url("/files/Skin.zip"), "fresh 3"}}) {
         clock().advance(86400);

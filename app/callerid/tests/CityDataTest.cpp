@@ -95,8 +95,8 @@ TEST_F(CityDataTest, RecordsAreStoredFoundAndDeletedByState) {
     EXPECT_EQ("1", *CityDataDBA::queryUnstallCityById("0755")->mainVersion) << "the offered row is another row";
 
     CityDataDBA::insertCity(city("0020", true));
-    CityDataDBA::deleteInstallCitys({std::make_shared<YellowCityModel>(city("0755", true)),
-                                     std::make_shared<YellowCityModel>(city("it's", true))});
+    CityDataDBA::deleteInstallCitys(
+        {std::make_shared<YellowCityModel>(city("0755", true)), std::make_shared<YellowCityModel>(city("it's", true))});
     EXPECT_EQ((std::vector<std::string>{"0020"}), ids(CityDataDBA::queryAllInstallCity()));
     EXPECT_TRUE(CityDataDBA::queryUnstallCityById("0755")) << "offered rows stay";
     CityDataDBA::deleteInstallCityById("0020");
@@ -193,7 +193,8 @@ TEST_F(CityDataTest, MissingUnsafeAndRefusedPackages) {
     CityDataDBA::insertCity(escaping);
     launchLoad();
 
-    EXPECT_EQ((std::vector<std::string>{"0755", "0020", "0571", "0021", "nation"}), ids(CityDataDBA::queryAllInstallCity()));
+    EXPECT_EQ((std::vector<std::string>{"0755", "0020", "0571", "0021", "nation"}),
+              ids(CityDataDBA::queryAllInstallCity()));
     auto engine = TallisEngine::instance();
     ASSERT_TRUE(engine->cityFile("0755"));
     EXPECT_GT(engine->cityFile("0755")->fileID(), 0);

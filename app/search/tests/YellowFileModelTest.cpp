@@ -39,7 +39,8 @@ TEST_F(YellowFileModelTest, CityFoldersStayInsideCityData) {
     EXPECT_EQ(platform::Files::documentsDirectory() + "/cityData/nation/",
               YellowCityModel::absoluteFolder("/cityData/nation/"));
     for (const char* id : {"nation", "0755", "Shenzhen2"}) EXPECT_TRUE(YellowCityModel::isSafeCityId(id)) << id;
-    for (const char* id : {"", "../x", "a/b", "a b", "x.y", "深圳"}) EXPECT_FALSE(YellowCityModel::isSafeCityId(id)) << id;
+    for (const char* id : {"", "../x", "a/b", "a b", "x.y", "深圳"})
+        EXPECT_FALSE(YellowCityModel::isSafeCityId(id)) << id;
     EXPECT_TRUE(YellowCityModel::confinedFolder("/cityData/0755/"));
     for (const char* path : {"/cityData/../Skin/", "/cityData/", "/Skin/", "cityData/x/", "/cityData/x/../../y"})
         EXPECT_FALSE(YellowCityModel::confinedFolder(path)) << path;

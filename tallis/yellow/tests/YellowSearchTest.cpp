@@ -28,8 +28,9 @@ Number record(const std::string& number, const std::string& name, const std::str
 class YellowSearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("yellow_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("yellow_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override {
@@ -59,15 +60,18 @@ TEST_F(YellowSearchTest, LookupsFollowTheRecordRules) {
     main.vips = {Vip{7, "认证商户", "v7"}, Vip{9, "", "v9"}};
     main.numbers = {
         record("10086", "中国移动", "carrier", "others", "7#1$"),
-        record("95555", "hidden one"), record("95555", "kept one"),
+        record("95555", "hidden one"),
+        record("95555", "kept one"),
         record("95533", "main loses"),
         record("400001", "crank others", "crank", "others"),
         record("400002", "crank ad", "crank", "promote sales"),
         record("400003", "fraud ad", "fraud", "promote sales"),
         record("400004", "unknown and zero keys", "shop", "others", "0#8#12x5#"),
-        record("123456", "via 10, local 1"), record("323456", "never asked"),
+        record("123456", "via 10, local 1"),
+        record("323456", "never asked"),
         record("+8610323456", "via 10, local 3 whole"),
-        record("12345678", "never asked"), record("+861012345678", "13 digits whole"),
+        record("12345678", "never asked"),
+        record("+861012345678", "13 digits whole"),
         record("955888", "via 755, local 95"),
     };
     FileSource update;
@@ -125,11 +129,13 @@ TEST_F(YellowSearchTest, LookupsFollowTheRecordRules) {
 
 TEST_F(YellowSearchTest, LongResultListsAreReadToTheEnd) {
     FileSource main;
-    for (uint32_t key = 1; key <= 301; ++key) main.vips.push_back(Vip{key, "shop " + std::to_string(key), "id" + std::to_string(key)});
+    for (uint32_t key = 1; key <= 301; ++key)
+        main.vips.push_back(Vip{key, "shop " + std::to_string(key), "id" + std::to_string(key)});
     main.numbers = {record("88880301", "last shop", "shop", "others", "301#")};
     for (int i = 1; i <= 6; ++i) main.numbers.push_back(record("95501", "branch " + std::to_string(i)));
     FileSource update;
-    for (int i = 1; i <= 5; ++i) update.numbers.push_back(record("95501", "branch " + std::to_string(i), "shop", "others", "", Number::Hide));
+    for (int i = 1; i <= 5; ++i)
+        update.numbers.push_back(record("95501", "branch " + std::to_string(i), "shop", "others", "", Number::Hide));
 
     YellowSearchManager manager;
     ASSERT_GT(add(manager, 1, main, &update), 0);
