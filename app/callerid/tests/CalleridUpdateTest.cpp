@@ -37,6 +37,7 @@ protected:
     void TearDown() override {
         server_->stop();
         LocalCallerUtil::setServerBase("https://callerid.zuvi.cn");
+        LocalCallerUtil::setDownloadSizeCap(64u * 1024 * 1024);
         platform::HttpClient::setTrustedCertificates("");
         CallerIdTest::TearDown();
     }
@@ -102,6 +103,34 @@ protected:
     std::unique_ptr<HttpTestServer> server_;
     std::string scratch_;
 };
+
+TEST_F(CalleridUpdateTest, DownloadsReplaceTheFileOnlyWhenComplete) {
+    const std::string target = scratch_ + "/file";
+    platform::Files::writeFileAtomically(target, std::string("kept"));
+    server_->on("GET", "/big", Reply(200, std::string(100, 'x')));
+    server_->on("GET", "/small", Reply(200, "new"));
+    LocalCallerUtil::setDownloadSizeCap(50);
+    struct Case {
+        std::string url;
+        bool succeeds;
+        std::string content;
+    };
+    for (const Case& c :
+         std::vector<Case>{{url("/big"), false, "kept"},
+                           {url("/missing"), false, "kept"},
+                           {"https://localhost:" + std::to_string(server_->port()) + "/small", false, "kept"},
+                           {url("/small"), true, "new"}}) {
+        SCOPED_TRACE(c.url);
+        std::optional<bool> outcome;
+        LocalCallerUtil::downloadFileFromToWithSuccessBlockWithFailure(
+            c.url, target, [&](const platform::HttpResponse& r) { outcome = r.status == 200; },
+            [&](const std::string&) { outcome = false; });
+        ASSERT_TRUE(platform::pumpUntil([&] { return outcome.has_value(); }));
+        EXPECT_EQ(c.succeeds, *outcome);
+        EXPECT_EQ(c.content, platform::Files::readTextFile(target).value_or(""));
+        EXPECT_FALSE(platform::Files::exists(target + ".part"));
+    }
+}
 
 TEST_F(CalleridUpdateTest, ChecksOnlyOnWifiAndWhenDue) {
     serveCheckFile(platform::Value::Array{});
