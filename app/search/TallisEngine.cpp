@@ -10,11 +10,11 @@
 #include "app/search/CityGroupModel.h"
 #include "app/search/CityNumberSourceAdapter.h"
 #include "app/search/SearchItemModel.h"
+#include "app/search/YellowFileModel.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tallis/search/CharTables.h"
-#include "app/search/YellowFileModel.h"
 #include "tallis/search/ContactEngine.h"
 #include "tallis/yellow/YellowSearch.h"
 
