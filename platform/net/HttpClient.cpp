@@ -24,16 +24,20 @@ void globalInit() {
 struct Transfer {
     HttpResponse* response;
     std::size_t maxBody;
+    const std::function<bool(const char*, std::size_t)>* sink = nullptr;
+    std::size_t received = 0;
     bool tooLarge = false;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
-    if (t->response->body.size() + n > t->maxBody) {
+    if (t->received + n > t->maxBody) {
         t->tooLarge = true;
         return 0;  // makes libcurl stop with a write error
     }
+    t->received += n;
+    if (t->sink && *t->sink) return (*t->sink)(data, n) ? n : 0;
     t->response->body.append(data, n);
     return n;
 }
@@ -105,7 +109,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         return response;
     }
     CURL* c = curl.get();
-    Transfer transfer{&response, request.maxBodyBytes};
+    Transfer transfer{&response, request.maxBodyBytes, &request.bodySink};
     char errorText[CURL_ERROR_SIZE] = {0};
 
     curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
