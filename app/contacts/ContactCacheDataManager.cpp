@@ -37,7 +37,14 @@ void ContactCacheDataManager::resetForTesting() {
         std::lock_guard<std::mutex> lock(gInstanceMutex);
         old = std::move(gInstance);
     }
-    if (old) old->waitForFollowUp();
+    if (old) {
+        old->waitForFollowUp();
+        // The engine lives as long as the process: the next cache starts from an engine
+        // without these contacts.
+        auto engine = TallisEngine::instance();
+        for (const auto& [id, record] : old->contactsCacheDict()) record->removeToEngine(*engine);
+        engine->excuteQueryEngine([] {});
+    }
     gEngineInited.store(false);
     NumberPersonMappingModel::clear();
 }
