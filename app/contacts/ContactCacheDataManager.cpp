@@ -9,6 +9,8 @@
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/Person.h"
 #include "app/contacts/PhoneDataModel.h"
+#include "app/contacts/SyncContactWhenAppEnterForground.h"
+#include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/search/TallisEngine.h"
 #include "platform/dispatch/Queue.h"
@@ -19,6 +21,11 @@ namespace {
 std::mutex gInstanceMutex;
 std::shared_ptr<ContactCacheDataManager> gInstance;
 std::atomic<bool> gEngineInited{false};
+std::mutex gHooksMutex;
+ContactCacheDataManager::StartupHooks gHooks;
+
+// Stand-in until the A-Z index of the contact list exists.
+void buildAZtoAllContacts() {}
 
 }  // namespace
 
@@ -47,6 +54,11 @@ void ContactCacheDataManager::resetForTesting() {
     }
     gEngineInited.store(false);
     NumberPersonMappingModel::clear();
+}
+
+void ContactCacheDataManager::setStartupHooks(StartupHooks hooks) {
+    std::lock_guard<std::mutex> lock(gHooksMutex);
+    gHooks = std::move(hooks);
 }
 
 ContactCacheDataManager::ContactCacheDataManager() = default;
@@ -82,8 +94,9 @@ void ContactCacheDataManager::loadInitialData() {
     for (const auto& record : contacts)
         if (record) NumberPersonMappingModel::setContactNumberMapping(*record);
 
-    // The engine block goes on the engine queue before the follow-up work can issue any
-    // change, so the engine never sees a change ahead of the contact it changes.
+    // The engine block goes on the engine queue before anything below can issue a
+    // change (the call-back person, the merge of the follow-up work), so the engine never
+    // sees a change ahead of the contact it changes.
     engine->excuteOperateEngine([contacts, engine] {
         for (const auto& record : contacts)
             if (record) record->initNameToEngine(*engine);
@@ -92,6 +105,16 @@ void ContactCacheDataManager::loadInitialData() {
         gEngineInited.store(true);
         platform::Queue::main()->async([] { platform::NotificationCenter::defaultCenter().post(N_ENGINE_INIT); });
     });
+
+    // What the neighbours build from the filled cache.
+    StartupHooks hooks;
+    {
+        std::lock_guard<std::mutex> lock(gHooksMutex);
+        hooks = gHooks;
+    }
+    if (hooks.generateInitialData) hooks.generateInitialData();
+    if (hooks.checkBackCallNumberPerson) hooks.checkBackCallNumberPerson();
+    buildAZtoAllContacts();
 
     if (!accessible) return;
     auto queue = platform::Queue::serial("contact cache follow-up");
@@ -104,10 +127,17 @@ void ContactCacheDataManager::loadInitialData() {
 }
 
 void ContactCacheDataManager::synConactsToDBAfterInit() {
+    bool fromTables;
     {
         std::unique_lock lock(lock_);
-        if (!needSync_) return;  // from the tables: the merge with the address book comes here
+        fromTables = !needSync_;
         needSync_ = false;
+    }
+    if (fromTables) {
+        // The tables may be behind the address book: merge what changed since.
+        SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency();
+        ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread();
+        return;
     }
     if (auto contacts = getAllCacheContact()) ContactCacheProvider::insertContactCacheData(*contacts);
 }

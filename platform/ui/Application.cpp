@@ -82,8 +82,19 @@ void Application::registerURLScheme(const std::string& scheme) {
     schemes_.insert(scheme);
 }
 
+ApplicationState Application::applicationState() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return state_;
+}
+
+void Application::setApplicationState(ApplicationState state) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_ = state;
+}
+
 void Application::resetForTesting() {
     std::lock_guard<std::mutex> lock(mutex_);
+    state_ = ApplicationState::Active;
     opened_.clear();
     schemes_.clear();
     badge_ = 0;
