@@ -6,6 +6,7 @@
 #include "app/contacts/AddressBookAccessUtility.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactCacheProvider.h"
+#include "app/contacts/ContactPropertyCacheManager.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/Person.h"
 #include "app/contacts/PhoneDataModel.h"
@@ -54,6 +55,7 @@ void ContactCacheDataManager::resetForTesting() {
     }
     gEngineInited.store(false);
     NumberPersonMappingModel::clear();
+    ContactPropertyCacheManager::resetForTesting();
 }
 
 void ContactCacheDataManager::setStartupHooks(StartupHooks hooks) {

@@ -35,8 +35,8 @@ public:
     // Whether every cached name and number is in the engine (set once by the start-up).
     static bool isEngineInited();
     static void setEngineInited(bool inited);
-    // A fresh shared cache and flag; the old cache's contacts leave the engine. For tests
-    // and benchmarks.
+    // A fresh shared cache, flag and property cache; the old cache's contacts leave the
+    // engine. For tests and benchmarks.
     static void resetForTesting();
 
     // What the free-call layer builds at start-up once the cache is filled: the
