@@ -5,6 +5,7 @@
 #include "app/contacts/ContactCacheProvider.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/PhoneDataModel.h"
+#include "app/contacts/SyncContactInApp.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/search/SearchItemModel.h"
 #include "app/search/TallisEngine.h"
@@ -158,6 +159,24 @@ TEST_F(ContactCacheLoadTest, AreaChangeRenormalisesEachPhone) {
     std::map<int32_t, std::string> stored;
     for (const auto& c : ContactCacheProvider::allCacheConacts()) stored[c->personID] = c->phones[0]->normalizedNumber();
     EXPECT_EQ((std::map<int32_t, std::string>{{local, "+862162345678"}, {beijing, "+861062345678"}}), stored);
+}
+
+// The free-call layer's start-up work sees the filled cache, and the call-back person it
+// saves reaches the engine after the start-up block.
+TEST_F(ContactCacheLoadTest, StartupHooksRunOnTheFilledCache) {
+    auto id = addNamed("Hookseen", {{"mobile", "13988880001"}});
+    std::vector<std::string> calls;
+    ContactCacheDataManager::setStartupHooks(
+        {[&] { calls.push_back("members:" + std::to_string(ContactCacheDataManager::instance()->isCacheItem(id))); },
+         [&] {
+             calls.push_back("backcall");
+             SyncContactInApp::editPerson(record(9001, "Callbackservice", {"4006000000"}));
+         }});
+    auto cache = load();
+    ContactCacheDataManager::setStartupHooks({});
+    EXPECT_EQ((std::vector<std::string>{"members:1", "backcall"}), calls);
+    EXPECT_EQ(std::vector<int32_t>{9001}, engineIDs("Callbackservice"));
+    EXPECT_EQ(std::vector<int32_t>{id}, engineIDs("Hookseen"));
 }
 
 TEST_F(ContactCacheLoadTest, ReadersSeeWholeRecordsWhileWritersChangeTheCache) {
