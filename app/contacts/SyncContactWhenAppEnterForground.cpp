@@ -50,7 +50,10 @@ void SyncContactWhenAppEnterForground::setNeedsRespondToABChange(bool needs) { g
 void SyncContactWhenAppEnterForground::applicationDidEnterBackground() { setNeedsRespondToABChange(true); }
 
 void SyncContactWhenAppEnterForground::applicationDidBecomeActive() {
-    platform::Queue::main()->after(0.5, [] { setNeedsRespondToABChange(false); });
+    // Back in the background within the 0.5 s: it stays armed.
+    platform::Queue::main()->after(0.5, [] {
+        if (!inBackground()) setNeedsRespondToABChange(false);
+    });
 }
 
 void SyncContactWhenAppEnterForground::registerAddressBooKListener() {

@@ -31,7 +31,8 @@ public:
     static void setNeedsRespondToABChange(bool needs);
 
     // The shell's life-cycle events: entering the background arms the listener at once;
-    // becoming active (at start or on return) disarms it 0.5 s later on the main queue.
+    // becoming active (at start or on return) disarms it 0.5 s later on the main queue,
+    // unless the application is in the background again by then.
     static void applicationDidEnterBackground();
     static void applicationDidBecomeActive();
 

@@ -123,6 +123,12 @@ TEST_F(SyncTest, ArmingFollowsTheApplicationState) {
     outside(id, [](ab::Person& p) { rename(p, "Toolate"); });
     EXPECT_EQ(1, *systemChanged_);
     EXPECT_EQ(std::optional<std::string>("Withinwindow"), cache->contactCacheItem(id)->fullName);
+
+    // Back to the background before the 0.5 s are over: still armed.
+    becomeActive();
+    goToBackground();
+    advance(0.6);
+    EXPECT_TRUE(Sync::needsRespondToABChange());
 }
 
 TEST_F(SyncTest, MergeTakesOnlyStrictlyLaterTimes) {
