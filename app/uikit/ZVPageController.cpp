@@ -7,8 +7,9 @@ ZVPageController::ZVPageController(const platform::Rect& frame) : platform::Page
 
 void ZVPageController::loadImages() {
     auto& rm = ZVDialerResourceManager::sharedManager();
-    activeImage_ = rm.getImageByName("tools_flash_dot_ht");
-    inactiveImage_ = rm.getImageByName("tools_flash_dot_normal");
+    // The skin engine finds only "@2x.png" names: the bare names would never give a picture.
+    activeImage_ = rm.getImageByName("tools_flash_dot_ht@2x.png");
+    inactiveImage_ = rm.getImageByName("tools_flash_dot_normal@2x.png");
 }
 
 void ZVPageController::setCurrentPage(int page) {

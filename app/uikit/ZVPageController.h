@@ -1,6 +1,6 @@
 #pragma once
-// The page dots in the skin: picture dots (older systems) show "tools_flash_dot_ht" for the
-// current page and "tools_flash_dot_normal" for the others; plain dots take the colours
+// The page dots in the skin: picture dots (older systems) show "tools_flash_dot_ht@2x.png"
+// for the current page and "tools_flash_dot_normal@2x.png" for the others; plain dots take the colours
 // "pageControllerActive_color" and "pageControllerNormal_color". Owners bind it to
 // "pageControl_style" so that a skin change reloads the pictures and restyles the dots.
 #include <memory>

@@ -36,7 +36,8 @@ public:
     void startTimer();
     void stopTimer();
     void timerJob();
-    platform::Size computeTextSize(const std::string* text) const;
+    // The stored text's size in the font, unconstrained; zero for no text.
+    virtual platform::Size computeTextSize(const std::string* text) const;
     platform::Rect moveNewPointRect(platform::Point p, const platform::Rect& r) const;
     platform::Rect getAnotherRectWithRect(const platform::Rect& r) const;
 
