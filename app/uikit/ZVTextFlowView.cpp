@@ -60,7 +60,9 @@ void ZVTextFlowView::startTimer() {
     xOffset_ = 0;
     firstLoop_ = true;
     wrapped_ = false;
-    timer_ = platform::Timer::scheduled(timeInterval_, true, [this](platform::Timer&) { timerJob(); });
+    // A zero interval would fire without end: the run loop's shortest step stands in for it.
+    double interval = timeInterval_ > 0 ? timeInterval_ : 0.0001;
+    timer_ = platform::Timer::scheduled(interval, true, [this](platform::Timer&) { timerJob(); });
 }
 
 void ZVTextFlowView::stopTimer() {

@@ -81,7 +81,9 @@ TEST_F(InputFieldTest, TextAreasFollowInsetPaddingAndCompanion) {
         EXPECT_EQ(c.type, input->inputType());
         EXPECT_EQ(c.area, input->textRectForBounds(input->bounds()));
         EXPECT_EQ(c.lineX.has_value(), input->middleLine() != nullptr);
-        if (c.lineX) EXPECT_EQ((Rect{*c.lineX, 11, 0.5, 28}), input->middleLine()->frame());
+        if (c.lineX) {
+            EXPECT_EQ((Rect{*c.lineX, 11, 0.5, 28}), input->middleLine()->frame());
+        }
     }
     auto padded = CustomInputTextFiled::initWithFrameWithDefaultPaddingAndPlaceHolderAndID(f, 12, "Code", {});
     EXPECT_EQ((Rect{12, 0, 288, 50}), padded->editingRectForBounds(padded->bounds()));

@@ -63,7 +63,9 @@ TEST_F(SmallWidgetTest, PageDotsShowOnlyTheCurrentPageActiveInBothForms) {
         auto check = [&] {
             ASSERT_EQ(5u, dots->subviews().size());
             for (size_t i = 0; i < 5; ++i) EXPECT_EQ(i == 2, active(i)) << i;
-            if (!pictures) EXPECT_EQ(green, dots->subviews()[0]->backgroundColor());
+            if (!pictures) {
+                EXPECT_EQ(green, dots->subviews()[0]->backgroundColor());
+            }
         };
         check();
         SkinHandler::setSkinStyleForViewWithHost(std::string("pageControl_style"), *dots, dots);
