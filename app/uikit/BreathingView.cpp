@@ -60,17 +60,18 @@ void BreathingView::startBreath() {
     stopBreath();
     uint64_t run = ++pulse_->run;
     auto pulse = pulse_;
-    timer_ = platform::QueueTimer::start(
-        platform::Queue::global(), platform::Duration(0), platform::Duration(kTickInterval), [pulse, run] {
-            // Queued, not waited for: a tick never holds a background thread on the main one.
-            platform::runOnMain([pulse, run] {
-                if (pulse->run != run) return;
-                double v = std::fabs(std::sin(kPhaseStep * pulse->ticker));
-                if (auto out = pulse->out.lock()) out->setAlpha(pulse->outPeak * v);
-                if (auto middle = pulse->middle.lock()) middle->setAlpha(pulse->middlePeak * v);
-                ++pulse->ticker;
-            });
-        });
+    timer_ = platform::QueueTimer::start(platform::Queue::global(), platform::Duration(0),
+                                         platform::Duration(kTickInterval), [pulse, run] {
+                                             // Queued, not waited for: a tick never holds a background thread on the main one.
+                                             platform::runOnMain([pulse, run] {
+                                                 if (pulse->run != run) return;
+                                                 double v = std::fabs(std::sin(kPhaseStep * pulse->ticker));
+                                                 if (auto out = pulse->out.lock()) out->setAlpha(pulse->outPeak * v);
+                                                 if (auto middle = pulse->middle.lock())
+                                                     middle->setAlpha(pulse->middlePeak * v);
+                                                 ++pulse->ticker;
+                                             });
+                                         });
 }
 
 void BreathingView::stopBreath() {

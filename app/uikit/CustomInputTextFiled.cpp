@@ -48,10 +48,8 @@ void CustomInputTextFiled::build(const std::string& placeholder, const std::any&
 
 platform::Rect CustomInputTextFiled::textRectForBounds(const platform::Rect& b) const {
     switch (inputType_) {
-    case InputTypeText:
-        return {b.origin.x + 5, b.origin.y, b.size.width - 113, b.size.height};
-    case InputTypeImage:
-        return {b.origin.x + 5, b.origin.y, b.size.width - 82, b.size.height};
+    case InputTypeText: return {b.origin.x + 5, b.origin.y, b.size.width - 113, b.size.height};
+    case InputTypeImage: return {b.origin.x + 5, b.origin.y, b.size.width - 82, b.size.height};
     default: {
         double p = usePadding_ ? padding_ : 20;
         return {b.origin.x + p, b.origin.y, b.size.width - p, b.size.height};

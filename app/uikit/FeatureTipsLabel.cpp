@@ -14,9 +14,8 @@ std::shared_ptr<FeatureTipsLabel> FeatureTipsLabel::initWithFrame(const platform
     auto font = platform::Font::systemFont(16);
     double lw = leftImage ? leftImage->size().width : 0;
     double rw = rightImage ? rightImage->size().width : 0;
-    double tw = platform::TextMeasurer::shared()
-                    .sizeOfText(title, font, w, platform::LineBreakMode::TruncatingHead, 1)
-                    .width;
+    double tw =
+        platform::TextMeasurer::shared().sizeOfText(title, font, w, platform::LineBreakMode::TruncatingHead, 1).width;
     tw = std::min(tw, w);
     double free = w - lw - tw - rw;
     double x = alignment == 1 ? free / 2 : alignment == 2 ? free : 0;

@@ -16,8 +16,8 @@ std::shared_ptr<ImageViewUtility> ImageViewUtility::initImageViewUtilityWithFram
     return v;
 }
 
-std::shared_ptr<ImageViewUtility> ImageViewUtility::initImageViewUtilityWithFrameWityStyle(
-    const platform::Rect& frame, const std::string& style) {
+std::shared_ptr<ImageViewUtility> ImageViewUtility::initImageViewUtilityWithFrameWityStyle(const platform::Rect& frame,
+                                                                                           const std::string& style) {
     auto v = std::make_shared<ImageViewUtility>(frame);
     v->style_ = style;
     return v;

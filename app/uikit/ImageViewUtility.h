@@ -22,9 +22,15 @@ public:
     std::string className() const override { return "ImageViewUtility"; }
 
     const std::shared_ptr<platform::Image>& bg_img() const { return bgImg_; }
-    void setBg_img(std::shared_ptr<platform::Image> image) { bgImg_ = std::move(image); setNeedsDisplay(); }
+    void setBg_img(std::shared_ptr<platform::Image> image) {
+        bgImg_ = std::move(image);
+        setNeedsDisplay();
+    }
     const std::optional<std::string>& _style() const { return style_; }
-    void set_style(std::optional<std::string> style) { style_ = std::move(style); setNeedsDisplay(); }
+    void set_style(std::optional<std::string> style) {
+        style_ = std::move(style);
+        setNeedsDisplay();
+    }
 
     void drawRect(const platform::Rect& rect) override;
 

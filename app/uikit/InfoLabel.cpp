@@ -6,7 +6,7 @@
 InfoLabel::InfoLabel(const platform::Rect& frame) : View(frame) { setBackgroundColor(platform::Color::clearColor()); }
 
 std::shared_ptr<InfoLabel> InfoLabel::initInfoLabelWithFrameWithInfo(const platform::Rect& frame,
-                                                                    const std::string& info) {
+                                                                     const std::string& info) {
     auto v = std::make_shared<InfoLabel>(frame);
     v->info_ = info;
     return v;

@@ -14,7 +14,10 @@ public:
     std::string className() const override { return "InfoLabel"; }
 
     const std::string& info() const { return info_; }
-    void setInfo(const std::string& info) { info_ = info; setNeedsDisplay(); }
+    void setInfo(const std::string& info) {
+        info_ = info;
+        setNeedsDisplay();
+    }
     void drawRect(const platform::Rect& rect) override;
 
 private:

@@ -20,8 +20,8 @@ std::shared_ptr<TipsView> TipsView::initWithTipsViewWithContentWithTipsPosition(
     label->setFont(font);
     label->setText(content);
     label->setTextColor(rm.getResourceByStyle("defaultText_color").color.value_or(platform::Color::blackColor()));
-    platform::Size measured =
-        platform::TextMeasurer::shared().sizeOfText(content, font, screenWidth() - 30, platform::LineBreakMode::WordWrap);
+    platform::Size measured = platform::TextMeasurer::shared().sizeOfText(content, font, screenWidth() - 30,
+                                                                          platform::LineBreakMode::WordWrap);
     measured.height = std::min(measured.height, kMaxTextHeight);
     double x = tipRect.origin.x, y = tipRect.origin.y;
     label->setFrame({x + 10, y, measured.width - 20, measured.height + 25});

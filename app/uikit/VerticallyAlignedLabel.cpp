@@ -17,15 +17,9 @@ void VerticallyAlignedLabel::setVerticalAlignment(int alignment) {
 platform::Rect VerticallyAlignedLabel::textRectForBounds(const platform::Rect& bounds, int numberOfLines) const {
     platform::Rect r = platform::Label::textRectForBounds(bounds, numberOfLines);
     switch (verticalAlignment_) {
-    case VerticalAlignmentTop:
-        r.origin.y = bounds.origin.y;
-        break;
-    case VerticalAlignmentBottom:
-        r.origin.y = bounds.origin.y + bounds.size.height - r.size.height;
-        break;
-    default:
-        r.origin.y = bounds.origin.y + (bounds.size.height - r.size.height) / 2.0;
-        break;
+    case VerticalAlignmentTop: r.origin.y = bounds.origin.y; break;
+    case VerticalAlignmentBottom: r.origin.y = bounds.origin.y + bounds.size.height - r.size.height; break;
+    default: r.origin.y = bounds.origin.y + (bounds.size.height - r.size.height) / 2.0; break;
     }
     return r;
 }

@@ -99,7 +99,7 @@ void ZVTextFlowView::timerJob() {
 platform::Size ZVTextFlowView::computeTextSize(const std::string* text) const {
     if (!text) return {};
     return platform::TextMeasurer::shared().sizeOfText(text_, font_, platform::TextMeasurer::kUnbounded,
-                                                        platform::LineBreakMode::WordWrap);
+                                                       platform::LineBreakMode::WordWrap);
 }
 
 platform::Rect ZVTextFlowView::moveNewPointRect(platform::Point p, const platform::Rect& r) const {

@@ -27,7 +27,7 @@ std::shared_ptr<platform::Label> centredLabel(const platform::Rect& frame, const
 }  // namespace
 
 std::shared_ptr<CheckboxAlertView> CheckboxAlertView::initWithTitleAndKey(const std::string& title,
-                                                                         const std::string& key) {
+                                                                          const std::string& key) {
     double sw = screenWidth(), sh = screenHeight();
     auto v = std::make_shared<CheckboxAlertView>(platform::Rect{0, 0, sw, sh});
     v->key_ = key;
@@ -45,7 +45,8 @@ std::shared_ptr<CheckboxAlertView> CheckboxAlertView::initWithTitleAndKey(const 
     v->titleLabel_ = centredLabel({0, y, bw, 25 * k}, title, 24 * k, "zv_color_green_500");
     v->boxView_->addSubview(v->titleLabel_);
     y += 25 * k + 30 * k;
-    v->subLabel_ = centredLabel({20 * k, y, bw - 40 * k, 16 * k}, "恭喜您获得今日启动奖励", 15 * k, "zv_color_grey_600");
+    v->subLabel_ =
+        centredLabel({20 * k, y, bw - 40 * k, 16 * k}, "恭喜您获得今日启动奖励", 15 * k, "zv_color_grey_600");
     v->boxView_->addSubview(v->subLabel_);
     y += 16 * k + 30 * k;
 
@@ -95,8 +96,7 @@ void CheckboxAlertView::onEnterbackground() {
         return;
     }
     // Posted on another thread: the view goes on the main thread.
-    std::weak_ptr<CheckboxAlertView> weak =
-        std::static_pointer_cast<CheckboxAlertView>(shared_from_this());
+    std::weak_ptr<CheckboxAlertView> weak = std::static_pointer_cast<CheckboxAlertView>(shared_from_this());
     platform::Queue::main()->async([weak] {
         if (auto self = weak.lock()) self->removeFromSuperview();
     });

@@ -14,9 +14,10 @@ namespace {
 
 // Fades pushes and pops, as the page after a free call does.
 struct FadingDelegate : platform::NavigationControllerDelegate {
-    std::shared_ptr<platform::TransitionAnimator> animationControllerForOperation(
-        platform::NavigationController&, platform::NavigationOperation op, platform::ViewController&,
-        platform::ViewController&) override {
+    std::shared_ptr<platform::TransitionAnimator> animationControllerForOperation(platform::NavigationController&,
+                                                                                  platform::NavigationOperation op,
+                                                                                  platform::ViewController&,
+                                                                                  platform::ViewController&) override {
         if (op == platform::NavigationOperation::Push) return std::make_shared<CustomPushAnimator>();
         if (op == platform::NavigationOperation::Pop) return std::make_shared<CustomPopAnimator>();
         return nullptr;

@@ -73,8 +73,7 @@ TEST_F(InputFieldTest, TextAreasFollowInsetPaddingAndCompanion) {
         std::optional<double> lineX;
     };
     Rect f{0, 0, 300, 50};
-    for (const Case& c : {Case{std::any(), 0, {20, 0, 280, 50}, {}},
-                          Case{std::any(5.0), 0, {20, 0, 280, 50}, {}},
+    for (const Case& c : {Case{std::any(), 0, {20, 0, 280, 50}, {}}, Case{std::any(5.0), 0, {20, 0, 280, 50}, {}},
                           Case{std::any(std::string("Get code")), 1, {5, 0, 187, 50}, 191.0},
                           Case{std::any(platform::Image::blank(2, 2)), 2, {5, 0, 218, 50}, 227.0}}) {
         auto input = CustomInputTextFiled::initWithFrameAndPlaceHolderAndID(f, "Phone", c.companion);

@@ -29,8 +29,8 @@ TEST_F(LabelVariantTest, AlignedLabelPlacesOneLineAtTopBottomOrMiddle) {
         int alignment;
         double y;
     };
-    for (const Case& c : {Case{0, 0}, Case{2, 60 - lineHeight}, Case{1, (60 - lineHeight) / 2},
-                          Case{7, (60 - lineHeight) / 2}}) {
+    for (const Case& c :
+         {Case{0, 0}, Case{2, 60 - lineHeight}, Case{1, (60 - lineHeight) / 2}, Case{7, (60 - lineHeight) / 2}}) {
         label->setVerticalAlignment(c.alignment);
         EXPECT_DOUBLE_EQ(c.y, label->textRectForBounds(label->bounds(), 0).origin.y) << c.alignment;
     }

@@ -13,11 +13,11 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
+using platform::EventInjector;
+using platform::Rect;
 using platform::ControlState::Disabled;
 using platform::ControlState::Highlighted;
 using platform::ControlState::Normal;
-using platform::EventInjector;
-using platform::Rect;
 
 namespace {
 
@@ -138,16 +138,16 @@ TEST_F(SkinnedButtonTest, ScrollViewButtonHighlightFollowsTheFingerAndTheScrollN
     EventInjector::advanceClock(ScrollViewButton::kClearDuration);
     EXPECT_EQ(clear, b->backgroundColor());
 
-    platform::NotificationCenter::defaultCenter().post(N_SCROLL_ENABLE, nullptr,
-                                                       platform::Value(platform::Value::Dictionary{{KEY_SCROLL, false}}));
+    platform::NotificationCenter::defaultCenter().post(
+        N_SCROLL_ENABLE, nullptr, platform::Value(platform::Value::Dictionary{{KEY_SCROLL, false}}));
     EXPECT_FALSE(b->beginEnabled());
     id = EventInjector::touchDown({100, 225});
     EXPECT_EQ(clear, b->backgroundColor());
     EventInjector::touchMove(id, {101, 226});
     EXPECT_EQ(gray, b->backgroundColor());
     EventInjector::touchUp(id);
-    platform::NotificationCenter::defaultCenter().post(N_SCROLL_ENABLE, nullptr,
-                                                       platform::Value(platform::Value::Dictionary{{KEY_SCROLL, true}}));
+    platform::NotificationCenter::defaultCenter().post(
+        N_SCROLL_ENABLE, nullptr, platform::Value(platform::Value::Dictionary{{KEY_SCROLL, true}}));
     EXPECT_TRUE(b->beginEnabled());
 }
 

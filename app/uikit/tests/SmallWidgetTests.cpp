@@ -114,8 +114,8 @@ TEST_F(SmallWidgetTest, TitledRowPlacesTitleDescriptionAndLine) {
     };
     for (const Case& c : {Case{45, std::nullopt, 14, false}, Case{60, std::string(""), 22, false},
                           Case{60, std::string("details"), 14, true}}) {
-        auto row = WithBottomLineView::initWithFrameWithTitleWithDescription({0, 0, 320, c.height}, "Title",
-                                                                             c.description);
+        auto row =
+            WithBottomLineView::initWithFrameWithTitleWithDescription({0, 0, 320, c.height}, "Title", c.description);
         EXPECT_EQ((Rect{16, c.titleY, 260, 16}), row->mainTitle()->frame());
         EXPECT_EQ(c.sub, row->subTitle() != nullptr);
         EXPECT_EQ((Rect{16, c.height - 1, 288, 1}), row->bottomLine()->frame());
@@ -135,8 +135,8 @@ TEST_F(SmallWidgetTest, StyledBackgroundPrefersTheImageAndKeepsTheLastPicture) {
 
     auto fresh = ImageViewUtility::initImageViewUtilityWithFrameWityStyle({0, 0, 10, 10}, "unknown_style");
     EXPECT_EQ(0u, drawContent(*fresh)->pixelAt(5, 5));
-    auto given = ImageViewUtility::initImageViewUtilityWithFrameWithImage({0, 0, 10, 10},
-                                                                          ZVDialerResourceManager::getImage("a@2x.png"));
+    auto given = ImageViewUtility::initImageViewUtilityWithFrameWithImage(
+        {0, 0, 10, 10}, ZVDialerResourceManager::getImage("a@2x.png"));
     EXPECT_EQ(0xFFFF0000u, drawContent(*given)->pixelAt(5, 5));
 }
 
