@@ -65,6 +65,9 @@ struct HttpRequest {
     bool decodeContent = true;
     // The exchange fails when the body grows past this many bytes.
     std::size_t maxBodyBytes = 256u * 1024 * 1024;
+    // When not empty, the body streams into this file (created or emptied first) instead
+    // of `HttpResponse::body`; a failed exchange leaves the file as far as it came.
+    std::string bodyFile;
     // Trust anchors (PEM) for this request; empty: the process-wide ones.
     std::string trustedCertificatesPem;
 };
