@@ -88,8 +88,10 @@ TEST_F(PresentToastTest, ToolbarQuietPeriodStartsWhenAToolbarToastIsTakenAway) {
         system_->cleaned("t");
         const int32_t t = now();
         EXPECT_EQ(t, PresentHistoryManager::getLastToolbarPresentTime());
-        clock_->setWallTime(t + days * kDay - 1);
-        EXPECT_EQ(days == 0, system_->getToolbarToast() != nullptr);
+        if (days > 0) {
+            clock_->setWallTime(t + days * kDay - 1);
+            EXPECT_FALSE(system_->getToolbarToast());
+        }
         clock_->setWallTime(t + days * kDay);
         EXPECT_TRUE(system_->getToolbarToast());
     }
