@@ -21,8 +21,8 @@ constexpr std::array<const char*, 8> kEndings = {".png", ".jpg", ".jpeg", ".gif"
 bool DownloadUtil::isValidToastId(const std::string& id) {
     if (id.empty() || id.size() > 128) return false;
     for (char c : id) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '-';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!ok) return false;
     }
     return true;
@@ -46,22 +46,21 @@ void DownloadUtil::clearResource(const std::string& path) {
     if (!path.empty()) platform::Files::remove(path);
 }
 
-void DownloadUtil::getFileFromNetworkAndWithBlockWithSuccessFailure(const std::string& url,
-                                                                    const std::string& filePath,
+void DownloadUtil::getFileFromNetworkAndWithBlockWithSuccessFailure(const std::string& url, const std::string& filePath,
                                                                     std::function<void()> success,
                                                                     std::function<void()> failure) {
     platform::HttpRequest request;
     request.url = url;
-    present_transfer::getToFile(std::move(request), filePath, kMaxResourceBytes,
-                                [success = std::move(success), failure = std::move(failure)](
-                                    const platform::HttpResponse& response) {
-                                    if (response.succeeded()) {
-                                        if (success) success();
-                                    } else {
-                                        if (!response.error.empty()) pelham_log::write(response.error);
-                                        if (failure) failure();
-                                    }
-                                });
+    present_transfer::getToFile(
+        std::move(request), filePath, kMaxResourceBytes,
+        [success = std::move(success), failure = std::move(failure)](const platform::HttpResponse& response) {
+            if (response.succeeded()) {
+                if (success) success();
+            } else {
+                if (!response.error.empty()) pelham_log::write(response.error);
+                if (failure) failure();
+            }
+        });
 }
 
 void DownloadUtil::prepareMessageContentUrlAndIsImageWithBlock(const std::shared_ptr<PresentToast>& toast,
@@ -90,16 +89,16 @@ void DownloadUtil::prepareMessageContentUrlAndIsImageWithBlock(const std::shared
 
 void DownloadUtil::prepareMessageContentForImage(const std::shared_ptr<PresentToast>& toast) {
     if (!toast || !toast->imageUrl) return;
-    prepareMessageContentUrlAndIsImageWithBlock(
-        toast, *toast->imageUrl, true, [toast](bool ok, const std::string& path, const std::string& name) {
-            if (ok) {
-                pelham_log::write("图片下载成功");
-                toast->setImagePath(name);
-            } else {
-                pelham_log::write("图片下载失败");
-                clearResource(path);
-            }
-        });
+    prepareMessageContentUrlAndIsImageWithBlock(toast, *toast->imageUrl, true,
+                                                [toast](bool ok, const std::string& path, const std::string& name) {
+                                                    if (ok) {
+                                                        pelham_log::write("图片下载成功");
+                                                        toast->setImagePath(name);
+                                                    } else {
+                                                        pelham_log::write("图片下载失败");
+                                                        clearResource(path);
+                                                    }
+                                                });
 }
 
 void DownloadUtil::prepareMessageContentForFile(const std::shared_ptr<PresentToast>& toast) {

@@ -47,7 +47,8 @@ bool GuidePointNode::canSelfShow() const {
 
 bool GuidePointNode::canHolderShow() const {
     auto info = PresentationSystem::sharedInstance()->nativeAppInfoDelegate();
-    return info && info->canPointHolderShowAndAnd(pointId, holderShowConditions.value_or(""), extensionId.value_or("")) &&
+    return info &&
+           info->canPointHolderShowAndAnd(pointId, holderShowConditions.value_or(""), extensionId.value_or("")) &&
            type != -1;
 }
 

@@ -58,7 +58,7 @@ void LaunchWebViewAction::generateWithDictonary(const platform::Value& d) {
     if (auto v = text(d, "requestToken")) requestToken = pelham_text::boolValue(*v);
     if (auto v = text(d, "cleanAcknowledge")) {
         const std::string w = pelham_text::lowercase(*v);
-        cleanAcknowledge = w == "pageloaded" ? present_event::kPageLoaded
+        cleanAcknowledge = w == "pageloaded"   ? present_event::kPageLoaded
                            : w == "pageopened" ? present_event::kPageOpened
                                                : 0;
     }

@@ -17,8 +17,8 @@ class PresentToast;
 
 class PresentConfigUpdater : public std::enable_shared_from_this<PresentConfigUpdater> {
 public:
-    using Loaded = std::function<void(bool replaced, std::shared_ptr<GlobalStrategy>,
-                                      std::vector<std::shared_ptr<PresentToast>>)>;
+    using Loaded =
+        std::function<void(bool replaced, std::shared_ptr<GlobalStrategy>, std::vector<std::shared_ptr<PresentToast>>)>;
 
     // Local load, then an update check.
     void loadLocalConfigAndUpdate();

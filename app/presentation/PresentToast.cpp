@@ -143,18 +143,18 @@ bool PresentToast::needRunBackgroundTask(bool start) {
     bool imageMissing = false, fileMissing = false;
     const bool hasImage = imageUrl && !imageUrl->empty();
     const bool hasFile = autoDownloadUrl && !autoDownloadUrl->empty();
-    auto self = shared_from_this();
+    auto self = weak_from_this().lock();  // downloads report back to a shared toast only
     if (hasImage) {
         auto path = getImagePathInner();
         if (path) pelham_log::write("image path = " + *path);
         imageMissing = !present(path);
-        if (imageMissing && start) DownloadUtil::prepareMessageContentForImage(self);
+        if (imageMissing && start && self) DownloadUtil::prepareMessageContentForImage(self);
     }
     if (hasFile) {
         auto path = getDownloadFilePathInner();
         if (path) pelham_log::write("file path = " + *path);
         fileMissing = !present(path);
-        if (fileMissing && start) DownloadUtil::prepareMessageContentForFile(self);
+        if (fileMissing && start && self) DownloadUtil::prepareMessageContentForFile(self);
     }
     if (hasFile) return fileMissing;
     if (hasImage) return imageMissing;

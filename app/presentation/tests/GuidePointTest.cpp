@@ -14,9 +14,7 @@ namespace {
 class PointHost : public RecordingInfo {
 public:
     bool canPointSelfShowAnd(const std::string& id, const std::string&) override { return !hidden.count(id); }
-    bool canPointHolderShowAndAnd(const std::string&, const std::string&, const std::string&) override {
-        return true;
-    }
+    bool canPointHolderShowAndAnd(const std::string&, const std::string&, const std::string&) override { return true; }
     std::set<std::string> hidden;
 };
 
@@ -54,14 +52,17 @@ TEST_F(GuidePointTest, TypesCountsAndDismissRules) {
     };
     const Step steps[] = {
         {"", "root", 0, 7},  // rule 2; both "dup" points are children, the nameless one is skipped
-        {"", "any", 3, 2},   {"", "never", 1, 0},   {"", "odd", 0, 0}, {"", "unknown", 0, 0},
-        {"", "dup", 3, 0},  // the later registration wins
-        {"click:never", "never", 1, 0},             // rule 5 stays
-        {"show:shown", "shown", -1, 0},             // rule 4 goes when shown
-        {"click:a1", "any", -1, 1},                 // rule 1: hidden once one child is
-        {"", "a2", 1, 0},                           //   the other child stays
-        {"click:any", "any", -1, 1},                // a parent without rule 3 is not dismissed
-        {"click:self", "self", -1, 1},              // rule 3 is, its child keeps its state
+        {"", "any", 3, 2},
+        {"", "never", 1, 0},
+        {"", "odd", 0, 0},
+        {"", "unknown", 0, 0},
+        {"", "dup", 3, 0},               // the later registration wins
+        {"click:never", "never", 1, 0},  // rule 5 stays
+        {"show:shown", "shown", -1, 0},  // rule 4 goes when shown
+        {"click:a1", "any", -1, 1},      // rule 1: hidden once one child is
+        {"", "a2", 1, 0},                //   the other child stays
+        {"click:any", "any", -1, 1},     // a parent without rule 3 is not dismissed
+        {"click:self", "self", -1, 1},   // rule 3 is, its child keeps its state
         {"", "s1", 2, 0},
     };
     for (const auto& s : steps) {

@@ -60,7 +60,8 @@ class PresentConfigUpdaterTest : public RulesTest {
 protected:
     void SetUp() override {
         RulesTest::SetUp();
-        platform::HttpClient::setTrustedCertificates(platform::testserver::TestCertificateAuthority::instance().caPem());
+        platform::HttpClient::setTrustedCertificates(
+            platform::testserver::TestCertificateAuthority::instance().caPem());
         ASSERT_TRUE(server_.start());
         serverHost_->folder = driver_->folder;
         serverHost_->server = server_.baseUrl();
@@ -256,15 +257,16 @@ TEST_F(PresentConfigUpdaterTest, UnsafeArchivesIdsAndEndingsWriteAndRecordNothin
     server_.on("GET", "/evil.zip", Reply(200, zipOf(home_, {{"ok.txt", "x"}, {"../evil", "x"}})));
     server_.on("GET", "/pic.php", Reply(200, "x"));
     server_.on("GET", "/pic.png", Reply(200, "x"));
-    load("<Rules><strategy/>"
-         "<pushEvent fid=\"e\"><toolbarToast><autoDownloadUrl>" +
-         server_.url("/evil.zip") +
-         "</autoDownloadUrl><action action=\"dummy\"/></toolbarToast></pushEvent>"
-         "<pushEvent fid=\"x\"><toolbarToast><imageUrl>" +
-         server_.url("/pic.php") +
-         "</imageUrl><action action=\"dummy\"/></toolbarToast></pushEvent>"
-         "<pushEvent fid=\"a/b\"><toolbarToast><imageUrl>" +
-         server_.url("/pic.png") + "</imageUrl><action action=\"dummy\"/></toolbarToast></pushEvent></Rules>");
+    load(
+        "<Rules><strategy/>"
+        "<pushEvent fid=\"e\"><toolbarToast><autoDownloadUrl>" +
+        server_.url("/evil.zip") +
+        "</autoDownloadUrl><action action=\"dummy\"/></toolbarToast></pushEvent>"
+        "<pushEvent fid=\"x\"><toolbarToast><imageUrl>" +
+        server_.url("/pic.php") +
+        "</imageUrl><action action=\"dummy\"/></toolbarToast></pushEvent>"
+        "<pushEvent fid=\"a/b\"><toolbarToast><imageUrl>" +
+        server_.url("/pic.png") + "</imageUrl><action action=\"dummy\"/></toolbarToast></pushEvent></Rules>");
     EXPECT_FALSE(system_->getToolbarToast());
     ASSERT_TRUE(platform::pumpUntil([&] { return !DownloadUtil::isDownloading(); }, 0.0));
     EXPECT_FALSE(system_->getToolbarToast());  // the evil archive is refused; the others never start

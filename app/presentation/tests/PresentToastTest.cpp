@@ -64,9 +64,8 @@ TEST_F(PresentToastTest, KindsReadTheirOwnKeysAndChildTexts) {
     EXPECT_EQ("Hi", b1->display.value_or(""));
     EXPECT_EQ("More", b1->summary.value_or(""));
     EXPECT_FALSE(b1->needRunBackgroundTask(false));  // an empty picture URL needs nothing
-    auto b2 = std::dynamic_pointer_cast<BackgroundImageToast>(set->toasts[1]->isKindOf(PresentToastKind::BackgroundImage)
-                                                                  ? set->toasts[1]
-                                                                  : set->toasts[2]);
+    auto b2 = std::dynamic_pointer_cast<BackgroundImageToast>(
+        set->toasts[1]->isKindOf(PresentToastKind::BackgroundImage) ? set->toasts[1] : set->toasts[2]);
     ASSERT_TRUE(b2);
     EXPECT_FALSE(b2->startTime);  // read only for an event picture
 }
@@ -75,8 +74,9 @@ TEST_F(PresentToastTest, ToolbarQuietPeriodStartsWhenAToolbarToastIsTakenAway) {
     for (int days : {3, -1, 0}) {
         SCOPED_TRACE(days);
         PresentHistoryManager::setLastToolbarPresentTime(0);
-        load(R"(<Rules><strategy toolbarQuietDays=")" + std::to_string(days) +
-             R"("/><pushEvent fid="t" promptTimes="-1" promptInterval="0"><toolbarToast><action action="dummy"/></toolbarToast></pushEvent></Rules>)");
+        load(
+            R"(<Rules><strategy toolbarQuietDays=")" + std::to_string(days) +
+            R"("/><pushEvent fid="t" promptTimes="-1" promptInterval="0"><toolbarToast><action action="dummy"/></toolbarToast></pushEvent></Rules>)");
         auto toast = system_->getToolbarToast();
         if (days == -1) {
             EXPECT_FALSE(toast);
