@@ -6,6 +6,7 @@
 #include "app/contacts/AddressBookAccessUtility.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactCacheProvider.h"
+#include "app/contacts/ContactModelNew.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/Person.h"
 #include "app/contacts/PhoneDataModel.h"
@@ -74,6 +75,7 @@ void ContactCacheDataManager::loadInitialData() {
     }
     for (const auto& record : contacts)
         if (record) NumberPersonMappingModel::setContactNumberMapping(*record);
+    ContactModelNew::getSharedContactModel()->buildAZtoAllContacts();
 
     // The engine block goes on the engine queue before the follow-up work can issue any
     // change, so the engine never sees a change ahead of the contact it changes.
