@@ -38,8 +38,9 @@ TEST_F(TextCompareTest, LocalizedComparisonFollowsTheDeviceLocale) {
     std::vector<std::string> names{"张三", "李四", "阿明", "王五", "Bob", "alice"};
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return text::compareLocalized(a, b) < 0; });
-    // Under zh_CN Chinese names order by their reading, after the Latin ones.
-    EXPECT_EQ((std::vector<std::string>{"alice", "Bob", "阿明", "李四", "王五", "张三"}), names);
+    // Under zh_CN Chinese names order by their reading (not by code point, which would
+    // give 张 李 王 阿), and the collation puts them before Latin names.
+    EXPECT_EQ((std::vector<std::string>{"阿明", "李四", "王五", "张三", "alice", "Bob"}), names);
 
     // Case is a weaker difference than the letter: "alice" before "Bob" under any locale.
     platform::Device::setLocaleIdentifier("en_US");
