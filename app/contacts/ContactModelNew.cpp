@@ -77,7 +77,7 @@ void ContactModelNew::buildAZtoAllContactsWithContactIDs(const Contacts& records
 }
 
 void ContactModelNew::buildIndexContactsAndIndexKeysForPersonList(Sections& contacts, Keys& keys,
-                                                                   const Contacts& records) const {
+                                                                  const Contacts& records) const {
     startWithPredefinedKeys(predefinedKeys_, contacts, keys);
     for (const auto& record : records) {
         if (!record) continue;
@@ -117,7 +117,7 @@ void ContactModelNew::insertObjectInOrderInsertObject(Section& section, const Re
 }
 
 int32_t ContactModelNew::buildIndexArrayToNewContactsContainerAndKeyContainers(const std::vector<int32_t>& personIDs,
-                                                                                Sections& contacts, Keys& keys) {
+                                                                               Sections& contacts, Keys& keys) {
     startWithPredefinedKeys(getSharedContactModel()->predefinedKeys(), contacts, keys);
     auto cache = ContactCacheDataManager::instance();
     int32_t found = 0;

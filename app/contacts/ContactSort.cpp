@@ -8,7 +8,7 @@
 #include "platform/foundation/Text.h"
 
 std::optional<ContactSort::Contacts> ContactSort::sortContactByFirstLetterItemType(const Contacts& contacts,
-                                                                                  int32_t itemType) {
+                                                                                   int32_t itemType) {
     if (itemType != 0) return std::nullopt;
     struct Keyed {
         uint32_t letter;

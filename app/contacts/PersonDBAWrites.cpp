@@ -50,8 +50,8 @@ bool PersonDBA::saveNoteInfoByRecordId(const std::string& note, int32_t personID
     if (!person || !person->setText(platform::ab::kPersonNoteProperty, note)) return false;
     if (!saveOrRevert(book, "note")) return false;
     platform::Value::Dictionary info;
-    info[KEY_PERSON_CHANGED] =
-        platform::Value(std::shared_ptr<platform::Record>(NotiPersonChangeData::initWithPersonIdChangeType(personID, 2)));
+    info[KEY_PERSON_CHANGED] = platform::Value(
+        std::shared_ptr<platform::Record>(NotiPersonChangeData::initWithPersonIdChangeType(personID, 2)));
     platform::NotificationCenter::defaultCenter().post(N_PERSON_DATA_CHANGED, nullptr, platform::Value(info));
     return true;
 }

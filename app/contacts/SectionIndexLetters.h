@@ -12,7 +12,9 @@
 // an empty or absent text.
 uint32_t firstCodePointOfString(const std::optional<std::string>& text);
 uint32_t firstCodePointOfString(std::string_view text);
-inline uint32_t firstCodePointOfString(const std::string& text) { return firstCodePointOfString(std::string_view(text)); }
+inline uint32_t firstCodePointOfString(const std::string& text) {
+    return firstCodePointOfString(std::string_view(text));
+}
 inline uint32_t firstCodePointOfString(const char* text) { return firstCodePointOfString(std::string_view(text)); }
 // ' ', '#', '*' or 'A' to 'Z'. As numbers these order ' ' < '#' < '*' < 'A'...'Z'.
 uint32_t sectionIndexLetterOfCodePoint(uint32_t codePoint);

@@ -46,12 +46,13 @@ char16_t foldWidth(char16_t c) {
     case 0xFFE6: return 0x20A9;
     default: break;
     }
-    static const char16_t kKatakana[] = u"\u3002\u300C\u300D\u3001\u30FB\u30F2\u30A1\u30A3\u30A5\u30A7\u30A9\u30E3"
-                                        u"\u30E5\u30E7\u30C3\u30FC\u30A2\u30A4\u30A6\u30A8\u30AA\u30AB\u30AD\u30AF"
-                                        u"\u30B1\u30B3\u30B5\u30B7\u30B9\u30BB\u30BD\u30BF\u30C1\u30C4\u30C6\u30C8"
-                                        u"\u30CA\u30CB\u30CC\u30CD\u30CE\u30CF\u30D2\u30D5\u30D8\u30DB\u30DE\u30DF"
-                                        u"\u30E0\u30E1\u30E2\u30E4\u30E6\u30E8\u30E9\u30EA\u30EB\u30EC\u30ED\u30EF"
-                                        u"\u30F3\u3099\u309A";
+    static const char16_t kKatakana[] =
+        u"\u3002\u300C\u300D\u3001\u30FB\u30F2\u30A1\u30A3\u30A5\u30A7\u30A9\u30E3"
+        u"\u30E5\u30E7\u30C3\u30FC\u30A2\u30A4\u30A6\u30A8\u30AA\u30AB\u30AD\u30AF"
+        u"\u30B1\u30B3\u30B5\u30B7\u30B9\u30BB\u30BD\u30BF\u30C1\u30C4\u30C6\u30C8"
+        u"\u30CA\u30CB\u30CC\u30CD\u30CE\u30CF\u30D2\u30D5\u30D8\u30DB\u30DE\u30DF"
+        u"\u30E0\u30E1\u30E2\u30E4\u30E6\u30E8\u30E9\u30EA\u30EB\u30EC\u30ED\u30EF"
+        u"\u30F3\u3099\u309A";
     if (c >= 0xFF61 && c <= 0xFF9F) return kKatakana[c - 0xFF61];
     return c;
 }
@@ -64,9 +65,9 @@ int compareLocalized(std::string_view a, std::string_view b) {
     const std::u16string ua = toUtf16(a), ub = toUtf16(b);
     if (icu::Collator* collator = collatorFor(Device::localeIdentifier())) {
         UErrorCode status = U_ZERO_ERROR;
-        UCollationResult r = collator->compare(icu::UnicodeString(false, ua.data(), static_cast<int32_t>(ua.size())),
-                                               icu::UnicodeString(false, ub.data(), static_cast<int32_t>(ub.size())),
-                                               status);
+        UCollationResult r =
+            collator->compare(icu::UnicodeString(false, ua.data(), static_cast<int32_t>(ua.size())),
+                              icu::UnicodeString(false, ub.data(), static_cast<int32_t>(ub.size())), status);
         if (U_SUCCESS(status) && r != UCOL_EQUAL) return r == UCOL_LESS ? -1 : 1;
     }
     return compareUnits(ua, ub);

@@ -58,14 +58,16 @@ bool SampleContacts::createContactUsercontact(ab::AddressBook& book, const std::
     ok = person->setMultiValue(ab::kPersonEmailProperty,
                                single(switchLabel(), Value(number(100000, 10000) + "@example.com"))) &&
          ok;
-    ok = person->setMultiValue(ab::kPersonDateProperty, single(ab::kPersonAnniversaryLabel,
-                                                              Value::date(static_cast<double>(draw(10000000, 1000000))))) &&
+    ok = person->setMultiValue(
+             ab::kPersonDateProperty,
+             single(ab::kPersonAnniversaryLabel, Value::date(static_cast<double>(draw(10000000, 1000000))))) &&
          ok;
     ok = person->setMultiValue(ab::kPersonURLProperty,
                                single(switchLabel(), Value("https://www.example.com/" + number(10000, 1000)))) &&
          ok;
-    Value::Dictionary im{{ab::kInstantMessageUsernameKey, Value(number(1000000, 100000) + "@" + number(500, 100) + ".com")},
-                         {ab::kInstantMessageServiceKey, Value("MSN")}};
+    Value::Dictionary im{
+        {ab::kInstantMessageUsernameKey, Value(number(1000000, 100000) + "@" + number(500, 100) + ".com")},
+        {ab::kInstantMessageServiceKey, Value("MSN")}};
     ok = person->setMultiValue(ab::kPersonInstantMessageProperty, single(switchLabel(), Value(im))) && ok;
     Value::Dictionary address{{ab::kAddressStreetKey, Value(number(1000000, 100000))},
                               {ab::kAddressCityKey, Value(number(400, 200))},

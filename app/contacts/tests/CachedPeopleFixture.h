@@ -26,8 +26,8 @@ protected:
         DataBaseModel::instance();
         auto& center = platform::NotificationCenter::defaultCenter();
         for (const char* name : {N_FAVORITE_DATA_CHANGED, N_FAVORITE_DATA_DELETE_ID, N_PERSON_DATA_CHANGED})
-            tokens_.push_back(center.addObserver(nullptr, name, nullptr,
-                                                 [this](const platform::Notification& n) { posted_.push_back(describe(n)); }));
+            tokens_.push_back(center.addObserver(
+                nullptr, name, nullptr, [this](const platform::Notification& n) { posted_.push_back(describe(n)); }));
     }
     void TearDown() override {
         for (auto token : tokens_) platform::NotificationCenter::defaultCenter().removeObserverToken(token);
@@ -67,8 +67,9 @@ protected:
     // Runs SQL on the connection the favourites use.
     static void foregroundSql(const std::string& sql) {
         int rc = SQLITE_MISUSE;
-        DataBaseModel::executeInDatabase([&](sqlite3* db) { rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); },
-                                         DataBaseModel::kForegroundDatabase);
+        DataBaseModel::executeInDatabase(
+            [&](sqlite3* db) { rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); },
+            DataBaseModel::kForegroundDatabase);
         ASSERT_EQ(SQLITE_OK, rc) << sql;
     }
     static std::vector<int32_t> storedFavorites() {

@@ -56,8 +56,8 @@ TEST_F(ContactIndexTest, SectionsFavouritesAndSpecialEntries) {
     cache(4, "Bob");
     cache(5, "", {"13800000005"});  // shown by its number
     cache(6, "+86 Hotline");
-    cache(7, "");                   // nothing to show at all
-    cache(8, "\u4E2C\u5B50");       // 丬: no section
+    cache(7, "");              // nothing to show at all
+    cache(8, "\u4E2C\u5B50");  // 丬: no section
     cache(9, "\u00C9mile");
     ASSERT_TRUE(Favorites::addFavoriteByRecordIdArray({1, 77}));  // 77 is not cached
     UserDefaultsManager::setObjectForKey(platform::Value(true), "IS_VOIP_ON");
@@ -103,7 +103,8 @@ TEST_F(ContactIndexTest, IndexOfPersonIdsCountsEveryCachedId) {
     ASSERT_TRUE(Favorites::addFavoriteByRecordId(1));
     ContactModelNew::Sections contacts;
     ContactModelNew::Keys keys;
-    EXPECT_EQ(3, ContactModelNew::buildIndexArrayToNewContactsContainerAndKeyContainers({3, 1, 999, 2}, contacts, keys));
+    EXPECT_EQ(3,
+              ContactModelNew::buildIndexArrayToNewContactsContainerAndKeyContainers({3, 1, 999, 2}, contacts, keys));
     EXPECT_EQ((Keys{"#", "Z"}), keys);
     EXPECT_EQ((Names{"9Lives"}), names(contacts.at("#")));
     EXPECT_EQ(2u, contacts.size());
@@ -111,7 +112,7 @@ TEST_F(ContactIndexTest, IndexOfPersonIdsCountsEveryCachedId) {
 
 TEST_F(ContactIndexTest, LetterSortPutsStarNamesBeforeA) {
     const ContactSort::Contacts contacts{record(1, "Ac"), record(2, "\uFF21b"), record(3, "", {"13800000003"}),
-                                         record(4, "9x"), record(5, "\u4E2C"), record(6, "\u03B1")};
+                                         record(4, "9x"), record(5, "\u4E2C"),  record(6, "\u03B1")};
     EXPECT_FALSE(ContactSort::sortContactByFirstLetterItemType(contacts, 1));
     auto sorted = ContactSort::sortContactByFirstLetterItemType(contacts, 0);
     ASSERT_TRUE(sorted);

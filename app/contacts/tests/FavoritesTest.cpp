@@ -64,8 +64,9 @@ TEST_F(FavoritesTest, AWriteThatDoesNotCompleteAnswersNoAndPostsNothing) {
     foregroundSql("PRAGMA query_only = 0");
 
     // A refusing trigger ends the step in SQLITE_CONSTRAINT.
-    foregroundSql("CREATE TEMP TRIGGER refuse_add BEFORE INSERT ON favorite BEGIN SELECT RAISE(ABORT,'no'); END;"
-                  "CREATE TEMP TRIGGER refuse_remove BEFORE DELETE ON favorite BEGIN SELECT RAISE(ABORT,'no'); END;");
+    foregroundSql(
+        "CREATE TEMP TRIGGER refuse_add BEFORE INSERT ON favorite BEGIN SELECT RAISE(ABORT,'no'); END;"
+        "CREATE TEMP TRIGGER refuse_remove BEFORE DELETE ON favorite BEGIN SELECT RAISE(ABORT,'no'); END;");
     EXPECT_FALSE(Favorites::addFavoriteByRecordId(4));
     EXPECT_FALSE(Favorites::removeFavoriteByRecordId(3));
     EXPECT_FALSE(Favorites::addFavoriteByRecordIdArray({4, 6}));
@@ -78,8 +79,9 @@ TEST_F(FavoritesTest, AWriteThatDoesNotCompleteAnswersNoAndPostsNothing) {
 TEST_F(FavoritesTest, ListComesFromTheCacheInStoredOrder) {
     cache(21, "Zhang", {"13800000021"});
     cache(22, "Li");
-    foregroundSql("INSERT INTO favorite(recordId,createTime) VALUES(22,'2026-01-02 00:00:00'),"
-                  "(21,'2026-01-01 00:00:00')");
+    foregroundSql(
+        "INSERT INTO favorite(recordId,createTime) VALUES(22,'2026-01-02 00:00:00'),"
+        "(21,'2026-01-01 00:00:00')");
     auto list = Favorites::getFavoriteList();
     ASSERT_TRUE(list);
     ASSERT_EQ(2u, list->size());

@@ -18,8 +18,8 @@ class PersonWriteTest : public CachedPeopleTest {
 protected:
     void SetUp() override {
         CachedPeopleTest::SetUp();
-        ProductUserDirectoryLink::install([this](int32_t id, bool refresh) { productUserCalls_.emplace_back(id, refresh); },
-                                          nullptr);
+        ProductUserDirectoryLink::install(
+            [this](int32_t id, bool refresh) { productUserCalls_.emplace_back(id, refresh); }, nullptr);
     }
     // A person in the address book, the cache, the engine, the number map and the tables.
     int32_t addKnown(const std::string& name, const std::string& number) {
@@ -36,7 +36,8 @@ protected:
     // Makes the address book's store refuse a statement, as a full or failing disk would.
     static void refuseInStore(const std::string& trigger) {
         sqlite3* db = nullptr;
-        const std::string path = platform::Files::join(platform::Files::libraryDirectory(), "AddressBook/AddressBook.sqlite");
+        const std::string path =
+            platform::Files::join(platform::Files::libraryDirectory(), "AddressBook/AddressBook.sqlite");
         ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
         EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, trigger.c_str(), nullptr, nullptr, nullptr)) << sqlite3_errmsg(db);
         sqlite3_close(db);

@@ -11,13 +11,13 @@ TEST(SectionLetter, FirstCharacterOfANameGivesItsSection) {
         char expected;
     };
     const Case cases[] = {
-        {"Zoe", 'Z'},       {"zoe", 'Z'},         {"张三", 'Z'},      {"\uFF3A", 'Z'},  // full-width Ｚ
-        {"曾", 'Z'},        {"\u00C9mile", 'E'},  {"7-Eleven", '#'},  {"(home)", '#'},
-        {"+8613", '#'},     {"\uFF11", '#'},      {"\u30AB", '#'},    {"\uD55C", '#'},   // １, katakana, hangul
-        {"\U0001F600", '#'},                                                              // an emoji
-        {"\u00DF", '*'},    {"\u03B1", '*'},      {"\u0430", '*'},    {"\u3042", '*'},   // ß, α, а, あ
-        {"", '*'},          {"\u4E2C", ' '},      {"\u0237", ' '},                       // 丬, ȷ
-        {"\u074F", '*'},    {"\u0750", '#'},      {"\u9FA4", 'X'},    {"\u9FA5", '#'},   // table ends
+        {"Zoe", 'Z'},        {"zoe", 'Z'},        {"张三", 'Z'},     {"\uFF3A", 'Z'},  // full-width Ｚ
+        {"曾", 'Z'},         {"\u00C9mile", 'E'}, {"7-Eleven", '#'}, {"(home)", '#'},
+        {"+8613", '#'},      {"\uFF11", '#'},     {"\u30AB", '#'},   {"\uD55C", '#'},  // １, katakana, hangul
+        {"\U0001F600", '#'},                                                           // an emoji
+        {"\u00DF", '*'},     {"\u03B1", '*'},     {"\u0430", '*'},   {"\u3042", '*'},  // ß, α, а, あ
+        {"", '*'},           {"\u4E2C", ' '},     {"\u0237", ' '},                     // 丬, ȷ
+        {"\u074F", '*'},     {"\u0750", '#'},     {"\u9FA4", 'X'},   {"\u9FA5", '#'},  // table ends
     };
     for (const auto& c : cases) {
         EXPECT_EQ(uint32_t(c.expected), sectionIndexLetterOfCodePoint(firstCodePointOfString(c.name)))

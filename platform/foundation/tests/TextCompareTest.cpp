@@ -25,8 +25,8 @@ TEST_F(TextCompareTest, PlainComparisonOrdersByUtf16Units) {
     const Case cases[] = {
         {"", "", 0},
         {"", "a", -1},
-        {"B", "a", -1},       // upper case before lower case
-        {"abc", "ab", 1},     // a longer text after its prefix
+        {"B", "a", -1},               // upper case before lower case
+        {"abc", "ab", 1},             // a longer text after its prefix
         {"\uFF5A", "\U0001F600", 1},  // U+FF5A is above the lead surrogate D83D
         {"张", "张", 0},
     };

@@ -14,9 +14,10 @@
 int main(int argc, char** argv) {
     const std::string command = argc == 4 ? argv[1] : "";
     if (command != "import" && command != "export" && command != "generate") {
-        std::fprintf(stderr, "usage: abfixture import <people.vcf> <device folder>\n"
-                             "       abfixture export <device folder> <people.vcf>\n"
-                             "       abfixture generate <count> <device folder>\n");
+        std::fprintf(stderr,
+                     "usage: abfixture import <people.vcf> <device folder>\n"
+                     "       abfixture export <device folder> <people.vcf>\n"
+                     "       abfixture generate <count> <device folder>\n");
         return 2;
     }
     const std::string device = command == "export" ? argv[2] : argv[3];

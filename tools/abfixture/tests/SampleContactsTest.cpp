@@ -52,7 +52,11 @@ TEST_F(SampleContactsTest, MakesSavedPeopleWithEveryProperty) {
             if (p != kPersonDateProperty) labels.insert(values->at(0).label.value_or(""));
         }
         EXPECT_EQ(kPersonAnniversaryLabel, person->multiValue(kPersonDateProperty)->at(0).label);
-        EXPECT_EQ("中国", person->multiValue(kPersonAddressProperty)->at(0).value.dictionaryValue().at(kAddressCountryKey).stringValue());
+        EXPECT_EQ("中国", person->multiValue(kPersonAddressProperty)
+                              ->at(0)
+                              .value.dictionaryValue()
+                              .at(kAddressCountryKey)
+                              .stringValue());
     }
     EXPECT_EQ((std::set<std::string>{kLabelWork, kLabelHome, kLabelOther}), labels);
 }
