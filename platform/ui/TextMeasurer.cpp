@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "platform/ui/CairoAccess.h"
 #include "platform/ui/FontMap.h"
 #include "platform/ui/GraphicsContext.h"
 
@@ -206,7 +207,7 @@ int TextMeasurer::lineCount(const AttributedText& text, const TextStyle& style, 
 void TextMeasurer::drawText(GraphicsContext& ctx, const AttributedText& text, const TextStyle& style, const Rect& rect) {
     if (text.string().empty()) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    cairo_t* cr = ctx.cairo();
+    cairo_t* cr = CairoAccess::cairo(ctx);
     PangoContext* pc = impl_->newContext();
     pango_cairo_update_context(cr, pc);
     PangoLayout* layout = Impl::build(pc, text, style, rect.size.width);
