@@ -2,9 +2,18 @@
 
 #include "app/callerid/BaseDB.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "platform/dispatch/Queue.h"
 #include "platform/foundation/Files.h"
+#include "platform/net/HttpClient.h"
+
+#include <cstdio>
+#include <mutex>
 
 namespace {
+
+std::mutex g_settingsMutex;
+std::string g_serverBase = "https://callerid.zuvi.cn";
+size_t g_sizeCap = 64u * 1024 * 1024;
 
 // A database file that opens and holds both tables.
 bool isReadable(const std::string& path) {
@@ -37,4 +46,69 @@ void LocalCallerUtil::copyDBIfNotExist() {
         if (platform::Files::copyFile(packaged, target))
             UserDefaultsManager::setObjectForKey(platform::Value(packagedVersion), key);
     }
+}
+
+std::string LocalCallerUtil::serverBase() {
+    std::lock_guard<std::mutex> lock(g_settingsMutex);
+    return g_serverBase;
+}
+
+void LocalCallerUtil::setServerBase(const std::string& base) {
+    std::lock_guard<std::mutex> lock(g_settingsMutex);
+    g_serverBase = base;
+}
+
+size_t LocalCallerUtil::downloadSizeCap() {
+    std::lock_guard<std::mutex> lock(g_settingsMutex);
+    return g_sizeCap;
+}
+
+void LocalCallerUtil::setDownloadSizeCap(size_t bytes) {
+    std::lock_guard<std::mutex> lock(g_settingsMutex);
+    g_sizeCap = bytes;
+}
+
+bool LocalCallerUtil::isOnServer(const std::string& url) {
+    const std::string base = serverBase();
+    if (!base.starts_with("https://") || !url.starts_with(base + "/")) return false;
+    for (unsigned char c : url)
+        if (c <= ' ' || c == 0x7f || c == '\\') return false;
+    return true;
+}
+
+void LocalCallerUtil::downloadFileFromToWithSuccessBlockWithFailure(const std::string& url, const std::string& path,
+                                                                    Success success, Failure failure) {
+    auto fail = [failure](std::string error) {
+        platform::runOnMain([failure, error] {
+            if (failure) failure(error);
+        });
+    };
+    if (!isOnServer(url)) {
+        fail("not an address on the caller-id data server");
+        return;
+    }
+    const size_t cap = downloadSizeCap();
+    platform::Queue::global()->async([url, path, cap, success, fail] {
+        const std::string partial = path + ".part";
+        FILE* out = std::fopen(partial.c_str(), "wb");
+        if (!out) {
+            fail("cannot write " + partial);
+            return;
+        }
+        platform::HttpRequest request;
+        request.url = url;
+        request.maxBodyBytes = cap;
+        request.timeoutSeconds = 600;
+        request.bodySink = [out](const char* data, size_t size) { return std::fwrite(data, 1, size, out) == size; };
+        platform::HttpResponse response = platform::HttpClient::send(request);
+        const bool written = std::fclose(out) == 0;
+        if (!response.succeeded() || !written || !platform::Files::moveItem(partial, path)) {
+            platform::Files::remove(partial);
+            fail(response.error.empty() ? "status " + std::to_string(response.status) : response.error);
+            return;
+        }
+        platform::runOnMain([success, response] {
+            if (success) success(response);
+        });
+    });
 }

@@ -17,6 +17,10 @@
 #include "app/callerid/BaseDB.h"
 
 class CallerIDInfoModel;
+class CalleridUpdateInfo;
+namespace platform {
+class Value;
+}
 
 // What the databases answered, before it becomes a caller identity.
 struct QueryResult {
@@ -25,7 +29,7 @@ struct QueryResult {
     int32_t tagIndex = 0;
 };
 
-class QueryCallerid {
+class QueryCallerid : public std::enable_shared_from_this<QueryCallerid> {
 public:
     static std::shared_ptr<QueryCallerid> shareInstance();
     // Forgets the shared instance; the next use makes it again (tests).
@@ -60,6 +64,29 @@ public:
     // new file in place) and opens the file again, all under the lock. The update
     // database is made when it did not exist yet. Returns what `replaceFile` returned.
     bool replaceDatabase(const std::string& identifier, const std::function<bool()>& replaceFile);
+
+    // The daily update from the caller-id data server. Only on Wi-Fi and when due: at
+    // once the first time, then 86,400 s after the last check file that downloaded
+    // (kept under CALLERID_CHECK). Downloads run in the background; their results are
+    // handled on the main thread.
+    void checkUpdate();
+    // Reads the downloaded check file and acts on its first two entries.
+    void readCheckFile();
+    static std::shared_ptr<CalleridUpdateInfo> parseDictionary(const platform::Value& entry);
+    // Downloads what differs from the installed versions.
+    void checkWhetherNeedDownload(const CalleridUpdateInfo& info);
+    // The installed version of "1000", "1000_up" or "1100": nil while the database
+    // object does not exist, "" without a version row.
+    std::optional<std::string> queryMainVersion(const std::string& identifier);
+    void downloadDBFromUrlWithDbid(const std::string& url, const std::string& identifier);
+    void downloadAndCreateDBFromUrlWithDbid(const std::string& url, const std::string& identifier);
+    // Unpacks the archive into a staging folder, checks that "<identifier>.db" opens
+    // read-only as a caller-id database with its version row and swaps it in under the
+    // lock. The installed file stays on any failure.
+    bool installArchive(const std::string& archive, const std::string& identifier);
+    // Where archives are unpacked before they are checked.
+    static std::string stagingFolder();
+    static constexpr const char* kCheckKey = "CALLERID_CHECK";
 
     const std::string nationId = "1000";
     const std::string nationUpId = "1000_up";

@@ -1,6 +1,6 @@
 #include "app/foundation/AppConfiguration.h"
+#include "platform/base/Mutex.h"
 
-#include <mutex>
 
 namespace {
 
@@ -12,7 +12,7 @@ struct Settings {
     size_t fetchCap = 4u << 20;
 };
 
-std::mutex gMutex;
+platform::Mutex gMutex;
 Settings& settings() {
     static Settings s;
     return s;
@@ -21,35 +21,35 @@ Settings& settings() {
 }  // namespace
 
 std::vector<std::string> AppConfiguration::serviceHosts() {
-    std::lock_guard lock(gMutex);
+    platform::MutexLock lock(gMutex);
     return settings().serviceHosts;
 }
 void AppConfiguration::setServiceHosts(std::vector<std::string> hosts) {
-    std::lock_guard lock(gMutex);
+    platform::MutexLock lock(gMutex);
     settings().serviceHosts = std::move(hosts);
 }
 std::string AppConfiguration::shortLinkServiceBase() {
-    std::lock_guard lock(gMutex);
+    platform::MutexLock lock(gMutex);
     return settings().shortLinkBase;
 }
 void AppConfiguration::setShortLinkServiceBase(const std::string& base) {
-    std::lock_guard lock(gMutex);
+    platform::MutexLock lock(gMutex);
     settings().shortLinkBase = base;
 }
 std::string AppConfiguration::shortLinkAppKey() {
-    std::lock_guard lock(gMutex);
+    platform::MutexLock lock(gMutex);
     return settings().shortLinkKey;
 }
 void AppConfiguration::setShortLinkAppKey(const std::string& key) {
-    std::lock_guard lock(gMutex);
+    platform::MutexLock lock(gMutex);
     settings().shortLinkKey = key;
 }
 std::string AppConfiguration::invitationWebHost() {
-    std::lock_guard lock(gMutex);
+    platform::MutexLock lock(gMutex);
     return settings().invitationHost;
 }
 void AppConfiguration::setInvitationWebHost(const std::string& host) {
-    std::lock_guard lock(gMutex);
+    platform::MutexLock lock(gMutex);
     settings().invitationHost = host;
 }
 std::string AppConfiguration::smsFallbackLink() { return "http://t.cn/RzuviSm"; }
@@ -57,14 +57,14 @@ std::string AppConfiguration::pasteboardFallbackLink() { return "http://t.cn/Rzu
 std::string AppConfiguration::appGroupIdentifier() { return "group.cn.zuvi.dialer"; }
 ScrambleConstants AppConfiguration::scrambleConstants() { return ScrambleConstants{}; }
 size_t AppConfiguration::fetchSizeCap() {
-    std::lock_guard lock(gMutex);
+    platform::MutexLock lock(gMutex);
     return settings().fetchCap;
 }
 void AppConfiguration::setFetchSizeCap(size_t bytes) {
-    std::lock_guard lock(gMutex);
+    platform::MutexLock lock(gMutex);
     settings().fetchCap = bytes;
 }
 void AppConfiguration::resetToDefaults() {
-    std::lock_guard lock(gMutex);
+    platform::MutexLock lock(gMutex);
     settings() = Settings{};
 }

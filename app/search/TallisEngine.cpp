@@ -6,15 +6,17 @@
 #include "app/foundation/NativeTextConversions.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/search/CallCountModel.h"
-#include "app/search/CallLogDBA.h"
 #include "app/search/CityGroupModel.h"
 #include "app/search/CityNumberSourceAdapter.h"
 #include "app/search/SearchItemModel.h"
+#include "app/search/YellowFileModel.h"
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tallis/search/CharTables.h"
 #include "tallis/search/ContactEngine.h"
+#include "tallis/yellow/YellowSearch.h"
 
 namespace {
 
@@ -46,13 +48,16 @@ TallisEngine::TallisEngine(std::shared_ptr<tallis::ICityNumberSource> numbers)
     : searchEngineOperationqueue_(platform::Queue::serial(kEngineQueueLabel)) {
     searchEngineOperationqueue_->setSpecific(&kEngineQueueKey, std::make_shared<std::string>(kEngineQueueLabel));
     if (!numbers) numbers = std::make_shared<CityNumberSourceAdapter>();
-    searchEngine = std::make_unique<tallis::ContactEngine>(0, std::move(numbers));
+    searchEngine = std::make_unique<tallis::ContactEngine>(0, std::move(numbers),
+                                                           std::make_unique<tallis::YellowSearchManager>());
 }
 
 TallisEngine::~TallisEngine() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     // Queued writes still reach the engine before it goes.
     if (searchEngineOperationqueue_) searchEngineOperationqueue_->sync([] {});
+    // The number-data sets go before the files they read.
+    searchEngine.reset();
 }
 
 bool TallisEngine::isOnEngineQueue() const {
@@ -164,8 +169,26 @@ int TallisEngine::calcuWeight(const std::shared_ptr<CallCountModel>& count) cons
     return days < 60 ? count->callCount + (60 - days) : count->callCount;
 }
 
+namespace {
+platform::Mutex gCallCountMutex;
+TallisEngine::CallCountSource& callCountSource() {
+    static TallisEngine::CallCountSource source;
+    return source;
+}
+}  // namespace
+
+void TallisEngine::setCallCountSource(CallCountSource source) {
+    platform::MutexLock lock(gCallCountMutex);
+    callCountSource() = std::move(source);
+}
+
 int TallisEngine::calcuWeightByPersonID(int32_t personID) const {
-    return calcuWeight(CallLogDBA::callCountReturnByPersonID(personID));
+    CallCountSource source;
+    {
+        platform::MutexLock lock(gCallCountMutex);
+        source = callCountSource();
+    }
+    return calcuWeight(source ? source(personID) : nullptr);
 }
 
 void TallisEngine::updateContactWeightToEngineWeight(int32_t personID, int weight) {

@@ -9,14 +9,20 @@
 // SIM operator changes (N_CARRIER_CHANGED), clearCityGroups is called.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 class CallCountModel;
+class CallerIDInfoModel;
 class CityGroupModel;
+class ICallerTellData;
 class SearchItemModel;
+class YellowCityModel;
+class YellowFileModel;
 
 namespace platform {
 class Queue;
@@ -73,6 +79,10 @@ public:
     void updateContactsWeights(const std::vector<std::shared_ptr<CallCountModel>>& counts);
     int calcuWeight(const std::shared_ptr<CallCountModel>& count) const;
     int calcuWeightByPersonID(int32_t personID) const;
+    // Where calcuWeightByPersonID reads a person's calls (the call history installs it);
+    // without one every weight read that way is 0.
+    using CallCountSource = std::function<std::shared_ptr<CallCountModel>(int32_t personID)>;
+    static void setCallCountSource(CallCountSource source);
     void updateContactWeightToEngineWeight(int32_t personID, int weight);
 
     // One model per city group of the engine, in the engine's order.
@@ -90,7 +100,38 @@ public:
     // letters, digits and CJK ideographs. The searchers keep the characters that answer NO.
     static bool isLetterOrDigit(int c);
 
+    // National and city number data. Caller identification supplies the package
+    // records first; without them the loading does nothing.
+    void setCallerTellData(std::shared_ptr<ICallerTellData> data);
+    // The launch load, on the calling thread: installs the national package when
+    // needed, opens every installed package whose folder exists (the engine adds the
+    // sets on its queue) and deletes the rows of the others.
+    void initCallerTellSearch();
+    void initNationData();
+    // Copies "<from>/<file>.img" of the application package to "<to>/<file>.img",
+    // removing an older copy first; a missing resource leaves none.
+    static void copyFileFromTo(const std::string& file, const std::string& from, const std::string& to);
+    // The package's city id names a folder inside "cityData" and that folder exists.
+    bool isValidCity(const YellowCityModel& city);
+    void addCitySearchData(const YellowCityModel& city);
+    // Takes the city's set out of the engine (on the engine queue), then closes its files.
+    void closeCityFile(const std::string& cityId);
+    void closeAllCityFile();
+    // Queued: removes the set of that id from the engine.
+    void deleteFile(int setId);
+    // The offline number data's identity of the number; nil without a mainland-China SIM
+    // or when no set knows it.
+    std::shared_ptr<CallerIDInfoModel> queryCallerIDByNumber(const std::string& number);
+    // The open package of a city id, or null.
+    std::shared_ptr<YellowFileModel> cityFile(const std::string& cityId) const;
+
 private:
     std::shared_ptr<platform::Queue> searchEngineOperationqueue_;
     std::unique_ptr<tallis::ContactEngine> searchEngine;
+
+    mutable std::mutex cityMutex_;  // guards the two below
+    std::shared_ptr<ICallerTellData> callerTellData_;
+    std::map<std::string, std::shared_ptr<YellowFileModel>> cityDictionary;
+    // Takes a model that leaves cityDictionary out of the engine, then closes it.
+    void retireCityFile(std::shared_ptr<YellowFileModel> model);
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <mutex>
 #include <random>
 
 #include "app/foundation/AppConfiguration.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/base/Mutex.h"
 
 using platform::Files;
 using platform::Value;
@@ -42,9 +42,9 @@ constexpr const char* kAccountSecretKey = "VOIP_ACCOUNT_SECRET";
 std::string localized(const std::string& key) { return platform::Localization::localizedString(key, ""); }
 
 struct Registry {
-    std::mutex mutex;
-    FunctionUtility::Seams seams;
-    std::map<std::string, std::function<FunctionUtility::Page()>> pages;
+    platform::Mutex mutex;
+    FunctionUtility::Seams seams GUARDED_BY(mutex);
+    std::map<std::string, std::function<FunctionUtility::Page()>> pages GUARDED_BY(mutex);
 };
 
 Registry& registry() {
@@ -385,7 +385,7 @@ bool FunctionUtility::openUrlWithTitle(const std::string& target, const Text& ti
     } else {
         std::function<Page()> factory;
         {
-            std::lock_guard lock(registry().mutex);
+            platform::MutexLock lock(registry().mutex);
             auto it = registry().pages.find(target);
             if (it != registry().pages.end()) factory = it->second;
         }
@@ -441,27 +441,27 @@ bool FunctionUtility::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(con
 // Seams.
 
 void FunctionUtility::setSeams(Seams s) {
-    std::lock_guard lock(registry().mutex);
+    platform::MutexLock lock(registry().mutex);
     registry().seams = std::move(s);
 }
 
 FunctionUtility::Seams FunctionUtility::currentSeams() {
-    std::lock_guard lock(registry().mutex);
+    platform::MutexLock lock(registry().mutex);
     return registry().seams;
 }
 
 void FunctionUtility::setWebPageMaker(std::function<Page(const std::string&, const Text&, bool)> maker) {
-    std::lock_guard lock(registry().mutex);
+    platform::MutexLock lock(registry().mutex);
     registry().seams.makeWebPage = std::move(maker);
 }
 
 void FunctionUtility::registerPage(const std::string& name, std::function<Page()> factory) {
-    std::lock_guard lock(registry().mutex);
+    platform::MutexLock lock(registry().mutex);
     registry().pages[name] = std::move(factory);
 }
 
 void FunctionUtility::resetForTesting() {
-    std::lock_guard lock(registry().mutex);
+    platform::MutexLock lock(registry().mutex);
     registry().seams = Seams{};
     registry().pages.clear();
 }

@@ -3,6 +3,7 @@
 #include "app/uikit/ZVDialerResourceManager.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
+#include "platform/base/Mutex.h"
 
 ImageCacheModel& ImageCacheModel::getShareInstance() {
     static ImageCacheModel* model = [] {
@@ -34,22 +35,22 @@ std::shared_ptr<platform::Image> ImageCacheModel::drawDefaultContactPhoto() {
 void ImageCacheModel::loadData() {
     PhotoLoader loader;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        platform::MutexLock lock(mutex_);
         loader = loader_;
     }
     auto photo = loader ? loader() : drawDefaultContactPhoto();
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     photo_ = std::move(photo);
 }
 
 std::shared_ptr<platform::Image> ImageCacheModel::getContactPhoto() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return photo_;
 }
 
 void ImageCacheModel::setPhotoLoader(PhotoLoader loader) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        platform::MutexLock lock(mutex_);
         loader_ = std::move(loader);
     }
     loadData();

@@ -3,7 +3,8 @@
 // contact photo, loaded at creation and again at every skin change.
 #include <functional>
 #include <memory>
-#include <mutex>
+
+#include "platform/base/Mutex.h"
 
 namespace platform {
 class Image;
@@ -27,7 +28,7 @@ public:
 
 private:
     ImageCacheModel();
-    std::mutex mutex_;
-    PhotoLoader loader_;
-    std::shared_ptr<platform::Image> photo_;
+    platform::Mutex mutex_;
+    PhotoLoader loader_ GUARDED_BY(mutex_);
+    std::shared_ptr<platform::Image> photo_ GUARDED_BY(mutex_);
 };

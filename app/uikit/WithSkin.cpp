@@ -1,7 +1,6 @@
 #include "app/uikit/WithSkin.h"
 
 #include <map>
-#include <mutex>
 #include <vector>
 
 #include "app/uikit/SelfSkinChangeProtocol.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/base/Mutex.h"
 
 using platform::Color;
 using platform::Value;
@@ -23,10 +23,10 @@ bool endsWith(std::string_view s, std::string_view p) {
 }
 
 struct PropertyTable {
-    std::mutex mutex;
-    std::map<std::string, std::vector<WithSkin::ColorSetter>> colors;
-    std::map<std::string, std::vector<WithSkin::ImageSetter>> images;
-    std::map<std::string, std::vector<WithSkin::FontSetter>> fonts;
+    platform::Mutex mutex;
+    std::map<std::string, std::vector<WithSkin::ColorSetter>> colors GUARDED_BY(mutex);
+    std::map<std::string, std::vector<WithSkin::ImageSetter>> images GUARDED_BY(mutex);
+    std::map<std::string, std::vector<WithSkin::FontSetter>> fonts GUARDED_BY(mutex);
 };
 
 template <typename V, typename F>
@@ -66,7 +66,7 @@ bool setProperty(std::map<std::string, std::vector<Setter>>& table, const std::s
                  const T& value) {
     std::vector<Setter> setters;
     {
-        std::lock_guard<std::mutex> lock(properties().mutex);
+        platform::MutexLock lock(properties().mutex);
         auto it = table.find(property);
         if (it == table.end()) return false;
         setters = it->second;
@@ -232,19 +232,19 @@ bool applySkinWithStyle(platform::View& view, const std::optional<std::string>& 
 
 void registerColorProperty(const std::string& property, ColorSetter setter) {
     auto& p = properties();
-    std::lock_guard<std::mutex> lock(p.mutex);
+    platform::MutexLock lock(p.mutex);
     p.colors[property].push_back(std::move(setter));
 }
 
 void registerImageProperty(const std::string& property, ImageSetter setter) {
     auto& p = properties();
-    std::lock_guard<std::mutex> lock(p.mutex);
+    platform::MutexLock lock(p.mutex);
     p.images[property].push_back(std::move(setter));
 }
 
 void registerFontProperty(const std::string& property, FontSetter setter) {
     auto& p = properties();
-    std::lock_guard<std::mutex> lock(p.mutex);
+    platform::MutexLock lock(p.mutex);
     p.fonts[property].push_back(std::move(setter));
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
+#include "platform/base/Mutex.h"
 
 using platform::Color;
 using platform::Value;
@@ -33,7 +34,7 @@ void replaceAll(std::string& s, std::string_view from, std::string_view to) {
 
 constexpr std::string_view kPalettePrefix = "zv_color_";
 
-std::mutex sharedMutex;
+platform::Mutex sharedMutex;
 std::unique_ptr<ZVDialerResourceManager>& sharedSlot() {
     static std::unique_ptr<ZVDialerResourceManager> slot;
     return slot;
@@ -43,7 +44,7 @@ std::unique_ptr<ZVDialerResourceManager>& sharedSlot() {
 // --- creation ---------------------------------------------------------------------------
 
 ZVDialerResourceManager& ZVDialerResourceManager::sharedManager() {
-    std::lock_guard<std::mutex> lock(sharedMutex);
+    platform::MutexLock lock(sharedMutex);
     auto& slot = sharedSlot();
     if (!slot) {
         slot.reset(new ZVDialerResourceManager());
@@ -55,7 +56,7 @@ ZVDialerResourceManager& ZVDialerResourceManager::sharedManager() {
 void ZVDialerResourceManager::resetSharedManager() {
     std::unique_ptr<ZVDialerResourceManager> old;
     {
-        std::lock_guard<std::mutex> lock(sharedMutex);
+        platform::MutexLock lock(sharedMutex);
         old = std::move(sharedSlot());
     }
 }
@@ -116,24 +117,24 @@ void ZVDialerResourceManager::loadAllSkinInfoList() {
         bool taken = std::any_of(list.begin(), list.end(), [&](const auto& b) { return b->skinID == info->skinID; });
         if (!taken) list.push_back(std::move(info));
     }
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     skinList_ = std::move(list);
 }
 
 std::vector<std::shared_ptr<ZVSkinInfo>> ZVDialerResourceManager::allSkinInfoList() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     return skinList_;
 }
 
 void ZVDialerResourceManager::setAllSkinInfoList(std::vector<std::shared_ptr<ZVSkinInfo>> list) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     skinList_ = std::move(list);
 }
 
 // --- the current skin -------------------------------------------------------------------
 
 std::string ZVDialerResourceManager::skinTheme() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     if (skinTheme_) return *skinTheme_;
     std::string id = UserDefaultsManager::stringForKeyDefaultValue(APP_CURRENT_SKIN_ID, std::string(DEFAULT_SKIN_ID))
                          .value_or(DEFAULT_SKIN_ID);
@@ -143,7 +144,7 @@ std::string ZVDialerResourceManager::skinTheme() {
 
 void ZVDialerResourceManager::setSkinTheme(const std::string& skinId) {
     {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        platform::RecursiveMutexLock lock(mutex_);
         skinTheme_ = skinId;
     }
     UserDefaultsManager::setObjectForKey(Value(skinId), APP_CURRENT_SKIN_ID);
@@ -158,12 +159,12 @@ std::string ZVDialerResourceManager::setSkinThemeToDefault() {
 bool ZVDialerResourceManager::isUsingDefaultSkin() { return skinTheme() == DEFAULT_SKIN_ID; }
 
 bool ZVDialerResourceManager::isSkinExisting(const std::string& skinId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     return std::any_of(skinList_.begin(), skinList_.end(), [&](const auto& s) { return s->skinID == skinId; });
 }
 
 bool ZVDialerResourceManager::isSkinExpired(const std::string& skinId) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     for (const auto& s : skinList_)
         if (s->skinID == skinId) return s->version < kMinimumSkinVersion;
     return true;
@@ -177,7 +178,7 @@ void ZVDialerResourceManager::loadPaletteLocked(const std::string& defaultFolder
 }
 
 void ZVDialerResourceManager::updateResource() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     colorCache_.clear();
     imageCache_.clear();
     codeStyles_.clear();
@@ -217,50 +218,50 @@ void ZVDialerResourceManager::onNotiSkinShouldChange() {
 
 void ZVDialerResourceManager::addSkinHandlerForView(const std::shared_ptr<platform::View>& view) {
     if (!view) return;
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     rootViews_.insert(rootViews_.begin(), view);
 }
 
 void ZVDialerResourceManager::removeSkinHandlerForView(const platform::View* view) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     std::erase_if(rootViews_, [&](const auto& v) { return v.get() == view; });
 }
 
 std::vector<std::shared_ptr<platform::View>> ZVDialerResourceManager::rootViews() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     return rootViews_;
 }
 
 // --- state accessors --------------------------------------------------------------------
 
 std::shared_ptr<ZVDialerResource> ZVDialerResourceManager::defaultResource() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     return defaultResource_;
 }
 
 std::shared_ptr<ZVDialerResource> ZVDialerResourceManager::skinResource() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     return skinResource_;
 }
 
 void ZVDialerResourceManager::setSkinResource(std::shared_ptr<ZVDialerResource> resource) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     skinResource_ = std::move(resource);
 }
 
 Value::Dictionary ZVDialerResourceManager::codePropertyDic() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     return codeStyles_;
 }
 
 void ZVDialerResourceManager::setCodeProperty(const std::string& name, Value value) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     if (value.isNull()) codeStyles_.erase(name);
     else codeStyles_[name] = std::move(value);
 }
 
 Value::Dictionary ZVDialerResourceManager::zvColorDic() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     return palette_;
 }
 
@@ -285,17 +286,17 @@ Value ZVDialerResourceManager::defaultStyleValueLocked(const std::string& name) 
 
 Value ZVDialerResourceManager::getResourceNameByStyle(const std::string& name) {
     if (startsWith(name, kPalettePrefix)) return Value(name);
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     return styleValueLocked(name);
 }
 
 Value ZVDialerResourceManager::getResourceNameInDefaultPackageByStyle(const std::string& name) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     return defaultStyleValueLocked(name);
 }
 
 std::optional<Value::Dictionary> ZVDialerResourceManager::getPropertyDicByStyle(const std::string& name) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     std::string current = name;
     for (int depth = 0; depth < kMaxStyleDepth; ++depth) {
         Value v = styleValueLocked(current);
@@ -307,7 +308,7 @@ std::optional<Value::Dictionary> ZVDialerResourceManager::getPropertyDicByStyle(
 }
 
 std::optional<std::string> ZVDialerResourceManager::getZVColorByName(const std::string& paletteName) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     auto it = palette_.find(paletteName);
     if (it == palette_.end() || !it->second.isString()) return std::nullopt;
     return it->second.stringValue();
@@ -365,7 +366,7 @@ std::optional<std::string> ZVDialerResourceManager::resolveColorStringLocked(std
 
 Color ZVDialerResourceManager::getUIColorFromNumberString(const std::optional<std::string>& text) {
     if (!text) return Color::clearColor();
-    std::unique_lock<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     if (auto it = colorCache_.find(*text); it != colorCache_.end()) return it->second;
     auto resolved = resolveColorStringLocked(*text, false);
     if (!resolved) return Color::clearColor();
@@ -381,7 +382,7 @@ Color ZVDialerResourceManager::getUIColorFromNumberString(const std::optional<st
 }
 
 Color ZVDialerResourceManager::getUIColorInDefaultPackageByNumberString(const std::optional<std::string>& text) {
-    std::unique_lock<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     std::optional<std::string> resolved = text ? resolveColorStringLocked(*text, true) : std::nullopt;
     lock.unlock();
     std::string s = resolved.value_or("");
@@ -393,7 +394,7 @@ Color ZVDialerResourceManager::getUIColorInDefaultPackageByNumberString(const st
 }
 
 tag_TinyColor ZVDialerResourceManager::getTinyColorForStyle(const std::string& name) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     auto raw = [&](const std::string& n) { return startsWith(n, kPalettePrefix) ? Value(n) : styleValueLocked(n); };
     Value v = raw(name);
     int steps = 0;
@@ -419,7 +420,7 @@ platform::Font ZVDialerResourceManager::getFontFromNumberString(const std::strin
 std::shared_ptr<platform::Image> ZVDialerResourceManager::imageFromPackages(const std::string& given) {
     std::shared_ptr<ZVDialerResource> skin, def;
     {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        platform::RecursiveMutexLock lock(mutex_);
         skin = skinResource_;
         def = defaultResource_;
     }
@@ -459,12 +460,12 @@ std::shared_ptr<platform::Image> ZVDialerResourceManager::getImageByName(const s
 std::shared_ptr<platform::Image> ZVDialerResourceManager::getCachedImageByName(const std::optional<std::string>& name) {
     if (!name) return nullptr;
     {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        platform::RecursiveMutexLock lock(mutex_);
         if (auto it = imageCache_.find(*name); it != imageCache_.end()) return it->second;
     }
     auto image = FunctionUtility::captureImage(getImageByName(*name));
     if (image) {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        platform::RecursiveMutexLock lock(mutex_);
         imageCache_[*name] = image;
     }
     return image;

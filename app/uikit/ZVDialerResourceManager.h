@@ -9,7 +9,6 @@
 // application can be the default or built in, and image names stay inside their
 // package's images folder. Lookups may come from any thread; one lock guards the state.
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -17,6 +16,7 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/Color.h"
+#include "platform/base/Mutex.h"
 
 namespace platform {
 class Font;
@@ -125,22 +125,23 @@ public:
 private:
     ZVDialerResourceManager();
     void init();
-    platform::Value styleValueLocked(const std::string& name) const;
-    platform::Value defaultStyleValueLocked(const std::string& name) const;
-    void loadPaletteLocked(const std::string& defaultFolder);
+    platform::Value styleValueLocked(const std::string& name) const REQUIRES(mutex_);
+    platform::Value defaultStyleValueLocked(const std::string& name) const REQUIRES(mutex_);
+    void loadPaletteLocked(const std::string& defaultFolder) REQUIRES(mutex_);
     // The string a chain of "_color" names and palette names ends in; nothing when it breaks.
-    std::optional<std::string> resolveColorStringLocked(std::string text, bool defaultOnly);
+    std::optional<std::string> resolveColorStringLocked(std::string text, bool defaultOnly) REQUIRES(mutex_);
     std::shared_ptr<platform::Image> imageFromPackages(const std::string& name);
 
-    mutable std::recursive_mutex mutex_;
-    std::shared_ptr<ZVDialerResource> defaultResource_, skinResource_;
-    std::optional<std::string> skinTheme_;
-    std::vector<std::shared_ptr<ZVSkinInfo>> skinList_;
-    platform::Value::Dictionary codeStyles_;
-    platform::Value::Dictionary palette_;
-    bool paletteLoaded_ = false;
-    std::unordered_map<std::string, platform::Color> colorCache_;
-    std::unordered_map<std::string, std::shared_ptr<platform::Image>> imageCache_;
-    std::vector<std::shared_ptr<platform::View>> rootViews_;
-    uint64_t observerToken_ = 0;
+    mutable platform::RecursiveMutex mutex_;
+    std::shared_ptr<ZVDialerResource> defaultResource_ GUARDED_BY(mutex_);
+    std::shared_ptr<ZVDialerResource> skinResource_ GUARDED_BY(mutex_);
+    std::optional<std::string> skinTheme_ GUARDED_BY(mutex_);
+    std::vector<std::shared_ptr<ZVSkinInfo>> skinList_ GUARDED_BY(mutex_);
+    platform::Value::Dictionary codeStyles_ GUARDED_BY(mutex_);
+    platform::Value::Dictionary palette_ GUARDED_BY(mutex_);
+    bool paletteLoaded_ GUARDED_BY(mutex_) = false;
+    std::unordered_map<std::string, platform::Color> colorCache_ GUARDED_BY(mutex_);
+    std::unordered_map<std::string, std::shared_ptr<platform::Image>> imageCache_ GUARDED_BY(mutex_);
+    std::vector<std::shared_ptr<platform::View>> rootViews_ GUARDED_BY(mutex_);
+    uint64_t observerToken_ GUARDED_BY(mutex_) = 0;
 };

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <mutex>
 
 #include "app/net/Reachability.h"
 #include "app/voip/EdgeSelectPara.h"
@@ -17,14 +16,15 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/AsyncUdpSocket.h"
+#include "platform/base/Mutex.h"
 
 namespace {
 
 constexpr uint32_t kBackupPort = 3478;
 constexpr uint32_t kMagicCookie = 0x2112A442u;
 
-std::mutex g_instanceMutex;
-std::unique_ptr<EdgeSelector> g_instance;
+platform::Mutex g_instanceMutex;
+std::unique_ptr<EdgeSelector> g_instance GUARDED_BY(g_instanceMutex);
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* fmt, ...) {
@@ -53,13 +53,13 @@ bool bindingSuccessId(const std::string& d, std::string& id) {
 }  // namespace
 
 EdgeSelector& EdgeSelector::instance() {
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    platform::MutexLock lock(g_instanceMutex);
     if (!g_instance) g_instance = std::make_unique<EdgeSelector>();
     return *g_instance;
 }
 
 void EdgeSelector::resetInstance() {
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    platform::MutexLock lock(g_instanceMutex);
     g_instance.reset();
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sip/SipQueue.h"
+#include "platform/base/Mutex.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-std::mutex g_logMutex;
-std::optional<std::string> g_callLog;
-bool g_logCapped = false;
+platform::Mutex g_logMutex;
+std::optional<std::string> g_callLog GUARDED_BY(g_logMutex);
+bool g_logCapped GUARDED_BY(g_logMutex) = false;
 
 // Replaces the value of every Authorization / Proxy-Authorization header line.
 std::string redact(const std::string& text) {
@@ -103,18 +103,18 @@ std::string PJSIPManager::sip_user_agent(bool withStackVersion) {
 }
 
 void PJSIPManager::beginCallLog() {
-    std::lock_guard<std::mutex> lock(g_logMutex);
+    platform::MutexLock lock(g_logMutex);
     g_callLog.emplace();
     g_logCapped = false;
 }
 
 bool PJSIPManager::hasCallLog() {
-    std::lock_guard<std::mutex> lock(g_logMutex);
+    platform::MutexLock lock(g_logMutex);
     return g_callLog.has_value();
 }
 
 std::string PJSIPManager::takeCallLog() {
-    std::lock_guard<std::mutex> lock(g_logMutex);
+    platform::MutexLock lock(g_logMutex);
     std::string out = g_callLog.value_or(std::string());
     g_callLog.reset();
     g_logCapped = false;
@@ -122,7 +122,7 @@ std::string PJSIPManager::takeCallLog() {
 }
 
 void PJSIPManager::storeLog(const std::string& text) {
-    std::lock_guard<std::mutex> lock(g_logMutex);
+    platform::MutexLock lock(g_logMutex);
     if (!g_callLog || g_logCapped) return;
     std::string& log = *g_callLog;
     log += logTime() + "\tVOIPENGINE\t" + redact(text);

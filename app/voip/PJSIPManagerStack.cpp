@@ -1,6 +1,5 @@
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 #include "app/net/Reachability.h"
 #include "app/voip/EdgeSelector.h"
@@ -14,6 +13,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/sip/SipQueue.h"
 #include "platform/sip/SipRegistration.h"
+#include "platform/base/Mutex.h"
 
 namespace {
 
@@ -30,12 +30,12 @@ struct Stack {
     int modifies = 0;
 };
 
-std::mutex g_mutex;
-Stack* g_stack = nullptr;
+platform::Mutex g_mutex;
+Stack* g_stack GUARDED_BY(g_mutex) = nullptr;
 int g_observer;  // address used as the observer identity
 
 Stack& stack() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    platform::MutexLock lock(g_mutex);
     if (!g_stack) {
         g_stack = new Stack();
         g_stack->queue = std::make_unique<platform::SipQueue>("org.example.dialer.sip");
@@ -222,7 +222,7 @@ std::string PJSIPManager::configuredEdgeHost() { return stack().configuredEdgeHo
 void PJSIPManager::resetForTesting() {
     Stack* old;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        platform::MutexLock lock(g_mutex);
         old = g_stack;
         g_stack = nullptr;
     }

@@ -82,12 +82,20 @@ private:
 class SCOPED_CAPABILITY RecursiveMutexLock {
 public:
     explicit RecursiveMutexLock(RecursiveMutex& mutex) ACQUIRE(mutex) : mutex_(mutex) { mutex_.lock(); }
-    ~RecursiveMutexLock() RELEASE() { mutex_.unlock(); }
+    ~RecursiveMutexLock() RELEASE() {
+        if (held_) mutex_.unlock();
+    }
     RecursiveMutexLock(const RecursiveMutexLock&) = delete;
     RecursiveMutexLock& operator=(const RecursiveMutexLock&) = delete;
+    // Lets the mutex go before the end of the scope.
+    void unlock() RELEASE() {
+        mutex_.unlock();
+        held_ = false;
+    }
 
 private:
     RecursiveMutex& mutex_;
+    bool held_ = true;
 };
 
 // Many readers or one writer.

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -13,6 +14,7 @@ namespace {
 
 Mutex g_trustMutex;
 std::string g_trustedPem GUARDED_BY(g_trustMutex);
+std::map<std::string, std::string> g_hostMap GUARDED_BY(g_trustMutex);
 
 void globalInit() {
     static std::once_flag once;
@@ -22,16 +24,20 @@ void globalInit() {
 struct Transfer {
     HttpResponse* response;
     std::size_t maxBody;
+    const std::function<bool(const char*, std::size_t)>* sink = nullptr;
+    std::size_t received = 0;
     bool tooLarge = false;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
-    if (t->response->body.size() + n > t->maxBody) {
+    if (t->received + n > t->maxBody) {
         t->tooLarge = true;
         return 0;  // makes libcurl stop with a write error
     }
+    t->received += n;
+    if (t->sink && *t->sink) return (*t->sink)(data, n) ? n : 0;
     t->response->body.append(data, n);
     return n;
 }
@@ -83,6 +89,16 @@ std::string HttpClient::trustedCertificates() {
     return g_trustedPem;
 }
 
+void HttpClient::mapHost(const std::string& hostPort, const std::string& targetHostPort) {
+    MutexLock lock(g_trustMutex);
+    g_hostMap[hostPort] = targetHostPort;
+}
+
+void HttpClient::clearHostMap() {
+    MutexLock lock(g_trustMutex);
+    g_hostMap.clear();
+}
+
 HttpResponse HttpClient::send(const HttpRequest& request) {
     globalInit();
     HttpResponse response;
@@ -93,7 +109,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         return response;
     }
     CURL* c = curl.get();
-    Transfer transfer{&response, request.maxBodyBytes};
+    Transfer transfer{&response, request.maxBodyBytes, &request.bodySink};
     char errorText[CURL_ERROR_SIZE] = {0};
 
     curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
@@ -122,8 +138,20 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         curl_easy_setopt(c, CURLOPT_PROXY_CAINFO_BLOB, &caBlob);
     }
 
+    std::unique_ptr<curl_slist, ListDeleter> connectTo;
+    std::string proxy = request.proxy;
+    {
+        MutexLock lock(g_trustMutex);
+        for (const auto& [from, to] : g_hostMap)
+            connectTo.reset(curl_slist_append(connectTo.release(), (from + ":" + to).c_str()));
+        std::string bare = proxy.rfind("http://", 0) == 0 ? proxy.substr(7) : proxy;
+        auto mapped = g_hostMap.find(bare);
+        if (mapped != g_hostMap.end()) proxy = mapped->second;
+    }
+    // Through a proxy the proxy reaches the server: the CONNECT keeps the URL's host.
+    if (connectTo && proxy.empty()) curl_easy_setopt(c, CURLOPT_CONNECT_TO, connectTo.get());
     // An empty proxy name turns off the environment's proxy variables as well.
-    curl_easy_setopt(c, CURLOPT_PROXY, request.proxy.c_str());
+    curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
     curl_easy_setopt(c, CURLOPT_NOPROXY, "");
 
     switch (request.redirects) {

@@ -16,6 +16,12 @@ public:
     // restores the system's certificate store. Tests install their own authority here.
     static void setTrustedCertificates(std::string pem);
     static std::string trustedCertificates();
+
+    // Device-side host map: connections meant for "host:port" go to "address:port"
+    // instead, for request URLs and proxies alike. The URL, the Host header and the
+    // certificate checks stay as sent. Tests point service names at loopback servers.
+    static void mapHost(const std::string& hostPort, const std::string& targetHostPort);
+    static void clearHostMap();
 };
 
 }  // namespace platform

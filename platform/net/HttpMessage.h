@@ -1,6 +1,7 @@
 #pragma once
 // Requests and responses of the HTTP client.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,6 +66,9 @@ struct HttpRequest {
     bool decodeContent = true;
     // The exchange fails when the body grows past this many bytes.
     std::size_t maxBodyBytes = 256u * 1024 * 1024;
+    // When set, the body is handed here piece by piece instead of kept in the response;
+    // answering false ends the exchange as failed.
+    std::function<bool(const char* data, std::size_t size)> bodySink;
     // Trust anchors (PEM) for this request; empty: the process-wide ones.
     std::string trustedCertificatesPem;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // What the contact engine needs of the offline number-data sets (business and
-// service names for numbers). The caller-identification library supplies the
-// implementation and the record types; without one the engine has no sets.
+// service names for numbers). tallis/yellow supplies the implementation and the
+// record types; without one the engine has no sets.
 
 #include <string>
 

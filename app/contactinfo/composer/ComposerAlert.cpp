@@ -1,19 +1,19 @@
 #include "app/contactinfo/composer/ComposerAlert.h"
 
-#include <mutex>
 
 #include "platform/ui/AlertView.h"
+#include "platform/base/Mutex.h"
 
 namespace {
-std::mutex gMutex;
-ComposerAlert::Presenter gPresenter;
-std::vector<std::string> gShown;
+platform::Mutex gMutex;
+ComposerAlert::Presenter gPresenter GUARDED_BY(gMutex);
+std::vector<std::string> gShown GUARDED_BY(gMutex);
 }  // namespace
 
 void ComposerAlert::show(const std::string& title, const std::string& buttonTitle) {
     Presenter presenter;
     {
-        std::lock_guard lock(gMutex);
+        platform::MutexLock lock(gMutex);
         gShown.push_back(title);
         presenter = gPresenter;
     }
@@ -28,16 +28,16 @@ void ComposerAlert::show(const std::string& title, const std::string& buttonTitl
 }
 
 void ComposerAlert::setPresenter(Presenter presenter) {
-    std::lock_guard lock(gMutex);
+    platform::MutexLock lock(gMutex);
     gPresenter = std::move(presenter);
 }
 
 std::vector<std::string> ComposerAlert::shownTitles() {
-    std::lock_guard lock(gMutex);
+    platform::MutexLock lock(gMutex);
     return gShown;
 }
 
 void ComposerAlert::resetForTesting() {
-    std::lock_guard lock(gMutex);
+    platform::MutexLock lock(gMutex);
     gShown.clear();
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "platform/base/Mutex.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
@@ -9,6 +10,11 @@
 namespace {
 // The file is read, changed and written back from several threads.
 platform::Mutex gSettingsMutex;
+platform::Mutex gCopierMutex;
+AdvancedCalllog::Copier& copier() {
+    static AdvancedCalllog::Copier c;
+    return c;
+}
 }  // namespace
 
 std::string AdvancedCalllog::advancedSettingPath() {
@@ -26,7 +32,34 @@ void AdvancedCalllog::addAdvancedSettingForKey(const platform::Value& value, con
         platform::PropertyList::writeFile(path, dictionary);
 }
 
-bool AdvancedCalllog::isAccessCallDB() { return false; }
+void AdvancedCalllog::setSystemCalllogCopier(Copier c) {
+    platform::MutexLock lock(gCopierMutex);
+    copier() = std::move(c);
+}
 
-// The system call history is never readable here, so there is never a row to copy.
-bool AdvancedCalllog::synCalllog() { return false; }
+bool AdvancedCalllog::synCalllog() {
+    if (!isAccessCallDB()) return false;
+    Copier copy;
+    {
+        platform::MutexLock lock(gCopierMutex);
+        copy = copier();
+    }
+    return copy && copy(getZVDialerDBPath());
+}
+
+std::string AdvancedCalllog::getZVDialerDBPath() {
+    return platform::Files::join(platform::Files::documentsDirectory(), "data.sqlite");
+}
+
+void AdvancedCalllog::prepare() {
+    addAdvancedSettingForKey(platform::Value("4580"), "ADVANCED_SETTING_LATEST_TWEAK_VERSION");
+    addAdvancedSettingForKey(platform::Value(true), "ADVANCED_SETTING_USE_NETWORK_SMART_EYE");
+}
+
+void AdvancedCalllog::reportVersion() {
+    const int version = getAdvancedTweakVersion();
+    if (version == -1) return;
+    auto analytics = ZVAnalyticManager::sharedManager();
+    analytics->logEvent("EV_LAUNCH_WITH_TWEAK");
+    analytics->logEventAttributes("EV_LAUNCH_WITH_TWEAK", {{"TWEAK_VERSION", std::to_string(version)}});
+}

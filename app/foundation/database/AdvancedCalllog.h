@@ -1,23 +1,47 @@
 #pragma once
-// The least of the call-history add-on that the database and the number layer need:
-// the shared settings file advancedSetting.plist and the import from the system call
-// history, which cannot be read here. A stand-in kept beside the database until the
-// call history brings its own.
+// Which way the call history is filled, and the settings file advancedSetting.plist.
+// The capability answers are fixed: the system call history is never read
+// (isAccessCallDB NO), every listed call gets its run of missed calls (isShowLogsType
+// YES), there is no add-on (getAdvancedTweakVersion −1) and none is probed for
+// (canHaveTweak NO). Nothing outside the application can change them.
+//
+// The copy of the system call history lives in the call history, above this library;
+// it installs itself with setSystemCalllogCopier, and synCalllog reaches it only while
+// isAccessCallDB answers YES.
+#include <functional>
 #include <string>
 
 #include "platform/foundation/Value.h"
 
 class AdvancedCalllog {
 public:
+    // Copies new rows of the system call history into the main database at the path;
+    // answers whether rows were added.
+    using Copier = std::function<bool(const std::string& mainDatabasePath)>;
+
+    static bool isAccessCallDB() { return false; }
+    static bool isShowLogsType() { return true; }
+    static int getAdvancedTweakVersion() { return -1; }
+    static bool canHaveTweak() { return false; }
+
+    // While isAccessCallDB answers YES, the installed copier with getZVDialerDBPath;
+    // otherwise NO without reading anything.
+    static bool synCalllog();
+    static void setSystemCalllogCopier(Copier copier);
+
+    // data.sqlite in the documents folder.
+    static std::string getZVDialerDBPath();
+    // At launch: the newest add-on version known ("4580") and the network caller-id
+    // switch (YES) into the settings file.
+    static void prepare();
+    // At launch, after prepare: logs EV_LAUNCH_WITH_TWEAK when an add-on answers a
+    // version, which never happens here.
+    static void reportVersion();
+
     // Sets the value (which must not be null) under the key in the dictionary kept in
     // advancedSetting.plist in the documents folder, and writes the file back atomically
     // when it is writable or missing. Callers on different threads are serialised.
     static void addAdvancedSettingForKey(const platform::Value& value, const std::string& key);
-    // Whether the system call history can be read: never here.
-    static bool isAccessCallDB();
-    // Copies new rows of the system call history into the calllog table; returns
-    // whether rows were added. Nothing to copy here.
-    static bool synCalllog();
     // The path of advancedSetting.plist.
     static std::string advancedSettingPath();
 };

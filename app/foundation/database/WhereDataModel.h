@@ -1,7 +1,8 @@
 #pragma once
-// One condition of a call-history query: the column or expression, the operator and
-// the value. A small stand-in kept beside the database until the call history brings
-// its own model.
+// One condition of a call-log query or delete: the column or expression (one of
+// DataBaseModel's condition keys), the operator (one of its operators) and the value,
+// always text, also for numbers. A condition with another key is skipped wherever a
+// clause is built.
 #include <optional>
 #include <string>
 

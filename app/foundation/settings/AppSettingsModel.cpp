@@ -1,6 +1,5 @@
 #include "app/foundation/settings/AppSettingsModel.h"
 
-#include <mutex>
 
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -14,6 +13,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/base/Mutex.h"
 
 using platform::Value;
 
@@ -44,7 +44,7 @@ int dictInt(const Value::Dictionary& d, const char* key) {
     return it == d.end() ? 0 : it->second.intValue();
 }
 
-std::mutex gInstanceMutex;
+platform::Mutex gInstanceMutex;
 std::shared_ptr<AppSettingsModel>& instanceSlot() {
     static std::shared_ptr<AppSettingsModel> s;
     return s;
@@ -53,7 +53,7 @@ std::shared_ptr<AppSettingsModel>& instanceSlot() {
 }  // namespace
 
 std::shared_ptr<AppSettingsModel> AppSettingsModel::appSettings() {
-    std::lock_guard lock(gInstanceMutex);
+    platform::MutexLock lock(gInstanceMutex);
     auto& slot = instanceSlot();
     if (!slot) {
         mergeApplicationSettings();
@@ -63,7 +63,7 @@ std::shared_ptr<AppSettingsModel> AppSettingsModel::appSettings() {
 }
 
 void AppSettingsModel::resetForTesting() {
-    std::lock_guard lock(gInstanceMutex);
+    platform::MutexLock lock(gInstanceMutex);
     instanceSlot().reset();
 }
 

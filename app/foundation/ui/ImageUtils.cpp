@@ -6,21 +6,21 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <mutex>
 
 #include "app/net/NetworkUtility.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
+#include "platform/base/Mutex.h"
 
 using platform::Color;
 using platform::Files;
 using platform::Image;
 
 namespace {
-std::mutex g_fetcherMutex;
-ImageFetcher g_fetcher;
+platform::Mutex g_fetcherMutex;
+ImageFetcher g_fetcher GUARDED_BY(g_fetcherMutex);
 
 // The application's own client: a GET that ignores local caches, capped in size.
 ImageFetchResult networkFetch(const std::string& url, double timeout) {
@@ -38,7 +38,7 @@ ImageFetchResult networkFetch(const std::string& url, double timeout) {
 ImageFetchResult fetch(const std::string& url, double timeout) {
     ImageFetcher f;
     {
-        std::lock_guard<std::mutex> lock(g_fetcherMutex);
+        platform::MutexLock lock(g_fetcherMutex);
         f = g_fetcher ? g_fetcher : networkFetch;
     }
     ImageFetchResult r = f(url, timeout);
@@ -55,7 +55,7 @@ std::shared_ptr<Image> imageInFolder(const std::string& folder, const std::strin
 }  // namespace
 
 void ImageUtils::setFetcher(ImageFetcher fetcher) {
-    std::lock_guard<std::mutex> lock(g_fetcherMutex);
+    platform::MutexLock lock(g_fetcherMutex);
     g_fetcher = std::move(fetcher);
 }
 

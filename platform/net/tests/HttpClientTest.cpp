@@ -9,6 +9,7 @@
 #include "platform/net/HttpQueue.h"
 #include "platform/net/testserver/HttpTestServer.h"
 #include "platform/net/testserver/TestCertificateAuthority.h"
+#include "platform/net/testserver/TestProxy.h"
 
 using namespace platform;
 using platform::testserver::HttpTestServer;
@@ -257,4 +258,42 @@ TEST(GzipTest, RoundTripsAndRefusesTruncatedData) {
     EXPECT_FALSE(gzip::decompress("not gzip"));
     EXPECT_FALSE(gzip::decompress(packed, 100));
     EXPECT_EQ("", gzip::decompress(gzip::compress("")));
+}
+
+TEST(HttpClientHostMap, ReachesTheMappedPortWithTheUrlHostAndCertificateAsSent) {
+    HttpTestServer tls(HttpTestServer::Options{true, 60});
+    ASSERT_TRUE(tls.start());
+    tls.on("GET", "/where", Reply(200, "here"));
+    HttpClient::setTrustedCertificates(TestCertificateAuthority::instance().caPem());
+    HttpClient::mapHost("localhost:443", "127.0.0.1:" + std::to_string(tls.port()));
+    HttpResponse r = HttpClient::send(get("https://localhost:443/where"));
+    EXPECT_EQ(200, r.status) << r.error;
+    EXPECT_EQ("here", r.body);
+    ASSERT_EQ(1u, tls.requestCount());
+    EXPECT_EQ("localhost", tls.requests()[0].header("Host"));
+
+    // A client that does not trust the test authority still refuses the mapped server.
+    HttpRequest untrusted = get("https://localhost:443/where");
+    untrusted.trustedCertificatesPem = TestCertificateAuthority::untrustedCaPem();
+    EXPECT_EQ(0, HttpClient::send(untrusted).status);
+
+    // A proxy named by a mapped name: CONNECT names the URL's host, TLS runs inside.
+    testserver::TestProxy tunnel(tls.port());
+    ASSERT_TRUE(tunnel.start());
+    HttpClient::mapHost("proxy.test:8080", tunnel.hostPort());
+    HttpRequest viaProxy = get("https://localhost:443/where");
+    viaProxy.proxy = "proxy.test:8080";
+    r = HttpClient::send(viaProxy);
+    EXPECT_EQ(200, r.status) << r.error;
+    EXPECT_EQ("here", r.body);
+    EXPECT_EQ(std::vector<std::string>{"localhost:443"}, tunnel.targets());
+
+    // A refusing proxy gives no answer at all.
+    testserver::TestProxy refusing(tls.port(), 503);
+    ASSERT_TRUE(refusing.start());
+    viaProxy.proxy = refusing.hostPort();
+    EXPECT_EQ(0, HttpClient::send(viaProxy).status);
+    EXPECT_EQ(1u, refusing.targets().size());
+    HttpClient::clearHostMap();
+    HttpClient::setTrustedCertificates("");
 }

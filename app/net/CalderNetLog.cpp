@@ -1,0 +1,21 @@
+#include "app/net/CalderNetLog.h"
+
+#include <cstdio>
+
+#include "platform/base/Mutex.h"
+
+namespace {
+platform::Mutex gMutex;
+CalderNetLog::Sink gSink GUARDED_BY(gMutex);
+}  // namespace
+
+void CalderNetLog::write(const std::string& line) {
+    std::fprintf(stderr, "[net] %s\n", line.c_str());
+    platform::MutexLock lock(gMutex);
+    if (gSink) gSink(line);
+}
+
+void CalderNetLog::setSink(Sink sink) {
+    platform::MutexLock lock(gMutex);
+    gSink = std::move(sink);
+}

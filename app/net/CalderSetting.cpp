@@ -1,0 +1,29 @@
+#include "app/net/CalderSetting.h"
+
+#include "calder/Request.h"
+#include "platform/foundation/SecretStore.h"
+#include "platform/foundation/UserDefaults.h"
+
+std::string CalderSetting::prefixedKey(const std::string& key) {
+    return std::string(CALDER_SETTING_PREFIX) + "_" + key;
+}
+
+bool CalderSetting::isSecretKey(const std::string& key) {
+    return key == calder::kCookieKey || key == calder::kSecretKey;
+}
+
+void CalderSetting::set(const std::string& key, const std::string& value) {
+    if (isSecretKey(key)) {
+        platform::SecretStore::set(prefixedKey(key), value);
+        return;
+    }
+    auto defaults = platform::UserDefaults::standard();
+    defaults->setObjectForKey(platform::Value(value), prefixedKey(key));
+    defaults->synchronize();
+}
+
+std::string CalderSetting::get(const std::string& key) {
+    if (isSecretKey(key)) return platform::SecretStore::get(prefixedKey(key)).value_or(std::string());
+    const platform::Value value = platform::UserDefaults::standard()->objectForKey(prefixedKey(key));
+    return value.isString() ? value.stringValue() : std::string();
+}

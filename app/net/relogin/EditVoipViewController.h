@@ -1,0 +1,9 @@
+#pragma once
+// Stand-in for the free-call settings page: the re-login flow only tests whether it is
+// on top.
+#include "platform/ui/ViewController.h"
+
+class EditVoipViewController : public platform::ViewController {
+public:
+    std::string className() const override { return "EditVoipViewController"; }
+};
