@@ -6,6 +6,7 @@
 #include "app/contacts/AddressBookAccessUtility.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactCacheProvider.h"
+#include "app/contacts/ContactModelNew.h"
 #include "app/contacts/ContactPropertyCacheManager.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/Person.h"
@@ -24,9 +25,6 @@ std::shared_ptr<ContactCacheDataManager> gInstance;
 std::atomic<bool> gEngineInited{false};
 std::mutex gHooksMutex;
 ContactCacheDataManager::StartupHooks gHooks;
-
-// Stand-in until the A-Z index of the contact list exists.
-void buildAZtoAllContacts() {}
 
 }  // namespace
 
@@ -116,7 +114,7 @@ void ContactCacheDataManager::loadInitialData() {
     }
     if (hooks.generateInitialData) hooks.generateInitialData();
     if (hooks.checkBackCallNumberPerson) hooks.checkBackCallNumberPerson();
-    buildAZtoAllContacts();
+    ContactModelNew::getSharedContactModel()->buildAZtoAllContacts();
 
     if (!accessible) return;
     auto queue = platform::Queue::serial("contact cache follow-up");
