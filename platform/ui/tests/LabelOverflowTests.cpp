@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UITestSupport.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 
