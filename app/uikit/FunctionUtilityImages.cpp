@@ -1,5 +1,4 @@
 // The image helpers of FunctionUtility.
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -95,16 +94,7 @@ FunctionUtility::ImagePtr FunctionUtility::getGradientImageFromStartColorEndColo
                                                                                          const Color& end,
                                                                                          const Size& size) {
     return drawImage(size, false, 1, [&](GraphicsContext& ctx) {
-        cairo_t* cr = ctx.cairo();
-        cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, size.height);
-        cairo_pattern_add_color_stop_rgba(gradient, 0, start.red, start.green, start.blue, start.alpha);
-        cairo_pattern_add_color_stop_rgba(gradient, 1, end.red, end.green, end.blue, end.alpha);
-        cairo_save(cr);
-        cairo_rectangle(cr, 0, 0, size.width, size.height);
-        cairo_set_source(cr, gradient);
-        cairo_fill(cr);
-        cairo_restore(cr);
-        cairo_pattern_destroy(gradient);
+        ctx.fillLinearGradient({0, 0, size.width, size.height}, {0, 0}, {0, size.height}, start, end);
     });
 }
 

@@ -5,7 +5,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Animator.h"
-#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UIScheduler.h"
 

@@ -152,15 +152,15 @@ void Person::attach(std::shared_ptr<BookState> book) { book_ = std::move(book); 
 
 RecordID Person::recordID() const {
     if (!book_) return data_->id;
-    std::lock_guard<std::mutex> lock(book_->mutex);
+    platform::MutexLock lock(book_->mutex);
     return data_->id;
 }
 
 Value Person::value(PropertyID property) const {
     const bool outside = !book_ || book_->outside;  // a person in no book yet is not address-book data
     if (!accessAllowed(outside)) return Value();
-    std::unique_lock<std::mutex> lock;
-    if (book_) lock = std::unique_lock<std::mutex>(book_->mutex);
+    std::optional<platform::MutexLock> lock;
+    if (book_) lock.emplace(book_->mutex);
     if (property == kPersonCreationDateProperty)
         return data_->id == kInvalidRecordID ? Value() : Value::date(data_->creation);
     if (property == kPersonModificationDateProperty)
@@ -197,8 +197,8 @@ bool Person::edit(PropertyID property, const Value& value) {
     if (!value.isNull() && !kindAccepts(kind, value)) return false;
     const bool outside = !book_ || book_->outside;  // a person in no book yet is not address-book data
     if (!accessAllowed(outside)) return false;
-    std::unique_lock<std::mutex> lock;
-    if (book_) lock = std::unique_lock<std::mutex>(book_->mutex);
+    std::optional<platform::MutexLock> lock;
+    if (book_) lock.emplace(book_->mutex);
     if (value.isNull())
         data_->properties.erase(key(property));
     else
@@ -227,8 +227,8 @@ bool Person::removeValue(PropertyID property) { return edit(property, Value()); 
 bool Person::hasImageData() const {
     const bool outside = !book_ || book_->outside;  // a person in no book yet is not address-book data
     if (!accessAllowed(outside)) return false;
-    std::unique_lock<std::mutex> lock;
-    if (book_) lock = std::unique_lock<std::mutex>(book_->mutex);
+    std::optional<platform::MutexLock> lock;
+    if (book_) lock.emplace(book_->mutex);
     return data_->image.has_value() && !data_->image->empty();
 }
 
@@ -236,8 +236,8 @@ std::optional<Value::Bytes> Person::copyImageData(ImageFormat) const {
     // The stand-in keeps one picture; both formats answer it.
     const bool outside = !book_ || book_->outside;  // a person in no book yet is not address-book data
     if (!accessAllowed(outside)) return std::nullopt;
-    std::unique_lock<std::mutex> lock;
-    if (book_) lock = std::unique_lock<std::mutex>(book_->mutex);
+    std::optional<platform::MutexLock> lock;
+    if (book_) lock.emplace(book_->mutex);
     if (!data_->image || data_->image->empty()) return std::nullopt;
     return data_->image;
 }
@@ -245,8 +245,8 @@ std::optional<Value::Bytes> Person::copyImageData(ImageFormat) const {
 bool Person::setImageData(const Value::Bytes& bytes) {
     const bool outside = !book_ || book_->outside;  // a person in no book yet is not address-book data
     if (!accessAllowed(outside)) return false;
-    std::unique_lock<std::mutex> lock;
-    if (book_) lock = std::unique_lock<std::mutex>(book_->mutex);
+    std::optional<platform::MutexLock> lock;
+    if (book_) lock.emplace(book_->mutex);
     data_->image = bytes;
     markChanged();
     return true;
@@ -255,8 +255,8 @@ bool Person::setImageData(const Value::Bytes& bytes) {
 bool Person::removeImageData() {
     const bool outside = !book_ || book_->outside;  // a person in no book yet is not address-book data
     if (!accessAllowed(outside)) return false;
-    std::unique_lock<std::mutex> lock;
-    if (book_) lock = std::unique_lock<std::mutex>(book_->mutex);
+    std::optional<platform::MutexLock> lock;
+    if (book_) lock.emplace(book_->mutex);
     data_->image.reset();
     markChanged();
     return true;

@@ -8,6 +8,7 @@
 #include "platform/dispatch/Thread.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Text.h"
+#include "platform/base/Mutex.h"
 
 namespace platform::ab {
 
@@ -136,19 +137,19 @@ std::string AddressBook::localizedPropertyName(PropertyID property) {
 AddressBook::AddressBook(std::shared_ptr<AddressBookStore> store, bool outside)
     : store_(std::move(store)), outside_(outside), state_(std::make_shared<BookState>()) {
     state_->outside = outside;
-    std::lock_guard<std::mutex> lock(state_->mutex);
+    platform::MutexLock lock(state_->mutex);
     store_->load(state_->people, state_->generation);
 }
 
 AddressBook::~AddressBook() {
-    std::lock_guard<std::mutex> lock(callbacksMutex_);
+    platform::MutexLock lock(callbacksMutex_);
     for (auto& registration : callbacks_) registration->active = false;
 }
 
 bool AddressBook::allowed() const { return accessAllowed(outside_); }
 
 void AddressBook::refreshIfClean() {
-    std::lock_guard<std::mutex> lock(state_->mutex);
+    platform::MutexLock lock(state_->mutex);
     if (state_->dirty() || state_->generation == store_->generation()) return;
     store_->load(state_->people, state_->generation);
 }
@@ -157,7 +158,7 @@ std::vector<std::shared_ptr<Person>> AddressBook::allPeople() {
     std::vector<std::shared_ptr<Person>> out;
     if (!allowed()) return out;
     refreshIfClean();
-    std::lock_guard<std::mutex> lock(state_->mutex);
+    platform::MutexLock lock(state_->mutex);
     for (const auto& [id, data] : state_->people)
         if (!state_->removed.count(id)) out.push_back(std::make_shared<Person>(state_, data));
     return out;
@@ -181,7 +182,7 @@ size_t AddressBook::personCount() { return allPeople().size(); }
 std::shared_ptr<Person> AddressBook::personWithRecordID(RecordID id) {
     if (!allowed()) return nullptr;
     refreshIfClean();
-    std::lock_guard<std::mutex> lock(state_->mutex);
+    platform::MutexLock lock(state_->mutex);
     if (state_->removed.count(id)) return nullptr;
     auto it = state_->people.find(id);
     if (it == state_->people.end()) return nullptr;
@@ -190,7 +191,7 @@ std::shared_ptr<Person> AddressBook::personWithRecordID(RecordID id) {
 
 bool AddressBook::addRecord(const std::shared_ptr<Person>& person) {
     if (!person || !allowed() || person->book()) return false;
-    std::lock_guard<std::mutex> lock(state_->mutex);
+    platform::MutexLock lock(state_->mutex);
     if (person->data()->id != kInvalidRecordID) return false;
     state_->added.push_back(person->data());
     person->attach(state_);
@@ -199,7 +200,7 @@ bool AddressBook::addRecord(const std::shared_ptr<Person>& person) {
 
 bool AddressBook::removeRecord(const std::shared_ptr<Person>& person) {
     if (!person || !allowed() || person->book() != state_) return false;
-    std::lock_guard<std::mutex> lock(state_->mutex);
+    platform::MutexLock lock(state_->mutex);
     const RecordID id = person->data()->id;
     if (id == kInvalidRecordID) {
         std::erase(state_->added, person->data());
@@ -212,7 +213,7 @@ bool AddressBook::removeRecord(const std::shared_ptr<Person>& person) {
 }
 
 bool AddressBook::hasUnsavedChanges() {
-    std::lock_guard<std::mutex> lock(state_->mutex);
+    platform::MutexLock lock(state_->mutex);
     return state_->dirty();
 }
 
@@ -222,7 +223,7 @@ bool AddressBook::save(std::string* error) {
         return false;
     }
     {
-        std::lock_guard<std::mutex> lock(state_->mutex);
+        platform::MutexLock lock(state_->mutex);
         if (!state_->dirty()) return true;
         std::vector<std::shared_ptr<PersonData>> changed;
         for (RecordID id : state_->changed)
@@ -240,7 +241,7 @@ bool AddressBook::save(std::string* error) {
 }
 
 void AddressBook::revert() {
-    std::lock_guard<std::mutex> lock(state_->mutex);
+    platform::MutexLock lock(state_->mutex);
     state_->added.clear();
     state_->changed.clear();
     state_->removed.clear();
@@ -251,14 +252,14 @@ AddressBook::CallbackToken AddressBook::registerExternalChangeCallback(ChangeCal
     auto registration = std::make_shared<Registration>();
     registration->loop = RunLoop::current();
     registration->callback = std::move(callback);
-    std::lock_guard<std::mutex> lock(callbacksMutex_);
+    platform::MutexLock lock(callbacksMutex_);
     registration->token = nextToken_++;
     callbacks_.push_back(registration);
     return registration->token;
 }
 
 void AddressBook::unregisterExternalChangeCallback(CallbackToken token) {
-    std::lock_guard<std::mutex> lock(callbacksMutex_);
+    platform::MutexLock lock(callbacksMutex_);
     for (auto& registration : callbacks_)
         if (registration->token == token) registration->active = false;
     std::erase_if(callbacks_, [token](const auto& r) { return r->token == token; });
@@ -267,7 +268,7 @@ void AddressBook::unregisterExternalChangeCallback(CallbackToken token) {
 void AddressBook::storeChanged() {
     std::vector<std::shared_ptr<Registration>> registrations;
     {
-        std::lock_guard<std::mutex> lock(callbacksMutex_);
+        platform::MutexLock lock(callbacksMutex_);
         registrations = callbacks_;
     }
     std::weak_ptr<AddressBook> weakSelf = weak_from_this();

@@ -13,11 +13,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/addressbook/ABPerson.h"
+#include "platform/base/Mutex.h"
 
 namespace platform::ab {
 
@@ -82,9 +82,9 @@ private:
     const bool outside_;
     std::shared_ptr<BookState> state_;
     struct Registration;
-    std::mutex callbacksMutex_;
-    std::vector<std::shared_ptr<Registration>> callbacks_;
-    uint64_t nextToken_ = 1;
+    platform::Mutex callbacksMutex_;
+    std::vector<std::shared_ptr<Registration>> callbacks_ GUARDED_BY(callbacksMutex_);
+    uint64_t nextToken_ GUARDED_BY(callbacksMutex_) = 1;
 };
 
 // The device side: what the phone's owner and other applications do.

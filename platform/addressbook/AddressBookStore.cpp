@@ -6,6 +6,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/base/Mutex.h"
 
 namespace platform::ab {
 
@@ -23,7 +24,7 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS group_member (group_id INTEGER NOT NULL, person_id INTEGER NOT NULL,"
     " PRIMARY KEY (group_id, person_id));";
 
-std::mutex gStoresMutex;
+platform::Mutex gStoresMutex;
 std::map<std::string, std::weak_ptr<AddressBookStore>>& stores() {
     static auto* map = new std::map<std::string, std::weak_ptr<AddressBookStore>>();
     return *map;
@@ -99,7 +100,7 @@ bool bindPerson(sqlite3_stmt* stmt, const PersonData& person) {
 std::shared_ptr<AddressBookStore> AddressBookStore::forCurrentDevice(std::string* error) {
     const std::string folder = Files::join(Files::libraryDirectory(), "AddressBook");
     const std::string path = Files::join(folder, "AddressBook.sqlite");
-    std::lock_guard<std::mutex> lock(gStoresMutex);
+    platform::MutexLock lock(gStoresMutex);
     if (auto existing = stores()[path].lock()) return existing;
     Files::createDirectories(folder);
     sqlite3* db = nullptr;
@@ -125,7 +126,7 @@ std::shared_ptr<AddressBookStore> AddressBookStore::forCurrentDevice(std::string
 AddressBookStore::~AddressBookStore() { sqlite3_close(db_); }
 
 bool AddressBookStore::load(std::map<RecordID, std::shared_ptr<PersonData>>& people, uint64_t& generation) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     people.clear();
     generation = generation_.load();
     Statement st(db_, "SELECT id, creation, modification, properties, image FROM person ORDER BY id");
@@ -153,7 +154,7 @@ bool AddressBookStore::load(std::map<RecordID, std::shared_ptr<PersonData>>& peo
 bool AddressBookStore::commit(const std::vector<std::shared_ptr<PersonData>>& added,
                               const std::vector<std::shared_ptr<PersonData>>& changed,
                               const std::set<RecordID>& removed, std::string* error) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     const double now = Clock::now();
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         setError(error, sqlite3_errmsg(db_));
@@ -207,7 +208,7 @@ bool AddressBookStore::commit(const std::vector<std::shared_ptr<PersonData>>& ad
 }
 
 void AddressBookStore::addBook(const std::shared_ptr<AddressBook>& book) {
-    std::lock_guard<std::mutex> lock(booksMutex_);
+    platform::MutexLock lock(booksMutex_);
     std::erase_if(books_, [](const std::weak_ptr<AddressBook>& b) { return b.expired(); });
     books_.push_back(book);
 }
@@ -215,7 +216,7 @@ void AddressBookStore::addBook(const std::shared_ptr<AddressBook>& book) {
 void AddressBookStore::notifyBooks(const AddressBook* except) {
     std::vector<std::shared_ptr<AddressBook>> live;
     {
-        std::lock_guard<std::mutex> lock(booksMutex_);
+        platform::MutexLock lock(booksMutex_);
         for (const auto& weak : books_)
             if (auto book = weak.lock(); book && book.get() != except) live.push_back(std::move(book));
     }

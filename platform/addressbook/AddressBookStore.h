@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "platform/addressbook/ABPerson.h"
 #include "platform/foundation/Value.h"
+#include "platform/base/Mutex.h"
 
 struct sqlite3;
 
@@ -29,7 +29,7 @@ struct PersonData {
 };
 
 struct BookState {
-    std::mutex mutex;
+    platform::Mutex mutex;
     bool outside = false;
     uint64_t generation = 0;
     std::map<RecordID, std::shared_ptr<PersonData>> people;
@@ -60,11 +60,11 @@ public:
 
 private:
     explicit AddressBookStore(sqlite3* db) : db_(db) {}
-    std::mutex mutex_;
+    platform::Mutex mutex_;
     sqlite3* db_;
     std::atomic<uint64_t> generation_{1};
-    std::mutex booksMutex_;
-    std::vector<std::weak_ptr<AddressBook>> books_;
+    platform::Mutex booksMutex_;
+    std::vector<std::weak_ptr<AddressBook>> books_ GUARDED_BY(booksMutex_);
 };
 
 }  // namespace platform::ab

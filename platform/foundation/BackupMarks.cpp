@@ -1,9 +1,9 @@
 #include "platform/foundation/BackupMarks.h"
 
 #include <map>
-#include <mutex>
 
 #include "platform/foundation/Files.h"
+#include "platform/base/Mutex.h"
 
 namespace platform {
 namespace {
@@ -13,8 +13,8 @@ struct Mark {
     BackupMarks::Method method;
 };
 
-std::mutex& marksMutex() {
-    static std::mutex m;
+Mutex& marksMutex() {
+    static Mutex m;
     return m;
 }
 std::map<std::string, Mark>& marks() {
@@ -26,27 +26,27 @@ std::map<std::string, Mark>& marks() {
 
 bool BackupMarks::setExcluded(const std::string& path, bool excluded, Method method) {
     if (path.empty() || !Files::exists(path)) return false;
-    std::lock_guard lock(marksMutex());
+    MutexLock lock(marksMutex());
     marks()[path] = Mark{excluded, method};
     return true;
 }
 
 std::optional<bool> BackupMarks::isExcluded(const std::string& path) {
-    std::lock_guard lock(marksMutex());
+    MutexLock lock(marksMutex());
     auto it = marks().find(path);
     if (it == marks().end()) return std::nullopt;
     return it->second.excluded;
 }
 
 std::optional<BackupMarks::Method> BackupMarks::methodUsed(const std::string& path) {
-    std::lock_guard lock(marksMutex());
+    MutexLock lock(marksMutex());
     auto it = marks().find(path);
     if (it == marks().end()) return std::nullopt;
     return it->second.method;
 }
 
 void BackupMarks::resetForTesting() {
-    std::lock_guard lock(marksMutex());
+    MutexLock lock(marksMutex());
     marks().clear();
 }
 

@@ -5,16 +5,16 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <mutex>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/base/Mutex.h"
 
 namespace platform {
 namespace {
 
-std::mutex& storeMutex() {
-    static std::mutex m;
+Mutex& storeMutex() {
+    static Mutex m;
     return m;
 }
 
@@ -62,7 +62,7 @@ bool writeAll(const Value::Dictionary& all) {
 std::string SecretStore::path() { return Files::join(Files::libraryDirectory(), "Secrets/secrets"); }
 
 std::optional<std::string> SecretStore::get(const std::string& key) {
-    std::lock_guard lock(storeMutex());
+    MutexLock lock(storeMutex());
     auto all = readAll();
     auto it = all.find(key);
     if (it == all.end() || !it->second.isString()) return std::nullopt;
@@ -70,14 +70,14 @@ std::optional<std::string> SecretStore::get(const std::string& key) {
 }
 
 bool SecretStore::set(const std::string& key, const std::string& value) {
-    std::lock_guard lock(storeMutex());
+    MutexLock lock(storeMutex());
     auto all = readAll();
     all[key] = Value(value);
     return writeAll(all);
 }
 
 bool SecretStore::remove(const std::string& key) {
-    std::lock_guard lock(storeMutex());
+    MutexLock lock(storeMutex());
     auto all = readAll();
     if (all.erase(key) == 0) return true;
     return writeAll(all);

@@ -1,12 +1,12 @@
 #include "platform/kits/PhotoAlbum.h"
+#include "platform/base/Mutex.h"
 
-#include <mutex>
 
 namespace platform {
 namespace {
 
-std::mutex& albumMutex() {
-    static std::mutex m;
+Mutex& albumMutex() {
+    static Mutex m;
     return m;
 }
 std::vector<PhotoAlbum::Png>& album() {
@@ -17,17 +17,17 @@ std::vector<PhotoAlbum::Png>& album() {
 }  // namespace
 
 void PhotoAlbum::saveImage(Png png) {
-    std::lock_guard lock(albumMutex());
+    MutexLock lock(albumMutex());
     album().push_back(std::move(png));
 }
 
 std::vector<PhotoAlbum::Png> PhotoAlbum::savedImages() {
-    std::lock_guard lock(albumMutex());
+    MutexLock lock(albumMutex());
     return album();
 }
 
 void PhotoAlbum::resetForTesting() {
-    std::lock_guard lock(albumMutex());
+    MutexLock lock(albumMutex());
     album().clear();
 }
 

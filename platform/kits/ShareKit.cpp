@@ -1,15 +1,15 @@
 #include "platform/kits/ShareKit.h"
+#include "platform/base/Mutex.h"
 
 #include <deque>
-#include <mutex>
 
 namespace platform {
 namespace {
 
 struct State {
-    std::mutex mutex;
-    std::vector<ShareKit::Share> shares;
-    std::deque<ShareKit::Completion> waiting;
+    Mutex mutex;
+    std::vector<ShareKit::Share> shares GUARDED_BY(mutex);
+    std::deque<ShareKit::Completion> waiting GUARDED_BY(mutex);
 };
 
 State& state() {
@@ -18,7 +18,7 @@ State& state() {
 }
 
 void record(ShareKit::Share share, ShareKit::Completion completion) {
-    std::lock_guard lock(state().mutex);
+    MutexLock lock(state().mutex);
     state().shares.push_back(std::move(share));
     state().waiting.push_back(std::move(completion));
 }
@@ -37,14 +37,14 @@ void ShareKit::sendQQNews(const std::string& title, const std::string& descripti
 }
 
 std::vector<ShareKit::Share> ShareKit::shares() {
-    std::lock_guard lock(state().mutex);
+    MutexLock lock(state().mutex);
     return state().shares;
 }
 
 bool ShareKit::answerNext(bool success) {
     Completion completion;
     {
-        std::lock_guard lock(state().mutex);
+        MutexLock lock(state().mutex);
         if (state().waiting.empty()) return false;
         completion = std::move(state().waiting.front());
         state().waiting.pop_front();
@@ -54,7 +54,7 @@ bool ShareKit::answerNext(bool success) {
 }
 
 void ShareKit::resetForTesting() {
-    std::lock_guard lock(state().mutex);
+    MutexLock lock(state().mutex);
     state().shares.clear();
     state().waiting.clear();
 }

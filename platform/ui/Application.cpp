@@ -4,6 +4,7 @@
 
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "platform/base/Mutex.h"
 
 namespace platform {
 
@@ -18,32 +19,32 @@ Rect Application::statusBarFrame() const {
 }
 
 bool Application::isStatusBarHidden() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return statusBarHidden_;
 }
 
 void Application::setStatusBarHidden(bool hidden) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     statusBarHidden_ = hidden;
 }
 
 std::shared_ptr<ApplicationDelegate> Application::delegate() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return delegate_;
 }
 
 void Application::setDelegate(std::shared_ptr<ApplicationDelegate> d) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     delegate_ = std::move(d);
 }
 
 int Application::applicationIconBadgeNumber() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return badge_;
 }
 
 void Application::setApplicationIconBadgeNumber(int n) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     badge_ = n < 0 ? 0 : n;
 }
 
@@ -61,29 +62,29 @@ bool Application::canOpenURL(const std::string& url) const {
     static const std::set<std::string> known{"http", "https", "tel", "telprompt", "sms", "mailto"};
     std::string scheme = schemeOf(url);
     if (scheme.empty()) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return known.count(scheme) || schemes_.count(scheme);
 }
 
 bool Application::openURL(const std::string& url) {
     if (!canOpenURL(url)) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     opened_.push_back(url);
     return true;
 }
 
 std::vector<std::string> Application::openedURLs() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return opened_;
 }
 
 void Application::registerURLScheme(const std::string& scheme) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     schemes_.insert(scheme);
 }
 
 void Application::resetForTesting() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     opened_.clear();
     schemes_.clear();
     badge_ = 0;
@@ -96,12 +97,12 @@ bool Application::deliverURL(const std::string& url) {
 }
 
 StatusBarStyle Application::statusBarStyle() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return statusBarStyle_;
 }
 
 void Application::setStatusBarStyle(StatusBarStyle style) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     statusBarStyle_ = style;
 }
 

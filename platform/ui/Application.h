@@ -1,12 +1,12 @@
 #pragma once
 // The application object: status bar and windows. Grows with the pages that need more.
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Geometry.h"
+#include "platform/base/Mutex.h"
 
 namespace platform {
 
@@ -60,13 +60,13 @@ public:
 
 private:
     Application() = default;
-    mutable std::mutex mutex_;
-    bool statusBarHidden_ = false;
-    std::shared_ptr<ApplicationDelegate> delegate_;
-    int badge_ = 0;
-    std::vector<std::string> opened_;
-    std::set<std::string> schemes_;
-    StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+    mutable Mutex mutex_;
+    bool statusBarHidden_ GUARDED_BY(mutex_) = false;
+    std::shared_ptr<ApplicationDelegate> delegate_ GUARDED_BY(mutex_);
+    int badge_ GUARDED_BY(mutex_) = 0;
+    std::vector<std::string> opened_ GUARDED_BY(mutex_);
+    std::set<std::string> schemes_ GUARDED_BY(mutex_);
+    StatusBarStyle statusBarStyle_ GUARDED_BY(mutex_) = StatusBarStyle::Default;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/ui/TextMeasurer.h"
+#include "platform/base/Mutex.h"
 
 namespace platform {
 
@@ -80,22 +81,27 @@ bool FontMap::load(const std::string& path, std::string* error) {
             return bad("unknown line");
         }
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     entries_ = std::move(entries);
     files_ = std::move(files);
     return true;
 }
 
 std::optional<FontMapEntry> FontMap::lookup(const std::string& name) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     auto it = entries_.find(name);
     if (it == entries_.end()) return std::nullopt;
     return it->second;
 }
 
+std::vector<std::string> FontMap::files() const {
+    MutexLock lock(mutex_);
+    return files_;
+}
+
 void FontMap::registerFontFile(const std::string& path, const std::string& name, const FontMapEntry& entry) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         files_.push_back(path);
         entries_[name] = entry;
     }

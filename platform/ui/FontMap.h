@@ -2,10 +2,11 @@
 // The one table from font names to fonts on disk. Text is resolved only among the files
 // the map lists, so that measurements are the same on every machine.
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/base/Mutex.h"
 
 namespace platform {
 
@@ -22,7 +23,7 @@ public:
     // Reads a map file; returns false with a message when a line cannot be read.
     bool load(const std::string& path, std::string* error = nullptr);
     std::optional<FontMapEntry> lookup(const std::string& name) const;
-    const std::vector<std::string>& files() const { return files_; }
+    std::vector<std::string> files() const;
     // Fonts that arrive later (skins, icon fonts): a file and the names it answers to.
     void registerFontFile(const std::string& path, const std::string& name, const FontMapEntry& entry);
 
@@ -31,9 +32,9 @@ public:
 
 private:
     FontMap();
-    mutable std::mutex mutex_;
-    std::map<std::string, FontMapEntry> entries_;
-    std::vector<std::string> files_;
+    mutable Mutex mutex_;
+    std::map<std::string, FontMapEntry> entries_ GUARDED_BY(mutex_);
+    std::vector<std::string> files_ GUARDED_BY(mutex_);
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // Gesture recognisers watch the touches of their view (and of its subviews) before the views
 // get them, and report a gesture to their actions. Discrete gestures (tap, swipe) go from
 // Possible to Recognized; continuous ones (long press, pan) through Began, Changed, Ended.
+// Each kind lives in its own header (TapGestureRecognizer.h, PanGestureRecognizer.h, ...).
 // Main thread only.
 #include <functional>
 #include <memory>
@@ -96,107 +97,6 @@ private:
     Point lastLocation_;  // window coordinates
     bool pending_ = false;  // recognised, but waiting for others to fail
     GestureRecognizerState pendingState_ = GestureRecognizerState::Possible;
-};
-
-// Taps: numberOfTapsRequired quick taps of numberOfTouchesRequired fingers that barely move.
-class TapGestureRecognizer : public GestureRecognizer {
-public:
-    using GestureRecognizer::GestureRecognizer;
-    std::string className() const override { return "TapGestureRecognizer"; }
-    int numberOfTapsRequired = 1;
-    int numberOfTouchesRequired = 1;
-    static constexpr double kMaxMovement = 10;     // points
-    static constexpr double kMaxTapDuration = 0.75;  // seconds a finger may stay down
-    static constexpr double kMaxTapInterval = 0.35;  // seconds between the taps of a multi-tap
-
-protected:
-    void touchesBegan(const TouchList&, const Event&) override;
-    void touchesMoved(const TouchList&, const Event&) override;
-    void touchesEnded(const TouchList&, const Event&) override;
-    void touchesCancelled(const TouchList&, const Event&) override;
-    void reset() override;
-
-private:
-    void startTimer(double delay);
-    void stopTimer();
-    int taps_ = 0;
-    int timer_ = 0;
-    Point start_;
-};
-
-// A finger held still for minimumPressDuration; moves after that are reported as changes.
-class LongPressGestureRecognizer : public GestureRecognizer {
-public:
-    using GestureRecognizer::GestureRecognizer;
-    std::string className() const override { return "LongPressGestureRecognizer"; }
-    double minimumPressDuration = 0.5;
-    double allowableMovement = 10;
-    int numberOfTouchesRequired = 1;
-
-protected:
-    void touchesBegan(const TouchList&, const Event&) override;
-    void touchesMoved(const TouchList&, const Event&) override;
-    void touchesEnded(const TouchList&, const Event&) override;
-    void touchesCancelled(const TouchList&, const Event&) override;
-    void reset() override;
-
-private:
-    int timer_ = 0;
-    Point start_;
-};
-
-// A finger dragged more than a few points; translation and velocity in any view.
-class PanGestureRecognizer : public GestureRecognizer {
-public:
-    using GestureRecognizer::GestureRecognizer;
-    std::string className() const override { return "PanGestureRecognizer"; }
-    size_t minimumNumberOfTouches = 1;
-    size_t maximumNumberOfTouches = 1000;
-    static constexpr double kHysteresis = 10;
-
-    Point translationInView(const View* view) const;
-    void setTranslationInView(Point translation, const View* view);
-    Point velocityInView(const View* view) const;  // points per second
-
-protected:
-    void touchesBegan(const TouchList&, const Event&) override;
-    void touchesMoved(const TouchList&, const Event&) override;
-    void touchesEnded(const TouchList&, const Event&) override;
-    void touchesCancelled(const TouchList&, const Event&) override;
-    void reset() override;
-
-private:
-    Point start_, current_, previous_;  // window coordinates
-    double time_ = 0, previousTime_ = 0;
-    Point velocity_;
-};
-
-namespace SwipeDirection {
-enum : unsigned { Right = 1 << 0, Left = 1 << 1, Up = 1 << 2, Down = 1 << 3 };
-}
-
-// A quick straight stroke in one of the allowed directions.
-class SwipeGestureRecognizer : public GestureRecognizer {
-public:
-    using GestureRecognizer::GestureRecognizer;
-    std::string className() const override { return "SwipeGestureRecognizer"; }
-    unsigned direction = SwipeDirection::Right;
-    int numberOfTouchesRequired = 1;
-    static constexpr double kMinDistance = 30;   // points along the direction
-    static constexpr double kMaxDuration = 0.5;  // seconds from touch-down
-    static constexpr double kMaxDeviation = 0.5;  // cross-axis over main-axis movement
-
-protected:
-    void touchesBegan(const TouchList&, const Event&) override;
-    void touchesMoved(const TouchList&, const Event&) override;
-    void touchesEnded(const TouchList&, const Event&) override;
-    void touchesCancelled(const TouchList&, const Event&) override;
-    void reset() override {}
-
-private:
-    void evaluate(bool ended);
-    Point start_;
-    double startTime_ = 0;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/ui/CairoAccess.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 
@@ -118,7 +119,7 @@ void GraphicsContext::addEllipse(const Rect& r) {
 void GraphicsContext::setSource(const Color& color) {
     if (color.patternImage) {
         // The image repeats in user space, one image point per point.
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(color.patternImage->surface());
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(CairoAccess::surface(*color.patternImage));
         cairo_matrix_t m;
         double s = color.patternImage->scale() > 0 ? color.patternImage->scale() : 1;
         cairo_matrix_init_scale(&m, s, s);
@@ -200,13 +201,33 @@ void drawPiece(cairo_t* cr, cairo_surface_t* s, double sx, double sy, double sw,
 }
 }  // namespace
 
+void GraphicsContext::drawImageThroughMask(const Image& image, const Image& mask) {
+    cairo_save(cr_);
+    cairo_scale(cr_, 1 / image.scale(), 1 / image.scale());
+    cairo_set_source_surface(cr_, CairoAccess::surface(image), 0, 0);
+    cairo_mask_surface(cr_, CairoAccess::surface(mask), 0, 0);
+    cairo_restore(cr_);
+}
+
+void GraphicsContext::fillLinearGradient(const Rect& rect, Point from, Point to, const Color& a, const Color& b) {
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(from.x, from.y, to.x, to.y);
+    cairo_pattern_add_color_stop_rgba(gradient, 0, a.red, a.green, a.blue, a.alpha);
+    cairo_pattern_add_color_stop_rgba(gradient, 1, b.red, b.green, b.blue, b.alpha);
+    cairo_save(cr_);
+    cairo_rectangle(cr_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_set_source(cr_, gradient);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+    cairo_pattern_destroy(gradient);
+}
+
 void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
     double a = state_.back().alpha;
     const EdgeInsets& caps = image.capInsets();
     double s = image.scale();
     double pw = image.pixelWidth(), ph = image.pixelHeight();
     if (caps == EdgeInsets{}) {
-        drawPiece(cr_, image.surface(), 0, 0, pw, ph, rect, a);
+        drawPiece(cr_, CairoAccess::surface(image), 0, 0, pw, ph, rect, a);
         return;
     }
     // Nine pieces: corners as they are, edges and middle stretched.
@@ -216,7 +237,7 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
     double yd[4] = {rect.minY(), rect.minY() + caps.top, rect.maxY() - caps.bottom, rect.maxY()};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            drawPiece(cr_, image.surface(), xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j],
+            drawPiece(cr_, CairoAccess::surface(image), xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j],
                       Rect{xd[i], yd[j], xd[i + 1] - xd[i], yd[j + 1] - yd[j]}, a);
 }
 
@@ -230,7 +251,7 @@ void ImageContext::begin(Size size, bool opaque, double scale) {
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
     }
-    auto ctx = std::make_unique<GraphicsContext>(cr);
+    auto ctx = CairoAccess::makeContext(cr);
     cairo_destroy(cr);
     GraphicsContext::push(ctx.get());
     t_images.push_back({s, std::move(ctx), scale});
@@ -248,7 +269,7 @@ std::shared_ptr<Image> ImageContext::imageFromCurrentContext() {
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
-    return Image::fromSurface(copy, top.scale);
+    return CairoAccess::imageFromSurface(copy, top.scale);
 }
 
 void ImageContext::end() {

@@ -1,28 +1,27 @@
 #pragma once
-// A drawing context over cairo with the fill and stroke colours kept apart, and a stack of
+// A drawing context with the fill and stroke colours kept apart, and a stack of
 // current contexts per thread (a view's drawing and an open image context push one).
-#include <cairo.h>
-
 #include <memory>
 #include <vector>
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 
+// The drawing library's context stays opaque here; only platform/ui's sources use it.
+struct _cairo;
+
 namespace platform {
 
+class CairoAccess;
 class Image;
 
 enum class PathDrawingMode { Fill, EvenOddFill, Stroke, FillStroke };
 
 class GraphicsContext {
 public:
-    explicit GraphicsContext(cairo_t* cr);  // takes its own reference
     ~GraphicsContext();
     GraphicsContext(const GraphicsContext&) = delete;
     GraphicsContext& operator=(const GraphicsContext&) = delete;
-
-    cairo_t* cairo() const { return cr_; }
 
     // The top of the calling thread's stack, or nullptr.
     static GraphicsContext* current();
@@ -65,15 +64,23 @@ public:
     void clipToRect(const Rect& r);
     // Draws the image scaled into rect, honouring its cap insets.
     void drawImage(const Image& image, const Rect& rect);
+    // Draws the image at the origin at its own size, letting through only as much of each
+    // pixel as the alpha of the mask's pixel there (the mask has the image's pixel size).
+    void drawImageThroughMask(const Image& image, const Image& mask);
+    // Fills rect with colours going linearly from `from` at the point from to `to` at the
+    // point to.
+    void fillLinearGradient(const Rect& rect, Point from, Point to, const Color& fromColor, const Color& toColor);
 
 private:
+    friend class CairoAccess;
+    explicit GraphicsContext(_cairo* cr);  // takes its own reference
     struct State {
         Color fill = Color::blackColor();
         Color stroke = Color::blackColor();
         double alpha = 1;
     };
     void setSource(const Color& c);
-    cairo_t* cr_;
+    _cairo* cr_;
     std::vector<State> state_{State{}};
 };
 

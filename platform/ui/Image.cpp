@@ -2,12 +2,14 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "platform/ui/CairoAccess.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/Screen.h"
 
@@ -216,6 +218,50 @@ std::shared_ptr<Image> Image::blank(int w, int h, double scale) {
     if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide || long(w) * h > kMaxPixels) return nullptr;
     cairo_surface_t* surface = newSurface(CAIRO_FORMAT_ARGB32, w, h);
     return surface ? fromSurface(surface, scale) : nullptr;
+}
+
+std::shared_ptr<Image> Image::fromPixels(const std::vector<uint32_t>& argb, int w, int h, double scale) {
+    if (w < 0 || h < 0 || argb.size() != size_t(w) * size_t(h)) return nullptr;
+    auto out = blank(w, h, scale);
+    if (!out) return nullptr;
+    cairo_surface_t* surface = out->surface_;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(data + size_t(y) * stride, argb.data() + size_t(y) * w, size_t(w) * sizeof(uint32_t));
+    cairo_surface_mark_dirty(surface);
+    return out;
+}
+
+std::shared_ptr<Image> Image::croppedToPixels(int x, int y, int w, int h) const {
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(x + w, pixelWidth_), y1 = std::min(y + h, pixelHeight_);
+    if (x1 <= x0 || y1 <= y0) return nullptr;
+    auto out = blank(x1 - x0, y1 - y0, 1);
+    if (!out) return nullptr;
+    cairo_t* cr = cairo_create(out->surface_);
+    cairo_set_source_surface(cr, surface_, -x0, -y0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(out->surface_);
+    return out;
+}
+
+std::shared_ptr<Image> Image::scaledToPixels(int w, int h) const {
+    auto out = blank(w, h, 1);
+    if (!out) return nullptr;
+    cairo_t* cr = cairo_create(out->surface_);
+    if (pixelWidth_ > 0 && pixelHeight_ > 0) {
+        cairo_scale(cr, double(w) / pixelWidth_, double(h) / pixelHeight_);
+        cairo_set_source_surface(cr, surface_, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(out->surface_);
+    return out;
 }
 
 std::shared_ptr<Image> Image::imageWithData(const std::vector<uint8_t>& data, double scale) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/Application.h"
-#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UIScheduler.h"

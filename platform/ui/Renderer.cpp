@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/CairoAccess.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
@@ -72,7 +73,7 @@ void drawPlaced(GraphicsContext& ctx, View& v) {
     if (v.isHidden()) return;
     Presented p = present(v);
     if (p.alpha <= 0) return;
-    cairo_t* cr = ctx.cairo();
+    cairo_t* cr = CairoAccess::cairo(ctx);
     cairo_save(cr);
     AffineTransform m = AffineTransform::translation(-p.bounds.size.width / 2, -p.bounds.size.height / 2)
                             .concat(p.transform)
@@ -90,7 +91,7 @@ void roundedPath(GraphicsContext& ctx, const Rect& r, double radius) {
 }
 
 void drawContents(GraphicsContext& ctx, View& v, const Presented& p) {
-    cairo_t* cr = ctx.cairo();
+    cairo_t* cr = CairoAccess::cairo(ctx);
     bool group = p.alpha < 1;
     if (group) cairo_push_group(cr);
     const Rect& b = p.bounds;
@@ -168,7 +169,7 @@ struct Canvas {
     }
     std::shared_ptr<Image> finish() {
         cairo_destroy(cr);
-        return Image::fromSurface(surface, scale);
+        return CairoAccess::imageFromSurface(surface, scale);
     }
 };
 
@@ -181,7 +182,8 @@ std::shared_ptr<Image> Renderer::renderScreen(double scale) {
     cairo_set_source_rgb(c.cr, 0, 0, 0);  // the glass behind every window
     cairo_paint(c.cr);
     {
-        GraphicsContext ctx(c.cr);
+        auto context = CairoAccess::makeContext(c.cr);
+        GraphicsContext& ctx = *context;
         for (auto& w : Window::visibleWindows()) {
             w->layoutIfNeeded();
             drawPlaced(ctx, *w);
@@ -193,7 +195,8 @@ std::shared_ptr<Image> Renderer::renderScreen(double scale) {
 std::shared_ptr<Image> Renderer::renderWindow(Window& window, double scale) {
     Canvas c(Screen::mainScreen().bounds().size, scale);
     {
-        GraphicsContext ctx(c.cr);
+        auto context = CairoAccess::makeContext(c.cr);
+        GraphicsContext& ctx = *context;
         window.layoutIfNeeded();
         drawPlaced(ctx, window);
     }
@@ -205,7 +208,8 @@ std::shared_ptr<Image> Renderer::renderView(View& view, double scale) {
     Presented p = present(view);
     Canvas c(p.bounds.size, scale);
     {
-        GraphicsContext ctx(c.cr);
+        auto context = CairoAccess::makeContext(c.cr);
+        GraphicsContext& ctx = *context;
         if (!view.isHidden() && p.alpha > 0) {
             cairo_translate(c.cr, -p.bounds.origin.x, -p.bounds.origin.y);
             drawContents(ctx, view, p);

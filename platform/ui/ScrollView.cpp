@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/dispatch/Clock.h"
-#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/UIScheduler.h"
 
 namespace platform {

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "platform/ui/CairoAccess.h"
 #include "platform/ui/FontMap.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/base/Mutex.h"
 
 // Fontconfig keeps the fonts it loads behind offset-encoded pointers that leak checkers
 // cannot follow; they live as long as the process's font configuration.
@@ -172,7 +174,7 @@ TextMeasurer& TextMeasurer::shared() {
 
 Size TextMeasurer::sizeOfText(const AttributedText& text, const TextStyle& style, double maxWidth) {
     if (text.string().empty()) return {0, 0};
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     PangoLayout* layout = Impl::build(impl_->measureContext, text, style, maxWidth);
     Size s = Impl::visibleSize(layout, style, maxWidth);
     g_object_unref(layout);
@@ -194,7 +196,7 @@ Size TextMeasurer::sizeOfText(const std::string& text, const Font& font, double 
 
 int TextMeasurer::lineCount(const AttributedText& text, const TextStyle& style, double maxWidth) {
     if (text.string().empty()) return 0;
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     TextStyle unlimited = style;
     unlimited.numberOfLines = 0;
     PangoLayout* layout = Impl::build(impl_->measureContext, text, unlimited, maxWidth);
@@ -205,8 +207,8 @@ int TextMeasurer::lineCount(const AttributedText& text, const TextStyle& style, 
 
 void TextMeasurer::drawText(GraphicsContext& ctx, const AttributedText& text, const TextStyle& style, const Rect& rect) {
     if (text.string().empty()) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    cairo_t* cr = ctx.cairo();
+    MutexLock lock(mutex_);
+    cairo_t* cr = CairoAccess::cairo(ctx);
     PangoContext* pc = impl_->newContext();
     pango_cairo_update_context(cr, pc);
     PangoLayout* layout = Impl::build(pc, text, style, rect.size.width);
@@ -233,7 +235,7 @@ void TextMeasurer::drawText(GraphicsContext& ctx, const std::string& text, const
 }
 
 FontMetrics TextMeasurer::metrics(const Font& font) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     PangoFontDescription* d = Impl::describe(font);
     PangoFontMetrics* m = pango_context_get_metrics(impl_->measureContext, d, nullptr);
     FontMetrics out;
@@ -247,7 +249,7 @@ FontMetrics TextMeasurer::metrics(const Font& font) {
 }
 
 void TextMeasurer::addFontFile(const std::string& path) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (!impl_->config) return;  // the machine's fonts are in use
     if (FcConfigAppFontAddFile(impl_->config, reinterpret_cast<const FcChar8*>(path.c_str())))
         pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(impl_->fontMap));

@@ -3,7 +3,6 @@
 // rules computed by pages and the pixels drawn always agree.
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
+#include "platform/base/Mutex.h"
 
 namespace platform {
 
@@ -73,8 +73,8 @@ public:
 private:
     TextMeasurer();
     struct Impl;
-    std::mutex mutex_;  // pango and fontconfig objects are not safe across threads
-    std::unique_ptr<Impl> impl_;
+    Mutex mutex_;  // pango and fontconfig objects are not safe across threads
+    std::unique_ptr<Impl> impl_ GUARDED_BY(mutex_);
 };
 
 }  // namespace platform

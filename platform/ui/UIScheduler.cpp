@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Timer.h"
+#include "platform/base/Mutex.h"
 
 namespace platform {
 
@@ -11,11 +12,11 @@ UIScheduler& UIScheduler::shared() {
 }
 
 int UIScheduler::schedule(double delay, std::function<void()> fn) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     int id = nextId_++;
     auto timer = RunLoop::main()->performAfter(delay > 0 ? delay : 0, [this, id, fn = std::move(fn)] {
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            MutexLock lock(mutex_);
             if (!timers_.erase(id)) return;  // cancelled
         }
         fn();
@@ -27,7 +28,7 @@ int UIScheduler::schedule(double delay, std::function<void()> fn) {
 void UIScheduler::cancel(int id) {
     std::shared_ptr<Timer> timer;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         auto it = timers_.find(id);
         if (it == timers_.end()) return;
         timer = it->second;
@@ -37,7 +38,7 @@ void UIScheduler::cancel(int id) {
 }
 
 size_t UIScheduler::pendingCount() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return timers_.size();
 }
 

@@ -4,7 +4,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
+
+#include "platform/base/Mutex.h"
 
 namespace platform {
 
@@ -22,9 +23,9 @@ public:
 
 private:
     UIScheduler() = default;
-    mutable std::mutex mutex_;
-    int nextId_ = 1;
-    std::map<int, std::shared_ptr<Timer>> timers_;
+    mutable Mutex mutex_;
+    int nextId_ GUARDED_BY(mutex_) = 1;
+    std::map<int, std::shared_ptr<Timer>> timers_ GUARDED_BY(mutex_);
 };
 
 }  // namespace platform

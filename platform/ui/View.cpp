@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/ui/Animator.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -9,8 +11,23 @@
 #include "platform/ui/UIScheduler.h"
 #include "platform/ui/Window.h"
 #include "platform/dispatch/Clock.h"
+#include "platform/dispatch/RunLoop.h"
 
 namespace platform {
+
+namespace {
+// Views belong to the main thread; debug builds stop at the first change made elsewhere.
+void checkMainThread(const char* what) {
+#ifndef NDEBUG
+    if (!isMainThread()) {
+        std::fprintf(stderr, "View: %s called off the main thread\n", what);
+        std::abort();
+    }
+#else
+    (void)what;
+#endif
+}
+}  // namespace
 
 Rect contentRectForMode(ContentMode mode, Size c, const Rect& b) {
     double bw = b.size.width, bh = b.size.height;
@@ -63,6 +80,7 @@ Rect View::frame() const {
 }
 
 void View::setFrame(const Rect& frame) {
+    checkMainThread("setFrame");
     Rect f = frame.standardized();
     setCenter({f.midX(), f.midY()});
     // With a transform the frame is its bounding box; its size is left alone then.
@@ -70,6 +88,7 @@ void View::setFrame(const Rect& frame) {
 }
 
 void View::setBounds(const Rect& b) {
+    checkMainThread("setBounds");
     if (b == bounds_) return;
     noteChange(AnimatableProperty::Bounds);
     Size old = bounds_.size;
@@ -101,6 +120,7 @@ void View::setAlpha(double a) {
 }
 
 void View::setHidden(bool h) {
+    checkMainThread("setHidden");
     if (hidden_ == h) return;
     hidden_ = h;
     if (hiddenObservers_.empty()) return;
@@ -189,6 +209,7 @@ void View::insertNextTo(const std::shared_ptr<View>& view, const View* sibling, 
 }
 
 void View::insertAt(const std::shared_ptr<View>& view, size_t index) {
+    checkMainThread("insertSubview");
     if (!view || view.get() == this || isDescendantOfView(view.get())) return;  // no cycles
     auto self = std::static_pointer_cast<View>(shared_from_this());
     auto keep = view;  // may be held only by the old parent
@@ -239,6 +260,7 @@ void View::detachChild(View* child) {
 }
 
 void View::removeFromSuperview() {
+    checkMainThread("removeFromSuperview");
     if (auto p = superview()) {
         auto keep = std::static_pointer_cast<View>(shared_from_this());
         p->detachChild(this);
@@ -285,6 +307,7 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
 // ---- layout
 
 void View::layoutIfNeeded() {
+    checkMainThread("layoutIfNeeded");
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();
@@ -356,6 +379,7 @@ Rect View::convertRectFromView(const Rect& r, const View* from) const {
 // ---- gestures and responders
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& g) {
+    checkMainThread("addGestureRecognizer");
     if (!g) return;
     if (auto old = g->view()) old->removeGestureRecognizer(g.get());
     recognizers_.push_back(g);

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/ViewController.h"
+#include "platform/base/Mutex.h"
 
 namespace platform {
 
 namespace {
 // Windows are main-thread objects; the registry is guarded for readers on other threads.
-std::mutex g_mutex;
-std::vector<std::weak_ptr<Window>> g_shown;
-std::weak_ptr<Window> g_key;
-long g_order = 0;
+Mutex g_mutex;
+std::vector<std::weak_ptr<Window>> g_shown GUARDED_BY(g_mutex);
+std::weak_ptr<Window> g_key GUARDED_BY(g_mutex);
+long g_order GUARDED_BY(g_mutex) = 0;
 }  // namespace
 
 Window::~Window() = default;
@@ -42,7 +42,7 @@ void Window::setWindowLevel(double level) { level_ = level; }
 void Window::makeKeyAndVisible() {
     setHidden(false);
     auto self = std::static_pointer_cast<Window>(shared_from_this());
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_mutex);
     std::erase_if(g_shown, [&](auto& w) { return w.expired() || w.lock() == self; });
     order_ = ++g_order;
     g_shown.push_back(self);
@@ -50,19 +50,19 @@ void Window::makeKeyAndVisible() {
 }
 
 void Window::makeKeyWindow() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_mutex);
     g_key = std::static_pointer_cast<Window>(shared_from_this());
 }
 
 bool Window::isKeyWindow() const {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_mutex);
     return g_key.lock().get() == this;
 }
 
 std::vector<std::shared_ptr<Window>> Window::visibleWindows() {
     std::vector<std::shared_ptr<Window>> out;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        MutexLock lock(g_mutex);
         for (auto& w : g_shown)
             if (auto s = w.lock(); s && !s->isHidden()) out.push_back(s);
     }
@@ -73,7 +73,7 @@ std::vector<std::shared_ptr<Window>> Window::visibleWindows() {
 }
 
 std::shared_ptr<Window> Window::keyWindow() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_mutex);
     return g_key.lock();
 }
 

@@ -267,15 +267,15 @@ bool IndexTable::passesFilters(uint8_t flags) const {
 }
 
 int IndexTable::getResults(std::vector<ISearchResult*>& list, int mode) {
-    return collect(list, mode, [this](std::vector<SearchEngine::Handout>& batch, int count) {
+    return collect(list, mode, [this](std::vector<SearchEngine::CandidateValue>& batch, int count) {
         return store_->fetchCandidates(batch, count);
     });
 }
 
-int IndexTable::acceptCandidates(const std::vector<SearchEngine::Handout>& candidates,
+int IndexTable::acceptCandidates(const std::vector<SearchEngine::CandidateValue>& candidates,
                                  std::vector<ISearchResult*>& list, int mode) {
     size_t next = 0;
-    return collect(list, mode, [&](std::vector<SearchEngine::Handout>& batch, int count) {
+    return collect(list, mode, [&](std::vector<SearchEngine::CandidateValue>& batch, int count) {
         int made = 0;
         for (; next < candidates.size() && made < count; ++next, ++made) batch.push_back(candidates[next]);
         return made;
@@ -293,7 +293,7 @@ int IndexTable::collect(std::vector<ISearchResult*>& list, int mode, Fetch&& fet
     do {
         batch_.clear();
         fetched = fetch(batch_, kFetchBatch);
-        for (const SearchEngine::Handout& candidate : batch_) {
+        for (const SearchEngine::CandidateValue& candidate : batch_) {
             // Checked on a reused scratch result; only accepted ones are allocated.
             scratch_.reset(candidate.personId, candidate.kind, candidate.score);
             if (!accept(scratch_, candidate.slot, candidate.entry, mode)) continue;

@@ -48,7 +48,7 @@ public:
     // checking, listing and ranking as getResults over candidates from elsewhere
     // (a scan of every key compares its answers with the store's this way).
     void setKeyword(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter);
-    int acceptCandidates(const std::vector<SearchEngine::Handout>& candidates, std::vector<ISearchResult*>& list,
+    int acceptCandidates(const std::vector<SearchEngine::CandidateValue>& candidates, std::vector<ISearchResult*>& list,
                          int mode);
     int32_t slotOf(int32_t id) const;
 
@@ -114,7 +114,7 @@ private:
     uint32_t queryNumber_ = 0;
 
     // Scratch of getResults.
-    std::vector<SearchEngine::Handout> batch_;
+    std::vector<SearchEngine::CandidateValue> batch_;
     SearchResult scratch_{0, 0, 0};
     SearchResult probe_{0, 0, 0};
     // Outcomes of the current query's checks by key number: score, rotated flag,

@@ -383,11 +383,11 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
     gramCount_ = n;
     // The distinct lists found, each with how many of the keyword's grams lead
     // to it, longest first.
-    std::vector<ListUse> uses;
+    std::vector<GramListUse> uses;
     for (const Gram& g : grams) {
         const GramRecord* record = findPostings(g);
         if (!record || record->postings.empty()) continue;
-        auto it = std::find_if(uses.begin(), uses.end(), [record](const ListUse& u) { return u.record == record; });
+        auto it = std::find_if(uses.begin(), uses.end(), [record](const GramListUse& u) { return u.record == record; });
         if (it == uses.end())
             uses.push_back({record, 1});
         else
@@ -395,7 +395,7 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
     }
     candidates_.clear();
     if (uses.empty()) return;
-    std::stable_sort(uses.begin(), uses.end(), [](const ListUse& a, const ListUse& b) {
+    std::stable_sort(uses.begin(), uses.end(), [](const GramListUse& a, const GramListUse& b) {
         return a.record->postings.size() > b.record->postings.size();
     });
     const bool exact = owner_ && owner_->checksMatches();
@@ -484,8 +484,8 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
         for (const Candidate& c : candidates_) candidateBits_[c.entry / 64] = 0;
 }
 
-void SearchEngine::extend(const Query& q, const std::vector<ListUse>& uses, size_t list) {
-    const ListUse& added = uses[list];
+void SearchEngine::extend(const Query& q, const std::vector<GramListUse>& uses, size_t list) {
+    const GramListUse& added = uses[list];
     fresh_.clear();
     for (uint32_t e : added.record->postings) {
         uint64_t& word = candidateBits_[e / 64];
@@ -514,29 +514,29 @@ void SearchEngine::resetBuckets(const Query& q) {
     candidatesInOrder_ = true;
 }
 
-void SearchEngine::gatherStarting(const Query& q, const std::vector<ListUse>& uses,
+void SearchEngine::gatherStarting(const Query& q, const std::vector<GramListUse>& uses,
                                   const std::vector<uint32_t>& starting) {
     resetBuckets(q);
     // Shared grams: short lists are counted per entry, long ones tested by their bits.
     if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
-    for (const ListUse& use : uses) {
+    for (const GramListUse& use : uses) {
         if (!use.record->bits.empty()) continue;
         for (uint32_t e : use.record->postings) hitCounts_[e] = static_cast<uint8_t>(hitCounts_[e] + use.times);
     }
     for (uint32_t e : starting) {
         if (!fits(q, items_[e])) continue;
         int32_t h = hitCounts_[e];
-        for (const ListUse& use : uses)
+        for (const GramListUse& use : uses)
             if (!use.record->bits.empty() && use.record->hasBit(e)) h += use.times;
         if (h > 0) candidates_.push_back(makeCandidate(q, e, h));
     }
-    for (const ListUse& use : uses) {
+    for (const GramListUse& use : uses) {
         if (!use.record->bits.empty()) continue;
         for (uint32_t e : use.record->postings) hitCounts_[e] = 0;
     }
 }
 
-void SearchEngine::gather(const Query& q, const std::vector<ListUse>& uses, size_t skipped) {
+void SearchEngine::gather(const Query& q, const std::vector<GramListUse>& uses, size_t skipped) {
     resetBuckets(q);
     // While lists are skipped, candidates are marked so that counting a skipped
     // list later adds only new ones.
@@ -551,7 +551,7 @@ void SearchEngine::gather(const Query& q, const std::vector<ListUse>& uses, size
     };
     if (skipped + 1 == uses.size()) {
         // One list counted: its entries in order.
-        const ListUse& only = uses.back();
+        const GramListUse& only = uses.back();
         candidates_.reserve(only.record->postings.size());
         for (uint32_t e : only.record->postings) addCandidate(e, only.times);
         return;
@@ -646,7 +646,7 @@ void SearchEngine::walk(const Query& q) {
     }
 }
 
-int SearchEngine::fetchCandidates(std::vector<Handout>& out, int count) {
+int SearchEngine::fetchCandidates(std::vector<CandidateValue>& out, int count) {
     int made = 0;
     while (cursor_ < outputs_.size() && made < count) {
         const Output& o = outputs_[cursor_++];
@@ -659,9 +659,9 @@ int SearchEngine::fetchCandidates(std::vector<Handout>& out, int count) {
 }
 
 int SearchEngine::fetchResults(std::vector<ISearchResult*>& out, int count) {
-    std::vector<Handout> batch;
+    std::vector<CandidateValue> batch;
     int made = fetchCandidates(batch, count);
-    for (const Handout& h : batch) out.push_back(new SearchResult(h.personId, h.kind, h.score));
+    for (const CandidateValue& h : batch) out.push_back(new SearchResult(h.personId, h.kind, h.score));
     return made;
 }
 

@@ -100,14 +100,14 @@ public:
     // Hands out the next candidates as new results; returns how many.
     int fetchResults(std::vector<ISearchResult*>& out, int count);
     // The same candidates as plain values, with the dense slot of each one's contact.
-    struct Handout {
+    struct CandidateValue {
         int32_t personId;
         int32_t kind;
         int32_t score;
         int32_t slot;
         uint32_t entry;  // the key's number, as given to the owner's check
     };
-    int fetchCandidates(std::vector<Handout>& out, int count);
+    int fetchCandidates(std::vector<CandidateValue>& out, int count);
 
     // The spelling the exact check compares for a key, as the key store made it.
     bool spelling(uint32_t entry, std::u16string_view& key, std::u16string_view& starts, std::u16string_view& spans,
@@ -200,19 +200,19 @@ private:
                (!q.requireNumber || (flags & KeyStoreOwner::kHasNumber));
     }
     static double gramScore(int n, int32_t shared, int32_t keyLength, double bonus);
-    struct ListUse {
+    struct GramListUse {
         const GramRecord* record;
         int times;  // keyword grams that lead to it
     };
     // Counts the candidates of the lists in score buckets; entries of the first
     // `skipped` lists count only beside an entry of another list.
-    void gather(const Query& q, const std::vector<ListUse>& uses, size_t skipped);
+    void gather(const Query& q, const std::vector<GramListUse>& uses, size_t skipped);
     // Counts only the keys that a match can begin in with the keyword's first
     // two units: every exact match is one of them.
-    void gatherStarting(const Query& q, const std::vector<ListUse>& uses, const std::vector<uint32_t>& starting);
+    void gatherStarting(const Query& q, const std::vector<GramListUse>& uses, const std::vector<uint32_t>& starting);
     void resetBuckets(const Query& q);
     // Counts the skipped list uses[list] too: adds its entries that are not yet candidates.
-    void extend(const Query& q, const std::vector<ListUse>& uses, size_t list);
+    void extend(const Query& q, const std::vector<GramListUse>& uses, size_t list);
     Candidate makeCandidate(const Query& q, uint32_t entry, int32_t h);
     // Sorts the buckets by score; returns how many candidates that pass the
     // filters score above the given value.

@@ -8,7 +8,7 @@ namespace platform {
 class Image;
 }
 
-namespace Mask {
+namespace ImageMask {
 
 // A length × length image at the screen's scale, not opaque, filled with the colour.
 std::shared_ptr<platform::Image> squareImageWithColorLength(const platform::Color& color, float length);
@@ -18,4 +18,4 @@ std::shared_ptr<platform::Image> maskedImageWithMaskFillColor(const std::shared_
                                                               const std::shared_ptr<platform::Image>& mask,
                                                               const platform::Color& fillColor);
 
-}  // namespace Mask
+}  // namespace ImageMask

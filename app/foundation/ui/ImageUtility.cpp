@@ -21,15 +21,7 @@ std::vector<uint32_t> pixels(const Image& img) {
 }
 
 std::shared_ptr<Image> fromPixels(const std::vector<uint32_t>& px, int w, int h) {
-    auto out = Image::blank(w, h, 1);
-    if (!out) return nullptr;
-    cairo_surface_flush(out->surface());
-    unsigned char* d = cairo_image_surface_get_data(out->surface());
-    int stride = cairo_image_surface_get_stride(out->surface());
-    for (int y = 0; y < h; ++y)
-        std::copy(px.begin() + size_t(y) * w, px.begin() + size_t(y + 1) * w, reinterpret_cast<uint32_t*>(d + y * stride));
-    cairo_surface_mark_dirty(out->surface());
-    return out;
+    return Image::fromPixels(px, w, h, 1);
 }
 
 inline unsigned channel(uint32_t p, int c) { return (p >> (8 * c)) & 0xff; }

@@ -17,15 +17,7 @@ std::shared_ptr<platform::Image> UIImageCutUtils::croppedImageWithRect(const Rec
     Rect r = rect.integral().intersection(Rect{0, 0, double(pixelWidth()), double(pixelHeight())});
     if (r.isNull() || r.isEmpty()) return nullptr;
     int x = int(r.origin.x), y = int(r.origin.y), w = int(r.size.width), h = int(r.size.height);
-    auto out = platform::Image::blank(w, h, 1);
-    if (!out) return nullptr;
-    cairo_t* cr = cairo_create(out->surface());
-    cairo_set_source_surface(cr, surface(), -x, -y);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(out->surface());
-    return out;
+    return croppedToPixels(x, y, w, h);
 }
 
 std::shared_ptr<platform::Image> UIImageCutUtils::scaleToSize(Size size) {

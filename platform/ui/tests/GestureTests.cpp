@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "UITestSupport.h"
-#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 

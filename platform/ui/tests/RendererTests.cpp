@@ -5,7 +5,7 @@
 
 #include "UITestSupport.h"
 #include "platform/ui/GraphicsContext.h"
-#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

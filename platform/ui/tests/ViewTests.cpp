@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "UITestSupport.h"
 #include "platform/ui/Label.h"
@@ -33,6 +34,19 @@ TEST_F(ViewTest, FrameBoundsAndCentreAgree) {
     v->setTransform({});
     v->setBounds({5, 5, 100, 50});  // scrolling the content leaves the frame alone
     EXPECT_EQ(v->frame(), (Rect{10, 20, 100, 50}));
+}
+
+// Views belong to the main thread; debug builds stop the program at a change made elsewhere.
+TEST(ViewDeathTest, ChangesOffTheMainThreadStopTheProgram) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is compiled into debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto parent = std::make_shared<View>(Rect{0, 0, 10, 10});
+    EXPECT_DEATH(std::thread([&] { parent->addSubview(std::make_shared<View>()); }).join(),
+                 "insertSubview called off the main thread");
+    EXPECT_DEATH(std::thread([&] { parent->setFrame({0, 0, 5, 5}); }).join(), "setFrame called off the main thread");
+#endif
 }
 
 TEST_F(ViewTest, HierarchyOrderAndWindowHooks) {

@@ -59,11 +59,11 @@ public:
                          [](const auto& a, const auto& b) { return a.first > b.first; });
         const size_t maxCount = static_cast<size_t>(index_.maxCandidates());
         if (scored_.size() > maxCount) scored_.resize(maxCount);
-        handouts_.clear();
+        candidateValues_.clear();
         for (const auto& [score, e] : scored_)
-            handouts_.push_back({keys_[e].person, keys_[e].kind, static_cast<int32_t>(score * 1000), keys_[e].slot,
+            candidateValues_.push_back({keys_[e].person, keys_[e].kind, static_cast<int32_t>(score * 1000), keys_[e].slot,
                                  static_cast<uint32_t>(e)});
-        return index_.acceptCandidates(handouts_, out, 2);
+        return index_.acceptCandidates(candidateValues_, out, 2);
     }
 
     size_t keyCount() const { return keys_.size(); }
@@ -95,7 +95,7 @@ private:
     IndexTable index_;
     std::vector<Key> keys_;
     std::vector<std::pair<double, size_t>> scored_;
-    std::vector<SearchEngine::Handout> handouts_;
+    std::vector<SearchEngine::CandidateValue> candidateValues_;
 };
 
 }  // namespace tallis

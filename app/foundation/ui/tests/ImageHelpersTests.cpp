@@ -172,12 +172,12 @@ TEST(ImageUtility, BoxBlurKernelAndBlur) {
 }
 
 TEST(ImageMask, SquareAndMaskedImages) {
-    auto sq = Mask::squareImageWithColorLength(Color::redColor(), 10);
+    auto sq = ImageMask::squareImageWithColorLength(Color::redColor(), 10);
     EXPECT_EQ(sq->scale(), 2);  // the screen's
     EXPECT_EQ(sq->pixelWidth(), 20);
     auto image = stripes(10, {{20, Color::blueColor()}});
     auto mask = stripes(10, {{10, Color::blackColor()}, {10, Color::whiteColor()}});
-    auto masked = Mask::maskedImageWithMaskFillColor(image, mask, Color::redColor());
+    auto masked = ImageMask::maskedImageWithMaskFillColor(image, mask, Color::redColor());
     ASSERT_TRUE(masked);
     EXPECT_EQ(masked->pixelAt(2, 5), 0xff0000ffu);   // black lets the image through
     EXPECT_EQ(masked->pixelAt(17, 5), 0xffff0000u);  // white shows the fill

@@ -1,0 +1,12 @@
+#pragma once
+// The background picture of the calling screen.
+#include "app/presentation/PresentToast.h"
+
+class BackgroundImageToast : public PresentToast {
+public:
+    bool isKindOf(PresentToastKind kind) const override { return kind == PresentToastKind::BackgroundImage; }
+
+    int32_t imageType = 0;  // 0 default picture, 1 event picture
+    std::optional<std::string> startTime;
+    std::optional<std::string> endTime;
+};

@@ -1,0 +1,11 @@
+#pragma once
+// A toast shown at an extension point (the market entry, the message box).
+#include "app/presentation/PresentToast.h"
+
+class ExtensionStaticToast : public PresentToast {
+public:
+    bool isKindOf(PresentToastKind kind) const override { return kind == PresentToastKind::ExtensionStatic; }
+
+    std::optional<std::string> guidePointId;
+    std::optional<std::string> extensionPoint;
+};
