@@ -50,7 +50,7 @@ Presented present(const View& v) {
 
 // A "contents" animation drawn in place of the view's own drawing: the two images cross-faded.
 void drawAnimatedContents(GraphicsContext& ctx, View& v, const Presented& p) {
-    cairo_t* cr = ctx.cairo();
+    cairo_t* cr = CairoAccess::cairo(ctx);
     auto drawOne = [&](const std::shared_ptr<Image>& img, double alpha) {
         if (!img || alpha <= 0) return;
         cairo_push_group(cr);

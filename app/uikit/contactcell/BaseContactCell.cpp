@@ -15,6 +15,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Label.h"
 
 using platform::Color;
