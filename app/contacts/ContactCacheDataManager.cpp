@@ -57,6 +57,11 @@ ContactCacheDataManager::Contacts ContactCacheDataManager::allContacts() {
     return contacts;
 }
 
+std::function<void()>& ContactCacheDataManager::serviceContactCheck() {
+    static std::function<void()> check;
+    return check;
+}
+
 void ContactCacheDataManager::loadInitialData() {
     {
         std::unique_lock lock(lock_);
@@ -87,6 +92,7 @@ void ContactCacheDataManager::loadInitialData() {
     });
 
     if (!accessible) return;
+    if (auto& check = serviceContactCheck()) check();
     auto queue = platform::Queue::serial("contact cache follow-up");
     {
         std::unique_lock lock(lock_);

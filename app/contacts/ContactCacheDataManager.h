@@ -8,6 +8,7 @@
 // Readers on any thread see the cache whole: writers hold the lock exclusively, readers
 // share it, and records are replaced, never edited in place.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,9 @@ public:
     static void setEngineInited(bool inited);
     // A fresh shared cache and flag. For tests and benchmarks.
     static void resetForTesting();
+    // Run by the start-up load on its own thread, once the cache is filled: the free-call
+    // helpers make sure their service contact exists. Nothing until they set it.
+    static std::function<void()>& serviceContactCheck();
 
     ContactCacheDataManager();
 
