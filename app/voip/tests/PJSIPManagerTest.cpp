@@ -56,10 +56,15 @@ protected:
 TEST_F(PJSIPManagerTest, StartsAfterTheEdgeIsChosenAndRestartsAfterANetworkChange) {
     StunResponder edge("127.0.0.49", 34900);
     ASSERT_TRUE(edge.ok());
+    PJSIPManager::beginCallLog();
     EXPECT_TRUE(PJSIPManager::checkInit());
     ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, 5));
     ASSERT_TRUE(settle());
     EXPECT_GE(edge.requests(), 5);  // the edge was chosen by probing it
+    // The stack's own lines reach the call log.
+    std::string log = PJSIPManager::takeCallLog();
+    EXPECT_NE(log.find("\tVOIPENGINE\tgoing to init pjsip\n"), std::string::npos);
+    EXPECT_NE(log.find("\tVOIPENGINE\tCreating listening point"), std::string::npos) << log.substr(0, 2000);
     EXPECT_EQ(PJSIPManager::accountAdds(), 1);
     EXPECT_EQ(PJSIPManager::configuredEdgeHost(), "127.0.0.49");
     EXPECT_EQ(PJSIPManager::get_sip_proxy(), "sip:127.0.0.49:5062;transport=tcp;lr");
