@@ -85,6 +85,7 @@ public:
     static int accountAdds();
     static int accountModifies();
     static std::string configuredEdgeHost();
+    static int registrationStatus();  // the last final answer to a REGISTER, 0 before any
     static void resetForTesting();
 
     static constexpr size_t kLogCap = 1048576;

@@ -27,6 +27,7 @@ constexpr const char* kInstanceIdKey = "VOIP_SIP_INSTANCE_ID";
 struct Stack {
     std::unique_ptr<platform::SipQueue> queue;
     std::atomic<bool> notStarted{true};
+    std::atomic<int> registrationStatus{0};
     // SIP queue only:
     std::unique_ptr<platform::SipRegistration> account;
     std::string configuredEdgeHost;
@@ -231,6 +232,10 @@ bool PJSIPManager::initCaller() {
         showErrorAlert(3002);
         return false;
     }
+    account->onFinal = [](int status) {
+        stack().registrationStatus = status;
+        storeLog("registration status: " + std::to_string(status));
+    };
     s.account = std::move(account);
     return true;
 }
@@ -332,6 +337,7 @@ void PJSIPManager::failNextStartForTesting() {
 }
 int PJSIPManager::accountAdds() { return stack().adds; }
 int PJSIPManager::accountModifies() { return stack().modifies; }
+int PJSIPManager::registrationStatus() { return stack().registrationStatus.load(); }
 std::string PJSIPManager::configuredEdgeHost() { return stack().configuredEdgeHost; }
 
 void PJSIPManager::resetForTesting() {
