@@ -79,6 +79,8 @@ struct SipQueue::State : std::enable_shared_from_this<SipQueue::State> {
 
     void body() {
         t_current = this;
+        // Objects the stack hands out unowned on this thread are let go with this pool.
+        belle_sip_object_pool_t* pool = belle_sip_object_pool_push();
         stack = belle_sip_stack_new(nullptr);
         loop = belle_sip_stack_get_main_loop(stack);
         {
@@ -97,6 +99,7 @@ struct SipQueue::State : std::enable_shared_from_this<SipQueue::State> {
         for (size_t i = 0; i < left.size(); ++i) detail::endWork();
         left.clear();
         belle_sip_object_unref(stack);
+        belle_sip_object_unref(pool);
         stack = nullptr;
         loop = nullptr;
         t_current = nullptr;
