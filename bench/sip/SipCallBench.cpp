@@ -10,10 +10,15 @@ extern "C" {
 }
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <memory>
 #include <random>
+#include <thread>
 #include <string>
 
 #include "platform/media/SoundDevice.h"
+#include "platform/sip/SipCallAgent.h"
+#include "platform/sip/SipQueue.h"
 #include "platform/sip/TurnAllocation.h"
 #include "platform/sip/testing/ProcessLauncher.h"
 
@@ -83,6 +88,74 @@ void BM_RelayCallSetUp(benchmark::State& state) {
     }
     state.SetLabel("allocate both, permit both, one packet each way");
 }
+// Placing the call to two-way audio, with our user agent on both sides: the caller gets
+// its relayed address and sends the INVITE; the callee gets its own while answering; each
+// side permits the other's announced address; one voice packet goes each way.
+void BM_CallSetUpWithSignalling(benchmark::State& state) {
+    if (!relay().ok) return state.SkipWithError("turnserver is not installed");
+    auto callerQueue = std::make_unique<platform::SipQueue>("bench.caller");
+    auto calleeQueue = std::make_unique<platform::SipQueue>("bench.callee");
+    std::unique_ptr<platform::SipCallAgent> callerAgent, calleeAgent;
+    std::atomic<int> calleePort{0};
+    std::unique_ptr<TurnAllocation> calleeRelay;
+    calleeQueue->async([&] {
+        calleeAgent = std::make_unique<platform::SipCallAgent>(*calleeQueue);
+        if (calleeAgent->start("127.0.0.62", 0)) calleePort = calleeAgent->localPort();
+        calleeAgent->onIncoming = [&](const std::string&) {
+            calleeRelay = std::make_unique<TurnAllocation>();
+            if (!calleeRelay->allocate(kHost, kPort, "test-ann", "idling")) return std::string();
+            return platform::relayOnlySdp(calleeRelay->relayed()->host(), calleeRelay->relayed()->port());
+        };
+    });
+    callerQueue->async([&] {
+        callerAgent = std::make_unique<platform::SipCallAgent>(*callerQueue);
+        callerAgent->start("127.0.0.63", 0);
+    });
+    while (calleePort == 0) std::this_thread::yield();
+    const std::string target = "sip:callee@127.0.0.62:" + std::to_string(calleePort.load()) + ";transport=tcp";
+    uint8_t frame[20] = {};
+    for (auto _ : state) {
+        TurnAllocation callerRelay;
+        if (!callerRelay.allocate(kHost, kPort, "test-ann", "idling")) return state.SkipWithError("no relay");
+        std::string offer = platform::relayOnlySdp(callerRelay.relayed()->host(), callerRelay.relayed()->port());
+        std::atomic<int> status{0};
+        std::string answer;
+        callerQueue->async([&] {
+            callerAgent->invite(target, "sip:caller@127.0.0.63", offer, [&](int s, const std::string& a) {
+                answer = a;
+                status = s;
+            });
+        });
+        while (status == 0) std::this_thread::yield();
+        if (status != 200) return state.SkipWithError("call not answered");
+        auto answered = platform::sdpCandidates(answer);
+        auto peer = platform::SocketAddress::parse(answered.relay.at(0).first, uint16_t(answered.relay.at(0).second));
+        if (!peer || !callerRelay.createPermission(*peer) || !calleeRelay->createPermission(*callerRelay.relayed()))
+            return state.SkipWithError("no permission");
+        callerRelay.send(*peer, rtpPacket(0, frame, sizeof frame));
+        calleeRelay->send(*callerRelay.relayed(), rtpPacket(0, frame, sizeof frame));
+        if (!calleeRelay->receive(2) || !callerRelay.receive(2)) return state.SkipWithError("no voice");
+        state.PauseTiming();
+        std::atomic<bool> hung{false};
+        callerQueue->async([&] {
+            callerAgent->hangUp();
+            hung = true;
+        });
+        while (!hung) std::this_thread::yield();
+        callerRelay.release();
+        calleeRelay->release();
+        state.ResumeTiming();
+    }
+    callerQueue->async([&] { callerAgent.reset(); });
+    calleeQueue->async([&] { calleeAgent.reset(); });
+    std::atomic<bool> gone{false};
+    callerQueue->async([&] { calleeQueue->async([&] { gone = true; }); });
+    while (!gone) std::this_thread::yield();
+    callerQueue.reset();
+    calleeQueue.reset();
+}
+BENCHMARK(BM_CallSetUpWithSignalling)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
 BENCHMARK(BM_RelayCallSetUp)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 void BM_RelayCallWithSeededLoss(benchmark::State& state) {
