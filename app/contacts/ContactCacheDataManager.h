@@ -38,7 +38,6 @@ public:
     // A fresh shared cache, flag and property cache; the old cache's contacts leave the
     // engine. For tests and benchmarks.
     static void resetForTesting();
-
     // What the free-call layer builds at start-up once the cache is filled: the
     // product-user lists, and the call-back service person (which it hands to
     // SyncContactInApp::editPerson). Set by that layer; nothing until then.

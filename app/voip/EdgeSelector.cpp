@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/net/Reachability.h"
+#include "app/uikit/FunctionUtility.h"
 #include "app/voip/EdgeSelectPara.h"
 #include "app/voip/VoipUtils.h"
 #include "platform/dispatch/Clock.h"
@@ -235,9 +236,10 @@ void EdgeSelector::startRound() {
     });
     sendUdpSocketToServersForIndex(0, servers);
     for (int i = 1; i < rounds; ++i) {
-        roundTimers_.push_back(platform::Timer::scheduled(i * spacing, false, [this, alive, i, servers](platform::Timer&) {
-            if (!alive.expired()) sendUdpSocketToServersForIndex(i, servers);
-        }));
+        roundTimers_.push_back(
+            platform::Timer::scheduled(i * spacing, false, [this, alive, i, servers](platform::Timer&) {
+                if (!alive.expired()) sendUdpSocketToServersForIndex(i, servers);
+            }));
     }
 }
 
@@ -245,7 +247,8 @@ void EdgeSelector::sendUdpSocketToServersForIndex(int index, const std::vector<S
     if (!socket_) return;
     systemLog()(format("sending data to edge for the round: %d", index));
     for (const auto& s : servers) {
-        if (index == 0) currentEdges_[s.address] = EdgeSelectPara::instanceWithPort(s.port, s.address, s.group, is2GNetwork_);
+        if (index == 0)
+            currentEdges_[s.address] = EdgeSelectPara::instanceWithPort(s.port, s.address, s.group, is2GNetwork_);
         std::string probe = constructData();
         uint32_t port = s.port % 65536;
         sendDates_[probe.substr(8, 12)] = Sent{platform::Clock::monotonic(), s.address, port};
@@ -294,7 +297,7 @@ void EdgeSelector::timeUpForBestEdgeCheck() {
         if (a->backCount() != b->backCount()) return a->backCount() > b->backCount();
         return a->averLatency() < b->averLatency();
     });
-    appendLog(format("edge select is internalRoaming: %d\n", VoipUtils::isInChina()() ? 0 : 1), false);
+    appendLog(format("edge select is internalRoaming: %d\n", FunctionUtility::isInChina() ? 0 : 1), false);
     for (auto& p : sorted) {
         appendLog(format("edge test result: addr:%s, latency%.5f, failed%d\n", p->host.c_str(), p->averLatency(),
                          5 - p->backCount()));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/net/Reachability.h"
+#include "app/uikit/FunctionUtility.h"
 #include "app/voip/VoipUtils.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/UserDefaults.h"
@@ -64,7 +65,7 @@ bool PJSIPManager::meetc2cEnvironment() {
     int n = Reachability::network();
     if (!flag("ZUVI_USER_HAS_LOGIN") || !flag("IS_VOIP_ON")) return false;
     if (flag("VOIP_ENABLE_CELL_DATA") && n >= 2) return true;
-    if (flag("VOIP_INTERNATIONAL_ENABLE_CELL_DATA") && n >= 2 && !VoipUtils::isInChina()()) return true;
+    if (flag("VOIP_INTERNATIONAL_ENABLE_CELL_DATA") && n >= 2 && !FunctionUtility::isInChina()) return true;
     return n > 4;
 }
 
@@ -87,12 +88,16 @@ FecSettings PJSIPManager::fecSettingsFrom(const std::string& config) {
         start = d + 1;
     }
     FecSettings s;
-    if (!config.empty() && parts.size() > 2) {
-        s.first = std::atoi(parts[0].c_str());
-        s.second = std::atoi(parts[1].c_str());
-        s.third = std::atoi(parts[2].c_str());
-        s.fromConfig = true;
-    }
+    if (config.empty() || parts.size() <= 2) return s;
+    int on = std::atoi(parts[0].c_str());
+    int n = std::atoi(parts[1].c_str());
+    int k = std::atoi(parts[2].c_str());
+    // The same rule as for the peer's announcement, and the code's own limit.
+    if (k < 1 || n <= k || n > 256) return s;
+    s.first = on;
+    s.second = n;
+    s.third = k;
+    s.fromConfig = true;
     return s;
 }
 

@@ -4,6 +4,7 @@
 // settings, the user-agent text, and the engine log of the current call.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class SipQueue;
@@ -21,7 +22,8 @@ public:
     static bool meetc2cEnvironment();
     // "regNN" (01..64) for numbers starting "+861", else "phone".
     static std::string getGroup(const std::string& number);
-    // From VOIP_CONFIG_STRING: three "$"-separated integers, else the defaults.
+    // From VOIP_CONFIG_STRING: three "$"-separated integers (on, n, k), else the defaults;
+    // values a stream could not encode with (k < 1, n <= k, n > 256) give the defaults too.
     static FecSettings fecSettingsFrom(const std::string& config);
     static std::string sip_user_agent(bool withStackVersion);
 
@@ -49,18 +51,41 @@ public:
     static bool isInit();
     static std::string get_sip_proxy();
     static std::string get_turn_server();
+    // The relay's static login: settings, with the service's defaults.
+    static std::string turnUser();
+    static std::string turnPassword();
+    static constexpr const char* kTurnUserKey = "VOIP_TURN_USER";
+    static constexpr const char* kTurnPasswordKey = "VOIP_TURN_PASSWORD";
 
-    // Settings and stand-ins for neighbours not built yet.
+    // Background: installs the device's keep-alive handler (every 600 s), which starts
+    // or renews the registration, queues the roaming notice once when abroad, and asks
+    // for a configuration update.
+    static void onAppEnterBack();
+    static void appKeepAlive();
+    static constexpr double kAppKeepAliveInterval = 600;
+
+    // What call control does, built least until it lands: the error shown to the user
+    // (recorded for the call's record), whether a call is up, and ending it with a code.
+    static void showErrorAlert(int code);
+    static std::vector<int> takeRecordedErrors();
+    static void setCallInProgress(bool inProgress);
+    static bool callInProgress();
+    static void hangupWithError(int code);  // SIP queue
+    static int lastCallEndCode();
+    // The roaming notice queued (call screen), and the configuration update check.
+    static void alertInternationalRoaming();
+    static int roamingNoticesQueued();
+    static std::function<void()>& configUpdateCheck();
+
     static std::string& serviceDomain();
-    static std::function<std::string()>& passwordSource();   // the secret store
-    static std::function<void(int code)>& showErrorAlert();  // the call screen's alert
-    static std::string installationInstanceId();             // made once, kept in user defaults
+    static std::string installationInstanceId();  // made once, kept in user defaults
     // Tests: the next stack start fails; counts of account adds and modifications;
     // the host the account was last configured for; back to the state at launch.
     static void failNextStartForTesting();
     static int accountAdds();
     static int accountModifies();
     static std::string configuredEdgeHost();
+    static int registrationStatus();  // the last final answer to a REGISTER, 0 before any
     static void resetForTesting();
 
     static constexpr size_t kLogCap = 1048576;

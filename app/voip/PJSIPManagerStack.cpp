@@ -1,13 +1,18 @@
 #include <atomic>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/net/Reachability.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/PJSIPManager.h"
+#include "app/presentation/PresentationSystem.h"
+#include "app/uikit/FunctionUtility.h"
 #include "app/voip/VoipUtils.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/Timer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
@@ -22,13 +27,24 @@ constexpr const char* kInstanceIdKey = "VOIP_SIP_INSTANCE_ID";
 struct Stack {
     std::unique_ptr<platform::SipQueue> queue;
     std::atomic<bool> notStarted{true};
+    std::atomic<int> registrationStatus{0};
     // SIP queue only:
     std::unique_ptr<platform::SipRegistration> account;
     std::string configuredEdgeHost;
     bool failNextStart = false;
     int adds = 0;
     int modifies = 0;
+    bool destroyAfterHangup = false;
 };
+
+// Call control's least state; any thread.
+platform::Mutex g_callMutex;
+std::vector<int> g_recordedErrors GUARDED_BY(g_callMutex);
+bool g_callInProgress GUARDED_BY(g_callMutex) = false;
+int g_lastCallEndCode GUARDED_BY(g_callMutex) = 0;
+int g_roamingNotices GUARDED_BY(g_callMutex) = 0;
+// Main thread only.
+std::shared_ptr<platform::Timer> g_keepAliveHandler;
 
 platform::Mutex g_mutex;
 Stack* g_stack GUARDED_BY(g_mutex) = nullptr;
@@ -44,6 +60,8 @@ Stack& stack() {
                        [](const platform::Notification&) { PJSIPManager::doWhenNetworkChanged(); });
         nc.addObserver(&g_observer, "N_REFRESH_IS_VOIP_ON", nullptr,
                        [](const platform::Notification&) { PJSIPManager::onVOIPSwitch(); });
+        // Stack log lines arrive on the SIP thread; storeLog keeps them for the call's log.
+        platform::setSipStackLogSink([](const std::string& line) { PJSIPManager::storeLog(line); });
     }
     return *g_stack;
 }
@@ -62,14 +80,101 @@ std::string& PJSIPManager::serviceDomain() {
     return domain;
 }
 
-std::function<std::string()>& PJSIPManager::passwordSource() {
-    static std::function<std::string()> f = [] { return std::string(); };
+std::string PJSIPManager::turnUser() {
+    std::string v = defaultsString(kTurnUserKey);
+    return v.empty() ? "test-ann" : v;
+}
+
+std::string PJSIPManager::turnPassword() {
+    std::string v = defaultsString(kTurnPasswordKey);
+    return v.empty() ? "idling" : v;
+}
+
+void PJSIPManager::showErrorAlert(int code) {
+    storeLog("show error alert: " + std::to_string(code));
+    platform::MutexLock lock(g_callMutex);
+    g_recordedErrors.push_back(code);
+}
+
+std::vector<int> PJSIPManager::takeRecordedErrors() {
+    platform::MutexLock lock(g_callMutex);
+    return std::exchange(g_recordedErrors, {});
+}
+
+void PJSIPManager::setCallInProgress(bool inProgress) {
+    platform::MutexLock lock(g_callMutex);
+    g_callInProgress = inProgress;
+}
+
+bool PJSIPManager::callInProgress() {
+    platform::MutexLock lock(g_callMutex);
+    return g_callInProgress;
+}
+
+int PJSIPManager::lastCallEndCode() {
+    platform::MutexLock lock(g_callMutex);
+    return g_lastCallEndCode;
+}
+
+void PJSIPManager::hangupWithError(int code) {
+    {
+        platform::MutexLock lock(g_callMutex);
+        if (!g_callInProgress) return;
+        g_callInProgress = false;
+        g_lastCallEndCode = code;
+        g_recordedErrors.push_back(code);
+    }
+    storeLog("call ended with error: " + std::to_string(code));
+    auto& s = stack();
+    if (s.destroyAfterHangup) {
+        s.destroyAfterHangup = false;
+        destroyInner();
+    }
+}
+
+void PJSIPManager::alertInternationalRoaming() {
+    platform::MutexLock lock(g_callMutex);
+    ++g_roamingNotices;
+}
+
+int PJSIPManager::roamingNoticesQueued() {
+    platform::MutexLock lock(g_callMutex);
+    return g_roamingNotices;
+}
+
+std::function<void()>& PJSIPManager::configUpdateCheck() {
+    static std::function<void()> f = [] { PresentationSystem::sharedInstance()->checkUpdateFile(); };
     return f;
 }
 
-std::function<void(int)>& PJSIPManager::showErrorAlert() {
-    static std::function<void(int)> f = [](int) {};
-    return f;
+void PJSIPManager::onAppEnterBack() {
+    if (!platform::isMainThread()) {
+        platform::runOnMain([] { onAppEnterBack(); });
+        return;
+    }
+    if (g_keepAliveHandler) g_keepAliveHandler->invalidate();
+    g_keepAliveHandler =
+        platform::Timer::scheduled(kAppKeepAliveInterval, true, [](platform::Timer&) { appKeepAlive(); });
+}
+
+void PJSIPManager::appKeepAlive() {
+    storeLog("app keep alive");
+    if (meetc2cEnvironment()) {
+        if (!isInit()) {
+            storeLog("pjsip init");
+            checkInit();
+        } else {
+            storeLog("refresh register");
+            keepAlive();
+        }
+        auto defaults = platform::UserDefaults::standard();
+        if (!defaults->objectForKey("VOIP_INTERNATIONAL_ROAMING_REMINDER").boolValue() &&
+            !FunctionUtility::isInChina()) {
+            alertInternationalRoaming();
+            defaults->setObjectForKey(platform::Value(true), "VOIP_INTERNATIONAL_ROAMING_REMINDER");
+        }
+    }
+    if (auto& check = configUpdateCheck()) check();
 }
 
 std::string PJSIPManager::installationInstanceId() {
@@ -124,9 +229,13 @@ bool PJSIPManager::initCaller() {
     s.failNextStart = false;
     if (!ok) {
         storeLog("pjsip error_exit: transport or start failed, -1");
-        showErrorAlert()(3002);
+        showErrorAlert(3002);
         return false;
     }
+    account->onFinal = [](int status) {
+        stack().registrationStatus = status;
+        storeLog("registration status: " + std::to_string(status));
+    };
     s.account = std::move(account);
     return true;
 }
@@ -144,22 +253,27 @@ void PJSIPManager::configAccount() {
     auto& s = stack();
     if (!s.account) return;
     std::string name = defaultsString("VOIP_REGISTER_ACCOUNT_NAME");
-    std::string proxy;
+    std::string proxy, turn;
     platform::runOnMainAndWait([&] {
         s.configuredEdgeHost = EdgeSelector::instance().currentHost();
         proxy = get_sip_proxy();
+        turn = get_turn_server();
     });
     platform::SipAccountConfig c;
     c.accountUri = "sip:" + name + "@phone." + serviceDomain();
     c.registrarUri = "sip:" + getGroup(name) + "." + serviceDomain();
     c.proxyUri = proxy;
     c.user = name;
-    c.password = passwordSource()();
+    c.password = FunctionUtility::accountSecret().value_or(std::string());
     c.instanceId = installationInstanceId();
     c.userAgent = sip_user_agent(true);
     c.extraHeaders = {{"X-Fennick-Client-Env", VoipUtils::getVoipEnvironmentString()}};
     c.expires = 900;
     c.refreshMargin = 10;
+    c.keepAliveInterval = 90;
+    c.turnServer = turn;
+    c.turnUser = turnUser();
+    c.turnPassword = turnPassword();
     bool existing = !s.account->config().accountUri.empty();
     s.account->configure(c);
     if (existing) {
@@ -183,7 +297,13 @@ void PJSIPManager::doWhenNetworkChanged() {
     checkInit();
     get_queue().async([] {
         storeLog("detect network changed");
-        destroyInner();
+        if (callInProgress()) {
+            // The call ends first; the stack goes once it has hung up.
+            stack().destroyAfterHangup = true;
+            hangupWithError(1006);
+        } else {
+            destroyInner();
+        }
     });
 }
 
@@ -217,6 +337,7 @@ void PJSIPManager::failNextStartForTesting() {
 }
 int PJSIPManager::accountAdds() { return stack().adds; }
 int PJSIPManager::accountModifies() { return stack().modifies; }
+int PJSIPManager::registrationStatus() { return stack().registrationStatus.load(); }
 std::string PJSIPManager::configuredEdgeHost() { return stack().configuredEdgeHost; }
 
 void PJSIPManager::resetForTesting() {
@@ -228,6 +349,16 @@ void PJSIPManager::resetForTesting() {
     }
     if (!old) return;
     platform::NotificationCenter::defaultCenter().removeObserver(&g_observer);
+    platform::setSipStackLogSink(nullptr);
+    if (g_keepAliveHandler) g_keepAliveHandler->invalidate();
+    g_keepAliveHandler.reset();
+    {
+        platform::MutexLock lock(g_callMutex);
+        g_recordedErrors.clear();
+        g_callInProgress = false;
+        g_lastCallEndCode = 0;
+        g_roamingNotices = 0;
+    }
     old->queue->async([old] { old->account.reset(); });
     platform::pumpUntilIdle();
     old->queue.reset();

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the client-environment text is made of.
 struct VoipEnvironment {
@@ -23,13 +24,24 @@ public:
     // nullopt when the message has no such header.
     static std::optional<CallInfo> extractCallInfo(const std::string& sipMessage);
 
+    // The text of the current device: model, network, the number engine's roaming switch,
+    // whether the phone is abroad, Wi-Fi access point and SIM operator.
     static std::string getVoipEnvironmentString();
+    static VoipEnvironment currentEnvironment();
     static std::string environmentString(const VoipEnvironment& env);
-    // Where getVoipEnvironmentString reads the device; replaced by the device layer.
-    static std::function<VoipEnvironment()>& environmentSource();
 
-    // Whether the phone is in mainland China; a stand-in until the foundation answers it.
-    static std::function<bool()>& isInChina();
+    // The call-back service contact. The built-in numbers: four service numbers, the first
+    // the main one, then the same four with a leading 0.
+    static const std::vector<std::string>& serviceNumbers();
+    // On the contact cache's loading thread: makes sure the application's own service
+    // contact exists with its name, note and numbers. Contacts the user made are untouched.
+    static void checkBackCallNumberPerson();
+    // Downloaded numbers (digit strings only, else false and nothing changes).
+    static bool updateBackCallNumberPerson(const std::vector<std::string>& numbers);
+    static bool addVoipBackCallNumberToAddressBookWithNumbers(const std::optional<std::vector<std::string>>& numbers);
+    static bool addVoipBackCallNumberToAddressBook();
+    // Lets the contact cache's first load run checkBackCallNumberPerson.
+    static void installServiceContactCheck();
 
     static std::string dictString(const std::string* s) { return s ? *s : std::string(); }
 

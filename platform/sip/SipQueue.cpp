@@ -3,6 +3,9 @@
 #include <belle-sip/belle-sip.h>
 #include <signal.h>
 
+#include <cstdarg>
+#include <cstdio>
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -76,6 +79,8 @@ struct SipQueue::State : std::enable_shared_from_this<SipQueue::State> {
 
     void body() {
         t_current = this;
+        // Objects the stack hands out unowned on this thread are let go with this pool.
+        belle_sip_object_pool_t* pool = belle_sip_object_pool_push();
         stack = belle_sip_stack_new(nullptr);
         loop = belle_sip_stack_get_main_loop(stack);
         {
@@ -94,6 +99,7 @@ struct SipQueue::State : std::enable_shared_from_this<SipQueue::State> {
         for (size_t i = 0; i < left.size(); ++i) detail::endWork();
         left.clear();
         belle_sip_object_unref(stack);
+        belle_sip_object_unref(pool);
         stack = nullptr;
         loop = nullptr;
         t_current = nullptr;
@@ -117,8 +123,8 @@ SipQueue::~SipQueue() {
         s->timers.clear();
     }
     s->stopping = true;
-    belle_sip_main_loop_do_later(s->loop, [](void* d) { belle_sip_main_loop_quit(static_cast<belle_sip_main_loop_t*>(d)); },
-                                 s->loop);
+    belle_sip_main_loop_do_later(
+        s->loop, [](void* d) { belle_sip_main_loop_quit(static_cast<belle_sip_main_loop_t*>(d)); }, s->loop);
     if (s->thread.joinable()) {
         if (s->thread.get_id() == std::this_thread::get_id()) {
             s->thread.detach();
@@ -135,8 +141,8 @@ uint64_t SipQueue::after(double seconds, Task task) {
     std::lock_guard<std::mutex> lock(state_->mutex);
     uint64_t id = state_->nextTimer++;
     auto shared = std::make_shared<Task>(std::move(task));
-    uint64_t sched = detail::DelayScheduler::instance().schedule(
-        Clock::monotonic() + seconds, [weak, id, shared](double) {
+    uint64_t sched =
+        detail::DelayScheduler::instance().schedule(Clock::monotonic() + seconds, [weak, id, shared](double) {
             auto s = weak.lock();
             if (!s) return;
             {
@@ -165,6 +171,44 @@ void SipQueue::holdWork() { detail::beginWork(); }
 void SipQueue::releaseWork() { detail::endWork(); }
 
 std::string sipStackVersion() { return belle_sip_version_to_string(); }
+
+namespace {
+
+std::mutex g_logSinkMutex;
+std::function<void(const std::string&)> g_logSink;
+
+void forwardStackLog(const char*, BctbxLogLevel level, const char* fmt, va_list args) {
+    if (level == BCTBX_LOG_DEBUG) return;
+    std::function<void(const std::string&)> sink;
+    {
+        std::lock_guard<std::mutex> lock(g_logSinkMutex);
+        sink = g_logSink;
+    }
+    if (!sink) return;
+    char buf[10001];
+    va_list copy;
+    va_copy(copy, args);
+    int n = vsnprintf(buf, sizeof buf, fmt, copy);
+    va_end(copy);
+    if (n < 1 || n > 10000) return;
+    sink(std::string(buf, static_cast<size_t>(n)));
+}
+
+}  // namespace
+
+void setSipStackLogSink(std::function<void(const std::string&)> sink) {
+    bool on = static_cast<bool>(sink);
+    {
+        std::lock_guard<std::mutex> lock(g_logSinkMutex);
+        g_logSink = std::move(sink);
+    }
+    if (on) {
+        bctbx_set_log_handler_for_domain(forwardStackLog, BELLE_SIP_LOG_DOMAIN);
+        belle_sip_set_log_level(BCTBX_LOG_MESSAGE);
+    } else {
+        belle_sip_set_log_level(BCTBX_LOG_FATAL);
+    }
+}
 
 std::string makeRandomUuid() {
     unsigned char b[16];

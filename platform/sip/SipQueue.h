@@ -54,6 +54,10 @@ private:
 // The SIP stack's version text.
 std::string sipStackVersion();
 
+// Where the stack's log lines go (levels above debug, 1 to 10000 bytes each); an
+// empty function stops forwarding. Lines come on the thread that logs them.
+void setSipStackLogSink(std::function<void(const std::string& line)> sink);
+
 // A random version-4 UUID in its text form ("xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx").
 std::string makeRandomUuid();
 

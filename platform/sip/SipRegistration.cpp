@@ -16,9 +16,10 @@ struct SipRegistration::Impl {
     belle_sip_listener_t* listener = nullptr;
     std::string callId;
     unsigned cseq = 0;
-    belle_sip_response_t* lastChallenge = nullptr;  // kept for refreshes (nonce reuse)
+    belle_sip_response_t* lastChallenge = nullptr;      // kept for refreshes (nonce reuse)
     std::set<belle_sip_client_transaction_t*> pending;  // each holds one unit of work
     uint64_t refreshTimer = 0;
+    uint64_t keepAliveTimer = 0;
     int challengesInRow = 0;
 
     void finish(belle_sip_client_transaction_t* t) {
@@ -77,6 +78,7 @@ SipRegistration::SipRegistration(SipQueue& queue) : queue_(queue), impl_(std::ma
 
 SipRegistration::~SipRegistration() {
     if (impl_->refreshTimer) queue_.cancel(impl_->refreshTimer);
+    if (impl_->keepAliveTimer) queue_.cancel(impl_->keepAliveTimer);
     for (auto* t : impl_->pending) {
         belle_sip_object_unref(t);
         SipQueue::releaseWork();
@@ -121,6 +123,19 @@ void SipRegistration::configure(const SipAccountConfig& config) {
         impl_->callId = belle_sip_random_token(token, sizeof token);
     }
     if (impl_->provider) sendRegister(false);
+    armKeepAlive();
+}
+
+void SipRegistration::armKeepAlive() {
+    if (impl_->keepAliveTimer) queue_.cancel(impl_->keepAliveTimer);
+    impl_->keepAliveTimer = 0;
+    if (config_.keepAliveInterval <= 0 || !impl_->lp) return;
+    impl_->keepAliveTimer = queue_.after(config_.keepAliveInterval, [this] {
+        impl_->keepAliveTimer = 0;
+        belle_sip_listening_point_send_keep_alive(impl_->lp);
+        ++keepAlives_;
+        armKeepAlive();
+    });
 }
 
 void SipRegistration::refresh() {
@@ -162,7 +177,8 @@ void SipRegistration::sendRegister(bool withAuth) {
         belle_sip_message_add_header(msg, BELLE_SIP_HEADER(h));
     }
     belle_sip_message_add_header(msg, BELLE_SIP_HEADER(belle_sip_header_expires_create(c.expires)));
-    if (!c.userAgent.empty()) belle_sip_message_add_header(msg, belle_sip_header_create("User-Agent", c.userAgent.c_str()));
+    if (!c.userAgent.empty())
+        belle_sip_message_add_header(msg, belle_sip_header_create("User-Agent", c.userAgent.c_str()));
     belle_sip_message_add_header(msg, belle_sip_header_create("Supported", "outbound, path"));
     for (const auto& [name, value] : c.extraHeaders) {
         belle_sip_message_add_header(msg, belle_sip_header_create(name.c_str(), value.c_str()));

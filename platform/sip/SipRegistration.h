@@ -27,6 +27,12 @@ struct SipAccountConfig {
     int expires = 900;
     int refreshMargin = 10;  // seconds before expiry
     std::string bindHost = "0.0.0.0";
+    // Outbound keep-alive: a CRLF on the flow this often (seconds, platform clock); 0: off.
+    int keepAliveInterval = 90;
+    // The media relay of the account (host:port, TURN over UDP) and its static login.
+    std::string turnServer;
+    std::string turnUser;
+    std::string turnPassword;
 };
 
 class SipRegistration {
@@ -50,6 +56,8 @@ public:
     int lastStatus() const { return lastStatus_; }
     int sentCount() const { return sent_; }
     int grantedExpires() const { return granted_; }
+    // Keep-alives sent on the flow since the account was configured.
+    int keepAlivesSent() const { return keepAlives_; }
     // Told on the SIP queue after each final answer of a registration.
     std::function<void(int status)> onFinal;
 
@@ -58,12 +66,14 @@ public:
 private:
     void sendRegister(bool withAuth);
     void handleFinal(int code, belle_sip_response_t* resp);
+    void armKeepAlive();
     SipQueue& queue_;
     SipAccountConfig config_;
     std::unique_ptr<Impl> impl_;
     int lastStatus_ = 0;
     int sent_ = 0;
     int granted_ = 0;
+    int keepAlives_ = 0;
 };
 
 }  // namespace platform

@@ -60,7 +60,8 @@ protected:
     void setServers(const std::vector<std::tuple<std::string, int, int>>& list) {
         Value::Array a;
         for (auto& [host, port, group] : list) {
-            a.push_back(Value(Value::Dictionary{{"address", Value(host)}, {"port", Value(port)}, {"group", Value(group)}}));
+            a.push_back(
+                Value(Value::Dictionary{{"address", Value(host)}, {"port", Value(port)}, {"group", Value(group)}}));
         }
         platform::UserDefaults::standard()->setObjectForKey(Value(a), VOIP_EDGE_SERVERS);
     }
@@ -93,7 +94,8 @@ TEST_F(EdgeSelectorTest, RoundStatusFollowsFastAnswers) {
         EXPECT_EQ(r.requests(), 5);
         if (row.status == 2) {
             EXPECT_EQ(EdgeSelector::instance().currentHost(), "127.0.0.9");
-            EXPECT_NE(told->log.find("edge test result: addr:127.0.0.2, latency9999.00000, failed5\n"), std::string::npos);
+            EXPECT_NE(told->log.find("edge test result: addr:127.0.0.2, latency9999.00000, failed5\n"),
+                      std::string::npos);
         } else {
             EXPECT_EQ(EdgeSelector::instance().currentHost(), "127.0.0.2");
             EXPECT_EQ(platform::UserDefaults::standard()->objectForKey(VOIP_HOST_URL).stringValue(),

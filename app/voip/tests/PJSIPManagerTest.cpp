@@ -8,6 +8,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/foundation/testing/TempDevice.h"
@@ -36,11 +37,9 @@ protected:
         d->setObjectForKey(Value(true), "IS_VOIP_ON");
         d->setObjectForKey(Value("+8613800005678"), "VOIP_REGISTER_ACCOUNT_NAME");
         setServer("127.0.0.49");
-        PJSIPManager::showErrorAlert() = [this](int code) { platform::runOnMain([this, code] { alerts.push_back(code); }); };
     }
     void TearDown() override {
         PJSIPManager::resetForTesting();
-        PJSIPManager::showErrorAlert() = [](int) {};
         EdgeSelector::resetInstance();
         platform::Clock::install(std::make_shared<platform::RealClock>());
         TempDeviceTest::TearDown();
@@ -49,17 +48,23 @@ protected:
         Value::Array a{Value(Value::Dictionary{{"address", Value(host)}, {"port", Value(34900)}, {"group", Value(1)}})};
         platform::UserDefaults::standard()->setObjectForKey(Value(a), VOIP_EDGE_SERVERS);
     }
-    bool settle() { return platform::pumpUntil([] { return false; }, 3), platform::pumpUntilIdle(); }
-    std::vector<int> alerts;
+    bool settle() {
+        return platform::pumpUntil([] { return false; }, 3), platform::pumpUntilIdle();
+    }
 };
 
 TEST_F(PJSIPManagerTest, StartsAfterTheEdgeIsChosenAndRestartsAfterANetworkChange) {
     StunResponder edge("127.0.0.49", 34900);
     ASSERT_TRUE(edge.ok());
+    PJSIPManager::beginCallLog();
     EXPECT_TRUE(PJSIPManager::checkInit());
     ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, 5));
     ASSERT_TRUE(settle());
     EXPECT_GE(edge.requests(), 5);  // the edge was chosen by probing it
+    // The stack's own lines reach the call log.
+    std::string log = PJSIPManager::takeCallLog();
+    EXPECT_NE(log.find("\tVOIPENGINE\tgoing to init pjsip\n"), std::string::npos);
+    EXPECT_NE(log.find("\tVOIPENGINE\tCreating listening point"), std::string::npos) << log.substr(0, 2000);
     EXPECT_EQ(PJSIPManager::accountAdds(), 1);
     EXPECT_EQ(PJSIPManager::configuredEdgeHost(), "127.0.0.49");
     EXPECT_EQ(PJSIPManager::get_sip_proxy(), "sip:127.0.0.49:5062;transport=tcp;lr");
@@ -74,7 +79,7 @@ TEST_F(PJSIPManagerTest, StartsAfterTheEdgeIsChosenAndRestartsAfterANetworkChang
     ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, 5));
     ASSERT_TRUE(settle());
     EXPECT_EQ(PJSIPManager::accountAdds(), 2);
-    EXPECT_TRUE(alerts.empty());
+    EXPECT_TRUE(PJSIPManager::takeRecordedErrors().empty());
 }
 
 // Each test probes its own address: ctest runs the tests of this file side by side.
@@ -84,7 +89,9 @@ TEST_F(PJSIPManagerTest, AFailedStartReports3002AndIsRetried) {
     ASSERT_TRUE(edge.ok());
     PJSIPManager::failNextStartForTesting();
     EXPECT_TRUE(PJSIPManager::checkInit());
-    ASSERT_TRUE(platform::pumpUntil([&] { return !alerts.empty(); }, 5)) << edge.requests();
+    std::vector<int> alerts;
+    ASSERT_TRUE(platform::pumpUntil([&] { return !(alerts = PJSIPManager::takeRecordedErrors()).empty(); }, 5))
+        << edge.requests();
     ASSERT_TRUE(settle());
     EXPECT_EQ(alerts, std::vector<int>{3002});
     EXPECT_FALSE(PJSIPManager::isInit());
@@ -93,7 +100,7 @@ TEST_F(PJSIPManagerTest, AFailedStartReports3002AndIsRetried) {
     ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, 5));
     ASSERT_TRUE(settle());
     EXPECT_EQ(PJSIPManager::accountAdds(), 1);
-    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(PJSIPManager::takeRecordedErrors().empty());
 }
 
 TEST_F(PJSIPManagerTest, ANewEdgeModifiesTheOneAccount) {
@@ -115,6 +122,54 @@ TEST_F(PJSIPManagerTest, ANewEdgeModifiesTheOneAccount) {
     EXPECT_EQ(PJSIPManager::accountAdds(), 1);
     EXPECT_EQ(PJSIPManager::accountModifies(), 1);
     EXPECT_EQ(PJSIPManager::configuredEdgeHost(), "127.0.0.53");
+}
+
+TEST_F(PJSIPManagerTest, ANetworkChangeDuringACallEndsItWith1006ThenDestroys) {
+    setServer("127.0.0.54");
+    StunResponder edge("127.0.0.54", 34900);
+    EXPECT_TRUE(PJSIPManager::checkInit());
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, 5));
+    ASSERT_TRUE(settle());
+    PJSIPManager::setCallInProgress(true);
+    platform::NotificationCenter::defaultCenter().post(N_REACHABILITY_NETWORK_CHANE);
+    ASSERT_TRUE(platform::pumpUntil([] { return !PJSIPManager::isInit(); }, 5));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(PJSIPManager::callInProgress());
+    EXPECT_EQ(PJSIPManager::lastCallEndCode(), 1006);
+    EXPECT_EQ(PJSIPManager::takeRecordedErrors(), std::vector<int>{1006});
+}
+
+// The device fires the handler every 600 s: it starts the stack, then renews it; the
+// roaming notice is queued once when abroad; a configuration check runs each time.
+TEST_F(PJSIPManagerTest, BackgroundHandlerStartsRenewsAndNoticesRoamingOnce) {
+    setServer("127.0.0.55");
+    StunResponder edge("127.0.0.55", 34900);
+    platform::Device::setTimeZoneName("Asia/Tokyo");
+    int checks = 0;
+    PJSIPManager::configUpdateCheck() = [&] { ++checks; };
+    PJSIPManager::onAppEnterBack();
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(PJSIPManager::isInit());
+    platform::pumpUntil([] { return PJSIPManager::isInit(); }, 601);
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, 5));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(PJSIPManager::roamingNoticesQueued(), 1);
+    platform::pumpUntil([&] { return checks == 2; }, 601);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(PJSIPManager::roamingNoticesQueued(), 1);
+    EXPECT_EQ(PJSIPManager::accountAdds(), 1);
+    PJSIPManager::configUpdateCheck() = [] {};
+}
+
+using TurnLoginTest = TempDeviceTest;
+
+TEST_F(TurnLoginTest, SettingsWithTheServiceDefaults) {
+    EXPECT_EQ(PJSIPManager::turnUser(), "test-ann");
+    EXPECT_EQ(PJSIPManager::turnPassword(), "idling");
+    platform::UserDefaults::standard()->setObjectForKey(Value("relay-user"), PJSIPManager::kTurnUserKey);
+    EXPECT_EQ(PJSIPManager::turnUser(), "relay-user");
 }
 
 TEST_F(PJSIPManagerTest, NothingStartsOutsideTheFreeCallEnvironment) {

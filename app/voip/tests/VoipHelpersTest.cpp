@@ -4,7 +4,9 @@
 
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/VoipUtils.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
 #include "platform/foundation/testing/TempDevice.h"
 #include "platform/net/ReachabilitySource.h"
@@ -14,13 +16,13 @@ using platform::Value;
 
 namespace {
 
-class FreeCallEnvironmentTest : public TempDeviceTest {
-protected:
-    void TearDown() override {
-        VoipUtils::isInChina() = [] { return true; };
-        TempDeviceTest::TearDown();
-    }
-};
+// In mainland China by the device's zone; abroad by the roaming setting.
+void setInChina(bool china) {
+    platform::Device::setTimeZoneName("Asia/Shanghai");
+    platform::UserDefaults::standard()->setObjectForKey(Value(!china), "inter_roaming");
+}
+
+using FreeCallEnvironmentTest = TempDeviceTest;
 
 TEST_F(FreeCallEnvironmentTest, NetworkAndSwitchesDecide) {
     struct Row {
@@ -45,8 +47,7 @@ TEST_F(FreeCallEnvironmentTest, NetworkAndSwitchesDecide) {
         defaults->setObjectForKey(Value(r.voipOn), "IS_VOIP_ON");
         defaults->setObjectForKey(Value(r.cell), "VOIP_ENABLE_CELL_DATA");
         defaults->setObjectForKey(Value(r.intlCell), "VOIP_INTERNATIONAL_ENABLE_CELL_DATA");
-        bool china = r.inChina;
-        VoipUtils::isInChina() = [china] { return china; };
+        setInChina(r.inChina);
         platform::ReachabilitySource::inject(r.network == platform::DataNetworkWiFi ? NetworkState::wifi()
                                                                                     : NetworkState::mobile(r.network));
         EXPECT_EQ(PJSIPManager::meetc2cEnvironment(), r.met);
@@ -59,7 +60,7 @@ TEST(RegistrarGroupTest, LastFourDigitsPickTheGroup) {
         const char* group;
     } rows[] = {
         {"+8613800005678", "reg47"}, {"+8613800000063", "reg64"}, {"+8613800000064", "reg01"},
-        {"+8613800000000", "reg01"}, {"+14155550100", "phone"},  {"13800005678", "phone"},
+        {"+8613800000000", "reg01"}, {"+14155550100", "phone"},   {"13800005678", "phone"},
     };
     for (const auto& r : rows) EXPECT_EQ(PJSIPManager::getGroup(r.number), r.group) << r.number;
 }
@@ -70,8 +71,18 @@ TEST(FecSettingsTest, ThreePartsOrTheDefaults) {
         int a, b, c;
         bool fromConfig;
     } rows[] = {
-        {"1$6", 1, 7, 5, false}, {"", 1, 7, 5, false},       {"2$9$4", 2, 9, 4, true},
-        {" 2 $ 9\r\n$4\n", 2, 9, 4, true}, {"3$8$6$x", 3, 8, 6, true},
+        {"1$6", 1, 7, 5, false},
+        {"", 1, 7, 5, false},
+        {"2$9$4", 2, 9, 4, true},
+        {" 2 $ 9\r\n$4\n", 2, 9, 4, true},
+        {"3$8$6$x", 3, 8, 6, true},
+        // Values no stream could encode with fall back as a whole.
+        {"1$7$0", 1, 7, 5, false},
+        {"1$5$5", 1, 7, 5, false},
+        {"1$4$6", 1, 7, 5, false},
+        {"1$257$5", 1, 7, 5, false},
+        {"1$256$255", 1, 256, 255, true},
+        {"x$y$z", 1, 7, 5, false},
     };
     for (const auto& r : rows) {
         auto s = PJSIPManager::fecSettingsFrom(r.config);
@@ -148,8 +159,8 @@ TEST(TimeBonusTest, HeaderFields) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        std::string msg = "SIP/2.0 200 OK\r\nX-Time-Bonus: " + r.header +
-                          "\r\nContact: <sip:a@b>\r\nContent-Length: 4\r\n\r\nv=0;";
+        std::string msg =
+            "SIP/2.0 200 OK\r\nX-Time-Bonus: " + r.header + "\r\nContact: <sip:a@b>\r\nContent-Length: 4\r\n\r\nv=0;";
         auto info = VoipUtils::extractCallInfo(msg);
         ASSERT_TRUE(info.has_value());
         EXPECT_EQ(info->at("balance"), r.balance);
@@ -161,15 +172,27 @@ TEST(TimeBonusTest, HeaderFields) {
 
 TEST(EnvironmentTextTest, OptionalPartsInOrder) {
     VoipEnvironment e{"iPhone7,2", "WIFI", false, true, "", ""};
-    EXPECT_EQ(VoipUtils::environmentString(e), "manufacturer=apple;model=iPhone7,2;network=WIFI;roaming=0;intl-roaming=1");
+    EXPECT_EQ(VoipUtils::environmentString(e),
+              "manufacturer=apple;model=iPhone7,2;network=WIFI;roaming=0;intl-roaming=1");
     e.roaming = true;
     e.bssid = "aa:bb:cc:dd:ee:ff";
     e.simMnc = "00";
-    EXPECT_EQ(VoipUtils::environmentString(e),
-              "manufacturer=apple;model=iPhone7,2;network=WIFI;roaming=1;intl-roaming=1;bssid=aa:bb:cc:dd:ee:ff;simmnc=00");
+    EXPECT_EQ(
+        VoipUtils::environmentString(e),
+        "manufacturer=apple;model=iPhone7,2;network=WIFI;roaming=1;intl-roaming=1;bssid=aa:bb:cc:dd:ee:ff;simmnc=00");
     e.bssid.clear();
     EXPECT_EQ(VoipUtils::environmentString(e),
               "manufacturer=apple;model=iPhone7,2;network=WIFI;roaming=1;intl-roaming=1;simmnc=00");
+}
+
+TEST_F(FreeCallEnvironmentTest, DeviceTextReadsTheDevice) {
+    setInChina(false);
+    platform::ReachabilitySource::inject(NetworkState::wifi());
+    std::string text = VoipUtils::getVoipEnvironmentString();
+    EXPECT_EQ(text.rfind("manufacturer=apple;model=", 0), 0u) << text;
+    EXPECT_NE(text.find(";intl-roaming=1"), std::string::npos) << text;
+    setInChina(true);
+    EXPECT_NE(VoipUtils::getVoipEnvironmentString().find(";intl-roaming=0"), std::string::npos);
 }
 
 TEST(ErrorTextTest, CodesShareTheirRows) {
@@ -188,10 +211,15 @@ TEST(ErrorTextTest, CodesShareTheirRows) {
         return t;
     };
     // Each group gives one set of texts; groups differ from each other.
-    const std::vector<std::vector<int>> groups = {
-        {1001, 1002, 1003, 1007, 1008}, {1004, 1005, 1006}, {1009},
-        {1010, 1011, 2001, 2002, 2004, 2005, 2006, 9999}, {2003, 4004}, {3001, 3002, 3003, 3004},
-        {4005}, {4006}, {4009}};
+    const std::vector<std::vector<int>> groups = {{1001, 1002, 1003, 1007, 1008},
+                                                  {1004, 1005, 1006},
+                                                  {1009},
+                                                  {1010, 1011, 2001, 2002, 2004, 2005, 2006, 9999},
+                                                  {2003, 4004},
+                                                  {3001, 3002, 3003, 3004},
+                                                  {4005},
+                                                  {4006},
+                                                  {4009}};
     std::vector<Texts> seen;
     for (const auto& g : groups) {
         Texts first = texts(g.front());

@@ -40,6 +40,7 @@ bool waitForListener(const char* host, int port, double seconds) {
 struct Finals {
     std::vector<int> codes;
     std::vector<double> times;
+    std::vector<int> keepAlives;
 };
 
 class SipRegistrationTest : public ::testing::Test {
@@ -56,8 +57,8 @@ TEST_F(SipRegistrationTest, RegistersWithDigestAndRefreshesBeforeExpiry) {
     ProcessLauncher sipp;
     std::string scenario = std::string(DIALER_TEST_DATA_DIR) + "/register_auth.xml";
     std::string log = ::testing::TempDir() + "sipp_register.log";
-    ASSERT_TRUE(sipp.start({"sipp", "-sf", scenario, "-t", "t1", "-i", host, "-p", "5062", "-m", "1",
-                            "-timeout", "60s", "-nostdin", "-trace_err", "-error_file", log + ".err"},
+    ASSERT_TRUE(sipp.start({"sipp", "-sf", scenario, "-t", "t1", "-i", host, "-p", "5062", "-m", "1", "-timeout", "60s",
+                            "-nostdin", "-trace_err", "-error_file", log + ".err"},
                            log));
     ASSERT_TRUE(waitForListener(host, 5062, 10));
 
@@ -79,8 +80,10 @@ TEST_F(SipRegistrationTest, RegistersWithDigestAndRefreshesBeforeExpiry) {
         reg = std::make_unique<platform::SipRegistration>(*queue);
         reg->onFinal = [&, finals](int code) {
             int n = reg->sentCount();
-            platform::runOnMain([finals, code, n, &sent] {
+            int k = reg->keepAlivesSent();
+            platform::runOnMain([finals, code, n, k, &sent] {
                 finals->codes.push_back(code);
+                finals->keepAlives.push_back(k);
                 finals->times.push_back(platform::Clock::monotonic());
                 sent = n;
             });
@@ -96,6 +99,8 @@ TEST_F(SipRegistrationTest, RegistersWithDigestAndRefreshesBeforeExpiry) {
     ASSERT_TRUE(platform::pumpUntil([&] { return finals->codes.size() == 2; }, 1000));
     EXPECT_EQ(finals->codes[1], 200);
     EXPECT_DOUBLE_EQ(finals->times[1] - finals->times[0], 890.0);
+    // A CRLF keep-alive every 90 s on the same clock: at 90, 180, ... 810 s.
+    EXPECT_EQ(finals->keepAlives[1] - finals->keepAlives[0], 9);
     EXPECT_EQ(sipp.waitExit(10), 0) << "sipp found a check that failed; see " << log;
 
     queue->async([&] { reg.reset(); });

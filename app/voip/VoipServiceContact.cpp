@@ -1,0 +1,152 @@
+// The call-back service contact: the service's numbers kept as one address-book person
+// that the application made itself (its record id stored). A user's contact that happens
+// to hold one of the numbers is never changed.
+#include <algorithm>
+#include <iostream>
+
+#include "app/contacts/AddressBookAccessUtility.h"
+#include "app/contacts/ContactCacheDataManager.h"
+#include "app/contacts/NumberPersonMappingModel.h"
+#include "app/contacts/PersonDBA.h"
+#include "app/contacts/ZVAddressBookWrapper.h"
+#include "app/voip/VoipUtils.h"
+#include "platform/addressbook/ABPerson.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Value.h"
+
+namespace ab = platform::ab;
+
+namespace {
+
+constexpr const char* kSavedKey = "VOIP_BACK_CALL_NAME_SAVED";
+constexpr const char* kRecordKey = "VOIP_BACK_CALL_PERSON_ID";
+constexpr const char* kName = "V Zuvi免费电话";
+constexpr const char* kNote = "这是Zuvi免费电话专线号码，请勿删除 :)";
+
+auto defaults() { return platform::UserDefaults::standard(); }
+
+bool isDigitString(const std::string& s) {
+    return !s.empty() && s.size() <= 20 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool isOurs(const std::shared_ptr<ab::Person>& person) {
+    if (!person) return false;
+    auto stored = defaults()->objectForKey(kRecordKey);
+    if (stored.isNumber() && stored.intValue() == person->recordID()) return true;
+    return person->text(ab::kPersonFirstNameProperty) == std::string(kName) &&
+           person->text(ab::kPersonNoteProperty) == std::string(kNote);
+}
+
+// The application's own service contact, or none.
+std::shared_ptr<ab::Person> ownPerson(const ABAddressBookRef& book) {
+    if (!book) return nullptr;
+    auto stored = defaults()->objectForKey(kRecordKey);
+    if (stored.isNumber()) {
+        auto person = book->personWithRecordID(static_cast<ab::RecordID>(stored.intValue()));
+        if (person) return person;
+    }
+    int32_t id = NumberPersonMappingModel::queryContactIDByNumber(VoipUtils::serviceNumbers().front());
+    if (id <= 0) return nullptr;
+    auto person = book->personWithRecordID(id);
+    return isOurs(person) ? person : nullptr;
+}
+
+ab::MultiValue phoneList(const std::string& main, const std::vector<std::string>& others) {
+    ab::MultiValue phones;
+    phones.add(platform::Value(main), std::string(ab::kPhoneMainLabel));
+    for (const auto& n : others) phones.add(platform::Value(n), std::string(ab::kLabelOther));
+    return phones;
+}
+
+bool saveAndSync(const ABAddressBookRef& book, const std::shared_ptr<ab::Person>& person) {
+    std::string error;
+    if (!book->save(&error)) {
+        std::cerr << "Contact not saved: " << error << "\n";
+        return false;
+    }
+    defaults()->setObjectForKey(platform::Value(static_cast<int64_t>(person->recordID())), kRecordKey);
+    if (auto record = PersonDBA::contactCacheDataModelByRecord(person))
+        ContactCacheDataManager::instance()->addItemByID(record);
+    return true;
+}
+
+}  // namespace
+
+const std::vector<std::string>& VoipUtils::serviceNumbers() {
+    static const std::vector<std::string> numbers = {"4006518200",  "4006518201",  "4006518202",  "4006518203",
+                                                     "04006518200", "04006518201", "04006518202", "04006518203"};
+    return numbers;
+}
+
+bool VoipUtils::addVoipBackCallNumberToAddressBookWithNumbers(const std::optional<std::vector<std::string>>& numbers) {
+    auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
+    if (!book) return false;
+    const auto& builtIn = serviceNumbers();
+    std::vector<std::string> others =
+        numbers && !numbers->empty() ? *numbers : std::vector<std::string>(builtIn.begin() + 1, builtIn.end());
+    auto person = ab::Person::create();
+    person->setText(ab::kPersonFirstNameProperty, kName);
+    person->setMultiValue(ab::kPersonPhoneProperty, phoneList(builtIn.front(), others));
+    person->setText(ab::kPersonNoteProperty, kNote);
+    if (!book->addRecord(person) || !saveAndSync(book, person)) return false;
+    defaults()->setObjectForKey(platform::Value(true), kSavedKey);
+    return true;
+}
+
+bool VoipUtils::addVoipBackCallNumberToAddressBook() {
+    return addVoipBackCallNumberToAddressBookWithNumbers(std::nullopt);
+}
+
+void VoipUtils::checkBackCallNumberPerson() {
+    auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
+    if (!book) return;
+    auto person = ownPerson(book);
+    if (!person) {
+        if (!defaults()->objectForKey(kSavedKey).boolValue())
+            addVoipBackCallNumberToAddressBookWithNumbers(std::nullopt);
+        return;
+    }
+    const auto& builtIn = serviceNumbers();
+    if (person->compositeName() != std::string(kName)) {
+        for (auto p : {ab::kPersonLastNameProperty, ab::kPersonMiddleNameProperty, ab::kPersonPrefixProperty,
+                       ab::kPersonSuffixProperty})
+            person->removeValue(p);
+        person->setText(ab::kPersonFirstNameProperty, kName);
+        person->setText(ab::kPersonNoteProperty, kNote);
+        saveAndSync(book, person);
+    }
+    if (NumberPersonMappingModel::getCachePersonIDByNumber("0" + builtIn.front()) < 0) {
+        person->setMultiValue(ab::kPersonPhoneProperty,
+                              phoneList(builtIn.front(), std::vector<std::string>(builtIn.begin() + 1, builtIn.end())));
+        saveAndSync(book, person);
+    }
+}
+
+bool VoipUtils::updateBackCallNumberPerson(const std::vector<std::string>& numbers) {
+    // Downloaded: every entry must be a plain digit string, or nothing changes.
+    if (numbers.empty() || !std::all_of(numbers.begin(), numbers.end(), isDigitString)) {
+        std::cerr << "service numbers refused: not digit strings\n";
+        return false;
+    }
+    auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
+    if (!book) return false;
+    auto person = ownPerson(book);
+    if (!person) {
+        if (defaults()->objectForKey(kSavedKey).boolValue()) return false;
+        return addVoipBackCallNumberToAddressBookWithNumbers(numbers);
+    }
+    const std::string& main = serviceNumbers().front();
+    std::vector<std::string> others;
+    for (const auto& n : numbers)
+        if (n != main) others.push_back(n);
+    person->setMultiValue(ab::kPersonPhoneProperty, phoneList(main, others));
+    return saveAndSync(book, person);
+}
+
+void VoipUtils::installServiceContactCheck() {
+    // The product-user lists join these hooks when the product-user directory exists.
+    ContactCacheDataManager::setStartupHooks({nullptr, [] {
+                                                  if (AddressBookAccessUtility::isAccessible()) checkBackCallNumberPerson();
+                                              }});
+}

@@ -1,0 +1,226 @@
+// Voice through the relay server on loopback (relayed addresses only on both sides):
+// - set-up: both relayed addresses allocated and permitted, then a voice packet each way;
+// - a 60-s call (3,000 packets of two G.729 frames) with a seeded 5 % of the caller's
+//   packets lost on the way: the loss the callee measures from the sequence numbers
+//   against the loss made, and the frames it had to conceal.
+// Needs turnserver on PATH; skipped without it.
+extern "C" {
+#include <bcg729/decoder.h>
+#include <bcg729/encoder.h>
+}
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <memory>
+#include <random>
+#include <thread>
+#include <string>
+
+#include "platform/media/SoundDevice.h"
+#include "platform/sip/SipCallAgent.h"
+#include "platform/sip/SipQueue.h"
+#include "platform/sip/TurnAllocation.h"
+#include "platform/sip/testing/ProcessLauncher.h"
+
+using platform::SoundDevice;
+using platform::TurnAllocation;
+
+namespace {
+
+constexpr const char* kHost = "127.0.0.59";
+constexpr uint16_t kPort = 34959;
+
+struct Relay {
+    platform::testing::ProcessLauncher process;
+    bool ok = false;
+    Relay() {
+        if (!platform::testing::haveProgram("turnserver")) return;
+        ok = process.start(
+            {"turnserver", "-n", std::string("--listening-ip=") + kHost, std::string("--relay-ip=") + kHost,
+             "--listening-port=" + std::to_string(kPort), "--allow-loopback-peers", "--no-tls", "--no-dtls", "--no-cli",
+             "--lt-cred-mech", "--user=test-ann:idling", "--realm=example.test", "--min-port=50000", "--max-port=50999",
+             "--pidfile=/tmp/bench_sip_turn.pid"},
+            "/tmp/bench_sip_turn.log");
+        TurnAllocation probe;  // waits until it listens
+        for (int i = 0; i < 40 && ok; ++i)
+            if (probe.allocate(kHost, kPort, "test-ann", "idling", 0.25)) break;
+        probe.release();
+    }
+};
+
+Relay& relay() {
+    static Relay r;
+    return r;
+}
+
+std::string rtpPacket(uint16_t seq, const uint8_t* payload, size_t n) {
+    std::string p = {char(0x80), char(18), char(seq >> 8), char(seq & 0xff)};
+    uint32_t ts = seq * 160u;
+    for (int s = 24; s >= 0; s -= 8) p += char((ts >> s) & 0xff);
+    p += std::string("\x12\x34\x56\x78", 4);
+    p.append(reinterpret_cast<const char*>(payload), n);
+    return p;
+}
+
+struct Call {
+    TurnAllocation caller, callee;
+    bool up() {
+        return caller.allocate(kHost, kPort, "test-ann", "idling") &&
+               callee.allocate(kHost, kPort, "test-ann", "idling") && caller.createPermission(*callee.relayed()) &&
+               callee.createPermission(*caller.relayed());
+    }
+    ~Call() {
+        caller.release();
+        callee.release();
+    }
+};
+
+void BM_RelayCallSetUp(benchmark::State& state) {
+    if (!relay().ok) return state.SkipWithError("turnserver is not installed");
+    uint8_t frame[20] = {};
+    for (auto _ : state) {
+        Call call;
+        if (!call.up()) return state.SkipWithError("no relayed address");
+        call.caller.send(*call.callee.relayed(), rtpPacket(0, frame, sizeof frame));
+        call.callee.send(*call.caller.relayed(), rtpPacket(0, frame, sizeof frame));
+        bool twoWay = call.callee.receive(2).has_value() && call.caller.receive(2).has_value();
+        if (!twoWay) return state.SkipWithError("no voice");
+    }
+    state.SetLabel("allocate both, permit both, one packet each way");
+}
+// Placing the call to two-way audio, with our user agent on both sides: the caller gets
+// its relayed address and sends the INVITE; the callee gets its own while answering; each
+// side permits the other's announced address; one voice packet goes each way.
+void BM_CallSetUpWithSignalling(benchmark::State& state) {
+    if (!relay().ok) return state.SkipWithError("turnserver is not installed");
+    auto callerQueue = std::make_unique<platform::SipQueue>("bench.caller");
+    auto calleeQueue = std::make_unique<platform::SipQueue>("bench.callee");
+    std::unique_ptr<platform::SipCallAgent> callerAgent, calleeAgent;
+    std::atomic<int> calleePort{0};
+    std::unique_ptr<TurnAllocation> calleeRelay;
+    calleeQueue->async([&] {
+        calleeAgent = std::make_unique<platform::SipCallAgent>(*calleeQueue);
+        if (calleeAgent->start("127.0.0.62", 0)) calleePort = calleeAgent->localPort();
+        calleeAgent->onIncoming = [&](const std::string&) {
+            calleeRelay = std::make_unique<TurnAllocation>();
+            if (!calleeRelay->allocate(kHost, kPort, "test-ann", "idling")) return std::string();
+            return platform::relayOnlySdp(calleeRelay->relayed()->host(), calleeRelay->relayed()->port());
+        };
+    });
+    callerQueue->async([&] {
+        callerAgent = std::make_unique<platform::SipCallAgent>(*callerQueue);
+        callerAgent->start("127.0.0.63", 0);
+    });
+    while (calleePort == 0) std::this_thread::yield();
+    const std::string target = "sip:callee@127.0.0.62:" + std::to_string(calleePort.load()) + ";transport=tcp";
+    uint8_t frame[20] = {};
+    for (auto _ : state) {
+        TurnAllocation callerRelay;
+        if (!callerRelay.allocate(kHost, kPort, "test-ann", "idling")) return state.SkipWithError("no relay");
+        std::string offer = platform::relayOnlySdp(callerRelay.relayed()->host(), callerRelay.relayed()->port());
+        std::atomic<int> status{0};
+        std::string answer;
+        callerQueue->async([&] {
+            callerAgent->invite(target, "sip:caller@127.0.0.63", offer, [&](int s, const std::string& a) {
+                answer = a;
+                status = s;
+            });
+        });
+        while (status == 0) std::this_thread::yield();
+        if (status != 200) return state.SkipWithError("call not answered");
+        auto answered = platform::sdpCandidates(answer);
+        auto peer = platform::SocketAddress::parse(answered.relay.at(0).first, uint16_t(answered.relay.at(0).second));
+        if (!peer || !callerRelay.createPermission(*peer) || !calleeRelay->createPermission(*callerRelay.relayed()))
+            return state.SkipWithError("no permission");
+        callerRelay.send(*peer, rtpPacket(0, frame, sizeof frame));
+        calleeRelay->send(*callerRelay.relayed(), rtpPacket(0, frame, sizeof frame));
+        if (!calleeRelay->receive(2) || !callerRelay.receive(2)) return state.SkipWithError("no voice");
+        state.PauseTiming();
+        std::atomic<bool> hung{false};
+        callerQueue->async([&] {
+            callerAgent->hangUp();
+            hung = true;
+        });
+        while (!hung) std::this_thread::yield();
+        callerRelay.release();
+        calleeRelay->release();
+        state.ResumeTiming();
+    }
+    callerQueue->async([&] { callerAgent.reset(); });
+    calleeQueue->async([&] { calleeAgent.reset(); });
+    std::atomic<bool> gone{false};
+    callerQueue->async([&] { calleeQueue->async([&] { gone = true; }); });
+    while (!gone) std::this_thread::yield();
+    callerQueue.reset();
+    calleeQueue.reset();
+}
+BENCHMARK(BM_CallSetUpWithSignalling)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+BENCHMARK(BM_RelayCallSetUp)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+void BM_RelayCallWithSeededLoss(benchmark::State& state) {
+    if (!relay().ok) return state.SkipWithError("turnserver is not installed");
+    constexpr int kPackets = 3000;  // 60 s of 20-ms packets
+    double measured = 0, made = 0, concealed = 0, toneShare = 0;
+    for (auto _ : state) {
+        Call call;
+        if (!call.up()) return state.SkipWithError("no relayed address");
+        SoundDevice mic, speaker;
+        mic.setMicrophoneTone(1000, 0.5);
+        auto* enc = initBcg729EncoderChannel(0);
+        auto* dec = initBcg729DecoderChannel();
+        std::mt19937 rng(5);
+        std::bernoulli_distribution lose(0.05);
+        int dropped = 0, received = 0, lastSeq = -1, gaps = 0, hidden = 0;
+        int16_t out[160];
+        auto take = [&](const std::string& data) {
+            int seq = (uint8_t(data[2]) << 8) | uint8_t(data[3]);
+            for (int missing = lastSeq + 1; missing < seq; ++missing) {  // conceal what never came
+                for (int f = 0; f < 2; ++f) bcg729Decoder(dec, nullptr, 0, 1, 0, 0, out + f * 80);
+                speaker.playFrame(out, 160);
+                ++gaps;
+                hidden += 2;
+            }
+            for (int f = 0; f < 2; ++f)
+                bcg729Decoder(dec, reinterpret_cast<const uint8_t*>(data.data()) + 12 + f * 10, 10, 0, 0, 0,
+                              out + f * 80);
+            speaker.playFrame(out, 160);
+            lastSeq = seq;
+            ++received;
+        };
+        for (int batch = 0; batch < kPackets / 50; ++batch) {
+            for (int i = 0; i < 50; ++i) {
+                uint16_t seq = uint16_t(batch * 50 + i);
+                auto pcm = mic.captureFrame();
+                uint8_t bits[20];
+                uint8_t len = 0;
+                bcg729Encoder(enc, pcm.data(), bits, &len);
+                bcg729Encoder(enc, pcm.data() + 80, bits + 10, &len);
+                if (lose(rng)) {
+                    ++dropped;
+                    continue;
+                }
+                call.caller.send(*call.callee.relayed(), rtpPacket(seq, bits, 20));
+            }
+            while (auto got = call.callee.receive(0.05)) take(got->data);
+        }
+        closeBcg729EncoderChannel(enc);
+        closeBcg729DecoderChannel(dec);
+        int expected = lastSeq + 1;
+        measured = 100.0 * gaps / expected;
+        made = 100.0 * dropped / kPackets;
+        concealed = hidden;
+        auto heard = speaker.recording();
+        toneShare = SoundDevice::toneShare(std::vector<int16_t>(heard.end() - 8000, heard.end()), 1000);
+        benchmark::DoNotOptimize(received);
+    }
+    state.counters["loss_made_pct"] = made;
+    state.counters["loss_measured_pct"] = measured;
+    state.counters["concealed_frames"] = concealed;
+    state.counters["tone_share_last_s"] = toneShare;
+}
+BENCHMARK(BM_RelayCallWithSeededLoss)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
