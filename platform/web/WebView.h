@@ -3,6 +3,7 @@
 // delegate that hears of navigation requests and of each frame's start, finish and
 // failure. Everything runs on the main thread; completions are called there too.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -74,5 +75,14 @@ public:
 protected:
     WebViewDelegate* delegate_ = nullptr;
 };
+
+}  // namespace platform
+
+namespace platform {
+
+// Makes the web views of pages: the application installs its engine's maker at start;
+// until then (and in tests) the headless view is made.
+std::shared_ptr<WebView> makeWebView();
+void setWebViewMaker(std::function<std::shared_ptr<WebView>()> maker);
 
 }  // namespace platform
