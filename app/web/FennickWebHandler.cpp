@@ -14,7 +14,7 @@ using platform::Value;
 FennickWebHandler::FennickWebHandler(const std::shared_ptr<platform::WebView>& webView,
                                      const std::shared_ptr<platform::ViewController>& owner,
                                      platform::WebViewDelegate* ownerDelegate)
-    : contro_(owner), web_view_(webView) {
+    : contro_(owner), web_view_(webView), yellowDetailModel_(std::make_unique<YellowDetailModel>(nullptr)) {
     bridge_ = Tamarack::bridgeForWebView(webView, ownerDelegate, [](const Value&, const Tamarack::ResponseCallback& respond) {
         respond(Value("Response for message from Shell"));
     });

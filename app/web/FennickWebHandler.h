@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/web/Tamarack.h"
+#include "app/web/YellowDetailModel.h"
 
 namespace platform {
 class ViewController;
@@ -32,6 +33,8 @@ public:
     static platform::Value pageData();
 
     Tamarack& bridge() { return *bridge_; }
+    YellowDetailModel& yellowDetailModel() { return *yellowDetailModel_; }
+    void setYellowDetailModel(std::unique_ptr<YellowDetailModel> model) { yellowDetailModel_ = std::move(model); }
     const std::string& sourceName() const { return sourceName_; }
     const std::optional<std::string>& callmethodString() const { return callmethodString_; }
     void setCallmethodString(std::optional<std::string> s) { callmethodString_ = std::move(s); }
@@ -47,5 +50,6 @@ private:
     std::unique_ptr<Tamarack> bridge_;
     std::weak_ptr<platform::ViewController> contro_;
     std::weak_ptr<platform::WebView> web_view_;
+    std::unique_ptr<YellowDetailModel> yellowDetailModel_;
     std::optional<std::string> callmethodString_, locateCallmethodString_, gpsCallmethodString_;
 };
