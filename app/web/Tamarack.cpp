@@ -8,6 +8,7 @@
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/ScriptLiteral.h"
+#include "app/web/UpdateService.h"
 #include "platform/base/Mutex.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
@@ -24,7 +25,6 @@ struct Settings {
     platform::Mutex mutex;
     bool logging GUARDED_BY(mutex) = false;
     std::function<void(const std::string&)> sink GUARDED_BY(mutex);
-    std::string deployedFolder GUARDED_BY(mutex);
 };
 Settings& settings() {
     static Settings s;
@@ -189,22 +189,12 @@ void Tamarack::setLogSink(std::function<void(const std::string&)> sink) {
     settings().sink = std::move(sink);
 }
 
-void Tamarack::setDeployedPagesFolder(const std::string& folder) {
-    platform::MutexLock lock(settings().mutex);
-    settings().deployedFolder = folder;
-}
-
 bool Tamarack::isTrustedPage(const std::string& url) {
     ParsedUrl p = parseUrl(url);
     if (p.scheme == "file") {
-        std::string deployed;
-        {
-            platform::MutexLock lock(settings().mutex);
-            deployed = settings().deployedFolder;
-        }
         if (!p.host.empty() && p.host != "localhost") return false;
         return underFolder(p.path, platform::Files::join(platform::Files::resourcesDirectory(), "webpages")) ||
-               underFolder(p.path, deployed);
+               underFolder(p.path, UpdateService::getWebSearchPath());
     }
     if (p.scheme != "https" || p.host.empty()) return false;
     std::string host = lower(p.host);
@@ -454,8 +444,15 @@ void Tamarack::log(const std::string& action, const Value& message) {
         if (!settings().logging) return;
     }
     std::string text = message.isString() ? message.stringValue() : jsonText(redacted(message));
-    if (text.size() > 500) {
-        systemLog("TMRK " + action + ": " + text.substr(0, 500) + " [...]");
+    // 500 characters, not bytes: never cut inside a UTF-8 sequence.
+    size_t cut = 0, characters = 0;
+    while (cut < text.size() && characters < 500) {
+        ++cut;
+        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+        ++characters;
+    }
+    if (cut < text.size()) {
+        systemLog("TMRK " + action + ": " + text.substr(0, cut) + " [...]");
     } else {
         systemLog("TMRK " + action + ": " + text);
     }

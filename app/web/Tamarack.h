@@ -41,10 +41,9 @@ public:
     bool hasHandler(const std::string& name) const { return messageHandlers_.count(name) > 0; }
     void reset();
 
-    // Whether a document at this address may talk to native code.
+    // Whether a document at this address may talk to native code: the package's own
+    // "webpages", the deployed ones in the web-page work space, or https on a service host.
     static bool isTrustedPage(const std::string& url);
-    // Where deployed (downloaded) web pages live; the package's own "webpages" always counts.
-    static void setDeployedPagesFolder(const std::string& folder);
 
     // The eight replacements that make a message's JSON text one apostrophe-quoted literal.
     static std::string escapeForShell(const std::string& json);

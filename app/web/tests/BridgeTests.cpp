@@ -4,6 +4,8 @@
 #include "app/web/FennickWebHandler.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/Tamarack.h"
+#include "app/web/UpdateService.h"
+#include "platform/foundation/Files.h"
 #include "platform/ui/ViewController.h"
 
 using platform::Value;
@@ -207,4 +209,27 @@ TEST_F(BridgeTest, LoggingRedactsSecretsAndCutsLongText) {
     EXPECT_EQ(std::string::npos, lines.back().find("t0k"));
     EXPECT_EQ(" [...]", lines.back().substr(lines.back().size() - 6));
     EXPECT_EQ(std::string("TMRK SEND: ").size() + 500 + 6, lines.back().size());
+}
+
+TEST(TamarackTrust, OnlyPackagedPagesAndServiceHostsOverHttps) {
+    AppConfiguration::setServiceHosts({"svc.test"});
+    const std::string packaged = "file://" + platform::Files::join(platform::Files::resourcesDirectory(), "webpages");
+    const std::string deployed = "file://" + UpdateService::getWebSearchPath();
+    struct Case {
+        std::string url;
+        bool trusted;
+    } cases[] = {
+        {"https://svc.test/page/index.html", true},
+        {"HTTPS://SVC.test:8443/a?x=1", true},
+        {"http://svc.test/page/index.html", false},
+        {"https://svc.test.evil.test/", false},
+        {"https://user@evil.test/", false},
+        {packaged + "/index.html", true},
+        {deployed + "/yellow/index.html", true},
+        {packaged + "/../Skin/x.html", false},
+        {"file:///etc/passwd", false},
+        {"about:blank", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.trusted, Tamarack::isTrustedPage(c.url)) << c.url;
+    AppConfiguration::resetToDefaults();
 }
