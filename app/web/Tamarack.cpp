@@ -10,6 +10,7 @@
 #include "app/web/ScriptLiteral.h"
 #include "app/web/UpdateService.h"
 #include "platform/base/Mutex.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/kits/ShareKit.h"
@@ -268,6 +269,14 @@ bool Tamarack::currentPageTrusted() const {
 }
 
 void Tamarack::dispatchMessage(const Value& message) {
+    if (!platform::isMainThread()) {
+        // Web views live on the main thread: the evaluation goes there.
+        std::weak_ptr<bool> alive = alive_;
+        platform::RunLoop::main()->perform([this, alive, message] {
+            if (!alive.expired()) dispatchMessage(message);
+        });
+        return;
+    }
     auto view = webView_.lock();
     if (!view) return;
     if (!isTrustedPage(view->currentURL())) {
