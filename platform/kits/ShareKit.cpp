@@ -10,6 +10,8 @@ struct State {
     Mutex mutex;
     std::vector<ShareKit::Share> shares GUARDED_BY(mutex);
     std::deque<ShareKit::Completion> waiting GUARDED_BY(mutex);
+    bool wechatInstalled GUARDED_BY(mutex) = false;
+    bool wechatApiSupported GUARDED_BY(mutex) = false;
 };
 
 State& state() {
@@ -53,8 +55,26 @@ bool ShareKit::answerNext(bool success) {
     return true;
 }
 
+bool ShareKit::isWechatInstalled() {
+    MutexLock lock(state().mutex);
+    return state().wechatInstalled;
+}
+
+bool ShareKit::isWechatApiSupported() {
+    MutexLock lock(state().mutex);
+    return state().wechatApiSupported;
+}
+
+void ShareKit::setWechatAvailability(bool installed, bool apiSupported) {
+    MutexLock lock(state().mutex);
+    state().wechatInstalled = installed;
+    state().wechatApiSupported = apiSupported;
+}
+
 void ShareKit::resetForTesting() {
     MutexLock lock(state().mutex);
+    state().wechatInstalled = false;
+    state().wechatApiSupported = false;
     state().shares.clear();
     state().waiting.clear();
 }

@@ -25,7 +25,12 @@ public:
     static void sendQQNews(const std::string& title, const std::string& description, const std::string& url,
                            const std::string& imageUrl, bool qzone, Completion completion);
 
+    // Whether WeChat is installed, and whether it supports the kit's interface.
+    static bool isWechatInstalled();
+    static bool isWechatApiSupported();
+
     // Device side.
+    static void setWechatAvailability(bool installed, bool apiSupported);
     static std::vector<Share> shares();
     // Answers the oldest unanswered share; false when none waits.
     static bool answerNext(bool success);

@@ -15,9 +15,10 @@
 #include "platform/base/Mutex.h"
 
 // Fontconfig keeps the fonts it loads behind offset-encoded pointers that leak checkers
-// cannot follow; they live as long as the process's font configuration.
+// cannot follow; they live as long as the process's font configuration. The script
+// engine of the web views keeps its process-wide tables the same way.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libjavascriptcoregtk-4.1.so\n";
 }
 
 namespace platform {

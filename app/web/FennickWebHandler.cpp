@@ -1,0 +1,81 @@
+#include "app/web/FennickWebHandler.h"
+
+#include <cstdio>
+
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/net/CalderFeatureExecutor.h"
+#include "app/uikit/FunctionUtility.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/ViewController.h"
+#include "platform/web/WebView.h"
+
+using platform::Value;
+
+FennickWebHandler::FennickWebHandler(const std::shared_ptr<platform::WebView>& webView,
+                                     const std::shared_ptr<platform::ViewController>& owner,
+                                     platform::WebViewDelegate* ownerDelegate)
+    : contro_(owner), web_view_(webView), yellowDetailModel_(std::make_unique<YellowDetailModel>(nullptr)) {
+    bridge_ = Tamarack::bridgeForWebView(webView, ownerDelegate, [](const Value&, const Tamarack::ResponseCallback& respond) {
+        respond(Value("Response for message from Shell"));
+    });
+}
+
+const std::vector<std::string>& FennickWebHandler::generalCommandNames() {
+    static const std::vector<std::string> names = {
+        "registerVoip", "dialerRecord", "register", "getAuthToken", "getOSVersion", "getRemainMinutes",
+        "pushViewController", "closeWindow", "popToRoot", "getKey", "setKey", "showDialog", "popShareView", "doTask",
+        "screenShotShare", "openWebViewController", "redirectWeb", "voipFeedback", "TaobaoFlow", "TaobaoOpen",
+        "tryShareWithParams", "tryShareWithReference", "queryShareData"};
+    return names;
+}
+
+const std::vector<std::string>& FennickWebHandler::yellowPageCommandNames() {
+    static const std::vector<std::string> names = {
+        "getApiLevel", "log", "recordUsage", "appendScenarioNode", "locate", "locateGpsFirst", "getLocation",
+        "getAddress", "getCity", "getLocateCacheTime", "getAddrCacheTime", "getCityCacheTime",
+        "getLocationServiceAvailable", "getNetworkAvailable", "getLogged", "login", "alipay", "weixinpay", "getSecret",
+        "jumpToFlowEditView", "getLoginNumber", "setStorageItem", "removeStorageItem", "backPage",
+        "getWeixinAppInstalled", "getWXPaySupported", "openUrlInBrowser", "shareWXMessage", "shareWXMoment", "scanCode",
+        "getActivationJsonInfo"};
+    return names;
+}
+
+// Commands not built yet answer JSON null and say which was asked for.
+void FennickWebHandler::registerPending(const std::string& name) {
+    bridge_->registerHandler(name, [name](const Value&, const Tamarack::ResponseCallback& respond) {
+        std::fprintf(stderr, "[web] page command not available yet: %s\n", name.c_str());
+        respond(Value());
+    });
+}
+
+void FennickWebHandler::registerHandler() {
+    auto owner = contro_.lock();
+    sourceName_ = (owner ? owner->className() : std::string("(null)")) + "_web_view";
+    for (const auto& name : generalCommandNames()) registerPending(name);
+    registerYellowPageHandler();
+}
+
+void FennickWebHandler::registerYellowPageHandler() {
+    for (const auto& name : yellowPageCommandNames()) registerPending(name);
+}
+
+Value FennickWebHandler::pageData() {
+    Value::Dictionary d;
+    d["token"] = Value(CalderFeatureExecutor::getToken().value_or(""));
+    d["number"] = Value(UserDefaultsManager::stringForKey("VOIP_REGISTER_ACCOUNT_NAME").value_or(""));
+    d["platform"] = Value("iOS");
+    d["version"] = Value("5222");
+    d["channel"] = Value("010100");
+    d["jsAPIVersion"] = Value("1.0");
+    d["remainMinutes"] = Value(std::to_string(UserDefaultsManager::intValueForKeyDefaultValue("VOIP_BALANCE", 0)));
+    d["isInternationalRoaming"] = Value(FunctionUtility::isInChina() ? "0" : "1");
+    d["flowBalance"] = Value(std::to_string(UserDefaultsManager::intValueForKeyDefaultValue("FLOW_BONUS", 0)));
+    d["registerTime"] = Value(std::to_string(UserDefaultsManager::intValueForKeyDefaultValue("VOIP_REGISTER_TIME", 0)));
+    return Value(std::move(d));
+}
+
+void FennickWebHandler::initPageData() {
+    bridge_->send(pageData(), [](const Value& answer) {
+        std::fprintf(stderr, "[web] init response:%s\n", platform::Json::write(answer).value_or("null").c_str());
+    });
+}

@@ -1,0 +1,126 @@
+#include "app/web/LocalStorage.h"
+
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/web/ScriptLiteral.h"
+#include "app/web/UIDataManager.h"
+#include "platform/foundation/Json.h"
+#include "platform/web/WebView.h"
+
+using platform::Value;
+
+namespace {
+
+const char kPrefix[] = "yp_storage_";
+const char kSyncKey[] = "sync_js_storage";
+
+std::string valueText(const Value& v) {
+    if (v.isNull()) return "";
+    if (v.isString()) return v.stringValue();
+    return platform::Json::write(v).value_or(v.description());
+}
+
+std::string storedLocation() {
+    Value v = LocalStorage::getItemWithKey("native_param_location");
+    return v.isString() ? v.stringValue() : std::string();
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t at = s.find(sep, start);
+        parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    return parts;
+}
+
+void runInRegisteredView(const std::string& script) {
+    if (auto view = UIDataManager::instance().web_view()) view->evaluateScript(script, nullptr);
+}
+
+}  // namespace
+
+std::string LocalStorage::getMappingKeyFromKey(const std::string& key) {
+    if (key == "_city") return "city";
+    if (key == "_loc_city") return "loc_city";
+    return key;
+}
+
+Value LocalStorage::getItemWithKey(const std::string& key) {
+    std::string k = getMappingKeyFromKey(key);
+    if (k == "_lat") {
+        auto pieces = split(storedLocation(), ',');
+        auto inner = split(pieces[0], '[');
+        return Value(inner.size() >= 2 ? inner[1] : std::string());
+    }
+    if (k == "_lng") {
+        auto pieces = split(storedLocation(), ',');
+        if (pieces.size() < 2) return Value(std::string());
+        return Value(split(pieces[1], ']')[0]);
+    }
+    return UserDefaultsManager::objectForKey(kPrefix + k);
+}
+
+std::string LocalStorage::setItemScript(const std::string& key, const Value& value) {
+    return "setItemToStorage(" + scriptLiteral(key) + "," + scriptLiteral(valueText(value)) + ");";
+}
+
+std::string LocalStorage::removeItemScript(const std::string& key) {
+    return "removeItemFromStorage(" + scriptLiteral(key) + ");";
+}
+
+void LocalStorage::setItemForKey(const std::string& key, const Value& value) {
+    std::string k = getMappingKeyFromKey(key);
+    runInRegisteredView(setItemScript(k, value));
+    setItemForKeyFromWeb(k, value);
+}
+
+void LocalStorage::setItemForKeyFromWeb(const std::string& storageKey, const Value& value) {
+    Value::Dictionary list = getToJsStorage().value_or(Value::Dictionary{});
+    Value::Dictionary entry;
+    // A write without a value records and stores the empty text, as the page receives it.
+    Value stored = value.isNull() ? Value(std::string()) : value;
+    entry["value"] = stored;
+    entry["action"] = Value("update");
+    list[storageKey] = Value(std::move(entry));
+    UserDefaultsManager::setObjectForKey(Value(std::move(list)), std::string(kPrefix) + kSyncKey);
+    UserDefaultsManager::setObjectForKey(stored, kPrefix + storageKey);
+}
+
+void LocalStorage::removeKey(const std::string& key) {
+    runInRegisteredView(removeItemScript(getMappingKeyFromKey(key)));
+    removeKeyFromWeb(key);
+}
+
+void LocalStorage::removeKeyFromWeb(const std::string& key) {
+    std::string k = getMappingKeyFromKey(key);
+    if (auto list = getToJsStorage()) {
+        Value::Dictionary entry;
+        entry["action"] = Value("remove");
+        (*list)[k] = Value(std::move(entry));
+        UserDefaultsManager::setObjectForKey(Value(std::move(*list)), std::string(kPrefix) + kSyncKey);
+    }
+    UserDefaultsManager::removeObjectForKey(kPrefix + k);
+}
+
+std::optional<Value::Dictionary> LocalStorage::getToJsStorage() {
+    Value v = UserDefaultsManager::objectForKey(std::string(kPrefix) + kSyncKey);
+    if (!v.isDictionary()) return std::nullopt;
+    return v.dictionaryValue();
+}
+
+void LocalStorage::nativeItemToStorage(platform::WebView& webView) {
+    auto list = getToJsStorage();
+    if (!list) return;
+    for (const auto& [key, entry] : *list) {
+        if (!entry.isDictionary()) continue;
+        const Value& action = entry["action"];
+        if (action.isString() && action.stringValue() == "remove") {
+            webView.evaluateScript(removeItemScript(key), nullptr);
+        } else if (action.isString() && action.stringValue() == "update") {
+            webView.evaluateScript(setItemScript(key, entry["value"]), nullptr);
+        }
+    }
+}

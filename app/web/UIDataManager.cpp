@@ -1,0 +1,6 @@
+#include "app/web/UIDataManager.h"
+
+UIDataManager& UIDataManager::instance() {
+    static UIDataManager manager;
+    return manager;
+}
