@@ -43,9 +43,16 @@ std::shared_ptr<PullDownSheet> PullDownSheet::initWithContent(const std::vector<
     sheet->setFrame({0, 0, screenWidth(), screenHeight()});
     sheet->setBackgroundColor(platform::Color::clearColor());
     std::weak_ptr<PullDownSheet> weak = sheet;
+    // A tap on an item belongs to the item's button alone.
     auto tap = std::make_shared<platform::TapGestureRecognizer>();
-    tap->addTarget([weak](platform::GestureRecognizer&) {
-        if (auto self = weak.lock()) self->viewTapped();
+    tap->setCancelsTouchesInView(false);
+    tap->addTarget([weak](platform::GestureRecognizer& g) {
+        auto self = weak.lock();
+        if (!self) return;
+        platform::Point p = g.locationInView(self.get());
+        for (auto& v : self->subviews())
+            if (dynamic_cast<platform::Button*>(v.get()) && !v->isHidden() && v->frame().contains(p)) return;
+        self->viewTapped();
     });
     sheet->addGestureRecognizer(tap);
     return sheet;
