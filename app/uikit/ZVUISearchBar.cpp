@@ -21,10 +21,15 @@ ZVUISearchBar::ZVUISearchBar(const platform::Rect& frame) : SearchBar(frame) {
         backgroundView()->setImage(nullptr);
         backgroundView()->setBackgroundColor(std::nullopt);
         backgroundView()->setHidden(true);
-        backgroundView()->removeFromSuperview();
         textField()->setBorderStyle(platform::TextFieldBorderStyle::None);
     }
     hideBorder();
+}
+
+void ZVUISearchBar::didMoveToSuperview() {
+    SearchBar::didMoveToSuperview();
+    // The stand-in adds its parts on first showing; the old layout has no background.
+    if (!modernLayout()) backgroundView()->removeFromSuperview();
 }
 
 std::vector<platform::View*> ZVUISearchBar::borderLayers() const {
@@ -46,8 +51,9 @@ void ZVUISearchBar::hideBorder() { setBorder("UIZVSearchBarBackground_color"); }
 
 bool ZVUISearchBar::selfSkinChange(const std::string&) {
     auto bar = colorOf("UIZVSearchBarBackground_color");
+    // Both layouts leave the border idle, even while editing.
+    setBorder("UIZVSearchBarBackground_color");
     if (modernLayout()) {
-        setBorder("UIZVSearchBarBackground_color");
         backgroundView()->setBackgroundColor(bar);
     } else {
         setBackgroundColor(bar);

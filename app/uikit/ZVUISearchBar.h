@@ -15,6 +15,7 @@ class ZVUISearchBar : public platform::SearchBar, public SelfSkinChangeProtocol 
 public:
     explicit ZVUISearchBar(const platform::Rect& frame);
     std::string className() const override { return "ZVUISearchBar"; }
+    void didMoveToSuperview() override;
 
     void showBorder();
     void hideBorder();

@@ -6,7 +6,14 @@
 
 #include "SkinTestSupport.h"
 #include "app/uikit/FennickPopUpSheet.h"
+#include "app/uikit/CommonMultiSelectTableView.h"
 #include "app/uikit/PullDownSheet.h"
+#include "app/uikit/SkinHandler.h"
+#include "app/uikit/ZVHeaderButton.h"
+#include "app/uikit/ZVUISearchBar.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZVUIButton.h"
 #include "platform/ui/Button.h"
@@ -31,7 +38,12 @@ protected:
                     {"blackWith_0.2_alpha_color", "0x33000000"},
                     {"pullDown_item_text_color", "0x202020"},
                     {"pullDown_background_color", "0xFAFAFA"},
-                    {"pullDown_shadow_color", "0x303030"}};
+                    {"pullDown_shadow_color", "0x303030"},
+                    {"UIZVSearchBarBackground_color", "0x0000FF"},
+                    {"UIZVSearchBarEditingLayerBorder_color", "0x00FF00"},
+                    {"UIZVSearchBarTextField_color", "0xFFFFFF"},
+                    {"UIZVSearchBar_text_color", "0x111111"},
+                    {"UIZVSearchBar_placeholder_color", "0x999999"}};
         writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, 5222, styles, {},
                      {{"a@2x.png", red()},
                       {"common_rule_list_call_icon@2x.png", green()},
@@ -347,6 +359,143 @@ TEST_F(SheetTest, PullDownTapsGoToTheDelegateOnly) {
     EXPECT_EQ(1, rec->removes);
     EXPECT_EQ((std::vector<int>{1}), rec->items);
     EXPECT_EQ(window, sheet->superview());
+}
+
+// --- skinned search bar ---
+
+TEST_F(SheetTest, SearchBarBorderAndColoursInBothLayouts) {
+    const auto bar = platform::Color::fromRGB(0x0000FF);
+    const auto editing = platform::Color::fromRGB(0x00FF00);
+    const std::string saved = platform::Device::systemVersion();
+    for (std::string version : {"8.4", "6.1"}) {
+        SCOPED_TRACE(version);
+        platform::Device::setSystemVersion(version);
+        ZVDialerResourceManager::resetSharedManager();
+        changeSkin(DEFAULT_SKIN_ID);
+        auto search = std::make_shared<ZVUISearchBar>(Rect{0, 0, 320, 44});
+        // The placeholder takes the skin's colour before any style is applied.
+        search->setPlaceholder("Search");
+        window->addSubview(search);
+        EXPECT_EQ("Search", search->textField()->placeholder());
+        expectColor(search->textField()->placeholderColor(), 0.6, 0.6, 0.6, 1);
+
+        const bool modern = version == "8.4";
+        auto layers = search->borderLayers();
+        ASSERT_EQ(1u, layers.size());
+        EXPECT_EQ(modern ? search->borderView().get() : static_cast<platform::View*>(search->textField().get()),
+                  layers[0]);
+        // A new bar: the one-point border has the bar's own colour.
+        EXPECT_EQ(bar, layers[0]->borderColor());
+        EXPECT_DOUBLE_EQ(1, layers[0]->borderWidth());
+        if (!modern) {
+            EXPECT_TRUE(search->backgroundView()->isHidden());
+            EXPECT_EQ(nullptr, search->backgroundView()->superview());
+            EXPECT_EQ(platform::TextFieldBorderStyle::None, search->textField()->borderStyle());
+        }
+
+        SkinHandler::setSkinStyleForViewWithHost(std::string("ZVUISearchBar_default_style"), *search, search);
+        SkinHandler::applySkinRecursivelyForView(search);
+        EXPECT_EQ(platform::Color::fromRGB(0xFFFFFF), search->textField()->backgroundColor());
+        EXPECT_EQ(bar, modern ? search->backgroundView()->backgroundColor() : search->backgroundColor());
+
+        search->showBorder();
+        EXPECT_EQ(editing, layers[0]->borderColor());
+        // A skin change while editing returns the border to the idle colour of the new skin.
+        installDownloadedSkin(5300, {{"UIZVSearchBarBackground_color", "0xFF0000"},
+                                     {"UIZVSearchBarTextField_color", "0x00FFFF"}});
+        changeSkin(kTestSkinId);
+        SkinHandler::applySkinRecursivelyForView(search);
+        EXPECT_EQ(platform::Color::fromRGB(0xFF0000), layers[0]->borderColor());
+        EXPECT_EQ(platform::Color::fromRGB(0x00FFFF), search->textField()->backgroundColor());
+        search->removeFromSuperview();
+    }
+    platform::Device::setSystemVersion(saved);
+}
+
+// --- multi-select list ---
+
+struct Finish : CommonMultiSelectProtocol {
+    std::function<void(const MultiSelectSections&)> onFinish;
+    int calls = 0;
+    void checkFinish(const MultiSelectSections& s) override {
+        ++calls;
+        if (onFinish) onFinish(s);
+    }
+};
+
+MultiSelectSections sampleSections() {
+    using I = MultiSelectItemData;
+    return {MultiSelectSectionData::initWithData(7, "Alice", {I::initWithData(1, std::string(""), false),
+                                                              I::initWithData(2, std::string("139"), false),
+                                                              I::initWithData(2, std::nullopt, false)}),
+            MultiSelectSectionData::initWithData(7, "Alias", {I::initWithData(1, std::string("150"), false)})};
+}
+
+TEST_F(SheetTest, MultiSelectRowsAndTicks) {
+    auto sections = sampleSections();
+    auto list = CommonMultiSelectTableView::initWithFrame({0, 65, 320, 415}, sections, false);
+    auto& table = *list->tableView();
+    EXPECT_EQ(2, list->numberOfSections(table));
+    EXPECT_EQ(3, list->numberOfRowsInSection(table, 0));
+    auto text = [&](int s, int r) {
+        auto cell = std::dynamic_pointer_cast<CommonDataCell>(list->cellForRowAtIndexPath(table, {s, r}));
+        return cell ? cell->dataTextLabel()->text() : std::string("?");
+    };
+    EXPECT_EQ("Alice", text(0, 0));  // empty text: the section's
+    EXPECT_EQ("139", text(0, 1));
+    EXPECT_EQ("Alice", text(0, 2));  // absent text
+    EXPECT_EQ("150", text(1, 0));
+
+    // Same section key twice: only the first section changes.
+    list->checkChanged(true, 7, 1);
+    EXPECT_TRUE(sections[0]->items[0]->is_checked);
+    EXPECT_FALSE(sections[1]->items[0]->is_checked);
+    // Same item key twice: both change.
+    list->checkChanged(true, 7, 2);
+    EXPECT_TRUE(sections[0]->items[1]->is_checked);
+    EXPECT_TRUE(sections[0]->items[2]->is_checked);
+    list->checkChanged(true, 99, 1);  // no section: nothing
+    EXPECT_FALSE(sections[1]->items[0]->is_checked);
+
+    // A tap on a row's check box reaches the records through the list.
+    auto cell = std::dynamic_pointer_cast<CommonDataCell>(list->cellForRowAtIndexPath(table, {1, 0}));
+    ASSERT_NE(nullptr, cell);
+    EXPECT_EQ(list, cell->delegate());
+}
+
+TEST_F(SheetTest, MultiSelectPageDoneAndCancel) {
+    struct Case {
+        bool animateOut;
+        bool done;
+    };
+    for (Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+        SCOPED_TRACE(::testing::Message() << "animate " << c.animateOut << " done " << c.done);
+        auto root = std::make_shared<platform::ViewController>();
+        window->setRootViewController(root);
+        auto finish = std::make_shared<Finish>();
+        auto sections = sampleSections();
+        auto page = CommonMultiSelectTableViewController::initWithStyle(platform::TableViewStyle::Plain, sections,
+                                                                        finish, "Choose the number", c.animateOut);
+        EXPECT_EQ("Choose the number", page->titleLabel()->text());
+        EXPECT_EQ(Rect(0, 65, 320, heightAdaptedToScreen(415)), page->listView()->frame());
+        root->presentViewController(page, false);
+        bool closedFirst = false;
+        finish->onFinish = [&](const MultiSelectSections& s) {
+            EXPECT_EQ(sections, s);
+            // Already closing: animated, the slide has begun; otherwise the page is gone.
+            closedFirst = c.animateOut ? page->view()->superview() != nullptr : page->view()->superview() == nullptr;
+            closedFirst = closedFirst && root->presentedViewController() == (c.animateOut ? page : nullptr);
+        };
+        tapControl(c.done ? static_cast<platform::Control&>(*page->doneButton())
+                          : static_cast<platform::Control&>(*page->cancelButton()));
+        EXPECT_EQ(c.done ? 1 : 0, finish->calls);
+        if (c.done) EXPECT_TRUE(closedFirst);
+        EXPECT_EQ(c.animateOut, page->view()->superview() != nullptr);
+        EventInjector::advanceClock(platform::ViewController::kPresentDuration + 0.01);
+        EXPECT_EQ(nullptr, page->view()->superview());
+        EXPECT_EQ(nullptr, root->presentedViewController());
+        window->setRootViewController(nullptr);
+    }
 }
 
 }  // namespace
