@@ -7,6 +7,7 @@
 #include "SkinTestSupport.h"
 #include "app/uikit/FennickPopUpSheet.h"
 #include "app/uikit/CommonMultiSelectTableView.h"
+#include "app/uikit/CommonSingleSelectTableViewController.h"
 #include "app/uikit/PullDownSheet.h"
 #include "app/uikit/SkinHandler.h"
 #include "app/uikit/ZVHeaderButton.h"
@@ -496,6 +497,25 @@ TEST_F(SheetTest, MultiSelectPageDoneAndCancel) {
         EXPECT_EQ(nullptr, root->presentedViewController());
         window->setRootViewController(nullptr);
     }
+}
+
+TEST_F(SheetTest, SingleSelectSkipsTakenKeysAndClosesOnAPick) {
+    struct Picked : CommonSingleSelectDelegate {
+        std::vector<int> picks;
+        void onSelectedData(int data) override { picks.push_back(data); }
+    };
+    auto picked = std::make_shared<Picked>();
+    auto root = std::make_shared<platform::ViewController>();
+    window->setRootViewController(root);
+    auto page = CommonSingleSelectTableViewController::initWithAllItems({{"Home", 1}, {"Work", 2}}, {2}, picked);
+    root->presentViewController(page, false);
+    auto& table = *page->tableView();
+    EXPECT_EQ(std::nullopt, page->willSelectRowAtIndexPath(table, {0, 1}));
+    EXPECT_EQ(platform::IndexPath({0, 0}), page->willSelectRowAtIndexPath(table, {0, 0}));
+    page->didSelectRowAtIndexPath(table, {0, 0});
+    EXPECT_EQ(nullptr, page->view()->superview());  // closed without animation
+    EXPECT_EQ((std::vector<int>{1}), picked->picks);
+    window->setRootViewController(nullptr);
 }
 
 }  // namespace
