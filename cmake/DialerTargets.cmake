@@ -33,18 +33,20 @@ function(dialer_add_subdirs)
 endfunction()
 
 function(dialer_library target)
-  cmake_parse_arguments(A "" "" "DEPS;SOURCES;TEST_DEPS" ${ARGN})
+  # TEST_PROPERTIES: further CTest properties of every test of the folder, e.g.
+  # RESOURCE_LOCK for tests that share a fixed loopback server.
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES;TEST_DEPS;TEST_PROPERTIES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   add_library(${target} STATIC ${srcs} ${A_SOURCES})
   target_include_directories(${target} PUBLIC ${DIALER_ROOT} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${target} PUBLIC ${A_DEPS} Threads::Threads)
   if(DIALER_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    dialer_tests(${target} DEPS ${target} ${A_TEST_DEPS})
+    dialer_tests(${target} DEPS ${target} ${A_TEST_DEPS} PROPERTIES ${A_TEST_PROPERTIES})
   endif()
 endfunction()
 
 function(dialer_tests target)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT tsrcs)
     return()
@@ -61,7 +63,7 @@ function(dialer_tests target)
     DIALER_SOURCE_DIR="${DIALER_ROOT}"
     DIALER_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "DIALER_SOURCE_DIR=${DIALER_ROOT}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "DIALER_SOURCE_DIR=${DIALER_ROOT}" TIMEOUT 300 ${A_PROPERTIES})
 endfunction()
 
 function(dialer_fuzz name)
