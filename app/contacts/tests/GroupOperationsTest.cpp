@@ -23,10 +23,11 @@ protected:
             p.setText(ab::kPersonLastNameProperty, last);
         });
     }
-    static std::vector<std::string> names(const std::optional<GroupDBA::Contacts>& contacts) {
-        std::vector<std::string> out;
-        for (const auto& c : contacts.value_or(GroupDBA::Contacts{})) out.push_back(c->fullName.value_or(""));
-        return out;
+    static Ids memberIDs(int32_t group) {
+        Ids ids;
+        const auto members = Group::getMemberListByGroupID(group);
+        for (const auto& m : members.value_or(GroupDBA::Contacts{})) ids.push_back(m->personID);
+        return ids;
     }
     static Ids sorted(Ids ids) {
         std::sort(ids.begin(), ids.end());
@@ -101,14 +102,10 @@ TEST_F(GroupOperationsTest, MemberOrderFollowsVersionAndNameFormat) {
     for (const auto& c : {Case{"6.1", {ann, bob}}, Case{"8.4", {bob, ann}}}) {
         SCOPED_TRACE(c.version);
         platform::Device::setSystemVersion(c.version);
-        Ids ids;
-        for (const auto& m : *Group::getMemberListByGroupID(group)) ids.push_back(m->personID);
-        EXPECT_EQ(ids, c.expected);
+        EXPECT_EQ(memberIDs(group), c.expected);
     }
     ab::AddressBookDevice::setCompositeNameFormat(ab::CompositeNameFormat::FirstNameFirst);
-    Ids ids;
-    for (const auto& m : *Group::getMemberListByGroupID(group)) ids.push_back(m->personID);
-    EXPECT_EQ(ids, (Ids{ann, bob}));
+    EXPECT_EQ(memberIDs(group), (Ids{ann, bob}));
 }
 
 TEST_F(GroupOperationsTest, ContactsOutsideGroups) {
