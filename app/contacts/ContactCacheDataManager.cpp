@@ -114,6 +114,7 @@ void ContactCacheDataManager::loadInitialData() {
     }
     if (hooks.generateInitialData) hooks.generateInitialData();
     if (hooks.checkBackCallNumberPerson) hooks.checkBackCallNumberPerson();
+    if (hooks.syncContactGroups) hooks.syncContactGroups();
     ContactModelNew::getSharedContactModel()->buildAZtoAllContacts();
 
     if (!accessible) return;

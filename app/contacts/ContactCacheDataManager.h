@@ -44,6 +44,8 @@ public:
     struct StartupHooks {
         std::function<void()> generateInitialData;
         std::function<void()> checkBackCallNumberPerson;
+        // The launch's group synchronisation (ContactGroupSyncService::asyncContactGroup).
+        std::function<void()> syncContactGroups;
     };
     static void setStartupHooks(StartupHooks hooks);
 

@@ -17,6 +17,15 @@ namespace {
 std::atomic<int> gStatus{static_cast<int>(AuthorizationStatus::NotDetermined)};
 std::atomic<bool> gRequestAnswer{true};
 std::atomic<uint32_t> gNameFormat{0};
+std::atomic<int> gSaveFailures{0};
+std::atomic<int> gRenameFailures{0};
+
+bool takeFailure(std::atomic<int>& counter) {
+    int left = counter.load();
+    while (left > 0)
+        if (counter.compare_exchange_weak(left, left - 1)) return true;
+    return false;
+}
 
 struct LabelText {
     const char* token;
@@ -86,6 +95,9 @@ std::string sortKey(const std::shared_ptr<Person>& person, PropertyID first, Pro
 
 }  // namespace
 
+bool takeSaveFailure() { return takeFailure(gSaveFailures); }
+bool takeRenameFailure() { return takeFailure(gRenameFailures); }
+
 bool accessAllowed(bool outside) {
     return outside || gStatus.load() == static_cast<int>(AuthorizationStatus::Authorized);
 }
@@ -138,7 +150,12 @@ AddressBook::AddressBook(std::shared_ptr<AddressBookStore> store, bool outside)
     : store_(std::move(store)), outside_(outside), state_(std::make_shared<BookState>()) {
     state_->outside = outside;
     platform::MutexLock lock(state_->mutex);
+    loadLocked();
+}
+
+void AddressBook::loadLocked() {
     store_->load(state_->people, state_->generation);
+    store_->loadGroups(*state_);
 }
 
 AddressBook::~AddressBook() {
@@ -151,7 +168,7 @@ bool AddressBook::allowed() const { return accessAllowed(outside_); }
 void AddressBook::refreshIfClean() {
     platform::MutexLock lock(state_->mutex);
     if (state_->dirty() || state_->generation == store_->generation()) return;
-    store_->load(state_->people, state_->generation);
+    loadLocked();
 }
 
 std::vector<std::shared_ptr<Person>> AddressBook::allPeople() {
@@ -175,6 +192,128 @@ std::vector<std::shared_ptr<Person>> AddressBook::allPeople(SortOrdering orderin
     people.clear();
     for (auto& [k, person] : keyed) people.push_back(std::move(person));
     return people;
+}
+
+bool AddressBook::ownsGroup(const std::shared_ptr<GroupRecord>& group) const {
+    return group && group->book() == state_ && allowed();
+}
+
+std::vector<std::shared_ptr<GroupRecord>> AddressBook::allGroups() {
+    std::vector<std::shared_ptr<GroupRecord>> out;
+    if (!allowed()) return out;
+    refreshIfClean();
+    platform::MutexLock lock(state_->mutex);
+    for (const auto& [id, data] : state_->groups)
+        if (!state_->removedGroups.count(id)) out.push_back(std::make_shared<GroupRecord>(state_, data));
+    return out;
+}
+
+std::shared_ptr<GroupRecord> AddressBook::groupWithRecordID(RecordID id) {
+    if (!allowed()) return nullptr;
+    refreshIfClean();
+    platform::MutexLock lock(state_->mutex);
+    if (state_->removedGroups.count(id)) return nullptr;
+    auto it = state_->groups.find(id);
+    if (it == state_->groups.end()) return nullptr;
+    return std::make_shared<GroupRecord>(state_, it->second);
+}
+
+std::shared_ptr<GroupRecord> AddressBook::createGroupInSource(const SourceRecord& source) {
+    if (!allowed()) return nullptr;
+    platform::MutexLock lock(state_->mutex);
+    const bool known = std::any_of(state_->sources.begin(), state_->sources.end(),
+                                   [&](const SourceData& s) { return s.id == source.id; });
+    if (!known) return nullptr;
+    auto data = std::make_shared<GroupData>();
+    data->source = source.id;
+    return std::make_shared<GroupRecord>(state_, data);
+}
+
+bool AddressBook::addRecord(const std::shared_ptr<GroupRecord>& group) {
+    if (!ownsGroup(group)) return false;
+    platform::MutexLock lock(state_->mutex);
+    if (group->data()->id != kInvalidRecordID) {
+        // Adding a known group again keeps its pending edits.
+        return state_->groups.count(group->data()->id) && !state_->removedGroups.count(group->data()->id);
+    }
+    if (std::find(state_->addedGroups.begin(), state_->addedGroups.end(), group->data()) == state_->addedGroups.end())
+        state_->addedGroups.push_back(group->data());
+    return true;
+}
+
+bool AddressBook::removeRecord(const std::shared_ptr<GroupRecord>& group) {
+    if (!ownsGroup(group)) return false;
+    platform::MutexLock lock(state_->mutex);
+    const RecordID id = group->data()->id;
+    if (id == kInvalidRecordID) {
+        std::erase(state_->addedGroups, group->data());
+        return true;
+    }
+    if (!state_->groups.count(id) || state_->removedGroups.count(id)) return false;
+    state_->removedGroups.insert(id);
+    state_->changedGroups.erase(id);
+    return true;
+}
+
+std::optional<std::vector<std::shared_ptr<Person>>> AddressBook::groupMembers(
+    const std::shared_ptr<GroupRecord>& group) {
+    if (!ownsGroup(group)) return std::nullopt;
+    refreshIfClean();
+    platform::MutexLock lock(state_->mutex);
+    std::vector<std::shared_ptr<Person>> out;
+    for (RecordID id : group->data()->members) {
+        if (state_->removed.count(id)) continue;
+        if (auto it = state_->people.find(id); it != state_->people.end())
+            out.push_back(std::make_shared<Person>(state_, it->second));
+    }
+    return out;
+}
+
+std::optional<std::vector<std::shared_ptr<Person>>> AddressBook::groupMembers(
+    const std::shared_ptr<GroupRecord>& group, SortOrdering ordering) {
+    auto members = groupMembers(group);
+    if (!members) return members;
+    const bool byFirst = ordering == SortOrdering::ByFirstName;
+    const PropertyID first = byFirst ? kPersonFirstNameProperty : kPersonLastNameProperty;
+    const PropertyID second = byFirst ? kPersonLastNameProperty : kPersonFirstNameProperty;
+    std::stable_sort(members->begin(), members->end(), [&](const auto& a, const auto& b) {
+        return sortKey(a, first, second) < sortKey(b, first, second);
+    });
+    return members;
+}
+
+bool AddressBook::addGroupMember(const std::shared_ptr<GroupRecord>& group, const std::shared_ptr<Person>& person) {
+    if (!ownsGroup(group) || !person || person->book() != state_) return false;
+    platform::MutexLock lock(state_->mutex);
+    const RecordID id = person->data()->id;
+    if (id == kInvalidRecordID || !state_->people.count(id) || state_->removed.count(id)) return false;
+    auto& members = group->data()->members;
+    if (std::find(members.begin(), members.end(), id) != members.end()) return false;
+    members.push_back(id);
+    state_->markGroupChanged(*group->data());
+    return true;
+}
+
+bool AddressBook::removeGroupMember(const std::shared_ptr<GroupRecord>& group,
+                                    const std::shared_ptr<Person>& person) {
+    if (!ownsGroup(group) || !person || person->book() != state_) return false;
+    platform::MutexLock lock(state_->mutex);
+    auto& members = group->data()->members;
+    auto it = std::find(members.begin(), members.end(), person->data()->id);
+    if (it == members.end()) return false;
+    members.erase(it);
+    state_->markGroupChanged(*group->data());
+    return true;
+}
+
+std::vector<SourceRecord> AddressBook::allSources() {
+    std::vector<SourceRecord> out;
+    if (!allowed()) return out;
+    refreshIfClean();
+    platform::MutexLock lock(state_->mutex);
+    for (const auto& source : state_->sources)
+        out.push_back(SourceRecord{source.id, static_cast<SourceType>(source.type), source.name});
+    return out;
 }
 
 size_t AddressBook::personCount() { return allPeople().size(); }
@@ -228,12 +367,29 @@ bool AddressBook::save(std::string* error) {
         std::vector<std::shared_ptr<PersonData>> changed;
         for (RecordID id : state_->changed)
             if (auto it = state_->people.find(id); it != state_->people.end()) changed.push_back(it->second);
-        if (!store_->commit(state_->added, changed, state_->removed, error)) return false;
+        GroupChanges groups;
+        groups.added = state_->addedGroups;
+        groups.removed = state_->removedGroups;
+        for (RecordID id : state_->changedGroups)
+            if (auto it = state_->groups.find(id); it != state_->groups.end()) groups.changed.push_back(it->second);
+        if (takeSaveFailure()) {
+            if (error) *error = "the address book refused the save";
+            return false;
+        }
+        if (!store_->commit(state_->added, changed, state_->removed, groups, error)) return false;
         for (const auto& person : state_->added) state_->people[person->id] = person;
-        for (RecordID id : state_->removed) state_->people.erase(id);
+        for (RecordID id : state_->removed) {
+            state_->people.erase(id);
+            for (auto& [gid, group] : state_->groups) std::erase(group->members, id);
+        }
+        for (const auto& group : state_->addedGroups) state_->groups[group->id] = group;
+        for (RecordID id : state_->removedGroups) state_->groups.erase(id);
         state_->added.clear();
         state_->changed.clear();
         state_->removed.clear();
+        state_->addedGroups.clear();
+        state_->changedGroups.clear();
+        state_->removedGroups.clear();
         state_->generation = store_->generation();
     }
     store_->notifyBooks(this);
@@ -245,7 +401,10 @@ void AddressBook::revert() {
     state_->added.clear();
     state_->changed.clear();
     state_->removed.clear();
-    store_->load(state_->people, state_->generation);
+    state_->addedGroups.clear();
+    state_->changedGroups.clear();
+    state_->removedGroups.clear();
+    loadLocked();
 }
 
 AddressBook::CallbackToken AddressBook::registerExternalChangeCallback(ChangeCallback callback) {
@@ -298,10 +457,50 @@ std::shared_ptr<AddressBook> AddressBookDevice::outsideBook() {
     return book;
 }
 
+RecordID AddressBookDevice::addSource(SourceType type, const std::string& name) {
+    auto store = AddressBookStore::forCurrentDevice(nullptr);
+    if (!store) return kInvalidRecordID;
+    const RecordID id = store->addSource(static_cast<int>(type), name);
+    if (id != kInvalidRecordID) store->notifyBooks(nullptr);
+    return id;
+}
+
+void AddressBookDevice::failNextSaves(int count) { gSaveFailures = count; }
+void AddressBookDevice::failNextRenames(int count) { gRenameFailures = count; }
+
 void AddressBookDevice::reset() {
+    gSaveFailures = 0;
+    gRenameFailures = 0;
     gStatus = static_cast<int>(AuthorizationStatus::NotDetermined);
     gRequestAnswer = true;
     gNameFormat = 0;
+}
+
+GroupRecord::GroupRecord(std::shared_ptr<BookState> book, std::shared_ptr<GroupData> data)
+    : book_(std::move(book)), data_(std::move(data)) {}
+
+RecordID GroupRecord::recordID() const {
+    platform::MutexLock lock(book_->mutex);
+    return data_->id;
+}
+
+RecordID GroupRecord::sourceID() const {
+    platform::MutexLock lock(book_->mutex);
+    return data_->source;
+}
+
+std::optional<std::string> GroupRecord::name() const {
+    if (!accessAllowed(book_->outside)) return std::nullopt;
+    platform::MutexLock lock(book_->mutex);
+    return data_->name;
+}
+
+bool GroupRecord::setName(const std::string& name) {
+    if (!accessAllowed(book_->outside) || takeRenameFailure()) return false;
+    platform::MutexLock lock(book_->mutex);
+    data_->name = name;
+    book_->markGroupChanged(*data_);
+    return true;
 }
 
 }  // namespace platform::ab

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/addressbook/ABGroup.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/base/Mutex.h"
 
@@ -56,6 +57,24 @@ public:
 
     bool addRecord(const std::shared_ptr<Person>& person);
     bool removeRecord(const std::shared_ptr<Person>& person);
+
+    // Groups in record-id order; null for an unknown id (or without access).
+    std::vector<std::shared_ptr<GroupRecord>> allGroups();
+    std::shared_ptr<GroupRecord> groupWithRecordID(RecordID id);
+    // A new, unnamed group of the source; it joins the book through addRecord.
+    std::shared_ptr<GroupRecord> createGroupInSource(const SourceRecord& source);
+    bool addRecord(const std::shared_ptr<GroupRecord>& group);
+    bool removeRecord(const std::shared_ptr<GroupRecord>& group);
+    // Members in the order they were added, or sorted; nothing without access.
+    std::optional<std::vector<std::shared_ptr<Person>>> groupMembers(const std::shared_ptr<GroupRecord>& group);
+    std::optional<std::vector<std::shared_ptr<Person>>> groupMembers(const std::shared_ptr<GroupRecord>& group,
+                                                                     SortOrdering ordering);
+    // False without access, for a person not saved in this book, or (adding) one already
+    // a member, (removing) one who is not.
+    bool addGroupMember(const std::shared_ptr<GroupRecord>& group, const std::shared_ptr<Person>& person);
+    bool removeGroupMember(const std::shared_ptr<GroupRecord>& group, const std::shared_ptr<Person>& person);
+    // Sources in record-id order; the local source always exists.
+    std::vector<SourceRecord> allSources();
     bool hasUnsavedChanges();
     // Writes this reference's changes; new people get their record ids. False (and
     // nothing written) without access or when the store fails.
@@ -76,6 +95,8 @@ public:
 
 private:
     void refreshIfClean();
+    void loadLocked();
+    bool ownsGroup(const std::shared_ptr<GroupRecord>& group) const;
     bool allowed() const;
 
     const std::shared_ptr<AddressBookStore> store_;
@@ -97,7 +118,12 @@ public:
     // A reference of another application: it edits whatever the authorisation of this
     // one, and its saves are outside edits (callbacks of every reference run).
     static std::shared_ptr<AddressBook> outsideBook();
-    // Status NotDetermined, request granted, first name first (tests).
+    // A new account source (Exchange, MobileMe) or a further one; its record id.
+    static RecordID addSource(SourceType type, const std::string& name);
+    // The next `count` saves, or group renames, fail (tests).
+    static void failNextSaves(int count = 1);
+    static void failNextRenames(int count = 1);
+    // Status NotDetermined, request granted, first name first, no armed failures (tests).
     static void reset();
 };
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/addressbook/ABGroup.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Files.h"
@@ -22,7 +23,8 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS person_group (id INTEGER PRIMARY KEY AUTOINCREMENT, source INTEGER,"
     " name TEXT, creation REAL, modification REAL);"
     "CREATE TABLE IF NOT EXISTS group_member (group_id INTEGER NOT NULL, person_id INTEGER NOT NULL,"
-    " PRIMARY KEY (group_id, person_id));";
+    " PRIMARY KEY (group_id, person_id));"
+    "INSERT INTO source (type, name) SELECT 0, 'Local' WHERE NOT EXISTS (SELECT 1 FROM source WHERE type = 0);";
 
 platform::Mutex gStoresMutex;
 std::map<std::string, std::weak_ptr<AddressBookStore>>& stores() {
@@ -151,9 +153,100 @@ bool AddressBookStore::load(std::map<RecordID, std::shared_ptr<PersonData>>& peo
     return true;
 }
 
+bool AddressBookStore::loadGroups(BookState& state) {
+    platform::MutexLock lock(mutex_);
+    state.groups.clear();
+    state.sources.clear();
+    Statement sources(db_, "SELECT id, type, name FROM source ORDER BY id");
+    if (!sources.stmt) return false;
+    while (sqlite3_step(sources.stmt) == SQLITE_ROW) {
+        SourceData source;
+        source.id = static_cast<RecordID>(sqlite3_column_int64(sources.stmt, 0));
+        source.type = sqlite3_column_int(sources.stmt, 1);
+        if (const auto* name = sqlite3_column_text(sources.stmt, 2)) source.name = reinterpret_cast<const char*>(name);
+        state.sources.push_back(std::move(source));
+    }
+    Statement groups(db_, "SELECT id, source, name FROM person_group ORDER BY id");
+    if (!groups.stmt) return false;
+    while (sqlite3_step(groups.stmt) == SQLITE_ROW) {
+        auto group = std::make_shared<GroupData>();
+        group->id = static_cast<RecordID>(sqlite3_column_int64(groups.stmt, 0));
+        group->source = static_cast<RecordID>(sqlite3_column_int64(groups.stmt, 1));
+        if (const auto* name = sqlite3_column_text(groups.stmt, 2)) group->name = reinterpret_cast<const char*>(name);
+        state.groups[group->id] = std::move(group);
+    }
+    Statement members(db_, "SELECT group_id, person_id FROM group_member ORDER BY rowid");
+    if (!members.stmt) return false;
+    while (sqlite3_step(members.stmt) == SQLITE_ROW) {
+        auto it = state.groups.find(static_cast<RecordID>(sqlite3_column_int64(members.stmt, 0)));
+        if (it != state.groups.end())
+            it->second->members.push_back(static_cast<RecordID>(sqlite3_column_int64(members.stmt, 1)));
+    }
+    return true;
+}
+
+RecordID AddressBookStore::addSource(int type, const std::string& name) {
+    platform::MutexLock lock(mutex_);
+    Statement st(db_, "INSERT INTO source (type, name) VALUES (?, ?)");
+    if (!st.stmt) return kInvalidRecordID;
+    sqlite3_bind_int(st.stmt, 1, type);
+    sqlite3_bind_text(st.stmt, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st.stmt) != SQLITE_DONE) return kInvalidRecordID;
+    generation_.fetch_add(1);
+    return static_cast<RecordID>(sqlite3_last_insert_rowid(db_));
+}
+
+namespace {
+
+bool writeGroup(sqlite3* db, const GroupData& group, const std::set<RecordID>& removedPeople) {
+    Statement update(db, "UPDATE person_group SET name = ?, modification = ? WHERE id = ?");
+    Statement clear(db, "DELETE FROM group_member WHERE group_id = ?");
+    if (!update.stmt || !clear.stmt) return false;
+    if (group.name)
+        sqlite3_bind_text(update.stmt, 1, group.name->c_str(), -1, SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_null(update.stmt, 1);
+    sqlite3_bind_double(update.stmt, 2, Clock::now());
+    sqlite3_bind_int64(update.stmt, 3, group.id);
+    sqlite3_bind_int64(clear.stmt, 1, group.id);
+    if (sqlite3_step(update.stmt) != SQLITE_DONE || sqlite3_step(clear.stmt) != SQLITE_DONE) return false;
+    for (RecordID person : group.members) {
+        if (removedPeople.count(person)) continue;
+        Statement insert(db, "INSERT OR IGNORE INTO group_member (group_id, person_id) "
+                             "SELECT ?1, ?2 WHERE EXISTS (SELECT 1 FROM person WHERE id = ?2)");
+        if (!insert.stmt) return false;
+        sqlite3_bind_int64(insert.stmt, 1, group.id);
+        sqlite3_bind_int64(insert.stmt, 2, person);
+        if (sqlite3_step(insert.stmt) != SQLITE_DONE) return false;
+    }
+    return true;
+}
+
+// A new group row; the reserved id is skipped (AUTOINCREMENT never hands it out again).
+RecordID insertGroup(sqlite3* db, const GroupData& group) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Statement st(db, "INSERT INTO person_group (source, name, creation, modification) VALUES (?, NULL, ?, ?)");
+        if (!st.stmt) return kInvalidRecordID;
+        sqlite3_bind_int64(st.stmt, 1, group.source);
+        sqlite3_bind_double(st.stmt, 2, Clock::now());
+        sqlite3_bind_double(st.stmt, 3, Clock::now());
+        if (sqlite3_step(st.stmt) != SQLITE_DONE) return kInvalidRecordID;
+        const auto id = static_cast<RecordID>(sqlite3_last_insert_rowid(db));
+        if (id != kReservedGroupID) return id;
+        Statement drop(db, "DELETE FROM person_group WHERE id = ?");
+        if (!drop.stmt) return kInvalidRecordID;
+        sqlite3_bind_int64(drop.stmt, 1, id);
+        if (sqlite3_step(drop.stmt) != SQLITE_DONE) return kInvalidRecordID;
+    }
+    return kInvalidRecordID;
+}
+
+}  // namespace
+
 bool AddressBookStore::commit(const std::vector<std::shared_ptr<PersonData>>& added,
                               const std::vector<std::shared_ptr<PersonData>>& changed,
-                              const std::set<RecordID>& removed, std::string* error) {
+                              const std::set<RecordID>& removed, const GroupChanges& groups,
+                              std::string* error) {
     platform::MutexLock lock(mutex_);
     const double now = Clock::now();
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -192,6 +285,33 @@ bool AddressBookStore::commit(const std::vector<std::shared_ptr<PersonData>>& ad
             ok = sqlite3_step(st.stmt) == SQLITE_DONE && sqlite3_step(members.stmt) == SQLITE_DONE;
         }
     }
+    std::vector<std::pair<std::shared_ptr<GroupData>, RecordID>> assignedGroups;
+    for (const auto& group : groups.added) {
+        if (!ok) break;
+        const RecordID id = insertGroup(db_, *group);
+        ok = id != kInvalidRecordID;
+        if (ok) {
+            GroupData copy = *group;
+            copy.id = id;
+            ok = writeGroup(db_, copy, removed);
+            assignedGroups.emplace_back(group, id);
+        }
+    }
+    for (const auto& group : groups.changed) {
+        if (!ok) break;
+        ok = writeGroup(db_, *group, removed);
+    }
+    for (RecordID id : groups.removed) {
+        if (!ok) break;
+        Statement st(db_, "DELETE FROM person_group WHERE id = ?");
+        Statement members(db_, "DELETE FROM group_member WHERE group_id = ?");
+        ok = st.stmt && members.stmt;
+        if (ok) {
+            sqlite3_bind_int64(st.stmt, 1, id);
+            sqlite3_bind_int64(members.stmt, 1, id);
+            ok = sqlite3_step(st.stmt) == SQLITE_DONE && sqlite3_step(members.stmt) == SQLITE_DONE;
+        }
+    }
     if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
         setError(error, std::string("address book not saved: ") + sqlite3_errmsg(db_));
@@ -203,6 +323,7 @@ bool AddressBookStore::commit(const std::vector<std::shared_ptr<PersonData>>& ad
         person->creation = person->modification = now;
     }
     for (const auto& person : changed) person->modification = now;
+    for (auto& [group, id] : assignedGroups) group->id = id;
     generation_.fetch_add(1);
     return true;
 }

@@ -28,6 +28,19 @@ struct PersonData {
     double modification = 0;
 };
 
+struct GroupData {
+    RecordID id = kInvalidRecordID;
+    RecordID source = kInvalidRecordID;
+    std::optional<std::string> name;
+    std::vector<RecordID> members;  // in the order they were added
+};
+
+struct SourceData {
+    RecordID id = kInvalidRecordID;
+    int type = 0;
+    std::string name;
+};
+
 struct BookState {
     platform::Mutex mutex;
     bool outside = false;
@@ -36,11 +49,32 @@ struct BookState {
     std::vector<std::shared_ptr<PersonData>> added;
     std::set<RecordID> changed;
     std::set<RecordID> removed;
-    bool dirty() const { return !added.empty() || !changed.empty() || !removed.empty(); }
+    std::map<RecordID, std::shared_ptr<GroupData>> groups;
+    std::vector<std::shared_ptr<GroupData>> addedGroups;
+    std::set<RecordID> changedGroups;
+    std::set<RecordID> removedGroups;
+    std::vector<SourceData> sources;
+    bool dirty() const {
+        return !added.empty() || !changed.empty() || !removed.empty() || !addedGroups.empty() ||
+               !changedGroups.empty() || !removedGroups.empty();
+    }
+    // A group's edit: remembered for the next save.
+    void markGroupChanged(const GroupData& group) {
+        if (group.id != kInvalidRecordID) changedGroups.insert(group.id);
+    }
 };
 
 // Whether reads and edits are allowed for a reference of this kind now.
 bool accessAllowed(bool outside);
+// Failures the device side arms for tests: each call consumes one armed failure.
+bool takeSaveFailure();
+bool takeRenameFailure();
+
+struct GroupChanges {
+    std::vector<std::shared_ptr<GroupData>> added;
+    std::vector<std::shared_ptr<GroupData>> changed;
+    std::set<RecordID> removed;
+};
 
 class AddressBookStore {
 public:
@@ -49,10 +83,12 @@ public:
 
     uint64_t generation() const { return generation_.load(); }
     bool load(std::map<RecordID, std::shared_ptr<PersonData>>& people, uint64_t& generation);
+    bool loadGroups(BookState& state);
+    RecordID addSource(int type, const std::string& name);
     // Writes one reference's changes in one transaction; new people get ids.
     bool commit(const std::vector<std::shared_ptr<PersonData>>& added,
                 const std::vector<std::shared_ptr<PersonData>>& changed, const std::set<RecordID>& removed,
-                std::string* error);
+                const GroupChanges& groups, std::string* error);
 
     void addBook(const std::shared_ptr<AddressBook>& book);
     // Tells every live reference but `except` that the store changed.

@@ -1,6 +1,12 @@
 #include "platform/dispatch/Thread.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <condition_variable>
 #include <mutex>
@@ -39,6 +45,18 @@ bool Thread::isMainThread() { return platform::isMainThread(); }
 
 std::shared_ptr<RunLoop> Thread::runLoop() const { return loop_; }
 
+namespace {
+
+// Maps 0..1 onto nice 19..-20 around the default 0; a refused change is ignored.
+void applyPriority(double priority) {
+    if (priority == 0.5 || priority != priority) return;
+    const double clamped = std::clamp(priority, 0.0, 1.0);
+    const int nice = static_cast<int>(std::lround((0.5 - clamped) * (clamped < 0.5 ? 38.0 : 40.0)));
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), nice);
+}
+
+}  // namespace
+
 void Thread::start() {
     if (started_.exchange(true)) return;
     detail::registerLoop(loop_);
@@ -46,6 +64,7 @@ void Thread::start() {
     auto self = shared_from_this();
     std::thread([self] {
         if (!self->name_.empty()) pthread_setname_np(pthread_self(), self->name_.substr(0, 15).c_str());
+        applyPriority(self->priority());
         t_thread = self;
         self->loop_->makeCurrent();
         detail::CountedScope counted;

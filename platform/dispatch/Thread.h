@@ -34,6 +34,12 @@ public:
     // Seconds as a bare double: kept until every caller has moved to Duration.
     static void sleepFor(double seconds) { sleepFor(Duration(seconds)); }
 
+    // Scheduling priority from 0 (lowest) to 1 (highest), 0.5 by default; set before
+    // start. Best effort: on Linux a priority below 0.5 raises the thread's nice value,
+    // and a higher one is kept only where the process may lower nice values.
+    void setPriority(double priority) { priority_.store(priority); }
+    double priority() const { return priority_.load(); }
+
     void start();
     // Only a flag: the body tests it (isCancelled). Also wakes the thread's loop.
     void cancel();
@@ -53,6 +59,7 @@ private:
     std::atomic<bool> started_{false};
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> finished_{false};
+    std::atomic<double> priority_{0.5};
 };
 
 }  // namespace platform

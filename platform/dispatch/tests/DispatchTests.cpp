@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -404,6 +407,17 @@ TEST_F(DispatchTest, GlobalQueueSyncRunsInlineAndCarriesSpecifics) {
     });
     EXPECT_TRUE(ran);
     q->setSpecific(&kKey, nullptr);
+}
+
+TEST_F(DispatchTest, ALowPriorityThreadRunsNicerThanItsStarter) {
+    const int before = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+    std::atomic<int> inside{-100};
+    auto thread = platform::Thread::create(
+        [&] { inside = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); }, "low");
+    thread->setPriority(0.3);
+    thread->start();
+    ASSERT_TRUE(pumpUntil([&] { return inside.load() != -100; }));
+    EXPECT_GT(inside.load(), before);
 }
 
 }  // namespace
