@@ -43,6 +43,9 @@ std::recursive_mutex& activationMutex() {
     return m;
 }
 double gLastActivation = 0;  // guarded by activationMutex()
+// Set while this thread runs an activation: an activation answered "session missing"
+// would otherwise start another from inside itself, without end.
+thread_local bool tActivating = false;
 
 platform::Mutex gHelperMutex;
 std::function<bool(int)> gActivationHelper GUARDED_BY(gHelperMutex);
@@ -89,6 +92,7 @@ bool CalderFeatureExecutor::activateWithName(
     std::lock_guard<std::recursive_mutex> lock(activationMutex());
     static const char* const kKinds[] = {"new", "renew", "upgrade"};
     if (activateType < 0 || activateType > 2) return false;
+    if (tActivating) return false;
     // The one-day guard holds for installation activations only: a renewal the server
     // asks for must go out, or the stale session stays in use.
     const bool installation = activateType != 1;
@@ -113,7 +117,9 @@ bool CalderFeatureExecutor::activateWithName(
     m.idfv = platform::Device::vendorIdentifier();
     if (appleToken) m.apple_token = *appleToken;
 
+    tActivating = true;
     const int run = executeFeature(feature);
+    tActivating = false;
     if (run != 0) return false;
     gLastActivation = platform::Clock::now();
     // The extension reads the token from the secret store, never from shared defaults.
