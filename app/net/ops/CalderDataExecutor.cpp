@@ -66,9 +66,15 @@ bool CalderDataExecutor::uploadContact() {
     const auto contacts = ContactCacheDataManager::instance()->getAllCacheContact();
     if (!contacts || contacts->empty()) return false;
     calder::ContactFeature feature;
-    auto& request = feature.requestMessage();
-    request.items.reserve(contacts->size());
-    for (const auto& contact : *contacts) {
+    fillContactRequest(*contacts, feature.requestMessage());
+    if (CalderFeatureExecutor::executeFeature(feature) != 0) return false;
+    return zvAccepted(feature.responseMessage().error_code);
+}
+
+void CalderDataExecutor::fillContactRequest(const std::vector<std::shared_ptr<ContactCacheDataModel>>& contacts,
+                                            calder::ContactRequestMessage& request) {
+    request.items.reserve(contacts.size());
+    for (const auto& contact : contacts) {
         if (!contact) continue;
         auto item = std::make_unique<calder::ContactItemMessage>();
         item->name = contact->displayName().value_or("");
@@ -77,8 +83,6 @@ bool CalderDataExecutor::uploadContact() {
             if (phone) item->phone.push_back(phone->number().value_or(""));
         request.items.push_back(std::move(item));
     }
-    if (CalderFeatureExecutor::executeFeature(feature) != 0) return false;
-    return zvAccepted(feature.responseMessage().error_code);
 }
 
 CalderDataExecutor::CallerInfoAnswer CalderDataExecutor::queryCallerInfoWithSurvey(

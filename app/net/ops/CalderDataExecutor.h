@@ -10,6 +10,10 @@
 
 struct CloudCallerIdInfo;
 struct HangupCommercialModel;
+class ContactCacheDataModel;
+namespace calder {
+class ContactRequestMessage;
+}
 
 class CalderDataExecutor {
 public:
@@ -18,6 +22,9 @@ public:
     static bool uploadCallHistoryWithCount(int32_t count);
     // The whole contact cache; NO, unsent, when it is empty.
     static bool uploadContact();
+    // One item per contact: its name and every number, in the cache's order.
+    static void fillContactRequest(const std::vector<std::shared_ptr<ContactCacheDataModel>>& contacts,
+                                   calder::ContactRequestMessage& request);
 
     using CallerInfoAnswer = std::optional<std::vector<CloudCallerIdInfo>>;
     // Valid numbers only; none valid gives an empty list without an exchange; a failed

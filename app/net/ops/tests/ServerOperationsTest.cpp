@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/calllog/tests/CallLogFixture.h"
+#include "app/calllog/CloudCallLogItem.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/foundation/AppConfiguration.h"
@@ -454,6 +455,68 @@ TEST_F(ServerOperationsTest, AdvertisementRequest) {
 
     server.on("GET", "/ad/voip", Reply(200, R"({"error_code":0,"adn":0,"ads":[{"ad_id":"a1"}]})"));
     EXPECT_FALSE(onQueue([] { return CalderDataExecutor::getHangupAdInfoWithOtherNumber("13800000009"); }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ServerOperationsTest, AccountAndProfileRequestsAndAnswers) {
+    server.on("POST", "/auth/send_verification", Reply(200, R"({"result_code":2000})"));
+    server.on("GET", "/auth/send_verification", Reply(200, R"({"result_code":2000})"));
+    struct Case {
+        const char* number;
+        bool voice;
+        const char* account;
+        const char* type;
+    } cases[] = {{"13800138000", false, "+8613800138000", "sms"}, {"+447700900000", true, "+447700900000", "call"}};
+    for (const auto& c : cases) {
+        mark();
+        EXPECT_EQ(2000, onQueue([&] { return CalderFeatureExecutor::askVerifyCode(c.number, c.voice); }));
+        ASSERT_EQ(1u, count());
+        const auto r = fresh()[0];
+        const std::string sent = r.body + r.target;
+        EXPECT_NE(std::string::npos, sent.find(std::string("\"account_name\":\"") + c.account + "\"")) << sent;
+        EXPECT_NE(std::string::npos, sent.find(std::string("\"type\":\"") + c.type + "\"")) << sent;
+    }
+
+    server.on("GET", "/voip/traffic_new", Reply(200, R"({"result_code":2000,"result":{"traffic_new":256}})"));
+    EXPECT_FALSE(onQueue([] { return CalderFeatureExecutor::isTrafficNew(); }));
+    EXPECT_FALSE(UserDefaultsManager::boolValueForKeyDefaultValue("FLOW_TRAFFIC_NEW", true));
+
+    UserDefaultsManager::setObjectForKey(platform::Value("kept"), "PERSON_PROFILE_URL");
+    server.on("GET", "/voip/get_profile", Reply(200, R"({"result_code":2000,"result":{"success":0,"photo_uri":"x"}})"));
+    EXPECT_FALSE(onQueue([] { return CalderFeatureExecutor::getPersonProfile(); }));
+    EXPECT_EQ("kept", UserDefaultsManager::stringForKey("PERSON_PROFILE_URL"));
+
+    mark();
+    EXPECT_TRUE(onQueue([] { return CalderFeatureExecutor::uploadVoipCallAttr(""); }));
+    EXPECT_EQ(0u, count());
+}
+
+TEST_F(ServerOperationsTest, FeedbackCarriesVersionAndSystem) {
+    server.on("POST", "/voip/voip_feedback", Reply(200, R"({"result_code":2000})"));
+    VoipFeedbackInfo info;
+    info.reasonId = 3;
+    info.callerNumber = "+861";
+    EXPECT_EQ(2000, onQueue([&] { return CalderFeatureExecutor::postFeedback(info); }));
+    ASSERT_EQ(1u, count());
+    const auto body = fresh()[0].body;
+    EXPECT_NE(std::string::npos, body.find("\"app_version\":5222")) << body;
+    EXPECT_NE(std::string::npos, body.find("\"os_name\":\"iOS 8.4\"")) << body;
+    EXPECT_NE(std::string::npos, body.find("\"channel_code\":\"010100\"")) << body;
+}
+
+TEST_F(ServerOperationsTest, CallsSinceADateAreBoundAndNewestFirst) {
+    addRow(-1, "13800000001", CallLogDataModel::kOutgoing, kNow - 100, 5);
+    addRow(-1, "13800000002", CallLogDataModel::kOutgoing, kNow - 50, 5);
+    addRow(-1, "13800000003", CallLogDataModel::kOutgoing, kNow + 50, 5);  // after now
+    const auto calls = RequiredCalderExecutorHelper::calllogsSinceDate(kNow - 100);
+    ASSERT_TRUE(calls);
+    ASSERT_EQ(2u, calls->size());
+    EXPECT_EQ(kNow - 50, (*calls)[0]->date);
+    EXPECT_EQ(kNow - 100, (*calls)[1]->date);
+    EXPECT_FALSE(RequiredCalderExecutorHelper::calllogsSinceDate(kNow + 1));
 }
 
 }  // namespace
