@@ -90,19 +90,13 @@ void LocalCallerUtil::downloadFileFromToWithSuccessBlockWithFailure(const std::s
     const size_t cap = downloadSizeCap();
     platform::Queue::global()->async([url, path, cap, success, fail] {
         const std::string partial = path + ".part";
-        FILE* out = std::fopen(partial.c_str(), "wb");
-        if (!out) {
-            fail("cannot write " + partial);
-            return;
-        }
         platform::HttpRequest request;
         request.url = url;
         request.maxBodyBytes = cap;
         request.timeoutSeconds = 600;
-        request.bodySink = [out](const char* data, size_t size) { return std::fwrite(data, 1, size, out) == size; };
+        request.bodyFile = partial;
         platform::HttpResponse response = platform::HttpClient::send(request);
-        const bool written = std::fclose(out) == 0;
-        if (!response.succeeded() || !written || !platform::Files::moveItem(partial, path)) {
+        if (!response.succeeded() || !platform::Files::moveItem(partial, path)) {
             platform::Files::remove(partial);
             fail(response.error.empty() ? "status " + std::to_string(response.status) : response.error);
             return;

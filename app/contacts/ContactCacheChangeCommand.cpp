@@ -3,6 +3,7 @@
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactCacheProvider.h"
+#include "app/contacts/ContactPropertyCacheManager.h"
 #include "app/contacts/NotiPersonChangeData.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/PhoneDataModel.h"
@@ -44,7 +45,9 @@ void ContactCacheChangeCommand::onExecute() {
 void DeleteContactCacheChangeCommand::excuteCache() {
     if (contact_) ContactCacheDataManager::instance()->removeItemByID(contact_->personID);
 }
-void DeleteContactCacheChangeCommand::executeSearchCache() {}  // the property cache is not built yet
+void DeleteContactCacheChangeCommand::executeSearchCache() {
+    if (contact_) ContactPropertyCacheManager::shareManager()->updateSearchCache(contact_->personID, changeType());
+}
 void DeleteContactCacheChangeCommand::excuteEngine() {
     if (contact_) contact_->removeToEngine(*TallisEngine::instance());
 }
@@ -64,7 +67,9 @@ bool DeleteContactCacheChangeCommand::executeDB() {
 void AddContactCacheChangeCommand::excuteCache() {
     if (contact_) ContactCacheDataManager::instance()->addItemByID(contact_);
 }
-void AddContactCacheChangeCommand::executeSearchCache() {}  // the property cache is not built yet
+void AddContactCacheChangeCommand::executeSearchCache() {
+    if (contact_) ContactPropertyCacheManager::shareManager()->updateSearchCache(contact_->personID, changeType());
+}
 void AddContactCacheChangeCommand::excuteEngine() {
     if (contact_) contact_->addToEngine(*TallisEngine::instance());
 }
@@ -87,7 +92,9 @@ void UpdateContactCacheChangeCommand::excuteCache() {
     if (delete_) delete_->excuteCache();
     if (add_) add_->excuteCache();
 }
-void UpdateContactCacheChangeCommand::executeSearchCache() {}
+void UpdateContactCacheChangeCommand::executeSearchCache() {
+    if (contact_) ContactPropertyCacheManager::shareManager()->updateSearchCache(contact_->personID, changeType());
+}
 void UpdateContactCacheChangeCommand::excuteEngine() {
     if (delete_) delete_->excuteEngine();
     if (add_) add_->excuteEngine();

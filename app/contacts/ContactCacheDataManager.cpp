@@ -6,9 +6,13 @@
 #include "app/contacts/AddressBookAccessUtility.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactCacheProvider.h"
+#include "app/contacts/ContactModelNew.h"
+#include "app/contacts/ContactPropertyCacheManager.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/Person.h"
 #include "app/contacts/PhoneDataModel.h"
+#include "app/contacts/SyncContactWhenAppEnterForground.h"
+#include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/search/TallisEngine.h"
 #include "platform/dispatch/Queue.h"
@@ -19,6 +23,8 @@ namespace {
 std::mutex gInstanceMutex;
 std::shared_ptr<ContactCacheDataManager> gInstance;
 std::atomic<bool> gEngineInited{false};
+std::mutex gHooksMutex;
+ContactCacheDataManager::StartupHooks gHooks;
 
 }  // namespace
 
@@ -37,9 +43,22 @@ void ContactCacheDataManager::resetForTesting() {
         std::lock_guard<std::mutex> lock(gInstanceMutex);
         old = std::move(gInstance);
     }
-    if (old) old->waitForFollowUp();
+    if (old) {
+        old->waitForFollowUp();
+        // The engine lives as long as the process: the next cache starts from an engine
+        // without these contacts.
+        auto engine = TallisEngine::instance();
+        for (const auto& [id, record] : old->contactsCacheDict()) record->removeToEngine(*engine);
+        engine->excuteQueryEngine([] {});
+    }
     gEngineInited.store(false);
     NumberPersonMappingModel::clear();
+    ContactPropertyCacheManager::resetForTesting();
+}
+
+void ContactCacheDataManager::setStartupHooks(StartupHooks hooks) {
+    std::lock_guard<std::mutex> lock(gHooksMutex);
+    gHooks = std::move(hooks);
 }
 
 ContactCacheDataManager::ContactCacheDataManager() = default;
@@ -75,8 +94,9 @@ void ContactCacheDataManager::loadInitialData() {
     for (const auto& record : contacts)
         if (record) NumberPersonMappingModel::setContactNumberMapping(*record);
 
-    // The engine block goes on the engine queue before the follow-up work can issue any
-    // change, so the engine never sees a change ahead of the contact it changes.
+    // The engine block goes on the engine queue before anything below can issue a
+    // change (the call-back person, the merge of the follow-up work), so the engine never
+    // sees a change ahead of the contact it changes.
     engine->excuteOperateEngine([contacts, engine] {
         for (const auto& record : contacts)
             if (record) record->initNameToEngine(*engine);
@@ -85,6 +105,16 @@ void ContactCacheDataManager::loadInitialData() {
         gEngineInited.store(true);
         platform::Queue::main()->async([] { platform::NotificationCenter::defaultCenter().post(N_ENGINE_INIT); });
     });
+
+    // What the neighbours build from the filled cache.
+    StartupHooks hooks;
+    {
+        std::lock_guard<std::mutex> lock(gHooksMutex);
+        hooks = gHooks;
+    }
+    if (hooks.generateInitialData) hooks.generateInitialData();
+    if (hooks.checkBackCallNumberPerson) hooks.checkBackCallNumberPerson();
+    ContactModelNew::getSharedContactModel()->buildAZtoAllContacts();
 
     if (!accessible) return;
     auto queue = platform::Queue::serial("contact cache follow-up");
@@ -97,10 +127,17 @@ void ContactCacheDataManager::loadInitialData() {
 }
 
 void ContactCacheDataManager::synConactsToDBAfterInit() {
+    bool fromTables;
     {
         std::unique_lock lock(lock_);
-        if (!needSync_) return;  // from the tables: the merge with the address book comes here
+        fromTables = !needSync_;
         needSync_ = false;
+    }
+    if (fromTables) {
+        // The tables may be behind the address book: merge what changed since.
+        SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency();
+        ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread();
+        return;
     }
     if (auto contacts = getAllCacheContact()) ContactCacheProvider::insertContactCacheData(*contacts);
 }

@@ -8,6 +8,7 @@
 // Readers on any thread see the cache whole: writers hold the lock exclusively, readers
 // share it, and records are replaced, never edited in place.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,8 +35,18 @@ public:
     // Whether every cached name and number is in the engine (set once by the start-up).
     static bool isEngineInited();
     static void setEngineInited(bool inited);
-    // A fresh shared cache and flag. For tests and benchmarks.
+    // A fresh shared cache, flag and property cache; the old cache's contacts leave the
+    // engine. For tests and benchmarks.
     static void resetForTesting();
+
+    // What the free-call layer builds at start-up once the cache is filled: the
+    // product-user lists, and the call-back service person (which it hands to
+    // SyncContactInApp::editPerson). Set by that layer; nothing until then.
+    struct StartupHooks {
+        std::function<void()> generateInitialData;
+        std::function<void()> checkBackCallNumberPerson;
+    };
+    static void setStartupHooks(StartupHooks hooks);
 
     ContactCacheDataManager();
 
@@ -45,7 +56,8 @@ public:
     // The start-up load; runs on the start-up load thread and returns while the engine
     // block and the follow-up work run.
     void loadInitialData();
-    // The follow-up work of the load: fills the empty tables from the cache.
+    // The follow-up work of the load: fills the empty tables from the cache, or, when the
+    // cache came from the tables, merges the address book's changes since.
     void synConactsToDBAfterInit();
     // Waits until the follow-up work of the load has run. For tests and benchmarks.
     void waitForFollowUp();

@@ -29,6 +29,8 @@ std::shared_ptr<ContactCacheDataModel> ContactCacheDataModel::initWithPersonIDFu
 
 int32_t ContactCacheDataModel::getCurrentPhoneId() { return gPhoneIdCounter.fetch_add(1) + 1; }
 
+void ContactCacheDataModel::setLastPhoneIdForTesting(int32_t id) { gPhoneIdCounter.store(id); }
+
 std::shared_ptr<PhoneDataModel> ContactCacheDataModel::mainPhone() const {
     if (phones.empty()) return nullptr;
     if (phones.size() == 1) return phones.front();

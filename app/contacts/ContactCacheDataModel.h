@@ -35,6 +35,8 @@ public:
     // Advances the process-wide phone-id counter and answers its new value. Safe from
     // any thread: ids never repeat.
     static int32_t getCurrentPhoneId();
+    // Sets the last id handed out (tests; ids must still never repeat in the engine).
+    static void setLastPhoneIdForTesting(int32_t id);
 
     // The phone to call: the only one, else the one matching the address book's main
     // number, else the first; none without phones.

@@ -111,6 +111,40 @@ bool ContactCacheProvider::insertContactCacheData(const Contacts& contacts) {
     return committed;
 }
 
+std::optional<std::vector<ContactCacheProvider::NumberRewrite>> ContactCacheProvider::rewriteNormalizedNumbers(
+    const std::function<std::string(const std::string&)>& normalize) {
+    std::vector<NumberRewrite> rewritten;
+    bool committed = false;
+    DataBaseModel::executeInDatabase(
+        [&](sqlite3* db) {
+            committed = transaction(db, "BEGIN IMMEDIATE TRANSACTION;", "renormalising numbers", [&](Writer& w) {
+                std::vector<NumberRewrite> pending;
+                sqlite3_stmt* select = nullptr;
+                if (sqlite3_prepare_v2(db, kSelectNumbers, -1, &select, nullptr) != SQLITE_OK) {
+                    sqlite3_finalize(select);
+                    return false;
+                }
+                int step;
+                while ((step = sqlite3_step(select)) == SQLITE_ROW) {
+                    NumberRewrite row{sqlite3_column_int(select, 0), columnText(select, 1).value_or(""),
+                                      columnText(select, 2).value_or(""), ""};
+                    row.newNormalized = normalize(row.number);
+                    if (row.newNormalized != row.oldNormalized) pending.push_back(std::move(row));
+                }
+                sqlite3_finalize(select);
+                if (step != SQLITE_DONE) return false;
+                for (auto& row : pending) {
+                    if (!w.updateNormalized(row.personID, row.number, row.newNormalized)) return false;
+                    rewritten.push_back(std::move(row));
+                }
+                return true;
+            });
+        },
+        DataBaseModel::kPrivateDatabase);
+    if (!committed) return std::nullopt;
+    return rewritten;
+}
+
 bool ContactCacheProvider::transaction(sqlite3* db, const char* begin, const char* what,
                                        const std::function<bool(Writer&)>& body) {
     if (!db) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,20 @@ public:
     // Writes the contacts into the tables in one transaction (absent names and numbers
     // as ""). False, with nothing written, when the transaction failed.
     static bool insertContactCacheData(const Contacts& contacts);
+
+    // One `numbers` row whose normalised form changed.
+    struct NumberRewrite {
+        int32_t personID = 0;
+        std::string number;
+        std::string oldNormalized;
+        std::string newNormalized;
+        bool operator==(const NumberRewrite&) const = default;
+    };
+    // Gives every `numbers` row the form `normalize` makes of that row's own number, row
+    // by row, in one transaction (an empty one when nothing changed): two rows that
+    // shared a form may part ways. The rows rewritten; none when the transaction failed.
+    static std::optional<std::vector<NumberRewrite>> rewriteNormalizedNumbers(
+        const std::function<std::string(const std::string&)>& normalize);
 
     // The prepared statements of one write transaction on a connection. Each operation
     // answers false when a statement failed; the caller then rolls back.

@@ -8,9 +8,9 @@
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PhoneDataModel.h"
+#include "app/contacts/SimNormalizedContactCacheChangeCommand.h"
 #include "app/numbers/MagicUltis.h"
 #include "app/numbers/PhoneNumber.h"
-#include "app/numbers/SimNormalizedContactCacheChangeCommand.h"
 #include "app/search/TallisEngine.h"
 #include "platform/foundation/Text.h"
 
@@ -90,19 +90,25 @@ void NumberPersonMappingModel::refreshLocalCache() {
     }
 }
 
+void NumberPersonMappingModel::rebuildFromCache() {
+    refreshLocalCache();
+    auto contacts = ContactCacheDataManager::instance()->getAllCacheContact();
+    if (!contacts) return;
+    auto& m = mapping();
+    std::lock_guard<std::mutex> lock(m.mutex);
+    for (const auto& contact : *contacts)
+        for (const auto& phone : contact->phones) {
+            if (!phone) continue;
+            std::string key = phone->normalizedNumber();
+            if (!m.byKey.count(key)) m.byKey[key] = Entry{contact->personID, phone->number(), ++m.next};
+        }
+}
+
 void NumberPersonMappingModel::connectNumberLayer() {
     static std::once_flag once;
     std::call_once(once, [] {
         MagicUltis::setContactLookup([](const std::string& number) { return queryContactIDByNumber(number); });
-        // The cached phones first, then the map from their fresh forms.
-        SimNormalizedContactCacheChangeCommand::setContactCacheUpdater([] {
-            auto cache = ContactCacheDataManager::instance();
-            cache->updateNormalizeNumberCacheWhenSimChange();
-            refreshLocalCache();
-            // Every cached phone under its fresh form, also where two shared the old one.
-            if (auto contacts = cache->getAllCacheContact())
-                for (const auto& contact : *contacts) setContactNumberMapping(*contact);
-        });
+        SimNormalizedContactCacheChangeCommand::connect();
     });
 }
 

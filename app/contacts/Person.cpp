@@ -26,3 +26,5 @@ std::optional<Person::Labels> Person::getPhonesByRecordIDMainIndex(int32_t perso
 std::shared_ptr<platform::Image> Person::getImageByRecordID(int32_t personID) {
     return PersonDBA::getImageByRecordID(personID);
 }
+bool Person::deletePersonByRecordID(int32_t personID) { return PersonDBA::deletePersonByRecordID(personID); }
+bool Person::deletePersonByRecordIDs(int32_t personID) { return PersonDBA::deletePersonByRecordIDs(personID); }

@@ -29,4 +29,6 @@ public:
     static std::optional<Labels> getPhonesByRecordID(int32_t personID);
     static std::optional<Labels> getPhonesByRecordIDMainIndex(int32_t personID, int& mainIndex);
     static std::shared_ptr<platform::Image> getImageByRecordID(int32_t personID);
+    static bool deletePersonByRecordID(int32_t personID);
+    static bool deletePersonByRecordIDs(int32_t personID);
 };

@@ -120,4 +120,17 @@ public:
     static ImagePtr getDefaultColorImageWithoutPersonID();
     // The person's colour number 0 to 5 (a negative id draws colour 0).
     static int colorIndexForPersonID(int32_t personID);
+
+    // Writing and deleting (PersonDBAWrites.cpp); each change is saved at once.
+    // Stores the note and, once saved, posts N_PERSON_DATA_CHANGED (update). NO for an
+    // id that names no person or a failed save.
+    static bool saveNoteInfoByRecordId(const std::string& note, int32_t personID);
+    // Deletes the person; once saved, the product-user lists (refreshed), the contact
+    // cache, engine, number map and tables (N_PERSON_DATA_CHANGED, delete) and the
+    // favourites follow. NO for an id of 0 or below, no person, or a failed removal or
+    // save, which leave everything as it was.
+    static bool deletePersonByRecordID(int32_t personID);
+    // The same for one person of a batch: no product-user refresh and no
+    // N_PERSON_DATA_CHANGED; the batch's caller announces the whole deletion.
+    static bool deletePersonByRecordIDs(int32_t personID);
 };

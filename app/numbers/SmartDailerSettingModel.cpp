@@ -7,7 +7,6 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/numbers/PhoneNumber.h"
-#include "app/numbers/SimNormalizedContactCacheChangeCommand.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -48,9 +47,19 @@ std::shared_ptr<platform::Queue> renormalisationQueue() {
     return *queue;
 }
 
-void startRenormalisation(SimNormalizedContactCacheChangeCommand::Action action) {
-    auto command = std::make_shared<SimNormalizedContactCacheChangeCommand>(std::move(action));
-    renormalisationQueue()->async([command] { command->onExecute(); });
+platform::Mutex gRenormaliserMutex;
+SmartDailerSettingModel::Renormaliser gRenormaliser GUARDED_BY(gRenormaliserMutex);
+
+SmartDailerSettingModel::Renormaliser renormaliser() {
+    platform::MutexLock lock(gRenormaliserMutex);
+    return gRenormaliser;
+}
+
+void startRenormalisation(std::function<void()> action) {
+    renormalisationQueue()->async([action = std::move(action)] {
+        if (auto run = renormaliser()) run(action);
+        else if (action) action();
+    });
 }
 
 std::string stored(const char* key) { return UserDefaultsManager::stringForKey(key).value_or(""); }
@@ -256,13 +265,21 @@ bool SmartDailerSettingModel::renormaliseIfRulesChanged() {
     platform::MutexLock lock(gChangeMutex);
     const int stored = UserDefaultsManager::intValueForKeyDefaultValue(kNumberRulesVersionKey, 1);
     if (stored == tallis::kNumberRulesVersion) return false;
-    startRenormalisation(nullptr);
-    // Same serial queue: stored only after the rows were rewritten.
+    // Stored only once the rows were rewritten; without the contact layer nothing was,
+    // and the next set-up tries again.
     renormalisationQueue()->async([] {
+        auto run = renormaliser();
+        if (!run) return;
+        run(nullptr);
         UserDefaultsManager::setIntValueForKey(tallis::kNumberRulesVersion, kNumberRulesVersionKey);
         UserDefaultsManager::synchronize();
     });
     return true;
+}
+
+void SmartDailerSettingModel::setRenormaliser(Renormaliser renormaliser) {
+    platform::MutexLock lock(gRenormaliserMutex);
+    gRenormaliser = std::move(renormaliser);
 }
 
 void SmartDailerSettingModel::waitForRenormalisation() {

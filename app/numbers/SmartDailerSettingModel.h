@@ -8,6 +8,7 @@
 // A change of the SIM code or of the resident area code renormalises the contacts'
 // numbers on the renormalisation thread; those changes run one after another, in the
 // order they were made. Safe to use from any thread.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,12 @@ public:
     // that renormalisation has finished, so an interrupted one runs again at the
     // next launch. Returns whether one was started.
     static bool renormaliseIfRulesChanged();
+
+    // One renormalisation, run on the renormalisation thread: hands the change to the
+    // number core (the action; none for new number rules) and rewrites the contacts'
+    // stored normalised forms. The contact layer sets it; without one only the action runs.
+    using Renormaliser = std::function<void(const std::function<void()>& action)>;
+    static void setRenormaliser(Renormaliser renormaliser);
 
     // Waits until every renormalisation started so far has finished (tests, shutdown).
     static void waitForRenormalisation();

@@ -5,6 +5,7 @@
 class ExtensionStaticToast : public PresentToast {
 public:
     bool isKindOf(PresentToastKind kind) const override { return kind == PresentToastKind::ExtensionStatic; }
+    void generateWithDictonary(const platform::Value& dictionary) override;
 
     std::optional<std::string> guidePointId;
     std::optional<std::string> extensionPoint;

@@ -5,6 +5,7 @@
 class FreecallHangupToast : public PresentToast {
 public:
     bool isKindOf(PresentToastKind kind) const override { return kind == PresentToastKind::FreecallHangup; }
+    void generateWithDictonary(const platform::Value& dictionary) override;
 
     int32_t toastType = 0;  // 0 weak, 1 strong
 };

@@ -8,5 +8,8 @@
 
 class LaunchLocalPageAction : public PresentAction {
 public:
+    void generateWithDictonary(const platform::Value& dictionary) override;
+    void onClickAnd(const std::shared_ptr<PresentToast>& toast, bool confirmed) override;
+
     std::optional<std::string> localPageName;
 };

@@ -1,7 +1,6 @@
 #pragma once
-// What a tap on a toast does, and which later events concern it. Until the kinds' own
-// keys and steps are built, every action may be offered, no event concerns it and a tap
-// does nothing; the kinds override the virtual steps.
+// What a tap on a toast does, and which later events concern it. The base may always be
+// offered, no event concerns it and a tap does nothing; the kinds override the steps.
 #include <cstdint>
 #include <memory>
 

@@ -2,10 +2,8 @@
 // One configured presentation: what a page shows, tied to one feature (whether it may
 // show now) and one action (what a tap does). Its state across launches lives in the
 // history record under its toast id.
-//
-// Until the toasts' own configuration keys, resources and reports are built, a toast
-// keeps the values of an element without attributes (no network needed, no resource
-// to fetch) and its reports do nothing; the kinds override the virtual steps.
+// A new toast has the values of an element without attributes; the kinds read their own
+// keys after the common ones and may hook into the reports.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,8 +22,8 @@ public:
     virtual ~PresentToast() = default;
     virtual bool isKindOf(PresentToastKind) const { return false; }
 
-    // Reads the toast element's dictionary.
-    virtual void generateWithDictonary(const platform::Value& /*dictionary*/) {}
+    // Reads the toast element's dictionary (the common keys; kinds add theirs).
+    virtual void generateWithDictonary(const platform::Value& dictionary);
     // Stores the feature and takes its id as the toast id.
     void setFeatureAndId(std::shared_ptr<PresentFeature> owner);
     void setAction(std::shared_ptr<PresentAction> a) { action = std::move(a); }
@@ -33,19 +31,25 @@ public:
     // It has an action and that action may be offered.
     bool canShow() const;
     // Whether a resource is still missing; with start, its download starts too.
-    virtual bool needRunBackgroundTask(bool /*start*/) { return false; }
+    virtual bool needRunBackgroundTask(bool start);
     void tryRunBackgroundTask() { needRunBackgroundTask(true); }
     bool notShowAgain(int bit) const { return (notShowAgainRule & bit) != 0; }
     bool clearRuleSupported(int bit) const { return (clearRule & bit) != 0; }
     // The history record says it is showing.
     bool isShowing() const;
 
+    // Relative paths (to the storage folder) of the downloaded picture and package.
+    std::optional<std::string> getImagePathInner() const;
+    std::optional<std::string> getDownloadFilePathInner() const;
+    void setImagePath(const std::string& path);
+    void setDownloadFilePath(const std::string& path);
+
     // The pages' reports, through the facade.
-    virtual void onToastShown() {}
-    virtual void onToastClicked() {}
-    virtual void onToastCleared(int /*cleanType*/) {}
+    virtual void onToastShown();
+    virtual void onToastClicked();
+    virtual void onToastCleared(int cleanType);
     // The statistics item of an action event.
-    virtual void addStatisticItem(int /*eventCode*/) {}
+    virtual void addStatisticItem(int eventCode);
 
     bool allowClean = true;
     bool clickClean = false;
@@ -62,4 +66,10 @@ public:
     std::string toastId;
     std::shared_ptr<PresentFeature> feature;
     std::shared_ptr<PresentAction> action;
+
+protected:
+    // Hooks of the kinds, run by the reports.
+    virtual void onShown() {}
+    virtual void onClicked() {}
+    virtual void onCleared() {}
 };

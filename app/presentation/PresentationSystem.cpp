@@ -439,3 +439,17 @@ void PresentationSystem::setStatisticDelegate(const std::shared_ptr<PresentStati
     }
     statisticDelegate_ = d;
 }
+
+void PresentationSystem::setAllowedSettings(std::vector<std::pair<std::string, PresentSettingType>> allowed) {
+    if (!platform::isMainThread()) {
+        platform::runOnMain([self = shared_from_this(), allowed] { self->setAllowedSettings(allowed); });
+        return;
+    }
+    allowedSettings_ = std::move(allowed);
+}
+
+bool PresentationSystem::isSettingAllowed(const std::string& name, PresentSettingType type) const {
+    if (refusedOffMain("isSettingAllowed")) return false;
+    return std::find(allowedSettings_.begin(), allowedSettings_.end(), std::make_pair(name, type)) !=
+           allowedSettings_.end();
+}

@@ -24,6 +24,9 @@ class PresentConfigUpdater;
 class PresentHistoryManager;
 class Presentations;
 
+// The value types of settings that actions may change.
+enum class PresentSettingType { Bool, Int, Long, String };
+
 class PresentationSystem : public std::enable_shared_from_this<PresentationSystem> {
 public:
     using ToastList = std::vector<std::shared_ptr<PresentToast>>;
@@ -101,6 +104,10 @@ public:
     void setNewCleanType(int code);
     int getCleanType() const { return cleanType; }
 
+    // The settings (name and type) that settings actions may change; none by default.
+    void setAllowedSettings(std::vector<std::pair<std::string, PresentSettingType>> allowed);
+    bool isSettingAllowed(const std::string& name, PresentSettingType type) const;
+
     // Held weakly.
     std::shared_ptr<NativeAppInfoDelegate> nativeAppInfoDelegate() const { return nativeAppInfoDelegate_.lock(); }
     std::shared_ptr<ActionDriverDelegate> actionDriverDelegate() const { return actionDriverDelegate_.lock(); }
@@ -125,4 +132,5 @@ private:
     std::shared_ptr<Presentations> presents;
     std::shared_ptr<PresentConfigUpdater> updater;
     int cleanType = 0;
+    std::vector<std::pair<std::string, PresentSettingType>> allowedSettings_;
 };

@@ -20,14 +20,18 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 void PresentationXMLParser::parserFileToDictionary(Completion completion) {
     auto system = PresentationSystem::sharedInstance();
     const std::string folder = system->storagePath();
-    std::optional<platform::Value::Bytes> bytes;
     if (folder.empty()) {
         pelham_log::write("Can't find the config file");
-    } else {
-        const std::string path = folder + "/" + system->configFileName();
-        pelham_log::write("The config file path is: " + path);
-        bytes = platform::Files::readFile(path);
+        completion(nullptr, std::nullopt);
+        return;
     }
+    const std::string path = folder + "/" + system->configFileName();
+    pelham_log::write("The config file path is: " + path);
+    parserFileAtPathToDictionary(path, std::move(completion));
+}
+
+void PresentationXMLParser::parserFileAtPathToDictionary(const std::string& path, Completion completion) {
+    std::optional<platform::Value::Bytes> bytes = platform::Files::readFile(path);
     if (!bytes) {
         completion(nullptr, std::nullopt);
         return;

@@ -26,6 +26,8 @@ public:
     // The file is read on the calling thread: a missing one completes at once, there.
     // Otherwise it is parsed on a background queue and completes on the main queue.
     void parserFileToDictionary(Completion completion);
+    // The same for a file of the caller's choosing (a download before it is installed).
+    void parserFileAtPathToDictionary(const std::string& path, Completion completion);
     // Fills `strategy` and `listPresentToasts` from the converter's tree.
     void getObjectWithDictionary(const platform::Value& root);
     // One feature element and its toasts.

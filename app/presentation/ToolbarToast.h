@@ -5,4 +5,8 @@
 class ToolbarToast : public PresentToast {
 public:
     bool isKindOf(PresentToastKind kind) const override { return kind == PresentToastKind::Toolbar; }
+
+protected:
+    // Taking a tool-bar toast away starts the tool-bar quiet period.
+    void onCleared() override;
 };

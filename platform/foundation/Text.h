@@ -29,6 +29,15 @@ std::string toUpperAscii(std::string_view text);
 // ("7.10" > "7.9"), other characters by code unit. Negative, zero or positive.
 int compareNumeric(std::string_view a, std::string_view b);
 
+// Three orders of names, each negative, zero or positive (TextCompare.cpp):
+// plain: by UTF-16 code unit, as the phone OS's literal comparison;
+int compareUtf16(std::string_view a, std::string_view b);
+// locale-aware: an ICU collator of the device locale (Device::localeIdentifier), so that
+// under zh_CN Chinese names order by their reading; ties broken by compareUtf16;
+int compareLocalized(std::string_view a, std::string_view b);
+// width-insensitive: full-width and half-width forms compare equal, otherwise plain.
+int compareWidthInsensitive(std::string_view a, std::string_view b);
+
 // Percent-encoding of UTF-8 bytes: every byte outside the RFC 3986 unreserved characters
 // (ALPHA DIGIT - . _ ~) and outside `keep` becomes %XX (upper-case hex).
 std::string percentEncode(std::string_view text, std::string_view keep = "");

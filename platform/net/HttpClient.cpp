@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,20 +25,28 @@ void globalInit() {
 struct Transfer {
     HttpResponse* response;
     std::size_t maxBody;
-    const std::function<bool(const char*, std::size_t)>* sink = nullptr;
-    std::size_t received = 0;
     bool tooLarge = false;
+    std::FILE* file = nullptr;  // the body's file, when it streams into one
+    std::size_t written = 0;
+    bool writeFailed = false;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
-    if (t->received + n > t->maxBody) {
+    const std::size_t have = t->file ? t->written : t->response->body.size();
+    if (have + n > t->maxBody) {
         t->tooLarge = true;
         return 0;  // makes libcurl stop with a write error
     }
-    t->received += n;
-    if (t->sink && *t->sink) return (*t->sink)(data, n) ? n : 0;
+    if (t->file) {
+        if (std::fwrite(data, 1, n, t->file) != n) {
+            t->writeFailed = true;
+            return 0;
+        }
+        t->written += n;
+        return n;
+    }
     t->response->body.append(data, n);
     return n;
 }
@@ -109,7 +118,19 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         return response;
     }
     CURL* c = curl.get();
-    Transfer transfer{&response, request.maxBodyBytes, &request.bodySink};
+    Transfer transfer{&response, request.maxBodyBytes};
+    struct FileCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, FileCloser> bodyFile;
+    if (!request.bodyFile.empty()) {
+        bodyFile.reset(std::fopen(request.bodyFile.c_str(), "wb"));
+        if (!bodyFile) {
+            response.error = "cannot write the body's file";
+            return response;
+        }
+        transfer.file = bodyFile.get();
+    }
     char errorText[CURL_ERROR_SIZE] = {0};
 
     curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
@@ -215,9 +236,14 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK) {
         response.status = 0;
-        response.error = transfer.tooLarge ? "answer larger than the limit"
+        response.error = transfer.tooLarge     ? "answer larger than the limit"
+                         : transfer.writeFailed ? "cannot write the body's file"
                          : errorText[0]    ? std::string(errorText)
                                            : std::string(curl_easy_strerror(rc));
+        return response;
+    }
+    if (bodyFile && std::fflush(bodyFile.get()) != 0) {
+        response.error = "cannot write the body's file";
         return response;
     }
     long status = 0;

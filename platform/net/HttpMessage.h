@@ -66,9 +66,9 @@ struct HttpRequest {
     bool decodeContent = true;
     // The exchange fails when the body grows past this many bytes.
     std::size_t maxBodyBytes = 256u * 1024 * 1024;
-    // When set, the body is handed here piece by piece instead of kept in the response;
-    // answering false ends the exchange as failed.
-    std::function<bool(const char* data, std::size_t size)> bodySink;
+    // When not empty, the body streams into this file (created or emptied first) instead
+    // of `HttpResponse::body`; a failed exchange leaves the file as far as it came.
+    std::string bodyFile;
     // Trust anchors (PEM) for this request; empty: the process-wide ones.
     std::string trustedCertificatesPem;
 };

@@ -26,6 +26,15 @@ enum : unsigned {
     CurveEaseIn = 1 << 16,
     CurveEaseOut = 2 << 16,
     CurveLinear = 3 << 16,
+    // Transitions are accepted and drawn as a plain change.
+    TransitionNone = 0 << 20,
+    TransitionFlipFromLeft = 1 << 20,
+    TransitionFlipFromRight = 2 << 20,
+    TransitionCurlUp = 3 << 20,
+    TransitionCurlDown = 4 << 20,
+    TransitionCrossDissolve = 5 << 20,
+    TransitionFlipFromTop = 6 << 20,
+    TransitionFlipFromBottom = 7 << 20,
 };
 }
 

@@ -83,8 +83,19 @@ void Application::registerURLScheme(const std::string& scheme) {
     schemes_.insert(scheme);
 }
 
+ApplicationState Application::applicationState() const {
+    MutexLock lock(mutex_);
+    return state_;
+}
+
+void Application::setApplicationState(ApplicationState state) {
+    MutexLock lock(mutex_);
+    state_ = state;
+}
+
 void Application::resetForTesting() {
     MutexLock lock(mutex_);
+    state_ = ApplicationState::Active;
     opened_.clear();
     schemes_.clear();
     badge_ = 0;

@@ -22,6 +22,10 @@ public:
 // 0: dark text on a light bar; 1: light text on a dark bar.
 enum class StatusBarStyle { Default = 0, LightContent = 1 };
 
+// What the application is doing: in front and taking events, in front but interrupted,
+// or in the background.
+enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
+
 class Application {
 public:
     static Application& sharedApplication();
@@ -53,7 +57,12 @@ public:
     bool openURL(const std::string& url);
     std::vector<std::string> openedURLs() const;
     void registerURLScheme(const std::string& scheme);
-    // Forgets recorded URLs, registered schemes, badge and delegate (tests).
+    // Set on the device side (the shell's life-cycle events follow it); Active at start.
+    ApplicationState applicationState() const;
+    void setApplicationState(ApplicationState state);
+
+    // Forgets recorded URLs, registered schemes, badge and delegate, and makes the
+    // application active again (tests).
     void resetForTesting();
     // Device side: a URL opened from outside, handed to the delegate.
     bool deliverURL(const std::string& url);
@@ -67,6 +76,7 @@ private:
     std::vector<std::string> opened_ GUARDED_BY(mutex_);
     std::set<std::string> schemes_ GUARDED_BY(mutex_);
     StatusBarStyle statusBarStyle_ GUARDED_BY(mutex_) = StatusBarStyle::Default;
+    ApplicationState state_ GUARDED_BY(mutex_) = ApplicationState::Active;
 };
 
 }  // namespace platform

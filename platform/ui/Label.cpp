@@ -90,6 +90,20 @@ void Label::drawTextInRect(const Rect& rect) {
 
 void Label::drawRect(const Rect&) {
     Rect b = bounds();
+    // A line taller than the label (a large glyph in a small label) is centred on it and
+    // cut at its bounds, as labels draw, rather than cut below its top part.
+    TextStyle one = style_;
+    one.numberOfLines = 1;
+    double lineHeight = std::ceil(TextMeasurer::shared().sizeOfText(content(), one, b.size.width).height);
+    if (lineHeight > b.size.height) {
+        GraphicsContext* ctx = GraphicsContext::current();
+        if (!ctx) return;
+        ctx->saveGState();
+        ctx->clipToRect(b);
+        drawTextInRect({b.origin.x, b.origin.y + (b.size.height - lineHeight) / 2, b.size.width, lineHeight});
+        ctx->restoreGState();
+        return;
+    }
     Rect r = textRectForBounds(b, style_.numberOfLines);
     // Vertically centred, as labels draw.
     r.origin.y = b.origin.y + (b.size.height - r.size.height) / 2;

@@ -2,9 +2,31 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Device.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Touch.h"
 
 namespace platform {
+
+namespace {
+bool imageDots() {
+    std::string v = Device::systemVersion();
+    return !v.empty() && v[0] >= '0' && v[0] <= '6' && (v.size() == 1 || v[1] < '0' || v[1] > '9');
+}
+
+std::shared_ptr<Image> dotImage(const Color& color) {
+    ImageContext::begin({PageControl::kDotSize, PageControl::kDotSize}, false, 0);
+    auto* ctx = GraphicsContext::current();
+    ctx->setFillColor(color);
+    ctx->beginPath();
+    ctx->addEllipse({0, 0, PageControl::kDotSize, PageControl::kDotSize});
+    ctx->drawPath(PathDrawingMode::Fill);
+    auto image = ImageContext::imageFromCurrentContext();
+    ImageContext::end();
+    return image;
+}
+}  // namespace
 
 std::string PageControl::describeContent() const {
     return "page=" + std::to_string(current_) + "/" + std::to_string(pages_);
@@ -44,9 +66,11 @@ void PageControl::setCurrentPageIndicatorTintColor(const Color& c) {
 void PageControl::rebuild() {
     for (auto& d : dots_) d->removeFromSuperview();
     dots_.clear();
+    bool images = imageDots();
     for (int i = 0; i < pages_; ++i) {
-        auto d = std::make_shared<View>(Rect{0, 0, kDotSize, kDotSize});
-        d->setCornerRadius(kDotSize / 2);
+        Rect r{0, 0, kDotSize, kDotSize};
+        auto d = images ? std::make_shared<ImageView>(r) : std::make_shared<View>(r);
+        if (!images) d->setCornerRadius(kDotSize / 2);
         d->setUserInteractionEnabled(false);
         dots_.push_back(d);
         if (!weak_from_this().expired()) addSubview(d);
@@ -57,7 +81,13 @@ void PageControl::rebuild() {
 }
 
 void PageControl::colourDots() {
-    for (size_t i = 0; i < dots_.size(); ++i) dots_[i]->setBackgroundColor(int(i) == current_ ? currentTint_ : tint_);
+    for (size_t i = 0; i < dots_.size(); ++i) {
+        const Color& c = int(i) == current_ ? currentTint_ : tint_;
+        if (auto* image = dynamic_cast<ImageView*>(dots_[i].get()))
+            image->setImage(dotImage(c));
+        else
+            dots_[i]->setBackgroundColor(c);
+    }
 }
 
 void PageControl::layoutSubviews() {

@@ -1,7 +1,8 @@
 #pragma once
 // A row of dots, one per page, the current one in its own colour. A tap on the right of the
 // current dot goes one page on, on the left one page back, and sends ValueChanged. The dot
-// views are open to callers (pages restyle them).
+// views are open to callers (pages restyle them): plain views coloured by their background,
+// or, below system version 7, image views showing a round picture of that colour.
 #include <memory>
 #include <vector>
 
@@ -17,10 +18,10 @@ public:
     std::string describeContent() const override;
 
     int numberOfPages() const { return pages_; }
-    void setNumberOfPages(int n);
+    virtual void setNumberOfPages(int n);
     int currentPage() const { return current_; }
     // Clamped to the pages.
-    void setCurrentPage(int page);
+    virtual void setCurrentPage(int page);
     bool hidesForSinglePage() const { return hidesForSingle_; }
     void setHidesForSinglePage(bool h);
     Color pageIndicatorTintColor() const { return tint_; }

@@ -21,6 +21,9 @@ struct Presented {
     Rect bounds;
     AffineTransform transform;
     double alpha;
+    // A "contents" animation in effect: the images it fades between and how far it is.
+    const LayerAnimation* contents = nullptr;
+    double contentsProgress = 0;
 };
 
 Presented present(const View& v) {
@@ -29,14 +32,39 @@ Presented present(const View& v) {
     for (const auto& key : v.animationKeys()) {
         const LayerAnimation* a = v.animationForKey(key);
         if (!a) continue;
-        double value = a->valueAt(now);
-        if (a->keyPath == "opacity") p.alpha = value;
-        else if (a->keyPath == "transform.rotation.z" || a->keyPath == "transform.rotation")
-            p.transform = AffineTransform::rotation(value).concat(p.transform);
-        else if (a->keyPath == "transform.scale")
-            p.transform = AffineTransform::scale(value, value).concat(p.transform);
+        for (const auto& e : a->effectsAt(now)) {
+            const std::string& path = e.animation->keyPath;
+            if (path == "opacity") p.alpha = e.value;
+            else if (path == "transform.rotation.z" || path == "transform.rotation")
+                p.transform = AffineTransform::rotation(e.value).concat(p.transform);
+            else if (path == "transform.scale")
+                p.transform = AffineTransform::scale(e.value, e.value).concat(p.transform);
+            else if (path == "contents") {
+                p.contents = e.animation;
+                p.contentsProgress = e.progress;
+            }
+        }
     }
     return p;
+}
+
+// A "contents" animation drawn in place of the view's own drawing: the two images cross-faded.
+void drawAnimatedContents(GraphicsContext& ctx, View& v, const Presented& p) {
+    cairo_t* cr = CairoAccess::cairo(ctx);
+    auto drawOne = [&](const std::shared_ptr<Image>& img, double alpha) {
+        if (!img || alpha <= 0) return;
+        cairo_push_group(cr);
+        ctx.drawImage(*img, contentRectForMode(v.contentMode(), img->size(), p.bounds));
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    };
+    // Added, so that two opaque images at any progress stay opaque.
+    cairo_push_group(cr);
+    drawOne(p.contents->fromContents, 1 - p.contentsProgress);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+    drawOne(p.contents->toContents, p.contentsProgress);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
 }
 
 void drawContents(GraphicsContext& ctx, View& v, const Presented& p);
@@ -106,7 +134,8 @@ void drawContents(GraphicsContext& ctx, View& v, const Presented& p) {
     }
     ctx.saveGState();
     GraphicsContext::push(&ctx);
-    v.drawRect(b);
+    if (p.contents) drawAnimatedContents(ctx, v, p);
+    else v.drawRect(b);
     GraphicsContext::pop();
     ctx.restoreGState();
     v.clearNeedsDisplay();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -11,8 +12,10 @@
 
 namespace {
 
-// Runs first in this binary: no phone id has been handed out yet.
+// The counter as a fresh process has it; the ids drawn before are never handed out again.
 TEST(PhoneIdCounter, FirstIdIsTwoAndIdsNeverRepeatAcrossThreads) {
+    const int32_t before = ContactCacheDataModel::getCurrentPhoneId();
+    ContactCacheDataModel::setLastPhoneIdForTesting(1);
     EXPECT_EQ(2, ContactCacheDataModel::getCurrentPhoneId());
     constexpr int kThreads = 8, kEach = 2000;
     std::vector<std::vector<int32_t>> drawn(kThreads);
@@ -26,6 +29,7 @@ TEST(PhoneIdCounter, FirstIdIsTwoAndIdsNeverRepeatAcrossThreads) {
     for (const auto& ids : drawn) all.insert(ids.begin(), ids.end());
     EXPECT_EQ(size_t(kThreads * kEach), all.size());
     EXPECT_EQ(3, *all.begin());
+    ContactCacheDataModel::setLastPhoneIdForTesting(std::max(before, *all.rbegin()));
 }
 
 using ContactRecordsTest = ContactTest;

@@ -5,6 +5,8 @@
 #include "app/contacts/ContactCacheProvider.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/PhoneDataModel.h"
+#include "app/contacts/SyncContactInApp.h"
+#include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/search/SearchItemModel.h"
 #include "app/search/TallisEngine.h"
 #include "ContactFixture.h"
@@ -101,15 +103,30 @@ TEST_F(ContactCacheLoadTest, EmptyBookStillInitialisesTheEngine) {
     EXPECT_TRUE(tables().empty());
 }
 
-TEST_F(ContactCacheLoadTest, WarmStartLoadsFromTheTables) {
-    ASSERT_TRUE(ContactCacheProvider::insertContactCacheData(
-        {record(701, "Tablewarm", {"13966660701"}), record(702, "Secondwarm", {})}));
-    addNamed("Bookonlywarm", {{"mobile", "13966660799"}});  // not read: the tables hold contacts
+// The cache comes from the tables, then the follow-up merges what the book changed since.
+TEST_F(ContactCacheLoadTest, WarmStartLoadsFromTheTablesThenMerges) {
+    auto kept = addNamed("Bookname", {{"mobile", "13966660701"}});
+    auto added = addNamed("Bookonlywarm", {{"mobile", "13966660799"}});
+    // The tables know `kept` from a later modification than the book's, and a person the
+    // book no longer has.
+    auto stored = record(kept, "Tablewarm", {"13966660701"});
+    stored->lastUpdateTime = 2'000'000'000;
+    ASSERT_TRUE(ContactCacheProvider::insertContactCacheData({stored, record(702, "Gonewarm", {})}));
+    int merged = 0;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        nullptr, N_SYSTEM_CONTACT_DATA_CHANGED, nullptr, [&](const platform::Notification&) { ++merged; });
     auto cache = load();
-    EXPECT_EQ((std::vector<int32_t>{701, 702}), cache->getAllCacheContactID().value_or(std::vector<int32_t>{}));
-    EXPECT_EQ((std::vector<int32_t>{701}), engineIDs("Tablewarm"));
-    EXPECT_TRUE(engineIDs("Bookonlywarm").empty());
-    EXPECT_EQ(701, NumberPersonMappingModel::queryContactIDByNumber(std::string("13966660701")));
+    platform::NotificationCenter::defaultCenter().removeObserverToken(token);
+
+    EXPECT_EQ(1, merged);
+    EXPECT_EQ((std::vector<int32_t>{kept, added}), cache->getAllCacheContactID().value_or(std::vector<int32_t>{}));
+    EXPECT_EQ(std::optional<std::string>("Tablewarm"), cache->contactCacheItem(kept)->fullName);
+    EXPECT_EQ((std::vector<int32_t>{kept}), engineIDs("Tablewarm"));
+    EXPECT_EQ((std::vector<int32_t>{added}), engineIDs("Bookonlywarm"));
+    EXPECT_TRUE(engineIDs("Gonewarm").empty());
+    EXPECT_EQ(kept, NumberPersonMappingModel::queryContactIDByNumber(std::string("13966660701")));
+    EXPECT_EQ((std::map<int32_t, std::vector<std::string>>{{kept, {"13966660701"}}, {added, {"13966660799"}}}),
+              tables());
 }
 
 TEST_F(ContactCacheLoadTest, AccessRefusedShowsNothingAndKeepsTheTables) {
@@ -142,6 +159,24 @@ TEST_F(ContactCacheLoadTest, AreaChangeRenormalisesEachPhone) {
     std::map<int32_t, std::string> stored;
     for (const auto& c : ContactCacheProvider::allCacheConacts()) stored[c->personID] = c->phones[0]->normalizedNumber();
     EXPECT_EQ((std::map<int32_t, std::string>{{local, "+862162345678"}, {beijing, "+861062345678"}}), stored);
+}
+
+// The free-call layer's start-up work sees the filled cache, and the call-back person it
+// saves reaches the engine after the start-up block.
+TEST_F(ContactCacheLoadTest, StartupHooksRunOnTheFilledCache) {
+    auto id = addNamed("Hookseen", {{"mobile", "13988880001"}});
+    std::vector<std::string> calls;
+    ContactCacheDataManager::setStartupHooks(
+        {[&] { calls.push_back("members:" + std::to_string(ContactCacheDataManager::instance()->isCacheItem(id))); },
+         [&] {
+             calls.push_back("backcall");
+             SyncContactInApp::editPerson(record(9001, "Callbackservice", {"4006000000"}));
+         }});
+    auto cache = load();
+    ContactCacheDataManager::setStartupHooks({});
+    EXPECT_EQ((std::vector<std::string>{"members:1", "backcall"}), calls);
+    EXPECT_EQ(std::vector<int32_t>{9001}, engineIDs("Callbackservice"));
+    EXPECT_EQ(std::vector<int32_t>{id}, engineIDs("Hookseen"));
 }
 
 TEST_F(ContactCacheLoadTest, ReadersSeeWholeRecordsWhileWritersChangeTheCache) {

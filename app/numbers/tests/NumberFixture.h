@@ -6,7 +6,6 @@
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/foundation/analytics/UmengEventLogCacheStore.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
-#include "app/numbers/SimNormalizedContactCacheChangeCommand.h"
 #include "app/numbers/MagicUltis.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"

@@ -1,5 +1,3 @@
-#include <sqlite3.h>
-
 #include <atomic>
 #include <map>
 
@@ -180,61 +178,36 @@ TEST_F(SettingsTest, ReportsTheSimProfilesEnabledRules) {
                       }));
 }
 
+// The rows themselves are rewritten by the contact layer (its own tests); here the
+// renormaliser only counts its runs.
 class RenormalisationTest : public NumberLayerTest {
 protected:
-    void exec(const std::string& sql) {
-        DataBaseModel::executeInDatabase(
-            [&](sqlite3* db) { ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK); },
-            DataBaseModel::kForegroundDatabase);
+    void TearDown() override {
+        SmartDailerSettingModel::waitForRenormalisation();
+        SmartDailerSettingModel::setRenormaliser(nullptr);
+        NumberLayerTest::TearDown();
     }
-    std::map<std::string, std::string> normalized() {
-        std::map<std::string, std::string> rows;
-        DataBaseModel::executeInDatabase(
-            [&](sqlite3* db) {
-                sqlite3_stmt* st = nullptr;
-                sqlite3_prepare_v2(db, "SELECT number, normalizedNumber FROM numbers;", -1, &st, nullptr);
-                while (sqlite3_step(st) == SQLITE_ROW)
-                    rows[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
-                        reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-                sqlite3_finalize(st);
-            },
-            DataBaseModel::kForegroundDatabase);
-        return rows;
+    std::vector<bool> runs;  // whether each run had an action
+    void countRuns() {
+        SmartDailerSettingModel::setRenormaliser([this](const std::function<void()>& action) {
+            runs.push_back(bool(action));
+            if (action) action();
+        });
     }
 };
-
-// Two numbers that share a normalised form under area 10 part ways under area 21: each
-// row gets its own recomputed form.
-TEST_F(RenormalisationTest, AreaChangeRewritesEachRowFromItsOwnNumber) {
-    setup("46000", "46000", "10");
-    settings()->setResidentAreaCode(std::string("10"));
-    SmartDailerSettingModel::waitForRenormalisation();
-    DataBaseModel::instance();
-    exec(
-        "INSERT INTO numbers VALUES (1, '62345678', '+861062345678');"
-        "INSERT INTO numbers VALUES (2, '010 6234 5678', '+861062345678');"
-        "INSERT INTO numbers VALUES (3, '13912345678', '+8613912345678');");
-
-    settings()->setResidentAreaCode(std::string("21"));
-    SmartDailerSettingModel::waitForRenormalisation();
-    EXPECT_EQ(normalized(), (std::map<std::string, std::string>{{"62345678", "+862162345678"},
-                                                                {"010 6234 5678", "+861062345678"},
-                                                                {"13912345678", "+8613912345678"}}));
-}
 
 TEST_F(RenormalisationTest, SameAreaCodeStartsNothing) {
     setup();
     settings()->setResidentAreaCode(std::string("10"));
     SmartDailerSettingModel::waitForRenormalisation();
-    int runs = 0;
-    SimNormalizedContactCacheChangeCommand::setContactCacheUpdater([&] { ++runs; });
+    countRuns();
     settings()->setResidentAreaCode(std::string("10"));
     SmartDailerSettingModel::waitForRenormalisation();
-    EXPECT_EQ(0, runs);
+    EXPECT_TRUE(runs.empty());
     settings()->setResidentAreaCode(std::string("21"));
     SmartDailerSettingModel::waitForRenormalisation();
-    EXPECT_EQ(1, runs);
-    SimNormalizedContactCacheChangeCommand::setContactCacheUpdater(nullptr);
+    EXPECT_EQ(std::vector<bool>{true}, runs);
+    EXPECT_EQ("+862162345678", PhoneNumber::sharedInstance()->getNormalizedNumber(std::string("62345678")));
 }
 
 TEST_F(RenormalisationTest, SettingsChangeFromSeveralThreadsAtOnce) {
@@ -258,24 +231,17 @@ TEST_F(RenormalisationTest, SettingsChangeFromSeveralThreadsAtOnce) {
     EXPECT_TRUE(SmartDailerSettingModel::isChinaSim());
 }
 
-// Forms written under earlier number rules are derived again once, at the first
-// set-up with new rules; the version is stored when that has finished.
-TEST_F(RenormalisationTest, NewNumberRulesRewriteStoredFormsOnce) {
-    DataBaseModel::instance();
-    exec(
-        "INSERT INTO numbers VALUES (1, '8613217506457', '+86108613217506457');"
-        "INSERT INTO numbers VALUES (2, '199 1234 5678', '199 1234 5678');"
-        "INSERT INTO numbers VALUES (3, '13912345678', '+8613912345678');");
-    EXPECT_EQ(0, UserDefaultsManager::intValueForKeyDefaultValue(SmartDailerSettingModel::kNumberRulesVersionKey, 0));
+// New number rules: the version is stored once a renormaliser has rewritten the rows;
+// without one (no contact layer) nothing is stored, so the next set-up tries again.
+TEST_F(RenormalisationTest, NewNumberRulesStoreTheVersionOnlyOnceRewritten) {
     setup();
     SmartDailerSettingModel::waitForRenormalisation();
-    EXPECT_EQ(normalized(), (std::map<std::string, std::string>{{"8613217506457", "+8613217506457"},
-                                                                {"199 1234 5678", "+8619912345678"},
-                                                                {"13912345678", "+8613912345678"}}));
+    EXPECT_EQ(0, UserDefaultsManager::intValueForKeyDefaultValue(SmartDailerSettingModel::kNumberRulesVersionKey, 0));
+    countRuns();
+    EXPECT_TRUE(SmartDailerSettingModel::renormaliseIfRulesChanged());
+    SmartDailerSettingModel::waitForRenormalisation();
+    EXPECT_EQ(std::vector<bool>{false}, runs);
     EXPECT_EQ(UserDefaultsManager::intValueForKey(SmartDailerSettingModel::kNumberRulesVersionKey),
               tallis::kNumberRulesVersion);
-    // Same rules: nothing more to do.
     EXPECT_FALSE(SmartDailerSettingModel::renormaliseIfRulesChanged());
-    UserDefaultsManager::setIntValueForKey(1, SmartDailerSettingModel::kNumberRulesVersionKey);
-    EXPECT_TRUE(SmartDailerSettingModel::renormaliseIfRulesChanged());
 }

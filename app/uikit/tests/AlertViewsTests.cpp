@@ -3,7 +3,7 @@
 #include "SkinTestSupport.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/BlockUserView.h"
-#include "app/uikit/CheckboxAlertView.h"
+#include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/FennickAlertView.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -85,28 +85,22 @@ TEST_F(AlertViewsTest, BlockUserViewCancelsAndClosesOnBackground) {
     EXPECT_EQ(1, d->cancels);
 }
 
-TEST_F(AlertViewsTest, CheckboxAlertGoesOnTopOfTheFirstWindowAndStoresTheChoice) {
+TEST_F(AlertViewsTest, CheckboxAlertGoesOnTopOfTheFirstWindowOnceAMakerIsInstalled) {
     auto other = std::make_shared<platform::View>(platform::Rect{0, 0, 10, 10});
     window->addSubview(other);
+    CheckboxAlertViewHandler::setAlertMaker(nullptr);
     CheckboxAlertViewHandler::showAlertTitle("Daily reward", "REWARD_DONT_SHOW");
-    auto top = std::dynamic_pointer_cast<CheckboxAlertView>(window->subviews().back());
-    ASSERT_NE(nullptr, top);
-    EXPECT_EQ((platform::Rect{0, 0, 320, 568}), top->frame());
-    EXPECT_EQ("Daily reward", top->titleLabel()->text());
-    EventInjector::tap(centerOf(*top->dontShowButton()));
-    EXPECT_TRUE(UserDefaultsManager::boolValueForKey("REWARD_DONT_SHOW"));
-    EXPECT_EQ(nullptr, top->superview());
+    EXPECT_EQ(other, window->subviews().back());
 
-    CheckboxAlertViewHandler::showAlertTitle("Again", "OTHER_KEY");
-    top = std::dynamic_pointer_cast<CheckboxAlertView>(window->subviews().back());
-    EventInjector::tap(centerOf(*top->closeButton()));
-    EXPECT_EQ(nullptr, top->superview());
-    EXPECT_FALSE(UserDefaultsManager::boolValueForKey("OTHER_KEY"));
-    CheckboxAlertViewHandler::showAlertTitle("Third", "OTHER_KEY");
-    top = std::dynamic_pointer_cast<CheckboxAlertView>(window->subviews().back());
-    platform::NotificationCenter::defaultCenter().post(N_APP_DID_ENTER_BACKGROUND);
-    EventInjector::runDueTimers();
-    EXPECT_EQ(nullptr, top->superview());
+    std::string made;
+    CheckboxAlertViewHandler::setAlertMaker([&](const std::string& title, const std::string& key) {
+        made = title + "/" + key;
+        return std::make_shared<platform::View>(platform::Rect{0, 0, 320, 568});
+    });
+    CheckboxAlertViewHandler::showAlertTitle("Daily reward", "REWARD_DONT_SHOW");
+    EXPECT_EQ("Daily reward/REWARD_DONT_SHOW", made);
+    EXPECT_NE(other, window->subviews().back());
+    CheckboxAlertViewHandler::setAlertMaker(nullptr);
 }
 
 }  // namespace

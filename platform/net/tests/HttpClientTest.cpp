@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 
 #include "platform/net/Gzip.h"
@@ -296,4 +299,45 @@ TEST(HttpClientHostMap, ReachesTheMappedPortWithTheUrlHostAndCertificateAsSent) 
     EXPECT_EQ(1u, refusing.targets().size());
     HttpClient::clearHostMap();
     HttpClient::setTrustedCertificates("");
+}
+
+TEST_F(HttpClientTest, StreamsTheBodyIntoAFileWithinTheCap) {
+    char folder[] = "/tmp/http-body-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string path = std::string(folder) + "/body";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");  // older content is replaced
+        std::fputs("old old old old old old", f);
+        std::fclose(f);
+    }
+    server.on("GET", "/file", Reply(200, "new"));
+    server.on("GET", "/big", Reply(200, std::string(2000, 'b')));
+    HttpRequest request = get(server.url("/file"));
+    request.bodyFile = path;
+    HttpResponse response = HttpClient::send(request);
+    EXPECT_EQ(200, response.status);
+    EXPECT_TRUE(response.body.empty());
+    auto read = [&] {
+        std::string text;
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        for (int c; f && (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+        if (f) std::fclose(f);
+        return text;
+    };
+    EXPECT_EQ("new", read());
+
+    request = get(server.url("/big"));
+    request.bodyFile = path;
+    request.maxBodyBytes = 1000;
+    response = HttpClient::send(request);
+    EXPECT_EQ(0, response.status);
+    EXPECT_EQ("answer larger than the limit", response.error);
+
+    request = get(server.url("/file"));
+    request.bodyFile = std::string(folder) + "/missing/body";
+    response = HttpClient::send(request);
+    EXPECT_EQ(0, response.status);
+    EXPECT_FALSE(response.error.empty());
+    std::remove(path.c_str());
+    rmdir(folder);
 }

@@ -1,0 +1,131 @@
+#include "app/contacts/ContactPropertyCacheManager.h"
+
+#include "app/contacts/AttributeModel.h"
+#include "app/contacts/ContactCacheDataModel.h"
+#include "app/contacts/ContactPropertyCacheModel.h"
+#include "app/contacts/PersonDBA.h"
+#include "app/contacts/ZVAddressBookWrapper.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/foundation/NotificationCenter.h"
+
+namespace {
+
+std::mutex gInstanceMutex;
+std::shared_ptr<ContactPropertyCacheManager> gInstance;
+
+}  // namespace
+
+std::shared_ptr<ContactPropertyCacheManager> ContactPropertyCacheManager::shareManager() {
+    std::lock_guard<std::mutex> lock(gInstanceMutex);
+    if (!gInstance) {
+        gInstance = std::make_shared<ContactPropertyCacheManager>();
+        gInstance->initWithAllSearchAttrInPersons();
+    }
+    return gInstance;
+}
+
+void ContactPropertyCacheManager::resetForTesting() {
+    std::shared_ptr<ContactPropertyCacheManager> old;
+    {
+        std::lock_guard<std::mutex> lock(gInstanceMutex);
+        old = std::move(gInstance);
+    }
+    if (old) old->waitForFill();
+}
+
+ContactPropertyCacheManager::ContactPropertyCacheManager() = default;
+ContactPropertyCacheManager::~ContactPropertyCacheManager() = default;
+
+const std::vector<int32_t>& ContactPropertyCacheManager::propertys() const {
+    return ContactPropertyCacheModel::cachedProperties();
+}
+
+void ContactPropertyCacheManager::initWithAllSearchAttrInPersons() {
+    fillQueue_ = platform::Queue::serial("contact property cache fill");
+    auto self = shared_from_this();
+    fillQueue_->async([self] { self->initContactsPropertyCache(); });
+}
+
+void ContactPropertyCacheManager::initContactsPropertyCache() {
+    auto book = ZVAddressBookWrapper::CreateAddressBookRefForCurrentThread();
+    std::map<int32_t, std::shared_ptr<ContactPropertyCacheModel>> models;
+    const bool read = book && !propertys().empty();
+    if (read) {
+        auto people = PersonDBA::getAsyncAllContact(book);
+        for (int32_t property : propertys())
+            models[property] = ContactPropertyCacheModel::initWithPersonListAttributeName(people, property);
+    }
+    {
+        // Changes that came during the fill were held back; they are applied now, each
+        // with the person read afresh, so none is lost.
+        std::lock_guard<std::mutex> changes(changeMutex_);
+        {
+            std::unique_lock lock(lock_);
+            if (read) models_ = std::move(models);
+            filled_ = true;
+        }
+        auto pending = std::move(pending_);
+        pending_.clear();
+        for (const auto& [person, type] : pending) apply(person, type);
+    }
+    platform::NotificationCenter::defaultCenter().post(N_CONTACT_DETAIL_INIT);
+    ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread();
+}
+
+void ContactPropertyCacheManager::waitForFill() {
+    if (fillQueue_) fillQueue_->sync([] {});
+}
+
+bool ContactPropertyCacheManager::isPersonDetailInit() const {
+    std::shared_lock lock(lock_);
+    return filled_;
+}
+
+std::optional<std::vector<ContactPropertyCacheManager::Entry>> ContactPropertyCacheManager::valuesByPropertyID(
+    int32_t property) const {
+    std::shared_lock lock(lock_);
+    auto it = models_.find(property);
+    if (it == models_.end() || it->second->count() == 0) return std::nullopt;
+    return it->second->contactPropertyValues();
+}
+
+ContactPropertyCacheManager::Models ContactPropertyCacheManager::allCachePropertyValuesDict() const {
+    std::shared_lock lock(lock_);
+    Models out;
+    for (const auto& [property, model] : models_) out[property] = std::make_shared<ContactPropertyCacheModel>(*model);
+    return out;
+}
+
+void ContactPropertyCacheManager::updateSearchCache(int32_t personID, int32_t type) {
+    if (personID <= 0 || type < 0 || type > 2) return;
+    std::lock_guard<std::mutex> changes(changeMutex_);
+    bool filled;
+    {
+        std::shared_lock lock(lock_);
+        filled = filled_;
+    }
+    if (!filled) {
+        pending_.emplace_back(personID, type);
+        return;
+    }
+    apply(personID, type);
+}
+
+void ContactPropertyCacheManager::apply(int32_t personID, int32_t type) {
+    // The person is read once, before the models are locked, so readers never wait for
+    // the address book.
+    std::shared_ptr<ContactCacheDataModel> fresh;
+    if (type != 1) {
+        fresh = PersonDBA::getConatctInfoByRecordID(personID);
+        if (fresh) {
+            (void)fresh->emails();
+            (void)fresh->note();
+            (void)fresh->createDate();
+        }
+    }
+    std::unique_lock lock(lock_);
+    for (int32_t property : propertys()) {
+        auto it = models_.find(property);
+        if (it != models_.end()) it->second->editWithPersonAttributeNameWithType(personID, property, type, fresh);
+    }
+}

@@ -1,0 +1,122 @@
+#include "app/contacts/SyncContactWhenAppEnterForground.h"
+
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
+#include "app/contacts/AddressBookAccessUtility.h"
+#include "app/contacts/ContactCacheChangeCommand.h"
+#include "app/contacts/ContactCacheDataManager.h"
+#include "app/contacts/ContactCacheDataModel.h"
+#include "app/contacts/PersonDBA.h"
+#include "app/contacts/ZVAddressBookWrapper.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+std::atomic<bool> gNeedsRespond{false};
+// Held by a run from its snapshot of the cache to its table commit.
+std::mutex gRunMutex;
+
+std::shared_ptr<platform::Queue> runQueue() {
+    static auto* queue = new std::shared_ptr<platform::Queue>(platform::Queue::serial("contact sync"));
+    return *queue;
+}
+
+bool mayReadAddressBook() {
+    return AddressBookAccessUtility::isAccessible() &&
+           UserDefaultsManager::boolValueForKey("CONTACT_ACCESSIBILITY");
+}
+
+bool inBackground() {
+    return platform::Application::sharedApplication().applicationState() == platform::ApplicationState::Background;
+}
+
+void onOutsideChange(const std::weak_ptr<platform::ab::AddressBook>& reporting) {
+    if (!gNeedsRespond.exchange(false)) return;
+    if (auto book = reporting.lock()) book->revert();
+    SyncContactWhenAppEnterForground::startThreadToAsynContact();
+}
+
+}  // namespace
+
+bool SyncContactWhenAppEnterForground::needsRespondToABChange() { return gNeedsRespond.load(); }
+void SyncContactWhenAppEnterForground::setNeedsRespondToABChange(bool needs) { gNeedsRespond.store(needs); }
+
+void SyncContactWhenAppEnterForground::applicationDidEnterBackground() { setNeedsRespondToABChange(true); }
+
+void SyncContactWhenAppEnterForground::applicationDidBecomeActive() {
+    // Back in the background within the 0.5 s: it stays armed.
+    platform::Queue::main()->after(0.5, [] {
+        if (!inBackground()) setNeedsRespondToABChange(false);
+    });
+}
+
+void SyncContactWhenAppEnterForground::registerAddressBooKListener() {
+    auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
+    if (!book) return;
+    std::weak_ptr<platform::ab::AddressBook> weak = book;
+    book->registerExternalChangeCallback([weak] { onOutsideChange(weak); });
+}
+
+void SyncContactWhenAppEnterForground::startThreadToAsynContact() {
+    runQueue()->async([] { startSyncUpdateCache(); });
+}
+
+void SyncContactWhenAppEnterForground::startSyncUpdateCache() {
+    ZVAddressBookWrapper::CreateAddressBookRefForCurrentThread();
+    SynContractCacheWhenAdreessBookChange();
+    ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread();
+}
+
+void SyncContactWhenAppEnterForground::SynContractCacheWhenAdreessBookChange() { SyncDBAndABAdressBookConsistency(); }
+
+void SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency() {
+    std::lock_guard<std::mutex> run(gRunMutex);
+    auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
+    if (!book) return;
+    // A book that cannot be read is not a book whose people were all deleted: without
+    // access before or after the read, nothing changes.
+    if (!mayReadAddressBook()) return;
+    auto cache = ContactCacheDataManager::instance();
+    auto cached = cache->getAllCacheContact().value_or(ContactCacheDataManager::Contacts{});
+    auto current = PersonDBA::getAsyncAllContactWhenAddressBookChanged(book);
+    if (!mayReadAddressBook()) return;
+    auto commands = mergeConactsABAddressBookToDBCache(cached, current);
+    if (commands.empty()) return;
+    ContactCacheChangeCommandManager::executeChangeModels(commands);
+    platform::Queue::main()->async([] {
+        platform::NotificationCenter::defaultCenter().post(N_SYSTEM_CONTACT_DATA_CHANGED);
+        if (inBackground()) setNeedsRespondToABChange(true);
+    });
+}
+
+SyncContactWhenAppEnterForground::Commands SyncContactWhenAppEnterForground::mergeConactsABAddressBookToDBCache(
+    const std::vector<Record>& cached, const std::vector<Record>& current) {
+    std::unordered_map<int32_t, Record> byIDCurrent, byIDCached;
+    for (const auto& r : current)
+        if (r) byIDCurrent[r->personID] = r;
+    for (const auto& r : cached)
+        if (r) byIDCached[r->personID] = r;
+    Commands out;
+    for (const auto& old : cached) {
+        if (!old) continue;
+        auto it = byIDCurrent.find(old->personID);
+        if (it == byIDCurrent.end()) {
+            out.push_back(std::make_shared<DeleteContactCacheChangeCommand>(old));
+        } else if (it->second->lastUpdateTime > old->lastUpdateTime) {
+            out.push_back(std::make_shared<DeleteContactCacheChangeCommand>(old));
+            out.push_back(std::make_shared<AddContactCacheChangeCommand>(it->second));
+        }
+    }
+    for (const auto& fresh : current)
+        if (fresh && !byIDCached.count(fresh->personID))
+            out.push_back(std::make_shared<AddContactCacheChangeCommand>(fresh));
+    return out;
+}
+
+void SyncContactWhenAppEnterForground::waitForRuns() { runQueue()->sync([] {}); }

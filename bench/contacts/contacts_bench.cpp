@@ -1,0 +1,276 @@
+// The contact cache on synthetic address books of 5,000 and 20,000 people (Chinese
+// names, one or two mobile numbers each):
+// - cold start (empty tables) and warm start (tables filled): time until the cache is
+//   readable (the load returned) and until N_ENGINE_INIT has been posted on the main
+//   thread ("engine_ms");
+// - the merge of 2,000 people changed outside the application, and how long its table
+//   transaction holds the database's write lock ("lock_ms");
+// - the property cache's fill, and one update of one person;
+// - queryContactIDByNumber answered by the number map, and by the engine (a number the
+//   map does not hold, matched on its last nine digits).
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/contacts/ContactCacheChangeCommand.h"
+#include "app/contacts/ContactCacheDataManager.h"
+#include "app/contacts/ContactPropertyCacheManager.h"
+#include "app/contacts/NumberPersonMappingModel.h"
+#include "app/contacts/PersonDBA.h"
+#include "app/contacts/SyncContactWhenAppEnterForground.h"
+#include "app/contacts/ZVAddressBookWrapper.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/database/DataBaseModel.h"
+#include "app/numbers/PhoneNumber.h"
+#include "app/numbers/SmartDailerSettingModel.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace {
+
+namespace ab = platform::ab;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+const char* kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙", "马", "朱", "胡", "郭"};
+const char* kGiven[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛",
+                        "明", "超", "秀", "霞", "平", "刚", "桂", "英", "华", "玉", "兰", "乐", "长", "重", "朝"};
+
+std::string name(int i) {
+    return std::string(kSurnames[i % 16]) + kGiven[(i / 16) % 30] + kGiven[(i / 480) % 30];
+}
+std::string number(int i, int k) { return "13" + std::to_string(100000000 + i * 2 + k); }
+
+// A device with a book of `size` people and an empty database, made anew for each size.
+class Device {
+public:
+    explicit Device(int size) : size_(size) {
+        char tmpl[] = "/tmp/dialer-bench-contacts-XXXXXX";
+        if (!mkdtemp(tmpl)) std::abort();
+        home_ = tmpl;
+        ContactCacheDataManager::resetForTesting();
+        DataBaseModel::resetSharedInstance();
+        ZVAddressBookWrapper::resetForTesting();
+        ab::AddressBookDevice::reset();
+        platform::UserDefaults::resetAll();
+        platform::Device::setHomeDirectory(home_);
+        ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Authorized);
+        UserDefaultsManager::setObjectForKey(platform::Value(true), "CONTACT_ACCESSIBILITY");
+        NumberPersonMappingModel::connectNumberLayer();
+        PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
+                                                                                            false);
+        SmartDailerSettingModel::waitForRenormalisation();
+        auto book = ab::AddressBookDevice::outsideBook();
+        for (int i = 0; i < size; ++i) {
+            auto person = ab::Person::create();
+            person->setText(ab::kPersonFirstNameProperty, name(i));
+            if (i % 3 == 0) person->setText(ab::kPersonOrganizationProperty, "公司" + std::to_string(i % 200));
+            ab::MultiValue phones;
+            phones.add(platform::Value(number(i, 0)), std::string(ab::kPhoneMobileLabel));
+            if (i % 4 == 0) phones.add(platform::Value(number(i, 1)), std::string(ab::kLabelHome));
+            person->setMultiValue(ab::kPersonPhoneProperty, phones);
+            book->addRecord(person);
+        }
+        if (!book->save()) std::abort();
+        ids_.clear();
+        for (const auto& p : book->allPeople()) ids_.push_back(p->recordID());
+        DataBaseModel::instance();
+    }
+    ~Device() {
+        ContactCacheDataManager::resetForTesting();
+        DataBaseModel::resetSharedInstance();
+        ZVAddressBookWrapper::resetForTesting();
+        platform::Files::remove(home_);
+    }
+    const std::vector<ab::RecordID>& ids() const { return ids_; }
+
+    static void emptyTables() {
+        DataBaseModel::executeInDatabase(
+            [](sqlite3* db) { sqlite3_exec(db, "DELETE FROM contact; DELETE FROM numbers;", nullptr, nullptr, nullptr); },
+            DataBaseModel::kForegroundDatabase);
+    }
+
+    // One start: {cache readable, N_ENGINE_INIT} in ms; the follow-up work is waited for
+    // afterwards, untimed.
+    static std::pair<double, double> start() {
+        ContactCacheDataManager::resetForTesting();
+        bool inited = false;
+        auto token = platform::NotificationCenter::defaultCenter().addObserver(
+            nullptr, N_ENGINE_INIT, nullptr, [&](const platform::Notification&) { inited = true; });
+        auto begin = Clock::now();
+        auto cache = ContactCacheDataManager::instance();
+        cache->loadInitialData();
+        double readable = msSince(begin);
+        platform::pumpUntil([&] { return inited; }, 600.0, 600.0);
+        double engine = msSince(begin);
+        platform::NotificationCenter::defaultCenter().removeObserverToken(token);
+        cache->waitForFollowUp();
+        platform::pumpUntilIdle();
+        return {readable, engine};
+    }
+
+private:
+    int size_;
+    std::string home_;
+    std::vector<ab::RecordID> ids_;
+};
+
+void BM_ColdStart(benchmark::State& state) {
+    Device device(static_cast<int>(state.range(0)));
+    double readable = 0, engine = 0;
+    for (auto _ : state) {
+        Device::emptyTables();
+        auto [r, e] = Device::start();
+        readable += r;
+        engine += e;
+        state.SetIterationTime(e / 1000);
+    }
+    state.counters["readable_ms"] = readable / state.iterations();
+    state.counters["engine_ms"] = engine / state.iterations();
+}
+
+void BM_WarmStart(benchmark::State& state) {
+    Device device(static_cast<int>(state.range(0)));
+    Device::emptyTables();
+    Device::start();  // fills the tables
+    double readable = 0, engine = 0;
+    for (auto _ : state) {
+        auto [r, e] = Device::start();
+        readable += r;
+        engine += e;
+        state.SetIterationTime(e / 1000);
+    }
+    state.counters["readable_ms"] = readable / state.iterations();
+    state.counters["engine_ms"] = engine / state.iterations();
+}
+
+// 2,000 of 20,000 people renamed outside: one synchronisation run, and the span of its
+// table transaction (the write lock), timed on the batch alone.
+void BM_Merge2000Changed(benchmark::State& state) {
+    auto clock = std::make_shared<platform::FakeClock>(static_cast<double>(std::time(nullptr)));
+    platform::Clock::install(clock);
+    Device device(20000);
+    Device::emptyTables();
+    Device::start();
+    double lock = 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clock->advance(10.0);
+        auto book = ab::AddressBookDevice::outsideBook();
+        for (int i = 0; i < 2000; ++i)
+            book->personWithRecordID(device.ids()[i * 10])
+                ->setText(ab::kPersonFirstNameProperty, name(i) + std::to_string(round));
+        book->save();
+        platform::pumpUntilIdle();
+        ++round;
+        auto cache = ContactCacheDataManager::instance();
+        auto commands = SyncContactWhenAppEnterForground::mergeConactsABAddressBookToDBCache(
+            cache->getAllCacheContact().value_or(ContactCacheDataManager::Contacts{}),
+            PersonDBA::getAsyncAllContactWhenAddressBookChanged(ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread()));
+        state.ResumeTiming();
+        auto begin = Clock::now();
+        ContactCacheChangeCommandManager::executeChangeModels(commands);
+        lock += msSince(begin);
+        state.counters["commands"] = static_cast<double>(commands.size());
+    }
+    state.counters["lock_ms"] = lock / state.iterations();
+    platform::pumpUntilIdle();
+    platform::Clock::install(nullptr);
+}
+
+void BM_MergeRun2000Changed(benchmark::State& state) {
+    auto clock = std::make_shared<platform::FakeClock>(static_cast<double>(std::time(nullptr)));
+    platform::Clock::install(clock);
+    Device device(20000);
+    Device::emptyTables();
+    Device::start();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clock->advance(10.0);
+        auto book = ab::AddressBookDevice::outsideBook();
+        for (int i = 0; i < 2000; ++i)
+            book->personWithRecordID(device.ids()[i * 10])
+                ->setText(ab::kPersonFirstNameProperty, name(i) + "x" + std::to_string(round));
+        book->save();
+        platform::pumpUntilIdle();
+        ++round;
+        state.ResumeTiming();
+        SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency();
+    }
+    platform::pumpUntilIdle();
+    platform::Clock::install(nullptr);
+}
+
+void BM_PropertyFill(benchmark::State& state) {
+    Device device(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto m = std::make_shared<ContactPropertyCacheManager>();
+        m->initWithAllSearchAttrInPersons();
+        m->waitForFill();
+    }
+    platform::pumpUntilIdle();
+}
+
+void BM_PropertyUpdateOne(benchmark::State& state) {
+    Device device(static_cast<int>(state.range(0)));
+    auto m = std::make_shared<ContactPropertyCacheManager>();
+    m->initWithAllSearchAttrInPersons();
+    m->waitForFill();
+    size_t i = 0;
+    for (auto _ : state) m->updateSearchCache(device.ids()[(i++ * 7919) % device.ids().size()], 2);
+    platform::pumpUntilIdle();
+}
+
+void BM_QueryByMap(benchmark::State& state) {
+    Device device(20000);
+    Device::emptyTables();
+    Device::start();
+    int i = 0;
+    for (auto _ : state) {
+        int32_t id = NumberPersonMappingModel::queryContactIDByNumber(number((i++ * 7919) % 20000, 0));
+        if (id <= 0) state.SkipWithError("not found");
+        benchmark::DoNotOptimize(id);
+    }
+}
+
+// A Hong Kong form of a stored mobile number: not in the map, found by its last digits.
+void BM_QueryByEngine(benchmark::State& state) {
+    Device device(20000);
+    Device::emptyTables();
+    Device::start();
+    int i = 0;
+    for (auto _ : state) {
+        int32_t id = NumberPersonMappingModel::queryContactIDByNumber("+852" + number((i++ * 7919) % 20000, 0));
+        if (id <= 0) state.SkipWithError("not found");
+        benchmark::DoNotOptimize(id);
+    }
+}
+
+BENCHMARK(BM_ColdStart)->Arg(5000)->Arg(20000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmStart)->Arg(5000)->Arg(20000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Merge2000Changed)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeRun2000Changed)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PropertyFill)->Arg(5000)->Arg(20000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PropertyUpdateOne)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryByMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryByEngine)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
