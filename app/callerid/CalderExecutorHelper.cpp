@@ -1,8 +1,12 @@
 #include "app/callerid/CalderExecutorHelper.h"
 
+#include <cstdlib>
 #include <mutex>
 
 #include "app/callerid/CallerIDModel.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/analytics/ZVAnalyticManager.h"
+#include "app/net/CalderFeatureExecutor.h"
 #include "app/numbers/CommonUtil.h"
 
 namespace {
@@ -43,15 +47,25 @@ CallerIDInfoList CalderExecutorHelper::queryCallerIdInfo(const std::vector<std::
                     break;
                 }
             }
+            ZVAnalyticManager::sharedManager()->logEvent("EV_SMTEYELOG_NETWORK_IDENTIFIED");
             result.push_back(std::move(model));
         }
     }
     for (size_t i = 0; i < numbers.size(); ++i) {
         if (answered[i]) continue;
+        ZVAnalyticManager::sharedManager()->logEvent("EV_SMTEYELOG_NETWORK_UNIDENTIFIED");
         auto empty = std::make_shared<CallerIDInfoModel>();
         empty->number = numbers[i];
         empty->callerIDCacheLevel = answer ? CallerIDInfoModel::kLevelCloudUnknown : CallerIDInfoModel::kLevelCloudNoAnswer;
         result.push_back(std::move(empty));
     }
     return result;
+}
+
+bool CalderExecutorHelper::activateZuviForInstallation() {
+    static constexpr int kVersion = 5222;
+    const std::string activated = UserDefaultsManager::stringForKey("KEY_ACTIVATED_PRODUCT_VERSION").value_or("");
+    if (activated.empty()) return CalderFeatureExecutor::activateWithType(0);
+    if (std::atoi(activated.c_str()) < kVersion) return CalderFeatureExecutor::activateWithType(2);
+    return false;
 }

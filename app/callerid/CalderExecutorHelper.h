@@ -1,8 +1,7 @@
 #pragma once
-// The least of the service layer's cloud caller-id query that the lookup flow needs,
-// until the networking glue brings the real one: a replaceable cloud query behind the
-// operation the flow calls. Without an installed query there is no cloud service and
-// every number comes back unidentified at level 0.
+// The cloud identification of numbers and the installation's activation. The service
+// layer installs the cloud query at start-up (a fake in tests); without one there is no
+// cloud service and every number comes back unidentified at level 0.
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,4 +24,8 @@ public:
 
     // Installs the cloud query (the service layer; a fake in tests); null removes it.
     static void setCloudQuery(CloudQuery query);
+
+    // Activates for this version: "new" when no version was activated, "upgrade" when an
+    // older one was; otherwise NO, unsent.
+    static bool activateZuviForInstallation();
 };

@@ -239,6 +239,32 @@ CallLogList CallLogDBA::queryRecentlyCallLogsWithCount(int32_t count) {
     return result;
 }
 
+CallLogList CallLogDBA::querycallogsStartEndTime(int64_t startTime, int64_t endTime) {
+    CallLogList result;
+    const std::string sql =
+        "select rowId,personID,phoneNumber,callTime,callType,duration,ifVoip From calllog where callTime >= ? and callTime <= ? order by "
+        "callTime desc";
+    std::vector<StoredRow> rows;
+    DataBaseModel::executeInDatabase(
+        [&](sqlite3* db) {
+            Statement st(db, sql);
+            if (!st || !st.bind({Argument{std::nullopt, startTime}, Argument{std::nullopt, endTime}})) return;
+            while (sqlite3_step(st.get()) == SQLITE_ROW)
+                rows.push_back(StoredRow{st.integer(0), st.integer(1), st.text(2), 1, st.integer(3), st.integer(4),
+                                         st.integer(5), st.integer(6) != 0});
+        },
+        DataBaseModel::kForegroundDatabase);
+    for (const auto& row : rows) {
+        auto record = CallLogDataModel::initWithPersonIdPhoneNumberCallTypeDurationLoadExtraInfo(
+            row.personID, row.number, row.callType, row.duration, false);
+        record->callTime = row.callTime;
+        record->rowID = row.rowID;
+        record->ifVoip = row.ifVoip;
+        result.push_back(std::move(record));
+    }
+    return result;
+}
+
 std::map<std::string, int32_t> CallLogDBA::allContinuousMissedCallCount() {
     // Each distinct stored text gets a small id while the rows are read, and is
     // normalised once afterwards: the pass over the rows then works on integers.

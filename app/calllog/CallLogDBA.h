@@ -68,6 +68,9 @@ public:
     static CallLogStatement listStatement(const Conditions& conditions, const GroupKeys& groupKeys, const Order& order);
     // Newest first; −1 for every row, 0 for none. No contact names, no repair.
     static CallLogList queryRecentlyCallLogsWithCount(int32_t count);
+    // Calls whose call time lies between the two times (s since 1970, both included),
+    // newest first. No contact names, no repair.
+    static CallLogList querycallogsStartEndTime(int64_t startTime, int64_t endTime);
     // Normalised number → missed calls since the newest answered or placed call with it.
     // Numbers are keyed by PhoneNumber::getNormalizedNumber, the form the lists read with.
     static std::map<std::string, int32_t> allContinuousMissedCallCount();

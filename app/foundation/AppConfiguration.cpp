@@ -10,6 +10,8 @@ struct Settings {
     std::string shortLinkKey = "2849184197";
     std::string invitationHost = "https://www.zuvi.cn";
     size_t fetchCap = 4u << 20;
+    std::string productKey = "zuvi_dialer_ios";
+    std::string phoneAccountType = "phone";
 };
 
 platform::Mutex gMutex;
@@ -35,6 +37,22 @@ std::string AppConfiguration::shortLinkServiceBase() {
 void AppConfiguration::setShortLinkServiceBase(const std::string& base) {
     platform::MutexLock lock(gMutex);
     settings().shortLinkBase = base;
+}
+std::string AppConfiguration::productKey() {
+    platform::MutexLock lock(gMutex);
+    return settings().productKey;
+}
+void AppConfiguration::setProductKey(const std::string& key) {
+    platform::MutexLock lock(gMutex);
+    settings().productKey = key;
+}
+std::string AppConfiguration::phoneAccountType() {
+    platform::MutexLock lock(gMutex);
+    return settings().phoneAccountType;
+}
+void AppConfiguration::setPhoneAccountType(const std::string& type) {
+    platform::MutexLock lock(gMutex);
+    settings().phoneAccountType = type;
 }
 std::string AppConfiguration::shortLinkAppKey() {
     platform::MutexLock lock(gMutex);

@@ -33,6 +33,12 @@ public:
     // The application group shared with the extension.
     static std::string appGroupIdentifier();
     static ScrambleConstants scrambleConstants();
+    // The product key the servers know the application by (activation, advertisements).
+    static std::string productKey();
+    static void setProductKey(const std::string& key);
+    // The account kind the login services send for phone-number accounts.
+    static std::string phoneAccountType();
+    static void setPhoneAccountType(const std::string& type);
     // Largest body a plain fetch keeps (bytes).
     static size_t fetchSizeCap();
     static void setFetchSizeCap(size_t bytes);

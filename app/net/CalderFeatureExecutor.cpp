@@ -105,12 +105,6 @@ int CalderFeatureExecutor::executeSerilizedFeature(const SerilizableFeature& fea
     return operation.run(feature.arguments);
 }
 
-bool CalderFeatureExecutor::activateWithType(int type) {
-    // The activation comes with the account operations; until then it never succeeds.
-    CalderNetLog::write("activation " + std::to_string(type) + " not available");
-    return false;
-}
-
 void CalderFeatureExecutor::reLogin() {
     std::function<void()> flow;
     {

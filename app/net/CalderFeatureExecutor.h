@@ -19,6 +19,11 @@ class Feature;
 }
 class FeatureQueue;
 class SerilizableFeature;
+struct VoipAccountInfo;
+struct C2CHistoryInfo;
+struct TaskBonusResultInfo;
+struct PersonInfo;
+struct VoipFeedbackInfo;
 
 class CalderFeatureExecutor {
 public:
@@ -46,8 +51,61 @@ public:
     static void addSerializedOperation(SerializedOperation operation);
     static int executeSerilizedFeature(const SerilizableFeature& feature);
 
-    // Activates the installation (0 new, 1 renew) synchronously; whether it succeeded.
+    // Activates the installation (0 new, 1 renew, 2 upgrade) synchronously through the
+    // installed activation helper, which gathers the device description; NO without one.
     static bool activateWithType(int type);
+    static void setActivationHelper(std::function<bool(int type)> helper);
+
+    // --- Account services. Each call is one synchronous exchange on the calling thread.
+    // The full activation. Installation activations ("new", "upgrade") within a day of a
+    // successful one answer YES unsent; a renewal the server asks for is always sent.
+    // Serialised process-wide. The session token goes to the secret store.
+    static bool activateWithName(const std::string& productKey, const std::string& version, int activateType,
+                                 const std::optional<std::string>& osName,
+                                 const std::optional<std::string>& osVersion,
+                                 const std::optional<std::string>& deviceInfo,
+                                 const std::optional<std::string>& channelCode,
+                                 const std::optional<std::string>& imei, const std::optional<std::string>& uuid,
+                                 const std::optional<std::string>& simid, const std::optional<std::string>& locale,
+                                 const std::optional<std::string>& mnc,
+                                 const std::optional<std::string>& identifier,
+                                 const std::optional<std::string>& appleToken);
+    static constexpr double kActivationGuardSeconds = 86400.0;
+    static void resetActivationGuardForTesting();
+    // Result code; 0 when the exchange failed.
+    static int askVerifyCode(const std::string& number, bool isVoiceType);
+    static int registerWithNumber(const std::string& number, const std::string& verifyCode);
+    // {"result_code": code, "VoipAcoountInfo": record}; the record is empty unless 2000.
+    struct AccountQueryResult {
+        int resultCode = 0;
+        std::shared_ptr<VoipAccountInfo> info;
+    };
+    static AccountQueryResult queryVOIPAccountInfo();
+    // Code, reward and message.
+    static platform::Value::Array useInvitationCode(const std::string& code);
+    // Empty after a failed exchange; the code; or 2000, sleep and one flag per number.
+    static platform::Value::Array queryVoipUserExist(const std::vector<std::string>& numbers);
+    static bool logout();
+
+    // --- Reward, traffic and profile services.
+    static void getVoipReward();
+    // Every page from the newest stored time on (1 traffic, 2 minutes, 0 all).
+    static std::vector<C2CHistoryInfo> getHistory(int bonusType);
+    static int postFeedback(const VoipFeedbackInfo& info);
+    static bool getFlowAccount();
+    using TaskBonusSuccess = std::function<void(int bonus, const TaskBonusResultInfo& result)>;
+    using TaskBonusFailure = std::function<void(int code, const TaskBonusResultInfo& result)>;
+    // The blocks run on the main queue.
+    static void getTaskBonus(int eventId, TaskBonusSuccess success, TaskBonusFailure failure);
+    static int exchangeTraffic(const std::string& nickName, int flow);
+    static bool isTrafficNew();
+    static std::shared_ptr<PersonInfo> getPersonProfile();
+    static bool setPersonProfile(const std::string& photoUrl, int photoType, int gender);
+    static bool voipCallRewardWithCallId(const std::string& callId, int durationSeconds);
+
+    // --- Free-call uploads.
+    static bool uploadVoipCallLog(const std::string& log);
+    static bool uploadVoipCallAttr(const std::string& content);
 
     // Records why the session ended and runs the installed re-login flow (the prompt and
     // the local logout live with the pages, above this library).

@@ -7,6 +7,10 @@ public:
     // Refreshes the edge-server list and the error-correction configuration of the
     // free-call engine (at once when forced, else by their time gates).
     static void checkVoipConfigFiles(bool force);
+    // Asks for a fresh reward history (free minutes and/or data traffic); counted until
+    // the launch network jobs bring it.
+    static void getStreamHistory(bool needVoip, bool onlyVoip, bool onlyFlow);
+    static int streamHistoryRequests();
 
     // Requests so far and the force flag of the last one (tests).
     static int voipConfigChecks();

@@ -16,6 +16,9 @@ namespace {
 struct Settings {
     std::string systemVersion = "8.4";
     std::string machineName = "iPhone6,2";
+    std::string systemName = "iPhone OS";
+    std::string vendorIdentifier = "0E6B4C2A-7D31-4F58-9A0C-1B2D3E4F5A6B";
+    std::string advertisingIdentifier;
     std::string model = "iPhone";
     ScreenProfile screen;
     std::string identifier = "6F1A2B3C-4D5E-4F60-8172-93A4B5C6D7E8";
@@ -69,6 +72,12 @@ std::string Device::systemVersion() { return get(&Settings::systemVersion); }
 void Device::setSystemVersion(const std::string& v) { set(&Settings::systemVersion, v); }
 std::string Device::machineName() { return get(&Settings::machineName); }
 void Device::setMachineName(const std::string& v) { set(&Settings::machineName, v); }
+std::string Device::systemName() { return get(&Settings::systemName); }
+void Device::setSystemName(const std::string& v) { set(&Settings::systemName, v); }
+std::string Device::vendorIdentifier() { return get(&Settings::vendorIdentifier); }
+void Device::setVendorIdentifier(const std::string& v) { set(&Settings::vendorIdentifier, v); }
+std::string Device::advertisingIdentifier() { return get(&Settings::advertisingIdentifier); }
+void Device::setAdvertisingIdentifier(const std::string& v) { set(&Settings::advertisingIdentifier, v); }
 std::string Device::model() { return get(&Settings::model); }
 void Device::setModel(const std::string& v) { set(&Settings::model, v); }
 ScreenProfile Device::screen() { return get(&Settings::screen); }

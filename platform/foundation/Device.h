@@ -22,6 +22,15 @@ public:
     // Hardware machine name ("iPhone6,2").
     static std::string machineName();
     static void setMachineName(const std::string& name);
+    // System name ("iPhone OS").
+    static std::string systemName();
+    static void setSystemName(const std::string& name);
+    // The identifier for the vendor, and the advertising identifier (UUID text; "" when
+    // the device offers none).
+    static std::string vendorIdentifier();
+    static void setVendorIdentifier(const std::string& identifier);
+    static std::string advertisingIdentifier();
+    static void setAdvertisingIdentifier(const std::string& identifier);
     // Model text ("iPhone").
     static std::string model();
     static void setModel(const std::string& model);

@@ -1,0 +1,380 @@
+// The account, reward, traffic, profile and free-call upload services of the executor.
+// Each is one synchronous exchange: fill the request, run, read the answer, store.
+#include <cstdint>
+#include <mutex>
+
+#include "app/foundation/AppConfiguration.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/net/CalderFeatureExecutor.h"
+#include "app/net/CalderNetLog.h"
+#include "app/net/ScheduleInternetVisit.h"
+#include "app/net/ServerRecords.h"
+#include "app/net/ZuviHistoryManager.h"
+#include "app/numbers/SmartDailerSettingModel.h"
+#include "app/voip/account/VoipAccountInfo.h"
+#include "calder/Services.h"
+#include "platform/base/Mutex.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/SecretStore.h"
+
+using platform::Value;
+
+namespace {
+
+constexpr long long kSuccess = 2000;
+constexpr const char* kChannelCode = "010100";
+constexpr const char* kVersion = "5222";
+constexpr int kHistoryPage = 100;
+// Where the session token handed to the extension is kept.
+constexpr const char* kExtensionTokenKey = "zuviToken";
+constexpr const char* kAccountSecretKey = "VOIP_ACCOUNT_SECRET";
+
+int32_t low32(long long v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
+std::string withCountryCode(const std::string& number) {
+    return !number.empty() && number[0] == '+' ? number : "+86" + number;
+}
+
+std::recursive_mutex& activationMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+double gLastActivation = 0;  // guarded by activationMutex()
+// Set while this thread runs an activation: an activation answered "session missing"
+// would otherwise start another from inside itself, without end.
+thread_local bool tActivating = false;
+
+platform::Mutex gHelperMutex;
+std::function<bool(int)> gActivationHelper GUARDED_BY(gHelperMutex);
+
+template <class Feature> long long resultCodeAfter(Feature& feature, int run) {
+    return run == 0 ? feature.responseMessage().result_code : 0;
+}
+
+void onMain(std::function<void()> task) { platform::Queue::main()->async(std::move(task)); }
+
+}  // namespace
+
+bool CalderFeatureExecutor::activateWithType(int type) {
+    std::function<bool(int)> helper;
+    {
+        platform::MutexLock lock(gHelperMutex);
+        helper = gActivationHelper;
+    }
+    if (!helper) {
+        CalderNetLog::write("activation " + std::to_string(type) + ": no helper installed");
+        return false;
+    }
+    return helper(type);
+}
+
+void CalderFeatureExecutor::setActivationHelper(std::function<bool(int)> helper) {
+    platform::MutexLock lock(gHelperMutex);
+    gActivationHelper = std::move(helper);
+}
+
+void CalderFeatureExecutor::resetActivationGuardForTesting() {
+    std::lock_guard<std::recursive_mutex> lock(activationMutex());
+    gLastActivation = 0;
+}
+
+bool CalderFeatureExecutor::activateWithName(
+    const std::string& productKey, const std::string& version, int activateType,
+    const std::optional<std::string>& osName, const std::optional<std::string>& osVersion,
+    const std::optional<std::string>& deviceInfo, const std::optional<std::string>& channelCode,
+    const std::optional<std::string>& imei, const std::optional<std::string>& uuid,
+    const std::optional<std::string>& simid, const std::optional<std::string>& locale,
+    const std::optional<std::string>& mnc, const std::optional<std::string>& identifier,
+    const std::optional<std::string>& appleToken) {
+    std::lock_guard<std::recursive_mutex> lock(activationMutex());
+    static const char* const kKinds[] = {"new", "renew", "upgrade"};
+    if (activateType < 0 || activateType > 2) return false;
+    if (tActivating) return false;
+    // The one-day guard holds for installation activations only: a renewal the server
+    // asks for must go out, or the stale session stays in use.
+    const bool installation = activateType != 1;
+    if (installation && platform::Clock::now() - gLastActivation < kActivationGuardSeconds) return true;
+
+    calder::ActivateFeature feature;
+    auto& m = feature.requestMessage();
+    m.activate_type = kKinds[activateType];
+    m.app_name = productKey;
+    m.app_version = version;
+    m.os_name = nonNilString(osName);
+    m.os_version = nonNilString(osVersion);
+    m.device_info = nonNilString(deviceInfo);
+    m.channel_code = nonNilString(channelCode);
+    m.imei = nonNilString(imei);
+    m.uuid = nonNilString(uuid);
+    m.simid = nonNilString(simid);
+    m.locale = nonNilString(locale);
+    m.mnc = nonNilString(mnc);
+    m.identifier = nonNilString(identifier);
+    m.idfa = platform::Device::advertisingIdentifier();
+    m.idfv = platform::Device::vendorIdentifier();
+    if (appleToken) m.apple_token = *appleToken;
+
+    tActivating = true;
+    const int run = executeFeature(feature);
+    tActivating = false;
+    if (run != 0) return false;
+    gLastActivation = platform::Clock::now();
+    // The extension reads the token from the secret store, never from shared defaults.
+    if (auto token = getToken(); token && !token->empty())
+        platform::SecretStore::set(kExtensionTokenKey, *token);
+    else
+        platform::SecretStore::remove(kExtensionTokenKey);
+    return true;
+}
+
+int CalderFeatureExecutor::askVerifyCode(const std::string& number, bool isVoiceType) {
+    calder::SendVerificationFeature feature;
+    auto& m = feature.requestMessage();
+    m.account_name = withCountryCode(number);
+    m.account_type = AppConfiguration::phoneAccountType();
+    m.type = isVoiceType ? "call" : "sms";
+    return low32(resultCodeAfter(feature, executeFeature(feature)));
+}
+
+int CalderFeatureExecutor::registerWithNumber(const std::string& number, const std::string& verifyCode) {
+    const std::string account = withCountryCode(number);
+    calder::RegisterFeature feature;
+    auto& m = feature.requestMessage();
+    m.account_name = account;
+    m.verification = verifyCode;
+    m.account_type = AppConfiguration::phoneAccountType();
+    const long long code = resultCodeAfter(feature, executeFeature(feature));
+    if (code == kSuccess) {
+        UserDefaultsManager::setObjectForKey(Value(account), "VOIP_REGISTER_ACCOUNT_NAME");
+        // The account secret lives in the secret store only.
+        platform::SecretStore::set(kAccountSecretKey, feature.responseMessage().result);
+    }
+    return low32(code);
+}
+
+CalderFeatureExecutor::AccountQueryResult CalderFeatureExecutor::queryVOIPAccountInfo() {
+    AccountQueryResult answer;
+    answer.info = std::make_shared<VoipAccountInfo>();
+    calder::VoipC2CAccountFeature feature;
+    feature.requestMessage()._channel_code = kChannelCode;
+    feature.requestMessage()._new_account = UserDefaultsManager::intValueForKeyDefaultValue("VOIP_IS_NEW_ACCOUNT", 1);
+    executeFeature(feature);
+    // The code of whatever answer was read; 0 when none was.
+    const auto& response = feature.responseMessage();
+    answer.resultCode = low32(response.result_code);
+    if (response.result_code != kSuccess || !response.result) return answer;
+    const auto& r = *response.result;
+    VoipAccountInfo& info = *answer.info;
+    info.timeStamp = low32(static_cast<long long>(platform::Clock::now()));
+    info.accountName = r.account_name;
+    info.balance = low32(r.balance);
+    info.bonusToday = low32(r.bonus_today);
+    info.deadLine = low32(r.deadline);
+    info.userType = r.user_type;
+    info.invitationCode = r.invitation_code;
+    info.invitationUsedCount = low32(r.invitation_used);
+    info.qualification = r.qualification;
+    info.queueNumber = low32(r.queue);
+    info.shareTime = low32(r.share_time);
+    info.temporaryTime = low32(r.temporary_time);
+    info.registerTime = low32(r.register_time);
+    UserDefaultsManager::setIntValueForKey(info.balance / 60, "VOIP_BALANCE");
+    UserDefaultsManager::setIntValueForKey(low32(r.new_account), "VOIP_IS_NEW_ACCOUNT");
+    UserDefaultsManager::setObjectForKey(Value(info.invitationCode), "VOIP_INVITATION_CODE");
+    UserDefaultsManager::setIntValueForKey(info.invitationUsedCount, "VOIP_INVITATION_USED_COUNT");
+    UserDefaultsManager::setIntValueForKey(info.temporaryTime >= 1 ? info.temporaryTime / 60 : info.temporaryTime,
+                                           "VOIP_MONTH_BALANCE");
+    UserDefaultsManager::setIntValueForKey(info.registerTime, "VOIP_REGISTER_TIME");
+    UserDefaultsManager::setIntValueForKey(info.shareTime, "VOIP_SHARE_TIME_COUNT");
+    return answer;
+}
+
+Value::Array CalderFeatureExecutor::useInvitationCode(const std::string& code) {
+    long long resultCode = -1;
+    long long reward = -1;
+    std::string message = platform::Localization::localizedString("voip_network_register_error_and_retry", "");
+    calder::VoipInvitecodeFeature feature;
+    feature.requestMessage().invitation_code = code;
+    if (executeFeature(feature) == 0) {
+        const auto& response = feature.responseMessage();
+        resultCode = response.result_code;
+        if (response.result) {
+            if (resultCode == kSuccess) reward = response.result->reward;
+            message = response.result->msg;
+        }
+    }
+    return {Value(low32(resultCode)), Value(low32(reward)), Value(message)};
+}
+
+Value::Array CalderFeatureExecutor::queryVoipUserExist(const std::vector<std::string>& numbers) {
+    Value::Array answer;
+    calder::VoipUserExistFeature feature;
+    feature.requestMessage().user_account_list = numbers;
+    if (executeFeature(feature) != 0) return answer;
+    const auto& response = feature.responseMessage();
+    answer.emplace_back(low32(response.result_code));
+    if (response.result_code == kSuccess && response.result) {
+        answer.emplace_back(low32(response.result->sleep));
+        for (bool status : response.result->status) answer.emplace_back(status);
+    }
+    return answer;
+}
+
+bool CalderFeatureExecutor::logout() {
+    calder::LogoutFeature feature;
+    return resultCodeAfter(feature, executeFeature(feature)) == kSuccess;
+}
+
+void CalderFeatureExecutor::getVoipReward() {
+    calder::VoipRewardFeature feature;
+    executeFeature(feature);
+}
+
+std::vector<C2CHistoryInfo> CalderFeatureExecutor::getHistory(int bonusType) {
+    std::vector<C2CHistoryInfo> all;
+    for (;;) {
+        const int startSeconds = ZuviHistoryManager::getLatestDatetime(bonusType);
+        calder::C2CHistoryFeature feature;
+        auto& m = feature.requestMessage();
+        m.start_time = static_cast<long long>(startSeconds * 1000.0);
+        m.max_number = kHistoryPage;
+        m.bonus_type = bonusType;
+        if (resultCodeAfter(feature, executeFeature(feature)) != kSuccess) break;
+        const auto& result = feature.responseMessage().result;
+        if (!result) break;
+        const auto& page = result->history;
+        for (auto it = page.rbegin(); it != page.rend(); ++it) {
+            if (!*it) continue;
+            const auto& e = **it;
+            C2CHistoryInfo info{e.event_name, low32(e.bonus), low32(e.bonus_type), low32(e.datetime / 1000), e.pop,
+                                e.msg};
+            all.push_back(info);
+            if (bonusType == 0 || info.bonusType == bonusType) ZuviHistoryManager::insertHistory(info);
+        }
+        // A full page asks for the next, unless it did not move the newest stored time
+        // (the same request would come back the same).
+        if (page.size() != static_cast<size_t>(kHistoryPage)) break;
+        if (ZuviHistoryManager::getLatestDatetime(bonusType) <= startSeconds) break;
+    }
+    return all;
+}
+
+int CalderFeatureExecutor::postFeedback(const VoipFeedbackInfo& info) {
+    calder::VoipFeedbackFeature feature;
+    auto& m = feature.requestMessage();
+    m.reason = info.reasonId;
+    m.caller = info.callerNumber;
+    m.callee = info.calleeNumber;
+    m.start_time = info.startTime;
+    m.net_type = info.netType;
+    m.call_type = info.callType;
+    m.phone_type = platform::Device::model();
+    m.os_name = "iOS " + platform::Device::systemVersion();
+    m.app_version = std::stoll(kVersion);
+    m.duration = info.duration;
+    m.carrieroperator = SmartDailerSettingModel().currentChinaCarrier();
+    m.channel_code = kChannelCode;
+    return low32(resultCodeAfter(feature, executeFeature(feature)));
+}
+
+bool CalderFeatureExecutor::getFlowAccount() {
+    calder::FlowAccountFeature feature;
+    if (resultCodeAfter(feature, executeFeature(feature)) != kSuccess) return false;
+    const auto& result = feature.responseMessage().result;
+    if (!result) return false;
+    UserDefaultsManager::setIntValueForKey(low32(result->total_bonus), "FLOW_BONUS");
+    return true;
+}
+
+void CalderFeatureExecutor::getTaskBonus(int eventId, TaskBonusSuccess success, TaskBonusFailure failure) {
+    calder::TaskBonusFeature feature;
+    feature.requestMessage()._event_id = eventId;
+    feature.requestMessage()._type = 0;
+    const int run = executeFeature(feature);
+    auto record = std::make_shared<TaskBonusResultInfo>();
+    long long code = 0;
+    if (run == 0) {
+        const auto& response = feature.responseMessage();
+        code = response.result_code;
+        if ((code == kSuccess || code == 4323) && response.result) {
+            const auto& r = *response.result;
+            record->finish = r.finish;
+            record->todayFinish = r.today_finish;
+            record->qulification = r.qualification;
+            if (r.today_finish)
+                UserDefaultsManager::setIntValueForKey(low32(r.timestamp), "TASK_BONUS_TIME_" + std::to_string(eventId));
+        }
+        if (code == kSuccess) {
+            const int bonus = response.result ? low32(response.result->bonus) : 0;
+            if (success) onMain([success, bonus, record] { success(bonus, *record); });
+            ScheduleInternetVisit::getStreamHistory(true, false, false);
+        }
+    }
+    if (code != kSuccess && failure) {
+        const int failedCode = low32(code);
+        onMain([failure, failedCode, record] { failure(failedCode, *record); });
+    }
+}
+
+int CalderFeatureExecutor::exchangeTraffic(const std::string& nickName, int flow) {
+    calder::ExchangeTrafficFeature feature;
+    feature.requestMessage().nick_name = nickName;
+    feature.requestMessage().flow = flow;
+    return low32(resultCodeAfter(feature, executeFeature(feature)));
+}
+
+bool CalderFeatureExecutor::isTrafficNew() {
+    calder::TrafficNewFeature feature;
+    if (resultCodeAfter(feature, executeFeature(feature)) != kSuccess) return false;
+    const auto& result = feature.responseMessage().result;
+    if (!result) return false;
+    // A one-byte flag: the lowest eight bits.
+    const bool flag = (static_cast<uint64_t>(result->traffic_new) & 0xff) != 0;
+    UserDefaultsManager::setBoolValueForKey(flag, "FLOW_TRAFFIC_NEW");
+    return flag;
+}
+
+std::shared_ptr<PersonInfo> CalderFeatureExecutor::getPersonProfile() {
+    calder::GetProfileFeature feature;
+    if (resultCodeAfter(feature, executeFeature(feature)) != kSuccess) return nullptr;
+    const auto& result = feature.responseMessage().result;
+    if (!result || result->success == 0) return nullptr;
+    auto info = std::make_shared<PersonInfo>(PersonInfo{result->photo_uri, low32(result->photo_type), low32(result->gender)});
+    UserDefaultsManager::setObjectForKey(Value(info->photoUrl), "PERSON_PROFILE_URL");
+    UserDefaultsManager::setIntValueForKey(info->photoType, "PERSON_PROFILE_TYPE");
+    UserDefaultsManager::setIntValueForKey(info->gender, "PERSON_PROFILE_GENDER");
+    return info;
+}
+
+bool CalderFeatureExecutor::setPersonProfile(const std::string& photoUrl, int photoType, int gender) {
+    calder::SetProfileFeature feature;
+    feature.requestMessage().photo_uri = photoUrl;
+    feature.requestMessage().photo_type = photoType;
+    feature.requestMessage().gender = gender;
+    if (resultCodeAfter(feature, executeFeature(feature)) != kSuccess) return false;
+    const auto& result = feature.responseMessage().result;
+    return result && result->success != 0;
+}
+
+bool CalderFeatureExecutor::voipCallRewardWithCallId(const std::string& callId, int durationSeconds) {
+    calder::VoipCallRewardFeature feature;
+    feature.requestMessage().call_id = callId;
+    feature.requestMessage().billsec = durationSeconds;
+    return resultCodeAfter(feature, executeFeature(feature)) == kSuccess;
+}
+
+bool CalderFeatureExecutor::uploadVoipCallLog(const std::string& log) {
+    calder::VoipCalllogUploadFeature feature;
+    feature.requestMessage().log = log;
+    return resultCodeAfter(feature, executeFeature(feature)) == kSuccess;
+}
+
+bool CalderFeatureExecutor::uploadVoipCallAttr(const std::string& content) {
+    if (content.empty()) return true;
+    calder::VoipCallStatUploadFeature feature;
+    feature.requestMessage().content = content;
+    return resultCodeAfter(feature, executeFeature(feature)) == kSuccess;
+}
