@@ -219,6 +219,7 @@ TEST_F(FrontEndsTest, TwoContactSearchModelsPostTheirOwnTypes) {
             ASSERT_TRUE(record);
             posted.push_back(record->result);
         });
+    const size_t references = ZVAddressBookWrapper::referenceCount();
     {
         ContactSearchModel list(1);
         ContactSearchModel picker(3);
@@ -229,6 +230,7 @@ TEST_F(FrontEndsTest, TwoContactSearchModelsPostTheirOwnTypes) {
         EXPECT_FALSE(list.searchEngineThread()->currentQueryContent());
     }
     EXPECT_FALSE(platform::pumpUntil([&] { return posted.size() > 2; }, 1.0));
+    EXPECT_EQ(ZVAddressBookWrapper::referenceCount(), references);
     platform::NotificationCenter::defaultCenter().removeObserverToken(token);
     std::set<int32_t> types;
     for (const auto& r : posted) {
