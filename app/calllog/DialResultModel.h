@@ -1,19 +1,15 @@
 #pragma once
 // A dial-pad search hit of a number outside the contacts: the number as shown, the
-// part the typed digits matched, and the caller identity when one is cached. The least
-// the call-history search fills; the dial-pad search front end completes it.
+// part the typed digits matched, and the caller identity when one is cached.
+#include <cstdint>
 #include <memory>
-#include <string>
 
-#include "platform/base/Utf.h"
+#include "app/search/SearchItemModel.h"
 
 class CallerIDInfoModel;
 
-class DialResultModel {
+class DialResultModel : public SearchItemModel {
 public:
-    std::string number;
-    platform::text::Range hitNumberInfo;  // UTF-16 units of number
+    int32_t type = 0;  // set by callers only; the searches leave it 0
     std::shared_ptr<CallerIDInfoModel> callerID;
-
-    void setHitNumberInfo(platform::text::Range range) { hitNumberInfo = range; }
 };

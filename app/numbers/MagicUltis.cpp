@@ -138,7 +138,7 @@ std::shared_ptr<SearchResultModel> MagicUltis::getRulelistWithRoming(const Numbe
                                          : rule->getSource() == 2 ? store().getCustomProfile()
                                                                   : store().getActiveProfile();
         if (profile) model->key = rule->getKey(*profile);
-        result->searchResults.push_back(std::move(model));
+        result->searchResults.push_back(std::shared_ptr<RuleModel>(std::move(model)));
     }
     result->searchKey = phone->getNormalizedNumber();
     return result;
@@ -186,10 +186,10 @@ std::optional<MagicUltis::Rules> MagicUltis::getSuggestionsNumberAutoDialSmartDi
         if (!roaming) return std::nullopt;
         auto second = getRulelistWithRoming(number, false);
         if (platform::text::startsWith(second->searchKey.value_or(""), "+"))
-            return getAutoShowlistWithSmartWithOriginalNumber(second->searchResults, true, *number);
+            return getAutoShowlistWithSmartWithOriginalNumber(second->resultsOf<RuleModel>(), true, *number);
         return std::nullopt;
     }
-    auto candidates = getAutoCondinatelistWithSmart(first->searchResults, true);
+    auto candidates = getAutoCondinatelistWithSmart(first->resultsOf<RuleModel>(), true);
     const size_t n = candidates.size();
     if (!roaming && n == 0) return std::nullopt;
     if (n == 1 && autoDial && !internationalRoaming) return candidates;
@@ -198,7 +198,7 @@ std::optional<MagicUltis::Rules> MagicUltis::getSuggestionsNumberAutoDialSmartDi
         if (first->searchKey == second->searchKey && n == 0) return std::nullopt;
         for (const auto& rule : second->searchResults) first->searchResults.push_back(rule);
     }
-    return getAutoShowlistWithSmartWithOriginalNumber(first->searchResults, true, *number);
+    return getAutoShowlistWithSmartWithOriginalNumber(first->resultsOf<RuleModel>(), true, *number);
 }
 
 std::string MagicUltis::getNormalizedNumber(const Number& number) {

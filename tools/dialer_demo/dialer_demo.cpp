@@ -1,6 +1,7 @@
-// A console walk through the dial pad: for every key pressed, the contacts that the
-// typed keys find (by T9 digits, spelling or initials of their names, or by the end of
-// one of their numbers) and what the number layer makes of the typed text as a number.
+// A console walk through the dial pad: for every key pressed, what the dial pad's search
+// lists (contacts by T9 digits, spelling or initials of their names, then by the typed
+// digits inside their numbers, then call-history numbers) and what the number layer
+// makes of the typed text as a number.
 //
 //   dialer_demo [keys...]      e.g. dialer_demo 94 9426 13800138000 01062345678
 // Keys are 0-9 * # + and letters; without arguments a Beijing number is typed.
@@ -17,18 +18,24 @@
 #include <utility>
 #include <vector>
 
+#include "app/contacts/ContactCacheDataManager.h"
+#include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/NumberPersonMappingModel.h"
+#include "app/contacts/PhoneDataModel.h"
+#include "app/search/SearchItemModel.h"
+#include "app/search/TallisEngine.h"
+#include "app/search/frontends/ZVSearchFrontEnds.h"
 #include "app/numbers/FormatPhoneNumber.h"
 #include "app/numbers/MagicUltis.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Text.h"
 #include "platform/telephony/Telephony.h"
-#include "tallis/search/ContactEngine.h"
 
 namespace {
 
@@ -55,59 +62,58 @@ const std::vector<SampleContact> kBook = {
     {12, "Xiao 曾", {"15900001234"}},
 };
 
-struct Number {
-    int contactId;
-    std::string text;
-};
-
-// The book behind one contact engine. The number index is given each number's own id
-// in place of the person's, so that a number query names the numbers that matched.
-class SampleBook {
+// The sample book in the contact cache and the search engine, searched key by key
+// through the dial pad's search front end on its own search thread.
+class SampleBook : public ZVSearchResponse {
 public:
     SampleBook() {
-        std::vector<std::pair<int, std::string>> mapping;
+        auto cache = ContactCacheDataManager::instance();
+        auto engine = TallisEngine::instance();
+        int32_t phoneId = 0;
         for (const auto& c : kBook) {
-            names_[c.id] = c.name;
-            engine_.addContact(c.id, platform::text::toUtf16(c.name), 0, 0, true, !c.numbers.empty());
+            ContactCacheDataModel::Phones phones;
+            for (const char* n : c.numbers) phones.push_back(std::make_shared<PhoneDataModel>(std::string(n)));
+            cache->addItemByID(ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(c.id, c.name, 0, phones));
+            engine->addContactToEngineFullNameHasNumber(c.id, std::string(c.name), !c.numbers.empty());
             for (const char* n : c.numbers) {
-                long phoneId = static_cast<long>(numbers_.size()) + 1;
-                numbers_.push_back({c.id, n});
-                engine_.addNumber(phoneId, phoneId, platform::text::toUtf16(n));
-                mapping.emplace_back(c.id, n);
+                engine->addNumberToContactWithNumberWithPhoneID(c.id, std::string(n), ++phoneId);
+                NumberPersonMappingModel::setPersonID(c.id, PhoneNumber::getNormalizedNumberOf(n));
             }
         }
-        // The address-book side of the number layer: who owns each number.
-        for (const auto& [person, number] : mapping)
-            NumberPersonMappingModel::setPersonID(person, PhoneNumber::getNormalizedNumberOf(number));
+        search_ = std::make_shared<ZVDailerSearch>(0, 0);
+        thread_ = std::make_unique<SearchEngineThread>(search_, this);
+        thread_->start();
     }
+    ~SampleBook() override { thread_->stopRunLoop(); }
+
+    void searchDidFinish(const std::shared_ptr<SearchResultModel>& result) override { last_ = result; }
 
     void show(const std::string& keys) {
-        std::vector<tallis::ISearchResult*> results;
-        engine_.queryContact(platform::text::toUtf16(keys), results, true, false);
-        std::vector<long> phoneIds;
-        // Whole numbers for a few keys, endings from seven keys on.
-        engine_.queryNumber(platform::text::toUtf16(keys), static_cast<int>(keys.size()), phoneIds);
-
-        int shown = 0;
-        for (tallis::ISearchResult* r : results) {
-            if (shown++ < 6) {
-                int id = static_cast<int>(r->getId());
-                std::printf("    %s: %s; numbers %s\n", marked(r->getName(), r->getHits()).c_str(),
-                            how(r->getKeyKind(), r->isRotated()).c_str(), numbersOf(id).c_str());
-            }
-            delete r;
+        last_.reset();
+        thread_->addQueryContent(keys);
+        if (!platform::pumpUntil([&] { return last_ && last_->searchKey == keys; })) {
+            std::printf("    (no answer)\n");
+            return;
         }
-        if (results.size() > 6) std::printf("    ... %zu more\n", results.size() - 6);
-        for (long phoneId : phoneIds) {
-            const Number& n = numbers_.at(static_cast<size_t>(phoneId - 1));
-            std::printf("    %s: by number %s\n", names_[n.contactId].c_str(), n.text.c_str());
+        const auto rows = last_->resultsOf<SearchItemModel>();
+        size_t shown = 0;
+        for (const auto& row : rows) {
+            if (shown++ == 8) break;
+            if (row->personID > 0 && row->attributeID == 0)
+                std::printf("    %s: by name; %s\n", marked(row->name, row->hitNameInfo).c_str(), row->number.c_str());
+            else if (row->personID > 0)
+                std::printf("    %s: by number %s\n", row->name.c_str(), row->number.c_str());
+            else
+                std::printf("    call history: %s\n", row->number.c_str());
         }
-        if (results.empty() && phoneIds.empty()) std::printf("    (no contact)\n");
+        if (rows.size() > 8) std::printf("    ... %zu more\n", rows.size() - 8);
+        if (rows.empty()) std::printf("    (no contact)\n");
     }
 
 private:
     // The name with its matched parts in brackets; hits are (start, length) pairs.
-    static std::string marked(const std::u16string& name, const std::vector<int16_t>& hits) {
+    static std::string marked(const std::string& utf8, const std::vector<int32_t>& hits) {
+        const std::u16string name = platform::text::toUtf16(utf8);
         std::vector<bool> hit(name.size(), false);
         for (size_t i = 0; i + 1 < hits.size(); i += 2)
             for (int k = hits[i]; k < hits[i] + hits[i + 1] && k < static_cast<int>(name.size()); ++k)
@@ -121,28 +127,9 @@ private:
         return platform::text::fromUtf16(out);
     }
 
-    // A key kind: bit 0 keypad digits (else letters), bit 1 initials, bits 2-3 which
-    // polyphonic characters take their second reading.
-    static std::string how(int kind, bool rotated) {
-        static const char* variants[] = {"", ", second readings", ", second reading of the 2nd polyphone",
-                                         ", second reading of the 1st polyphone"};
-        std::string text = (kind & 1) ? "T9 digits" : "letters";
-        text += (kind & 2) ? " of initials" : " of the spelling";
-        text += variants[(kind >> 2) & 3];
-        if (rotated) text += ", from a later word";
-        return text;
-    }
-
-    std::string numbersOf(int contactId) const {
-        std::string out;
-        for (const auto& n : numbers_)
-            if (n.contactId == contactId) out += (out.empty() ? "" : ", ") + n.text;
-        return out;
-    }
-
-    tallis::ContactEngine engine_;
-    std::vector<Number> numbers_;
-    std::map<int, std::string> names_;
+    std::shared_ptr<ZVDailerSearch> search_;
+    std::unique_ptr<SearchEngineThread> thread_;
+    std::shared_ptr<SearchResultModel> last_;
 };
 
 void showNumber(const std::string& typed) {
@@ -221,6 +208,7 @@ int main(int argc, char** argv) {
     auto profile = facade->getActiveProfile();
     std::printf("SIM 46000 (%s), resident area code 10, not roaming; dialling advice on, profile %s\n",
                 facade->getAreaCountryInfo().c_str(), profile ? profile->name.value_or("?").c_str() : "(none)");
+    platform::Clock::install(std::make_shared<platform::FakeClock>());  // the short-keyword delays pass at once
     SampleBook book;
     std::printf("%zu contacts in the address book\n", kBook.size());
 

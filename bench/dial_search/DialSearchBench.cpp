@@ -1,0 +1,254 @@
+// The dial pad's search on a book of 20,000 contacts (Chinese names with polyphonic
+// characters, Latin and mixed names, one to three numbers each) loaded into the contact
+// cache and the engine, with 10,000 calls in the call history (some from numbers of no
+// contact) and the weights they give.
+//
+// Names of the book are typed into ZVDailerSearch key by key from an empty pad, as the
+// keypad digits of the full reading and, for some, of the initials, up to 11 digits. A
+// key press's latency is what the search thread spends from taking the keyword to its
+// wrapped result being ready for hand-over (the deliberate delay of short keywords left
+// out): wall time and thread CPU time, median and 99th percentile, per keyword length.
+// Every key press is searched from scratch.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/calllog/CallLog.h"
+#include "app/calllog/CallLogDBA.h"
+#include "app/contacts/ContactCacheDataManager.h"
+#include "app/contacts/ContactCacheDataModel.h"
+#include "app/contacts/NumberPersonMappingModel.h"
+#include "app/contacts/PhoneDataModel.h"
+#include "app/foundation/database/DataBaseModel.h"
+#include "app/numbers/PhoneNumber.h"
+#include "app/search/CallCountModel.h"
+#include "app/search/TallisEngine.h"
+#include "app/search/frontends/ZVSearchFrontEnds.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Files.h"
+
+namespace {
+
+constexpr int kContacts = 20'000;
+constexpr int kCalls = 10'000;
+
+// Characters with their reading; the polyphonic ones with the reading the keywords use.
+struct Syllable {
+    const char* text;
+    const char* reading;
+};
+const Syllable kSurnames[] = {{"王", "wang"}, {"李", "li"},   {"张", "zhang"}, {"刘", "liu"},  {"陈", "chen"},
+                              {"杨", "yang"}, {"黄", "huang"}, {"赵", "zhao"},  {"吴", "wu"},   {"周", "zhou"},
+                              {"曾", "zeng"}, {"单", "shan"},  {"长", "zhang"}, {"重", "chong"}, {"欧阳", "ouyang"}};
+const Syllable kGiven[] = {{"伟", "wei"},  {"芳", "fang"}, {"娜", "na"},    {"敏", "min"},  {"静", "jing"},
+                           {"丽", "li"},   {"强", "qiang"}, {"磊", "lei"},   {"军", "jun"},  {"洋", "yang"},
+                           {"勇", "yong"}, {"艳", "yan"},  {"杰", "jie"},   {"娟", "juan"}, {"涛", "tao"},
+                           {"小", "xiao"}, {"明", "ming"}, {"长", "chang"}, {"乐", "le"},   {"行", "xing"}};
+const char* kLatin[] = {"John", "Mary", "Peter", "Alice", "David", "Linda", "James", "Susan", "Tom", "Grace",
+                        "Kevin", "Laura", "Brian", "Emma", "Frank", "Helen", "Oscar", "Nancy", "Henry", "Irene"};
+
+char keypad(char c) {
+    static const char* keys[] = {"abc", "def", "ghi", "jkl", "mno", "pqrs", "tuv", "wxyz"};
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (int k = 0; k < 8; ++k)
+        if (std::string_view(keys[k]).find(c) != std::string_view::npos) return static_cast<char>('2' + k);
+    return 0;
+}
+
+std::string digitsOf(const std::vector<std::string>& words, bool initials) {
+    std::string out;
+    for (const auto& w : words) {
+        for (char c : w) {
+            if (char d = keypad(c)) out.push_back(d);
+            if (initials) break;
+        }
+    }
+    return out.substr(0, 11);
+}
+
+struct Book {
+    std::vector<std::string> keywords;  // whole typed sequences
+};
+
+std::string home;
+
+Book& environment() {
+    static Book book = [] {
+        char tmpl[] = "/tmp/dialer-bench-dialsearch-XXXXXX";
+        home = mkdtemp(tmpl);
+        platform::Device::setHomeDirectory(home);
+        platform::Device::setPackageDataDirectory(home + "/package");
+        PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
+                                                                                              false);
+        CallLog::installHooks();
+        Book b;
+        std::mt19937 rng(2024);
+        auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+        auto cache = ContactCacheDataManager::instance();
+        auto engine = TallisEngine::instance();
+        std::vector<std::string> allNumbers;
+        std::vector<int32_t> owners;
+        int32_t phoneID = 0;
+        for (int id = 1; id <= kContacts; ++id) {
+            std::string name;
+            std::vector<std::string> reading;
+            const int kind = static_cast<int>(rng() % 10);
+            if (kind < 7) {  // Chinese
+                const auto& s = kSurnames[pick(std::size(kSurnames))];
+                name += s.text;
+                reading.push_back(s.reading);
+                for (size_t g = 0, n = 1 + pick(2); g < n; ++g) {
+                    const auto& given = kGiven[pick(std::size(kGiven))];
+                    name += given.text;
+                    reading.push_back(given.reading);
+                }
+            } else if (kind < 9) {  // Latin
+                std::string first = kLatin[pick(std::size(kLatin))];
+                std::string last = kLatin[pick(std::size(kLatin))];
+                name = first + " " + last;
+                reading = {first, last};
+            } else {  // mixed
+                std::string first = kLatin[pick(std::size(kLatin))];
+                const auto& s = kSurnames[pick(std::size(kSurnames))];
+                name = first + " " + s.text;
+                reading = {first, s.reading};
+            }
+            ContactCacheDataModel::Phones phones;
+            const size_t numbers = 1 + pick(3);
+            for (size_t n = 0; n < numbers; ++n) {
+                std::string number = "1" + std::to_string(30 + pick(60)) + std::to_string(10'000'000 + pick(89'999'999));
+                phones.push_back(std::make_shared<PhoneDataModel>(number));
+                allNumbers.push_back(number);
+                owners.push_back(id);
+            }
+            cache->addItemByID(ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(id, name, 0, phones));
+            engine->addContactToEngineFullNameHasNumber(id, name, true);
+            for (const auto& p : phones) {
+                engine->addNumberToContactWithNumberWithPhoneID(id, p->number(), ++phoneID);
+                NumberPersonMappingModel::setPersonID(id, PhoneNumber::getNormalizedNumberOf(*p->number()));
+            }
+            if (id % 40 == 0) b.keywords.push_back(digitsOf(reading, false));
+            if (id % 120 == 0 && reading.size() > 1) b.keywords.push_back(digitsOf(reading, true));
+        }
+        // The call history: 10,000 calls, one in five from a number of no contact.
+        std::map<int32_t, std::shared_ptr<CallCountModel>> counts;
+        DataBaseModel::executeInDatabase(
+            [&](sqlite3* db) {
+                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+                sqlite3_stmt* st = nullptr;
+                sqlite3_prepare_v2(db,
+                                   "INSERT INTO calllog(personID,phoneNumber,callType,duration,callTime) VALUES(?,?,?,?,?)",
+                                   -1, &st, nullptr);
+                for (int i = 0; i < kCalls; ++i) {
+                    int32_t person = 0;
+                    std::string number;
+                    if (i % 5 == 0) {
+                        number = "0" + std::to_string(2000'0000 + pick(7999'9999));
+                    } else {
+                        const size_t k = pick(allNumbers.size() / 10);  // calls cluster on a few contacts
+                        number = allNumbers[k];
+                        person = owners[k];
+                    }
+                    const int32_t time = 1'700'000'000 + i * 60;
+                    sqlite3_bind_int(st, 1, person);
+                    sqlite3_bind_text(st, 2, number.c_str(), -1, SQLITE_TRANSIENT);
+                    sqlite3_bind_int(st, 3, static_cast<int>(i % 3));
+                    sqlite3_bind_int(st, 4, 30);
+                    sqlite3_bind_int(st, 5, time);
+                    sqlite3_step(st);
+                    sqlite3_reset(st);
+                    if (person > 0) {
+                        auto& c = counts[person];
+                        if (!c) {
+                            c = std::make_shared<CallCountModel>();
+                            c->personID = person;
+                        }
+                        ++c->callCount;
+                        c->callTime = std::max(c->callTime, time);
+                    }
+                }
+                sqlite3_finalize(st);
+                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            },
+            DataBaseModel::kForegroundDatabase);
+        std::vector<std::shared_ptr<CallCountModel>> weights;
+        for (auto& [id, c] : counts) weights.push_back(c);
+        engine->updateContactsWeights(weights);
+        platform::pumpUntilIdle();
+        return b;
+    }();
+    return book;
+}
+
+class Newest : public ZVSearchDataSource {
+public:
+    std::optional<std::string> lastestQueryContent() const override { return keyword; }
+    std::string keyword;
+};
+
+double threadCpu() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+// One keyword length per run: every book keyword of at least that length, its prefix
+// searched as the key press that made it.
+void BM_DialPadKeyPress(benchmark::State& state) {
+    Book& book = environment();
+    const size_t length = static_cast<size_t>(state.range(0));
+    ZVDailerSearch front(0, 0);
+    Newest source;
+    front.setDataSource(&source);
+    std::vector<double> wall, cpu;
+    size_t rows = 0;
+    for (auto _ : state) {
+        for (const auto& typed : book.keywords) {
+            if (typed.size() < length) continue;
+            source.keyword = typed.substr(0, length);
+            const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = threadCpu();
+            auto answer = front.search(source.keyword);
+            auto wrapped = front.wrapResults(answer.value_or(SearchResultModel::Entries{}), source.keyword);
+            cpu.push_back((threadCpu() - c0) * 1e3);
+            wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            rows += wrapped->searchResults.size();
+            benchmark::DoNotOptimize(wrapped);
+        }
+    }
+    front.setDataSource(nullptr);
+    state.counters["presses"] = static_cast<double>(wall.size());
+    state.counters["wall_median_ms"] = percentile(wall, 0.5);
+    state.counters["wall_p99_ms"] = percentile(wall, 0.99);
+    state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = percentile(cpu, 0.99);
+    state.counters["rows_per_press"] = wall.empty() ? 0 : static_cast<double>(rows) / static_cast<double>(wall.size());
+}
+BENCHMARK(BM_DialPadKeyPress)->DenseRange(1, 11)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    platform::pumpUntilIdle();
+    DataBaseModel::resetSharedInstance();
+    if (!home.empty()) platform::Files::remove(home);
+    return 0;
+}
