@@ -56,6 +56,11 @@ void ContactCacheDataManager::resetForTesting() {
     ContactPropertyCacheManager::resetForTesting();
 }
 
+ContactCacheDataManager::StartupHooks ContactCacheDataManager::startupHooks() {
+    std::lock_guard<std::mutex> lock(gHooksMutex);
+    return gHooks;
+}
+
 void ContactCacheDataManager::setStartupHooks(StartupHooks hooks) {
     std::lock_guard<std::mutex> lock(gHooksMutex);
     gHooks = std::move(hooks);

@@ -48,6 +48,8 @@ public:
         std::function<void()> syncContactGroups;
     };
     static void setStartupHooks(StartupHooks hooks);
+    // The hooks set so far, so that each layer can fill in only its own.
+    static StartupHooks startupHooks();
 
     ContactCacheDataManager();
 

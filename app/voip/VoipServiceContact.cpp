@@ -145,8 +145,9 @@ bool VoipUtils::updateBackCallNumberPerson(const std::vector<std::string>& numbe
 }
 
 void VoipUtils::installServiceContactCheck() {
-    // The product-user lists join these hooks when the product-user directory exists.
-    ContactCacheDataManager::setStartupHooks({nullptr, [] {
-                                                  if (AddressBookAccessUtility::isAccessible()) checkBackCallNumberPerson();
-                                              }});
+    auto hooks = ContactCacheDataManager::startupHooks();
+    hooks.checkBackCallNumberPerson = [] {
+        if (AddressBookAccessUtility::isAccessible()) checkBackCallNumberPerson();
+    };
+    ContactCacheDataManager::setStartupHooks(std::move(hooks));
 }

@@ -13,10 +13,10 @@
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/ServerRecords.h"
-#include "app/net/ops/LocalStorage.h"
 #include "app/net/ops/RequiredCalderExecutorHelper.h"
 #include "app/numbers/CommonUtil.h"
 #include "app/uikit/FunctionUtility.h"
+#include "app/web/LocalStorage.h"
 #include "calder/Services.h"
 #include "platform/dispatch/Clock.h"
 
@@ -24,8 +24,15 @@ namespace {
 
 bool zvAccepted(long long errorCode) { return errorCode == 0 || errorCode == 1000; }
 
+// A text item of the storage shared with web pages; nothing when absent or empty.
+std::optional<std::string> storedText(const std::string& key) {
+    const platform::Value v = LocalStorage::getItemWithKey(key);
+    if (!v.isString() || v.stringValue().empty()) return std::nullopt;
+    return v.stringValue();
+}
+
 double storedReal(const std::string& key) {
-    const auto text = LocalStorage::getItemWithKey(key);
+    const auto text = storedText(key);
     if (!text) return 0;
     char* end = nullptr;
     const double value = std::strtod(text->c_str(), &end);
@@ -33,7 +40,7 @@ double storedReal(const std::string& key) {
 }
 
 long long storedInteger(const std::string& key) {
-    const auto text = LocalStorage::getItemWithKey(key);
+    const auto text = storedText(key);
     if (!text) return 0;
     char* end = nullptr;
     const long long value = std::strtoll(text->c_str(), &end, 10);
@@ -151,8 +158,8 @@ std::shared_ptr<HangupCommercialModel> CalderDataExecutor::getHangupAdInfoWithOt
     m.h = 1280;
     // The city cache time is in seconds.
     if (now - static_cast<double>(storedInteger("native_param_city_cache_time")) <= kCityCacheSeconds) {
-        m.city = LocalStorage::getItemWithKey("native_param_city").value_or("");
-        m.addr = LocalStorage::getItemWithKey("native_param_addr").value_or("");
+        m.city = storedText("native_param_city").value_or("");
+        m.addr = storedText("native_param_addr").value_or("");
     }
     m.longtitude = static_cast<long long>(storedReal("_lng"));
     m.latitude = static_cast<long long>(storedReal("_lat"));

@@ -17,7 +17,7 @@
 #include "app/net/ServerRecords.h"
 #include "app/net/ZuviHistoryManager.h"
 #include "app/net/ops/CalderDataExecutor.h"
-#include "app/net/ops/LocalStorage.h"
+#include "app/web/LocalStorage.h"
 #include "app/net/ops/RequiredCalderExecutorHelper.h"
 #include "app/voip/account/VoipAccountInfo.h"
 #include "calder/Services.h"
@@ -68,7 +68,9 @@ protected:
         CalderFeatureExecutor::resetActivationGuardForTesting();
         RequiredCalderExecutorHelper::install();
         ZuviHistoryManager::clear();
-        LocalStorage::clear();
+        for (const char* key : {"native_param_city", "native_param_addr", "native_param_location",
+                                 "native_param_city_cache_time"})
+            LocalStorage::removeKey(key);
         ScheduleInternetVisit::resetForTesting();
     }
     void TearDown() override {
@@ -435,10 +437,10 @@ TEST_F(ServerOperationsTest, AdvertisementRequest) {
     const std::string ad =
         R"({"error_code":0,"adn":1,"ads":[{"ad_id":"a1","title":"T","w":640,"h":100,"material":"m"}]})";
     server.on("GET", "/ad/voip", Reply(200, ad));
-    LocalStorage::setItem("native_param_city", "Beijing");
-    LocalStorage::setItem("native_param_addr", "Street 1");
-    LocalStorage::setItem("native_param_location", "39.9,116.4");
-    LocalStorage::setItem("native_param_city_cache_time", std::to_string(static_cast<long long>(kStart) - 259200));
+    LocalStorage::setItemForKey("native_param_city", platform::Value(std::string("Beijing")));
+    LocalStorage::setItemForKey("native_param_addr", platform::Value(std::string("Street 1")));
+    LocalStorage::setItemForKey("native_param_location", platform::Value(std::string("[39.9,116.4]")));
+    LocalStorage::setItemForKey("native_param_city_cache_time", platform::Value(std::to_string(static_cast<long long>(kStart) - 259200)));
     const auto model = onQueue([] { return CalderDataExecutor::getHangupAdInfoWithOtherNumber("13800000009"); });
     ASSERT_TRUE(model);
     EXPECT_EQ("a1", model->adId);
