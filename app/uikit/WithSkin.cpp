@@ -24,9 +24,9 @@ bool endsWith(std::string_view s, std::string_view p) {
 
 struct PropertyTable {
     platform::Mutex mutex;
-    std::map<std::string, std::vector<WithSkin::ColorSetter>> colors GUARDED_BY(mutex);
-    std::map<std::string, std::vector<WithSkin::ImageSetter>> images GUARDED_BY(mutex);
-    std::map<std::string, std::vector<WithSkin::FontSetter>> fonts GUARDED_BY(mutex);
+    std::map<std::string, std::vector<WithSkin::ColorSetter>> colors;
+    std::map<std::string, std::vector<WithSkin::ImageSetter>> images;
+    std::map<std::string, std::vector<WithSkin::FontSetter>> fonts;
 };
 
 template <typename V, typename F>

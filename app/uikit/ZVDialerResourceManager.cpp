@@ -395,7 +395,10 @@ Color ZVDialerResourceManager::getUIColorInDefaultPackageByNumberString(const st
 
 tag_TinyColor ZVDialerResourceManager::getTinyColorForStyle(const std::string& name) {
     platform::RecursiveMutexLock lock(mutex_);
-    auto raw = [&](const std::string& n) { return startsWith(n, kPalettePrefix) ? Value(n) : styleValueLocked(n); };
+    // Called only below, with the lock held (the analysis does not follow it into lambdas).
+    auto raw = [&](const std::string& n) NO_THREAD_SAFETY_ANALYSIS {
+        return startsWith(n, kPalettePrefix) ? Value(n) : styleValueLocked(n);
+    };
     Value v = raw(name);
     int steps = 0;
     while (v.isString() && endsWith(v.stringValue(), "_color")) {

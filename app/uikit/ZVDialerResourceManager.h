@@ -143,5 +143,5 @@ private:
     std::unordered_map<std::string, platform::Color> colorCache_ GUARDED_BY(mutex_);
     std::unordered_map<std::string, std::shared_ptr<platform::Image>> imageCache_ GUARDED_BY(mutex_);
     std::vector<std::shared_ptr<platform::View>> rootViews_ GUARDED_BY(mutex_);
-    uint64_t observerToken_ GUARDED_BY(mutex_) = 0;
+    uint64_t observerToken_ = 0;  // set once in init, before the manager is shared
 };
