@@ -126,6 +126,31 @@ private:
     std::unordered_map<std::string, std::string> keys_;
 };
 
+// The records of a query selecting rowId, personID, phoneNumber, callTime, callType,
+// duration and ifVoip, one record a row, with the values bound.
+CallLogList plainRecords(const std::string& sql, const std::vector<Argument>& arguments) {
+    std::vector<StoredRow> rows;
+    DataBaseModel::executeInDatabase(
+        [&](sqlite3* db) {
+            Statement st(db, sql);
+            if (!st || !st.bind(arguments)) return;
+            while (sqlite3_step(st.get()) == SQLITE_ROW)
+                rows.push_back(StoredRow{st.integer(0), st.integer(1), st.text(2), 1, st.integer(3), st.integer(4),
+                                         st.integer(5), st.integer(6) != 0});
+        },
+        DataBaseModel::kForegroundDatabase);
+    CallLogList result;
+    for (const auto& row : rows) {
+        auto record = CallLogDataModel::initWithPersonIdPhoneNumberCallTypeDurationLoadExtraInfo(
+            row.personID, row.number, row.callType, row.duration, false);
+        record->callTime = row.callTime;
+        record->rowID = row.rowID;
+        record->ifVoip = row.ifVoip;
+        result.push_back(std::move(record));
+    }
+    return result;
+}
+
 }  // namespace
 
 std::string CallLogDBA::callerKey(const std::optional<std::string>& number) {
@@ -212,31 +237,12 @@ CallLogList CallLogDBA::calllogsByConditionGroupByCauseOrderByCause(const Condit
 }
 
 CallLogList CallLogDBA::queryRecentlyCallLogsWithCount(int32_t count) {
-    CallLogList result;
-    if (count == 0) return result;
+    if (count == 0) return {};
     std::string sql =
         "select rowId,personID,phoneNumber,callTime,callType,duration,ifVoip From calllog order by "
         "callTime desc";
     if (count > 0) sql += " limit 0," + std::to_string(count);
-    std::vector<StoredRow> rows;
-    DataBaseModel::executeInDatabase(
-        [&](sqlite3* db) {
-            Statement st(db, sql);
-            if (!st) return;
-            while (sqlite3_step(st.get()) == SQLITE_ROW)
-                rows.push_back(StoredRow{st.integer(0), st.integer(1), st.text(2), 1, st.integer(3), st.integer(4),
-                                         st.integer(5), st.integer(6) != 0});
-        },
-        DataBaseModel::kForegroundDatabase);
-    for (const auto& row : rows) {
-        auto record = CallLogDataModel::initWithPersonIdPhoneNumberCallTypeDurationLoadExtraInfo(
-            row.personID, row.number, row.callType, row.duration, false);
-        record->callTime = row.callTime;
-        record->rowID = row.rowID;
-        record->ifVoip = row.ifVoip;
-        result.push_back(std::move(record));
-    }
-    return result;
+    return plainRecords(sql, {});
 }
 
 CallLogList CallLogDBA::querycallogsStartEndTime(int64_t startTime, int64_t endTime) {
@@ -244,25 +250,7 @@ CallLogList CallLogDBA::querycallogsStartEndTime(int64_t startTime, int64_t endT
     const std::string sql =
         "select rowId,personID,phoneNumber,callTime,callType,duration,ifVoip From calllog where callTime >= ? and callTime <= ? order by "
         "callTime desc";
-    std::vector<StoredRow> rows;
-    DataBaseModel::executeInDatabase(
-        [&](sqlite3* db) {
-            Statement st(db, sql);
-            if (!st || !st.bind({Argument{std::nullopt, startTime}, Argument{std::nullopt, endTime}})) return;
-            while (sqlite3_step(st.get()) == SQLITE_ROW)
-                rows.push_back(StoredRow{st.integer(0), st.integer(1), st.text(2), 1, st.integer(3), st.integer(4),
-                                         st.integer(5), st.integer(6) != 0});
-        },
-        DataBaseModel::kForegroundDatabase);
-    for (const auto& row : rows) {
-        auto record = CallLogDataModel::initWithPersonIdPhoneNumberCallTypeDurationLoadExtraInfo(
-            row.personID, row.number, row.callType, row.duration, false);
-        record->callTime = row.callTime;
-        record->rowID = row.rowID;
-        record->ifVoip = row.ifVoip;
-        result.push_back(std::move(record));
-    }
-    return result;
+    return plainRecords(sql, {Argument{std::nullopt, startTime}, Argument{std::nullopt, endTime}});
 }
 
 std::map<std::string, int32_t> CallLogDBA::allContinuousMissedCallCount() {
