@@ -12,13 +12,12 @@ namespace calder {
 namespace {
 
 // Guards against a concrete feature that forgot its request or response.
-#define CALDER_REQUIRE(expr, function)                                                   \
-    do {                                                                                 \
-        if (!(expr)) {                                                                   \
-            std::fprintf(stderr, "Assertion failed: %s, file feature, function %s\n", #expr, \
-                         function);                                                      \
-            std::abort();                                                                \
-        }                                                                                \
+#define CALDER_REQUIRE(expr, function)                                                                  \
+    do {                                                                                                \
+        if (!(expr)) {                                                                                  \
+            std::fprintf(stderr, "Assertion failed: %s, file feature, function %s\n", #expr, function); \
+            std::abort();                                                                               \
+        }                                                                                               \
     } while (0)
 
 std::atomic<FeatureExecutor*> gInstance{nullptr};
@@ -62,12 +61,8 @@ int Feature::send() {
             }
             state_ = FeatureState::SendFailed;
             return FeatureState::SendFailed;
-        case ChannelResult::FailedForGood:
-            state_ = FeatureState::SendFailed;
-            return FeatureState::SendFailed;
-        default:
-            state_ = FeatureState::Failed;
-            return FeatureState::Failed;
+        case ChannelResult::FailedForGood: state_ = FeatureState::SendFailed; return FeatureState::SendFailed;
+        default: state_ = FeatureState::Failed; return FeatureState::Failed;
         }
     }
 }
@@ -127,9 +122,7 @@ int FeatureExecutor::execute(Feature& feature) {
     return feature.state();
 }
 
-IChannel* FeatureExecutor::channel(int type) {
-    return channelManager_ ? channelManager_->channel(type) : nullptr;
-}
+IChannel* FeatureExecutor::channel(int type) { return channelManager_ ? channelManager_->channel(type) : nullptr; }
 
 IMarshaller* FeatureExecutor::marshaller(int type) {
     if (type < 0 || type >= static_cast<int>(kMarshallerTypes)) return nullptr;

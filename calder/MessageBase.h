@@ -25,8 +25,10 @@ using Text = std::string;
 using Integer = long long;
 using Flag = bool;
 using Real = double;
-template <class T> using Nested = std::unique_ptr<T>;
-template <class T> using MessageList = std::vector<std::unique_ptr<T>>;
+template <class T>
+using Nested = std::unique_ptr<T>;
+template <class T>
+using MessageList = std::vector<std::unique_ptr<T>>;
 using TextList = std::vector<std::string>;
 using IntegerList = std::vector<long long>;
 using FlagList = std::vector<bool>;
@@ -80,13 +82,16 @@ std::unique_ptr<MessageBase> cloneMessage(const MessageBase& src);
 
 namespace detail {
 
-template <class M> struct MemberOf;
-template <class C, class T> struct MemberOf<T C::*> {
+template <class M>
+struct MemberOf;
+template <class C, class T>
+struct MemberOf<T C::*> {
     using Class = C;
     using Type = T;
 };
 
-template <class T> struct NestedOpsFor {
+template <class T>
+struct NestedOpsFor {
     static std::unique_ptr<MessageBase> create() { return std::make_unique<T>(); }
     static MessageBase* get(void* f) { return static_cast<Nested<T>*>(f)->get(); }
     static void reset(void* f, std::unique_ptr<MessageBase> v) {
@@ -101,29 +106,62 @@ template <class T> struct NestedOpsFor {
     static constexpr NestedOps ops{create, get, reset, size, at, append, clear};
 };
 
-template <class T> struct KindOf;
-template <> struct KindOf<Text> { static constexpr FieldKind kind = FieldKind::Text; using Element = void; };
-template <> struct KindOf<Integer> { static constexpr FieldKind kind = FieldKind::Integer; using Element = void; };
-template <> struct KindOf<Flag> { static constexpr FieldKind kind = FieldKind::Flag; using Element = void; };
-template <> struct KindOf<Real> { static constexpr FieldKind kind = FieldKind::Real; using Element = void; };
-template <> struct KindOf<TextList> { static constexpr FieldKind kind = FieldKind::TextList; using Element = void; };
-template <> struct KindOf<IntegerList> { static constexpr FieldKind kind = FieldKind::IntegerList; using Element = void; };
-template <> struct KindOf<FlagList> { static constexpr FieldKind kind = FieldKind::FlagList; using Element = void; };
-template <class T> struct KindOf<std::unique_ptr<T>> {
+template <class T>
+struct KindOf;
+template <>
+struct KindOf<Text> {
+    static constexpr FieldKind kind = FieldKind::Text;
+    using Element = void;
+};
+template <>
+struct KindOf<Integer> {
+    static constexpr FieldKind kind = FieldKind::Integer;
+    using Element = void;
+};
+template <>
+struct KindOf<Flag> {
+    static constexpr FieldKind kind = FieldKind::Flag;
+    using Element = void;
+};
+template <>
+struct KindOf<Real> {
+    static constexpr FieldKind kind = FieldKind::Real;
+    using Element = void;
+};
+template <>
+struct KindOf<TextList> {
+    static constexpr FieldKind kind = FieldKind::TextList;
+    using Element = void;
+};
+template <>
+struct KindOf<IntegerList> {
+    static constexpr FieldKind kind = FieldKind::IntegerList;
+    using Element = void;
+};
+template <>
+struct KindOf<FlagList> {
+    static constexpr FieldKind kind = FieldKind::FlagList;
+    using Element = void;
+};
+template <class T>
+struct KindOf<std::unique_ptr<T>> {
     static constexpr FieldKind kind = FieldKind::Nested;
     using Element = T;
 };
-template <class T> struct KindOf<std::vector<std::unique_ptr<T>>> {
+template <class T>
+struct KindOf<std::vector<std::unique_ptr<T>>> {
     static constexpr FieldKind kind = FieldKind::MessageList;
     using Element = T;
 };
 
-template <auto M> void* memberRef(MessageBase& m) {
+template <auto M>
+void* memberRef(MessageBase& m) {
     using C = typename MemberOf<decltype(M)>::Class;
     return &(static_cast<C&>(m).*M);
 }
 
-template <auto M> FieldDesc field(const char* key, Written written) {
+template <auto M>
+FieldDesc field(const char* key, Written written) {
     using T = typename MemberOf<decltype(M)>::Type;
     using K = KindOf<T>;
     const NestedOps* ops = nullptr;

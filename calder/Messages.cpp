@@ -5,16 +5,25 @@
 namespace calder {
 namespace {
 
-template <class B> std::vector<FieldDesc> baseFields();
-template <> std::vector<FieldDesc> baseFields<MessageBase>() { return {}; }
-template <> std::vector<FieldDesc> baseFields<ZVResponseMessage>() {
+template <class B>
+std::vector<FieldDesc> baseFields();
+template <>
+std::vector<FieldDesc> baseFields<MessageBase>() {
+    return {};
+}
+template <>
+std::vector<FieldDesc> baseFields<ZVResponseMessage>() {
     return {detail::field<&ZVResponseMessage::error_code>("error_code", Written::Always)};
 }
-template <> std::vector<FieldDesc> baseFields<SecureResponseMessage>() {
+template <>
+std::vector<FieldDesc> baseFields<SecureResponseMessage>() {
     return {detail::field<&SecureResponseMessage::result_code>("result_code", Written::Always)};
 }
 
-template <class T> std::unique_ptr<MessageBase> createOf() { return std::make_unique<T>(); }
+template <class T>
+std::unique_ptr<MessageBase> createOf() {
+    return std::make_unique<T>();
+}
 
 MessageClass makeClass(const char* name, std::vector<FieldDesc> base, std::vector<FieldDesc> own,
                        std::unique_ptr<MessageBase> (*create)()) {
@@ -26,12 +35,11 @@ MessageClass makeClass(const char* name, std::vector<FieldDesc> base, std::vecto
     return c;
 }
 
-#define CALDER_MESSAGE(Name, Base, ...)                                                   \
-    const MessageClass& classOf_##Name() {                                                \
-        using Self [[maybe_unused]] = Name;                                               \
-        static const MessageClass c =                                                     \
-            makeClass(#Name, baseFields<Base>(), {__VA_ARGS__}, &createOf<Name>);          \
-        return c;                                                                         \
+#define CALDER_MESSAGE(Name, Base, ...)                                                                     \
+    const MessageClass& classOf_##Name() {                                                                  \
+        using Self [[maybe_unused]] = Name;                                                                 \
+        static const MessageClass c = makeClass(#Name, baseFields<Base>(), {__VA_ARGS__}, &createOf<Name>); \
+        return c;                                                                                           \
     }
 #define CALDER_FIELD(Type, member, written) detail::field<&Self::member>(#member, Written::written),
 #define CALDER_FIELD_K(Type, member, key, written) detail::field<&Self::member>(key, Written::written),

@@ -27,20 +27,20 @@ using OptReal = Nested<NullableDoubleMessage>;
 using OptNumber = Nested<NullableNumberMessage>;
 
 // Deep copy through the class's field table.
-#define CALDER_COPYABLE(Name)                                                  \
-    Name(const Name& other) : Name() { copyMessage(*this, other); }           \
-    Name& operator=(const Name& other) {                                       \
-        if (this != &other) copyMessage(*this, other);                         \
-        return *this;                                                          \
+#define CALDER_COPYABLE(Name)                                       \
+    Name(const Name& other) : Name() { copyMessage(*this, other); } \
+    Name& operator=(const Name& other) {                            \
+        if (this != &other) copyMessage(*this, other);              \
+        return *this;                                               \
     }
 
-#define CALDER_MESSAGE(Name, Base, ...)                                        \
-    class Name : public Base {                                                 \
-    public:                                                                    \
-        Name() = default;                                                      \
-        ~Name() override = default;                                            \
-        std::string className() const override { return #Name; }               \
-        __VA_ARGS__                                                            \
+#define CALDER_MESSAGE(Name, Base, ...)                          \
+    class Name : public Base {                                   \
+    public:                                                      \
+        Name() = default;                                        \
+        ~Name() override = default;                              \
+        std::string className() const override { return #Name; } \
+        __VA_ARGS__                                              \
     };
 #define CALDER_FIELD(Type, member, written) Type member{};
 #define CALDER_FIELD_K(Type, member, key, written) Type member{};

@@ -13,9 +13,7 @@ std::string storedSetting(const char* key) {
     return setting ? setting->get(key) : std::string();
 }
 
-int marshallerFor(HttpMethod method) {
-    return method == HttpMethod::GET ? MarshallerType::Url : MarshallerType::Json;
-}
+int marshallerFor(HttpMethod method) { return method == HttpMethod::GET ? MarshallerType::Url : MarshallerType::Json; }
 
 }  // namespace
 
@@ -36,8 +34,8 @@ int ZVHttpRequest::marshallerType() const { return marshallerFor(method()); }
 
 std::string ZVHttpRequest::cookie() const { return storedSetting(kCookieKey); }
 
-SecureHttpRequest::SecureHttpRequest(std::string hostKey, long long port, std::string path,
-                                     HttpMethod method, long long version)
+SecureHttpRequest::SecureHttpRequest(std::string hostKey, long long port, std::string path, HttpMethod method,
+                                     long long version)
     : HttpRequest(std::move(hostKey), port, std::move(path), method), version_(version) {}
 
 int SecureHttpRequest::marshallerType() const { return marshallerFor(method()); }

@@ -66,8 +66,7 @@ public:
 // Request of the account services; carries the protocol version "_v".
 class SecureHttpRequest : public HttpRequest {
 public:
-    SecureHttpRequest(std::string hostKey, long long port, std::string path, HttpMethod method,
-                      long long version);
+    SecureHttpRequest(std::string hostKey, long long port, std::string path, HttpMethod method, long long version);
     int marshallerType() const override;
     std::string cookie() const override;
     virtual std::string secret() const;

@@ -9,15 +9,14 @@ namespace {
 
 }  // namespace
 
-#define CALDER_SERVICE(Family, Name, path, port, method, channel, requestExtra, featureExtra) \
-    Name##Request::Name##Request()                                                            \
-        : Family##HttpRequest(CALDER_REQUEST_ARGS_##Family(path, port, method)) {             \
-        message_ = std::make_unique<Name##RequestMessage>();                                  \
-    }                                                                                         \
-    Name##Response::Name##Response() { message_ = std::make_unique<Name##ResponseMessage>(); } \
-    Name##Feature::Name##Feature() {                                                          \
-        request_ = std::make_unique<Name##Request>();                                         \
-        response_ = std::make_unique<Name##Response>();                                       \
+#define CALDER_SERVICE(Family, Name, path, port, method, channel, requestExtra, featureExtra)                \
+    Name##Request::Name##Request() : Family##HttpRequest(CALDER_REQUEST_ARGS_##Family(path, port, method)) { \
+        message_ = std::make_unique<Name##RequestMessage>();                                                 \
+    }                                                                                                        \
+    Name##Response::Name##Response() { message_ = std::make_unique<Name##ResponseMessage>(); }               \
+    Name##Feature::Name##Feature() {                                                                         \
+        request_ = std::make_unique<Name##Request>();                                                        \
+        response_ = std::make_unique<Name##Response>();                                                      \
     }
 
 #include "calder/Services.def"

@@ -10,27 +10,25 @@ namespace calder {
 
 inline constexpr const char* kServiceHostKey = "DYNAMIC_SERVICE";
 
-#define CALDER_SERVICE(Family, Name, path, port, method, channel, requestExtra, featureExtra) \
-    class Name##Request : public Family##HttpRequest {                                        \
-    public:                                                                                   \
-        Name##Request();                                                                      \
-        requestExtra                                                                          \
-    };                                                                                        \
-    class Name##Response : public Family##HttpResponse {                                      \
-    public:                                                                                   \
-        Name##Response();                                                                     \
-    };                                                                                        \
-    class Name##Feature : public Family##Feature {                                            \
-    public:                                                                                   \
-        Name##Feature();                                                                      \
-        int channelType() const override { return channel; }                                  \
-        Name##RequestMessage& requestMessage() {                                              \
-            return static_cast<Name##RequestMessage&>(*request_->message());                  \
-        }                                                                                     \
-        Name##ResponseMessage& responseMessage() {                                            \
-            return static_cast<Name##ResponseMessage&>(*response_->message());                \
-        }                                                                                     \
-        featureExtra                                                                          \
+#define CALDER_SERVICE(Family, Name, path, port, method, channel, requestExtra, featureExtra)                       \
+    class Name##Request : public Family##HttpRequest {                                                              \
+    public:                                                                                                         \
+        Name##Request();                                                                                            \
+        requestExtra                                                                                                \
+    };                                                                                                              \
+    class Name##Response : public Family##HttpResponse {                                                            \
+    public:                                                                                                         \
+        Name##Response();                                                                                           \
+    };                                                                                                              \
+    class Name##Feature : public Family##Feature {                                                                  \
+    public:                                                                                                         \
+        Name##Feature();                                                                                            \
+        int channelType() const override { return channel; }                                                        \
+        Name##RequestMessage& requestMessage() { return static_cast<Name##RequestMessage&>(*request_->message()); } \
+        Name##ResponseMessage& responseMessage() {                                                                  \
+            return static_cast<Name##ResponseMessage&>(*response_->message());                                      \
+        }                                                                                                           \
+        featureExtra                                                                                                \
     };
 
 #include "calder/Services.def"

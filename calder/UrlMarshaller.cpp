@@ -18,7 +18,8 @@ struct QueryClass {
     std::vector<QueryKey> keys;
 };
 
-template <auto M> const auto& get(const MessageBase& m) {
+template <auto M>
+const auto& get(const MessageBase& m) {
     using C = typename detail::MemberOf<decltype(M)>::Class;
     return static_cast<const C&>(m).*M;
 }
@@ -30,48 +31,60 @@ void pair(const char* key, const std::string& value, std::string& out) {
 }
 
 // Always written.
-template <auto M> void text(const MessageBase& m, const char* k, std::string& out) {
+template <auto M>
+void text(const MessageBase& m, const char* k, std::string& out) {
     pair(k, percentEncode(get<M>(m)), out);
 }
-template <auto M> void boolean(const MessageBase& m, const char* k, std::string& out) {
+template <auto M>
+void boolean(const MessageBase& m, const char* k, std::string& out) {
     pair(k, boolToString(get<M>(m)), out);
 }
-template <auto M> void signedNumber(const MessageBase& m, const char* k, std::string& out) {
+template <auto M>
+void signedNumber(const MessageBase& m, const char* k, std::string& out) {
     pair(k, int64ToString(get<M>(m)), out);
 }
-template <auto M> void unsignedNumber(const MessageBase& m, const char* k, std::string& out) {
+template <auto M>
+void unsignedNumber(const MessageBase& m, const char* k, std::string& out) {
     pair(k, uint64ToString(get<M>(m)), out);
 }
-template <auto M> void decimal(const MessageBase& m, const char* k, std::string& out) {
+template <auto M>
+void decimal(const MessageBase& m, const char* k, std::string& out) {
     pair(k, doubleToString(get<M>(m)), out);
 }
 
 // Left out when empty or absent.
-template <auto M> void textIfSet(const MessageBase& m, const char* k, std::string& out) {
+template <auto M>
+void textIfSet(const MessageBase& m, const char* k, std::string& out) {
     if (!get<M>(m).empty()) text<M>(m, k, out);
 }
-template <auto M> void optBoolean(const MessageBase& m, const char* k, std::string& out) {
+template <auto M>
+void optBoolean(const MessageBase& m, const char* k, std::string& out) {
     if (const auto& o = get<M>(m)) pair(k, boolToString(o->value), out);
 }
-template <auto M> void optSigned(const MessageBase& m, const char* k, std::string& out) {
+template <auto M>
+void optSigned(const MessageBase& m, const char* k, std::string& out) {
     if (const auto& o = get<M>(m)) pair(k, int64ToString(o->value), out);
 }
-template <auto M> void optDecimal(const MessageBase& m, const char* k, std::string& out) {
+template <auto M>
+void optDecimal(const MessageBase& m, const char* k, std::string& out) {
     if (const auto& o = get<M>(m)) pair(k, doubleToString(o->value), out);
 }
 // A number of the nested cell, unsigned; left out when the cell or the number is absent.
-template <auto Cell, auto N> void cellUnsigned(const MessageBase& m, const char* k, std::string& out) {
+template <auto Cell, auto N>
+void cellUnsigned(const MessageBase& m, const char* k, std::string& out) {
     const auto& cell = get<Cell>(m);
     if (!cell) return;
     if (const auto& o = (*cell).*N) pair(k, uint64ToString(o->value), out);
 }
 // A coordinate of the nested location; left out when the location is absent.
-template <auto Loc, auto N> void locDecimal(const MessageBase& m, const char* k, std::string& out) {
+template <auto Loc, auto N>
+void locDecimal(const MessageBase& m, const char* k, std::string& out) {
     const auto& loc = get<Loc>(m);
     if (loc) pair(k, doubleToString((*loc).*N), out);
 }
 // One pair per non-empty number, joined by '&'.
-template <auto M> void phoneList(const MessageBase& m, const char* k, std::string& out) {
+template <auto M>
+void phoneList(const MessageBase& m, const char* k, std::string& out) {
     bool first = true;
     for (const std::string& phone : get<M>(m)) {
         if (phone.empty()) continue;

@@ -7,9 +7,7 @@ namespace calder {
 
 std::string int64ToString(long long value) { return std::to_string(value); }
 
-std::string uint64ToString(long long value) {
-    return std::to_string(static_cast<unsigned long long>(value));
-}
+std::string uint64ToString(long long value) { return std::to_string(static_cast<unsigned long long>(value)); }
 
 std::string doubleToString(double value) {
     // Large magnitudes need every integer digit: 309 digits, sign, point, six decimals.

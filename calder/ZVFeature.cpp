@@ -23,10 +23,8 @@ void ZVFeature::handleError(long long code) {
             break;
         }
         const bool hadCookie = !session::requestCookie(*this).empty();
-        const bool handled =
-            session::raise(hadCookie ? FeatureEvent::ActivateRenew : FeatureEvent::ActivateNew);
-        state_ = handled && !session::requestCookie(*this).empty() ? FeatureState::RetryNow
-                                                                    : FeatureState::Failed;
+        const bool handled = session::raise(hadCookie ? FeatureEvent::ActivateRenew : FeatureEvent::ActivateNew);
+        state_ = handled && !session::requestCookie(*this).empty() ? FeatureState::RetryNow : FeatureState::Failed;
         break;
     }
     case 1002: state_ = FeatureState::RetryNow; break;

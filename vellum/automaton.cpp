@@ -8,17 +8,19 @@ namespace {
 const int kMaxJumpHops = 1024;
 const int kMaxDepth = 512;
 
-uint32_t le32(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-void build_tables(vl_automaton *a, int max);
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+void build_tables(vl_automaton* a, int max);
 }  // namespace
 
 extern "C" {
 
-void vl_walk_fail(vl_walk *w, int code) {
+void vl_walk_fail(vl_walk* w, int code) {
     if (!w->error) w->error = code;
 }
 
-int vl_automaton_load(vl_automaton *a, vl_io *io, int64_t byte_offset, int decoded_table_max) {
+int vl_automaton_load(vl_automaton* a, vl_io* io, int64_t byte_offset, int decoded_table_max) {
     memset(a, 0, sizeof(*a));
     a->io = io;
     int64_t length = io->source->length - io->base;
@@ -27,7 +29,7 @@ int vl_automaton_load(vl_automaton *a, vl_io *io, int64_t byte_offset, int decod
     uint8_t raw[VL_PARAM_WORDS * 4];
     if (vl_io_read_bytes(io, raw, sizeof(raw), byte_offset) != VL_OK) return VL_ERR_MALFORMED;
     for (int i = 0; i < VL_PARAM_WORDS; ++i) a->params[i] = le32(raw + 4 * i);
-    const uint32_t *p = a->params;
+    const uint32_t* p = a->params;
     a->skip_width = int(p[VL_P_SKIP_WIDTH]);
     a->count_width = int(p[VL_P_COUNT_WIDTH]);
     a->jump_width = int(p[VL_P_JUMP_WIDTH]);
@@ -47,7 +49,7 @@ int vl_automaton_load(vl_automaton *a, vl_io *io, int64_t byte_offset, int decod
     int64_t n = p[VL_P_BOUNDARY_COUNT];
     if (n > (length - at) / 4) return VL_ERR_MALFORMED;
     a->bound_count = n;
-    a->bounds = static_cast<uint32_t *>(vl_calloc(sizeof(uint32_t) * size_t(n + 1)));
+    a->bounds = static_cast<uint32_t*>(vl_calloc(sizeof(uint32_t) * size_t(n + 1)));
     if (!a->bounds) return VL_ERR_LIMIT;
     for (int64_t i = 0; i < n; ++i) {
         uint8_t w[4];
@@ -68,7 +70,8 @@ int vl_automaton_load(vl_automaton *a, vl_io *io, int64_t byte_offset, int decod
     at += sizeof(map);
     int64_t length_bits = length * 8;
     a->records_bit = at * 8;
-    a->jumps_bit = a->records_bit + int64_t(p[VL_P_FIRST_JUMP] - p[VL_P_FIRST_RECORD]) * (a->skip_width + a->count_width);
+    a->jumps_bit =
+        a->records_bit + int64_t(p[VL_P_FIRST_JUMP] - p[VL_P_FIRST_RECORD]) * (a->skip_width + a->count_width);
     a->labels_bit = a->jumps_bit + int64_t(p[VL_P_JUMP_COUNT]) * a->jump_width;
     if (a->labels_bit > length_bits) return VL_ERR_MALFORMED;
     a->node_count = (length_bits - a->labels_bit) / a->label_width;
@@ -77,7 +80,7 @@ int vl_automaton_load(vl_automaton *a, vl_io *io, int64_t byte_offset, int decod
     return VL_OK;
 }
 
-void vl_automaton_free(vl_automaton *a) {
+void vl_automaton_free(vl_automaton* a) {
     vl_free(a->bounds);
     a->bounds = nullptr;
     vl_free(a->label_info);
@@ -88,13 +91,13 @@ void vl_automaton_free(vl_automaton *a) {
     a->jump_info_count = 0;
 }
 
-int vl_node_at(vl_walk *w, int64_t x, uint32_t *label) {
+int vl_node_at(vl_walk* w, int64_t x, uint32_t* label) {
     if (w->error) return 0;
     if (--w->budget < 0) {
         vl_walk_fail(w, VL_ERR_LIMIT);
         return 0;
     }
-    const vl_automaton *a = w->a;
+    const vl_automaton* a = w->a;
     if (x < 0 || x >= a->node_count) {
         vl_walk_fail(w, VL_ERR_MALFORMED);
         return 0;
@@ -111,19 +114,21 @@ int vl_node_at(vl_walk *w, int64_t x, uint32_t *label) {
 
 namespace {
 // Decodes a label below the first jump label from the file.
-bool decode_read(vl_walk *w, int64_t x, uint32_t label, vl_node *n) {
-    const vl_automaton *a = w->a;
-    const uint32_t *p = a->params;
+bool decode_read(vl_walk* w, int64_t x, uint32_t label, vl_node* n) {
+    const vl_automaton* a = w->a;
+    const uint32_t* p = a->params;
     int cls = 0;
     while (cls < 5 && label >= p[VL_P_CLASS1 + cls]) ++cls;
     uint32_t start = cls ? p[VL_P_CLASS1 + cls - 1] : 0;
     uint32_t r = label - start;
-    const uint32_t *table = p + VL_P_TABLES + 256 * cls;
-    int lo = 0, hi = 255; // count of the first 255 entries <= r
+    const uint32_t* table = p + VL_P_TABLES + 256 * cls;
+    int lo = 0, hi = 255;  // count of the first 255 entries <= r
     while (lo < hi) {
         int mid = (lo + hi) / 2;
-        if (table[mid] <= r) lo = mid + 1;
-        else hi = mid;
+        if (table[mid] <= r)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     n->id = x;
     n->symbol = lo;
@@ -148,8 +153,8 @@ bool decode_read(vl_walk *w, int64_t x, uint32_t label, vl_node *n) {
     return true;
 }
 
-bool jump_read(vl_walk *w, uint32_t label, int64_t *target, int64_t *run) {
-    const vl_automaton *a = w->a;
+bool jump_read(vl_walk* w, uint32_t label, int64_t* target, int64_t* run) {
+    const vl_automaton* a = w->a;
     int64_t j = int64_t(label) - a->params[VL_P_FIRST_JUMP];
     if (j >= a->params[VL_P_JUMP_COUNT]) {
         vl_walk_fail(w, VL_ERR_MALFORMED);
@@ -159,8 +164,10 @@ bool jump_read(vl_walk *w, uint32_t label, int64_t *target, int64_t *run) {
     int64_t lo = 0, hi = a->bound_count;
     while (lo < hi) {
         int64_t mid = (lo + hi) / 2;
-        if (a->bounds[mid] <= j) lo = mid + 1;
-        else hi = mid;
+        if (a->bounds[mid] <= j)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     *run = lo;
     if (a->io->failed) {
@@ -171,10 +178,10 @@ bool jump_read(vl_walk *w, uint32_t label, int64_t *target, int64_t *run) {
 }
 
 // Decodes a label below the first jump label.
-inline bool decode(vl_walk *w, int64_t x, uint32_t label, vl_node *n) {
-    const vl_automaton *a = w->a;
+inline bool decode(vl_walk* w, int64_t x, uint32_t label, vl_node* n) {
+    const vl_automaton* a = w->a;
     if (label >= a->label_info_count) return decode_read(w, x, label, n);
-    const vl_label_info &info = a->label_info[label];
+    const vl_label_info& info = a->label_info[label];
     if (info.flags & VL_LABEL_BAD) {
         vl_walk_fail(w, VL_ERR_MALFORMED);
         return false;
@@ -189,8 +196,8 @@ inline bool decode(vl_walk *w, int64_t x, uint32_t label, vl_node *n) {
     return true;
 }
 
-inline bool jump_of(vl_walk *w, uint32_t label, int64_t *target, int64_t *run) {
-    const vl_automaton *a = w->a;
+inline bool jump_of(vl_walk* w, uint32_t label, int64_t* target, int64_t* run) {
+    const vl_automaton* a = w->a;
     const int64_t j = int64_t(label) - a->params[VL_P_FIRST_JUMP];
     if (j >= a->jump_info_count) return jump_read(w, label, target, run);
     *target = a->jump_info[j].target;
@@ -198,15 +205,15 @@ inline bool jump_of(vl_walk *w, uint32_t label, int64_t *target, int64_t *run) {
     return true;
 }
 
-int64_t chain_count(vl_walk *w, int64_t p, int depth);
+int64_t chain_count(vl_walk* w, int64_t p, int depth);
 
 // Nodes of the subtree of n with jumps expanded.
-int64_t subtree_count(vl_walk *w, const vl_node *n, int depth) {
+int64_t subtree_count(vl_walk* w, const vl_node* n, int depth) {
     if (n->leaf) return 1;
     return 1 + chain_count(w, n->id + 1, depth + 1);
 }
 
-int64_t chain_count(vl_walk *w, int64_t p, int depth) {
+int64_t chain_count(vl_walk* w, int64_t p, int depth) {
     if (depth > kMaxDepth) {
         vl_walk_fail(w, VL_ERR_MALFORMED);
         return 0;
@@ -245,13 +252,13 @@ int64_t chain_count(vl_walk *w, int64_t p, int depth) {
 // Decodes every label and jump target ahead when there are few enough. A read
 // that fails leaves the tables out (the walk then reports it as before) and
 // the I/O object's failure state as it was.
-void build_tables(vl_automaton *a, int max) {
-    const uint32_t *p = a->params;
+void build_tables(vl_automaton* a, int max) {
+    const uint32_t* p = a->params;
     const int64_t labels = p[VL_P_FIRST_JUMP], jumps = p[VL_P_JUMP_COUNT];
     if (max <= 0 || labels > max || jumps > max) return;
     const int was_failed = vl_io_failed(a->io);
-    vl_label_info *info = static_cast<vl_label_info *>(vl_calloc(sizeof(vl_label_info) * size_t(labels + 1)));
-    vl_jump_info *jump = static_cast<vl_jump_info *>(vl_calloc(sizeof(vl_jump_info) * size_t(jumps + 1)));
+    vl_label_info* info = static_cast<vl_label_info*>(vl_calloc(sizeof(vl_label_info) * size_t(labels + 1)));
+    vl_jump_info* jump = static_cast<vl_jump_info*>(vl_calloc(sizeof(vl_jump_info) * size_t(jumps + 1)));
     bool ok = info && jump;
     for (int64_t label = 0; ok && label < labels; ++label) {
         vl_walk w{a, 0, 0};
@@ -292,7 +299,7 @@ void build_tables(vl_automaton *a, int max) {
 
 extern "C" {
 
-int vl_cursor_resolve(vl_walk *w, vl_cursor *cur, vl_node *n) {
+int vl_cursor_resolve(vl_walk* w, vl_cursor* cur, vl_node* n) {
     for (int hops = 0;; ++hops) {
         uint32_t label;
         if (!vl_node_at(w, cur->x, &label)) return 0;
@@ -317,7 +324,7 @@ int vl_cursor_resolve(vl_walk *w, vl_cursor *cur, vl_node *n) {
     }
 }
 
-int vl_cursor_enter(vl_walk *w, const vl_cursor *cur, const vl_node *n, vl_cursor *child) {
+int vl_cursor_enter(vl_walk* w, const vl_cursor* cur, const vl_node* n, vl_cursor* child) {
     if (n->leaf || w->error) return 0;
     vl_cursor_copy(child, cur);
     if (cur->c == 1) {
@@ -336,7 +343,7 @@ int vl_cursor_enter(vl_walk *w, const vl_cursor *cur, const vl_node *n, vl_curso
     return 1;
 }
 
-int vl_cursor_next(vl_walk *w, vl_cursor *cur, const vl_node *n) {
+int vl_cursor_next(vl_walk* w, vl_cursor* cur, const vl_node* n) {
     if (!n->has_record || n->skip == 0 || w->error) return 0;
     if (cur->c > 0) {
         int64_t used = subtree_count(w, n, 0);
@@ -348,7 +355,7 @@ int vl_cursor_next(vl_walk *w, vl_cursor *cur, const vl_node *n) {
     return 1;
 }
 
-int vl_string_by_rank(vl_walk *w, int64_t rank, uint8_t *syms, int max) {
+int vl_string_by_rank(vl_walk* w, int64_t rank, uint8_t* syms, int max) {
     vl_cursor cur;
     vl_cursor_root(&cur);
     vl_node node;
@@ -391,7 +398,7 @@ int vl_string_by_rank(vl_walk *w, int64_t rank, uint8_t *syms, int max) {
     return -1;
 }
 
-int vl_symbols_to_utf8(const vl_automaton *a, const uint8_t *syms, int count, char *out, int max) {
+int vl_symbols_to_utf8(const vl_automaton* a, const uint8_t* syms, int count, char* out, int max) {
     int len = 0;
     bool full = false;
     if (a->symbol_count == 256) {

@@ -8,14 +8,14 @@ namespace {
 // describe a tree far larger than itself.
 const int64_t kBudget = int64_t(1) << 26;
 
-void free_slot(vl_query_slot *s) {
+void free_slot(vl_query_slot* s) {
     if (!s) return;
     vl_real_kc_free(&s->kc);
     vl_queue_free(&s->queue);
     vl_free(s);
 }
 
-void free_handle(vl_handle *h) {
+void free_handle(vl_handle* h) {
     for (int i = 0; i < VL_SLOTS; ++i) free_slot(h->slots[i]);
     for (int i = 0; i < h->column_count; ++i) vl_io_deinit(h->columns[i].io);
     vl_free(h->columns);
@@ -27,18 +27,18 @@ void free_handle(vl_handle *h) {
     vl_free(h);
 }
 
-int32_t le32s(const uint8_t *p) {
+int32_t le32s(const uint8_t* p) {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
 
-int separator_symbol(const vl_automaton *a) {
+int separator_symbol(const vl_automaton* a) {
     if (a->symbol_count == 256) return VL_SEPARATOR;
     for (int i = 0; i < a->symbol_count; ++i)
         if (a->charmap[i] == VL_SEPARATOR) return i;
     return -1;
 }
 
-const char *check_message(int check) {
+const char* check_message(int check) {
     switch (check) {
     case VL_CHECK_ARGUMENTS: return "no sources, or an unknown source kind";
     case VL_CHECK_HEADER: return "the header cannot be read";
@@ -54,20 +54,20 @@ const char *check_message(int check) {
     }
 }
 
-void set_error(vl_open_error *error, int check, int64_t offset) {
+void set_error(vl_open_error* error, int check, int64_t offset) {
     if (!error) return;
     error->check = check;
     error->offset = offset;
     error->message = check_message(check);
 }
 
-vl_handle *open_file(vl_data_source *sources, const int64_t *offsets, int source_count,
-                     const vl_open_options *options, vl_open_error *error) {
+vl_handle* open_file(vl_data_source* sources, const int64_t* offsets, int source_count, const vl_open_options* options,
+                     vl_open_error* error) {
     set_error(error, VL_CHECK_NONE, 0);
     int table_max = VL_DECODED_TABLE_MAX_DEFAULT;
     if (options && options->decoded_table_max != 0) table_max = options->decoded_table_max;
     if (!sources || source_count < 1) return set_error(error, VL_CHECK_ARGUMENTS, 0), nullptr;
-    vl_handle *h = static_cast<vl_handle *>(vl_calloc(sizeof(vl_handle)));
+    vl_handle* h = static_cast<vl_handle*>(vl_calloc(sizeof(vl_handle)));
     if (!h) return set_error(error, VL_CHECK_MEMORY, 0), nullptr;
     h->io = vl_io_init(&sources[0], offsets ? offsets[0] : 0, 1);
     if (!h->io) {
@@ -79,7 +79,7 @@ vl_handle *open_file(vl_data_source *sources, const int64_t *offsets, int source
         free_handle(h);
         return nullptr;
     };
-    vl_io *io = h->io;
+    vl_io* io = h->io;
     uint8_t header[28];
     if (vl_io_read_bytes(io, header, 28, 0) != VL_OK) return refuse(VL_CHECK_HEADER, 0);
     int32_t words[6];
@@ -88,7 +88,7 @@ vl_handle *open_file(vl_data_source *sources, const int64_t *offsets, int source
     int64_t length = io->source->length - io->base;
     if (n < 0 || n > (length - 28) / 4) return refuse(VL_CHECK_KEY_SET, 24);
     h->keyset_count = n;
-    h->keyset = static_cast<vl_keyset_entry *>(vl_calloc(sizeof(vl_keyset_entry) * size_t(n + 1)));
+    h->keyset = static_cast<vl_keyset_entry*>(vl_calloc(sizeof(vl_keyset_entry) * size_t(n + 1)));
     if (!h->keyset) return refuse(VL_CHECK_MEMORY, 24);
     int columns = 0;
     for (int32_t i = 0; i < n; ++i) {
@@ -112,12 +112,13 @@ vl_handle *open_file(vl_data_source *sources, const int64_t *offsets, int source
         if (words[3] % 8) return refuse(VL_CHECK_VALUE_LISTS, 12);
         if (vl_automaton_load(&h->dictionary, io, words[2] / 8, table_max) != VL_OK)
             return refuse(VL_CHECK_DICTIONARY, words[2] / 8);
-        if (vl_value_lists_load(&h->lists, io, words[3] / 8) != VL_OK) return refuse(VL_CHECK_VALUE_LISTS, words[3] / 8);
+        if (vl_value_lists_load(&h->lists, io, words[3] / 8) != VL_OK)
+            return refuse(VL_CHECK_VALUE_LISTS, words[3] / 8);
         h->has_dictionary = 1;
     }
     // One companion source per number column.
     if (source_count - 1 < columns) return refuse(VL_CHECK_COLUMNS, source_count);
-    h->columns = static_cast<vl_column *>(vl_calloc(sizeof(vl_column) * size_t(columns + 1)));
+    h->columns = static_cast<vl_column*>(vl_calloc(sizeof(vl_column) * size_t(columns + 1)));
     if (!h->columns) return refuse(VL_CHECK_MEMORY, 0);
     for (int32_t i = 0; i < n; ++i) {
         if (memcmp(h->keyset[i].kind, "fwn", 3) != 0) continue;
@@ -135,14 +136,14 @@ vl_handle *open_file(vl_data_source *sources, const int64_t *offsets, int source
 }
 
 struct Search {
-    vl_handle *h;
-    vl_query_slot *s;
-    vl_walk *w;
-    int restarted; // a later round walking from the root again
+    vl_handle* h;
+    vl_query_slot* s;
+    vl_walk* w;
+    int restarted;  // a later round walking from the root again
 };
 
-void report(Search *c, int plen, int64_t entry) {
-    vl_query_slot *s = c->s;
+void report(Search* c, int plen, int64_t entry) {
+    vl_query_slot* s = c->s;
     char text[VL_TEXT_SIZE];
     if (vl_symbols_to_utf8(&c->h->primary, s->path, plen, text, VL_TEXT_SIZE) < 0) {
         vl_walk_fail(c->w, VL_ERR_MALFORMED);
@@ -157,10 +158,10 @@ void report(Search *c, int plen, int64_t entry) {
     vl_queue_push(&s->queue, text, int(entry), key_length);
 }
 
-void save(Search *c, const vl_cursor *cur, int depth, int plen, int64_t entry, int edited, int swap_pos) {
-    vl_query_slot *s = c->s;
+void save(Search* c, const vl_cursor* cur, int depth, int plen, int64_t entry, int edited, int swap_pos) {
+    vl_query_slot* s = c->s;
     if (s->saved_count < VL_MAX_SAVED) {
-        vl_saved_state *st = &s->saved[s->saved_count++];
+        vl_saved_state* st = &s->saved[s->saved_count++];
         memcpy(st->path, s->path, size_t(plen));
         st->plen = plen;
         st->depth = depth;
@@ -178,9 +179,9 @@ struct Walk {
     int edited, swap_pos, sep_taken, has_sep;
 };
 
-void search_node(Search *c, const vl_cursor *cur, const vl_node *n, const Walk &at);
+void search_node(Search* c, const vl_cursor* cur, const vl_node* n, const Walk& at);
 
-void enter(Search *c, const vl_cursor *cur, const vl_node *n, Walk at) {
+void enter(Search* c, const vl_cursor* cur, const vl_node* n, Walk at) {
     if (at.plen >= VL_MAX_PATH) {
         vl_walk_fail(c->w, VL_ERR_MALFORMED);
         return;
@@ -194,8 +195,8 @@ void enter(Search *c, const vl_cursor *cur, const vl_node *n, Walk at) {
 // Reports every stored string of the subtree of n (its symbol on the path at
 // plen - 1) in pre-order: the walk below a key's separator once nothing can
 // stop it any more (see search_node).
-void report_subtree(Search *c, const vl_cursor *cur, const vl_node *n, int plen, int64_t entry) {
-    vl_walk *w = c->w;
+void report_subtree(Search* c, const vl_cursor* cur, const vl_node* n, int plen, int64_t entry) {
+    vl_walk* w = c->w;
     if (w->error) return;
     if (n->terminal) report(c, plen, entry);
     vl_cursor ch;
@@ -217,9 +218,9 @@ void report_subtree(Search *c, const vl_cursor *cur, const vl_node *n, int plen,
 }
 
 // Depth-first walk from a node whose symbol is on the path; depth counts key positions.
-void search_node(Search *c, const vl_cursor *cur, const vl_node *n, const Walk &at) {
-    vl_query_slot *s = c->s;
-    vl_walk *w = c->w;
+void search_node(Search* c, const vl_cursor* cur, const vl_node* n, const Walk& at) {
+    vl_query_slot* s = c->s;
+    vl_walk* w = c->w;
     if (w->error) return;
     const int d = at.depth;
     int lifted_here = 0;
@@ -281,15 +282,15 @@ void search_node(Search *c, const vl_cursor *cur, const vl_node *n, const Walk &
                     Walk edit = next;
                     edit.edited = 1;
                     if (d > 0 && d < npos && !vl_kc_contains(&s->kc, d, sym)) {
-                        edit.depth = d; // an extra stored symbol
+                        edit.depth = d;  // an extra stored symbol
                         enter(c, &ch, &cn, edit);
                     }
                     if (d < npos - 1 && vl_kc_contains(&s->kc, d + 1, sym)) {
                         if (d > 0) {
-                            edit.depth = d + 2; // a missing key symbol
+                            edit.depth = d + 2;  // a missing key symbol
                             enter(c, &ch, &cn, edit);
                         }
-                        edit.depth = d + 1; // a swapped pair
+                        edit.depth = d + 1;  // a swapped pair
                         edit.swap_pos = d;
                         enter(c, &ch, &cn, edit);
                     }
@@ -303,14 +304,14 @@ void search_node(Search *c, const vl_cursor *cur, const vl_node *n, const Walk &
     if (lifted_here) s->limit_lifted = 0;
 }
 
-void run_round(Search *c) {
-    vl_query_slot *s = c->s;
+void run_round(Search* c) {
+    vl_query_slot* s = c->s;
     if (s->started && s->resumable) {
         vl_saved_state states[VL_MAX_SAVED];
         int count = s->saved_count;
         for (int i = 0; i < count; ++i) {
-            const vl_saved_state *from = &s->saved[i];
-            vl_saved_state *to = &states[i];
+            const vl_saved_state* from = &s->saved[i];
+            vl_saved_state* to = &states[i];
             memcpy(to->path, from->path, size_t(from->plen));
             to->plen = from->plen;
             to->depth = from->depth;
@@ -322,7 +323,7 @@ void run_round(Search *c) {
         s->saved_count = 0;
         s->save_attempts = 0;
         for (int i = 0; i < count && !c->w->error; ++i) {
-            vl_saved_state *st = &states[i];
+            vl_saved_state* st = &states[i];
             memcpy(s->path, st->path, size_t(st->plen));
             vl_node n;
             if (!vl_cursor_resolve(c->w, &st->cur, &n)) break;
@@ -346,7 +347,7 @@ void run_round(Search *c) {
 }
 
 // Readies a slot for a new query; its key storage and queue buffer are kept.
-void reset_slot(vl_query_slot *s) {
+void reset_slot(vl_query_slot* s) {
     s->in_use = 0;
     s->started = 0;
     s->finished = 0;
@@ -356,21 +357,23 @@ void reset_slot(vl_query_slot *s) {
     s->queue.count = 0;
 }
 
-vl_query_slot *take_slot(vl_handle *h, const vl_query_request *q, int *err) {
+vl_query_slot* take_slot(vl_handle* h, const vl_query_request* q, int* err) {
     // The slot of an earlier query is reused for the new one.
-    vl_query_slot *s = nullptr;
+    vl_query_slot* s = nullptr;
     for (int i = 0; i < VL_SLOTS; ++i) {
         if (h->slots[i] && h->slots[i]->in_use) {
             if (h->slots[i]->query_id == q->query_id) return h->slots[i];
-            if (s) free_slot(h->slots[i]);
-            else s = h->slots[i];
+            if (s)
+                free_slot(h->slots[i]);
+            else
+                s = h->slots[i];
             h->slots[i] = nullptr;
         }
     }
     if (s) {
         reset_slot(s);
     } else {
-        s = static_cast<vl_query_slot *>(vl_calloc(sizeof(vl_query_slot)));
+        s = static_cast<vl_query_slot*>(vl_calloc(sizeof(vl_query_slot)));
         if (!s) {
             *err = VL_ERR_LIMIT;
             return nullptr;
@@ -392,16 +395,17 @@ vl_query_slot *take_slot(vl_handle *h, const vl_query_request *q, int *err) {
     return s;
 }
 
-void drop_slot(vl_handle *h, vl_query_slot *s) {
+void drop_slot(vl_handle* h, vl_query_slot* s) {
     for (int i = 0; i < VL_SLOTS; ++i)
         if (h->slots[i] == s) h->slots[i] = nullptr;
     free_slot(s);
 }
 
-int add_item(vl_result_record *r, int *capacity, vl_result_item item) {
+int add_item(vl_result_record* r, int* capacity, vl_result_item item) {
     if (r->item_count == *capacity) {
         int grown_capacity = *capacity ? *capacity * 2 : 4;
-        vl_result_item *grown = static_cast<vl_result_item *>(vl_calloc(sizeof(vl_result_item) * size_t(grown_capacity)));
+        vl_result_item* grown =
+            static_cast<vl_result_item*>(vl_calloc(sizeof(vl_result_item) * size_t(grown_capacity)));
         if (!grown) return VL_ERR_LIMIT;
         if (r->items) memcpy(grown, r->items, sizeof(vl_result_item) * size_t(r->item_count));
         vl_free(r->items);
@@ -414,10 +418,10 @@ int add_item(vl_result_record *r, int *capacity, vl_result_item item) {
 
 bool in_mask(uint32_t mask, int type) { return type >= 1 && type <= 32 && (mask >> (type - 1)) & 1u; }
 
-int collect_values(vl_handle *h, int64_t entry, uint32_t mask, vl_result_record *r) {
+int collect_values(vl_handle* h, int64_t entry, uint32_t mask, vl_result_record* r) {
     int capacity = 0;
     for (int i = 0; i < h->column_count; ++i) {
-        const vl_column &col = h->columns[i];
+        const vl_column& col = h->columns[i];
         if (!in_mask(mask, col.type)) continue;
         uint32_t v = vl_io_read_bits(col.io, 8 * col.base + 3 * entry, 3);
         if (vl_io_failed(col.io)) return VL_ERR_MALFORMED;
@@ -425,7 +429,7 @@ int collect_values(vl_handle *h, int64_t entry, uint32_t mask, vl_result_record 
         if (rc != VL_OK) return rc;
     }
     if (!h->has_dictionary) return VL_OK;
-    vl_intvector *list = vl_intvector_new();
+    vl_intvector* list = vl_intvector_new();
     if (!list) return VL_ERR_LIMIT;
     int rc = vl_value_lists_read(&h->lists, h->io, entry, list);
     vl_walk w{&h->dictionary, 0, kBudget};
@@ -440,7 +444,7 @@ int collect_values(vl_handle *h, int64_t entry, uint32_t mask, vl_result_record 
         }
         int type = uint8_t(text[bytes - 1]);
         if (!in_mask(mask, type)) continue;
-        char *copy = static_cast<char *>(vl_calloc(size_t(bytes)));
+        char* copy = static_cast<char*>(vl_calloc(size_t(bytes)));
         if (!copy) {
             rc = VL_ERR_LIMIT;
             break;
@@ -456,17 +460,17 @@ int collect_values(vl_handle *h, int64_t entry, uint32_t mask, vl_result_record 
 
 extern "C" {
 
-vl_handle *vl_open_with_options(vl_data_source *sources, const int64_t *offsets, int source_count,
-                                const vl_open_options *options, vl_open_error *error) {
+vl_handle* vl_open_with_options(vl_data_source* sources, const int64_t* offsets, int source_count,
+                                const vl_open_options* options, vl_open_error* error) {
     return open_file(sources, offsets, source_count, options, error);
 }
 
-vl_handle *vl_open_with_offsets(vl_data_source *sources, const int64_t *offsets, int source_count) {
+vl_handle* vl_open_with_offsets(vl_data_source* sources, const int64_t* offsets, int source_count) {
     return open_file(sources, offsets, source_count, nullptr, nullptr);
 }
 
-vl_handle *vl_open(vl_data_source *sources, int source_count) {
-    vl_handle *h = open_file(sources, nullptr, source_count, nullptr, nullptr);
+vl_handle* vl_open(vl_data_source* sources, int source_count) {
+    vl_handle* h = open_file(sources, nullptr, source_count, nullptr, nullptr);
     if (h && h->column_count > 0) {
         free_handle(h);
         return nullptr;
@@ -474,14 +478,14 @@ vl_handle *vl_open(vl_data_source *sources, int source_count) {
     return h;
 }
 
-int vl_close(vl_handle *handle) {
+int vl_close(vl_handle* handle) {
     if (handle) free_handle(handle);
     return 0;
 }
 
-vl_intvector *vl_get_map_table(vl_handle *h, int entry) {
+vl_intvector* vl_get_map_table(vl_handle* h, int entry) {
     if (!h || !h->has_dictionary) return nullptr;
-    vl_intvector *v = vl_intvector_new();
+    vl_intvector* v = vl_intvector_new();
     if (!v) return nullptr;
     vl_io_clear_failed(h->io);
     if (vl_value_lists_read(&h->lists, h->io, entry, v) != VL_OK) {
@@ -491,13 +495,13 @@ vl_intvector *vl_get_map_table(vl_handle *h, int entry) {
     return v;
 }
 
-int vl_query(vl_handle *h, const vl_query_request *q, vl_query_result *result) {
+int vl_query(vl_handle* h, const vl_query_request* q, vl_query_result* result) {
     if (!result) return VL_ERR_ARGUMENT;
     result->count = 0;
     if (!h || !q || q->max_results < 0 || (q->max_results > 0 && !result->records && !q->callback))
         return VL_ERR_ARGUMENT;
     int err = VL_OK;
-    vl_query_slot *s = take_slot(h, q, &err);
+    vl_query_slot* s = take_slot(h, q, &err);
     if (!s) return err;
     vl_io_clear_failed(h->io);
     vl_walk w{&h->primary, 0, kBudget};
@@ -512,7 +516,7 @@ int vl_query(vl_handle *h, const vl_query_request *q, vl_query_result *result) {
         ++s->report_depth;
         ++s->depth_limit;
         s->fuzzy = 0;
-        if (s->resumable && s->saved_count == 0) s->finished = 1; // nothing below to resume
+        if (s->resumable && s->saved_count == 0) s->finished = 1;  // nothing below to resume
     }
     if (w.error) {
         drop_slot(h, s);
@@ -526,7 +530,7 @@ int vl_query(vl_handle *h, const vl_query_request *q, vl_query_result *result) {
     }
     int n = s->queue.count < q->max_results ? s->queue.count : q->max_results;
     for (int i = 0; i < n; ++i) {
-        vl_result_record *r = &result->records[i];
+        vl_result_record* r = &result->records[i];
         memcpy(r->text, s->queue.items[i].text, VL_TEXT_SIZE);
         r->entry = s->queue.items[i].entry;
         r->item_count = 0;

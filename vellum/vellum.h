@@ -40,35 +40,35 @@ typedef struct vl_data_source {
     int kind;
     int reserved;
     int64_t length;
-    void *handle;
-    const char *path;
+    void* handle;
+    const char* path;
     int open_flags;
 } vl_data_source;
 
-typedef void (*vl_result_callback)(void *user_data, const char *text);
+typedef void (*vl_result_callback)(void* user_data, const char* text);
 
 /* A query. Position i accepts the keys_size[i] characters (UTF-16 code units)
  * at alternatives[i]. */
 typedef struct vl_query_request {
     int positions;
-    const uint16_t *alternatives[VL_MAX_POSITIONS];
+    const uint16_t* alternatives[VL_MAX_POSITIONS];
     uint8_t keys_size[VL_MAX_POSITIONS];
     uint32_t type_mask; /* bit (t - 1) asks for typed values of type t */
     int max_results;    /* the result array holds at least this many records */
     int exact;          /* only strings whose key part equals the key */
     int fuzzy;          /* allow one edit in the first round */
     int query_id;       /* the id of the live query continues it */
-    void *user_data;
+    void* user_data;
     vl_result_callback callback; /* when set, results go here instead of the queue */
 } vl_query_request;
 
 enum { VL_ITEM_NUMBER = 0, VL_ITEM_TEXT = 1 };
 
 typedef struct vl_result_item {
-    int kind;     /* VL_ITEM_NUMBER (3-bit column value) or VL_ITEM_TEXT */
-    int type;     /* 1 to 32 */
+    int kind; /* VL_ITEM_NUMBER (3-bit column value) or VL_ITEM_TEXT */
+    int type; /* 1 to 32 */
     int64_t value;
-    char *text;   /* VL_ITEM_TEXT: terminated, from vl_calloc */
+    char* text; /* VL_ITEM_TEXT: terminated, from vl_calloc */
     int length;
 } vl_result_item;
 
@@ -76,12 +76,12 @@ typedef struct vl_result_record {
     char text[VL_TEXT_SIZE]; /* the stored string in UTF-8, terminated */
     int entry;               /* its entry number */
     int item_count;
-    vl_result_item *items;   /* from vl_calloc; the caller frees with vl_free_items */
+    vl_result_item* items; /* from vl_calloc; the caller frees with vl_free_items */
 } vl_result_record;
 
 typedef struct vl_query_result {
     int count;
-    vl_result_record *records;
+    vl_result_record* records;
 } vl_query_result;
 
 typedef struct vl_handle vl_handle;
@@ -89,21 +89,21 @@ typedef struct vl_handle vl_handle;
 /* Opens a data file. sources[0] is the data file, sources[1..] one per
  * number column of the file; offsets are base byte offsets in the same order.
  * Returns NULL when the file is malformed or the sources do not fit it. */
-vl_handle *vl_open_with_offsets(vl_data_source *sources, const int64_t *offsets, int source_count);
+vl_handle* vl_open_with_offsets(vl_data_source* sources, const int64_t* offsets, int source_count);
 /* vl_open_with_offsets with base offsets 0. */
-vl_handle *vl_open(vl_data_source *sources, int source_count);
+vl_handle* vl_open(vl_data_source* sources, int source_count);
 /* Runs or continues a query. Returns VL_OK and sets result->count, or a
  * negative code with result->count 0 (the live query is then dropped). */
-int vl_query(vl_handle *handle, const vl_query_request *query, vl_query_result *result);
+int vl_query(vl_handle* handle, const vl_query_request* query, vl_query_result* result);
 /* Frees the handle; the caller's streams stay open. Returns 0. */
-int vl_close(vl_handle *handle);
+int vl_close(vl_handle* handle);
 
-void *vl_calloc(size_t size);
-void vl_free(void *block);
+void* vl_calloc(size_t size);
+void vl_free(void* block);
 /* Frees a record's items and clears its item count. */
-void vl_free_items(vl_result_record *record);
+void vl_free_items(vl_result_record* record);
 /* Seeks a kind-1 source's stream (whence 0, 1, 2); returns the new position or -1. */
-int64_t vl_file_seek(vl_data_source *source, int64_t offset, int whence);
+int64_t vl_file_seek(vl_data_source* source, int64_t offset, int whence);
 
 /* Options of vl_open_with_options; zero-filled means the defaults. */
 typedef struct vl_open_options {
@@ -134,13 +134,13 @@ enum {
 typedef struct vl_open_error {
     int check;
     int64_t offset;
-    const char *message;
+    const char* message;
 } vl_open_error;
 
 /* vl_open_with_offsets with options (NULL: the defaults); when the file is refused
  * and error is set, *error says why. */
-vl_handle *vl_open_with_options(vl_data_source *sources, const int64_t *offsets, int source_count,
-                                const vl_open_options *options, vl_open_error *error);
+vl_handle* vl_open_with_options(vl_data_source* sources, const int64_t* offsets, int source_count,
+                                const vl_open_options* options, vl_open_error* error);
 
 #ifdef __cplusplus
 }

@@ -6,11 +6,11 @@
 
 extern "C" {
 
-void *vl_calloc(size_t size) { return calloc(1, size ? size : 1); }
+void* vl_calloc(size_t size) { return calloc(1, size ? size : 1); }
 
-void vl_free(void *block) { free(block); }
+void vl_free(void* block) { free(block); }
 
-void vl_free_items(vl_result_record *record) {
+void vl_free_items(vl_result_record* record) {
     if (!record) return;
     for (int i = 0; i < record->item_count && record->items; ++i) vl_free(record->items[i].text);
     vl_free(record->items);
@@ -18,11 +18,11 @@ void vl_free_items(vl_result_record *record) {
     record->item_count = 0;
 }
 
-vl_intvector *vl_intvector_new(void) {
-    vl_intvector *v = static_cast<vl_intvector *>(vl_calloc(sizeof(vl_intvector)));
+vl_intvector* vl_intvector_new(void) {
+    vl_intvector* v = static_cast<vl_intvector*>(vl_calloc(sizeof(vl_intvector)));
     if (!v) return nullptr;
     v->capacity = 20;
-    v->items = static_cast<int *>(vl_calloc(sizeof(int) * v->capacity));
+    v->items = static_cast<int*>(vl_calloc(sizeof(int) * v->capacity));
     if (!v->items) {
         vl_free(v);
         return nullptr;
@@ -30,10 +30,10 @@ vl_intvector *vl_intvector_new(void) {
     return v;
 }
 
-int vl_intvector_push(vl_intvector *v, int value) {
+int vl_intvector_push(vl_intvector* v, int value) {
     if (v->now + 1 >= v->capacity - 1) {
         if (v->capacity > (1 << 28)) return VL_ERR_LIMIT;
-        int *grown = static_cast<int *>(realloc(v->items, sizeof(int) * v->capacity * 2));
+        int* grown = static_cast<int*>(realloc(v->items, sizeof(int) * v->capacity * 2));
         if (!grown) return VL_ERR_LIMIT;
         v->items = grown;
         v->capacity *= 2;
@@ -42,19 +42,19 @@ int vl_intvector_push(vl_intvector *v, int value) {
     return VL_OK;
 }
 
-int vl_intvector_get(const vl_intvector *v, int index, int *out) {
+int vl_intvector_get(const vl_intvector* v, int index, int* out) {
     if (!v || index < 0 || index >= v->now) return VL_ERR_ARGUMENT;
     *out = v->items[index];
     return VL_OK;
 }
 
-void vl_intvector_free(vl_intvector *v) {
+void vl_intvector_free(vl_intvector* v) {
     if (!v) return;
     vl_free(v->items);
     vl_free(v);
 }
 
-int vl_utf8_encode(uint32_t cp, char *out) {
+int vl_utf8_encode(uint32_t cp, char* out) {
     if (cp < 0x80) {
         out[0] = static_cast<char>(cp);
         return 1;
@@ -77,7 +77,7 @@ static int bits_for(uint64_t largest) {
     return b;
 }
 
-int vl_value_lists_load(vl_value_lists *v, vl_io *io, int64_t byte_offset) {
+int vl_value_lists_load(vl_value_lists* v, vl_io* io, int64_t byte_offset) {
     memset(v, 0, sizeof(*v));
     uint8_t raw[24];
     if (vl_io_read_bytes(io, raw, 24, byte_offset) != VL_OK) return VL_ERR_MALFORMED;
@@ -102,9 +102,9 @@ int vl_value_lists_load(vl_value_lists *v, vl_io *io, int64_t byte_offset) {
     int64_t symbols_bit = indexes_bit + int64_t(b + 1) * (v->max_len + 1);
     v->data_bit = symbols_bit + int64_t(b + 1) * v->symbol_count;
     if (v->data_bit > length_bits) return VL_ERR_MALFORMED;
-    v->limits = static_cast<uint32_t *>(vl_calloc(sizeof(uint32_t) * (v->max_len + 1)));
-    v->indexes = static_cast<uint32_t *>(vl_calloc(sizeof(uint32_t) * (v->max_len + 1)));
-    v->symbols = static_cast<uint32_t *>(vl_calloc(sizeof(uint32_t) * (v->symbol_count + 1)));
+    v->limits = static_cast<uint32_t*>(vl_calloc(sizeof(uint32_t) * (v->max_len + 1)));
+    v->indexes = static_cast<uint32_t*>(vl_calloc(sizeof(uint32_t) * (v->max_len + 1)));
+    v->symbols = static_cast<uint32_t*>(vl_calloc(sizeof(uint32_t) * (v->symbol_count + 1)));
     if (!v->limits || !v->indexes || !v->symbols) return VL_ERR_LIMIT;
     for (int l = 0; l <= v->max_len; ++l) {
         v->limits[l] = vl_io_read_bits(io, limits_bit + int64_t(l) * v->max_len, v->max_len);
@@ -114,7 +114,7 @@ int vl_value_lists_load(vl_value_lists *v, vl_io *io, int64_t byte_offset) {
     return vl_io_failed(io) ? VL_ERR_MALFORMED : VL_OK;
 }
 
-void vl_value_lists_free(vl_value_lists *v) {
+void vl_value_lists_free(vl_value_lists* v) {
     vl_free(v->limits);
     vl_free(v->indexes);
     vl_free(v->symbols);
@@ -123,7 +123,7 @@ void vl_value_lists_free(vl_value_lists *v) {
 
 namespace {
 struct BitReader {
-    vl_io *io;
+    vl_io* io;
     int64_t pos;
     uint32_t bit() { return vl_io_read_field(io, pos++, 1); }
     uint32_t bits(int w) {
@@ -134,7 +134,7 @@ struct BitReader {
 };
 
 // One prefix-coded symbol value; returns false on a code outside the table.
-bool decode_symbol(const vl_value_lists *v, BitReader &r, int64_t *symbol) {
+bool decode_symbol(const vl_value_lists* v, BitReader& r, int64_t* symbol) {
     uint64_t code = r.bit();
     int len = 1;
     while (len < v->min_len || code > v->limits[len]) {
@@ -149,7 +149,7 @@ bool decode_symbol(const vl_value_lists *v, BitReader &r, int64_t *symbol) {
 }
 }  // namespace
 
-int vl_value_lists_read(const vl_value_lists *v, vl_io *io, int64_t entry, vl_intvector *out) {
+int vl_value_lists_read(const vl_value_lists* v, vl_io* io, int64_t entry, vl_intvector* out) {
     if (entry < 0) return VL_ERR_ARGUMENT;
     int64_t block = entry / 50;
     if (block >= v->block_count) return VL_ERR_MALFORMED;

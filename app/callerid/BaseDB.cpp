@@ -103,8 +103,8 @@ bool BaseDB::reconnectDatabase() {
 bool BaseDB::isTableExists(const std::string& name) {
     if (!database_) return false;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(database_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1,
-                           &statement, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(database_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &statement,
+                           nullptr) != SQLITE_OK)
         return false;
     sqlite3_bind_text(statement, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     const bool found = sqlite3_step(statement) == SQLITE_ROW;
@@ -185,9 +185,9 @@ int32_t DatabaseFactory::getTableType(const std::string& path) {
 
 std::shared_ptr<BaseDB> DatabaseFactory::newDataBase(const std::string& path) {
     switch (getTableType(path)) {
-        case 1: return std::make_shared<NationalDB>(path);
-        case 3: return std::make_shared<NameDB>(path);
-        case 4: return std::make_shared<NameUpdateDB>(path);
-        default: return nullptr;
+    case 1: return std::make_shared<NationalDB>(path);
+    case 3: return std::make_shared<NameDB>(path);
+    case 4: return std::make_shared<NameUpdateDB>(path);
+    default: return nullptr;
     }
 }

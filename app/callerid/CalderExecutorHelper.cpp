@@ -56,7 +56,8 @@ CallerIDInfoList CalderExecutorHelper::queryCallerIdInfo(const std::vector<std::
         ZVAnalyticManager::sharedManager()->logEvent("EV_SMTEYELOG_NETWORK_UNIDENTIFIED");
         auto empty = std::make_shared<CallerIDInfoModel>();
         empty->number = numbers[i];
-        empty->callerIDCacheLevel = answer ? CallerIDInfoModel::kLevelCloudUnknown : CallerIDInfoModel::kLevelCloudNoAnswer;
+        empty->callerIDCacheLevel =
+            answer ? CallerIDInfoModel::kLevelCloudUnknown : CallerIDInfoModel::kLevelCloudNoAnswer;
         result.push_back(std::move(empty));
     }
     return result;

@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr const char* kColumns = "SELECT name,number,callerType,verifyType,markCount,cacheLevel,vipID,versionTime FROM CALLER";
+constexpr const char* kColumns =
+    "SELECT name,number,callerType,verifyType,markCount,cacheLevel,vipID,versionTime FROM CALLER";
 constexpr const char* kFresh =
     "((cacheLevel>0 and cacheLevel < 4) and (dateTime + 15*24*3600) >?1) or (cacheLevel = 0 and (dateTime + "
     "1*24*3600) >?1) or (cacheLevel = 5 and (dateTime + 30*24*3600) >?1) or (cacheLevel = 4)";
@@ -133,14 +134,14 @@ bool CallerDBA::addCallersNotify(const CallerIDInfoList& callers, bool notify) {
             sqlite3_stmt* keepMark = nullptr;
             sqlite3_stmt* replaceAll = nullptr;
             sqlite3_stmt* insert = nullptr;
-            bool ok = sqlite3_prepare_v2(db, "DELETE FROM CALLER WHERE number = ?1 AND cacheLevel != ?2", -1,
-                                         &keepMark, nullptr) == SQLITE_OK &&
-                      sqlite3_prepare_v2(db, "DELETE FROM CALLER WHERE number = ?1", -1, &replaceAll, nullptr) ==
-                          SQLITE_OK &&
-                      sqlite3_prepare_v2(db,
-                                         "INSERT OR IGNORE INTO CALLER (name,number,callerType,verifyType,markCount,"
-                                         "dateTime,cacheLevel,vipID,versionTime) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)",
-                                         -1, &insert, nullptr) == SQLITE_OK;
+            bool ok =
+                sqlite3_prepare_v2(db, "DELETE FROM CALLER WHERE number = ?1 AND cacheLevel != ?2", -1, &keepMark,
+                                   nullptr) == SQLITE_OK &&
+                sqlite3_prepare_v2(db, "DELETE FROM CALLER WHERE number = ?1", -1, &replaceAll, nullptr) == SQLITE_OK &&
+                sqlite3_prepare_v2(db,
+                                   "INSERT OR IGNORE INTO CALLER (name,number,callerType,verifyType,markCount,"
+                                   "dateTime,cacheLevel,vipID,versionTime) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)",
+                                   -1, &insert, nullptr) == SQLITE_OK;
             if (ok && execute(db, "BEGIN TRANSACTION")) {
                 for (const auto* r : records)
                     if (!(ok = writeRecord(db, keepMark, replaceAll, insert, *r))) break;
@@ -169,8 +170,7 @@ void CallerDBA::updateCacheAfterCityDown() {
     DataBaseModel::executeInDatabase(
         [&](sqlite3* db) {
             sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT number FROM CALLER WHERE cacheLevel < 2", -1, &s, nullptr) !=
-                SQLITE_OK)
+            if (sqlite3_prepare_v2(db, "SELECT number FROM CALLER WHERE cacheLevel < 2", -1, &s, nullptr) != SQLITE_OK)
                 return;
             while (sqlite3_step(s) == SQLITE_ROW) {
                 if (sqlite3_column_type(s, 0) == SQLITE_NULL) continue;

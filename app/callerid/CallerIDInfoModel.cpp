@@ -26,9 +26,8 @@ std::shared_ptr<CallerIDInfoModel> CallerIDInfoModel::modelWithNumberNameType(co
                                                                               const std::string& name,
                                                                               const std::string& type) {
     auto model = std::make_shared<CallerIDInfoModel>();
-    model->number = number.starts_with("+")
-                        ? number
-                        : PhoneNumber::sharedInstance()->getNormalizedNumberAccordingNetwork(number);
+    model->number =
+        number.starts_with("+") ? number : PhoneNumber::sharedInstance()->getNormalizedNumberAccordingNetwork(number);
     model->name = name;
     model->callerType = type;
     return model;
@@ -36,8 +35,9 @@ std::shared_ptr<CallerIDInfoModel> CallerIDInfoModel::modelWithNumberNameType(co
 
 const std::vector<std::string>& CallerIDInfoModel::knownCallerTypes() {
     static const std::vector<std::string> kTypes{
-        "house agent", "insurance", "financial products", "headhunting", "promote sales", "repair",
-        "book hotel/airline", "public services", "express", "fraud", "crank"};
+        "house agent", "insurance",          "financial products", "headhunting", "promote sales",
+        "repair",      "book hotel/airline", "public services",    "express",     "fraud",
+        "crank"};
     return kTypes;
 }
 

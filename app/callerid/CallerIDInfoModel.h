@@ -15,12 +15,12 @@ class CallerIDInfoModel {
 public:
     // Cache levels: where an identification came from.
     enum CacheLevel : int32_t {
-        kLevelCloudNoAnswer = 0,    // the cloud was asked but answered nothing (1 day)
-        kLevelCloudUnknown = 1,     // the cloud answered but did not identify (15 days)
-        kLevelCloud = 2,            // cloud identification without area code (15 days)
-        kLevelOffline = 3,          // offline identification (15 days)
-        kLevelUserMark = 4,         // the user's own mark (never expires)
-        kLevelCloudWithArea = 5,    // cloud identification with a guessed area code (30 days)
+        kLevelCloudNoAnswer = 0,  // the cloud was asked but answered nothing (1 day)
+        kLevelCloudUnknown = 1,   // the cloud answered but did not identify (15 days)
+        kLevelCloud = 2,          // cloud identification without area code (15 days)
+        kLevelOffline = 3,        // offline identification (15 days)
+        kLevelUserMark = 4,       // the user's own mark (never expires)
+        kLevelCloudWithArea = 5,  // cloud identification with a guessed area code (30 days)
     };
 
     // An empty identification: level 0, version "0", nothing else.
@@ -30,8 +30,7 @@ public:
     // A record with those three fields; a number without a leading "+" is normalised
     // according to the current network first.
     static std::shared_ptr<CallerIDInfoModel> modelWithNumberNameType(const std::string& number,
-                                                                      const std::string& name,
-                                                                      const std::string& type);
+                                                                      const std::string& name, const std::string& type);
 
     // The eleven caller-type keys the application knows, in their fixed order.
     static const std::vector<std::string>& knownCallerTypes();

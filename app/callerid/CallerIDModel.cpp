@@ -28,7 +28,9 @@ std::shared_ptr<platform::Queue> poolQueue() {
 }
 
 // A contact's number: the contact cache answers a person id above 0 for it.
-bool belongsToContact(const std::string& number) { return NumberPersonMappingModel::queryContactIDByNumber(number) > 0; }
+bool belongsToContact(const std::string& number) {
+    return NumberPersonMappingModel::queryContactIDByNumber(number) > 0;
+}
 
 }  // namespace
 
@@ -39,7 +41,7 @@ std::string CallerIDModel::cacheKey(const std::string& number) {
 }
 
 std::shared_ptr<CallerIDInfoModel> CallerIDModel::queryCallerIDByNumberNeedQueryFromRemote(const std::string& number,
-                                                                                          bool needQueryFromRemote) {
+                                                                                           bool needQueryFromRemote) {
     if (!SmartDailerSettingModel::isChinaSim()) return nullptr;
     if (platform::text::utf16Length(number) < 3) return nullptr;
     if (!DataInitialization::isDataInitialized()) return nullptr;

@@ -30,7 +30,7 @@ public:
     // Cache, then offline; when both miss and `needQueryFromRemote` is set, a cloud
     // query starts in the background and announces its answer later. Null on a miss.
     static std::shared_ptr<CallerIDInfoModel> queryCallerIDByNumberNeedQueryFromRemote(const std::string& number,
-                                                                                        bool needQueryFromRemote);
+                                                                                       bool needQueryFromRemote);
     static std::shared_ptr<CallerIDInfoModel> queryCallerIDByNumber(const std::string& number) {
         return queryCallerIDByNumberNeedQueryFromRemote(number, true);
     }

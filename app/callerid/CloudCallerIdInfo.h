@@ -17,13 +17,13 @@ struct SurveyInfo {
 
 // One item of a cloud answer.
 struct CloudCallerIdInfo {
-    bool isVerified = false;       // the item's verify type is "verified"
-    std::string phone;             // the number, as the service returned it
-    std::string classifyType;      // the service's caller-type key
+    bool isVerified = false;   // the item's verify type is "verified"
+    std::string phone;         // the number, as the service returned it
+    std::string classifyType;  // the service's caller-type key
     std::string shopName;
     std::optional<int64_t> markCount;  // nil when the item had none
     std::shared_ptr<SurveyInfo> survey;
-    std::string areaCode;          // the area code the service guessed
+    std::string areaCode;  // the area code the service guessed
 
     // "verified" (exactly) marks a verified shop; any other text does not.
     static bool isVerifiedType(const std::string& verifyType) { return verifyType == "verified"; }

@@ -49,8 +49,7 @@ std::string PhoneConvertUtil::LongToNSString(int64_t key) {
     const std::string body = shiftStringWithStep(digits.substr(3), -CallerIdScramble::kRotationStep);
     std::string out(1, '+');
     out.append(digits, 0, 3);
-    for (size_t p = 0; p < body.size(); ++p)
-        out += static_cast<char>('0' + (body[p] - '0' + 10 - offsetAt(p)) % 10);
+    for (size_t p = 0; p < body.size(); ++p) out += static_cast<char>('0' + (body[p] - '0' + 10 - offsetAt(p)) % 10);
     return out;
 }
 

@@ -123,11 +123,11 @@ QueryResult QueryCallerid::convertTableItemToQueryResult(const TableItem& item) 
 
 std::optional<std::string> QueryCallerid::getTagNameFromTagIndex(int32_t tagIndex) {
     switch (tagIndex) {
-        case 1: return "house agent";
-        case 5: return "promote sales";
-        case 10: return "crank";
-        case 11: return "fraud";
-        default: return std::nullopt;
+    case 1: return "house agent";
+    case 5: return "promote sales";
+    case 10: return "crank";
+    case 11: return "fraud";
+    default: return std::nullopt;
     }
 }
 

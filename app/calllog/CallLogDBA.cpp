@@ -248,7 +248,8 @@ CallLogList CallLogDBA::queryRecentlyCallLogsWithCount(int32_t count) {
 CallLogList CallLogDBA::querycallogsStartEndTime(int64_t startTime, int64_t endTime) {
     CallLogList result;
     const std::string sql =
-        "select rowId,personID,phoneNumber,callTime,callType,duration,ifVoip From calllog where callTime >= ? and callTime <= ? order by "
+        "select rowId,personID,phoneNumber,callTime,callType,duration,ifVoip From calllog where callTime >= ? and "
+        "callTime <= ? order by "
         "callTime desc";
     return plainRecords(sql, {Argument{std::nullopt, startTime}, Argument{std::nullopt, endTime}});
 }

@@ -30,7 +30,8 @@ std::shared_ptr<platform::View> AddressBookAccessUtility::accessHintImageView() 
 
 std::shared_ptr<platform::Label> AddressBookAccessUtility::commonLabel() {
     auto label = std::make_shared<platform::Label>(platform::Rect(0, 0, 0, 0));
-    label->setTextColor(ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(std::string("defaultTextBlack_color")));
+    label->setTextColor(
+        ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(std::string("defaultTextBlack_color")));
     label->setBackgroundColor(platform::Color::clearColor());
     label->setFont(platform::Font::systemFont(14));
     label->setTextAlignment(platform::TextAlignment::Center);

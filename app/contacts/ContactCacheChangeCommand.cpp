@@ -84,8 +84,8 @@ bool AddContactCacheChangeCommand::executeDB() {
 
 // Update: the delete part, then the add part.
 
-UpdateContactCacheChangeCommand::UpdateContactCacheChangeCommand(std::shared_ptr<DeleteContactCacheChangeCommand> remove,
-                                                                 std::shared_ptr<AddContactCacheChangeCommand> add)
+UpdateContactCacheChangeCommand::UpdateContactCacheChangeCommand(
+    std::shared_ptr<DeleteContactCacheChangeCommand> remove, std::shared_ptr<AddContactCacheChangeCommand> add)
     : ContactCacheChangeCommand(add ? add->contact() : nullptr), delete_(std::move(remove)), add_(std::move(add)) {}
 
 void UpdateContactCacheChangeCommand::excuteCache() {
@@ -116,21 +116,23 @@ bool ContactCacheChangeCommandManager::executeChangeModels(
     bool committed = false;
     DataBaseModel::executeInDatabase(
         [&](sqlite3* db) {
-            committed = ContactCacheProvider::transaction(
-                db, "BEGIN IMMEDIATE TRANSACTION;", "merging contact changes", [&](auto& w) {
-                    bool ok = true;
-                    for (const auto& command : commands) {
-                        if (!command) continue;
-                        command->excuteCache();
-                        command->executeSearchCache();
-                        command->excuteEngine();
-                        command->excuteMapping();
-                        if (!ok || !command->contact()) continue;
-                        if (command->changeType() == 1) ok = w.remove(command->contact()->personID);
-                        else if (command->changeType() == 0) ok = w.insert(*command->contact(), true);
-                    }
-                    return ok;
-                });
+            committed = ContactCacheProvider::transaction(db, "BEGIN IMMEDIATE TRANSACTION;", "merging contact changes",
+                                                          [&](auto& w) {
+                                                              bool ok = true;
+                                                              for (const auto& command : commands) {
+                                                                  if (!command) continue;
+                                                                  command->excuteCache();
+                                                                  command->executeSearchCache();
+                                                                  command->excuteEngine();
+                                                                  command->excuteMapping();
+                                                                  if (!ok || !command->contact()) continue;
+                                                                  if (command->changeType() == 1)
+                                                                      ok = w.remove(command->contact()->personID);
+                                                                  else if (command->changeType() == 0)
+                                                                      ok = w.insert(*command->contact(), true);
+                                                              }
+                                                              return ok;
+                                                          });
         },
         DataBaseModel::kPrivateDatabase);
     return committed;

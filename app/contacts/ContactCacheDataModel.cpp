@@ -36,7 +36,8 @@ std::shared_ptr<PhoneDataModel> ContactCacheDataModel::mainPhone() const {
     if (phones.size() == 1) return phones.front();
     auto main = PersonDBA::mainNumberByRecordID(personID);
     if (main && main->labelValue.isString() && !main->labelValue.stringValue().empty()) {
-        const std::string normalized = PhoneNumber::sharedInstance()->getNormalizedNumber(main->labelValue.stringValue());
+        const std::string normalized =
+            PhoneNumber::sharedInstance()->getNormalizedNumber(main->labelValue.stringValue());
         for (const auto& phone : phones)
             if (phone && phone->normalizedNumber() == normalized) return phone;
     }
@@ -146,6 +147,7 @@ void ContactCacheDataModel::addToEngine(TallisEngine& engine) {
 void ContactCacheDataModel::removeToEngine(TallisEngine& engine) const {
     for (const auto& phone : phones)
         if (phone)
-            TallisEngine::instance()->deleteNumberToContactContactIDPhoneID(phone->number(), personID, phone->phoneID());
+            TallisEngine::instance()->deleteNumberToContactContactIDPhoneID(phone->number(), personID,
+                                                                            phone->phoneID());
     engine.deleteContactByPersonID(personID);
 }

@@ -141,8 +141,7 @@ void ContactGroupDBA::addGroupMembers(const Ids& personIDs, int32_t sourceType, 
 
 void ContactGroupDBA::innerAddGroupMember(int32_t personID, int32_t sourceType, int32_t groupID) {
     foreground([&](sqlite3* db) {
-        if (Bound(db, "SELECT row_id FROM group_member WHERE group_id=? AND person_id=?", {groupID, personID})
-                .hasRow())
+        if (Bound(db, "SELECT row_id FROM group_member WHERE group_id=? AND person_id=?", {groupID, personID}).hasRow())
             return;
         Bound(db, "INSERT INTO group_member(group_id, person_id, source_type) VALUES(?, ?, ?)",
               {groupID, personID, sourceType})

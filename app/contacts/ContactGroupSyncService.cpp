@@ -19,10 +19,11 @@ std::shared_ptr<ContactGroupSyncService> ContactGroupSyncService::instance() {
     static const auto* shared = [] {
         auto service = std::make_shared<ContactGroupSyncService>();
         std::weak_ptr<ContactGroupSyncService> weak = service;
-        platform::NotificationCenter::defaultCenter().addObserver(
-            service.get(), N_SYSTEM_CONTACT_DATA_WILL_CHANGE, nullptr, [weak](const platform::Notification&) {
-                if (auto self = weak.lock()) self->onNotiSystemContactDataWillChange();
-            });
+        platform::NotificationCenter::defaultCenter().addObserver(service.get(), N_SYSTEM_CONTACT_DATA_WILL_CHANGE,
+                                                                  nullptr, [weak](const platform::Notification&) {
+                                                                      if (auto self = weak.lock())
+                                                                          self->onNotiSystemContactDataWillChange();
+                                                                  });
         return new std::shared_ptr<ContactGroupSyncService>(service);
     }();
     return *shared;

@@ -62,7 +62,7 @@ private:
     mutable std::shared_mutex lock_;  // the models; readers share it
     std::map<int32_t, std::shared_ptr<ContactPropertyCacheModel>> models_;
     bool filled_ = false;
-    std::mutex changeMutex_;  // one change (read and apply) at a time; the fill's hand-over
+    std::mutex changeMutex_;                            // one change (read and apply) at a time; the fill's hand-over
     std::vector<std::pair<int32_t, int32_t>> pending_;  // changes during the fill
     std::shared_ptr<platform::Queue> fillQueue_;
 };

@@ -15,19 +15,19 @@ bool readValue(ContactCacheDataModel& r, int32_t property, AttributeModel::Value
     auto text = [&](const std::optional<std::string>& v) { out = v.value_or(""); };
     auto list = [&](const AttributeModel::Labels& v) { out = v; };
     switch (property) {
-        case ab::kPersonNicknameProperty: text(r.nickName); return true;
-        case ab::kPersonOrganizationProperty: text(r.company); return true;
-        case ab::kPersonJobTitleProperty: text(r.jobTitle); return true;
-        case ab::kPersonDepartmentProperty: text(r.department); return true;
-        case ab::kPersonEmailProperty: list(r.emails().value_or(AttributeModel::Labels{})); return true;
-        case ab::kPersonURLProperty: list(r.URLs); return true;
-        case ab::kPersonAddressProperty: list(r.address); return true;
-        case ab::kPersonInstantMessageProperty: list(r.IMs); return true;
-        case ab::kPersonBirthdayProperty: text(r.birthday); return true;
-        case ab::kPersonCreationDateProperty: text(r.createDate()); return true;
-        case ab::kPersonDateProperty: list(r.dates); return true;
-        case ab::kPersonNoteProperty: text(r.note()); return true;
-        default: return false;
+    case ab::kPersonNicknameProperty: text(r.nickName); return true;
+    case ab::kPersonOrganizationProperty: text(r.company); return true;
+    case ab::kPersonJobTitleProperty: text(r.jobTitle); return true;
+    case ab::kPersonDepartmentProperty: text(r.department); return true;
+    case ab::kPersonEmailProperty: list(r.emails().value_or(AttributeModel::Labels{})); return true;
+    case ab::kPersonURLProperty: list(r.URLs); return true;
+    case ab::kPersonAddressProperty: list(r.address); return true;
+    case ab::kPersonInstantMessageProperty: list(r.IMs); return true;
+    case ab::kPersonBirthdayProperty: text(r.birthday); return true;
+    case ab::kPersonCreationDateProperty: text(r.createDate()); return true;
+    case ab::kPersonDateProperty: list(r.dates); return true;
+    case ab::kPersonNoteProperty: text(r.note()); return true;
+    default: return false;
     }
 }
 
@@ -47,10 +47,10 @@ ContactPropertyCacheModel::ContactPropertyCacheModel(const ContactPropertyCacheM
 
 const std::vector<int32_t>& ContactPropertyCacheModel::cachedProperties() {
     static const std::vector<int32_t> properties = {
-        ab::kPersonNicknameProperty,  ab::kPersonOrganizationProperty,   ab::kPersonJobTitleProperty,
-        ab::kPersonDepartmentProperty, ab::kPersonEmailProperty,         ab::kPersonURLProperty,
-        ab::kPersonAddressProperty,   ab::kPersonInstantMessageProperty, ab::kPersonBirthdayProperty,
-        ab::kPersonCreationDateProperty, ab::kPersonDateProperty,        ab::kPersonNoteProperty,
+        ab::kPersonNicknameProperty,     ab::kPersonOrganizationProperty,   ab::kPersonJobTitleProperty,
+        ab::kPersonDepartmentProperty,   ab::kPersonEmailProperty,          ab::kPersonURLProperty,
+        ab::kPersonAddressProperty,      ab::kPersonInstantMessageProperty, ab::kPersonBirthdayProperty,
+        ab::kPersonCreationDateProperty, ab::kPersonDateProperty,           ab::kPersonNoteProperty,
     };
     return properties;
 }
@@ -116,10 +116,10 @@ void ContactPropertyCacheModel::editWithPersonAttributeNameWithType(int32_t pers
                                                                     const Record& fresh) {
     if (personID <= 0) return;
     switch (type) {
-        case 0: addCacheItemAttributeName(fresh, property); break;
-        case 1: deleteCacheItemAttributeName(personID, property); break;
-        case 2: updateCacheItemAttributeName(fresh, property); break;
-        default: break;
+    case 0: addCacheItemAttributeName(fresh, property); break;
+    case 1: deleteCacheItemAttributeName(personID, property); break;
+    case 2: updateCacheItemAttributeName(fresh, property); break;
+    default: break;
     }
 }
 
@@ -127,8 +127,8 @@ std::vector<ContactPropertyCacheModel::Entry> ContactPropertyCacheModel::contact
     return {values_.begin(), values_.end()};
 }
 
-std::unordered_map<std::string, ContactPropertyCacheModel::Entry> ContactPropertyCacheModel::contactPopertyMapValueDict()
-    const {
+std::unordered_map<std::string, ContactPropertyCacheModel::Entry>
+ContactPropertyCacheModel::contactPopertyMapValueDict() const {
     std::unordered_map<std::string, Entry> out;
     for (const auto& [k, it] : byKey_) out[k] = *it;
     return out;

@@ -24,7 +24,7 @@ public:
 
     // A model for the property, with an entry for each record in which it is present.
     static std::shared_ptr<ContactPropertyCacheModel> initWithPersonListAttributeName(const std::vector<Record>& people,
-                                                                                     int32_t property);
+                                                                                      int32_t property);
 
     // The twelve properties the cache knows, in the order the fill and changes visit them.
     static const std::vector<int32_t>& cachedProperties();

@@ -134,8 +134,8 @@ std::optional<GroupDBA::Contacts> GroupDBA::getMemberListByGroup(const ABGroupRe
                                                                  const ABAddressBookRef& addressBook,
                                                                  uint32_t sortOrdering) {
     if (!group || !addressBook) return std::nullopt;
-    auto members = addressBook->groupMembers(
-        group, sortOrdering == 1 ? SortOrdering::ByLastName : SortOrdering::ByFirstName);
+    auto members =
+        addressBook->groupMembers(group, sortOrdering == 1 ? SortOrdering::ByLastName : SortOrdering::ByFirstName);
     if (!members) return std::nullopt;
     Contacts out;
     for (const auto& person : *members) out.push_back(PersonDBA::contactCacheDataModelByRecord(person));

@@ -57,8 +57,8 @@ void GroupedContactsModel::addMemberOnMainThreadById(int32_t personID, int32_t g
 }
 
 void GroupedContactsModel::addMembersById(int32_t personID, int32_t groupID) {
-    const bool held = Group::addMemberOfGroup(groupID, personID,
-                                              ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread());
+    const bool held =
+        Group::addMemberOfGroup(groupID, personID, ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread());
     ContactGroupDBA::addGroupMember(personID, held ? 0 : 1, groupID);
 }
 
@@ -291,18 +291,13 @@ void GroupedContactsModel::onNotiPersonDataChanged(const platform::Notification&
     auto data = it->second.recordAs<NotiPersonChangeData>();
     if (!data) return;
     switch (data->change_type()) {
-    case 2:
-        center().post(N_GROUP_MEMBER_MODEL_RELOADED);
-        break;
-    case 1:
-        removeMember(data->person_id());
-        break;
+    case 2: center().post(N_GROUP_MEMBER_MODEL_RELOADED); break;
+    case 1: removeMember(data->person_id()); break;
     case 0:
         if (group_id_ == kUngroupedGroupID && innerAddMemberToCacheById(data->person_id()))
             center().post(N_GROUP_MEMBER_MODEL_RELOADED);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -81,7 +81,8 @@ void NumberPersonMappingModel::refreshLocalCache() {
     auto& m = mapping();
     std::lock_guard<std::mutex> lock(m.mutex);
     std::vector<std::pair<std::string, Entry>> entries(m.byKey.begin(), m.byKey.end());
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
     m.byKey.clear();
     auto phoneNumber = PhoneNumber::sharedInstance();
     for (auto& [key, entry] : entries) {

@@ -132,8 +132,8 @@ std::shared_ptr<ContactCacheDataModel> PersonDBA::contactDataModelByRecord(const
             phones.push_back(std::make_shared<PhoneDataModel>(number));
         }
     }
-    return ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(record->recordID(), getFullNameByRecord(record),
-                                                                         0, std::move(phones));
+    return ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(
+        record->recordID(), getFullNameByRecord(record), 0, std::move(phones));
 }
 
 std::shared_ptr<ContactCacheDataModel> PersonDBA::contactCacheDataModelByRecord(const ABRecordRef& record) {
@@ -256,7 +256,8 @@ std::optional<PersonDBA::Labels> PersonDBA::getAddressByRecord(const ABRecordRef
         if (!entry.value.isDictionary()) return std::optional<LabelDataModel>();
         AddressDataModel address;
         address.country = textOf(entry.value, kAddressCountryKey);
-        if (auto street = textOf(entry.value, kAddressStreetKey)) address.streetArray = platform::text::split(*street, "\n");
+        if (auto street = textOf(entry.value, kAddressStreetKey))
+            address.streetArray = platform::text::split(*street, "\n");
         address.city = textOf(entry.value, kAddressCityKey);
         address.zip = textOf(entry.value, kAddressZIPKey);
         address.state = textOf(entry.value, kAddressStateKey);
@@ -306,11 +307,12 @@ std::optional<PersonDBA::Labels> PersonDBA::getIMsByRecordID(int32_t personID) {
 }
 
 PersonDBA::Labels PersonDBA::getRelatedNamesByRecord(const ABRecordRef& record) {
-    return readEntries(record, kPersonRelatedNamesProperty, [](const MultiValue& values, size_t i) {
-               const auto& entry = values.at(i);
-               platform::Value value = entry.value.isString() ? entry.value : platform::Value();
-               return std::optional<LabelDataModel>(LabelDataModel{displayLabel(entry), value});
-           })
+    return readEntries(record, kPersonRelatedNamesProperty,
+                       [](const MultiValue& values, size_t i) {
+                           const auto& entry = values.at(i);
+                           platform::Value value = entry.value.isString() ? entry.value : platform::Value();
+                           return std::optional<LabelDataModel>(LabelDataModel{displayLabel(entry), value});
+                       })
         .value_or(Labels{});
 }
 

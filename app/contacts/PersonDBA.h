@@ -51,7 +51,8 @@ public:
     // Contact records of one person; none for no record.
     static std::shared_ptr<ContactCacheDataModel> contactDataModelByRecord(const ABRecordRef& record);
     static std::shared_ptr<ContactCacheDataModel> contactCacheDataModelByRecord(const ABRecordRef& record);
-    static std::shared_ptr<ContactCacheDataModel> contactCacheDataModelFullSearchInfoByRecord(const ABRecordRef& record);
+    static std::shared_ptr<ContactCacheDataModel> contactCacheDataModelFullSearchInfoByRecord(
+        const ABRecordRef& record);
     static std::shared_ptr<ContactCacheDataModel> contactCacheDataModelFullInfoByRecord(const ABRecordRef& record);
 
     // Single persons.

@@ -77,7 +77,7 @@ PersonDBA::ImagePtr PersonDBA::getImageByRecordID(int32_t personID) {
 }
 
 PersonDBA::ImagePtr PersonDBA::imageByScalingAndCroppingForSizeSourceImage(const platform::Size& size,
-                                                                          const ImagePtr& image) {
+                                                                           const ImagePtr& image) {
     if (!image || size.width <= 0 || size.height <= 0) return nullptr;
     platform::ImageContext::begin(size, false, 1);
     platform::GraphicsContext::current()->drawImage(*image, {0, 0, size.width, size.height});
@@ -94,7 +94,8 @@ PersonDBA::ImagePtr PersonDBA::getDefaultImageByPersonID(int32_t personID) {
         const std::string letter = platform::text::fromUtf16(name.substr(0, 1));
         platform::TextStyle style;
         style.font = platform::Font::systemFont(100);
-        style.color = ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(std::string("person_head_char_color"));
+        style.color =
+            ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(std::string("person_head_char_color"));
         auto& measurer = platform::TextMeasurer::shared();
         const platform::Size measured = measurer.sizeOfText(letter, style);
         const platform::Rect rect(kSide / 2 - measured.width / 2, kSide / 2 - measured.height / 2, measured.width,

@@ -13,7 +13,8 @@ bool PhoneDataModel::isForGesture() const {
 
 std::string PhoneDataModel::digitNumber() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!digitNumber_ || digitNumber_->empty()) digitNumber_ = tallis::FormatPhoneNumber::digitNumber(number_.value_or(""));
+    if (!digitNumber_ || digitNumber_->empty())
+        digitNumber_ = tallis::FormatPhoneNumber::digitNumber(number_.value_or(""));
     return *digitNumber_;
 }
 

@@ -15,9 +15,7 @@ void SimNormalizedContactCacheChangeCommand::excuteCache() {
     changes_ = ContactCacheDataManager::instance()->updateNormalizeNumberCacheWhenSimChange();
 }
 
-void SimNormalizedContactCacheChangeCommand::excuteMapping() {
-    NumberPersonMappingModel::rebuildFromCache();
-}
+void SimNormalizedContactCacheChangeCommand::excuteMapping() { NumberPersonMappingModel::rebuildFromCache(); }
 
 bool SimNormalizedContactCacheChangeCommand::executeDB() {
     // The table, not the cache, decides the rows: it also holds the rows of a start that

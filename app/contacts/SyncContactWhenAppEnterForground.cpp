@@ -28,8 +28,7 @@ std::shared_ptr<platform::Queue> runQueue() {
 }
 
 bool mayReadAddressBook() {
-    return AddressBookAccessUtility::isAccessible() &&
-           UserDefaultsManager::boolValueForKey("CONTACT_ACCESSIBILITY");
+    return AddressBookAccessUtility::isAccessible() && UserDefaultsManager::boolValueForKey("CONTACT_ACCESSIBILITY");
 }
 
 bool inBackground() {
@@ -119,4 +118,6 @@ SyncContactWhenAppEnterForground::Commands SyncContactWhenAppEnterForground::mer
     return out;
 }
 
-void SyncContactWhenAppEnterForground::waitForRuns() { runQueue()->sync([] {}); }
+void SyncContactWhenAppEnterForground::waitForRuns() {
+    runQueue()->sync([] {});
+}

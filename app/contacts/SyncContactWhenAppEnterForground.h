@@ -51,7 +51,7 @@ public:
     // persons modified since (a strictly later time), in cache order, then additions in
     // address-book order.
     static Commands mergeConactsABAddressBookToDBCache(const std::vector<Record>& cached,
-                                                        const std::vector<Record>& current);
+                                                       const std::vector<Record>& current);
 
     // Waits until every run started so far by a report has finished (tests, shutdown).
     static void waitForRuns();

@@ -1,7 +1,6 @@
 #include "app/foundation/AppConfiguration.h"
 #include "platform/base/Mutex.h"
 
-
 namespace {
 
 struct Settings {

@@ -8,10 +8,10 @@
 #include <vector>
 
 struct ScrambleConstants {
-    int d1 = 3;   // first rotation point: n / d1
-    int d2 = 5;   // second rotation point: n / d2
-    int m = 7;    // multiplier (m * 127 + a stays below 65536)
-    int a = 11;   // addend
+    int d1 = 3;  // first rotation point: n / d1
+    int d2 = 5;  // second rotation point: n / d2
+    int m = 7;   // multiplier (m * 127 + a stays below 65536)
+    int a = 11;  // addend
 };
 
 class AppConfiguration {

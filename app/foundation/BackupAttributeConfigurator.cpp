@@ -26,7 +26,7 @@ bool BackupAttributeConfigurator::addSkipBackupAttributeToItemAtPathSkipOrBackup
 }
 
 bool BackupAttributeConfigurator::oldAddSkipBackupAttributeToItemAtPathSkipOrBackup(const std::string& path,
-                                                                                   bool skip) {
+                                                                                    bool skip) {
     if (!platform::Files::exists(path)) return false;
     return BackupMarks::setExcluded(path, skip, BackupMarks::Method::ExtendedAttribute);
 }

@@ -27,7 +27,9 @@ std::string DateTimeUtil::durationMinute(int32_t seconds) {
     return std::to_string(minutes) + "'";
 }
 
-std::string DateTimeUtil::getLocalShortTimeString(double date) { return platform::DateFormatter::format(date, "HH:mm"); }
+std::string DateTimeUtil::getLocalShortTimeString(double date) {
+    return platform::DateFormatter::format(date, "HH:mm");
+}
 
 std::string DateTimeUtil::dateString(double date) {
     double now = platform::Clock::now();

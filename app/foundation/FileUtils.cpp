@@ -32,7 +32,8 @@ bool FileUtils::mergeContentsOfPathIntoPathKeepSrcError(const std::string& srcDi
         if (ec) return failWith(error, "cannot read: " + srcDir);
         const fs::path source = it->path();
         const std::string rel = source.lexically_relative(srcDir).generic_string();
-        if (rel.empty() || rel == ".." || rel.starts_with("../")) return failWith(error, "cannot place: " + source.string());
+        if (rel.empty() || rel == ".." || rel.starts_with("../"))
+            return failWith(error, "cannot place: " + source.string());
         const fs::file_status st = fs::symlink_status(source, ec);
         if (ec) return failWith(error, "cannot read: " + source.string());
         if (fs::is_symlink(st)) return failWith(error, "link refused: " + rel);
@@ -46,8 +47,8 @@ bool FileUtils::mergeContentsOfPathIntoPathKeepSrcError(const std::string& srcDi
         if (!fs::is_regular_file(st)) return failWith(error, "not a plain file: " + rel);
         if (fs::exists(fs::symlink_status(*destination, ec)) && !Files::remove(*destination))
             return failWith(error, "cannot replace: " + rel);
-        const bool ok = keepSrc ? Files::copyFile(source.string(), *destination)
-                                : Files::moveItem(source.string(), *destination);
+        const bool ok =
+            keepSrc ? Files::copyFile(source.string(), *destination) : Files::moveItem(source.string(), *destination);
         if (!ok) return failWith(error, std::string(keepSrc ? "cannot copy: " : "cannot move: ") + rel);
     }
     return true;

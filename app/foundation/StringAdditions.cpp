@@ -17,8 +17,10 @@ std::string md5_base64(const std::string& s) {
     auto digest = text::md5(bytes.data(), bytes.size());
     std::string b64 = text::base64Encode(digest.data(), digest.size());
     for (auto& c : b64) {
-        if (c == '/') c = '_';
-        else if (c == '+') c = '-';
+        if (c == '/')
+            c = '_';
+        else if (c == '+')
+            c = '-';
     }
     return b64;
 }

@@ -29,13 +29,15 @@ void TimerTicker::setKeyValue(const std::string& key) {
     keyValue_ = key;
 }
 
-std::shared_ptr<platform::QueueTimer> TimerTicker::startSource(platform::Duration interval, void (TimerTicker::*event)()) {
+std::shared_ptr<platform::QueueTimer> TimerTicker::startSource(platform::Duration interval,
+                                                               void (TimerTicker::*event)()) {
     auto self = shared_from_this();
     // Held while starting: the first event comes at once on another thread and must
     // find the source recorded.
     platform::MutexLock lock(mutex_);
     // The handler keeps the ticker alive until the source is cancelled.
-    source_ = platform::QueueTimer::start(platform::Queue::global(), platform::Duration::zero(), interval, [self, event] { (self.get()->*event)(); });
+    source_ = platform::QueueTimer::start(platform::Queue::global(), platform::Duration::zero(), interval,
+                                          [self, event] { (self.get()->*event)(); });
     return source_;
 }
 

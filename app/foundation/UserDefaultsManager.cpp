@@ -66,8 +66,8 @@ double UserDefaultsManager::doubleValueForKeyDefaultValue(const std::string& key
     return v ? v->doubleValue() : defaultValue;
 }
 
-std::optional<std::string> UserDefaultsManager::stringForKeyDefaultValue(const std::string& key,
-                                                                         const std::optional<std::string>& defaultValue) {
+std::optional<std::string> UserDefaultsManager::stringForKeyDefaultValue(
+    const std::string& key, const std::optional<std::string>& defaultValue) {
     if (!defaultValue) return stringForKey(key);
     auto v = lookup(key, Value(*defaultValue));
     return v ? v->stringValue() : *defaultValue;
@@ -80,8 +80,8 @@ std::optional<double> UserDefaultsManager::dateForKeyDefaultValue(const std::str
     return v ? v->dateValue() : *defaultValue;
 }
 
-std::optional<Value::Array> UserDefaultsManager::arrayForKeyDefaultValue(const std::string& key,
-                                                                         const std::optional<Value::Array>& defaultValue) {
+std::optional<Value::Array> UserDefaultsManager::arrayForKeyDefaultValue(
+    const std::string& key, const std::optional<Value::Array>& defaultValue) {
     if (!defaultValue) return arrayForKey(key);
     auto v = lookup(key, Value(*defaultValue));
     return v ? v->arrayValue() : *defaultValue;
@@ -99,7 +99,9 @@ bool UserDefaultsManager::boolValueForKey(const std::string& key) { return boolV
 bool UserDefaultsManager::isKeyFlagged(const std::string& key) { return boolValueForKeyDefaultValue(key, false); }
 int32_t UserDefaultsManager::intValueForKey(const std::string& key) { return intValueForKeyDefaultValue(key, 0); }
 float UserDefaultsManager::floatValueForKey(const std::string& key) { return floatValueForKeyDefaultValue(key, 0.0f); }
-double UserDefaultsManager::doubleValueForKey(const std::string& key) { return doubleValueForKeyDefaultValue(key, 0.0); }
+double UserDefaultsManager::doubleValueForKey(const std::string& key) {
+    return doubleValueForKeyDefaultValue(key, 0.0);
+}
 
 // The readers without a default ask with a marker of the wanted kind and answer nothing
 // when the marker would come back: only a stored value of that kind is returned.
@@ -146,9 +148,15 @@ void UserDefaultsManager::setObjectForKey(const Value& value, const std::string&
 }
 
 void UserDefaultsManager::setBoolValueForKey(bool value, const std::string& key) { setObjectForKey(Value(value), key); }
-void UserDefaultsManager::setIntValueForKey(int32_t value, const std::string& key) { setObjectForKey(Value(value), key); }
-void UserDefaultsManager::setFloatValueForKey(float value, const std::string& key) { setObjectForKey(Value(value), key); }
-void UserDefaultsManager::setDoubleValueForKey(double value, const std::string& key) { setObjectForKey(Value(value), key); }
+void UserDefaultsManager::setIntValueForKey(int32_t value, const std::string& key) {
+    setObjectForKey(Value(value), key);
+}
+void UserDefaultsManager::setFloatValueForKey(float value, const std::string& key) {
+    setObjectForKey(Value(value), key);
+}
+void UserDefaultsManager::setDoubleValueForKey(double value, const std::string& key) {
+    setObjectForKey(Value(value), key);
+}
 void UserDefaultsManager::setFlagKey(const std::string& key) { setBoolValueForKey(true, key); }
 void UserDefaultsManager::removeObjectForKey(const std::string& key) { store()->removeObjectForKey(key); }
 void UserDefaultsManager::synchronize() { store()->synchronize(); }

@@ -24,7 +24,8 @@ public:
     // A nil (absent) default behaves as the reader without a default.
     static std::optional<std::string> stringForKeyDefaultValue(const std::string& key,
                                                                const std::optional<std::string>& defaultValue);
-    static std::optional<double> dateForKeyDefaultValue(const std::string& key, const std::optional<double>& defaultValue);
+    static std::optional<double> dateForKeyDefaultValue(const std::string& key,
+                                                        const std::optional<double>& defaultValue);
     static std::optional<Value::Array> arrayForKeyDefaultValue(const std::string& key,
                                                                const std::optional<Value::Array>& defaultValue);
     static std::optional<Value::Dictionary> dictionaryForKeyDefaultValue(

@@ -61,13 +61,11 @@ public:
     // successful one answer YES unsent; a renewal the server asks for is always sent.
     // Serialised process-wide. The session token goes to the secret store.
     static bool activateWithName(const std::string& productKey, const std::string& version, int activateType,
-                                 const std::optional<std::string>& osName,
-                                 const std::optional<std::string>& osVersion,
+                                 const std::optional<std::string>& osName, const std::optional<std::string>& osVersion,
                                  const std::optional<std::string>& deviceInfo,
-                                 const std::optional<std::string>& channelCode,
-                                 const std::optional<std::string>& imei, const std::optional<std::string>& uuid,
-                                 const std::optional<std::string>& simid, const std::optional<std::string>& locale,
-                                 const std::optional<std::string>& mnc,
+                                 const std::optional<std::string>& channelCode, const std::optional<std::string>& imei,
+                                 const std::optional<std::string>& uuid, const std::optional<std::string>& simid,
+                                 const std::optional<std::string>& locale, const std::optional<std::string>& mnc,
                                  const std::optional<std::string>& identifier,
                                  const std::optional<std::string>& appleToken);
     static constexpr double kActivationGuardSeconds = 86400.0;

@@ -50,7 +50,8 @@ thread_local bool tActivating = false;
 platform::Mutex gHelperMutex;
 std::function<bool(int)> gActivationHelper GUARDED_BY(gHelperMutex);
 
-template <class Feature> long long resultCodeAfter(Feature& feature, int run) {
+template <class Feature>
+long long resultCodeAfter(Feature& feature, int run) {
     return run == 0 ? feature.responseMessage().result_code : 0;
 }
 
@@ -249,8 +250,8 @@ std::vector<C2CHistoryInfo> CalderFeatureExecutor::getHistory(int bonusType) {
         for (auto it = page.rbegin(); it != page.rend(); ++it) {
             if (!*it) continue;
             const auto& e = **it;
-            C2CHistoryInfo info{e.event_name, low32(e.bonus), low32(e.bonus_type), low32(e.datetime / 1000), e.pop,
-                                e.msg};
+            C2CHistoryInfo info{e.event_name, low32(e.bonus), low32(e.bonus_type), low32(e.datetime / 1000),
+                                e.pop,        e.msg};
             all.push_back(info);
             if (bonusType == 0 || info.bonusType == bonusType) ZuviHistoryManager::insertHistory(info);
         }
@@ -305,7 +306,8 @@ void CalderFeatureExecutor::getTaskBonus(int eventId, TaskBonusSuccess success, 
             record->todayFinish = r.today_finish;
             record->qulification = r.qualification;
             if (r.today_finish)
-                UserDefaultsManager::setIntValueForKey(low32(r.timestamp), "TASK_BONUS_TIME_" + std::to_string(eventId));
+                UserDefaultsManager::setIntValueForKey(low32(r.timestamp),
+                                                       "TASK_BONUS_TIME_" + std::to_string(eventId));
         }
         if (code == kSuccess) {
             const int bonus = response.result ? low32(response.result->bonus) : 0;
@@ -342,7 +344,8 @@ std::shared_ptr<PersonInfo> CalderFeatureExecutor::getPersonProfile() {
     if (resultCodeAfter(feature, executeFeature(feature)) != kSuccess) return nullptr;
     const auto& result = feature.responseMessage().result;
     if (!result || result->success == 0) return nullptr;
-    auto info = std::make_shared<PersonInfo>(PersonInfo{result->photo_uri, low32(result->photo_type), low32(result->gender)});
+    auto info =
+        std::make_shared<PersonInfo>(PersonInfo{result->photo_uri, low32(result->photo_type), low32(result->gender)});
     UserDefaultsManager::setObjectForKey(Value(info->photoUrl), "PERSON_PROFILE_URL");
     UserDefaultsManager::setIntValueForKey(info->photoType, "PERSON_PROFILE_TYPE");
     UserDefaultsManager::setIntValueForKey(info->gender, "PERSON_PROFILE_GENDER");

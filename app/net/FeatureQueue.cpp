@@ -31,8 +31,7 @@ FeatureQueue::FeatureQueue() : dispatchQueue_(platform::Queue::serial(kQueueLabe
     defaults->setObjectForKey(platform::Value(1), KEY_FEATURE_QUEUE_VERSION);
     netStatusListener_ = Reachability::shareReachability();
     observerToken_ = platform::NotificationCenter::defaultCenter().addObserver(
-        this, N_REACHABILITY_NETWORK_CHANE, nullptr,
-        [this](const platform::Notification&) { doWhenNetworkChanged(); });
+        this, N_REACHABILITY_NETWORK_CHANE, nullptr, [this](const platform::Notification&) { doWhenNetworkChanged(); });
 }
 
 FeatureQueue::~FeatureQueue() {

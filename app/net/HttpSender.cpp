@@ -80,8 +80,8 @@ HttpSender::HttpSender(calder::HttpRequest& request, calder::HttpResponse& respo
     : response_(response) {
     const bool https = useHttps || !isPlainHttpHost(hostForKey(request.hostKey()));
     const int port = https ? 443 : static_cast<int>(request.port());
-    std::string url = std::string(https ? "https://" : "http://") + hostUrlForUrlPort(request.hostKey(), port) +
-                      request.path();
+    std::string url =
+        std::string(https ? "https://" : "http://") + hostUrlForUrlPort(request.hostKey(), port) + request.path();
     std::string body = request.body();
     // The cookie goes only over TLS.
     const std::string cookie = https ? request.cookie() : std::string();
@@ -100,8 +100,8 @@ HttpSender::HttpSender(calder::HttpRequest& request, calder::HttpResponse& respo
     auto& secure = static_cast<calder::SecureHttpRequest&>(request);
     const bool https = secureType == 3 || !isPlainHttpHost(hostForKey(request.hostKey()));
     const int port = https ? 443 : static_cast<int>(request.port());
-    std::string url = std::string(https ? "https://" : "http://") + hostUrlForUrlPort(request.hostKey(), port) +
-                      request.path();
+    std::string url =
+        std::string(https ? "https://" : "http://") + hostUrlForUrlPort(request.hostKey(), port) + request.path();
     std::string body = request.body();
     const std::string cookie = https ? request.cookie() : std::string();
     const bool isPost = request.method() == calder::HttpMethod::POST;

@@ -11,6 +11,5 @@ public:
     // 0 when no answer arrived) and the error text (empty on success) when given; returns
     // the body, or nothing when no answer arrived. Never retries.
     static std::optional<std::string> sendSafeSynchronousRequest(const platform::HttpRequest& request,
-                                                                 platform::HttpResponse* response,
-                                                                 std::string* error);
+                                                                 platform::HttpResponse* response, std::string* error);
 };

@@ -16,7 +16,14 @@ public:
     // Reachability status.
     enum NetworkStatus : int { NotReachable = 0, ReachableViaWiFi = 1, ReachableViaWWAN = 2 };
     // Data-network types that Reachability::network gives.
-    enum DataNetwork : int { NetworkNone = 0, Network2G = 1, Network3G = 2, Network4G = 3, NetworkLTE = 4, NetworkWiFi = 5 };
+    enum DataNetwork : int {
+        NetworkNone = 0,
+        Network2G = 1,
+        Network3G = 2,
+        Network4G = 3,
+        NetworkLTE = 4,
+        NetworkWiFi = 5
+    };
 
     static std::shared_ptr<Reachability> reachabilityWithHostName(const std::string& hostName);
     static std::shared_ptr<Reachability> reachabilityWithAddress(const sockaddr_in& address);

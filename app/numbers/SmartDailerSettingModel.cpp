@@ -57,8 +57,10 @@ SmartDailerSettingModel::Renormaliser renormaliser() {
 
 void startRenormalisation(std::function<void()> action) {
     renormalisationQueue()->async([action = std::move(action)] {
-        if (auto run = renormaliser()) run(action);
-        else if (action) action();
+        if (auto run = renormaliser())
+            run(action);
+        else if (action)
+            action();
     });
 }
 

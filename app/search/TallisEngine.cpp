@@ -35,10 +35,11 @@ std::shared_ptr<TallisEngine> TallisEngine::instance() {
         auto engine = std::make_shared<TallisEngine>();
         // A new SIM operator would rename the city groups; the engine keeps them.
         std::weak_ptr<TallisEngine> weak = engine;
-        platform::NotificationCenter::defaultCenter().addObserver(
-            engine.get(), N_CARRIER_CHANGED, nullptr, [weak](const platform::Notification&) {
-                if (auto self = weak.lock()) self->clearCityGroups();
-            });
+        platform::NotificationCenter::defaultCenter().addObserver(engine.get(), N_CARRIER_CHANGED, nullptr,
+                                                                  [weak](const platform::Notification&) {
+                                                                      if (auto self = weak.lock())
+                                                                          self->clearCityGroups();
+                                                                  });
         return engine;
     }());
     return *shared;
@@ -48,8 +49,8 @@ TallisEngine::TallisEngine(std::shared_ptr<tallis::ICityNumberSource> numbers)
     : searchEngineOperationqueue_(platform::Queue::serial(kEngineQueueLabel)) {
     searchEngineOperationqueue_->setSpecific(&kEngineQueueKey, std::make_shared<std::string>(kEngineQueueLabel));
     if (!numbers) numbers = std::make_shared<CityNumberSourceAdapter>();
-    searchEngine = std::make_unique<tallis::ContactEngine>(0, std::move(numbers),
-                                                           std::make_unique<tallis::YellowSearchManager>());
+    searchEngine =
+        std::make_unique<tallis::ContactEngine>(0, std::move(numbers), std::make_unique<tallis::YellowSearchManager>());
 }
 
 TallisEngine::~TallisEngine() {
@@ -114,26 +115,18 @@ void TallisEngine::deleteContactByPersonID(int32_t personID) {
 void TallisEngine::changeCacheContractPersonIDFullNameHasNumber(int kind, int32_t personID, const Text& fullName,
                                                                 bool hasNumber) {
     switch (kind) {
-    case 0:
-        addContactToEngineFullNameHasNumber(personID, fullName, hasNumber);
-        break;
-    case 1:
-        updateContactToEngineFullNameHasNumber(personID, fullName, hasNumber);
-        break;
-    case 2:
-        deleteContactByPersonID(personID);
-        break;
-    default:
-        break;
+    case 0: addContactToEngineFullNameHasNumber(personID, fullName, hasNumber); break;
+    case 1: updateContactToEngineFullNameHasNumber(personID, fullName, hasNumber); break;
+    case 2: deleteContactByPersonID(personID); break;
+    default: break;
     }
 }
 
 // ---- numbers ----
 
 void TallisEngine::addNumberToContactWithNumberWithPhoneID(int32_t contactID, const Text& number, int32_t phoneID) {
-    excuteOperateEngine([this, contactID, phone = toU16(number), phoneID] {
-        searchEngine->addNumber(phoneID, contactID, phone);
-    });
+    excuteOperateEngine(
+        [this, contactID, phone = toU16(number), phoneID] { searchEngine->addNumber(phoneID, contactID, phone); });
 }
 
 void TallisEngine::initNumberToContactWithNumberWithPhoneID(int32_t contactID, const Text& number, int32_t phoneID) {
@@ -141,9 +134,8 @@ void TallisEngine::initNumberToContactWithNumberWithPhoneID(int32_t contactID, c
 }
 
 void TallisEngine::deleteNumberToContactContactIDPhoneID(const Text& number, int32_t contactID, int32_t phoneID) {
-    excuteOperateEngine([this, contactID, phone = toU16(number), phoneID] {
-        searchEngine->deleteNumber(phoneID, contactID, phone);
-    });
+    excuteOperateEngine(
+        [this, contactID, phone = toU16(number), phoneID] { searchEngine->deleteNumber(phoneID, contactID, phone); });
 }
 
 int32_t TallisEngine::queryNumberToContactWithLength(const Text& number, int length) {
@@ -231,7 +223,7 @@ void TallisEngine::clearCityGroups() {}
 // ---- names ----
 
 std::vector<std::shared_ptr<SearchItemModel>> TallisEngine::queryByContractNameHasNumber(const Text& keyword,
-                                                                                        bool hasNumber) {
+                                                                                         bool hasNumber) {
     // Folded with the engine's own table, so keywords and keys fold alike and the
     // highlighted ranges stay in the name's units.
     std::u16string key = toU16(keyword);

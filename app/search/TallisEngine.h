@@ -62,8 +62,7 @@ public:
     void updateContactToEngineFullNameHasNumber(int32_t personID, const Text& fullName, bool hasNumber);
     void deleteContactByPersonID(int32_t personID);
     // kind 0 add, 1 update, 2 delete; any other kind does nothing.
-    void changeCacheContractPersonIDFullNameHasNumber(int kind, int32_t personID, const Text& fullName,
-                                                      bool hasNumber);
+    void changeCacheContractPersonIDFullNameHasNumber(int kind, int32_t personID, const Text& fullName, bool hasNumber);
 
     // Numbers, keyed by phone id.
     void addNumberToContactWithNumberWithPhoneID(int32_t contactID, const Text& number, int32_t phoneID);

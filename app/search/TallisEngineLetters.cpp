@@ -50,10 +50,8 @@ const std::vector<char16_t>& nonLetterCharacters() {
             case U_CONTROL_CHAR:
             case U_FORMAT_CHAR:
             case U_PRIVATE_USE_CHAR:
-            case U_SURROGATE:
-                break;
-            default:
-                out.push_back(static_cast<char16_t>(c));
+            case U_SURROGATE: break;
+            default: out.push_back(static_cast<char16_t>(c));
             }
         }
         return out;

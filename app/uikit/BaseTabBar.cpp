@@ -5,8 +5,8 @@
 #include "app/uikit/ZVUIButton.h"
 #include "platform/ui/Label.h"
 
-std::shared_ptr<BaseTabBar> BaseTabBar::initWithFrame(const platform::Rect& frame, int buttonCount,
-                                                      double widthPadding, int fontSize) {
+std::shared_ptr<BaseTabBar> BaseTabBar::initWithFrame(const platform::Rect& frame, int buttonCount, double widthPadding,
+                                                      int fontSize) {
     auto bar = std::make_shared<BaseTabBar>(frame);
     if (!bar->build(buttonCount, widthPadding, fontSize)) return nullptr;
     return bar;

@@ -13,11 +13,10 @@ BlockUserView::BlockUserView(const std::string& message, std::weak_ptr<BlockUser
 
 std::shared_ptr<BlockUserView> BlockUserView::initWithMessage(const std::optional<std::string>& message,
                                                               std::weak_ptr<BlockUserViewDelegate> delegate) {
-    auto v = std::make_shared<BlockUserView>(message ? *message : platform::L("Uploading changes..."),
-                                             std::move(delegate));
+    auto v =
+        std::make_shared<BlockUserView>(message ? *message : platform::L("Uploading changes..."), std::move(delegate));
     platform::NotificationCenter::defaultCenter().addObserver<BlockUserView>(
-        v, N_APP_DID_ENTER_BACKGROUND, nullptr,
-        [](BlockUserView& self, const platform::Notification&) {
+        v, N_APP_DID_ENTER_BACKGROUND, nullptr, [](BlockUserView& self, const platform::Notification&) {
             // Posted on any thread; the view goes on the main thread.
             auto weak = std::weak_ptr<BlockUserView>(std::static_pointer_cast<BlockUserView>(self.shared_from_this()));
             platform::Queue::main()->async([weak] {

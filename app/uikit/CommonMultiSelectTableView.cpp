@@ -54,8 +54,7 @@ int CommonMultiSelectTableView::numberOfRowsInSection(platform::TableView&, int 
     return static_cast<int>(dataList_[section]->items.size());
 }
 
-std::shared_ptr<platform::View> CommonMultiSelectTableView::viewForHeaderInSection(platform::TableView&,
-                                                                                    int section) {
+std::shared_ptr<platform::View> CommonMultiSelectTableView::viewForHeaderInSection(platform::TableView&, int section) {
     if (section < 0 || static_cast<size_t>(section) >= dataList_.size()) return nullptr;
     const double W = screenWidth();
     auto header = std::make_shared<platform::ImageView>(Rect{0, 0, W, kSectionHeaderHeight});
@@ -71,7 +70,7 @@ std::shared_ptr<platform::View> CommonMultiSelectTableView::viewForHeaderInSecti
 }
 
 std::shared_ptr<platform::TableViewCell> CommonMultiSelectTableView::cellForRowAtIndexPath(platform::TableView&,
-                                                                                          platform::IndexPath ip) {
+                                                                                           platform::IndexPath ip) {
     const auto& section = *dataList_.at(ip.section);
     const auto& item = *section.items.at(ip.row);
     auto cell = CommonDataCell::initWithData(section.data, item.data, nullptr, item.is_checked,
@@ -140,12 +139,14 @@ void CommonMultiSelectTableViewController::build(const std::string& title) {
         platform::ControlEvents::TouchUpInside);
     header->addSubview(done_);
 
-    list_ = CommonMultiSelectTableView::initWithFrame({0, headerBarHeight(), W, heightAdaptedToScreen(415)},
-                                                      data_list_, false);
+    list_ = CommonMultiSelectTableView::initWithFrame({0, headerBarHeight(), W, heightAdaptedToScreen(415)}, data_list_,
+                                                      false);
     root->addSubview(list_);
 }
 
-void CommonMultiSelectTableViewController::goToBack() { dismissViewController(animateOut_, [] {}); }
+void CommonMultiSelectTableViewController::goToBack() {
+    dismissViewController(animateOut_, [] {});
+}
 
 void CommonMultiSelectTableViewController::finishSelect() {
     auto keep = shared_from_this();

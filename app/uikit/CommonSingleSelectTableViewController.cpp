@@ -71,8 +71,8 @@ std::shared_ptr<platform::TableViewCell> CommonSingleSelectTableViewController::
     cell->textLabel()->setText(item.name);
     if (isTaken(item.data)) {
         cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-        cell->textLabel()->setTextColor(ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(
-            std::string("defaultTextGray_color")));
+        cell->textLabel()->setTextColor(
+            ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(std::string("defaultTextGray_color")));
     }
     return cell;
 }

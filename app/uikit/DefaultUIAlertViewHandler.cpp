@@ -10,8 +10,12 @@ using platform::AlertView;
 
 DefaultUIAlertViewHandler::DefaultUIAlertViewHandler(Text title, Text message, Text cancelTitle, Text okTitle,
                                                      Block actionBlock, Block cancelBlock, double dismissIn)
-    : title_(std::move(title)), message_(std::move(message)), cancelTitle_(std::move(cancelTitle)),
-      okTitle_(std::move(okTitle)), dismissIn_(dismissIn), actionBlock_(std::move(actionBlock)),
+    : title_(std::move(title)),
+      message_(std::move(message)),
+      cancelTitle_(std::move(cancelTitle)),
+      okTitle_(std::move(okTitle)),
+      dismissIn_(dismissIn),
+      actionBlock_(std::move(actionBlock)),
       cancelBlock_(std::move(cancelBlock)) {}
 
 DefaultUIAlertViewHandler::~DefaultUIAlertViewHandler() = default;
@@ -33,13 +37,14 @@ void DefaultUIAlertViewHandler::show() {
         cancelButton = *cancelTitle_;  // c: Cancel, then OK
         others.push_back(ok);
     }
-    auto alert = std::make_shared<AlertView>(title_.value_or(""), message_.value_or(""), weak_from_this(),
-                                             cancelButton, others);
+    auto alert =
+        std::make_shared<AlertView>(title_.value_or(""), message_.value_or(""), weak_from_this(), cancelButton, others);
     self_ = shared_from_this();
     alert->show();
     if (dismissIn_ > 0) {
         auto handler = self_;
-        platform::UIScheduler::shared().schedule(dismissIn_, [handler, alert] { handler->dismissAutomatically(alert); });
+        platform::UIScheduler::shared().schedule(dismissIn_,
+                                                 [handler, alert] { handler->dismissAutomatically(alert); });
     }
 }
 
@@ -65,22 +70,21 @@ void DefaultUIAlertViewHandler::alertViewDidDismissWithButtonIndex(AlertView& al
     release(alert);
 }
 
-void DefaultUIAlertViewHandler::showAlertView(Text title, Text message, Text cancelTitle, Text okTitle,
-                                              Block okBlock, Block cancelBlock, double dismissIn) {
+void DefaultUIAlertViewHandler::showAlertView(Text title, Text message, Text cancelTitle, Text okTitle, Block okBlock,
+                                              Block cancelBlock, double dismissIn) {
     auto h = std::make_shared<DefaultUIAlertViewHandler>(std::move(title), std::move(message), std::move(cancelTitle),
                                                          std::move(okTitle), std::move(okBlock), std::move(cancelBlock),
                                                          dismissIn);
     h->show();
 }
 
-void DefaultUIAlertViewHandler::showAlertView(Text title, Text message, Text cancelTitle, Text okTitle,
-                                              Block okBlock, Block cancelBlock) {
+void DefaultUIAlertViewHandler::showAlertView(Text title, Text message, Text cancelTitle, Text okTitle, Block okBlock,
+                                              Block cancelBlock) {
     showAlertView(std::move(title), std::move(message), std::move(cancelTitle), std::move(okTitle), std::move(okBlock),
                   std::move(cancelBlock), -1.0);
 }
 
-void DefaultUIAlertViewHandler::showAlertView(Text title, Text message, Text cancelTitle, Text okTitle,
-                                              Block okBlock) {
+void DefaultUIAlertViewHandler::showAlertView(Text title, Text message, Text cancelTitle, Text okTitle, Block okBlock) {
     showAlertView(std::move(title), std::move(message), std::move(cancelTitle), std::move(okTitle), std::move(okBlock),
                   nullptr, -1.0);
 }

@@ -9,11 +9,13 @@
 
 namespace ControlState = platform::ControlState;
 
-std::shared_ptr<FennickAlertView> FennickAlertView::initWithFrame(
-    const platform::Rect& frame, std::shared_ptr<platform::Image> icon, const std::string& title,
-    const std::string& message, std::weak_ptr<FennickAlertViewProtocol> delegate,
-    const std::optional<std::string>& cancelButtonTitle, const std::vector<std::string>& otherButtonTitles,
-    const std::optional<std::string>& textViewPlaceText) {
+std::shared_ptr<FennickAlertView> FennickAlertView::initWithFrame(const platform::Rect& frame,
+                                                                  std::shared_ptr<platform::Image> icon,
+                                                                  const std::string& title, const std::string& message,
+                                                                  std::weak_ptr<FennickAlertViewProtocol> delegate,
+                                                                  const std::optional<std::string>& cancelButtonTitle,
+                                                                  const std::vector<std::string>& otherButtonTitles,
+                                                                  const std::optional<std::string>& textViewPlaceText) {
     auto& rm = ZVDialerResourceManager::sharedManager();
     auto color = [&](const char* name) { return rm.getUIColorFromNumberString(std::string(name)); };
     auto v = std::make_shared<FennickAlertView>(platform::Rect{0, 0, screenWidth(), screenHeight()});
@@ -52,8 +54,8 @@ std::shared_ptr<FennickAlertView> FennickAlertView::initWithFrame(
     messageLabel->setText(message);
     v->panel_->addSubview(messageLabel);
     if (textViewPlaceText) {
-        auto ground = std::make_shared<platform::ImageView>(
-            rm.getImageByName("common_popup_dialog_input_bg_activite@2x.png"));
+        auto ground =
+            std::make_shared<platform::ImageView>(rm.getImageByName("common_popup_dialog_input_bg_activite@2x.png"));
         platform::Rect f{content.origin.x, content.maxY() - 38, content.size.width, 38};
         ground->setFrame(f);
         v->panel_->addSubview(ground);
@@ -75,8 +77,8 @@ std::shared_ptr<FennickAlertView> FennickAlertView::initWithFrame(
         auto b = std::make_shared<platform::Button>(f);
         b->setTag(int(i));
         b->setTitle(titles[i], ControlState::Normal);
-        const char* picture = one || i == 1 ? "common_popup_button_right_normal@2x.png"
-                                            : "common_popup_button_left_normal@2x.png";
+        const char* picture =
+            one || i == 1 ? "common_popup_button_right_normal@2x.png" : "common_popup_button_left_normal@2x.png";
         b->setBackgroundImage(rm.getImageByName(picture), ControlState::Normal);
         b->setBackgroundImage(rm.getImageByName("common_popup_button_ht@2x.png"), ControlState::Highlighted);
         b->setTitleColor(color("common_popup_button_text_color"), ControlState::Normal);
@@ -94,7 +96,8 @@ std::shared_ptr<FennickAlertView> FennickAlertView::initWithFrame(
         confirm->setEnabled(false);
         std::weak_ptr<platform::Button> weakConfirm = confirm;
         v->field_->addEditingChangedHandler([weakConfirm](platform::TextField& f) {
-            if (auto c = weakConfirm.lock()) c->setEnabled(platform::text::utf16Length(f.text()) >= kMinimumNumberLength);
+            if (auto c = weakConfirm.lock())
+                c->setEnabled(platform::text::utf16Length(f.text()) >= kMinimumNumberLength);
         });
     }
     return v;

@@ -131,8 +131,8 @@ void FennickPopUpSheet::build() {
     if (type_ == 5) ++rows_;
     int visible = type_ == 8 ? rows_ : std::min(rows_, kMaxVisibleRows);
     panelHeight_ = visible * kRowHeight + 100;
-    cells_ = std::make_shared<platform::View>(Rect{0, applicationFrameHeight() - panelHeight_ + headerBarTopOffset(),
-                                                   W, panelHeight_});
+    cells_ = std::make_shared<platform::View>(
+        Rect{0, applicationFrameHeight() - panelHeight_ + headerBarTopOffset(), W, panelHeight_});
 
     if (type_ != 8 && title_) {
         auto header = std::make_shared<platform::ImageView>(Rect{0, 0, W, kRowHeight});
@@ -212,8 +212,8 @@ void FennickPopUpSheet::contractButton(ZVUIButton& button) {
     } else if (type_ == 7) {
         auto icon = imageSize("common_rule_list_call_icon@2x.png");
         auto sms = imageSize("detailbtn_sms_normal@2x.png");
-        DefaultPopUpCellButton::addIcon({0, 0, icon.width, icon.height},
-                                        skinImage("common_rule_list_call_icon@2x.png"), button);
+        DefaultPopUpCellButton::addIcon({0, 0, icon.width, icon.height}, skinImage("common_rule_list_call_icon@2x.png"),
+                                        button);
         DefaultPopUpCellButton::addText({std::floor(icon.width), 0, std::floor(W - icon.width - sms.width), kRowHeight},
                                         main, TextAlignment::Left, button);
         auto message = DefaultPopUpCellButton::createClickIcon({W - sms.width, 0, sms.width, sms.height},
@@ -242,8 +242,7 @@ void FennickPopUpSheet::addCancelButton() {
         },
         platform::ControlEvents::TouchUpInside);
     cancel_->setBackgroundImage(skinImage("common_rule_pop_list_bt_normal@2x.png"), platform::ControlState::Normal);
-    cancel_->setBackgroundImage(skinImage("common_rule_pop_list_bt_press@2x.png"),
-                                platform::ControlState::Highlighted);
+    cancel_->setBackgroundImage(skinImage("common_rule_pop_list_bt_press@2x.png"), platform::ControlState::Highlighted);
     auto label = std::make_shared<platform::Label>(Rect{0, 0, W, kRowHeight});
     label->setTextAlignment(platform::TextAlignment::Center);
     label->setBackgroundColor(platform::Color::clearColor());

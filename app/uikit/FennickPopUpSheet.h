@@ -41,13 +41,11 @@ public:
                                                        std::shared_ptr<platform::Image> image,
                                                        std::shared_ptr<platform::Image> highlighted);
     static std::shared_ptr<platform::ImageView> addIcon(const platform::Rect& frame,
-                                                        std::shared_ptr<platform::Image> image,
-                                                        platform::View& parent);
+                                                        std::shared_ptr<platform::Image> image, platform::View& parent);
     static std::shared_ptr<platform::Label> addText(const platform::Rect& frame, const std::string& text,
                                                     platform::TextAlignment alignment, platform::View& parent);
     static std::shared_ptr<platform::Label> addDetailText(const platform::Rect& frame, const std::string& text,
-                                                          platform::TextAlignment alignment,
-                                                          platform::View& parent);
+                                                          platform::TextAlignment alignment, platform::View& parent);
 };
 
 class FennickPopUpSheet : public platform::View {

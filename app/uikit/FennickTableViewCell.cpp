@@ -60,8 +60,8 @@ void FennickTableViewCell::setBottomlineIfHidden(bool hidden) {
 }
 
 void FennickTableViewCell::onShowSmsCell() {
-    addCutomTextLabelWithText(platform::L("Send message"), resources().getImageByName("dailer_item_send_message@2x.png"),
-                              std::nullopt);
+    addCutomTextLabelWithText(platform::L("Send message"),
+                              resources().getImageByName("dailer_item_send_message@2x.png"), std::nullopt);
 }
 
 void FennickTableViewCell::onShowAddContact() {

@@ -19,7 +19,12 @@ class Label;
 }  // namespace platform
 
 // The place of a row in its section.
-enum CellPosition : int { kCellPositionTop = 0, kCellPositionMiddle = 1, kCellPositionBottom = 2, kCellPositionSingle = 3 };
+enum CellPosition : int {
+    kCellPositionTop = 0,
+    kCellPositionMiddle = 1,
+    kCellPositionBottom = 2,
+    kCellPositionSingle = 3
+};
 
 class FennickTableViewCell : public platform::TableViewCell {
 public:
@@ -38,7 +43,8 @@ public:
         platform::TableViewCellStyle style, const std::optional<std::string>& reuseIdentifier, int position);
 
     template <class T>
-    static std::shared_ptr<T> make(platform::TableViewCellStyle style, const std::optional<std::string>& reuseIdentifier,
+    static std::shared_ptr<T> make(platform::TableViewCellStyle style,
+                                   const std::optional<std::string>& reuseIdentifier,
                                    bool useDefaultSelectedBackgroundColor = false) {
         auto cell = std::make_shared<T>(style, reuseIdentifier);
         static_cast<FennickTableViewCell*>(cell.get())->setUp(useDefaultSelectedBackgroundColor);

@@ -33,8 +33,8 @@ void FennickViewController::loadView() {
     headerBar_ = HeaderBar::initHeaderBar();
     root->addSubview(headerBar_);
 
-    titleLabel_ = std::make_shared<platform::Label>(
-        platform::Rect{(screenWidth() - 158) / 2, headerBarTopOffset(), 158, 45});
+    titleLabel_ =
+        std::make_shared<platform::Label>(platform::Rect{(screenWidth() - 158) / 2, headerBarTopOffset(), 158, 45});
     titleLabel_->setFont(platform::Font::systemFont(17));
     titleLabel_->setTextAlignment(platform::TextAlignment::Center);
     titleLabel_->setBackgroundColor(platform::Color::clearColor());
@@ -45,8 +45,7 @@ void FennickViewController::loadView() {
     WithSkin::setSkinStyleWithHostForStyle(*backButton_, SkinHost(this), std::string("default_backButton_style"));
     // The button lives in the page's view, so the page outlives its actions' calls only
     // through a weak link.
-    std::weak_ptr<FennickViewController> weak =
-        std::static_pointer_cast<FennickViewController>(shared_from_this());
+    std::weak_ptr<FennickViewController> weak = std::static_pointer_cast<FennickViewController>(shared_from_this());
     backButton_->addTarget(
         shared_from_this(),
         [weak](platform::Control&, const platform::Event*) {

@@ -70,7 +70,8 @@ FunctionUtility::Seams seams() {
         };
     if (!s.setPasteboardString)
         s.setPasteboardString = [](const std::string& text) { platform::Pasteboard::general().setString(text); };
-    if (!s.openURL) s.openURL = [](const std::string& url) { return platform::Application::sharedApplication().openURL(url); };
+    if (!s.openURL)
+        s.openURL = [](const std::string& url) { return platform::Application::sharedApplication().openURL(url); };
     if (!s.activeNavigationController)
         s.activeNavigationController = [] { return FunctionUtility::Page(ZuviDialerAppDelegate::naviController()); };
     if (!s.activePageNames)
@@ -143,7 +144,9 @@ std::string FunctionUtility::getTimeString(int32_t seconds) {
     return hourPart + timeFormat(minutes) + ":" + timeFormat(secs);
 }
 
-std::string FunctionUtility::getLocalShortTimeString(double time) { return platform::DateFormatter::format(time, "HH:mm"); }
+std::string FunctionUtility::getLocalShortTimeString(double time) {
+    return platform::DateFormatter::format(time, "HH:mm");
+}
 
 std::string FunctionUtility::dateString(double time) {
     const double now = platform::Clock::now();
@@ -199,8 +202,7 @@ bool FunctionUtility::isCurrentBetweenDateAndDate(const std::string& from, const
 
 // Strings.
 
-bool FunctionUtility::stringSharesSuffixWithStringSuffixLength(const std::string& a, const std::string& b,
-                                                                int length) {
+bool FunctionUtility::stringSharesSuffixWithStringSuffixLength(const std::string& a, const std::string& b, int length) {
     if (length < 0) return false;
     const std::u16string ua = platform::text::toUtf16(a), ub = platform::text::toUtf16(b);
     const size_t n = static_cast<size_t>(length);
@@ -244,13 +246,13 @@ std::string FunctionUtility::deviceName() { return platform::Device::machineName
 
 std::string FunctionUtility::networkType() {
     switch (Reachability::network()) {
-        case 0: return "none";
-        case 1: return "2g";
-        case 2: return "3g";
-        case 3: return "4g";
-        case 4: return "lte";
-        case 5: return "wifi";
-        default: return "";
+    case 0: return "none";
+    case 1: return "2g";
+    case 2: return "3g";
+    case 3: return "4g";
+    case 4: return "lte";
+    case 5: return "wifi";
+    default: return "";
     }
 }
 
@@ -406,9 +408,10 @@ bool FunctionUtility::judgeContactAccessFail() {
     const Seams s = seams();
     if (s.showAlert) {
         auto open = s.openURL;
-        s.showAlert(std::string("未开启联系人权限"), message, std::string("取消"), std::string("立即设置"), [open, url] {
-            if (open) open(url);
-        });
+        s.showAlert(std::string("未开启联系人权限"), message, std::string("取消"), std::string("立即设置"),
+                    [open, url] {
+                        if (open) open(url);
+                    });
     }
     return true;
 }

@@ -139,15 +139,14 @@ public:
                                                     const std::string& from);
     // Each share returns whether it went out (no invitation code: refused).
     static bool shareSMSAndNeedDefaultAndMessageAndNumberAndFromWhere(const std::string& link, bool needDefault,
-                                                                     const std::string& message,
-                                                                     const std::string& number,
-                                                                     const std::string& fromWhere);
+                                                                      const std::string& message,
+                                                                      const std::string& number,
+                                                                      const std::string& fromWhere);
     static bool sharePasteboardAndNeedDefaultAndFromWhere(const std::string& link, bool needDefault,
                                                           const std::string& fromWhere);
     static void shareByWeixinAndDescriptionAndUrlAndFromWhere(const std::string& title, const std::string& desc,
                                                               const std::string& url, const std::string& fromWhere);
-    static void shareByWeixinTimelineAndDescriptionAndUrlAndFromWhere(const std::string& title,
-                                                                      const std::string& desc,
+    static void shareByWeixinTimelineAndDescriptionAndUrlAndFromWhere(const std::string& title, const std::string& desc,
                                                                       const std::string& url,
                                                                       const std::string& fromWhere);
     static void shareByQQAndDescriptionAndUrlAndImageUrlAndFromWhere(const std::string& title, const std::string& desc,

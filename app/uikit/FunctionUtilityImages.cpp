@@ -58,8 +58,10 @@ FunctionUtility::ImagePtr FunctionUtility::imageWithColorWithOval(const Color& c
     });
 }
 
-FunctionUtility::ImagePtr FunctionUtility::imageWithColorWithFrameWithBoardColorAndBoardWidth(
-    const Color& color, const Rect& frame, const Color& boardColor, int boardWidth) {
+FunctionUtility::ImagePtr FunctionUtility::imageWithColorWithFrameWithBoardColorAndBoardWidth(const Color& color,
+                                                                                              const Rect& frame,
+                                                                                              const Color& boardColor,
+                                                                                              int boardWidth) {
     return drawImage(frame.size, false, 1, [&](GraphicsContext& ctx) {
         const double w = boardWidth;
         ctx.setLineWidth(w);
@@ -100,16 +102,18 @@ FunctionUtility::ImagePtr FunctionUtility::getGradientImageFromStartColorEndColo
 
 FunctionUtility::ImagePtr FunctionUtility::imageWithResize(const ImagePtr& image, Size size) {
     if (!image || size.width <= 0 || size.height <= 0) return nullptr;
-    return drawImage(size, false, image->scale(),
-                     [&](GraphicsContext& ctx) { ctx.drawImage(*image, {0, 0, size.width, size.height}); });
+    return drawImage(size, false, image->scale(), [&](GraphicsContext& ctx) {
+        ctx.drawImage(*image, {0, 0, size.width, size.height});
+    });
 }
 
 FunctionUtility::ImagePtr FunctionUtility::captureImage(const ImagePtr& image) {
     if (!image) return nullptr;
     // The skin engine keeps the image's own scale, so that point sizes do not change.
     Size size = image->size();
-    auto out = drawImage(size, false, image->scale(),
-                         [&](GraphicsContext& ctx) { ctx.drawImage(*image, {0, 0, size.width, size.height}); });
+    auto out = drawImage(size, false, image->scale(), [&](GraphicsContext& ctx) {
+        ctx.drawImage(*image, {0, 0, size.width, size.height});
+    });
     if (out && image->capInsets() != platform::EdgeInsets{}) out = out->resizableImageWithCapInsets(image->capInsets());
     return out;
 }
@@ -139,8 +143,7 @@ FunctionUtility::ImagePtr FunctionUtility::addTwoImageToOneTwoImageXpositionYpos
 }
 
 FunctionUtility::ImagePtr FunctionUtility::addLabelToImageAndTitleAndRectAndFontAndColor(
-    const ImagePtr& image, const std::string& title, const Rect& rect, const platform::Font& font,
-    const Color& color) {
+    const ImagePtr& image, const std::string& title, const Rect& rect, const platform::Font& font, const Color& color) {
     if (!image) return nullptr;
     const Size size = image->size();
     return drawImage(size, false, 0, [&](GraphicsContext& ctx) {

@@ -94,9 +94,10 @@ void FunctionUtility::shortenUrlAndBlock(const std::string& longUrl, std::functi
     });
 }
 
-FunctionUtility::Text FunctionUtility::generateWechatMessageAndFrom(const std::string& tempId, const std::string& from) {
-    return generateUrlMessageAndTemptIdAndFrom(AppConfiguration::invitationWebHost() + "/mactivity/contacts/dec2/index.html",
-                                               tempId, from);
+FunctionUtility::Text FunctionUtility::generateWechatMessageAndFrom(const std::string& tempId,
+                                                                    const std::string& from) {
+    return generateUrlMessageAndTemptIdAndFrom(
+        AppConfiguration::invitationWebHost() + "/mactivity/contacts/dec2/index.html", tempId, from);
 }
 
 FunctionUtility::Text FunctionUtility::generateUrlMessageAndTemptIdAndFrom(const std::string& base,
@@ -110,9 +111,9 @@ FunctionUtility::Text FunctionUtility::generateUrlMessageAndTemptIdAndFrom(const
 }
 
 bool FunctionUtility::shareSMSAndNeedDefaultAndMessageAndNumberAndFromWhere(const std::string& link, bool needDefault,
-                                                                           const std::string& message,
-                                                                           const std::string& number,
-                                                                           const std::string& fromWhere) {
+                                                                            const std::string& message,
+                                                                            const std::string& number,
+                                                                            const std::string& fromWhere) {
     if (!invitationCode() || link.empty()) return false;
     shortenUrlAndBlock(link, [link, needDefault, message, number, fromWhere](const std::string& shortened) {
         std::string url = shortened;
@@ -129,7 +130,7 @@ bool FunctionUtility::shareSMSAndNeedDefaultAndMessageAndNumberAndFromWhere(cons
 }
 
 bool FunctionUtility::sharePasteboardAndNeedDefaultAndFromWhere(const std::string& link, bool needDefault,
-                                                               const std::string& fromWhere) {
+                                                                const std::string& fromWhere) {
     if (!invitationCode() || link.empty()) return false;
     shortenUrlAndBlock(link, [link, needDefault, fromWhere](const std::string& shortened) {
         std::string url = shortened;

@@ -52,7 +52,8 @@ bool HeaderBar::selfSkinChange(const std::string& style) {
     auto& rm = ZVDialerResourceManager::sharedManager();
     if (auto dict = rm.getPropertyDicByStyle(style)) {
         auto it = dict->find("backgroundImage");
-        if (it != dict->end() && it->second.isString() && bgView_) bgView_->setImage(rm.getImageByName(it->second.stringValue()));
+        if (it != dict->end() && it->second.isString() && bgView_)
+            bgView_->setImage(rm.getImageByName(it->second.stringValue()));
     }
     setNeedsDisplay();
     return false;

@@ -63,9 +63,9 @@ void PullDownSheet::addContentTitle(const std::string& title, bool needToast, co
     const double y = headerBarHeight() + btnAreaHeight_;
     auto item = std::make_shared<platform::Button>(Rect{W - kItemWidth, y, kItemWidth, kItemHeight});
     item->setTag(btnCount_);
-    item->setBackgroundImage(FunctionUtility::imageWithColorWithFrame(colorOf("blackWith_0.1_alpha_color"),
-                                                                      {0, 0, kItemWidth, kItemHeight}),
-                             platform::ControlState::Highlighted);
+    item->setBackgroundImage(
+        FunctionUtility::imageWithColorWithFrame(colorOf("blackWith_0.1_alpha_color"), {0, 0, kItemWidth, kItemHeight}),
+        platform::ControlState::Highlighted);
     item->setContentHorizontalAlignment(platform::ContentHorizontalAlignment::Left);
     item->setTitleEdgeInsets({0, 15, 0, 0});
     item->setTitle(title, platform::ControlState::Normal);
@@ -127,7 +127,8 @@ void PullDownSheet::showShadow() {
 void PullDownSheet::clearAllBtns() {
     auto children = subviews();
     for (auto& v : children)
-        if (dynamic_cast<platform::Button*>(v.get()) || dynamic_cast<platform::Label*>(v.get())) v->removeFromSuperview();
+        if (dynamic_cast<platform::Button*>(v.get()) || dynamic_cast<platform::Label*>(v.get()))
+            v->removeFromSuperview();
     btnCount_ = 0;
     btnAreaHeight_ = 0;
 }

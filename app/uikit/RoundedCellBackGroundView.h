@@ -10,11 +10,20 @@ public:
     std::string className() const override { return "RoundedCellBackGroundView"; }
 
     platform::Color borderColor() const { return borderColor_; }
-    void setBorderColor(const platform::Color& c) { borderColor_ = c; setNeedsDisplay(); }
+    void setBorderColor(const platform::Color& c) {
+        borderColor_ = c;
+        setNeedsDisplay();
+    }
     platform::Color fillColor() const { return fillColor_; }
-    void setFillColor(const platform::Color& c) { fillColor_ = c; setNeedsDisplay(); }
+    void setFillColor(const platform::Color& c) {
+        fillColor_ = c;
+        setNeedsDisplay();
+    }
     int position() const { return position_; }
-    void setPosition(int p) { position_ = p; setNeedsDisplay(); }
+    void setPosition(int p) {
+        position_ = p;
+        setNeedsDisplay();
+    }
 
     // 10 below system version 7, else 0.
     static double cornerRadius();

@@ -37,8 +37,10 @@ private:
     template <typename P>
     static std::shared_ptr<platform::View> viewOf(P& page) {
         auto&& v = page.view();
-        if constexpr (std::is_pointer_v<std::decay_t<decltype(v)>>) return fromRaw(v);
-        else return v;
+        if constexpr (std::is_pointer_v<std::decay_t<decltype(v)>>)
+            return fromRaw(v);
+        else
+            return v;
     }
 };
 

@@ -39,8 +39,7 @@ std::shared_ptr<ToastView> viewForMessage(const platform::View& host, const std:
     if (!message) return nullptr;
     auto box = std::make_shared<ToastView>(platform::Rect{});
     box->setAutoresizingMask(platform::Autoresizing::FlexibleLeftMargin | platform::Autoresizing::FlexibleRightMargin |
-                             platform::Autoresizing::FlexibleTopMargin |
-                             platform::Autoresizing::FlexibleBottomMargin);
+                             platform::Autoresizing::FlexibleTopMargin | platform::Autoresizing::FlexibleBottomMargin);
     box->setCornerRadius(8);
     box->setBackgroundColor(platform::Color::blackColor().withAlpha(0.6));
     box->setShadowColor(platform::Color::blackColor());

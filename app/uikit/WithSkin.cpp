@@ -165,7 +165,8 @@ bool applyGeneric(platform::View& view, const Value::Dictionary& d) {
     for (const auto& [key, value] : d) {
         if (endsWith(key, "_font")) {
             if (auto t = textOf(value))
-                setProperty(p.fonts, propertyName(key, "_font"), view, ZVDialerResourceManager::getFontFromNumberString(*t));
+                setProperty(p.fonts, propertyName(key, "_font"), view,
+                            ZVDialerResourceManager::getFontFromNumberString(*t));
         } else if (endsWith(key, "_color")) {
             setProperty(p.colors, propertyName(key, "_color"), view, colorOf(value));
         } else if (endsWith(key, "_image")) {

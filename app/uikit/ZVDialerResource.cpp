@@ -31,7 +31,8 @@ std::shared_ptr<platform::Image> ZVDialerResource::imageForFilename(const std::s
     return path ? imageForPath(*path) : nullptr;
 }
 
-std::shared_ptr<platform::Image> ZVDialerResource::imageInFolder(const std::string& folder, const std::string& fileName) {
+std::shared_ptr<platform::Image> ZVDialerResource::imageInFolder(const std::string& folder,
+                                                                 const std::string& fileName) {
     if (!isPlainFileName(fileName)) return nullptr;
     auto path = platform::Files::pathInside(folder, fileName);
     return path ? imageForPath(*path) : nullptr;

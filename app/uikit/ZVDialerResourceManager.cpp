@@ -86,15 +86,17 @@ std::string ZVDialerResourceManager::builtInSkinPath() {
 }
 
 std::vector<std::shared_ptr<ZVSkinInfo>> ZVDialerResourceManager::loadSkinPacks(const std::string& folder,
-                                                                                 bool trusted) {
+                                                                                bool trusted) {
     std::vector<std::shared_ptr<ZVSkinInfo>> out;
     for (const auto& entry : platform::Files::listDirectory(folder)) {
         auto dir = platform::Files::pathInside(folder, entry);
         if (!dir || !platform::Files::isDirectory(*dir)) continue;
         auto info = ZVSkinInfo::initWithContentsOfFile(*dir + "/info.plist", trusted);
         if (!info) continue;
-        if (info->isDefault) out.insert(out.begin(), info);
-        else out.push_back(info);
+        if (info->isDefault)
+            out.insert(out.begin(), info);
+        else
+            out.push_back(info);
     }
     return out;
 }
@@ -189,10 +191,13 @@ void ZVDialerResourceManager::updateResource() {
         if (s->isDefault) defaultFolder = s->skinDir;
         if (s->skinID == theme) currentFolder = s->skinDir;
     }
-    if (!defaultResource_ && !defaultFolder.empty()) defaultResource_ = std::make_shared<ZVDialerResource>(defaultFolder);
+    if (!defaultResource_ && !defaultFolder.empty())
+        defaultResource_ = std::make_shared<ZVDialerResource>(defaultFolder);
     loadPaletteLocked(defaultFolder);
     if (!theme.empty() && !currentFolder.empty()) {
-        std::string loaded = skinResource_ ? skinResource_->rootDir() : defaultResource_ ? defaultResource_->rootDir() : "";
+        std::string loaded = skinResource_      ? skinResource_->rootDir()
+                             : defaultResource_ ? defaultResource_->rootDir()
+                                                : "";
         if (currentFolder != loaded) skinResource_.reset();
         if (currentFolder != defaultFolder) skinResource_ = std::make_shared<ZVDialerResource>(currentFolder);
     }
@@ -256,8 +261,10 @@ Value::Dictionary ZVDialerResourceManager::codePropertyDic() {
 
 void ZVDialerResourceManager::setCodeProperty(const std::string& name, Value value) {
     platform::RecursiveMutexLock lock(mutex_);
-    if (value.isNull()) codeStyles_.erase(name);
-    else codeStyles_[name] = std::move(value);
+    if (value.isNull())
+        codeStyles_.erase(name);
+    else
+        codeStyles_[name] = std::move(value);
 }
 
 Value::Dictionary ZVDialerResourceManager::zvColorDic() {
@@ -396,9 +403,8 @@ Color ZVDialerResourceManager::getUIColorInDefaultPackageByNumberString(const st
 tag_TinyColor ZVDialerResourceManager::getTinyColorForStyle(const std::string& name) {
     platform::RecursiveMutexLock lock(mutex_);
     // Called only below, with the lock held (the analysis does not follow it into lambdas).
-    auto raw = [&](const std::string& n) NO_THREAD_SAFETY_ANALYSIS {
-        return startsWith(n, kPalettePrefix) ? Value(n) : styleValueLocked(n);
-    };
+    auto raw = [&](const std::string& n)
+                   NO_THREAD_SAFETY_ANALYSIS { return startsWith(n, kPalettePrefix) ? Value(n) : styleValueLocked(n); };
     Value v = raw(name);
     int steps = 0;
     while (v.isString() && endsWith(v.stringValue(), "_color")) {

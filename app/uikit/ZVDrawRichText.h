@@ -28,7 +28,7 @@ public:
         std::optional<platform::Rect> dot;         // the large dot's rectangle
         std::string text;                          // the text drawn (dots made spaces)
         platform::Rect textRect;
-        platform::Size size;                       // what the draw reports
+        platform::Size size;  // what the draw reports
     };
     Plan planForRect(const platform::Rect& rect) const;
 

@@ -63,6 +63,7 @@ bool ZVHeaderButton::selfSkinChange(const std::string& style) {
     setTitleColor(rm.getUIColorFromNumberString(std::string("header_btn_color")), ControlState::Normal);
     setTitleColor(rm.getUIColorFromNumberString(std::string("header_btn_disabled_color")), ControlState::Disabled);
     if (ifHighlight_)
-        setTitleColor(ZVDialerResourceManager::getColorForStyle("header_btn_disabled_color"), ControlState::Highlighted);
+        setTitleColor(ZVDialerResourceManager::getColorForStyle("header_btn_disabled_color"),
+                      ControlState::Highlighted);
     return true;
 }

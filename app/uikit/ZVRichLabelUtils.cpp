@@ -22,8 +22,8 @@ ZVRichElements createDefaultElements(const std::optional<std::string>& text, Col
     return {ZVDrawRichText::initWithText(text, font, textColor)};
 }
 
-ZVRichElements createNumberHighlightElements(const std::optional<std::string>& text, Color textColor,
-                                             Color htTextColor, const platform::Font& font, Range highlight) {
+ZVRichElements createNumberHighlightElements(const std::optional<std::string>& text, Color textColor, Color htTextColor,
+                                             const platform::Font& font, Range highlight) {
     const std::string s = text.value_or("");
     const size_t length = platform::text::utf16Length(s);
     const size_t l = std::min(highlight.location, length);
@@ -46,9 +46,8 @@ std::vector<Range> rangeArray(const std::vector<int32_t>& numbers) {
     return ranges;
 }
 
-ZVRichElements createHighlightElements(const std::optional<std::string>& text, Color textColor,
-                                       Color htTextColor, const platform::Font& font,
-                                       const std::vector<int32_t>& highlight) {
+ZVRichElements createHighlightElements(const std::optional<std::string>& text, Color textColor, Color htTextColor,
+                                       const platform::Font& font, const std::vector<int32_t>& highlight) {
     const std::string s = text.value_or("");
     const size_t length = platform::text::utf16Length(s);
     ZVRichElements out;

@@ -16,7 +16,9 @@ inline constexpr const char* N_APP_DID_ENTER_BACKGROUND = "N_APP_DID_ENTER_BACKG
 class ZuviDialerAppDelegate : public platform::ApplicationDelegate {
 public:
     std::shared_ptr<platform::NavigationController> activeNavigationController() const { return navigation_; }
-    void setActiveNavigationController(std::shared_ptr<platform::NavigationController> n) { navigation_ = std::move(n); }
+    void setActiveNavigationController(std::shared_ptr<platform::NavigationController> n) {
+        navigation_ = std::move(n);
+    }
 
     // The shared application's delegate's active navigation controller; never makes one
     // (null without such a delegate).

@@ -15,28 +15,71 @@ FennickWebHandler::FennickWebHandler(const std::shared_ptr<platform::WebView>& w
                                      const std::shared_ptr<platform::ViewController>& owner,
                                      platform::WebViewDelegate* ownerDelegate)
     : contro_(owner), web_view_(webView), yellowDetailModel_(std::make_unique<YellowDetailModel>(nullptr)) {
-    bridge_ = Tamarack::bridgeForWebView(webView, ownerDelegate, [](const Value&, const Tamarack::ResponseCallback& respond) {
-        respond(Value("Response for message from Shell"));
-    });
+    bridge_ =
+        Tamarack::bridgeForWebView(webView, ownerDelegate, [](const Value&, const Tamarack::ResponseCallback& respond) {
+            respond(Value("Response for message from Shell"));
+        });
 }
 
 const std::vector<std::string>& FennickWebHandler::generalCommandNames() {
-    static const std::vector<std::string> names = {
-        "registerVoip", "dialerRecord", "register", "getAuthToken", "getOSVersion", "getRemainMinutes",
-        "pushViewController", "closeWindow", "popToRoot", "getKey", "setKey", "showDialog", "popShareView", "doTask",
-        "screenShotShare", "openWebViewController", "redirectWeb", "voipFeedback", "TaobaoFlow", "TaobaoOpen",
-        "tryShareWithParams", "tryShareWithReference", "queryShareData"};
+    static const std::vector<std::string> names = {"registerVoip",
+                                                   "dialerRecord",
+                                                   "register",
+                                                   "getAuthToken",
+                                                   "getOSVersion",
+                                                   "getRemainMinutes",
+                                                   "pushViewController",
+                                                   "closeWindow",
+                                                   "popToRoot",
+                                                   "getKey",
+                                                   "setKey",
+                                                   "showDialog",
+                                                   "popShareView",
+                                                   "doTask",
+                                                   "screenShotShare",
+                                                   "openWebViewController",
+                                                   "redirectWeb",
+                                                   "voipFeedback",
+                                                   "TaobaoFlow",
+                                                   "TaobaoOpen",
+                                                   "tryShareWithParams",
+                                                   "tryShareWithReference",
+                                                   "queryShareData"};
     return names;
 }
 
 const std::vector<std::string>& FennickWebHandler::yellowPageCommandNames() {
-    static const std::vector<std::string> names = {
-        "getApiLevel", "log", "recordUsage", "appendScenarioNode", "locate", "locateGpsFirst", "getLocation",
-        "getAddress", "getCity", "getLocateCacheTime", "getAddrCacheTime", "getCityCacheTime",
-        "getLocationServiceAvailable", "getNetworkAvailable", "getLogged", "login", "alipay", "weixinpay", "getSecret",
-        "jumpToFlowEditView", "getLoginNumber", "setStorageItem", "removeStorageItem", "backPage",
-        "getWeixinAppInstalled", "getWXPaySupported", "openUrlInBrowser", "shareWXMessage", "shareWXMoment", "scanCode",
-        "getActivationJsonInfo"};
+    static const std::vector<std::string> names = {"getApiLevel",
+                                                   "log",
+                                                   "recordUsage",
+                                                   "appendScenarioNode",
+                                                   "locate",
+                                                   "locateGpsFirst",
+                                                   "getLocation",
+                                                   "getAddress",
+                                                   "getCity",
+                                                   "getLocateCacheTime",
+                                                   "getAddrCacheTime",
+                                                   "getCityCacheTime",
+                                                   "getLocationServiceAvailable",
+                                                   "getNetworkAvailable",
+                                                   "getLogged",
+                                                   "login",
+                                                   "alipay",
+                                                   "weixinpay",
+                                                   "getSecret",
+                                                   "jumpToFlowEditView",
+                                                   "getLoginNumber",
+                                                   "setStorageItem",
+                                                   "removeStorageItem",
+                                                   "backPage",
+                                                   "getWeixinAppInstalled",
+                                                   "getWXPaySupported",
+                                                   "openUrlInBrowser",
+                                                   "shareWXMessage",
+                                                   "shareWXMoment",
+                                                   "scanCode",
+                                                   "getActivationJsonInfo"};
     return names;
 }
 

@@ -68,7 +68,8 @@ ParsedUrl parseUrl(const std::string& url) {
         size_t at = authority.rfind('@');
         if (at != std::string::npos) authority = authority.substr(at + 1);
         size_t port = authority.rfind(':');
-        if (port != std::string::npos && authority.find(']') == std::string::npos) authority = authority.substr(0, port);
+        if (port != std::string::npos && authority.find(']') == std::string::npos)
+            authority = authority.substr(0, port);
         p.host = authority;
     }
     p.path = rest.substr(0, rest.find_first_of("?#"));
@@ -219,7 +220,9 @@ void Tamarack::callHandler(const std::string& handlerName, const Value& data, Re
     sendData(data, std::move(responseCallback), handlerName);
 }
 
-void Tamarack::registerHandler(const std::string& name, Handler handler) { messageHandlers_[name] = std::move(handler); }
+void Tamarack::registerHandler(const std::string& name, Handler handler) {
+    messageHandlers_[name] = std::move(handler);
+}
 
 void Tamarack::sendData(const Value& data, ResponseCallback cb, const std::optional<std::string>& handlerName) {
     Value::Dictionary message;
@@ -247,12 +250,18 @@ std::string Tamarack::escapeForShell(const std::string& json) {
     for (size_t i = 0; i < json.size(); ++i) {
         char c = json[i];
         auto b = [&](size_t j) { return static_cast<unsigned char>(json[j]); };
-        if (c == '\\') out += "\\\\";
-        else if (c == '"') out += "\\\"";
-        else if (c == '\'') out += "\\'";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\f') out += "\\f";
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '"')
+            out += "\\\"";
+        else if (c == '\'')
+            out += "\\'";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\f')
+            out += "\\f";
         else if (i + 2 < json.size() && b(i) == 0xE2 && b(i + 1) == 0x80 && (b(i + 2) == 0xA8 || b(i + 2) == 0xA9)) {
             out += b(i + 2) == 0xA8 ? "\\u2028" : "\\u2029";
             i += 2;
@@ -361,7 +370,8 @@ bool Tamarack::webViewShouldStartLoad(platform::WebView& view, const platform::U
         } else if (url.host == kQueueHost) {
             flushMessageQueue();
         } else {
-            systemLog(std::string("Tamarack: WARNING: Received unknown Tamarack command ") + kScheme + "://" + url.path);
+            systemLog(std::string("Tamarack: WARNING: Received unknown Tamarack command ") + kScheme + "://" +
+                      url.path);
         }
         return false;
     }
@@ -416,9 +426,9 @@ void Tamarack::finishStartup() {
 std::vector<std::string> Tamarack::interfaceValues() {
     std::vector<std::string> values;
     values.push_back("7");
-    for (const char* key : {"native_param_location", "native_param_addr", "native_param_city",
-                            "native_param_locate_cache_time", "native_param_addr_cache_time",
-                            "native_param_city_cache_time"})
+    for (const char* key :
+         {"native_param_location", "native_param_addr", "native_param_city", "native_param_locate_cache_time",
+          "native_param_addr_cache_time", "native_param_city_cache_time"})
         values.push_back(storageText(key));
     values.push_back("");  // the account secret never reaches a page
     values.push_back(CalderFeatureExecutor::getToken().value_or(""));

@@ -98,12 +98,11 @@ void YellowDetailModel::locationManagerDidUpdate(platform::LocationManager& mana
     const long long now = static_cast<long long>(nowSeconds * 1000);
 
     std::weak_ptr<bool> alive = alive_;
-    platform::Geocoder().reverseGeocode(
-        chosen, [this, alive, now](const std::vector<platform::Placemark>& placemarks,
-                                          const std::optional<std::string>& error) {
-            if (alive.expired()) return;
-            geocoded(placemarks, error.has_value() || placemarks.empty(), now);
-        });
+    platform::Geocoder().reverseGeocode(chosen, [this, alive, now](const std::vector<platform::Placemark>& placemarks,
+                                                                   const std::optional<std::string>& error) {
+        if (alive.expired()) return;
+        geocoded(placemarks, error.has_value() || placemarks.empty(), now);
+    });
     currentLocation_ = chosen;
     LocalStorage::setItemForKey("native_param_location",
                                 Value("[" + numberText(chosen.latitude) + "," + numberText(chosen.longitude) + "]"));

@@ -65,10 +65,10 @@ private:
         if (!mkdtemp(tmpl)) return;
         home_ = tmpl;
         platform::Device::setHomeDirectory(home_);
-        platform::Device::setPackageDataDirectory(home_ + "/package");  // nothing packaged
+        platform::Device::setPackageDataDirectory(home_ + "/package");         // nothing packaged
         platform::ReachabilitySource::inject(platform::NetworkState::none());  // no cloud
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
-                                                                                            false);
+                                                                                              false);
         DataInitialization::setDataInitialized(true);
         ready = writeRows("1000", kNational,
                           [](int i, calleriddb::Row& r) {
@@ -148,9 +148,9 @@ void BM_SynchronousLookup(benchmark::State& state) {
     runTimed(state, [](int i) {
         const int k = i % kCacheRows;
         switch (i % 3) {
-            case 0: return CallerIDModel::queryCallerIDByNumber(missNumber(k * 3));     // cache
-            case 1: return CallerIDModel::queryCallerIDByNumber(nationalNumber(i));      // offline
-            default: return CallerIDModel::queryCallerIDByNumber(missNumber(k * 3 + 1));  // miss
+        case 0: return CallerIDModel::queryCallerIDByNumber(missNumber(k * 3));       // cache
+        case 1: return CallerIDModel::queryCallerIDByNumber(nationalNumber(i));       // offline
+        default: return CallerIDModel::queryCallerIDByNumber(missNumber(k * 3 + 1));  // miss
         }
     });
 }

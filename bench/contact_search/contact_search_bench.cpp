@@ -34,18 +34,18 @@ size_t gHeapPeak = 0;
 }  // namespace
 
 void* operator new(size_t size) {
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  if (gCountHeap) {
-    gHeapInUse += malloc_usable_size(p);
-    gHeapPeak = std::max(gHeapPeak, gHeapInUse);
-  }
-  return p;
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    if (gCountHeap) {
+        gHeapInUse += malloc_usable_size(p);
+        gHeapPeak = std::max(gHeapPeak, gHeapInUse);
+    }
+    return p;
 }
 static void releaseBlock(void* p) {
-  if (!p) return;
-  if (gCountHeap) gHeapInUse -= std::min(gHeapInUse, malloc_usable_size(p));
-  std::free(p);
+    if (!p) return;
+    if (gCountHeap) gHeapInUse -= std::min(gHeapInUse, malloc_usable_size(p));
+    std::free(p);
 }
 void operator delete(void* p) noexcept { releaseBlock(p); }
 void operator delete(void* p, size_t) noexcept { releaseBlock(p); }
@@ -56,276 +56,280 @@ using tallis::ContactEngine;
 
 const char16_t kSurnames[] = u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗曾单解乐重长朝仇区查朴翟尉";
 const char16_t kGiven[] =
-    u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰行乐长重朝解单和发文辉力永健世广志义兴良海山仁波宁贵福生龙元全国胜学祥才"
+    u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰行乐长重朝解单和发文辉力永健世广志义兴良海山仁波宁贵福生龙元"
+    u"全国胜学祥才"
     u"亮新飞彬富顺信子杰涛昌成康星光天达安岩中茂进林有坚清飘雪雨春秋冬梅兰竹菊晓晨思";
-const char* kSyllables[] = {"ka", "ri", "mo", "len", "sa", "tor", "vi", "an", "de", "lu", "mar", "ste", "fan", "jo",
-                            "el", "no", "ber", "ta", "gu", "ron", "li", "chel", "pa", "dri", "son", "wen", "ha", "zel"};
-const char* kLatinFirst[] = {"James", "Mary", "John", "Linda", "David", "Susan", "Michael", "Karen", "Peter", "Anna",
-                             "Lucas", "Emma", "Noah", "Olivia", "Liam", "Sophie", "Ethan", "Chloe", "Mason", "Zoe"};
+const char* kSyllables[] = {"ka",  "ri",   "mo",  "len", "sa",  "tor", "vi",  "an", "de", "lu",
+                            "mar", "ste",  "fan", "jo",  "el",  "no",  "ber", "ta", "gu", "ron",
+                            "li",  "chel", "pa",  "dri", "son", "wen", "ha",  "zel"};
+const char* kLatinFirst[] = {"James", "Mary", "John", "Linda",  "David", "Susan",  "Michael", "Karen", "Peter", "Anna",
+                             "Lucas", "Emma", "Noah", "Olivia", "Liam",  "Sophie", "Ethan",   "Chloe", "Mason", "Zoe"};
 
 std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 struct Contact {
-  int32_t id;
-  std::u16string name;
-  std::vector<std::u16string> numbers;
+    int32_t id;
+    std::u16string name;
+    std::vector<std::u16string> numbers;
 };
 
 struct Book {
-  std::vector<Contact> contacts;
-  std::vector<std::vector<std::u16string>> nameKeywords;    // by length 1 to 11
-  std::vector<std::vector<std::u16string>> numberKeywords;  // by length 1 to 11
+    std::vector<Contact> contacts;
+    std::vector<std::vector<std::u16string>> nameKeywords;    // by length 1 to 11
+    std::vector<std::vector<std::u16string>> numberKeywords;  // by length 1 to 11
 };
 
 const Book& book(size_t size) {
-  static std::map<size_t, Book> books;
-  auto it = books.find(size);
-  if (it != books.end()) return it->second;
-  Book& b = books[size];
-  std::mt19937 rng(static_cast<uint32_t>(size));
-  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
-  const size_t surnames = std::char_traits<char16_t>::length(kSurnames);
-  const size_t given = std::char_traits<char16_t>::length(kGiven);
-  for (size_t i = 0; i < size; ++i) {
-    Contact c;
-    c.id = static_cast<int32_t>(i + 1);
-    switch (i % 3) {
-      case 0:  // Chinese
-        c.name = std::u16string(1, kSurnames[pick(surnames)]) + kGiven[pick(given)];
-        if (rng() % 2) c.name += kGiven[pick(given)];
-        break;
-      case 1: {  // Latin
-        std::string first = kLatinFirst[pick(20)];
-        std::string last;
-        for (size_t k = 0, parts = 2 + pick(2); k < parts; ++k) last += kSyllables[pick(28)];
-        last[0] = static_cast<char>(last[0] - 0x20);
-        c.name = u16(first + " " + last);
-        break;
-      }
-      default:  // mixed
-        c.name = u16(std::string(kLatinFirst[pick(20)]) + " ") + kSurnames[pick(surnames)];
-        break;
+    static std::map<size_t, Book> books;
+    auto it = books.find(size);
+    if (it != books.end()) return it->second;
+    Book& b = books[size];
+    std::mt19937 rng(static_cast<uint32_t>(size));
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    const size_t surnames = std::char_traits<char16_t>::length(kSurnames);
+    const size_t given = std::char_traits<char16_t>::length(kGiven);
+    for (size_t i = 0; i < size; ++i) {
+        Contact c;
+        c.id = static_cast<int32_t>(i + 1);
+        switch (i % 3) {
+        case 0:  // Chinese
+            c.name = std::u16string(1, kSurnames[pick(surnames)]) + kGiven[pick(given)];
+            if (rng() % 2) c.name += kGiven[pick(given)];
+            break;
+        case 1: {  // Latin
+            std::string first = kLatinFirst[pick(20)];
+            std::string last;
+            for (size_t k = 0, parts = 2 + pick(2); k < parts; ++k) last += kSyllables[pick(28)];
+            last[0] = static_cast<char>(last[0] - 0x20);
+            c.name = u16(first + " " + last);
+            break;
+        }
+        default:  // mixed
+            c.name = u16(std::string(kLatinFirst[pick(20)]) + " ") + kSurnames[pick(surnames)];
+            break;
+        }
+        size_t numbers = 1 + pick(3);
+        for (size_t k = 0; k < numbers; ++k) {
+            // Two mobiles (1xx xxxxxxxx) and a landline (0xx xxxxxxxx).
+            std::string n(1, k == 2 ? '0' : '1');
+            n += std::to_string(k == 2 ? 10 + pick(89) : 30 + pick(60));
+            n += std::to_string(10000000 + pick(89999999));
+            c.numbers.push_back(u16(n));
+        }
+        b.contacts.push_back(std::move(c));
     }
-    size_t numbers = 1 + pick(3);
-    for (size_t k = 0; k < numbers; ++k) {
-      // Two mobiles (1xx xxxxxxxx) and a landline (0xx xxxxxxxx).
-      std::string n(1, k == 2 ? '0' : '1');
-      n += std::to_string(k == 2 ? 10 + pick(89) : 30 + pick(60));
-      n += std::to_string(10000000 + pick(89999999));
-      c.numbers.push_back(u16(n));
+    b.nameKeywords.resize(12);
+    b.numberKeywords.resize(12);
+    std::vector<std::u16string> digits;
+    for (size_t len = 1; len <= 11; ++len) {
+        for (int k = 0; k < 200; ++k) {
+            const Contact& c = b.contacts[pick(b.contacts.size())];
+            // A name as typed on the keypad: its whole spelling, or each syllable
+            // by a prefix of two letters or more (one in three).
+            std::u16string kw;
+            for (int tries = 0; kw.size() < len && tries < 100; ++tries) {
+                const Contact& named = tries == 0 ? c : b.contacts[pick(b.contacts.size())];
+                tallis::ContactIndexRecord record(named.id, named.name, 0, 0, true, true);
+                record.buildCharIndexes();
+                record.renderTokens(1, tallis::kPrimaryReadings, digits);
+                kw.clear();
+                for (const auto& d : digits) kw += k % 3 == 2 && d.size() > 2 ? d.substr(0, 2 + pick(d.size() - 1)) : d;
+            }
+            kw.resize(len, u'2');
+            b.nameKeywords[len].push_back(kw);
+            const std::u16string& number = c.numbers[pick(c.numbers.size())];
+            b.numberKeywords[len].push_back(k % 2 == 0 ? number.substr(number.size() - std::min(len, number.size()))
+                                                       : number.substr(0, std::min(len, number.size())));
+        }
     }
-    b.contacts.push_back(std::move(c));
-  }
-  b.nameKeywords.resize(12);
-  b.numberKeywords.resize(12);
-  std::vector<std::u16string> digits;
-  for (size_t len = 1; len <= 11; ++len) {
-    for (int k = 0; k < 200; ++k) {
-      const Contact& c = b.contacts[pick(b.contacts.size())];
-      // A name as typed on the keypad: its whole spelling, or each syllable
-      // by a prefix of two letters or more (one in three).
-      std::u16string kw;
-      for (int tries = 0; kw.size() < len && tries < 100; ++tries) {
-        const Contact& named = tries == 0 ? c : b.contacts[pick(b.contacts.size())];
-        tallis::ContactIndexRecord record(named.id, named.name, 0, 0, true, true);
-        record.buildCharIndexes();
-        record.renderTokens(1, tallis::kPrimaryReadings, digits);
-        kw.clear();
-        for (const auto& d : digits) kw += k % 3 == 2 && d.size() > 2 ? d.substr(0, 2 + pick(d.size() - 1)) : d;
-      }
-      kw.resize(len, u'2');
-      b.nameKeywords[len].push_back(kw);
-      const std::u16string& number = c.numbers[pick(c.numbers.size())];
-      b.numberKeywords[len].push_back(k % 2 == 0 ? number.substr(number.size() - std::min(len, number.size()))
-                                                 : number.substr(0, std::min(len, number.size())));
-    }
-  }
-  return b;
+    return b;
 }
 
 void load(ContactEngine& engine, const Book& b) {
-  long phoneId = 2;
-  for (const Contact& c : b.contacts) engine.insertContact(c.id, c.name, 0, 0, true, !c.numbers.empty());
-  engine.buildKeys(2);
-  engine.buildKeys(1);
-  for (const Contact& c : b.contacts)
-    for (const auto& n : c.numbers) engine.addNumber(phoneId++, c.id, n);
+    long phoneId = 2;
+    for (const Contact& c : b.contacts) engine.insertContact(c.id, c.name, 0, 0, true, !c.numbers.empty());
+    engine.buildKeys(2);
+    engine.buildKeys(1);
+    for (const Contact& c : b.contacts)
+        for (const auto& n : c.numbers) engine.addNumber(phoneId++, c.id, n);
 }
 
 void BM_BulkLoad(benchmark::State& state) {
-  const Book& b = book(static_cast<size_t>(state.range(0)));
-  size_t heap = 0, peak = 0;
-  for (auto _ : state) {
-    gHeapInUse = gHeapPeak = 0;
-    gCountHeap = true;
-    auto engine = std::make_unique<ContactEngine>();
-    load(*engine, b);
-    gCountHeap = false;
-    heap = gHeapInUse;
-    peak = gHeapPeak;
-    benchmark::DoNotOptimize(engine.get());
-  }
-  state.counters["heap_MB"] = static_cast<double>(heap) / 1048576.0;
-  state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1048576.0;
+    const Book& b = book(static_cast<size_t>(state.range(0)));
+    size_t heap = 0, peak = 0;
+    for (auto _ : state) {
+        gHeapInUse = gHeapPeak = 0;
+        gCountHeap = true;
+        auto engine = std::make_unique<ContactEngine>();
+        load(*engine, b);
+        gCountHeap = false;
+        heap = gHeapInUse;
+        peak = gHeapPeak;
+        benchmark::DoNotOptimize(engine.get());
+    }
+    state.counters["heap_MB"] = static_cast<double>(heap) / 1048576.0;
+    state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1048576.0;
 }
 
 // Thread CPU time: the machine is shared, and wall time would count the
 // moments this thread is not running.
 double cpuMicros() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
 }
 
 template <typename Fn>
 void latencies(benchmark::State& state, const std::vector<std::u16string>& keywords, Fn&& run) {
-  std::vector<double> us;
-  for (auto _ : state) {
-    for (const auto& kw : keywords) {
-      double t0 = cpuMicros();
-      run(kw);
-      us.push_back(cpuMicros() - t0);
+    std::vector<double> us;
+    for (auto _ : state) {
+        for (const auto& kw : keywords) {
+            double t0 = cpuMicros();
+            run(kw);
+            us.push_back(cpuMicros() - t0);
+        }
     }
-  }
-  std::sort(us.begin(), us.end());
-  state.counters["p50_us"] = us[us.size() / 2];
-  state.counters["p99_us"] = us[us.size() * 99 / 100];
-  state.SetItemsProcessed(static_cast<int64_t>(us.size()));
+    std::sort(us.begin(), us.end());
+    state.counters["p50_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[us.size() * 99 / 100];
+    state.SetItemsProcessed(static_cast<int64_t>(us.size()));
 }
 
 ContactEngine& loadedEngine(size_t size) {
-  static std::map<size_t, std::unique_ptr<ContactEngine>> engines;
-  auto& e = engines[size];
-  if (!e) {
-    e = std::make_unique<ContactEngine>();
-    load(*e, book(size));
-  }
-  return *e;
+    static std::map<size_t, std::unique_ptr<ContactEngine>> engines;
+    auto& e = engines[size];
+    if (!e) {
+        e = std::make_unique<ContactEngine>();
+        load(*e, book(size));
+    }
+    return *e;
 }
 
 void BM_NameQuery(benchmark::State& state) {
-  const size_t size = static_cast<size_t>(state.range(0));
-  ContactEngine& engine = loadedEngine(size);
-  latencies(state, book(size).nameKeywords[static_cast<size_t>(state.range(1))], [&](const std::u16string& kw) {
-    std::vector<tallis::ISearchResult*> results;
-    engine.queryContact(kw, results, true, false);
-    for (auto* r : results) delete r;
-  });
+    const size_t size = static_cast<size_t>(state.range(0));
+    ContactEngine& engine = loadedEngine(size);
+    latencies(state, book(size).nameKeywords[static_cast<size_t>(state.range(1))], [&](const std::u16string& kw) {
+        std::vector<tallis::ISearchResult*> results;
+        engine.queryContact(kw, results, true, false);
+        for (auto* r : results) delete r;
+    });
 }
 
 void BM_NumberQuery(benchmark::State& state) {
-  const size_t size = static_cast<size_t>(state.range(0));
-  ContactEngine& engine = loadedEngine(size);
-  latencies(state, book(size).numberKeywords[static_cast<size_t>(state.range(1))], [&](const std::u16string& kw) {
-    std::vector<long> ids;
-    engine.queryNumber(kw, 7, ids);
-    benchmark::DoNotOptimize(ids.data());
-  });
+    const size_t size = static_cast<size_t>(state.range(0));
+    ContactEngine& engine = loadedEngine(size);
+    latencies(state, book(size).numberKeywords[static_cast<size_t>(state.range(1))], [&](const std::u16string& kw) {
+        std::vector<long> ids;
+        engine.queryNumber(kw, 7, ids);
+        benchmark::DoNotOptimize(ids.data());
+    });
 }
 
 // Baseline for numbers: every number held as a plain string and compared one by one.
 const std::vector<std::u16string>& numberList(size_t size) {
-  static std::map<size_t, std::vector<std::u16string>> lists;
-  auto& list = lists[size];
-  if (list.empty())
-    for (const Contact& c : book(size).contacts)
-      for (const auto& n : c.numbers) list.push_back(n);
-  return list;
+    static std::map<size_t, std::vector<std::u16string>> lists;
+    auto& list = lists[size];
+    if (list.empty())
+        for (const Contact& c : book(size).contacts)
+            for (const auto& n : c.numbers) list.push_back(n);
+    return list;
 }
 
 tallis::NameScan& nameScan(size_t size) {
-  static std::map<size_t, std::unique_ptr<tallis::NameScan>> scans;
-  auto& scan = scans[size];
-  if (!scan) {
-    std::vector<std::pair<int32_t, std::u16string>> contacts;
-    for (const Contact& c : book(size).contacts) contacts.emplace_back(c.id, c.name);
-    scan = std::make_unique<tallis::NameScan>(contacts);
-  }
-  return *scan;
+    static std::map<size_t, std::unique_ptr<tallis::NameScan>> scans;
+    auto& scan = scans[size];
+    if (!scan) {
+        std::vector<std::pair<int32_t, std::u16string>> contacts;
+        for (const Contact& c : book(size).contacts) contacts.emplace_back(c.id, c.name);
+        scan = std::make_unique<tallis::NameScan>(contacts);
+    }
+    return *scan;
 }
 
 struct Answer {
-  int64_t id;
-  int32_t kind;
-  int32_t score;
-  std::vector<int16_t> hits;
-  bool operator==(const Answer& o) const { return id == o.id && kind == o.kind && score == o.score && hits == o.hits; }
+    int64_t id;
+    int32_t kind;
+    int32_t score;
+    std::vector<int16_t> hits;
+    bool operator==(const Answer& o) const {
+        return id == o.id && kind == o.kind && score == o.score && hits == o.hits;
+    }
 };
 
 std::vector<Answer> answersOf(std::vector<tallis::ISearchResult*>& results) {
-  std::vector<Answer> out;
-  for (auto* r : results) {
-    out.push_back({r->getId(), r->getKeyKind(), static_cast<tallis::SearchResult*>(r)->score(), r->getHits()});
-    delete r;
-  }
-  results.clear();
-  return out;
+    std::vector<Answer> out;
+    for (auto* r : results) {
+        out.push_back({r->getId(), r->getKeyKind(), static_cast<tallis::SearchResult*>(r)->score(), r->getHits()});
+        delete r;
+    }
+    results.clear();
+    return out;
 }
 
 double percentile(std::vector<double> us, size_t perHundred) {
-  std::sort(us.begin(), us.end());
-  return us[std::min(us.size() - 1, us.size() * perHundred / 100)];
+    std::sort(us.begin(), us.end());
+    return us[std::min(us.size() - 1, us.size() * perHundred / 100)];
 }
 
 // The name query beside the scan, on the same keywords in one run: the scan
 // once over the keywords, then the engine five times over them (one keyword
 // after another, as key presses come); answers compared on every keyword.
 void BM_NameQueryVsScan(benchmark::State& state) {
-  const size_t size = static_cast<size_t>(state.range(0));
-  ContactEngine& engine = loadedEngine(size);
-  tallis::NameScan& scan = nameScan(size);
-  const auto& keywords = book(size).nameKeywords[static_cast<size_t>(state.range(1))];
-  std::vector<double> engineUs, scanUs;
-  size_t different = 0, found = 0;
-  std::vector<tallis::ISearchResult*> results;
-  for (auto _ : state) {
-    std::vector<std::vector<Answer>> expected;
-    for (const auto& kw : keywords) {
-      const double t0 = cpuMicros();
-      scan.query(kw, results);
-      scanUs.push_back(cpuMicros() - t0);
-      expected.push_back(answersOf(results));
-    }
-    for (int pass = 0; pass < 5; ++pass) {
-      for (size_t k = 0; k < keywords.size(); ++k) {
-        const double t0 = cpuMicros();
-        engine.queryContact(keywords[k], results, true, false);
-        engineUs.push_back(cpuMicros() - t0);
-        const auto got = answersOf(results);
-        if (pass == 0) {
-          different += got == expected[k] ? 0 : 1;
-          found += got.empty() ? 0 : 1;
+    const size_t size = static_cast<size_t>(state.range(0));
+    ContactEngine& engine = loadedEngine(size);
+    tallis::NameScan& scan = nameScan(size);
+    const auto& keywords = book(size).nameKeywords[static_cast<size_t>(state.range(1))];
+    std::vector<double> engineUs, scanUs;
+    size_t different = 0, found = 0;
+    std::vector<tallis::ISearchResult*> results;
+    for (auto _ : state) {
+        std::vector<std::vector<Answer>> expected;
+        for (const auto& kw : keywords) {
+            const double t0 = cpuMicros();
+            scan.query(kw, results);
+            scanUs.push_back(cpuMicros() - t0);
+            expected.push_back(answersOf(results));
         }
-      }
+        for (int pass = 0; pass < 5; ++pass) {
+            for (size_t k = 0; k < keywords.size(); ++k) {
+                const double t0 = cpuMicros();
+                engine.queryContact(keywords[k], results, true, false);
+                engineUs.push_back(cpuMicros() - t0);
+                const auto got = answersOf(results);
+                if (pass == 0) {
+                    different += got == expected[k] ? 0 : 1;
+                    found += got.empty() ? 0 : 1;
+                }
+            }
+        }
     }
-  }
-  if (different) state.SkipWithError("the engine and the scan answered differently");
-  state.counters["engine_p50_us"] = percentile(engineUs, 50);
-  state.counters["engine_p99_us"] = percentile(engineUs, 99);
-  state.counters["scan_p50_us"] = percentile(scanUs, 50);
-  state.counters["scan_p99_us"] = percentile(scanUs, 99);
-  state.counters["x_p50"] = percentile(scanUs, 50) / percentile(engineUs, 50);
-  state.counters["x_p99"] = percentile(scanUs, 99) / percentile(engineUs, 99);
-  state.counters["different"] = static_cast<double>(different);
-  state.counters["answered"] = static_cast<double>(found);
+    if (different) state.SkipWithError("the engine and the scan answered differently");
+    state.counters["engine_p50_us"] = percentile(engineUs, 50);
+    state.counters["engine_p99_us"] = percentile(engineUs, 99);
+    state.counters["scan_p50_us"] = percentile(scanUs, 50);
+    state.counters["scan_p99_us"] = percentile(scanUs, 99);
+    state.counters["x_p50"] = percentile(scanUs, 50) / percentile(engineUs, 50);
+    state.counters["x_p99"] = percentile(scanUs, 99) / percentile(engineUs, 99);
+    state.counters["different"] = static_cast<double>(different);
+    state.counters["answered"] = static_cast<double>(found);
 }
 
 void BM_LinearNumberScan(benchmark::State& state) {
-  const size_t size = static_cast<size_t>(state.range(0));
-  const auto& numbers = numberList(size);
-  latencies(state, book(size).numberKeywords[static_cast<size_t>(state.range(1))], [&](const std::u16string& kw) {
-    size_t found = 0;
-    for (const auto& n : numbers) {
-      if (kw.size() >= 7 ? n.size() >= kw.size() && n.compare(n.size() - kw.size(), kw.size(), kw) == 0 : n == kw)
-        ++found;
-    }
-    benchmark::DoNotOptimize(found);
-  });
+    const size_t size = static_cast<size_t>(state.range(0));
+    const auto& numbers = numberList(size);
+    latencies(state, book(size).numberKeywords[static_cast<size_t>(state.range(1))], [&](const std::u16string& kw) {
+        size_t found = 0;
+        for (const auto& n : numbers) {
+            if (kw.size() >= 7 ? n.size() >= kw.size() && n.compare(n.size() - kw.size(), kw.size(), kw) == 0 : n == kw)
+                ++found;
+        }
+        benchmark::DoNotOptimize(found);
+    });
 }
 
 void bookSizes(benchmark::internal::Benchmark* b) {
-  for (int64_t size : {1000, 5000, 20000})
-    for (int64_t len = 1; len <= 11; ++len) b->Args({size, len});
+    for (int64_t size : {1000, 5000, 20000})
+        for (int64_t len = 1; len <= 11; ++len) b->Args({size, len});
 }
 
 }  // namespace

@@ -46,13 +46,12 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-const char* kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙", "马", "朱", "胡", "郭"};
+const char* kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵",
+                           "吴", "周", "徐", "孙", "马", "朱", "胡", "郭"};
 const char* kGiven[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛",
                         "明", "超", "秀", "霞", "平", "刚", "桂", "英", "华", "玉", "兰", "乐", "长", "重", "朝"};
 
-std::string name(int i) {
-    return std::string(kSurnames[i % 16]) + kGiven[(i / 16) % 30] + kGiven[(i / 480) % 30];
-}
+std::string name(int i) { return std::string(kSurnames[i % 16]) + kGiven[(i / 16) % 30] + kGiven[(i / 480) % 30]; }
 std::string number(int i, int k) { return "13" + std::to_string(100000000 + i * 2 + k); }
 
 // A device with a book of `size` people and an empty database, made anew for each size.
@@ -72,7 +71,7 @@ public:
         UserDefaultsManager::setObjectForKey(platform::Value(true), "CONTACT_ACCESSIBILITY");
         NumberPersonMappingModel::connectNumberLayer();
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
-                                                                                            false);
+                                                                                              false);
         SmartDailerSettingModel::waitForRenormalisation();
         auto book = ab::AddressBookDevice::outsideBook();
         for (int i = 0; i < size; ++i) {
@@ -100,7 +99,9 @@ public:
 
     static void emptyTables() {
         DataBaseModel::executeInDatabase(
-            [](sqlite3* db) { sqlite3_exec(db, "DELETE FROM contact; DELETE FROM numbers;", nullptr, nullptr, nullptr); },
+            [](sqlite3* db) {
+                sqlite3_exec(db, "DELETE FROM contact; DELETE FROM numbers;", nullptr, nullptr, nullptr);
+            },
             DataBaseModel::kForegroundDatabase);
     }
 
@@ -181,7 +182,8 @@ void BM_Merge2000Changed(benchmark::State& state) {
         auto cache = ContactCacheDataManager::instance();
         auto commands = SyncContactWhenAppEnterForground::mergeConactsABAddressBookToDBCache(
             cache->getAllCacheContact().value_or(ContactCacheDataManager::Contacts{}),
-            PersonDBA::getAsyncAllContactWhenAddressBookChanged(ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread()));
+            PersonDBA::getAsyncAllContactWhenAddressBookChanged(
+                ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread()));
         state.ResumeTiming();
         auto begin = Clock::now();
         ContactCacheChangeCommandManager::executeChangeModels(commands);

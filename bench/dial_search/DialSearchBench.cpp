@@ -46,15 +46,15 @@ struct Syllable {
     const char* text;
     const char* reading;
 };
-const Syllable kSurnames[] = {{"王", "wang"}, {"李", "li"},   {"张", "zhang"}, {"刘", "liu"},  {"陈", "chen"},
-                              {"杨", "yang"}, {"黄", "huang"}, {"赵", "zhao"},  {"吴", "wu"},   {"周", "zhou"},
+const Syllable kSurnames[] = {{"王", "wang"}, {"李", "li"},    {"张", "zhang"}, {"刘", "liu"},   {"陈", "chen"},
+                              {"杨", "yang"}, {"黄", "huang"}, {"赵", "zhao"},  {"吴", "wu"},    {"周", "zhou"},
                               {"曾", "zeng"}, {"单", "shan"},  {"长", "zhang"}, {"重", "chong"}, {"欧阳", "ouyang"}};
-const Syllable kGiven[] = {{"伟", "wei"},  {"芳", "fang"}, {"娜", "na"},    {"敏", "min"},  {"静", "jing"},
+const Syllable kGiven[] = {{"伟", "wei"},  {"芳", "fang"},  {"娜", "na"},    {"敏", "min"},  {"静", "jing"},
                            {"丽", "li"},   {"强", "qiang"}, {"磊", "lei"},   {"军", "jun"},  {"洋", "yang"},
-                           {"勇", "yong"}, {"艳", "yan"},  {"杰", "jie"},   {"娟", "juan"}, {"涛", "tao"},
-                           {"小", "xiao"}, {"明", "ming"}, {"长", "chang"}, {"乐", "le"},   {"行", "xing"}};
-const char* kLatin[] = {"John", "Mary", "Peter", "Alice", "David", "Linda", "James", "Susan", "Tom", "Grace",
-                        "Kevin", "Laura", "Brian", "Emma", "Frank", "Helen", "Oscar", "Nancy", "Henry", "Irene"};
+                           {"勇", "yong"}, {"艳", "yan"},   {"杰", "jie"},   {"娟", "juan"}, {"涛", "tao"},
+                           {"小", "xiao"}, {"明", "ming"},  {"长", "chang"}, {"乐", "le"},   {"行", "xing"}};
+const char* kLatin[] = {"John",  "Mary",  "Peter", "Alice", "David", "Linda", "James", "Susan", "Tom",   "Grace",
+                        "Kevin", "Laura", "Brian", "Emma",  "Frank", "Helen", "Oscar", "Nancy", "Henry", "Irene"};
 
 char keypad(char c) {
     static const char* keys[] = {"abc", "def", "ghi", "jkl", "mno", "pqrs", "tuv", "wxyz"};
@@ -125,7 +125,8 @@ Book& environment() {
             ContactCacheDataModel::Phones phones;
             const size_t numbers = 1 + pick(3);
             for (size_t n = 0; n < numbers; ++n) {
-                std::string number = "1" + std::to_string(30 + pick(60)) + std::to_string(10'000'000 + pick(89'999'999));
+                std::string number =
+                    "1" + std::to_string(30 + pick(60)) + std::to_string(10'000'000 + pick(89'999'999));
                 phones.push_back(std::make_shared<PhoneDataModel>(number));
                 allNumbers.push_back(number);
                 owners.push_back(id);
@@ -145,9 +146,9 @@ Book& environment() {
             [&](sqlite3* db) {
                 sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
                 sqlite3_stmt* st = nullptr;
-                sqlite3_prepare_v2(db,
-                                   "INSERT INTO calllog(personID,phoneNumber,callType,duration,callTime) VALUES(?,?,?,?,?)",
-                                   -1, &st, nullptr);
+                sqlite3_prepare_v2(
+                    db, "INSERT INTO calllog(personID,phoneNumber,callType,duration,callTime) VALUES(?,?,?,?,?)", -1,
+                    &st, nullptr);
                 for (int i = 0; i < kCalls; ++i) {
                     int32_t person = 0;
                     std::string number;

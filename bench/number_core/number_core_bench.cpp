@@ -36,8 +36,8 @@ std::string digits(std::mt19937& random, int count) {
 const std::vector<std::string>& numbers() {
     static const std::vector<std::string> list = [] {
         std::mt19937 random(20261213);
-        const char* mobileSegments[] = {"130", "133", "135", "138", "139", "150", "158", "166", "177", "186",
-                                        "189", "199"};
+        const char* mobileSegments[] = {"130", "133", "135", "138", "139", "150",
+                                        "158", "166", "177", "186", "189", "199"};
         const char* areaCodes[] = {"010", "021", "020", "0755", "0519", "0571", "028", "0991"};
         const char* services[] = {"95588", "10086", "4008123456", "8001234567", "12315", "95533"};
         const char* foreign[] = {"+1212", "+44207", "+85298", "+3906", "+33612", "001650", "0044161"};
@@ -45,11 +45,11 @@ const std::vector<std::string>& numbers() {
         out.reserve(kNumbers);
         while (out.size() < kNumbers) {
             switch (out.size() % 5) {
-                case 0: out.push_back(std::string(mobileSegments[random() % 12]) + digits(random, 8)); break;
-                case 1: out.push_back(std::string(areaCodes[random() % 8]) + digits(random, 8)); break;
-                case 2: out.push_back(std::string("6") + digits(random, 7)); break;  // local, no trunk prefix
-                case 3: out.push_back(services[random() % 6]); break;
-                default: out.push_back(std::string(foreign[random() % 7]) + digits(random, 7)); break;
+            case 0: out.push_back(std::string(mobileSegments[random() % 12]) + digits(random, 8)); break;
+            case 1: out.push_back(std::string(areaCodes[random() % 8]) + digits(random, 8)); break;
+            case 2: out.push_back(std::string("6") + digits(random, 7)); break;  // local, no trunk prefix
+            case 3: out.push_back(services[random() % 6]); break;
+            default: out.push_back(std::string(foreign[random() % 7]) + digits(random, 7)); break;
             }
         }
         return out;
@@ -89,7 +89,8 @@ void BM_Normalise_Ours_Cached(benchmark::State& state) {
     tallis::clearPhoneNumberCache();
     for (const std::string& n : list) tallis::getCachedPhoneNumber(n, 0);
     for (auto _ : state) {
-        for (const std::string& n : list) benchmark::DoNotOptimize(tallis::getCachedPhoneNumber(n, 0)->getNormalizedNumber());
+        for (const std::string& n : list)
+            benchmark::DoNotOptimize(tallis::getCachedPhoneNumber(n, 0)->getNormalizedNumber());
     }
     state.SetItemsProcessed(state.iterations() * list.size());
 }

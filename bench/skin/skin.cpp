@@ -70,8 +70,8 @@ void BM_SkinChange2000Bindings(benchmark::State& state) {
         for (int i = 0; i < 18; ++i) {
             auto v = std::make_shared<platform::View>();
             rowView->addSubview(v);
-            WithSkin::setSkinStyleWithHostForStyle(*v, root,
-                                                   std::string(i % 2 ? "defaultBackground_color" : "defaultCellBackground_color"));
+            WithSkin::setSkinStyleWithHostForStyle(
+                *v, root, std::string(i % 2 ? "defaultBackground_color" : "defaultCellBackground_color"));
             ++bindings;
         }
     }

@@ -37,12 +37,12 @@ struct Device {
     std::string root;
 };
 
-platform::Value::Dictionary sampleValues() {
-    return {{"number_kind", "mobile"}, {"source", "dialpad"}, {"count", 3}};
-}
+platform::Value::Dictionary sampleValues() { return {{"number_kind", "mobile"}, {"source", "dialpad"}, {"count", 3}}; }
 
 // Waits until every queued save has run.
-void flush() { UsageProcessor::queue()->sync([] {}); }
+void flush() {
+    UsageProcessor::queue()->sync([] {});
+}
 
 double fileBytes(const std::string& name) {
     auto path = platform::Files::join(platform::Files::documentsDirectory(), name + "Records.plist");

@@ -22,8 +22,9 @@ struct Fixture {
     std::vector<std::string> numbers;
 
     Fixture() {
-        const char* provinces[] = {"北京", "上海", "天津", "重庆", "广东;广州", "广东;深圳", "浙江;杭州", "江苏;南京",
-                                   "四川;成都", "湖北;武汉", "陕西;西安", "山东;济南", "河南;郑州", "福建;厦门"};
+        const char* provinces[] = {"北京",      "上海",      "天津",      "重庆",      "广东;广州",
+                                   "广东;深圳", "浙江;杭州", "江苏;南京", "四川;成都", "湖北;武汉",
+                                   "陕西;西安", "山东;济南", "河南;郑州", "福建;厦门"};
         const char* carriers[] = {"移动", "联通", "电信"};
         std::mt19937 rng(42);
         std::vector<datafile_writer::Record> records;
@@ -119,4 +120,4 @@ void BM_AttributionQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_AttributionQuery)->Arg(0)->Arg(1);
 
-} // namespace
+}  // namespace

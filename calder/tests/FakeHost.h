@@ -31,8 +31,7 @@ public:
         if (result == 0 && deliverData) {
             response.setBody(body);
             response.setHasData(true);
-            if (auto* http = dynamic_cast<HttpResponse*>(&response); http && !cookie.empty())
-                http->setCookie(cookie);
+            if (auto* http = dynamic_cast<HttpResponse*>(&response); http && !cookie.empty()) http->setCookie(cookie);
         }
         return result;
     }

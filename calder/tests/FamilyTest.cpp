@@ -30,7 +30,7 @@ TEST(ZVFeature, ErrorCodesToStates) {
     struct Case {
         long long code;
         int state;
-    } cases[] = {{0, FeatureState::Succeeded},   {1000, FeatureState::Failed},      {1002, FeatureState::RetryNow},
+    } cases[] = {{0, FeatureState::Succeeded},      {1000, FeatureState::Failed},     {1002, FeatureState::RetryNow},
                  {1003, FeatureState::ServerError}, {1004, FeatureState::RetryLater}, {5, FeatureState::ServerError},
                  {-1, FeatureState::ServerError}};
     for (const Case& c : cases) {
@@ -104,8 +104,7 @@ TEST(Families, SessionCookieIsStoredWhole) {
 }
 
 TEST(Families, ForeignCookieIsIgnored) {
-    for (const char* cookie :
-         {"auth_token=0F8E6C2A-1B3D-4E5F-9A7B-C8D9E0F1A2B3; path=/", "SERVERID=lb1; path=/"}) {
+    for (const char* cookie : {"auth_token=0F8E6C2A-1B3D-4E5F-9A7B-C8D9E0F1A2B3; path=/", "SERVERID=lb1; path=/"}) {
         FakeHost& host = FakeHost::fresh();
         host.setting.set(kCookieKey, kUuidCookie);
         host.channels.channels[3].cookie = cookie;

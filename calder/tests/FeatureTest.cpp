@@ -12,8 +12,8 @@ using test::FakeHost;
 
 struct BudgetCase {
     const char* name;
-    bool registerFeature;       // budget of 1 instead of 3
-    std::vector<int> results;   // channel results, last repeats
+    bool registerFeature;      // budget of 1 instead of 3
+    std::vector<int> results;  // channel results, last repeats
     int state;
     int sends;
 };
@@ -40,19 +40,19 @@ TEST_P(FeatureBudget, ChannelResultsAgainstAttempts) {
     EXPECT_EQ(feature->attempts(), c.sends);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FeatureBudget,
-    testing::Values(BudgetCase{"done", false, {0}, FeatureState::Succeeded, 1},
-                    BudgetCase{"retryThenDone", false, {2, 2, 0}, FeatureState::Succeeded, 3},
-                    BudgetCase{"retryAlways", false, {2}, FeatureState::SendFailed, 3},
-                    BudgetCase{"failed", false, {1}, FeatureState::Failed, 1},
-                    BudgetCase{"failedForGood", false, {3}, FeatureState::SendFailed, 1},
-                    BudgetCase{"retryThenFailedForGood", false, {2, 3}, FeatureState::SendFailed, 2},
-                    BudgetCase{"unknownResult", false, {7}, FeatureState::Failed, 1},
-                    BudgetCase{"negativeResult", false, {-1}, FeatureState::Failed, 1},
-                    BudgetCase{"registerRetry", true, {2}, FeatureState::SendFailed, 1},
-                    BudgetCase{"registerDone", true, {0}, FeatureState::Succeeded, 1}),
-    [](const testing::TestParamInfo<BudgetCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, FeatureBudget,
+                         testing::Values(BudgetCase{"done", false, {0}, FeatureState::Succeeded, 1},
+                                         BudgetCase{"retryThenDone", false, {2, 2, 0}, FeatureState::Succeeded, 3},
+                                         BudgetCase{"retryAlways", false, {2}, FeatureState::SendFailed, 3},
+                                         BudgetCase{"failed", false, {1}, FeatureState::Failed, 1},
+                                         BudgetCase{"failedForGood", false, {3}, FeatureState::SendFailed, 1},
+                                         BudgetCase{
+                                             "retryThenFailedForGood", false, {2, 3}, FeatureState::SendFailed, 2},
+                                         BudgetCase{"unknownResult", false, {7}, FeatureState::Failed, 1},
+                                         BudgetCase{"negativeResult", false, {-1}, FeatureState::Failed, 1},
+                                         BudgetCase{"registerRetry", true, {2}, FeatureState::SendFailed, 1},
+                                         BudgetCase{"registerDone", true, {0}, FeatureState::Succeeded, 1}),
+                         [](const testing::TestParamInfo<BudgetCase>& info) { return info.param.name; });
 
 TEST(Feature, UsedBudgetSendsNothingMore) {
     FakeHost& host = FakeHost::fresh();

@@ -104,18 +104,16 @@ TEST(MessageCatalogue, WrittenFields) {
         {"mapClientResponse", [] { return build<MapClientIDResponseMessage>(); }, "{\"error_code\":0}"},
         {"logout", [] { return build<LogoutRequestMessage>(); }, "{}"},
         {"c2cAccountRequest", [] { return build<VoipC2CAccountRequestMessage>(); }, "{}"},
-        {"c2cAccount",
-         [] {
-             return build<VoipC2CAccountMessage>([](VoipC2CAccountMessage& m) { m.bonus_today = 2; });
-         },
+        {"c2cAccount", [] { return build<VoipC2CAccountMessage>([](VoipC2CAccountMessage& m) { m.bonus_today = 2; }); },
          "{\"balance\":0,\"bonus_today\":2}"},
         {"c2cAccountResponse", [] { return build<VoipC2CAccountResponseMessage>(); }, "{\"result_code\":0}"},
         {"historyResponse", [] { return build<C2CHistoryResponseMessage>(); }, "{\"result_code\":0}"},
         {"userExistEmpty", [] { return build<VoipUserExistRequestMessage>(); }, "{}"},
         {"userExistTwo",
          [] {
-             return build<VoipUserExistRequestMessage>(
-                 [](VoipUserExistRequestMessage& m) { m.user_account_list = {"a", "b"}; });
+             return build<VoipUserExistRequestMessage>([](VoipUserExistRequestMessage& m) {
+                 m.user_account_list = {"a", "b"};
+             });
          },
          "{\"user_account_list\":[\"a\",\"b\"]}"},
         {"historyInfo", [] { return build<C2CHistoryInfoMessage>(); },

@@ -20,7 +20,10 @@ struct ServiceCase {
     bool needsCookie;
 };
 
-template <class F> std::unique_ptr<Feature> make() { return std::make_unique<F>(); }
+template <class F>
+std::unique_ptr<Feature> make() {
+    return std::make_unique<F>();
+}
 
 const HttpMethod GET = HttpMethod::GET;
 const HttpMethod POST = HttpMethod::POST;

@@ -18,7 +18,8 @@ inline std::string write(const MessageBase& message) {
 inline bool read(const std::string& text, MessageBase& message) { return JsonMarshaller().unmarshal(text, message); }
 
 // A message of class T, filled by the function.
-template <class T> std::unique_ptr<MessageBase> build(std::function<void(T&)> fill = {}) {
+template <class T>
+std::unique_ptr<MessageBase> build(std::function<void(T&)> fill = {}) {
     auto m = std::make_unique<T>();
     if (fill) fill(*m);
     return m;

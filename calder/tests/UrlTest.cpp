@@ -38,7 +38,8 @@ std::string query(const MessageBase& message, bool* ok = nullptr) {
     return out;
 }
 
-template <class T> std::unique_ptr<NullableNumberMessage> number(T v) {
+template <class T>
+std::unique_ptr<NullableNumberMessage> number(T v) {
     auto n = std::make_unique<NullableNumberMessage>();
     n->value = v;
     return n;
@@ -59,8 +60,9 @@ TEST(UrlMarshaller, Goldens) {
         {"infoEmpty", [] { return build<YellowpageInfoRequestMessage>(); }, kFlags},
         {"infoOnePhone",
          [] {
-             return build<YellowpageInfoRequestMessage>(
-                 [](YellowpageInfoRequestMessage& m) { m.phone = {"", "13800138000"}; });
+             return build<YellowpageInfoRequestMessage>([](YellowpageInfoRequestMessage& m) {
+                 m.phone = {"", "13800138000"};
+             });
          },
          "?survey=false&need_slots=false&need_promotion=false&need_advertisement=false&phone=13800138000"},
         {"infoTwoPhones",

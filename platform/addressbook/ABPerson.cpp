@@ -20,25 +20,19 @@ PropertyKind propertyKind(PropertyID property) {
     case kPersonOrganizationProperty:
     case kPersonDepartmentProperty:
     case kPersonJobTitleProperty:
-    case kPersonNoteProperty:
-        return PropertyKind::Text;
+    case kPersonNoteProperty: return PropertyKind::Text;
     case kPersonBirthdayProperty:
     case kPersonCreationDateProperty:
-    case kPersonModificationDateProperty:
-        return PropertyKind::Date;
+    case kPersonModificationDateProperty: return PropertyKind::Date;
     case kPersonEmailProperty:
     case kPersonPhoneProperty:
     case kPersonURLProperty:
-    case kPersonRelatedNamesProperty:
-        return PropertyKind::MultiText;
-    case kPersonDateProperty:
-        return PropertyKind::MultiDate;
+    case kPersonRelatedNamesProperty: return PropertyKind::MultiText;
+    case kPersonDateProperty: return PropertyKind::MultiDate;
     case kPersonAddressProperty:
     case kPersonInstantMessageProperty:
-    case kPersonSocialProfileProperty:
-        return PropertyKind::MultiDictionary;
-    default:
-        return PropertyKind::Invalid;
+    case kPersonSocialProfileProperty: return PropertyKind::MultiDictionary;
+    default: return PropertyKind::Invalid;
     }
 }
 
@@ -112,16 +106,12 @@ std::string key(PropertyID property) { return std::to_string(property); }
 
 bool kindAccepts(PropertyKind kind, const Value& value) {
     switch (kind) {
-    case PropertyKind::Text:
-        return value.isString();
-    case PropertyKind::Date:
-        return value.isDate();
+    case PropertyKind::Text: return value.isString();
+    case PropertyKind::Date: return value.isDate();
     case PropertyKind::MultiText:
     case PropertyKind::MultiDate:
-    case PropertyKind::MultiDictionary:
-        return value.isDictionary();
-    default:
-        return false;
+    case PropertyKind::MultiDictionary: return value.isDictionary();
+    default: return false;
     }
 }
 
@@ -133,9 +123,7 @@ bool hasCjk(const std::string& text) {
 
 }  // namespace
 
-std::shared_ptr<Person> Person::create() {
-    return std::make_shared<Person>(nullptr, std::make_shared<PersonData>());
-}
+std::shared_ptr<Person> Person::create() { return std::make_shared<Person>(nullptr, std::make_shared<PersonData>()); }
 
 Person::Person(std::shared_ptr<BookState> book, std::shared_ptr<PersonData> data)
     : book_(std::move(book)), data_(std::move(data)) {}

@@ -269,8 +269,8 @@ std::optional<std::vector<std::shared_ptr<Person>>> AddressBook::groupMembers(
     return out;
 }
 
-std::optional<std::vector<std::shared_ptr<Person>>> AddressBook::groupMembers(
-    const std::shared_ptr<GroupRecord>& group, SortOrdering ordering) {
+std::optional<std::vector<std::shared_ptr<Person>>> AddressBook::groupMembers(const std::shared_ptr<GroupRecord>& group,
+                                                                              SortOrdering ordering) {
     auto members = groupMembers(group);
     if (!members) return members;
     const bool byFirst = ordering == SortOrdering::ByFirstName;
@@ -294,8 +294,7 @@ bool AddressBook::addGroupMember(const std::shared_ptr<GroupRecord>& group, cons
     return true;
 }
 
-bool AddressBook::removeGroupMember(const std::shared_ptr<GroupRecord>& group,
-                                    const std::shared_ptr<Person>& person) {
+bool AddressBook::removeGroupMember(const std::shared_ptr<GroupRecord>& group, const std::shared_ptr<Person>& person) {
     if (!ownsGroup(group) || !person || person->book() != state_) return false;
     platform::MutexLock lock(state_->mutex);
     auto& members = group->data()->members;

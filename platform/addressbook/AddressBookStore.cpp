@@ -48,8 +48,7 @@ constexpr const char* kDateKey = "$date";
 
 Value encodeDates(const Value& value) {
     switch (value.type()) {
-    case Value::Type::Date:
-        return Value(Value::Dictionary{{kDateKey, Value(value.dateValue())}});
+    case Value::Type::Date: return Value(Value::Dictionary{{kDateKey, Value(value.dateValue())}});
     case Value::Type::Array: {
         Value::Array out;
         for (const auto& item : value.arrayValue()) out.push_back(encodeDates(item));
@@ -60,8 +59,7 @@ Value encodeDates(const Value& value) {
         for (const auto& [key, item] : value.dictionaryValue()) out[key] = encodeDates(item);
         return Value(std::move(out));
     }
-    default:
-        return value;
+    default: return value;
     }
 }
 
@@ -79,8 +77,7 @@ Value decodeDates(const Value& value) {
         for (const auto& [key, item] : dictionary) out[key] = decodeDates(item);
         return Value(std::move(out));
     }
-    default:
-        return value;
+    default: return value;
     }
 }
 
@@ -212,8 +209,9 @@ bool writeGroup(sqlite3* db, const GroupData& group, const std::set<RecordID>& r
     if (sqlite3_step(update.stmt) != SQLITE_DONE || sqlite3_step(clear.stmt) != SQLITE_DONE) return false;
     for (RecordID person : group.members) {
         if (removedPeople.count(person)) continue;
-        Statement insert(db, "INSERT OR IGNORE INTO group_member (group_id, person_id) "
-                             "SELECT ?1, ?2 WHERE EXISTS (SELECT 1 FROM person WHERE id = ?2)");
+        Statement insert(db,
+                         "INSERT OR IGNORE INTO group_member (group_id, person_id) "
+                         "SELECT ?1, ?2 WHERE EXISTS (SELECT 1 FROM person WHERE id = ?2)");
         if (!insert.stmt) return false;
         sqlite3_bind_int64(insert.stmt, 1, group.id);
         sqlite3_bind_int64(insert.stmt, 2, person);
@@ -245,8 +243,7 @@ RecordID insertGroup(sqlite3* db, const GroupData& group) {
 
 bool AddressBookStore::commit(const std::vector<std::shared_ptr<PersonData>>& added,
                               const std::vector<std::shared_ptr<PersonData>>& changed,
-                              const std::set<RecordID>& removed, const GroupChanges& groups,
-                              std::string* error) {
+                              const std::set<RecordID>& removed, const GroupChanges& groups, std::string* error) {
     platform::MutexLock lock(mutex_);
     const double now = Clock::now();
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {

@@ -14,8 +14,7 @@
 
 namespace platform {
 
-bool pumpUntil(const std::function<bool()>& condition, Duration bound,
-               Duration realLimit = std::chrono::seconds(120));
+bool pumpUntil(const std::function<bool()>& condition, Duration bound, Duration realLimit = std::chrono::seconds(120));
 // Seconds as bare doubles: kept until every caller has moved to Duration.
 inline bool pumpUntil(const std::function<bool()>& condition, double bound = 10.0, double realLimit = 120.0) {
     return pumpUntil(condition, Duration(bound), Duration(realLimit));

@@ -283,8 +283,8 @@ void Queue::after(Duration delay, Task task) {
         return;
     }
     auto self = shared_from_this();
-    detail::DelayScheduler::instance().schedule(Clock::monotonic() + seconds,
-                                                [self, task = std::move(task)](double) mutable { self->async(std::move(task)); });
+    detail::DelayScheduler::instance().schedule(
+        Clock::monotonic() + seconds, [self, task = std::move(task)](double) mutable { self->async(std::move(task)); });
 }
 
 bool Queue::isCurrent() const {

@@ -180,8 +180,8 @@ DateFormatter DateFormatter::withStyles(Style dateStyle, Style timeStyle, TimeZo
 }
 
 namespace {
-UDateFormat* openFormat(const std::string& pattern, DateFormatter::Style ds, DateFormatter::Style ts, const TimeZone& zone,
-                  const std::string& locale) {
+UDateFormat* openFormat(const std::string& pattern, DateFormatter::Style ds, DateFormatter::Style ts,
+                        const TimeZone& zone, const std::string& locale) {
     UErrorCode status = U_ZERO_ERROR;
     std::u16string z = u16(zone.name());
     UDateFormat* f;
@@ -218,12 +218,14 @@ std::optional<double> DateFormatter::parse(const std::string& s) const {
     std::u16string t = u16(s);
     int32_t pos = 0;
     UErrorCode status = U_ZERO_ERROR;
-    UDate ms = udat_parse(impl_->fmt, reinterpret_cast<const UChar*>(t.data()), static_cast<int32_t>(t.size()), &pos,
-                          &status);
+    UDate ms =
+        udat_parse(impl_->fmt, reinterpret_cast<const UChar*>(t.data()), static_cast<int32_t>(t.size()), &pos, &status);
     if (U_FAILURE(status) || pos != static_cast<int32_t>(t.size())) return std::nullopt;
     return ms / 1000.0;
 }
 
-std::string DateFormatter::format(double date, const std::string& pattern) { return DateFormatter(pattern).format(date); }
+std::string DateFormatter::format(double date, const std::string& pattern) {
+    return DateFormatter(pattern).format(date);
+}
 
 }  // namespace platform

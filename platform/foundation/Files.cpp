@@ -28,7 +28,8 @@ std::string ensureFolder(const std::string& path) {
 std::string tempSuffix() {
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937 rng{std::random_device{}()};
-    return ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++) + "." + std::to_string(rng() % 100000);
+    return ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++) + "." +
+           std::to_string(rng() % 100000);
 }
 }  // namespace
 

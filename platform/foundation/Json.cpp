@@ -49,9 +49,7 @@ std::optional<Value> fromJson(const ::Json::Value& j) {
     return std::nullopt;
 }
 
-void writeString(std::string& out, const std::string& s, bool escapeSlash) {
-    json::appendQuoted(out, s, escapeSlash);
-}
+void writeString(std::string& out, const std::string& s, bool escapeSlash) { json::appendQuoted(out, s, escapeSlash); }
 
 bool writeValue(std::string& out, const Value& v, const Json::WriteOptions& o, int depth) {
     if (depth > kMaxDepth) return false;

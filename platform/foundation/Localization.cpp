@@ -104,7 +104,7 @@ private:
                 char32_t cp = 0;
                 for (int k = 0; k < 4; ++k) {
                     char h = t_[pos_++];
-                    int v = (h >= '0' && h <= '9') ? h - '0'
+                    int v = (h >= '0' && h <= '9')   ? h - '0'
                             : (h >= 'a' && h <= 'f') ? h - 'a' + 10
                             : (h >= 'A' && h <= 'F') ? h - 'A' + 10
                                                      : -1;

@@ -124,7 +124,8 @@ private:
 };
 
 UserDefaults::UserDefaults(std::string name, std::string path) : name_(std::move(name)), path_(std::move(path)) {
-    if (auto stored = PropertyList::readFile(path_); stored && stored->isDictionary()) values_ = stored->dictionaryValue();
+    if (auto stored = PropertyList::readFile(path_); stored && stored->isDictionary())
+        values_ = stored->dictionaryValue();
 }
 
 UserDefaults::~UserDefaults() = default;

@@ -80,7 +80,9 @@ public:
     std::shared_ptr<Record> recordValue() const;
     // Records of one class: the record cast to T, or null.
     template <typename T>
-    std::shared_ptr<T> recordAs() const { return std::dynamic_pointer_cast<T>(recordValue()); }
+    std::shared_ptr<T> recordAs() const {
+        return std::dynamic_pointer_cast<T>(recordValue());
+    }
 
     // Mutable access; turns a value of another kind into an empty one of this kind first.
     Array& mutableArray();

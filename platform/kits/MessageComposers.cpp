@@ -38,7 +38,8 @@ std::shared_ptr<MailComposer> MailComposer::presented() { return presentedMail()
 bool MailComposer::finishPresented(int result) {
     auto composer = presentedMail();
     if (!composer) return false;
-    if (auto d = composer->mailComposeDelegate()) d->mailComposeControllerDidFinishWithResult(*composer, result, std::nullopt);
+    if (auto d = composer->mailComposeDelegate())
+        d->mailComposeControllerDidFinishWithResult(*composer, result, std::nullopt);
     return true;
 }
 
@@ -66,7 +67,8 @@ std::shared_ptr<MessageComposer> MessageComposer::presented() { return presented
 bool MessageComposer::finishPresented(int result) {
     auto composer = presentedMessage();
     if (!composer) return false;
-    if (auto d = composer->messageComposeDelegate()) d->messageComposeViewControllerDidFinishWithResult(*composer, result);
+    if (auto d = composer->messageComposeDelegate())
+        d->messageComposeViewControllerDidFinishWithResult(*composer, result);
     return true;
 }
 

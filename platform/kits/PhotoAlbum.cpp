@@ -1,7 +1,6 @@
 #include "platform/kits/PhotoAlbum.h"
 #include "platform/base/Mutex.h"
 
-
 namespace platform {
 namespace {
 

@@ -148,8 +148,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
 
-    std::string pem = request.trustedCertificatesPem.empty() ? trustedCertificates()
-                                                             : request.trustedCertificatesPem;
+    std::string pem = request.trustedCertificatesPem.empty() ? trustedCertificates() : request.trustedCertificatesPem;
     curl_blob caBlob{};
     if (!pem.empty()) {
         caBlob.data = pem.data();
@@ -176,9 +175,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_NOPROXY, "");
 
     switch (request.redirects) {
-    case RedirectPolicy::None:
-        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-        break;
+    case RedirectPolicy::None: curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L); break;
     case RedirectPolicy::Follow:
     case RedirectPolicy::FollowHttps:
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
@@ -200,8 +197,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         }
         appendHeader(value.empty() ? name + ";" : name + ": " + value);
     }
-    if (request.decodeContent)
-        curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, offered.c_str());  // "" = all supported
+    if (request.decodeContent) curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, offered.c_str());  // "" = all supported
     // libcurl would otherwise add "Expect: 100-continue" to larger bodies and wait for it.
     if (!request.headers.has("Expect")) appendHeader("Expect:");
 
@@ -216,30 +212,27 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
             if (!part.contentType.empty()) curl_mime_type(p, part.contentType.c_str());
         }
         curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
-        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST,
-                         request.method == "POST" ? nullptr : request.method.c_str());
+        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method == "POST" ? nullptr : request.method.c_str());
     } else if (request.method == "GET") {
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     } else if (request.method == "HEAD") {
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     } else {
         if (request.method == "POST" || !request.body.empty()) {
-            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
             curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
         }
-        if (request.method != "POST")
-            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        if (request.method != "POST") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headerList.get());
 
     CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK) {
         response.status = 0;
-        response.error = transfer.tooLarge     ? "answer larger than the limit"
+        response.error = transfer.tooLarge      ? "answer larger than the limit"
                          : transfer.writeFailed ? "cannot write the body's file"
-                         : errorText[0]    ? std::string(errorText)
-                                           : std::string(curl_easy_strerror(rc));
+                         : errorText[0]         ? std::string(errorText)
+                                                : std::string(curl_easy_strerror(rc));
         return response;
     }
     if (bodyFile && std::fflush(bodyFile.get()) != 0) {
@@ -250,8 +243,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     response.status = static_cast<int>(status);
     char* effective = nullptr;
-    if (curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
-        response.url = effective;
+    if (curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) response.url = effective;
     return response;
 }
 

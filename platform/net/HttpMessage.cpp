@@ -6,15 +6,12 @@
 namespace platform {
 
 bool HttpHeaders::sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
                return std::tolower(x) == std::tolower(y);
            });
 }
 
-void HttpHeaders::add(std::string name, std::string value) {
-    fields_.emplace_back(std::move(name), std::move(value));
-}
+void HttpHeaders::add(std::string name, std::string value) { fields_.emplace_back(std::move(name), std::move(value)); }
 
 void HttpHeaders::set(const std::string& name, std::string value) {
     remove(name);
@@ -26,8 +23,7 @@ void HttpHeaders::remove(const std::string& name) {
 }
 
 bool HttpHeaders::has(const std::string& name) const {
-    return std::any_of(fields_.begin(), fields_.end(),
-                       [&](const Field& f) { return sameName(f.first, name); });
+    return std::any_of(fields_.begin(), fields_.end(), [&](const Field& f) { return sameName(f.first, name); });
 }
 
 std::string HttpHeaders::get(const std::string& name) const {

@@ -109,8 +109,7 @@ std::shared_ptr<ReachabilityTarget> ReachabilityTarget::forAddress(const sockadd
     if (address.sin_family != AF_INET) return nullptr;
     uint32_t host = ntohl(address.sin_addr.s_addr);
     bool linkLocal = (host & 0xFFFF0000u) == 0xA9FE0000u;  // 169.254.0.0/16
-    return std::shared_ptr<ReachabilityTarget>(
-        new ReachabilityTarget(linkLocal ? Kind::LinkLocal : Kind::Address));
+    return std::shared_ptr<ReachabilityTarget>(new ReachabilityTarget(linkLocal ? Kind::LinkLocal : Kind::Address));
 }
 
 ReachabilityTarget::~ReachabilityTarget() = default;
@@ -118,9 +117,7 @@ ReachabilityTarget::~ReachabilityTarget() = default;
 uint32_t ReachabilityTarget::flagsFor(const NetworkState& state) const {
     using namespace reachability_flags;
     if (kind_ == Kind::LinkLocal)
-        return state.dataNetworkType == DataNetworkWiFi && (state.flags & Reachable)
-                   ? Reachable | IsDirect
-                   : 0;
+        return state.dataNetworkType == DataNetworkWiFi && (state.flags & Reachable) ? Reachable | IsDirect : 0;
     return state.flags;
 }
 

@@ -53,9 +53,7 @@ struct NetworkState {
     static NetworkState none() { return {}; }
     static NetworkState wifi() { return {reachability_flags::Reachable, DataNetworkWiFi}; }
     // Mobile data of the given type (DataNetwork2G ... DataNetworkLTE).
-    static NetworkState mobile(int type) {
-        return {reachability_flags::Reachable | reachability_flags::IsWWAN, type};
-    }
+    static NetworkState mobile(int type) { return {reachability_flags::Reachable | reachability_flags::IsWWAN, type}; }
     bool operator==(const NetworkState&) const = default;
 };
 

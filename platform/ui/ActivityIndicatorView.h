@@ -16,7 +16,10 @@ public:
     // 37 points for the large style, else 20.
     Size sizeThatFits(Size) const override;
     Color color() const { return color_; }
-    void setColor(const Color& c) { color_ = c; setNeedsDisplay(); }
+    void setColor(const Color& c) {
+        color_ = c;
+        setNeedsDisplay();
+    }
     bool hidesWhenStopped() const { return hidesWhenStopped_; }
     void setHidesWhenStopped(bool h);
     bool isAnimating() const { return animating_; }

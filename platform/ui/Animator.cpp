@@ -28,16 +28,14 @@ double bezier(double x1, double y1, double x2, double y2, double x) {
 
 double curve(unsigned options, double p) {
     switch (options & (3u << 16)) {
-        case AnimationOption::CurveEaseIn: return bezier(0.42, 0, 1, 1, p);
-        case AnimationOption::CurveEaseOut: return bezier(0, 0, 0.58, 1, p);
-        case AnimationOption::CurveLinear: return p;
-        default: return bezier(0.42, 0, 0.58, 1, p);
+    case AnimationOption::CurveEaseIn: return bezier(0.42, 0, 1, 1, p);
+    case AnimationOption::CurveEaseOut: return bezier(0, 0, 0.58, 1, p);
+    case AnimationOption::CurveLinear: return p;
+    default: return bezier(0.42, 0, 0.58, 1, p);
     }
 }
 
-std::shared_ptr<View> owned(View& view) {
-    return std::static_pointer_cast<View>(view.weak_from_this().lock());
-}
+std::shared_ptr<View> owned(View& view) { return std::static_pointer_cast<View>(view.weak_from_this().lock()); }
 }  // namespace
 
 Animator& Animator::shared() {
@@ -51,34 +49,34 @@ void Animator::setAnimationsEnabled(bool e) { g_enabled = e; }
 AnimValue Animator::valueOf(const View& view, AnimatableProperty p) {
     AnimValue v;
     switch (p) {
-        case AnimatableProperty::Center: {
-            Point c = view.center();
-            v.v = {c.x, c.y};
-            v.n = 2;
-            break;
-        }
-        case AnimatableProperty::Bounds: {
-            Rect b = view.bounds();
-            v.v = {b.origin.x, b.origin.y, b.size.width, b.size.height};
-            v.n = 4;
-            break;
-        }
-        case AnimatableProperty::Transform: {
-            AffineTransform t = view.transform();
-            v.v = {t.a, t.b, t.c, t.d, t.tx, t.ty};
-            v.n = 6;
-            break;
-        }
-        case AnimatableProperty::Alpha:
-            v.v = {view.alpha()};
-            v.n = 1;
-            break;
-        case AnimatableProperty::BackgroundColor: {
-            Color c = view.backgroundColor().value_or(Color::clearColor());
-            v.v = {c.red, c.green, c.blue, c.alpha};
-            v.n = 4;
-            break;
-        }
+    case AnimatableProperty::Center: {
+        Point c = view.center();
+        v.v = {c.x, c.y};
+        v.n = 2;
+        break;
+    }
+    case AnimatableProperty::Bounds: {
+        Rect b = view.bounds();
+        v.v = {b.origin.x, b.origin.y, b.size.width, b.size.height};
+        v.n = 4;
+        break;
+    }
+    case AnimatableProperty::Transform: {
+        AffineTransform t = view.transform();
+        v.v = {t.a, t.b, t.c, t.d, t.tx, t.ty};
+        v.n = 6;
+        break;
+    }
+    case AnimatableProperty::Alpha:
+        v.v = {view.alpha()};
+        v.n = 1;
+        break;
+    case AnimatableProperty::BackgroundColor: {
+        Color c = view.backgroundColor().value_or(Color::clearColor());
+        v.v = {c.red, c.green, c.blue, c.alpha};
+        v.n = 4;
+        break;
+    }
     }
     return v;
 }

@@ -17,7 +17,10 @@ class ApplicationDelegate {
 public:
     virtual ~ApplicationDelegate() = default;
     // A URL opened from outside; returns whether it was handled.
-    virtual bool openURL(const std::string& url) { (void)url; return false; }
+    virtual bool openURL(const std::string& url) {
+        (void)url;
+        return false;
+    }
 };
 // 0: dark text on a light bar; 1: light text on a dark bar.
 enum class StatusBarStyle { Default = 0, LightContent = 1 };

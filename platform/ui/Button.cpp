@@ -46,8 +46,10 @@ T Button::lookup(const std::map<unsigned, T>& looks, unsigned state) {
 }
 
 void Button::setTitle(const std::optional<std::string>& title, unsigned state) {
-    if (title) titles_[state] = *title;
-    else titles_.erase(state);
+    if (title)
+        titles_[state] = *title;
+    else
+        titles_.erase(state);
     refreshLooks();
 }
 
@@ -59,8 +61,10 @@ std::optional<std::string> Button::titleForState(unsigned state) const {
 }
 
 void Button::setTitleColor(const std::optional<Color>& color, unsigned state) {
-    if (color) titleColors_[state] = *color;
-    else titleColors_.erase(state);
+    if (color)
+        titleColors_[state] = *color;
+    else
+        titleColors_.erase(state);
     refreshLooks();
 }
 
@@ -77,16 +81,20 @@ Color Button::currentTitleColor() const {
 }
 
 void Button::setImage(std::shared_ptr<Image> image, unsigned state) {
-    if (image) images_[state] = std::move(image);
-    else images_.erase(state);
+    if (image)
+        images_[state] = std::move(image);
+    else
+        images_.erase(state);
     refreshLooks();
 }
 
 std::shared_ptr<Image> Button::imageForState(unsigned state) const { return lookup(images_, state); }
 
 void Button::setBackgroundImage(std::shared_ptr<Image> image, unsigned state) {
-    if (image) backgrounds_[state] = std::move(image);
-    else backgrounds_.erase(state);
+    if (image)
+        backgrounds_[state] = std::move(image);
+    else
+        backgrounds_.erase(state);
     refreshLooks();
 }
 
@@ -128,9 +136,9 @@ namespace {
 // x of content of that width placed in the rectangle by the alignment.
 double alignedX(ContentHorizontalAlignment a, const Rect& r, double width) {
     switch (a) {
-        case ContentHorizontalAlignment::Left: return r.minX();
-        case ContentHorizontalAlignment::Right: return r.maxX() - width;
-        default: return r.minX() + (r.width() - width) / 2;
+    case ContentHorizontalAlignment::Left: return r.minX();
+    case ContentHorizontalAlignment::Right: return r.maxX() - width;
+    default: return r.minX() + (r.width() - width) / 2;
     }
 }
 }  // namespace

@@ -50,13 +50,25 @@ public:
     const std::shared_ptr<ImageView>& imageView() const { return imageView_; }
 
     EdgeInsets contentEdgeInsets() const { return contentInsets_; }
-    void setContentEdgeInsets(const EdgeInsets& e) { contentInsets_ = e; setNeedsLayout(); }
+    void setContentEdgeInsets(const EdgeInsets& e) {
+        contentInsets_ = e;
+        setNeedsLayout();
+    }
     EdgeInsets titleEdgeInsets() const { return titleInsets_; }
-    void setTitleEdgeInsets(const EdgeInsets& e) { titleInsets_ = e; setNeedsLayout(); }
+    void setTitleEdgeInsets(const EdgeInsets& e) {
+        titleInsets_ = e;
+        setNeedsLayout();
+    }
     EdgeInsets imageEdgeInsets() const { return imageInsets_; }
-    void setImageEdgeInsets(const EdgeInsets& e) { imageInsets_ = e; setNeedsLayout(); }
+    void setImageEdgeInsets(const EdgeInsets& e) {
+        imageInsets_ = e;
+        setNeedsLayout();
+    }
     ContentHorizontalAlignment contentHorizontalAlignment() const { return hAlign_; }
-    void setContentHorizontalAlignment(ContentHorizontalAlignment a) { hAlign_ = a; setNeedsLayout(); }
+    void setContentHorizontalAlignment(ContentHorizontalAlignment a) {
+        hAlign_ = a;
+        setNeedsLayout();
+    }
 
     // Where the background, the image and the title go for these bounds.
     Rect backgroundRectForBounds(const Rect& bounds) const { return bounds; }

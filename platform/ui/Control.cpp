@@ -124,7 +124,8 @@ void Control::touchesMoved(const TouchList& touches, const Event& event) {
     if (tracking_) tracking_ = continueTrackingWithTouch(t, event);
     setHighlighted(touchInside_);
     unsigned events = touchInside_ ? ControlEvents::TouchDragInside : ControlEvents::TouchDragOutside;
-    if (wasInside != touchInside_) events |= touchInside_ ? ControlEvents::TouchDragEnter : ControlEvents::TouchDragExit;
+    if (wasInside != touchInside_)
+        events |= touchInside_ ? ControlEvents::TouchDragEnter : ControlEvents::TouchDragExit;
     sendActionsForControlEvents(events, &event);
 }
 
@@ -148,8 +149,10 @@ void Control::touchesCancelled(const TouchList& touches, const Event& event) {
     tracking_ = false;
     touchInside_ = false;
     setHighlighted(false);
-    if (enabled_ && wasDown) sendActionsForControlEvents(ControlEvents::TouchCancel, &event);
-    else View::touchesCancelled(touches, event);
+    if (enabled_ && wasDown)
+        sendActionsForControlEvents(ControlEvents::TouchCancel, &event);
+    else
+        View::touchesCancelled(touches, event);
 }
 
 }  // namespace platform

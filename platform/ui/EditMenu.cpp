@@ -10,8 +10,8 @@ namespace platform {
 
 namespace {
 const std::pair<const char*, const char*> kStandard[] = {
-    {"Cut", "cut:"}, {"Copy", "copy:"}, {"Paste", "paste:"}, {"Select", "select:"},
-    {"Select All", "selectAll:"}, {"Delete", "delete:"}};
+    {"Cut", "cut:"},      {"Copy", "copy:"}, {"Paste", "paste:"}, {"Select", "select:"}, {"Select All", "selectAll:"},
+    {"Delete", "delete:"}};
 }  // namespace
 
 EditMenu& EditMenu::shared() {

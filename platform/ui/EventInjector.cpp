@@ -128,10 +128,14 @@ void EventInjector::pan(Point from, Point to, double seconds, int steps) {
 
 void EventInjector::swipe(Point from, unsigned direction, double length) {
     Point to = from;
-    if (direction & SwipeDirection::Right) to.x += length;
-    else if (direction & SwipeDirection::Left) to.x -= length;
-    else if (direction & SwipeDirection::Up) to.y -= length;
-    else if (direction & SwipeDirection::Down) to.y += length;
+    if (direction & SwipeDirection::Right)
+        to.x += length;
+    else if (direction & SwipeDirection::Left)
+        to.x -= length;
+    else if (direction & SwipeDirection::Up)
+        to.y -= length;
+    else if (direction & SwipeDirection::Down)
+        to.y += length;
     pan(from, to, 0.15, 5);
 }
 

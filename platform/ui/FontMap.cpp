@@ -26,9 +26,9 @@ std::vector<std::string> splitBar(const std::string& s) {
 }
 
 bool parseWeight(const std::string& w, int* out) {
-    static const std::pair<const char*, int> names[] = {
-        {"thin", 100}, {"ultralight", 200}, {"light", 300}, {"regular", 400},
-        {"medium", 500}, {"semibold", 600}, {"bold", 700}, {"heavy", 800}};
+    static const std::pair<const char*, int> names[] = {{"thin", 100},    {"ultralight", 200}, {"light", 300},
+                                                        {"regular", 400}, {"medium", 500},     {"semibold", 600},
+                                                        {"bold", 700},    {"heavy", 800}};
     for (auto& [n, v] : names)
         if (w == n) return *out = v, true;
     return false;
@@ -71,7 +71,8 @@ bool FontMap::load(const std::string& path, std::string* error) {
             files.push_back(trim(line.substr(5)));
         } else if (line.rfind("font ", 0) == 0) {
             auto parts = splitBar(line.substr(5));
-            if (parts.size() < 3 || parts[0].empty() || parts[1].empty()) return bad("expected name | families | weight [| italic]");
+            if (parts.size() < 3 || parts[0].empty() || parts[1].empty())
+                return bad("expected name | families | weight [| italic]");
             FontMapEntry e;
             e.families = parts[1];
             if (!parseWeight(parts[2], &e.weight)) return bad("unknown weight " + parts[2]);

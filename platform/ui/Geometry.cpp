@@ -57,8 +57,7 @@ Rect Rect::offsetBy(double dx, double dy) const {
 }
 
 Rect Rect::inset(const EdgeInsets& e) const {
-    return {origin.x + e.left, origin.y + e.top, size.width - e.left - e.right,
-            size.height - e.top - e.bottom};
+    return {origin.x + e.left, origin.y + e.top, size.width - e.left - e.right, size.height - e.top - e.bottom};
 }
 
 Rect Rect::integral() const {
@@ -81,12 +80,8 @@ AffineTransform AffineTransform::rotation(double r) {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& t) const {
-    return {a * t.a + b * t.c,
-            a * t.b + b * t.d,
-            c * t.a + d * t.c,
-            c * t.b + d * t.d,
-            tx * t.a + ty * t.c + t.tx,
-            tx * t.b + ty * t.d + t.ty};
+    return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+            c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
 }
 
 AffineTransform AffineTransform::inverted() const {
@@ -97,9 +92,7 @@ AffineTransform AffineTransform::inverted() const {
 
 Point AffineTransform::apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
 
-Size AffineTransform::apply(Size s) const {
-    return {a * s.width + c * s.height, b * s.width + d * s.height};
-}
+Size AffineTransform::apply(Size s) const { return {a * s.width + c * s.height, b * s.width + d * s.height}; }
 
 Rect AffineTransform::apply(const Rect& r) const {
     if (r.isNull()) return r;
@@ -124,8 +117,8 @@ std::string num(double v) {
 std::string toString(Point p) { return "{" + num(p.x) + ", " + num(p.y) + "}"; }
 std::string toString(Size s) { return "{" + num(s.width) + ", " + num(s.height) + "}"; }
 std::string toString(const Rect& r) {
-    return "{{" + num(r.origin.x) + ", " + num(r.origin.y) + "}, {" + num(r.size.width) + ", " +
-           num(r.size.height) + "}}";
+    return "{{" + num(r.origin.x) + ", " + num(r.origin.y) + "}, {" + num(r.size.width) + ", " + num(r.size.height) +
+           "}}";
 }
 
 }  // namespace platform

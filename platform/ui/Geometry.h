@@ -81,7 +81,7 @@ struct AffineTransform {
     AffineTransform inverted() const;  // itself when not invertible
 
     Point apply(Point p) const;
-    Size apply(Size s) const;  // linear part only
+    Size apply(Size s) const;         // linear part only
     Rect apply(const Rect& r) const;  // bounding box of the transformed corners
 };
 

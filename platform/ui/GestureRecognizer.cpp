@@ -84,11 +84,11 @@ void GestureRecognizer::deliverTouches(TouchPhase phase, const TouchList& touche
                       state_ == GestureRecognizerState::Changed);
     if (!listening) return;
     switch (phase) {
-        case TouchPhase::Began: touchesBegan(touches, event); break;
-        case TouchPhase::Moved:
-        case TouchPhase::Stationary: touchesMoved(touches, event); break;
-        case TouchPhase::Ended: touchesEnded(touches, event); break;
-        case TouchPhase::Cancelled: touchesCancelled(touches, event); break;
+    case TouchPhase::Began: touchesBegan(touches, event); break;
+    case TouchPhase::Moved:
+    case TouchPhase::Stationary: touchesMoved(touches, event); break;
+    case TouchPhase::Ended: touchesEnded(touches, event); break;
+    case TouchPhase::Cancelled: touchesCancelled(touches, event); break;
     }
 }
 
@@ -96,8 +96,10 @@ void GestureRecognizer::touchesBegan(const TouchList&, const Event&) {}
 void GestureRecognizer::touchesMoved(const TouchList&, const Event&) {}
 void GestureRecognizer::touchesEnded(const TouchList&, const Event&) {}
 void GestureRecognizer::touchesCancelled(const TouchList&, const Event&) {
-    if (state_ == GestureRecognizerState::Possible) setState(GestureRecognizerState::Failed);
-    else setState(GestureRecognizerState::Cancelled);
+    if (state_ == GestureRecognizerState::Possible)
+        setState(GestureRecognizerState::Failed);
+    else
+        setState(GestureRecognizerState::Cancelled);
 }
 
 bool GestureRecognizer::waitingForFailures() const {
@@ -158,8 +160,9 @@ void GestureRecognizer::applyState(GestureRecognizerState s) {
             for (auto& other : t->recognizers_) {
                 if (other.get() == this || other->state_ != S::Possible) continue;
                 auto d1 = delegate(), d2 = other->delegate();
-                bool together = (d1 && d1->gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(*this, *other)) ||
-                                (d2 && d2->gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(*other, *this));
+                bool together =
+                    (d1 && d1->gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(*this, *other)) ||
+                    (d2 && d2->gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(*other, *this));
                 if (!together) {
                     other->pending_ = false;
                     other->applyState(S::Failed);

@@ -26,7 +26,7 @@ public:
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
     virtual bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch&) { return true; }
     virtual bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(GestureRecognizer&,
-                                                                                       GestureRecognizer&) {
+                                                                                     GestureRecognizer&) {
         return false;
     }
 };
@@ -94,7 +94,7 @@ private:
     std::vector<std::weak_ptr<GestureRecognizer>> requiredToFail_;
     std::vector<std::weak_ptr<GestureRecognizer>> waitingOnMe_;
     TouchList touches_;
-    Point lastLocation_;  // window coordinates
+    Point lastLocation_;    // window coordinates
     bool pending_ = false;  // recognised, but waiting for others to fail
     GestureRecognizerState pendingState_ = GestureRecognizerState::Possible;
 };

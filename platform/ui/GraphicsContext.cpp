@@ -52,7 +52,9 @@ void GraphicsContext::beginPath() { cairo_new_path(cr_); }
 void GraphicsContext::moveTo(double x, double y) { cairo_move_to(cr_, x, y); }
 void GraphicsContext::lineTo(double x, double y) { cairo_line_to(cr_, x, y); }
 void GraphicsContext::closePath() { cairo_close_path(cr_); }
-void GraphicsContext::addRect(const Rect& r) { cairo_rectangle(cr_, r.origin.x, r.origin.y, r.size.width, r.size.height); }
+void GraphicsContext::addRect(const Rect& r) {
+    cairo_rectangle(cr_, r.origin.x, r.origin.y, r.size.width, r.size.height);
+}
 
 void GraphicsContext::addArcToPoint(double x1, double y1, double x2, double y2, double radius) {
     double x0, y0;
@@ -134,7 +136,8 @@ void GraphicsContext::setSource(const Color& color) {
 }
 
 void GraphicsContext::drawPath(PathDrawingMode mode) {
-    bool fill = mode != PathDrawingMode::Stroke, stroke = mode == PathDrawingMode::Stroke || mode == PathDrawingMode::FillStroke;
+    bool fill = mode != PathDrawingMode::Stroke,
+         stroke = mode == PathDrawingMode::Stroke || mode == PathDrawingMode::FillStroke;
     cairo_set_fill_rule(cr_, mode == PathDrawingMode::EvenOddFill ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     if (fill && fillColor().patternImage && state_.back().alpha < 1) {
         // A pattern carries no alpha of its own: paint it through the path instead.

@@ -26,9 +26,7 @@ constexpr long kMaxPixels = 64L * 1024 * 1024;
 constexpr long kMaxJpegDecoderBytes = 512L * 1024 * 1024;
 constexpr int kMaxJpegScans = 1000;
 
-bool acceptableSize(long w, long h) {
-    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
-}
+bool acceptableSize(long w, long h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels; }
 
 // A new image surface, or nullptr when cairo could not make it (it then hands back an
 // error surface without pixels).
@@ -106,9 +104,7 @@ struct JpegError {
     jmp_buf jump;
 };
 
-void jpegFail(j_common_ptr cinfo) {
-    longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
-}
+void jpegFail(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
 void jpegQuiet(j_common_ptr, int) {}
 void jpegNoMessage(j_common_ptr) {}
 

@@ -16,11 +16,17 @@ public:
     std::string describeContent() const override;
 
     std::shared_ptr<Image> image() const { return image_; }
-    void setImage(std::shared_ptr<Image> image) { image_ = std::move(image); setNeedsDisplay(); }
+    void setImage(std::shared_ptr<Image> image) {
+        image_ = std::move(image);
+        setNeedsDisplay();
+    }
     std::shared_ptr<Image> highlightedImage() const { return highlightedImage_; }
     void setHighlightedImage(std::shared_ptr<Image> image) { highlightedImage_ = std::move(image); }
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool h) { highlighted_ = h; setNeedsDisplay(); }
+    void setHighlighted(bool h) {
+        highlighted_ = h;
+        setNeedsDisplay();
+    }
 
     void drawRect(const Rect& rect) override;
     Size sizeThatFits(Size size) const override;

@@ -8,9 +8,7 @@
 namespace platform {
 
 namespace {
-Value rectValue(const Rect& r) {
-    return Value(Value::Array{r.origin.x, r.origin.y, r.size.width, r.size.height});
-}
+Value rectValue(const Rect& r) { return Value(Value::Array{r.origin.x, r.origin.y, r.size.width, r.size.height}); }
 Rect shownFrame() {
     Rect s = Screen::mainScreen().bounds();
     return {0, s.size.height - Keyboard::kHeight, s.size.width, Keyboard::kHeight};

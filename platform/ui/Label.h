@@ -22,28 +22,55 @@ public:
     void setAttributedText(std::optional<AttributedText> text);
 
     Font font() const { return style_.font; }
-    void setFont(const Font& f) { style_.font = f; setNeedsDisplay(); }
+    void setFont(const Font& f) {
+        style_.font = f;
+        setNeedsDisplay();
+    }
     Color textColor() const { return style_.color; }
-    void setTextColor(const Color& c) { style_.color = c; setNeedsDisplay(); }
+    void setTextColor(const Color& c) {
+        style_.color = c;
+        setNeedsDisplay();
+    }
     std::optional<Color> highlightedTextColor() const { return highlightedColor_; }
     void setHighlightedTextColor(std::optional<Color> c) { highlightedColor_ = c; }
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool h) { highlighted_ = h; setNeedsDisplay(); }
+    void setHighlighted(bool h) {
+        highlighted_ = h;
+        setNeedsDisplay();
+    }
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool e) { enabled_ = e; setNeedsDisplay(); }
+    void setEnabled(bool e) {
+        enabled_ = e;
+        setNeedsDisplay();
+    }
     TextAlignment textAlignment() const { return style_.alignment; }
-    void setTextAlignment(TextAlignment a) { style_.alignment = a; setNeedsDisplay(); }
+    void setTextAlignment(TextAlignment a) {
+        style_.alignment = a;
+        setNeedsDisplay();
+    }
     LineBreakMode lineBreakMode() const { return style_.lineBreakMode; }
-    void setLineBreakMode(LineBreakMode m) { style_.lineBreakMode = m; setNeedsDisplay(); }
+    void setLineBreakMode(LineBreakMode m) {
+        style_.lineBreakMode = m;
+        setNeedsDisplay();
+    }
     int numberOfLines() const { return style_.numberOfLines; }
-    void setNumberOfLines(int n) { style_.numberOfLines = n; setNeedsDisplay(); }
+    void setNumberOfLines(int n) {
+        style_.numberOfLines = n;
+        setNeedsDisplay();
+    }
 
     // One-line text wider than the bounds is drawn in a smaller font, down to
     // minimumScaleFactor of the font's size (0: any size).
     bool adjustsFontSizeToFitWidth() const { return adjustsFont_; }
-    void setAdjustsFontSizeToFitWidth(bool a) { adjustsFont_ = a; setNeedsDisplay(); }
+    void setAdjustsFontSizeToFitWidth(bool a) {
+        adjustsFont_ = a;
+        setNeedsDisplay();
+    }
     double minimumScaleFactor() const { return minimumScale_; }
-    void setMinimumScaleFactor(double f) { minimumScale_ = f; setNeedsDisplay(); }
+    void setMinimumScaleFactor(double f) {
+        minimumScale_ = f;
+        setNeedsDisplay();
+    }
     // The font the text is drawn with after shrinking to fit.
     Font fittedFont() const;
 

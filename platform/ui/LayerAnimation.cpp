@@ -24,10 +24,10 @@ double bezier(double x1, double y1, double x2, double y2, double x) {
 double eased(MediaTiming timing, double p) {
     if (p <= 0 || p >= 1) return std::clamp(p, 0.0, 1.0);
     switch (timing) {
-        case MediaTiming::Linear: return p;
-        case MediaTiming::EaseIn: return bezier(0.42, 0, 1, 1, p);
-        case MediaTiming::EaseOut: return bezier(0, 0, 0.58, 1, p);
-        case MediaTiming::EaseInEaseOut: return bezier(0.42, 0, 0.58, 1, p);
+    case MediaTiming::Linear: return p;
+    case MediaTiming::EaseIn: return bezier(0.42, 0, 1, 1, p);
+    case MediaTiming::EaseOut: return bezier(0, 0, 0.58, 1, p);
+    case MediaTiming::EaseInEaseOut: return bezier(0.42, 0, 0.58, 1, p);
     }
     return p;
 }
@@ -55,9 +55,7 @@ double LayerAnimation::progressAt(double t) const {
     return eased(timing, p);
 }
 
-double LayerAnimation::valueAt(double t) const {
-    return fromValue + (toValue - fromValue) * progressAt(t);
-}
+double LayerAnimation::valueAt(double t) const { return fromValue + (toValue - fromValue) * progressAt(t); }
 
 std::vector<LayerAnimation::Effect> LayerAnimation::effectsAt(double t) const {
     std::vector<Effect> out;

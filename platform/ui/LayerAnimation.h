@@ -26,7 +26,7 @@ struct LayerAnimation {
     double repeatCount = 0;  // kRepeatForever for ever
     bool autoreverses = false;
     bool removedOnCompletion = true;  // false: stays, at its end values, until removed
-    bool additive = false;  // rotation and scale are added to the view's transform either way
+    bool additive = false;            // rotation and scale are added to the view's transform either way
     MediaTiming timing = MediaTiming::Linear;
     // Start within the group it belongs to (members only).
     double beginOffset = 0;

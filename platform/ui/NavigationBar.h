@@ -17,11 +17,20 @@ public:
     static constexpr double kHeight = 44;
 
     std::shared_ptr<Image> backgroundImage() const { return background_; }
-    void setBackgroundImage(std::shared_ptr<Image> image) { background_ = std::move(image); setNeedsDisplay(); }
+    void setBackgroundImage(std::shared_ptr<Image> image) {
+        background_ = std::move(image);
+        setNeedsDisplay();
+    }
     std::optional<Color> titleTextColor() const { return titleColor_; }
-    void setTitleTextColor(std::optional<Color> c) { titleColor_ = c; setNeedsDisplay(); }
+    void setTitleTextColor(std::optional<Color> c) {
+        titleColor_ = c;
+        setNeedsDisplay();
+    }
     std::optional<Color> barTintColor() const { return tint_; }
-    void setBarTintColor(std::optional<Color> c) { tint_ = c; setNeedsDisplay(); }
+    void setBarTintColor(std::optional<Color> c) {
+        tint_ = c;
+        setNeedsDisplay();
+    }
 
     void drawRect(const Rect& rect) override;
 

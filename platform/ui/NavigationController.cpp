@@ -24,9 +24,12 @@ public:
         Rect b = container->bounds();
         double w = b.size.width;
         bool push = ctx.operation() != NavigationOperation::Pop;
-        if (push) container->addSubview(toView);
-        else if (fromView) container->insertSubviewBelowSubview(toView, fromView.get());
-        else container->addSubview(toView);
+        if (push)
+            container->addSubview(toView);
+        else if (fromView)
+            container->insertSubviewBelowSubview(toView, fromView.get());
+        else
+            container->addSubview(toView);
         toView->setFrame(b.offsetBy(push ? w : -w / 3, 0));
         View::animateWithDuration(transitionDuration(ctx), [=] {
             toView->setFrame(b);
@@ -134,8 +137,7 @@ void NavigationController::loadView() {
         auto& pan = static_cast<PanGestureRecognizer&>(g);
         if (g.state() != GestureRecognizerState::Ended) return;
         Point t = pan.translationInView(self->view().get());
-        if (t.x > self->view()->bounds().size.width / 3)
-            self->popViewController(true);
+        if (t.x > self->view()->bounds().size.width / 3) self->popViewController(true);
     });
     v->addGestureRecognizer(popGesture_);
 }

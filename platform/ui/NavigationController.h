@@ -55,7 +55,7 @@ public:
     std::shared_ptr<ViewController> popViewController(bool animated, Completion completion = {});
     // Returns the popped pages; a page not on the stack pops nothing.
     std::vector<std::shared_ptr<ViewController>> popToViewController(const std::shared_ptr<ViewController>& page,
-                                                                      bool animated, Completion completion = {});
+                                                                     bool animated, Completion completion = {});
     std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated, Completion completion = {});
     // Replaces the stack; with the same top page nothing moves on screen.
     void setViewControllers(std::vector<std::shared_ptr<ViewController>> pages, bool animated,

@@ -36,11 +36,15 @@ void PanGestureRecognizer::touchesMoved(const TouchList&, const Event& event) {
 
 void PanGestureRecognizer::touchesEnded(const TouchList&, const Event&) {
     if (!allTouchesEnded()) return;
-    if (state() == GestureRecognizerState::Possible) setState(GestureRecognizerState::Failed);
-    else setState(GestureRecognizerState::Ended);
+    if (state() == GestureRecognizerState::Possible)
+        setState(GestureRecognizerState::Failed);
+    else
+        setState(GestureRecognizerState::Ended);
 }
 
-void PanGestureRecognizer::touchesCancelled(const TouchList& t, const Event& e) { GestureRecognizer::touchesCancelled(t, e); }
+void PanGestureRecognizer::touchesCancelled(const TouchList& t, const Event& e) {
+    GestureRecognizer::touchesCancelled(t, e);
+}
 
 void PanGestureRecognizer::reset() {
     start_ = current_ = previous_ = {};

@@ -1,13 +1,12 @@
 #include "platform/ui/Pasteboard.h"
 #include "platform/base/Mutex.h"
 
-
 namespace platform {
 
 namespace {
 Mutex g_mutex;
 std::optional<std::string> g_text GUARDED_BY(g_mutex);
-long g_changes GUARDED_BY(g_mutex) = 0;               
+long g_changes GUARDED_BY(g_mutex) = 0;
 }  // namespace
 
 Pasteboard& Pasteboard::general() {

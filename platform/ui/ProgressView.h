@@ -13,9 +13,15 @@ public:
     // Clamped to 0..1; animated moves over 0.25 s.
     void setProgress(double p, bool animated = false);
     Color progressTintColor() const { return tint_; }
-    void setProgressTintColor(const Color& c) { tint_ = c; setNeedsDisplay(); }
+    void setProgressTintColor(const Color& c) {
+        tint_ = c;
+        setNeedsDisplay();
+    }
     Color trackTintColor() const { return track_; }
-    void setTrackTintColor(const Color& c) { track_ = c; setNeedsDisplay(); }
+    void setTrackTintColor(const Color& c) {
+        track_ = c;
+        setNeedsDisplay();
+    }
     void drawRect(const Rect& rect) override;
 
 private:

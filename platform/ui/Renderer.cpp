@@ -34,7 +34,8 @@ Presented present(const View& v) {
         if (!a) continue;
         for (const auto& e : a->effectsAt(now)) {
             const std::string& path = e.animation->keyPath;
-            if (path == "opacity") p.alpha = e.value;
+            if (path == "opacity")
+                p.alpha = e.value;
             else if (path == "transform.rotation.z" || path == "transform.rotation")
                 p.transform = AffineTransform::rotation(e.value).concat(p.transform);
             else if (path == "transform.scale")
@@ -134,8 +135,10 @@ void drawContents(GraphicsContext& ctx, View& v, const Presented& p) {
     }
     ctx.saveGState();
     GraphicsContext::push(&ctx);
-    if (p.contents) drawAnimatedContents(ctx, v, p);
-    else v.drawRect(b);
+    if (p.contents)
+        drawAnimatedContents(ctx, v, p);
+    else
+        v.drawRect(b);
     GraphicsContext::pop();
     ctx.restoreGState();
     v.clearNeedsDisplay();

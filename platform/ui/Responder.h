@@ -33,7 +33,10 @@ public:
 
     // Edit commands ("cut:", "copy:", "paste:", "select:", "selectAll:", "delete:"): whether
     // the responder takes one now, and doing it. The edit menu asks the first responder.
-    virtual bool canPerformAction(const std::string& action) const { (void)action; return false; }
+    virtual bool canPerformAction(const std::string& action) const {
+        (void)action;
+        return false;
+    }
     virtual void performAction(const std::string& action) { (void)action; }
 
 protected:

@@ -156,8 +156,7 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
         glideTo(target, duration, true);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -180,8 +179,10 @@ void ScrollView::step() {
         decelerating_ = animating_ = false;
         setContentOffset(glideTo_);
         if (auto d = delegate()) {
-            if (wasDecelerating) d->scrollViewDidEndDecelerating(*this);
-            else d->scrollViewDidEndScrollingAnimation(*this);
+            if (wasDecelerating)
+                d->scrollViewDidEndDecelerating(*this);
+            else
+                d->scrollViewDidEndScrollingAnimation(*this);
         }
         return;
     }

@@ -16,8 +16,8 @@ public:
     std::string className() const override { return "SwipeGestureRecognizer"; }
     unsigned direction = SwipeDirection::Right;
     int numberOfTouchesRequired = 1;
-    static constexpr double kMinDistance = 30;   // points along the direction
-    static constexpr double kMaxDuration = 0.5;  // seconds from touch-down
+    static constexpr double kMinDistance = 30;    // points along the direction
+    static constexpr double kMaxDuration = 0.5;   // seconds from touch-down
     static constexpr double kMaxDeviation = 0.5;  // cross-axis over main-axis movement
 
 protected:

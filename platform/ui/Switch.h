@@ -16,9 +16,15 @@ public:
     bool isOn() const { return on_; }
     void setOn(bool on, bool animated = false);
     Color onTintColor() const { return onTint_; }
-    void setOnTintColor(const Color& c) { onTint_ = c; setNeedsDisplay(); }
+    void setOnTintColor(const Color& c) {
+        onTint_ = c;
+        setNeedsDisplay();
+    }
     Color thumbTintColor() const { return thumbTint_; }
-    void setThumbTintColor(const Color& c) { thumbTint_ = c; setNeedsDisplay(); }
+    void setThumbTintColor(const Color& c) {
+        thumbTint_ = c;
+        setNeedsDisplay();
+    }
 
     void endTrackingWithTouch(const Touch* touch, const Event* event) override;
     void drawRect(const Rect& rect) override;

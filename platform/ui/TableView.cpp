@@ -24,8 +24,10 @@ std::shared_ptr<View> titleView(const std::string& title, TableViewStyle style, 
 TableView::TableView(TableViewStyle style) : TableView(Rect{}, style) {}
 
 TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {
-    if (style == TableViewStyle::Grouped) setBackgroundColor(Color::rgba(239 / 255.0, 239 / 255.0, 244 / 255.0, 1));
-    else setBackgroundColor(Color::whiteColor());
+    if (style == TableViewStyle::Grouped)
+        setBackgroundColor(Color::rgba(239 / 255.0, 239 / 255.0, 244 / 255.0, 1));
+    else
+        setBackgroundColor(Color::whiteColor());
     setAlwaysBounceVertical(true);
     if (style == TableViewStyle::Grouped) sectionFooterHeight_ = 10;
 }
@@ -34,8 +36,10 @@ TableView::~TableView() = default;
 
 void TableView::setRowHeight(double h) {
     rowHeight_ = h;
-    if (loaded_) reloadData();
-    else setNeedsLayout();
+    if (loaded_)
+        reloadData();
+    else
+        setNeedsLayout();
 }
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> d) {
@@ -187,8 +191,8 @@ Rect TableView::rectForRowAtIndexPath(IndexPath ip) const {
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const {
     if (p.x < 0 || p.x >= bounds().size.width) return std::nullopt;
     // The last section starting at or above the point.
-    auto it = std::upper_bound(sections_.begin(), sections_.end(), p.y,
-                               [](double y, const Section& s) { return y < s.top; });
+    auto it =
+        std::upper_bound(sections_.begin(), sections_.end(), p.y, [](double y, const Section& s) { return y < s.top; });
     if (it == sections_.begin()) return std::nullopt;
     --it;
     double local = p.y - it->top - it->headerHeight;
@@ -381,8 +385,10 @@ void TableView::scrollToRowAtIndexPath(IndexPath ip, TableViewScrollPosition pos
     case TableViewScrollPosition::Middle: o.y = r.midY() - h / 2; break;
     case TableViewScrollPosition::Bottom: o.y = r.maxY() - h; break;
     case TableViewScrollPosition::None:
-        if (r.minY() < o.y) o.y = r.minY();
-        else if (r.maxY() > o.y + h) o.y = r.maxY() - h;
+        if (r.minY() < o.y)
+            o.y = r.minY();
+        else if (r.maxY() > o.y + h)
+            o.y = r.maxY() - h;
         break;
     }
     Point min = minimumContentOffset(), max = maximumContentOffset();
@@ -580,7 +586,8 @@ void TableView::selectByTouch(IndexPath ip) {
     if (allowsMultiple_ && already) {
         // A second tap on a selected row of a multiple selection deselects it.
         std::optional<IndexPath> off = *target;
-        if (d && delegateImplements(TableOptional::WillDeselectRow)) off = d->willDeselectRowAtIndexPath(*this, *target);
+        if (d && delegateImplements(TableOptional::WillDeselectRow))
+            off = d->willDeselectRowAtIndexPath(*this, *target);
         if (!off) return;
         deselectRowAtIndexPath(*off, false);
         if (d && delegateImplements(TableOptional::DidDeselectRow)) d->didDeselectRowAtIndexPath(*this, *off);

@@ -81,7 +81,10 @@ public:
     virtual bool canEditRowAtIndexPath(TableView&, IndexPath) { return true; }
     virtual void commitEditingStyle(TableView&, TableViewCellEditingStyle, IndexPath) {}
     virtual bool canMoveRowAtIndexPath(TableView&, IndexPath) { return false; }
-    virtual void moveRow(TableView&, IndexPath from, IndexPath to) { (void)from; (void)to; }
+    virtual void moveRow(TableView&, IndexPath from, IndexPath to) {
+        (void)from;
+        (void)to;
+    }
 };
 
 class TableViewDelegate : public ScrollViewDelegate {
@@ -120,10 +123,16 @@ public:
     TableViewStyle style() const { return style_; }
 
     TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
-    void setSeparatorStyle(TableViewCellSeparatorStyle s) { separatorStyle_ = s; setNeedsDisplay(); }
+    void setSeparatorStyle(TableViewCellSeparatorStyle s) {
+        separatorStyle_ = s;
+        setNeedsDisplay();
+    }
     // The colour of the lines between rows; the default grey until set.
     Color separatorColor() const { return separatorColor_; }
-    void setSeparatorColor(const Color& c) { separatorColor_ = c; setNeedsDisplay(); }
+    void setSeparatorColor(const Color& c) {
+        separatorColor_ = c;
+        setNeedsDisplay();
+    }
 
     static constexpr double kDefaultRowHeight = 44;
     static constexpr double kDefaultSectionHeaderHeight = 22;

@@ -140,21 +140,19 @@ void TableViewCell::layoutSubviews() {
     double right = contentWidth - kMargin;
     double width = std::max(0.0, right - x);
     switch (style_) {
-        case TableViewCellStyle::Default:
-            textLabel_->setFrame({x, 0, width, h});
-            break;
-        case TableViewCellStyle::Subtitle:
-            textLabel_->setFrame({x, 0, width, h * 0.55});
-            detailTextLabel_->setFrame({x, h * 0.5, width, h * 0.4});
-            break;
-        case TableViewCellStyle::Value1:
-            textLabel_->setFrame({x, 0, width * 0.6, h});
-            detailTextLabel_->setFrame({x + width * 0.6, 0, width * 0.4, h});
-            break;
-        case TableViewCellStyle::Value2:
-            textLabel_->setFrame({x, 0, 76, h});
-            detailTextLabel_->setFrame({x + 82, 0, std::max(0.0, width - 82), h});
-            break;
+    case TableViewCellStyle::Default: textLabel_->setFrame({x, 0, width, h}); break;
+    case TableViewCellStyle::Subtitle:
+        textLabel_->setFrame({x, 0, width, h * 0.55});
+        detailTextLabel_->setFrame({x, h * 0.5, width, h * 0.4});
+        break;
+    case TableViewCellStyle::Value1:
+        textLabel_->setFrame({x, 0, width * 0.6, h});
+        detailTextLabel_->setFrame({x + width * 0.6, 0, width * 0.4, h});
+        break;
+    case TableViewCellStyle::Value2:
+        textLabel_->setFrame({x, 0, 76, h});
+        detailTextLabel_->setFrame({x + 82, 0, std::max(0.0, width - 82), h});
+        break;
     }
 }
 

@@ -50,13 +50,19 @@ public:
     TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
     void setSelectionStyle(TableViewCellSelectionStyle s) { selectionStyle_ = s; }
     TableViewCellAccessoryType accessoryType() const { return accessoryType_; }
-    void setAccessoryType(TableViewCellAccessoryType t) { accessoryType_ = t; setNeedsLayout(); }
+    void setAccessoryType(TableViewCellAccessoryType t) {
+        accessoryType_ = t;
+        setNeedsLayout();
+    }
     std::shared_ptr<View> accessoryView() const { return accessoryView_; }
     void setAccessoryView(std::shared_ptr<View> view);
 
     // Whether a touch on this cell must not select its row (a cell that handles a swipe or
     // a tap of its own says so); the table asks when the touch ends.
-    virtual bool keepsTouchFromSelection(const Touch& touch) const { (void)touch; return keepsTouches_; }
+    virtual bool keepsTouchFromSelection(const Touch& touch) const {
+        (void)touch;
+        return keepsTouches_;
+    }
     void setKeepsTouchesFromSelection(bool k) { keepsTouches_ = k; }
 
     void layoutSubviews() override;

@@ -31,8 +31,10 @@ void TapGestureRecognizer::touchesBegan(const TouchList& touches, const Event&) 
     int active = static_cast<int>(activeTouchCount());
     if (active > numberOfTouchesRequired) return setState(GestureRecognizerState::Failed);
     Point p = touches.front()->locationInView(nullptr);
-    if (taps_ == 0) start_ = p;
-    else if (distance(p, start_) > 4 * kMaxMovement) return setState(GestureRecognizerState::Failed);
+    if (taps_ == 0)
+        start_ = p;
+    else if (distance(p, start_) > 4 * kMaxMovement)
+        return setState(GestureRecognizerState::Failed);
     startTimer(kMaxTapDuration);
 }
 

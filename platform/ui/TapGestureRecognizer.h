@@ -12,7 +12,7 @@ public:
     std::string className() const override { return "TapGestureRecognizer"; }
     int numberOfTapsRequired = 1;
     int numberOfTouchesRequired = 1;
-    static constexpr double kMaxMovement = 10;     // points
+    static constexpr double kMaxMovement = 10;       // points
     static constexpr double kMaxTapDuration = 0.75;  // seconds a finger may stay down
     static constexpr double kMaxTapInterval = 0.35;  // seconds between the taps of a multi-tap
 

@@ -45,18 +45,36 @@ public:
     // From code: no delegate questions; the caret goes to the end.
     void setText(const std::string& text);
     const std::string& placeholder() const { return placeholder_; }
-    void setPlaceholder(const std::string& p) { placeholder_ = p; setNeedsDisplay(); }
+    void setPlaceholder(const std::string& p) {
+        placeholder_ = p;
+        setNeedsDisplay();
+    }
     Color placeholderColor() const { return placeholderColor_; }
-    void setPlaceholderColor(const Color& c) { placeholderColor_ = c; setNeedsDisplay(); }
+    void setPlaceholderColor(const Color& c) {
+        placeholderColor_ = c;
+        setNeedsDisplay();
+    }
 
     Font font() const { return style_.font; }
-    void setFont(const Font& f) { style_.font = f; setNeedsDisplay(); }
+    void setFont(const Font& f) {
+        style_.font = f;
+        setNeedsDisplay();
+    }
     Color textColor() const { return style_.color; }
-    void setTextColor(const Color& c) { style_.color = c; setNeedsDisplay(); }
+    void setTextColor(const Color& c) {
+        style_.color = c;
+        setNeedsDisplay();
+    }
     TextAlignment textAlignment() const { return style_.alignment; }
-    void setTextAlignment(TextAlignment a) { style_.alignment = a; setNeedsDisplay(); }
+    void setTextAlignment(TextAlignment a) {
+        style_.alignment = a;
+        setNeedsDisplay();
+    }
     TextFieldBorderStyle borderStyle() const { return borderStyle_; }
-    void setBorderStyle(TextFieldBorderStyle s) { borderStyle_ = s; setNeedsDisplay(); }
+    void setBorderStyle(TextFieldBorderStyle s) {
+        borderStyle_ = s;
+        setNeedsDisplay();
+    }
 
     KeyboardType keyboardType() const override { return keyboardType_; }
     void setKeyboardType(KeyboardType t) { keyboardType_ = t; }
@@ -65,7 +83,10 @@ public:
     ReturnKeyType returnKeyType() const { return returnKeyType_; }
     void setReturnKeyType(ReturnKeyType t) { returnKeyType_ = t; }
     bool isSecureTextEntry() const { return secure_; }
-    void setSecureTextEntry(bool s) { secure_ = s; setNeedsDisplay(); }
+    void setSecureTextEntry(bool s) {
+        secure_ = s;
+        setNeedsDisplay();
+    }
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool e);
     bool clearsOnBeginEditing() const { return clearsOnBegin_; }

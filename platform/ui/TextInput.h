@@ -4,7 +4,16 @@
 
 namespace platform {
 
-enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, EmailAddress, DecimalPad };
+enum class KeyboardType {
+    Default,
+    ASCIICapable,
+    NumbersAndPunctuation,
+    URL,
+    NumberPad,
+    PhonePad,
+    EmailAddress,
+    DecimalPad
+};
 enum class KeyboardAppearance { Default, Dark, Light };
 enum class ReturnKeyType { Default, Go, Next, Search, Send, Done };
 

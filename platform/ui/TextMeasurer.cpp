@@ -92,7 +92,8 @@ struct TextMeasurer::Impl {
         bool singleClipped = st.numberOfLines == 1 && st.lineBreakMode == LineBreakMode::Clip;
         if (std::isfinite(maxWidth) && !singleClipped) {
             pango_layout_set_width(layout, static_cast<int>(std::max(maxWidth, 0.0) * PANGO_SCALE));
-            pango_layout_set_wrap(layout, st.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+            pango_layout_set_wrap(layout,
+                                  st.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
             if (st.numberOfLines > 0) {
                 PangoEllipsizeMode e = PANGO_ELLIPSIZE_NONE;
                 if (st.lineBreakMode == LineBreakMode::TruncatingHead) e = PANGO_ELLIPSIZE_START;
@@ -105,10 +106,10 @@ struct TextMeasurer::Impl {
             }
         }
         switch (st.alignment) {
-            case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
-            case TextAlignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
-            case TextAlignment::Justified: pango_layout_set_justify(layout, TRUE); break;
-            default: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+        case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+        case TextAlignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+        case TextAlignment::Justified: pango_layout_set_justify(layout, TRUE); break;
+        default: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
         }
         if (st.lineSpacing > 0) pango_layout_set_spacing(layout, static_cast<int>(st.lineSpacing * PANGO_SCALE));
         return layout;
@@ -142,7 +143,8 @@ TextMeasurer::TextMeasurer() : impl_(std::make_unique<Impl>()) {
     int loaded = 0;
     for (const auto& file : FontMap::shared().files()) {
         struct stat st;
-        if (stat(file.c_str(), &st) == 0 && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str())))
+        if (stat(file.c_str(), &st) == 0 &&
+            FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str())))
             ++loaded;
         else
             std::fprintf(stderr, "font map: cannot load %s\n", file.c_str());
@@ -206,7 +208,8 @@ int TextMeasurer::lineCount(const AttributedText& text, const TextStyle& style, 
     return n;
 }
 
-void TextMeasurer::drawText(GraphicsContext& ctx, const AttributedText& text, const TextStyle& style, const Rect& rect) {
+void TextMeasurer::drawText(GraphicsContext& ctx, const AttributedText& text, const TextStyle& style,
+                            const Rect& rect) {
     if (text.string().empty()) return;
     MutexLock lock(mutex_);
     cairo_t* cr = CairoAccess::cairo(ctx);

@@ -36,9 +36,15 @@ public:
     Font font() const { return style_.font; }
     void setFont(const Font& f);
     Color textColor() const { return style_.color; }
-    void setTextColor(const Color& c) { style_.color = c; setNeedsDisplay(); }
+    void setTextColor(const Color& c) {
+        style_.color = c;
+        setNeedsDisplay();
+    }
     TextAlignment textAlignment() const { return style_.alignment; }
-    void setTextAlignment(TextAlignment a) { style_.alignment = a; setNeedsDisplay(); }
+    void setTextAlignment(TextAlignment a) {
+        style_.alignment = a;
+        setNeedsDisplay();
+    }
     bool isEditable() const { return editable_; }
     void setEditable(bool e);
     KeyboardType keyboardType() const override { return keyboardType_; }

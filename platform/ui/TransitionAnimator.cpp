@@ -8,7 +8,11 @@ namespace platform {
 TransitionContext::TransitionContext(std::shared_ptr<View> container, std::shared_ptr<ViewController> from,
                                      std::shared_ptr<ViewController> to, NavigationOperation op, bool animated,
                                      std::function<void(bool)> onComplete)
-    : container_(std::move(container)), from_(std::move(from)), to_(std::move(to)), op_(op), animated_(animated),
+    : container_(std::move(container)),
+      from_(std::move(from)),
+      to_(std::move(to)),
+      op_(op),
+      animated_(animated),
       onComplete_(std::move(onComplete)) {}
 
 Rect TransitionContext::finalFrameForViewController(const ViewController*) const {

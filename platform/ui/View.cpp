@@ -33,26 +33,25 @@ Rect contentRectForMode(ContentMode mode, Size c, const Rect& b) {
     double bw = b.size.width, bh = b.size.height;
     double x = b.origin.x, y = b.origin.y;
     switch (mode) {
-        case ContentMode::ScaleToFill:
-        case ContentMode::Redraw:
-            return b;
-        case ContentMode::ScaleAspectFit:
-        case ContentMode::ScaleAspectFill: {
-            if (c.width <= 0 || c.height <= 0) return b;
-            double sx = bw / c.width, sy = bh / c.height;
-            double s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
-            double w = c.width * s, h = c.height * s;
-            return {x + (bw - w) / 2, y + (bh - h) / 2, w, h};
-        }
-        case ContentMode::Center: return {x + (bw - c.width) / 2, y + (bh - c.height) / 2, c.width, c.height};
-        case ContentMode::Top: return {x + (bw - c.width) / 2, y, c.width, c.height};
-        case ContentMode::Bottom: return {x + (bw - c.width) / 2, y + bh - c.height, c.width, c.height};
-        case ContentMode::Left: return {x, y + (bh - c.height) / 2, c.width, c.height};
-        case ContentMode::Right: return {x + bw - c.width, y + (bh - c.height) / 2, c.width, c.height};
-        case ContentMode::TopLeft: return {x, y, c.width, c.height};
-        case ContentMode::TopRight: return {x + bw - c.width, y, c.width, c.height};
-        case ContentMode::BottomLeft: return {x, y + bh - c.height, c.width, c.height};
-        case ContentMode::BottomRight: return {x + bw - c.width, y + bh - c.height, c.width, c.height};
+    case ContentMode::ScaleToFill:
+    case ContentMode::Redraw: return b;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+        if (c.width <= 0 || c.height <= 0) return b;
+        double sx = bw / c.width, sy = bh / c.height;
+        double s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+        double w = c.width * s, h = c.height * s;
+        return {x + (bw - w) / 2, y + (bh - h) / 2, w, h};
+    }
+    case ContentMode::Center: return {x + (bw - c.width) / 2, y + (bh - c.height) / 2, c.width, c.height};
+    case ContentMode::Top: return {x + (bw - c.width) / 2, y, c.width, c.height};
+    case ContentMode::Bottom: return {x + (bw - c.width) / 2, y + bh - c.height, c.width, c.height};
+    case ContentMode::Left: return {x, y + (bh - c.height) / 2, c.width, c.height};
+    case ContentMode::Right: return {x + bw - c.width, y + (bh - c.height) / 2, c.width, c.height};
+    case ContentMode::TopLeft: return {x, y, c.width, c.height};
+    case ContentMode::TopRight: return {x + bw - c.width, y, c.width, c.height};
+    case ContentMode::BottomLeft: return {x, y + bh - c.height, c.width, c.height};
+    case ContentMode::BottomRight: return {x + bw - c.width, y + bh - c.height, c.width, c.height};
     }
     return b;
 }

@@ -19,8 +19,19 @@ class Window;
 class GestureRecognizer;
 
 enum class ContentMode {
-    ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center,
-    Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight
+    ScaleToFill,
+    ScaleAspectFit,
+    ScaleAspectFill,
+    Redraw,
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight
 };
 
 // Rectangle of content of that size placed in bounds by the mode.
@@ -77,7 +88,10 @@ public:
     bool clipsToBounds() const { return clips_; }
     void setClipsToBounds(bool c) { clips_ = c; }
     ContentMode contentMode() const { return contentMode_; }
-    void setContentMode(ContentMode m) { contentMode_ = m; setNeedsDisplay(); }
+    void setContentMode(ContentMode m) {
+        contentMode_ = m;
+        setNeedsDisplay();
+    }
     int tag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
 
@@ -131,7 +145,10 @@ public:
     bool needsLayout() const { return needsLayout_; }
     void layoutIfNeeded();  // this view and its subtree
     virtual void layoutSubviews() {}
-    virtual Size sizeThatFits(Size size) const { (void)size; return bounds_.size; }
+    virtual Size sizeThatFits(Size size) const {
+        (void)size;
+        return bounds_.size;
+    }
     void sizeToFit();
 
     // Drawing pass: drawRect draws the view's own content into GraphicsContext::current(),

@@ -126,11 +126,12 @@ void Window::sendEvent(Event& event) {
         for (auto& g : t->recognizers_)
             if (std::find(involved.begin(), involved.end(), g) == involved.end()) involved.push_back(g);
     for (auto& g : involved) {
-        for (TouchPhase phase : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended,
-                                 TouchPhase::Cancelled}) {
+        for (TouchPhase phase :
+             {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended, TouchPhase::Cancelled}) {
             TouchList mine;
             for (auto& t : event.touches_)
-                if (t->phase_ == phase && std::find(t->recognizers_.begin(), t->recognizers_.end(), g) != t->recognizers_.end())
+                if (t->phase_ == phase &&
+                    std::find(t->recognizers_.begin(), t->recognizers_.end(), g) != t->recognizers_.end())
                     mine.push_back(t);
             if (!mine.empty()) g->deliverTouches(phase, mine, event);
         }
@@ -148,11 +149,11 @@ void Window::sendEvent(Event& event) {
         auto& [view, phases] = entry;
         for (auto& [phase, touches] : phases) {
             switch (phase) {
-                case TouchPhase::Began: view->touchesBegan(touches, event); break;
-                case TouchPhase::Moved:
-                case TouchPhase::Stationary: view->touchesMoved(touches, event); break;
-                case TouchPhase::Ended: view->touchesEnded(touches, event); break;
-                case TouchPhase::Cancelled: view->touchesCancelled(touches, event); break;
+            case TouchPhase::Began: view->touchesBegan(touches, event); break;
+            case TouchPhase::Moved:
+            case TouchPhase::Stationary: view->touchesMoved(touches, event); break;
+            case TouchPhase::Ended: view->touchesEnded(touches, event); break;
+            case TouchPhase::Cancelled: view->touchesCancelled(touches, event); break;
             }
         }
     }

@@ -128,7 +128,8 @@ struct EngineAccess {
     }
     static JSValueRef back(JSContextRef ctx, JSObjectRef, JSObjectRef self, size_t, const JSValueRef[], JSValueRef*) {
         auto* v = view(self);
-        if (v && v->history_.size() >= 2) v->raise(v->history_[v->history_.size() - 2], true, NavigationType::BackForward);
+        if (v && v->history_.size() >= 2)
+            v->raise(v->history_[v->history_.size() - 2], true, NavigationType::BackForward);
         return JSValueMakeUndefined(ctx);
     }
     static JSValueRef setTimeout(JSContextRef ctx, JSObjectRef, JSObjectRef self, size_t argc, const JSValueRef argv[],
@@ -185,7 +186,9 @@ void HeadlessWebView::clearDocuments() {
     documents().clear();
 }
 
-std::shared_ptr<HeadlessWebView> HeadlessWebView::make() { return std::shared_ptr<HeadlessWebView>(new HeadlessWebView()); }
+std::shared_ptr<HeadlessWebView> HeadlessWebView::make() {
+    return std::shared_ptr<HeadlessWebView>(new HeadlessWebView());
+}
 
 HeadlessWebView::HeadlessWebView() : engine_(std::make_unique<Engine>()) {
     static const JSStaticFunction functions[] = {
@@ -215,7 +218,8 @@ void HeadlessWebView::loadRequest(const URLRequest& request) {
 void HeadlessWebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
     // Title and inline scripts of the text, in order.
     Document doc;
-    auto between = [&](const std::string& open, const std::string& close, size_t from, size_t* end) -> std::optional<std::string> {
+    auto between = [&](const std::string& open, const std::string& close, size_t from,
+                       size_t* end) -> std::optional<std::string> {
         size_t a = html.find(open, from);
         if (a == std::string::npos) return std::nullopt;
         a = html.find('>', a);
@@ -349,9 +353,7 @@ void HeadlessWebView::fail(WebError::Kind kind, int code, const std::string& mes
     if (delegate_) delegate_->webViewDidFailLoad(*this, error);
 }
 
-std::string HeadlessWebView::title() const {
-    return const_cast<HeadlessWebView*>(this)->evaluate("document.title");
-}
+std::string HeadlessWebView::title() const { return const_cast<HeadlessWebView*>(this)->evaluate("document.title"); }
 
 std::string HeadlessWebView::evaluate(const std::string& script) {
     if (!engine_->ctx) return "";

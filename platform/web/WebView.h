@@ -12,7 +12,12 @@ namespace platform {
 enum class NavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
 // Values as the phone OS numbers them (1 reloads, ignoring locally cached data).
-enum class CachePolicy { UseProtocol = 0, ReloadIgnoringLocalCache = 1, ReturnCacheElseLoad = 2, ReturnCacheDontLoad = 3 };
+enum class CachePolicy {
+    UseProtocol = 0,
+    ReloadIgnoringLocalCache = 1,
+    ReturnCacheElseLoad = 2,
+    ReturnCacheDontLoad = 3
+};
 
 struct URLRequest {
     std::string url;
@@ -44,7 +49,9 @@ class WebViewDelegate {
 public:
     virtual ~WebViewDelegate() = default;
     // Asked before every navigation, the page's own included; false refuses it silently.
-    virtual bool webViewShouldStartLoad(WebView&, const URLRequest&, NavigationType, bool /*mainFrame*/) { return true; }
+    virtual bool webViewShouldStartLoad(WebView&, const URLRequest&, NavigationType, bool /*mainFrame*/) {
+        return true;
+    }
     virtual void webViewDidStartLoad(WebView&) {}
     virtual void webViewDidFinishLoad(WebView&) {}
     virtual void webViewDidFailLoad(WebView&, const WebError&) {}

@@ -20,11 +20,20 @@ namespace {
 // Standard labels by their fixture names.
 const std::map<std::string, std::string>& labelTokens() {
     static const std::map<std::string, std::string> tokens = {
-        {"home", kLabelHome},         {"work", kLabelWork},           {"other", kLabelOther},
-        {"mobile", kPhoneMobileLabel}, {"main", kPhoneMainLabel},      {"iphone", kPhoneIPhoneLabel},
-        {"homefax", kPhoneHomeFaxLabel}, {"workfax", kPhoneWorkFaxLabel}, {"pager", kPhonePagerLabel},
-        {"anniversary", kPersonAnniversaryLabel}, {"homepage", kPersonHomePageLabel},
-        {"father", kPersonFatherLabel}, {"mother", kPersonMotherLabel}, {"spouse", kPersonSpouseLabel},
+        {"home", kLabelHome},
+        {"work", kLabelWork},
+        {"other", kLabelOther},
+        {"mobile", kPhoneMobileLabel},
+        {"main", kPhoneMainLabel},
+        {"iphone", kPhoneIPhoneLabel},
+        {"homefax", kPhoneHomeFaxLabel},
+        {"workfax", kPhoneWorkFaxLabel},
+        {"pager", kPhonePagerLabel},
+        {"anniversary", kPersonAnniversaryLabel},
+        {"homepage", kPersonHomePageLabel},
+        {"father", kPersonFatherLabel},
+        {"mother", kPersonMotherLabel},
+        {"spouse", kPersonSpouseLabel},
         {"friend", kPersonFriendLabel},
     };
     return tokens;
@@ -128,8 +137,10 @@ void civilFromDays(int64_t z, int& y, unsigned& m, unsigned& d) {
 std::optional<double> parseDate(const std::string& text) {
     std::string digits;
     for (char c : text) {
-        if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
-        else if (c == 'T') break;
+        if (std::isdigit(static_cast<unsigned char>(c)))
+            digits += c;
+        else if (c == 'T')
+            break;
     }
     int year = 1604;
     if (platform::text::startsWith(text, "--") && digits.size() == 4) {
@@ -141,7 +152,8 @@ std::optional<double> parseDate(const std::string& text) {
     const int month = std::stoi(digits.substr(4, 2));
     const int day = std::stoi(digits.substr(6, 2));
     if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
-    return static_cast<double>(daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day))) * 86400.0 +
+    return static_cast<double>(daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day))) *
+               86400.0 +
            43200.0;
 }
 
@@ -291,10 +303,9 @@ private:
 }  // namespace
 
 std::optional<std::vector<std::shared_ptr<Person>>> readPeople(const std::string& vcard, std::string* error,
-                                                                 std::vector<std::string>* warnings) {
+                                                               std::vector<std::string>* warnings) {
     // Fixture files may end their lines with LF alone; the grammar wants CRLF.
-    const std::string text =
-        platform::text::replaceAll(platform::text::replaceAll(vcard, "\r\n", "\n"), "\n", "\r\n");
+    const std::string text = platform::text::replaceAll(platform::text::replaceAll(vcard, "\r\n", "\n"), "\n", "\r\n");
     auto list = belcard::BelCardParser::getInstance()->parse(text);
     if (!list) {
         if (error) *error = "not a vCard list";
@@ -390,13 +401,16 @@ std::string writePeople(const std::vector<std::shared_ptr<Person>>& people) {
 
         auto entries = [&](PropertyID p) { return person->multiValue(p).value_or(MultiValue()).entries(); };
         for (const auto& e : entries(kPersonPhoneProperty))
-            if (e.value.isString()) card->addPhoneNumber(property<belcard::BelCardPhoneNumber>(escape(e.value.stringValue()), e.label));
+            if (e.value.isString())
+                card->addPhoneNumber(property<belcard::BelCardPhoneNumber>(escape(e.value.stringValue()), e.label));
         for (const auto& e : entries(kPersonEmailProperty))
-            if (e.value.isString()) card->addEmail(property<belcard::BelCardEmail>(escape(e.value.stringValue()), e.label));
+            if (e.value.isString())
+                card->addEmail(property<belcard::BelCardEmail>(escape(e.value.stringValue()), e.label));
         for (const auto& e : entries(kPersonURLProperty))
             if (e.value.isString()) card->addURL(property<belcard::BelCardURL>(escape(e.value.stringValue()), e.label));
         for (const auto& e : entries(kPersonRelatedNamesProperty))
-            if (e.value.isString()) card->addRelated(property<belcard::BelCardRelated>(escape(e.value.stringValue()), e.label));
+            if (e.value.isString())
+                card->addRelated(property<belcard::BelCardRelated>(escape(e.value.stringValue()), e.label));
         for (const auto& e : entries(kPersonAddressProperty)) {
             if (!e.value.isDictionary()) continue;
             auto address = belcard::BelCardGeneric::create<belcard::BelCardAddress>();
@@ -412,7 +426,8 @@ std::string writePeople(const std::vector<std::shared_ptr<Person>>& people) {
         }
         for (const auto& e : entries(kPersonInstantMessageProperty)) {
             if (!e.value.isDictionary()) continue;
-            auto impp = property<belcard::BelCardImpp>("x-im:" + escape(textOf(e.value, kInstantMessageUsernameKey)), e.label);
+            auto impp =
+                property<belcard::BelCardImpp>("x-im:" + escape(textOf(e.value, kInstantMessageUsernameKey)), e.label);
             if (e.value[kInstantMessageServiceKey].isString())
                 addParam(*impp, "X-SERVICE", e.value[kInstantMessageServiceKey].stringValue());
             card->addImpp(impp);

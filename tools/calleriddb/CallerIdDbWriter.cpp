@@ -45,7 +45,8 @@ bool writeDatabase(const std::string& path, Kind kind, const std::function<bool(
     bool ok = exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", error) &&
               exec(db,
                    std::string("CREATE TABLE callerid_table (number INTEGER PRIMARY KEY, name BLOB, tag INTEGER") +
-                       (update ? ", update_type INTEGER" : "") + ");"
+                       (update ? ", update_type INTEGER" : "") +
+                       ");"
                        "CREATE TABLE version_table (version_row TEXT PRIMARY KEY, version TEXT);"
                        "BEGIN;",
                    error);
@@ -71,8 +72,8 @@ bool writeDatabase(const std::string& path, Kind kind, const std::function<bool(
     }
     sqlite3_finalize(insert);
     sqlite3_stmt* version = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO version_table VALUES (?1, ?2)", -1, &version,
-                                  nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO version_table VALUES (?1, ?2)", -1, &version, nullptr) ==
+                   SQLITE_OK;
     for (const auto& [key, value] : versions) {
         if (!ok) break;
         sqlite3_reset(version);

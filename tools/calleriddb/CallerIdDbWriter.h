@@ -24,8 +24,8 @@ struct Row {
 };
 
 struct Source {
-    std::map<std::string, std::vector<Row>> rows;                             // by database id
-    std::map<std::string, std::map<std::string, std::string>> versions;       // id -> row -> version
+    std::map<std::string, std::vector<Row>> rows;                        // by database id
+    std::map<std::string, std::map<std::string, std::string>> versions;  // id -> row -> version
 };
 
 // The database kind of an identifier ("1000", "1000_up", "1100"), or nothing.

@@ -64,7 +64,7 @@ bool encodeAutomaton(const AutomatonSpec& a, std::vector<uint8_t>& out, std::str
     // Labels: per class, one per symbol (classes 0-2) or per (symbol, skip, count) (3-5).
     using Key = std::tuple<uint32_t, uint32_t, uint32_t>;
     std::map<Key, uint32_t> labels[6];
-    std::map<std::pair<uint32_t, uint32_t>, uint32_t> jumps; // (run, target) -> index
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> jumps;  // (run, target) -> index
     uint64_t maxSkip = 0, maxCount = 0, maxTarget = 0;
     for (const StreamNode& n : a.nodes) {
         if (n.jump) {
@@ -75,7 +75,8 @@ bool encodeAutomaton(const AutomatonSpec& a, std::vector<uint8_t>& out, std::str
         }
         int cls = classOf(n);
         if (cls < 0) return error = "a leaf must be terminal", false;
-        if (!a.charmap.empty() && n.symbol >= a.charmap.size()) return error = "symbol outside the character map", false;
+        if (!a.charmap.empty() && n.symbol >= a.charmap.size())
+            return error = "symbol outside the character map", false;
         Key k = cls >= 3 ? Key{n.symbol, n.skip, n.count} : Key{n.symbol, 0, 0};
         labels[cls].emplace(k, 0);
         if (cls >= 3) {
@@ -130,7 +131,7 @@ bool encodeAutomaton(const AutomatonSpec& a, std::vector<uint8_t>& out, std::str
     p[1554] = maxRun;
     for (uint32_t w : p) putWord(out, w);
     for (uint32_t b : bounds) putWord(out, b);
-    putWord(out, 0); // the unused last boundary
+    putWord(out, 0);  // the unused last boundary
     if (a.charmap.empty()) {
         putWord(out, 256);
         for (int s = 0; s < 256; ++s) out.push_back(uint8_t(s)), out.push_back(0);
@@ -216,7 +217,7 @@ bool encodeValueLists(const std::vector<std::vector<uint32_t>>& lists, std::vect
     bool any = false;
     for (auto& l : lists)
         for (uint32_t v : l) largest = std::max<uint64_t>(largest, v), any = true;
-    const uint64_t word2 = any ? largest + 1 : 0; // room for the bias marker above every value
+    const uint64_t word2 = any ? largest + 1 : 0;  // room for the bias marker above every value
     const int b = bitsFor(word2);
     if (b + 1 > kMaxWidth) return error = "dictionary too large for value lists", false;
     const int64_t bias = (int64_t(1) << b) - 1;
@@ -300,7 +301,7 @@ bool encodeValueLists(const std::vector<std::vector<uint32_t>>& lists, std::vect
 
 // Symbol strings of UTF-8 texts, and the character map they use.
 struct Symbolised {
-    std::vector<uint16_t> charmap; // empty: UTF-8 mode
+    std::vector<uint16_t> charmap;  // empty: UTF-8 mode
     std::vector<std::string> strings;
 };
 
@@ -369,7 +370,8 @@ std::vector<StreamNode> buildStream(const std::vector<std::string>& sorted, bool
         std::vector<uint32_t> subId(n, 0);
         for (size_t k = n; k-- > 0;) {
             std::string key;
-            for (uint32_t c = uint32_t(k) + 1; c < end[k]; c = end[c]) key.append(reinterpret_cast<const char*>(&subId[c]), 4);
+            for (uint32_t c = uint32_t(k) + 1; c < end[k]; c = end[c])
+                key.append(reinterpret_cast<const char*>(&subId[c]), 4);
             chainId[k] = chains.emplace(key, uint32_t(chains.size())).first->second;
             std::string skey(reinterpret_cast<const char*>(&chainId[k]), 4);
             skey.push_back(char(sym[k]));
@@ -382,7 +384,7 @@ std::vector<StreamNode> buildStream(const std::vector<std::string>& sorted, bool
     std::unordered_map<uint32_t, uint32_t> firstChildAt;
     struct Frame {
         uint32_t node;
-        uint32_t child; // next child to emit
+        uint32_t child;  // next child to emit
     };
     std::vector<Frame> stack;
     auto open = [&](uint32_t i) {
@@ -431,7 +433,7 @@ std::vector<StreamNode> buildStream(const std::vector<std::string>& sorted, bool
     for (uint32_t i = 1; i < n; ++i) {
         uint32_t sib = end[i];
         if (sib >= end[parentOf[i]]) continue;
-        if (streamPos[i] == 0) continue; // inside a shared chain, not emitted
+        if (streamPos[i] == 0) continue;  // inside a shared chain, not emitted
         StreamNode& sn = out[streamPos[i]];
         sn.record = true;
         sn.skip = streamPos[sib] - streamPos[i];
@@ -446,17 +448,19 @@ bool checkRecords(const std::vector<Record>& records, const Options& options, st
         if (t < 1 || t > 32) return error = "column type outside 1..32", false;
     for (const Record& r : records) {
         if (r.key.find('#') != std::string::npos) return error = "key holds \"#\": " + r.key, false;
-        if (r.key.size() + 1 + r.value.size() > 255) return error = "stored string longer than 255 bytes: " + r.key, false;
+        if (r.key.size() + 1 + r.value.size() > 255)
+            return error = "stored string longer than 255 bytes: " + r.key, false;
         for (const TypedValue& v : r.values)
             if (v.type < 1 || v.type > 32) return error = "value type outside 1..32", false;
-        if (r.columns.size() != options.columnTypes.size()) return error = "record has the wrong number of column values", false;
+        if (r.columns.size() != options.columnTypes.size())
+            return error = "record has the wrong number of column values", false;
         for (int c : r.columns)
             if (c < 0 || c > 7) return error = "column value outside 0..7", false;
     }
     return true;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -508,7 +512,7 @@ bool buildInto(const std::vector<Record>& records, const Options& options, Outpu
     fileLayout.primary.nodes = buildStream(sorted, options.shareTails);
     for (int t : options.columnTypes) fileLayout.keySet.push_back({"fwn", t});
     // Typed values: the dictionary of distinct (text, type) and per-entry lists.
-    std::map<std::string, std::vector<std::string>> valuesOf; // stored string -> dictionary texts
+    std::map<std::string, std::vector<std::string>> valuesOf;  // stored string -> dictionary texts
     std::set<std::string> dictTexts;
     std::set<int> types;
     for (const Record& r : records) {
@@ -547,7 +551,7 @@ bool buildInto(const std::vector<Record>& records, const Options& options, Outpu
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::vector<uint8_t>> assembleFile(const FileSpec& fileLayout, std::string* error) {
     std::vector<uint8_t> out;
@@ -585,4 +589,4 @@ bool writeFiles(const std::vector<Record>& records, const Options& options, cons
     return true;
 }
 
-} // namespace datafile_writer
+}  // namespace datafile_writer

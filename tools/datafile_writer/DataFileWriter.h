@@ -28,31 +28,31 @@
 namespace datafile_writer {
 
 struct TypedValue {
-    std::string text; // UTF-8
-    int type = 1;     // 1..32
+    std::string text;  // UTF-8
+    int type = 1;      // 1..32
 };
 
 struct Record {
     Record() = default;
     Record(std::string k, std::string v, std::vector<TypedValue> typed = {}, std::vector<int> cols = {})
         : key(std::move(k)), value(std::move(v)), values(std::move(typed)), columns(std::move(cols)) {}
-    std::string key;   // UTF-8, without "#"
-    std::string value; // UTF-8, stored after "#"
+    std::string key;    // UTF-8, without "#"
+    std::string value;  // UTF-8, stored after "#"
     std::vector<TypedValue> values;
-    std::vector<int> columns; // one 3-bit value (0..7) per number column
+    std::vector<int> columns;  // one 3-bit value (0..7) per number column
 };
 
 struct Options {
-    std::string name;             // key-set name, at most 80 bytes
-    bool shareTails = true;       // replace repeated child chains by tail jumps
-    bool forceUtf8 = false;       // store UTF-8 bytes even with few characters
-    std::vector<int> columnTypes; // one type (1..32) per number column
+    std::string name;              // key-set name, at most 80 bytes
+    bool shareTails = true;        // replace repeated child chains by tail jumps
+    bool forceUtf8 = false;        // store UTF-8 bytes even with few characters
+    std::vector<int> columnTypes;  // one type (1..32) per number column
 };
 
 struct Output {
     std::vector<uint8_t> file;
     std::vector<std::vector<uint8_t>> columns;
-    std::vector<std::string> entries; // stored strings by entry number
+    std::vector<std::string> entries;  // stored strings by entry number
 };
 
 // Builds the data file. Records with the same key and value are merged (their
@@ -86,22 +86,22 @@ struct StreamNode {
     uint32_t target = 0;  // jump: stream position of the run's first node
     uint32_t run = 0;     // jump: run length, 0 for a tail jump
     uint8_t symbol = 0;
-    bool terminal = false; // a stored string ends here
-    bool leaf = false;     // no children
-    bool record = false;   // has a sibling record (skip and count)
-    uint32_t skip = 0;     // stream distance to the next sibling, 0 for none
-    uint32_t count = 0;    // stored strings in the subtree, jumps expanded
+    bool terminal = false;  // a stored string ends here
+    bool leaf = false;      // no children
+    bool record = false;    // has a sibling record (skip and count)
+    uint32_t skip = 0;      // stream distance to the next sibling, 0 for none
+    uint32_t count = 0;     // stored strings in the subtree, jumps expanded
 };
 
 struct AutomatonSpec {
     // Fewer than 256 entries: symbol s stands for charmap[s] (ascending, distinct).
     // Empty: UTF-8 mode, symbols are bytes.
     std::vector<uint16_t> charmap;
-    std::vector<StreamNode> nodes; // node 0 is the root
+    std::vector<StreamNode> nodes;  // node 0 is the root
 };
 
 struct KeySetEntry {
-    std::string kind; // 3 letters, "fwn" for a number column
+    std::string kind;  // 3 letters, "fwn" for a number column
     int type = 1;
 };
 
@@ -111,7 +111,7 @@ struct FileSpec {
     AutomatonSpec primary;
     bool hasDictionary = false;
     AutomatonSpec dictionary;
-    std::vector<std::vector<uint32_t>> valueLists; // per entry: dictionary entry numbers
+    std::vector<std::vector<uint32_t>> valueLists;  // per entry: dictionary entry numbers
 };
 
 // Lays out a data file from hand-made node streams; nothing, with the reason in
@@ -124,4 +124,4 @@ inline bool assembleFile(const FileSpec& fileLayout, std::vector<uint8_t>& out, 
     return file.has_value();
 }
 
-} // namespace datafile_writer
+}  // namespace datafile_writer

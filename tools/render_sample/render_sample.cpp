@@ -53,7 +53,8 @@ std::shared_ptr<Window> buildScene() {
 
     auto header = std::make_shared<View>(Rect{0, 0, screen.size.width, 65});
     header->setBackgroundColor(Color::fromRGB(0x2d8cf0));
-    auto title = label({0, 20, screen.size.width, 45}, "联系人 Contacts", Font::boldSystemFont(18), Color::whiteColor());
+    auto title =
+        label({0, 20, screen.size.width, 45}, "联系人 Contacts", Font::boldSystemFont(18), Color::whiteColor());
     title->setTextAlignment(TextAlignment::Center);
     header->addSubview(title);
     window->addSubview(header);
@@ -78,7 +79,8 @@ std::shared_ptr<Window> buildScene() {
         photo->setFrame({12, 12, 40, 40});
         cell->addSubview(photo);
         cell->addSubview(label({64, 10, 240, 24}, r.name, Font::systemFont(17), Color::blackColor()));
-        auto detail = label({64, 34, 240, 20}, r.detail, *Font::fontWithName("Helvetica-Light", 13), Color::grayColor());
+        auto detail =
+            label({64, 34, 240, 20}, r.detail, *Font::fontWithName("Helvetica-Light", 13), Color::grayColor());
         cell->addSubview(detail);
         auto line = std::make_shared<View>(Rect{64, 63.5, screen.size.width - 64, 0.5});
         line->setBackgroundColor(Color::lightGrayColor());
@@ -132,11 +134,13 @@ int main(int argc, char** argv) {
     bool tree = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--tree") tree = true;
+        if (a == "--tree")
+            tree = true;
         else if (a == "-h" || a == "--help") {
             std::printf("usage: render_sample [out.png] [--tree]\n");
             return 0;
-        } else out = a;
+        } else
+            out = a;
     }
     auto window = buildScene();
     window->makeKeyAndVisible();

@@ -6,16 +6,16 @@
 #include <string.h>
 
 namespace {
-void ignore(void *, const char *text) { (void)strlen(text); }
+void ignore(void*, const char* text) { (void)strlen(text); }
 
-void run(vl_handle *h, const char16_t *key, int exact, int fuzzy, bool callback, uint32_t mask, int id) {
+void run(vl_handle* h, const char16_t* key, int exact, int fuzzy, bool callback, uint32_t mask, int id) {
     vl_query_request q;
     memset(&q, 0, sizeof(q));
     int n = 0;
     while (key[n]) ++n;
     q.positions = n;
     for (int i = 0; i < n; ++i) {
-        q.alternatives[i] = reinterpret_cast<const uint16_t *>(&key[i]);
+        q.alternatives[i] = reinterpret_cast<const uint16_t*>(&key[i]);
         q.keys_size[i] = 1;
     }
     q.type_mask = mask;
@@ -34,12 +34,12 @@ void run(vl_handle *h, const char16_t *key, int exact, int fuzzy, bool callback,
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    FILE *f = fmemopen(const_cast<uint8_t *>(data), size, "rb");
+    FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (!f) return 0;
     vl_data_source source{VL_SOURCE_STREAM, 0, int64_t(size), f, nullptr, 0};
-    vl_handle *h = vl_open(&source, 1);
+    vl_handle* h = vl_open(&source, 1);
     if (h) {
         run(h, u"138", 1, 0, true, 0, 1);
         run(h, u"1", 0, 0, false, 0xFFFFFFFFu, 2);

@@ -63,7 +63,7 @@ bool exercise(const std::vector<uint8_t>& bytes, int* errors = nullptr) {
 
 TEST(MalformedFile, EveryTruncationIsRefusedOrAnswered) {
     auto out = buildOrDie(samples::numberRecords());
-    const size_t fixed = 24 + 4 + 1 + 6220 + 4 + 516; // header, key set, parameters, boundary, map
+    const size_t fixed = 24 + 4 + 1 + 6220 + 4 + 516;  // header, key set, parameters, boundary, map
     int opened = 0, errors = 0;
     for (size_t len = 0; len < out.file.size(); ++len) {
         std::vector<uint8_t> cut(out.file.begin(), out.file.begin() + long(len));
@@ -155,7 +155,8 @@ TEST(MalformedFile, RefusalsNameTheCheckAndWhere) {
         int check;
         int64_t offset;
     } cases[] = {
-        {"short header", std::vector<uint8_t>(out.file.begin(), out.file.begin() + 20), out.columns, VL_CHECK_HEADER, 0},
+        {"short header", std::vector<uint8_t>(out.file.begin(), out.file.begin() + 20), out.columns, VL_CHECK_HEADER,
+         0},
         {"key-set count", patched(24, {0xFF, 0xFF, 0xFF, 0x7F}), out.columns, VL_CHECK_KEY_SET, 24},
         {"key-set type", patched(31, {33}), out.columns, VL_CHECK_KEY_SET, 31},
         {"name length", patched(nameAt, {81}), out.columns, VL_CHECK_NAME, int64_t(nameAt)},
@@ -197,4 +198,4 @@ TEST(MalformedFile, OpenNeedsTheColumnSources) {
     EXPECT_EQ(VL_ERR_MALFORMED, rc);
 }
 
-} // namespace
+}  // namespace

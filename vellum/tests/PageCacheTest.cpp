@@ -38,7 +38,7 @@ protected:
     vl_io* io_;
 };
 
-std::vector<int64_t> range(int64_t from, int64_t to) { // from down to `to`, inclusive
+std::vector<int64_t> range(int64_t from, int64_t to) {  // from down to `to`, inclusive
     std::vector<int64_t> r;
     for (int64_t p = from; p >= to; --p) r.push_back(p);
     return r;
@@ -68,10 +68,10 @@ TEST_F(PageCacheTest, GhostOfTheSecondListPrefersIt) {
         for (int p = 0; p < 80; ++p) readPage(p);
     EXPECT_TRUE(list(VL_CACHE_T1).empty());
     EXPECT_EQ(list(VL_CACHE_T2).size(), 80u);
-    readPage(80); // t1 empty: the least recent page of t2 goes to b2
+    readPage(80);  // t1 empty: the least recent page of t2 goes to b2
     EXPECT_EQ(list(VL_CACHE_B2), (std::vector<int64_t>{0}));
     EXPECT_EQ(list(VL_CACHE_T1), (std::vector<int64_t>{80}));
-    readPage(0); // from b2: room is made in t2, the page returns to t2
+    readPage(0);  // from b2: room is made in t2, the page returns to t2
     EXPECT_EQ(list(VL_CACHE_T2).front(), 0);
     EXPECT_EQ(list(VL_CACHE_B2), (std::vector<int64_t>{1}));
     EXPECT_EQ(list(VL_CACHE_T1), (std::vector<int64_t>{80}));
@@ -81,7 +81,7 @@ TEST_F(PageCacheTest, GhostsAreCappedAndResidentPagesStayAt80) {
     for (int p = 0; p < 160; ++p) readPage(p);
     EXPECT_EQ(list(VL_CACHE_T1), range(159, 80));
     EXPECT_EQ(list(VL_CACHE_B1), range(79, 0));
-    readPage(160); // ghosts full: the least recent ghost (0) is dropped
+    readPage(160);  // ghosts full: the least recent ghost (0) is dropped
     EXPECT_EQ(list(VL_CACHE_B1), range(80, 1));
     std::mt19937 rng(7);
     for (int i = 0; i < 3000; ++i) {
@@ -93,10 +93,10 @@ TEST_F(PageCacheTest, GhostsAreCappedAndResidentPagesStayAt80) {
 
 TEST_F(PageCacheTest, ReadsAcrossPagesAndBits) {
     uint8_t buf[600];
-    ASSERT_EQ(vl_io_read_bytes(io_, buf, 4, 254), VL_OK); // split at the border
+    ASSERT_EQ(vl_io_read_bytes(io_, buf, 4, 254), VL_OK);  // split at the border
     EXPECT_EQ(0, memcmp(buf, &bytes_[254], 4));
     EXPECT_EQ(list(VL_CACHE_T1), (std::vector<int64_t>{1, 0}));
-    ASSERT_EQ(vl_io_read_bytes(io_, buf, 600, 1000), VL_OK); // three pages: straight from the stream
+    ASSERT_EQ(vl_io_read_bytes(io_, buf, 600, 1000), VL_OK);  // three pages: straight from the stream
     EXPECT_EQ(0, memcmp(buf, &bytes_[1000], 600));
     EXPECT_EQ(list(VL_CACHE_T1).size(), 2u);
     // A 25-bit field across a page border.
@@ -118,7 +118,7 @@ TEST(IoLayer, WritesBitsThroughStreamsAndBuffers) {
     vl_data_source mem{VL_SOURCE_MEMORY, 0, 2, vl_calloc(2), path, 0};
     EXPECT_EQ(vl_io_array_write_bits(&mem, 13, 10, 0x2AB), VL_OK);
     EXPECT_EQ(mem.length, 3);
-    EXPECT_EQ(vl_io_array_write_bits(&mem, 0, 3, 8), VL_ERR_ARGUMENT); // too wide for 3 bits
+    EXPECT_EQ(vl_io_array_write_bits(&mem, 0, 3, 8), VL_ERR_ARGUMENT);  // too wide for 3 bits
     vl_io* io = vl_io_init(&mem, 0, 0);
     EXPECT_EQ(vl_io_read_bits(io, 13, 10), 0x2ABu);
     vl_io_deinit(io);
@@ -151,4 +151,4 @@ TEST(IntVector, GrowsAndChecksIndexes) {
     vl_intvector_free(v);
 }
 
-} // namespace
+}  // namespace

@@ -30,7 +30,7 @@ TEST_F(QueryTest, EdgeCases) {
         int exact, fuzzy;
         bool callback;
         int max;
-        std::vector<std::string> expected; // in order
+        std::vector<std::string> expected;  // in order
     };
     const Case cases[] = {
         {"exact returns key#value, not longer keys", u"123", 1, 0, false, 10, {"123#a", "123#f"}},
@@ -39,15 +39,35 @@ TEST_F(QueryTest, EdgeCases) {
         {"exact result limit", u"123", 1, 0, false, 1, {"123#a"}},
         {"missing character matches nothing", u"1x3", 1, 0, false, 10, {}},
         {"missing character in prefix query", u"1x", 0, 0, false, 10, {}},
-        {"prefix in rounds of increasing length", u"12", 0, 0, false, 10,
+        {"prefix in rounds of increasing length",
+         u"12",
+         0,
+         0,
+         false,
+         10,
          {"12#c", "123#a", "123#f", "125#d", "1234#b", "1235#g", "12345#h"}},
         {"prefix stops at the limit", u"12", 0, 0, false, 3, {"12#c", "123#a", "123#f"}},
-        {"empty key lists everything", u"", 0, 0, false, 20,
+        {"empty key lists everything",
+         u"",
+         0,
+         0,
+         false,
+         20,
          {"12#c", "13#e", "123#a", "123#f", "125#d", "1234#b", "1235#g", "12345#h"}},
-        {"callback: prefixes of the number, the equal key twice", u"12345", 1, 0, true, 2,
+        {"callback: prefixes of the number, the equal key twice",
+         u"12345",
+         1,
+         0,
+         true,
+         2,
          {"12#c", "123#a", "123#f", "1234#b", "12345#h", "12345#h"}},
         {"callback: no key equal", u"12349", 1, 0, true, 2, {"12#c", "123#a", "123#f", "1234#b"}},
-        {"callback without exact adds longer keys", u"1234", 0, 0, true, 2,
+        {"callback without exact adds longer keys",
+         u"1234",
+         0,
+         0,
+         true,
+         2,
          {"12#c", "123#a", "123#f", "1234#b", "1234#b", "12345#h", "12345#h"}},
         {"fuzzy: swapped pair", u"1324", 1, 1, false, 10, {"1234#b"}},
         {"fuzzy: extra stored symbol", u"124", 0, 1, false, 10, {"1234#b", "12345#h"}},
@@ -93,8 +113,8 @@ TEST_F(QueryTest, EntryNumbersCountInOrder) {
     std::sort(got.begin(), got.end(), [](auto& a, auto& b) { return a.second < b.second; });
     std::vector<std::string> order;
     for (auto& g : got) order.push_back(g.first);
-    EXPECT_EQ(order, (std::vector<std::string>{"12#c", "123#a", "123#f", "1234#b", "12345#h", "1235#g", "125#d",
-                                               "13#e"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"12#c", "123#a", "123#f", "1234#b", "12345#h", "1235#g", "125#d", "13#e"}));
     EXPECT_EQ(got.front().second, 0);
     EXPECT_EQ(got.back().second, 7);
 }
@@ -112,7 +132,7 @@ TEST(QueryLimits, ManyResultsRestartFromTheRootWithoutRepeats) {
         if (t.empty()) break;
         all.insert(all.end(), t.begin(), t.end());
     }
-    EXPECT_EQ(all.size(), 50u); // "10".."19" and "100".."139"
+    EXPECT_EQ(all.size(), 50u);  // "10".."19" and "100".."139"
     std::vector<std::string> sorted = all;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
@@ -158,7 +178,7 @@ TEST(QueryLimits, BadRequestsAreRefused) {
     vl_query_request r;
     fillRequest(Query{u"1", 1}, r);
     vl_query_result result{0, nullptr};
-    EXPECT_EQ(vl_query(file.handle, &r, &result), VL_ERR_ARGUMENT); // no records for max results
+    EXPECT_EQ(vl_query(file.handle, &r, &result), VL_ERR_ARGUMENT);  // no records for max results
     r.positions = 257;
     vl_result_record records[1];
     result.records = records;
@@ -167,4 +187,4 @@ TEST(QueryLimits, BadRequestsAreRefused) {
     EXPECT_EQ(vl_query(nullptr, &r, &result), VL_ERR_ARGUMENT);
 }
 
-} // namespace
+}  // namespace

@@ -17,9 +17,12 @@ std::u16string fromUtf8(const std::string& s) {
         uint8_t c = uint8_t(s[i]);
         uint32_t cp;
         int n;
-        if (c < 0x80) cp = c, n = 1;
-        else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, n = 2;
-        else cp = c & 0x0F, n = 3;
+        if (c < 0x80)
+            cp = c, n = 1;
+        else if ((c & 0xE0) == 0xC0)
+            cp = c & 0x1F, n = 2;
+        else
+            cp = c & 0x0F, n = 3;
         for (int k = 1; k < n; ++k) cp = (cp << 6) | (uint8_t(s[i + size_t(k)]) & 0x3F);
         out.push_back(char16_t(cp));
         i += size_t(n);
@@ -204,7 +207,7 @@ TEST(RoundTrip, HandMadeJumpsReadBack) {
     struct Case {
         const char* name;
         std::vector<datafile_writer::StreamNode> nodes;
-        std::vector<std::string> strings; // by entry number
+        std::vector<std::string> strings;  // by entry number
     };
     const Case cases[] = {
         // "2" continues for good at the chain "#ab" of "1".
@@ -221,8 +224,8 @@ TEST(RoundTrip, HandMadeJumpsReadBack) {
         // "2" replays "a", then its children "#x" (skipped by count) and "b", ending on "b".
         {"run through siblings",
          {node(0, false, false), node(1, false, false, 7, 2), node(3, false, false), node(0, false, false, 2, 1),
-          node(5, true, true), node(4, false, false), node(0, false, false), node(5, true, true),
-          node(2, false, false), jump(2, 4), node(0, false, false), node(6, true, true)},
+          node(5, true, true), node(4, false, false), node(0, false, false), node(5, true, true), node(2, false, false),
+          jump(2, 4), node(0, false, false), node(6, true, true)},
          {"1a#x", "1ab#x", "2a#x", "2ab#y"}},
         // A run through a nested run: "y" replays "ab" (through the jump of "2") and "#",
         // then goes on with its own "x".
@@ -292,4 +295,4 @@ TEST(RoundTrip, DataAtBaseOffsetsInsideLargerFiles) {
     fclose(c);
 }
 
-} // namespace
+}  // namespace

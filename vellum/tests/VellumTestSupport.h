@@ -19,7 +19,7 @@ namespace vellum_test {
 struct Item {
     int kind;
     int type;
-    std::string value; // text, or the number in decimal
+    std::string value;  // text, or the number in decimal
     bool operator==(const Item& o) const { return kind == o.kind && type == o.type && value == o.value; }
 };
 
@@ -62,8 +62,10 @@ public:
     ~OpenFile() {
         vl_close(handle);
         for (auto& s : sources_) {
-            if (s.kind == VL_SOURCE_MEMORY) vl_free(s.handle);
-            else if (s.handle) fclose(static_cast<FILE*>(s.handle));
+            if (s.kind == VL_SOURCE_MEMORY)
+                vl_free(s.handle);
+            else if (s.handle)
+                fclose(static_cast<FILE*>(s.handle));
         }
     }
     OpenFile(const OpenFile&) = delete;
@@ -76,7 +78,7 @@ public:
 private:
     void open(size_t i, std::vector<uint8_t>& data) {
         const bool empty = data.empty();
-        if (empty) data.push_back(0); // fmemopen needs a buffer; the length stays 0
+        if (empty) data.push_back(0);  // fmemopen needs a buffer; the length stays 0
         FILE* f = fmemopen(data.data(), data.size(), "rb");
         sources_[i] = vl_data_source{VL_SOURCE_STREAM, 0, 0, f, nullptr, 0};
         sources_[i].length = empty ? 0 : vl_file_seek(&sources_[i], 0, 2);
@@ -108,8 +110,9 @@ inline std::vector<Hit> collect(vl_query_result& result) {
         Hit h{r.text, r.entry, {}};
         for (int k = 0; k < r.item_count; ++k) {
             const vl_result_item& it = r.items[k];
-            h.items.push_back({it.kind, it.type,
-                               it.kind == VL_ITEM_TEXT ? std::string(it.text, size_t(it.length)) : std::to_string(it.value)});
+            h.items.push_back(
+                {it.kind, it.type,
+                 it.kind == VL_ITEM_TEXT ? std::string(it.text, size_t(it.length)) : std::to_string(it.value)});
         }
         vl_free_items(&r);
         hits.push_back(std::move(h));
@@ -123,8 +126,10 @@ inline std::vector<Hit> run(vl_handle* h, const Query& q, int* rc = nullptr) {
     std::vector<vl_result_record> records(size_t(q.max > 0 ? q.max : 1));
     vl_query_result result{0, records.data()};
     int code = vl_query(h, &r, &result);
-    if (rc) *rc = code;
-    else EXPECT_EQ(code, VL_OK);
+    if (rc)
+        *rc = code;
+    else
+        EXPECT_EQ(code, VL_OK);
     return collect(result);
 }
 
@@ -145,8 +150,10 @@ inline std::vector<std::string> runCallback(vl_handle* h, const Query& q, int* r
     std::memset(records, 0, sizeof(records));
     vl_query_result result{0, records};
     int code = vl_query(h, &r, &result);
-    if (rc) *rc = code;
-    else EXPECT_EQ(code, VL_OK);
+    if (rc)
+        *rc = code;
+    else
+        EXPECT_EQ(code, VL_OK);
     EXPECT_EQ(result.count, 0);
     return got;
 }
@@ -168,4 +175,4 @@ inline std::vector<uint8_t> assembleOrDie(const datafile_writer::FileSpec& fileL
     return out ? std::move(*out) : std::vector<uint8_t>{};
 }
 
-} // namespace vellum_test
+}  // namespace vellum_test

@@ -7,9 +7,11 @@ std::shared_ptr<QQShareController> QQShareController::instance() {
     return shared;
 }
 
-void QQShareController::shareQQMessageAndDescriptionAndUrlAndImageUrlAndIfQQZoneAndBlock(
-    const std::string& title, const std::string& description, const std::string& url, const std::string& imageUrl,
-    bool qzone, Block block) {
+void QQShareController::shareQQMessageAndDescriptionAndUrlAndImageUrlAndIfQQZoneAndBlock(const std::string& title,
+                                                                                         const std::string& description,
+                                                                                         const std::string& url,
+                                                                                         const std::string& imageUrl,
+                                                                                         bool qzone, Block block) {
     platform::ShareKit::sendQQNews(title, description, url, imageUrl, qzone, [block](bool success) {
         if (success && block) block();
     });

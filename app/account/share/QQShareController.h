@@ -12,8 +12,8 @@ public:
     // A news share to QQ (qzone NO) or Qzone (YES); the block, when given, runs after a
     // successful share.
     void shareQQMessageAndDescriptionAndUrlAndImageUrlAndIfQQZoneAndBlock(const std::string& title,
-                                                                         const std::string& description,
-                                                                         const std::string& url,
-                                                                         const std::string& imageUrl, bool qzone,
-                                                                         Block block);
+                                                                          const std::string& description,
+                                                                          const std::string& url,
+                                                                          const std::string& imageUrl, bool qzone,
+                                                                          Block block);
 };

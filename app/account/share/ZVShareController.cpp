@@ -9,8 +9,8 @@ std::shared_ptr<ZVShareController> ZVShareController::controller() {
 
 void ZVShareController::voipWechatShareAndDescriptionAndUrlAndIfTimeLineAndBlock(const std::string& title,
                                                                                  const std::string& description,
-                                                                                 const std::string& url,
-                                                                                 bool timeline, Block block) {
+                                                                                 const std::string& url, bool timeline,
+                                                                                 Block block) {
     platform::ShareKit::sendWechatWebPage(title, description, url, timeline, [block](bool success) {
         if (success && block) block();
     });

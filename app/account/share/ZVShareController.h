@@ -13,6 +13,5 @@ public:
     // when given, runs after a successful share.
     void voipWechatShareAndDescriptionAndUrlAndIfTimeLineAndBlock(const std::string& title,
                                                                   const std::string& description,
-                                                                  const std::string& url, bool timeline,
-                                                                  Block block);
+                                                                  const std::string& url, bool timeline, Block block);
 };

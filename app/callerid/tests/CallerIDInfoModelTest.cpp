@@ -21,11 +21,11 @@ TEST_F(CallerIDInfoModelTest, ChoosesTheTextToShow) {
     const std::string crank = platform::Localization::localizedString("crank");
     ASSERT_NE("crank", crank);  // the package has a text for it
     for (const Case& c : std::vector<Case>{
-             {"Shop", "fraud", true, false, "Shop"},           // a name wins; no tag
-             {"", "crank", true, true, crank},                 // a known type alone
-             {"", "new server category", false, false, ""},    // kept, not useful
+             {"Shop", "fraud", true, false, "Shop"},         // a name wins; no tag
+             {"", "crank", true, true, crank},               // a known type alone
+             {"", "new server category", false, false, ""},  // kept, not useful
              {"", "", false, false, ""},
-             {"", "Crank", false, false, ""},                  // keys are exact
+             {"", "Crank", false, false, ""},  // keys are exact
          }) {
         CallerIDInfoModel m;
         m.name = c.name;
@@ -84,7 +84,10 @@ TEST_F(CallerIDInfoModelTest, KnownTypesAndStatistics) {
         return m;
     };
     CallerTellStatisticsModel::setCallLogCounts(
-        {[] { return 9; }, [&] { return CallerIDInfoList{call("express"), call("crank"), call("crank"), call("x")}; },
+        {[] { return 9; },
+         [&] {
+             return CallerIDInfoList{call("express"), call("crank"), call("crank"), call("x")};
+         },
          nullptr});
     auto stats = CallerTellStatisticsModel::callerTellStatistics(CallerTellStatisticsModel::kRecognised);
     EXPECT_EQ(9, stats->totalCount());

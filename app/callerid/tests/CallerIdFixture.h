@@ -49,11 +49,13 @@ protected:
                  std::map<std::string, std::string> versions = {{"main_version", "1"}}, std::string folder = "") {
         if (folder.empty()) folder = platform::Files::documentsDirectory();
         std::string error;
-        ASSERT_TRUE(calleriddb::writeDatabase(folder + "/" + id + ".db", *calleriddb::kindOf(id), rows, versions, &error))
+        ASSERT_TRUE(
+            calleriddb::writeDatabase(folder + "/" + id + ".db", *calleriddb::kindOf(id), rows, versions, &error))
             << error;
     }
     // Records the cloud queries and answers them with `answer` (nothing: a failed request).
-    void fakeCloud(std::function<std::optional<std::vector<CloudCallerIdInfo>>(const std::vector<std::string>&)> answer) {
+    void fakeCloud(
+        std::function<std::optional<std::vector<CloudCallerIdInfo>>(const std::vector<std::string>&)> answer) {
         CalderExecutorHelper::setCloudQuery([this, answer](const std::vector<std::string>& numbers) {
             {
                 std::lock_guard<std::mutex> lock(cloudMutex_);

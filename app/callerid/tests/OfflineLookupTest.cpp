@@ -16,11 +16,11 @@ TEST(PhoneConvertUtil, LookupFormAndCheck) {
     };
     for (const Case& c : std::vector<Case>{
              {"10086", "+8610086", true},
-             {"12315", "+8612315", true},       // 3 to 6 characters
+             {"12315", "+8612315", true},  // 3 to 6 characters
              {"4008123123", "+864008123123", true},
              {"95588", "+8695588", true},
-             {"96110", "96110", false},         // five digits beginning 96
-             {"6234567", "6234567", false},     // seven bare digits
+             {"96110", "96110", false},      // five digits beginning 96
+             {"6234567", "6234567", false},  // seven bare digits
              {"+8613800138000", "+8613800138000", true},
              {"+1415555", "+1415555", false},
              {"12", std::nullopt, false},
@@ -111,18 +111,20 @@ TEST_F(OfflineLookupTest, DatabaseOpensReadOnlyAndAnswersEmptyItems) {
     EXPECT_TRUE(db.isConnectAlive());
     EXPECT_EQ("5", db.queryVersion("main_version"));
     EXPECT_EQ("", db.queryVersion("update_version"));  // no such row
-    EXPECT_EQ(PhoneConvertUtil::NSStringToLong("+8610086"), db.queryCallerid(PhoneConvertUtil::NSStringToLong("+8610086")).number);
+    EXPECT_EQ(PhoneConvertUtil::NSStringToLong("+8610086"),
+              db.queryCallerid(PhoneConvertUtil::NSStringToLong("+8610086")).number);
     EXPECT_TRUE(db.close());
     EXPECT_TRUE(db.isClosed());
 }
 
 TEST_F(OfflineLookupTest, AsksUpdateNationalAndTagDatabasesInOrder) {
-    writeDb("1000_up", {row("+8613800000001", "Updated", 0, 1), row("+8613800000002", "", 0, 2),
-                        row("+8613800000003", "Ignored", 11, 0)},
+    writeDb("1000_up",
+            {row("+8613800000001", "Updated", 0, 1), row("+8613800000002", "", 0, 2),
+             row("+8613800000003", "Ignored", 11, 0)},
             {{"update_version", "2"}});
-    writeDb("1000", {row("+8613800000001", "National 1"), row("+8613800000002", "National 2"),
-                     row("+8613800000003", "National 3"), row("+8613800000004", "", 0),
-                     row("+8613800000006", "Named", 2)});
+    writeDb("1000",
+            {row("+8613800000001", "National 1"), row("+8613800000002", "National 2"),
+             row("+8613800000003", "National 3"), row("+8613800000004", "", 0), row("+8613800000006", "Named", 2)});
     writeDb("1100", {row("+8613800000004", "", 10), row("+8613800000005", "", 11)});
     auto lookup = QueryCallerid::shareInstance();
 
@@ -140,7 +142,7 @@ TEST_F(OfflineLookupTest, AsksUpdateNationalAndTagDatabasesInOrder) {
     EXPECT_EQ("", withdrawn->callerType);
     EXPECT_FALSE(withdrawn->isCallerIdUseful());
 
-    EXPECT_EQ("National 3", lookup->getLocalCallerid("13800000003")->name);  // update type 0 passed over
+    EXPECT_EQ("National 3", lookup->getLocalCallerid("13800000003")->name);   // update type 0 passed over
     EXPECT_EQ("crank", lookup->getLocalCallerid("13800000004")->callerType);  // empty national row
     EXPECT_EQ("fraud", lookup->getLocalCallerid("+8613800000005")->callerType);
     auto named = lookup->getLocalCallerid("13800000006");

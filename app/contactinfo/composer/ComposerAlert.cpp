@@ -1,6 +1,5 @@
 #include "app/contactinfo/composer/ComposerAlert.h"
 
-
 #include "platform/ui/AlertView.h"
 #include "platform/base/Mutex.h"
 

@@ -14,12 +14,12 @@ void ZVMFMailActionController::sendEmailToAddressWithSubjectWithMessagePresented
     const std::optional<std::string>& address, const std::string& subject, const std::string& message,
     const Page& page) {
     sendEmailToAddressWithSubjectWithMessagePresentedBySentCancelledSavedFailed(address, subject, message, page,
-                                                                               nullptr, nullptr, nullptr, nullptr);
+                                                                                nullptr, nullptr, nullptr, nullptr);
 }
 
 void ZVMFMailActionController::sendEmailToAddressWithSubjectWithMessagePresentedBySentCancelledSavedFailed(
-    const std::optional<std::string>& address, const std::string& subject, const std::string& message,
-    const Page& page, Block sentBlock, Block cancelledBlock, Block savedBlock, Block failedBlock) {
+    const std::optional<std::string>& address, const std::string& subject, const std::string& message, const Page& page,
+    Block sentBlock, Block cancelledBlock, Block savedBlock, Block failedBlock) {
     std::vector<std::string> addresses;
     if (address && !address->empty()) addresses.push_back(*address);
     sendEmailToAddressesWithSubjectWithMessagePresentedBySentCancelledSavedFailed(
@@ -31,12 +31,12 @@ void ZVMFMailActionController::sendEmailToAddressesWithSubjectWithMessagePresent
     const std::vector<std::string>& addresses, const std::string& subject, const std::string& message,
     const Page& page) {
     sendEmailToAddressesWithSubjectWithMessagePresentedBySentCancelledSavedFailed(addresses, subject, message, page,
-                                                                                 nullptr, nullptr, nullptr, nullptr);
+                                                                                  nullptr, nullptr, nullptr, nullptr);
 }
 
 void ZVMFMailActionController::sendEmailToAddressesWithSubjectWithMessagePresentedBySentCancelledSavedFailed(
-    const std::vector<std::string>& addresses, const std::string& subject, const std::string& message,
-    const Page& page, Block sentBlock, Block cancelledBlock, Block savedBlock, Block failedBlock) {
+    const std::vector<std::string>& addresses, const std::string& subject, const std::string& message, const Page& page,
+    Block sentBlock, Block cancelledBlock, Block savedBlock, Block failedBlock) {
     sent = std::move(sentBlock);
     cancelled = std::move(cancelledBlock);
     saved = std::move(savedBlock);
@@ -59,11 +59,11 @@ void ZVMFMailActionController::mailComposeControllerDidFinishWithResult(platform
                                                                         const std::optional<std::string>&) {
     Block block;
     switch (result) {
-        case platform::MailComposer::Cancelled: block = cancelled; break;
-        case platform::MailComposer::Saved: block = saved; break;
-        case platform::MailComposer::Sent: block = sent; break;
-        case platform::MailComposer::Failed: block = failed; break;
-        default: break;
+    case platform::MailComposer::Cancelled: block = cancelled; break;
+    case platform::MailComposer::Saved: block = saved; break;
+    case platform::MailComposer::Sent: block = sent; break;
+    case platform::MailComposer::Failed: block = failed; break;
+    default: break;
     }
     if (block) block();
     composer.dismiss(true);

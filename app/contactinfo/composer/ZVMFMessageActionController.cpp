@@ -15,8 +15,8 @@ std::shared_ptr<ZVMFMessageActionController>& slot() {
 std::shared_ptr<ZVMFMessageActionController> ZVMFMessageActionController::current() { return slot(); }
 
 void ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBy(const std::optional<std::string>& number,
-                                                                           const std::string& message,
-                                                                           const Page& page) {
+                                                                            const std::string& message,
+                                                                            const Page& page) {
     sendMessageToNumberWithMessagePresentedBySentCancelledFailed(number, message, page, nullptr, nullptr, nullptr);
 }
 
@@ -57,14 +57,14 @@ void ZVMFMessageActionController::sendMessageToNumbersWithMessagePresentedBySent
 }
 
 void ZVMFMessageActionController::messageComposeViewControllerDidFinishWithResult(platform::MessageComposer& composer,
-                                                                                 int result) {
+                                                                                  int result) {
     auto keep = shared_from_this();  // the slot lets go below
     Block block;
     switch (result) {
-        case platform::MessageComposer::Cancelled: block = cancelled; break;
-        case platform::MessageComposer::Sent: block = sent; break;
-        case platform::MessageComposer::Failed: block = failed; break;
-        default: break;
+    case platform::MessageComposer::Cancelled: block = cancelled; break;
+    case platform::MessageComposer::Sent: block = sent; break;
+    case platform::MessageComposer::Failed: block = failed; break;
+    default: break;
     }
     if (block) block();
     composer.dismiss(true);

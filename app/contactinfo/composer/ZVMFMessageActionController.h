@@ -21,9 +21,9 @@ public:
     static void sendMessageToNumberWithMessagePresentedBy(const std::optional<std::string>& number,
                                                           const std::string& message, const Page& page);
     static void sendMessageToNumberWithMessagePresentedBySentCancelledFailed(const std::optional<std::string>& number,
-                                                                            const std::string& message,
-                                                                            const Page& page, Block sent,
-                                                                            Block cancelled, Block failed);
+                                                                             const std::string& message,
+                                                                             const Page& page, Block sent,
+                                                                             Block cancelled, Block failed);
     // The list may be missing (no recipients at all).
     static void sendMessageToNumbersWithMessagePresentedBy(const std::optional<std::vector<std::string>>& numbers,
                                                            const std::string& message, const Page& page);

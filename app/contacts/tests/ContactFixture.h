@@ -37,7 +37,7 @@ protected:
         carrier.mobileNetworkCode = "00";
         platform::Telephony::setCarrier(carrier);
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
-                                                                                            false);
+                                                                                              false);
     }
     void TearDown() override {
         SmartDailerSettingModel::waitForRenormalisation();

@@ -43,8 +43,8 @@ TEST_F(ContactRecordsTest, DisplayNameFallsBackToEmailThenNumber) {
     EXPECT_EQ(std::optional<std::string>(""), fromBook->displayName());
 
     const ab::RecordID withEmails = addPerson([&](ab::Person& p) {
-        p.setMultiValue(ab::kPersonEmailProperty, multi({{ab::kLabelHome, platform::Value("")},
-                                                         {ab::kLabelWork, platform::Value("b@x.org")}}));
+        p.setMultiValue(ab::kPersonEmailProperty,
+                        multi({{ab::kLabelHome, platform::Value("")}, {ab::kLabelWork, platform::Value("b@x.org")}}));
     });
     ContactCacheDataModel fromTable;
     fromTable.personID = withEmails;
@@ -75,8 +75,8 @@ TEST_F(ContactRecordsTest, MainPhoneIsTheOnlyOneOrTheAddressBooksMainNumber) {
         id, "Ann", 0, {phone("01062345678"), phone("+86 138 0013 8000")});
     EXPECT_EQ(contact->phones[1], contact->mainPhone());
     // Neither phone matches the main number: the first.
-    auto other = ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(id, "Ann", 0,
-                                                                               {phone("95555"), phone("10086")});
+    auto other =
+        ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(id, "Ann", 0, {phone("95555"), phone("10086")});
     EXPECT_EQ(other->phones[0], other->mainPhone());
 }
 
@@ -84,8 +84,8 @@ TEST_F(ContactRecordsTest, PhoneForms) {
     struct Case {
         const char* number;
         bool forGesture;
-    } cases[] = {{"10086,1", false}, {"10086;1", false}, {"10086；1", false}, {"10086，1", false},
-                 {"13800138000", true}, {"+86 (10) 6234-5678", true}};
+    } cases[] = {{"10086,1", false},  {"10086;1", false},    {"10086；1", false},
+                 {"10086，1", false}, {"13800138000", true}, {"+86 (10) 6234-5678", true}};
     for (const auto& c : cases) EXPECT_EQ(c.forGesture, phone(c.number)->isForGesture()) << c.number;
 
     auto p = phone("+86 (138) 0013-8000");

@@ -76,17 +76,19 @@ TEST_F(ContactCacheProviderTest, BulkFillAndReadBack) {
     auto& other = read[0]->personID == 1 ? read[1] : read[0];
     EXPECT_EQ(std::optional<std::string>("Zeng"), zeng->fullName);
     EXPECT_EQ(1700000000, zeng->lastUpdateTime);
-    EXPECT_EQ(numbersOf(*zeng), (std::vector<std::string>{"13912345678=+8613912345678", "010 6234 5678=+861062345678"}));
+    EXPECT_EQ(numbersOf(*zeng),
+              (std::vector<std::string>{"13912345678=+8613912345678", "010 6234 5678=+861062345678"}));
     EXPECT_NE(zeng->phones[0]->phoneID(), zeng->phones[1]->phoneID());
     EXPECT_GT(zeng->phones[0]->phoneID(), 1);
     EXPECT_TRUE(other->phones.empty());
 }
 
 TEST_F(ContactCacheProviderTest, PhonesKeepTheirRowOrderAndOrphanNumbersAreNotLoaded) {
-    exec("INSERT INTO contact VALUES (5, NULL, 7);"
-         "INSERT INTO numbers VALUES (5, '222', '+86222');"
-         "INSERT INTO numbers VALUES (5, '111', NULL);"
-         "INSERT INTO numbers VALUES (9, '333', '+86333');");  // no contact row
+    exec(
+        "INSERT INTO contact VALUES (5, NULL, 7);"
+        "INSERT INTO numbers VALUES (5, '222', '+86222');"
+        "INSERT INTO numbers VALUES (5, '111', NULL);"
+        "INSERT INTO numbers VALUES (9, '333', '+86333');");  // no contact row
     auto read = ContactCacheProvider::allCacheConacts();
     ASSERT_EQ(1u, read.size());
     EXPECT_EQ(5, read[0]->personID);
@@ -102,14 +104,14 @@ TEST_F(ContactCacheProviderTest, WriterStoresAbsentValuesAsNullAndRemovesAPerson
             EXPECT_TRUE(ContactCacheProvider::transaction(db, "BEGIN TRANSACTION;", "test", [&](auto& w) {
                 return w.insert(*contact(3, std::nullopt, {"13800138000"}), true) &&
                        w.insert(*contact(4, "Four", {"13800138004"}), true) &&
-                       w.insert(*contact(4, "Again", {"13800138004", "13800138005"}), true) &&
-                       w.remove(3);
+                       w.insert(*contact(4, "Again", {"13800138004", "13800138005"}), true) && w.remove(3);
             }));
         },
         DataBaseModel::kPrivateDatabase);
     // A person already stored keeps the first row; its new number is still added.
     EXPECT_EQ(rows("SELECT * FROM contact"), (std::vector<std::string>{"4|Four|0"}));
-    EXPECT_EQ(rows("SELECT number FROM numbers ORDER BY rowid"), (std::vector<std::string>{"13800138004", "13800138005"}));
+    EXPECT_EQ(rows("SELECT number FROM numbers ORDER BY rowid"),
+              (std::vector<std::string>{"13800138004", "13800138005"}));
 
     DataBaseModel::executeInDatabase(
         [&](sqlite3* db) {
@@ -122,9 +124,10 @@ TEST_F(ContactCacheProviderTest, WriterStoresAbsentValuesAsNullAndRemovesAPerson
 }
 
 TEST_F(ContactCacheProviderTest, AFailedStatementRollsTheWholeBatchBack) {
-    exec("INSERT INTO contact VALUES (1, 'Kept', 0);"
-         "CREATE TRIGGER refuse BEFORE INSERT ON numbers WHEN NEW.number = 'bad' "
-         "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    exec(
+        "INSERT INTO contact VALUES (1, 'Kept', 0);"
+        "CREATE TRIGGER refuse BEFORE INSERT ON numbers WHEN NEW.number = 'bad' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     EXPECT_FALSE(ContactCacheProvider::insertContactCacheData(
         {contact(2, "Two", {"13800138002"}), contact(3, "Three", {"bad"}), contact(4, "Four", {})}));
     EXPECT_EQ(rows("SELECT personID FROM contact"), (std::vector<std::string>{"1"}));

@@ -88,8 +88,8 @@ TEST_F(GroupMembersModelTest, UngroupedLeavesOutMembersAndTakesNewContactsAtTheE
     const int32_t abe = 500;
     ContactCacheDataManager::instance()->addItemByID(record(abe, "Abe", {"13800138009"}));
     platform::Value::Dictionary info;
-    info[KEY_PERSON_CHANGED] = platform::Value(
-        std::shared_ptr<platform::Record>(NotiPersonChangeData::initWithPersonIdChangeType(abe, 0)));
+    info[KEY_PERSON_CHANGED] =
+        platform::Value(std::shared_ptr<platform::Record>(NotiPersonChangeData::initWithPersonIdChangeType(abe, 0)));
     platform::NotificationCenter::defaultCenter().post(N_PERSON_DATA_CHANGED, nullptr, platform::Value(info));
     EXPECT_EQ(model->getMemberIds(), (Ids{bob, cid, abe})) << "joins the end, unsorted";
     EXPECT_EQ(*reloads, 1);
@@ -97,8 +97,8 @@ TEST_F(GroupMembersModelTest, UngroupedLeavesOutMembersAndTakesNewContactsAtTheE
     model->changeGroupId(7, true);
     const int32_t eve = 501;
     ContactCacheDataManager::instance()->addItemByID(record(eve, "Eve", {"13800138008"}));
-    info[KEY_PERSON_CHANGED] = platform::Value(
-        std::shared_ptr<platform::Record>(NotiPersonChangeData::initWithPersonIdChangeType(eve, 0)));
+    info[KEY_PERSON_CHANGED] =
+        platform::Value(std::shared_ptr<platform::Record>(NotiPersonChangeData::initWithPersonIdChangeType(eve, 0)));
     platform::NotificationCenter::defaultCenter().post(N_PERSON_DATA_CHANGED, nullptr, platform::Value(info));
     EXPECT_EQ(model->getMemberIds(), Ids{}) << "another group takes no new contact";
 }

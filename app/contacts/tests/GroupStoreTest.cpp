@@ -36,8 +36,8 @@ protected:
         DataBaseModel::executeInDatabase(
             [&](sqlite3* db) {
                 sqlite3_stmt* st = nullptr;
-                sqlite3_prepare_v2(db, "SELECT group_id, person_id, source_type FROM group_member ORDER BY row_id",
-                                   -1, &st, nullptr);
+                sqlite3_prepare_v2(db, "SELECT group_id, person_id, source_type FROM group_member ORDER BY row_id", -1,
+                                   &st, nullptr);
                 while (sqlite3_step(st) == SQLITE_ROW)
                     out.emplace_back(sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2));
                 sqlite3_finalize(st);

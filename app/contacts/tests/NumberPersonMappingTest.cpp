@@ -68,7 +68,7 @@ TEST_F(NumberPersonMappingTest, EngineFallbackMatchesNineOrSevenLastDigits) {
     EXPECT_EQ(61, query("+86 138 6666 0061"));
     EXPECT_EQ(-1, query("+86 137 6666 0061"));  // nine last digits differ
     EXPECT_EQ(62, query("4008123457"));
-    EXPECT_EQ(62, query("4018123457"));   // seven last digits suffice
+    EXPECT_EQ(62, query("4018123457"));  // seven last digits suffice
     EXPECT_EQ(-1, query("4008123450"));
     mobile->removeToEngine(*engine);
     service->removeToEngine(*engine);

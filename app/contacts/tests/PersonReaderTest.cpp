@@ -99,27 +99,29 @@ TEST_F(PersonReaderTest, MainNumberIsTheFirstMobileAndTheIndexTheLast) {
 TEST_F(PersonReaderTest, MultiValuedProperties) {
     const ab::RecordID id = addPerson([&](ab::Person& p) {
         p.setText(ab::kPersonFirstNameProperty, "Ann");
-        p.setMultiValue(ab::kPersonPhoneProperty, multi({{ab::kPhoneMobileLabel, Value("1")},
-                                                         {std::nullopt, Value()},
-                                                         {"Own label", Value("3")}}));
+        p.setMultiValue(
+            ab::kPersonPhoneProperty,
+            multi({{ab::kPhoneMobileLabel, Value("1")}, {std::nullopt, Value()}, {"Own label", Value("3")}}));
         p.setMultiValue(ab::kPersonEmailProperty,
                         multi({{ab::kLabelWork, Value("a@x.org")}, {ab::kLabelHome, Value()}}));
         p.setMultiValue(ab::kPersonAddressProperty,
                         multi({{ab::kLabelHome, Value(Value::Dictionary{{ab::kAddressStreetKey, Value("A\nB")},
-                                                                         {ab::kAddressCityKey, Value("C")},
-                                                                         {ab::kAddressZIPKey, Value("Z")},
-                                                                         {ab::kAddressCountryKey, Value("K")}})},
+                                                                        {ab::kAddressCityKey, Value("C")},
+                                                                        {ab::kAddressZIPKey, Value("Z")},
+                                                                        {ab::kAddressCountryKey, Value("K")}})},
                                {ab::kLabelWork, Value(Value::Dictionary{{ab::kAddressCityKey, Value("C")}})}}));
-        p.setMultiValue(ab::kPersonInstantMessageProperty,
-                        multi({{ab::kLabelHome, Value(Value::Dictionary{{ab::kInstantMessageUsernameKey, Value("ann")}})},
-                               {ab::kLabelWork, Value(Value::Dictionary{{ab::kInstantMessageUsernameKey, Value("a2")},
-                                                                        {ab::kInstantMessageServiceKey, Value("QQ")}})}}));
-        p.setMultiValue(ab::kPersonSocialProfileProperty,
-                        multi({{std::nullopt, Value(Value::Dictionary{{ab::kSocialProfileServiceKey, Value("myspace")}})},
-                               {std::nullopt, Value(Value::Dictionary{{ab::kSocialProfileServiceKey, Value("sinaweibo")},
-                                                                      {ab::kSocialProfileUsernameKey, Value("w")}})},
-                               {std::nullopt, Value(Value::Dictionary{{ab::kSocialProfileServiceKey,
-                                                                       Value(ab::kSocialProfileServiceTwitter)}})}}));
+        p.setMultiValue(
+            ab::kPersonInstantMessageProperty,
+            multi({{ab::kLabelHome, Value(Value::Dictionary{{ab::kInstantMessageUsernameKey, Value("ann")}})},
+                   {ab::kLabelWork, Value(Value::Dictionary{{ab::kInstantMessageUsernameKey, Value("a2")},
+                                                            {ab::kInstantMessageServiceKey, Value("QQ")}})}}));
+        p.setMultiValue(
+            ab::kPersonSocialProfileProperty,
+            multi({{std::nullopt, Value(Value::Dictionary{{ab::kSocialProfileServiceKey, Value("myspace")}})},
+                   {std::nullopt, Value(Value::Dictionary{{ab::kSocialProfileServiceKey, Value("sinaweibo")},
+                                                          {ab::kSocialProfileUsernameKey, Value("w")}})},
+                   {std::nullopt, Value(Value::Dictionary{
+                                      {ab::kSocialProfileServiceKey, Value(ab::kSocialProfileServiceTwitter)}})}}));
         p.setMultiValue(ab::kPersonRelatedNamesProperty, multi({{ab::kPersonMotherLabel, Value("Mum")}}));
         p.setMultiValue(ab::kPersonDateProperty, multi({{ab::kPersonAnniversaryLabel, Value::date(1400000000)}}));
         p.setText(ab::kPersonNoteProperty, "note");

@@ -96,9 +96,9 @@ TEST_F(PhotoAvatarTest, ASkinChangeChangesTheColour) {
     platform::Files::createDirectories(dir + "/styles");
     platform::Files::createDirectories(dir + "/images");
     ASSERT_TRUE(platform::PropertyList::writeFile(
-        dir + "/info.plist", Value(Value::Dictionary{{"id", Value("test.skin.green")},
-                                                     {"theme_name_en_us", Value("Green")},
-                                                     {"version", Value(5300)}})));
+        dir + "/info.plist",
+        Value(Value::Dictionary{
+            {"id", Value("test.skin.green")}, {"theme_name_en_us", Value("Green")}, {"version", Value(5300)}})));
     ASSERT_TRUE(platform::PropertyList::writeFile(
         dir + "/styles/style.plist", Value(Value::Dictionary{{"person_default_image_1_color", Value("0x00FF00")}})));
     EXPECT_EQ(kColor1, corner(PersonDBA::getDefaultImageWithoutNameByPersonID(7)));

@@ -134,8 +134,8 @@ TEST_F(PropertyCacheTest, ReadersNeverMeetAChangeHalfDone) {
     std::atomic<bool> stop{false};
     std::thread reader([&] {
         while (!stop) {
-            for (const auto& e : m->valuesByPropertyID(ab::kPersonOrganizationProperty).value_or(
-                     std::vector<ContactPropertyCacheManager::Entry>{}))
+            for (const auto& e : m->valuesByPropertyID(ab::kPersonOrganizationProperty)
+                                     .value_or(std::vector<ContactPropertyCacheManager::Entry>{}))
                 ASSERT_EQ("Org", e->text()->substr(0, 3));
             for (const auto& [property, model] : m->allCachePropertyValuesDict())
                 ASSERT_EQ(model->count(), model->contactPopertyMapValueDict().size());

@@ -21,9 +21,10 @@ protected:
 TEST_F(RenormalisationTest, AreaChangeRewritesEachRowFromItsOwnNumber) {
     SmartDailerSettingModel::settings()->setResidentAreaCode(std::string("10"));
     SmartDailerSettingModel::waitForRenormalisation();
-    exec("INSERT INTO numbers VALUES (1, '62345678', '+861062345678');"
-         "INSERT INTO numbers VALUES (2, '010 6234 5678', '+861062345678');"
-         "INSERT INTO numbers VALUES (3, '13912345678', '+8613912345678');");
+    exec(
+        "INSERT INTO numbers VALUES (1, '62345678', '+861062345678');"
+        "INSERT INTO numbers VALUES (2, '010 6234 5678', '+861062345678');"
+        "INSERT INTO numbers VALUES (3, '13912345678', '+8613912345678');");
     SmartDailerSettingModel::settings()->setResidentAreaCode(std::string("21"));
     SmartDailerSettingModel::waitForRenormalisation();
     EXPECT_EQ((Rows{{{1, "62345678"}, "+862162345678"},
@@ -35,8 +36,9 @@ TEST_F(RenormalisationTest, AreaChangeRewritesEachRowFromItsOwnNumber) {
 // Forms stored under older number rules are derived again at set-up; the version is
 // stored afterwards, so the next set-up does nothing.
 TEST_F(RenormalisationTest, NewNumberRulesRewriteStoredFormsOnce) {
-    exec("INSERT INTO numbers VALUES (1, '8613217506457', '+86108613217506457');"
-         "INSERT INTO numbers VALUES (2, '199 1234 5678', '199 1234 5678');");
+    exec(
+        "INSERT INTO numbers VALUES (1, '8613217506457', '+86108613217506457');"
+        "INSERT INTO numbers VALUES (2, '199 1234 5678', '199 1234 5678');");
     UserDefaultsManager::setIntValueForKey(1, SmartDailerSettingModel::kNumberRulesVersionKey);
     ASSERT_TRUE(SmartDailerSettingModel::renormaliseIfRulesChanged());
     SmartDailerSettingModel::waitForRenormalisation();
@@ -57,7 +59,8 @@ TEST_F(RenormalisationTest, SimChangeRewritesOnlyChangedRows) {
     const Rows before = normalizedRows();
     ASSERT_EQ(before.at({local, "13912345678"}), before.at({intl, "+86 139 1234 5678"}));
 
-    SimNormalizedContactCacheChangeCommand command([] { PhoneNumber::sharedInstance()->setSimOperationCode("310000"); });
+    SimNormalizedContactCacheChangeCommand command(
+        [] { PhoneNumber::sharedInstance()->setSimOperationCode("310000"); });
     command.onExecute();
     const std::string fresh = PhoneNumber::sharedInstance()->getNormalizedNumber(std::string("13912345678"));
     ASSERT_NE("+8613912345678", fresh);

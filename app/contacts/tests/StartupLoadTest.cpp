@@ -157,7 +157,8 @@ TEST_F(ContactCacheLoadTest, AreaChangeRenormalisesEachPhone) {
     EXPECT_EQ(beijing, NumberPersonMappingModel::getCachePersonIDByNumber(std::string("01062345678")));
     EXPECT_EQ(local, NumberPersonMappingModel::getCachePersonIDByNumber(std::string("02162345678")));
     std::map<int32_t, std::string> stored;
-    for (const auto& c : ContactCacheProvider::allCacheConacts()) stored[c->personID] = c->phones[0]->normalizedNumber();
+    for (const auto& c : ContactCacheProvider::allCacheConacts())
+        stored[c->personID] = c->phones[0]->normalizedNumber();
     EXPECT_EQ((std::map<int32_t, std::string>{{local, "+862162345678"}, {beijing, "+861062345678"}}), stored);
 }
 

@@ -163,8 +163,10 @@ TEST_F(SyncTest, MergeWithoutAccessChangesNothing) {
     auto id = addNamed("Keptname", {{"mobile", "13933334444"}});
     auto cache = start();
     for (int refusal = 0; refusal < 2; ++refusal) {
-        if (refusal == 0) ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Denied);
-        else UserDefaultsManager::setObjectForKey(platform::Value(false), "CONTACT_ACCESSIBILITY");
+        if (refusal == 0)
+            ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Denied);
+        else
+            UserDefaultsManager::setObjectForKey(platform::Value(false), "CONTACT_ACCESSIBILITY");
         goToBackground();
         auto book = ab::AddressBookDevice::outsideBook();
         book->removeRecord(book->personWithRecordID(id));
@@ -195,9 +197,9 @@ TEST_F(SyncTest, InAppEditsPostAsTheyChange) {
         });
     auto cache = ContactCacheDataManager::instance();
     SyncContactInApp::editPerson(nullptr);
-    SyncContactInApp::editPerson(record(41, "Fresh", {"13944445555"}, 10));        // new: add
-    SyncContactInApp::editPerson(record(41, "Same time", {}, 10));                  // not newer: nothing
-    SyncContactInApp::editPerson(record(41, "Newer", {"13944446666"}, 11));        // newer: update
+    SyncContactInApp::editPerson(record(41, "Fresh", {"13944445555"}, 10));  // new: add
+    SyncContactInApp::editPerson(record(41, "Same time", {}, 10));           // not newer: nothing
+    SyncContactInApp::editPerson(record(41, "Newer", {"13944446666"}, 11));  // newer: update
     EXPECT_EQ((std::vector<std::string>{"41:0", "41:2"}), posted);
     EXPECT_EQ(std::optional<std::string>("Newer"), cache->contactCacheItem(41)->fullName);
     EXPECT_EQ(41, NumberPersonMappingModel::getCachePersonIDByNumber(std::string("13944446666")));
@@ -219,7 +221,8 @@ TEST_F(SyncTest, InAppEditsPostAsTheyChange) {
 // in the end cache and tables hold the book.
 TEST_F(SyncTest, ConcurrentRunsEditsAndReaders) {
     std::vector<ab::RecordID> ids;
-    for (int i = 0; i < 6; ++i) ids.push_back(addNamed("Crowd" + std::to_string(i), {{"mobile", "1390000000" + std::to_string(i)}}));
+    for (int i = 0; i < 6; ++i)
+        ids.push_back(addNamed("Crowd" + std::to_string(i), {{"mobile", "1390000000" + std::to_string(i)}}));
     auto cache = start();
     advance(1);
     auto book = ab::AddressBookDevice::outsideBook();

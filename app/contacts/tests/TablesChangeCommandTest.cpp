@@ -100,10 +100,12 @@ TEST_F(ChangeCommandTest, BatchWritesOneTransactionAndPostsNothing) {
         {std::make_shared<AddContactCacheChangeCommand>(old),
          std::make_shared<AddContactCacheChangeCommand>(record(922, "Batchother", {}))}));
     auto fresh = record(921, "Batchnew", {"13944440923"});
-    ASSERT_TRUE(ContactCacheChangeCommandManager::executeChangeModels(
-        {std::make_shared<DeleteContactCacheChangeCommand>(old), std::make_shared<AddContactCacheChangeCommand>(fresh)}));
+    ASSERT_TRUE(
+        ContactCacheChangeCommandManager::executeChangeModels({std::make_shared<DeleteContactCacheChangeCommand>(old),
+                                                               std::make_shared<AddContactCacheChangeCommand>(fresh)}));
     EXPECT_EQ((Tables{{921, {"13944440923"}}, {922, {}}}), tables());
-    EXPECT_EQ(std::optional<std::string>("Batchnew"), ContactCacheDataManager::instance()->contactCacheItem(921)->fullName);
+    EXPECT_EQ(std::optional<std::string>("Batchnew"),
+              ContactCacheDataManager::instance()->contactCacheItem(921)->fullName);
     EXPECT_TRUE(posted_.empty());
     for (int32_t id : {921, 922})
         DeleteContactCacheChangeCommand(ContactCacheDataManager::instance()->contactCacheItem(id)).onExecuteMulti();

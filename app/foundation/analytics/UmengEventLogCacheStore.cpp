@@ -58,8 +58,8 @@ bool UmengEventLogCacheStore::saveEventLogCache() {
     platform::Value::Array items;
     for (const auto& [model, count] : *dict_) {
         platform::Value::Dictionary item;
-        item["model"] = platform::Value(std::const_pointer_cast<platform::Record>(
-            std::static_pointer_cast<const platform::Record>(model)));
+        item["model"] = platform::Value(
+            std::const_pointer_cast<platform::Record>(std::static_pointer_cast<const platform::Record>(model)));
         item["count"] = count;
         items.emplace_back(std::move(item));
     }

@@ -162,8 +162,8 @@ void ZVAnalyticAgentUmeng::logEventDurationLabelDurations(const std::string& eve
     onMain(List::Event, eventId,
            [eventId, label, durations] { AnalyticsKit::eventDuration(eventId, label, durations); });
 }
-void ZVAnalyticAgentUmeng::logEventDurationAttributesDurations(const std::string& eventId,
-                                                               const Attributes& attributes, int32_t durations) {
+void ZVAnalyticAgentUmeng::logEventDurationAttributesDurations(const std::string& eventId, const Attributes& attributes,
+                                                               int32_t durations) {
     onMain(List::Event, eventId,
            [eventId, attributes, durations] { AnalyticsKit::eventDuration(eventId, attributes, durations); });
 }

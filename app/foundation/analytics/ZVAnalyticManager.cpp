@@ -81,8 +81,8 @@ void ZVAnalyticManager::logEventDurationLabelDurations(const std::string& eventI
                                                        int32_t durations) {
     forEachAgent([&](ZVAnalyticAgent& a) { a.logEventDurationLabelDurations(eventId, label, durations); });
 }
-void ZVAnalyticManager::logEventDurationAttributesDurations(const std::string& eventId,
-                                                            const Attributes& attributes, int32_t durations) {
+void ZVAnalyticManager::logEventDurationAttributesDurations(const std::string& eventId, const Attributes& attributes,
+                                                            int32_t durations) {
     forEachAgent([&](ZVAnalyticAgent& a) { a.logEventDurationAttributesDurations(eventId, attributes, durations); });
 }
 void ZVAnalyticManager::logEventDurationActionBlock(const std::string& eventId, const ActionBlock& block) {
@@ -92,8 +92,7 @@ void ZVAnalyticManager::logEventDurationLabelActionBlock(const std::string& even
                                                          const ActionBlock& block) {
     forEachAgent([&](ZVAnalyticAgent& a) { a.logEventDurationLabelActionBlock(eventId, label, block); });
 }
-void ZVAnalyticManager::logEventDurationAttributesActionBlock(const std::string& eventId,
-                                                              const Attributes& attributes,
+void ZVAnalyticManager::logEventDurationAttributesActionBlock(const std::string& eventId, const Attributes& attributes,
                                                               const ActionBlock& block) {
     forEachAgent([&](ZVAnalyticAgent& a) { a.logEventDurationAttributesActionBlock(eventId, attributes, block); });
 }

@@ -1,6 +1,5 @@
 #include "app/foundation/settings/AppSettingsModel.h"
 
-
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"

@@ -29,7 +29,8 @@ protected:
         TempDeviceTest::SetUp();
         Device::setTimeZoneName("Asia/Shanghai");
         // 2023-11-15 08:00:00 in Shanghai.
-        now_ = platform::Calendar::dateFromComponents({2023, 11, 15, 8, 0, 0}, *platform::TimeZone::named("Asia/Shanghai"));
+        now_ = platform::Calendar::dateFromComponents({2023, 11, 15, 8, 0, 0},
+                                                      *platform::TimeZone::named("Asia/Shanghai"));
         platform::Clock::install(std::make_shared<platform::FakeClock>(now_));
     }
     void TearDown() override {

@@ -23,7 +23,8 @@ TEST(NativeTextConversions, RoundTripsAndNil) {
 
 TEST(StringMD5, DigestsAreOfTheUtf8Bytes) {
     EXPECT_EQ(StringMD5::MD5Hash("中文"), "a7bac2239fcdcb3a067903d8077c4a07");
-    for (const std::string& s : std::vector<std::string>{"", "a", "中文字符", std::string("x\0y", 3), "long text, several blocks long, several blocks long..."}) {
+    for (const std::string& s : std::vector<std::string>{"", "a", "中文字符", std::string("x\0y", 3),
+                                                         "long text, several blocks long, several blocks long..."}) {
         std::string b = StringMD5::md5_base64(s);
         EXPECT_EQ(b.size(), 24u) << s;
         EXPECT_EQ(b.substr(22), "==") << s;
@@ -65,7 +66,8 @@ TEST(MatchSubstringIgnoreCharacter, ExamplesOfTheRangeSearch) {
         {"中 文", "中文", u' ', {0, 3}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(M::rangeOfStringIgnoreCharacter(c.text, c.needle, c.ignored), c.expected) << c.text << "/" << c.needle;
+        EXPECT_EQ(M::rangeOfStringIgnoreCharacter(c.text, c.needle, c.ignored), c.expected)
+            << c.text << "/" << c.needle;
     EXPECT_EQ(M::rangeOfStringIgnoreUTF8Character("1-2", "12", '-'), (Range{0, 3}));
     // A high byte widens to U+FF80...U+FFFF.
     EXPECT_EQ(M::rangeOfStringIgnoreUTF8Character("1\uFFA02", "12", static_cast<char>(0xA0)), (Range{0, 3}));

@@ -105,7 +105,7 @@ TEST_F(TimerTickerTest, StartingACountUpAgainResetsTheCountOnTheSameTimer) {
     auto page = std::make_shared<Page<5>>();
     TimerTickerManager::startTimerTickerUpWithTicker(page, 0);
     ASSERT_TRUE(pumpUntil([&] { return page->ticks.size() == 2; }));
-    ASSERT_TRUE(platform::pumpUntilIdle());  // the event has counted on after its callback
+    ASSERT_TRUE(platform::pumpUntilIdle());       // the event has counted on after its callback
     auto reopened = std::make_shared<Page<5>>();  // the same page class opened again
     reopened->start = page->start;
     TimerTickerManager::startTimerTickerUpWithTicker(reopened, 100);

@@ -94,10 +94,14 @@ TEST_F(UserDefaultsManagerTest, TypeCheck) {
         Value object, def;
         bool matches;
     } cases[] = {
-        {Value(), Value(1), true},        {Value(1), Value(), true},
-        {Value(true), Value(2.5), true},  {Value("1"), Value(1), false},
-        {Value::date(1), Value(1), false}, {Value::Array{}, Value::Array{1}, true},
-        {Value::Dictionary{}, Value::Array{}, false}, {Value::data("", 0), Value::data("x", 1), true},
+        {Value(), Value(1), true},
+        {Value(1), Value(), true},
+        {Value(true), Value(2.5), true},
+        {Value("1"), Value(1), false},
+        {Value::date(1), Value(1), false},
+        {Value::Array{}, Value::Array{1}, true},
+        {Value::Dictionary{}, Value::Array{}, false},
+        {Value::data("", 0), Value::data("x", 1), true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(UDM::knownTypeObjectMathesWithDefaultValue(c.object, c.def), c.matches)

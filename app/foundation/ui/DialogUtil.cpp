@@ -65,8 +65,10 @@ void DialogUtil::showDialogWithContentViewWithFrameInRootView(const std::shared_
         platform::NotificationCenter::defaultCenter().addObserver(&g_observerKey, DIALOG_DISMISS, nullptr,
                                                                   [](const platform::Notification&) {
                                                                       // Views live on the main thread.
-                                                                      if (platform::isMainThread()) closeView();
-                                                                      else platform::runOnMain(closeView);
+                                                                      if (platform::isMainThread())
+                                                                          closeView();
+                                                                      else
+                                                                          platform::runOnMain(closeView);
                                                                   });
     }
 }
@@ -77,15 +79,17 @@ void DialogUtil::closeView() {
     if (it == list.end()) return;
     it->closing = true;
     std::shared_ptr<View> dim = it->dimLayer;
-    View::animateWithDuration(kFadeDuration, [&] { dim->setAlpha(0); }, [dim](bool) {
-        dim->removeFromSuperview();
-        auto& l = dialogs();
-        l.erase(std::remove_if(l.begin(), l.end(), [&](const Dialog& d) { return d.dimLayer == dim; }), l.end());
-        if (l.empty() && g_observing) {
-            g_observing = false;
-            platform::NotificationCenter::defaultCenter().removeObserver(&g_observerKey);
-        }
-    });
+    View::animateWithDuration(
+        kFadeDuration, [&] { dim->setAlpha(0); },
+        [dim](bool) {
+            dim->removeFromSuperview();
+            auto& l = dialogs();
+            l.erase(std::remove_if(l.begin(), l.end(), [&](const Dialog& d) { return d.dimLayer == dim; }), l.end());
+            if (l.empty() && g_observing) {
+                g_observing = false;
+                platform::NotificationCenter::defaultCenter().removeObserver(&g_observerKey);
+            }
+        });
 }
 
 std::vector<std::shared_ptr<View>> DialogUtil::openDialogs() {

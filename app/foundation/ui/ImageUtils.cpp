@@ -145,8 +145,10 @@ void ImageUtils::drawLineWithColorAndFromXAndFromYAndToXAndToYAndWidth(const Col
     ctx->drawPath(platform::PathDrawingMode::Stroke);
 }
 
-void ImageUtils::drawArcRectangleWithContextAndPointTopLeftAndPointBottomRightAndRadius(
-    platform::GraphicsContext& ctx, platform::Point topLeft, platform::Point bottomRight, int radius) {
+void ImageUtils::drawArcRectangleWithContextAndPointTopLeftAndPointBottomRightAndRadius(platform::GraphicsContext& ctx,
+                                                                                        platform::Point topLeft,
+                                                                                        platform::Point bottomRight,
+                                                                                        int radius) {
     float x1 = static_cast<float>(topLeft.x), y1 = static_cast<float>(topLeft.y);
     float x2 = static_cast<float>(bottomRight.x), y2 = static_cast<float>(bottomRight.y);
     float r = static_cast<float>(radius);

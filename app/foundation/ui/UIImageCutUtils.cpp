@@ -38,15 +38,18 @@ std::shared_ptr<platform::Image> UIImageCutUtils::croppedToMaxImageSize(Size box
     // The scale that covers the box, chosen as the comparisons below do.
     double factor;
     if (H <= W) {
-        if (w <= h) factor = W / w;
-        else factor = (h / w < H / W) ? H / h : W / w;
+        if (w <= h)
+            factor = W / w;
+        else
+            factor = (h / w < H / W) ? H / h : W / w;
     } else {
-        if (h <= w) factor = H / h;
-        else factor = (w / h < W / H) ? W / w : H / h;
+        if (h <= w)
+            factor = H / h;
+        else
+            factor = (w / h < W / H) ? W / w : H / h;
     }
     Size scaledSize{w * factor, h * factor};
-    std::shared_ptr<platform::Image> scaled =
-        scaledSize == size() ? shared_from_this() : scaleToSize(scaledSize);
+    std::shared_ptr<platform::Image> scaled = scaledSize == size() ? shared_from_this() : scaleToSize(scaledSize);
     double x = scaledSize.width / 2 - W / 2, y = scaledSize.height / 2 - H / 2;
     if (x == 0 && y == 0) return scaled;
     return withImage(scaled)->croppedImageWithRect({x, y, W, H});

@@ -42,7 +42,8 @@ std::string acceptLanguage() {
 std::string userAgent() {
     std::string version = "1.0";
     if (auto info = platform::PropertyList::readFile(platform::Files::pathForResource("Info.plist")))
-        if ((*info)["CFBundleShortVersionString"].isString()) version = (*info)["CFBundleShortVersionString"].stringValue();
+        if ((*info)["CFBundleShortVersionString"].isString())
+            version = (*info)["CFBundleShortVersionString"].stringValue();
     auto screen = platform::Device::screen();
     char scale[16];
     std::snprintf(scale, sizeof scale, "%0.2f", screen.scale);
@@ -60,8 +61,10 @@ int UsageNetProcessor::errorCodeOf(const std::string& body) {
     const Json::Value& code = root["error_code"];
     double number = 0;
     if (code.isInt()) return code.asInt();
-    if (code.isNumeric()) number = code.asDouble();
-    else if (code.isString()) number = std::strtod(code.asCString(), nullptr);
+    if (code.isNumeric())
+        number = code.asDouble();
+    else if (code.isString())
+        number = std::strtod(code.asCString(), nullptr);
     if (!(number > INT32_MIN && number < INT32_MAX)) return 0;  // out of range, or not a number
     return static_cast<int>(number);
 }

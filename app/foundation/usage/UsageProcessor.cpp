@@ -201,8 +201,7 @@ void UsageProcessor::generateAndSendAndStrategyNames(bool wifi, const std::vecto
     }
 }
 
-void UsageProcessor::dealSendResult(const std::string& batchId, UsageNetProcessor::Outcome outcome,
-                                    const Pass& pass) {
+void UsageProcessor::dealSendResult(const std::string& batchId, UsageNetProcessor::Outcome outcome, const Pass& pass) {
     if (retired_) return;
     inFlight_.erase(batchId);
     auto settings = UsageSettings::getInst();

@@ -98,8 +98,8 @@ CalderDataExecutor::CallerInfoAnswer CalderDataExecutor::queryCallerInfoWithSurv
 }
 
 CalderDataExecutor::CallerInfoAnswer CalderDataExecutor::queryCallerInfoWithSurvey(
-    bool survey, const std::vector<std::string>& phones, const std::optional<std::string>& networkMnc,
-    bool hasLocation, double latitude, double longitude) {
+    bool survey, const std::vector<std::string>& phones, const std::optional<std::string>& networkMnc, bool hasLocation,
+    double latitude, double longitude) {
     calder::YellowpageInfoFeature feature;
     auto& request = feature.requestMessage();
     request.survey = survey;

@@ -60,8 +60,8 @@ RequiredCalderExecutorHelper::CloudCallLogs RequiredCalderExecutorHelper::recent
 }
 
 RequiredCalderExecutorHelper::CloudCallLogs RequiredCalderExecutorHelper::calllogsSinceDate(double date) {
-    return cloudCallLogsFromOriginalCallLogs(CallLogDBA::querycallogsStartEndTime(
-        static_cast<int64_t>(date), static_cast<int64_t>(platform::Clock::now())));
+    return cloudCallLogsFromOriginalCallLogs(
+        CallLogDBA::querycallogsStartEndTime(static_cast<int64_t>(date), static_cast<int64_t>(platform::Clock::now())));
 }
 
 RequiredCalderExecutorHelper::CloudCallLogs RequiredCalderExecutorHelper::cloudCallLogsFromOriginalCallLogs(

@@ -23,7 +23,9 @@ bool isTop(const std::shared_ptr<platform::NavigationController>& navigation) {
 
 }  // namespace
 
-void CalderReLogin::install() { CalderFeatureExecutor::setReLoginFlow([] { run(); }); }
+void CalderReLogin::install() {
+    CalderFeatureExecutor::setReLoginFlow([] { run(); });
+}
 
 platform::Value::Dictionary CalderReLogin::logoutRecord() {
     platform::Value::Dictionary values;

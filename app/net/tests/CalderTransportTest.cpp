@@ -51,7 +51,8 @@ protected:
         CalderFeatureExecutor::getQueue();  // sets the library up
         ASSERT_TRUE(platform::pumpUntilIdle());
         ASSERT_TRUE(server.start());
-        platform::HttpClient::setTrustedCertificates(platform::testserver::TestCertificateAuthority::instance().caPem());
+        platform::HttpClient::setTrustedCertificates(
+            platform::testserver::TestCertificateAuthority::instance().caPem());
         platform::HttpClient::mapHost("localhost:443", "127.0.0.1:" + std::to_string(server.port()));
         CalderNetLog::setSink([this](const std::string& line) {
             platform::MutexLock lock(logMutex);
@@ -306,9 +307,8 @@ TEST_F(TransportTest, EventsFollowTheirTable) {
         std::vector<int> activations;
         int reLogins;
     } cases[] = {
-        {0, true, true, {0}, 0},  {0, false, false, {0}, 0}, {1, true, true, {1}, 0},
-        {2, true, false, {}, 0},  {7, false, true, {}, 1},   {8, false, false, {1}, 1},
-        {8, true, true, {1}, 1},  {5, true, false, {}, 0},
+        {0, true, true, {0}, 0}, {0, false, false, {0}, 0}, {1, true, true, {1}, 0}, {2, true, false, {}, 0},
+        {7, false, true, {}, 1}, {8, false, false, {1}, 1}, {8, true, true, {1}, 1}, {5, true, false, {}, 0},
     };
     for (const auto& c : cases) {
         std::vector<int> activations;

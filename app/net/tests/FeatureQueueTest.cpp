@@ -154,10 +154,12 @@ TEST_F(FeatureQueueTest, StoredListOfAnotherVersionIsIgnored) {
 TEST_F(FeatureQueueTest, OnlyListedOperationsWithTheirArgumentKindsRun) {
     EXPECT_EQ(2, CalderFeatureExecutor::executeSerilizedFeature(
                      SerilizableFeature::serilizableFeatureWithSelectorArguements("removeAllData", {})));
-    EXPECT_EQ(2, CalderFeatureExecutor::executeSerilizedFeature(SerilizableFeature::serilizableFeatureWithSelectorArguements(
-                     "uploadWithName:count:", {Value(7), Value("a")})));
-    EXPECT_EQ(2, CalderFeatureExecutor::executeSerilizedFeature(
-                     SerilizableFeature::serilizableFeatureWithSelectorArguements("uploadWithName:count:", {Value("a")})));
+    EXPECT_EQ(
+        2, CalderFeatureExecutor::executeSerilizedFeature(SerilizableFeature::serilizableFeatureWithSelectorArguements(
+               "uploadWithName:count:", {Value(7), Value("a")})));
+    EXPECT_EQ(2,
+              CalderFeatureExecutor::executeSerilizedFeature(
+                  SerilizableFeature::serilizableFeatureWithSelectorArguements("uploadWithName:count:", {Value("a")})));
     EXPECT_TRUE(calls.empty());
     result = 0;
     EXPECT_EQ(0, CalderFeatureExecutor::executeSerilizedFeature(entry("x")));

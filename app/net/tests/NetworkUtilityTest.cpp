@@ -55,11 +55,25 @@ TEST(NetworkUtilityTest, NetworkUtilCallsSuccessOrFailureWithTheBody) {
     std::string okBody;
     std::optional<std::string> failedBody;
     NetworkUtil::executeWithUrlRequest(
-        request(server.url("/ok")), [&](const std::string& b) { okBody = b; ++done; },
-        [&](const std::optional<std::string>&) { ADD_FAILURE(); ++done; });
+        request(server.url("/ok")),
+        [&](const std::string& b) {
+            okBody = b;
+            ++done;
+        },
+        [&](const std::optional<std::string>&) {
+            ADD_FAILURE();
+            ++done;
+        });
     NetworkUtil::executeWithUrlRequest(
-        request(server.url("/missing")), [&](const std::string&) { ADD_FAILURE(); ++done; },
-        [&](const std::optional<std::string>& b) { failedBody = b; ++done; });
+        request(server.url("/missing")),
+        [&](const std::string&) {
+            ADD_FAILURE();
+            ++done;
+        },
+        [&](const std::optional<std::string>& b) {
+            failedBody = b;
+            ++done;
+        });
     ASSERT_TRUE(platform::pumpUntil([&] { return done.load() == 2; }));
     EXPECT_EQ("fine", okBody);
     EXPECT_EQ("no such page", failedBody);

@@ -21,9 +21,9 @@ TEST(ReachabilityTest, FlagRules) {
         int localWiFi;
     } cases[] = {
         {0, 0, 0},
-        {IsWWAN, 0, 0},                                                     // mobile bit without reachable
+        {IsWWAN, 0, 0},  // mobile bit without reachable
         {IsWWAN | ConnectionOnDemand | IsDirect, 0, 0},
-        {Reachable, 1, 0},                                                  // reachable but not direct
+        {Reachable, 1, 0},  // reachable but not direct
         {Reachable | ConnectionRequired, 0, 0},
         {Reachable | ConnectionRequired | ConnectionOnDemand, 1, 0},
         {Reachable | ConnectionRequired | ConnectionOnTraffic, 1, 0},
@@ -93,12 +93,12 @@ TEST(ReachabilityTest, OneBroadcastPerChangeOnTheMainThread) {
     int count = 0;
     bool onMain = true;
     auto& center = platform::NotificationCenter::defaultCenter();
-    auto token = center.addObserver(nullptr, N_REACHABILITY_NETWORK_CHANE, shared.get(),
-                                    [&](const platform::Notification& n) {
-                                        ++count;
-                                        onMain = onMain && platform::isMainThread();
-                                        EXPECT_TRUE(n.userInfo.isNull());
-                                    });
+    auto token =
+        center.addObserver(nullptr, N_REACHABILITY_NETWORK_CHANE, shared.get(), [&](const platform::Notification& n) {
+            ++count;
+            onMain = onMain && platform::isMainThread();
+            EXPECT_TRUE(n.userInfo.isNull());
+        });
     ReachabilitySource::inject(NetworkState::wifi());
     ReachabilitySource::inject(NetworkState::mobile(platform::DataNetwork3G));
     ReachabilitySource::inject(NetworkState::mobile(platform::DataNetworkLTE));  // same flags

@@ -6,8 +6,8 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Thread.h"
 
-std::shared_ptr<SearchEngineInputSource> SearchEngineInputSource::initWithEngine(std::shared_ptr<ZVDefaultSearch> engine,
-                                                                                 ZVSearchResponse* response) {
+std::shared_ptr<SearchEngineInputSource> SearchEngineInputSource::initWithEngine(
+    std::shared_ptr<ZVDefaultSearch> engine, ZVSearchResponse* response) {
     std::shared_ptr<SearchEngineInputSource> source(new SearchEngineInputSource());
     std::weak_ptr<SearchEngineInputSource> weak = source;
     source->runLoopSource_ = std::make_shared<platform::RunLoopSource>([weak] {

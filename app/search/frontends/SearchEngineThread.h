@@ -36,7 +36,8 @@ public:
     virtual std::optional<std::string> lastestQueryContent() const = 0;
 };
 
-class SearchEngineInputSource : public ZVSearchDataSource, public std::enable_shared_from_this<SearchEngineInputSource> {
+class SearchEngineInputSource : public ZVSearchDataSource,
+                                public std::enable_shared_from_this<SearchEngineInputSource> {
 public:
     // The receiver is not owned: it must outlive the source or be detached first.
     static std::shared_ptr<SearchEngineInputSource> initWithEngine(std::shared_ptr<ZVDefaultSearch> engine,

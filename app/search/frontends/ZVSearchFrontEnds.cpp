@@ -190,6 +190,8 @@ void ContactSearchModel::query(const std::string& keyword) {
 
 void ContactSearchModel::searchDidFinish(const std::shared_ptr<SearchResultModel>& result) {
     platform::Value::Dictionary info;
-    info[KEY_RESULT_LIST_CHANGED] = platform::Value(std::shared_ptr<platform::Record>(std::make_shared<SearchResultRecord>(result)));
-    platform::NotificationCenter::defaultCenter().post(N_CONTACT_SEARCH_RESULT_CHANGED, nullptr, platform::Value(std::move(info)));
+    info[KEY_RESULT_LIST_CHANGED] =
+        platform::Value(std::shared_ptr<platform::Record>(std::make_shared<SearchResultRecord>(result)));
+    platform::NotificationCenter::defaultCenter().post(N_CONTACT_SEARCH_RESULT_CHANGED, nullptr,
+                                                       platform::Value(std::move(info)));
 }

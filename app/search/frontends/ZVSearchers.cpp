@@ -176,7 +176,9 @@ ZVDefaultSearch::Hits ZVNameSearch::substringSearch(const std::string& keyword) 
     return hits;
 }
 
-std::optional<ZVDefaultSearch::Hits> ZVNameSearch::query(const std::string& keyword) { return substringSearch(keyword); }
+std::optional<ZVDefaultSearch::Hits> ZVNameSearch::query(const std::string& keyword) {
+    return substringSearch(keyword);
+}
 
 ZVDefaultSearch::Hits ZVNameSearch::completeQuery(const Hits& hits) {
     const auto calls = CallLog::getPersonCallLogList();
@@ -275,7 +277,8 @@ std::optional<ZVDefaultSearch::Hits> ZVNumberSearch::query(const std::string& ke
         for (const auto& phone : record->phones) {
             std::string shown = phone->displayNumber();
             if (shownHit.count(shown)) continue;
-            const auto r = tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(shown, typed, phone->digitNumber());
+            const auto r =
+                tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(shown, typed, phone->digitNumber());
             if (r.location == text::kNotFound || r.length < k) continue;
             if (digitForm(text::substring(shown, r.location, r.length)).size() != k) continue;
             auto hit = std::make_shared<SearchItemModel>();

@@ -33,7 +33,7 @@ protected:
         carrier.mobileNetworkCode = "00";
         platform::Telephony::setCarrier(carrier);
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
-                                                                                            false);
+                                                                                              false);
         engine_ = std::make_unique<TallisEngine>();
     }
     void TearDown() override {
@@ -55,7 +55,8 @@ protected:
     }
     std::vector<int32_t> ids(const std::string& keyword, bool hasNumber = false) {
         std::vector<int32_t> out;
-        for (const auto& item : engine_->queryByContractNameHasNumber(keyword, hasNumber)) out.push_back(item->personID);
+        for (const auto& item : engine_->queryByContractNameHasNumber(keyword, hasNumber))
+            out.push_back(item->personID);
         return out;
     }
     std::shared_ptr<platform::FakeClock> clock_;

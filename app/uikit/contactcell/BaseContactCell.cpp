@@ -88,7 +88,8 @@ void BaseContactCell::setUp(bool useDefaultSelectedBackgroundColor) {
     addSubview(operView_);
 
     ifFennickUserView_ = std::make_shared<platform::Label>(Rect{W - 84, 18, 60, 20});
-    Color userColor = ZVDialerResourceManager::getColorForStyle("voip_fennickUser_label_color").value_or(Color::clearColor());
+    Color userColor =
+        ZVDialerResourceManager::getColorForStyle("voip_fennickUser_label_color").value_or(Color::clearColor());
     ifFennickUserView_->setTextColor(userColor);
     ifFennickUserView_->setBorderColor(userColor);
     ifFennickUserView_->setBorderWidth(0.5);
@@ -106,14 +107,16 @@ void BaseContactCell::setUp(bool useDefaultSelectedBackgroundColor) {
 
 void BaseContactCell::refreshCellView(const std::shared_ptr<platform::Image>& face,
                                       const std::optional<std::string>& number, platform::text::Range numberHitRange,
-                                      const std::optional<std::string>& name, const std::vector<int32_t>& nameHitArray) {
+                                      const std::optional<std::string>& name,
+                                      const std::vector<int32_t>& nameHitArray) {
     faceSticker_->headImageView()->setImage(face);
     faceSticker_->typeLabel()->setText("");
     refreshCellView(number, numberHitRange, name, nameHitArray);
 }
 
 void BaseContactCell::refreshCellView(const std::optional<std::string>& number, platform::text::Range numberHitRange,
-                                      const std::optional<std::string>& name, const std::vector<int32_t>& nameHitArray) {
+                                      const std::optional<std::string>& name,
+                                      const std::vector<int32_t>& nameHitArray) {
     platform::Font nameFont = helveticaLight(16);
     nameLabel_->setElements(
         isHighlightedName_
@@ -204,38 +207,35 @@ void BaseContactCell::panMoveHandler(platform::GestureRecognizer& recognizer) {
     const double W = screenWidth();
     const double dx = pan->translationInView(this).x;
     switch (recognizer.state()) {
-        case platform::GestureRecognizerState::Began:
-            orientation_ = kOrientationNone;
-            createImageView();
-            break;
-        case platform::GestureRecognizerState::Changed:
-            if (orientation_ == kOrientationNone) {
-                orientation_ = dx > 0 ? kOrientationRight : kOrientationLeft;
-                createIconView();
-            }
-            if (std::fabs(dx) < kSwipeEdge && orientation_ != kOrientationNone) {
-                backAnimations();
-                setBackColor();
-            } else if (std::fabs(dx) > kSwipeEdge) {
-                setColor();
-                animations();
-            }
-            userContentView_->setFrame({dx, 0, W, kRowHeight});
-            break;
-        case platform::GestureRecognizerState::Ended: {
-            removeImageView();
-            int direction = orientation_;
-            bool act = (dx >= kSwipeEdge && direction == kOrientationRight) ||
-                       (dx <= -kSwipeEdge && direction == kOrientationLeft);
-            if (act && actionStrategy_) actionStrategy_->onPanClick(currentData(), direction);
-            break;
+    case platform::GestureRecognizerState::Began:
+        orientation_ = kOrientationNone;
+        createImageView();
+        break;
+    case platform::GestureRecognizerState::Changed:
+        if (orientation_ == kOrientationNone) {
+            orientation_ = dx > 0 ? kOrientationRight : kOrientationLeft;
+            createIconView();
         }
-        case platform::GestureRecognizerState::Cancelled:
-        case platform::GestureRecognizerState::Failed:
-            removeImageView();
-            break;
-        default:
-            break;
+        if (std::fabs(dx) < kSwipeEdge && orientation_ != kOrientationNone) {
+            backAnimations();
+            setBackColor();
+        } else if (std::fabs(dx) > kSwipeEdge) {
+            setColor();
+            animations();
+        }
+        userContentView_->setFrame({dx, 0, W, kRowHeight});
+        break;
+    case platform::GestureRecognizerState::Ended: {
+        removeImageView();
+        int direction = orientation_;
+        bool act = (dx >= kSwipeEdge && direction == kOrientationRight) ||
+                   (dx <= -kSwipeEdge && direction == kOrientationLeft);
+        if (act && actionStrategy_) actionStrategy_->onPanClick(currentData(), direction);
+        break;
+    }
+    case platform::GestureRecognizerState::Cancelled:
+    case platform::GestureRecognizerState::Failed: removeImageView(); break;
+    default: break;
     }
 }
 
@@ -276,7 +276,7 @@ void BaseContactCell::removeImageView() {
 void BaseContactCell::setColor() {
     if (!imageBgView_) return;
     int setting = swipeSetting(orientation_);
-    const char* name = setting == kActionCall ? "common_swipe_call_color"
+    const char* name = setting == kActionCall      ? "common_swipe_call_color"
                        : setting == kActionMessage ? "common_swipe_sms_color"
                                                    : nullptr;
     if (!name) return;
@@ -361,9 +361,12 @@ void BaseContactCell::showAnimation() {
     const double W = screenWidth();
     platform::View::animateWithDuration(0.2, 0, platform::AnimationOption::TransitionFlipFromTop,
                                         [panel] { panel->setTransform(panel->transform().scaled(1, 100)); });
-    platform::View::animateWithDuration(0.2, 0, platform::AnimationOption::None,
-                                        [panel, W] { panel->setFrame({0, kRowHeight, W, kOperationHeight}); },
-                                        [](bool) {});
+    platform::View::animateWithDuration(
+        0.2, 0, platform::AnimationOption::None,
+        [panel, W] {
+            panel->setFrame({0, kRowHeight, W, kOperationHeight});
+        },
+        [](bool) {});
 }
 
 void BaseContactCell::exitAnimation() {

@@ -28,8 +28,7 @@ class ImageView;
 class Label;
 }  // namespace platform
 
-class BaseContactCell : public BaseCommonCell,
-                        public platform::GestureRecognizerDelegate {
+class BaseContactCell : public BaseCommonCell, public platform::GestureRecognizerDelegate {
 public:
     static constexpr double kRowHeight = 56;
     static constexpr double kOperationHeight = 60;

@@ -28,8 +28,12 @@ protected:
         return out;
     }
     int ok = 0, cancel = 0;
-    DefaultUIAlertViewHandler::Block okBlock() { return [this] { ++ok; }; }
-    DefaultUIAlertViewHandler::Block cancelBlock() { return [this] { ++cancel; }; }
+    DefaultUIAlertViewHandler::Block okBlock() {
+        return [this] { ++ok; };
+    }
+    DefaultUIAlertViewHandler::Block cancelBlock() {
+        return [this] { ++cancel; };
+    }
 };
 
 TEST_F(AlertHandlerTest, LayoutsByTheBlocksAndTitlesGiven) {
@@ -76,7 +80,7 @@ TEST_F(AlertHandlerTest, AutomaticDismissalRunsTheCancelBlockInLayoutsAAndCAbove
         int layout;  // 0 a, 1 b, 2 c
         int cancels;
     };
-    const Case cases[] = {{"6.1", 0, 1}, {"6.0", 0, 0}, {"6.1", 1, 0}, {"6.1", 2, 1},
+    const Case cases[] = {{"6.1", 0, 1}, {"6.0", 0, 0}, {"6.1", 1, 0},  {"6.1", 2, 1},
                           {"6.0", 2, 0}, {"8.4", 2, 1}, {"5.1.1", 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.version) + " layout " + std::to_string(c.layout));
@@ -155,12 +159,12 @@ TEST_F(AlertHandlerTest, TextInputShowsDigitsFormattedAndHandsOkTheTextAsTyped) 
 
 TEST_F(AlertHandlerTest, AReplacedTextInputAlertsButtonsReachNoHandler) {
     int firstOk = 0, secondOk = 0;
-    AlertWithTextInputViewHandler::showAlertWithTextFieldView("A", "", "1", "OK A",
-                                                              [&](const std::string&) { ++firstOk; }, nullptr);
+    AlertWithTextInputViewHandler::showAlertWithTextFieldView(
+        "A", "", "1", "OK A", [&](const std::string&) { ++firstOk; }, nullptr);
     std::weak_ptr<AlertWithTextInputViewHandler> first = AlertWithTextInputViewHandler::current();
     auto firstAlert = front();
-    AlertWithTextInputViewHandler::showAlertWithTextFieldView("B", "", "2", "OK B",
-                                                              [&](const std::string&) { ++secondOk; }, nullptr);
+    AlertWithTextInputViewHandler::showAlertWithTextFieldView(
+        "B", "", "2", "OK B", [&](const std::string&) { ++secondOk; }, nullptr);
     EXPECT_TRUE(first.expired());
     EXPECT_EQ(nullptr, firstAlert->delegate());
     EventInjector::tapAlertButton("OK B");

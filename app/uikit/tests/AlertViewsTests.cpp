@@ -43,7 +43,10 @@ TEST_F(AlertViewsTest, FennickAlertViewEnablesConfirmAtSevenCharactersAndHandsOv
     struct Delegate : FennickAlertViewProtocol {
         std::string text;
         int presses = 0;
-        void pressOnFennickTextAlertView(const std::string& t) override { text = t; ++presses; }
+        void pressOnFennickTextAlertView(const std::string& t) override {
+            text = t;
+            ++presses;
+        }
     };
     auto d = std::make_shared<Delegate>();
     auto alert = FennickAlertView::initWithFrame({25, 150, 270, 200}, nullptr, "Number", "Enter it", d,

@@ -11,11 +11,21 @@ protected:
     void SetUp() override {
         SkinTest::SetUp();
         // Every palette name the buttons use, each a distinct colour.
-        const char* names[] = {"zv_color_grey_100", "zv_color_grey_200", "zv_color_grey_400", "zv_color_grey_600",
-                               "zv_color_white", "zv_color_white_transparency_200",
-                               "zv_color_white_transparency_600", "zv_color_blue_50", "zv_color_blue_500",
-                               "zv_color_blue_700", "zv_color_green_50", "zv_color_green_500",
-                               "zv_color_green_700", "zv_color_orange_50", "zv_color_orange_500",
+        const char* names[] = {"zv_color_grey_100",
+                               "zv_color_grey_200",
+                               "zv_color_grey_400",
+                               "zv_color_grey_600",
+                               "zv_color_white",
+                               "zv_color_white_transparency_200",
+                               "zv_color_white_transparency_600",
+                               "zv_color_blue_50",
+                               "zv_color_blue_500",
+                               "zv_color_blue_700",
+                               "zv_color_green_50",
+                               "zv_color_green_500",
+                               "zv_color_green_700",
+                               "zv_color_orange_50",
+                               "zv_color_orange_500",
                                "zv_color_orange_700"};
         Dict palette;
         unsigned v = 0x10;
@@ -57,10 +67,9 @@ TEST_F(ButtonColorTest, TypesMatchTheTable) {
         SCOPED_TRACE(type);
         ZVButtonColorManager m(type);
         const std::optional<Color>* fields[12] = {
-            &m.layerNormalColor,    &m.layerHightlightColor,    &m.layerDisabledColor,
-            &m.bodyNormalColor,     &m.bodyHightlightColor,     &m.bodyDisabledColor,
-            &m.titleNormalColor,    &m.titleHightlightColor,    &m.titleDisabledColor,
-            &m.subtitleNormalColor, &m.subtitleHightlightColor, &m.subtitleDisableColor};
+            &m.layerNormalColor,    &m.layerHightlightColor, &m.layerDisabledColor,      &m.bodyNormalColor,
+            &m.bodyHightlightColor, &m.bodyDisabledColor,    &m.titleNormalColor,        &m.titleHightlightColor,
+            &m.titleDisabledColor,  &m.subtitleNormalColor,  &m.subtitleHightlightColor, &m.subtitleDisableColor};
         for (int i = 0; i < 12; ++i) {
             SCOPED_TRACE(i);
             ASSERT_TRUE(fields[i]->has_value());
@@ -79,7 +88,8 @@ TEST_F(ButtonColorTest, OtherTypesLeaveEverythingUnset) {
 }
 
 TEST_F(ButtonColorTest, MissingPaletteNameIsClear) {
-    writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, 5222, {}, {{"zv_color_other", "0x123456"}}, {});
+    writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, 5222, {}, {{"zv_color_other", "0x123456"}},
+                 {});
     ZVDialerResourceManager::resetSharedManager();
     ZVButtonColorManager m(0);
     EXPECT_EQ(Color::clearColor(), m.layerNormalColor);

@@ -70,7 +70,7 @@ protected:
     }
     bool due(const std::string& key, bool firstTimeCount = true, bool persist = true) {
         return FunctionUtility::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(key, 86400, firstTimeCount,
-                                                                                      persist);
+                                                                                       persist);
     }
     std::shared_ptr<platform::Clock> previousClock_;
     std::shared_ptr<platform::FakeClock> clock_;
@@ -234,8 +234,8 @@ TEST_F(FunctionUtilityTest, PagesOpenByNameFromTheRegistryAndWebPagesWithBridgeO
     EXPECT_TRUE(FunctionUtility::openUrlWithTitle("http://api.zuvi.cn/page", "t"));
     EXPECT_TRUE(FunctionUtility::openUrlWithTitle("https://ads.example.com/x", "t"));
     EXPECT_EQ((std::vector<std::pair<std::string, bool>>{{"https://api.zuvi.cn/page", true},
-                                                          {"http://api.zuvi.cn/page", false},
-                                                          {"https://ads.example.com/x", false}}),
+                                                         {"http://api.zuvi.cn/page", false},
+                                                         {"https://ads.example.com/x", false}}),
               webPages);
     EXPECT_EQ(4, pushed);
 }
@@ -244,7 +244,8 @@ class FunctionUtilityNetTest : public FunctionUtilityTest {
 protected:
     void SetUp() override {
         FunctionUtilityTest::SetUp();
-        platform::HttpClient::setTrustedCertificates(platform::testserver::TestCertificateAuthority::instance().caPem());
+        platform::HttpClient::setTrustedCertificates(
+            platform::testserver::TestCertificateAuthority::instance().caPem());
     }
 };
 
@@ -286,8 +287,7 @@ TEST_F(FunctionUtilityNetTest, ShortLinksFromCacheOrTheService) {
     HttpTestServer service({.https = true});
     service.onSequence("GET", "/2/short_url/shorten.json",
                        {Reply(200, R"({"urls":[{"result":true,"url_short":"http://t.cn/S1","url_long":"x"}]})"),
-                        Reply(200, R"({"urls":[{"result":false,"url_short":"","url_long":"x"}]})"),
-                        Reply(500, "")});
+                        Reply(200, R"({"urls":[{"result":false,"url_short":"","url_long":"x"}]})"), Reply(500, "")});
     ASSERT_TRUE(service.start());
     AppConfiguration::setShortLinkServiceBase(service.baseUrl());
     AppConfiguration::setShortLinkAppKey("1234567890");
@@ -311,7 +311,8 @@ TEST_F(FunctionUtilityNetTest, ShortLinksFromCacheOrTheService) {
     // "result" false, then a failed request: the long link, nothing cached.
     for (int i = 0; i < 2; ++i) {
         got.reset();
-        FunctionUtility::shortenUrlAndBlock("https://other/" + std::to_string(i), [&](const std::string& s) { got = s; });
+        FunctionUtility::shortenUrlAndBlock("https://other/" + std::to_string(i),
+                                            [&](const std::string& s) { got = s; });
         ASSERT_TRUE(platform::pumpUntil([&] { return got.has_value(); }));
         EXPECT_EQ("https://other/" + std::to_string(i), got);
     }

@@ -18,15 +18,15 @@ TEST(ZVDialerColorTest, ParsesTransparencyHexAndDecimal) {
         double r, g, b, a;
     };
     const Row rows[] = {
-        {"0x123456", 0x12 / 255.0, 0x34 / 255.0, 0x56 / 255.0, 1},  // six digits: opaque
+        {"0x123456", 0x12 / 255.0, 0x34 / 255.0, 0x56 / 255.0, 1},    // six digits: opaque
         {"0xFF123456", 0x12 / 255.0, 0x34 / 255.0, 0x56 / 255.0, 0},  // top byte FF: transparent
         // A transparency, not an opacity: the image helpers' "#80FF0000" has alpha 128/255.
         {"0x80FF0000", 1, 0, 0, 1 - 128 / 255.0},
-        {"0x00ff00zz", 0, 1, 0, 1},     // digits up to the first non-digit
-        {"0X123456", 0, 0, 0, 1},       // "0X" is no prefix: decimal 0
-        {"not a number", 0, 0, 0, 1},   // no number parses as 0
-        {"16711680", 1, 0, 0, 1},       // decimal 0xFF0000
-        {"-1", 1, 1, 1, 0},             // all bits set
+        {"0x00ff00zz", 0, 1, 0, 1},    // digits up to the first non-digit
+        {"0X123456", 0, 0, 0, 1},      // "0X" is no prefix: decimal 0
+        {"not a number", 0, 0, 0, 1},  // no number parses as 0
+        {"16711680", 1, 0, 0, 1},      // decimal 0xFF0000
+        {"-1", 1, 1, 1, 0},            // all bits set
         {"0x", 0, 0, 0, 1},
     };
     for (const auto& row : rows) {
@@ -57,8 +57,8 @@ TEST_F(SkinTest, ResolutionTable) {
         const char* name;
         bool colour;
     };
-    const Row rows[] = {{"0x12345", false}, {"0x123456", true}, {"0x1234567", true}, {"0x12345678", true},
-                        {"0x123456789", false}};
+    const Row rows[] = {
+        {"0x12345", false}, {"0x123456", true}, {"0x1234567", true}, {"0x12345678", true}, {"0x123456789", false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.colour, m.getResourceByStyle(row.name).color.has_value());
@@ -289,9 +289,9 @@ TEST_F(SkinTest, BuiltInDefaultPackageHasThePalette) {
     auto& m = ZVDialerResourceManager::sharedManager();
     EXPECT_EQ(39u, m.zvColorDic().size());
     EXPECT_NE(nullptr, m.getImageByName("common_photo_contact_big@2x.png"));
-    for (const char* style : {"defaultUILabel_style", "defaultHeaderView_style", "default_backButton_style",
-                              "UITableView_withBackground_style", "defaultZVHeaderButton_style",
-                              "defaultUITableView_style"}) {
+    for (const char* style :
+         {"defaultUILabel_style", "defaultHeaderView_style", "default_backButton_style",
+          "UITableView_withBackground_style", "defaultZVHeaderButton_style", "defaultUITableView_style"}) {
         SCOPED_TRACE(style);
         EXPECT_TRUE(m.getPropertyDicByStyle(style));
     }

@@ -67,8 +67,14 @@ TEST(RichLabelUtilsTest, RunTables) {
     const std::vector<Case> cases = {
         {"whole text", "Anna", {0, 4}, {{"Anna", true}}},
         {"no hits", "Anna", {}, {{"Anna", false}}},
-        {"two ranges, unsorted", "Zhang San", {6, 2, 0, 1}, {{"Z", true}, {"hang ", false}, {"Sa", true}, {"n", false}}},
-        {"overlap repeats, no normal run between", "abcdef", {1, 3, 2, 3}, {{"a", false}, {"bcd", true}, {"cde", true}, {"f", false}}},
+        {"two ranges, unsorted",
+         "Zhang San",
+         {6, 2, 0, 1},
+         {{"Z", true}, {"hang ", false}, {"Sa", true}, {"n", false}}},
+        {"overlap repeats, no normal run between",
+         "abcdef",
+         {1, 3, 2, 3},
+         {{"a", false}, {"bcd", true}, {"cde", true}, {"f", false}}},
         {"odd count ignores the last number", "abcdef", {0, 2, 4}, {{"ab", true}, {"cdef", false}}},
         {"range past the end is cut", "abc", {2, 10}, {{"ab", false}, {"c", true}}},
         {"negative pair is ignored", "abc", {-1, 2}, {{"abc", false}}},
@@ -90,8 +96,7 @@ TEST(RichLabelUtilsTest, NumberHighlightAlwaysHasTheHitRun) {
               (std::vector<RunView>{{"138", true}}));
     EXPECT_EQ(runs(ZVRichLabelUtils::createNumberHighlightElements("138", kNormal, kHit, kFont, R{7, 2})),
               (std::vector<RunView>{{"138", false}, {"", true}}));
-    EXPECT_EQ(ZVRichLabelUtils::rangeArray({5, 1, 2, 2, 9}),
-              (std::vector<R>{R{2, 2}, R{5, 1}}));
+    EXPECT_EQ(ZVRichLabelUtils::rangeArray({5, 1, 2, 2, 9}), (std::vector<R>{R{2, 2}, R{5, 1}}));
 }
 
 TEST(RichTextRunTest, MiddleDotDrawsASpaceUnderALargeDot) {

@@ -34,15 +34,9 @@ TEST_F(ScreenMetricsTest, HeightBands) {
         float deficit, adapted100, dialPad;
     };
     const Row rows[] = {
-        {480, false, 88, 100, 225},
-        {500, false, 88, 188, 225},  // not tall, yet already in the second band
-        {500.5, true, 0, 188, 225},
-        {568, true, 0, 188, 225},
-        {599.9, true, 0, 188, 225},
-        {600, true, 0, 287, 264},
-        {667, true, 0, 287, 264},
-        {700, true, 0, 356, 270},
-        {736, true, 0, 356, 270},
+        {480, false, 88, 100, 225}, {500, false, 88, 188, 225},  // not tall, yet already in the second band
+        {500.5, true, 0, 188, 225}, {568, true, 0, 188, 225},   {599.9, true, 0, 188, 225}, {600, true, 0, 287, 264},
+        {667, true, 0, 287, 264},   {700, true, 0, 356, 270},   {736, true, 0, 356, 270},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.height);
@@ -59,8 +53,8 @@ TEST_F(ScreenMetricsTest, HeaderFollowsTheSystemVersion) {
         const char* version;
         float height, offset;
     };
-    const Row rows[] = {{"6.1", 45, 0}, {"6.1.3", 45, 0}, {"7.0", 65, 20}, {"7.1.2", 65, 20},
-                        {"8.3", 65, 20}, {"beta", 45, 0},  {"", 45, 0},    {" 10.0", 65, 20}};
+    const Row rows[] = {{"6.1", 45, 0},  {"6.1.3", 45, 0}, {"7.0", 65, 20}, {"7.1.2", 65, 20},
+                        {"8.3", 65, 20}, {"beta", 45, 0},  {"", 45, 0},     {" 10.0", 65, 20}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.version);
         Device::setSystemVersion(r.version);

@@ -34,17 +34,13 @@ class SheetTest : public SkinTest {
 protected:
     void SetUp() override {
         SkinTest::SetUp();
-        Dict styles{{"defaultCellMainText_color", "0x101010"},
-                    {"blackWith_0.1_alpha_color", "0x1A000000"},
-                    {"blackWith_0.2_alpha_color", "0x33000000"},
-                    {"pullDown_item_text_color", "0x202020"},
-                    {"pullDown_background_color", "0xFAFAFA"},
-                    {"pullDown_shadow_color", "0x303030"},
-                    {"UIZVSearchBarBackground_color", "0x0000FF"},
-                    {"UIZVSearchBarEditingLayerBorder_color", "0x00FF00"},
-                    {"UIZVSearchBarTextField_color", "0xFFFFFF"},
-                    {"UIZVSearchBar_text_color", "0x111111"},
-                    {"UIZVSearchBar_placeholder_color", "0x999999"}};
+        Dict styles{
+            {"defaultCellMainText_color", "0x101010"},      {"blackWith_0.1_alpha_color", "0x1A000000"},
+            {"blackWith_0.2_alpha_color", "0x33000000"},    {"pullDown_item_text_color", "0x202020"},
+            {"pullDown_background_color", "0xFAFAFA"},      {"pullDown_shadow_color", "0x303030"},
+            {"UIZVSearchBarBackground_color", "0x0000FF"},  {"UIZVSearchBarEditingLayerBorder_color", "0x00FF00"},
+            {"UIZVSearchBarTextField_color", "0xFFFFFF"},   {"UIZVSearchBar_text_color", "0x111111"},
+            {"UIZVSearchBar_placeholder_color", "0x999999"}};
         writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, 5222, styles, {},
                      {{"a@2x.png", red()},
                       {"common_rule_list_call_icon@2x.png", green()},
@@ -123,9 +119,9 @@ TEST_F(SheetTest, PopUpGeometryByType) {
         bool scrolls;
     };
     const Case cases[] = {
-        {0, 3, 1, 150, false},  {1, 2, 1, 150, false},  {2, 4, 2, 200, false},  {3, 2, 1, 150, false},
-        {4, 2, 1, 150, false},  {5, 4, 3, 250, false},  {6, 7, 7, 350, true},   {7, 2, 2, 200, false},
-        {8, 8, 8, 500, false},  {9, 5, 5, 350, false},  {10, 1, 1, 150, false}, {11, 4, 2, 200, false},
+        {0, 3, 1, 150, false}, {1, 2, 1, 150, false}, {2, 4, 2, 200, false},  {3, 2, 1, 150, false},
+        {4, 2, 1, 150, false}, {5, 4, 3, 250, false}, {6, 7, 7, 350, true},   {7, 2, 2, 200, false},
+        {8, 8, 8, 500, false}, {9, 5, 5, 350, false}, {10, 1, 1, 150, false}, {11, 4, 2, 200, false},
         {0, 14, 7, 350, true},
     };
     const double W = screenWidth();
@@ -195,8 +191,9 @@ TEST_F(SheetTest, PopUpRoutesRowsExtraRowAndCancelApartFromTheEntryCount) {
                 int last = n / 2 - 1;
                 EXPECT_EQ((std::vector<std::string>{"row " + std::to_string(last) + " tag 5"}), rec->calls);
                 EXPECT_EQ(sheet->attachInfo(last), rec->lastInfo);
-                EXPECT_EQ((std::vector<std::string>{"e" + std::to_string(2 * last), "e" + std::to_string(2 * last + 1)}),
-                          rec->lastInfo);
+                EXPECT_EQ(
+                    (std::vector<std::string>{"e" + std::to_string(2 * last), "e" + std::to_string(2 * last + 1)}),
+                    rec->lastInfo);
                 EXPECT_EQ(nullptr, sheet->superview());
             } else if (target == 1) {
                 tapControl(*rows.back());
@@ -238,7 +235,8 @@ TEST_F(SheetTest, PopUpBlocksAndBackdrop) {
     std::vector<std::string> order;
     int appeared = 0;
     auto sheet = FennickPopUpSheet::initWithTitle(
-        std::nullopt, {"a", "b"}, 6, [&] { ++appeared; }, [&] { order.push_back("disappear " + std::to_string(rec->calls.size())); });
+        std::nullopt, {"a", "b"}, 6, [&] { ++appeared; },
+        [&] { order.push_back("disappear " + std::to_string(rec->calls.size())); });
     EXPECT_EQ(1, appeared);
     sheet->setDelegate(rec);
     window->addSubview(sheet);
@@ -258,8 +256,8 @@ TEST_F(SheetTest, PopUpBlocksAndBackdrop) {
     EXPECT_TRUE(order.empty());
 
     // A row: the disappear block before the delegate.
-    auto again = FennickPopUpSheet::initWithTitle(std::nullopt, {"a", "b"}, 6, {},
-                                                  [&] { order.push_back("disappear " + std::to_string(rec->calls.size())); });
+    auto again = FennickPopUpSheet::initWithTitle(
+        std::nullopt, {"a", "b"}, 6, {}, [&] { order.push_back("disappear " + std::to_string(rec->calls.size())); });
     again->setDelegate(rec);
     window->addSubview(again);
     tapControl(*rowButtons(*again)[1]);
@@ -402,8 +400,8 @@ TEST_F(SheetTest, SearchBarBorderAndColoursInBothLayouts) {
         search->showBorder();
         EXPECT_EQ(editing, layers[0]->borderColor());
         // A skin change while editing returns the border to the idle colour of the new skin.
-        installDownloadedSkin(5300, {{"UIZVSearchBarBackground_color", "0xFF0000"},
-                                     {"UIZVSearchBarTextField_color", "0x00FFFF"}});
+        installDownloadedSkin(
+            5300, {{"UIZVSearchBarBackground_color", "0xFF0000"}, {"UIZVSearchBarTextField_color", "0x00FFFF"}});
         changeSkin(kTestSkinId);
         SkinHandler::applySkinRecursivelyForView(search);
         EXPECT_EQ(platform::Color::fromRGB(0xFF0000), layers[0]->borderColor());
@@ -426,9 +424,10 @@ struct Finish : CommonMultiSelectProtocol {
 
 MultiSelectSections sampleSections() {
     using I = MultiSelectItemData;
-    return {MultiSelectSectionData::initWithData(7, "Alice", {I::initWithData(1, std::string(""), false),
-                                                              I::initWithData(2, std::string("139"), false),
-                                                              I::initWithData(2, std::nullopt, false)}),
+    return {MultiSelectSectionData::initWithData(
+                7, "Alice",
+                {I::initWithData(1, std::string(""), false), I::initWithData(2, std::string("139"), false),
+                 I::initWithData(2, std::nullopt, false)}),
             MultiSelectSectionData::initWithData(7, "Alias", {I::initWithData(1, std::string("150"), false)})};
 }
 

@@ -29,25 +29,26 @@ protected:
         platform::Clock::install(clock_);
         bundle_ = home_ + "/bundle";
         platform::Device::setResourcesDirectory(bundle_);
-        Dict palette{{"zv_color_grey_100", "0xF5F5F5"},  {"zv_color_white", "0xFFFFFF"},
-                     {"zv_color_blue_500", "0x2196F3"},  {"zv_color_loop", "zv_color_loop"},
+        Dict palette{{"zv_color_grey_100", "0xF5F5F5"},
+                     {"zv_color_white", "0xFFFFFF"},
+                     {"zv_color_blue_500", "0x2196F3"},
+                     {"zv_color_loop", "zv_color_loop"},
                      {"zv_color_half", "0x80FF0000"}};
-        Dict styles{{"base_color", "0x00FF0000"},
-                    {"text_color", "zv_color_grey_100"},
-                    {"alias_color", "text_color"},
-                    {"cycle_a_color", "cycle_b_color"},
-                    {"cycle_b_color", "cycle_a_color"},
-                    {"cycle_a_style", "cycle_b_style"},
-                    {"cycle_b_style", "cycle_a_style"},
-                    {"dict_style", Dict{{"textColor_color", "base_color"}}},
-                    {"alias_style", "dict_style"},
-                    {"icon_image", "a@2x.png"},
-                    {"tiled_color", "d@2x.png"},
-                    {"person_default_image_0_color", "zv_color_blue_500"},
+        Dict styles{{"base_color", "0x00FF0000"},       {"text_color", "zv_color_grey_100"},
+                    {"alias_color", "text_color"},      {"cycle_a_color", "cycle_b_color"},
+                    {"cycle_b_color", "cycle_a_color"}, {"cycle_a_style", "cycle_b_style"},
+                    {"cycle_b_style", "cycle_a_style"}, {"dict_style", Dict{{"textColor_color", "base_color"}}},
+                    {"alias_style", "dict_style"},      {"icon_image", "a@2x.png"},
+                    {"tiled_color", "d@2x.png"},        {"person_default_image_0_color", "zv_color_blue_500"},
                     {"statusBar_isDefaultStyle", "1"}};
         writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, 5222, styles, palette,
-                     {{"a@2x.png", red()}, {"a@3x.png", red()}, {"b@2x.png", red()}, {"b@3x.png", green()},
-                      {"c@2x.png", red()}, {"c@3x.png", green()}, {"d@2x.png", red()}});
+                     {{"a@2x.png", red()},
+                      {"a@3x.png", red()},
+                      {"b@2x.png", red()},
+                      {"b@3x.png", green()},
+                      {"c@2x.png", red()},
+                      {"c@3x.png", green()},
+                      {"d@2x.png", red()}});
         ZVDialerResourceManager::resetSharedManager();
     }
     void TearDown() override {
@@ -79,8 +80,12 @@ protected:
                              const std::map<std::string, platform::Color>& images) {
         platform::Files::createDirectories(dir + "/styles");
         platform::Files::createDirectories(dir + "/images");
-        Dict info{{"id", id}, {"theme_name_en_us", id + " name"}, {"default", isDefault},
-                  {"builtIn", builtIn}, {"version", version}, {"icon", "a@2x.png"}};
+        Dict info{{"id", id},
+                  {"theme_name_en_us", id + " name"},
+                  {"default", isDefault},
+                  {"builtIn", builtIn},
+                  {"version", version},
+                  {"icon", "a@2x.png"}};
         ASSERT_TRUE(platform::PropertyList::writeFile(dir + "/info.plist", platform::Value(info)));
         ASSERT_TRUE(platform::PropertyList::writeFile(dir + "/styles/style.plist", platform::Value(styles)));
         if (!palette.empty()) {
@@ -92,10 +97,12 @@ protected:
     // The downloaded test package; it claims to be the default and built in.
     void installDownloadedSkin(long long version = 5300, Dict styles = {}) {
         if (styles.empty())
-            styles = {{"skinOnly_color", "0x0000FF"}, {"base_color", "0x0000FF"},
-                      {"statusBar_isDefaultStyle", "0"}, {"person_default_image_0_color", "0x00FF00"}};
-        writePackage(platform::Files::documentsDirectory() + "/Skin/blue", kTestSkinId, true, true, version, styles,
-                     {}, {{"a@2x.png", blue()}, {"a@3x.png", yellow()}, {"b@2x.png", blue()}});
+            styles = {{"skinOnly_color", "0x0000FF"},
+                      {"base_color", "0x0000FF"},
+                      {"statusBar_isDefaultStyle", "0"},
+                      {"person_default_image_0_color", "0x00FF00"}};
+        writePackage(platform::Files::documentsDirectory() + "/Skin/blue", kTestSkinId, true, true, version, styles, {},
+                     {{"a@2x.png", blue()}, {"a@3x.png", yellow()}, {"b@2x.png", blue()}});
         // An image outside every package.
         writeImage(platform::Files::documentsDirectory() + "/Skin/secret@2x.png", blue());
     }
@@ -109,7 +116,9 @@ protected:
     }
 
     // Premultiplied ARGB of the image's first pixel.
-    static uint32_t firstPixel(const std::shared_ptr<platform::Image>& image) { return image ? image->pixelAt(0, 0) : 0; }
+    static uint32_t firstPixel(const std::shared_ptr<platform::Image>& image) {
+        return image ? image->pixelAt(0, 0) : 0;
+    }
 
     std::shared_ptr<platform::FakeClock> clock_;
     std::string bundle_;

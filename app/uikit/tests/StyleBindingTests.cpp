@@ -35,15 +35,19 @@ protected:
     void SetUp() override {
         SkinTest::SetUp();
         Dict styles{
-            {"button_style", Dict{{"textColor", "0x0000FF"}, {"textColor_ht", "0x00FF00"},
-                                  {"imagaForDisabledState", "a@2x.png"}, {"backgroundImage_ht", "b@2x.png"},
+            {"button_style", Dict{{"textColor", "0x0000FF"},
+                                  {"textColor_ht", "0x00FF00"},
+                                  {"imagaForDisabledState", "a@2x.png"},
+                                  {"backgroundImage_ht", "b@2x.png"},
                                   {"font", "112"}}},
             {"table_style", Dict{{"backgroundColor", "0x00FF00"}}},
-            {"cellImage_style", Dict{{"backgroundColor", "a@2x.png"}, {"textColor", "0x0000FF"},
-                                     {"detailLabel_textColor", "0x00FF00"}, {"textColor_ht", "0xFF0000"}}},
+            {"cellImage_style", Dict{{"backgroundColor", "a@2x.png"},
+                                     {"textColor", "0x0000FF"},
+                                     {"detailLabel_textColor", "0x00FF00"},
+                                     {"textColor_ht", "0xFF0000"}}},
             {"cellColour_style", Dict{{"backgroundColor", "0x0000FF"}, {"selectedBackgroundColor", "0xFF0000"}}},
-            {"label_style", Dict{{"textColor_color", "0x0000FF"}, {"font_font", "13"}, {"frame_color", "0xFF0000"},
-                                 {"toTop", true}}},
+            {"label_style",
+             Dict{{"textColor_color", "0x0000FF"}, {"font_font", "13"}, {"frame_color", "0xFF0000"}, {"toTop", true}}},
             {"plain_style", Dict{{"textColor_color", "0x0000FF"}}},
             {"bg_color", "0x00FF00"},
             {"pic_image", "a@2x.png"},
@@ -156,7 +160,8 @@ TEST_F(StyleBindingTest, NoStyleIsRecordedAndChangesNothing) {
     label->setBackgroundColor(Color::redColor());
     EXPECT_FALSE(WithSkin::setSkinStyleWithHostForStyle(*label, root, std::string("NO_STYLE")));
     ASSERT_NE(nullptr, SkinHandler::handlerForRootView(*root));
-    EXPECT_EQ(std::optional<std::string>("NO_STYLE"), SkinHandler::handlerForRootView(*root)->getSkinStyleForView(*label));
+    EXPECT_EQ(std::optional<std::string>("NO_STYLE"),
+              SkinHandler::handlerForRootView(*root)->getSkinStyleForView(*label));
     ZVDialerResourceManager::sharedManager().addSkinHandlerForView(root);
     changeSkin(DEFAULT_SKIN_ID);
     EXPECT_EQ(Color::redColor(), label->backgroundColor());

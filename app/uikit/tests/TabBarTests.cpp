@@ -75,12 +75,16 @@ TEST_F(TabBarTest, TappingTheSelectedTabDoesNothingAndCodeReportsAgain) {
 
 TEST_F(TabBarTest, HeadTabBarRecoloursTitlesOnlyInItsModes) {
     auto bar = HeadTabBar::initWithFrame({0, 0, 320, 40}, 2);
-    ZVDialerResourceManager::sharedManager().setCodeProperty(
-        "tabs_style", Dict{{"selectedButtonColor", "0xFF0000"}, {"unselectedButtonColor", "0x00FF00"},
-                           {"textColor", "0x0000FF"}, {"fisrtTabButton_backgroundImage", "a@2x.png"}});
+    ZVDialerResourceManager::sharedManager().setCodeProperty("tabs_style",
+                                                             Dict{{"selectedButtonColor", "0xFF0000"},
+                                                                  {"unselectedButtonColor", "0x00FF00"},
+                                                                  {"textColor", "0x0000FF"},
+                                                                  {"fisrtTabButton_backgroundImage", "a@2x.png"}});
     EXPECT_TRUE(bar->selfSkinChange("tabs_style"));
     EXPECT_NE(nullptr, bar->buttonArray()[0]->backgroundImageForState(platform::ControlState::Normal));
-    auto normal = [&](int i) { return *bar->buttonArray()[size_t(i)]->titleColorForState(platform::ControlState::Normal); };
+    auto normal = [&](int i) {
+        return *bar->buttonArray()[size_t(i)]->titleColorForState(platform::ControlState::Normal);
+    };
     expectColor(normal(0), 0, 0, 1, 1);
     bar->clickTabIndex(0);
     expectColor(normal(0), 0, 0, 1, 1);  // neither mode

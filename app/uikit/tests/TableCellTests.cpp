@@ -103,7 +103,8 @@ TEST_F(TableCellTest, PositionOfARowInItsSection) {
     show();
     std::vector<int> got;
     for (int s = 0; s < 3; ++s)
-        for (int r = 0; r < rows->sections[size_t(s)]; ++r) got.push_back(ZVCreateCell::cellPositionOfIndexPath(*table, {s, r}));
+        for (int r = 0; r < rows->sections[size_t(s)]; ++r)
+            got.push_back(ZVCreateCell::cellPositionOfIndexPath(*table, {s, r}));
     EXPECT_EQ(got, (std::vector<int>{3, 0, 2, 0, 1, 2}));
 }
 
@@ -160,7 +161,8 @@ TEST_F(TableCellTest, PlainRowHasSkinnedSelectionAndHiddenBottomLine) {
 TEST_F(TableCellTest, ExtraRowReusesItsTaggedLabelAndIcon) {
     auto cell = FennickTableViewCell::initWithStyle(TableViewCellStyle::Default, "r");
     cell->onShowSmsCell();
-    auto label = std::dynamic_pointer_cast<platform::Label>(cell->viewWithTag(FennickTableViewCell::kCustomTextLabelTag));
+    auto label =
+        std::dynamic_pointer_cast<platform::Label>(cell->viewWithTag(FennickTableViewCell::kCustomTextLabelTag));
     auto icon = std::dynamic_pointer_cast<platform::ImageView>(cell->viewWithTag(FennickTableViewCell::kCustomIconTag));
     ASSERT_TRUE(label);
     ASSERT_TRUE(icon);
@@ -211,8 +213,8 @@ TEST_F(TableCellTest, GroupedHighlightIsSquareFromVersion7AndRoundedBelow) {
     EXPECT_EQ(RoundedCellBackGroundView::cornerRadius(), 10);
     EXPECT_EQ(alphaAt(kCellPositionSingle, 1, 2), 0u);
     EXPECT_EQ(alphaAt(kCellPositionTop, 1, 2), 0u);
-    EXPECT_EQ(alphaAt(kCellPositionTop, 1, 42), 255u);     // square at the bottom
-    EXPECT_EQ(alphaAt(kCellPositionBottom, 1, 42), 0u);    // rounded at the bottom
+    EXPECT_EQ(alphaAt(kCellPositionTop, 1, 42), 255u);   // square at the bottom
+    EXPECT_EQ(alphaAt(kCellPositionBottom, 1, 42), 0u);  // rounded at the bottom
     EXPECT_EQ(alphaAt(kCellPositionSingle, 50, 22), 255u);
 }
 
@@ -224,7 +226,9 @@ struct CheckRecorder : CommonDataCellDelegate {
         bool operator==(const Call&) const = default;
     };
     std::vector<Call> calls;
-    void checkChanged(bool checked, int mainData, int subData) override { calls.push_back({checked, mainData, subData}); }
+    void checkChanged(bool checked, int mainData, int subData) override {
+        calls.push_back({checked, mainData, subData});
+    }
 };
 struct EditRecorder : CustomEditingCellProtocol {
     std::vector<CustomEditingCell*> cells;

@@ -44,17 +44,17 @@ TEST_F(RegisterThroughEdgeTest, EdgeChosenByProbingTheRelayThenRegisters) {
     const int turnPort = 34957;
     std::string dir = ::testing::TempDir();
     ProcessLauncher turn;
-    ASSERT_TRUE(turn.start({"turnserver", "-n", "--listening-ip=" + host, "--relay-ip=" + host,
-                            "--listening-port=" + std::to_string(turnPort), "--allow-loopback-peers", "--no-tls",
-                            "--no-dtls", "--no-cli", "--lt-cred-mech", "--user=test-ann:idling", "--realm=example.test",
-                            "--min-port=49700", "--max-port=49799", "--log-file=stdout", "--simple-log",
-                            "--pidfile=" + dir + "turn57.pid"},
-                           dir + "turn57.log"));
+    ASSERT_TRUE(
+        turn.start({"turnserver", "-n", "--listening-ip=" + host, "--relay-ip=" + host,
+                    "--listening-port=" + std::to_string(turnPort), "--allow-loopback-peers", "--no-tls", "--no-dtls",
+                    "--no-cli", "--lt-cred-mech", "--user=test-ann:idling", "--realm=example.test", "--min-port=49700",
+                    "--max-port=49799", "--log-file=stdout", "--simple-log", "--pidfile=" + dir + "turn57.pid"},
+                   dir + "turn57.log"));
     ProcessLauncher sipp;
     std::string scenario = std::string(DIALER_SOURCE_DIR) + "/platform/sip/tests/data/register_auth.xml";
-    ASSERT_TRUE(sipp.start({"sipp", "-sf", scenario, "-t", "t1", "-i", host, "-p", "5062", "-m", "1", "-timeout",
-                            "30s", "-nostdin"},
-                           dir + "sipp57.log"));
+    ASSERT_TRUE(sipp.start(
+        {"sipp", "-sf", scenario, "-t", "t1", "-i", host, "-p", "5062", "-m", "1", "-timeout", "30s", "-nostdin"},
+        dir + "sipp57.log"));
 
     auto d = platform::UserDefaults::standard();
     d->setObjectForKey(Value(true), "ZUVI_USER_HAS_LOGIN");

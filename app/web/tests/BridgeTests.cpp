@@ -20,12 +20,10 @@ protected:
         page = std::make_shared<platform::ViewController>();
         handler = std::make_unique<FennickWebHandler>(view, page, &owner);
         handler->registerHandler();
-        handler->bridge().registerHandler("echo", [](const Value& data, const Tamarack::ResponseCallback& respond) {
-            respond(data);
-        });
-        handler->bridge().registerHandler("silent", [](const Value&, const Tamarack::ResponseCallback& respond) {
-            respond(Value());
-        });
+        handler->bridge().registerHandler(
+            "echo", [](const Value& data, const Tamarack::ResponseCallback& respond) { respond(data); });
+        handler->bridge().registerHandler(
+            "silent", [](const Value&, const Tamarack::ResponseCallback& respond) { respond(Value()); });
     }
     void TearDown() override {
         handler.reset();
@@ -96,8 +94,9 @@ TEST_F(BridgeTest, StartupMessagesWaitForThePreparedPageAndIdsCountPerBridge) {
     FennickWebHandler other(second, page, nullptr);
     second->loadRequest(platform::URLRequest{webtest::kOtherPage});
     ASSERT_TRUE(platform::pumpUntilIdle());
-    second->evaluate("var ids = []; var h = Tamarack._handleMessageFromShell;"
-                     "Tamarack._handleMessageFromShell = function (t) { ids.push(JSON.parse(t).callbackId); h(t); };");
+    second->evaluate(
+        "var ids = []; var h = Tamarack._handleMessageFromShell;"
+        "Tamarack._handleMessageFromShell = function (t) { ids.push(JSON.parse(t).callbackId); h(t); };");
     other.bridge().send(Value("x"), [](const Value&) {});
     EXPECT_EQ("[\"shell_cb_1\"]", second->evaluate("JSON.stringify(ids)"));
 }
@@ -107,11 +106,12 @@ TEST_F(BridgeTest, StartupQueueOrderAsThePageSeesIt) {
     handler->bridge().send(Value("two"));
     // A page whose own first script wraps the dispatch as soon as the bridge object appears.
     platform::HeadlessWebView::registerDocument(
-        kPage, {"", {std::string(webtest::kPageScript) +
-                     "var seen = []; Object.defineProperty(this, 'Tamarack', { configurable: true,"
-                     " set: function (t) { var h = t._handleMessageFromShell; t._handleMessageFromShell ="
-                     " function (s) { seen.push(JSON.parse(s).data); h(s); };"
-                     " Object.defineProperty(window, 'Tamarack', { value: t, writable: true }); } });"}});
+        kPage, {"",
+                {std::string(webtest::kPageScript) +
+                 "var seen = []; Object.defineProperty(this, 'Tamarack', { configurable: true,"
+                 " set: function (t) { var h = t._handleMessageFromShell; t._handleMessageFromShell ="
+                 " function (s) { seen.push(JSON.parse(s).data); h(s); };"
+                 " Object.defineProperty(window, 'Tamarack', { value: t, writable: true }); } });"}});
     load(kPage);
     EXPECT_EQ("[\"one\",\"two\"]", view->evaluate("JSON.stringify(seen)"));
 }
@@ -151,18 +151,21 @@ TEST_F(BridgeTest, OtherOriginsAndSubFramesGetNothing) {
     EXPECT_EQ("undefined", view->evaluate("typeof Tamarack"));
     EXPECT_EQ("{}", view->evaluate("JSON.stringify(stored)"));
     // Even a page that brings its own bridge object is not answered.
-    view->evaluate("var Tamarack = { _fetchQueue: function () { fetched = true;"
-                   " return '[{\"callbackId\":\"e1\",\"data\":1}]'; }, _handleMessageFromShell: function () { answered = true; } };"
-                   "var fetched = false, answered = false; location.href = 'tmrkscheme://__TMRK_QUEUE_MESSAGE__';");
+    view->evaluate(
+        "var Tamarack = { _fetchQueue: function () { fetched = true;"
+        " return '[{\"callbackId\":\"e1\",\"data\":1}]'; }, _handleMessageFromShell: function () { answered = true; } "
+        "};"
+        "var fetched = false, answered = false; location.href = 'tmrkscheme://__TMRK_QUEUE_MESSAGE__';");
     ASSERT_TRUE(platform::pumpUntilIdle());
     EXPECT_EQ("false", view->evaluate("String(fetched)"));
     EXPECT_EQ("false", view->evaluate("String(answered)"));
 
     load(kPage);
     recordIncoming();
-    view->evaluate("var f = document.createElement('iframe'); document.documentElement.appendChild(f);"
-                   "Tamarack._fetchQueue = function () { fetched = true; return '[]'; }; var fetched = false;"
-                   "f.src = 'tmrkscheme://__TMRK_QUEUE_MESSAGE__';");
+    view->evaluate(
+        "var f = document.createElement('iframe'); document.documentElement.appendChild(f);"
+        "Tamarack._fetchQueue = function () { fetched = true; return '[]'; }; var fetched = false;"
+        "f.src = 'tmrkscheme://__TMRK_QUEUE_MESSAGE__';");
     ASSERT_TRUE(platform::pumpUntilIdle());
     EXPECT_EQ("false", view->evaluate("String(fetched)"));
 }
@@ -176,8 +179,8 @@ TEST_F(BridgeTest, InterfaceScriptGetsPageDataAsLiteralsAndNoSecret) {
     EXPECT_EQ("undefined", view->evaluate("typeof hacked"));
     EXPECT_EQ("x\"; hacked = 1; \"'\n", view->evaluate("QVN.data.city"));
     EXPECT_EQ("7|||13800000000|1|0", view->evaluate("[QVN.data.apiLevel, QVN.data.secret, QVN.data.token,"
-                                                     " QVN.data.accountName, QVN.data.weixinAppInstalled,"
-                                                     " QVN.data.weixinPaySupported].join('|')"));
+                                                    " QVN.data.accountName, QVN.data.weixinAppInstalled,"
+                                                    " QVN.data.weixinPaySupported].join('|')"));
 }
 
 TEST_F(BridgeTest, StartupDataAndSourceName) {
@@ -193,7 +196,8 @@ TEST_F(BridgeTest, StartupDataAndSourceName) {
     EXPECT_EQ("125", data["remainMinutes"].stringValue());
     EXPECT_EQ("1", data["isInternationalRoaming"].stringValue());
     EXPECT_EQ("iOS", data["platform"].stringValue());
-    EXPECT_EQ(54u, FennickWebHandler::generalCommandNames().size() + FennickWebHandler::yellowPageCommandNames().size());
+    EXPECT_EQ(54u,
+              FennickWebHandler::generalCommandNames().size() + FennickWebHandler::yellowPageCommandNames().size());
     for (const auto& n : FennickWebHandler::yellowPageCommandNames()) EXPECT_TRUE(handler->bridge().hasHandler(n)) << n;
 }
 

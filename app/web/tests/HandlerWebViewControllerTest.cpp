@@ -15,7 +15,8 @@ TEST(HandlerWebViewController, WebAddressesOpenWithTheBridgeOnlyForServiceHostsO
     struct Case {
         const char* url;
         bool bridge;
-    } cases[] = {{"https://api.zuvi.cn/act", true}, {"http://api.zuvi.cn/act", false}, {"https://ad.example.com/", false}};
+    } cases[] = {
+        {"https://api.zuvi.cn/act", true}, {"http://api.zuvi.cn/act", false}, {"https://ad.example.com/", false}};
     for (const auto& c : cases) {
         pushed.clear();
         ASSERT_TRUE(FunctionUtility::openUrlWithTitle(c.url, "Title"));

@@ -84,7 +84,8 @@ TEST_F(LocalStorageTest, LatitudeAndLongitudeAreCutFromTheLocation) {
         const char* stored;
         const char* lat;
         const char* lng;
-    } cases[] = {{"[39.9,116.4]", "39.9", "116.4"}, {"39.9,116.4", "", "116.4"}, {nullptr, "", ""}, {"[39.9]", "39.9]", ""}};
+    } cases[] = {
+        {"[39.9,116.4]", "39.9", "116.4"}, {"39.9,116.4", "", "116.4"}, {nullptr, "", ""}, {"[39.9]", "39.9]", ""}};
     for (const auto& c : cases) {
         if (c.stored) {
             UserDefaultsManager::setObjectForKey(Value(c.stored), "yp_storage_native_param_location");

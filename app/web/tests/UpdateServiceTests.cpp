@@ -17,8 +17,12 @@ TEST(UpdateService, CityNamesFromTheTableReadAgainWhileMissing) {
     struct Case {
         std::optional<std::string> name;
         const char* city;
-    } cases[] = {{std::string("BeiJing"), "北京"}, {std::string("shanghai"), "上海"}, {std::string("上海"), "上海"},
-                 {std::string("nowhere"), "全国"}, {std::string("paris"), "全国"},    {std::string(""), "全国"},
+    } cases[] = {{std::string("BeiJing"), "北京"},
+                 {std::string("shanghai"), "上海"},
+                 {std::string("上海"), "上海"},
+                 {std::string("nowhere"), "全国"},
+                 {std::string("paris"), "全国"},
+                 {std::string(""), "全国"},
                  {std::nullopt, "全国"}};
     for (const auto& c : cases) EXPECT_EQ(c.city, service.getSelectedCity(c.name)) << c.name.value_or("(none)");
     platform::Files::remove(path);

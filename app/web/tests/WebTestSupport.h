@@ -60,11 +60,13 @@ protected:
     }
     // Records every message text from native code (the bridge script must be in).
     void recordIncoming() {
-        view->evaluate("var incoming = []; var handle = Tamarack._handleMessageFromShell;"
-                       "Tamarack._handleMessageFromShell = function (t) { incoming.push(JSON.parse(t)); handle(t); };");
+        view->evaluate(
+            "var incoming = []; var handle = Tamarack._handleMessageFromShell;"
+            "Tamarack._handleMessageFromShell = function (t) { incoming.push(JSON.parse(t)); handle(t); };");
     }
     std::vector<platform::Value> incoming() {
-        auto v = platform::Json::parse(view->evaluate("JSON.stringify(typeof incoming == 'undefined' ? [] : incoming)"));
+        auto v =
+            platform::Json::parse(view->evaluate("JSON.stringify(typeof incoming == 'undefined' ? [] : incoming)"));
         return v && v->isArray() ? v->arrayValue() : std::vector<platform::Value>{};
     }
     // The page sends these raw messages (a JSON array text) through the signal.

@@ -28,9 +28,8 @@ protected:
         const std::string table = R"({"beijing":"北京","shanghai":"上海"})";
         platform::Files::writeFileAtomically(folder + "/city_en_zh", Value::Bytes(table.begin(), table.end()));
         UpdateService::instance().setCityData({});
-        model = std::make_unique<YellowDetailModel>([this](bool ok, const platform::Coordinate&) {
-            results.push_back(ok);
-        });
+        model = std::make_unique<YellowDetailModel>(
+            [this](bool ok, const platform::Coordinate&) { results.push_back(ok); });
     }
     void TearDown() override {
         model.reset();

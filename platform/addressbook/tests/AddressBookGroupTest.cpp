@@ -126,7 +126,8 @@ TEST_F(AddressBookGroupTest, ArmedFailuresAndAccess) {
 TEST_F(AddressBookGroupTest, ReservedIdIsNeverGiven) {
     addGroup("first");
     {
-        const std::string path = Files::join(Files::join(Files::libraryDirectory(), "AddressBook"), "AddressBook.sqlite");
+        const std::string path =
+            Files::join(Files::join(Files::libraryDirectory(), "AddressBook"), "AddressBook.sqlite");
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, "UPDATE sqlite_sequence SET seq = 65534 WHERE name = 'person_group'", nullptr,

@@ -107,7 +107,8 @@ TEST_F(AddressBookTest, WithoutAccessNothingIsReadAndNothingWritten) {
     auto book = AddressBook::create();
     const RecordID id = addPerson(book, "Ann", {{kPhoneMobileLabel, "1"}});
     auto held = book->personWithRecordID(id);
-    for (auto status : {AuthorizationStatus::NotDetermined, AuthorizationStatus::Restricted, AuthorizationStatus::Denied}) {
+    for (auto status :
+         {AuthorizationStatus::NotDetermined, AuthorizationStatus::Restricted, AuthorizationStatus::Denied}) {
         AddressBookDevice::setAuthorizationStatus(status);
         EXPECT_TRUE(book->allPeople().empty());
         EXPECT_EQ(nullptr, book->personWithRecordID(id));

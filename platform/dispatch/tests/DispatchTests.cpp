@@ -231,9 +231,7 @@ TEST_F(DispatchTest, TimerThatFellBehindFiresOncePerInterval) {
 
 TEST_F(DispatchTest, RunOnMainAndWaitIsInlineOnTheMainThread) {
     bool ran = false;
-    runOnMainAndWait([&] {
-        runOnMainAndWait([&] { ran = true; });
-    });
+    runOnMainAndWait([&] { runOnMainAndWait([&] { ran = true; }); });
     EXPECT_TRUE(ran);
 }
 

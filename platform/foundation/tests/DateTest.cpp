@@ -41,7 +41,7 @@ TEST(Date, FormatsAndParses) {
     EXPECT_EQ(f.format(kDate), "2023-11-15 06:13");
     EXPECT_EQ(f.parse("2023-11-15 06:13"), std::optional<double>(kDate - 20));
     EXPECT_FALSE(f.parse("15/11/2023"));
-    auto medium = DateFormatter::withStyles(DateFormatter::Style::Medium, DateFormatter::Style::None,
-                                            TimeZone::utc(), "en_US");
+    auto medium =
+        DateFormatter::withStyles(DateFormatter::Style::Medium, DateFormatter::Style::None, TimeZone::utc(), "en_US");
     EXPECT_EQ(medium.format(kDate), "Nov 14, 2023");
 }

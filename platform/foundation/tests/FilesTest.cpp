@@ -23,7 +23,8 @@ TEST_F(FilesTest, DeviceFoldersLiveUnderTheHome) {
 TEST_F(FilesTest, NamesFromOutsideStayInsideTheirFolder) {
     std::string docs = Files::documentsDirectory();
     EXPECT_EQ(Files::pathInside(docs, "a/b.txt"), docs + "/a/b.txt");
-    for (const char* bad : {"", "/etc/passwd", "../x", "a/../../x", "a/.."}) EXPECT_FALSE(Files::pathInside(docs, bad)) << bad;
+    for (const char* bad : {"", "/etc/passwd", "../x", "a/../../x", "a/.."})
+        EXPECT_FALSE(Files::pathInside(docs, bad)) << bad;
     ASSERT_EQ(::symlink("/tmp", (docs + "/link").c_str()), 0);
     EXPECT_FALSE(Files::pathInside(docs, "link/file"));
 }

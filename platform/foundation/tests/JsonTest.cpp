@@ -8,7 +8,8 @@ using platform::Json;
 using platform::Value;
 
 TEST(Json, ParsesEveryKind) {
-    auto v = Json::parse(R"({"n":30,"r":0.5,"neg":-7,"t":true,"z":null,"s":"a\/b\u4e2d","l":[1,[2]],"u":18446744073709551615})");
+    auto v = Json::parse(
+        R"({"n":30,"r":0.5,"neg":-7,"t":true,"z":null,"s":"a\/b\u4e2d","l":[1,[2]],"u":18446744073709551615})");
     ASSERT_TRUE(v);
     EXPECT_TRUE((*v)["n"].isInteger());
     EXPECT_EQ((*v)["n"], Value(30));

@@ -56,7 +56,9 @@ TEST(KeyedArchive, RestoresArraysDictionariesDataNullAndRecords) {
 TEST(KeyedArchive, DamagedArchivesDecodeAsNothing) {
     Person::registerArchive();
     auto good = *KeyedArchive::archive(Value(Value::Array{personValue("Li", 1), "x"}));
-    auto plist = [](const Value& v) { return *platform::PropertyList::toBytes(v, platform::PropertyList::Format::Binary); };
+    auto plist = [](const Value& v) {
+        return *platform::PropertyList::toBytes(v, platform::PropertyList::Format::Binary);
+    };
     auto wrapped = [&](const Value& top) {
         return plist(Value(Value::Dictionary{{"$archiver", "platform.KeyedArchive"}, {"$version", 1}, {"$top", top}}));
     };
@@ -68,7 +70,8 @@ TEST(KeyedArchive, DamagedArchivesDecodeAsNothing) {
         {"wrong archiver", plist(Value(Value::Dictionary{{"$archiver", "other"}, {"$version", 1}, {"$top", 1}}))},
         {"no top", plist(Value(Value::Dictionary{{"$archiver", "platform.KeyedArchive"}, {"$version", 1}}))},
         {"unknown class", wrapped(Value::Dictionary{{"$class", "Nope"}, {"$fields", Value::Dictionary{}}})},
-        {"bad fields", wrapped(Value::Dictionary{{"$class", "TestPerson"}, {"$fields", Value::Dictionary{{"name", 3}}}})},
+        {"bad fields",
+         wrapped(Value::Dictionary{{"$class", "TestPerson"}, {"$fields", Value::Dictionary{{"name", 3}}}})},
         {"dictionary without class", wrapped(Value::Dictionary{{"a", 1}})},
         {"fields not a dictionary", wrapped(Value::Dictionary{{"$class", "NSDictionary"}, {"$fields", 1}})},
     };

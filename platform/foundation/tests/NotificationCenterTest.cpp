@@ -15,9 +15,8 @@ TEST(NotificationCenter, DeliversByNameAndSender) {
     std::vector<std::string> heard;
     int observer = 0;
     c.addObserver(&observer, "N_X", nullptr, [&](const Notification& n) { heard.push_back("any:" + n.name); });
-    c.addObserver(&observer, "N_X", &senderA, [&](const Notification& n) {
-        heard.push_back("a:" + n.userInfo["KEY_V"].stringValue());
-    });
+    c.addObserver(&observer, "N_X", &senderA,
+                  [&](const Notification& n) { heard.push_back("a:" + n.userInfo["KEY_V"].stringValue()); });
     c.addObserver(&observer, "", nullptr, [&](const Notification& n) { heard.push_back("all:" + n.name); });
     c.post("N_X", &senderA, Value::Dictionary{{"KEY_V", "1"}});
     c.post("N_X", &senderB);
@@ -47,7 +46,7 @@ TEST(NotificationCenter, ObserversMayChangeRegistrationsDuringDelivery) {
         calls.push_back("first");
         c.removeObserver(&second);  // not called afterwards in this post
         c.addObserver(&late, "N", nullptr, [&](const Notification&) { calls.push_back("late"); });
-        c.removeObserver(&first);   // removing itself is fine
+        c.removeObserver(&first);  // removing itself is fine
     });
     c.addObserver(&second, "N", nullptr, [&](const Notification&) { calls.push_back("second"); });
     c.post("N");

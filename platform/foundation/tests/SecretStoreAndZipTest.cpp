@@ -45,7 +45,7 @@ TEST_F(SecretStoreTest, SecretRoundTripsInAPrivateFileApartFromDefaults) {
     EXPECT_FALSE(platform::SecretStore::get("secret"));
     ASSERT_TRUE(platform::SecretStore::set("secret", "pa55-w0rd"));
     EXPECT_EQ("pa55-w0rd", platform::SecretStore::get("secret").value_or(""));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(0, ::stat(platform::SecretStore::path().c_str(), &st));
     EXPECT_EQ(0600u, st.st_mode & 0777);
     platform::UserDefaults::standard()->synchronize();

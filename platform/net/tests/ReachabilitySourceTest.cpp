@@ -54,10 +54,10 @@ TEST(ReachabilitySourceTest, ScheduledTargetIsCalledOncePerChangeThroughItsExecu
     target->schedule([&](std::function<void()> call) { posted.push_back(std::move(call)); });
 
     ReachabilitySource::inject(NetworkState::wifi());
-    ReachabilitySource::inject(NetworkState::wifi());                      // no change
+    ReachabilitySource::inject(NetworkState::wifi());  // no change
     ReachabilitySource::inject(NetworkState::mobile(DataNetwork3G));
-    ReachabilitySource::inject(NetworkState::mobile(DataNetwork4G));       // same flags
-    EXPECT_TRUE(seen.empty());  // nothing runs until the executor runs it
+    ReachabilitySource::inject(NetworkState::mobile(DataNetwork4G));  // same flags
+    EXPECT_TRUE(seen.empty());                                        // nothing runs until the executor runs it
     ASSERT_EQ(2u, posted.size());
     for (auto& call : posted) call();
     EXPECT_EQ((std::vector<uint32_t>{Reachable, Reachable | IsWWAN}), seen);
@@ -81,11 +81,12 @@ TEST(ReachabilitySourceTest, HostStateNeedsADefaultRouteOffLoopback) {
     const auto v4LoopbackDefault = write("v4_lo", v4Header + "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\n");
     const std::string zero32(32, '0');
     const auto v6Default =
-        write("v6_default", zero32 + " 00 " + zero32 + " 00 fe800000000000000000000000000001 00000064 00000001 00000000 00000003 eth0\n");
+        write("v6_default", zero32 + " 00 " + zero32 +
+                                " 00 fe800000000000000000000000000001 00000064 00000001 00000000 00000003 eth0\n");
     const auto v6LoopbackOnly =
         write("v6_lo", zero32 + " 00 " + zero32 + " 00 " + zero32 + " ffffffff 00000001 00000000 00200200 lo\n");
-    const auto v6PrefixOnly =
-        write("v6_prefix", "fe800000000000000000000000000000 40 " + zero32 + " 00 " + zero32 + " 00000100 00000001 00000000 00000001 eth0\n");
+    const auto v6PrefixOnly = write("v6_prefix", "fe800000000000000000000000000000 40 " + zero32 + " 00 " + zero32 +
+                                                     " 00000100 00000001 00000000 00000001 eth0\n");
     const std::string missing = dir + "/reach_missing";
 
     struct Case {

@@ -166,9 +166,7 @@ HttpTestServer::HttpTestServer(Options options) : impl_(std::make_unique<Impl>()
     s.set_keep_alive_timeout(1);
     s.set_read_timeout(5);
     s.set_write_timeout(5);
-    auto h = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
-        impl->handle(req, res);
-    };
+    auto h = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
     s.Get(".*", h);
     s.Post(".*", h);
     s.Put(".*", h);
@@ -183,8 +181,7 @@ void HttpTestServer::on(const std::string& method, const std::string& path, Repl
     onSequence(method, path, {std::move(reply)});
 }
 
-void HttpTestServer::onSequence(const std::string& method, const std::string& path,
-                                std::vector<Reply> replies) {
+void HttpTestServer::onSequence(const std::string& method, const std::string& path, std::vector<Reply> replies) {
     if (replies.empty()) replies.push_back(Reply{});
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->routes[{method, path}] = Route{std::move(replies), 0, nullptr};
@@ -235,8 +232,7 @@ bool HttpTestServer::start() {
     while (!d.server->is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     d.watchdog = std::thread([&d] {
         std::unique_lock<std::mutex> lock(d.mutex);
-        d.changed.wait_for(lock, std::chrono::duration<double>(d.options.lifetimeSeconds),
-                           [&d] { return d.stopping; });
+        d.changed.wait_for(lock, std::chrono::duration<double>(d.options.lifetimeSeconds), [&d] { return d.stopping; });
         d.stopping = true;
         lock.unlock();
         d.changed.notify_all();

@@ -44,7 +44,7 @@ struct ReceivedRequest {
     std::string body;    // inflated when it came with "Content-Encoding: gzip"
     std::vector<std::pair<std::string, std::string>> headers;
     std::vector<std::pair<std::string, std::string>> params;  // query and form fields
-    std::vector<ReceivedPart> parts;                           // multipart/form-data parts
+    std::vector<ReceivedPart> parts;                          // multipart/form-data parts
 
     // First value of a header (name compared without case), "" when absent.
     std::string header(const std::string& name) const;

@@ -18,10 +18,10 @@ class StunResponder {
 public:
     struct Answer {
         bool send = true;
-        double delay = 0;           // seconds on the platform clock
-        bool duplicate = false;     // the same answer twice
-        bool fromOtherPort = false; // sent from a second socket on the same address
-        bool unknownId = false;     // a transaction id that was never asked
+        double delay = 0;            // seconds on the platform clock
+        bool duplicate = false;      // the same answer twice
+        bool fromOtherPort = false;  // sent from a second socket on the same address
+        bool unknownId = false;      // a transaction id that was never asked
     };
     // Told the index of each request (0, 1, ...) in arrival order.
     using Plan = std::function<Answer(int index)>;

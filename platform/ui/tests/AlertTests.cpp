@@ -18,9 +18,13 @@ public:
         calls.push_back("clicked " + std::to_string(i));
         if (clearOnClick) a.setDelegate({});
     }
-    void alertViewWillDismissWithButtonIndex(AlertView&, int i) override { calls.push_back("will " + std::to_string(i)); }
+    void alertViewWillDismissWithButtonIndex(AlertView&, int i) override {
+        calls.push_back("will " + std::to_string(i));
+    }
     void alertViewDidDismissWithButtonIndex(AlertView&, int i) override { calls.push_back("did " + std::to_string(i)); }
-    void actionSheetClickedButtonAtIndex(ActionSheet&, int i) override { calls.push_back("sheet " + std::to_string(i)); }
+    void actionSheetClickedButtonAtIndex(ActionSheet&, int i) override {
+        calls.push_back("sheet " + std::to_string(i));
+    }
     void actionSheetDidDismissWithButtonIndex(ActionSheet&, int i) override {
         calls.push_back("sheet did " + std::to_string(i));
     }

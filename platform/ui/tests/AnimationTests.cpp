@@ -14,10 +14,13 @@ TEST_F(AnimationTest, CompletesFinishedWhenTheClockPassesTheEnd) {
     auto v = std::make_shared<View>(Rect{0, 0, 100, 100});
     window->addSubview(v);
     std::optional<bool> finished;
-    View::animateWithDuration(0.3, 0, AnimationOption::CurveLinear, [&] {
-        v->setAlpha(0);
-        v->setFrame({100, 0, 100, 100});
-    }, [&](bool f) { finished = f; });
+    View::animateWithDuration(
+        0.3, 0, AnimationOption::CurveLinear,
+        [&] {
+            v->setAlpha(0);
+            v->setFrame({100, 0, 100, 100});
+        },
+        [&](bool f) { finished = f; });
     EXPECT_EQ(v->alpha(), 0);  // the model holds the end value at once
     auto recs = Animator::shared().recordsForView(*v);
     ASSERT_EQ(recs.size(), 2u);
@@ -34,10 +37,12 @@ TEST_F(AnimationTest, CompletesFinishedWhenTheClockPassesTheEnd) {
 TEST_F(AnimationTest, InterruptedAnimationsCompleteNotFinished) {
     auto v = std::make_shared<View>(Rect{0, 0, 100, 100});
     std::optional<bool> first, second, third;
-    View::animateWithDuration(1, [&] { v->setAlpha(0); }, [&](bool f) { first = f; });
+    View::animateWithDuration(
+        1, [&] { v->setAlpha(0); }, [&](bool f) { first = f; });
     EventInjector::advanceClock(0.5);
     // A new animation of the same value replaces the running one, from where it is.
-    View::animateWithDuration(1, 0, AnimationOption::CurveLinear, [&] { v->setAlpha(1); }, [&](bool f) { second = f; });
+    View::animateWithDuration(
+        1, 0, AnimationOption::CurveLinear, [&] { v->setAlpha(1); }, [&](bool f) { second = f; });
     EventInjector::runDueTimers();
     EXPECT_EQ(first, false);
     EXPECT_NEAR(v->presentationAlpha(), 0.5, 1e-9);
@@ -45,7 +50,8 @@ TEST_F(AnimationTest, InterruptedAnimationsCompleteNotFinished) {
     EventInjector::runDueTimers();
     EXPECT_EQ(second, false);
     // Nothing to animate: finished on the next turn.
-    View::animateWithDuration(1, [&] { v->setAlpha(1); }, [&](bool f) { third = f; });
+    View::animateWithDuration(
+        1, [&] { v->setAlpha(1); }, [&](bool f) { third = f; });
     EXPECT_FALSE(third);
     EventInjector::runDueTimers();
     EXPECT_EQ(third, true);
@@ -54,7 +60,8 @@ TEST_F(AnimationTest, InterruptedAnimationsCompleteNotFinished) {
 TEST_F(AnimationTest, DelayAndWithoutAnimation) {
     auto v = std::make_shared<View>(Rect{0, 0, 100, 100});
     std::optional<bool> done;
-    View::animateWithDuration(0.2, 0.5, AnimationOption::None, [&] { v->setAlpha(0.2); }, [&](bool f) { done = f; });
+    View::animateWithDuration(
+        0.2, 0.5, AnimationOption::None, [&] { v->setAlpha(0.2); }, [&](bool f) { done = f; });
     EventInjector::advanceClock(0.4);
     EXPECT_EQ(v->presentationAlpha(), 1);  // still waiting for its start
     EventInjector::advanceClock(0.4);

@@ -52,9 +52,9 @@ TEST_F(ControlTest, TouchTrackingSendsEventsAndHighlights) {
     EventInjector::touchMove(id, {300, 500});
     EXPECT_FALSE(c->isHighlighted());
     EventInjector::touchUp(id);
-    EXPECT_EQ((std::vector<unsigned>{ControlEvents::TouchDown, ControlEvents::TouchDragExit,
-                                     ControlEvents::TouchUpOutside}),
-              seen);
+    EXPECT_EQ(
+        (std::vector<unsigned>{ControlEvents::TouchDown, ControlEvents::TouchDragExit, ControlEvents::TouchUpOutside}),
+        seen);
 
     // A disabled control sends nothing.
     seen.clear();
@@ -68,13 +68,15 @@ TEST_F(ControlTest, TargetsAreNotKeptAliveAndCanBeRemoved) {
     auto c = std::make_shared<Control>(Rect{0, 0, 10, 10});
     auto target = std::make_shared<int>(0);
     int calls = 0;
-    c->addTarget(target, [&](Control&, const Event*) { ++calls; }, ControlEvents::ValueChanged);
+    c->addTarget(
+        target, [&](Control&, const Event*) { ++calls; }, ControlEvents::ValueChanged);
     c->sendActionsForControlEvents(ControlEvents::ValueChanged);
     EXPECT_EQ(1, calls);
     c->removeTarget(target.get(), ControlEvents::ValueChanged);
     c->sendActionsForControlEvents(ControlEvents::ValueChanged);
     EXPECT_EQ(1, calls);
-    c->addTarget(target, [&](Control&, const Event*) { ++calls; }, ControlEvents::ValueChanged);
+    c->addTarget(
+        target, [&](Control&, const Event*) { ++calls; }, ControlEvents::ValueChanged);
     target.reset();
     c->sendActionsForControlEvents(ControlEvents::ValueChanged);
     EXPECT_EQ(1, calls);

@@ -25,7 +25,8 @@ struct Refuse : GestureRecognizerDelegate {
     bool gestureRecognizerShouldBegin(GestureRecognizer&) override { return false; }
 };
 struct Together : GestureRecognizerDelegate {
-    bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(GestureRecognizer&, GestureRecognizer&) override {
+    bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(GestureRecognizer&,
+                                                                             GestureRecognizer&) override {
         return true;
     }
 };
@@ -93,8 +94,9 @@ TEST_F(GestureTest, LongPressBeginsOnTheClockAndMovesReportChanges) {
     EXPECT_EQ(states, (std::vector<GestureRecognizerState>{GestureRecognizerState::Began}));
     EventInjector::touchMove(id, {80, 50});
     EventInjector::touchUp(id);
-    EXPECT_EQ(states, (std::vector<GestureRecognizerState>{GestureRecognizerState::Began, GestureRecognizerState::Changed,
-                                                          GestureRecognizerState::Ended}));
+    EXPECT_EQ(states,
+              (std::vector<GestureRecognizerState>{GestureRecognizerState::Began, GestureRecognizerState::Changed,
+                                                   GestureRecognizerState::Ended}));
     // Too short a press is no long press.
     states.clear();
     EventInjector::longPress({50, 50}, 0.2);

@@ -105,8 +105,9 @@ TEST_F(LayerAnimationGroupTest, RendererDrawsContentsAnimation) {
 TEST_F(LayerAnimationGroupTest, TransitionOptionsAnimateAsPlainChange) {
     auto v = std::make_shared<View>(Rect{0, 0, 10, 10});
     bool done = false;
-    View::animateWithDuration(0.2, 0, AnimationOption::TransitionFlipFromTop | AnimationOption::CurveLinear,
-                              [&] { v->setAlpha(0); }, [&](bool f) { done = f; });
+    View::animateWithDuration(
+        0.2, 0, AnimationOption::TransitionFlipFromTop | AnimationOption::CurveLinear, [&] { v->setAlpha(0); },
+        [&](bool f) { done = f; });
     EventInjector::advanceClock(0.1);
     EXPECT_NEAR(v->presentationAlpha(), 0.5, 1e-9);
     EventInjector::advanceClock(0.2);

@@ -65,8 +65,8 @@ TEST_F(PageTest, PushAndPopCompleteOnTheClockWithTheAppearanceCycle) {
     EXPECT_FALSE(pushed);
     EventInjector::advanceClock(NavigationController::kTransitionDuration);
     EXPECT_TRUE(pushed);
-    EXPECT_EQ((std::vector<std::string>{"second load", "second willAppear", "root willDisappear",
-                                        "root didDisappear", "second didAppear"}),
+    EXPECT_EQ((std::vector<std::string>{"second load", "second willAppear", "root willDisappear", "root didDisappear",
+                                        "second didAppear"}),
               log);
     EXPECT_EQ(nullptr, root->view()->superview());
     EXPECT_EQ((Rect{0, 0, 320, 568}), second->view()->frame());

@@ -106,9 +106,9 @@ TEST_F(RendererTest, ShadowsFadeOutFromTheEdge) {
     window->addSubview(card);
     auto img = Renderer::renderWindow(*window, 1);
     auto grey = [&](int x, int y) { return int(img->pixelAt(x, y) & 0xff); };
-    EXPECT_EQ(grey(150, 150), 255);           // the card covers its shadow
+    EXPECT_EQ(grey(150, 150), 255);             // the card covers its shadow
     EXPECT_LT(grey(150, 201), 20);              // well inside the shadow
     EXPECT_GT(grey(150, 208), grey(150, 201));  // lighter towards the edge at 210
     EXPECT_GT(grey(150, 212), grey(150, 208));
-    EXPECT_EQ(grey(150, 215), 255);             // nothing past the blur
+    EXPECT_EQ(grey(150, 215), 255);  // nothing past the blur
 }

@@ -61,7 +61,10 @@ TEST_F(SmallViewsTest, ApplicationRecordsOpenedURLsBadgeAndDeliversURLsToItsDele
 
     struct Delegate : ApplicationDelegate {
         std::string got;
-        bool openURL(const std::string& url) override { got = url; return true; }
+        bool openURL(const std::string& url) override {
+            got = url;
+            return true;
+        }
     };
     EXPECT_FALSE(app.deliverURL("zuvi://a"));
     auto d = std::make_shared<Delegate>();

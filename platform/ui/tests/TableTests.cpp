@@ -99,7 +99,7 @@ TEST_F(TableTest, ATapOnTheEmptyAreaIsToldFromATapOnARow) {
     EXPECT_EQ((Rect{0, 176, 320, 44}), table->rectForRowAtIndexPath({1, 0}));
     EventInjector::tap({100, 30});
     EventInjector::tap({100, 400});
-    EventInjector::tap({100, 10});   // the header: no row either
+    EventInjector::tap({100, 10});  // the header: no row either
     EventInjector::tap({100, 200});
     EXPECT_EQ((std::vector<IndexPath>{{0, 0}, {1, 0}}), source->selected);
     ASSERT_EQ(2u, source->background.size());
@@ -177,7 +177,8 @@ TEST_F(TableTest, UpdatesSelectionEditingAndIndexTitles) {
 
     EXPECT_EQ((std::vector<std::string>{"A", "B"}), table->sectionIndexTitles());
     table->touchSectionIndexTitle(1);
-    EXPECT_DOUBLE_EQ(std::min(table->rectForSection(1).minY(), table->maximumContentOffset().y), table->contentOffset().y);
+    EXPECT_DOUBLE_EQ(std::min(table->rectForSection(1).minY(), table->maximumContentOffset().y),
+                     table->contentOffset().y);
     EXPECT_GT(table->contentOffset().y, 0);
 
     table->scrollToRowAtIndexPath({1, 9}, TableViewScrollPosition::Bottom, false);

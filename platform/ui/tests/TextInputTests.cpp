@@ -15,14 +15,20 @@ public:
     std::vector<std::string> calls;
     bool refuseDigitsAfter = false;
     size_t limit = 100;
-    bool textFieldShouldBeginEditing(TextField&) override { calls.push_back("shouldBegin"); return true; }
+    bool textFieldShouldBeginEditing(TextField&) override {
+        calls.push_back("shouldBegin");
+        return true;
+    }
     void textFieldDidBeginEditing(TextField&) override { calls.push_back("didBegin"); }
     void textFieldDidEndEditing(TextField&) override { calls.push_back("didEnd"); }
     bool textFieldShouldChangeCharactersInRange(TextField& f, text::Range r, const std::string& s) override {
         calls.push_back("change " + std::to_string(r.location) + "," + std::to_string(r.length) + " '" + s + "'");
         return text::utf16Length(f.text()) - r.length + text::utf16Length(s) <= limit;
     }
-    bool textFieldShouldReturn(TextField&) override { calls.push_back("return"); return true; }
+    bool textFieldShouldReturn(TextField&) override {
+        calls.push_back("return");
+        return true;
+    }
 };
 
 class TextInputTest : public UITest {
@@ -68,8 +74,8 @@ TEST_F(TextInputTest, TypedTextReachesFieldThroughItsDelegateWithKeyboardNotific
     EXPECT_TRUE(EventInjector::pressReturnKey());
     EXPECT_EQ("a", field->text());
     EXPECT_EQ(3, changed);
-    EXPECT_EQ((std::vector<std::string>{"shouldBegin", "didBegin", "change 0,0 'a'", "change 1,0 'b'",
-                                        "change 1,1 ''", "return"}),
+    EXPECT_EQ((std::vector<std::string>{"shouldBegin", "didBegin", "change 0,0 'a'", "change 1,0 'b'", "change 1,1 ''",
+                                        "return"}),
               rec->calls);
 
     field->resignFirstResponder();

@@ -15,7 +15,8 @@ struct Recorder : platform::WebViewDelegate {
     std::vector<std::string> events;
     std::vector<std::string> refuse;
     bool webViewShouldStartLoad(platform::WebView&, const URLRequest& r, NavigationType t, bool main) override {
-        events.push_back(std::string(main ? "ask " : "ask-frame ") + r.url + (t == NavigationType::Reload ? " reload" : ""));
+        events.push_back(std::string(main ? "ask " : "ask-frame ") + r.url +
+                         (t == NavigationType::Reload ? " reload" : ""));
         for (auto& p : refuse)
             if (r.url.rfind(p, 0) == 0) return false;
         return true;
@@ -75,8 +76,9 @@ TEST_F(HeadlessWebViewTest, PageNavigationsAreAskedAfterTheScriptReturns) {
     rec.refuse = {"tmrkscheme:"};
     load("https://a.test/1");
     rec.events.clear();
-    view->evaluate("var f = document.createElement('iframe'); document.documentElement.appendChild(f);"
-                   "f.src = 'tmrkscheme://__TMRK_QUEUE_MESSAGE__';");
+    view->evaluate(
+        "var f = document.createElement('iframe'); document.documentElement.appendChild(f);"
+        "f.src = 'tmrkscheme://__TMRK_QUEUE_MESSAGE__';");
     EXPECT_TRUE(rec.events.empty());
     platform::pumpUntilIdle();
     EXPECT_EQ((std::vector<std::string>{"ask-frame tmrkscheme://__TMRK_QUEUE_MESSAGE__"}), rec.events);

@@ -61,8 +61,8 @@ public:
         if (scored_.size() > maxCount) scored_.resize(maxCount);
         candidateValues_.clear();
         for (const auto& [score, e] : scored_)
-            candidateValues_.push_back({keys_[e].person, keys_[e].kind, static_cast<int32_t>(score * 1000), keys_[e].slot,
-                                 static_cast<uint32_t>(e)});
+            candidateValues_.push_back({keys_[e].person, keys_[e].kind, static_cast<int32_t>(score * 1000),
+                                        keys_[e].slot, static_cast<uint32_t>(e)});
         return index_.acceptCandidates(candidateValues_, out, 2);
     }
 

@@ -31,7 +31,7 @@ TEST(VCardFixture, ReadsTheSampleBook) {
     EXPECT_EQ("三", zhang.text(kPersonFirstNameProperty));
     EXPECT_EQ("张", zhang.text(kPersonLastNameProperty));
     EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{kPhoneMobileLabel, "13800138000"},
-                                                                  {kLabelHome, "010-62345678"}}),
+                                                                {kLabelHome, "010-62345678"}}),
               entries(zhang, kPersonPhoneProperty));
     EXPECT_EQ("Example", zhang.text(kPersonOrganizationProperty));
     EXPECT_EQ("Sales", zhang.text(kPersonDepartmentProperty));
@@ -41,7 +41,7 @@ TEST(VCardFixture, ReadsTheSampleBook) {
 
     const Person& alice = *(*people)[1];
     EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{kPhoneMobileLabel, "+1 202 555 0123"},
-                                                                  {"My line", "+1 202 555 0199"}}),
+                                                                {"My line", "+1 202 555 0199"}}),
               entries(alice, kPersonPhoneProperty));
     auto address = alice.multiValue(kPersonAddressProperty)->at(0);
     EXPECT_EQ("A\nB", address.value[kAddressStreetKey].stringValue());

@@ -26,10 +26,9 @@ int main(int argc, char** argv) {
     }
     const auto rows = source->rows.find(id);
     const auto versions = source->versions.find(id);
-    if (!calleriddb::writeDatabase(argv[3], *kind, rows == source->rows.end() ? std::vector<calleriddb::Row>{} : rows->second,
-                                   versions == source->versions.end() ? std::map<std::string, std::string>{}
-                                                                      : versions->second,
-                                   &error)) {
+    if (!calleriddb::writeDatabase(
+            argv[3], *kind, rows == source->rows.end() ? std::vector<calleriddb::Row>{} : rows->second,
+            versions == source->versions.end() ? std::map<std::string, std::string>{} : versions->second, &error)) {
         std::fprintf(stderr, "%s: %s\n", argv[3], error.c_str());
         return 1;
     }

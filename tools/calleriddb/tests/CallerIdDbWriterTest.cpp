@@ -9,9 +9,10 @@ namespace {
 
 TEST(CallerIdDbWriter, ParsesRowsAndVersionsAndNamesBadLines) {
     std::string error;
-    auto source = calleriddb::parseSource("# c\n\nrow\t1100\t+8617000000010\t10\t0\t\n"
-                                          "version\t1100\tmain_version\t7\n",
-                                          &error);
+    auto source = calleriddb::parseSource(
+        "# c\n\nrow\t1100\t+8617000000010\t10\t0\t\n"
+        "version\t1100\tmain_version\t7\n",
+        &error);
     ASSERT_TRUE(source) << error;
     ASSERT_EQ(1u, source->rows["1100"].size());
     EXPECT_EQ(10, source->rows["1100"][0].tag);

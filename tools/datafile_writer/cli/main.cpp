@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
         }
     }
     if (files.size() != 2) {
-        std::fprintf(stderr, "usage: datafile_writer [--name NAME] [--no-share] [--utf8] [--columns T1,T2] INPUT OUTPUT\n");
+        std::fprintf(stderr,
+                     "usage: datafile_writer [--name NAME] [--no-share] [--utf8] [--columns T1,T2] INPUT OUTPUT\n");
         return 2;
     }
     std::ifstream in(files[0]);

@@ -44,7 +44,8 @@ TEST(DataFileWriter, WritesDataAndColumnFiles) {
     o.columnTypes = {1, 2};
     std::string path = ::testing::TempDir() + "writer_test.img";
     std::string error;
-    ASSERT_TRUE(datafile_writer::writeFiles({{"2", "b", {}, {1, 7}}, {"1", "a", {}, {2, 3}}}, o, path, &error)) << error;
+    ASSERT_TRUE(datafile_writer::writeFiles({{"2", "b", {}, {1, 7}}, {"1", "a", {}, {2, 3}}}, o, path, &error))
+        << error;
     auto read = [](const std::string& p) {
         std::ifstream f(p, std::ios::binary);
         return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -58,4 +59,4 @@ TEST(DataFileWriter, WritesDataAndColumnFiles) {
     std::remove((path + ".2").c_str());
 }
 
-} // namespace
+}  // namespace

@@ -105,13 +105,8 @@ TEST_F(GeneratedDataTest, NumbersAreAttributedToAreaAndCarrier) {
 // under the prefix is there.
 TEST_F(GeneratedDataTest, ShortPrefixesNameOnlyWhatTheyShare) {
     const std::pair<const char*, const char*> cases[] = {
-        {"+86138", "移动"},
-        {"+86186", "联通"},
-        {"+86199", "电信"},
-        {"+86192", "广电"},
-        {"+861700", "电信"},
-        {"+861705", "移动"},
-        {"+861380013", "北京移动"},
+        {"+86138", "移动"},  {"+86186", "联通"},  {"+86199", "电信"},         {"+86192", "广电"},
+        {"+861700", "电信"}, {"+861705", "移动"}, {"+861380013", "北京移动"},
     };
     for (const auto& [key, text] : cases) {
         tallis::AttrResult result;

@@ -29,8 +29,10 @@ TEST_F(ComposersTest, MessageRecordsRecipientsAndBodyAndEachResultRunsItsBlock) 
     struct Case {
         int result;
         const char* block;
-    } cases[] = {{MessageComposer::Cancelled, "cancelled"}, {MessageComposer::Sent, "sent"},
-                 {MessageComposer::Failed, "failed"}, {7, ""}};
+    } cases[] = {{MessageComposer::Cancelled, "cancelled"},
+                 {MessageComposer::Sent, "sent"},
+                 {MessageComposer::Failed, "failed"},
+                 {7, ""}};
     for (const auto& c : cases) {
         ran.clear();
         ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBySentCancelledFailed(
@@ -53,8 +55,8 @@ TEST_F(ComposersTest, MessageWithoutNumberHasNoRecipient) {
     EXPECT_EQ(std::vector<std::string>{}, MessageComposer::presented()->recipients());
     ZVMFMessageActionController::sendMessageToNumbersWithMessagePresentedBy(std::nullopt, "", nullptr);
     EXPECT_FALSE(MessageComposer::presented()->recipients().has_value());
-    ZVMFMessageActionController::sendMessageToNumbersWithMessagePresentedBy(
-        std::vector<std::string>{"1", "2"}, "", nullptr);
+    ZVMFMessageActionController::sendMessageToNumbersWithMessagePresentedBy(std::vector<std::string>{"1", "2"}, "",
+                                                                            nullptr);
     EXPECT_EQ((std::vector<std::string>{"1", "2"}), MessageComposer::presented()->recipients());
 }
 
@@ -65,9 +67,9 @@ TEST_F(ComposersTest, DeviceThatCannotSendTextRunsFailureAndShowsAnAlert) {
     EXPECT_EQ("failed", ran);
     EXPECT_FALSE(MessageComposer::presented());
     ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBy("1", "x", nullptr);  // no blocks
-    EXPECT_EQ((std::vector<std::string>{"This device cannot send text messages",
-                                        "This device cannot send text messages"}),
-              ComposerAlert::shownTitles());
+    EXPECT_EQ(
+        (std::vector<std::string>{"This device cannot send text messages", "This device cannot send text messages"}),
+        ComposerAlert::shownTitles());
 }
 
 TEST_F(ComposersTest, MailResultsAndMissingAccount) {

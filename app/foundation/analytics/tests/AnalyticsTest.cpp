@@ -124,8 +124,9 @@ TEST_F(AnalyticsTest, PolicyZeroSendsAtEveryStart) {
 TEST_F(AnalyticsTest, CountsReachDiskWithoutSaveStatus) {
     start();
     ZVAnalyticManager::sharedManager()->logEvent("EV_A");
-    ASSERT_TRUE(platform::pumpUntil([] { return platform::Files::exists(UmengEventLogCacheStore::eventLogCacheStorePath()); },
-                                    ZVAnalyticAgentUmeng::kCountsSaveDelay + std::chrono::seconds(1)));
+    ASSERT_TRUE(
+        platform::pumpUntil([] { return platform::Files::exists(UmengEventLogCacheStore::eventLogCacheStorePath()); },
+                            ZVAnalyticAgentUmeng::kCountsSaveDelay + std::chrono::seconds(1)));
     UmengEventLogCacheStore::defaultStore()->forgetForTesting();
     auto counts = UmengEventLogCacheStore::defaultStore()->eventIdAndLabeltoCountDictionary();
     ASSERT_EQ(counts.size(), 1u);

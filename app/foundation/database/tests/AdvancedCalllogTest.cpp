@@ -25,7 +25,6 @@ TEST_F(AdvancedCalllogTest, SettingsAreMergedIntoTheSharedFile) {
     ASSERT_TRUE(Files::writeFileAtomically(AdvancedCalllog::advancedSettingPath(), std::string("not a plist")));
     AdvancedCalllog::addAdvancedSettingForKey(Value("x"), "k");
     EXPECT_EQ(stored(), Value(Value::Dictionary{{"k", "x"}}));
-
 }
 
 TEST_F(AdvancedCalllogTest, FixedAnswersAndTheLaunchSettings) {

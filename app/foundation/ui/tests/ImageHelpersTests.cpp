@@ -74,8 +74,8 @@ TEST(ImageUtils, ColourFromHexString) {
     EXPECT_EQ(ImageUtils::colorFromHexStringAndDefaultColor("FF0000", def), def);
     EXPECT_EQ(ImageUtils::colorFromHexStringAndDefaultColor("#F00", def), def);
     EXPECT_EQ(ImageUtils::colorFromHexStringAndDefaultColor(std::nullopt, def), def);
-    expectColor(ImageUtils::colorFromHexStringAndDefaultColor("#GGGGGG", def), 0, 0, 0, 1);     // opaque black
-    expectColor(ImageUtils::colorFromHexStringAndDefaultColor("#GGGGGGGG", def), 0, 0, 0, 0);   // transparent
+    expectColor(ImageUtils::colorFromHexStringAndDefaultColor("#GGGGGG", def), 0, 0, 0, 1);    // opaque black
+    expectColor(ImageUtils::colorFromHexStringAndDefaultColor("#GGGGGGGG", def), 0, 0, 0, 0);  // transparent
     expectColor(ImageUtils::colorFromHexStringAndDefaultColor("#12ZZZZ", def), 0, 0, 0x12 / 255.0, 1);
     // Length counts characters, not bytes.
     expectColor(ImageUtils::colorFromHexStringAndDefaultColor("色FF0000", def), 1, 0, 0, 1);
@@ -152,8 +152,8 @@ TEST(ImageUtility, BoxBlurKernelAndBlur) {
         float level;
         int kernel;
     };
-    for (Row r : {Row{0.5f, 19}, Row{0.7f, 27}, Row{2.0f, 19}, Row{-1.0f, 19}, Row{1.0f, 39}, Row{0.05f, 1},
-                  Row{0.025f, -1}})
+    for (Row r :
+         {Row{0.5f, 19}, Row{0.7f, 27}, Row{2.0f, 19}, Row{-1.0f, 19}, Row{1.0f, 39}, Row{0.05f, 1}, Row{0.025f, -1}})
         EXPECT_EQ(ImageUtility::boxBlurKernelSize(r.level), r.kernel) << r.level;
 
     auto img = stripes(20, {{20, Color::blackColor()}, {20, Color::whiteColor()}});

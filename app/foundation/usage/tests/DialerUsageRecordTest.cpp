@@ -86,8 +86,11 @@ TEST_F(DialerUsageRecordTest, RecordsCarryTheirTypePathAndValues) {
 
 TEST_F(DialerUsageRecordTest, CrashRecordBecomesOneRecordAndItsFileIsDeleted) {
     std::string path = platform::Files::join(platform::Files::documentsDirectory(), "ios_crash.plist");
-    Value::Dictionary crash{{"device", "iPhone"}, {"app_version", "5.0"}, {"abstract", "SIGSEGV"},
-                            {"timestamp", "1600000000"}, {"os_name", "iOS"}};
+    Value::Dictionary crash{{"device", "iPhone"},
+                            {"app_version", "5.0"},
+                            {"abstract", "SIGSEGV"},
+                            {"timestamp", "1600000000"},
+                            {"os_name", "iOS"}};
     ASSERT_TRUE(platform::PropertyList::writeFile(path, Value(crash)));
     clock_->setWallTime(1700000001);
     DialerUsageRecord::recordCrashReport();
@@ -105,7 +108,7 @@ TEST_F(DialerUsageRecordTest, CrashRecordBecomesOneRecordAndItsFileIsDeleted) {
     EXPECT_EQ("SIGSEGV", r[0].values["abstract"].stringValue());
     EXPECT_EQ("iPhone", r[0].values["device"].stringValue());
     EXPECT_EQ(1700000001000.0, r[0].values["timestamp"].doubleValue());  // the time of recording
-    EXPECT_EQ(1u, r[1].values.size());                                     // only the timestamp
+    EXPECT_EQ(1u, r[1].values.size());                                   // only the timestamp
 }
 
 TEST(UperUsageAssitTest, TokenComesFromTheSessionCookie) {

@@ -58,7 +58,8 @@ protected:
         platform::Device::setResourcesDirectory(root_ + "/resources");
         platform::Files::createDirectories(root_ + "/resources");
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
-        platform::HttpClient::setTrustedCertificates(platform::testserver::TestCertificateAuthority::instance().caPem());
+        platform::HttpClient::setTrustedCertificates(
+            platform::testserver::TestCertificateAuthority::instance().caPem());
         UsageRecorder::reset();
         assist_ = std::make_shared<TestAssist>();
     }

@@ -62,14 +62,15 @@ protected:
         CalderFeatureExecutor::getQueue();
         ASSERT_TRUE(platform::pumpUntilIdle());
         ASSERT_TRUE(server.start());
-        platform::HttpClient::setTrustedCertificates(platform::testserver::TestCertificateAuthority::instance().caPem());
+        platform::HttpClient::setTrustedCertificates(
+            platform::testserver::TestCertificateAuthority::instance().caPem());
         platform::HttpClient::mapHost("localhost:443", "127.0.0.1:" + std::to_string(server.port()));
         CalderSetting().set(calder::kCookieKey, "auth_token=1b4e28ba-2fa1-11d2-883f-0016d3cca427; path=/");
         CalderFeatureExecutor::resetActivationGuardForTesting();
         RequiredCalderExecutorHelper::install();
         ZuviHistoryManager::clear();
-        for (const char* key : {"native_param_city", "native_param_addr", "native_param_location",
-                                 "native_param_city_cache_time"})
+        for (const char* key :
+             {"native_param_city", "native_param_addr", "native_param_location", "native_param_city_cache_time"})
             LocalStorage::removeKey(key);
         ScheduleInternetVisit::resetForTesting();
     }
@@ -80,7 +81,8 @@ protected:
         CallLogTest::TearDown();
     }
     // Runs the operation on the service-request queue, as callers do, pumping the main loop.
-    template <class F> auto onQueue(F operation) {
+    template <class F>
+    auto onQueue(F operation) {
         using R = decltype(operation());
         std::optional<R> result;
         std::atomic<bool> done{false};
@@ -124,7 +126,8 @@ TEST_F(ServerOperationsTest, FreshInstallSendsOneNewActivationAndStoresTheVersio
     EXPECT_EQ(golden("activate_new.json"), trimmed(fresh()[0].body));
     EXPECT_EQ("5222", UserDefaultsManager::stringForKey("KEY_ACTIVATED_PRODUCT_VERSION").value_or(""));
     // The token goes to the secret store only.
-    EXPECT_TRUE(platform::UserDefaults::suite(AppConfiguration::appGroupIdentifier())->objectForKey("zuviToken").isNull());
+    EXPECT_TRUE(
+        platform::UserDefaults::suite(AppConfiguration::appGroupIdentifier())->objectForKey("zuviToken").isNull());
 }
 
 TEST_F(ServerOperationsTest, StoredVersionChoosesTheActivation) {
@@ -133,7 +136,9 @@ TEST_F(ServerOperationsTest, StoredVersionChoosesTheActivation) {
         std::optional<std::string> stored;
         bool answer;
         const char* kind;  // nullptr: nothing sent
-    } cases[] = {{std::nullopt, true, "\"new\""}, {"5100", true, "\"upgrade\""}, {"5222", false, nullptr},
+    } cases[] = {{std::nullopt, true, "\"new\""},
+                 {"5100", true, "\"upgrade\""},
+                 {"5222", false, nullptr},
                  {"6000", false, nullptr}};
     for (const auto& c : cases) {
         CalderFeatureExecutor::resetActivationGuardForTesting();
@@ -252,7 +257,7 @@ TEST_F(ServerOperationsTest, AccountQueryKeepsMinutes) {
 TEST_F(ServerOperationsTest, UserQueryAndInvitation) {
     server.on("POST", "/voip/user_exist",
               Reply(200, R"({"result_code":2000,"result":{"sleep":30,"status":[true,false,true]}})"));
-        const auto exist = onQueue([] { return CalderFeatureExecutor::queryVoipUserExist({"+861", "+862", "+863"}); });
+    const auto exist = onQueue([] { return CalderFeatureExecutor::queryVoipUserExist({"+861", "+862", "+863"}); });
     ASSERT_EQ(5u, exist.size());
     EXPECT_EQ(2000, exist[0].intValue());
     EXPECT_EQ(30, exist[1].intValue());
@@ -326,7 +331,8 @@ TEST_F(ServerOperationsTest, TaskBonusBlocksRunOnTheMainLoop) {
     };
     for (const auto& c : cases) {
         UserDefaultsManager::removeObjectForKey("TASK_BONUS_TIME_7");
-        platform::ReachabilitySource::inject(c.network ? platform::NetworkState::wifi() : platform::NetworkState::none());
+        platform::ReachabilitySource::inject(c.network ? platform::NetworkState::wifi()
+                                                       : platform::NetworkState::none());
         server.on("GET", "/voip/task_bonus", c.reply);
         std::atomic<bool> onMain{false};
         int gotSuccess = -1, gotFailure = -1;
@@ -440,7 +446,8 @@ TEST_F(ServerOperationsTest, AdvertisementRequest) {
     LocalStorage::setItemForKey("native_param_city", platform::Value(std::string("Beijing")));
     LocalStorage::setItemForKey("native_param_addr", platform::Value(std::string("Street 1")));
     LocalStorage::setItemForKey("native_param_location", platform::Value(std::string("[39.9,116.4]")));
-    LocalStorage::setItemForKey("native_param_city_cache_time", platform::Value(std::to_string(static_cast<long long>(kStart) - 259200)));
+    LocalStorage::setItemForKey("native_param_city_cache_time",
+                                platform::Value(std::to_string(static_cast<long long>(kStart) - 259200)));
     const auto model = onQueue([] { return CalderDataExecutor::getHangupAdInfoWithOtherNumber("13800000009"); });
     ASSERT_TRUE(model);
     EXPECT_EQ("a1", model->adId);

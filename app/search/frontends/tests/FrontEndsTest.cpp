@@ -49,9 +49,8 @@ protected:
         ZVAddressBookWrapper::resetForTesting();
         ContactPropertyCacheManager::resetForTesting();
         zhang_ = add("张伟", {"13800138000", "138 0013 8000"});
-        ann_ = add("Ann Lee", {"13911112222", "13911113333", "13911114444"}, [](ab::Person& p) {
-            p.setText(ab::kPersonOrganizationProperty, "Annex Ltd");
-        });
+        ann_ = add("Ann Lee", {"13911112222", "13911113333", "13911114444"},
+                   [](ab::Person& p) { p.setText(ab::kPersonOrganizationProperty, "Annex Ltd"); });
         bob_ = add("Bob", {}, [](ab::Person& p) { p.setText(ab::kPersonNoteProperty, "met at the annual fair"); });
         ContactPropertyCacheManager::shareManager()->waitForFill();
         addRow(0, "15500001111", CallLogDataModel::kMissed, kNow + 10);

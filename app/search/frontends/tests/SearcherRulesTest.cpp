@@ -64,10 +64,10 @@ TEST(KeywordTest, NameAndLetterTests) {
         bool contentLetter;
         bool queryName;
     };
-    for (const Case& c : {Case{"", false, true}, Case{"1", false, false}, Case{"0", false, false},
-                          Case{"#", true, false}, Case{"+", true, false}, Case{"*", true, false},
-                          Case{"1#", true, true}, Case{"12#", true, true}, Case{"23", false, true},
-                          Case{"2a", true, true}, Case{"9", false, true}}) {
+    for (const Case& c :
+         {Case{"", false, true}, Case{"1", false, false}, Case{"0", false, false}, Case{"#", true, false},
+          Case{"+", true, false}, Case{"*", true, false}, Case{"1#", true, true}, Case{"12#", true, true},
+          Case{"23", false, true}, Case{"2a", true, true}, Case{"9", false, true}}) {
         EXPECT_EQ(HandleQueryContent::isContentLetter(c.keyword), c.contentLetter) << c.keyword;
         EXPECT_EQ(HandleQueryContent::isQueryName(c.keyword), c.queryName) << c.keyword;
     }
@@ -178,9 +178,12 @@ TEST(AttributeSearchTest, FirstMatchingLabelledValueWithItsCaption) {
     EXPECT_EQ(hit->number, "ann@home.example");
     EXPECT_EQ(hit->type, "home");
 
-    AttributeModel ims(4, AttributeModel::Labels{
-                              {"x", platform::Value(std::shared_ptr<platform::Record>(std::make_shared<IMDataModel>("", "QQ"))), false},
-                              {"y", platform::Value(std::shared_ptr<platform::Record>(std::make_shared<IMDataModel>("annie", "Skype"))), false}});
+    AttributeModel ims(
+        4,
+        AttributeModel::Labels{
+            {"x", platform::Value(std::shared_ptr<platform::Record>(std::make_shared<IMDataModel>("", "QQ"))), false},
+            {"y", platform::Value(std::shared_ptr<platform::Record>(std::make_shared<IMDataModel>("annie", "Skype"))),
+             false}});
     hit = search.setQueryAttributeResult(ab::kPersonInstantMessageProperty, ims, "nni");
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->number, "annie");

@@ -49,7 +49,9 @@ public:
     std::vector<Pan> pans;
     std::vector<int> clicks;
 
-    std::shared_ptr<platform::Image> imageForMove(int, bool isNormalImage) override { return isNormalImage ? normal : lit; }
+    std::shared_ptr<platform::Image> imageForMove(int, bool isNormalImage) override {
+        return isNormalImage ? normal : lit;
+    }
     void onClick(const std::any& data) override { clicks.push_back(std::any_cast<int>(data)); }
     void onPanClick(const std::any& data, int type) override { pans.push_back({std::any_cast<int>(data), type}); }
     void createPanGestureFor(const std::shared_ptr<platform::TableViewCell>& cell, PanAction action) override {
@@ -58,7 +60,8 @@ public:
         cell->addGestureRecognizer(pan);
     }
     void removePanGestureFor(const std::shared_ptr<platform::TableViewCell>& cell) override {
-        while (!cell->gestureRecognizers().empty()) cell->removeGestureRecognizer(cell->gestureRecognizers().front().get());
+        while (!cell->gestureRecognizers().empty())
+            cell->removeGestureRecognizer(cell->gestureRecognizers().front().get());
     }
 };
 
@@ -301,7 +304,8 @@ TEST_F(ContactCellTest, HighlightsFollowTheFlagsAndARefillReplacesEverything) {
         return out;
     };
     cell->refreshCellView("13800138000", {0, 3}, "Li Lei", {0, 2});
-    EXPECT_EQ(texts(*cell->numberLabel()), (std::vector<std::pair<std::string, Color>>{{"13800138000", Color::blueColor()}}));
+    EXPECT_EQ(texts(*cell->numberLabel()),
+              (std::vector<std::pair<std::string, Color>>{{"13800138000", Color::blueColor()}}));
     EXPECT_EQ(texts(*cell->nameLabel()), (std::vector<std::pair<std::string, Color>>{{"Li Lei", Color::blackColor()}}));
 
     cell->setIsHighlightedName(true);
@@ -311,8 +315,8 @@ TEST_F(ContactCellTest, HighlightsFollowTheFlagsAndARefillReplacesEverything) {
     EXPECT_EQ(std::any_cast<int>(cell->currentData()), 9);
     EXPECT_EQ(cell->faceSticker()->headImageView()->image(), face);
     EXPECT_EQ(cell->faceSticker()->typeLabel()->text(), "Fraud");
-    EXPECT_EQ(texts(*cell->numberLabel()),
-              (std::vector<std::pair<std::string, Color>>{{"138", Color::greenColor()}, {"00138000", Color::blueColor()}}));
+    EXPECT_EQ(texts(*cell->numberLabel()), (std::vector<std::pair<std::string, Color>>{
+                                               {"138", Color::greenColor()}, {"00138000", Color::blueColor()}}));
     EXPECT_EQ(texts(*cell->nameLabel()),
               (std::vector<std::pair<std::string, Color>>{{"Li ", Color::blackColor()}, {"Lei", Color::redColor()}}));
     cell->refreshCellView(nullptr, "1", {0, 0}, "A", {});
