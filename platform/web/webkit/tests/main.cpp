@@ -1,0 +1,140 @@
+// The test program starts its own display server and the engine once, when tests run
+// (listing them starts nothing), and ends both afterwards: no server and no helper
+// process of the engine outlives it.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "XvfbDisplay.h"
+#include "platform/web/webkit/WebKitGtkView.h"
+
+extern char** environ;
+
+namespace webkittest {
+
+namespace {
+
+bool ready = false;
+std::string reason;
+
+// Waits for the process to end, at most `milliseconds`; reaps it when it did.
+bool waitForProcess(pid_t pid, int milliseconds) {
+    int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd >= 0) {
+        pollfd p{fd, POLLIN, 0};
+        poll(&p, 1, milliseconds);
+        close(fd);
+    }
+    return waitpid(pid, nullptr, WNOHANG) == pid;
+}
+
+}  // namespace
+
+bool engineReady() { return ready; }
+const std::string& skipReason() { return reason; }
+
+bool XvfbDisplay::start(double seconds, std::string* error) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        *error = std::string("no pipe: ") + std::strerror(errno);
+        return false;
+    }
+    // The server writes its display number to this descriptor once it listens.
+    constexpr int kChildFd = 100;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], kChildFd);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string fdText = std::to_string(kChildFd);
+    const char* argv[] = {"Xvfb",        "-displayfd", fdText.c_str(), "-screen", "0",
+                          "1024x768x24", "-nolisten",  "tcp",          nullptr};
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        *error = std::string("Xvfb could not be started (package xvfb): ") + std::strerror(rc);
+        return false;
+    }
+    pid_ = pid;
+    std::string number;
+    int waitMs = static_cast<int>(seconds * 1000);
+    while (number.find('\n') == std::string::npos) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, waitMs) <= 0) break;
+        char buf[32];
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        number.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+        stop();
+        *error = "Xvfb did not report a display within " + std::to_string(waitMs) + " ms";
+        return false;
+    }
+    name_ = ":" + number.substr(0, number.find('\n'));
+    return true;
+}
+
+void XvfbDisplay::stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    if (!waitForProcess(pid_, 5000)) {
+        kill(pid_, SIGKILL);
+        waitForProcess(pid_, 5000);
+    }
+    pid_ = -1;
+}
+
+namespace {
+
+class Environment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string error;
+        if (!display_.start(10, &error)) {
+            reason = "no display server: " + error;
+            return;
+        }
+        setenv("DISPLAY", display_.name().c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("GDK_BACKEND", "x11", 1);
+        // No accessibility bus: there is no session bus here.
+        setenv("NO_AT_BRIDGE", "1", 1);
+        if (!platform::WebKitGtkView::startEngine({}, &error)) {
+            reason = "the engine did not start: " + error;
+            return;
+        }
+        ready = true;
+    }
+    void TearDown() override {
+        platform::WebKitGtkView::stopEngine();
+        display_.stop();
+    }
+
+private:
+    XvfbDisplay display_;
+};
+
+}  // namespace
+
+}  // namespace webkittest
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new webkittest::Environment());
+    return RUN_ALL_TESTS();
+}
