@@ -184,9 +184,10 @@ struct WebKitGtkView::Impl {
         return false;
     }
 
-    void armTimeout() {
+    // The request's own time-out for the load the caller asked for; 30 s for the page's.
+    void armTimeout(const std::string& address) {
         if (timeout) timeout->invalidate();
-        double seconds = lastRequest.timeoutSeconds;
+        double seconds = address == lastRequest.url ? lastRequest.timeoutSeconds : kDefaultTimeoutSeconds;
         if (!(seconds > 0) || !std::isfinite(seconds)) seconds = kDefaultTimeoutSeconds;
         std::weak_ptr<WebKitGtkView> weak = owner->weak_from_this();
         timeout = Timer::scheduled(Duration(seconds), false, [weak](Timer&) {
@@ -223,7 +224,7 @@ struct WebKitGtkView::Impl {
             impl->provisional = true;
             impl->loading = true;
             impl->loadEnded = false;
-            impl->armTimeout();
+            impl->armTimeout(text(webkit_web_view_get_uri(web)));
             if (auto d = self->delegate()) d->webViewDidStartLoad(*self);
             break;
         case WEBKIT_LOAD_REDIRECTED: break;

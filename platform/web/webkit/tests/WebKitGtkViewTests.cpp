@@ -80,10 +80,10 @@ protected:
     }
 
     // Loads and waits for the finish (or a failure).
-    void load(const std::string& url, double timeout = 60) {
+    void load(const std::string& url, platform::CachePolicy policy = platform::CachePolicy::UseProtocol) {
         platform::URLRequest r;
         r.url = url;
-        r.timeoutSeconds = timeout;
+        r.cachePolicy = policy;
         int finishes = owner.finishes;
         view->loadRequest(r);
         ASSERT_TRUE(platform::pumpUntil([&] { return owner.finishes > finishes || owner.lastError; }, kLoadBound));
@@ -115,7 +115,9 @@ TEST_F(WebKitGtkViewTest, LoadsALoopbackPageAnswersScriptsAndDrawsIt) {
                    "<body style='margin:0;background:#ff0000'><p>x</p></body></html>"));
     ASSERT_TRUE(server.start());
     std::string url = server.url("/page.html");
-    load(url);
+    load(url, platform::CachePolicy::ReloadIgnoringLocalCache);
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.requests()[0].header("Cache-Control"), "no-cache");
     EXPECT_EQ(owner.events, (std::vector<std::string>{"ask " + url, "start", "finish"}));
     EXPECT_EQ(view->currentURL(), url);
     EXPECT_FALSE(view->isLoading());

@@ -19,6 +19,7 @@ public:
     bool start(double seconds, std::string* error);
     // ":<number>" once started.
     const std::string& name() const { return name_; }
+    pid_t pid() const { return pid_; }
     // Ends the server (bounded; killed when it does not end).
     void stop();
 

@@ -9,7 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,6 +41,26 @@ bool waitForProcess(pid_t pid, int milliseconds) {
         close(fd);
     }
     return waitpid(pid, nullptr, WNOHANG) == pid;
+}
+
+// The running child processes of this one.
+std::vector<pid_t> childProcesses() {
+    std::vector<pid_t> out;
+    DIR* dir = opendir("/proc");
+    if (!dir) return out;
+    while (dirent* e = readdir(dir)) {
+        std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        size_t close = line.rfind(')');
+        char state = 0;
+        long ppid = 0;
+        if (close == std::string::npos || std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &ppid) != 2)
+            continue;
+        if (ppid == getpid() && state != 'Z') out.push_back(static_cast<pid_t>(std::atol(e->d_name)));
+    }
+    closedir(dir);
+    return out;
 }
 
 }  // namespace
@@ -107,12 +132,16 @@ public:
         std::string error;
         if (!display_.start(10, &error)) {
             reason = "no display server: " + error;
+            // The build machine installs everything (scripts/setup.sh): there it must run.
+            const char* ci = std::getenv("CI");
+            if (ci && *ci && geteuid() == 0) ADD_FAILURE() << reason;
             return;
         }
         setenv("DISPLAY", display_.name().c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         setenv("GDK_BACKEND", "x11", 1);
-        // No accessibility bus: there is no session bus here.
+        // No session bus (none is started on demand either), so no accessibility bus.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
         setenv("NO_AT_BRIDGE", "1", 1);
         if (!platform::WebKitGtkView::startEngine({}, &error)) {
             reason = "the engine did not start: " + error;
@@ -122,6 +151,8 @@ public:
     }
     void TearDown() override {
         platform::WebKitGtkView::stopEngine();
+        for (pid_t pid : childProcesses())
+            if (pid != display_.pid()) ADD_FAILURE() << "a helper process outlives the engine: " << pid;
         display_.stop();
     }
 
