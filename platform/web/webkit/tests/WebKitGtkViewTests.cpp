@@ -207,6 +207,19 @@ TEST_F(WebKitGtkViewTest, FailuresKeepTheirKind) {
     EXPECT_EQ(owner.lastError->kind, WebError::Kind::Cancelled);
     EXPECT_EQ(owner.lastError->code, WebError::kCancelledCode);
 
+    // Replaced by another load: the first one is cancelled, the second one finishes.
+    owner.lastError.reset();
+    owner.events.clear();
+    server.on("GET", "/other.html", html("<title>O</title>"));
+    std::string other = server.url("/other.html");
+    view->loadRequest({url});
+    ASSERT_TRUE(platform::pumpUntil([&] { return view->isLoading(); }, kLoadBound));
+    view->loadRequest({other});
+    ASSERT_TRUE(platform::pumpUntil([&] { return owner.has("finish"); }, kLoadBound));
+    EXPECT_EQ(owner.events,
+              (std::vector<std::string>{"ask " + url, "start", "fail cancelled", "ask " + other, "start", "finish"}));
+    EXPECT_EQ(view->currentURL(), other);
+
     // Still unanswered after the request's 30 s: stopped, and a time-out, reported once.
     owner.lastError.reset();
     owner.events.clear();
