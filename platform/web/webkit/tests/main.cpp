@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,21 +76,28 @@ bool XvfbDisplay::start(double seconds, std::string* error) {
     }
     // The server writes its display number to this descriptor once it listens.
     constexpr int kChildFd = 100;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], kChildFd);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::string fdText = std::to_string(kChildFd);
     const char* argv[] = {"Xvfb",        "-displayfd", fdText.c_str(), "-screen", "0",
                           "1024x768x24", "-nolisten",  "tcp",          nullptr};
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid == 0) {
+        // The server ends with this program, even when it dies before ending it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        dup2(fds[1], kChildFd);
+        execvp("Xvfb", const_cast<char* const*>(argv));
+        _exit(127);
+    }
     close(fds[1]);
-    if (rc != 0) {
+    if (pid < 0) {
         close(fds[0]);
-        *error = std::string("Xvfb could not be started (package xvfb): ") + std::strerror(rc);
+        *error = std::string("Xvfb could not be started: ") + std::strerror(errno);
         return false;
     }
     pid_ = pid;
@@ -107,7 +114,7 @@ bool XvfbDisplay::start(double seconds, std::string* error) {
     close(fds[0]);
     if (number.find('\n') == std::string::npos) {
         stop();
-        *error = "Xvfb did not report a display within " + std::to_string(waitMs) + " ms";
+        *error = "Xvfb (package xvfb) did not start, or reported no display within " + std::to_string(waitMs) + " ms";
         return false;
     }
     name_ = ":" + number.substr(0, number.find('\n'));
