@@ -198,6 +198,16 @@ TEST_F(WebKitGtkViewTest, FailuresKeepTheirKind) {
     EXPECT_EQ(owner.lastError->kind, WebError::Kind::Failed);
     EXPECT_EQ(owner.lastError->url, closed);
 
+    // An answer the engine does not show (a download).
+    owner.lastError.reset();
+    Reply binary(200, std::string(64, '\x01'));
+    binary.contentType = "application/octet-stream";
+    server.on("GET", "/file.bin", binary);
+    view->loadRequest({server.url("/file.bin")});
+    ASSERT_TRUE(platform::pumpUntil([&] { return owner.lastError.has_value(); }, kLoadBound));
+    EXPECT_EQ(owner.lastError->kind, WebError::Kind::InterruptedByPolicy);
+    EXPECT_EQ(owner.lastError->code, WebError::kInterruptedByPolicyCode);
+
     // Stopped by the caller.
     owner.lastError.reset();
     view->loadRequest({url});
