@@ -23,6 +23,7 @@
 #include "platform/ui/CairoAccess.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/View.h"
+#include "platform/web/HeadlessWebView.h"
 
 namespace platform {
 
@@ -462,7 +463,11 @@ void WebKitGtkView::stopEngine() {
 }
 
 void WebKitGtkView::installAsWebViewMaker() {
-    setWebViewMaker([]() -> std::shared_ptr<WebView> { return make(); });
+    // Once the engine has stopped, pages get the headless view rather than none.
+    setWebViewMaker([]() -> std::shared_ptr<WebView> {
+        if (auto view = make()) return view;
+        return HeadlessWebView::make();
+    });
 }
 
 bool WebKitGtkView::allowCertificateForHost(const std::string& certificatePem, const std::string& host) {

@@ -42,7 +42,7 @@ public:
     // Drops the engine (every view must be gone) and waits, bounded, for its helper
     // processes to end; those still running then are killed. Main thread.
     static void stopEngine();
-    // Makes makeWebView() answer views of this kind.
+    // Makes makeWebView() answer views of this kind (headless ones once the engine stopped).
     static void installAsWebViewMaker();
     // Accepts this server certificate (PEM) for the host, whatever signed it.
     static bool allowCertificateForHost(const std::string& certificatePem, const std::string& host);
