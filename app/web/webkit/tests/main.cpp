@@ -137,7 +137,7 @@ class Environment : public ::testing::Environment {
 public:
     void SetUp() override {
         std::string error;
-        if (!display_.start(10, &error)) {
+        if (!display_.start(30, &error)) {
             reason = "no display server: " + error;
             // The build machine installs everything (scripts/setup.sh): there it must run.
             const char* ci = std::getenv("CI");
