@@ -184,12 +184,7 @@ std::optional<Value> checkedEdge(const Value& entry) {
 void edgeListJob() {
     const auto text = fetchText(setting(&Settings::staticData) + kEdgeListPath);
     if (!text) return;
-    Value::Array servers;
-    if (auto json = platform::Json::parse(*text); json && json->isDictionary()) {
-        const Value& list = (*json)["voip_edge_list"];
-        for (const auto& entry : list.arrayValue())
-            if (auto edge = checkedEdge(entry)) servers.push_back(std::move(*edge));
-    }
+    auto servers = ScheduleInternetVisit::checkedEdgeList(*text);
     if (!servers.empty()) {
         // Stored as a plain list: the edge selector reads it as one.
         platform::UserDefaults::standard()->setObjectForKey(Value(std::move(servers)), kEdgeServersKey);
@@ -221,18 +216,11 @@ bool isFecSetting(const std::string& text) {
 void voipConfigJob() {
     const auto body = fetch(setting(&Settings::voipConfig) + kVoipConfigPath);
     if (!body) return;
-    const auto text = platform::gzip::decompress(*body, kFileCap);
-    if (!text || text->empty() || !platform::text::isValidUtf8(*text) || text->find("ios_fec:") == std::string::npos)
-        return;
-    const auto lines = platform::text::split(*text, "\n");
-    if (lines.size() < 3) return;
-    const std::string fec = trimmed(platform::text::replaceAll(lines[1], "ios_fec:", ""));
-    if (!isFecSetting(fec)) return;
-    UserDefaultsManager::setObjectForKey(Value(fec), kFecConfigKey);
+    const auto config = ScheduleInternetVisit::checkedVoipConfig(*body);
+    if (!config) return;
+    UserDefaultsManager::setObjectForKey(Value(config->fec), kFecConfigKey);
     UserDefaultsManager::setObjectForKey(Value::date(platform::Clock::now()), kFecCheckKey);
-    if (lines[2].find("callback:") == std::string::npos) return;
-    const std::string callback = trimmed(platform::text::replaceAll(lines[2], "callback:", ""));
-    if (callback == "1" || callback == "0") UserDefaultsManager::setBoolValueForKey(callback == "1", kBackCallKey);
+    if (config->backCall) UserDefaultsManager::setBoolValueForKey(*config->backCall, kBackCallKey);
 }
 
 void proxyJob() {
@@ -245,23 +233,63 @@ void proxyJob() {
     if (version == UserDefaultsManager::intValueForKeyDefaultValue(kProxyVersionKey, 0)) return;
     const auto listText = fetchText(base + kProxyListPath);
     if (!listText) return;
-    Value::Array hosts;
-    for (const auto& line : platform::text::split(*listText, "\n")) {
-        const std::string host = trimmed(line);
-        if (isIPv4(host) || isHostName(host)) hosts.emplace_back(host);
-    }
+    const auto hosts = ScheduleInternetVisit::checkedProxyList(*listText);
     if (hosts.empty()) return;
+    Value::Array list(hosts.begin(), hosts.end());
     UserDefaultsManager::setIntValueForKey(version, kProxyVersionKey);
-    UserDefaultsManager::setObjectForKey(Value(std::move(hosts)), kProxyListKey);
+    UserDefaultsManager::setObjectForKey(Value(std::move(list)), kProxyListKey);
 }
 
 void adServersJob() {
     const auto text = fetchText(setting(&Settings::staticData) + kAdServersPath);
     if (!text) return;
-    const auto json = platform::Json::parse(*text);
-    if (!json) return;
+    auto addresses = ScheduleInternetVisit::checkedAdServers(*text);
+    if (!addresses.empty()) UserDefaultsManager::setObjectForKey(Value(std::move(addresses)), kAdServersKey);
+}
+
+void onServiceQueue(void (*job)()) { CalderFeatureExecutor::getQueue()->async(job); }
+
+}  // namespace
+
+Value::Array ScheduleInternetVisit::checkedEdgeList(std::string_view json) {
+    Value::Array servers;
+    auto parsed = platform::Json::parse(json);
+    if (!parsed || !parsed->isDictionary()) return servers;
+    for (const auto& entry : (*parsed)["voip_edge_list"].arrayValue())
+        if (auto edge = checkedEdge(entry)) servers.push_back(std::move(*edge));
+    return servers;
+}
+
+std::optional<ScheduleInternetVisit::VoipConfig> ScheduleInternetVisit::checkedVoipConfig(std::string_view body) {
+    const auto text = platform::gzip::decompress(body, kFileCap);
+    if (!text || text->empty() || !platform::text::isValidUtf8(*text) || text->find("ios_fec:") == std::string::npos)
+        return std::nullopt;
+    const auto lines = platform::text::split(*text, "\n");
+    if (lines.size() < 3) return std::nullopt;
+    VoipConfig config;
+    config.fec = trimmed(platform::text::replaceAll(lines[1], "ios_fec:", ""));
+    if (!isFecSetting(config.fec)) return std::nullopt;
+    if (lines[2].find("callback:") != std::string::npos) {
+        const std::string callback = trimmed(platform::text::replaceAll(lines[2], "callback:", ""));
+        if (callback == "1" || callback == "0") config.backCall = callback == "1";
+    }
+    return config;
+}
+
+std::vector<std::string> ScheduleInternetVisit::checkedProxyList(std::string_view text) {
+    std::vector<std::string> hosts;
+    for (const auto& line : platform::text::split(text, "\n")) {
+        std::string host = trimmed(line);
+        if (isIPv4(host) || isHostName(host)) hosts.push_back(std::move(host));
+    }
+    return hosts;
+}
+
+Value::Dictionary ScheduleInternetVisit::checkedAdServers(std::string_view json) {
     Value::Dictionary addresses;
-    for (const auto& group : (*json)["udp_ad_list"].arrayValue()) {
+    const auto parsed = platform::Json::parse(json);
+    if (!parsed) return addresses;
+    for (const auto& group : (*parsed)["udp_ad_list"].arrayValue()) {
         for (const auto& entry : group["ip_list"].arrayValue()) {
             const Value& ip = entry["ip"];
             const auto port = portOf(entry["port"]);
@@ -269,12 +297,8 @@ void adServersJob() {
             addresses[ip.stringValue()] = Value(*port);
         }
     }
-    if (!addresses.empty()) UserDefaultsManager::setObjectForKey(Value(std::move(addresses)), kAdServersKey);
+    return addresses;
 }
-
-void onServiceQueue(void (*job)()) { CalderFeatureExecutor::getQueue()->async(job); }
-
-}  // namespace
 
 void ScheduleInternetVisit::checkVoipConfigFiles(bool force) {
     gLastForced = force;

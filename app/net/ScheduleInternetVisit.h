@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/dispatch/Duration.h"
 #include "platform/foundation/Value.h"
@@ -51,6 +53,24 @@ public:
     static void checkVoipFecConfigFile(bool force);
     static void updateProxyServer();
     static void updateAdUdpServer();
+
+    // The checks each file passes before anything of it is stored.
+    // Edge list: the entries of "voip_edge_list" with a dotted IPv4 address (host names
+    // resolved; unresolved ones dropped), a port 1-65535 and a group of 0 or more.
+    static platform::Value::Array checkedEdgeList(std::string_view json);
+    // Media configuration (gzip-compressed lines): the FEC setting of line 2, three
+    // integers joined by "$", and call-back of line 3 when it is "callback:" with 1 or 0.
+    // Values are trimmed of spaces, CR and LF. Nothing when the file fails a check.
+    struct VoipConfig {
+        std::string fec;
+        std::optional<bool> backCall;
+    };
+    static std::optional<VoipConfig> checkedVoipConfig(std::string_view body);
+    // Proxy list: the lines that are host names or IPv4 addresses, in order.
+    static std::vector<std::string> checkedProxyList(std::string_view text);
+    // Advertisement servers: IPv4 address to port (1-65535); the later entry of an
+    // address wins.
+    static platform::Value::Dictionary checkedAdServers(std::string_view json);
 
     // Hosts of the files ("https://host[:port]"), settings with built-in defaults. Only
     // https bases are taken: the setters answer NO and change nothing otherwise.
