@@ -13,6 +13,10 @@ constexpr const char* kSelectAll = "SELECT * FROM zuvi_numbers";
 constexpr const char* kSelectOne = "SELECT * FROM zuvi_numbers WHERE normalize_number = ?";
 constexpr const char* kUpdate = "UPDATE zuvi_numbers SET if_fennick_user = ? WHERE normalize_number = ?";
 constexpr const char* kInsert = "INSERT INTO zuvi_numbers(normalize_number,if_fennick_user) VALUES(?,?)";
+// Looked up by number before every write: without an index each lookup reads the whole
+// table, and a batch of answers over a few thousand stored numbers grows slow.
+constexpr const char* kNumberIndex =
+    "CREATE INDEX IF NOT EXISTS zuvi_numbers_normalize_number ON zuvi_numbers(normalize_number)";
 // The flag is the third column of "select *".
 constexpr int kFlagColumn = 2;
 
@@ -50,7 +54,14 @@ private:
 
 // The prepared statements of one write run.
 struct Writer {
-    explicit Writer(sqlite3* db) : db(db), select(db, kSelectOne), update(db, kUpdate), insert(db, kInsert) {}
+    explicit Writer(sqlite3* db)
+        : db(ensureIndex(db)), select(db, kSelectOne), update(db, kUpdate), insert(db, kInsert) {}
+
+    static sqlite3* ensureIndex(sqlite3* db) {
+        // A file that cannot take the index (read-only) is still written, only slower.
+        sqlite3_exec(db, kNumberIndex, nullptr, nullptr, nullptr);
+        return db;
+    }
 
     // One answer; the number already qualifies.
     bool store(const std::string& number, bool isUser) {

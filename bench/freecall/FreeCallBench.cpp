@@ -36,7 +36,7 @@ void clearTable() {
 
 void counters(benchmark::State& state, size_t batchCount) {
     state.counters["batches"] = static_cast<double>(batchCount);
-    // Seconds per batch.
+    // Seconds of real time per batch.
     state.counters["per_batch"] = benchmark::Counter(
         static_cast<double>(batchCount), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -53,7 +53,7 @@ void BM_StoreNewAnswers(benchmark::State& state) {
     }
     counters(state, all.size());
 }
-BENCHMARK(BM_StoreNewAnswers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreNewAnswers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The full check again with every flag turned: each answer updates its row.
 void BM_StoreChangedAnswers(benchmark::State& state) {
@@ -68,7 +68,7 @@ void BM_StoreChangedAnswers(benchmark::State& state) {
     }
     counters(state, after.size());
 }
-BENCHMARK(BM_StoreChangedAnswers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreChangedAnswers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
