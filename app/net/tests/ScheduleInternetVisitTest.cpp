@@ -203,6 +203,18 @@ TEST_F(ScheduleInternetVisitTest, DailyJobSendsTheLogThenTheRecordsOnlyOnWifi) {
     EXPECT_EQ(3u, server.requestCount());
 }
 
+TEST_F(ScheduleInternetVisitTest, LogWrittenDuringItsUploadIsKept) {
+    server.onHandler("POST", "/voip/calllog", [](const platform::testserver::ReceivedRequest&) {
+        ScheduleInternetVisit::writeVoipLog("late\n");  // the engine writes while the upload runs
+        return kAccepted;
+    });
+    ScheduleInternetVisit::writeVoipLog("early\n");
+    ScheduleInternetVisit::checkUploadVoipLog();
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    ASSERT_EQ(1u, server.requestCount());
+    EXPECT_EQ("late\n", ScheduleInternetVisit::getStoredVoipLog());
+}
+
 // --- Downloaded configuration ------------------------------------------------------
 
 TEST_F(ScheduleInternetVisitTest, NothingIsFetchedOn2GOrWithFreeCallsOff) {
