@@ -5,6 +5,7 @@
 #include "app/foundation/usage/UsageRecord.h"
 #include "app/foundation/usage/UsageRecorder.h"
 #include "app/foundation/usage/UsageSettings.h"
+#include "app/web/CommonWebViewController.h"
 #include "app/web/FennickWebHandler.h"
 #include "app/web/LocalStorage.h"
 #include "platform/foundation/Device.h"
@@ -222,8 +223,17 @@ TEST_F(DeviceCommandTest, UsageRecords) {
     EXPECT_EQ(Value("appendScenarioNode end"), ask("appendScenarioNode", Value("not json")));
     EXPECT_EQ(Value("appendScenarioNode end"), ask("appendScenarioNode", Value(R"({"q":"pizza"})")));
 
+    // Opening the activity-market page is counted; other pages are not.
+    for (const std::string& url : {AppConfiguration::activityMarketUrl(), std::string(kOtherPage)}) {
+        auto market = std::make_shared<CommonWebViewController>();
+        market->setUrl_string(url);
+        market->view();
+    }
+
     auto got = records();
-    ASSERT_EQ(3u, got.size());
+    ASSERT_EQ(4u, got.size());
+    EXPECT_EQ("EV_ACTIVITY_MARKET_ENTER_ALL", got[3].path);
+    EXPECT_EQ(1, got[3].values["count"].intValue());
     EXPECT_EQ("p", got[0].path);
     EXPECT_EQ(Value("v"), got[0].values["k"]);
     EXPECT_EQ("path_websearch_scenario", got[1].path);
