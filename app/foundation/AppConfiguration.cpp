@@ -11,6 +11,9 @@ struct Settings {
     size_t fetchCap = 4u << 20;
     std::string productKey = "zuvi_dialer_ios";
     std::string phoneAccountType = "phone";
+    std::string yellowPageBaseUrl = "https://www.zuvi.cn/page/";
+    std::string mapHost = "maps.apple.com";
+    std::string activityMarketUrl = "https://oss.zuvi.cn/activity_market/index.html";
 };
 
 platform::Mutex gMutex;
@@ -80,6 +83,30 @@ size_t AppConfiguration::fetchSizeCap() {
 void AppConfiguration::setFetchSizeCap(size_t bytes) {
     platform::MutexLock lock(gMutex);
     settings().fetchCap = bytes;
+}
+std::string AppConfiguration::yellowPageBaseUrl() {
+    platform::MutexLock lock(gMutex);
+    return settings().yellowPageBaseUrl;
+}
+void AppConfiguration::setYellowPageBaseUrl(const std::string& base) {
+    platform::MutexLock lock(gMutex);
+    settings().yellowPageBaseUrl = base;
+}
+std::string AppConfiguration::mapHost() {
+    platform::MutexLock lock(gMutex);
+    return settings().mapHost;
+}
+void AppConfiguration::setMapHost(const std::string& host) {
+    platform::MutexLock lock(gMutex);
+    settings().mapHost = host;
+}
+std::string AppConfiguration::activityMarketUrl() {
+    platform::MutexLock lock(gMutex);
+    return settings().activityMarketUrl;
+}
+void AppConfiguration::setActivityMarketUrl(const std::string& url) {
+    platform::MutexLock lock(gMutex);
+    settings().activityMarketUrl = url;
 }
 void AppConfiguration::resetToDefaults() {
     platform::MutexLock lock(gMutex);

@@ -42,5 +42,14 @@ public:
     // Largest body a plain fetch keeps (bytes).
     static size_t fetchSizeCap();
     static void setFetchSizeCap(size_t bytes);
+    // The local-services pages' base address on the page server (https, path "/page/").
+    static std::string yellowPageBaseUrl();
+    static void setYellowPageBaseUrl(const std::string& base);
+    // The host of the system's map service: http links to it open in the maps.
+    static std::string mapHost();
+    static void setMapHost(const std::string& host);
+    // The activity-market page, whose openings are counted.
+    static std::string activityMarketUrl();
+    static void setActivityMarketUrl(const std::string& url);
     static void resetToDefaults();
 };

@@ -99,7 +99,8 @@ void FennickWebHandler::registerHandler() {
 }
 
 void FennickWebHandler::registerYellowPageHandler() {
-    for (const auto& name : yellowPageCommandNames()) registerPending(name);
+    for (const auto& name : yellowPageCommandNames())
+        if (!registerDeviceCommand(name)) registerPending(name);
 }
 
 Value FennickWebHandler::pageData() {

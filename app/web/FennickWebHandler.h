@@ -43,8 +43,15 @@ public:
     const std::optional<std::string>& gpsCallmethodString() const { return gpsCallmethodString_; }
     void setGpsCallmethodString(std::optional<std::string> s) { gpsCallmethodString_ = std::move(s); }
 
+    // Page-storage keys that only native code writes: pages can neither set nor remove them.
+    static bool isNativeOwnedStorageKey(const std::string& key);
+
 private:
     void registerPending(const std::string& name);
+    // The device, location, stored-value and log commands; false for any other name.
+    bool registerDeviceCommand(const std::string& name);
+    void runInPage(const std::string& script);
+    void startLocating();
 
     std::string sourceName_;
     std::unique_ptr<Tamarack> bridge_;

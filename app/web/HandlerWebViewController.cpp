@@ -1,12 +1,36 @@
 #include "app/web/HandlerWebViewController.h"
 
 #include "app/uikit/FunctionUtility.h"
+#include "app/web/CommonWebView.h"
+#include "app/web/FennickWebHandler.h"
+
+HandlerWebViewController::HandlerWebViewController() = default;
+
+HandlerWebViewController::~HandlerWebViewController() { webHandler_.reset(); }
+
+void HandlerWebViewController::viewDidLoad() {
+    CommonWebViewController::viewDidLoad();
+    registerHandlerEvent();
+}
+
+void HandlerWebViewController::registerHandlerEvent() {
+    webHandler_.reset();
+    if (!scriptBridgeAllowed_ || !commonWebView()) return;
+    webHandler_ = std::make_unique<FennickWebHandler>(
+        commonWebView()->web_view(), std::static_pointer_cast<platform::ViewController>(shared_from_this()), this);
+    webHandler_->registerHandler();
+}
+
+void HandlerWebViewController::webViewDidFinishLoad(platform::WebView& webView) {
+    if (webHandler_) webHandler_->initPageData();
+    CommonWebViewController::webViewDidFinishLoad(webView);
+}
 
 void HandlerWebViewController::installAsWebPageMaker() {
     FunctionUtility::setWebPageMaker([](const std::string& url, const FunctionUtility::Text& title, bool bridge) {
         auto page = std::make_shared<HandlerWebViewController>();
         page->setUrl_string(url);
-        page->setHeader_title(title.value_or(""));
+        page->setHeader_title(title);
         page->setScriptBridgeAllowed(bridge);
         return std::static_pointer_cast<platform::ViewController>(page);
     });

@@ -1,26 +1,34 @@
 #pragma once
-// The least of the in-app browser page: the address to load, the header title, and
-// whether the page may install the script bridge (only for the application's own hosts).
-// The web pages grow this class.
+// The general in-app browser page with the page commands: a page-command handler on its
+// web view (when the page may have the script bridge), and the start-up data sent to
+// the page after every finished load. Most callers use this page.
 #include <memory>
 #include <string>
 
-#include "platform/ui/ViewController.h"
+#include "app/web/CommonWebViewController.h"
 
-class HandlerWebViewController : public platform::ViewController {
+class FennickWebHandler;
+
+class HandlerWebViewController : public CommonWebViewController {
 public:
+    HandlerWebViewController();
+    ~HandlerWebViewController() override;
     std::string className() const override { return "HandlerWebViewController"; }
-    const std::string& url_string() const { return url_string_; }
-    void setUrl_string(const std::string& url) { url_string_ = url; }
-    const std::string& header_title() const { return header_title_; }
-    void setHeader_title(const std::string& title) { header_title_ = title; }
+    void viewDidLoad() override;
+    // Replaces any earlier handler with a new one on the page's web view.
+    void registerHandlerEvent();
+    void webViewDidFinishLoad(platform::WebView&) override;
+
+    // Whether the page gets the handler at all (the bridge itself answers only the
+    // application's own pages). Read when the view is built.
     bool scriptBridgeAllowed() const { return scriptBridgeAllowed_; }
     void setScriptBridgeAllowed(bool allowed) { scriptBridgeAllowed_ = allowed; }
+    FennickWebHandler* webHandler() const { return webHandler_.get(); }
 
     // Makes the shared helpers open web addresses in this page.
     static void installAsWebPageMaker();
 
 private:
-    std::string url_string_, header_title_;
-    bool scriptBridgeAllowed_ = false;
+    std::unique_ptr<FennickWebHandler> webHandler_;
+    bool scriptBridgeAllowed_ = true;
 };

@@ -18,3 +18,12 @@ std::string scriptLiteral(const std::string& text) {
     }
     return safe;
 }
+
+bool isPageFunctionName(const std::string& name) {
+    if (name.empty()) return false;
+    auto initial = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '$'; };
+    if (!initial(name[0])) return false;
+    for (char c : name)
+        if (!initial(c) && !(c >= '0' && c <= '9') && c != '.') return false;
+    return true;
+}

@@ -4,3 +4,7 @@
 #include <string>
 
 std::string scriptLiteral(const std::string& text);
+
+// Whether a page-sent name may stand as the function a native answer calls: an
+// identifier path ("f", "app.cb"), nothing that could run other script.
+bool isPageFunctionName(const std::string& name);

@@ -45,7 +45,7 @@ TEST_F(BridgeTest, PageRequestsAreAnsweredUnderTheirCallbackIds) {
                   {"handlerName":"noSuchCommand","callbackId":"p3"},
                   7,
                   {"callbackId":"p4","data":"x"},
-                  {"handlerName":"getApiLevel","callbackId":"p5"}])");
+                  {"handlerName":"getLogged","callbackId":"p5"}])");
     auto got = incoming();
     ASSERT_EQ(4u, got.size());
     EXPECT_EQ("p1", got[0]["responseId"].stringValue());

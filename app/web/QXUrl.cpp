@@ -1,0 +1,156 @@
+#include "app/web/QXUrl.h"
+
+#include <cstdio>
+
+#include "app/foundation/DictionaryDefault.h"
+#include "app/net/CalderFeatureExecutor.h"
+#include "app/uikit/ScreenMetrics.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/web/LocalStorage.h"
+#include "app/web/Tamarack.h"
+#include "app/web/YellowPageWebViewController.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
+
+using platform::Value;
+
+namespace {
+
+std::optional<std::string> textOf(const Value& json, const char* key) {
+    const Value& v = json[key];
+    if (v.isString()) return v.stringValue();
+    return std::nullopt;
+}
+
+bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+void appendEscaped(std::string& out, unsigned char c) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    out += '%';
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+}
+
+// A stored page-storage value as text (numbers as written), or nothing.
+std::optional<std::string> storedText(const std::string& key) {
+    Value v = LocalStorage::getItemWithKey(key);
+    if (v.isString()) return v.stringValue();
+    if (v.isNumber()) return v.description();
+    return std::nullopt;
+}
+
+}  // namespace
+
+QXUrl QXUrl::initWithUrl(const std::optional<std::string>& address) {
+    QXUrl link;
+    link.url = address;
+    return link;
+}
+
+QXUrl QXUrl::initWithJson(const Value& json) {
+    QXUrl link;
+    if (!json.isDictionary()) {
+        link.needWrap = true;
+        return link;
+    }
+    link.url = textOf(json, "url");
+    link.localUrl = textOf(json, "localUrl");
+    link.controller = textOf(json, "controller");
+    link.params = textOf(json, "params");
+    if (json["nativeParams"].isArray()) {
+        std::vector<std::string> keys;
+        for (const auto& k : json["nativeParams"].arrayValue())
+            if (k.isString()) keys.push_back(k.stringValue());
+        link.nativeParams = std::move(keys);
+    }
+    link.needWrap = DictionaryDefault::objectForKeyWithDefaultBoolValue(json, "needWrap", true);
+    link.needLogin = DictionaryDefault::objectForKeyWithDefaultBoolValue(json, "needLogin", false);
+    link.needSign = DictionaryDefault::objectForKeyWithDefaultBoolValue(json, "needSign", false);
+    link.external = DictionaryDefault::objectForKeyWithDefaultBoolValue(json, "external", false);
+    link.titleBar = textOf(json, "titleBar");
+    link.quitAlert = textOf(json, "quitAlert");
+    return link;
+}
+
+std::string QXUrl::tokenForLink() const {
+    if (!url || !Tamarack::isTrustedPage(*url)) return "";
+    return CalderFeatureExecutor::getToken().value_or("");
+}
+
+std::string QXUrl::signWithUrlAndNeedLogin(const std::string&, bool) { return ""; }
+
+std::optional<std::string> QXUrl::urlWrapper() const {
+    if (!url) return std::nullopt;
+    std::string out = *url + (contains(*url, "?") ? "&" : "?");
+    if (params && !params->empty()) out += *params + "&";
+    if (nativeParams) {
+        for (const auto& key : *nativeParams) {
+            auto value = storedText(key);
+            if (value) out += key + "=" + encodeUrl(*value) + "&";
+        }
+    }
+    if (needWrap) out += "_v=3&_token=" + tokenForLink() + "&";
+    if (needSign) {
+        char ts[32];
+        std::snprintf(ts, sizeof ts, "%.0f", platform::Clock::now());
+        out += std::string("_ts=") + ts + "&";
+        out += "_sign=" + signWithUrlAndNeedLogin(out, needLogin) + "&";
+    }
+    out.pop_back();
+    return out;
+}
+
+void QXUrl::addOtherParams() {
+    if (!url) return;
+    if (!contains(*url, "?")) *url += "?_=1";
+    long long stored = 0;
+    if (auto time = storedText("native_param_city_cache_time")) stored = std::atoll(time->c_str());
+    const long long now = static_cast<long long>(platform::Clock::now());
+    if (now - stored <= kCityFreshSeconds) {
+        auto city = storedText("native_param_city");
+        if (city && !city->empty()) *url += "&city=" + encodeUrl(*city);
+    }
+    if (!contains(*url, "token=")) *url += "&auth_token=" + tokenForLink();
+}
+
+void QXUrl::startWebView() const {
+    auto page = std::make_shared<YellowPageWebViewController>();
+    auto address = urlWrapper();
+    page->setUrl_string(address ? escapeAddress(*address) : std::string());
+    page->view()->setFrame(platform::Rect(0, 0, screenWidth(), applicationFrameHeight() - 50 + headerBarTopOffset()));
+    page->loadURL();
+    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->pushViewController(page, true);
+}
+
+std::string QXUrl::encodeUrl(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            appendEscaped(out, c);
+        }
+    }
+    return out;
+}
+
+std::string QXUrl::escapeAddress(const std::string& address) {
+    static const std::string kKept = "-._~:/?#[]@!$&'()*+,;=";
+    std::string out;
+    for (size_t i = 0; i < address.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(address[i]);
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                     kKept.find(static_cast<char>(c)) != std::string::npos;
+        bool escape = c == '%' && i + 2 < address.size() && isHex(address[i + 1]) && isHex(address[i + 2]);
+        if (plain || escape) {
+            out += static_cast<char>(c);
+        } else {
+            appendEscaped(out, c);
+        }
+    }
+    return out;
+}
