@@ -99,35 +99,46 @@ SearchDataCache& SearchDataCache::shared() {
     return *cache;
 }
 
+SearchDataCache::~SearchDataCache() {
+    platform::MutexLock lock(mutex_);
+    DataBaseModel::closeDatabase(stampConnection_);
+}
+
+namespace {
+bool sameObject(const std::weak_ptr<DataBaseModel>& a, const std::weak_ptr<DataBaseModel>& b) {
+    return !a.expired() && !b.expired() && !a.owner_before(b) && !b.owner_before(a);
+}
+}  // namespace
+
 bool SearchDataCache::DatabaseStamp::sameAs(const DatabaseStamp& other) const {
-    if (!valid || !other.valid || database.expired() || other.database.expired()) return false;
-    const bool sameDatabase = !database.owner_before(other.database) && !other.database.owner_before(database);
-    return sameDatabase && dataVersion == other.dataVersion && changes == other.changes;
+    return valid && other.valid && sameObject(database, other.database) && dataVersion == other.dataVersion;
 }
 
 SearchDataCache::DatabaseStamp SearchDataCache::databaseStamp() {
     DatabaseStamp stamp;
-    stamp.database = DataBaseModel::instance();
-    // data_version moves when another connection commits; this connection's own writes
-    // are counted by total_changes.
-    DataBaseModel::executeInDatabase(
-        [&](sqlite3* db) {
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
-                sqlite3_step(st) == SQLITE_ROW) {
-                stamp.dataVersion = sqlite3_column_int64(st, 0);
-                stamp.changes = sqlite3_total_changes64(db);
-                stamp.valid = true;
-            }
-            sqlite3_finalize(st);
-        },
-        DataBaseModel::kSearchDatabase);
+    auto database = DataBaseModel::instance();
+    if (!database) return stamp;
+    stamp.database = database;
+    // A new database model may stand for a new file: the connection follows it.
+    if (!stampConnection_ || !sameObject(stampDatabase_, stamp.database)) {
+        DataBaseModel::closeDatabase(stampConnection_);
+        stampConnection_ = nullptr;
+        if (!DataBaseModel::openDatabase(&stampConnection_)) return stamp;
+        stampDatabase_ = database;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(stampConnection_, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        stamp.dataVersion = sqlite3_column_int64(st, 0);
+        stamp.valid = true;
+    }
+    sqlite3_finalize(st);
     return stamp;
 }
 
 std::shared_ptr<const SearchDataCache::PersonCalls> SearchDataCache::personCalls() {
-    DatabaseStamp stamp = databaseStamp();
     platform::MutexLock lock(mutex_);
+    DatabaseStamp stamp = databaseStamp();
     if (!personCalls_ || !stamp.sameAs(callsStamp_)) {
         // Read after the stamp: a write in between only makes the next read refresh again.
         personCalls_ = std::make_shared<const PersonCalls>(CallLog::getPersonCallLogList());
@@ -137,8 +148,8 @@ std::shared_ptr<const SearchDataCache::PersonCalls> SearchDataCache::personCalls
 }
 
 std::shared_ptr<const std::vector<SearchDataCache::UnknownNumber>> SearchDataCache::unknownCallNumbers() {
-    DatabaseStamp stamp = databaseStamp();
     platform::MutexLock lock(mutex_);
+    DatabaseStamp stamp = databaseStamp();
     if (unknownNumbers_ && stamp.sameAs(unknownStamp_)) return unknownNumbers_;
     auto numbers = std::make_shared<std::vector<UnknownNumber>>();
     // The call-history search's own statement with a pattern every number matches, so the

@@ -23,6 +23,7 @@ class CallLogDataModel;
 class ContactCacheDataModel;
 class DataBaseModel;
 class PhoneDataModel;
+struct sqlite3;
 
 class SearchDataCache {
 public:
@@ -60,6 +61,7 @@ public:
     };
 
     static SearchDataCache& shared();
+    ~SearchDataCache();
 
     // CallLog::getPersonCallLogList as it is now.
     std::shared_ptr<const PersonCalls> personCalls();
@@ -76,11 +78,13 @@ private:
     struct DatabaseStamp {
         std::weak_ptr<DataBaseModel> database;
         int64_t dataVersion = 0;
-        int64_t changes = 0;
         bool valid = false;
         bool sameAs(const DatabaseStamp& other) const;
     };
-    static DatabaseStamp databaseStamp();
+    // Read on a connection of the cache's own, which never writes: its data_version
+    // moves with every commit of any other connection to the file, and asking costs no
+    // wait on another thread's queue.
+    DatabaseStamp databaseStamp() REQUIRES(mutex_);
 
     struct MainPhone {
         std::shared_ptr<ContactCacheDataModel> record;  // kept alive: its address names it
@@ -88,6 +92,8 @@ private:
     };
 
     platform::Mutex mutex_;
+    sqlite3* stampConnection_ GUARDED_BY(mutex_) = nullptr;
+    std::weak_ptr<DataBaseModel> stampDatabase_ GUARDED_BY(mutex_);  // the model it was opened for
     DatabaseStamp callsStamp_ GUARDED_BY(mutex_);
     std::shared_ptr<const PersonCalls> personCalls_ GUARDED_BY(mutex_);
     DatabaseStamp unknownStamp_ GUARDED_BY(mutex_);

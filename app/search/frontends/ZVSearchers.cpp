@@ -380,20 +380,24 @@ std::optional<ZVDefaultSearch::Hits> ZVCalllogSearch::query(const std::string& k
     const auto cached = CallerDBA::getAllCacheCallerIDs();
     const std::string typedDigits = tallis::FormatPhoneNumber::digitNumber(reduced);
     std::set<std::string> seen;
-    for (const std::string* stored : matched) {
-        const std::string digits = tallis::FormatPhoneNumber::digitNumber(*stored);
-        if (digits.empty() || NumberPersonMappingModel::queryContactIDByNumber(digits) >= 1) continue;
-        auto hit = std::make_shared<DialResultModel>();
-        hit->number = FormatPhoneNumber::formatPhoneNumberByDigitNumber(*stored, digits);
-        hit->setHitNumberInfo(
-            tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(hit->number, typedDigits, digits));
-        if (cached) {
-            auto it = cached->find(CallLogDBA::callerKey(hit->number));
-            if (it != cached->end()) hit->callerID = it->second;
+    // Whether a number is a contact's may ask the engine; one turn of its queue answers
+    // them all.
+    TallisEngine::instance()->excuteQueryEngine([&] {
+        for (const std::string* stored : matched) {
+            const std::string digits = tallis::FormatPhoneNumber::digitNumber(*stored);
+            if (digits.empty() || NumberPersonMappingModel::queryContactIDByNumber(digits) >= 1) continue;
+            auto hit = std::make_shared<DialResultModel>();
+            hit->number = FormatPhoneNumber::formatPhoneNumberByDigitNumber(*stored, digits);
+            hit->setHitNumberInfo(
+                tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(hit->number, typedDigits, digits));
+            if (cached) {
+                auto it = cached->find(CallLogDBA::callerKey(hit->number));
+                if (it != cached->end()) hit->callerID = it->second;
+            }
+            if (!seen.insert(CallLogDBA::numberKey(hit->number)).second) continue;
+            hits.push_back(std::move(hit));
         }
-        if (!seen.insert(CallLogDBA::numberKey(hit->number)).second) continue;
-        hits.push_back(std::move(hit));
-    }
+    });
     return hits;
 }
 
