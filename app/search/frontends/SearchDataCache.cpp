@@ -179,21 +179,25 @@ std::shared_ptr<const std::vector<SearchDataCache::UnknownNumber>> SearchDataCac
     return unknownNumbers_;
 }
 
-std::shared_ptr<PhoneDataModel> SearchDataCache::mainPhone(const std::shared_ptr<ContactCacheDataModel>& record) {
-    if (!record) return nullptr;
-    // Only a record with several phones asks the address book.
-    if (record->phones.size() <= 1) return record->mainPhone();
+std::vector<std::string> SearchDataCache::mainPhoneNumbers(const std::vector<int32_t>& personIDs) {
+    std::vector<std::string> shown;
+    shown.reserve(personIDs.size());
     const uint64_t revision = ContactCacheDataManager::revision();
+    auto contacts = ContactCacheDataManager::instance();
     platform::MutexLock lock(mutex_);
     if (revision != mainPhonesRevision_) {
         mainPhones_.clear();
         mainPhonesRevision_ = revision;
     }
-    auto it = mainPhones_.find(record->personID);
-    if (it != mainPhones_.end() && it->second.record == record) return it->second.phone;
-    auto phone = record->mainPhone();
-    mainPhones_[record->personID] = {record, phone};
-    return phone;
+    for (int32_t id : personIDs) {
+        auto [it, added] = mainPhones_.try_emplace(id);
+        if (added) {
+            if (auto record = contacts->contactCacheItem(id))
+                if (auto phone = record->mainPhone()) it->second = phone->displayNumber();
+        }
+        shown.push_back(it->second);
+    }
+    return shown;
 }
 
 std::shared_ptr<const SearchDataCache::NumberIndex> SearchDataCache::numberIndex() {

@@ -68,9 +68,10 @@ public:
     // The distinct numbers of the calls of no contact (person id 0 or below), in the
     // order the call-history search lists them: newest call first.
     std::shared_ptr<const std::vector<UnknownNumber>> unknownCallNumbers();
-    // The record's mainPhone; read from the address book once per record and contact
-    // cache revision.
-    std::shared_ptr<PhoneDataModel> mainPhone(const std::shared_ptr<ContactCacheDataModel>& record);
+    // For each person, the display form of the cached record's mainPhone ("" for a person
+    // not cached or without phones), in order. Read (from the address book for a record
+    // of several phones) once per person and contact cache revision.
+    std::vector<std::string> mainPhoneNumbers(const std::vector<int32_t>& personIDs);
     // The index of the cached contacts' numbers; null when the cache is empty.
     std::shared_ptr<const NumberIndex> numberIndex();
 
@@ -86,11 +87,6 @@ private:
     // wait on another thread's queue.
     DatabaseStamp databaseStamp() REQUIRES(mutex_);
 
-    struct MainPhone {
-        std::shared_ptr<ContactCacheDataModel> record;  // kept alive: its address names it
-        std::shared_ptr<PhoneDataModel> phone;
-    };
-
     platform::Mutex mutex_;
     sqlite3* stampConnection_ GUARDED_BY(mutex_) = nullptr;
     std::weak_ptr<DataBaseModel> stampDatabase_ GUARDED_BY(mutex_);  // the model it was opened for
@@ -99,7 +95,7 @@ private:
     DatabaseStamp unknownStamp_ GUARDED_BY(mutex_);
     std::shared_ptr<const std::vector<UnknownNumber>> unknownNumbers_ GUARDED_BY(mutex_);
     uint64_t mainPhonesRevision_ GUARDED_BY(mutex_) = 0;
-    std::unordered_map<int32_t, MainPhone> mainPhones_ GUARDED_BY(mutex_);
+    std::unordered_map<int32_t, std::string> mainPhones_ GUARDED_BY(mutex_);
     uint64_t indexRevision_ GUARDED_BY(mutex_) = 0;
     bool indexBuilt_ GUARDED_BY(mutex_) = false;
     std::shared_ptr<const NumberIndex> numberIndex_ GUARDED_BY(mutex_);

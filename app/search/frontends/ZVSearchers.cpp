@@ -54,27 +54,6 @@ std::string digitForm(std::string_view s) {
 
 ContactCacheDataManager& cache() { return *ContactCacheDataManager::instance(); }
 
-// Gives each hit the number of its person's call-history record, else the display form
-// of the main phone that `mainPhoneOf` finds; keeps the hits that have a number.
-template <class MainPhoneOf>
-ZVDefaultSearch::Hits completeWithNumbers(const ZVDefaultSearch::Hits& hits, const SearchDataCache::PersonCalls& calls,
-                                          MainPhoneOf&& mainPhoneOf) {
-    ZVDefaultSearch::Hits kept;
-    for (const auto& hit : hits) {
-        auto it = calls.find(hit->personID);
-        if (it != calls.end() && it->second) {
-            hit->number = it->second->number.value_or("");
-        } else if (auto record = cache().contactCacheItem(hit->personID)) {
-            if (auto phone = mainPhoneOf(record)) {
-                auto shown = phone->displayNumber();
-                if (!shown.empty()) hit->number = shown;
-            }
-        }
-        if (!hit->number.empty()) kept.push_back(hit);
-    }
-    return kept;
-}
-
 // The number hit of a contact's phone shown as `shown` with digit form `digits`, for the
 // typed digit form `typed` of a k-character keyword; null when the phone is no hit.
 std::shared_ptr<SearchItemModel> numberHit(const ContactCacheDataModel& record, const std::string& shown,
@@ -231,14 +210,44 @@ std::optional<ZVDefaultSearch::Hits> ZVNameSearch::query(const std::string& keyw
 
 ZVDefaultSearch::Hits ZVNameSearch::completeQuery(const Hits& hits) {
     if (hits.empty()) return {};
-    auto& kept = SearchDataCache::shared();
-    const auto calls = kept.personCalls();
-    return completeWithNumbers(hits, *calls, [&kept](const auto& record) { return kept.mainPhone(record); });
+    auto& data = SearchDataCache::shared();
+    const auto calls = data.personCalls();
+    auto recordOf = [&calls](int32_t person) -> const CallLogDataModel* {
+        auto it = calls->find(person);
+        return it == calls->end() ? nullptr : it->second.get();
+    };
+    std::vector<int32_t> uncalled;
+    for (const auto& hit : hits)
+        if (!recordOf(hit->personID)) uncalled.push_back(hit->personID);
+    const auto shown = data.mainPhoneNumbers(uncalled);
+    Hits kept;
+    size_t next = 0;
+    for (const auto& hit : hits) {
+        if (const auto* call = recordOf(hit->personID))
+            hit->number = call->number.value_or("");
+        else if (const auto& number = shown[next++]; !number.empty())
+            hit->number = number;
+        if (!hit->number.empty()) kept.push_back(hit);
+    }
+    return kept;
 }
 
 ZVDefaultSearch::Hits ZVNameSearch::completeQueryScan(const Hits& hits) {
     const auto calls = CallLog::getPersonCallLogList();
-    return completeWithNumbers(hits, calls, [](const auto& record) { return record->mainPhone(); });
+    Hits kept;
+    for (const auto& hit : hits) {
+        auto it = calls.find(hit->personID);
+        if (it != calls.end() && it->second) {
+            hit->number = it->second->number.value_or("");
+        } else if (auto record = cache().contactCacheItem(hit->personID)) {
+            if (auto phone = record->mainPhone()) {
+                auto shown = phone->displayNumber();
+                if (!shown.empty()) hit->number = shown;
+            }
+        }
+        if (!hit->number.empty()) kept.push_back(hit);
+    }
+    return kept;
 }
 
 bool ZVContactNameSearch::isExcuteQuery(const std::string& keyword, int32_t) {
