@@ -19,6 +19,10 @@
 //                 then completed, every phone and every call-history number walked.
 // Every answer of the other two is compared with the front end's (persons, names,
 // numbers, highlights, order); "different" counts the key presses whose answers differ.
+// From scratch must differ nowhere. The scan lists the engine's keys in its own order
+// (by person, letters before digits) while the engine's store holds them in the order
+// they were added and re-added by the weight updates, so among keys of equal score it
+// may cut and list others: its differences are in the name rows only.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
