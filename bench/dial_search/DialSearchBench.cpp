@@ -22,7 +22,7 @@
 // From scratch must differ nowhere. The scan lists the engine's keys in its own order
 // (by person, letters before digits) while the engine's store holds them in the order
 // they were added and re-added by the weight updates, so among keys of equal score it
-// may cut and list others: its differences are in the name rows only.
+// may cut and list others: its differences start in the name rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
