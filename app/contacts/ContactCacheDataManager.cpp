@@ -23,6 +23,8 @@ namespace {
 std::mutex gInstanceMutex;
 std::shared_ptr<ContactCacheDataManager> gInstance;
 std::atomic<bool> gEngineInited{false};
+std::atomic<uint64_t> gRevision{0};
+void changed() { gRevision.fetch_add(1); }
 std::mutex gHooksMutex;
 ContactCacheDataManager::StartupHooks gHooks;
 
@@ -30,9 +32,14 @@ ContactCacheDataManager::StartupHooks gHooks;
 
 std::shared_ptr<ContactCacheDataManager> ContactCacheDataManager::instance() {
     std::lock_guard<std::mutex> lock(gInstanceMutex);
-    if (!gInstance) gInstance = std::make_shared<ContactCacheDataManager>();
+    if (!gInstance) {
+        gInstance = std::make_shared<ContactCacheDataManager>();
+        changed();
+    }
     return gInstance;
 }
+
+uint64_t ContactCacheDataManager::revision() { return gRevision.load(); }
 
 bool ContactCacheDataManager::isEngineInited() { return gEngineInited.load(); }
 void ContactCacheDataManager::setEngineInited(bool inited) { gEngineInited.store(inited); }
@@ -52,6 +59,7 @@ void ContactCacheDataManager::resetForTesting() {
         engine->excuteQueryEngine([] {});
     }
     gEngineInited.store(false);
+    changed();
     NumberPersonMappingModel::clear();
     ContactPropertyCacheManager::resetForTesting();
 }
@@ -96,6 +104,7 @@ void ContactCacheDataManager::loadInitialData() {
         for (const auto& record : contacts)
             if (record) cache_[record->personID] = record;
     }
+    changed();
     for (const auto& record : contacts)
         if (record) NumberPersonMappingModel::setContactNumberMapping(*record);
 
@@ -163,6 +172,7 @@ void ContactCacheDataManager::initCacheContact(const Record& record, TallisEngin
         std::unique_lock lock(lock_);
         cache_[record->personID] = record;
     }
+    changed();
     NumberPersonMappingModel::setContactNumberMapping(*record);
 }
 
@@ -191,13 +201,19 @@ ContactCacheDataManager::Dict ContactCacheDataManager::contactsCacheDict() const
 
 void ContactCacheDataManager::addItemByID(const Record& record) {
     if (!record) return;
-    std::unique_lock lock(lock_);
-    cache_[record->personID] = record;
+    {
+        std::unique_lock lock(lock_);
+        cache_[record->personID] = record;
+    }
+    changed();
 }
 
 void ContactCacheDataManager::removeItemByID(int32_t personID) {
-    std::unique_lock lock(lock_);
-    cache_.erase(personID);
+    {
+        std::unique_lock lock(lock_);
+        cache_.erase(personID);
+    }
+    changed();
 }
 
 ContactCacheDataManager::Record ContactCacheDataManager::contactCacheItem(int32_t personID) const {
@@ -227,16 +243,19 @@ bool ContactCacheDataManager::needSyncCacheContactsToDBAfterRestart() const {
 std::vector<ContactCacheDataManager::NumberChange> ContactCacheDataManager::updateNormalizeNumberCacheWhenSimChange() {
     std::vector<NumberChange> changes;
     auto phoneNumber = PhoneNumber::sharedInstance();
-    std::unique_lock lock(lock_);
-    for (const auto& [id, record] : cache_) {
-        for (const auto& phone : record->phones) {
-            if (!phone) continue;
-            std::string fresh = phoneNumber->getNormalizedNumber(phone->number());
-            std::string stored = phone->normalizedNumber();
-            if (fresh == stored) continue;
-            changes.push_back({record->personID, phone->number().value_or(""), stored, fresh});
-            phone->setNormalizedNumber(fresh);
+    {
+        std::unique_lock lock(lock_);
+        for (const auto& [id, record] : cache_) {
+            for (const auto& phone : record->phones) {
+                if (!phone) continue;
+                std::string fresh = phoneNumber->getNormalizedNumber(phone->number());
+                std::string stored = phone->normalizedNumber();
+                if (fresh == stored) continue;
+                changes.push_back({record->personID, phone->number().value_or(""), stored, fresh});
+                phone->setNormalizedNumber(fresh);
+            }
         }
     }
+    if (!changes.empty()) changed();
     return changes;
 }

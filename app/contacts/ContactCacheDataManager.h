@@ -68,6 +68,11 @@ public:
     // Into the cache and the number map, during the load.
     void initCacheContact(const Record& record, TallisEngine* engine);
 
+    // Grows with every change of the cached contacts (and with a new shared cache), after
+    // the change is made: whoever keeps something derived from the contacts reads it
+    // before reading them and rebuilds when it moved. Process-wide.
+    static uint64_t revision();
+
     // Copies; none when the cache is empty.
     std::optional<Contacts> getAllCacheContact() const;
     std::optional<std::vector<int32_t>> getAllCacheContactID() const;

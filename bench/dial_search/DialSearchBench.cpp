@@ -8,7 +8,21 @@
 // key press's latency is what the search thread spends from taking the keyword to its
 // wrapped result being ready for hand-over (the deliberate delay of short keywords left
 // out): wall time and thread CPU time, median and 99th percentile, per keyword length.
-// Every key press is searched from scratch.
+//
+// Each length runs three ways:
+//   front end     ZVDailerSearch as the dial pad runs it;
+//   from scratch  the same searchers reading the call history, the address book and
+//                 every phone again for each key press (what the front end did before
+//                 it kept them between key presses);
+//   linear scan   the baseline: every contact's keys scored, cut at the engine's
+//                 candidate count, checked and ranked as the engine does (NameScan),
+//                 then completed, every phone and every call-history number walked.
+// Every answer of the other two is compared with the front end's (persons, names,
+// numbers, highlights, order); "different" counts the key presses whose answers differ.
+// From scratch must differ nowhere. The scan lists the engine's keys in its own order
+// (by person, letters before digits) while the engine's store holds them in the order
+// they were added and re-added by the weight updates, so among keys of equal score it
+// may cut and list others: its differences start in the name rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -18,6 +32,7 @@
 #include <ctime>
 #include <map>
 #include <random>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -31,7 +46,12 @@
 #include "app/numbers/PhoneNumber.h"
 #include "app/search/CallCountModel.h"
 #include "app/search/TallisEngine.h"
+#include "app/search/frontends/ContractResultModel.h"
 #include "app/search/frontends/ZVSearchFrontEnds.h"
+#include "app/search/SearchItemModel.h"
+#include "tallis/search/CharTables.h"
+#include "tallis/search/SearchResult.h"
+#include "tallis/search/tests/NameScan.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
@@ -77,6 +97,8 @@ std::string digitsOf(const std::vector<std::string>& words, bool initials) {
 
 struct Book {
     std::vector<std::string> keywords;  // whole typed sequences
+    std::vector<std::pair<int32_t, std::u16string>> names;
+    std::map<int32_t, int32_t> weights;
 };
 
 std::string home;
@@ -132,6 +154,7 @@ Book& environment() {
                 owners.push_back(id);
             }
             cache->addItemByID(ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(id, name, 0, phones));
+            b.names.emplace_back(id, platform::text::toUtf16(name));
             engine->addContactToEngineFullNameHasNumber(id, name, true);
             for (const auto& p : phones) {
                 engine->addNumberToContactWithNumberWithPhoneID(id, p->number(), ++phoneID);
@@ -182,7 +205,10 @@ Book& environment() {
             },
             DataBaseModel::kForegroundDatabase);
         std::vector<std::shared_ptr<CallCountModel>> weights;
-        for (auto& [id, c] : counts) weights.push_back(c);
+        for (auto& [id, c] : counts) {
+            weights.push_back(c);
+            b.weights[id] = engine->calcuWeight(c);
+        }
         engine->updateContactsWeights(weights);
         platform::pumpUntilIdle();
         return b;
@@ -202,37 +228,118 @@ double threadCpu() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+tallis::NameScan& nameScan() {
+    static tallis::NameScan scan = [] {
+        Book& book = environment();
+        return tallis::NameScan(book.names, [&book](int32_t id) {
+            auto it = book.weights.find(id);
+            return it == book.weights.end() ? 0 : it->second;
+        });
+    }();
+    return scan;
+}
+
+// The dial pad's name query answered by the scan, as TallisEngine::queryByContractNameHasNumber answers it.
+ZVDefaultSearch::Hits scannedNames(const std::string& keyword) {
+    std::u16string key = platform::text::toUtf16(keyword);
+    for (auto& c : key) c = tallis::toLowerCase(c);
+    std::vector<tallis::ISearchResult*> results;
+    nameScan().query(key, results, true);
+    ZVDefaultSearch::Hits items;
+    for (auto* result : results) {
+        auto item = std::make_shared<SearchItemModel>();
+        item->personID = static_cast<int32_t>(result->getId());
+        item->name = platform::text::fromUtf16(result->getName());
+        for (int16_t value : result->getHits()) item->hitNameInfo.push_back(value);
+        items.push_back(std::move(item));
+        delete result;
+    }
+    return items;
+}
+
+// The dial pad's searchers in its order, each reading its sources anew.
+ZVDefaultSearch::Hits fromScratch(const std::string& keyword, bool linear) {
+    ZVDefaultSearch::Hits hits;
+    ZVT9NameSearch names;
+    ZVNumberSearch numbers;
+    if (names.isExcuteQuery(keyword, 0))
+        ZVDefaultSearch::insertObjectsFromArray(
+            hits, ZVNameSearch::completeQueryScan(linear ? scannedNames(keyword)
+                                                         : TallisEngine::instance()->queryByContractNameHasNumber(
+                                                               keyword, names.isOnlyNumberContact())));
+    if (numbers.isExcuteQuery(keyword, static_cast<int32_t>(hits.size())))
+        ZVDefaultSearch::insertObjectsFromArray(hits, ZVNumberSearch::queryScan(keyword));
+    ZVDefaultSearch::insertObjectsFromArray(hits, ZVCalllogSearch::queryScan(keyword));
+    return ZVDefaultSearch().removeRepeatRecord(hits);
+}
+
+bool sameRow(const std::any& a, const std::any& b) {
+    const auto* px = std::any_cast<std::shared_ptr<SearchItemModel>>(&a);
+    const auto* py = std::any_cast<std::shared_ptr<SearchItemModel>>(&b);
+    if (!px || !py || !*px || !*py) return false;
+    const SearchItemModel* x = px->get();
+    const SearchItemModel* y = py->get();
+    return typeid(*x) == typeid(*y) && x->personID == y->personID && x->name == y->name && x->number == y->number &&
+           x->hitNameInfo == y->hitNameInfo && x->hitNumberInfo == y->hitNumberInfo && x->attributeID == y->attributeID;
+}
+
+bool sameAnswer(const SearchResultModel::Entries& a, const SearchResultModel::Entries& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!sameRow(a[i], b[i])) return false;
+    return true;
+}
+
 double percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
 }
 
-// One keyword length per run: every book keyword of at least that length, its prefix
-// searched as the key press that made it.
+enum Way { kFrontEnd, kFromScratch, kLinearScan };
+
+// One keyword length and way per run: every book keyword of at least that length, typed
+// key by key from the empty pad, each press searched as the dial pad searches it; the
+// presses of the run's length are timed.
 void BM_DialPadKeyPress(benchmark::State& state) {
     Book& book = environment();
     const size_t length = static_cast<size_t>(state.range(0));
+    const auto way = static_cast<Way>(state.range(1));
+    if (way == kLinearScan) nameScan();
     ZVDailerSearch front(0, 0);
     Newest source;
     front.setDataSource(&source);
     std::vector<double> wall, cpu;
-    size_t rows = 0;
+    size_t rows = 0, different = 0;
     for (auto _ : state) {
         for (const auto& typed : book.keywords) {
             if (typed.size() < length) continue;
+            // The presses before this one, as the pad makes them (the front end keeps what it read).
+            for (size_t n = 1; way == kFrontEnd && n < length; ++n) {
+                source.keyword = typed.substr(0, n);
+                benchmark::DoNotOptimize(front.search(source.keyword));
+            }
             source.keyword = typed.substr(0, length);
             const auto t0 = std::chrono::steady_clock::now();
             const double c0 = threadCpu();
-            auto answer = front.search(source.keyword);
-            auto wrapped = front.wrapResults(answer.value_or(SearchResultModel::Entries{}), source.keyword);
+            SearchResultModel::Entries answer;
+            if (way == kFrontEnd)
+                answer = front.search(source.keyword).value_or(SearchResultModel::Entries{});
+            else
+                answer = ZVDefaultSearch::entries(fromScratch(source.keyword, way == kLinearScan));
+            auto wrapped = front.wrapResults(answer, source.keyword);
             cpu.push_back((threadCpu() - c0) * 1e3);
             wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             rows += wrapped->searchResults.size();
             benchmark::DoNotOptimize(wrapped);
+            if (way != kFrontEnd &&
+                !sameAnswer(answer, front.search(source.keyword).value_or(SearchResultModel::Entries{})))
+                ++different;
         }
     }
     front.setDataSource(nullptr);
+    state.SetLabel(way == kFrontEnd ? "front end" : way == kFromScratch ? "from scratch" : "linear scan");
+    state.counters["different"] = static_cast<double>(different);
     state.counters["presses"] = static_cast<double>(wall.size());
     state.counters["wall_median_ms"] = percentile(wall, 0.5);
     state.counters["wall_p99_ms"] = percentile(wall, 0.99);
@@ -240,7 +347,10 @@ void BM_DialPadKeyPress(benchmark::State& state) {
     state.counters["cpu_p99_ms"] = percentile(cpu, 0.99);
     state.counters["rows_per_press"] = wall.empty() ? 0 : static_cast<double>(rows) / static_cast<double>(wall.size());
 }
-BENCHMARK(BM_DialPadKeyPress)->DenseRange(1, 11)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialPadKeyPress)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 11, 1), {kFrontEnd, kFromScratch, kLinearScan}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

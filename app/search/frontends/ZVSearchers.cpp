@@ -7,19 +7,25 @@
 #include "app/calllog/CallLogDBA.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/DialResultModel.h"
+#include "app/callerid/CallerDBA.h"
 #include "app/contacts/AttributeModel.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactDataModels.h"
 #include "app/contacts/ContactPropertyCacheManager.h"
 #include "app/contacts/ContactPropertyCacheModel.h"
+#include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/PhoneDataModel.h"
+#include "app/foundation/database/DataBaseModel.h"
+#include "app/numbers/FormatPhoneNumber.h"
 #include "app/search/SearchItemModel.h"
 #include "app/search/TallisEngine.h"
 #include "app/search/frontends/ContractResultModel.h"
+#include "app/search/frontends/SearchDataCache.h"
 #include "app/search/frontends/SearchEngineThread.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
+#include "tallis/number/FormatPhoneNumber.h"
 #include "tallis/number/SearchPhoneNumber.h"
 #include "tallis/search/CharTables.h"
 
@@ -47,6 +53,28 @@ std::string digitForm(std::string_view s) {
 }
 
 ContactCacheDataManager& cache() { return *ContactCacheDataManager::instance(); }
+
+// The number hit of a contact's phone shown as `shown` with digit form `digits`, for the
+// typed digit form `typed` of a k-character keyword; null when the phone is no hit.
+std::shared_ptr<SearchItemModel> numberHit(const ContactCacheDataModel& record, const std::string& shown,
+                                           const std::string& typed, const std::string& digits, size_t k) {
+    const auto r = tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(shown, typed, digits);
+    if (r.location == text::kNotFound || r.length < k) return nullptr;
+    if (digitForm(text::substring(shown, r.location, r.length)).size() != k) return nullptr;
+    auto hit = std::make_shared<SearchItemModel>();
+    hit->personID = record.personID;
+    hit->name = record.fullName.value_or("");
+    hit->number = shown;
+    hit->hitNumberInfo = r;
+    hit->attributeID = platform::ab::kPersonPhoneProperty;
+    return hit;
+}
+
+std::string asciiLowered(std::string s) {
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
 
 }  // namespace
 
@@ -181,6 +209,30 @@ std::optional<ZVDefaultSearch::Hits> ZVNameSearch::query(const std::string& keyw
 }
 
 ZVDefaultSearch::Hits ZVNameSearch::completeQuery(const Hits& hits) {
+    if (hits.empty()) return {};
+    auto& data = SearchDataCache::shared();
+    const auto calls = data.personCalls();
+    auto recordOf = [&calls](int32_t person) -> const CallLogDataModel* {
+        auto it = calls->find(person);
+        return it == calls->end() ? nullptr : it->second.get();
+    };
+    std::vector<int32_t> uncalled;
+    for (const auto& hit : hits)
+        if (!recordOf(hit->personID)) uncalled.push_back(hit->personID);
+    const auto shown = data.mainPhoneNumbers(uncalled);
+    Hits kept;
+    size_t next = 0;
+    for (const auto& hit : hits) {
+        if (const auto* call = recordOf(hit->personID))
+            hit->number = call->number.value_or("");
+        else if (const auto& number = shown[next++]; !number.empty())
+            hit->number = number;
+        if (!hit->number.empty()) kept.push_back(hit);
+    }
+    return kept;
+}
+
+ZVDefaultSearch::Hits ZVNameSearch::completeQueryScan(const Hits& hits) {
     const auto calls = CallLog::getPersonCallLogList();
     Hits kept;
     for (const auto& hit : hits) {
@@ -265,7 +317,7 @@ bool ZVNumberSearch::isExcuteQuery(const std::string& keyword, int32_t count) {
     return !(count > 20 && text::utf16Length(keyword) < 4);
 }
 
-std::optional<ZVDefaultSearch::Hits> ZVNumberSearch::query(const std::string& keyword) {
+std::optional<ZVDefaultSearch::Hits> ZVNumberSearch::queryScan(const std::string& keyword) {
     const size_t k = text::utf16Length(keyword);
     const std::string typed = digitForm(keyword);
     auto contacts = cache().getAllCacheContact();
@@ -277,16 +329,8 @@ std::optional<ZVDefaultSearch::Hits> ZVNumberSearch::query(const std::string& ke
         for (const auto& phone : record->phones) {
             std::string shown = phone->displayNumber();
             if (shownHit.count(shown)) continue;
-            const auto r =
-                tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(shown, typed, phone->digitNumber());
-            if (r.location == text::kNotFound || r.length < k) continue;
-            if (digitForm(text::substring(shown, r.location, r.length)).size() != k) continue;
-            auto hit = std::make_shared<SearchItemModel>();
-            hit->personID = record->personID;
-            hit->name = record->fullName.value_or("");
-            hit->number = shown;
-            hit->hitNumberInfo = r;
-            hit->attributeID = platform::ab::kPersonPhoneProperty;
+            auto hit = numberHit(*record, shown, typed, phone->digitNumber(), k);
+            if (!hit) continue;
             hits.push_back(std::move(hit));
             shownHit.insert(std::move(shown));
         }
@@ -294,10 +338,76 @@ std::optional<ZVDefaultSearch::Hits> ZVNumberSearch::query(const std::string& ke
     return hits;
 }
 
-std::optional<ZVDefaultSearch::Hits> ZVCalllogSearch::query(const std::string& keyword) {
+std::optional<ZVDefaultSearch::Hits> ZVNumberSearch::query(const std::string& keyword) {
+    const size_t k = text::utf16Length(keyword);
+    const std::string typed = digitForm(keyword);
+    auto index = SearchDataCache::shared().numberIndex();
+    if (!index) return std::nullopt;
+    Hits hits;
+    if (typed.size() != k || k == 0) return hits;  // a keyword with other characters finds no numbers
+    // Only phones whose digit form holds the typed digits can be hits; they come in the
+    // walk's order, so the display forms already hit are those of the same contact.
+    std::vector<std::string> shownHit;
+    int64_t contact = -1;
+    for (uint32_t p : index->phonesHolding(typed)) {
+        const auto& entry = index->phones[p];
+        if (entry.contact != contact) shownHit.clear();
+        contact = entry.contact;
+        std::string shown = entry.phone->displayNumber();
+        if (std::find(shownHit.begin(), shownHit.end(), shown) != shownHit.end()) continue;
+        auto hit = numberHit(*index->contacts[entry.contact], shown, typed, entry.digits, k);
+        if (!hit) continue;
+        hits.push_back(std::move(hit));
+        shownHit.push_back(std::move(shown));
+    }
+    return hits;
+}
+
+std::optional<ZVDefaultSearch::Hits> ZVCalllogSearch::queryScan(const std::string& keyword) {
     auto found = CallLogDBA::searchCalllog(keyword);
     if (!found) return std::nullopt;
     return Hits(found->begin(), found->end());
+}
+
+// As CallLogDBA::searchCalllog, on the numbers kept between key presses: a one-character
+// keyword matches at the start, a longer one anywhere, ASCII letters in either case (as
+// the store's LIKE matches).
+std::optional<ZVDefaultSearch::Hits> ZVCalllogSearch::query(const std::string& keyword) {
+    const std::string reduced = DataBaseModel::getFormatNumber(keyword);
+    if (reduced.empty()) return std::nullopt;
+    const bool atStart = text::utf16Length(keyword) == 1;
+    const std::string pattern = asciiLowered(reduced);
+    const auto numbers = SearchDataCache::shared().unknownCallNumbers();
+    std::vector<const std::string*> matched;
+    for (const auto& number : *numbers) {
+        const bool match =
+            atStart ? number.lowered.starts_with(pattern) : number.lowered.find(pattern) != std::string::npos;
+        if (match) matched.push_back(&number.stored);
+    }
+    Hits hits;
+    if (matched.empty()) return hits;
+    const auto cached = CallerDBA::getAllCacheCallerIDs();
+    const std::string typedDigits = tallis::FormatPhoneNumber::digitNumber(reduced);
+    std::set<std::string> seen;
+    // Whether a number is a contact's may ask the engine; one turn of its queue answers
+    // them all.
+    TallisEngine::instance()->excuteQueryEngine([&] {
+        for (const std::string* stored : matched) {
+            const std::string digits = tallis::FormatPhoneNumber::digitNumber(*stored);
+            if (digits.empty() || NumberPersonMappingModel::queryContactIDByNumber(digits) >= 1) continue;
+            auto hit = std::make_shared<DialResultModel>();
+            hit->number = FormatPhoneNumber::formatPhoneNumberByDigitNumber(*stored, digits);
+            hit->setHitNumberInfo(
+                tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(hit->number, typedDigits, digits));
+            if (cached) {
+                auto it = cached->find(CallLogDBA::callerKey(hit->number));
+                if (it != cached->end()) hit->callerID = it->second;
+            }
+            if (!seen.insert(CallLogDBA::numberKey(hit->number)).second) continue;
+            hits.push_back(std::move(hit));
+        }
+    });
+    return hits;
 }
 
 // ---- contact properties ----

@@ -1,11 +1,15 @@
 #pragma once
 // The searchers: each answers one kind of question for one keyword on its front end's
-// search thread and keeps nothing between keywords. ZVDefaultSearch is their base and
-// the base of the front ends; the keyword tests are in HandleQueryContent.
+// search thread. ZVDefaultSearch is their base and the base of the front ends; the
+// keyword tests are in HandleQueryContent.
 //
 // They read the contact cache and the property cache only through the caches' copies
 // (contactsCacheDict, getAllCacheContact, contactCacheItem, allCachePropertyValuesDict),
-// never a structure that may change under them.
+// never a structure that may change under them. What the dial pad reads on every key
+// press (the call history's person map and numbers of no contact, main phones, the
+// numbers by their digits) comes from SearchDataCache, which rebuilds it whenever its
+// source changed; the searchers themselves keep nothing between keywords. The ...Scan
+// functions answer the same from the sources themselves, for comparison.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -79,6 +83,8 @@ public:
     // Each hit gets the number of its person's call-history record, else the main
     // phone's display form; hits left without a number are dropped.
     Hits completeQuery(const Hits& hits) override;
+    // The same, reading the call history and the address book for this call.
+    static Hits completeQueryScan(const Hits& hits);
     virtual bool isOnlyNumberContact() const { return true; }
     static Hits substringSearch(const std::string& keyword);
 };
@@ -116,12 +122,16 @@ class ZVNumberSearch : public ZVDefaultSearch {
 public:
     bool isExcuteQuery(const std::string& keyword, int32_t count) override;
     std::optional<Hits> query(const std::string& keyword) override;
+    // The same, walking every phone of the cache.
+    static std::optional<Hits> queryScan(const std::string& keyword);
 };
 
 // Call-history numbers of no contact.
 class ZVCalllogSearch : public ZVDefaultSearch {
 public:
     std::optional<Hits> query(const std::string& keyword) override;
+    // The same, asking the call-history store.
+    static std::optional<Hits> queryScan(const std::string& keyword);
 };
 
 // Contacts whose other properties hold the keyword. Asks the keyword source between

@@ -6,6 +6,7 @@
 // engine's; tests and the benchmark compare the two.
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,9 +18,16 @@ namespace tallis {
 
 class NameScan {
 public:
-    // Contacts as (person id, name); all enabled, with a number, weight 0.
-    explicit NameScan(const std::vector<std::pair<int32_t, std::u16string>>& contacts) {
-        for (const auto& [id, name] : contacts) index_.insertContact(id, name, 0, 0, true, true);
+    // Contacts as (person id, name); all enabled, with a number, weighted by `weightOf`
+    // (0 without it).
+    explicit NameScan(const std::vector<std::pair<int32_t, std::u16string>>& contacts,
+                      const std::function<int32_t(int32_t)>& weightOf = {}) {
+        for (const auto& [id, name] : contacts) {
+            const int32_t weight = weightOf ? weightOf(id) : 0;
+            if (weight > 0) weighted_.push_back(id);
+            index_.insertContact(id, name, weight, 0, true, true);
+        }
+        std::sort(weighted_.begin(), weighted_.end());
         std::vector<std::pair<int32_t, std::u16string>> byId = contacts;
         std::sort(byId.begin(), byId.end());
         for (unsigned kinds : {2u, 1u}) {
@@ -34,9 +42,12 @@ public:
         }
     }
 
-    // Answers as the engine's queryContact with the enabled filter.
-    int query(const std::u16string& keyword, std::vector<ISearchResult*>& out) {
-        index_.setKeyword(keyword, 0, true, false);
+    // Answers as the engine's queryContact with the enabled filter (and the number
+    // filter when asked).
+    int query(const std::u16string& keyword, std::vector<ISearchResult*>& out, bool numberFilter = false) {
+        index_.setKeyword(keyword, 0, true, numberFilter);
+        // Weighted contacts score a bonus for keywords of one or two characters.
+        const double bonus = keyword.size() <= 2 ? 15.0 - 5.0 * static_cast<double>(keyword.size()) : 0.0;
         std::vector<Gram> grams;
         makeGrams(keyword.data(), keyword.size(), false, 1000 / 3, grams);
         if (grams.size() > 9) grams.resize(9);
@@ -53,7 +64,8 @@ public:
             h = std::min(h, key.length);
             const double k = static_cast<double>(key.length);
             const double p = k <= 10 ? 0.2 * k : 3.0 + 0.15 * (k - 10);
-            scored_.emplace_back(2.0 * h / (2.0 * (n - h) + p), e);  // weights are 0: no bonus
+            const bool weighted = std::binary_search(weighted_.begin(), weighted_.end(), key.person);
+            scored_.emplace_back((weighted ? bonus : 0.0) + 2.0 * h / (2.0 * (n - h) + p), e);
         }
         std::stable_sort(scored_.begin(), scored_.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -93,6 +105,7 @@ private:
     }
 
     IndexTable index_;
+    std::vector<int32_t> weighted_;  // sorted ids
     std::vector<Key> keys_;
     std::vector<std::pair<double, size_t>> scored_;
     std::vector<SearchEngine::CandidateValue> candidateValues_;

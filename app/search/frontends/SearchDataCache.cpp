@@ -1,0 +1,217 @@
+#include "app/search/frontends/SearchDataCache.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "app/calllog/CallLog.h"
+#include "app/contacts/ContactCacheDataManager.h"
+#include "app/contacts/ContactCacheDataModel.h"
+#include "app/contacts/PhoneDataModel.h"
+#include "app/foundation/database/DataBaseModel.h"
+#include "app/foundation/database/SqlParam.h"
+
+namespace {
+
+int symbol(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    switch (c) {
+    case '+': return 10;
+    case '*': return 11;
+    case '#': return 12;
+    default: return -1;
+    }
+}
+
+// Appends `phone` to a list unless it already ends with it (a group met twice in one number).
+void post(std::vector<uint32_t>& list, uint32_t phone) {
+    if (list.empty() || list.back() != phone) list.push_back(phone);
+}
+
+std::string lowered(std::string s) {
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+}  // namespace
+
+// ---- the number index ----
+
+void SearchDataCache::NumberIndex::add(std::shared_ptr<ContactCacheDataModel> contact) {
+    const auto c = static_cast<uint32_t>(contacts.size());
+    for (const auto& phone : contact->phones) {
+        if (!phone) continue;
+        const auto p = static_cast<uint32_t>(phones.size());
+        std::string digits = phone->digitNumber();
+        for (size_t i = 0; i + 1 < digits.size(); ++i) {
+            const int a = symbol(digits[i]);
+            const int b = symbol(digits[i + 1]);
+            if (a < 0 || b < 0) continue;
+            post(pairs_[static_cast<size_t>(a * kSymbols + b)], p);
+            if (i + 2 >= digits.size()) continue;
+            const int d = symbol(digits[i + 2]);
+            if (d >= 0) post(triples_[(a * kSymbols + b) * kSymbols + d], p);
+        }
+        phones.push_back({c, phone, std::move(digits)});
+    }
+    contacts.push_back(std::move(contact));
+}
+
+std::vector<uint32_t> SearchDataCache::NumberIndex::phonesHolding(std::string_view typed) const {
+    std::vector<uint32_t> out;
+    if (typed.empty()) return out;
+    auto keep = [&](uint32_t p) {
+        if (phones[p].digits.find(typed) != std::string::npos) out.push_back(p);
+    };
+    if (typed.size() == 1) {
+        for (uint32_t p = 0; p < phones.size(); ++p) keep(p);
+        return out;
+    }
+    // The rarest group of the keyword narrows the walk; every phone that holds the
+    // keyword holds each of its groups.
+    const std::vector<uint32_t>* shortest = nullptr;
+    static const std::vector<uint32_t> none;
+    for (size_t i = 0; i + 1 < typed.size(); ++i) {
+        const int a = symbol(typed[i]);
+        const int b = symbol(typed[i + 1]);
+        if (a < 0 || b < 0) return out;
+        const std::vector<uint32_t>* list = &pairs_[static_cast<size_t>(a * kSymbols + b)];
+        if (i + 2 < typed.size()) {
+            const int d = symbol(typed[i + 2]);
+            if (d < 0) return out;
+            auto it = triples_.find((a * kSymbols + b) * kSymbols + d);
+            list = it == triples_.end() ? &none : &it->second;
+        }
+        if (!shortest || list->size() < shortest->size()) shortest = list;
+        if (shortest->empty()) return out;
+    }
+    out.reserve(shortest->size());
+    for (uint32_t p : *shortest) keep(p);
+    return out;
+}
+
+// ---- the cache ----
+
+SearchDataCache& SearchDataCache::shared() {
+    // Kept for the life of the process: searchers may run until the very end.
+    static SearchDataCache* cache = new SearchDataCache();
+    return *cache;
+}
+
+SearchDataCache::~SearchDataCache() {
+    platform::MutexLock lock(mutex_);
+    DataBaseModel::closeDatabase(stampConnection_);
+}
+
+namespace {
+bool sameObject(const std::weak_ptr<DataBaseModel>& a, const std::weak_ptr<DataBaseModel>& b) {
+    return !a.expired() && !b.expired() && !a.owner_before(b) && !b.owner_before(a);
+}
+}  // namespace
+
+bool SearchDataCache::DatabaseStamp::sameAs(const DatabaseStamp& other) const {
+    return valid && other.valid && sameObject(database, other.database) && dataVersion == other.dataVersion;
+}
+
+SearchDataCache::DatabaseStamp SearchDataCache::databaseStamp() {
+    DatabaseStamp stamp;
+    auto database = DataBaseModel::instance();
+    if (!database) return stamp;
+    stamp.database = database;
+    // A new database model may stand for a new file: the connection follows it.
+    if (!stampConnection_ || !sameObject(stampDatabase_, stamp.database)) {
+        DataBaseModel::closeDatabase(stampConnection_);
+        stampConnection_ = nullptr;
+        if (!DataBaseModel::openDatabase(&stampConnection_)) return stamp;
+        stampDatabase_ = database;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(stampConnection_, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        stamp.dataVersion = sqlite3_column_int64(st, 0);
+        stamp.valid = true;
+    }
+    sqlite3_finalize(st);
+    return stamp;
+}
+
+std::shared_ptr<const SearchDataCache::PersonCalls> SearchDataCache::personCalls() {
+    platform::MutexLock lock(mutex_);
+    DatabaseStamp stamp = databaseStamp();
+    if (!personCalls_ || !stamp.sameAs(callsStamp_)) {
+        // Read after the stamp: a write in between only makes the next read refresh again.
+        personCalls_ = std::make_shared<const PersonCalls>(CallLog::getPersonCallLogList());
+        callsStamp_ = std::move(stamp);
+    }
+    return personCalls_;
+}
+
+std::shared_ptr<const std::vector<SearchDataCache::UnknownNumber>> SearchDataCache::unknownCallNumbers() {
+    platform::MutexLock lock(mutex_);
+    DatabaseStamp stamp = databaseStamp();
+    if (unknownNumbers_ && stamp.sameAs(unknownStamp_)) return unknownNumbers_;
+    auto numbers = std::make_shared<std::vector<UnknownNumber>>();
+    // The call-history search's own statement with a pattern every number matches, so the
+    // numbers come in the order it lists them.
+    DataBaseModel::executeInDatabase(
+        [&](sqlite3* db) {
+            const std::string sql = std::string(
+                                        "select phoneNumber from calllog where personID <= 0 and phoneNumber "
+                                        "like ?") +
+                                    SqlParam::kLikeEscapeClause + " group by phoneNumber order by max(callTime) desc";
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_bind_text(st, 1, "%", -1, SQLITE_STATIC) == SQLITE_OK) {
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                    std::string stored =
+                        text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(st, 0))) : std::string();
+                    std::string low = lowered(stored);
+                    numbers->push_back({std::move(stored), std::move(low)});
+                }
+            }
+            sqlite3_finalize(st);
+        },
+        DataBaseModel::kSearchDatabase);
+    unknownNumbers_ = std::move(numbers);
+    unknownStamp_ = std::move(stamp);
+    return unknownNumbers_;
+}
+
+std::vector<std::string> SearchDataCache::mainPhoneNumbers(const std::vector<int32_t>& personIDs) {
+    std::vector<std::string> shown;
+    shown.reserve(personIDs.size());
+    const uint64_t revision = ContactCacheDataManager::revision();
+    auto contacts = ContactCacheDataManager::instance();
+    platform::MutexLock lock(mutex_);
+    if (revision != mainPhonesRevision_) {
+        mainPhones_.clear();
+        mainPhonesRevision_ = revision;
+    }
+    for (int32_t id : personIDs) {
+        auto [it, added] = mainPhones_.try_emplace(id);
+        if (added) {
+            if (auto record = contacts->contactCacheItem(id))
+                if (auto phone = record->mainPhone()) it->second = phone->displayNumber();
+        }
+        shown.push_back(it->second);
+    }
+    return shown;
+}
+
+std::shared_ptr<const SearchDataCache::NumberIndex> SearchDataCache::numberIndex() {
+    const uint64_t revision = ContactCacheDataManager::revision();
+    platform::MutexLock lock(mutex_);
+    if (indexBuilt_ && revision == indexRevision_) return numberIndex_;
+    std::shared_ptr<NumberIndex> index;
+    if (auto contacts = ContactCacheDataManager::instance()->getAllCacheContact()) {
+        index = std::make_shared<NumberIndex>();
+        for (auto& record : *contacts)
+            if (record) index->add(std::move(record));
+    }
+    numberIndex_ = std::move(index);
+    indexRevision_ = revision;
+    indexBuilt_ = true;
+    return numberIndex_;
+}

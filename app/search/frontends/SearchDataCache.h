@@ -1,0 +1,102 @@
+#pragma once
+// What the searchers keep between key presses, shared by every front end: the call
+// history's person map and its numbers of no contact, the contacts' main phones and an
+// index of the contacts' numbers by their digit groups.
+//
+// Each part carries the stamp of what it was built from and is rebuilt on the first read
+// after its source moved, so a change is seen at the next key press: the call-history
+// parts the main database's change counters (any write to the file, through any
+// connection, moves them), the contact parts the contact cache's revision (every change
+// of the cache moves it). Nothing here relies on a change being announced.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/Mutex.h"
+
+class CallLogDataModel;
+class ContactCacheDataModel;
+class DataBaseModel;
+class PhoneDataModel;
+struct sqlite3;
+
+class SearchDataCache {
+public:
+    using PersonCalls = std::map<int32_t, std::shared_ptr<CallLogDataModel>>;
+
+    // A stored number of no contact, as stored and with ASCII letters in lower case.
+    struct UnknownNumber {
+        std::string stored;
+        std::string lowered;
+    };
+
+    // The cached contacts' phones in the cache's order (contact by contact, each contact's
+    // phones in order), with the phones whose digit form holds each group of two and three
+    // digit characters.
+    class NumberIndex {
+    public:
+        struct Phone {
+            uint32_t contact = 0;  // index into contacts
+            std::shared_ptr<PhoneDataModel> phone;
+            std::string digits;  // the phone's digit form
+        };
+        std::vector<std::shared_ptr<ContactCacheDataModel>> contacts;
+        std::vector<Phone> phones;
+
+        // The phones whose digit form holds `typed`, ascending. `typed` is a digit form
+        // (only "0" to "9", "+", "*", "#").
+        std::vector<uint32_t> phonesHolding(std::string_view typed) const;
+
+        void add(std::shared_ptr<ContactCacheDataModel> contact);
+
+    private:
+        static constexpr int kSymbols = 13;
+        std::array<std::vector<uint32_t>, kSymbols * kSymbols> pairs_;
+        std::unordered_map<int, std::vector<uint32_t>> triples_;
+    };
+
+    static SearchDataCache& shared();
+    ~SearchDataCache();
+
+    // CallLog::getPersonCallLogList as it is now.
+    std::shared_ptr<const PersonCalls> personCalls();
+    // The distinct numbers of the calls of no contact (person id 0 or below), in the
+    // order the call-history search lists them: newest call first.
+    std::shared_ptr<const std::vector<UnknownNumber>> unknownCallNumbers();
+    // For each person, the display form of the cached record's mainPhone ("" for a person
+    // not cached or without phones), in order. Read (from the address book for a record
+    // of several phones) once per person and contact cache revision.
+    std::vector<std::string> mainPhoneNumbers(const std::vector<int32_t>& personIDs);
+    // The index of the cached contacts' numbers; null when the cache is empty.
+    std::shared_ptr<const NumberIndex> numberIndex();
+
+private:
+    struct DatabaseStamp {
+        std::weak_ptr<DataBaseModel> database;
+        int64_t dataVersion = 0;
+        bool valid = false;
+        bool sameAs(const DatabaseStamp& other) const;
+    };
+    // Read on a connection of the cache's own, which never writes: its data_version
+    // moves with every commit of any other connection to the file, and asking costs no
+    // wait on another thread's queue.
+    DatabaseStamp databaseStamp() REQUIRES(mutex_);
+
+    platform::Mutex mutex_;
+    sqlite3* stampConnection_ GUARDED_BY(mutex_) = nullptr;
+    std::weak_ptr<DataBaseModel> stampDatabase_ GUARDED_BY(mutex_);  // the model it was opened for
+    DatabaseStamp callsStamp_ GUARDED_BY(mutex_);
+    std::shared_ptr<const PersonCalls> personCalls_ GUARDED_BY(mutex_);
+    DatabaseStamp unknownStamp_ GUARDED_BY(mutex_);
+    std::shared_ptr<const std::vector<UnknownNumber>> unknownNumbers_ GUARDED_BY(mutex_);
+    uint64_t mainPhonesRevision_ GUARDED_BY(mutex_) = 0;
+    std::unordered_map<int32_t, std::string> mainPhones_ GUARDED_BY(mutex_);
+    uint64_t indexRevision_ GUARDED_BY(mutex_) = 0;
+    bool indexBuilt_ GUARDED_BY(mutex_) = false;
+    std::shared_ptr<const NumberIndex> numberIndex_ GUARDED_BY(mutex_);
+};
