@@ -135,6 +135,33 @@ struct HttpTestServer::Impl {
         // requested range a second time.
         if (!reply.ranges) const_cast<httplib::Request&>(req).ranges.clear();
         for (const auto& [k, v] : reply.headers) res.set_header(k.c_str(), v.c_str());
+        if (reply.stallAfter) {
+            auto body = std::make_shared<std::string>(reply.body);
+            const size_t limit = std::min(*reply.stallAfter, body->size());
+            res.set_content_provider(body->size(), reply.contentType.c_str(),
+                                     [this, body, limit](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         if (offset < limit) {
+                                             sink.write(body->data() + offset, std::min(length, limit - offset));
+                                             return true;
+                                         }
+                                         std::unique_lock<std::mutex> lock(mutex);
+                                         changed.wait(lock, [this] { return stopping; });
+                                         return false;
+                                     });
+            return;
+        }
+        if (reply.chunked) {
+            auto body = std::make_shared<std::string>(reply.body);
+            res.set_chunked_content_provider(reply.contentType.c_str(), [body](size_t offset, httplib::DataSink& sink) {
+                if (offset >= body->size()) {
+                    sink.done();
+                    return true;
+                }
+                sink.write(body->data() + offset, std::min<size_t>(1000, body->size() - offset));
+                return true;
+            });
+            return;
+        }
         if (reply.dropAfter) {
             // Promise the whole body, send a part of it, then break the connection.
             auto body = std::make_shared<std::string>(reply.body);
@@ -231,6 +258,7 @@ Reply HttpTestServer::replyForFile(const ServedFile& file, const ReceivedRequest
     Reply reply(200, file.content);
     reply.contentType = file.contentType;
     reply.dropAfter = file.dropAfter;
+    reply.stallAfter = file.stallAfter;
     reply.headers = {{"ETag", file.etag}, {"Last-Modified", file.lastModified}, {"Accept-Ranges", "bytes"}};
     const std::string range = request.header("Range");
     const std::string ifRange = request.header("If-Range");

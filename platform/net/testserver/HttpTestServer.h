@@ -29,6 +29,10 @@ struct Reply {
     bool drop = false;
     // Close the connection after this many bytes of the body.
     std::optional<std::size_t> dropAfter;
+    // Send this many bytes of the body, then nothing more until the server stops.
+    std::optional<std::size_t> stallAfter;
+    // Send the body in chunks, without Content-Length.
+    bool chunked = false;
     // Answer Range requests with the part asked for (206) or 416.
     bool ranges = false;
 };
@@ -49,6 +53,8 @@ struct ServedFile {
     bool ignoreRange = false;
     // Close the connection after this many bytes of the body.
     std::optional<std::size_t> dropAfter;
+    // Send this many bytes of the body, then nothing more until the server stops.
+    std::optional<std::size_t> stallAfter;
 };
 
 struct ReceivedPart {
