@@ -199,6 +199,10 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
                 caBlob.flags = CURL_BLOB_NOCOPY;
                 curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &caBlob);
             }
+            std::unique_ptr<curl_slist, ListDeleter> connectTo;
+            for (const auto& [from, to] : HttpClient::hostMap())
+                connectTo.reset(curl_slist_append(connectTo.release(), (from + ":" + to).c_str()));
+            if (connectTo && request.proxy.empty()) curl_easy_setopt(c, CURLOPT_CONNECT_TO, connectTo.get());
             std::unique_ptr<curl_slist, ListDeleter> headers;
             for (const auto& [name, value] : request.headers.fields())
                 headers.reset(

@@ -45,7 +45,8 @@ public:
         int maxRedirects = 5;
     };
 
-    // Starts the exchange of `request` (method, url, headers, body, trust anchors).
+    // Starts the exchange of `request` (method, url, headers, body, proxy, trust anchors;
+    // the device-side host map of HttpClient applies).
     // Call on a thread that serves its run loop.
     static std::shared_ptr<HttpTransfer> start(const HttpRequest& request, Callbacks callbacks, Options options);
     // Stops the exchange; no callback arrives after this returns (on the starting thread).

@@ -122,6 +122,17 @@ TEST_F(HttpTransferTest, ServedFilesHonourRangeIfRangeAndFaults) {
     EXPECT_EQ(content, rec.body);
 }
 
+TEST_F(HttpTransferTest, FollowsTheDeviceHostMap) {
+    server.serveFile("/f", ServedFile("mapped"));
+    HttpClient::mapHost("downloads.test:80", "127.0.0.1:" + std::to_string(server.port()));
+    Recorder rec;
+    run(get("http://downloads.test/f"), rec);
+    HttpClient::clearHostMap();
+    EXPECT_EQ("mapped", rec.body);
+    ASSERT_EQ(1u, server.requestCount());
+    EXPECT_EQ("downloads.test", server.requests()[0].header("Host"));
+}
+
 TEST_F(HttpTransferTest, ADroppedBodyFailsAfterThePartThatCame) {
     ServedFile file{std::string(100000, 'z')};
     file.dropAfter = 40000;

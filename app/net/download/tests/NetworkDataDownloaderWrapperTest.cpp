@@ -1,6 +1,7 @@
 // Wrappers and their registry: combined progress, notifications, the failure alert,
 // cancel and stop, and the usage records of the downloads.
 #include <algorithm>
+#include <thread>
 
 #include "DownloadFixture.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -261,4 +262,14 @@ TEST_F(WrapperTest, EveryStartEndFailureAndCancelIsRecordedTwice) {
     EXPECT_EQ(1, plain["EV_DOWNLOAD_CANCEL"]);
     ZVAnalyticManager::resetForTesting();
     platform::AnalyticsKit::reset();
+}
+
+TEST_F(WrapperTest, CallsFromAnotherThreadStopTheProgram) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the thread check is made in debug builds";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(std::thread([] { NetworkDataDownloadWrapperManager::identities(); }).join(), "off the main thread");
+    EXPECT_DEATH(std::thread([] { NetworkDataDownloadManager::downloaderForIdentity("a"); }).join(),
+                 "off the main thread");
 }
