@@ -32,7 +32,7 @@ void ScheduleTaskManager::resetSharedForTesting() {
 
 ScheduleTaskManager::ScheduleTaskManager(const std::optional<platform::Value::Array>& tasks) {
     ScheduleTask::registerArchiveClasses();
-    platform::MutexLock lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     if (!tasks) {
         scheduleTasks_.reserve(5);
         return;
@@ -50,7 +50,7 @@ ScheduleTaskManager::ScheduleTaskManager(const std::optional<platform::Value::Ar
 
 bool ScheduleTaskManager::addScheduleTask(const std::shared_ptr<ScheduleTask>& task) {
     if (!task) return false;
-    platform::MutexLock lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     for (const auto& listed : scheduleTasks_)
         if (listed->taskKey() == task->taskKey()) return false;
     scheduleTasks_.push_back(task);
@@ -59,7 +59,7 @@ bool ScheduleTaskManager::addScheduleTask(const std::shared_ptr<ScheduleTask>& t
 }
 
 bool ScheduleTaskManager::removeScheduleTaskByTaskKey(const std::string& key) {
-    platform::MutexLock lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     for (auto it = scheduleTasks_.begin(); it != scheduleTasks_.end(); ++it) {
         if ((*it)->taskKey() != key) continue;
         scheduleTasks_.erase(it);
@@ -70,20 +70,22 @@ bool ScheduleTaskManager::removeScheduleTaskByTaskKey(const std::string& key) {
 }
 
 void ScheduleTaskManager::beginScheduleTasks() {
-    platform::MutexLock lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     bool ran = false;
-    for (const auto& task : scheduleTasks_)
+    // The tasks listed at the start: an action may register more.
+    const auto tasks = scheduleTasks_;
+    for (const auto& task : tasks)
         if (task->performTask()) ran = true;
     if (ran) persistantLocked();
 }
 
 std::vector<std::shared_ptr<ScheduleTask>> ScheduleTaskManager::currentScheduleTasks() const {
-    platform::MutexLock lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     return scheduleTasks_;
 }
 
 void ScheduleTaskManager::persistant() {
-    platform::MutexLock lock(mutex_);
+    platform::RecursiveMutexLock lock(mutex_);
     persistantLocked();
 }
 

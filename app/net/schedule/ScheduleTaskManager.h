@@ -2,7 +2,7 @@
 // The list of scheduled tasks in registration order, kept under SCHEDULE_TASKS in user
 // defaults (each task archived on its own, so one that cannot be restored is skipped and
 // the rest survive). Registrations and the background run are serialised by the
-// manager's lock.
+// manager's recursive lock, so a task's action may register tasks.
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +36,6 @@ public:
 private:
     void persistantLocked() REQUIRES(mutex_);
 
-    mutable platform::Mutex mutex_;
+    mutable platform::RecursiveMutex mutex_;
     std::vector<std::shared_ptr<ScheduleTask>> scheduleTasks_ GUARDED_BY(mutex_);
 };

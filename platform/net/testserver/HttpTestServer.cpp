@@ -283,11 +283,9 @@ Reply HttpTestServer::replyForFile(const ServedFile& file, const ReceivedRequest
 }
 
 void HttpTestServer::serveFile(const std::string& path, std::string content, std::string contentType) {
-    Reply reply;
-    reply.body = std::move(content);
-    reply.contentType = std::move(contentType);
-    reply.ranges = true;
-    on("GET", path, std::move(reply));
+    ServedFile file(std::move(content));
+    file.contentType = std::move(contentType);
+    serveFile(path, std::move(file));
 }
 
 bool HttpTestServer::start() {

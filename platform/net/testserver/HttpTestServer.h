@@ -101,7 +101,8 @@ public:
     void onHandler(const std::string& method, const std::string& path, Handler handler);
     // Every request that no route takes, absolute proxy targets included.
     void onAny(Handler handler);
-    // A file served with Range support (206 with Content-Range, 416 outside it).
+    // A file served with Range support (206 with Content-Range, 416 outside it), ETag and
+    // Last-Modified.
     void serveFile(const std::string& path, std::string content, std::string contentType = "application/octet-stream");
     // The same with validators and scripted faults (see ServedFile); a later call for the
     // same path replaces the file (a changed file gets a new ETag).

@@ -262,3 +262,11 @@ TEST_F(ScheduleTaskTest, TheTravelListComesOverHttpsAndKeepsOnlyPhoneNumbers) {
     ServerNumberCheckScheduleTask::setStaticDataHost("https://static.zuvi.cn");
     platform::HttpClient::setTrustedCertificates("");
 }
+
+TEST_F(ScheduleTaskTest, AnActionMayRegisterATaskWhileTheListRuns) {
+    auto m = ScheduleTaskManager::scheduleManager();
+    UpdateZipScheduleTask::setUpdateServiceRunner([m] { m->addScheduleTask(CalleridUpdate::task()); });
+    m->addScheduleTask(UpdateZipScheduleTask::task());
+    m->beginScheduleTasks();
+    EXPECT_EQ(2u, m->currentScheduleTasks().size());
+}
