@@ -108,6 +108,11 @@ void HttpClient::clearHostMap() {
     g_hostMap.clear();
 }
 
+std::vector<std::pair<std::string, std::string>> HttpClient::hostMap() {
+    MutexLock lock(g_trustMutex);
+    return {g_hostMap.begin(), g_hostMap.end()};
+}
+
 HttpResponse HttpClient::send(const HttpRequest& request) {
     globalInit();
     HttpResponse response;

@@ -2,6 +2,8 @@
 // The HTTP client: one blocking exchange on the calling thread, on libcurl.
 // TLS certificates and host names are always verified.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/net/HttpMessage.h"
 
@@ -22,6 +24,8 @@ public:
     // certificate checks stay as sent. Tests point service names at loopback servers.
     static void mapHost(const std::string& hostPort, const std::string& targetHostPort);
     static void clearHostMap();
+    // The map as "host:port" → "address:port" pairs (for the asynchronous transfers).
+    static std::vector<std::pair<std::string, std::string>> hostMap();
 };
 
 }  // namespace platform

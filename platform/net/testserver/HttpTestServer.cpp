@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -129,7 +131,49 @@ struct HttpTestServer::Impl {
         }
         // The server itself answers a Range request when the status is left open.
         res.status = reply.ranges && reply.status == 200 ? -1 : reply.status;
+        // Otherwise the reply is sent as scripted: the library must not cut it to the
+        // requested range a second time.
+        if (!reply.ranges) const_cast<httplib::Request&>(req).ranges.clear();
         for (const auto& [k, v] : reply.headers) res.set_header(k.c_str(), v.c_str());
+        if (reply.stallAfter) {
+            auto body = std::make_shared<std::string>(reply.body);
+            const size_t limit = std::min(*reply.stallAfter, body->size());
+            res.set_content_provider(body->size(), reply.contentType.c_str(),
+                                     [this, body, limit](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         if (offset < limit) {
+                                             sink.write(body->data() + offset, std::min(length, limit - offset));
+                                             return true;
+                                         }
+                                         std::unique_lock<std::mutex> lock(mutex);
+                                         changed.wait(lock, [this] { return stopping; });
+                                         return false;
+                                     });
+            return;
+        }
+        if (reply.chunked) {
+            auto body = std::make_shared<std::string>(reply.body);
+            res.set_chunked_content_provider(reply.contentType.c_str(), [body](size_t offset, httplib::DataSink& sink) {
+                if (offset >= body->size()) {
+                    sink.done();
+                    return true;
+                }
+                sink.write(body->data() + offset, std::min<size_t>(1000, body->size() - offset));
+                return true;
+            });
+            return;
+        }
+        if (reply.dropAfter) {
+            // Promise the whole body, send a part of it, then break the connection.
+            auto body = std::make_shared<std::string>(reply.body);
+            const size_t limit = std::min(*reply.dropAfter, body->size());
+            res.set_content_provider(body->size(), reply.contentType.c_str(),
+                                     [body, limit](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         if (offset >= limit) return false;
+                                         sink.write(body->data() + offset, std::min(length, limit - offset));
+                                         return true;
+                                     });
+            return;
+        }
         if (reply.drop) {
             // Promise a body, then break the connection without sending it.
             size_t length = reply.body.empty() ? 1024 : reply.body.size();
@@ -197,12 +241,51 @@ void HttpTestServer::onAny(Handler handler) {
     impl_->fallback = std::move(handler);
 }
 
+void HttpTestServer::serveFile(const std::string& path, ServedFile file) {
+    if (file.etag.empty()) {
+        // FNV-1a of the content: a changed file gets another tag.
+        uint64_t h = 1469598103934665603ull;
+        for (unsigned char c : file.content) h = (h ^ c) * 1099511628211ull;
+        char text[24];
+        std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(h));
+        file.etag = text;
+    }
+    auto served = std::make_shared<const ServedFile>(std::move(file));
+    onHandler("GET", path, [served](const ReceivedRequest& r) { return replyForFile(*served, r); });
+}
+
+Reply HttpTestServer::replyForFile(const ServedFile& file, const ReceivedRequest& request) {
+    Reply reply(200, file.content);
+    reply.contentType = file.contentType;
+    reply.dropAfter = file.dropAfter;
+    reply.stallAfter = file.stallAfter;
+    reply.headers = {{"ETag", file.etag}, {"Last-Modified", file.lastModified}, {"Accept-Ranges", "bytes"}};
+    const std::string range = request.header("Range");
+    const std::string ifRange = request.header("If-Range");
+    if (file.ignoreRange || range.rfind("bytes=", 0) != 0) return reply;
+    if (!ifRange.empty() && ifRange != file.etag && ifRange != file.lastModified) return reply;
+    const size_t size = file.content.size();
+    char* end = nullptr;
+    const unsigned long long first = std::strtoull(range.c_str() + 6, &end, 10);
+    if (end == range.c_str() + 6 || *end != '-') return reply;
+    unsigned long long last = size ? size - 1 : 0;
+    if (end[1] != '\0') last = std::min<unsigned long long>(last, std::strtoull(end + 1, nullptr, 10));
+    if (first >= size || last < first) {
+        Reply refused(416, "");
+        refused.headers = {{"Content-Range", "bytes */" + std::to_string(size)}, {"ETag", file.etag}};
+        return refused;
+    }
+    reply.status = 206;
+    reply.body = file.content.substr(first, last - first + 1);
+    reply.headers.emplace_back(
+        "Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size));
+    return reply;
+}
+
 void HttpTestServer::serveFile(const std::string& path, std::string content, std::string contentType) {
-    Reply reply;
-    reply.body = std::move(content);
-    reply.contentType = std::move(contentType);
-    reply.ranges = true;
-    on("GET", path, std::move(reply));
+    ServedFile file(std::move(content));
+    file.contentType = std::move(contentType);
+    serveFile(path, std::move(file));
 }
 
 bool HttpTestServer::start() {

@@ -1,11 +1,12 @@
 #pragma once
 // A scripted HTTP or HTTPS server on 127.0.0.1 for tests. It answers with scripted
 // replies (after an optional delay, gzip-compressed, or by dropping the connection),
-// serves files with Range requests, records every request it receives, and stops by
-// itself when its lifetime ends.
+// serves files with Range and If-Range requests, records every request it receives, and
+// stops by itself when its lifetime ends.
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,8 +27,34 @@ struct Reply {
     bool gzip = false;
     // Close the connection after the header without sending the promised body.
     bool drop = false;
+    // Close the connection after this many bytes of the body.
+    std::optional<std::size_t> dropAfter;
+    // Send this many bytes of the body, then nothing more until the server stops.
+    std::optional<std::size_t> stallAfter;
+    // Send the body in chunks, without Content-Length.
+    bool chunked = false;
     // Answer Range requests with the part asked for (206) or 416.
     bool ranges = false;
+};
+
+// A file served with validators: "ETag" and "Last-Modified" on every answer; a Range
+// request ("bytes=N-" or "bytes=N-M") gets 206 with Content-Range, or 416 outside the
+// file; an "If-Range" that matches neither validator gets the whole file (200).
+struct ServedFile {
+    ServedFile() = default;
+    explicit ServedFile(std::string content) : content(std::move(content)) {}
+
+    std::string content;
+    std::string contentType = "application/octet-stream";
+    // Empty: made from the content.
+    std::string etag;
+    std::string lastModified = "Wed, 21 Oct 2015 07:28:00 GMT";
+    // Answer every request with the whole file (200), as a server without ranges does.
+    bool ignoreRange = false;
+    // Close the connection after this many bytes of the body.
+    std::optional<std::size_t> dropAfter;
+    // Send this many bytes of the body, then nothing more until the server stops.
+    std::optional<std::size_t> stallAfter;
 };
 
 struct ReceivedPart {
@@ -74,8 +101,14 @@ public:
     void onHandler(const std::string& method, const std::string& path, Handler handler);
     // Every request that no route takes, absolute proxy targets included.
     void onAny(Handler handler);
-    // A file served with Range support (206 with Content-Range, 416 outside it).
+    // A file served with Range support (206 with Content-Range, 416 outside it), ETag and
+    // Last-Modified.
     void serveFile(const std::string& path, std::string content, std::string contentType = "application/octet-stream");
+    // The same with validators and scripted faults (see ServedFile); a later call for the
+    // same path replaces the file (a changed file gets a new ETag).
+    void serveFile(const std::string& path, ServedFile file);
+    // The reply ServedFile rules give to one request.
+    static Reply replyForFile(const ServedFile& file, const ReceivedRequest& request);
 
     // Binds 127.0.0.1 on a free port and starts serving; false when that fails.
     bool start();

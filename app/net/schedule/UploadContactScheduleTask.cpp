@@ -1,0 +1,32 @@
+#include "app/net/schedule/UploadContactScheduleTask.h"
+
+#include "app/net/Reachability.h"
+#include "app/net/ops/CalderDataExecutor.h"
+#include "platform/base/Mutex.h"
+#include "platform/dispatch/Queue.h"
+
+namespace {
+platform::Mutex gMutex;
+std::function<bool()> gUploader GUARDED_BY(gMutex);
+}  // namespace
+
+std::shared_ptr<UploadContactScheduleTask> UploadContactScheduleTask::task() {
+    return std::make_shared<UploadContactScheduleTask>(kTaskKey);
+}
+
+void UploadContactScheduleTask::setUploader(std::function<bool()> uploader) {
+    platform::MutexLock lock(gMutex);
+    gUploader = std::move(uploader);
+}
+
+bool UploadContactScheduleTask::performTaskProtected() {
+    if (Reachability::network() == Reachability::NetworkNone) return false;
+    std::function<bool()> uploader;
+    {
+        platform::MutexLock lock(gMutex);
+        uploader = gUploader;
+    }
+    if (!uploader) uploader = [] { return CalderDataExecutor::uploadContact(); };
+    platform::Queue::global(platform::Queue::Priority::Default)->async([uploader] { uploader(); });
+    return true;
+}
