@@ -22,6 +22,14 @@ std::string text(void* object) {
     return out;
 }
 
+// Whether `req` belongs to the call of `dialog` (its Call-ID).
+bool sameCall(belle_sip_dialog_t* dialog, belle_sip_request_t* req) {
+    auto* mine = belle_sip_dialog_get_call_id(dialog);
+    auto* theirs = belle_sip_message_get_header_by_type(BELLE_SIP_MESSAGE(req), belle_sip_header_call_id_t);
+    if (!mine || !theirs) return false;
+    return std::string(belle_sip_header_call_id_get_call_id(mine)) == belle_sip_header_call_id_get_call_id(theirs);
+}
+
 template <typename T>
 void drop(T*& object) {
     if (object) belle_sip_object_unref(object);
@@ -128,7 +136,7 @@ struct SipCallAgent::Impl {
             ++self->owner->byes_;
             self->respond(st, req, 200);
             auto* d = belle_sip_request_event_get_dialog(ev);
-            if (d && d == self->dialog) {
+            if (self->dialog && (d == self->dialog || sameCall(self->dialog, req))) {
                 drop(self->dialog);
                 if (self->owner->onRemoteHangup) self->owner->onRemoteHangup();
             }
@@ -139,7 +147,8 @@ struct SipCallAgent::Impl {
                 if (self->owner->onRemoteHangup) self->owner->onRemoteHangup();
             }
         } else {
-            self->respond(st, req, 405);
+            int code = self->owner->onOtherRequest ? self->owner->onOtherRequest(method, text(req)) : 405;
+            self->respond(st, req, code);
         }
     }
 
@@ -182,17 +191,22 @@ struct SipCallAgent::Impl {
         }
         if (t != self->inviting) return;
         if ((code == 401 || code == 407) && !self->authTried && self->retryWithAuth(t, resp)) return;
-        if (self->owner->onResponse) {
-            const char* reason = belle_sip_response_get_reason_phrase(resp);
-            self->owner->onResponse({code, reason ? reason : "", text(resp)});
+        const char* phrase = belle_sip_response_get_reason_phrase(resp);
+        Response r{code, phrase ? phrase : "", text(resp)};
+        if (code < 200) {
+            if (self->owner->onResponse) self->owner->onResponse(r);
+            return;
         }
-        if (code < 200 || t != self->inviting) return;
+        // The call is settled before anyone hears of it: they may hang up at once.
         std::string answer;
         if (code < 300) {
             answer = body(BELLE_SIP_MESSAGE(resp));
             self->sendAck(t);
         }
-        self->tellDone(code, answer);
+        auto done = std::move(self->done);
+        self->finishInvite();
+        if (self->owner->onResponse) self->owner->onResponse(r);
+        if (done) done(code, answer);
     }
 
     // The proxy asked for credentials: the same INVITE again with them, once.

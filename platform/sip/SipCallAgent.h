@@ -49,6 +49,10 @@ public:
     bool answer(const std::string& sdp);
     bool reject(int status);
 
+    // Any other request (REGISTER, OPTIONS, ...) with its whole text: the status to answer
+    // (405 when unset).
+    std::function<int(const std::string& method, const std::string& message)> onOtherRequest;
+
     // --- Outgoing calls.
     struct Response {
         int status = 0;
