@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/net/Reachability.h"
@@ -161,6 +162,28 @@ TEST_F(PJSIPManagerTest, BackgroundHandlerStartsRenewsAndNoticesRoamingOnce) {
     EXPECT_EQ(PJSIPManager::roamingNoticesQueued(), 1);
     EXPECT_EQ(PJSIPManager::accountAdds(), 1);
     PJSIPManager::configUpdateCheck() = [] {};
+}
+
+// Entering the background writes out what is left of the engine log and empties it.
+TEST_F(PJSIPManagerTest, EnteringTheBackgroundWritesTheRemainingCallLog) {
+    std::vector<std::string> written;
+    PJSIPManager::setCallLogWriter([&](const std::string& log) { written.push_back(log); });
+    PJSIPManager::onAppEnterBack();  // no buffer: nothing to write
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_TRUE(written.empty());
+
+    PJSIPManager::beginCallLog();
+    PJSIPManager::storeLog("left over");
+    PJSIPManager::onAppEnterBack();
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_NE(written[0].find("\tVOIPENGINE\tleft over\n"), std::string::npos);
+    EXPECT_TRUE(PJSIPManager::hasCallLog());  // emptied, not dropped
+    PJSIPManager::onAppEnterBack();
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_EQ(written.size(), 1u);  // an empty buffer writes nothing
+    PJSIPManager::takeCallLog();
+    PJSIPManager::setCallLogWriter(nullptr);
 }
 
 using TurnLoginTest = TempDeviceTest;
