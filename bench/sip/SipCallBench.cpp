@@ -238,8 +238,7 @@ void runOn(platform::SipQueue& queue, const std::function<void()>& task) {
 // A 60-s call paced in real time between two media sessions on relayed addresses, each on
 // its own SIP queue, with a seeded 5 % of the caller's datagrams lost on the way: the loss
 // made and the loss the callee measured (after any repair), the time packets waited in
-// the callee's jitter buffer in the first and the last 10 s, oRTP's own jitter-buffer
-// size then, and the frames concealed. Argument: repair packets off (0) or 7/5 (1).
+// the callee's jitter buffer in the first and the last 10 s, and the frames concealed. Argument: repair packets off (0) or 7/5 (1).
 void BM_PacedCallJitterBuffer(benchmark::State& state) {
     if (!relay().ok) return state.SkipWithError("turnserver is not installed");
     const bool fec = state.range(0) != 0;
@@ -278,9 +277,7 @@ void BM_PacedCallJitterBuffer(benchmark::State& state) {
         runOn(calleeQueue, [&] {
             if (callee->start(offer)) callee->startPacing(calleeQueue);
         });
-        std::this_thread::sleep_for(std::chrono::seconds(10));
-        double jitterFirst = callee->stats().jitterBufferMs;
-        std::this_thread::sleep_for(std::chrono::seconds(50));
+        std::this_thread::sleep_for(std::chrono::seconds(60));
         platform::MediaStats received;
         runOn(callerQueue, [&] { caller->stop(); });
         runOn(calleeQueue, [&] {
@@ -297,8 +294,6 @@ void BM_PacedCallJitterBuffer(benchmark::State& state) {
             mean(delays.begin(), delays.begin() + long(std::min(window, delays.size())));
         state.counters["jb_delay_last10s_ms"] =
             mean(delays.end() - long(std::min(window, delays.size())), delays.end());
-        state.counters["ortp_jb_size_at10s_ms"] = jitterFirst;
-        state.counters["ortp_jb_size_at60s_ms"] = received.jitterBufferMs;
         state.counters["packets_played"] = double(delays.size());
         runOn(callerQueue, [&] { caller.reset(); });
         runOn(calleeQueue, [&] { callee.reset(); });

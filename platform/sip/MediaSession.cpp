@@ -7,6 +7,7 @@ extern "C" {
 #include <ortp/ortp.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -91,6 +92,8 @@ struct MediaSession::Impl {
     std::vector<uint32_t> arrivedAt = std::vector<uint32_t>(65536, 0);
     std::vector<uint8_t> seen = std::vector<uint8_t>(65536, 0);
     bool anyReceived = false, anyPlayed = false;
+    uint16_t lastPlayed = 0;
+    std::map<uint16_t, std::string> rebuiltPackets;
     uint32_t firstSeq = 0;
     uint32_t highest = 0;  // extended
     double delaySum = 0;
@@ -178,8 +181,14 @@ struct MediaSession::Impl {
             }
         }
         arrivedAt[s] = playTs;
+        if (rebuilt) {
+            // Kept beside the jitter buffer: a rebuilt packet comes late by design, and
+            // letting it in would teach the adaptive buffer to wait longer.
+            if (rebuiltPackets.size() < 64) rebuiltPackets[s] = packet;
+            return;
+        }
         if (rtpAddress) feed.sendTo(*rtpAddress, packet);
-        if (!rebuilt && fecDecoder) fecDecoder->putSource(packet);
+        if (fecDecoder) fecDecoder->putSource(packet);
     }
 
     void receiveAll() {
@@ -224,10 +233,23 @@ struct MediaSession::Impl {
         mblk_t* mp = rtp_session_recvm_with_ts(rtp, playTs);
         unsigned char* payload = nullptr;
         int n = mp ? rtp_get_payload(mp, &payload) : 0;
-        if (mp && n == 20) {
-            uint16_t s = rtp_get_seqnumber(mp);
+        std::string rebuilt;
+        if (!(mp && n == 20) && anyPlayed) {
+            // Nothing due from the buffer: the next packet may have been rebuilt in time.
+            auto it = rebuiltPackets.find(uint16_t(lastPlayed + 1));
+            if (it != rebuiltPackets.end()) {
+                rebuilt = std::move(it->second);
+                payload = reinterpret_cast<unsigned char*>(rebuilt.data()) + 12;
+                n = int(rebuilt.size()) - 12;
+            }
+        }
+        if ((mp && n == 20) || (!rebuilt.empty() && n == 20)) {
+            uint16_t s = rebuilt.empty() ? uint16_t(rtp_get_seqnumber(mp)) : uint16_t(lastPlayed + 1);
             double delayMs = double(playTs - arrivedAt[s]) / 8.0;
             for (int f = 0; f < 2; ++f) bcg729Decoder(decoder, payload + f * 10, 10, 0, 0, 0, out + f * 80);
+            lastPlayed = s;
+            for (auto it = rebuiltPackets.begin(); it != rebuiltPackets.end();)
+                it = int16_t(uint16_t(it->first - s)) <= 0 ? rebuiltPackets.erase(it) : std::next(it);
             anyPlayed = true;
             delaySum += delayMs;
             if (owner->onPlayed) owner->onPlayed(delayMs);
@@ -362,7 +384,6 @@ void MediaSession::tick() {
     MutexLock lock(statsMutex_);
     stats_.connected = d.connected;
     stats_.failed = d.failed;
-    if (d.rtp) stats_.jitterBufferMs = rtp_session_get_jitter_stats(d.rtp)->jitter_buffer_size_ms;
 }
 
 void MediaSession::startPacing(SipQueue& queue) {

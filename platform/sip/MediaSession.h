@@ -32,17 +32,16 @@ struct MediaRelay {
 };
 
 struct MediaStats {
-    int sent = 0;               // voice packets handed to the relay
-    int repairsSent = 0;        // repair packets handed to the relay
-    int received = 0;           // distinct voice packets received, rebuilt ones included
-    int expected = 0;           // from the first to the highest sequence number received
-    int repaired = 0;           // voice packets rebuilt from repair packets
-    int played = 0;             // packets taken from the jitter buffer and played
-    int concealed = 0;          // frames concealed after the first packet was played
-    double meanDelayMs = 0;     // mean time packets waited in the jitter buffer
-    double jitterBufferMs = 0;  // oRTP's mean jitter-buffer size
-    bool connected = false;     // the connectivity check succeeded
-    bool failed = false;        // no answer to the checks in time
+    int sent = 0;            // voice packets handed to the relay
+    int repairsSent = 0;     // repair packets handed to the relay
+    int received = 0;        // distinct voice packets received, rebuilt ones included
+    int expected = 0;        // from the first to the highest sequence number received
+    int repaired = 0;        // voice packets rebuilt from repair packets
+    int played = 0;          // packets taken from the jitter buffer and played
+    int concealed = 0;       // frames concealed after the first packet was played
+    double meanDelayMs = 0;  // mean time packets waited in the jitter buffer
+    bool connected = false;  // the connectivity check succeeded
+    bool failed = false;     // no answer to the checks in time
 };
 
 class MediaSession {

@@ -246,6 +246,21 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
     EXPECT_NE(uploaded_.find("\tVOIPENGINE\t--end iOS call--\n"), std::string::npos);
 }
 
+TEST_F(PJSIPManagerCallTest, HangingUpBeforeTheSetUpRunsCancelsTheCall) {
+    std::atomic<int> invites{0};
+    peerQueue_->async([&] { peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming&) { ++invites; }; });
+    auto screen = std::make_shared<Screen>();
+    ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
+    PJSIPManager::hangup();
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_EQ(invites, 0);
+    EXPECT_FALSE(PJSIPManager::callInProgress());
+    EXPECT_TRUE(hangups_.empty());
+    // The next call goes ahead.
+    ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
+    ASSERT_TRUE(platform::pumpUntil([&] { return invites == 1; }, 30));
+}
+
 TEST_F(PJSIPManagerCallTest, ARefusalEndsTheCallWithItsErrorCode) {
     peerQueue_->async(
         [&] { peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming&) { peer_->reject(503); }; });
