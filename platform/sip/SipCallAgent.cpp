@@ -63,6 +63,14 @@ struct SipCallAgent::Impl {
 
     bool busy() const { return inviting || incoming || dialog; }
 
+    // Lets the call's dialog go with its timers (an answer still waiting for its ACK
+    // would otherwise keep one).
+    void endDialog() {
+        if (!dialog) return;
+        if (belle_sip_dialog_is_server(dialog)) belle_sip_dialog_delete(dialog);
+        drop(dialog);
+    }
+
     void finishBye() {
         if (!byeing) return;
         drop(byeing);
@@ -137,7 +145,7 @@ struct SipCallAgent::Impl {
             self->respond(st, req, 200);
             auto* d = belle_sip_request_event_get_dialog(ev);
             if (self->dialog && (d == self->dialog || sameCall(self->dialog, req))) {
-                drop(self->dialog);
+                self->endDialog();
                 if (self->owner->onRemoteHangup) self->owner->onRemoteHangup();
             }
         } else if (method == "CANCEL") {
@@ -263,6 +271,8 @@ SipCallAgent::~SipCallAgent() {
     impl_->finishInvite();
     impl_->finishBye();
     drop(impl_->incoming);
+    if (impl_->dialog && belle_sip_dialog_get_state(impl_->dialog) != BELLE_SIP_DIALOG_TERMINATED)
+        belle_sip_dialog_delete(impl_->dialog);
     drop(impl_->dialog);
     if (impl_->provider && impl_->listener) belle_sip_provider_remove_sip_listener(impl_->provider, impl_->listener);
     if (impl_->ownsProvider) drop(impl_->provider);
