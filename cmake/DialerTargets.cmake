@@ -62,7 +62,7 @@ function(dialer_tests target)
   target_compile_definitions(${target}_tests PRIVATE
     DIALER_SOURCE_DIR="${DIALER_ROOT}"
     DIALER_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "DIALER_SOURCE_DIR=${DIALER_ROOT}" TIMEOUT 300 ${A_PROPERTIES})
 endfunction()
 

@@ -1,16 +1,363 @@
 #include "app/net/ScheduleInternetVisit.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <atomic>
+#include <cctype>
+
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/net/CalderFeatureExecutor.h"
+#include "app/net/Reachability.h"
+#include "platform/base/Mutex.h"
+#include "platform/base/Utf.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/Gzip.h"
+#include "platform/net/HttpClient.h"
 
 namespace {
+
+using platform::Value;
+
+constexpr const char* kDefaultBase = "https://localhost";
+constexpr const char* kEdgeListPath = "/android/default/control/udp_list.json";
+constexpr const char* kVoipConfigPath = "/voipconfig";
+constexpr const char* kProxyVersionPath = "/android/default/ws2proxy/version";
+constexpr const char* kProxyListPath = "/android/default/ws2proxy/ws2_ip_table";
+constexpr const char* kAdServersPath = "/android/default/control/udp_ad_list.json";
+
+constexpr const char* kEdgeServersKey = "VOIP_EDGE_SERVERS";
+constexpr const char* kEdgeCheckKey = "VOIP_EDGE_SERVER_CHECK";
+constexpr const char* kFecConfigKey = "VOIP_CONFIG_STRING";
+constexpr const char* kFecCheckKey = "VOIP_FEC_CHECK";
+constexpr const char* kBackCallKey = "VOIP_BACK_CALL_ENABLE";
+constexpr const char* kProxyVersionKey = "CALDER_PROXY_VERSION";
+constexpr const char* kProxyListKey = "CALDER_PROXY_DICTIONARY";
+constexpr const char* kProxyGateKey = "CALDER_PROXY_SCHEDULE";
+constexpr const char* kAdServersKey = "CALL_AD_UDP_ADDRESSES";
+constexpr const char* kAdGateKey = "CALL_AD_UDP_ADD_UPDATE";
+
+constexpr platform::Duration kDay{86400};
+constexpr platform::Duration kThreeDays{259200};
+// The configuration files are small; anything larger is refused.
+constexpr size_t kFileCap = 1024 * 1024;
+
+struct Settings {
+    platform::Mutex mutex;
+    std::string staticData GUARDED_BY(mutex) = kDefaultBase;
+    std::string voipConfig GUARDED_BY(mutex) = kDefaultBase;
+    std::string downloadStore GUARDED_BY(mutex) = kDefaultBase;
+    std::function<void()> edgeChoice GUARDED_BY(mutex);
+    ScheduleInternetVisit::Resolver resolver GUARDED_BY(mutex);
+};
+
+Settings& settings() {
+    static Settings* s = new Settings;
+    return *s;
+}
+
 std::atomic<int> gChecks{0};
 std::atomic<bool> gLastForced{false};
 std::atomic<int> gHistoryRequests{0};
+
+std::string setting(const std::string Settings::*field) {
+    auto& s = settings();
+    platform::MutexLock lock(s.mutex);
+    return s.*field;
+}
+
+bool setBase(std::string Settings::*field, const std::string& base) {
+    if (!base.starts_with("https://") || base.size() <= 8) return false;
+    for (unsigned char c : base)
+        if (c <= ' ' || c == 0x7f || c == '\\' || c == '?' || c == '#') return false;
+    auto& s = settings();
+    platform::MutexLock lock(s.mutex);
+    s.*field = base;
+    return true;
+}
+
+bool voipOn() { return UserDefaultsManager::boolValueForKeyDefaultValue("IS_VOIP_ON", false); }
+
+// The body of a GET answered with 200, else nothing.
+std::optional<std::string> fetch(const std::string& url) {
+    platform::HttpRequest request;
+    request.method = "GET";
+    request.url = url;
+    request.timeoutSeconds = 30;
+    request.maxBodyBytes = kFileCap;
+    const auto response = platform::HttpClient::send(request);
+    if (response.status != 200) return std::nullopt;
+    return response.body;
+}
+
+std::optional<std::string> fetchText(const std::string& url) {
+    auto body = fetch(url);
+    if (!body || !platform::text::isValidUtf8(*body)) return std::nullopt;
+    return body;
+}
+
+// Spaces, CR and LF removed from both ends.
+std::string trimmed(std::string_view text) {
+    const auto isBlank = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; };
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+bool isIPv4(const std::string& text) {
+    in_addr address{};
+    return inet_pton(AF_INET, text.c_str(), &address) == 1;
+}
+
+// Letters, digits and hyphens in dot-separated labels of 1 to 63 characters, no label
+// beginning or ending with a hyphen, 253 characters at most.
+bool isHostName(const std::string& text) {
+    if (text.empty() || text.size() > 253) return false;
+    for (const auto& label : platform::text::split(text, ".")) {
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+        for (unsigned char c : label)
+            if (!std::isalnum(c) && c != '-') return false;
+    }
+    return true;
+}
+
+std::optional<int64_t> portOf(const Value& value) {
+    if (!value.isInteger()) return std::nullopt;
+    const int64_t port = value.integerValue();
+    if (port < 1 || port > 65535) return std::nullopt;
+    return port;
+}
+
+std::optional<std::string> systemResolve(const std::string& host) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* list = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &list) != 0 || !list) return std::nullopt;
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* address = reinterpret_cast<const sockaddr_in*>(list->ai_addr);
+    const bool ok = inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) != nullptr;
+    freeaddrinfo(list);
+    if (!ok) return std::nullopt;
+    return std::string(text);
+}
+
+std::optional<std::string> resolveHost(const std::string& host) {
+    ScheduleInternetVisit::Resolver resolver;
+    {
+        auto& s = settings();
+        platform::MutexLock lock(s.mutex);
+        resolver = s.resolver;
+    }
+    auto address = resolver ? resolver(host) : systemResolve(host);
+    if (!address || !isIPv4(*address)) return std::nullopt;
+    return address;
+}
+
+// One entry of the edge list as the edge selector reads it: a dotted IPv4 address (host
+// names resolved now, as answers are matched by address), a port and the group.
+std::optional<Value> checkedEdge(const Value& entry) {
+    if (!entry.isDictionary()) return std::nullopt;
+    const Value& address = entry["address"];
+    const auto port = portOf(entry["port"]);
+    const Value& group = entry["group"];
+    if (!address.isString() || !port) return std::nullopt;
+    if (!group.isNull() && (!group.isInteger() || group.integerValue() < 0)) return std::nullopt;
+    std::string host = address.stringValue();
+    if (!isIPv4(host)) {
+        if (!isHostName(host)) return std::nullopt;
+        auto resolved = resolveHost(host);
+        if (!resolved) return std::nullopt;
+        host = *resolved;
+    }
+    Value::Dictionary out{{"address", Value(host)}, {"port", Value(*port)}};
+    if (!group.isNull()) out["group"] = Value(group.integerValue());
+    return Value(std::move(out));
+}
+
+void edgeListJob() {
+    const auto text = fetchText(setting(&Settings::staticData) + kEdgeListPath);
+    if (!text) return;
+    auto servers = ScheduleInternetVisit::checkedEdgeList(*text);
+    if (!servers.empty()) {
+        // Stored as a plain list: the edge selector reads it as one.
+        platform::UserDefaults::standard()->setObjectForKey(Value(std::move(servers)), kEdgeServersKey);
+        std::function<void()> choose;
+        {
+            auto& s = settings();
+            platform::MutexLock lock(s.mutex);
+            choose = s.edgeChoice;
+        }
+        if (choose) platform::Queue::main()->async(choose);
+    }
+    UserDefaultsManager::setObjectForKey(Value::date(platform::Clock::now()), kEdgeCheckKey);
+}
+
+// Three integers joined by "$".
+bool isFecSetting(const std::string& text) {
+    const auto parts = platform::text::split(text, "$");
+    if (parts.size() != 3) return false;
+    for (const auto& part : parts) {
+        std::string_view digits = part;
+        if (digits.starts_with('-')) digits.remove_prefix(1);
+        if (digits.empty() || digits.size() > 9) return false;
+        for (unsigned char c : digits)
+            if (!std::isdigit(c)) return false;
+    }
+    return true;
+}
+
+void voipConfigJob() {
+    const auto body = fetch(setting(&Settings::voipConfig) + kVoipConfigPath);
+    if (!body) return;
+    const auto config = ScheduleInternetVisit::checkedVoipConfig(*body);
+    if (!config) return;
+    UserDefaultsManager::setObjectForKey(Value(config->fec), kFecConfigKey);
+    UserDefaultsManager::setObjectForKey(Value::date(platform::Clock::now()), kFecCheckKey);
+    if (config->backCall) UserDefaultsManager::setBoolValueForKey(*config->backCall, kBackCallKey);
+}
+
+void proxyJob() {
+    const std::string base = setting(&Settings::downloadStore);
+    const auto versionText = fetchText(base + kProxyVersionPath);
+    if (!versionText) return;
+    int32_t version = 0;
+    if (auto json = platform::Json::parse(*versionText); json && (*json)["version"].isInteger())
+        version = (*json)["version"].intValue();
+    if (version == UserDefaultsManager::intValueForKeyDefaultValue(kProxyVersionKey, 0)) return;
+    const auto listText = fetchText(base + kProxyListPath);
+    if (!listText) return;
+    const auto hosts = ScheduleInternetVisit::checkedProxyList(*listText);
+    if (hosts.empty()) return;
+    Value::Array list(hosts.begin(), hosts.end());
+    UserDefaultsManager::setIntValueForKey(version, kProxyVersionKey);
+    UserDefaultsManager::setObjectForKey(Value(std::move(list)), kProxyListKey);
+}
+
+void adServersJob() {
+    const auto text = fetchText(setting(&Settings::staticData) + kAdServersPath);
+    if (!text) return;
+    auto addresses = ScheduleInternetVisit::checkedAdServers(*text);
+    if (!addresses.empty()) UserDefaultsManager::setObjectForKey(Value(std::move(addresses)), kAdServersKey);
+}
+
+void onServiceQueue(void (*job)()) { CalderFeatureExecutor::getQueue()->async(job); }
+
 }  // namespace
+
+Value::Array ScheduleInternetVisit::checkedEdgeList(std::string_view json) {
+    Value::Array servers;
+    auto parsed = platform::Json::parse(json);
+    if (!parsed || !parsed->isDictionary()) return servers;
+    for (const auto& entry : (*parsed)["voip_edge_list"].arrayValue())
+        if (auto edge = checkedEdge(entry)) servers.push_back(std::move(*edge));
+    return servers;
+}
+
+std::optional<ScheduleInternetVisit::VoipConfig> ScheduleInternetVisit::checkedVoipConfig(std::string_view body) {
+    const auto text = platform::gzip::decompress(body, kFileCap);
+    if (!text || text->empty() || !platform::text::isValidUtf8(*text) || text->find("ios_fec:") == std::string::npos)
+        return std::nullopt;
+    const auto lines = platform::text::split(*text, "\n");
+    if (lines.size() < 3) return std::nullopt;
+    VoipConfig config;
+    config.fec = trimmed(platform::text::replaceAll(lines[1], "ios_fec:", ""));
+    if (!isFecSetting(config.fec)) return std::nullopt;
+    if (lines[2].find("callback:") != std::string::npos) {
+        const std::string callback = trimmed(platform::text::replaceAll(lines[2], "callback:", ""));
+        if (callback == "1" || callback == "0") config.backCall = callback == "1";
+    }
+    return config;
+}
+
+std::vector<std::string> ScheduleInternetVisit::checkedProxyList(std::string_view text) {
+    std::vector<std::string> hosts;
+    for (const auto& line : platform::text::split(text, "\n")) {
+        std::string host = trimmed(line);
+        if (isIPv4(host) || isHostName(host)) hosts.push_back(std::move(host));
+    }
+    return hosts;
+}
+
+Value::Dictionary ScheduleInternetVisit::checkedAdServers(std::string_view json) {
+    Value::Dictionary addresses;
+    const auto parsed = platform::Json::parse(json);
+    if (!parsed) return addresses;
+    for (const auto& group : (*parsed)["udp_ad_list"].arrayValue()) {
+        for (const auto& entry : group["ip_list"].arrayValue()) {
+            const Value& ip = entry["ip"];
+            const auto port = portOf(entry["port"]);
+            if (!ip.isString() || !isIPv4(ip.stringValue()) || !port) continue;
+            addresses[ip.stringValue()] = Value(*port);
+        }
+    }
+    return addresses;
+}
 
 void ScheduleInternetVisit::checkVoipConfigFiles(bool force) {
     gLastForced = force;
     ++gChecks;
+    if (!voipOn() || Reachability::network() <= Reachability::Network2G) return;
+    checkEdgeServer(force);
+    checkVoipFecConfigFile(force);
+}
+
+void ScheduleInternetVisit::checkEdgeServer(bool force) {
+    if (force || isTimeUpForEvent(kEdgeCheckKey, kDay, true, false)) onServiceQueue(edgeListJob);
+}
+
+void ScheduleInternetVisit::checkVoipFecConfigFile(bool force) {
+    if (force || isTimeUpForEvent(kFecCheckKey, kDay, true, false)) onServiceQueue(voipConfigJob);
+}
+
+void ScheduleInternetVisit::updateProxyServer() {
+    if (isTimeUpForEvent(kProxyGateKey, kThreeDays, true, true)) onServiceQueue(proxyJob);
+}
+
+void ScheduleInternetVisit::updateAdUdpServer() {
+    if (isTimeUpForEvent(kAdGateKey, kDay, true, true)) onServiceQueue(adServersJob);
+}
+
+std::string ScheduleInternetVisit::staticDataBase() { return setting(&Settings::staticData); }
+bool ScheduleInternetVisit::setStaticDataBase(const std::string& base) { return setBase(&Settings::staticData, base); }
+std::string ScheduleInternetVisit::voipConfigBase() { return setting(&Settings::voipConfig); }
+bool ScheduleInternetVisit::setVoipConfigBase(const std::string& base) { return setBase(&Settings::voipConfig, base); }
+std::string ScheduleInternetVisit::downloadStoreBase() { return setting(&Settings::downloadStore); }
+bool ScheduleInternetVisit::setDownloadStoreBase(const std::string& base) {
+    return setBase(&Settings::downloadStore, base);
+}
+
+void ScheduleInternetVisit::setEdgeChoiceHook(std::function<void()> hook) {
+    auto& s = settings();
+    platform::MutexLock lock(s.mutex);
+    s.edgeChoice = std::move(hook);
+}
+
+void ScheduleInternetVisit::setResolver(Resolver resolver) {
+    auto& s = settings();
+    platform::MutexLock lock(s.mutex);
+    s.resolver = std::move(resolver);
+}
+
+bool ScheduleInternetVisit::isTimeUpForEvent(const std::string& key, platform::Duration interval, bool firstTimeCount,
+                                             bool persistCheck) {
+    const auto last = UserDefaultsManager::dateForKeyDefaultValue(key, std::nullopt);
+    const double now = platform::Clock::now();
+    bool due;
+    if (!last)
+        due = firstTimeCount;
+    else if (*last > now)
+        due = true;  // a date in the future: the clock was set back
+    else
+        due = now - *last >= interval.count();
+    if (due && persistCheck) UserDefaultsManager::setObjectForKey(Value::date(now), key);
+    return due;
 }
 
 void ScheduleInternetVisit::getStreamHistory(bool, bool, bool) { ++gHistoryRequests; }
@@ -18,8 +365,14 @@ int ScheduleInternetVisit::streamHistoryRequests() { return gHistoryRequests; }
 
 int ScheduleInternetVisit::voipConfigChecks() { return gChecks; }
 bool ScheduleInternetVisit::lastVoipConfigCheckForced() { return gLastForced; }
+
 void ScheduleInternetVisit::resetForTesting() {
     gChecks = 0;
     gLastForced = false;
     gHistoryRequests = 0;
+    auto& s = settings();
+    platform::MutexLock lock(s.mutex);
+    s.staticData = s.voipConfig = s.downloadStore = kDefaultBase;
+    s.edgeChoice = nullptr;
+    s.resolver = nullptr;
 }

@@ -1,19 +1,108 @@
 #pragma once
-// The least of the scheduled network jobs that the settings record needs: the request to
-// check the free-call configuration files. The network glue gives it its work; until
-// then each request is only counted.
+// Network jobs of the application that run on schedules of their own. Here: the free-call
+// log and call-attribute files in the documents folder with their uploads, and the
+// downloads of the free-call configuration and server lists (edge servers, media
+// configuration, proxy hosts, in-call advertisement servers). The launch and activation
+// jobs live in ScheduleInternetVisitLaunch.cpp.
+//
+// Class operations only. Entry points ask their gates on the calling thread and run
+// their network part on the service-request queue, so they return at once.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dispatch/Duration.h"
+#include "platform/foundation/Value.h"
+
 class ScheduleInternetVisit {
 public:
-    // Refreshes the edge-server list and the error-correction configuration of the
-    // free-call engine (at once when forced, else by their time gates).
+    // --- Free-call log (voip_log.txt) and call-attribute records (voip_attr.txt). The file
+    // operations never interleave.
+
+    // Appends the text (Authorization and Proxy-Authorization values redacted). Past
+    // kVoipLogCap bytes the oldest lines are dropped.
+    static void writeVoipLog(const std::string& text);
+    // The whole log; nothing when there is no file.
+    static std::optional<std::string> getStoredVoipLog();
+    static void cleanVoipLog();
+    // Stores the record with those not yet uploaded (the oldest dropped past
+    // kVoipAttrCap) and tries to upload them all; the file goes on success.
+    static void recordVoipAttr(const platform::Value::Dictionary& record);
+    // Uploads the records in order, each as compact JSON; NO without a 3G or better
+    // network or when one upload fails. Records JSON cannot hold are skipped.
+    static bool uploadVoipAttr(const std::optional<platform::Value::Array>& records);
+    // The stored records; nothing when there is no file or it holds no list.
+    static std::optional<platform::Value::Array> getVoipAttrs();
+    static void cleanVoipAttrs();
+    // The daily job: on Wi-Fi, uploads the log, then the records.
+    static void checkUploadVoipLog();
+
+    static constexpr size_t kVoipLogCap = 4u * 1024 * 1024;
+    static constexpr size_t kVoipAttrCap = 200;
+
+    // --- Downloaded free-call configuration and server lists. Every file is checked
+    // before anything is stored; a failed or refused download keeps what is stored.
+
+    // With free calls on and a 3G or better network: the edge list and the media
+    // configuration, at once when forced, else by their daily gates.
     static void checkVoipConfigFiles(bool force);
+    static void checkEdgeServer(bool force);
+    static void checkVoipFecConfigFile(bool force);
+    static void updateProxyServer();
+    static void updateAdUdpServer();
+
+    // The checks each file passes before anything of it is stored.
+    // Edge list: the entries of "voip_edge_list" with a dotted IPv4 address (host names
+    // resolved; unresolved ones dropped), a port 1-65535 and a group of 0 or more.
+    static platform::Value::Array checkedEdgeList(std::string_view json);
+    // Media configuration (gzip-compressed lines): the FEC setting of line 2, three
+    // integers joined by "$", and call-back of line 3 when it is "callback:" with 1 or 0.
+    // Values are trimmed of spaces, CR and LF. Nothing when the file fails a check.
+    struct VoipConfig {
+        std::string fec;
+        std::optional<bool> backCall;
+    };
+    static std::optional<VoipConfig> checkedVoipConfig(std::string_view body);
+    // Proxy list: the lines that are host names or IPv4 addresses, in order.
+    static std::vector<std::string> checkedProxyList(std::string_view text);
+    // Advertisement servers: IPv4 address to port (1-65535); the later entry of an
+    // address wins.
+    static platform::Value::Dictionary checkedAdServers(std::string_view json);
+
+    // Hosts of the files ("https://host[:port]"), settings with built-in defaults. Only
+    // https bases are taken: the setters answer NO and change nothing otherwise.
+    static std::string staticDataBase();  // edge list, advertisement servers
+    static bool setStaticDataBase(const std::string& base);
+    static std::string voipConfigBase();  // media configuration
+    static bool setVoipConfigBase(const std::string& base);
+    static std::string downloadStoreBase();  // proxy list and its version
+    static bool setDownloadStoreBase(const std::string& base);
+
+    // Asks the edge selector for a new choice after a new edge list is stored; run on the
+    // main queue. Filled by the free-call layer at launch; nothing until then.
+    static void setEdgeChoiceHook(std::function<void()> hook);
+    // Resolves an edge host name to a dotted IPv4 address (the system resolver unless
+    // replaced; an empty function restores it).
+    using Resolver = std::function<std::optional<std::string>(const std::string& host)>;
+    static void setResolver(Resolver resolver);
+
+    // Time gate of a scheduled job: open when no date is stored under the key and the
+    // first time counts, when the stored date lies in the future, or when the interval
+    // has passed since it; with persistCheck an open gate stores now.
+    static bool isTimeUpForEvent(const std::string& key, platform::Duration interval, bool firstTimeCount,
+                                 bool persistCheck);
+
     // Asks for a fresh reward history (free minutes and/or data traffic); counted until
     // the launch network jobs bring it.
     static void getStreamHistory(bool needVoip, bool onlyVoip, bool onlyFlow);
     static int streamHistoryRequests();
 
-    // Requests so far and the force flag of the last one (tests).
+    // Calls of checkVoipConfigFiles so far and the force flag of the last one (tests).
     static int voipConfigChecks();
     static bool lastVoipConfigCheckForced();
+    // Counters, hosts, hook and resolver back to their defaults (tests).
     static void resetForTesting();
 };
