@@ -103,8 +103,9 @@ public:
 
     // Hooks the launch sequence fills: an incoming call is ringing (the calling screen
     // and the pending call record); a call ended with its connected seconds (the call
-    // action path); a finished call's log for upload; the remaining log written on
-    // entering the background; whether a cellular call is up.
+    // action path); a finished call's log for upload; whether a cellular call is up.
+    // The remaining log written on entering the background goes to the stored free-call
+    // log unless another writer is set.
     static void setIncomingCallHandler(std::function<void(const std::string& number)> handler);
     static void setHangupHandler(std::function<void(int durationSeconds)> handler);
     static void setCallLogUploader(std::function<void(const std::string& log)> uploader);

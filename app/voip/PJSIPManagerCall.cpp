@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/net/Reachability.h"
+#include "app/net/ScheduleInternetVisit.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/voip/CallStateChangeDelegate.h"
 #include "app/voip/EdgeSelector.h"
@@ -56,7 +57,10 @@ std::shared_ptr<platform::SoundDevice> g_device GUARDED_BY(g_mutex);
 std::function<void(const std::string&)> g_incomingHandler GUARDED_BY(g_mutex);
 std::function<void(int)> g_hangupHandler GUARDED_BY(g_mutex);
 std::function<void(const std::string&)> g_logUploader GUARDED_BY(g_mutex);
-std::function<void(const std::string&)> g_logWriter GUARDED_BY(g_mutex);
+// The stored free-call log, until the launch sequence says otherwise.
+std::function<void(const std::string&)> g_logWriter GUARDED_BY(g_mutex) = [](const std::string& log) {
+    ScheduleInternetVisit::writeVoipLog(log);
+};
 std::function<bool()> g_cellularCheck GUARDED_BY(g_mutex);
 
 std::shared_ptr<CallStateChangeDelegate> delegate() {

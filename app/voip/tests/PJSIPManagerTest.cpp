@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/net/Reachability.h"
+#include "app/net/ScheduleInternetVisit.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/PJSIPManager.h"
 #include "platform/dispatch/Clock.h"
@@ -164,26 +165,25 @@ TEST_F(PJSIPManagerTest, BackgroundHandlerStartsRenewsAndNoticesRoamingOnce) {
     PJSIPManager::configUpdateCheck() = [] {};
 }
 
-// Entering the background writes out what is left of the engine log and empties it.
+// Entering the background writes out what is left of the engine log to the stored
+// free-call log and empties the buffer.
 TEST_F(PJSIPManagerTest, EnteringTheBackgroundWritesTheRemainingCallLog) {
-    std::vector<std::string> written;
-    PJSIPManager::setCallLogWriter([&](const std::string& log) { written.push_back(log); });
     PJSIPManager::onAppEnterBack();  // no buffer: nothing to write
     ASSERT_TRUE(platform::pumpUntilIdle());
-    EXPECT_TRUE(written.empty());
+    EXPECT_FALSE(ScheduleInternetVisit::getStoredVoipLog());
 
     PJSIPManager::beginCallLog();
     PJSIPManager::storeLog("left over");
     PJSIPManager::onAppEnterBack();
     ASSERT_TRUE(platform::pumpUntilIdle());
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_NE(written[0].find("\tVOIPENGINE\tleft over\n"), std::string::npos);
+    auto stored = ScheduleInternetVisit::getStoredVoipLog();
+    ASSERT_TRUE(stored);
+    EXPECT_NE(stored->find("\tVOIPENGINE\tleft over\n"), std::string::npos);
     EXPECT_TRUE(PJSIPManager::hasCallLog());  // emptied, not dropped
     PJSIPManager::onAppEnterBack();
     ASSERT_TRUE(platform::pumpUntilIdle());
-    EXPECT_EQ(written.size(), 1u);  // an empty buffer writes nothing
+    EXPECT_EQ(ScheduleInternetVisit::getStoredVoipLog(), stored);  // an empty buffer writes nothing
     PJSIPManager::takeCallLog();
-    PJSIPManager::setCallLogWriter(nullptr);
 }
 
 using TurnLoginTest = TempDeviceTest;
