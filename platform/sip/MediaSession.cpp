@@ -37,7 +37,7 @@ void initOrtpOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
         ortp_init();
-        ortp_set_log_level_mask(ORTP_LOG_DOMAIN, ORTP_FATAL);
+        bctbx_set_log_level_mask("ortp", BCTBX_LOG_FATAL);  // late packets are routine here
     });
 }
 
