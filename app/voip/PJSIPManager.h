@@ -3,12 +3,18 @@
 // current network, the registrar group of a number, the forward-error-correction
 // settings, the user-agent text, and the engine log of the current call.
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class CallStateChangeDelegate;
+
 namespace platform {
 class SipQueue;
-}
+class SoundDevice;
+}  // namespace platform
 
 struct FecSettings {
     int first = 1;
@@ -64,14 +70,50 @@ public:
     static void appKeepAlive();
     static constexpr double kAppKeepAliveInterval = 600;
 
-    // What call control does, built least until it lands: the error shown to the user
-    // (recorded for the call's record), whether a call is up, and ending it with a code.
+    // --- Calls: one at a time, placed and answered through the registered account.
+    // Main thread: false for an empty number, during a cellular call or while a call is
+    // still up; the delegate hears the call's progress on the main thread.
+    static bool call(const std::string& number, std::shared_ptr<CallStateChangeDelegate> delegate);
+    static void hangup();              // main thread: the user ends the call
+    static bool acceptIncomingCall();  // answers the ringing incoming call
+    static bool declineIncomingCall();
+    static std::string inComingCallNumber();  // while ringing and under 60 s old, else ""
+    static void setCallStateDelegate(std::shared_ptr<CallStateChangeDelegate> delegate);
+    // Reports an error code to the delegate and ends the call (SIP queue); recorded too.
     static void showErrorAlert(int code);
     static std::vector<int> takeRecordedErrors();
-    static void setCallInProgress(bool inProgress);
     static bool callInProgress();
-    static void hangupWithError(int code);  // SIP queue
-    static int lastCallEndCode();
+    static void setCallInProgress(bool inProgress);  // tests: a call without a peer
+    static int lastCallEndCode();                    // the error that ended the last call
+    static void setInitialValues();                  // SIP queue
+    // The voice device calls use (the simulated phone's own by default).
+    static std::shared_ptr<platform::SoundDevice> soundDevice();
+    static void setSoundDevice(std::shared_ptr<platform::SoundDevice> device);
+
+    // A SIP message's fields: type, balance, promotion, registered, ratio (X-Time-Bonus),
+    // reason (lower case, no spaces), code, msgType (CSeq method), callMode (X-Call-Mode).
+    using SipInfo = std::map<std::string, std::string>;
+    static SipInfo parceSipMessage(const std::string& message);
+    // What a response's reason does to the call: kGoOn (its state decides), kHangUp, or
+    // the error code to report.
+    static constexpr int kGoOn = -1, kHangUp = 0;
+    static int errorForReason(const std::string& reason, const std::string& code, double secondsSinceStart);
+    // "+86" and "86" prefixes off the first run of digits of a caller's address.
+    static std::string callerNumberFrom(const std::string& uri);
+
+    // Hooks the launch sequence fills: an incoming call is ringing (the calling screen
+    // and the pending call record); a call ended with its connected seconds (the call
+    // action path); a finished call's log for upload; whether a cellular call is up.
+    // The remaining log written on entering the background goes to the stored free-call
+    // log unless another writer is set.
+    static void setIncomingCallHandler(std::function<void(const std::string& number)> handler);
+    static void setHangupHandler(std::function<void(int durationSeconds)> handler);
+    static void setCallLogUploader(std::function<void(const std::string& log)> uploader);
+    static void setCallLogWriter(std::function<void(const std::string& log)> writer);
+    static void setCellularCallCheck(std::function<bool()> check);
+    // Background: the log of a call no longer in progress goes to the stored log.
+    static void writeRemainingCallLog();
+
     // The roaming notice queued (call screen), and the configuration update check.
     static void alertInternationalRoaming();
     static int roamingNoticesQueued();

@@ -17,7 +17,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
 #include "platform/sip/SipQueue.h"
+#include "platform/sip/SipCallAgent.h"
 #include "platform/sip/SipRegistration.h"
+#include "app/voip/PJSIPManagerInternal.h"
 #include "platform/base/Mutex.h"
 
 namespace {
@@ -30,7 +32,9 @@ struct Stack {
     std::atomic<int> registrationStatus{0};
     // SIP queue only:
     std::unique_ptr<platform::SipRegistration> account;
+    std::unique_ptr<platform::SipCallAgent> agent;  // calls over the account's connection
     std::string configuredEdgeHost;
+    PJSIPManagerInternal::AccountRoute route;
     bool failNextStart = false;
     int adds = 0;
     int modifies = 0;
@@ -40,8 +44,6 @@ struct Stack {
 // Call control's least state; any thread.
 platform::Mutex g_callMutex;
 std::vector<int> g_recordedErrors GUARDED_BY(g_callMutex);
-bool g_callInProgress GUARDED_BY(g_callMutex) = false;
-int g_lastCallEndCode GUARDED_BY(g_callMutex) = 0;
 int g_roamingNotices GUARDED_BY(g_callMutex) = 0;
 // Main thread only.
 std::shared_ptr<platform::Timer> g_keepAliveHandler;
@@ -90,8 +92,7 @@ std::string PJSIPManager::turnPassword() {
     return v.empty() ? "idling" : v;
 }
 
-void PJSIPManager::showErrorAlert(int code) {
-    storeLog("show error alert: " + std::to_string(code));
+void PJSIPManagerInternal::recordError(int code) {
     platform::MutexLock lock(g_callMutex);
     g_recordedErrors.push_back(code);
 }
@@ -99,37 +100,6 @@ void PJSIPManager::showErrorAlert(int code) {
 std::vector<int> PJSIPManager::takeRecordedErrors() {
     platform::MutexLock lock(g_callMutex);
     return std::exchange(g_recordedErrors, {});
-}
-
-void PJSIPManager::setCallInProgress(bool inProgress) {
-    platform::MutexLock lock(g_callMutex);
-    g_callInProgress = inProgress;
-}
-
-bool PJSIPManager::callInProgress() {
-    platform::MutexLock lock(g_callMutex);
-    return g_callInProgress;
-}
-
-int PJSIPManager::lastCallEndCode() {
-    platform::MutexLock lock(g_callMutex);
-    return g_lastCallEndCode;
-}
-
-void PJSIPManager::hangupWithError(int code) {
-    {
-        platform::MutexLock lock(g_callMutex);
-        if (!g_callInProgress) return;
-        g_callInProgress = false;
-        g_lastCallEndCode = code;
-        g_recordedErrors.push_back(code);
-    }
-    storeLog("call ended with error: " + std::to_string(code));
-    auto& s = stack();
-    if (s.destroyAfterHangup) {
-        s.destroyAfterHangup = false;
-        destroyInner();
-    }
 }
 
 void PJSIPManager::alertInternationalRoaming() {
@@ -152,6 +122,7 @@ void PJSIPManager::onAppEnterBack() {
         platform::runOnMain([] { onAppEnterBack(); });
         return;
     }
+    writeRemainingCallLog();
     if (g_keepAliveHandler) g_keepAliveHandler->invalidate();
     g_keepAliveHandler =
         platform::Timer::scheduled(kAppKeepAliveInterval, true, [](platform::Timer&) { appKeepAlive(); });
@@ -236,6 +207,9 @@ bool PJSIPManager::initCaller() {
         stack().registrationStatus = status;
         storeLog("registration status: " + std::to_string(status));
     };
+    s.agent = std::make_unique<platform::SipCallAgent>(*s.queue);
+    s.agent->attach(account->provider());
+    PJSIPManagerInternal::attachCallAgent(*s.agent);
     s.account = std::move(account);
     return true;
 }
@@ -274,6 +248,13 @@ void PJSIPManager::configAccount() {
     c.turnServer = turn;
     c.turnUser = turnUser();
     c.turnPassword = turnPassword();
+    s.route.accountUri = c.accountUri;
+    s.route.proxyUri = proxy;
+    s.route.edgeHost = s.configuredEdgeHost;
+    s.route.relay = {s.configuredEdgeHost, uint16_t(std::stoul(turn.substr(turn.rfind(':') + 1))), c.turnUser,
+                     c.turnPassword};
+    // Calls come only from the edge the account registered through.
+    if (s.agent) s.agent->trustedHost = s.configuredEdgeHost;
     bool existing = !s.account->config().accountUri.empty();
     s.account->configure(c);
     if (existing) {
@@ -300,7 +281,7 @@ void PJSIPManager::doWhenNetworkChanged() {
         if (callInProgress()) {
             // The call ends first; the stack goes once it has hung up.
             stack().destroyAfterHangup = true;
-            hangupWithError(1006);
+            showErrorAlert(1006);
         } else {
             destroyInner();
         }
@@ -327,6 +308,7 @@ void PJSIPManager::destroyInner() {
     auto& s = stack();
     if (s.notStarted) return;
     s.notStarted = true;
+    s.agent.reset();
     s.account.reset();
     storeLog("pjsua_memory destroyed");
     s.configuredEdgeHost.clear();
@@ -339,6 +321,11 @@ int PJSIPManager::accountAdds() { return stack().adds; }
 int PJSIPManager::accountModifies() { return stack().modifies; }
 int PJSIPManager::registrationStatus() { return stack().registrationStatus.load(); }
 std::string PJSIPManager::configuredEdgeHost() { return stack().configuredEdgeHost; }
+
+platform::SipCallAgent* PJSIPManagerInternal::callAgent() { return stack().agent.get(); }
+const PJSIPManagerInternal::AccountRoute& PJSIPManagerInternal::route() { return stack().route; }
+void PJSIPManagerInternal::setDestroyAfterHangup() { stack().destroyAfterHangup = true; }
+bool PJSIPManagerInternal::takeDestroyAfterHangup() { return std::exchange(stack().destroyAfterHangup, false); }
 
 void PJSIPManager::resetForTesting() {
     Stack* old;
@@ -355,11 +342,13 @@ void PJSIPManager::resetForTesting() {
     {
         platform::MutexLock lock(g_callMutex);
         g_recordedErrors.clear();
-        g_callInProgress = false;
-        g_lastCallEndCode = 0;
         g_roamingNotices = 0;
     }
-    old->queue->async([old] { old->account.reset(); });
+    old->queue->async([old] {
+        PJSIPManagerInternal::resetCalls();
+        old->agent.reset();
+        old->account.reset();
+    });
     platform::pumpUntilIdle();
     old->queue.reset();
     delete old;

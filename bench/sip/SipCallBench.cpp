@@ -11,12 +11,16 @@ extern "C" {
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <numeric>
 #include <memory>
 #include <random>
 #include <thread>
 #include <string>
 
 #include "platform/media/SoundDevice.h"
+#include "platform/sip/MediaSession.h"
 #include "platform/sip/SipCallAgent.h"
 #include "platform/sip/SipQueue.h"
 #include "platform/sip/TurnAllocation.h"
@@ -220,6 +224,82 @@ void BM_RelayCallWithSeededLoss(benchmark::State& state) {
     state.counters["tone_share_last_s"] = toneShare;
 }
 BENCHMARK(BM_RelayCallWithSeededLoss)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Runs `task` on `queue` and waits for it (benchmark thread only).
+void runOn(platform::SipQueue& queue, const std::function<void()>& task) {
+    std::atomic<bool> done{false};
+    queue.async([&] {
+        task();
+        done = true;
+    });
+    while (!done) std::this_thread::yield();
+}
+
+// A 60-s call paced in real time between two media sessions on relayed addresses, each on
+// its own SIP queue, with a seeded 5 % of the caller's datagrams lost on the way: the loss
+// made and the loss the callee measured (after any repair), the time packets waited in
+// the callee's jitter buffer in the first and the last 10 s, and the frames concealed. Argument: repair packets off (0) or 7/5 (1).
+void BM_PacedCallJitterBuffer(benchmark::State& state) {
+    if (!relay().ok) return state.SkipWithError("turnserver is not installed");
+    const bool fec = state.range(0) != 0;
+    for (auto _ : state) {
+        auto mic = std::make_shared<SoundDevice>();
+        auto speaker = std::make_shared<SoundDevice>();
+        mic->setMicrophoneTone(1000, 0.5);
+        platform::SipQueue callerQueue("bench.caller"), calleeQueue("bench.callee");
+        std::unique_ptr<platform::MediaSession> caller, callee;
+        std::string offer, answer;
+        std::vector<double> delays;  // callee queue only while the call runs
+        auto rng = std::make_shared<std::mt19937>(5);
+        auto sent = std::make_shared<int>(0), dropped = std::make_shared<int>(0);
+        const platform::MediaRelay login{kHost, kPort, "test-ann", "idling"};
+        runOn(callerQueue, [&] {
+            caller = std::make_unique<platform::MediaSession>(mic, platform::MediaSession::Role::Controlling,
+                                                              platform::FecParams{fec, 7, 5});
+            if (caller->allocate(login)) offer = caller->localSdp();
+            caller->dropOutgoing = [rng, sent, dropped] {
+                ++*sent;
+                bool lost = std::bernoulli_distribution(0.05)(*rng);
+                if (lost) ++*dropped;
+                return lost;
+            };
+        });
+        runOn(calleeQueue, [&] {
+            callee = std::make_unique<platform::MediaSession>(speaker, platform::MediaSession::Role::Controlled,
+                                                              platform::FecParams{fec, 7, 5});
+            if (callee->allocate(login)) answer = callee->localSdp();
+            callee->onPlayed = [&delays](double ms) { delays.push_back(ms); };
+        });
+        if (offer.empty() || answer.empty()) return state.SkipWithError("no relayed address");
+        runOn(callerQueue, [&] {
+            if (caller->start(answer)) caller->startPacing(callerQueue);
+        });
+        runOn(calleeQueue, [&] {
+            if (callee->start(offer)) callee->startPacing(calleeQueue);
+        });
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        platform::MediaStats received;
+        runOn(callerQueue, [&] { caller->stop(); });
+        runOn(calleeQueue, [&] {
+            callee->stop();
+            received = callee->stats();
+        });
+        auto mean = [](auto b, auto e) { return e > b ? std::accumulate(b, e, 0.0) / double(e - b) : 0.0; };
+        const size_t window = 500;  // 10 s of packets
+        state.counters["loss_made_pct"] = 100.0 * *dropped / std::max(1, *sent);
+        state.counters["loss_measured_pct"] = 100.0 * (1.0 - double(received.received) / received.expected);
+        state.counters["repaired"] = received.repaired;
+        state.counters["concealed_frames"] = received.concealed;
+        state.counters["jb_delay_first10s_ms"] =
+            mean(delays.begin(), delays.begin() + long(std::min(window, delays.size())));
+        state.counters["jb_delay_last10s_ms"] =
+            mean(delays.end() - long(std::min(window, delays.size())), delays.end());
+        state.counters["packets_played"] = double(delays.size());
+        runOn(callerQueue, [&] { caller.reset(); });
+        runOn(calleeQueue, [&] { callee.reset(); });
+    }
+}
+BENCHMARK(BM_PacedCallJitterBuffer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

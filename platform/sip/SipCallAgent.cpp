@@ -8,65 +8,181 @@
 
 namespace platform {
 
+namespace {
+
+std::string body(belle_sip_message_t* m) {
+    const char* b = belle_sip_message_get_body(m);
+    return b ? std::string(b, belle_sip_message_get_body_size(m)) : std::string();
+}
+
+std::string text(void* object) {
+    char* s = belle_sip_object_to_string(object);
+    std::string out = s ? s : "";
+    belle_sip_free(s);
+    return out;
+}
+
+// Whether `req` belongs to the call of `dialog` (its Call-ID).
+bool sameCall(belle_sip_dialog_t* dialog, belle_sip_request_t* req) {
+    auto* mine = belle_sip_dialog_get_call_id(dialog);
+    auto* theirs = belle_sip_message_get_header_by_type(BELLE_SIP_MESSAGE(req), belle_sip_header_call_id_t);
+    if (!mine || !theirs) return false;
+    return std::string(belle_sip_header_call_id_get_call_id(mine)) == belle_sip_header_call_id_get_call_id(theirs);
+}
+
+template <typename T>
+void drop(T*& object) {
+    if (object) belle_sip_object_unref(object);
+    object = nullptr;
+}
+
+template <typename T>
+void keep(T*& slot, T* object) {
+    if (object) belle_sip_object_ref(object);
+    drop(slot);
+    slot = object;
+}
+
+}  // namespace
+
 struct SipCallAgent::Impl {
     SipCallAgent* owner = nullptr;
     belle_sip_listening_point_t* lp = nullptr;
     belle_sip_provider_t* provider = nullptr;
+    bool ownsProvider = false;
     belle_sip_listener_t* listener = nullptr;
+    // The call placed here.
     belle_sip_client_transaction_t* inviting = nullptr;
     Answered done;
-    belle_sip_dialog_t* dialog = nullptr;  // the established call placed here
+    bool authTried = false;
     belle_sip_client_transaction_t* byeing = nullptr;
+    // The call taken here, while not yet answered.
+    belle_sip_server_transaction_t* incoming = nullptr;
+    // The established call (either side).
+    belle_sip_dialog_t* dialog = nullptr;
+
+    bool busy() const { return inviting || incoming || dialog; }
+
+    // Lets the call's dialog go with its timers (an answer still waiting for its ACK
+    // would otherwise keep one).
+    void endDialog() {
+        if (!dialog) return;
+        if (belle_sip_dialog_is_server(dialog)) belle_sip_dialog_delete(dialog);
+        drop(dialog);
+    }
 
     void finishBye() {
         if (!byeing) return;
-        belle_sip_object_unref(byeing);
-        byeing = nullptr;
+        drop(byeing);
         SipQueue::releaseWork();
     }
 
     void finishInvite() {
         if (!inviting) return;
-        belle_sip_object_unref(inviting);
-        inviting = nullptr;
+        drop(inviting);
         SipQueue::releaseWork();
     }
 
-    static std::string body(belle_sip_message_t* m) {
-        const char* b = belle_sip_message_get_body(m);
-        return b ? std::string(b, belle_sip_message_get_body_size(m)) : std::string();
+    void tellDone(int code, const std::string& answer) {
+        auto d = std::move(done);
+        finishInvite();
+        if (d) d(code, answer);
+    }
+
+    bool fromTrustedHost(belle_sip_request_t* req) const {
+        if (owner->trustedHost.empty()) return true;
+        auto* via = belle_sip_message_get_header_by_type(BELLE_SIP_MESSAGE(req), belle_sip_header_via_t);
+        if (!via) return false;
+        const char* received = belle_sip_header_via_get_received(via);
+        const char* host = received ? received : belle_sip_header_via_get_host(via);
+        return host && owner->trustedHost == host;
+    }
+
+    void respond(belle_sip_server_transaction_t* st, belle_sip_request_t* req, int code, const std::string& sdp = "") {
+        auto* resp = belle_sip_response_create_from_request(req, code);
+        if (auto* to = belle_sip_message_get_header_by_type(resp, belle_sip_header_to_t))
+            if (!belle_sip_header_to_get_tag(to)) belle_sip_header_to_set_random_tag(to);
+        if (!sdp.empty()) {
+            auto* contact = belle_sip_header_contact_parse("Contact: <sip:callee@127.0.0.1;transport=tcp>");
+            belle_sip_header_contact_set_automatic(contact, 1);
+            belle_sip_message_add_header(BELLE_SIP_MESSAGE(resp), BELLE_SIP_HEADER(contact));
+            belle_sip_message_add_header(BELLE_SIP_MESSAGE(resp),
+                                         belle_sip_header_create("Content-Type", "application/sdp"));
+            belle_sip_message_set_body(BELLE_SIP_MESSAGE(resp), sdp.data(), sdp.size());
+        }
+        belle_sip_server_transaction_send_response(st, resp);
+    }
+
+    // Answers the waiting incoming INVITE with a final status; 2xx keeps its dialog.
+    bool finishIncoming(int code, const std::string& sdp) {
+        if (!incoming) return false;
+        auto* req = belle_sip_transaction_get_request(BELLE_SIP_TRANSACTION(incoming));
+        auto* d = belle_sip_transaction_get_dialog(BELLE_SIP_TRANSACTION(incoming));
+        respond(incoming, req, code, sdp);
+        if (code < 300) keep(dialog, d);
+        drop(incoming);
+        return true;
     }
 
     static void onRequest(void* ctx, const belle_sip_request_event_t* ev) {
         auto* self = static_cast<Impl*>(ctx);
         auto* req = belle_sip_request_event_get_request(ev);
         std::string method = belle_sip_request_get_method(req);
-        if (method == "ACK") return;  // the 2xx's ACK ends nothing here
+        if (method == "ACK") return;  // completes the dialog; nothing to do here
         auto* st = belle_sip_provider_create_server_transaction(self->provider, req);
-        int code = 200;
-        std::string answer;
         if (method == "INVITE") {
-            // No server dialog: over TCP the 200 needs no retransmission until the ACK.
-            std::string offer = body(BELLE_SIP_MESSAGE(req));
-            answer = self->owner->onIncoming ? self->owner->onIncoming(offer) : std::string();
-            if (answer.empty()) code = 488;
+            if (belle_sip_request_event_get_dialog(ev)) {
+                self->respond(st, req, 488);  // no re-offers
+            } else if (!self->fromTrustedHost(req)) {
+                self->respond(st, req, 403);
+            } else if (self->busy()) {
+                self->respond(st, req, 480);
+            } else {
+                self->takeInvite(st, req);
+            }
         } else if (method == "BYE") {
             ++self->owner->byes_;
+            self->respond(st, req, 200);
+            auto* d = belle_sip_request_event_get_dialog(ev);
+            if (self->dialog && (d == self->dialog || sameCall(self->dialog, req))) {
+                self->endDialog();
+                if (self->owner->onRemoteHangup) self->owner->onRemoteHangup();
+            }
+        } else if (method == "CANCEL") {
+            self->respond(st, req, 200);
+            if (self->incoming) {
+                self->finishIncoming(487, "");
+                if (self->owner->onRemoteHangup) self->owner->onRemoteHangup();
+            }
         } else {
-            code = 405;
+            int code = self->owner->onOtherRequest ? self->owner->onOtherRequest(method, text(req)) : 405;
+            self->respond(st, req, code);
         }
-        auto* resp = belle_sip_response_create_from_request(req, code);
-        if (auto* to = belle_sip_message_get_header_by_type(resp, belle_sip_header_to_t))
-            if (!belle_sip_header_to_get_tag(to)) belle_sip_header_to_set_random_tag(to);
-        if (code == 200 && method == "INVITE") {
-            auto* contact = belle_sip_header_contact_parse("Contact: <sip:callee@127.0.0.1;transport=tcp>");
-            belle_sip_header_contact_set_automatic(contact, 1);
-            belle_sip_message_add_header(BELLE_SIP_MESSAGE(resp), BELLE_SIP_HEADER(contact));
-            belle_sip_message_add_header(BELLE_SIP_MESSAGE(resp),
-                                         belle_sip_header_create("Content-Type", "application/sdp"));
-            belle_sip_message_set_body(BELLE_SIP_MESSAGE(resp), answer.data(), answer.size());
+    }
+
+    void takeInvite(belle_sip_server_transaction_t* st, belle_sip_request_t* req) {
+        belle_sip_provider_create_dialog(provider, BELLE_SIP_TRANSACTION(st));
+        keep(incoming, st);
+        std::string offer = body(BELLE_SIP_MESSAGE(req));
+        if (owner->onIncoming) {
+            std::string answer = owner->onIncoming(offer);
+            finishIncoming(answer.empty() ? 488 : 200, answer);
+            return;
         }
-        belle_sip_server_transaction_send_response(st, resp);
+        Incoming call;
+        call.offer = offer;
+        if (auto* from = belle_sip_message_get_header_by_type(BELLE_SIP_MESSAGE(req), belle_sip_header_from_t))
+            if (auto* uri = belle_sip_header_address_get_uri(BELLE_SIP_HEADER_ADDRESS(from))) {
+                char* u = belle_sip_uri_to_string(uri);
+                call.fromUri = u ? u : "";
+                belle_sip_free(u);
+            }
+        call.message = text(req);
+        if (owner->onIncomingCall) {
+            owner->onIncomingCall(call);
+        } else {
+            finishIncoming(488, "");
+        }
     }
 
     static void onResponse(void* ctx, const belle_sip_response_event_t* ev) {
@@ -75,13 +191,21 @@ struct SipCallAgent::Impl {
         auto* resp = belle_sip_response_event_get_response(ev);
         if (!t || !resp) return;
         int code = belle_sip_response_get_status_code(resp);
-        if (code < 200) return;
         if (t == self->byeing) {
+            if (code < 200) return;
             self->finishBye();
             ++self->owner->byesAnswered_;
             return;
         }
         if (t != self->inviting) return;
+        if ((code == 401 || code == 407) && !self->authTried && self->retryWithAuth(t, resp)) return;
+        const char* phrase = belle_sip_response_get_reason_phrase(resp);
+        Response r{code, phrase ? phrase : "", text(resp)};
+        if (code < 200) {
+            if (self->owner->onResponse) self->owner->onResponse(r);
+            return;
+        }
+        // The call is settled before anyone hears of it: they may hang up at once.
         std::string answer;
         if (code < 300) {
             answer = body(BELLE_SIP_MESSAGE(resp));
@@ -89,25 +213,44 @@ struct SipCallAgent::Impl {
         }
         auto done = std::move(self->done);
         self->finishInvite();
+        if (self->owner->onResponse) self->owner->onResponse(r);
         if (done) done(code, answer);
+    }
+
+    // The proxy asked for credentials: the same INVITE again with them, once.
+    bool retryWithAuth(belle_sip_client_transaction_t* t, belle_sip_response_t* resp) {
+        authTried = true;
+        auto* old = belle_sip_transaction_get_request(BELLE_SIP_TRANSACTION(t));
+        auto* req = BELLE_SIP_REQUEST(belle_sip_object_clone(BELLE_SIP_OBJECT(old)));
+        auto* cseq = belle_sip_message_get_header_by_type(BELLE_SIP_MESSAGE(req), belle_sip_header_cseq_t);
+        belle_sip_header_cseq_set_seq_number(cseq, belle_sip_header_cseq_get_seq_number(cseq) + 1);
+        belle_sip_message_remove_header(BELLE_SIP_MESSAGE(req), "Via");
+        belle_sip_message_add_header(BELLE_SIP_MESSAGE(req), BELLE_SIP_HEADER(belle_sip_header_via_new()));
+        if (belle_sip_provider_add_authorization(provider, req, resp, nullptr, nullptr, nullptr) != 0) {
+            belle_sip_object_unref(req);
+            return false;
+        }
+        auto* next = belle_sip_provider_create_client_transaction(provider, req);
+        belle_sip_provider_create_dialog(provider, BELLE_SIP_TRANSACTION(next));
+        belle_sip_object_ref(next);
+        drop(inviting);
+        inviting = next;
+        if (belle_sip_client_transaction_send_request(next) != 0) tellDone(503, "");
+        return true;
     }
 
     static void onTimeout(void* ctx, const belle_sip_timeout_event_t* ev) {
         auto* self = static_cast<Impl*>(ctx);
-        if (belle_sip_timeout_event_get_client_transaction(ev) == self->byeing) self->finishBye();
-        if (belle_sip_timeout_event_get_client_transaction(ev) != self->inviting) return;
-        auto done = std::move(self->done);
-        self->finishInvite();
-        if (done) done(408, "");
+        auto* t = belle_sip_timeout_event_get_client_transaction(ev);
+        if (t && t == self->byeing) self->finishBye();
+        if (t && t == self->inviting) self->tellDone(408, "");
     }
 
     static void onIoError(void* ctx, const belle_sip_io_error_event_t* ev) {
         auto* self = static_cast<Impl*>(ctx);
         auto* src = belle_sip_io_error_event_get_source(ev);
-        if (!self->inviting || src != BELLE_SIP_OBJECT(self->inviting)) return;
-        auto done = std::move(self->done);
-        self->finishInvite();
-        if (done) done(503, "");
+        if (self->byeing && src == BELLE_SIP_OBJECT(self->byeing)) self->finishBye();
+        if (self->inviting && src == BELLE_SIP_OBJECT(self->inviting)) self->tellDone(503, "");
     }
 
     void sendAck(belle_sip_client_transaction_t* t) {
@@ -117,9 +260,7 @@ struct SipCallAgent::Impl {
         auto* cseq = belle_sip_message_get_header_by_type(BELLE_SIP_MESSAGE(inv), belle_sip_header_cseq_t);
         if (auto* ack = belle_sip_dialog_create_ack(d, belle_sip_header_cseq_get_seq_number(cseq))) {
             belle_sip_dialog_send_ack(d, ack);
-            if (dialog) belle_sip_object_unref(dialog);
-            dialog = d;
-            belle_sip_object_ref(dialog);
+            keep(dialog, d);
         }
     }
 };
@@ -129,14 +270,26 @@ SipCallAgent::SipCallAgent(SipQueue& queue) : queue_(queue), impl_(std::make_uni
 SipCallAgent::~SipCallAgent() {
     impl_->finishInvite();
     impl_->finishBye();
-    if (impl_->dialog) belle_sip_object_unref(impl_->dialog);
-    if (impl_->provider) {
-        if (impl_->listener) belle_sip_provider_remove_sip_listener(impl_->provider, impl_->listener);
-        belle_sip_object_unref(impl_->provider);
-    }
-    if (impl_->lp) belle_sip_object_unref(impl_->lp);
-    if (impl_->listener) belle_sip_object_unref(impl_->listener);
+    drop(impl_->incoming);
+    if (impl_->dialog && belle_sip_dialog_get_state(impl_->dialog) != BELLE_SIP_DIALOG_TERMINATED)
+        belle_sip_dialog_delete(impl_->dialog);
+    drop(impl_->dialog);
+    if (impl_->provider && impl_->listener) belle_sip_provider_remove_sip_listener(impl_->provider, impl_->listener);
+    if (impl_->ownsProvider) drop(impl_->provider);
+    drop(impl_->lp);
+    drop(impl_->listener);
 }
+
+namespace {
+belle_sip_listener_t* makeListener(SipCallAgent::Impl* impl) {
+    belle_sip_listener_callbacks_t cbs{};
+    cbs.process_request_event = &SipCallAgent::Impl::onRequest;
+    cbs.process_response_event = &SipCallAgent::Impl::onResponse;
+    cbs.process_timeout = &SipCallAgent::Impl::onTimeout;
+    cbs.process_io_error = &SipCallAgent::Impl::onIoError;
+    return belle_sip_listener_create_from_callbacks(&cbs, impl);
+}
+}  // namespace
 
 bool SipCallAgent::start(const std::string& host, int port) {
     if (impl_->provider) return true;
@@ -146,23 +299,42 @@ bool SipCallAgent::start(const std::string& host, int port) {
     if (!impl_->lp) return false;
     belle_sip_object_ref(impl_->lp);
     impl_->provider = belle_sip_stack_create_provider(stack, impl_->lp);
-    belle_sip_listener_callbacks_t cbs{};
-    cbs.process_request_event = &Impl::onRequest;
-    cbs.process_response_event = &Impl::onResponse;
-    cbs.process_timeout = &Impl::onTimeout;
-    cbs.process_io_error = &Impl::onIoError;
-    impl_->listener = belle_sip_listener_create_from_callbacks(&cbs, impl_.get());
+    impl_->ownsProvider = true;
+    impl_->listener = makeListener(impl_.get());
     belle_sip_provider_add_sip_listener(impl_->provider, impl_->listener);
     return true;
 }
 
-int SipCallAgent::localPort() const { return impl_->lp ? belle_sip_listening_point_get_port(impl_->lp) : 0; }
+void SipCallAgent::attach(belle_sip_provider_t* provider) {
+    if (impl_->provider || !provider) return;
+    impl_->provider = provider;
+    impl_->listener = makeListener(impl_.get());
+    belle_sip_provider_add_sip_listener(provider, impl_->listener);
+}
+
+int SipCallAgent::localPort() const {
+    if (impl_->lp) return belle_sip_listening_point_get_port(impl_->lp);
+    if (!impl_->provider) return 0;
+    auto* lp = belle_sip_provider_get_listening_point(impl_->provider, "TCP");
+    return lp ? belle_sip_listening_point_get_port(lp) : 0;
+}
+
+bool SipCallAgent::ring() {
+    if (!impl_->incoming) return false;
+    auto* req = belle_sip_transaction_get_request(BELLE_SIP_TRANSACTION(impl_->incoming));
+    impl_->respond(impl_->incoming, req, 180);
+    return true;
+}
+
+bool SipCallAgent::answer(const std::string& sdp) { return !sdp.empty() && impl_->finishIncoming(200, sdp); }
+
+bool SipCallAgent::reject(int status) { return status >= 300 && impl_->finishIncoming(status, ""); }
 
 void SipCallAgent::invite(const std::string& targetUri, const std::string& fromUri, const std::string& offer,
-                          Answered done) {
+                          Answered done, const Headers& headers, const std::string& proxyUri) {
     auto* target = belle_sip_uri_parse(targetUri.c_str());
     auto* fromAddr = belle_sip_uri_parse(fromUri.c_str());
-    if (!target || !fromAddr || impl_->inviting || !impl_->provider) {
+    if (!target || !fromAddr || impl_->busy() || !impl_->provider) {
         if (target) belle_sip_object_unref(target);
         if (fromAddr) belle_sip_object_unref(fromAddr);
         if (done) done(400, "");
@@ -178,37 +350,47 @@ void SipCallAgent::invite(const std::string& targetUri, const std::string& fromU
         belle_sip_request_create(target, "INVITE", belle_sip_provider_create_call_id(impl_->provider),
                                  belle_sip_header_cseq_create(1, "INVITE"), from, to, belle_sip_header_via_new(), 70);
     auto* msg = BELLE_SIP_MESSAGE(req);
+    if (!proxyUri.empty())
+        if (auto* route = belle_sip_header_route_parse(("Route: <" + proxyUri + ">").c_str()))
+            belle_sip_message_add_header(msg, BELLE_SIP_HEADER(route));
     auto* contact = belle_sip_header_contact_parse("Contact: <sip:caller@127.0.0.1;transport=tcp>");
     belle_sip_header_contact_set_automatic(contact, 1);
     belle_sip_message_add_header(msg, BELLE_SIP_HEADER(contact));
+    for (const auto& [name, value] : headers)
+        belle_sip_message_add_header(msg, belle_sip_header_create(name.c_str(), value.c_str()));
     belle_sip_message_add_header(msg, belle_sip_header_create("Content-Type", "application/sdp"));
     belle_sip_message_set_body(msg, offer.data(), offer.size());
     auto* t = belle_sip_provider_create_client_transaction(impl_->provider, req);
     belle_sip_object_ref(t);
     belle_sip_provider_create_dialog(impl_->provider, BELLE_SIP_TRANSACTION(t));
     impl_->inviting = t;
+    impl_->authTried = false;
     impl_->done = std::move(done);
     SipQueue::holdWork();
-    if (belle_sip_client_transaction_send_request(t) != 0) {
-        auto d = std::move(impl_->done);
-        impl_->finishInvite();
-        if (d) d(503, "");
-    }
+    if (belle_sip_client_transaction_send_request(t) != 0) impl_->tellDone(503, "");
 }
 
 bool SipCallAgent::hangUp() {
-    if (!impl_->dialog) return false;
-    auto* bye = belle_sip_dialog_create_request(impl_->dialog, "BYE");
-    belle_sip_object_unref(impl_->dialog);
-    impl_->dialog = nullptr;
+    auto& d = *impl_;
+    if (d.incoming) return d.finishIncoming(603, "");
+    if (d.inviting && !d.dialog) {
+        // Not answered yet: CANCEL; the INVITE's 487 then ends it.
+        auto* cancel = belle_sip_client_transaction_create_cancel(d.inviting);
+        if (!cancel) return false;
+        belle_sip_provider_send_request(d.provider, cancel);
+        return true;
+    }
+    if (!d.dialog) return false;
+    auto* bye = belle_sip_dialog_create_request(d.dialog, "BYE");
+    drop(d.dialog);
     if (!bye) return false;
-    auto* t = belle_sip_provider_create_client_transaction(impl_->provider, bye);
+    auto* t = belle_sip_provider_create_client_transaction(d.provider, bye);
     belle_sip_object_ref(t);
-    impl_->finishBye();
-    impl_->byeing = t;
+    d.finishBye();
+    d.byeing = t;
     SipQueue::holdWork();
     if (belle_sip_client_transaction_send_request(t) == 0) return true;
-    impl_->finishBye();
+    d.finishBye();
     return false;
 }
 

@@ -1,13 +1,17 @@
 #pragma once
-// A user agent's calls on the SIP queue: an INVITE with an SDP offer over TCP, answered
-// with 200 and an SDP answer, acknowledged, and ended with BYE. Media is not here: the
-// offer and answer carry whatever addresses the media side chose (relayed ones only).
+// A user agent's calls on the SIP queue: an INVITE with an SDP offer over TCP (through an
+// outbound proxy when given), its provisional and final answers, ACK, CANCEL and BYE; an
+// incoming INVITE rung (180), answered (200 with the answer SDP) or rejected. One call
+// at a time: an INVITE that comes while a call is up or being set up gets 480. Media is
+// not here: the offer and answer carry whatever the media side chose.
 // Every operation runs on the SIP queue.
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+typedef struct belle_sip_provider belle_sip_provider_t;
 
 namespace platform {
 
@@ -22,18 +26,54 @@ public:
 
     // Listens on TCP host:port (0: any free port); false when the port cannot be had.
     bool start(const std::string& host, int port);
+    // Or shares a provider someone else owns (the registration's), so that calls use the
+    // registered connection; the provider must outlive this agent.
+    void attach(belle_sip_provider_t* provider);
     int localPort() const;
 
-    // An incoming INVITE's offer; the answer SDP, or "" to decline with 488.
+    // Only INVITEs whose sender (its Via, or the address it came from) is this host are
+    // taken; others get 403. Empty: any sender.
+    std::string trustedHost;
+
+    // --- Incoming calls.
+    // Answered at once: the answer SDP for an offer, or "" to decline with 488.
     std::function<std::string(const std::string& offer)> onIncoming;
+    // Or answered later through ring(), answer() and reject().
+    struct Incoming {
+        std::string offer;
+        std::string fromUri;  // the caller's address as the request names it
+        std::string message;  // the whole request
+    };
+    std::function<void(const Incoming&)> onIncomingCall;
+    bool ring();
+    bool answer(const std::string& sdp);
+    bool reject(int status);
+
+    // Any other request (REGISTER, OPTIONS, ...) with its whole text: the status to answer
+    // (405 when unset).
+    std::function<int(const std::string& method, const std::string& message)> onOtherRequest;
+
+    // --- Outgoing calls.
+    struct Response {
+        int status = 0;
+        std::string reason;   // the reason phrase as received
+        std::string message;  // the whole response
+    };
+    // Every answer to the INVITE, provisional ones too, before `done` for a final one.
+    std::function<void(const Response&)> onResponse;
     // Told once per call placed: the final status and the answer SDP ("" unless 2xx).
     using Answered = std::function<void(int status, const std::string& answer)>;
-    void invite(const std::string& targetUri, const std::string& fromUri, const std::string& offer, Answered done);
-    // Ends the established call (BYE); false when there is none.
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    void invite(const std::string& targetUri, const std::string& fromUri, const std::string& offer, Answered done,
+                const Headers& headers = {}, const std::string& proxyUri = "");
+
+    // Ends the call whatever its state: BYE when established, CANCEL while our INVITE
+    // waits, 603 for an incoming call not answered. False when there is no call.
     bool hangUp();
-    // How many BYEs this agent received.
+    // The far side ended the call (BYE, or CANCEL of an incoming call).
+    std::function<void()> onRemoteHangup;
+    // How many BYEs this agent received, and how many of its own were answered.
     int byesReceived() const { return byes_; }
-    // How many of this agent's BYEs were answered.
     int byesAnswered() const { return byesAnswered_; }
 
     struct Impl;

@@ -112,6 +112,8 @@ bool SipRegistration::start() {
     return true;
 }
 
+belle_sip_provider_t* SipRegistration::provider() const { return impl_->provider; }
+
 void SipRegistration::configure(const SipAccountConfig& config) {
     config_ = config;
     if (impl_->lastChallenge) {

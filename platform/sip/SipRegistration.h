@@ -10,6 +10,7 @@
 #include <vector>
 
 typedef struct _belle_sip_response belle_sip_response_t;
+typedef struct belle_sip_provider belle_sip_provider_t;
 
 namespace platform {
 
@@ -48,6 +49,8 @@ public:
     // Sets or replaces the account; a changed account registers again at once.
     void configure(const SipAccountConfig& config);
     const SipAccountConfig& config() const { return config_; }
+    // The provider carrying the account's connection (for calls over the same flow).
+    belle_sip_provider_t* provider() const;
     // Sends a REGISTER now (the keep-alive renewal).
     void refresh();
 

@@ -2,111 +2,22 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 #include <chrono>
 #include <random>
 
 #include "platform/net/UdpSocket.h"
+#include "platform/sip/Stun.h"
 
 namespace platform {
 
 namespace {
 
-constexpr uint32_t kCookie = 0x2112A442;
+using namespace stun;
 constexpr uint16_t kAllocate = 0x0003, kRefresh = 0x0004, kCreatePermission = 0x0008, kSendIndication = 0x0016,
                    kDataIndication = 0x0017;
-constexpr uint16_t kAttrUsername = 0x0006, kAttrIntegrity = 0x0008, kAttrError = 0x0009, kAttrLifetime = 0x000D,
-                   kAttrPeer = 0x0012, kAttrData = 0x0013, kAttrRealm = 0x0014, kAttrNonce = 0x0015,
-                   kAttrRelayed = 0x0016, kAttrTransport = 0x0019;
-
-void put16(std::string& s, uint16_t v) {
-    s += char(v >> 8);
-    s += char(v & 0xff);
-}
-void put32(std::string& s, uint32_t v) {
-    put16(s, uint16_t(v >> 16));
-    put16(s, uint16_t(v & 0xffff));
-}
-uint16_t get16(std::string_view s, size_t at) { return uint16_t((uint8_t(s[at]) << 8) | uint8_t(s[at + 1])); }
-uint32_t get32(std::string_view s, size_t at) { return (uint32_t(get16(s, at)) << 16) | get16(s, at + 2); }
-
-void attr(std::string& out, uint16_t type, std::string_view value) {
-    put16(out, type);
-    put16(out, uint16_t(value.size()));
-    out.append(value);
-    while (out.size() % 4) out += '\0';
-}
-
-std::string xorAddress(const SocketAddress& a) {
-    std::string v;
-    auto* in = reinterpret_cast<const sockaddr_in*>(a.native());
-    put16(v, 0x0001);
-    put16(v, uint16_t(a.port() ^ (kCookie >> 16)));
-    put32(v, ntohl(in->sin_addr.s_addr) ^ kCookie);
-    return v;
-}
-
-std::optional<SocketAddress> readXorAddress(std::string_view v) {
-    if (v.size() < 8 || get16(v, 0) != 0x0001) return std::nullopt;
-    uint16_t port = uint16_t(get16(v, 2) ^ (kCookie >> 16));
-    uint32_t ip = get32(v, 4) ^ kCookie;
-    in_addr addr{htonl(ip)};
-    char text[INET_ADDRSTRLEN];
-    inet_ntop(AF_INET, &addr, text, sizeof text);
-    return SocketAddress::parse(text, port);
-}
-
-// Attributes of a well-formed message, or nothing.
-struct Message {
-    uint16_t type = 0;
-    std::string txid;
-    std::vector<std::pair<uint16_t, std::string_view>> attrs;
-    std::optional<std::string_view> find(uint16_t t) const {
-        for (const auto& [k, v] : attrs)
-            if (k == t) return v;
-        return std::nullopt;
-    }
-};
-
-std::optional<Message> parse(std::string_view d) {
-    if (d.size() < 20 || (uint8_t(d[0]) & 0xc0) || get32(d, 4) != kCookie) return std::nullopt;
-    size_t length = get16(d, 2);
-    if (length + 20 != d.size()) return std::nullopt;
-    Message m;
-    m.type = get16(d, 0);
-    m.txid = std::string(d.substr(8, 12));
-    for (size_t at = 20; at + 4 <= d.size();) {
-        uint16_t t = get16(d, at), n = get16(d, at + 2);
-        if (at + 4 + n > d.size()) return std::nullopt;
-        m.attrs.emplace_back(t, d.substr(at + 4, n));
-        at += 4 + ((n + 3u) & ~3u);
-    }
-    return m;
-}
-
-std::string newTxid() {
-    static thread_local std::mt19937 rng{std::random_device{}()};
-    std::string id(12, '\0');
-    for (auto& c : id) c = char(rng() & 0xff);
-    return id;
-}
-
-std::string header(uint16_t type, size_t length, const std::string& txid) {
-    std::string h;
-    put16(h, type);
-    put16(h, uint16_t(length));
-    put32(h, kCookie);
-    return h + txid;
-}
-
-std::string md5(const std::string& text) {
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned n = 0;
-    EVP_Digest(text.data(), text.size(), out, &n, EVP_md5(), nullptr);
-    return std::string(reinterpret_cast<char*>(out), n);
-}
+constexpr uint16_t kAttrLifetime = 0x000D, kAttrPeer = 0x0012, kAttrData = 0x0013, kAttrRealm = 0x0014,
+                   kAttrNonce = 0x0015, kAttrRelayed = 0x0016, kAttrTransport = 0x0019;
 
 }  // namespace
 
@@ -121,12 +32,7 @@ std::optional<std::string> TurnAllocation::transact(uint16_t type, const std::st
         attr(body, kAttrUsername, user_);
         attr(body, kAttrRealm, realm_);
         attr(body, kAttrNonce, nonce_);
-        std::string signedPart = header(type, body.size() + 24, txid) + body;
-        unsigned char mac[EVP_MAX_MD_SIZE];
-        unsigned n = 0;
-        HMAC(EVP_sha1(), key_.data(), int(key_.size()), reinterpret_cast<const unsigned char*>(signedPart.data()),
-             signedPart.size(), mac, &n);
-        attr(body, kAttrIntegrity, std::string_view(reinterpret_cast<char*>(mac), n));
+        attr(body, kAttrIntegrity, hmacSha1(key_, header(type, body.size() + 24, txid) + body));
     }
     std::string packet = header(type, body.size(), txid) + body;
     if (!socket_->sendTo(*server_, packet)) return std::nullopt;
@@ -190,9 +96,9 @@ bool TurnAllocation::send(const SocketAddress& peer, std::string_view data) {
 std::optional<TurnAllocation::Received> TurnAllocation::receive(double timeoutSeconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (relayed_) {
+        // A zero wait still takes what has already arrived.
         double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
-        if (left <= 0) return std::nullopt;
-        auto d = socket_->receive(left);
+        auto d = socket_->receive(left > 0 ? left : 0);
         if (!d) return std::nullopt;
         if (!(d->from == *server_)) continue;
         auto m = parse(d->data);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/net/Reachability.h"
+#include "app/net/ScheduleInternetVisit.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/PJSIPManager.h"
 #include "platform/dispatch/Clock.h"
@@ -161,6 +163,27 @@ TEST_F(PJSIPManagerTest, BackgroundHandlerStartsRenewsAndNoticesRoamingOnce) {
     EXPECT_EQ(PJSIPManager::roamingNoticesQueued(), 1);
     EXPECT_EQ(PJSIPManager::accountAdds(), 1);
     PJSIPManager::configUpdateCheck() = [] {};
+}
+
+// Entering the background writes out what is left of the engine log to the stored
+// free-call log and empties the buffer.
+TEST_F(PJSIPManagerTest, EnteringTheBackgroundWritesTheRemainingCallLog) {
+    PJSIPManager::onAppEnterBack();  // no buffer: nothing to write
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_FALSE(ScheduleInternetVisit::getStoredVoipLog());
+
+    PJSIPManager::beginCallLog();
+    PJSIPManager::storeLog("left over");
+    PJSIPManager::onAppEnterBack();
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    auto stored = ScheduleInternetVisit::getStoredVoipLog();
+    ASSERT_TRUE(stored);
+    EXPECT_NE(stored->find("\tVOIPENGINE\tleft over\n"), std::string::npos);
+    EXPECT_TRUE(PJSIPManager::hasCallLog());  // emptied, not dropped
+    PJSIPManager::onAppEnterBack();
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_EQ(ScheduleInternetVisit::getStoredVoipLog(), stored);  // an empty buffer writes nothing
+    PJSIPManager::takeCallLog();
 }
 
 using TurnLoginTest = TempDeviceTest;

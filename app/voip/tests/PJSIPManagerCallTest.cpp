@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/net/Reachability.h"
+#include "app/voip/CallStateChangeDelegate.h"
+#include "app/voip/EdgeSelector.h"
+#include "app/voip/PJSIPManager.h"
+#include "app/voip/PJSIPManagerInternal.h"
+#include "platform/base/Mutex.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/foundation/SecretStore.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Value.h"
+#include "platform/foundation/testing/TempDevice.h"
+#include "platform/media/SoundDevice.h"
+#include "platform/net/ReachabilitySource.h"
+#include "platform/sip/MediaSession.h"
+#include "platform/sip/SipCallAgent.h"
+#include "platform/sip/SipQueue.h"
+#include "platform/sip/testing/ProcessLauncher.h"
+
+using platform::SoundDevice;
+using platform::Value;
+using platform::testing::ProcessLauncher;
+
+namespace {
+
+TEST(CallReasonTest, ReasonsMapToErrorsInTableOrder) {
+    const int go = PJSIPManager::kGoOn, hang = PJSIPManager::kHangUp;
+    struct Row {
+        const char* reason;
+        const char* code;
+        double seconds;
+        int outcome;
+    } rows[] = {
+        {"terminated", "487", 1, hang},
+        {"canttouchturn", "500", 1, 1007},
+        {"declined", "603", 10, 2003},
+        {"declined", "603", 20, 4003},
+        {"decline", "603", 1, 4002},
+        {"busyhere", "486", 1, go},
+        {"temporarilyunavailable", "480", 1, 9999},
+        {"transportfailurexyz", "503", 1, 3003},
+        {"xloopdetectedx", "482", 1, 2002},
+        {"ringing", "180", 1, go},
+        {"ok", "200", 1, go},
+        {"proxyauthenticationrequired", "407", 1, go},
+        {"", "500", 1, go},
+        {"authenticationfailed", "403", 1, hang},
+        {"blacklisted", "403", 1, 4009},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(PJSIPManager::errorForReason(r.reason, r.code, r.seconds), r.outcome) << r.reason << " " << r.code;
+}
+
+TEST(CallReasonTest, ResponsesAndCallersAreRead) {
+    auto busy = PJSIPManager::parceSipMessage(
+        "SIP/2.0 486 Busy Here\r\nCall-ID: abc123\r\nCSeq: 1 INVITE\r\nX-Call-Mode: back\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(busy["reason"], "busyhere");
+    EXPECT_EQ(busy["code"], "486");
+    EXPECT_EQ(busy["msgType"], "INVITE");
+    EXPECT_EQ(busy["callMode"], "back");
+    EXPECT_EQ(busy["callId"], "abc123");
+    EXPECT_EQ(busy["balance"], "");
+    auto unavailable = PJSIPManager::parceSipMessage("SIP/2.0 480 Temporarily Unavailable\r\nCSeq: 1 INVITE\r\n\r\n");
+    EXPECT_EQ(PJSIPManager::errorForReason(unavailable["reason"], unavailable["code"], 1), 9999);
+
+    EXPECT_EQ(PJSIPManager::callerNumberFrom("sip:8613800001234@edge.example.test"), "13800001234");
+    EXPECT_EQ(PJSIPManager::callerNumberFrom("sip:+861380000123@edge"), "861380000123");
+    EXPECT_EQ(PJSIPManager::callerNumberFrom("sip:anonymous@edge"), "");
+}
+
+// What the calling screen hears, in order.
+struct Screen : CallStateChangeDelegate {
+    platform::Mutex mutex;
+    std::vector<std::string> heard GUARDED_BY(mutex);
+    void note(const std::string& s) {
+        platform::MutexLock lock(mutex);
+        heard.push_back(s);
+    }
+    bool has(const std::string& s) {
+        platform::MutexLock lock(mutex);
+        return std::find(heard.begin(), heard.end(), s) != heard.end();
+    }
+    void onSwitchingToC2P() override { note("c2p"); }
+    void onRinging() override { note("ringing"); }
+    void onConnected() override { note("connected"); }
+    void onCallStateInfo(const std::optional<std::map<std::string, std::string>>&) override { note("info"); }
+    void onDisconected() override { note("disconnected"); }
+    void onCallErrorWithCode(int code) override { note("error " + std::to_string(code)); }
+    void onCallModeSet(const std::string& mode) override { note("mode " + mode); }
+    void notifyEdgeNotStable() override { note("unstable"); }
+};
+
+constexpr int kTurnPort = 34966;
+
+// A free call end to end on one loopback host: the relay server answers the edge probes
+// and relays the voice; the far party is our own user agent listening where the edge's
+// SIP service would. Real time: the relay is another process.
+class PJSIPManagerCallTest : public TempDeviceTest {
+protected:
+    explicit PJSIPManagerCallTest(std::string edge = "127.0.0.66") : kEdge(std::move(edge)) {}
+    const std::string kEdge;
+
+    void SetUp() override {
+        TempDeviceTest::SetUp();
+        if (!platform::testing::haveProgram("turnserver")) GTEST_SKIP() << "turnserver is not installed";
+        std::string dir = ::testing::TempDir();
+        ASSERT_TRUE(turn_.start(
+            {"turnserver", "-n", std::string("--listening-ip=") + kEdge, std::string("--relay-ip=") + kEdge,
+             "--listening-port=" + std::to_string(kTurnPort), "--allow-loopback-peers", "--no-tls", "--no-dtls",
+             "--no-cli", "--lt-cred-mech", "--user=test-ann:idling", "--realm=example.test", "--min-port=50100",
+             "--max-port=50199", "--log-file=stdout", "--simple-log", "--pidfile=" + dir + "turn66.pid"},
+            dir + "turn66.log"));
+        platform::ReachabilitySource::inject(platform::NetworkState::wifi());
+        EdgeSelector::systemLog() = [](const std::string&) {};
+        EdgeSelector::resetInstance();
+        auto d = platform::UserDefaults::standard();
+        d->setObjectForKey(Value(true), "ZUVI_USER_HAS_LOGIN");
+        d->setObjectForKey(Value(true), "IS_VOIP_ON");
+        d->setObjectForKey(Value("+8613800005678"), "VOIP_REGISTER_ACCOUNT_NAME");
+        ASSERT_TRUE(platform::SecretStore::set("VOIP_ACCOUNT_SECRET", "s3cret-pw"));
+        Value::Array servers{
+            Value(Value::Dictionary{{"address", Value(kEdge)}, {"port", Value(kTurnPort)}, {"group", Value(1)}})};
+        d->setObjectForKey(Value(servers), VOIP_EDGE_SERVERS);
+        phone_->setMicrophoneTone(1000, 0.5);
+        PJSIPManager::setSoundDevice(phone_);
+        PJSIPManager::setHangupHandler([this](int seconds) { hangups_.push_back(seconds); });
+        PJSIPManager::setCallLogUploader([this](const std::string& log) { uploaded_ = log; });
+
+        peerQueue_ = std::make_unique<platform::SipQueue>("test.peer");
+        std::atomic<bool> up{false};
+        peerQueue_->async([&] {
+            peer_ = std::make_unique<platform::SipCallAgent>(*peerQueue_);
+            up = peer_->start(kEdge, kSipPort);
+        });
+        ASSERT_TRUE(platform::pumpUntil([&] { return up.load(); }, 10));
+
+        // The relay needs a moment to listen: edge rounds are asked again until one answers.
+        bool chosen = false;
+        for (int round = 0; round < 20 && !chosen; ++round) {
+            bool told = false;
+            EdgeSelector::instance().chooseNewEdge([&](int s, const std::string&) {
+                told = true;
+                chosen = s != 2;
+            });
+            ASSERT_TRUE(platform::pumpUntil([&] { return told; }, 30));
+        }
+        ASSERT_TRUE(chosen);
+        ASSERT_TRUE(PJSIPManager::checkInit());
+        ASSERT_TRUE(platform::pumpUntil(
+            [] { return PJSIPManager::isInit() && !PJSIPManager::configuredEdgeHost().empty(); }, 30));
+    }
+    void TearDown() override {
+        if (peerQueue_) {
+            peerQueue_->async([this] {
+                peerMedia_.reset();
+                peer_.reset();
+            });
+            platform::pumpUntilIdle();
+            peerQueue_.reset();
+        }
+        PJSIPManager::setHangupHandler(nullptr);
+        PJSIPManager::setCallLogUploader(nullptr);
+        PJSIPManager::setIncomingCallHandler(nullptr);
+        PJSIPManager::resetForTesting();
+        EdgeSelector::resetInstance();
+        TempDeviceTest::TearDown();
+    }
+
+    // The far party's voice on its own relayed address.
+    std::string peerMediaOffer(platform::MediaSession::Role role) {
+        peerMedia_ = std::make_unique<platform::MediaSession>(peerDevice_, role, platform::FecParams{true, 7, 5});
+        if (!peerMedia_->allocate({kEdge, uint16_t(kTurnPort), "test-ann", "idling"})) return "";
+        return peerMedia_->localSdp();
+    }
+    void peerMediaStart(const std::string& remote) {
+        if (peerMedia_->start(remote)) peerMedia_->startPacing(*peerQueue_);
+    }
+    static bool heardTone(SoundDevice& device) {
+        auto rec = device.recording();
+        if (rec.size() < 16000) return false;
+        std::vector<int16_t> tail(rec.end() - 8000, rec.end());
+        return SoundDevice::toneShare(tail, 1000) > 0.8;
+    }
+
+    int kSipPort = 5062;
+    ProcessLauncher turn_;
+    std::shared_ptr<SoundDevice> phone_ = std::make_shared<SoundDevice>();
+    std::shared_ptr<SoundDevice> peerDevice_ = std::make_shared<SoundDevice>();
+    std::unique_ptr<platform::SipQueue> peerQueue_;
+    std::unique_ptr<platform::SipCallAgent> peer_;
+    std::unique_ptr<platform::MediaSession> peerMedia_;
+    std::vector<int> hangups_;
+    std::string uploaded_;
+};
+
+TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
+    platform::Mutex mutex;
+    std::string invite, offer;
+    peerQueue_->async([&] {
+        peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming& call) {
+            {
+                platform::MutexLock lock(mutex);
+                invite = call.message;
+                offer = call.offer;
+            }
+            peer_->ring();
+            std::string answer = peerMediaOffer(platform::MediaSession::Role::Controlled);
+            peer_->answer(answer);
+            peerMediaStart(call.offer);
+        };
+    });
+    auto screen = std::make_shared<Screen>();
+    ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
+    ASSERT_TRUE(platform::pumpUntil([&] { return screen->has("connected"); }, 30));
+    EXPECT_TRUE(screen->has("ringing"));
+    {
+        platform::MutexLock lock(mutex);
+        EXPECT_EQ(invite.rfind("INVITE sip:+8613800001234@reg19.example.test SIP/2.0", 0), 0u) << invite.substr(0, 200);
+        EXPECT_NE(invite.find("X-Fennick-Client-Env: manufacturer=apple;"), std::string::npos);
+        EXPECT_NE(invite.find("Route: <sip:127.0.0.66:5062;transport=tcp;lr>"), std::string::npos);
+        auto offered = platform::sdpCandidates(offer);
+        ASSERT_EQ(offered.relay.size(), 1u) << offer;
+        EXPECT_EQ(offered.relay[0].first, kEdge);
+        EXPECT_EQ(offered.others, 0);
+        EXPECT_NE(offer.find("a=fec-repair-flow: encoding-id=5; ss-fssi=n:7,k:5"), std::string::npos);
+    }
+    ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*peerDevice_); }, 30));
+
+    PJSIPManager::hangup();
+    std::atomic<int> byes{0};
+    ASSERT_TRUE(platform::pumpUntil(
+        [&] {
+            peerQueue_->async([&] { byes = peer_->byesReceived(); });
+            return byes == 1 && !hangups_.empty();
+        },
+        30));
+    EXPECT_GE(hangups_[0], 0);
+    EXPECT_FALSE(PJSIPManager::callInProgress());
+    EXPECT_NE(uploaded_.find("\tVOIPENGINE\t--start iOS outgoing call--\n"), std::string::npos);
+    EXPECT_NE(uploaded_.find("\tVOIPENGINE\t--end iOS call--\n"), std::string::npos);
+}
+
+TEST_F(PJSIPManagerCallTest, HangingUpBeforeTheSetUpRunsCancelsTheCall) {
+    std::atomic<int> invites{0};
+    peerQueue_->async([&] { peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming&) { ++invites; }; });
+    auto screen = std::make_shared<Screen>();
+    ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
+    PJSIPManager::hangup();
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_EQ(invites, 0);
+    EXPECT_FALSE(PJSIPManager::callInProgress());
+    EXPECT_TRUE(hangups_.empty());
+    // The next call goes ahead.
+    ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
+    ASSERT_TRUE(platform::pumpUntil([&] { return invites == 1; }, 30));
+}
+
+TEST_F(PJSIPManagerCallTest, ARefusalEndsTheCallWithItsErrorCode) {
+    peerQueue_->async(
+        [&] { peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming&) { peer_->reject(503); }; });
+    auto screen = std::make_shared<Screen>();
+    ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
+    ASSERT_TRUE(platform::pumpUntil([&] { return !hangups_.empty(); }, 30));
+    EXPECT_TRUE(screen->has("error 4004"));  // 503 Service Unavailable
+    EXPECT_EQ(PJSIPManager::takeRecordedErrors(), std::vector<int>{4004});
+    EXPECT_EQ(hangups_[0], -1);
+}
+
+// Only the edge may ring the phone: calls come from the address the account registered
+// through, so here the edge is the address the far party's connections come from.
+class PJSIPManagerIncomingCallTest : public PJSIPManagerCallTest {
+protected:
+    PJSIPManagerIncomingCallTest() : PJSIPManagerCallTest("127.0.0.1") {}
+};
+
+TEST_F(PJSIPManagerIncomingCallTest, AnswersAnIncomingCallAndHearsTheCaller) {
+    std::atomic<int> port{0};
+    PJSIPManager::get_queue().async([&] { port = PJSIPManagerInternal::callAgent()->localPort(); });
+    ASSERT_TRUE(platform::pumpUntil([&] { return port > 0; }, 10));
+    std::string ringing;
+    PJSIPManager::setIncomingCallHandler([&](const std::string& number) { ringing = number; });
+    peerDevice_->setMicrophoneTone(1000, 0.5);
+    phone_->setMicrophoneTone(0, 0);
+
+    std::atomic<int> status{0};
+    auto invite = [&](platform::SipCallAgent& agent, std::atomic<int>& result, const std::string& offer) {
+        agent.invite("sip:+8613800005678@127.0.0.1:" + std::to_string(port.load()) + ";transport=tcp",
+                     "sip:8613900001111@" + kEdge, offer, [&](int s, const std::string& answer) {
+                         if (s == 200) peerMediaStart(answer);
+                         result = s;
+                     });
+    };
+    peerQueue_->async([&] { invite(*peer_, status, peerMediaOffer(platform::MediaSession::Role::Controlling)); });
+    ASSERT_TRUE(platform::pumpUntil([&] { return !ringing.empty(); }, 30)) << status;
+    EXPECT_EQ(ringing, "13900001111");
+    EXPECT_EQ(PJSIPManager::inComingCallNumber(), "13900001111");
+    ASSERT_TRUE(PJSIPManager::acceptIncomingCall());
+    ASSERT_TRUE(platform::pumpUntil([&] { return status != 0; }, 30));
+    ASSERT_EQ(status, 200);
+    ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*phone_); }, 30));
+
+    // The caller hangs up.
+    peerQueue_->async([&] { peer_->hangUp(); });
+    ASSERT_TRUE(platform::pumpUntil([&] { return !hangups_.empty(); }, 30));
+    EXPECT_FALSE(PJSIPManager::callInProgress());
+    EXPECT_EQ(PJSIPManager::inComingCallNumber(), "");
+}
+
+}  // namespace

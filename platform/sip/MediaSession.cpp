@@ -1,0 +1,414 @@
+#include "platform/sip/MediaSession.h"
+
+extern "C" {
+#include <bcg729/decoder.h>
+#include <bcg729/encoder.h>
+}
+#include <ortp/ortp.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/media/SoundDevice.h"
+#include "platform/net/UdpSocket.h"
+#include "platform/sip/SipCallAgent.h"
+#include "platform/sip/SipQueue.h"
+#include "platform/sip/Stun.h"
+#include "platform/sip/TurnAllocation.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kVoicePayloadType = 18;
+constexpr uint32_t kTsPerPacket = 160;
+constexpr uint32_t kRelayPriority = 16777215;
+constexpr int kCheckEvery = 5;  // ticks between checks (100 ms)
+
+void initOrtpOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ortp_init();
+        bctbx_set_log_level_mask("ortp", BCTBX_LOG_FATAL);  // late packets are routine here
+    });
+}
+
+std::string randomText(size_t n) {
+    static const char* chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device rd;
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += chars[rd() % 62];
+    return s;
+}
+
+std::string sdpValue(const std::string& sdp, const std::string& name) {
+    size_t at = sdp.find("a=" + name + ":");
+    if (at == std::string::npos) return "";
+    at += name.size() + 3;
+    size_t end = sdp.find_first_of("\r\n", at);
+    return sdp.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+}  // namespace
+
+struct MediaSession::Impl {
+    MediaSession* owner = nullptr;
+    std::shared_ptr<SoundDevice> device;
+    Role role;
+    FecParams localFec;
+    std::unique_ptr<TurnAllocation> turn = std::make_unique<TurnAllocation>();
+    std::optional<SocketAddress> peer;
+
+    // Connectivity checks.
+    std::string localUfrag = randomText(8), localPwd = randomText(24);
+    std::string remoteUfrag, remotePwd;
+    uint64_t tieBreaker = (uint64_t(std::random_device{}()) << 32) | std::random_device{}();
+    std::set<std::string> liveChecks;
+    int checkTicks = 0;
+    bool connected = false, failed = false, started = false;
+
+    // Sending.
+    bcg729EncoderChannelContextStruct* encoder = nullptr;
+    uint16_t seq = uint16_t(std::random_device{}());
+    uint32_t sendTs = std::random_device{}();
+    uint32_t ssrc = std::random_device{}();
+    std::unique_ptr<FecEncoder> fecEncoder;
+
+    // Receiving: voice goes through oRTP's jitter buffer, fed over loopback.
+    RtpSession* rtp = nullptr;
+    UdpSocket feed;
+    std::optional<SocketAddress> rtpAddress;
+    bcg729DecoderChannelContextStruct* decoder = nullptr;
+    std::unique_ptr<FecDecoder> fecDecoder;
+    uint32_t playTs = 0;
+    std::vector<uint32_t> arrivedAt = std::vector<uint32_t>(65536, 0);
+    std::vector<uint8_t> seen = std::vector<uint8_t>(65536, 0);
+    bool anyReceived = false, anyPlayed = false;
+    uint16_t lastPlayed = 0;
+    std::map<uint16_t, std::string> rebuiltPackets;
+    uint32_t firstSeq = 0;
+    uint32_t highest = 0;  // extended
+    double delaySum = 0;
+
+    // Pacing; off once stopped, so that a step already on its way does nothing.
+    struct Pacing {
+        Mutex mutex;
+        bool on GUARDED_BY(mutex) = true;
+        SipQueue* queue = nullptr;
+        bool running() {
+            MutexLock lock(mutex);
+            return on;
+        }
+    };
+    std::shared_ptr<Pacing> pacing;
+    double epoch = 0;
+    uint64_t ticks = 0;
+
+    void send(const std::string& datagram) {
+        if (owner->dropOutgoing && owner->dropOutgoing()) return;
+        turn->send(*peer, datagram);
+    }
+
+    void sendCheck() {
+        std::string txid = stun::newTxid();
+        std::string body;
+        stun::attr(body, stun::kAttrUsername, remoteUfrag + ":" + localUfrag);
+        std::string v;
+        stun::put32(v, kRelayPriority);
+        stun::attr(body, stun::kAttrPriority, v);
+        std::string tb;
+        stun::put32(tb, uint32_t(tieBreaker >> 32));
+        stun::put32(tb, uint32_t(tieBreaker));
+        if (role == Role::Controlling) {
+            stun::attr(body, stun::kAttrControlling, tb);
+            stun::attr(body, stun::kAttrUseCandidate, "");
+        } else {
+            stun::attr(body, stun::kAttrControlled, tb);
+        }
+        liveChecks.insert(txid);
+        send(stun::sign(stun::kBindingRequest, txid, body, remotePwd));
+    }
+
+    void handleStun(const std::string& data) {
+        auto m = stun::parse(data);
+        if (!m) return;
+        if (m->type == stun::kBindingRequest) {
+            auto user = m->find(stun::kAttrUsername);
+            if (!user || *user != localUfrag + ":" + remoteUfrag || !stun::verify(data, localPwd)) return;
+            std::string body;
+            stun::attr(body, stun::kAttrMappedXor, stun::xorAddress(*peer));
+            send(stun::sign(stun::kBindingSuccess, m->txid, body, localPwd));
+            if (!connected) sendCheck();  // triggered check
+        } else if (m->type == stun::kBindingSuccess) {
+            if (!liveChecks.count(m->txid) || !stun::verify(data, remotePwd)) return;
+            liveChecks.clear();
+            connected = true;
+        }
+    }
+
+    void deliver(const std::string& packet, bool rebuilt) {
+        uint16_t s = uint16_t((uint8_t(packet[2]) << 8) | uint8_t(packet[3]));
+        {
+            // Distinct packets and the extended highest sequence number.
+            if (!anyReceived) {
+                anyReceived = true;
+                firstSeq = s;
+                highest = s;
+            } else {
+                uint32_t ext = (highest & 0xffff0000u) | s;
+                if (int16_t(uint16_t(s - uint16_t(highest))) > 0) {
+                    if (s < (highest & 0xffff)) ext += 0x10000;
+                    for (uint32_t q = highest + 1; q <= ext; ++q) seen[(q + 32768) & 0xffff] = 0;
+                    highest = ext;
+                }
+            }
+            if (!seen[s]) {
+                seen[s] = 1;
+                MutexLock lock(owner->statsMutex_);
+                ++owner->stats_.received;
+                owner->stats_.expected = int(highest - firstSeq + 1);
+                if (rebuilt) ++owner->stats_.repaired;
+            } else if (rebuilt) {
+                return;
+            }
+        }
+        arrivedAt[s] = playTs;
+        if (rebuilt) {
+            // Kept beside the jitter buffer: a rebuilt packet comes late by design, and
+            // letting it in would teach the adaptive buffer to wait longer.
+            if (rebuiltPackets.size() < 64) rebuiltPackets[s] = packet;
+            return;
+        }
+        if (rtpAddress) feed.sendTo(*rtpAddress, packet);
+        if (fecDecoder) fecDecoder->putSource(packet);
+    }
+
+    void receiveAll() {
+        while (auto r = turn->receive(0)) {
+            if (!peer || !(r->from == *peer)) continue;
+            const std::string& d = r->data;
+            if (d.size() >= 20 && (uint8_t(d[0]) & 0xc0) == 0) {
+                handleStun(d);
+                continue;
+            }
+            if (d.size() < 12 || (uint8_t(d[0]) & 0xc0) != 0x80) continue;
+            int pt = uint8_t(d[1]) & 0x7f;
+            if (pt == FecEncoder::kPayloadType) {
+                if (fecDecoder) fecDecoder->putRepair(d);
+            } else if (pt == kVoicePayloadType) {
+                deliver(d, false);
+            }
+        }
+    }
+
+    void sendVoice() {
+        auto pcm = device->captureFrame(SoundDevice::kFrameSamples);
+        std::string p = {char(0x80), char(kVoicePayloadType), char(seq >> 8), char(seq & 0xff)};
+        stun::put32(p, sendTs);
+        stun::put32(p, ssrc);
+        for (int f = 0; f < 2; ++f) {
+            uint8_t bits[10];
+            uint8_t len = 0;
+            bcg729Encoder(encoder, pcm.data() + f * 80, bits, &len);
+            p.append(reinterpret_cast<char*>(bits), len);
+        }
+        send(p);
+        if (fecEncoder) fecEncoder->put(p);
+        ++seq;
+        sendTs += kTsPerPacket;
+        MutexLock lock(owner->statsMutex_);
+        ++owner->stats_.sent;
+    }
+
+    void play() {
+        int16_t out[160];
+        mblk_t* mp = rtp_session_recvm_with_ts(rtp, playTs);
+        unsigned char* payload = nullptr;
+        int n = mp ? rtp_get_payload(mp, &payload) : 0;
+        std::string rebuilt;
+        if (!(mp && n == 20) && anyPlayed) {
+            // Nothing due from the buffer: the next packet may have been rebuilt in time.
+            auto it = rebuiltPackets.find(uint16_t(lastPlayed + 1));
+            if (it != rebuiltPackets.end()) {
+                rebuilt = std::move(it->second);
+                payload = reinterpret_cast<unsigned char*>(rebuilt.data()) + 12;
+                n = int(rebuilt.size()) - 12;
+            }
+        }
+        if ((mp && n == 20) || (!rebuilt.empty() && n == 20)) {
+            uint16_t s = rebuilt.empty() ? uint16_t(rtp_get_seqnumber(mp)) : uint16_t(lastPlayed + 1);
+            double delayMs = double(playTs - arrivedAt[s]) / 8.0;
+            for (int f = 0; f < 2; ++f) bcg729Decoder(decoder, payload + f * 10, 10, 0, 0, 0, out + f * 80);
+            lastPlayed = s;
+            for (auto it = rebuiltPackets.begin(); it != rebuiltPackets.end();)
+                it = int16_t(uint16_t(it->first - s)) <= 0 ? rebuiltPackets.erase(it) : std::next(it);
+            anyPlayed = true;
+            delaySum += delayMs;
+            if (owner->onPlayed) owner->onPlayed(delayMs);
+            MutexLock lock(owner->statsMutex_);
+            ++owner->stats_.played;
+            owner->stats_.meanDelayMs = delaySum / owner->stats_.played;
+        } else {
+            for (int f = 0; f < 2; ++f) bcg729Decoder(decoder, nullptr, 0, 1, 0, 0, out + f * 80);
+            if (anyPlayed) {
+                MutexLock lock(owner->statsMutex_);
+                owner->stats_.concealed += 2;
+            }
+        }
+        if (mp) freemsg(mp);
+        device->playFrame(out, 160);
+    }
+
+    // The next step 20 ms after the last one's due time. The delay runs on a global
+    // queue (the SIP queue's own delays must not be asked for from inside its steps), and
+    // the step is handed to the SIP queue only while pacing is on.
+    void schedule() {
+        ++ticks;
+        double now = Clock::monotonic();
+        double next = epoch + double(ticks) * kFrameSeconds;
+        if (next < now - 5 * kFrameSeconds) {  // fell far behind: start counting afresh
+            epoch = now;
+            ticks = 0;
+            next = now;
+        }
+        std::weak_ptr<Pacing> weak = pacing;
+        Queue::global(Queue::Priority::High)->after(Duration(std::max(0.0, next - now)), [this, weak] {
+            auto p = weak.lock();
+            if (!p) return;
+            MutexLock lock(p->mutex);
+            if (!p->on) return;
+            p->queue->async([this, weak] {
+                auto on = weak.lock();
+                if (!on || !on->running()) return;
+                owner->tick();
+                schedule();
+            });
+        });
+    }
+};
+
+MediaSession::MediaSession(std::shared_ptr<SoundDevice> device, Role role, FecParams localFec)
+    : impl_(std::make_unique<Impl>()) {
+    initOrtpOnce();
+    impl_->owner = this;
+    impl_->device = std::move(device);
+    impl_->role = role;
+    if (localFec.enabled && !FecCode::create(localFec.k, localFec.n)) localFec.enabled = false;
+    impl_->localFec = localFec;
+    impl_->encoder = initBcg729EncoderChannel(0);
+    impl_->decoder = initBcg729DecoderChannel();
+}
+
+MediaSession::~MediaSession() {
+    stop();
+    if (impl_->rtp) rtp_session_destroy(impl_->rtp);
+    closeBcg729EncoderChannel(impl_->encoder);
+    closeBcg729DecoderChannel(impl_->decoder);
+    impl_->turn->release();
+}
+
+bool MediaSession::allocate(const MediaRelay& relay, double timeoutSeconds) {
+    return impl_->turn->allocate(relay.host, relay.port, relay.user, relay.password, timeoutSeconds);
+}
+
+std::string MediaSession::localSdp() const {
+    auto relayed = impl_->turn->relayed();
+    if (!relayed) return "";
+    std::string sdp = relayOnlySdp(relayed->host(), relayed->port());
+    // After the candidate: the telephone-event range, the check credentials and FEC.
+    sdp += "a=fmtp:96 0-16\r\na=ice-ufrag:" + impl_->localUfrag + "\r\na=ice-pwd:" + impl_->localPwd + "\r\n";
+    if (impl_->localFec.enabled)
+        sdp += "a=fec-repair-flow:" + fecAttributeValue(impl_->localFec.n, impl_->localFec.k) + "\r\n";
+    return sdp;
+}
+
+bool MediaSession::start(const std::string& remoteSdp) {
+    auto& d = *impl_;
+    if (d.started) return true;
+    auto candidates = sdpCandidates(remoteSdp);
+    if (candidates.relay.empty()) return false;
+    d.peer = SocketAddress::parse(candidates.relay[0].first, uint16_t(candidates.relay[0].second));
+    if (!d.peer || !d.turn->createPermission(*d.peer)) return false;
+    d.remoteUfrag = sdpValue(remoteSdp, "ice-ufrag");
+    d.remotePwd = sdpValue(remoteSdp, "ice-pwd");
+    // A peer that announces no credentials cannot be checked: its address is used as is.
+    d.connected = d.remoteUfrag.empty() || d.remotePwd.empty();
+    if (d.localFec.enabled) {
+        d.fecEncoder = FecEncoder::create(d.localFec.n, d.localFec.k, [this](std::string_view repair) {
+            impl_->send(std::string(repair));
+            MutexLock lock(statsMutex_);
+            ++stats_.repairsSent;
+        });
+    }
+    if (auto remote = fecParamsFromSdp(remoteSdp))
+        d.fecDecoder = FecDecoder::create(
+            remote->n, remote->k, [this](std::string_view rebuilt) { impl_->deliver(std::string(rebuilt), true); });
+
+    d.rtp = rtp_session_new(RTP_SESSION_RECVONLY);
+    rtp_session_set_profile(d.rtp, &av_profile);
+    rtp_session_set_payload_type(d.rtp, kVoicePayloadType);
+    rtp_session_set_scheduling_mode(d.rtp, 0);
+    rtp_session_set_blocking_mode(d.rtp, 0);
+    rtp_session_enable_rtcp(d.rtp, FALSE);
+    rtp_session_enable_jitter_buffer(d.rtp, TRUE);
+    rtp_session_set_jitter_compensation(d.rtp, 60);
+    rtp_session_enable_adaptive_jitter_compensation(d.rtp, TRUE);
+    if (rtp_session_set_local_addr(d.rtp, "127.0.0.1", -1, -1) != 0 || !d.feed.open("127.0.0.1", 0)) return false;
+    d.rtpAddress = SocketAddress::parse("127.0.0.1", uint16_t(rtp_session_get_local_port(d.rtp)));
+    d.started = true;
+    return true;
+}
+
+void MediaSession::tick() {
+    auto& d = *impl_;
+    if (!d.started) return;
+    d.receiveAll();
+    if (!d.connected && !d.failed) {
+        if (d.checkTicks >= kCheckTicks) {
+            d.failed = true;
+        } else if (d.checkTicks++ % kCheckEvery == 0) {
+            d.sendCheck();
+        }
+    }
+    if (d.connected) d.sendVoice();
+    d.play();
+    d.playTs += kTsPerPacket;
+    MutexLock lock(statsMutex_);
+    stats_.connected = d.connected;
+    stats_.failed = d.failed;
+}
+
+void MediaSession::startPacing(SipQueue& queue) {
+    auto& d = *impl_;
+    if (d.pacing) return;
+    d.pacing = std::make_shared<Impl::Pacing>();
+    d.pacing->queue = &queue;
+    d.epoch = Clock::monotonic();
+    d.ticks = 0;
+    d.schedule();
+}
+
+void MediaSession::stop() {
+    auto& d = *impl_;
+    if (!d.pacing) return;
+    {
+        MutexLock lock(d.pacing->mutex);
+        d.pacing->on = false;
+    }
+    d.pacing.reset();
+}
+
+MediaStats MediaSession::stats() const {
+    MutexLock lock(statsMutex_);
+    return stats_;
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#pragma once
+// One call's voice on a relayed address of the media relay (TURN over UDP): G.729 in
+// RTP (payload type 18, two frames a packet) from the sound device's microphone, and the
+// far side's packets through oRTP's adaptive jitter buffer to its speaker, with
+// concealment of what is missing. Forward error correction (payload type 102) protects
+// the outgoing stream with our own announced values and repairs the incoming one with
+// the peer's. Before any voice the two relayed addresses are checked with STUN Binding
+// requests through the relays, signed with the short-term credentials each side
+// announced in its SDP.
+//
+// Everything runs on one thread (the SIP queue); stats() may be read from any thread.
+//   MediaSession m(device, MediaSession::Role::Controlling, fec);
+//   m.allocate(relay); offer = m.localSdp(); ... m.start(answer); m.startPacing(queue);
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/base/Mutex.h"
+#include "platform/sip/Fec.h"
+
+namespace platform {
+
+class SipQueue;
+class SoundDevice;
+
+struct MediaRelay {
+    std::string host;
+    uint16_t port = 0;
+    std::string user;
+    std::string password;
+};
+
+struct MediaStats {
+    int sent = 0;            // voice packets handed to the relay
+    int repairsSent = 0;     // repair packets handed to the relay
+    int received = 0;        // distinct voice packets received, rebuilt ones included
+    int expected = 0;        // from the first to the highest sequence number received
+    int repaired = 0;        // voice packets rebuilt from repair packets
+    int played = 0;          // packets taken from the jitter buffer and played
+    int concealed = 0;       // frames concealed after the first packet was played
+    double meanDelayMs = 0;  // mean time packets waited in the jitter buffer
+    bool connected = false;  // the connectivity check succeeded
+    bool failed = false;     // no answer to the checks in time
+};
+
+class MediaSession {
+public:
+    enum class Role { Controlling, Controlled };
+    static constexpr double kFrameSeconds = 0.02;
+    static constexpr int kCheckTicks = 250;  // 5 s of checks before giving up
+
+    MediaSession(std::shared_ptr<SoundDevice> device, Role role, FecParams localFec);
+    ~MediaSession();
+    MediaSession(const MediaSession&) = delete;
+    MediaSession& operator=(const MediaSession&) = delete;
+
+    // Takes a relayed address (blocking, bounded); false on refusal or silence.
+    bool allocate(const MediaRelay& relay, double timeoutSeconds = 3);
+    // The SDP offer or answer: the relay candidate only, the check credentials, G.729,
+    // telephone events and, when on, the repair-flow attribute.
+    std::string localSdp() const;
+    // Takes the far side's SDP: its relay candidate is permitted and checked; false when
+    // it offers no relay candidate or the permission is refused.
+    bool start(const std::string& remoteSdp);
+    // One 20-ms step: takes what arrived, checks or sends, plays one frame.
+    void tick();
+    // Runs tick() every 20 ms of the platform clock on `queue` until stop().
+    void startPacing(SipQueue& queue);
+    void stop();
+    MediaStats stats() const;
+
+    // Tests and benchmarks: whether the next datagram to the relay is lost on the way.
+    std::function<bool()> dropOutgoing;
+    // Each packet played, with the time it waited in the jitter buffer.
+    std::function<void(double delayMs)> onPlayed;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    mutable Mutex statsMutex_;
+    MediaStats stats_ GUARDED_BY(statsMutex_);
+};
+
+}  // namespace platform

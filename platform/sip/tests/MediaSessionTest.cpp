@@ -1,0 +1,159 @@
+// Two media sessions, each on a relayed address of the test's relay server, paced on
+// their own SIP queues: the connectivity checks through the relays, the caller's tone at
+// the callee's speaker, and lost packets rebuilt from repair packets. Real time: the
+// relay is another process.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/dispatch/Pump.h"
+#include "platform/media/SoundDevice.h"
+#include "platform/sip/MediaSession.h"
+#include "platform/sip/SipCallAgent.h"
+#include "platform/sip/SipQueue.h"
+#include "platform/sip/testing/ProcessLauncher.h"
+
+using platform::MediaSession;
+using platform::SoundDevice;
+using platform::testing::ProcessLauncher;
+
+namespace {
+
+constexpr const char* kHost = "127.0.0.64";
+constexpr uint16_t kPort = 34964;
+
+class MediaSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!platform::testing::haveProgram("turnserver")) GTEST_SKIP() << "turnserver is not installed";
+        std::string dir = ::testing::TempDir();
+        ASSERT_TRUE(turn_.start(
+            {"turnserver", "-n", std::string("--listening-ip=") + kHost, std::string("--relay-ip=") + kHost,
+             "--listening-port=" + std::to_string(kPort), "--allow-loopback-peers", "--no-tls", "--no-dtls", "--no-cli",
+             "--lt-cred-mech", "--user=test-ann:idling", "--realm=example.test", "--min-port=49900", "--max-port=49999",
+             "--log-file=stdout", "--simple-log", "--pidfile=" + dir + "turn64.pid"},
+            dir + "turn64.log"));
+        callerDevice_->setMicrophoneTone(1000, 0.5);
+    }
+    void TearDown() override {
+        for (auto* side : {&caller_, &callee_})
+            if (side->queue) {
+                side->queue->async([side] { side->session.reset(); });
+            }
+        platform::pumpUntilIdle();
+        caller_.queue.reset();
+        callee_.queue.reset();
+    }
+
+    struct Side {
+        std::unique_ptr<platform::SipQueue> queue;
+        std::unique_ptr<MediaSession> session;
+        std::string sdp;
+    };
+
+    // Makes a session on its own queue and takes a relayed address (the relay may need a
+    // moment to listen: bounded tries).
+    void open(Side& side, std::shared_ptr<SoundDevice> device, MediaSession::Role role, platform::FecParams fec,
+              const std::string& password = "idling") {
+        side.queue = std::make_unique<platform::SipQueue>("test.media");
+        std::atomic<bool> done{false};
+        side.queue->async([&, device] {
+            side.session = std::make_unique<MediaSession>(device, role, fec);
+            for (int i = 0; i < 40; ++i)
+                if (side.session->allocate({kHost, kPort, "test-ann", "idling"}, 0.25)) break;
+            side.sdp = side.session->localSdp();
+            done = true;
+        });
+        ASSERT_TRUE(platform::pumpUntil([&] { return done.load(); }, 30));
+        ASSERT_FALSE(side.sdp.empty()) << "no relayed address";
+        if (password != "idling") side.sdp = replacePassword(side.sdp, password);
+    }
+
+    static std::string replacePassword(std::string sdp, const std::string& pwd) {
+        size_t at = sdp.find("a=ice-pwd:") + 10;
+        return sdp.replace(at, sdp.find('\r', at) - at, pwd);
+    }
+
+    // Each side takes the other's SDP and starts its 20-ms steps.
+    void connect() {
+        std::atomic<int> started{0};
+        caller_.queue->async([&] {
+            if (caller_.session->start(callee_.sdp)) caller_.session->startPacing(*caller_.queue);
+            ++started;
+        });
+        callee_.queue->async([&] {
+            if (callee_.session->start(caller_.sdp)) callee_.session->startPacing(*callee_.queue);
+            ++started;
+        });
+        ASSERT_TRUE(platform::pumpUntil([&] { return started == 2; }, 30));
+    }
+
+    static std::string describe(const Side& side) {
+        auto s = side.session->stats();
+        return "sent " + std::to_string(s.sent) + " received " + std::to_string(s.received) + " played " +
+               std::to_string(s.played) + " connected " + std::to_string(s.connected) + " failed " +
+               std::to_string(s.failed);
+    }
+
+    ProcessLauncher turn_;
+    std::shared_ptr<SoundDevice> callerDevice_ = std::make_shared<SoundDevice>();
+    std::shared_ptr<SoundDevice> calleeDevice_ = std::make_shared<SoundDevice>();
+    Side caller_, callee_;
+};
+
+TEST_F(MediaSessionTest, ChecksPassThroughTheRelaysThenTheCalleeHearsTheTone) {
+    platform::FecParams off;
+    open(caller_, callerDevice_, MediaSession::Role::Controlling, off);
+    open(callee_, calleeDevice_, MediaSession::Role::Controlled, off);
+    auto offered = platform::sdpCandidates(caller_.sdp);
+    ASSERT_EQ(offered.relay.size(), 1u);
+    EXPECT_EQ(offered.others, 0);
+    EXPECT_EQ(offered.relay[0].first, kHost);
+    EXPECT_EQ(caller_.sdp.find("fec-repair-flow"), std::string::npos);
+    connect();
+
+    ASSERT_TRUE(platform::pumpUntil([&] { return callee_.session->stats().played >= 100; }, 60))
+        << describe(caller_) << " / " << describe(callee_);
+    auto caller = caller_.session->stats();
+    auto callee = callee_.session->stats();
+    EXPECT_TRUE(caller.connected);
+    EXPECT_TRUE(callee.connected);
+    EXPECT_EQ(callee.repaired, 0);
+    auto heard = calleeDevice_->recording();
+    std::vector<int16_t> tail(heard.end() - 8000, heard.end());  // the last second
+    EXPECT_GT(SoundDevice::toneShare(tail, 1000), 0.8);
+    EXPECT_GT(calleeDevice_->peakLevel(), -20);
+}
+
+TEST_F(MediaSessionTest, LostPacketsAreRebuiltFromRepairPackets) {
+    open(caller_, callerDevice_, MediaSession::Role::Controlling, {true, 7, 5});
+    open(callee_, calleeDevice_, MediaSession::Role::Controlled, {true, 7, 5});
+    EXPECT_NE(caller_.sdp.find("a=fec-repair-flow: encoding-id=5; ss-fssi=n:7,k:5\r\n"), std::string::npos);
+    // One datagram in ten from the caller is lost on the way (checks included).
+    auto rng = std::make_shared<std::mt19937>(5);
+    caller_.queue->async([&, rng] { caller_.session->dropOutgoing = [rng] { return (*rng)() % 10 == 0; }; });
+    connect();
+    ASSERT_TRUE(platform::pumpUntil([&] { return callee_.session->stats().expected >= 200; }, 60));
+    auto callee = callee_.session->stats();
+    auto caller = caller_.session->stats();
+    EXPECT_GT(callee.repaired, 5);
+    EXPECT_GT(caller.repairsSent, 70);
+    // Most of the tenth lost comes back: well under half of it is still missing.
+    double missing = 1.0 - double(callee.received) / callee.expected;
+    EXPECT_LT(missing, 0.05) << callee.received << "/" << callee.expected << ", repaired " << callee.repaired;
+}
+
+TEST_F(MediaSessionTest, ChecksSignedWithTheWrongPasswordNeverConnect) {
+    platform::FecParams off;
+    open(caller_, callerDevice_, MediaSession::Role::Controlling, off);
+    open(callee_, calleeDevice_, MediaSession::Role::Controlled, off, "not-the-password-at-all");
+    connect();
+    ASSERT_TRUE(platform::pumpUntil([&] { return caller_.session->stats().failed; }, 60));
+    EXPECT_FALSE(caller_.session->stats().connected);
+    EXPECT_EQ(callee_.session->stats().received, 0);
+}
+
+}  // namespace

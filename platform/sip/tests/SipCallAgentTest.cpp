@@ -1,0 +1,105 @@
+// Two user agents on loopback, signalling only: a ringing call cancelled by the caller,
+// a second caller told the line is busy, and a caller from a host that is not trusted.
+// Real time: the stack's own transaction timers are not on the platform clock.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "platform/dispatch/Pump.h"
+#include "platform/sip/SipCallAgent.h"
+#include "platform/sip/SipQueue.h"
+
+using platform::SipCallAgent;
+
+namespace {
+
+class SipCallAgentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::atomic<int> up{0};
+        queue_->async([&] {
+            callee_ = std::make_unique<SipCallAgent>(*queue_);
+            caller_ = std::make_unique<SipCallAgent>(*queue_);
+            other_ = std::make_unique<SipCallAgent>(*queue_);
+            if (callee_->start("127.0.0.67", 0) && caller_->start("127.0.0.1", 0) && other_->start("127.0.0.1", 0))
+                up = callee_->localPort();
+            callee_->onIncomingCall = [this](const SipCallAgent::Incoming& call) {
+                ++incoming_;
+                from_ = call.fromUri;
+                callee_->ring();
+            };
+            callee_->onRemoteHangup = [this] { ++remoteHangups_; };
+        });
+        ASSERT_TRUE(platform::pumpUntil([&] { return up > 0; }, 10));
+        target_ = "sip:callee@127.0.0.67:" + std::to_string(up.load()) + ";transport=tcp";
+    }
+    void TearDown() override {
+        queue_->async([this] {
+            callee_.reset();
+            caller_.reset();
+            other_.reset();
+        });
+        platform::pumpUntilIdle();
+        queue_.reset();
+    }
+    // Places a call from `agent`; `status` gets the final answer, `ringing` the 180.
+    void call(SipCallAgent& agent, std::atomic<int>& status, std::atomic<bool>* ringing = nullptr) {
+        queue_->async([&, ringing] {
+            agent.onResponse = [ringing](const SipCallAgent::Response& r) {
+                if (ringing && r.status == 180 && r.reason == "Ringing") *ringing = true;
+            };
+            agent.invite(target_, "sip:8613900001111@127.0.0.1", platform::relayOnlySdp("127.0.0.1", 4000),
+                         [&](int s, const std::string&) { status = s; });
+        });
+    }
+
+    std::unique_ptr<platform::SipQueue> queue_ = std::make_unique<platform::SipQueue>("test.agents");
+    std::unique_ptr<SipCallAgent> callee_, caller_, other_;
+    std::string target_;
+    std::atomic<int> incoming_{0}, remoteHangups_{0};
+    std::string from_;
+};
+
+TEST_F(SipCallAgentTest, ARingingCallIsCancelledAndASecondCallerHearsBusy) {
+    std::atomic<int> status{0};
+    std::atomic<bool> ringing{false};
+    call(*caller_, status, &ringing);
+    ASSERT_TRUE(platform::pumpUntil([&] { return ringing.load(); }, 10));
+    EXPECT_EQ(from_, "sip:8613900001111@127.0.0.1");
+
+    std::atomic<int> busy{0};
+    call(*other_, busy);
+    ASSERT_TRUE(platform::pumpUntil([&] { return busy != 0; }, 10));
+    EXPECT_EQ(busy, 480);
+    EXPECT_EQ(incoming_, 1);
+
+    std::atomic<bool> cancelled{false};
+    queue_->async([&] { cancelled = caller_->hangUp(); });
+    ASSERT_TRUE(platform::pumpUntil([&] { return status != 0 && remoteHangups_ == 1; }, 10));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(status, 487);
+
+    // The line is free again: the next call is answered.
+    std::atomic<int> again{0};
+    queue_->async([&] {
+        callee_->onIncomingCall = [this](const SipCallAgent::Incoming&) {
+            callee_->answer(platform::relayOnlySdp("127.0.0.67", 4002));
+        };
+    });
+    call(*caller_, again);
+    ASSERT_TRUE(platform::pumpUntil([&] { return again != 0; }, 10));
+    EXPECT_EQ(again, 200);
+}
+
+TEST_F(SipCallAgentTest, OnlyTheTrustedHostMayCall) {
+    queue_->async([this] { callee_->trustedHost = "127.0.0.99"; });
+    std::atomic<int> status{0};
+    call(*caller_, status);
+    ASSERT_TRUE(platform::pumpUntil([&] { return status != 0; }, 10));
+    EXPECT_EQ(status, 403);
+    EXPECT_EQ(incoming_, 0);
+}
+
+}  // namespace
