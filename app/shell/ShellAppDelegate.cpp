@@ -24,7 +24,14 @@
 #include "app/foundation/usage/UsageRecorder.h"
 #include "app/net/AutoUpdate.h"
 #include "app/net/Reachability.h"
+#include "app/net/CalderFeatureExecutor.h"
+#include "app/net/ScheduleInternetVisit.h"
 #include "app/net/ScheduleInternetVisitLaunch.h"
+#include "app/net/ServerRecords.h"
+#include "app/foundation/settings/AppSettingsModel.h"
+#include "app/uikit/CheckboxAlertViewHandler.h"
+#include "app/uikit/DefaultUIAlertViewHandler.h"
+#include "app/uikit/Toast.h"
 #include "app/net/ops/RequiredCalderExecutorHelper.h"
 #include "app/net/relogin/CalderReLogin.h"
 #include "app/numbers/PhoneNumber.h"
@@ -165,10 +172,52 @@ void ShellAppDelegate::installStartupPieces() {
         auto hooks = ContactCacheDataManager::startupHooks();
         hooks.syncContactGroups = [] { ContactGroupSyncService::asyncContactGroup(); };
         ContactCacheDataManager::setStartupHooks(hooks);
+        installLaunchJobHooks();
         // The attribution index is large: built off the main thread, before the first
         // number needs it.
         platform::Queue::global(platform::Queue::Priority::Background)->async([] { tallis::buildAttributionIndex(); });
     });
+}
+
+void ShellAppDelegate::installLaunchJobHooks() {
+    ScheduleInternetVisitLaunch::Hooks h;
+    h.getTaskBonus = [](int task, std::function<void(int)> success, std::function<void()> failed, bool) {
+        CalderFeatureExecutor::getTaskBonus(
+            task,
+            [success](int bonus, const TaskBonusResultInfo&) {
+                if (success) success(bonus);
+            },
+            [failed](int, const TaskBonusResultInfo&) {
+                if (failed) failed();
+            });
+    };
+    // The root tab page is not built yet: notices are stored for it.
+    h.isDialPageInFront = [] { return false; };
+    h.showAlert = [](const std::string& title) {
+        DefaultUIAlertViewHandler::showAlertViewWithOnlyOkButton(title, std::nullopt, nullptr);
+    };
+    h.showCheckboxAlert = [](const std::string& title) {
+        CheckboxAlertViewHandler::showAlertTitle(title, "TASK_BONUS_DAILY_ALERT");
+    };
+    h.showToast = [](const std::string& text) {
+        auto windows = platform::Application::sharedApplication().windows();
+        if (!windows.empty()) Toast::makeToast(*windows.front(), text, 2, std::string(ToastPositionUpKeyboard));
+    };
+    // Activates once per build: new, or an upgrade from an activated build.
+    h.activateForInstallation = [] {
+        const auto activated = UserDefaultsManager::stringForKey("KEY_ACTIVATED_PRODUCT_VERSION");
+        if (activated && *activated == RequiredCalderExecutorHelper::kVersion) return false;
+        return RequiredCalderExecutorHelper::activateWithType(activated ? 2 : 0);
+    };
+    h.slideConfirm = [] { return AppSettingsModel::appSettings()->slide_confirm(); };
+    h.recordUsage = [](const std::string& path, const Value::Dictionary& values) {
+        DialerUsageRecord::recordpathValues(path, values);
+    };
+    h.addMessageCard = [](const std::string& title, const std::string& subtitle, int type) {
+        LaunchNeighbours::current().addMessageBoxMessage(title, subtitle, type, "", 0);
+    };
+    h.checkVoipConfigFiles = [](bool force) { ScheduleInternetVisit::checkVoipConfigFiles(force); };
+    ScheduleInternetVisitLaunch::setHooks(std::move(h));
 }
 
 void ShellAppDelegate::normalLaunchWithOptions(const platform::LaunchOptions& options) {

@@ -58,6 +58,8 @@ public:
     static void redirectNSLogToDocuments();
     // Installs, once per process, what the layers below left for the launch.
     static void installStartupPieces();
+    // Gives the launch network jobs what they need of the layers above the network glue.
+    static void installLaunchJobHooks();
 
 private:
     void setAccessibility(bool granted);
