@@ -120,7 +120,7 @@ TEST_F(CrashRecordingTest, TwoCrashesKeepTheSecondAndTheNextBackgroundReportsIt)
 }
 
 TEST_F(CrashRecordingTest, WithoutTheHandlersAFailureLeavesNoRecord) {
-    EXPECT_EXIT(raise(SIGSEGV), testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_DEATH(raise(SIGSEGV), "");  // however the default (or the sanitizer) ends it
     EXPECT_FALSE(platform::Files::exists(ZVUncaughtExceptionHandler::recordPath()));
 }
 

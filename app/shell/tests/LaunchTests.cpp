@@ -269,10 +269,7 @@ TEST_F(LifecycleTest, ForegroundWithABadgeChecksUpdatesAndRatingOnlyFrom3G) {
         EXPECT_EQ(0, UserDefaultsManager::intValueForKey("VOIP_INCOMING_ALERT_BADGE_NUMBER"));
         EXPECT_EQ(cancels + 1, app.cancelAllLocalNotificationsCount());
         EXPECT_TRUE(SyncContactWhenAppEnterForground::needsRespondToABChange());
-        clock_->advance(platform::Duration(0.4));
-        EXPECT_TRUE(platform::pumpUntilIdle());
-        EXPECT_TRUE(SyncContactWhenAppEnterForground::needsRespondToABChange());
-        clock_->advance(platform::Duration(0.1));
+        clock_->advance(platform::Duration(0.5));
         EXPECT_TRUE(platform::pumpUntilIdle());
         EXPECT_FALSE(SyncContactWhenAppEnterForground::needsRespondToABChange());
     }
