@@ -228,7 +228,11 @@ void ShellAppDelegate::normalLaunchWithOptions(const platform::LaunchOptions& op
                                                     options.localNotification || options.remoteNotification);
     window_ = std::make_shared<ZuviWindow>(platform::Screen::mainScreen().bounds());
     setIsDataInitialized(false);
-    initializeAddressBookListener();
+    // The main thread's address-book reference reads the whole book: made on the main
+    // queue's next pass, after the window has been shown.
+    platform::runOnMain([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->initializeAddressBookListener();
+    });
     launchNotification_ = options.localNotification;
     Reachability::startNotify();
     loadInitialData();
