@@ -62,6 +62,7 @@ function(dialer_tests target)
   target_compile_definitions(${target}_tests PRIVATE
     DIALER_SOURCE_DIR="${DIALER_ROOT}"
     DIALER_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  # Large test programs start slowly on a loaded machine: listing their tests may take a while.
   gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "DIALER_SOURCE_DIR=${DIALER_ROOT}" TIMEOUT 300 ${A_PROPERTIES})
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/base/Mutex.h"
@@ -94,12 +95,15 @@ void Application::setApplicationState(ApplicationState state) {
 }
 
 void Application::resetForTesting() {
-    MutexLock lock(mutex_);
-    state_ = ApplicationState::Active;
-    opened_.clear();
-    schemes_.clear();
-    badge_ = 0;
-    delegate_.reset();
+    {
+        MutexLock lock(mutex_);
+        state_ = ApplicationState::Active;
+        opened_.clear();
+        schemes_.clear();
+        badge_ = 0;
+        delegate_.reset();
+    }
+    ApplicationLifecycle::resetForTesting();
 }
 
 bool Application::deliverURL(const std::string& url) {

@@ -1,5 +1,6 @@
 #pragma once
 // The application object: status bar and windows. Grows with the pages that need more.
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -10,7 +11,10 @@
 
 namespace platform {
 
+class Application;
 class Window;
+struct LaunchOptions;
+struct LocalNotification;
 
 // The application's delegate: told of the application's life; the shell fills it in.
 class ApplicationDelegate {
@@ -21,6 +25,18 @@ public:
         (void)url;
         return false;
     }
+    // The life cycle, in the platform's order (ApplicationLifecycle.h injects it): launch,
+    // then become active; resign active, then enter the background; enter the
+    // foreground, then become active. All on the main thread.
+    virtual bool didFinishLaunchingWithOptions(Application&, const LaunchOptions&) { return true; }
+    virtual void willResignActive(Application&) {}
+    virtual void didEnterBackground(Application&) {}
+    virtual void willEnterForeground(Application&) {}
+    virtual void didBecomeActive(Application&) {}
+    virtual void willTerminate(Application&) {}
+    virtual void didReceiveMemoryWarning(Application&) {}
+    // A local notification fired while the application was running.
+    virtual void didReceiveLocalNotification(Application&, const LocalNotification&) {}
 };
 // 0: dark text on a light bar; 1: light text on a dark bar.
 enum class StatusBarStyle { Default = 0, LightContent = 1 };
@@ -63,6 +79,27 @@ public:
     // Set on the device side (the shell's life-cycle events follow it); Active at start.
     ApplicationState applicationState() const;
     void setApplicationState(ApplicationState state);
+
+    // Background tasks: each runs until ended or until the device side lets the
+    // background time run out (ApplicationLifecycle::expireBackgroundTasks), which calls
+    // its expiry handler. Ids start at 1; 0 is never a task.
+    int beginBackgroundTaskWithExpirationHandler(std::function<void()> handler);
+    void endBackgroundTask(int task);
+    std::vector<int> backgroundTasks() const;
+
+    // Local notifications handed to the system, recorded for the device side.
+    void scheduleLocalNotification(const LocalNotification& notification);
+    void cancelAllLocalNotifications();
+    std::vector<LocalNotification> scheduledLocalNotifications() const;
+    // Every cancelAllLocalNotifications so far.
+    int cancelAllLocalNotificationsCount() const;
+
+    // Notification registration (types: 1 badge, 2 sound, 4 alert), recorded. The
+    // settings registration exists from system 8 on.
+    bool respondsToRegisterUserNotificationSettings() const;
+    void registerUserNotificationSettings(int types);
+    void registerForRemoteNotificationTypes(int types);
+    std::vector<std::string> notificationRegistrations() const;
 
     // Forgets recorded URLs, registered schemes, badge and delegate, and makes the
     // application active again (tests).

@@ -1,0 +1,270 @@
+#include "app/net/ScheduleInternetVisitLaunch.h"
+
+#include <cstdio>
+
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/analytics/ZVAnalyticManager.h"
+#include "app/net/CalderFeatureExecutor.h"
+#include "app/net/Reachability.h"
+#include "app/net/ServerRecords.h"
+#include "platform/base/Mutex.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Text.h"
+#include "platform/net/HttpClient.h"
+
+using platform::Value;
+using UDM = UserDefaultsManager;
+
+namespace {
+
+platform::Mutex gMutex;
+ScheduleInternetVisitLaunch::Hooks gHooks GUARDED_BY(gMutex);
+std::string gAdBase GUARDED_BY(gMutex) = "http://127.0.0.1/";
+std::string gAppStoreId GUARDED_BY(gMutex) = "503130474";
+
+// A time gate: due when never run (the first time counts), when the stored date lies in
+// the future, or when the interval has passed; opening it stores now.
+bool gate(const char* key, double interval) {
+    const auto last = UDM::dateForKeyDefaultValue(key, std::nullopt);
+    const double now = platform::Clock::now();
+    const bool due = !last || *last > now || now - *last >= interval;
+    if (due) UDM::setObjectForKey(Value::date(now), key);
+    return due;
+}
+
+std::string format(const char* pattern, int n) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, pattern, n);
+    return buf;
+}
+
+bool voipOn() { return UDM::boolValueForKey("IS_VOIP_ON"); }
+
+}  // namespace
+
+void ScheduleInternetVisitLaunch::setHooks(Hooks hooks) {
+    platform::MutexLock lock(gMutex);
+    gHooks = std::move(hooks);
+}
+
+ScheduleInternetVisitLaunch::Hooks ScheduleInternetVisitLaunch::hooks() {
+    platform::MutexLock lock(gMutex);
+    return gHooks;
+}
+
+void ScheduleInternetVisitLaunch::setAdServer(const std::string& base, const std::string& appStoreId) {
+    platform::MutexLock lock(gMutex);
+    gAdBase = base;
+    gAppStoreId = appStoreId;
+}
+
+std::shared_ptr<platform::Queue> ScheduleInternetVisitLaunch::requestQueue() {
+    static const auto queue = platform::Queue::serial("launch-network-jobs");
+    return queue;
+}
+
+void ScheduleInternetVisitLaunch::onAppDataLoaded() {
+    if (UDM::intValueForKey("VOIP_REGISTER_TIME") < 15)
+        getWeeklyTastBonus();
+    else
+        getDailyTaskBonus();
+}
+
+void ScheduleInternetVisitLaunch::onAppDidBecomeActive() {
+    const Hooks h = hooks();
+    auroraActivate();
+    if (h.checkVoipConfigFiles) h.checkVoipConfigFiles(false);
+    if (h.checkUploadVoipLog) h.checkUploadVoipLog();
+    adActivate();
+    checkZuvis();
+    getStreamHistory(false, false, false);
+    checkDialerSwapSetting();
+    checkUmengMessage();
+    if (h.updateProxyServer) h.updateProxyServer();
+    if (h.updateAdUdpServer) h.updateAdUdpServer();
+    onAppDataLoaded();
+}
+
+// Start bonuses.
+
+std::string ScheduleInternetVisitLaunch::weeklyNotice(int n) {
+    if (n <= 0) return "";
+    if (n == 5) return format("坚持使用14天成就已达成\n送您%dM流量！", n);
+    if (n > 5) return format("感谢您连续使用Zuvi电话，送您%dM流量", n);
+    return format("连续使用7天，送您%dM流量\n再坚持7天可获得更多免费流量！", n);
+}
+
+ScheduleInternetVisitLaunch::DailyNotice ScheduleInternetVisitLaunch::dailyNotice(int seconds) {
+    const int minutes = seconds / 60;
+    DailyNotice d{format("今日启动奖励%d分钟", minutes), format("+%d分钟", minutes), 1};
+    if (seconds > 3000) {
+        d.a = format("本月首次启动\n获得%d分钟通话时长", minutes);
+        d.state = 0;
+    }
+    return d;
+}
+
+void ScheduleInternetVisitLaunch::getWeeklyTastBonus() {
+    if (!voipOn()) return;
+    const Hooks h = hooks();
+    if (!h.getTaskBonus) return;
+    h.getTaskBonus(
+        27,
+        [h](int n) {
+            const std::string notice = weeklyNotice(n);
+            if (!notice.empty()) {
+                if (h.isDialPageInFront && h.isDialPageInFront()) {
+                    if (h.showAlert) h.showAlert(notice);
+                    UDM::setObjectForKey(Value(""), "APP_TASK_BONUS");
+                } else {
+                    UDM::setObjectForKey(Value(notice), "APP_TASK_BONUS");
+                }
+            }
+            // The daily bonus is claimed silently.
+            h.getTaskBonus(24, nullptr, nullptr, false);
+        },
+        [] { getDailyTaskBonus(); }, true);
+}
+
+void ScheduleInternetVisitLaunch::getDailyTaskBonus() {
+    if (!voipOn()) return;
+    const Hooks h = hooks();
+    if (!h.getTaskBonus) return;
+    h.getTaskBonus(
+        24,
+        [h](int seconds) {
+            DailyNotice d = dailyNotice(seconds);
+            if (d.state == 1 && UDM::boolValueForKey("TASK_BONUS_DAILY_ALERT")) d.state = 2;
+            if (h.isDialPageInFront && h.isDialPageInFront()) {
+                if (d.state == 0 && h.showAlert) h.showAlert(d.a);
+                if (d.state == 1 && h.showCheckboxAlert) h.showCheckboxAlert(d.b);
+                if (d.state == 2 && h.showToast) h.showToast(d.a);
+            } else {
+                UDM::setObjectForKey(Value(d.state == 1 ? d.b : d.a), "APP_TASK_BONUS");
+                UDM::setIntValueForKey(d.state, "APP_TASK_BONUS_ALERT_ID");
+            }
+        },
+        nullptr, true);
+}
+
+// Activations.
+
+void ScheduleInternetVisitLaunch::auroraActivate() {
+    if (!gate("AURORA_ACTIVATE_SCHEDULE", 60)) return;
+    const Hooks h = hooks();
+    if (!h.activateForInstallation) return;
+    requestQueue()->async([activate = h.activateForInstallation] {
+        if (activate())
+            platform::Queue::main()->async(
+                [] { platform::NotificationCenter::defaultCenter().post("N_AURORA_ACTIVATE_SUCCESS"); });
+    });
+}
+
+void ScheduleInternetVisitLaunch::adActivate() {
+    if (UDM::boolValueForKey("IS_APP_AD_ACTIVATE") || !gate("APP_ACTIVATE_TIME_SCHEDULE", 60)) return;
+    std::string base, storeId;
+    {
+        platform::MutexLock lock(gMutex);
+        base = gAdBase + "ad/activate";
+        storeId = gAppStoreId;
+    }
+    const std::string ifa = platform::Device::advertisingIdentifier();
+    if (ifa.empty()) {
+        UDM::setBoolValueForKey(true, "IS_APP_AD_ACTIVATE");
+        ZVAnalyticManager::sharedManager()->logEventLabel("EV_AD_ACTIVATE", "No_ifa");
+        return;
+    }
+    const std::string ifv = platform::Device::vendorIdentifier();
+    // Each value percent-encoded: identifiers come from outside this code.
+    auto enc = [](const std::string& s) { return platform::text::percentEncode(s); };
+    const std::string url = base + "?appId=" + enc(storeId) + "&appVer=" + enc("5222") + "&ifa=" + enc(ifa) +
+                            "&ifv=" + enc(ifv) + "&uuid=" + enc("02:00:00:00:00:00");
+    requestQueue()->async([url] {
+        platform::HttpRequest request;
+        request.url = url;
+        const platform::HttpResponse response = platform::HttpClient::send(request);
+        if (response.status != 200) return;
+        UDM::setBoolValueForKey(true, "IS_APP_AD_ACTIVATE");
+        ZVAnalyticManager::sharedManager()->logEventLabel("EV_AD_ACTIVATE", "activate_success");
+    });
+}
+
+// Contacts, feedback and the setting report.
+
+void ScheduleInternetVisitLaunch::checkZuvis() {
+    if (!voipOn() || Reachability::network() == 0) return;
+    const bool all = gate("VOIP_USER_EXIST_CHECK_TIME", 43200);
+    if (auto check = hooks().checkZuvis) check(all);
+}
+
+void ScheduleInternetVisitLaunch::checkUmengMessage() {
+    auto fetch = hooks().fetchFeedbackReplies;
+    if (!fetch) return;
+    platform::Queue::global()->async([fetch] {
+        fetch([] {
+            platform::Queue::main()->async([] {
+                UDM::setBoolValueForKey(true, "SHOULD_MENU_POINT_SHOW");
+                platform::NotificationCenter::defaultCenter().post("personal_center");
+            });
+        });
+    });
+}
+
+void ScheduleInternetVisitLaunch::checkDialerSwapSetting() {
+    if (!gate("INTERVAL_CHECK_SWAP", 604800)) return;
+    const Hooks h = hooks();
+    const bool swap = h.slideConfirm && h.slideConfirm();
+    const bool newer = UDM::boolValueForKey("IS_ZUVI_NEWER");
+    Value::Dictionary values{{"swap_on", Value(swap)}, {"zuvi_newer", Value(newer)}};
+    if (h.recordUsage) h.recordUsage("path_swap", values);
+    ZVAnalyticManager::sharedManager()->logEventAttributes("path_swap", values);
+}
+
+// The bonus history.
+
+void ScheduleInternetVisitLaunch::getStreamHistory(bool force, bool onlyVoip, bool onlyFlow) {
+    const bool minutes = UDM::boolValueForKey("ZUVI_USER_HAS_LOGIN") || onlyVoip;
+    const bool traffic = UDM::boolValueForKey("CALL_FLOW_BUSINESS_KNOWN") || onlyFlow;
+    if ((!minutes && !traffic) || Reachability::network() == 0) return;
+    if (!gate("STREAM_REFRESH_HISTORY_TIME", 21600) && !force) return;
+    const Hooks h = hooks();
+    requestQueue()->async([h, minutes, traffic] {
+        std::vector<C2CHistoryInfo> collected;
+        bool trafficChanged = false, minutesChanged = false;
+        if (traffic) {
+            auto records = CalderFeatureExecutor::getHistory(1);
+            if (!records.empty()) {
+                UDM::setBoolValueForKey(false, "FLOW_STREAM_HEADER_BUTTON");
+                trafficChanged = true;
+                collected.insert(collected.end(), records.begin(), records.end());
+            }
+        }
+        if (minutes) {
+            auto records = CalderFeatureExecutor::getHistory(2);
+            if (!records.empty()) {
+                UDM::setBoolValueForKey(false, "VOIP_STREAM_HEADER_BUTTON");
+                minutesChanged = true;
+                collected.insert(collected.end(), records.begin(), records.end());
+            }
+        }
+        const double threeDaysAgo = platform::Clock::now() - 259200;
+        for (const auto& r : collected) {
+            if (!(r.datetime > threeDaysAgo) || !r.pop) continue;
+            const bool isTraffic = r.bonusType == 1;
+            const std::string title = isTraffic ? format("+%dMB", r.bonus) : format("+%d分钟", r.bonus / 60);
+            if (h.addMessageCard) h.addMessageCard(title, r.msg, isTraffic ? 1 : 0);
+        }
+        // Handed to the main queue without waiting: the request queue is not held on it.
+        if ((trafficChanged || minutesChanged) && h.refreshHeaderButtons)
+            platform::Queue::main()->async(
+                [h, trafficChanged, minutesChanged] { h.refreshHeaderButtons(trafficChanged, minutesChanged); });
+    });
+}
+
+void ScheduleInternetVisitLaunch::checkAccountStatus() {
+    if (!voipOn() || !gate("VOIP_ACCOUNT_INFO_CHECK_TIME", 86400)) return;
+    requestQueue()->async([] { (void)CalderFeatureExecutor::queryVOIPAccountInfo(); });
+}

@@ -1,0 +1,99 @@
+#include "app/shell/LaunchNeighbours.h"
+
+#include "app/shell/LaunchLog.h"
+#include "platform/base/Mutex.h"
+#include "platform/ui/ViewController.h"
+
+namespace {
+
+platform::Mutex gMutex;
+LaunchNeighbours gNeighbours GUARDED_BY(gMutex);
+bool gSet GUARDED_BY(gMutex) = false;
+
+LaunchNeighbours::Step step(const std::string& name) {
+    return [name] { LaunchLog::record(name); };
+}
+
+LaunchNeighbours::PageMaker page(const std::string& name) {
+    return [name] {
+        LaunchLog::record(name);
+        return std::make_shared<platform::ViewController>();
+    };
+}
+
+template <class F>
+void fill(F& hook, const F& standIn) {
+    if (!hook) hook = standIn;
+}
+
+}  // namespace
+
+LaunchNeighbours LaunchNeighbours::standIns() {
+    LaunchNeighbours n;
+    n.makeRootPage = page("RootScrollViewController");
+    n.makeFeatureGuidePage = page("FeatureGuideTipsController");
+    n.startPushApp = step("XinGePushManager::startApp");
+    n.addMessageBoxMessage = [](const std::string& title, const std::string& subtitle, int type, const std::string&,
+                                int priority) {
+        LaunchLog::record("MessageBoxManager::addMessage " + title + " " + subtitle + " " + std::to_string(type) + " " +
+                          std::to_string(priority));
+    };
+    n.loadPhonePadInitialData = step("PhonePadModel::loadInitialData");
+    n.initPelham = step("PelhamManager::initPelham");
+    n.pelhamEnterBackground = step("PelhamManager::onAppEnterBackground");
+    n.rateAppSetLoadZuviTime = step("RateAppView::setLoadZuviTime");
+    n.rateAppCheck = step("RateAppView::isNewAlertRateView");
+    n.feedbackStart = step("ZVFeedbackManager::start");
+    n.taeInit = step("TaeClient::initTae");
+    n.registerQQApi = step("QQShareController::registerQQApi");
+    n.checkIncomingCall = step("VOIPCall::checkIncomingCall");
+    n.checkVoipEngine = step("PJSIPManager::checkInit");
+    n.requestPublicNumbers = step("PublicNumberListController::requestForPublicNumberInfos");
+    n.checkShowAlertOnForeground = step("NotificationAlertManger::checkShowAlertOnForeground");
+    n.addLaunchScheduleTasks = step("ScheduleTaskManager::addScheduleTasks");
+    n.beginScheduleTasks = step("ScheduleTaskManager::beginScheduleTasks");
+    n.notifyForegroundNotification = [](platform::Application&) {
+        LaunchLog::record("NotificationScheduler::notifyForegroundNotification");
+    };
+    n.notifyBackgroundNotification = [](platform::Application&) {
+        LaunchLog::record("NotificationScheduler::notifyBackgroundNotification");
+    };
+    return n;
+}
+
+LaunchNeighbours LaunchNeighbours::current() {
+    LaunchNeighbours n;
+    {
+        platform::MutexLock lock(gMutex);
+        if (gSet) n = gNeighbours;
+    }
+    // Hooks nobody set keep their stand-ins.
+    const LaunchNeighbours s = standIns();
+    fill(n.makeRootPage, s.makeRootPage);
+    fill(n.makeFeatureGuidePage, s.makeFeatureGuidePage);
+    fill(n.startPushApp, s.startPushApp);
+    fill(n.addMessageBoxMessage, s.addMessageBoxMessage);
+    fill(n.loadPhonePadInitialData, s.loadPhonePadInitialData);
+    fill(n.initPelham, s.initPelham);
+    fill(n.pelhamEnterBackground, s.pelhamEnterBackground);
+    fill(n.rateAppSetLoadZuviTime, s.rateAppSetLoadZuviTime);
+    fill(n.rateAppCheck, s.rateAppCheck);
+    fill(n.feedbackStart, s.feedbackStart);
+    fill(n.taeInit, s.taeInit);
+    fill(n.registerQQApi, s.registerQQApi);
+    fill(n.checkIncomingCall, s.checkIncomingCall);
+    fill(n.checkVoipEngine, s.checkVoipEngine);
+    fill(n.requestPublicNumbers, s.requestPublicNumbers);
+    fill(n.checkShowAlertOnForeground, s.checkShowAlertOnForeground);
+    fill(n.addLaunchScheduleTasks, s.addLaunchScheduleTasks);
+    fill(n.beginScheduleTasks, s.beginScheduleTasks);
+    fill(n.notifyForegroundNotification, s.notifyForegroundNotification);
+    fill(n.notifyBackgroundNotification, s.notifyBackgroundNotification);
+    return n;
+}
+
+void LaunchNeighbours::set(LaunchNeighbours neighbours) {
+    platform::MutexLock lock(gMutex);
+    gNeighbours = std::move(neighbours);
+    gSet = true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// What the launch and the life cycle call of subsystems that are not built yet: one hook
+// each. Until a subsystem fills its own, the hook is a stand-in that writes its name to
+// the LaunchLog (and, for pages, makes a plain page), so that the start-up order can be
+// read back. Set before the launch; read from any thread.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+class Application;
+class ViewController;
+}  // namespace platform
+
+struct LaunchNeighbours {
+    using Step = std::function<void()>;
+    using PageMaker = std::function<std::shared_ptr<platform::ViewController>()>;
+
+    // Root pages and guides.
+    PageMaker makeRootPage;          // RootScrollViewController
+    PageMaker makeFeatureGuidePage;  // FeatureGuideTipsController
+    Step startPushApp;               // XinGePushManager::startApp
+    // The message box (MessageBoxManager::addMessageWithTitle...).
+    std::function<void(const std::string& title, const std::string& subtitle, int type,
+                       const std::string& registerNumber, int priority)>
+        addMessageBoxMessage;
+    // The start-up load's neighbours.
+    Step loadPhonePadInitialData;     // PhonePadModel::getSharedPhonePadModel()->loadInitialData
+    Step initPelham;                  // PelhamManager::sharedInstance()->initPelham(false)
+    Step pelhamEnterBackground;       // PelhamManager::onAppEnterBackground
+    Step rateAppSetLoadZuviTime;      // RateAppView::setLoadZuviTime
+    Step rateAppCheck;                // RateAppView::isNewAlertRateView
+    Step feedbackStart;               // ZVFeedbackManager::start
+    Step taeInit;                     // TaeClient::setInfoBeforeInit, initTae
+    Step registerQQApi;               // QQShareController::registerQQApi
+    Step checkIncomingCall;           // VOIPCall::checkIncomingCall
+    Step checkVoipEngine;             // PJSIPManager::checkInit
+    Step requestPublicNumbers;        // PublicNumberListController: infos, then messages (count 1)
+    Step checkShowAlertOnForeground;  // NotificationAlertManger::checkShowAlertOnForeground
+    // Scheduled tasks (ScheduleTaskManager): the three launch tasks, and a run of the due ones.
+    Step addLaunchScheduleTasks;
+    Step beginScheduleTasks;
+    // The notification scheduler (NotificationScheduler): a pending local notification of
+    // the launch, and the hand-over on background and foreground entry.
+    std::function<void(platform::Application&)> notifyForegroundNotification;
+    std::function<void(platform::Application&)> notifyBackgroundNotification;
+
+    // The hooks in force (stand-ins where nothing was set).
+    static LaunchNeighbours current();
+    static void set(LaunchNeighbours neighbours);
+    // Stand-ins for every hook.
+    static LaunchNeighbours standIns();
+};

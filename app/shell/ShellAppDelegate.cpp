@@ -1,0 +1,465 @@
+#include "app/shell/ShellAppDelegate.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/account/alerts/CheckboxAlertView.h"
+#include "app/callerid/YellowCityDataManager.h"
+#include "app/calllog/CallLog.h"
+#include "app/contacts/AddressBookAccessUtility.h"
+#include "app/contacts/ContactCacheDataManager.h"
+#include "app/contacts/ContactGroupSyncService.h"
+#include "app/contacts/ContactPropertyCacheManager.h"
+#include "app/contacts/NumberPersonMappingModel.h"
+#include "app/contacts/SyncContactWhenAppEnterForground.h"
+#include "app/contacts/ZVAddressBookWrapper.h"
+#include "app/foundation/AppConfiguration.h"
+#include "app/foundation/BackupAttributeConfigurator.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/analytics/ZVAnalyticManager.h"
+#include "app/foundation/database/AdvancedCalllog.h"
+#include "app/foundation/database/DataBaseModel.h"
+#include "app/foundation/usage/DialerUsageRecord.h"
+#include "app/foundation/usage/UperUsageAssit.h"
+#include "app/foundation/usage/UsageRecorder.h"
+#include "app/net/AutoUpdate.h"
+#include "app/net/Reachability.h"
+#include "app/net/CalderFeatureExecutor.h"
+#include "app/net/ScheduleInternetVisit.h"
+#include "app/net/ScheduleInternetVisitLaunch.h"
+#include "app/net/ServerRecords.h"
+#include "app/foundation/settings/AppSettingsModel.h"
+#include "app/uikit/CheckboxAlertViewHandler.h"
+#include "app/uikit/DefaultUIAlertViewHandler.h"
+#include "app/uikit/Toast.h"
+#include "app/net/ops/RequiredCalderExecutorHelper.h"
+#include "app/net/relogin/CalderReLogin.h"
+#include "app/numbers/PhoneNumber.h"
+#include "app/numbers/SmartDailerSettingModel.h"
+#include "app/shell/DefaultsMigration.h"
+#include "app/shell/LaunchLog.h"
+#include "app/shell/LaunchNeighbours.h"
+#include "app/shell/ShellConfiguration.h"
+#include "app/shell/ZVUncaughtExceptionHandler.h"
+#include "app/shell/ZuviWindow.h"
+#include "app/uikit/FunctionUtility.h"
+#include "app/voip/PJSIPManager.h"
+#include "app/voip/VoipUtils.h"
+#include "app/voip/ZuviMembersManager.h"
+#include "app/web/HandlerWebViewController.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/Thread.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/kits/PushKit.h"
+#include "platform/telephony/Telephony.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "tallis/number/NumberAttribution.h"
+
+using platform::Value;
+
+namespace {
+
+constexpr const char* N_PUBLIC_NUMBER_UPDATE = "N_PUBLIC_NUMBER_UPDATE";
+
+// One named step of the start-up load; the name goes to the launch log first, so that
+// the order can be read back.
+void loadStep(const char* name, const std::function<void()>& body) {
+    LaunchLog::record(std::string("load ") + name);
+    body();
+}
+
+}  // namespace
+
+ShellAppDelegate::ShellAppDelegate() = default;
+
+ShellAppDelegate::~ShellAppDelegate() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+std::shared_ptr<AutoUpdate> ShellAppDelegate::autoApp() const {
+    platform::MutexLock lock(mutex_);
+    return autoApp_;
+}
+
+void ShellAppDelegate::setRemoteToLocalNotification(const platform::LocalNotification& n) {
+    remoteToLocalNotification_ = n;
+}
+
+void ShellAppDelegate::setAccessibility(bool granted) {
+    addressBookAccessibility_.store(granted);
+    UserDefaultsManager::setBoolValueForKey(granted, "CONTACT_ACCESSIBILITY");
+}
+
+// Permission gate.
+
+bool ShellAppDelegate::didFinishLaunchingWithOptions(platform::Application& app,
+                                                     const platform::LaunchOptions& options) {
+    const bool granted = AddressBookAccessUtility::isAccessible();
+    setAccessibility(granted);
+    if (granted) {
+        appNewStarted_ = true;
+        doLaunch(app, options);
+        return true;
+    }
+    showAddressBookHintPictureOnly();
+    std::weak_ptr<ShellAppDelegate> weak = weak_from_this();
+    platform::ab::AddressBook::requestAccess([weak, options](bool answer) {
+        // The answer comes on another thread; the launch goes on on the main queue.
+        platform::runOnMain([weak, options, answer] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->removeAddressBookHintPicture();
+            self->setAccessibility(answer);
+            self->doLaunch(platform::Application::sharedApplication(), options);
+        });
+    });
+    return true;
+}
+
+void ShellAppDelegate::showAddressBookHintPictureOnly() {
+    const platform::Rect bounds = platform::Screen::mainScreen().bounds();
+    window_ = std::make_shared<platform::Window>(bounds);
+    addressBookAccessHintView_ = AddressBookAccessUtility::accessHintImageView();
+    if (addressBookAccessHintView_) {
+        addressBookAccessHintView_->setFrame({0, 0, bounds.size.width, bounds.size.height});
+        window_->addSubview(addressBookAccessHintView_);
+    }
+    window_->makeKeyAndVisible();
+}
+
+void ShellAppDelegate::removeAddressBookHintPicture() {
+    if (addressBookAccessHintView_) addressBookAccessHintView_->removeFromSuperview();
+    addressBookAccessHintView_.reset();
+}
+
+void ShellAppDelegate::doLaunch(platform::Application& app, const platform::LaunchOptions& options) {
+    needHandleRemoteNotification_ = true;
+    if (UserDefaultsManager::boolValueForKey("COLLECT_AND_UPLOAD_LOG")) redirectNSLogToDocuments();
+    if (app.respondsToRegisterUserNotificationSettings())
+        app.registerUserNotificationSettings(7);
+    else
+        app.registerForRemoteNotificationTypes(7);
+    normalLaunchWithOptions(options);
+    LaunchNeighbours::current().startPushApp();
+    // The activation jobs run once per launch, whatever (and whether) the push
+    // registration answers.
+    platform::runOnMain([] { ScheduleInternetVisitLaunch::onAppDidBecomeActive(); });
+}
+
+void ShellAppDelegate::redirectNSLogToDocuments() {
+    platform::Files::createDirectories(platform::Files::documentsDirectory());
+    const std::string path = platform::Files::join(platform::Files::documentsDirectory(), "fennick_log.txt");
+    std::fflush(stderr);
+    (void)std::freopen(path.c_str(), "a+", stderr);
+}
+
+void ShellAppDelegate::installStartupPieces() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        CalderReLogin::install();
+        RequiredCalderExecutorHelper::install();
+        CheckboxAlertView::installAsAlertMaker();
+        HandlerWebViewController::installAsWebPageMaker();
+        CallLog::installHooks();
+        NumberPersonMappingModel::connectNumberLayer();
+        ZuviMembersManager::connectToContacts();
+        VoipUtils::installServiceContactCheck();
+        auto hooks = ContactCacheDataManager::startupHooks();
+        hooks.syncContactGroups = [] { ContactGroupSyncService::asyncContactGroup(); };
+        ContactCacheDataManager::setStartupHooks(hooks);
+        installLaunchJobHooks();
+        // The attribution index is large: built off the main thread, before the first
+        // number needs it.
+        platform::Queue::global(platform::Queue::Priority::Background)->async([] { tallis::buildAttributionIndex(); });
+    });
+}
+
+void ShellAppDelegate::installLaunchJobHooks() {
+    ScheduleInternetVisitLaunch::Hooks h;
+    h.getTaskBonus = [](int task, std::function<void(int)> success, std::function<void()> failed, bool) {
+        CalderFeatureExecutor::getTaskBonus(
+            task,
+            [success](int bonus, const TaskBonusResultInfo&) {
+                if (success) success(bonus);
+            },
+            [failed](int, const TaskBonusResultInfo&) {
+                if (failed) failed();
+            });
+    };
+    // The root tab page is not built yet: notices are stored for it.
+    h.isDialPageInFront = [] { return false; };
+    h.showAlert = [](const std::string& title) {
+        DefaultUIAlertViewHandler::showAlertViewWithOnlyOkButton(title, std::nullopt, nullptr);
+    };
+    h.showCheckboxAlert = [](const std::string& title) {
+        CheckboxAlertViewHandler::showAlertTitle(title, "TASK_BONUS_DAILY_ALERT");
+    };
+    h.showToast = [](const std::string& text) {
+        auto windows = platform::Application::sharedApplication().windows();
+        if (!windows.empty()) Toast::makeToast(*windows.front(), text, 2, std::string(ToastPositionUpKeyboard));
+    };
+    // Activates once per build: new, or an upgrade from an activated build.
+    h.activateForInstallation = [] {
+        const auto activated = UserDefaultsManager::stringForKey("KEY_ACTIVATED_PRODUCT_VERSION");
+        if (activated && *activated == RequiredCalderExecutorHelper::kVersion) return false;
+        return RequiredCalderExecutorHelper::activateWithType(activated ? 2 : 0);
+    };
+    h.slideConfirm = [] { return AppSettingsModel::appSettings()->slide_confirm(); };
+    h.recordUsage = [](const std::string& path, const Value::Dictionary& values) {
+        DialerUsageRecord::recordpathValues(path, values);
+    };
+    h.addMessageCard = [](const std::string& title, const std::string& subtitle, int type) {
+        LaunchNeighbours::current().addMessageBoxMessage(title, subtitle, type, "", 0);
+    };
+    h.checkVoipConfigFiles = [](bool force) { ScheduleInternetVisit::checkVoipConfigFiles(force); };
+    ScheduleInternetVisitLaunch::setHooks(std::move(h));
+}
+
+void ShellAppDelegate::normalLaunchWithOptions(const platform::LaunchOptions& options) {
+    DefaultsMigration::setDefaultKeys();
+    installStartupPieces();
+    ZVAnalyticManager::sharedManager()->startWithAgentTypesReportPolicy(ZVAnalyticManager::kAgentUmeng, 1);
+    platform::PushKit::startWithAppkeyLaunchOptions(ShellConfiguration::analyticsAppKey(),
+                                                    options.localNotification || options.remoteNotification);
+    window_ = std::make_shared<ZuviWindow>(platform::Screen::mainScreen().bounds());
+    setIsDataInitialized(false);
+    // The main thread's address-book reference reads the whole book: made on the main
+    // queue's next pass, after the window has been shown.
+    platform::runOnMain([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->initializeAddressBookListener();
+    });
+    launchNotification_ = options.localNotification;
+    Reachability::startNotify();
+    loadInitialData();
+
+    const auto neighbours = LaunchNeighbours::current();
+    auto navigation = std::make_shared<platform::NavigationController>(neighbours.makeRootPage());
+    navigation->setNavigationBarHidden(true);
+    setActiveNavigationController(navigation);
+    window_->setRootViewController(navigation);
+    window_->makeKeyAndVisible();
+    loadFeatureGuideIfNecessary();
+
+    platform::ConversionReporter::reportWithConversionIDLabelValueIsRepeatable(
+        ShellConfiguration::conversionId(), ShellConfiguration::conversionLabel(), "0.00", false);
+    const bool voipOn = UserDefaultsManager::boolValueForKeyDefaultValue("IS_VOIP_ON", false);
+    FunctionUtility::writeDefaultKeyToDefaultsAndObjectAndKey(AppConfiguration::appGroupIdentifier(),
+                                                              Value(voipOn ? "1" : "0"), "isVoipOn");
+}
+
+void ShellAppDelegate::initializeAddressBookListener() {
+    ZVAddressBookWrapper::CreateAddressBookRefForCurrentThread();
+    SyncContactWhenAppEnterForground::registerAddressBooKListener();
+}
+
+void ShellAppDelegate::loadFeatureGuideIfNecessary() {
+    if (UserDefaultsManager::stringForKey("FIRST_LAUNCH_VERSION")) return;
+    enteringFeatureGuideTip_ = true;
+    if (auto navigation = activeNavigationController())
+        navigation->pushViewController(LaunchNeighbours::current().makeFeatureGuidePage(), false);
+}
+
+// The start-up load.
+
+void ShellAppDelegate::loadInitialData() {
+    if (!platform::isMainThread()) {
+        runStartupLoad();
+        return;
+    }
+    auto self = shared_from_this();
+    platform::Thread::detach([self] { self->runStartupLoad(); }, "startup-load");
+}
+
+void ShellAppDelegate::runStartupLoad() {
+    const auto neighbours = LaunchNeighbours::current();
+    auto settings = SmartDailerSettingModel::settings();
+    loadStep("PhoneNumber::setupTallis", [&] {
+        PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming(
+            settings->simMnc(), settings->networkMnc(), settings->residentAreaCode().value_or(""),
+            settings->isRoaming());
+    });
+    loadStep("AdvancedCalllog::prepare", [] {
+        AdvancedCalllog::prepare();
+        AdvancedCalllog::reportVersion();
+    });
+    loadStep("reportEnabledVoipRules", [&] { settings->reportEnabledVoipRulesToAnalyticManager(); });
+    loadStep("initializeCarrier", [this] { initializeCarrier(); });
+    loadStep("ZuviMembersManager", [] { ZuviMembersManager::connectToContacts(); });
+    loadStep("ZVAddressBookWrapper::CreateAddressBookRefForCurrentThread",
+             [] { ZVAddressBookWrapper::CreateAddressBookRefForCurrentThread(); });
+    loadStep("DataBaseModel::instance", [] { DataBaseModel::instance(); });
+    // The cache's start-up hooks run the group synchronisation after the load.
+    loadStep("ContactCacheDataManager::loadInitialData",
+             [] { ContactCacheDataManager::instance()->loadInitialData(); });
+    loadStep("ContactPropertyCacheManager::shareManager", [] { ContactPropertyCacheManager::shareManager(); });
+    loadStep("YellowCityDataManager::initCallerTellSearch", [] { YellowCityDataManager::initCallerTellSearch(); });
+    loadStep("PhonePadModel::loadInitialData", [&] { neighbours.loadPhonePadInitialData(); });
+    loadStep("setIsDataInitialized", [this] { setIsDataInitialized(true); });
+    loadStep("ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread",
+             [] { ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread(); });
+    loadStep(N_INITIAL_DATA_COMPLETED,
+             [] { platform::NotificationCenter::defaultCenter().post(N_INITIAL_DATA_COMPLETED); });
+    loadStep("launchNetworkOperation", [this] { launchNetworkOperation(); });
+    loadStep("PJSIPManager::checkInit", [] { (void)PJSIPManager::checkInit(); });
+    loadStep("initialDataLoaded", [this] { initialDataLoaded(); });
+    loadStep("ScheduleInternetVisit::onAppDataLoaded", [] { ScheduleInternetVisitLaunch::onAppDataLoaded(); });
+    loadStep("ScheduleTaskManager::addScheduleTasks", [&] { neighbours.addLaunchScheduleTasks(); });
+    loadStep("ZVFeedbackManager::start", [&] { neighbours.feedbackStart(); });
+    loadStep("TaeClient::initTae", [&] { neighbours.taeInit(); });
+    loadStep("QQShareController::registerQQApi", [&] { neighbours.registerQQApi(); });
+    loadStep("ZVUncaughtExceptionHandler::attachHandler", [] { ZVUncaughtExceptionHandler::attachHandler(); });
+    loadFinished_.store(true);
+}
+
+void ShellAppDelegate::launchNetworkOperation() {
+    const auto neighbours = LaunchNeighbours::current();
+    neighbours.rateAppSetLoadZuviTime();
+    neighbours.initPelham();
+    auto checker = std::make_shared<AutoUpdate>();
+    {
+        platform::MutexLock lock(mutex_);
+        autoApp_ = checker;
+    }
+    UsageRecorder::initialize(std::make_shared<UperUsageAssit>());
+}
+
+void ShellAppDelegate::initialDataLoaded() {
+    if (!platform::isMainThread()) {
+        platform::runOnMainAndWait([this] { initialDataLoaded(); });
+        return;
+    }
+    skipBackupAttributeForDefaultFiles();
+    LaunchNeighbours::current().notifyForegroundNotification(platform::Application::sharedApplication());
+    if (launchNotification_) {
+        LaunchLog::record("NotificationScheduler::handleLaunchNotification " + launchNotification_->alertBody);
+        launchNotification_.reset();
+    }
+}
+
+void ShellAppDelegate::initializeCarrier() {
+    // A carrier change gives the number layer the new operator codes, from a fresh
+    // settings record (not the shared one).
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, platform::kCarrierDidChangeNotification, nullptr, [](const platform::Notification&) {
+            auto fresh = SmartDailerSettingModel::settings();
+            PhoneNumber::sharedInstance()->setSimOperationCode(fresh->simMnc());
+            PhoneNumber::sharedInstance()->setNetworkOperationCode(fresh->networkMnc());
+        });
+}
+
+void ShellAppDelegate::createFolderIfNecessary(const std::string& path) {
+    if (!platform::Files::exists(path)) platform::Files::createDirectories(path);
+}
+
+void ShellAppDelegate::skipBackupAttributeForDefaultFiles() {
+    const std::string documents = platform::Files::documentsDirectory();
+    const std::string cityData = platform::Files::join(documents, "cityData");
+    const std::string skin = platform::Files::join(documents, "Skin");
+    createFolderIfNecessary(cityData);
+    createFolderIfNecessary(skin);
+    BackupAttributeConfigurator::skipBackupAttributeAtPathSkipOrBackup(cityData, true);
+    BackupAttributeConfigurator::skipBackupAttributeAtPathSkipOrBackup(skin, true);
+    BackupAttributeConfigurator::skipBackupAttributeAtPathSkipOrBackup(platform::Files::join(documents, "data.sqlite"),
+                                                                       false);
+}
+
+// The life cycle.
+
+void ShellAppDelegate::willResignActive(platform::Application& app) {
+    if (!addressBookAccessibility()) return;
+    // Only alerts that are direct children of a window; closed without a tap.
+    for (const auto& window : app.windows()) {
+        auto children = window->subviews();
+        for (const auto& child : children)
+            if (auto alert = std::dynamic_pointer_cast<platform::AlertView>(child))
+                alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+    }
+}
+
+void ShellAppDelegate::didEnterBackground(platform::Application& app) {
+    if (!addressBookAccessibility()) return;
+    const auto neighbours = LaunchNeighbours::current();
+    platform::NotificationCenter::defaultCenter().post(N_APP_DID_ENTER_BACKGROUND);
+    keepAliveInBackground(app);
+    neighbours.notifyBackgroundNotification(app);
+    ZVAnalyticManager::sharedManager()->saveStatus();
+    SyncContactWhenAppEnterForground::applicationDidEnterBackground();
+    neighbours.beginScheduleTasks();
+    DialerUsageRecord::recordCrashReport();
+    UsageRecorder::send();
+    neighbours.pelhamEnterBackground();
+    if (remoteToLocalNotification_) app.scheduleLocalNotification(*remoteToLocalNotification_);
+    remoteToLocalNotification_.reset();
+}
+
+void ShellAppDelegate::keepAliveInBackground(platform::Application& app) {
+    auto task = std::make_shared<int>(0);
+    *task = app.beginBackgroundTaskWithExpirationHandler(
+        [task] { platform::Application::sharedApplication().endBackgroundTask(*task); });
+}
+
+void ShellAppDelegate::willEnterForeground(platform::Application& app) {
+    if (!addressBookAccessibility()) return;
+    const auto neighbours = LaunchNeighbours::current();
+    if (app.applicationIconBadgeNumber() > 0) {
+        platform::Queue::global()->async([refresh = neighbours.requestPublicNumbers] {
+            refresh();
+            platform::Queue::main()->async(
+                [] { platform::NotificationCenter::defaultCenter().post(N_PUBLIC_NUMBER_UPDATE); });
+        });
+    }
+    needHandleRemoteNotification_ = true;
+    if (Reachability::network() >= 2) {
+        if (auto checker = autoApp()) checker->autoUpdate();
+        neighbours.rateAppCheck();
+    }
+    neighbours.notifyForegroundNotification(app);
+    if (!appNewStarted_) ScheduleInternetVisitLaunch::onAppDidBecomeActive();
+    appNewStarted_ = false;
+    (void)PJSIPManager::checkInit();
+    neighbours.checkShowAlertOnForeground();
+}
+
+void ShellAppDelegate::didBecomeActive(platform::Application&) {
+    if (!addressBookAccessibility()) return;
+    needHandleRemoteNotification_ = false;
+    didBecomeActiveFromStartOrPause();
+}
+
+void ShellAppDelegate::didBecomeActiveFromStartOrPause() {
+    auto& app = platform::Application::sharedApplication();
+    if (AdvancedCalllog::isAccessCallDB() && isDataInitialized()) CallLog::syncCalllog();
+    if (app.applicationIconBadgeNumber() > 0)
+        DialerUsageRecord::recordpathValues("path_remote_notification",
+                                            Value::Dictionary{{"start_app_with_badge", Value("1")}});
+    app.setApplicationIconBadgeNumber(0);
+    platform::NotificationCenter::defaultCenter().post(N_APPLICATION_BECOME_ACTIVE);
+    // Disarms the address-book listener 0.5 s later on the main queue.
+    SyncContactWhenAppEnterForground::applicationDidBecomeActive();
+    LaunchNeighbours::current().checkIncomingCall();
+    app.cancelAllLocalNotifications();
+    UserDefaultsManager::setIntValueForKey(0, "VOIP_INCOMING_ALERT_BADGE_NUMBER");
+}
+
+// Text checks.
+
+bool ShellAppDelegate::isPureInt(const std::string& text) {
+    // One integer read from the start (leading blanks and a sign allowed, as a scanner
+    // reads it), and nothing after it.
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const size_t digits = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    return i > digits && i == text.size();
+}
+
+bool ShellAppDelegate::ifNumber(const std::string& text) {
+    if (text.size() < 5 || text.size() > 20) return false;
+    return isPureInt(text[0] == '+' ? text.substr(1) : text);
+}

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "LaunchFixture.h"
+#include "app/contacts/SyncContactWhenAppEnterForground.h"
+#include "app/foundation/AppConfiguration.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/net/AutoUpdate.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/BackupMarks.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Renderer.h"
+#include "app/shell/ZuviWindow.h"
+
+using platform::Application;
+using platform::ApplicationLifecycle;
+using platform::Value;
+
+namespace {
+
+// Counts a notification and notes what held when it came.
+struct Observer {
+    explicit Observer(const char* name, std::function<void()> onPost = {}) {
+        token = platform::NotificationCenter::defaultCenter().addObserver(
+            nullptr, name, nullptr, [this, onPost](const platform::Notification&) {
+                ++count;
+                if (onPost) onPost();
+            });
+    }
+    ~Observer() { platform::NotificationCenter::defaultCenter().removeObserverToken(token); }
+    platform::NotificationCenter::Token token = 0;
+    int count = 0;
+};
+
+std::string appGroupVoipFlag() {
+    auto suite = platform::UserDefaults::suite(AppConfiguration::appGroupIdentifier());
+    Value v = suite ? suite->objectForKey("isVoipOn") : Value();
+    return v.isString() ? v.stringValue() : "<none>";
+}
+
+TEST_F(LaunchTest, StartUpLoadRunsItsStepsInOrderAndTheWindowRenders) {
+    bool initializedWhenPosted = false, postedOnMain = true;
+    Observer completed(N_INITIAL_DATA_COMPLETED, [&] {
+        initializedWhenPosted = delegate()->isDataInitialized();
+        postedOnMain = platform::isMainThread();
+    });
+    auto d = launch();
+    ASSERT_TRUE(d);
+    const std::vector<std::string> expected = {
+        "load PhoneNumber::setupTallis",
+        "load AdvancedCalllog::prepare",
+        "load reportEnabledVoipRules",
+        "load initializeCarrier",
+        "load ZuviMembersManager",
+        "load ZVAddressBookWrapper::CreateAddressBookRefForCurrentThread",
+        "load DataBaseModel::instance",
+        "load ContactCacheDataManager::loadInitialData",
+        "load ContactPropertyCacheManager::shareManager",
+        "load YellowCityDataManager::initCallerTellSearch",
+        "load PhonePadModel::loadInitialData",
+        "load setIsDataInitialized",
+        "load ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread",
+        "load N_INITIAL_DATA_COMPLETED",
+        "load launchNetworkOperation",
+        "load PJSIPManager::checkInit",
+        "load initialDataLoaded",
+        "load ScheduleInternetVisit::onAppDataLoaded",
+        "load ScheduleTaskManager::addScheduleTasks",
+        "load ZVFeedbackManager::start",
+        "load TaeClient::initTae",
+        "load QQShareController::registerQQApi",
+        "load ZVUncaughtExceptionHandler::attachHandler",
+    };
+    EXPECT_EQ(expected, logged("load "));
+    EXPECT_EQ(1, completed.count);
+    EXPECT_TRUE(initializedWhenPosted);
+    EXPECT_FALSE(postedOnMain);
+    EXPECT_TRUE(ZVUncaughtExceptionHandler::isAttached());
+    EXPECT_TRUE(d->autoApp());
+    EXPECT_EQ(0.7, ApplicationLifecycle::mainThreadPriority());
+
+    // The stand-ins of the neighbours ran once each, in the launch's order.
+    auto lines = LaunchLog::lines();
+    auto pos = [&](const std::string& s) { return std::find(lines.begin(), lines.end(), s) - lines.begin(); };
+    EXPECT_LT(pos("RootScrollViewController"), pos("FeatureGuideTipsController"));
+    EXPECT_LT(pos("FeatureGuideTipsController"), pos("XinGePushManager::startApp"));
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "PhonePadModel::loadInitialData"));
+
+    // Without FIRST_LAUNCH_VERSION the guide page is on top of the root page.
+    EXPECT_TRUE(d->enteringFeatureGuideTip());
+    auto navigation = d->activeNavigationController();
+    ASSERT_TRUE(navigation);
+    EXPECT_EQ(2u, navigation->viewControllers().size());
+    EXPECT_EQ(navigation, ZuviDialerAppDelegate::naviController());
+    EXPECT_EQ("0", appGroupVoipFlag());
+    EXPECT_EQ("5222", UserDefaultsManager::stringForKey("LAST_LAUNCH_VERSION").value_or(""));
+    EXPECT_TRUE(UserDefaultsManager::boolValueForKey("CONTACT_ACCESSIBILITY"));
+    EXPECT_EQ(std::vector<std::string>{"settings 7"}, Application::sharedApplication().notificationRegistrations());
+    EXPECT_EQ(1u, platform::PushKit::starts().size());
+    ASSERT_EQ(1u, platform::ConversionReporter::reports().size());
+    EXPECT_EQ("0.00", platform::ConversionReporter::reports()[0].value);
+
+    const std::string documents = platform::Files::documentsDirectory();
+    EXPECT_EQ(std::optional<bool>(true),
+              platform::BackupMarks::isExcluded(platform::Files::join(documents, "cityData")));
+    EXPECT_EQ(std::optional<bool>(true), platform::BackupMarks::isExcluded(platform::Files::join(documents, "Skin")));
+    EXPECT_EQ(std::optional<bool>(false),
+              platform::BackupMarks::isExcluded(platform::Files::join(documents, "data.sqlite")));
+
+    auto window = std::dynamic_pointer_cast<ZuviWindow>(d->window());
+    ASSERT_TRUE(window);
+    auto image = platform::Renderer::renderWindow(*window);
+    ASSERT_TRUE(image);
+    const std::string png = platform::Files::join(home_, "launch.png");
+    EXPECT_TRUE(platform::Renderer::writePNG(*image, png));
+    EXPECT_GT(platform::Files::fileSize(png).value_or(0), 0u);
+}
+
+TEST_F(LaunchTest, AnUpgradedUserWithFreeCallsOnGetsNoGuidePage) {
+    UserDefaultsManager::setObjectForKey(Value("5200"), "FIRST_LAUNCH_VERSION");
+    UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
+    auto d = launch();
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->enteringFeatureGuideTip());
+    EXPECT_EQ(1u, d->activeNavigationController()->viewControllers().size());
+    EXPECT_EQ("1", appGroupVoipFlag());
+}
+
+class PermissionGateTest : public LaunchTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(PermissionGateTest, OnlyTheHintShowsUntilTheAnswerThenTheLaunchRuns) {
+    const bool grant = GetParam();
+    ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::NotDetermined);
+    ab::AddressBookDevice::setRequestAnswer(grant);
+    ASSERT_TRUE(ZuviApplication::start({}));
+    auto d = delegate();
+    ASSERT_TRUE(d);
+    // The question is open: the hint window only, nothing of the launch.
+    auto hint = d->window();
+    ASSERT_TRUE(hint);
+    EXPECT_FALSE(std::dynamic_pointer_cast<ZuviWindow>(hint));
+    EXPECT_EQ(1u, hint->subviews().size());
+    EXPECT_FALSE(UserDefaultsManager::stringForKey("LAST_LAUNCH_VERSION"));
+    EXPECT_FALSE(d->activeNavigationController());
+    auto image = platform::Renderer::renderWindow(*hint);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(platform::Renderer::writePNG(*image, platform::Files::join(home_, "hint.png")));
+
+    // The answer comes on another thread; the launch goes on, whatever it is.
+    ASSERT_TRUE(platform::pumpUntil([&] { return d->startupLoadFinished(); }));
+    ContactCacheDataManager::instance()->waitForFollowUp();
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZuviWindow>(d->window()));
+    EXPECT_TRUE(d->activeNavigationController());
+    EXPECT_EQ(0u, hint->subviews().size());
+    EXPECT_EQ(grant, d->addressBookAccessibility());
+    EXPECT_EQ(grant, UserDefaultsManager::boolValueForKey("CONTACT_ACCESSIBILITY"));
+    EXPECT_EQ("5222", UserDefaultsManager::stringForKey("LAST_LAUNCH_VERSION").value_or(""));
+
+    // After a refusal the life cycle does nothing.
+    Observer background(N_APP_DID_ENTER_BACKGROUND);
+    ApplicationLifecycle::enterBackground();
+    EXPECT_EQ(grant ? 1 : 0, background.count);
+    EXPECT_EQ(grant ? 1u : 0u, Application::sharedApplication().backgroundTasks().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PermissionGateTest, testing::Bool());
+
+class LifecycleTest : public LaunchTest {
+protected:
+    void SetUp() override {
+        LaunchTest::SetUp();
+        AutoUpdate::setServer("127.0.0.1", 1);  // nothing listens: the check fails at once
+        d_ = launch();
+        ASSERT_TRUE(d_);
+        LaunchLog::clear();
+    }
+    void TearDown() override {
+        AutoUpdate::resetSettings();
+        LaunchTest::TearDown();
+    }
+    std::shared_ptr<ShellAppDelegate> d_;
+};
+
+class Clicks : public platform::AlertViewDelegate {
+public:
+    int clicked = 0, dismissed = 0;
+    void alertViewClickedButtonAtIndex(platform::AlertView&, int) override { ++clicked; }
+    void alertViewDidDismissWithButtonIndex(platform::AlertView&, int) override { ++dismissed; }
+};
+
+TEST_F(LifecycleTest, EnteringTheBackgroundRunsItsStepsInOrder) {
+    auto clicks = std::make_shared<Clicks>();
+    auto alert =
+        std::make_shared<platform::AlertView>("T", "", clicks, std::string("Cancel"), std::vector<std::string>{"OK"});
+    alert->show();
+    auto nested =
+        std::make_shared<platform::AlertView>("N", "", clicks, std::string("Cancel"), std::vector<std::string>{});
+    auto holder = std::make_shared<platform::View>(platform::Rect{0, 0, 10, 10});
+    holder->addSubview(nested);
+    d_->window()->addSubview(holder);
+    platform::LocalNotification push;
+    push.alertBody = "push";
+    d_->setRemoteToLocalNotification(push);
+
+    bool armedAtPost = true;
+    Observer background(N_APP_DID_ENTER_BACKGROUND,
+                        [&] { armedAtPost = SyncContactWhenAppEnterForground::needsRespondToABChange(); });
+    ApplicationLifecycle::enterBackground();
+    EXPECT_EQ(1, background.count);
+    EXPECT_FALSE(armedAtPost);
+    EXPECT_TRUE(SyncContactWhenAppEnterForground::needsRespondToABChange());
+    EXPECT_EQ(0, clicks->clicked);  // dismissed without its tap handler
+    EXPECT_EQ(1, clicks->dismissed);
+    EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
+    EXPECT_EQ(holder, nested->superview());
+    EXPECT_EQ(
+        (std::vector<std::string>{"NotificationScheduler::notifyBackgroundNotification",
+                                  "ScheduleTaskManager::beginScheduleTasks", "PelhamManager::onAppEnterBackground"}),
+        LaunchLog::lines());
+    auto& app = Application::sharedApplication();
+    EXPECT_EQ(1u, app.backgroundTasks().size());
+    EXPECT_EQ(1u, app.scheduledLocalNotifications().size());
+    ApplicationLifecycle::expireBackgroundTasks();
+    EXPECT_TRUE(app.backgroundTasks().empty());
+
+    // A second background entry does not hand the push over again.
+    ApplicationLifecycle::enterForeground();
+    ApplicationLifecycle::enterBackground();
+    EXPECT_TRUE(app.scheduledLocalNotifications().empty());  // cancelled on activation, not scheduled again
+}
+
+TEST_F(LifecycleTest, ForegroundWithABadgeChecksUpdatesAndRatingOnlyFrom3G) {
+    struct Case {
+        platform::NetworkState network;
+        bool checks;
+    } cases[] = {{platform::NetworkState::wifi(), true},
+                 {platform::NetworkState::mobile(platform::DataNetwork2G), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.checks ? "wifi" : "2G");
+        LaunchLog::clear();
+        UserDefaultsManager::removeObjectForKey(AutoUpdate::kGateKey);
+        platform::ReachabilitySource::inject(c.network);
+        auto& app = Application::sharedApplication();
+        ApplicationLifecycle::enterBackground();
+        app.setApplicationIconBadgeNumber(3);
+        UserDefaultsManager::setIntValueForKey(2, "VOIP_INCOMING_ALERT_BADGE_NUMBER");
+        const int cancels = app.cancelAllLocalNotificationsCount();
+        Observer update("N_PUBLIC_NUMBER_UPDATE");
+        Observer active(N_APPLICATION_BECOME_ACTIVE);
+        ApplicationLifecycle::enterForeground();
+        ASSERT_TRUE(platform::pumpUntilIdle());  // the clock stays: the listener is still armed
+        EXPECT_EQ(1, update.count);
+        auto lines = LaunchLog::lines();
+        auto has = [&](const char* s) { return std::find(lines.begin(), lines.end(), s) != lines.end(); };
+        EXPECT_TRUE(has("PublicNumberListController::requestForPublicNumberInfos"));
+        EXPECT_EQ(c.checks, has("RateAppView::isNewAlertRateView"));
+        EXPECT_EQ(c.checks, UserDefaultsManager::objectForKey(AutoUpdate::kGateKey).isDate());
+        EXPECT_TRUE(has("NotificationAlertManger::checkShowAlertOnForeground"));
+        // Activation: badges cleared, local notifications cancelled, listener disarmed 0.5 s later.
+        EXPECT_EQ(1, active.count);
+        EXPECT_EQ(0, app.applicationIconBadgeNumber());
+        EXPECT_EQ(0, UserDefaultsManager::intValueForKey("VOIP_INCOMING_ALERT_BADGE_NUMBER"));
+        EXPECT_EQ(cancels + 1, app.cancelAllLocalNotificationsCount());
+        EXPECT_TRUE(SyncContactWhenAppEnterForground::needsRespondToABChange());
+        clock_->advance(platform::Duration(0.5));
+        EXPECT_TRUE(platform::pumpUntilIdle());
+        EXPECT_FALSE(SyncContactWhenAppEnterForground::needsRespondToABChange());
+    }
+}
+
+TEST_F(LifecycleTest, ActivationJobsRunAtLaunchAndNotAgainOnTheFirstReturn) {
+    // The launch ran them (no push answer came); the activation gate holds the date.
+    auto stamp = [] { return UserDefaultsManager::dateForKey("AURORA_ACTIVATE_SCHEDULE"); };
+    const auto atLaunch = stamp();
+    ASSERT_TRUE(atLaunch);
+    clock_->advance(platform::Duration(61));
+    ApplicationLifecycle::enterBackground();
+    ApplicationLifecycle::enterForeground();
+    EXPECT_EQ(atLaunch, stamp());
+    ApplicationLifecycle::enterBackground();
+    ApplicationLifecycle::enterForeground();
+    EXPECT_NE(atLaunch, stamp());
+}
+
+TEST(LogRedirectionTest, StandardErrorIsAppendedToTheLogFile) {
+    char tmpl[] = "/tmp/dialer-log-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    platform::Device::setHomeDirectory(tmpl);
+    const std::string path = platform::Files::join(platform::Files::documentsDirectory(), "fennick_log.txt");
+    platform::Files::createDirectories(platform::Files::documentsDirectory());
+    ASSERT_TRUE(platform::Files::writeFileAtomically(path, std::string("before\n")));
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            ShellAppDelegate::redirectNSLogToDocuments();
+            std::fprintf(stderr, "after\n");
+            std::fflush(stderr);
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(std::optional<std::string>("before\nafter\n"), platform::Files::readTextFile(path));
+    platform::Files::remove(tmpl);
+    platform::Device::resetToDefaults();
+}
+
+TEST(TextChecksTest, NumbersOfFiveToTwentyCharacters) {
+    struct Case {
+        const char* text;
+        bool number;
+    } cases[] = {{"12345", true},  {"+8613800138000", true}, {"1234", false}, {"123456789012345678901", false},
+                 {"12a45", false}, {"++12345", true},        {"+1234", true}, {"12345 ", false}};
+    for (const auto& c : cases) EXPECT_EQ(c.number, ShellAppDelegate::ifNumber(c.text)) << c.text;
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The application's launch on a device whose address book holds 20,000 people (Chinese
+// names, one or two mobile numbers each), on the real clock:
+// - "window_ms": from the start until the first window has been rendered (the launch's
+//   main-thread part, then one render of the window);
+// - "data_ms": from the start until N_INITIAL_DATA_COMPLETED has been posted by the
+//   start-up load thread.
+// Cold: the contact tables are empty (first start); warm: they were filled by an earlier
+// start.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "app/contacts/ContactCacheDataManager.h"
+#include "app/contacts/ZVAddressBookWrapper.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/database/DataBaseModel.h"
+#include "app/shell/ShellAppDelegate.h"
+#include "app/shell/ZVUncaughtExceptionHandler.h"
+#include "app/shell/ZuviApplication.h"
+#include "platform/addressbook/ABPerson.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ButtonPanel.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+namespace ab = platform::ab;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+const char* kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵",
+                           "吴", "周", "徐", "孙", "马", "朱", "胡", "郭"};
+const char* kGiven[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛",
+                        "明", "超", "秀", "霞", "平", "刚", "桂", "英", "华", "玉", "兰", "乐", "长", "重", "朝"};
+std::string name(int i) { return std::string(kSurnames[i % 16]) + kGiven[(i / 16) % 30] + kGiven[(i / 480) % 30]; }
+std::string number(int i, int k) { return "13" + std::to_string(100000000 + i * 2 + k); }
+
+class Device {
+public:
+    explicit Device(int size) {
+        char tmpl[] = "/tmp/dialer-bench-launch-XXXXXX";
+        if (!mkdtemp(tmpl)) std::abort();
+        home_ = tmpl;
+        platform::UserDefaults::resetAll();
+        platform::Device::setHomeDirectory(home_);
+        platform::Device::setAdvertisingIdentifier("");
+        ab::AddressBookDevice::reset();
+        ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Authorized);
+        auto book = ab::AddressBookDevice::outsideBook();
+        for (int i = 0; i < size; ++i) {
+            auto person = ab::Person::create();
+            person->setText(ab::kPersonFirstNameProperty, name(i));
+            ab::MultiValue phones;
+            phones.add(platform::Value(number(i, 0)), std::string(ab::kPhoneMobileLabel));
+            if (i % 4 == 0) phones.add(platform::Value(number(i, 1)), std::string(ab::kLabelHome));
+            person->setMultiValue(ab::kPersonPhoneProperty, phones);
+            book->addRecord(person);
+        }
+        if (!book->save()) std::abort();
+    }
+    ~Device() {
+        reset();
+        platform::Files::remove(home_);
+    }
+    static void reset() {
+        ZVUncaughtExceptionHandler::detachHandler();
+        platform::ButtonPanel::dismissAllWithoutCallbacks();
+        platform::Application::sharedApplication().resetForTesting();
+        ContactCacheDataManager::resetForTesting();
+        ZVAddressBookWrapper::resetForTesting();
+    }
+    static void emptyTables() {
+        DataBaseModel::executeInDatabase(
+            [](sqlite3* db) {
+                sqlite3_exec(db, "DELETE FROM contact; DELETE FROM numbers;", nullptr, nullptr, nullptr);
+            },
+            DataBaseModel::kForegroundDatabase);
+    }
+    // One launch: {first window rendered, N_INITIAL_DATA_COMPLETED} in ms.
+    static std::pair<double, double> launch() {
+        reset();
+        std::atomic<double> dataMs{-1};
+        auto begin = Clock::now();
+        auto token = platform::NotificationCenter::defaultCenter().addObserver(
+            nullptr, N_INITIAL_DATA_COMPLETED, nullptr,
+            [&](const platform::Notification&) { dataMs = msSince(begin); });
+        if (!ZuviApplication::start({})) std::abort();
+        auto delegate =
+            std::dynamic_pointer_cast<ShellAppDelegate>(platform::Application::sharedApplication().delegate());
+        auto image = platform::Renderer::renderWindow(*delegate->window());
+        benchmark::DoNotOptimize(image);
+        const double windowMs = msSince(begin);
+        platform::pumpUntil([&] { return delegate->startupLoadFinished(); }, 600.0, 600.0);
+        ContactCacheDataManager::instance()->waitForFollowUp();
+        platform::pumpUntilIdle();
+        platform::NotificationCenter::defaultCenter().removeObserverToken(token);
+        return {windowMs, dataMs.load()};
+    }
+
+private:
+    std::string home_;
+};
+
+void run(benchmark::State& state, bool warm) {
+    Device device(20000);
+    if (warm) Device::launch();  // fills the tables
+    double window = 0, data = 0;
+    for (auto _ : state) {
+        if (!warm) Device::emptyTables();
+        auto [w, d] = Device::launch();
+        window += w;
+        data += d;
+        state.SetIterationTime(d / 1000);
+    }
+    state.counters["window_ms"] = window / state.iterations();
+    state.counters["data_ms"] = data / state.iterations();
+}
+
+void BM_LaunchCold(benchmark::State& state) { run(state, false); }
+void BM_LaunchWarm(benchmark::State& state) { run(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_LaunchCold)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaunchWarm)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
