@@ -1,5 +1,9 @@
 #include "app/shell/LaunchNeighbours.h"
 
+#include "app/net/schedule/CalleridUpdate.h"
+#include "app/net/schedule/ScheduleTaskManager.h"
+#include "app/net/schedule/UploadCalllogScheduleTask.h"
+#include "app/net/schedule/UploadContactScheduleTask.h"
 #include "app/shell/LaunchLog.h"
 #include "platform/base/Mutex.h"
 #include "platform/ui/ViewController.h"
@@ -50,8 +54,19 @@ LaunchNeighbours LaunchNeighbours::standIns() {
     n.checkVoipEngine = step("PJSIPManager::checkInit");
     n.requestPublicNumbers = step("PublicNumberListController::requestForPublicNumberInfos");
     n.checkShowAlertOnForeground = step("NotificationAlertManger::checkShowAlertOnForeground");
-    n.addLaunchScheduleTasks = step("ScheduleTaskManager::addScheduleTasks");
-    n.beginScheduleTasks = step("ScheduleTaskManager::beginScheduleTasks");
+    // The scheduled tasks are built: the launch registers its three, and each background
+    // entry runs those that are due.
+    n.addLaunchScheduleTasks = [] {
+        LaunchLog::record("ScheduleTaskManager::addScheduleTasks");
+        const auto manager = ScheduleTaskManager::scheduleManager();
+        manager->addScheduleTask(CalleridUpdate::task());
+        manager->addScheduleTask(UploadCalllogScheduleTask::task());
+        manager->addScheduleTask(UploadContactScheduleTask::task());
+    };
+    n.beginScheduleTasks = [] {
+        LaunchLog::record("ScheduleTaskManager::beginScheduleTasks");
+        ScheduleTaskManager::scheduleManager()->beginScheduleTasks();
+    };
     n.notifyForegroundNotification = [](platform::Application&) {
         LaunchLog::record("NotificationScheduler::notifyForegroundNotification");
     };

@@ -45,6 +45,7 @@
 #include "app/uikit/FunctionUtility.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/VoipUtils.h"
+#include "app/voip/EdgeSelector.h"
 #include "app/voip/ZuviMembersManager.h"
 #include "app/web/HandlerWebViewController.h"
 #include "platform/addressbook/AddressBook.h"
@@ -169,6 +170,8 @@ void ShellAppDelegate::installStartupPieces() {
         NumberPersonMappingModel::connectNumberLayer();
         ZuviMembersManager::connectToContacts();
         VoipUtils::installServiceContactCheck();
+        // A stored edge list that changed asks the edge choice for a new round.
+        ScheduleInternetVisit::setEdgeChoiceHook([] { EdgeSelector::instance().chooseNewEdge(); });
         auto hooks = ContactCacheDataManager::startupHooks();
         hooks.syncContactGroups = [] { ContactGroupSyncService::asyncContactGroup(); };
         ContactCacheDataManager::setStartupHooks(hooks);
@@ -217,6 +220,10 @@ void ShellAppDelegate::installLaunchJobHooks() {
         LaunchNeighbours::current().addMessageBoxMessage(title, subtitle, type, "", 0);
     };
     h.checkVoipConfigFiles = [](bool force) { ScheduleInternetVisit::checkVoipConfigFiles(force); };
+    h.checkZuvis = [](bool all) { ZuviMembersManager::checkZuvis(all); };
+    h.checkUploadVoipLog = [] { ScheduleInternetVisit::checkUploadVoipLog(); };
+    h.updateProxyServer = [] { ScheduleInternetVisit::updateProxyServer(); };
+    h.updateAdUdpServer = [] { ScheduleInternetVisit::updateAdUdpServer(); };
     ScheduleInternetVisitLaunch::setHooks(std::move(h));
 }
 
