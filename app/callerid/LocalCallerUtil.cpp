@@ -93,7 +93,7 @@ void LocalCallerUtil::downloadFileFromToWithSuccessBlockWithFailure(const std::s
         platform::HttpRequest request;
         request.url = url;
         request.maxBodyBytes = cap;
-        request.timeoutSeconds = 600;
+        request.timeout = platform::Duration(600);
         request.bodyFile = partial;
         platform::HttpResponse response = platform::HttpClient::send(request);
         if (!response.succeeded() || !platform::Files::moveItem(partial, path)) {

@@ -50,7 +50,7 @@ void SyncContactWhenAppEnterForground::applicationDidEnterBackground() { setNeed
 
 void SyncContactWhenAppEnterForground::applicationDidBecomeActive() {
     // Back in the background within the 0.5 s: it stays armed.
-    platform::Queue::main()->after(0.5, [] {
+    platform::Queue::main()->after(platform::Duration(0.5), [] {
         if (!inBackground()) setNeedsRespondToABChange(false);
     });
 }

@@ -153,8 +153,8 @@ void PJSIPManager::onAppEnterBack() {
         return;
     }
     if (g_keepAliveHandler) g_keepAliveHandler->invalidate();
-    g_keepAliveHandler =
-        platform::Timer::scheduled(kAppKeepAliveInterval, true, [](platform::Timer&) { appKeepAlive(); });
+    g_keepAliveHandler = platform::Timer::scheduled(platform::Duration(kAppKeepAliveInterval), true,
+                                                    [](platform::Timer&) { appKeepAlive(); });
 }
 
 void PJSIPManager::appKeepAlive() {

@@ -47,7 +47,7 @@ bool pumpUntil(const std::function<bool()>& condition, Duration boundSpan, Durat
         if (fake) {
             if (now >= limit) return condition();
             double target = next && *next <= limit ? std::max(*next, now) : limit;
-            fake->advance(target - now);
+            fake->advance(Duration(target - now));
             continue;
         }
         if (now >= limit) return condition();
@@ -56,7 +56,8 @@ bool pumpUntil(const std::function<bool()>& condition, Duration boundSpan, Durat
     }
 }
 
-bool pumpUntilIdle(double realLimit) {
+bool pumpUntilIdle(Duration realLimitSpan) {
+    const double realLimit = realLimitSpan.count();
     assert(isMainThread());
     auto loop = RunLoop::main();
     const auto realStart = Steady::now();

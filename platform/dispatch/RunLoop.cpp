@@ -358,7 +358,7 @@ RunLoop::Result RunLoop::runOnce(Duration span) {
 }
 
 void RunLoop::run() {
-    while (runOnce(kForever) != Result::Stopped) {}
+    while (runOnce(kNoTimeLimit) != Result::Stopped) {}
 }
 
 void RunLoop::stop() {

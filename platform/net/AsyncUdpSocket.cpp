@@ -131,7 +131,7 @@ private:
             {
                 std::lock_guard<std::mutex> l(s->mutex);
                 if (s->closed || !s->socket.isOpen()) return;
-                auto got = s->socket.receive(0);
+                auto got = s->socket.receive(Duration::zero());
                 if (!got) return;
                 d = std::move(*got);
             }
