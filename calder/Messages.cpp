@@ -50,6 +50,7 @@ MessageClass makeClass(const char* name, std::vector<FieldDesc> base, std::vecto
     CALDER_FIELD(Text, sign, WhenSet)        \
     CALDER_FIELD(Text, err_msg, WhenSet)
 #define CALDER_EXTRA(...)
+#define CALDER_QUERY(...)
 
 #include "calder/Messages.def"
 
@@ -73,6 +74,7 @@ struct Registry {
 #undef CALDER_ROOT
 #undef CALDER_ACCOUNT_LAYOUT
 #undef CALDER_EXTRA
+#undef CALDER_QUERY
 
 const Registry& registry() {
     static const Registry r;

@@ -51,6 +51,7 @@ using OptNumber = Nested<NullableNumberMessage>;
     std::string sign;                        \
     std::string err_msg;
 #define CALDER_EXTRA(...) __VA_ARGS__
+#define CALDER_QUERY(...)
 
 #include "calder/Messages.def"
 
@@ -60,5 +61,6 @@ using OptNumber = Nested<NullableNumberMessage>;
 #undef CALDER_ROOT
 #undef CALDER_ACCOUNT_LAYOUT
 #undef CALDER_EXTRA
+#undef CALDER_QUERY
 
 }  // namespace calder

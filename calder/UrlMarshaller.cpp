@@ -1,5 +1,7 @@
 #include "calder/UrlMarshaller.h"
 
+#include <type_traits>
+
 #include "calder/Messages.h"
 #include "calder/ValueText.h"
 
@@ -30,159 +32,93 @@ void pair(const char* key, const std::string& value, std::string& out) {
     out += value;
 }
 
-// Always written.
-template <auto M>
-void text(const MessageBase& m, const char* k, std::string& out) {
-    pair(k, percentEncode(get<M>(m)), out);
-}
-template <auto M>
-void boolean(const MessageBase& m, const char* k, std::string& out) {
-    pair(k, boolToString(get<M>(m)), out);
-}
-template <auto M>
-void signedNumber(const MessageBase& m, const char* k, std::string& out) {
-    pair(k, int64ToString(get<M>(m)), out);
-}
-template <auto M>
-void unsignedNumber(const MessageBase& m, const char* k, std::string& out) {
-    pair(k, uint64ToString(get<M>(m)), out);
-}
-template <auto M>
-void decimal(const MessageBase& m, const char* k, std::string& out) {
-    pair(k, doubleToString(get<M>(m)), out);
-}
+// How a query value is written (the rules of Messages.def).
+enum class Rule { Always, WhenSet, Unsigned, Each };
 
-// Left out when empty or absent.
-template <auto M>
-void textIfSet(const MessageBase& m, const char* k, std::string& out) {
-    if (!get<M>(m).empty()) text<M>(m, k, out);
-}
-template <auto M>
-void optBoolean(const MessageBase& m, const char* k, std::string& out) {
-    if (const auto& o = get<M>(m)) pair(k, boolToString(o->value), out);
-}
-template <auto M>
-void optSigned(const MessageBase& m, const char* k, std::string& out) {
-    if (const auto& o = get<M>(m)) pair(k, int64ToString(o->value), out);
-}
-template <auto M>
-void optDecimal(const MessageBase& m, const char* k, std::string& out) {
-    if (const auto& o = get<M>(m)) pair(k, doubleToString(o->value), out);
-}
-// A number of the nested cell, unsigned; left out when the cell or the number is absent.
-template <auto Cell, auto N>
-void cellUnsigned(const MessageBase& m, const char* k, std::string& out) {
-    const auto& cell = get<Cell>(m);
-    if (!cell) return;
-    if (const auto& o = (*cell).*N) pair(k, uint64ToString(o->value), out);
-}
-// A coordinate of the nested location; left out when the location is absent.
-template <auto Loc, auto N>
-void locDecimal(const MessageBase& m, const char* k, std::string& out) {
-    const auto& loc = get<Loc>(m);
-    if (loc) pair(k, doubleToString((*loc).*N), out);
-}
-// One pair per non-empty number, joined by '&'.
-template <auto M>
-void phoneList(const MessageBase& m, const char* k, std::string& out) {
-    bool first = true;
-    for (const std::string& phone : get<M>(m)) {
-        if (phone.empty()) continue;
-        if (!first) out += '&';
-        first = false;
-        pair(k, percentEncode(phone), out);
+template <class T>
+constexpr bool isOptional = std::is_same_v<T, OptFlag> || std::is_same_v<T, OptReal> || std::is_same_v<T, OptNumber>;
+
+// One value by its member type; the rule is checked against the type when compiled.
+template <Rule R, class T>
+void writeValue(const T& v, const char* k, std::string& out) {
+    if constexpr (std::is_same_v<T, Text>) {
+        static_assert(R == Rule::Always || R == Rule::WhenSet);
+        if (R == Rule::Always || !v.empty()) pair(k, percentEncode(v), out);
+    } else if constexpr (std::is_same_v<T, Flag>) {
+        static_assert(R == Rule::Always);
+        pair(k, boolToString(v), out);
+    } else if constexpr (std::is_same_v<T, Integer>) {
+        static_assert(R == Rule::Always || R == Rule::Unsigned);
+        pair(k, R == Rule::Unsigned ? uint64ToString(v) : int64ToString(v), out);
+    } else if constexpr (std::is_same_v<T, Real>) {
+        static_assert(R == Rule::Always);
+        pair(k, doubleToString(v), out);
+    } else if constexpr (isOptional<T>) {
+        // Left out when absent.
+        static_assert(R == Rule::WhenSet || (R == Rule::Unsigned && std::is_same_v<T, OptNumber>));
+        if (!v) return;
+        if constexpr (std::is_same_v<T, OptFlag>) pair(k, boolToString(v->value), out);
+        if constexpr (std::is_same_v<T, OptReal>) pair(k, doubleToString(v->value), out);
+        if constexpr (std::is_same_v<T, OptNumber>)
+            pair(k, R == Rule::Unsigned ? uint64ToString(v->value) : int64ToString(v->value), out);
+    } else if constexpr (std::is_same_v<T, TextList>) {
+        // One pair per non-empty item, joined by '&'.
+        static_assert(R == Rule::Each);
+        bool first = true;
+        for (const std::string& item : v) {
+            if (item.empty()) continue;
+            if (!first) out += '&';
+            first = false;
+            pair(k, percentEncode(item), out);
+        }
+    } else {
+        static_assert(sizeof(T) == 0, "no query form for this member type");
     }
 }
 
-using YI = YellowpageInfoRequestMessage;
-using YI2 = YellowpageInfo2RequestMessage;
-using LR = LocationRequestMessage;
-using YS = YellowpageSearchRequestMessage;
-using CA = CommercialAdRequestMessage;
-using Cell = CellInfoMessage;
-using Loc = LocationMessage;
+template <auto M, Rule R>
+void writeField(const MessageBase& m, const char* k, std::string& out) {
+    writeValue<R>(get<M>(m), k, out);
+}
+
+// A field of a nested message; nothing when the nested message is absent.
+template <auto Outer, auto Inner, Rule R>
+void writeNested(const MessageBase& m, const char* k, std::string& out) {
+    if (const auto& nested = get<Outer>(m)) writeValue<R>((*nested).*Inner, k, out);
+}
+
+template <class Field>
+using NestedClass = typename Field::element_type;
+
+// One function per message class of Messages.def: those with a CALDER_QUERY add
+// their query list.
+#define CALDER_MESSAGE(Name, Base, ...)                                         \
+    void addQueryOf_##Name([[maybe_unused]] std::vector<QueryClass>& classes) { \
+        using Self [[maybe_unused]] = Name;                                     \
+        [[maybe_unused]] const char* name = #Name;                              \
+        __VA_ARGS__                                                             \
+    }
+#define CALDER_FIELD(...)
+#define CALDER_FIELD_K(...)
+#define CALDER_ROOT(...)
+#define CALDER_ACCOUNT_LAYOUT(...)
+#define CALDER_EXTRA(...)
+#define CALDER_QUERY(...) classes.push_back({name, {__VA_ARGS__}});
+#define CALDER_QUERY_FIELD(member, rule) QueryKey{#member, &writeField<&Self::member, Rule::rule>},
+#define CALDER_QUERY_NESTED(member, inner, rule) \
+    QueryKey{#inner, &writeNested<&Self::member, &NestedClass<decltype(Self::member)>::inner, Rule::rule>},
+
+#include "calder/Messages.def"
+
+#undef CALDER_MESSAGE
+#define CALDER_MESSAGE(Name, Base, ...) addQueryOf_##Name(classes);
 
 const std::vector<QueryClass>& queryClasses() {
-    static const std::vector<QueryClass> classes = {
-        {"YellowpageInfoRequestMessage",
-         {{"survey", boolean<&YI::survey>},
-          {"need_slots", boolean<&YI::need_slots>},
-          {"need_promotion", boolean<&YI::need_promotion>},
-          {"need_advertisement", boolean<&YI::need_advertisement>},
-          {"guess", optBoolean<&YI::guess>},
-          {"network_mnc", textIfSet<&YI::network_mnc>},
-          {"lac", cellUnsigned<&YI::cell, &Cell::lac>},
-          {"cid", cellUnsigned<&YI::cell, &Cell::cid>},
-          {"base_id", cellUnsigned<&YI::cell, &Cell::base_id>},
-          {"roaming", optBoolean<&YI::roaming>},
-          {"latitude", locDecimal<&YI::loc, &Loc::latitude>},
-          {"longitude", locDecimal<&YI::loc, &Loc::longitude>},
-          {"phone", phoneList<&YI::phone>}}},
-        {"YellowpageInfo2RequestMessage",
-         {{"network_mnc", textIfSet<&YI2::network_mnc>},
-          {"lac", cellUnsigned<&YI2::cell, &Cell::lac>},
-          {"cid", cellUnsigned<&YI2::cell, &Cell::cid>},
-          {"base_id", cellUnsigned<&YI2::cell, &Cell::base_id>},
-          {"roaming", optBoolean<&YI2::roaming>},
-          {"latitude", locDecimal<&YI2::loc, &Loc::latitude>},
-          {"longitude", locDecimal<&YI2::loc, &Loc::longitude>},
-          {"other_phone", text<&YI2::other_phone>},
-          {"this_phone", textIfSet<&YI2::this_phone>},
-          {"type", text<&YI2::type>},
-          {"call_type", text<&YI2::call_type>},
-          {"sim_mnc", textIfSet<&YI2::sim_mnc>},
-          {"contact", boolean<&YI2::contact>},
-          {"date", signedNumber<&YI2::date>},
-          {"duration", signedNumber<&YI2::duration>},
-          {"ring_time", signedNumber<&YI2::ring_time>},
-          {"ending_call", signedNumber<&YI2::ending_call>}}},
-        {"LocationRequestMessage",
-         {{"ip", textIfSet<&LR::ip>},
-          {"latitude", optDecimal<&LR::latitude>},
-          {"longitude", optDecimal<&LR::longitude>},
-          {"lac", optSigned<&LR::lac>},
-          {"cid", optSigned<&LR::cid>},
-          {"base_id", optSigned<&LR::base_id>}}},
-        {"VoipC2CAccountRequestMessage",
-         {{"_channel_code", text<&VoipC2CAccountRequestMessage::_channel_code>},
-          {"_new_account", signedNumber<&VoipC2CAccountRequestMessage::_new_account>}}},
-        {"MapClientIDRequestMessage", {{"clientid", text<&MapClientIDRequestMessage::clientid>}}},
-        {"YellowpageSearchRequestMessage",
-         {{"input", text<&YS::input>},
-          {"latitude", decimal<&YS::latitude>},
-          {"longitude", decimal<&YS::longitude>},
-          {"city", text<&YS::city>},
-          {"count", signedNumber<&YS::count>},
-          {"ref", text<&YS::ref>},
-          {"lac", unsignedNumber<&YS::lac>},
-          {"cid", unsignedNumber<&YS::cid>},
-          {"captcha_id", text<&YS::captcha_id>},
-          {"captcha", text<&YS::captcha>},
-          {"client_version", text<&YS::client_version>},
-          {"zip_version", text<&YS::zip_version>},
-          {"api_level", text<&YS::api_level>}}},
-        {"TaskBonusRequestMessage",
-         {{"_event_id", signedNumber<&TaskBonusRequestMessage::_event_id>},
-          {"_type", signedNumber<&TaskBonusRequestMessage::_type>}}},
-        {"CommercialAdRequestMessage",
-         {{"ch", text<&CA::ch>},
-          {"v", text<&CA::v>},
-          {"prt", signedNumber<&CA::prt>},
-          {"at", text<&CA::at>},
-          {"tu", text<&CA::tu>},
-          {"adn", signedNumber<&CA::adn>},
-          {"adclass", text<&CA::adclass>},
-          {"nt", text<&CA::nt>},
-          {"rt", text<&CA::rt>},
-          {"w", signedNumber<&CA::w>},
-          {"h", signedNumber<&CA::h>},
-          {"city", text<&CA::city>},
-          {"addr", text<&CA::addr>},
-          {"longtitude", signedNumber<&CA::longtitude>},
-          {"latitude", signedNumber<&CA::latitude>},
-          {"other_phone", text<&CA::other_phone>},
-          {"call_type", text<&CA::call_type>}}},
-    };
+    static const std::vector<QueryClass> classes = [] {
+        std::vector<QueryClass> classes;
+#include "calder/Messages.def"
+        return classes;
+    }();
     return classes;
 }
 

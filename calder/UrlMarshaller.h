@@ -7,7 +7,8 @@
 namespace calder {
 
 // Writes the request messages of GET services as a URL query ("?k=v&k=v").
-// It knows eight request classes and reads nothing.
+// It knows the request classes whose entry in Messages.def has a query list, and
+// reads nothing.
 class UrlMarshaller : public IMarshaller {
 public:
     // Appends the query; false (text unchanged) for a class it does not know.

@@ -1,31 +1,31 @@
 #include "app/callerid/CalderExecutorHelper.h"
 
 #include <cstdlib>
-#include <mutex>
 
 #include "app/callerid/CallerIDModel.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/numbers/CommonUtil.h"
+#include "platform/base/Mutex.h"
 
 namespace {
-std::mutex g_mutex;
-CalderExecutorHelper::CloudQuery& cloudQuery() {
+platform::Mutex g_mutex;
+CalderExecutorHelper::CloudQuery& cloudQuery() REQUIRES(g_mutex) {
     static CalderExecutorHelper::CloudQuery query;
     return query;
 }
 }  // namespace
 
 void CalderExecutorHelper::setCloudQuery(CloudQuery query) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    platform::MutexLock lock(g_mutex);
     cloudQuery() = std::move(query);
 }
 
 CallerIDInfoList CalderExecutorHelper::queryCallerIdInfo(const std::vector<std::string>& numbers) {
     CloudQuery query;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        platform::MutexLock lock(g_mutex);
         query = cloudQuery();
     }
     std::vector<std::string> valid;

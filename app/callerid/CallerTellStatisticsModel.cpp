@@ -2,25 +2,26 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
+
+#include "platform/base/Mutex.h"
 
 namespace {
-std::mutex g_mutex;
-CallLogCounts& counts() {
+platform::Mutex g_mutex;
+CallLogCounts& counts() REQUIRES(g_mutex) {
     static CallLogCounts c;
     return c;
 }
 }  // namespace
 
 void CallerTellStatisticsModel::setCallLogCounts(CallLogCounts c) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    platform::MutexLock lock(g_mutex);
     counts() = std::move(c);
 }
 
 std::shared_ptr<CallerTellStatisticsModel> CallerTellStatisticsModel::callerTellStatistics(int type) {
     CallLogCounts source;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        platform::MutexLock lock(g_mutex);
         source = counts();
     }
     auto model = std::make_shared<CallerTellStatisticsModel>();

@@ -13,6 +13,7 @@ constexpr const char* kSelect =
     "SELECT cityId,name,mainFilePath,updateFilePath,mainVersion,updateVersion,mainSize,updateSize FROM CITY";
 constexpr const char* kUnloaded =
     " where isDownload = 0 and cityId not in(select cityId from City where isDownload = 1)";
+constexpr const char* kDeleteInstalled = "DELETE FROM CITY WHERE cityId = ? and isDownload = 1";
 
 std::optional<std::string> textColumn(sqlite3_stmt* s, int column) {
     if (sqlite3_column_type(s, column) == SQLITE_NULL) return std::nullopt;
@@ -34,11 +35,25 @@ std::shared_ptr<YellowCityModel> readRow(sqlite3_stmt* s, bool installed) {
     return city;
 }
 
+void bindText(sqlite3_stmt* s, int index, const std::string& text) {
+    sqlite3_bind_text(s, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
 void bindText(sqlite3_stmt* s, int index, const std::optional<std::string>& text) {
     if (text)
-        sqlite3_bind_text(s, index, text->c_str(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+        bindText(s, index, *text);
     else
         sqlite3_bind_null(s, index);
+}
+
+// The six file columns (mainFilePath to updateSize), in table order from `first`.
+void bindFiles(sqlite3_stmt* s, int first, const YellowCityModel& city) {
+    bindText(s, first, city.mainPath);
+    bindText(s, first + 1, city.updatePath);
+    bindText(s, first + 2, city.mainVersion);
+    bindText(s, first + 3, city.updateVersion);
+    sqlite3_bind_int(s, first + 4, city.mainSize);
+    sqlite3_bind_int(s, first + 5, city.updateSize);
 }
 
 // Runs one statement on the connection: `bind` binds its values, every row goes to
@@ -65,7 +80,7 @@ std::shared_ptr<YellowCityModel> queryById(const std::string& cityId, bool insta
     run(
         DataBaseModel::kForegroundDatabase, std::string(kSelect) + " where cityId = ? and isDownload = ?",
         [&](sqlite3_stmt* s) {
-            sqlite3_bind_text(s, 1, cityId.c_str(), static_cast<int>(cityId.size()), SQLITE_TRANSIENT);
+            bindText(s, 1, cityId);
             sqlite3_bind_int(s, 2, installed ? 1 : 0);
         },
         [&](sqlite3_stmt* s) {
@@ -110,12 +125,7 @@ void CityDataDBA::updateCity(const YellowCityModel& city) {
         "UPDATE CITY SET mainFilePath = ?,updateFilePath = ?,mainVersion = ?,updateVersion = ?,mainSize = ?,"
         "updateSize = ? WHERE cityId = ? and isDownload = ?",
         [&](sqlite3_stmt* s) {
-            bindText(s, 1, city.mainPath);
-            bindText(s, 2, city.updatePath);
-            bindText(s, 3, city.mainVersion);
-            bindText(s, 4, city.updateVersion);
-            sqlite3_bind_int(s, 5, city.mainSize);
-            sqlite3_bind_int(s, 6, city.updateSize);
+            bindFiles(s, 1, city);
             bindText(s, 7, city.cityID);
             sqlite3_bind_int(s, 8, city.isDown ? 1 : 0);
         },
@@ -130,12 +140,7 @@ void CityDataDBA::insertCity(const YellowCityModel& city) {
         [&](sqlite3_stmt* s) {
             bindText(s, 1, city.cityID);
             bindText(s, 2, city.cityName);
-            bindText(s, 3, city.mainPath);
-            bindText(s, 4, city.updatePath);
-            bindText(s, 5, city.mainVersion);
-            bindText(s, 6, city.updateVersion);
-            sqlite3_bind_int(s, 7, city.mainSize);
-            sqlite3_bind_int(s, 8, city.updateSize);
+            bindFiles(s, 3, city);
             sqlite3_bind_int(s, 9, city.isDown ? 1 : 0);
         },
         nullptr);
@@ -144,10 +149,7 @@ void CityDataDBA::insertCity(const YellowCityModel& city) {
 
 void CityDataDBA::deleteInstallCityById(const std::string& cityId) {
     run(
-        DataBaseModel::kForegroundDatabase, "DELETE FROM CITY WHERE cityId = ? and isDownload = 1",
-        [&](sqlite3_stmt* s) {
-            sqlite3_bind_text(s, 1, cityId.c_str(), static_cast<int>(cityId.size()), SQLITE_TRANSIENT);
-        },
+        DataBaseModel::kForegroundDatabase, kDeleteInstalled, [&](sqlite3_stmt* s) { bindText(s, 1, cityId); },
         nullptr);
 }
 
@@ -157,8 +159,7 @@ void CityDataDBA::deleteInstallCitys(const CityList& cities) {
         [&](sqlite3* db) {
             if (sqlite3_exec(db, "BEGIN TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) return;
             sqlite3_stmt* s = nullptr;
-            bool ok = sqlite3_prepare_v2(db, "DELETE FROM CITY WHERE cityId = ? and isDownload = 1", -1, &s, nullptr) ==
-                      SQLITE_OK;
+            bool ok = sqlite3_prepare_v2(db, kDeleteInstalled, -1, &s, nullptr) == SQLITE_OK;
             for (const auto& city : cities) {
                 if (!ok) break;
                 if (!city) continue;

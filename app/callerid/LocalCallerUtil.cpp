@@ -2,18 +2,18 @@
 
 #include "app/callerid/BaseDB.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Files.h"
 #include "platform/net/HttpClient.h"
 
 #include <cstdio>
-#include <mutex>
 
 namespace {
 
-std::mutex g_settingsMutex;
-std::string g_serverBase = "https://callerid.zuvi.cn";
-size_t g_sizeCap = 64u * 1024 * 1024;
+platform::Mutex g_settingsMutex;
+std::string g_serverBase GUARDED_BY(g_settingsMutex) = "https://callerid.zuvi.cn";
+size_t g_sizeCap GUARDED_BY(g_settingsMutex) = 64u * 1024 * 1024;
 
 // A database file that opens and holds both tables.
 bool isReadable(const std::string& path) {
@@ -49,22 +49,22 @@ void LocalCallerUtil::copyDBIfNotExist() {
 }
 
 std::string LocalCallerUtil::serverBase() {
-    std::lock_guard<std::mutex> lock(g_settingsMutex);
+    platform::MutexLock lock(g_settingsMutex);
     return g_serverBase;
 }
 
 void LocalCallerUtil::setServerBase(const std::string& base) {
-    std::lock_guard<std::mutex> lock(g_settingsMutex);
+    platform::MutexLock lock(g_settingsMutex);
     g_serverBase = base;
 }
 
 size_t LocalCallerUtil::downloadSizeCap() {
-    std::lock_guard<std::mutex> lock(g_settingsMutex);
+    platform::MutexLock lock(g_settingsMutex);
     return g_sizeCap;
 }
 
 void LocalCallerUtil::setDownloadSizeCap(size_t bytes) {
-    std::lock_guard<std::mutex> lock(g_settingsMutex);
+    platform::MutexLock lock(g_settingsMutex);
     g_sizeCap = bytes;
 }
 
@@ -93,7 +93,7 @@ void LocalCallerUtil::downloadFileFromToWithSuccessBlockWithFailure(const std::s
         platform::HttpRequest request;
         request.url = url;
         request.maxBodyBytes = cap;
-        request.timeoutSeconds = 600;
+        request.timeout = platform::Duration(600);
         request.bodyFile = partial;
         platform::HttpResponse response = platform::HttpClient::send(request);
         if (!response.succeeded() || !platform::Files::moveItem(partial, path)) {

@@ -4,33 +4,34 @@
 #include "app/callerid/LocalCallerUtil.h"
 #include "app/callerid/PhoneConvertUtil.h"
 #include "app/numbers/PhoneNumber.h"
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Text.h"
 
 namespace {
-std::mutex g_instanceMutex;
-std::shared_ptr<QueryCallerid>& instanceSlot() {
+platform::Mutex g_instanceMutex;
+std::shared_ptr<QueryCallerid>& instanceSlot() REQUIRES(g_instanceMutex) {
     static std::shared_ptr<QueryCallerid> instance;
     return instance;
 }
 }  // namespace
 
 std::shared_ptr<QueryCallerid> QueryCallerid::shareInstance() {
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    platform::MutexLock lock(g_instanceMutex);
     auto& slot = instanceSlot();
     if (!slot) slot = std::make_shared<QueryCallerid>();
     return slot;
 }
 
 void QueryCallerid::resetSharedInstanceForTesting() {
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    platform::MutexLock lock(g_instanceMutex);
     instanceSlot().reset();
 }
 
 QueryCallerid::QueryCallerid() {
     LocalCallerUtil::copyDBIfNotExist();
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     nationDB = DatabaseFactory::newDataBase(pathFor(nationId));
     tagDB = DatabaseFactory::newDataBase(pathFor(tagId));
     // An update downloaded by an earlier process is used again.
@@ -54,7 +55,7 @@ std::shared_ptr<BaseDB>* QueryCallerid::slotFor(const std::string& identifier) {
 }
 
 void QueryCallerid::connectDataBase(const std::string& identifier) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     connectLocked(identifier);
 }
 
@@ -93,7 +94,7 @@ bool QueryCallerid::checkPhone(const std::string& form) {
 }
 
 std::optional<QueryResult> QueryCallerid::queryFromDB(int64_t key) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     if (nationUpDB) {
         TableItem item = nationUpDB->queryCallerid(key);
         if (item.updateType > 0) return convertTableItemToQueryResult(item);
@@ -154,14 +155,14 @@ std::string QueryCallerid::queryTargetVersion(const std::string& identifier) {
 }
 
 std::string QueryCallerid::queryVersion(const std::string& identifier, const std::string& versionKey) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto* slot = slotFor(identifier);
     if (!slot || !*slot) return "";
     return (*slot)->queryVersion(versionKey).value_or("");
 }
 
 bool QueryCallerid::replaceDatabase(const std::string& identifier, const std::function<bool()>& replaceFile) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto* slot = slotFor(identifier);
     if (!slot) return false;
     if (*slot) (*slot)->close();

@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/callerid/BaseDB.h"
+#include "platform/base/Mutex.h"
 
 class CallerIDInfoModel;
 class CalleridUpdateInfo;
@@ -93,12 +93,12 @@ public:
     const std::string tagId = "1100";
 
 private:
-    std::shared_ptr<BaseDB>* slotFor(const std::string& identifier);
+    std::shared_ptr<BaseDB>* slotFor(const std::string& identifier) REQUIRES(mutex_);
     std::string pathFor(const std::string& identifier) const;
-    void connectLocked(const std::string& identifier);
+    void connectLocked(const std::string& identifier) REQUIRES(mutex_);
 
-    std::mutex mutex_;  // guards the three databases and their connections
-    std::shared_ptr<BaseDB> nationDB;
-    std::shared_ptr<BaseDB> nationUpDB;
-    std::shared_ptr<BaseDB> tagDB;
+    platform::Mutex mutex_;  // guards the three databases and their connections
+    std::shared_ptr<BaseDB> nationDB GUARDED_BY(mutex_);
+    std::shared_ptr<BaseDB> nationUpDB GUARDED_BY(mutex_);
+    std::shared_ptr<BaseDB> tagDB GUARDED_BY(mutex_);
 };

@@ -6,6 +6,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/Reachability.h"
 #include "app/uikit/FunctionUtility.h"
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
@@ -60,7 +61,7 @@ std::shared_ptr<CalleridUpdateInfo> QueryCallerid::parseDictionary(const platfor
 
 std::optional<std::string> QueryCallerid::queryMainVersion(const std::string& identifier) {
     if (identifier != nationId && identifier != nationUpId && identifier != tagId) return std::nullopt;
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto* slot = slotFor(identifier);
     if (!slot || !*slot) return std::nullopt;
     return (*slot)->queryVersion(versionRowOf(identifier)).value_or("");
@@ -103,7 +104,10 @@ void QueryCallerid::downloadAndCreateDBFromUrlWithDbid(const std::string& url, c
 }
 
 bool QueryCallerid::installArchive(const std::string& archive, const std::string& identifier) {
-    if (!slotFor(identifier)) return false;
+    {
+        platform::MutexLock lock(mutex_);
+        if (!slotFor(identifier)) return false;
+    }
     const std::string folder = platform::Files::join(stagingFolder(), identifier);
     platform::Files::remove(folder);
     platform::Files::createDirectories(folder);

@@ -1,7 +1,6 @@
 #include "app/calllog/CallLog.h"
 
 #include <atomic>
-#include <mutex>
 #include <unordered_map>
 
 #include "app/calllog/AdvancedSyncCalllog.h"
@@ -24,7 +23,7 @@ platform::Mutex gPendingMutex;
 std::shared_ptr<CallLogDataModel> gPending GUARDED_BY(gPendingMutex);
 std::atomic<bool> gIsCommitCalllog{false};
 // One system-history copy at a time.
-std::mutex gSyncMutex;
+platform::Mutex gSyncMutex;
 
 std::shared_ptr<platform::Queue> backgroundQueue() {
     return platform::Queue::global(platform::Queue::Priority::Background);
@@ -218,6 +217,6 @@ bool CallLog::isCommitCalllog() { return gIsCommitCalllog.load(); }
 void CallLog::setIsCommitCalllog(bool committed) { gIsCommitCalllog.store(committed); }
 
 void CallLog::syncCalllog() {
-    std::lock_guard<std::mutex> lock(gSyncMutex);
+    platform::MutexLock lock(gSyncMutex);
     if (AdvancedCalllog::synCalllog()) postChanged();
 }

@@ -1,7 +1,6 @@
 #include "app/contacts/ContactCacheDataManager.h"
 
 #include <atomic>
-#include <mutex>
 
 #include "app/contacts/AddressBookAccessUtility.h"
 #include "app/contacts/ContactCacheDataModel.h"
@@ -15,23 +14,24 @@
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/search/TallisEngine.h"
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
 
-std::mutex gInstanceMutex;
-std::shared_ptr<ContactCacheDataManager> gInstance;
+platform::Mutex gInstanceMutex;
+std::shared_ptr<ContactCacheDataManager> gInstance GUARDED_BY(gInstanceMutex);
 std::atomic<bool> gEngineInited{false};
 std::atomic<uint64_t> gRevision{0};
 void changed() { gRevision.fetch_add(1); }
-std::mutex gHooksMutex;
-ContactCacheDataManager::StartupHooks gHooks;
+platform::Mutex gHooksMutex;
+ContactCacheDataManager::StartupHooks gHooks GUARDED_BY(gHooksMutex);
 
 }  // namespace
 
 std::shared_ptr<ContactCacheDataManager> ContactCacheDataManager::instance() {
-    std::lock_guard<std::mutex> lock(gInstanceMutex);
+    platform::MutexLock lock(gInstanceMutex);
     if (!gInstance) {
         gInstance = std::make_shared<ContactCacheDataManager>();
         changed();
@@ -47,7 +47,7 @@ void ContactCacheDataManager::setEngineInited(bool inited) { gEngineInited.store
 void ContactCacheDataManager::resetForTesting() {
     std::shared_ptr<ContactCacheDataManager> old;
     {
-        std::lock_guard<std::mutex> lock(gInstanceMutex);
+        platform::MutexLock lock(gInstanceMutex);
         old = std::move(gInstance);
     }
     if (old) {
@@ -65,12 +65,12 @@ void ContactCacheDataManager::resetForTesting() {
 }
 
 ContactCacheDataManager::StartupHooks ContactCacheDataManager::startupHooks() {
-    std::lock_guard<std::mutex> lock(gHooksMutex);
+    platform::MutexLock lock(gHooksMutex);
     return gHooks;
 }
 
 void ContactCacheDataManager::setStartupHooks(StartupHooks hooks) {
-    std::lock_guard<std::mutex> lock(gHooksMutex);
+    platform::MutexLock lock(gHooksMutex);
     gHooks = std::move(hooks);
 }
 
@@ -83,7 +83,7 @@ ContactCacheDataManager::Contacts ContactCacheDataManager::allContacts() {
     Contacts contacts = ContactCacheProvider::allCacheConacts();
     if (contacts.empty()) {
         contacts = Person::queryAllContactsWhenNonCache();
-        std::unique_lock lock(lock_);
+        platform::WriterLock lock(lock_);
         needSync_ = true;
     }
     return contacts;
@@ -91,7 +91,7 @@ ContactCacheDataManager::Contacts ContactCacheDataManager::allContacts() {
 
 void ContactCacheDataManager::loadInitialData() {
     {
-        std::unique_lock lock(lock_);
+        platform::WriterLock lock(lock_);
         if (loaded_) return;  // once per process
         loaded_ = true;
     }
@@ -100,7 +100,7 @@ void ContactCacheDataManager::loadInitialData() {
     Contacts contacts = allContacts();
     auto engine = TallisEngine::instance();
     {
-        std::unique_lock lock(lock_);
+        platform::WriterLock lock(lock_);
         for (const auto& record : contacts)
             if (record) cache_[record->personID] = record;
     }
@@ -123,7 +123,7 @@ void ContactCacheDataManager::loadInitialData() {
     // What the neighbours build from the filled cache.
     StartupHooks hooks;
     {
-        std::lock_guard<std::mutex> lock(gHooksMutex);
+        platform::MutexLock lock(gHooksMutex);
         hooks = gHooks;
     }
     if (hooks.generateInitialData) hooks.generateInitialData();
@@ -134,7 +134,7 @@ void ContactCacheDataManager::loadInitialData() {
     if (!accessible) return;
     auto queue = platform::Queue::serial("contact cache follow-up");
     {
-        std::unique_lock lock(lock_);
+        platform::WriterLock lock(lock_);
         followUp_ = queue;
     }
     auto self = shared_from_this();
@@ -144,7 +144,7 @@ void ContactCacheDataManager::loadInitialData() {
 void ContactCacheDataManager::synConactsToDBAfterInit() {
     bool fromTables;
     {
-        std::unique_lock lock(lock_);
+        platform::WriterLock lock(lock_);
         fromTables = !needSync_;
         needSync_ = false;
     }
@@ -160,7 +160,7 @@ void ContactCacheDataManager::synConactsToDBAfterInit() {
 void ContactCacheDataManager::waitForFollowUp() {
     std::shared_ptr<platform::Queue> queue;
     {
-        std::shared_lock lock(lock_);
+        platform::ReaderLock lock(lock_);
         queue = followUp_;
     }
     if (queue) queue->sync([] {});
@@ -169,7 +169,7 @@ void ContactCacheDataManager::waitForFollowUp() {
 void ContactCacheDataManager::initCacheContact(const Record& record, TallisEngine*) {
     if (!record) return;
     {
-        std::unique_lock lock(lock_);
+        platform::WriterLock lock(lock_);
         cache_[record->personID] = record;
     }
     changed();
@@ -177,7 +177,7 @@ void ContactCacheDataManager::initCacheContact(const Record& record, TallisEngin
 }
 
 std::optional<ContactCacheDataManager::Contacts> ContactCacheDataManager::getAllCacheContact() const {
-    std::shared_lock lock(lock_);
+    platform::ReaderLock lock(lock_);
     if (cache_.empty()) return std::nullopt;
     Contacts out;
     out.reserve(cache_.size());
@@ -186,7 +186,7 @@ std::optional<ContactCacheDataManager::Contacts> ContactCacheDataManager::getAll
 }
 
 std::optional<std::vector<int32_t>> ContactCacheDataManager::getAllCacheContactID() const {
-    std::shared_lock lock(lock_);
+    platform::ReaderLock lock(lock_);
     if (cache_.empty()) return std::nullopt;
     std::vector<int32_t> out;
     out.reserve(cache_.size());
@@ -195,14 +195,14 @@ std::optional<std::vector<int32_t>> ContactCacheDataManager::getAllCacheContactI
 }
 
 ContactCacheDataManager::Dict ContactCacheDataManager::contactsCacheDict() const {
-    std::shared_lock lock(lock_);
+    platform::ReaderLock lock(lock_);
     return cache_;
 }
 
 void ContactCacheDataManager::addItemByID(const Record& record) {
     if (!record) return;
     {
-        std::unique_lock lock(lock_);
+        platform::WriterLock lock(lock_);
         cache_[record->personID] = record;
     }
     changed();
@@ -210,7 +210,7 @@ void ContactCacheDataManager::addItemByID(const Record& record) {
 
 void ContactCacheDataManager::removeItemByID(int32_t personID) {
     {
-        std::unique_lock lock(lock_);
+        platform::WriterLock lock(lock_);
         cache_.erase(personID);
     }
     changed();
@@ -218,7 +218,7 @@ void ContactCacheDataManager::removeItemByID(int32_t personID) {
 
 ContactCacheDataManager::Record ContactCacheDataManager::contactCacheItem(int32_t personID) const {
     if (personID <= 0) return nullptr;
-    std::shared_lock lock(lock_);
+    platform::ReaderLock lock(lock_);
     auto it = cache_.find(personID);
     return it == cache_.end() ? nullptr : it->second;
 }
@@ -236,7 +236,7 @@ bool ContactCacheDataManager::isCacheItemNumber(int32_t personID, const std::opt
 }
 
 bool ContactCacheDataManager::needSyncCacheContactsToDBAfterRestart() const {
-    std::shared_lock lock(lock_);
+    platform::ReaderLock lock(lock_);
     return needSync_;
 }
 
@@ -244,7 +244,7 @@ std::vector<ContactCacheDataManager::NumberChange> ContactCacheDataManager::upda
     std::vector<NumberChange> changes;
     auto phoneNumber = PhoneNumber::sharedInstance();
     {
-        std::unique_lock lock(lock_);
+        platform::WriterLock lock(lock_);
         for (const auto& [id, record] : cache_) {
             for (const auto& phone : record->phones) {
                 if (!phone) continue;

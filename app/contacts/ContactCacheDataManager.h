@@ -12,9 +12,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <vector>
+
+#include "platform/base/Mutex.h"
 
 class ContactCacheDataModel;
 class TallisEngine;
@@ -101,9 +102,9 @@ public:
     std::vector<NumberChange> updateNormalizeNumberCacheWhenSimChange();
 
 private:
-    mutable std::shared_mutex lock_;
-    Dict cache_;
-    bool needSync_ = false;
-    bool loaded_ = false;
-    std::shared_ptr<platform::Queue> followUp_;
+    mutable platform::SharedMutex lock_;
+    Dict cache_ GUARDED_BY(lock_);
+    bool needSync_ GUARDED_BY(lock_) = false;
+    bool loaded_ GUARDED_BY(lock_) = false;
+    std::shared_ptr<platform::Queue> followUp_ GUARDED_BY(lock_);
 };

@@ -6,6 +6,7 @@
 #include "app/contacts/PhoneDataModel.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/search/TallisEngine.h"
+#include "platform/base/Mutex.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ std::shared_ptr<PhoneDataModel> ContactCacheDataModel::mainPhone() const {
 
 std::optional<std::string> ContactCacheDataModel::displayName() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        platform::MutexLock lock(mutex_);
         if (displayName_) return displayName_;
     }
     std::optional<std::string> name = fullName;
@@ -63,65 +64,65 @@ std::optional<std::string> ContactCacheDataModel::displayName() {
     if (!name || name->empty()) {
         if (auto phone = mainPhone(); phone && phone->number()) name = phone->number();
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     displayName_ = name;
     return name;
 }
 
 void ContactCacheDataModel::setDisplayName(std::optional<std::string> name) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     displayName_ = std::move(name);
 }
 
 std::shared_ptr<platform::Image> ContactCacheDataModel::image() {
-    if (std::lock_guard<std::mutex> lock(mutex_); image_) return image_;
+    if (platform::MutexLock lock(mutex_); image_) return image_;
     auto loaded = PersonDBA::getImageByRecordID(personID);
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     if (loaded) image_ = loaded;
     return loaded;
 }
 
 void ContactCacheDataModel::setImage(std::shared_ptr<platform::Image> image) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     image_ = std::move(image);
 }
 
 std::optional<ContactCacheDataModel::Labels> ContactCacheDataModel::emails() {
-    if (std::lock_guard<std::mutex> lock(mutex_); emails_ && !emails_->empty()) return emails_;
+    if (platform::MutexLock lock(mutex_); emails_ && !emails_->empty()) return emails_;
     auto loaded = PersonDBA::getEmailsByRecordID(personID);
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     if (loaded && !loaded->empty()) emails_ = loaded;
     return loaded;
 }
 
 void ContactCacheDataModel::setEmails(std::optional<Labels> emails) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     emails_ = std::move(emails);
 }
 
 std::optional<std::string> ContactCacheDataModel::note() {
-    if (std::lock_guard<std::mutex> lock(mutex_); note_ && !note_->empty()) return note_;
+    if (platform::MutexLock lock(mutex_); note_ && !note_->empty()) return note_;
     std::string loaded = PersonDBA::getNoteByRecordID(personID);
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     if (!loaded.empty()) note_ = loaded;
     return loaded;
 }
 
 void ContactCacheDataModel::setNote(std::optional<std::string> note) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     note_ = std::move(note);
 }
 
 std::optional<std::string> ContactCacheDataModel::createDate() {
-    if (std::lock_guard<std::mutex> lock(mutex_); createDate_ && !createDate_->empty()) return createDate_;
+    if (platform::MutexLock lock(mutex_); createDate_ && !createDate_->empty()) return createDate_;
     std::string loaded = PersonDBA::getCreateDateByRecordID(personID);
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     if (!loaded.empty()) createDate_ = loaded;
     return loaded;
 }
 
 void ContactCacheDataModel::setCreateDate(std::optional<std::string> date) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     createDate_ = std::move(date);
 }
 

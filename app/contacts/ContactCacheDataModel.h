@@ -5,12 +5,12 @@
 // of phone ids (the first id is 2; ids are never reused).
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/foundation/LabelDataModel.h"
+#include "platform/base/Mutex.h"
 #include "platform/foundation/Value.h"
 
 class PhoneDataModel;
@@ -84,10 +84,10 @@ public:
     Labels dates;
 
 private:
-    mutable std::mutex mutex_;  // the lazily filled fields below
-    std::optional<std::string> displayName_;
-    std::optional<Labels> emails_;
-    std::optional<std::string> note_;
-    std::optional<std::string> createDate_;
-    std::shared_ptr<platform::Image> image_;
+    mutable platform::Mutex mutex_;  // the lazily filled fields below
+    std::optional<std::string> displayName_ GUARDED_BY(mutex_);
+    std::optional<Labels> emails_ GUARDED_BY(mutex_);
+    std::optional<std::string> note_ GUARDED_BY(mutex_);
+    std::optional<std::string> createDate_ GUARDED_BY(mutex_);
+    std::shared_ptr<platform::Image> image_ GUARDED_BY(mutex_);
 };

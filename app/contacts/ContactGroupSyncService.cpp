@@ -8,6 +8,7 @@
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "platform/addressbook/AddressBook.h"
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Thread.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -51,12 +52,12 @@ void ContactGroupSyncService::setSyncStatus(int32_t status) { instance()->setSyn
 int32_t ContactGroupSyncService::getSyncStatus() { return instance()->getSyncStatusInner(); }
 
 void ContactGroupSyncService::setSyncStatusInner(int32_t status) {
-    std::lock_guard lock(statusMutex_);
+    platform::MutexLock lock(statusMutex_);
     syncStatus_ = status;
 }
 
 int32_t ContactGroupSyncService::getSyncStatusInner() {
-    std::lock_guard lock(statusMutex_);
+    platform::MutexLock lock(statusMutex_);
     return syncStatus_;
 }
 
@@ -67,7 +68,7 @@ void ContactGroupSyncService::threadFunContactGroupSync() {
 }
 
 void ContactGroupSyncService::doContactGroupSync() {
-    std::lock_guard run(runMutex_);
+    platform::MutexLock run(runMutex_);
     auto& center = platform::NotificationCenter::defaultCenter();
     center.post(N_GROUP_SYNCHRONIZING);
     setSyncStatusInner(0);

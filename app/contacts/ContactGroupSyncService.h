@@ -7,7 +7,8 @@
 // thread meanwhile). Runs never overlap: a run started during another waits for it.
 #include <cstdint>
 #include <memory>
-#include <mutex>
+
+#include "platform/base/Mutex.h"
 
 inline constexpr const char* N_GROUP_SYNCHRONIZING = "N_GROUP_SYNCHRONIZING";
 inline constexpr const char* N_GROUP_SYNCHRONIZED = "N_GROUP_SYNCHRONIZED";
@@ -36,7 +37,7 @@ public:
     ContactGroupSyncService() = default;
 
 private:
-    std::mutex statusMutex_;
-    int32_t syncStatus_ = 0;
-    std::mutex runMutex_;
+    platform::Mutex statusMutex_;
+    int32_t syncStatus_ GUARDED_BY(statusMutex_) = 0;
+    platform::Mutex runMutex_;  // one run at a time; guards no field
 };

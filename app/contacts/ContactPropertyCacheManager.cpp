@@ -5,18 +5,19 @@
 #include "app/contacts/ContactPropertyCacheModel.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
 
-std::mutex gInstanceMutex;
-std::shared_ptr<ContactPropertyCacheManager> gInstance;
+platform::Mutex gInstanceMutex;
+std::shared_ptr<ContactPropertyCacheManager> gInstance GUARDED_BY(gInstanceMutex);
 
 }  // namespace
 
 std::shared_ptr<ContactPropertyCacheManager> ContactPropertyCacheManager::shareManager() {
-    std::lock_guard<std::mutex> lock(gInstanceMutex);
+    platform::MutexLock lock(gInstanceMutex);
     if (!gInstance) {
         gInstance = std::make_shared<ContactPropertyCacheManager>();
         gInstance->initWithAllSearchAttrInPersons();
@@ -27,7 +28,7 @@ std::shared_ptr<ContactPropertyCacheManager> ContactPropertyCacheManager::shareM
 void ContactPropertyCacheManager::resetForTesting() {
     std::shared_ptr<ContactPropertyCacheManager> old;
     {
-        std::lock_guard<std::mutex> lock(gInstanceMutex);
+        platform::MutexLock lock(gInstanceMutex);
         old = std::move(gInstance);
     }
     if (old) old->waitForFill();
@@ -58,9 +59,9 @@ void ContactPropertyCacheManager::initContactsPropertyCache() {
     {
         // Changes that came during the fill were held back; they are applied now, each
         // with the person read afresh, so none is lost.
-        std::lock_guard<std::mutex> changes(changeMutex_);
+        platform::MutexLock changes(changeMutex_);
         {
-            std::unique_lock lock(lock_);
+            platform::WriterLock lock(lock_);
             if (read) models_ = std::move(models);
             filled_ = true;
         }
@@ -77,20 +78,20 @@ void ContactPropertyCacheManager::waitForFill() {
 }
 
 bool ContactPropertyCacheManager::isPersonDetailInit() const {
-    std::shared_lock lock(lock_);
+    platform::ReaderLock lock(lock_);
     return filled_;
 }
 
 std::optional<std::vector<ContactPropertyCacheManager::Entry>> ContactPropertyCacheManager::valuesByPropertyID(
     int32_t property) const {
-    std::shared_lock lock(lock_);
+    platform::ReaderLock lock(lock_);
     auto it = models_.find(property);
     if (it == models_.end() || it->second->count() == 0) return std::nullopt;
     return it->second->contactPropertyValues();
 }
 
 ContactPropertyCacheManager::Models ContactPropertyCacheManager::allCachePropertyValuesDict() const {
-    std::shared_lock lock(lock_);
+    platform::ReaderLock lock(lock_);
     Models out;
     for (const auto& [property, model] : models_) out[property] = std::make_shared<ContactPropertyCacheModel>(*model);
     return out;
@@ -98,10 +99,10 @@ ContactPropertyCacheManager::Models ContactPropertyCacheManager::allCachePropert
 
 void ContactPropertyCacheManager::updateSearchCache(int32_t personID, int32_t type) {
     if (personID <= 0 || type < 0 || type > 2) return;
-    std::lock_guard<std::mutex> changes(changeMutex_);
+    platform::MutexLock changes(changeMutex_);
     bool filled;
     {
-        std::shared_lock lock(lock_);
+        platform::ReaderLock lock(lock_);
         filled = filled_;
     }
     if (!filled) {
@@ -123,7 +124,7 @@ void ContactPropertyCacheManager::apply(int32_t personID, int32_t type) {
             (void)fresh->createDate();
         }
     }
-    std::unique_lock lock(lock_);
+    platform::WriterLock lock(lock_);
     for (int32_t property : propertys()) {
         auto it = models_.find(property);
         if (it != models_.end()) it->second->editWithPersonAttributeNameWithType(personID, property, type, fresh);

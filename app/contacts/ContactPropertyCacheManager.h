@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <vector>
+
+#include "platform/base/Mutex.h"
 
 class AttributeModel;
 class ContactPropertyCacheModel;
@@ -57,12 +57,12 @@ public:
 
 private:
     void initContactsPropertyCache();
-    void apply(int32_t personID, int32_t type);
+    void apply(int32_t personID, int32_t type) REQUIRES(changeMutex_);
 
-    mutable std::shared_mutex lock_;  // the models; readers share it
-    std::map<int32_t, std::shared_ptr<ContactPropertyCacheModel>> models_;
-    bool filled_ = false;
-    std::mutex changeMutex_;                            // one change (read and apply) at a time; the fill's hand-over
-    std::vector<std::pair<int32_t, int32_t>> pending_;  // changes during the fill
+    mutable platform::SharedMutex lock_;  // the models; readers share it
+    std::map<int32_t, std::shared_ptr<ContactPropertyCacheModel>> models_ GUARDED_BY(lock_);
+    bool filled_ GUARDED_BY(lock_) = false;
+    platform::Mutex changeMutex_;  // one change (read and apply) at a time; the fill's hand-over
+    std::vector<std::pair<int32_t, int32_t>> pending_ GUARDED_BY(changeMutex_);  // changes during the fill
     std::shared_ptr<platform::Queue> fillQueue_;
 };

@@ -1,20 +1,20 @@
 #include "app/contacts/GroupModel.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactGroupDBA.h"
 #include "app/contacts/GroupDBA.h"
 #include "app/contacts/GroupedContactsModel.h"
+#include "platform/base/Mutex.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
 
-std::mutex gInstanceMutex;
-std::shared_ptr<GroupModel>& shared() {
+platform::Mutex gInstanceMutex;
+std::shared_ptr<GroupModel>& shared() REQUIRES(gInstanceMutex) {
     static auto* model = new std::shared_ptr<GroupModel>();
     return *model;
 }
@@ -43,7 +43,7 @@ std::shared_ptr<GroupItemData> GroupItemData::initWithId(int32_t groupID, std::s
 }
 
 std::shared_ptr<GroupModel> GroupModel::pseudoSingletonInstance() {
-    std::lock_guard lock(gInstanceMutex);
+    platform::MutexLock lock(gInstanceMutex);
     auto& model = shared();
     if (!model) {
         model = std::make_shared<GroupModel>();
@@ -53,7 +53,7 @@ std::shared_ptr<GroupModel> GroupModel::pseudoSingletonInstance() {
 }
 
 void GroupModel::resetForTesting() {
-    std::lock_guard lock(gInstanceMutex);
+    platform::MutexLock lock(gInstanceMutex);
     shared().reset();
 }
 

@@ -12,12 +12,13 @@
 #include "app/contacts/NotiPersonChangeData.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 
 namespace {
 
-std::mutex gInstanceMutex;
-std::shared_ptr<GroupedContactsModel>& shared() {
+platform::Mutex gInstanceMutex;
+std::shared_ptr<GroupedContactsModel>& shared() REQUIRES(gInstanceMutex) {
     static auto* model = new std::shared_ptr<GroupedContactsModel>();
     return *model;
 }
@@ -33,7 +34,7 @@ std::shared_ptr<GroupMemberData> GroupMemberData::initWithPerson(std::shared_ptr
 }
 
 std::shared_ptr<GroupedContactsModel> GroupedContactsModel::pseudoSingletonInstance() {
-    std::lock_guard lock(gInstanceMutex);
+    platform::MutexLock lock(gInstanceMutex);
     auto& model = shared();
     if (!model) {
         model = std::make_shared<GroupedContactsModel>();
@@ -43,7 +44,7 @@ std::shared_ptr<GroupedContactsModel> GroupedContactsModel::pseudoSingletonInsta
 }
 
 void GroupedContactsModel::resetForTesting() {
-    std::lock_guard lock(gInstanceMutex);
+    platform::MutexLock lock(gInstanceMutex);
     shared().reset();
 }
 

@@ -1,7 +1,6 @@
 #include "app/contacts/NumberPersonMappingModel.h"
 
 #include <algorithm>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "app/numbers/MagicUltis.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/search/TallisEngine.h"
+#include "platform/base/Mutex.h"
 #include "platform/foundation/Text.h"
 
 namespace {
@@ -23,9 +23,9 @@ struct Entry {
 };
 
 struct Mapping {
-    std::mutex mutex;
-    std::unordered_map<std::string, Entry> byKey;
-    uint64_t next = 0;
+    platform::Mutex mutex;
+    std::unordered_map<std::string, Entry> byKey GUARDED_BY(mutex);
+    uint64_t next GUARDED_BY(mutex) = 0;
 };
 
 Mapping& mapping() {
@@ -36,7 +36,7 @@ Mapping& mapping() {
 void store(int32_t personID, const std::string& key, std::optional<std::string> number) {
     NumberPersonMappingModel::connectNumberLayer();
     auto& m = mapping();
-    std::lock_guard<std::mutex> lock(m.mutex);
+    platform::MutexLock lock(m.mutex);
     m.byKey[key] = Entry{personID, std::move(number), ++m.next};
 }
 
@@ -46,7 +46,7 @@ int32_t NumberPersonMappingModel::getCachePersonIDByNumber(const Number& number)
     if (!number) return -1;
     std::string key = PhoneNumber::sharedInstance()->getNormalizedNumber(number);
     auto& m = mapping();
-    std::lock_guard<std::mutex> lock(m.mutex);
+    platform::MutexLock lock(m.mutex);
     auto it = m.byKey.find(key);
     if (it == m.byKey.end() || it->second.personID == 0) return -1;
     return it->second.personID;
@@ -73,13 +73,13 @@ void NumberPersonMappingModel::setContactNumberMapping(const ContactCacheDataMod
 
 void NumberPersonMappingModel::removePersonIDForNumber(const std::string& key) {
     auto& m = mapping();
-    std::lock_guard<std::mutex> lock(m.mutex);
+    platform::MutexLock lock(m.mutex);
     m.byKey.erase(key);
 }
 
 void NumberPersonMappingModel::refreshLocalCache() {
     auto& m = mapping();
-    std::lock_guard<std::mutex> lock(m.mutex);
+    platform::MutexLock lock(m.mutex);
     std::vector<std::pair<std::string, Entry>> entries(m.byKey.begin(), m.byKey.end());
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
@@ -96,7 +96,7 @@ void NumberPersonMappingModel::rebuildFromCache() {
     auto contacts = ContactCacheDataManager::instance()->getAllCacheContact();
     if (!contacts) return;
     auto& m = mapping();
-    std::lock_guard<std::mutex> lock(m.mutex);
+    platform::MutexLock lock(m.mutex);
     for (const auto& contact : *contacts)
         for (const auto& phone : contact->phones) {
             if (!phone) continue;
@@ -115,6 +115,6 @@ void NumberPersonMappingModel::connectNumberLayer() {
 
 void NumberPersonMappingModel::clear() {
     auto& m = mapping();
-    std::lock_guard<std::mutex> lock(m.mutex);
+    platform::MutexLock lock(m.mutex);
     m.byKey.clear();
 }

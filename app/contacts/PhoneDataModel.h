@@ -2,9 +2,10 @@
 // One phone number of a contact: the number as stored, its derived forms (computed on
 // first read) and the id under which it sits in the search engine.
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
+
+#include "platform/base/Mutex.h"
 
 class PhoneDataModel {
 public:
@@ -36,8 +37,8 @@ private:
     bool isForGesture_ = false;
     int32_t phoneID_ = 0;
     std::optional<std::string> number_;
-    std::mutex mutex_;  // the derived forms are filled by whichever thread reads first
-    std::optional<std::string> displayNumber_;
-    std::optional<std::string> digitNumber_;
-    std::optional<std::string> normalizedNumber_;
+    platform::Mutex mutex_;  // the derived forms are filled by whichever thread reads first
+    std::optional<std::string> displayNumber_ GUARDED_BY(mutex_);
+    std::optional<std::string> digitNumber_ GUARDED_BY(mutex_);
+    std::optional<std::string> normalizedNumber_ GUARDED_BY(mutex_);
 };

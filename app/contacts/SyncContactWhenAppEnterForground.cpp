@@ -1,7 +1,6 @@
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 
 #include <atomic>
-#include <mutex>
 #include <unordered_map>
 
 #include "app/contacts/AddressBookAccessUtility.h"
@@ -12,6 +11,7 @@
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "platform/addressbook/AddressBook.h"
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -20,7 +20,7 @@ namespace {
 
 std::atomic<bool> gNeedsRespond{false};
 // Held by a run from its snapshot of the cache to its table commit.
-std::mutex gRunMutex;
+platform::Mutex gRunMutex;
 
 std::shared_ptr<platform::Queue> runQueue() {
     static auto* queue = new std::shared_ptr<platform::Queue>(platform::Queue::serial("contact sync"));
@@ -50,7 +50,7 @@ void SyncContactWhenAppEnterForground::applicationDidEnterBackground() { setNeed
 
 void SyncContactWhenAppEnterForground::applicationDidBecomeActive() {
     // Back in the background within the 0.5 s: it stays armed.
-    platform::Queue::main()->after(0.5, [] {
+    platform::Queue::main()->after(platform::Duration(0.5), [] {
         if (!inBackground()) setNeedsRespondToABChange(false);
     });
 }
@@ -75,7 +75,7 @@ void SyncContactWhenAppEnterForground::startSyncUpdateCache() {
 void SyncContactWhenAppEnterForground::SynContractCacheWhenAdreessBookChange() { SyncDBAndABAdressBookConsistency(); }
 
 void SyncContactWhenAppEnterForground::SyncDBAndABAdressBookConsistency() {
-    std::lock_guard<std::mutex> run(gRunMutex);
+    platform::MutexLock run(gRunMutex);
     auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
     if (!book) return;
     // A book that cannot be read is not a book whose people were all deleted: without

@@ -1,21 +1,21 @@
 #include "app/contacts/ZVAddressBookWrapper.h"
 
 #include <map>
-#include <mutex>
 
 #include "app/contacts/ZVAddressBook.h"
 #include "app/foundation/StringAdditions.h"
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/RunLoop.h"
 
 namespace {
 
-std::mutex& mapMutex() {
-    static auto* mutex = new std::mutex();
+platform::Mutex& mapMutex() {
+    static auto* mutex = new platform::Mutex();
     return *mutex;
 }
 
 // Thread identifier to holder; made once, never destroyed.
-std::map<std::string, std::shared_ptr<ZVAddressBook>>& references() {
+std::map<std::string, std::shared_ptr<ZVAddressBook>>& references() REQUIRES(mapMutex()) {
     static auto* map = new std::map<std::string, std::shared_ptr<ZVAddressBook>>();
     return *map;
 }
@@ -23,7 +23,7 @@ std::map<std::string, std::shared_ptr<ZVAddressBook>>& references() {
 void releaseForThread(const std::string& threadId) {
     std::shared_ptr<ZVAddressBook> holder;
     {
-        std::lock_guard<std::mutex> lock(mapMutex());
+        platform::MutexLock lock(mapMutex());
         auto it = references().find(threadId);
         if (it == references().end()) return;
         holder = it->second;
@@ -47,7 +47,7 @@ ThreadSlot& threadSlot() {
 }
 
 ABAddressBookRef referenceForCurrentThread() {
-    std::lock_guard<std::mutex> lock(mapMutex());
+    platform::MutexLock lock(mapMutex());
     const std::string threadId = *ZVAddressBookWrapper::RetrieveThreadIdForCurrentThread(true);
     auto& holder = references()[threadId];
     if (!holder) holder = ZVAddressBook::create();
@@ -77,14 +77,14 @@ void ZVAddressBookWrapper::ReleaseAddressBookForCurrentThread() {
 }
 
 size_t ZVAddressBookWrapper::referenceCount() {
-    std::lock_guard<std::mutex> lock(mapMutex());
+    platform::MutexLock lock(mapMutex());
     return references().size();
 }
 
 void ZVAddressBookWrapper::resetForTesting() {
     std::map<std::string, std::shared_ptr<ZVAddressBook>> dropped;
     {
-        std::lock_guard<std::mutex> lock(mapMutex());
+        platform::MutexLock lock(mapMutex());
         dropped.swap(references());
     }
     for (auto& [id, holder] : dropped) holder->ReleaseABAddressBookRef();

@@ -79,7 +79,9 @@ int CalderFeatureExecutor::executeFeature(calder::Feature& feature) {
         case calder::FeatureState::Succeeded: return 0;
         case calder::FeatureState::SendFailed: return 1;
         case calder::FeatureState::RetryNow: continue;
-        case calder::FeatureState::RetryLater: platform::Thread::sleepFor(kRetryLaterSeconds); continue;
+        case calder::FeatureState::RetryLater:
+            platform::Thread::sleepFor(platform::Duration(kRetryLaterSeconds));
+            continue;
         default: return 2;  // Failed, Cancelled and any other state
         }
     }

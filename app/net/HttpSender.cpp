@@ -152,8 +152,8 @@ void HttpSender::generateRequest(const std::string& url, const std::string& cook
         request_.method = "GET";
     }
     request_.headers.set("Accept-Encoding", "gzip");
-    request_.timeoutSeconds = kTimeoutSeconds;
-    request_.connectTimeoutSeconds = kTimeoutSeconds;
+    request_.timeout = platform::Duration(kTimeoutSeconds);
+    request_.connectTimeout = platform::Duration(kTimeoutSeconds);
     CalderNetLog::write("request = " + request_.method + " " + path_);
 }
 

@@ -30,7 +30,7 @@ void ZVTextFlowView::setText(const std::string& text) {
         stopTimer();
         needFlow_ = true;
         xOffset_ = 0;
-        startRequest_ = platform::Timer::scheduled(kStartDelay, false, [this](platform::Timer&) {
+        startRequest_ = platform::Timer::scheduled(platform::Duration(kStartDelay), false, [this](platform::Timer&) {
             startRequest_.reset();
             startTimer();
         });
@@ -62,7 +62,7 @@ void ZVTextFlowView::startTimer() {
     wrapped_ = false;
     // A zero interval would fire without end: the run loop's shortest step stands in for it.
     double interval = timeInterval_ > 0 ? timeInterval_ : 0.0001;
-    timer_ = platform::Timer::scheduled(interval, true, [this](platform::Timer&) { timerJob(); });
+    timer_ = platform::Timer::scheduled(platform::Duration(interval), true, [this](platform::Timer&) { timerJob(); });
 }
 
 void ZVTextFlowView::stopTimer() {

@@ -153,7 +153,7 @@ void EdgeSelector::prepareEdge(Callback callback) {
     currentCheckId_ = probe.substr(8, 12);
     currentEdgeChecking_ = true;
     std::weak_ptr<bool> alive = alive_;
-    checkTimer_ = platform::Timer::scheduled(timeout, false, [this, alive](platform::Timer&) {
+    checkTimer_ = platform::Timer::scheduled(platform::Duration(timeout), false, [this, alive](platform::Timer&) {
         if (!alive.expired()) timeUpForCurrentEdgeCheck();
     });
     socket_->sendTo(currentHost_, static_cast<uint16_t>(currentPort_ % 65536), probe, -1);
@@ -231,15 +231,16 @@ void EdgeSelector::startRound() {
     const double decision = is2GNetwork_ ? 5.0 : 2.0;
     sendDates_.clear();
     std::weak_ptr<bool> alive = alive_;
-    checkTimer_ = platform::Timer::scheduled(decision, false, [this, alive](platform::Timer&) {
+    checkTimer_ = platform::Timer::scheduled(platform::Duration(decision), false, [this, alive](platform::Timer&) {
         if (!alive.expired()) timeUpForBestEdgeCheck();
     });
     sendUdpSocketToServersForIndex(0, servers);
     for (int i = 1; i < rounds; ++i) {
-        roundTimers_.push_back(
-            platform::Timer::scheduled(i * spacing, false, [this, alive, i, servers](platform::Timer&) {
-                if (!alive.expired()) sendUdpSocketToServersForIndex(i, servers);
-            }));
+        roundTimers_.push_back(platform::Timer::scheduled(platform::Duration(i * spacing), false,
+                                                          [this, alive, i, servers](platform::Timer&) {
+                                                              if (!alive.expired())
+                                                                  sendUdpSocketToServersForIndex(i, servers);
+                                                          }));
     }
 }
 

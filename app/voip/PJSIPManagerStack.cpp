@@ -124,8 +124,8 @@ void PJSIPManager::onAppEnterBack() {
     }
     writeRemainingCallLog();
     if (g_keepAliveHandler) g_keepAliveHandler->invalidate();
-    g_keepAliveHandler =
-        platform::Timer::scheduled(kAppKeepAliveInterval, true, [](platform::Timer&) { appKeepAlive(); });
+    g_keepAliveHandler = platform::Timer::scheduled(platform::Duration(kAppKeepAliveInterval), true,
+                                                    [](platform::Timer&) { appKeepAlive(); });
 }
 
 void PJSIPManager::appKeepAlive() {

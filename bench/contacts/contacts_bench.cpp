@@ -116,7 +116,7 @@ public:
         auto cache = ContactCacheDataManager::instance();
         cache->loadInitialData();
         double readable = msSince(begin);
-        platform::pumpUntil([&] { return inited; }, 600.0, 600.0);
+        platform::pumpUntil([&] { return inited; }, platform::Duration(600.0), platform::Duration(600.0));
         double engine = msSince(begin);
         platform::NotificationCenter::defaultCenter().removeObserverToken(token);
         cache->waitForFollowUp();
@@ -171,7 +171,7 @@ void BM_Merge2000Changed(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        clock->advance(10.0);
+        clock->advance(platform::Duration(10.0));
         auto book = ab::AddressBookDevice::outsideBook();
         for (int i = 0; i < 2000; ++i)
             book->personWithRecordID(device.ids()[i * 10])
@@ -204,7 +204,7 @@ void BM_MergeRun2000Changed(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        clock->advance(10.0);
+        clock->advance(platform::Duration(10.0));
         auto book = ab::AddressBookDevice::outsideBook();
         for (int i = 0; i < 2000; ++i)
             book->personWithRecordID(device.ids()[i * 10])

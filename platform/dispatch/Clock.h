@@ -1,6 +1,9 @@
 #pragma once
 // One source of time for the whole program: real in the application, fake in tests.
 // Every timer, delay, timestamp and "now" reads it.
+// Spans of time are typed (Duration). Points in time stay plain doubles of seconds:
+// wall time since 1970-01-01 UTC is the date type the stores keep (call records,
+// contacts, settings), and monotonic time is only compared and subtracted.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -48,8 +51,6 @@ public:
     double wallTime() const override;
     double monotonicTime() const override;
     void advance(Duration span);
-    // Seconds as a bare double: kept until every caller has moved to Duration.
-    void advance(double seconds) { advance(Duration(seconds)); }
     void setWallTime(double seconds);  // moves wall time only, as a user changing the date
     using Listener = std::function<void()>;
     // Returns a token; removeListener(token) stops the calls.

@@ -11,28 +11,32 @@
 
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/RunLoop.h"
 
-namespace platform::detail {
+namespace platform {
 
 namespace {
 std::atomic<long> g_work{0};
-}
+thread_local int t_counted = 0;
+}  // namespace
 
-void beginWork() { g_work.fetch_add(1); }
+void beginPendingWork() { g_work.fetch_add(1); }
 
-void endWork() {
+void endPendingWork() {
+    // The pump waits on the main loop while work is in flight: the last end wakes it.
     if (g_work.fetch_sub(1) == 1) RunLoop::main()->wakeUp();
 }
 
-long outstandingWork() { return g_work.load(); }
+long pendingWorkCount() { return g_work.load(); }
 
-namespace {
-thread_local int t_counted = 0;
-}
-CountedScope::CountedScope() { ++t_counted; }
-CountedScope::~CountedScope() { --t_counted; }
-bool inCountedWork() { return t_counted > 0; }
+PendingWorkScope::PendingWorkScope() { ++t_counted; }
+PendingWorkScope::~PendingWorkScope() { --t_counted; }
+bool PendingWorkScope::isActive() { return t_counted > 0; }
+
+}  // namespace platform
+
+namespace platform::detail {
 
 // --- run-loop registry ---------------------------------------------------------
 

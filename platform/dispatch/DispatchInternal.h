@@ -13,21 +13,8 @@ class RunLoop;
 
 namespace platform::detail {
 
-// Work in flight away from the main thread: queued or running queue tasks and busy
-// threads. The test pump advances the fake clock only when this is zero, so that
-// simulated time never overtakes work that is still running.
-void beginWork();
-void endWork();
-long outstandingWork();
-// Marks the calling thread as doing counted work (a queue task, a thread body) for
-// as long as the scope lives; a clock sleep gives the count back while it waits.
-struct CountedScope {
-    CountedScope();
-    ~CountedScope();
-    CountedScope(const CountedScope&) = delete;
-    CountedScope& operator=(const CountedScope&) = delete;
-};
-bool inCountedWork();
+// Work in flight (queued or running queue tasks, busy threads) is counted through
+// PendingWork.h, the same form the sockets and the SIP queue use.
 
 // Held shared while deciding what is due, exclusively while the clock in force is
 // replaced and pending times are moved over to the new clock.

@@ -6,6 +6,7 @@
 
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchInternal.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/RunLoop.h"
 
 namespace platform {
@@ -36,7 +37,7 @@ bool pumpUntil(const std::function<bool()>& condition, Duration boundSpan, Durat
         if (realSecondsSince(realStart) > realLimit) return false;
         // Order matters: work in flight is read before the main loop and the
         // timers, so that whatever that work handed over is seen below.
-        if (detail::outstandingWork() > 0) {
+        if (pendingWorkCount() > 0) {
             loop->waitForWake(kPoll);
             continue;
         }
@@ -47,7 +48,7 @@ bool pumpUntil(const std::function<bool()>& condition, Duration boundSpan, Durat
         if (fake) {
             if (now >= limit) return condition();
             double target = next && *next <= limit ? std::max(*next, now) : limit;
-            fake->advance(target - now);
+            fake->advance(Duration(target - now));
             continue;
         }
         if (now >= limit) return condition();
@@ -56,13 +57,14 @@ bool pumpUntil(const std::function<bool()>& condition, Duration boundSpan, Durat
     }
 }
 
-bool pumpUntilIdle(double realLimit) {
+bool pumpUntilIdle(Duration realLimitSpan) {
+    const double realLimit = realLimitSpan.count();
     assert(isMainThread());
     auto loop = RunLoop::main();
     const auto realStart = Steady::now();
     for (;;) {
         bool handled = loop->runReady();
-        if (detail::outstandingWork() > 0) {
+        if (pendingWorkCount() > 0) {
             if (realSecondsSince(realStart) > realLimit) return false;
             loop->waitForWake(kPoll);
             continue;

@@ -14,13 +14,10 @@
 
 namespace platform {
 
-bool pumpUntil(const std::function<bool()>& condition, Duration bound, Duration realLimit = std::chrono::seconds(120));
-// Seconds as bare doubles: kept until every caller has moved to Duration.
-inline bool pumpUntil(const std::function<bool()>& condition, double bound = 10.0, double realLimit = 120.0) {
-    return pumpUntil(condition, Duration(bound), Duration(realLimit));
-}
+bool pumpUntil(const std::function<bool()>& condition, Duration bound = std::chrono::seconds(10),
+               Duration realLimit = std::chrono::seconds(120));
 // Runs the main loop until no thread has work in flight and nothing is ready,
 // without moving the clock. False when `realLimit` passed first.
-bool pumpUntilIdle(double realLimit = 120.0);
+bool pumpUntilIdle(Duration realLimit = std::chrono::seconds(120));
 
 }  // namespace platform

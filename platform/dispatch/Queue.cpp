@@ -10,6 +10,7 @@
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchInternal.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/RunLoop.h"
 
 namespace platform {
@@ -128,7 +129,7 @@ void workerLoop(std::shared_ptr<Queue::State> s) {
         s->busy = true;
         lock.unlock();
         {
-            detail::CountedScope counted;
+            PendingWorkScope counted;
             QueueScope scope(s.get());
             task();
         }
@@ -137,7 +138,7 @@ void workerLoop(std::shared_ptr<Queue::State> s) {
         s->busy = false;
         dispatchNextLocked(s);
         lock.unlock();
-        detail::endWork();
+        endPendingWork();
         lock.lock();
     }
     s->workerStarted = false;
@@ -201,20 +202,20 @@ void Queue::async(Task task) {
     }
     case Kind::Global: {
         auto s = state_;
-        detail::beginWork();
+        beginPendingWork();
         GlobalPool::instance().submit(priority_, [s, task = std::move(task)]() mutable {
             {
-                detail::CountedScope counted;
+                PendingWorkScope counted;
                 QueueScope scope(s.get());
                 task();
             }
             task = nullptr;
-            detail::endWork();
+            endPendingWork();
         });
         return;
     }
     case Kind::Serial: {
-        detail::beginWork();
+        beginPendingWork();
         MutexLock lock(state_->mutex);
         state_->items.push_back({std::move(task), nullptr});
         dispatchNextLocked(state_);

@@ -62,8 +62,6 @@ public:
     }
     // Queues `task` once Clock::monotonic() has passed now + delay.
     void after(Duration delay, Task task);
-    // Seconds as a bare double: kept until every caller has moved to Duration.
-    void after(double seconds, Task task) { after(Duration(seconds), std::move(task)); }
 
     // True when the calling code runs on this queue (for the main queue: on the
     // main thread).

@@ -19,11 +19,6 @@ class QueueTimer : public std::enable_shared_from_this<QueueTimer> {
 public:
     static std::shared_ptr<QueueTimer> start(std::shared_ptr<Queue> queue, Duration delay, Duration interval,
                                              std::function<void()> handler);
-    // Seconds as bare doubles: kept until every caller has moved to Duration.
-    static std::shared_ptr<QueueTimer> start(std::shared_ptr<Queue> queue, double delay, double interval,
-                                             std::function<void()> handler) {
-        return start(std::move(queue), Duration(delay), Duration(interval), std::move(handler));
-    }
     // No handler runs after cancel() returns, except one already running.
     void cancel();
     bool isCancelled() const;

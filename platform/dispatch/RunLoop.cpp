@@ -8,6 +8,7 @@
 
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchInternal.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/Timer.h"
 
 namespace platform {
@@ -129,7 +130,7 @@ void RunLoop::checkOwnThread() {
 void RunLoop::markBusyLocked() {
     if (tracked_ && !accounted_) {
         accounted_ = true;
-        detail::beginWork();
+        beginPendingWork();
     }
 }
 
@@ -141,7 +142,7 @@ void RunLoop::setTracked(bool tracked) {
     } else {
         if (accounted_) {
             accounted_ = false;
-            detail::endWork();
+            endPendingWork();
         }
         tracked_ = false;
     }
@@ -337,7 +338,7 @@ RunLoop::Result RunLoop::runOnce(Duration span) {
         if (woken_) continue;
         if (accounted_) {
             accounted_ = false;
-            detail::endWork();
+            endPendingWork();
         }
         if (clockIsFake()) {
             waitLimit_ = limit;
@@ -358,7 +359,7 @@ RunLoop::Result RunLoop::runOnce(Duration span) {
 }
 
 void RunLoop::run() {
-    while (runOnce(kForever) != Result::Stopped) {}
+    while (runOnce(kNoTimeLimit) != Result::Stopped) {}
 }
 
 void RunLoop::stop() {

@@ -68,10 +68,6 @@ public:
     void perform(std::function<void()> task);
     // Runs `task` on the loop's thread once the clock has passed now + delay.
     std::shared_ptr<Timer> performAfter(Duration delay, std::function<void()> task);
-    // Seconds as a bare double: kept until every caller has moved to Duration.
-    std::shared_ptr<Timer> performAfter(double seconds, std::function<void()> task) {
-        return performAfter(Duration(seconds), std::move(task));
-    }
 
     void addSource(const std::shared_ptr<RunLoopSource>& source);
     void removeSource(const std::shared_ptr<RunLoopSource>& source);
@@ -83,8 +79,6 @@ public:
     // limit passes only when the clock is advanced (the test pump treats it as an
     // event); on the main thread tests use pumpUntil instead.
     Result runOnce(Duration limit = kNoTimeLimit);
-    // Seconds as a bare double: kept until every caller has moved to Duration.
-    Result runOnce(double seconds) { return runOnce(Duration(seconds)); }
     // Serves until stop() is called.
     void run();
     // Makes the running (or the next) runOnce return Stopped. Any thread.

@@ -16,6 +16,7 @@
 #include "platform/dispatch/Clock.h"
 
 #include "platform/dispatch/DispatchInternal.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/RunLoop.h"
 
 namespace platform {
@@ -67,7 +68,7 @@ void Thread::start() {
         applyPriority(self->priority());
         t_thread = self;
         self->loop_->makeCurrent();
-        detail::CountedScope counted;
+        PendingWorkScope counted;
         if (self->body_) {
             self->body_();
         } else {
@@ -89,15 +90,15 @@ void Thread::sleepFor(Duration span) {
         bool done GUARDED_BY(mutex) = false;
     };
     auto wake = std::make_shared<Wake>();
-    const bool counted = detail::inCountedWork();
+    const bool counted = PendingWorkScope::isActive();
     detail::DelayScheduler::instance().schedule(Clock::monotonic() + seconds, [wake, counted](double) {
         // Busy again from the moment the time comes, so the pump waits for this thread.
-        if (counted) detail::beginWork();
+        if (counted) beginPendingWork();
         MutexLock lock(wake->mutex);
         wake->done = true;
         wake->cv.notify_all();
     });
-    if (counted) detail::endWork();  // asleep: the pump may move the clock on
+    if (counted) endPendingWork();  // asleep: the pump may move the clock on
     MutexLock lock(wake->mutex);
     while (!wake->done) lock.wait(wake->cv);
 }

@@ -31,8 +31,6 @@ public:
     // Blocks the calling thread until the clock in force has passed now + span
     // (under a fake clock: until a test advances it). Not for the main thread.
     static void sleepFor(Duration span);
-    // Seconds as a bare double: kept until every caller has moved to Duration.
-    static void sleepFor(double seconds) { sleepFor(Duration(seconds)); }
 
     // Scheduling priority from 0 (lowest) to 1 (highest), 0.5 by default; set before
     // start. Best effort: on Linux a priority below 0.5 raises the thread's nice value,

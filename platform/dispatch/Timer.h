@@ -27,13 +27,6 @@ public:
     static std::shared_ptr<Timer> create(Duration interval, bool repeats, Callback callback);
     // The same, added to the calling thread's run loop.
     static std::shared_ptr<Timer> scheduled(Duration interval, bool repeats, Callback callback);
-    // Seconds as bare doubles: kept until every caller has moved to Duration.
-    static std::shared_ptr<Timer> create(double interval, bool repeats, Callback callback) {
-        return create(Duration(interval), repeats, std::move(callback));
-    }
-    static std::shared_ptr<Timer> scheduled(double interval, bool repeats, Callback callback) {
-        return scheduled(Duration(interval), repeats, std::move(callback));
-    }
 
     static double distantFuture();
 
@@ -41,8 +34,6 @@ public:
     double fireDate() const;
     void setFireDate(double monotonicDate);
     void setFireDateAfter(Duration delay);
-    // Kept until every caller has moved to Duration.
-    void setFireDateAfter(double seconds) { setFireDateAfter(Duration(seconds)); }
     // The interval in seconds.
     double interval() const { return interval_; }
     bool repeats() const { return repeats_; }

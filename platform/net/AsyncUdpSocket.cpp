@@ -7,22 +7,22 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
-#include "platform/dispatch/DispatchInternal.h"
+#include "platform/base/Mutex.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/Queue.h"
 
 namespace platform {
 
 struct AsyncUdpSocket::State {
-    std::mutex mutex;
-    UdpSocket socket;
-    bool receiving = false;
-    bool closed = false;
-    std::weak_ptr<AsyncUdpSocket> owner;
-    std::shared_ptr<Queue> queue;
+    Mutex mutex;
+    UdpSocket socket GUARDED_BY(mutex);
+    bool receiving GUARDED_BY(mutex) = false;
+    bool closed GUARDED_BY(mutex) = false;
+    std::weak_ptr<AsyncUdpSocket> owner GUARDED_BY(mutex);
+    std::shared_ptr<Queue> queue;  // set before the state is shared
 };
 
 namespace {
@@ -37,7 +37,7 @@ public:
     }
     void add(const std::shared_ptr<AsyncUdpSocket::State>& s) {
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            MutexLock lock(mutex_);
             states_.push_back(s);
         }
         wake(false);
@@ -48,12 +48,12 @@ public:
     // that it holds no socket that was closed for it beforehand (a socket waited on
     // stays bound until the wait ends).
     void sync() {
-        std::unique_lock<std::mutex> lock(cycleMutex_);
+        MutexLock lock(cycleMutex_);
         const uint64_t target = cycle_ + 1;
         lock.unlock();
         wake(false);
         lock.lock();
-        cycleCv_.wait(lock, [&] { return cycle_ >= target; });
+        while (cycle_ < target) lock.wait(cycleCv_);
     }
 
 private:
@@ -62,29 +62,31 @@ private:
         std::thread([this] { run(); }).detach();
     }
     void wake(bool counted) {
-        if (counted) detail::beginWork();
+        if (counted) beginPendingWork();
         char c = counted ? 'k' : 'w';
-        if (write(pipe_[1], &c, 1) != 1 && counted) detail::endWork();
+        if (write(pipe_[1], &c, 1) != 1 && counted) endPendingWork();
     }
     void run() {
         for (;;) {
             std::vector<std::shared_ptr<AsyncUdpSocket::State>> live;
+            std::vector<pollfd> fds;
+            fds.push_back({pipe_[0], POLLIN, 0});
             {
-                std::lock_guard<std::mutex> lock(mutex_);
+                MutexLock lock(mutex_);
                 std::vector<std::weak_ptr<AsyncUdpSocket::State>> keep;
                 for (auto& w : states_) {
                     if (auto s = w.lock()) {
-                        std::lock_guard<std::mutex> l(s->mutex);
+                        MutexLock l(s->mutex);
                         if (s->closed) continue;
                         keep.push_back(w);
-                        if (s->receiving) live.push_back(s);
+                        if (s->receiving) {
+                            live.push_back(s);
+                            fds.push_back({s->socket.fd(), POLLIN, 0});
+                        }
                     }
                 }
                 states_.swap(keep);
             }
-            std::vector<pollfd> fds;
-            fds.push_back({pipe_[0], POLLIN, 0});
-            for (auto& s : live) fds.push_back({s->socket.fd(), POLLIN, 0});
             int polled = poll(fds.data(), fds.size(), -1);
             int kicks = 0;
             if (polled > 0 && (fds[0].revents & POLLIN)) {
@@ -97,7 +99,7 @@ private:
             // Counted after the pipe is read: a wake written before this point has
             // been seen, one written after it wakes the next wait.
             {
-                std::lock_guard<std::mutex> lock(cycleMutex_);
+                MutexLock lock(cycleMutex_);
                 ++cycle_;
             }
             cycleCv_.notify_all();
@@ -111,15 +113,15 @@ private:
                     if (fds[i].revents & POLLIN) drain(live[i - 1]);
                 }
             }
-            for (int i = 0; i < kicks; ++i) detail::endWork();
+            for (int i = 0; i < kicks; ++i) endPendingWork();
         }
     }
     std::vector<std::shared_ptr<AsyncUdpSocket::State>> receivingNow() {
         std::vector<std::shared_ptr<AsyncUdpSocket::State>> out;
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         for (auto& w : states_) {
             if (auto s = w.lock()) {
-                std::lock_guard<std::mutex> l(s->mutex);
+                MutexLock l(s->mutex);
                 if (!s->closed && s->receiving) out.push_back(s);
             }
         }
@@ -129,9 +131,9 @@ private:
         for (;;) {
             Datagram d;
             {
-                std::lock_guard<std::mutex> l(s->mutex);
+                MutexLock l(s->mutex);
                 if (s->closed || !s->socket.isOpen()) return;
-                auto got = s->socket.receive(0);
+                auto got = s->socket.receive(Duration::zero());
                 if (!got) return;
                 d = std::move(*got);
             }
@@ -141,7 +143,7 @@ private:
                 if (!st) return;
                 std::shared_ptr<AsyncUdpSocket> owner;
                 {
-                    std::lock_guard<std::mutex> l(st->mutex);
+                    MutexLock l(st->mutex);
                     if (st->closed) return;
                     owner = st->owner.lock();
                 }
@@ -150,18 +152,21 @@ private:
         }
     }
     int pipe_[2] = {-1, -1};
-    std::mutex mutex_;
-    std::mutex cycleMutex_;
+    Mutex mutex_;
+    Mutex cycleMutex_;
     std::condition_variable cycleCv_;
-    uint64_t cycle_ = 0;
-    std::vector<std::weak_ptr<AsyncUdpSocket::State>> states_;
+    uint64_t cycle_ GUARDED_BY(cycleMutex_) = 0;
+    std::vector<std::weak_ptr<AsyncUdpSocket::State>> states_ GUARDED_BY(mutex_);
 };
 
 }  // namespace
 
 std::shared_ptr<AsyncUdpSocket> AsyncUdpSocket::create(std::shared_ptr<Queue> delegateQueue) {
     auto s = std::make_shared<AsyncUdpSocket>(std::move(delegateQueue));
-    s->state_->owner = s;
+    {
+        MutexLock l(s->state_->mutex);
+        s->state_->owner = s;
+    }
     return s;
 }
 
@@ -173,19 +178,19 @@ AsyncUdpSocket::AsyncUdpSocket(std::shared_ptr<Queue> delegateQueue)
 AsyncUdpSocket::~AsyncUdpSocket() { close(); }
 
 bool AsyncUdpSocket::bind(const std::string& localHost, uint16_t port) {
-    std::lock_guard<std::mutex> l(state_->mutex);
+    MutexLock l(state_->mutex);
     if (state_->closed) return false;
     return state_->socket.open(localHost, port);
 }
 
 uint16_t AsyncUdpSocket::localPort() const {
-    std::lock_guard<std::mutex> l(state_->mutex);
+    MutexLock l(state_->mutex);
     return state_->socket.localPort();
 }
 
 bool AsyncUdpSocket::beginReceiving() {
     {
-        std::lock_guard<std::mutex> l(state_->mutex);
+        MutexLock l(state_->mutex);
         if (state_->closed || state_->receiving) return !state_->closed;
         if (!state_->socket.isOpen() && !state_->socket.open()) return false;
         state_->receiving = true;
@@ -198,7 +203,7 @@ void AsyncUdpSocket::sendTo(const std::string& host, uint16_t port, std::string_
     auto to = SocketAddress::parse(host, port);
     bool sent = false;
     {
-        std::lock_guard<std::mutex> l(state_->mutex);
+        MutexLock l(state_->mutex);
         if (!state_->closed && !state_->socket.isOpen()) state_->socket.open();
         if (to && !state_->closed) sent = state_->socket.sendTo(*to, data);
     }
@@ -216,7 +221,7 @@ void AsyncUdpSocket::failSend(long tag) {
         if (!st) return;
         std::shared_ptr<AsyncUdpSocket> owner;
         {
-            std::lock_guard<std::mutex> l(st->mutex);
+            MutexLock l(st->mutex);
             if (st->closed) return;
             owner = st->owner.lock();
         }
@@ -227,18 +232,18 @@ void AsyncUdpSocket::failSend(long tag) {
 void AsyncUdpSocket::close() {
     bool wasReceiving;
     {
-        std::lock_guard<std::mutex> l(state_->mutex);
+        MutexLock l(state_->mutex);
         wasReceiving = state_->receiving;
         state_->closed = true;
         state_->receiving = false;
     }
     if (wasReceiving) Poller::instance().sync();
-    std::lock_guard<std::mutex> l(state_->mutex);
+    MutexLock l(state_->mutex);
     state_->socket.close();
 }
 
 bool AsyncUdpSocket::isClosed() const {
-    std::lock_guard<std::mutex> l(state_->mutex);
+    MutexLock l(state_->mutex);
     return state_->closed;
 }
 

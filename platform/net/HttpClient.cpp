@@ -74,7 +74,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-long millis(double seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000 + 0.5) : 0; }
+long millis(Duration span) { return span.count() > 0 ? static_cast<long>(span.count() * 1000 + 0.5) : 0; }
 
 struct CurlDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
@@ -146,8 +146,8 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, millis(request.timeoutSeconds));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, millis(request.connectTimeoutSeconds));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, millis(request.timeout));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, millis(request.connectTimeout));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dispatch/Duration.h"
+
 namespace platform {
 
 // Header fields in the order they were given; names compare without regard to case.
@@ -53,9 +55,9 @@ struct HttpRequest {
     std::string body;
     // When not empty, the body is multipart/form-data made of these parts and `body` is ignored.
     std::vector<MultipartPart> multipart;
-    // Limit for the whole exchange and for connecting, in seconds; 0 means no limit.
-    double timeoutSeconds = 60;
-    double connectTimeoutSeconds = 15;
+    // Limit for the whole exchange and for connecting; zero means no limit.
+    Duration timeout = std::chrono::seconds(60);
+    Duration connectTimeout = std::chrono::seconds(15);
     RedirectPolicy redirects = RedirectPolicy::None;
     int maxRedirects = 5;
     // "host:port" or "http://host:port"; empty: straight to the server (proxy variables of

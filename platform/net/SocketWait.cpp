@@ -2,14 +2,16 @@
 
 #include <poll.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <chrono>
 
 namespace platform::socket_wait {
 
-bool ready(int fd, bool forWriting, double timeoutSeconds) {
+bool ready(int fd, bool forWriting, Duration timeout) {
     using clock = std::chrono::steady_clock;
-    auto deadline = clock::now() + std::chrono::duration<double>(timeoutSeconds < 0 ? 0 : timeoutSeconds);
+    auto deadline = clock::now() + std::max(timeout, Duration::zero());
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
         pollfd p{fd, static_cast<short>(forWriting ? POLLOUT : POLLIN), 0};

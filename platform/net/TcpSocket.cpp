@@ -12,12 +12,12 @@
 
 namespace platform {
 
-bool TcpSocket::connect(const SocketAddress& to, double timeoutSeconds) {
+bool TcpSocket::connect(const SocketAddress& to, Duration timeout) {
     close();
     fd_.reset(::socket(to.family(), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!isOpen()) return false;
     if (::connect(fd(), to.native(), to.length()) != 0) {
-        if (errno != EINPROGRESS || !socket_wait::ready(fd(), true, timeoutSeconds)) {
+        if (errno != EINPROGRESS || !socket_wait::ready(fd(), true, timeout)) {
             close();
             return false;
         }
@@ -31,9 +31,9 @@ bool TcpSocket::connect(const SocketAddress& to, double timeoutSeconds) {
     return true;
 }
 
-bool TcpSocket::sendAll(std::string_view data, double timeoutSeconds) {
+bool TcpSocket::sendAll(std::string_view data, Duration timeout) {
     using clock = std::chrono::steady_clock;
-    auto deadline = clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    auto deadline = clock::now() + timeout;
     while (isOpen() && !data.empty()) {
         ssize_t n = ::send(fd(), data.data(), data.size(), MSG_NOSIGNAL);
         if (n > 0) {
@@ -41,14 +41,14 @@ bool TcpSocket::sendAll(std::string_view data, double timeoutSeconds) {
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
-        double left = std::chrono::duration<double>(deadline - clock::now()).count();
-        if (left <= 0 || !socket_wait::ready(fd(), true, left)) return false;
+        Duration left = deadline - clock::now();
+        if (left <= Duration::zero() || !socket_wait::ready(fd(), true, left)) return false;
     }
     return isOpen();
 }
 
-std::optional<std::string> TcpSocket::receive(std::size_t maxBytes, double timeoutSeconds) {
-    if (!isOpen() || !socket_wait::ready(fd(), false, timeoutSeconds)) return std::nullopt;
+std::optional<std::string> TcpSocket::receive(std::size_t maxBytes, Duration timeout) {
+    if (!isOpen() || !socket_wait::ready(fd(), false, timeout)) return std::nullopt;
     std::string buffer(maxBytes, '\0');
     ssize_t n = ::recv(fd(), buffer.data(), buffer.size(), 0);
     if (n < 0) return std::nullopt;

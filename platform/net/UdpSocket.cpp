@@ -36,8 +36,8 @@ bool UdpSocket::sendTo(const SocketAddress& to, std::string_view data) {
     return n == static_cast<ssize_t>(data.size());
 }
 
-std::optional<Datagram> UdpSocket::receive(double timeoutSeconds) {
-    if (!isOpen() || !socket_wait::ready(fd(), false, timeoutSeconds)) return std::nullopt;
+std::optional<Datagram> UdpSocket::receive(Duration timeout) {
+    if (!isOpen() || !socket_wait::ready(fd(), false, timeout)) return std::nullopt;
     std::string buffer(65536, '\0');
     sockaddr_storage from{};
     socklen_t len = sizeof from;
@@ -47,12 +47,12 @@ std::optional<Datagram> UdpSocket::receive(double timeoutSeconds) {
     return Datagram{std::move(buffer), SocketAddress::fromNative(reinterpret_cast<sockaddr*>(&from), len)};
 }
 
-std::optional<std::string> UdpSocket::receiveFrom(const SocketAddress& peer, double timeoutSeconds) {
+std::optional<std::string> UdpSocket::receiveFrom(const SocketAddress& peer, Duration timeout) {
     using clock = std::chrono::steady_clock;
-    auto deadline = clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    auto deadline = clock::now() + timeout;
     for (;;) {
-        double left = std::chrono::duration<double>(deadline - clock::now()).count();
-        auto d = receive(left > 0 ? left : 0);
+        Duration left = deadline - clock::now();
+        auto d = receive(std::max(left, Duration::zero()));
         if (!d) return std::nullopt;
         if (d->from == peer) return std::move(d->data);
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dispatch/Duration.h"
 #include "platform/net/SocketAddress.h"
 #include "platform/net/SocketHandle.h"
 
@@ -25,11 +26,11 @@ public:
     int fd() const { return fd_.get(); }
 
     bool sendTo(const SocketAddress& to, std::string_view data);
-    // The next datagram, waiting at most timeoutSeconds; nullopt on time-out or error.
-    std::optional<Datagram> receive(double timeoutSeconds);
+    // The next datagram, waiting at most `timeout`; nullopt on time-out or error.
+    std::optional<Datagram> receive(Duration timeout);
     // The next datagram from `peer` only: datagrams from any other address are dropped,
     // so that a reply is taken only from the address the request went to.
-    std::optional<std::string> receiveFrom(const SocketAddress& peer, double timeoutSeconds);
+    std::optional<std::string> receiveFrom(const SocketAddress& peer, Duration timeout);
 
 private:
     SocketHandle fd_;

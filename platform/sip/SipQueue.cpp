@@ -15,8 +15,10 @@
 #include <random>
 #include <thread>
 
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchInternal.h"
+#include "platform/dispatch/PendingWork.h"
 
 namespace platform {
 
@@ -37,13 +39,13 @@ void ignoreSigpipeOnce() {
 }  // namespace
 
 struct SipQueue::State : std::enable_shared_from_this<SipQueue::State> {
-    std::mutex mutex;
+    Mutex mutex;
     std::condition_variable ready;
-    std::deque<Task> tasks;
-    std::map<uint64_t, uint64_t> timers;  // our id -> scheduler id
-    uint64_t nextTimer = 1;
+    std::deque<Task> tasks GUARDED_BY(mutex);
+    std::map<uint64_t, uint64_t> timers GUARDED_BY(mutex);  // our id -> scheduler id
+    uint64_t nextTimer GUARDED_BY(mutex) = 1;
     std::atomic<bool> stopping{false};
-    bool started = false;
+    bool started GUARDED_BY(mutex) = false;
     belle_sip_stack_t* stack = nullptr;
     belle_sip_main_loop_t* loop = nullptr;
     std::thread thread;
@@ -53,24 +55,24 @@ struct SipQueue::State : std::enable_shared_from_this<SipQueue::State> {
         for (;;) {
             Task task;
             {
-                std::lock_guard<std::mutex> lock(self->mutex);
+                MutexLock lock(self->mutex);
                 if (self->tasks.empty()) return;
                 task = std::move(self->tasks.front());
                 self->tasks.pop_front();
             }
             if (!self->stopping) {
-                detail::CountedScope counted;
+                PendingWorkScope running;
                 task();
             }
-            detail::endWork();
+            endPendingWork();
         }
     }
 
     void post(Task task) {
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            MutexLock lock(mutex);
             if (stopping) return;
-            detail::beginWork();
+            beginPendingWork();
             tasks.push_back(std::move(task));
         }
         // Thread-safe: wakes the stack's loop, which runs the queue at once.
@@ -84,7 +86,7 @@ struct SipQueue::State : std::enable_shared_from_this<SipQueue::State> {
         stack = belle_sip_stack_new(nullptr);
         loop = belle_sip_stack_get_main_loop(stack);
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            MutexLock lock(mutex);
             started = true;
         }
         ready.notify_all();
@@ -93,10 +95,10 @@ struct SipQueue::State : std::enable_shared_from_this<SipQueue::State> {
         // Drop what is left, giving back its count.
         std::deque<Task> left;
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            MutexLock lock(mutex);
             left.swap(tasks);
         }
-        for (size_t i = 0; i < left.size(); ++i) detail::endWork();
+        for (size_t i = 0; i < left.size(); ++i) endPendingWork();
         left.clear();
         belle_sip_object_unref(stack);
         belle_sip_object_unref(pool);
@@ -111,14 +113,14 @@ SipQueue::SipQueue(std::string label) : label_(std::move(label)), state_(std::ma
     detail::ensureClockLink();
     auto* s = state_.get();
     s->thread = std::thread([s] { s->body(); });
-    std::unique_lock<std::mutex> lock(s->mutex);
-    s->ready.wait(lock, [s] { return s->started; });
+    MutexLock lock(s->mutex);
+    while (!s->started) lock.wait(s->ready);
 }
 
 SipQueue::~SipQueue() {
     auto* s = state_.get();
     {
-        std::lock_guard<std::mutex> lock(s->mutex);
+        MutexLock lock(s->mutex);
         for (auto& [id, sched] : s->timers) detail::DelayScheduler::instance().cancel(sched);
         s->timers.clear();
     }
@@ -138,7 +140,7 @@ void SipQueue::async(Task task) { state_->post(std::move(task)); }
 
 uint64_t SipQueue::after(double seconds, Task task) {
     std::weak_ptr<State> weak = state_;
-    std::lock_guard<std::mutex> lock(state_->mutex);
+    MutexLock lock(state_->mutex);
     uint64_t id = state_->nextTimer++;
     auto shared = std::make_shared<Task>(std::move(task));
     uint64_t sched =
@@ -146,7 +148,7 @@ uint64_t SipQueue::after(double seconds, Task task) {
             auto s = weak.lock();
             if (!s) return;
             {
-                std::lock_guard<std::mutex> l(s->mutex);
+                MutexLock l(s->mutex);
                 if (!s->timers.erase(id)) return;
             }
             s->post(std::move(*shared));
@@ -156,7 +158,7 @@ uint64_t SipQueue::after(double seconds, Task task) {
 }
 
 void SipQueue::cancel(uint64_t timerId) {
-    std::lock_guard<std::mutex> lock(state_->mutex);
+    MutexLock lock(state_->mutex);
     auto it = state_->timers.find(timerId);
     if (it == state_->timers.end()) return;
     detail::DelayScheduler::instance().cancel(it->second);
@@ -167,21 +169,18 @@ bool SipQueue::isCurrent() const { return t_current == state_.get(); }
 
 belle_sip_stack_t* SipQueue::stack() const { return state_->stack; }
 
-void SipQueue::holdWork() { detail::beginWork(); }
-void SipQueue::releaseWork() { detail::endWork(); }
-
 std::string sipStackVersion() { return belle_sip_version_to_string(); }
 
 namespace {
 
-std::mutex g_logSinkMutex;
-std::function<void(const std::string&)> g_logSink;
+Mutex g_logSinkMutex;
+std::function<void(const std::string&)> g_logSink GUARDED_BY(g_logSinkMutex);
 
 void forwardStackLog(const char*, BctbxLogLevel level, const char* fmt, va_list args) {
     if (level == BCTBX_LOG_DEBUG) return;
     std::function<void(const std::string&)> sink;
     {
-        std::lock_guard<std::mutex> lock(g_logSinkMutex);
+        MutexLock lock(g_logSinkMutex);
         sink = g_logSink;
     }
     if (!sink) return;
@@ -199,7 +198,7 @@ void forwardStackLog(const char*, BctbxLogLevel level, const char* fmt, va_list 
 void setSipStackLogSink(std::function<void(const std::string&)> sink) {
     bool on = static_cast<bool>(sink);
     {
-        std::lock_guard<std::mutex> lock(g_logSinkMutex);
+        MutexLock lock(g_logSinkMutex);
         g_logSink = std::move(sink);
     }
     if (on) {

@@ -7,12 +7,15 @@
 //   q.after(890, [&] { ... });        // on the platform clock (fake in tests)
 //
 // For the test pump the thread is idle while it waits for events, busy while queued
-// work runs and while a request of ours waits for its final answer (holdWork /
-// releaseWork), so that pumpUntil waits for the peer and not for simulated time.
+// work runs and while a request of ours waits for its final answer (counted as
+// pending work, PendingWork.h), so that pumpUntil waits for the peer and not for
+// simulated time.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/dispatch/PendingWork.h"
 
 typedef struct belle_sip_stack belle_sip_stack_t;
 typedef struct belle_sip_main_loop belle_sip_main_loop_t;
@@ -40,9 +43,10 @@ public:
     // The stack, made on the SIP thread when the queue starts (SIP thread only).
     belle_sip_stack_t* stack() const;
 
-    // Counts work in flight for the test pump (a request waiting for its answer).
-    static void holdWork();
-    static void releaseWork();
+    // A request waiting for its answer, counted for the test pump: the same count as
+    // beginPendingWork / endPendingWork.
+    static void holdWork() { beginPendingWork(); }
+    static void releaseWork() { endPendingWork(); }
 
     struct State;
 

@@ -40,7 +40,7 @@ std::optional<std::string> TurnAllocation::transact(uint16_t type, const std::st
     for (;;) {
         double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
         if (left <= 0) return std::nullopt;
-        auto d = socket_->receive(left);
+        auto d = socket_->receive(Duration(left));
         if (!d) return std::nullopt;
         if (!(d->from == *server_)) continue;
         auto m = parse(d->data);
@@ -98,7 +98,7 @@ std::optional<TurnAllocation::Received> TurnAllocation::receive(double timeoutSe
     while (relayed_) {
         // A zero wait still takes what has already arrived.
         double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
-        auto d = socket_->receive(left > 0 ? left : 0);
+        auto d = socket_->receive(Duration(left > 0 ? left : 0));
         if (!d) return std::nullopt;
         if (!(d->from == *server_)) continue;
         auto m = parse(d->data);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/dispatch/Clock.h"
+#include "platform/ui/TimingCurve.h"
 #include "platform/ui/UIScheduler.h"
 
 namespace platform {
@@ -12,26 +13,13 @@ namespace platform {
 namespace {
 std::atomic<bool> g_enabled{true};
 
-// Cubic Bézier timing curve through (0,0), (x1,y1), (x2,y2), (1,1).
-double bezier(double x1, double y1, double x2, double y2, double x) {
-    auto coord = [](double p1, double p2, double t) {
-        double u = 1 - t;
-        return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
-    };
-    double lo = 0, hi = 1, t = x;
-    for (int i = 0; i < 40; ++i) {
-        t = (lo + hi) / 2;
-        (coord(x1, x2, t) < x ? lo : hi) = t;
-    }
-    return coord(y1, y2, t);
-}
-
 double curve(unsigned options, double p) {
+    using timing_curve::Curve;
     switch (options & (3u << 16)) {
-    case AnimationOption::CurveEaseIn: return bezier(0.42, 0, 1, 1, p);
-    case AnimationOption::CurveEaseOut: return bezier(0, 0, 0.58, 1, p);
-    case AnimationOption::CurveLinear: return p;
-    default: return bezier(0.42, 0, 0.58, 1, p);
+    case AnimationOption::CurveEaseIn: return timing_curve::eased(Curve::EaseIn, p);
+    case AnimationOption::CurveEaseOut: return timing_curve::eased(Curve::EaseOut, p);
+    case AnimationOption::CurveLinear: return timing_curve::eased(Curve::Linear, p);
+    default: return timing_curve::eased(Curve::EaseInEaseOut, p);
     }
 }
 

@@ -177,7 +177,7 @@ void EventInjector::advanceClock(double seconds) {
         return;
     }
     // The pump moves the fake clock from one due timer to the next, up to the bound.
-    pumpUntil([] { return false; }, std::max(seconds, 0.0));
+    pumpUntil([] { return false; }, Duration(std::max(seconds, 0.0)));
 }
 
 bool EventInjector::screenshot(const std::string& path) {

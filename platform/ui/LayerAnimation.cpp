@@ -3,33 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/TimingCurve.h"
+
 namespace platform {
 
 namespace {
 
-// Cubic Bézier timing curve through (0,0), (x1,y1), (x2,y2), (1,1).
-double bezier(double x1, double y1, double x2, double y2, double x) {
-    auto coord = [](double p1, double p2, double t) {
-        double u = 1 - t;
-        return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
-    };
-    double lo = 0, hi = 1, t = x;
-    for (int i = 0; i < 40; ++i) {
-        t = (lo + hi) / 2;
-        (coord(x1, x2, t) < x ? lo : hi) = t;
-    }
-    return coord(y1, y2, t);
-}
-
 double eased(MediaTiming timing, double p) {
-    if (p <= 0 || p >= 1) return std::clamp(p, 0.0, 1.0);
+    using timing_curve::Curve;
     switch (timing) {
-    case MediaTiming::Linear: return p;
-    case MediaTiming::EaseIn: return bezier(0.42, 0, 1, 1, p);
-    case MediaTiming::EaseOut: return bezier(0, 0, 0.58, 1, p);
-    case MediaTiming::EaseInEaseOut: return bezier(0.42, 0, 0.58, 1, p);
+    case MediaTiming::Linear: return timing_curve::eased(Curve::Linear, p);
+    case MediaTiming::EaseIn: return timing_curve::eased(Curve::EaseIn, p);
+    case MediaTiming::EaseOut: return timing_curve::eased(Curve::EaseOut, p);
+    case MediaTiming::EaseInEaseOut: return timing_curve::eased(Curve::EaseInEaseOut, p);
     }
-    return p;
+    return timing_curve::eased(Curve::Linear, p);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ UIScheduler& UIScheduler::shared() {
 int UIScheduler::schedule(double delay, std::function<void()> fn) {
     MutexLock lock(mutex_);
     int id = nextId_++;
-    auto timer = RunLoop::main()->performAfter(delay > 0 ? delay : 0, [this, id, fn = std::move(fn)] {
+    auto timer = RunLoop::main()->performAfter(Duration(delay > 0 ? delay : 0), [this, id, fn = std::move(fn)] {
         {
             MutexLock lock(mutex_);
             if (!timers_.erase(id)) return;  // cancelled

@@ -144,7 +144,7 @@ struct EngineAccess {
         JSValueProtect(ctx, fn);
         std::weak_ptr<HeadlessWebView> weak = v->weak_from_this();
         uint64_t document = engine.document;
-        auto timer = Timer::scheduled(ms / 1000.0, false, [weak, document, id](Timer&) {
+        auto timer = Timer::scheduled(Duration(ms / 1000.0), false, [weak, document, id](Timer&) {
             auto view = weak.lock();
             if (!view || view->engine_->document != document) return;
             auto& e = *view->engine_;

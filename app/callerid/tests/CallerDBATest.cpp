@@ -23,7 +23,7 @@ TEST_F(CallerDBATest, FreshnessByLevel) {
                                            {25 * kHour, {"+86101", "+86102", "+86104", "+86105"}},
                                            {15 * kDay + 1, {"+86104", "+86105"}},
                                            {30 * kDay + 1, {"+86104"}}}) {
-        clock().advance(c.age - elapsed);
+        clock().advance(platform::Duration(c.age - elapsed));
         elapsed = c.age;
         auto all = CallerDBA::getAllCacheCallerIDs();
         ASSERT_TRUE(all);
@@ -44,7 +44,7 @@ TEST_F(CallerDBATest, FreshnessByLevel) {
 TEST_F(CallerDBATest, StaleUnidentifiedRowsAreCheckedAgainAfterACityPackage) {
     writeDb("1000", {row("+8613800000001", "Found later")});
     CallerDBA::addCallers({record("13800000001", "", 0), record("13800000002", "", 1)});
-    clock().advance(25 * kHour);
+    clock().advance(platform::Duration(25 * kHour));
     EXPECT_EQ(nullptr, CallerDBA::queryCacheCallerIdByNumber("13800000001"));
     Recorder changes({N_DID_CALLERIDS_CHANGED});
     CallerDBA::updateCacheAfterCityDown();
@@ -63,7 +63,7 @@ TEST_F(CallerDBATest, MarksSurviveOtherWritesAndReplaceAnything) {
     EXPECT_EQ(2u, changes.all().size());
 
     CallerDBA::addCallers({record("+8613800000002", "Cloud", 2)});
-    clock().advance(10);
+    clock().advance(platform::Duration(10));
     CallerDBA::addCallers({record("+8613800000002", "Offline", 3)});  // replaces
     EXPECT_EQ("Offline", CallerDBA::queryCacheCallerIdByNumber("+8613800000002")->name);
     CallerDBA::addCallers({record("+8613800000002", "Mark", 4)});

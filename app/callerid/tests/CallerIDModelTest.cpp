@@ -31,7 +31,7 @@ TEST_F(CallerIDModelTest, AFreshUnidentifiedRowStopsBothLookups) {
     fakeCloud(noAnswerItems);
     const std::string key = CallerIDModel::cacheKey("13800138000");
     CallerDBA::addCallers({record(key, "", 1)});
-    clock().advance(10 * 24 * 3600);
+    clock().advance(platform::Duration(10 * 24 * 3600));
     auto cached = CallerIDModel::queryCallerIDByNumber("13800138000");
     ASSERT_TRUE(cached);
     EXPECT_FALSE(cached->isCallerIdUseful());

@@ -148,16 +148,16 @@ TEST_F(CalleridUpdateTest, ChecksOnlyOnWifiAndWhenDue) {
     EXPECT_EQ(first, *UserDefaultsManager::dateForKey(QueryCallerid::kCheckKey));
     EXPECT_TRUE(platform::Files::exists(platform::Files::documentsDirectory() + "/packagelist"));
 
-    clock().advance(86399);
+    clock().advance(platform::Duration(86399));
     check();
     EXPECT_EQ(1u, server_->requestCount()) << "not yet due";
-    clock().advance(1);
+    clock().advance(platform::Duration(1));
     check();
     EXPECT_EQ(2u, server_->requestCount());
     const double second = *UserDefaultsManager::dateForKey(QueryCallerid::kCheckKey);
 
     server_->on("GET", kCheckPath, Reply(503, "busy"));
-    clock().advance(86400);
+    clock().advance(platform::Duration(86400));
     check();
     EXPECT_EQ(3u, server_->requestCount());
     EXPECT_EQ(second, *UserDefaultsManager::dateForKey(QueryCallerid::kCheckKey)) << "a failed download stores nothing";
@@ -192,7 +192,7 @@ TEST_F(CalleridUpdateTest, EntriesDecideWhatIsFetched) {
     EXPECT_EQ("u2", version("1000_up"));
 
     // An installed update database is replaced.
-    clock().advance(86400);
+    clock().advance(platform::Duration(86400));
     serveCheckFile(platform::Value::Array{entry("1000", "m1", url("/files/main.zip"), "u3", url("/files/up3.zip"))});
     check();
     EXPECT_EQ("update three", lookup("10086"));
@@ -201,7 +201,7 @@ TEST_F(CalleridUpdateTest, EntriesDecideWhatIsFetched) {
     // A later process opens it at start and does not fetch it again.
     QueryCallerid::resetSharedInstanceForTesting();
     const size_t before = server_->requestCount();
-    clock().advance(86400);
+    clock().advance(platform::Duration(86400));
     check();
     EXPECT_EQ(before + 1, server_->requestCount());
     EXPECT_EQ("update three", lookup("10086"));
@@ -254,7 +254,7 @@ TEST_F(CalleridUpdateTest, BadArchivesAndAddressesLeaveInstalledFilesAlone) {
     for (const std::string& address : {url("/files/escape.zip"), url("/files/missing.zip"), url("/files/junk.zip"),
                                        url("/files/noversion.zip"), otherHost, plain}) {
         SCOPED_TRACE(address);
-        clock().advance(86400);
+        clock().advance(platform::Duration(86400));
         serveCheckFile(platform::Value::Array{entry("1000", "m2", address)});
         check();
         EXPECT_EQ("installed", lookup("10086"));
@@ -275,7 +275,7 @@ TEST_F(CalleridUpdateTest, BadArchivesAndAddressesLeaveInstalledFilesAlone) {
                  {"mine/info.plist", "overwritten"}}));
     for (const auto& [address, name] : std::vector<std::pair<std::string, std::string>>{
              {url("/files/data.sqlite"), "fresh"}, {url("/files/Skin.zip"), "fresh 3"}}) {
-        clock().advance(86400);
+        clock().advance(platform::Duration(86400));
         serveCheckFile(platform::Value::Array{entry("1000", "m9", address)});
         check();
         EXPECT_EQ(name, lookup("10086"));

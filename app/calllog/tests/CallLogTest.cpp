@@ -125,7 +125,7 @@ protected:
     // Pumps until no work is left, moving the fake clock by at most `seconds`.
     void pumpFor(double seconds) {
         const double end = platform::Clock::monotonic() + seconds;
-        platform::pumpUntil([&] { return platform::Clock::monotonic() >= end; }, seconds);
+        platform::pumpUntil([&] { return platform::Clock::monotonic() >= end; }, platform::Duration(seconds));
         ASSERT_TRUE(platform::pumpUntilIdle());
     }
 };
@@ -138,7 +138,7 @@ TEST_F(PendingCallLogTest, ACommittedCallIsStoredAndCountedAfterThreeTenthsOfASe
     dial->duration = 40;
     CallLog::addPendingCallLog(dial);
     EXPECT_FALSE(CallLog::isCommitCalllog());
-    clock().advance(5.0);
+    clock().advance(platform::Duration(5.0));
     const double committedAt = platform::Clock::now();
     CallLog::commitPendingCallLog();
     pumpFor(0.29);

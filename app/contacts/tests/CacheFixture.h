@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <tuple>
+#include <vector>
 
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
@@ -13,6 +15,9 @@
 #include "app/search/TallisEngine.h"
 #include "ContactFixture.h"
 #include "platform/foundation/NotificationCenter.h"
+
+// A group member row: group, person, source.
+using MemberRow = std::tuple<int32_t, int32_t, int32_t>;
 
 class CacheTest : public ContactTest {
 protected:
@@ -42,6 +47,21 @@ protected:
         EXPECT_TRUE(platform::pumpUntil([&] { return *inits > 0; }));
         EXPECT_TRUE(platform::pumpUntilIdle());
         return cache;
+    }
+    // Every group member row, in row order.
+    static std::vector<MemberRow> memberRows() {
+        std::vector<MemberRow> out;
+        DataBaseModel::executeInDatabase(
+            [&](sqlite3* db) {
+                sqlite3_stmt* st = nullptr;
+                sqlite3_prepare_v2(db, "SELECT group_id, person_id, source_type FROM group_member ORDER BY row_id", -1,
+                                   &st, nullptr);
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    out.emplace_back(sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2));
+                sqlite3_finalize(st);
+            },
+            DataBaseModel::kForegroundDatabase);
+        return out;
     }
     static std::shared_ptr<ContactCacheDataModel> record(int32_t id, const std::string& name,
                                                          const std::vector<std::string>& numbers, int32_t time = 0) {

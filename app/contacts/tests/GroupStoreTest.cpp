@@ -15,7 +15,7 @@ namespace {
 
 using Ids = std::vector<int32_t>;
 // group, person, source
-using Row = std::tuple<int32_t, int32_t, int32_t>;
+using Row = MemberRow;
 
 class GroupStoreTest : public CacheTest {
 protected:
@@ -30,20 +30,6 @@ protected:
         for (const auto& [g, p, s] : members)
             sql("INSERT INTO group_member(group_id, person_id, source_type) VALUES(" + std::to_string(g) + "," +
                 std::to_string(p) + "," + std::to_string(s) + ")");
-    }
-    static std::vector<Row> rows() {
-        std::vector<Row> out;
-        DataBaseModel::executeInDatabase(
-            [&](sqlite3* db) {
-                sqlite3_stmt* st = nullptr;
-                sqlite3_prepare_v2(db, "SELECT group_id, person_id, source_type FROM group_member ORDER BY row_id", -1,
-                                   &st, nullptr);
-                while (sqlite3_step(st) == SQLITE_ROW)
-                    out.emplace_back(sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2));
-                sqlite3_finalize(st);
-            },
-            DataBaseModel::kForegroundDatabase);
-        return out;
     }
     static Ids order() { return ContactGroupDBA::getAllGroups().value_or(Ids{99999}); }
     // A group made through another application, with the given members.
@@ -70,19 +56,19 @@ TEST_F(GroupStoreTest, OrderOperations) {
     EXPECT_EQ(order(), (Ids{7, 3}));
     ContactGroupDBA::resetGroups({});
     EXPECT_EQ(order(), Ids{});
-    EXPECT_EQ(rows(), (std::vector<Row>{{3, 5, 0}})) << "members untouched by a reset";
+    EXPECT_EQ(memberRows(), (std::vector<Row>{{3, 5, 0}})) << "members untouched by a reset";
 
     ContactGroupDBA::addGroups({3, 7});
     ContactGroupDBA::deleteGroup(3);
     EXPECT_EQ(order(), Ids{7});
-    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(memberRows().empty());
 }
 
 TEST_F(GroupStoreTest, MemberOperations) {
     ContactGroupDBA::addGroupMember(5, 1, 3);
     ContactGroupDBA::addGroupMember(5, 0, 3);
     ContactGroupDBA::addGroupMembers({6, 5, 8}, 0, 4);
-    EXPECT_EQ(rows(), (std::vector<Row>{{3, 5, 1}, {4, 6, 0}, {4, 5, 0}, {4, 8, 0}}))
+    EXPECT_EQ(memberRows(), (std::vector<Row>{{3, 5, 1}, {4, 6, 0}, {4, 5, 0}, {4, 8, 0}}))
         << "a person already in the group keeps his row and its source";
     EXPECT_EQ(ContactGroupDBA::getMembersInGroup(4), (Ids{6, 5, 8}));
     EXPECT_EQ(ContactGroupDBA::getMembersInGroup(3, 1), Ids{});
@@ -92,7 +78,7 @@ TEST_F(GroupStoreTest, MemberOperations) {
 
     ContactGroupDBA::deleteGroupMember(5, 4);
     ContactGroupDBA::deleteGroupMembers({6, 8, 42}, 4);
-    EXPECT_EQ(rows(), (std::vector<Row>{{3, 5, 1}}));
+    EXPECT_EQ(memberRows(), (std::vector<Row>{{3, 5, 1}}));
 }
 
 TEST_F(GroupStoreTest, MergeTable) {
@@ -112,7 +98,7 @@ TEST_F(GroupStoreTest, MergeTable) {
         seed({3, 7}, {{3, 1, 0}, {7, 2, 0}, {7, 4, 1}});
         ContactGroupDBA::mergeAddressbookAllGroups(c.merged);
         EXPECT_EQ(order(), c.expectedOrder);
-        EXPECT_EQ(rows(), c.expectedRows);
+        EXPECT_EQ(memberRows(), c.expectedRows);
     }
 }
 
@@ -126,7 +112,7 @@ TEST_F(GroupStoreTest, CopyRebuildsAddressBookRowsAndDropsConfirmedDeletedPeople
     // 900 and 901 vanished; Cid is still here with a row only the store holds.
     seed({g1, g2}, {{g1, 900, 1}, {g2, 900, 1}, {g2, 901, 1}, {g1, cid, 1}, {g1, 77, 0}});
     ASSERT_TRUE(ContactGroupDBA::copyAddressbookAllGroupMembers(Ids{g1, g2}));
-    EXPECT_EQ(rows(), (std::vector<Row>{{g1, cid, 1}, {g1, ann, 0}, {g1, bob, 0}, {g2, cid, 0}}));
+    EXPECT_EQ(memberRows(), (std::vector<Row>{{g1, cid, 1}, {g1, ann, 0}, {g1, bob, 0}, {g2, cid, 0}}));
 }
 
 TEST_F(GroupStoreTest, CopyChangesNothingWithoutListOrAccessOrOnFailure) {
@@ -135,18 +121,18 @@ TEST_F(GroupStoreTest, CopyChangesNothingWithoutListOrAccessOrOnFailure) {
     const std::vector<Row> before = {{g1, 900, 1}, {g1, 5, 0}};
     seed({g1}, before);
     EXPECT_FALSE(ContactGroupDBA::copyAddressbookAllGroupMembers(std::nullopt));
-    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(memberRows(), before);
 
     ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Denied);
     EXPECT_FALSE(ContactGroupDBA::copyAddressbookAllGroupMembers(Ids{g1}));
-    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(memberRows(), before);
     ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Authorized);
 
     // A statement that fails midway rolls the whole copy back.
     sql("CREATE TRIGGER refuse BEFORE INSERT ON group_member BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     EXPECT_FALSE(ContactGroupDBA::copyAddressbookAllGroupMembers(Ids{g1}));
     sql("DROP TRIGGER refuse");
-    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(memberRows(), before);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 namespace {
 
 using Ids = std::vector<int32_t>;
-using Row = std::tuple<int32_t, int32_t, int32_t>;
+using Row = MemberRow;
 
 class GroupSyncTest : public CacheTest {
 protected:
@@ -33,20 +33,6 @@ protected:
         ContactCacheDataManager::setStartupHooks({});
         for (auto token : tokens) platform::NotificationCenter::defaultCenter().removeObserverToken(token);
         CacheTest::TearDown();
-    }
-    static std::vector<Row> rows() {
-        std::vector<Row> out;
-        DataBaseModel::executeInDatabase(
-            [&](sqlite3* db) {
-                sqlite3_stmt* st = nullptr;
-                sqlite3_prepare_v2(db, "SELECT group_id, person_id, source_type FROM group_member ORDER BY row_id", -1,
-                                   &st, nullptr);
-                while (sqlite3_step(st) == SQLITE_ROW)
-                    out.emplace_back(sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2));
-                sqlite3_finalize(st);
-            },
-            DataBaseModel::kForegroundDatabase);
-        return out;
     }
     // One launch: the cache load with the group synchronisation as its start-up hook.
     void launch() {
@@ -72,7 +58,7 @@ TEST_F(GroupSyncTest, EveryLaunchRunsOneSynchronisation) {
     ASSERT_TRUE(platform::pumpUntil([&] { return ended.load() == 1; }));
     EXPECT_EQ(started.load(), 1);
     EXPECT_EQ(ContactGroupDBA::getAllGroups(), Ids{group->recordID()});
-    EXPECT_EQ(rows(), (std::vector<Row>{{group->recordID(), ann, 0}}));
+    EXPECT_EQ(memberRows(), (std::vector<Row>{{group->recordID(), ann, 0}}));
 
     auto later = book->createGroupInSource(book->allSources().front());
     ASSERT_TRUE(later->setName("Later") && book->addRecord(later) && book->save());
@@ -89,14 +75,14 @@ TEST_F(GroupSyncTest, NoGroupsEmptiesTheStoreAndNoAccessChangesNothing) {
     ContactGroupSyncService::startContactGroupSync();
     ASSERT_TRUE(platform::pumpUntil([&] { return ended.load() == 1; }));
     EXPECT_EQ(ContactGroupDBA::getAllGroups(), Ids{7});
-    EXPECT_EQ(rows().size(), 1u);
+    EXPECT_EQ(memberRows().size(), 1u);
 
     ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Authorized);
     platform::NotificationCenter::defaultCenter().post(N_SYSTEM_CONTACT_DATA_WILL_CHANGE);
     ASSERT_TRUE(platform::pumpUntil([&] { return ended.load() == 2; }));
     EXPECT_EQ(started.load(), 2);
     EXPECT_EQ(ContactGroupDBA::getAllGroups(), Ids{});
-    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(memberRows().empty());
     EXPECT_EQ(ContactGroupSyncService::getSyncStatus(), 1);
 }
 

@@ -9,18 +9,16 @@
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/search/SearchItemModel.h"
 #include "app/search/TallisEngine.h"
-#include "ContactFixture.h"
+#include "CacheFixture.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
 
-class ContactCacheLoadTest : public ContactTest {
+class ContactCacheLoadTest : public CacheTest {
 protected:
     void SetUp() override {
-        ContactTest::SetUp();
-        ContactCacheDataManager::resetForTesting();
-        DataBaseModel::instance();
+        CacheTest::SetUp();
         token_ = platform::NotificationCenter::defaultCenter().addObserver(
             nullptr, N_ENGINE_INIT, nullptr, [this](const platform::Notification&) {
                 ++engineInits_;
@@ -30,8 +28,7 @@ protected:
     }
     void TearDown() override {
         platform::NotificationCenter::defaultCenter().removeObserverToken(token_);
-        ContactCacheDataManager::resetForTesting();
-        ContactTest::TearDown();
+        CacheTest::TearDown();
     }
     // Loads and waits for the engine block and the follow-up work.
     std::shared_ptr<ContactCacheDataManager> load() {
@@ -44,27 +41,6 @@ protected:
         EXPECT_TRUE(onMain_);
         EXPECT_TRUE(initedWhenPosted_);
         return cache;
-    }
-    static std::vector<int32_t> engineIDs(const std::string& name) {
-        std::vector<int32_t> out;
-        for (const auto& item : TallisEngine::instance()->queryByContractNameHasNumber(name, false))
-            out.push_back(item->personID);
-        return out;
-    }
-    // person id → its numbers in the tables, in row order.
-    static std::map<int32_t, std::vector<std::string>> tables() {
-        std::map<int32_t, std::vector<std::string>> out;
-        for (const auto& c : ContactCacheProvider::allCacheConacts()) {
-            auto& numbers = out[c->personID];
-            for (const auto& p : c->phones) numbers.push_back(p->number().value_or(""));
-        }
-        return out;
-    }
-    static std::shared_ptr<ContactCacheDataModel> record(int32_t id, const std::string& name,
-                                                         const std::vector<std::string>& numbers) {
-        ContactCacheDataModel::Phones phones;
-        for (const auto& n : numbers) phones.push_back(std::make_shared<PhoneDataModel>(n));
-        return ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(id, name, 0, phones);
     }
 
     platform::NotificationCenter::Token token_ = 0;

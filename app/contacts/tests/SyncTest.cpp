@@ -40,7 +40,7 @@ protected:
         Sync::applicationDidBecomeActive();
     }
     void advance(double seconds) {
-        clock_->advance(seconds);
+        clock_->advance(platform::Duration(seconds));
         ASSERT_TRUE(platform::pumpUntilIdle());
     }
     // An edit in another application, a second later than the last, and whatever run it starts.
@@ -107,7 +107,7 @@ TEST_F(SyncTest, ArmingFollowsTheApplicationState) {
     becomeActive();
     advance(0.4);
     EXPECT_TRUE(Sync::needsRespondToABChange());
-    clock_->advance(0.0);
+    clock_->advance(platform::Duration(0.0));
     auto book = ab::AddressBookDevice::outsideBook();
     rename(*book->personWithRecordID(id), "Withinwindow");
     ASSERT_TRUE(book->save());

@@ -9,17 +9,15 @@
 #include "app/contacts/PhoneDataModel.h"
 #include "app/search/SearchItemModel.h"
 #include "app/search/TallisEngine.h"
-#include "ContactFixture.h"
+#include "CacheFixture.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
 
-class ChangeCommandTest : public ContactTest {
+class ChangeCommandTest : public CacheTest {
 protected:
     void SetUp() override {
-        ContactTest::SetUp();
-        ContactCacheDataManager::resetForTesting();
-        DataBaseModel::instance();
+        CacheTest::SetUp();
         token_ = platform::NotificationCenter::defaultCenter().addObserver(
             nullptr, N_PERSON_DATA_CHANGED, nullptr, [this](const platform::Notification& n) {
                 auto data = n.userInfo.dictionaryValue().at(KEY_PERSON_CHANGED).recordAs<NotiPersonChangeData>();
@@ -30,28 +28,7 @@ protected:
     }
     void TearDown() override {
         platform::NotificationCenter::defaultCenter().removeObserverToken(token_);
-        ContactCacheDataManager::resetForTesting();
-        ContactTest::TearDown();
-    }
-    static std::shared_ptr<ContactCacheDataModel> record(int32_t id, const std::string& name,
-                                                         const std::vector<std::string>& numbers) {
-        ContactCacheDataModel::Phones phones;
-        for (const auto& n : numbers) phones.push_back(std::make_shared<PhoneDataModel>(n));
-        return ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(id, name, 0, phones);
-    }
-    static std::vector<int32_t> engineIDs(const std::string& name) {
-        std::vector<int32_t> out;
-        for (const auto& item : TallisEngine::instance()->queryByContractNameHasNumber(name, false))
-            out.push_back(item->personID);
-        return out;
-    }
-    static std::map<int32_t, std::vector<std::string>> tables() {
-        std::map<int32_t, std::vector<std::string>> out;
-        for (const auto& c : ContactCacheProvider::allCacheConacts()) {
-            auto& numbers = out[c->personID];
-            for (const auto& p : c->phones) numbers.push_back(p->number().value_or(""));
-        }
-        return out;
+        CacheTest::TearDown();
     }
     using Tables = std::map<int32_t, std::vector<std::string>>;
     platform::NotificationCenter::Token token_ = 0;

@@ -58,14 +58,14 @@ TEST_F(TimerTickerTest, CountDownOfThreeDeliversThreeTwoOneAndStop) {
     EXPECT_FALSE(TimerTickerManager::inDictionary(page));
     EXPECT_EQ(TimerTickerManager::getTimerTicker(page), -1);
     // Nothing more comes.
-    EXPECT_FALSE(pumpUntil([&] { return page->ticks.size() > 3 || page->stops.size() > 1; }, 5));
+    EXPECT_FALSE(pumpUntil([&] { return page->ticks.size() > 3 || page->stops.size() > 1; }, platform::Duration(5)));
 }
 
 TEST_F(TimerTickerTest, CountLowersOnceEverySecondAfterTheFirstEvent) {
     auto page = std::make_shared<Page<2>>();
     EXPECT_EQ(TimerTickerManager::getTimerTicker(page), -1);
     TimerTickerManager::startTimerTickerDownWithTotalTicker(page, 60);
-    ASSERT_TRUE(pumpUntil([&] { return page->ticks.size() == 1; }, 0));
+    ASSERT_TRUE(pumpUntil([&] { return page->ticks.size() == 1; }, platform::Duration(0)));
     ASSERT_TRUE(platform::pumpUntilIdle());
     EXPECT_EQ(TimerTickerManager::getTimerTicker(page), 59);
     ASSERT_TRUE(pumpUntil([&] { return page->ticks.size() == 2; }));
@@ -98,7 +98,7 @@ TEST_F(TimerTickerTest, CountUpTicksEveryTenthAndStopsAtTheNextEvent) {
     EXPECT_LE(page->stops[0] - stopAsked, 0.1 + 1e-9);
     EXPECT_EQ(page->ticks.size(), 3u);
     EXPECT_EQ(TimerTickerManager::getTimerTicker(page), -1);
-    EXPECT_FALSE(pumpUntil([&] { return page->stops.size() > 1; }, 1));
+    EXPECT_FALSE(pumpUntil([&] { return page->stops.size() > 1; }, platform::Duration(1)));
 }
 
 TEST_F(TimerTickerTest, StartingACountUpAgainResetsTheCountOnTheSameTimer) {
@@ -123,7 +123,7 @@ TEST_F(TimerTickerTest, StartingACountUpAgainResetsTheCountOnTheSameTimer) {
 TEST_F(TimerTickerTest, WithoutADelegateTheTickerEndsSilently) {
     auto page = std::make_shared<Page<6>>();
     TimerTickerManager::startTimerTickerDownWithTotalTicker(page, 2);
-    ASSERT_TRUE(pumpUntil([&] { return page->ticks.size() == 1; }, 0));
+    ASSERT_TRUE(pumpUntil([&] { return page->ticks.size() == 1; }, platform::Duration(0)));
     TimerTickerManager::removeDelegate(page);
     EXPECT_TRUE(pumpUntil([&] { return !TimerTickerManager::inDictionary(page); }));
     EXPECT_EQ(page->ticks, std::vector<int>{2});
@@ -141,7 +141,7 @@ TEST_F(TimerTickerTest, WithoutADelegateTheTickerEndsSilently) {
 TEST_F(TimerTickerTest, RestartAfterADownStopOnlyRetargetsAndThePendingStopEndsIt) {
     auto page = std::make_shared<Page<8>>();
     TimerTickerManager::startTimerTickerDownWithTotalTicker(page, 60);
-    ASSERT_TRUE(pumpUntil([&] { return page->ticks.size() == 1; }, 0));
+    ASSERT_TRUE(pumpUntil([&] { return page->ticks.size() == 1; }, platform::Duration(0)));
     TimerTickerManager::setTimerTickerDownStop(page);
     auto again = std::make_shared<Page<8>>();
     TimerTickerManager::startTimerTickerDownWithTotalTicker(again, 60);
@@ -155,7 +155,7 @@ TEST_F(TimerTickerTest, RestartAfterADownStopOnlyRetargetsAndThePendingStopEndsI
 TEST_F(TimerTickerTest, AnEndedTickerLeavesANewerRegistrationAlone) {
     auto page = std::make_shared<Page<9>>();
     TimerTickerManager::startTimerTickerDownWithTotalTicker(page, 1);
-    ASSERT_TRUE(pumpUntil([&] { return page->ticks.size() == 1; }, 0));
+    ASSERT_TRUE(pumpUntil([&] { return page->ticks.size() == 1; }, platform::Duration(0)));
     TimerTickerManager::removeTimerTickerByKey(TimerTickerManager::keyFor(*page));
     auto next = std::make_shared<Page<9>>();
     TimerTickerManager::startTimerTickerDownWithTotalTicker(next, 5);
@@ -167,16 +167,16 @@ TEST_F(TimerTickerTest, AnEndedTickerLeavesANewerRegistrationAlone) {
 
 TEST_F(TimerTickerTest, PauseAndResumeMoveTheFireDate) {
     int fired = 0;
-    auto timer = platform::Timer::scheduled(1.0, true, [&](platform::Timer&) { ++fired; });
+    auto timer = platform::Timer::scheduled(platform::Duration(1.0), true, [&](platform::Timer&) { ++fired; });
     TimerAddition::pauseTimer(*timer);
-    EXPECT_FALSE(pumpUntil([&] { return fired > 0; }, 5));
+    EXPECT_FALSE(pumpUntil([&] { return fired > 0; }, platform::Duration(5)));
     TimerAddition::resumeTimerAfterTimeInterval(*timer, 2.0);
     double resumedAt = Clock::monotonic();
     ASSERT_TRUE(pumpUntil([&] { return fired == 1; }));
     EXPECT_DOUBLE_EQ(Clock::monotonic() - resumedAt, 2.0);
     TimerAddition::pauseTimer(*timer);
     TimerAddition::resumeTimer(*timer);
-    ASSERT_TRUE(pumpUntil([&] { return fired == 2; }, 0));
+    ASSERT_TRUE(pumpUntil([&] { return fired == 2; }, platform::Duration(0)));
 
     timer->invalidate();
     for (auto change : {+[](platform::Timer& t) { TimerAddition::pauseTimer(t); },

@@ -20,7 +20,7 @@ void loopPass(unsigned generation, bool first) {
     int v = g_loopCounter.fetch_sub(1);
     if (v <= 0) return;
     if (!first) platform::runOnMainAndWait([] { FennickSystemService::playVibrate(); });
-    platform::Queue::global()->after(FennickSystemService::kLoopInterval,
+    platform::Queue::global()->after(platform::Duration(FennickSystemService::kLoopInterval),
                                      [generation] { loopPass(generation, false); });
 }
 }  // namespace

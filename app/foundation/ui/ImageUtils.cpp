@@ -26,7 +26,7 @@ ImageFetcher g_fetcher GUARDED_BY(g_fetcherMutex);
 ImageFetchResult networkFetch(const std::string& url, double timeout) {
     platform::HttpRequest request;
     request.url = url;
-    request.timeoutSeconds = timeout;
+    request.timeout = platform::Duration(timeout);
     request.headers.set("Cache-Control", "no-cache");
     request.maxBodyBytes = ImageUtils::kMaxDownloadBytes;
     platform::HttpResponse response;

@@ -88,7 +88,7 @@ platform::HttpRequest UsageNetProcessor::buildRequest() const {
     request.method = "POST";
     request.url = std::string(https ? "https://" : "http://") + host + ":" + std::to_string(port) + prefix +
                   "/statistic/usage?type=" + platform::text::percentEncode(mType);
-    request.timeoutSeconds = 60;
+    request.timeout = platform::Duration(60);
     request.headers.set("Accept-Encoding", "gzip");
     request.headers.set("Content-Encoding", "gzip");
     // The session token travels only over verified HTTPS.

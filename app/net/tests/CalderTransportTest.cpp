@@ -72,7 +72,8 @@ protected:
     int run(calder::Feature& feature) {
         std::atomic<int> result{-1};
         CalderFeatureExecutor::getQueue()->async([&] { result = CalderFeatureExecutor::executeFeature(feature); });
-        EXPECT_TRUE(platform::pumpUntil([&] { return result.load() >= 0; }, 3600.0, 20.0));
+        EXPECT_TRUE(platform::pumpUntil([&] { return result.load() >= 0; }, platform::Duration(3600.0),
+                                        platform::Duration(20.0)));
         return result;
     }
     std::string logText() {

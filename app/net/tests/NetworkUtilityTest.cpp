@@ -15,7 +15,7 @@ namespace {
 platform::HttpRequest request(const std::string& url) {
     platform::HttpRequest r;
     r.url = url;
-    r.timeoutSeconds = 10;
+    r.timeout = platform::Duration(10);
     return r;
 }
 }  // namespace
@@ -36,7 +36,7 @@ TEST(NetworkUtilityTest, FillsResponseAndErrorSlots) {
     EXPECT_TRUE(error.empty());
 
     auto stalled = request(server.url("/slow"));
-    stalled.timeoutSeconds = 0.3;
+    stalled.timeout = platform::Duration(0.3);
     body = NetworkUtility::sendSafeSynchronousRequest(stalled, &response, &error);
     EXPECT_FALSE(body);
     EXPECT_EQ(0, response.status);

@@ -54,7 +54,7 @@ TEST_F(NumberLayerTest, ProfileModelsCopyTheBuiltInProfiles) {
 
     auto rules = layer()->getProfileByRule(46000004);
     ASSERT_TRUE(rules);
-    ASSERT_EQ(rules->size(), 8u);
+    ASSERT_EQ(8u, rules->size());
     const auto& callBack = *(*rules)[4];
     EXPECT_EQ("**139* Call Back", callBack.name);
     EXPECT_EQ("**139* USSD Call Back for International Roaming", callBack.description);
@@ -84,7 +84,7 @@ TEST_F(NumberLayerTest, ProfileModelsCopyTheBuiltInProfiles) {
 TEST_F(NumberLayerTest, ProfilesByOperatorAndCountry) {
     setup();
     auto byCode = layer()->getProfileByOperCode("46020");
-    ASSERT_EQ(byCode.size(), 1u);
+    ASSERT_EQ(1u, byCode.size());
     EXPECT_EQ(46000004, byCode[0]->ID);
     EXPECT_TRUE(layer()->getProfileByOperCode("46011").empty());
     std::vector<int> country;
@@ -97,7 +97,7 @@ TEST_F(NumberLayerTest, SuggestionsForAMobileNumberAtHome) {
     UserDefaultsManager::setBoolValueForKey(true, "rule2@46000004");
     auto one = suggest("13912345678", true);
     ASSERT_TRUE(one);
-    ASSERT_EQ(one->size(), 1u);
+    ASSERT_EQ(1u, one->size());
     EXPECT_EQ("12593 Domestic", (*one)[0]->name);
     EXPECT_EQ("1259313912345678", (*one)[0]->number);
     EXPECT_EQ("rule2@46000004", (*one)[0]->key);

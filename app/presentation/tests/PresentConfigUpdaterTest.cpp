@@ -80,7 +80,7 @@ protected:
         const size_t before = server_.requestCount();
         const size_t loads = serverHost_->remoteLoads.size();
         system_->checkUpdateFile();
-        EXPECT_TRUE(platform::pumpUntil([&] { return !system_->getUpdateStatus(); }, 0.0));
+        EXPECT_TRUE(platform::pumpUntil([&] { return !system_->getUpdateStatus(); }, platform::Duration(0.0)));
         if (server_.requestCount() == before) return false;
         EXPECT_EQ(loads + 1, serverHost_->remoteLoads.size());
         return true;
@@ -99,7 +99,7 @@ TEST_F(PresentConfigUpdaterTest, FirstStartLoadsLocallyThenFetchesWithTheToken) 
     platform::Files::writeFileAtomically(storedFile(), rules("checkInterval=\"1\" connection=\"wifi\""));
     server_.on("GET", "/promotion/file", Reply(200, rules("checkInterval=\"1\" connection=\"wifi\"", "new")));
     system_->presentationInitialize();
-    ASSERT_TRUE(platform::pumpUntil([&] { return !serverHost_->remoteLoads.empty(); }, 0.0));
+    ASSERT_TRUE(platform::pumpUntil([&] { return !serverHost_->remoteLoads.empty(); }, platform::Duration(0.0)));
     EXPECT_EQ((std::vector<bool>{true}), serverHost_->localLoads);
     EXPECT_EQ((std::vector<bool>{true}), serverHost_->remoteLoads);
     auto requests = server_.requests();
@@ -195,7 +195,7 @@ TEST_F(PresentConfigUpdaterTest, ACheckDuringAFetchStartsNone) {
     bool downloaded = true;
     system_->downloadConfigFileWithBlock([&](bool ok) { downloaded = ok; });
     EXPECT_FALSE(downloaded);
-    ASSERT_TRUE(platform::pumpUntil([&] { return !system_->getUpdateStatus(); }, 0.0));
+    ASSERT_TRUE(platform::pumpUntil([&] { return !system_->getUpdateStatus(); }, platform::Duration(0.0)));
     EXPECT_EQ(1u, server_.requestCount());
 }
 
@@ -206,7 +206,7 @@ TEST_F(PresentConfigUpdaterTest, TheTokenGoesOnlyToHttps) {
     serverHost_->server = plain.baseUrl();
     bool replaced = false;
     system_->downloadConfigFileWithBlock([&](bool ok) { replaced = ok; });
-    ASSERT_TRUE(platform::pumpUntil([&] { return replaced; }, 0.0));
+    ASSERT_TRUE(platform::pumpUntil([&] { return replaced; }, platform::Duration(0.0)));
     ASSERT_EQ(1u, plain.requestCount());
     EXPECT_EQ("", plain.requests()[0].header("Cookie"));
     EXPECT_TRUE(platform::Files::exists(storedFile()));
@@ -223,14 +223,14 @@ TEST_F(PresentConfigUpdaterTest, MissingPictureSkipsTheToastAndDownloadsOnMobile
          server_.url("/p/pic.png") + "</imageUrl><action action=\"dummy\"/></toolbarToast></pushEvent></Rules>");
     EXPECT_FALSE(system_->getToolbarToast());  // both missing: the first starts, the second is dropped
     EXPECT_TRUE(DownloadUtil::isDownloading());
-    ASSERT_TRUE(platform::pumpUntil([&] { return !DownloadUtil::isDownloading(); }, 0.0));
+    ASSERT_TRUE(platform::pumpUntil([&] { return !DownloadUtil::isDownloading(); }, platform::Duration(0.0)));
     EXPECT_EQ(1u, server_.requestCount());
     EXPECT_EQ("PNGDATA", platform::Files::readTextFile(driver_->folder + "/t1.png").value_or(""));
     EXPECT_EQ("t1.png", history("t1")->imagePath.value_or(""));
     auto toast = system_->getToolbarToast();
     ASSERT_TRUE(toast);
     EXPECT_EQ("t1", toast->toastId);
-    ASSERT_TRUE(platform::pumpUntil([&] { return !DownloadUtil::isDownloading(); }, 0.0));
+    ASSERT_TRUE(platform::pumpUntil([&] { return !DownloadUtil::isDownloading(); }, platform::Duration(0.0)));
 }
 
 TEST_F(PresentConfigUpdaterTest, ArchiveWaitsForWifiAndUnpacksIntoTheToastFolder) {
@@ -243,7 +243,7 @@ TEST_F(PresentConfigUpdaterTest, ArchiveWaitsForWifiAndUnpacksIntoTheToastFolder
     EXPECT_FALSE(DownloadUtil::isDownloading());
     setNetwork(true);
     EXPECT_FALSE(system_->getToolbarToast());
-    ASSERT_TRUE(platform::pumpUntil([&] { return !DownloadUtil::isDownloading(); }, 0.0));
+    ASSERT_TRUE(platform::pumpUntil([&] { return !DownloadUtil::isDownloading(); }, platform::Duration(0.0)));
     const std::string folder = driver_->folder + "/z";
     EXPECT_EQ("hi", platform::Files::readTextFile(folder + "/index.html").value_or(""));
     EXPECT_EQ("a", platform::Files::readTextFile(folder + "/img/a.txt").value_or(""));
@@ -268,9 +268,9 @@ TEST_F(PresentConfigUpdaterTest, UnsafeArchivesIdsAndEndingsWriteAndRecordNothin
         "<pushEvent fid=\"a/b\"><toolbarToast><imageUrl>" +
         server_.url("/pic.png") + "</imageUrl><action action=\"dummy\"/></toolbarToast></pushEvent></Rules>");
     EXPECT_FALSE(system_->getToolbarToast());
-    ASSERT_TRUE(platform::pumpUntil([&] { return !DownloadUtil::isDownloading(); }, 0.0));
+    ASSERT_TRUE(platform::pumpUntil([&] { return !DownloadUtil::isDownloading(); }, platform::Duration(0.0)));
     EXPECT_FALSE(system_->getToolbarToast());  // the evil archive is refused; the others never start
-    ASSERT_TRUE(platform::pumpUntil([&] { return !DownloadUtil::isDownloading(); }, 0.0));
+    ASSERT_TRUE(platform::pumpUntil([&] { return !DownloadUtil::isDownloading(); }, platform::Duration(0.0)));
     EXPECT_EQ(2u, server_.requestCount());  // the archive, twice; the others never
     for (const auto& r : server_.requests()) EXPECT_EQ("/evil.zip", r.path);
     EXPECT_FALSE(platform::Files::exists(home_ + "/Documents/../evil"));

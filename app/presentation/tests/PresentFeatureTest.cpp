@@ -87,9 +87,9 @@ TEST_F(PresentFeatureTest, PromptIntervalMustBeExceeded) {
     auto f = feature({{"promptTimes", "-1"}, {"promptInterval", "0.5"}});
     history()->alreadyPresentTimes = 3;
     history()->lastPresentTimtStamp = now();
-    clock_->advance(43200);
+    clock_->advance(platform::Duration(43200));
     EXPECT_FALSE(f->match(nullptr));
-    clock_->advance(1);
+    clock_->advance(platform::Duration(1));
     EXPECT_TRUE(f->match(nullptr));
 }
 
@@ -98,7 +98,7 @@ TEST_F(PresentFeatureTest, OnlyAnIdMatchesOnce) {
     EXPECT_TRUE(f->match(nullptr));
     history()->alreadyPresentTimes = 1;
     history()->lastPresentTimtStamp = now();
-    clock_->advance(10 * 86400);
+    clock_->advance(platform::Duration(10 * 86400));
     EXPECT_FALSE(f->match(nullptr));
 }
 
@@ -117,7 +117,7 @@ TEST_F(PresentFeatureTest, InitialPromptDaysCountFromTheInstallTime) {
     auto f = feature({{"initialPromptDays", "2"}});
     info_->installTime = now() - 2 * 86400 + 1;
     EXPECT_FALSE(f->match(nullptr));
-    clock_->advance(1);
+    clock_->advance(platform::Duration(1));
     EXPECT_TRUE(f->match(nullptr));
 }
 

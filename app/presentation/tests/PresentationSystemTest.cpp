@@ -80,9 +80,9 @@ TEST_F(PresentationSystemTest, ToolbarQuietPeriod) {
     install({{"toolbarQuietDays", "3"}});
     EXPECT_TRUE(system_->getToolbarToast());  // never taken away: quiet period over
     PresentHistoryManager::setLastToolbarPresentTime(now());
-    clock_->advance(3 * 86400 - 1);
+    clock_->advance(platform::Duration(3 * 86400 - 1));
     EXPECT_FALSE(system_->getToolbarToast());
-    clock_->advance(1);
+    clock_->advance(platform::Duration(1));
     EXPECT_TRUE(system_->getToolbarToast());
 
     set_->globalStrategy->toolbarQuietDays = -1;

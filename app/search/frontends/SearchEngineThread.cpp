@@ -101,7 +101,7 @@ void SearchEngineInputSource::searchCallBack(const std::string& keyword, std::sh
     const int64_t n = 5 - length;
     if (n > 0 && length > 0) {
         std::weak_ptr<SearchEngineInputSource> weak = weak_from_this();
-        platform::RunLoop::current()->performAfter(static_cast<double>(n) * 0.05, [weak, result] {
+        platform::RunLoop::current()->performAfter(platform::Duration(static_cast<double>(n) * 0.05), [weak, result] {
             if (auto self = weak.lock()) self->updateUIElements(result);
         });
         return;

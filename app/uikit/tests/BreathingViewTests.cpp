@@ -19,7 +19,7 @@ protected:
     }
     // Pumps until the tick with that ticker value has been applied.
     void runThroughTick(int ticker) {
-        ASSERT_TRUE(platform::pumpUntil([&] { return view->timerTicker() > ticker; }, 30.0));
+        ASSERT_TRUE(platform::pumpUntil([&] { return view->timerTicker() > ticker; }, platform::Duration(30.0)));
     }
     double outAlpha() const { return view->outCircleView()->alpha(); }
     double middleAlpha() const { return view->middleCircleView()->alpha(); }
@@ -51,7 +51,7 @@ TEST_F(BreathingViewTest, PulseRisesToTheConstructionPeaksAgainAfterARestart) {
     int32_t stoppedAt = view->timerTicker();
     EXPECT_LT(outAlpha(), 0.01);
     EXPECT_TRUE(platform::pumpUntilIdle());
-    clock->advance(1.0);
+    clock->advance(platform::Duration(1.0));
     EXPECT_TRUE(platform::pumpUntilIdle());
     EXPECT_EQ(stoppedAt, view->timerTicker());
 

@@ -96,7 +96,7 @@ TEST_F(FunctionUtilityTest, TimeGatedJobs) {
 
     // Never run: due at once with firstTimeCount, never due without, and nothing stored.
     EXPECT_FALSE(due("NEVER", false, true));
-    clock_->advance(10 * 86400);
+    clock_->advance(platform::Duration(10 * 86400));
     EXPECT_FALSE(due("NEVER", false, true));
     EXPECT_FALSE(UserDefaultsManager::dateForKey("NEVER"));
     EXPECT_TRUE(due("FIRST", true, true));

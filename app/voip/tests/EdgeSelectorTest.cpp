@@ -87,8 +87,8 @@ TEST_F(EdgeSelectorTest, RoundStatusFollowsFastAnswers) {
         setCurrent("127.0.0.9", 1);
         auto told = std::make_shared<Told>();
         EdgeSelector::instance().chooseNewEdge(record(told));
-        ASSERT_TRUE(platform::pumpUntil([&] { return told->count > 0; }, 10));
-        platform::pumpUntil([] { return false; }, 6);  // nothing more arrives later
+        ASSERT_TRUE(platform::pumpUntil([&] { return told->count > 0; }, platform::Duration(10)));
+        platform::pumpUntil([] { return false; }, platform::Duration(6));  // nothing more arrives later
         EXPECT_EQ(told->count, 1);
         EXPECT_EQ(told->status, row.status);
         EXPECT_EQ(r.requests(), 5);
@@ -114,7 +114,7 @@ TEST_F(EdgeSelectorTest, SlowNetworkRoundSendsThreeProbesAndDecidesAtFive) {
     auto told = std::make_shared<Told>();
     double start = platform::Clock::monotonic();
     EdgeSelector::instance().chooseNewEdge(record(told));
-    ASSERT_TRUE(platform::pumpUntil([&] { return told->count > 0; }, 10));
+    ASSERT_TRUE(platform::pumpUntil([&] { return told->count > 0; }, platform::Duration(10)));
     EXPECT_DOUBLE_EQ(platform::Clock::monotonic() - start, 5.0);
     ASSERT_EQ(r.arrivals().size(), 3u);
     EXPECT_DOUBLE_EQ(r.arrivals()[0] - start, 0.0);
@@ -132,7 +132,7 @@ TEST_F(EdgeSelectorTest, ChoiceFallsWithinTheBestGroup) {
     for (int i = 0; i < 12; ++i) {
         auto told = std::make_shared<Told>();
         EdgeSelector::instance().chooseNewEdge(record(told));
-        ASSERT_TRUE(platform::pumpUntil([&] { return told->count > 0; }, 10));
+        ASSERT_TRUE(platform::pumpUntil([&] { return told->count > 0; }, platform::Duration(10)));
         EXPECT_EQ(told->status, 0);
         chosen.insert(EdgeSelector::instance().currentHost());
     }
@@ -146,7 +146,7 @@ TEST_F(EdgeSelectorTest, TwoPreparesSendOneProbeAndTellBoth) {
     auto first = std::make_shared<Told>(), second = std::make_shared<Told>();
     EdgeSelector::instance().prepareEdge(record(first));
     EdgeSelector::instance().prepareEdge(record(second));
-    ASSERT_TRUE(platform::pumpUntil([&] { return first->count > 0 && second->count > 0; }, 5));
+    ASSERT_TRUE(platform::pumpUntil([&] { return first->count > 0 && second->count > 0; }, platform::Duration(5)));
     EXPECT_EQ(r.requests(), 1);
     EXPECT_EQ(first->status, 0);
     EXPECT_EQ(second->status, 0);
@@ -161,8 +161,8 @@ TEST_F(EdgeSelectorTest, RoundAskedDuringACheckTakesItOverAndTellsEachOnce) {
     auto check = std::make_shared<Told>(), round = std::make_shared<Told>();
     EdgeSelector::instance().prepareEdge(record(check));
     EdgeSelector::instance().chooseNewEdge(record(round));
-    ASSERT_TRUE(platform::pumpUntil([&] { return check->count > 0 && round->count > 0; }, 10));
-    platform::pumpUntil([] { return false; }, 10);
+    ASSERT_TRUE(platform::pumpUntil([&] { return check->count > 0 && round->count > 0; }, platform::Duration(10)));
+    platform::pumpUntil([] { return false; }, platform::Duration(10));
     EXPECT_EQ(check->count, 1);
     EXPECT_EQ(round->count, 1);
     EXPECT_EQ(check->status, 0);
@@ -174,14 +174,14 @@ TEST_F(EdgeSelectorTest, ManySendFailuresEndTheRoundOnce) {
     setServers({{"edge-a.invalid", 3478, 1}, {"edge-b.invalid", 3478, 1}, {"edge-c.invalid", 3478, 1}});
     auto first = std::make_shared<Told>(), later = std::make_shared<Told>();
     EdgeSelector::instance().chooseNewEdge(record(first));
-    ASSERT_TRUE(platform::pumpUntil([&] { return first->count > 0; }, 10));
+    ASSERT_TRUE(platform::pumpUntil([&] { return first->count > 0; }, platform::Duration(10)));
     EXPECT_EQ(first->status, 2);
     EXPECT_NE(first->log.find("sending udp packets encounters lots of fails"), std::string::npos);
     EXPECT_FALSE(EdgeSelector::instance().isBusy());
     // A request after the failure starts afresh and is told by its own round.
     EdgeSelector::instance().chooseNewEdge(record(later));
-    ASSERT_TRUE(platform::pumpUntil([&] { return later->count > 0; }, 10));
-    platform::pumpUntil([] { return false; }, 10);
+    ASSERT_TRUE(platform::pumpUntil([&] { return later->count > 0; }, platform::Duration(10)));
+    platform::pumpUntil([] { return false; }, platform::Duration(10));
     EXPECT_EQ(first->count, 1);
     EXPECT_EQ(later->count, 1);
 }
@@ -210,7 +210,7 @@ TEST_F(EdgeSelectorTest, ForeignAnswersAreIgnored) {
         setServers({{"127.0.0.4", port, 1}});
         auto told = std::make_shared<Told>();
         EdgeSelector::instance().chooseNewEdge(record(told));
-        ASSERT_TRUE(platform::pumpUntil([&] { return told->count > 0; }, 10));
+        ASSERT_TRUE(platform::pumpUntil([&] { return told->count > 0; }, platform::Duration(10)));
         EXPECT_EQ(told->status, row.status == -1 ? 1 : row.status);
         ++port;
     }
@@ -220,7 +220,7 @@ TEST_F(EdgeSelectorTest, WithoutAServerListABackupIsTaken) {
     EdgeSelector::backupHosts() = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
     auto told = std::make_shared<Told>();
     EdgeSelector::instance().chooseNewEdge(record(told));
-    ASSERT_TRUE(platform::pumpUntil([&] { return told->count > 0; }, 1));
+    ASSERT_TRUE(platform::pumpUntil([&] { return told->count > 0; }, platform::Duration(1)));
     EXPECT_EQ(told->status, 0);
     EXPECT_EQ(EdgeSelector::instance().currentPort(), 3478u);
     EXPECT_EQ(EdgeSelector::instance().currentHost().rfind("127.0.0.", 0), 0u);
@@ -235,7 +235,7 @@ TEST(EdgeSelectParaTest, CountsAndCachesTheMeanDelay) {
     for (double d : {0.1, 0.2, 0.3, 0.9}) {
         auto& c = static_cast<platform::FakeClock&>(*platform::Clock::current());
         double now = platform::Clock::monotonic();
-        c.advance(t0 + d - now);
+        c.advance(platform::Duration(t0 + d - now));
         p->onReceiveWithSendingDate(t0);
     }
     EXPECT_EQ(p->backCount(), 4);

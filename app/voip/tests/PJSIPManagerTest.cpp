@@ -51,7 +51,7 @@ protected:
         platform::UserDefaults::standard()->setObjectForKey(Value(a), VOIP_EDGE_SERVERS);
     }
     bool settle() {
-        return platform::pumpUntil([] { return false; }, 3), platform::pumpUntilIdle();
+        return platform::pumpUntil([] { return false; }, platform::Duration(3)), platform::pumpUntilIdle();
     }
 };
 
@@ -60,7 +60,7 @@ TEST_F(PJSIPManagerTest, StartsAfterTheEdgeIsChosenAndRestartsAfterANetworkChang
     ASSERT_TRUE(edge.ok());
     PJSIPManager::beginCallLog();
     EXPECT_TRUE(PJSIPManager::checkInit());
-    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, 5));
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(5)));
     ASSERT_TRUE(settle());
     EXPECT_GE(edge.requests(), 5);  // the edge was chosen by probing it
     // The stack's own lines reach the call log.
@@ -73,12 +73,12 @@ TEST_F(PJSIPManagerTest, StartsAfterTheEdgeIsChosenAndRestartsAfterANetworkChang
     EXPECT_EQ(PJSIPManager::get_turn_server(), "127.0.0.49:34900");
 
     platform::NotificationCenter::defaultCenter().post(N_REACHABILITY_NETWORK_CHANE);
-    ASSERT_TRUE(platform::pumpUntil([] { return !PJSIPManager::isInit(); }, 5));
+    ASSERT_TRUE(platform::pumpUntil([] { return !PJSIPManager::isInit(); }, platform::Duration(5)));
     ASSERT_TRUE(settle());
     EXPECT_EQ(PJSIPManager::configuredEdgeHost(), "");
 
     EXPECT_TRUE(PJSIPManager::checkInit());
-    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, 5));
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(5)));
     ASSERT_TRUE(settle());
     EXPECT_EQ(PJSIPManager::accountAdds(), 2);
     EXPECT_TRUE(PJSIPManager::takeRecordedErrors().empty());
@@ -92,14 +92,15 @@ TEST_F(PJSIPManagerTest, AFailedStartReports3002AndIsRetried) {
     PJSIPManager::failNextStartForTesting();
     EXPECT_TRUE(PJSIPManager::checkInit());
     std::vector<int> alerts;
-    ASSERT_TRUE(platform::pumpUntil([&] { return !(alerts = PJSIPManager::takeRecordedErrors()).empty(); }, 5))
+    ASSERT_TRUE(platform::pumpUntil([&] { return !(alerts = PJSIPManager::takeRecordedErrors()).empty(); },
+                                    platform::Duration(5)))
         << edge.requests();
     ASSERT_TRUE(settle());
     EXPECT_EQ(alerts, std::vector<int>{3002});
     EXPECT_FALSE(PJSIPManager::isInit());
 
     EXPECT_TRUE(PJSIPManager::checkInit());
-    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, 5));
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(5)));
     ASSERT_TRUE(settle());
     EXPECT_EQ(PJSIPManager::accountAdds(), 1);
     EXPECT_TRUE(PJSIPManager::takeRecordedErrors().empty());
@@ -110,7 +111,7 @@ TEST_F(PJSIPManagerTest, ANewEdgeModifiesTheOneAccount) {
     StunResponder first("127.0.0.52", 34900);
     StunResponder second("127.0.0.53", 34900);
     EXPECT_TRUE(PJSIPManager::checkInit());
-    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, 5));
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(5)));
     ASSERT_TRUE(settle());
 
     setServer("127.0.0.53");
@@ -119,7 +120,7 @@ TEST_F(PJSIPManagerTest, ANewEdgeModifiesTheOneAccount) {
         told = true;
         if (status != 2) PJSIPManager::get_queue().async([] { PJSIPManager::configAccount(); });
     });
-    ASSERT_TRUE(platform::pumpUntil([&] { return told; }, 5));
+    ASSERT_TRUE(platform::pumpUntil([&] { return told; }, platform::Duration(5)));
     ASSERT_TRUE(settle());
     EXPECT_EQ(PJSIPManager::accountAdds(), 1);
     EXPECT_EQ(PJSIPManager::accountModifies(), 1);
@@ -130,11 +131,11 @@ TEST_F(PJSIPManagerTest, ANetworkChangeDuringACallEndsItWith1006ThenDestroys) {
     setServer("127.0.0.54");
     StunResponder edge("127.0.0.54", 34900);
     EXPECT_TRUE(PJSIPManager::checkInit());
-    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, 5));
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(5)));
     ASSERT_TRUE(settle());
     PJSIPManager::setCallInProgress(true);
     platform::NotificationCenter::defaultCenter().post(N_REACHABILITY_NETWORK_CHANE);
-    ASSERT_TRUE(platform::pumpUntil([] { return !PJSIPManager::isInit(); }, 5));
+    ASSERT_TRUE(platform::pumpUntil([] { return !PJSIPManager::isInit(); }, platform::Duration(5)));
     ASSERT_TRUE(settle());
     EXPECT_FALSE(PJSIPManager::callInProgress());
     EXPECT_EQ(PJSIPManager::lastCallEndCode(), 1006);
@@ -152,12 +153,12 @@ TEST_F(PJSIPManagerTest, BackgroundHandlerStartsRenewsAndNoticesRoamingOnce) {
     PJSIPManager::onAppEnterBack();
     ASSERT_TRUE(settle());
     EXPECT_FALSE(PJSIPManager::isInit());
-    platform::pumpUntil([] { return PJSIPManager::isInit(); }, 601);
-    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, 5));
+    platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(601));
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(5)));
     ASSERT_TRUE(settle());
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(PJSIPManager::roamingNoticesQueued(), 1);
-    platform::pumpUntil([&] { return checks == 2; }, 601);
+    platform::pumpUntil([&] { return checks == 2; }, platform::Duration(601));
     ASSERT_TRUE(settle());
     EXPECT_EQ(checks, 2);
     EXPECT_EQ(PJSIPManager::roamingNoticesQueued(), 1);

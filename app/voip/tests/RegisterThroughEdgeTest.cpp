@@ -74,7 +74,7 @@ TEST_F(RegisterThroughEdgeTest, EdgeChosenByProbingTheRelayThenRegisters) {
             told = true;
             status = s;
         });
-        ASSERT_TRUE(platform::pumpUntil([&] { return told; }, 30));
+        ASSERT_TRUE(platform::pumpUntil([&] { return told; }, platform::Duration(30)));
         chosen = status != 2;
     }
     ASSERT_TRUE(chosen) << "no answer from the relay; see " << dir << "turn57.log";
@@ -82,7 +82,7 @@ TEST_F(RegisterThroughEdgeTest, EdgeChosenByProbingTheRelayThenRegisters) {
     EXPECT_EQ(EdgeSelector::instance().currentPort(), static_cast<uint32_t>(turnPort));
 
     EXPECT_TRUE(PJSIPManager::checkInit());
-    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::registrationStatus() == 200; }, 30))
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::registrationStatus() == 200; }, platform::Duration(30)))
         << PJSIPManager::registrationStatus() << "; see " << dir << "sipp57.log";
     EXPECT_EQ(PJSIPManager::get_turn_server(), host + ":" + std::to_string(turnPort));
 }

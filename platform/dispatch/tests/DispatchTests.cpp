@@ -142,14 +142,14 @@ TEST_F(DispatchTest, AfterFiresExactlyWhenTheClockPassesItsTime) {
     ASSERT_TRUE(pumpUntilIdle());
     EXPECT_EQ(1, onMain);
     EXPECT_EQ(0, onSerial);
-    clock->advance(1.0);  // seconds as a double: the form kept for earlier callers
+    clock->advance(1s);
     ASSERT_TRUE(pumpUntilIdle());
     EXPECT_EQ(1, onSerial);
 }
 
 TEST_F(DispatchTest, PumpAdvancesTheClockToTheNextEventOnly) {
     double firedAt = -1;
-    Queue::main()->after(0.3, [&] { firedAt = Clock::monotonic(); });
+    Queue::main()->after(300ms, [&] { firedAt = Clock::monotonic(); });
     double start = Clock::monotonic();
     ASSERT_TRUE(pumpUntil([&] { return firedAt >= 0; }));
     EXPECT_DOUBLE_EQ(firedAt - start, 0.3);
@@ -158,28 +158,28 @@ TEST_F(DispatchTest, PumpAdvancesTheClockToTheNextEventOnly) {
 
 TEST_F(DispatchTest, PumpGivesUpWhenTheBoundPasses) {
     bool fired = false;
-    Queue::main()->after(5.0, [&] { fired = true; });
+    Queue::main()->after(5s, [&] { fired = true; });
     double start = Clock::monotonic();
     EXPECT_FALSE(pumpUntil([&] { return fired; }, 2s));
     EXPECT_DOUBLE_EQ(Clock::monotonic() - start, 2.0);
-    EXPECT_TRUE(pumpUntil([&] { return fired; }, 10.0));
+    EXPECT_TRUE(pumpUntil([&] { return fired; }, 10s));
 }
 
 TEST_F(DispatchTest, DelaysAndTimersKeepTheirRemainingTimeWhenTheClockIsReplaced) {
     std::atomic<int> delayed{0};
     int timed = 0;
-    Queue::global()->after(5.0, [&] { ++delayed; });
-    auto timer = Timer::scheduled(5.0, false, [&](Timer&) { ++timed; });
-    clock->advance(2.0);
+    Queue::global()->after(5s, [&] { ++delayed; });
+    auto timer = Timer::scheduled(5s, false, [&](Timer&) { ++timed; });
+    clock->advance(2s);
     Clock::install(clock = std::make_shared<FakeClock>());
-    clock->advance(2.9);
+    clock->advance(2900ms);
     ASSERT_TRUE(pumpUntilIdle());
     EXPECT_EQ(0, delayed + timed);
     ASSERT_TRUE(pumpUntil([&] { return delayed == 1 && timed == 1; }));
     EXPECT_DOUBLE_EQ(Clock::monotonic(), 3.0);
 
     // Through the real clock and back: nothing fires early.
-    Queue::global()->after(5.0, [&] { ++delayed; });
+    Queue::global()->after(5s, [&] { ++delayed; });
     Clock::install(nullptr);
     Clock::install(clock = std::make_shared<FakeClock>());
     ASSERT_TRUE(pumpUntilIdle());
@@ -191,38 +191,38 @@ TEST_F(DispatchTest, DelaysAndTimersKeepTheirRemainingTimeWhenTheClockIsReplaced
 TEST_F(DispatchTest, RepeatingTimerFiresAtEachIntervalAndPausesByFireDate) {
     std::vector<double> fires;
     double start = Clock::monotonic();
-    auto t = Timer::scheduled(1.0, true, [&](Timer&) { fires.push_back(Clock::monotonic() - start); });
-    clock->advance(0.5);
+    auto t = Timer::scheduled(1s, true, [&](Timer&) { fires.push_back(Clock::monotonic() - start); });
+    clock->advance(500ms);
     RunLoop::main()->runReady();
     EXPECT_TRUE(fires.empty());
-    clock->advance(0.5);
+    clock->advance(500ms);
     RunLoop::main()->runReady();
     EXPECT_EQ(fires, std::vector<double>{1.0});
 
     t->setFireDate(Timer::distantFuture());  // pause
-    clock->advance(5);
+    clock->advance(5s);
     RunLoop::main()->runReady();
     EXPECT_EQ(1u, fires.size());
 
-    t->setFireDateAfter(0);  // resume now
+    t->setFireDateAfter(0s);  // resume now
     RunLoop::main()->runReady();
     EXPECT_EQ(fires, (std::vector<double>{1.0, 6.0}));
-    clock->advance(1);
+    clock->advance(1s);
     RunLoop::main()->runReady();
     EXPECT_EQ(fires, (std::vector<double>{1.0, 6.0, 7.0}));
 
     t->invalidate();
-    t->setFireDateAfter(0);  // ignored once invalid
-    clock->advance(3);
+    t->setFireDateAfter(0s);  // ignored once invalid
+    clock->advance(3s);
     RunLoop::main()->runReady();
     EXPECT_EQ(3u, fires.size());
 }
 
 TEST_F(DispatchTest, TimerThatFellBehindFiresOncePerInterval) {
     int count = 0;
-    auto t = Timer::scheduled(1.0, true, [&](Timer&) { ++count; });
-    auto once = Timer::scheduled(2.5, false, [&](Timer&) { count += 100; });
-    clock->advance(3.0);
+    auto t = Timer::scheduled(1s, true, [&](Timer&) { ++count; });
+    auto once = Timer::scheduled(2500ms, false, [&](Timer&) { count += 100; });
+    clock->advance(3s);
     RunLoop::main()->runReady();
     EXPECT_EQ(103, count);
     EXPECT_FALSE(once->isValid());
@@ -287,7 +287,7 @@ TEST_F(DispatchTest, DelayedCallOnAThreadLoopFollowsTheFakeClock) {
     auto thread = Thread::startWithRunLoop("delays");
     std::atomic<double> firedAt{-1};
     double start = Clock::monotonic();
-    thread->runLoop()->perform([&] { RunLoop::current()->performAfter(0.15, [&] { firedAt = Clock::monotonic(); }); });
+    thread->runLoop()->perform([&] { RunLoop::current()->performAfter(150ms, [&] { firedAt = Clock::monotonic(); }); });
     ASSERT_TRUE(pumpUntil([&] { return firedAt >= 0; }));
     EXPECT_DOUBLE_EQ(firedAt - start, 0.15);
     thread->runLoop()->stop();
@@ -311,7 +311,7 @@ TEST_F(DispatchTest, AThreadLoopBelongsToItsThread) {
     ASSERT_TRUE(pumpUntil([&] { return ownOnThread.load(); }));
     EXPECT_FALSE(thread->runLoop()->isOwnThread());
     thread->cancel();
-    ASSERT_TRUE(pumpUntil([&] { return thread->isFinished(); }, 0));
+    ASSERT_TRUE(pumpUntil([&] { return thread->isFinished(); }, 0s));
 }
 
 TEST_F(DispatchTest, RunOnceOnAThreadReturnsWhenItsLimitPassesOnTheClock) {
@@ -330,7 +330,7 @@ TEST_F(DispatchTest, RunOnceOnAThreadReturnsWhenItsLimitPassesOnTheClock) {
     EXPECT_TRUE(timedOut);
     EXPECT_DOUBLE_EQ(Clock::monotonic() - start, 3.0);
     thread->cancel();
-    ASSERT_TRUE(pumpUntil([&] { return thread->isFinished(); }, 0));
+    ASSERT_TRUE(pumpUntil([&] { return thread->isFinished(); }, 0s));
 }
 
 TEST_F(DispatchTest, SleepingOnTheClockLetsThePumpMoveTimeOn) {
@@ -339,19 +339,19 @@ TEST_F(DispatchTest, SleepingOnTheClockLetsThePumpMoveTimeOn) {
     double start = Clock::monotonic();
     q->async([&] {
         for (int i = 0; i < 3; ++i) {
-            Thread::sleepFor(300);
+            Thread::sleepFor(300s);
             ++wakes;
         }
     });
     std::atomic<bool> threadDone{false};
     Thread::detach([&] {
-        Thread::sleepFor(2);
+        Thread::sleepFor(2s);
         threadDone = true;
     });
-    ASSERT_TRUE(pumpUntil([&] { return threadDone.load(); }, 1000));
+    ASSERT_TRUE(pumpUntil([&] { return threadDone.load(); }, 1000s));
     EXPECT_DOUBLE_EQ(Clock::monotonic() - start, 2);
     EXPECT_EQ(0, wakes);
-    ASSERT_TRUE(pumpUntil([&] { return wakes == 3; }, 1000));
+    ASSERT_TRUE(pumpUntil([&] { return wakes == 3; }, 1000s));
     EXPECT_DOUBLE_EQ(Clock::monotonic() - start, 900);
 }
 
@@ -359,25 +359,25 @@ TEST_F(DispatchTest, QueueTimerFiresAtOnceThenEveryIntervalWithoutOverlap) {
     std::atomic<int> count{0};
     std::atomic<int> inside{0};
     std::atomic<bool> overlap{false};
-    auto timer = QueueTimer::start(Queue::global(), 0, 1.0, [&] {
+    auto timer = QueueTimer::start(Queue::global(), 0s, 1s, [&] {
         if (inside.fetch_add(1) != 0) overlap = true;
         ++count;
         inside.fetch_sub(1);
     });
     ASSERT_TRUE(pumpUntilIdle());
     EXPECT_EQ(1, count);
-    clock->advance(0.999);
+    clock->advance(999ms);
     ASSERT_TRUE(pumpUntilIdle());
     EXPECT_EQ(1, count);
-    clock->advance(0.001);
+    clock->advance(1ms);
     ASSERT_TRUE(pumpUntilIdle());
     EXPECT_EQ(2, count);
-    clock->advance(10);  // jumps over ten events: each runs, one at a time
+    clock->advance(10s);  // jumps over ten events: each runs, one at a time
     ASSERT_TRUE(pumpUntilIdle());
     EXPECT_EQ(12, count);
     EXPECT_FALSE(overlap);
     timer->cancel();
-    clock->advance(5);
+    clock->advance(5s);
     ASSERT_TRUE(pumpUntilIdle());
     EXPECT_EQ(12, count);
 }
@@ -385,10 +385,10 @@ TEST_F(DispatchTest, QueueTimerFiresAtOnceThenEveryIntervalWithoutOverlap) {
 TEST_F(DispatchTest, QueueTimerCancelledFromItsOwnHandler) {
     int count = 0;
     std::shared_ptr<QueueTimer> timer;
-    timer = QueueTimer::start(Queue::main(), 0.5, 0.5, [&] {
+    timer = QueueTimer::start(Queue::main(), 500ms, 500ms, [&] {
         if (++count == 3) timer->cancel();
     });
-    EXPECT_FALSE(pumpUntil([&] { return count > 3; }, 5.0));
+    EXPECT_FALSE(pumpUntil([&] { return count > 3; }, 5s));
     EXPECT_EQ(3, count);
     EXPECT_TRUE(timer->isCancelled());
 }

@@ -64,10 +64,10 @@ TEST_F(UserDefaultsTest, SynchronizedValuesSurviveARestart) {
 TEST_F(UserDefaultsTest, WritesOnItsOwnScheduleAfterTheDelay) {
     auto d = UserDefaults::standard();
     d->setObjectForKey("v", "k");
-    clock_->advance(4.9);
+    clock_->advance(platform::Duration(4.9));
     UserDefaults::saveDueSuites();
     EXPECT_FALSE(platform::Files::exists(d->path()));
-    clock_->advance(0.2);
+    clock_->advance(platform::Duration(0.2));
     UserDefaults::saveDueSuites();
     ASSERT_TRUE(platform::Files::exists(d->path()));
     EXPECT_EQ((*platform::PropertyList::readFile(d->path()))["k"], Value("v"));

@@ -33,7 +33,7 @@ TEST_F(AsyncUdpSocketTest, DatagramsArriveOnTheQueueBeforeSimulatedTimeMoves) {
     double start = platform::Clock::monotonic();
     a->sendTo("127.0.0.1", b->localPort(), "one");
     a->sendTo("127.0.0.1", b->localPort(), "two");
-    ASSERT_TRUE(platform::pumpUntil([&] { return got.size() == 2; }, 5));
+    ASSERT_TRUE(platform::pumpUntil([&] { return got.size() == 2; }, platform::Duration(5)));
     EXPECT_EQ(platform::Clock::monotonic(), start);  // no simulated time passed
     EXPECT_EQ(got, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(fromPort, a->localPort());
@@ -45,7 +45,7 @@ TEST_F(AsyncUdpSocketTest, FailedSendsAreToldWithTheirTag) {
     s->onSendFailed = [&](long tag) { failed.push_back(tag); };
     ASSERT_TRUE(s->bind("127.0.0.1"));
     s->sendTo("not-an-address", 3478, "x", 7);
-    ASSERT_TRUE(platform::pumpUntil([&] { return failed.size() == 1; }, 1));
+    ASSERT_TRUE(platform::pumpUntil([&] { return failed.size() == 1; }, platform::Duration(1)));
     EXPECT_EQ(failed[0], 7);
 }
 

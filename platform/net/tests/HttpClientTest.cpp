@@ -24,7 +24,7 @@ namespace {
 HttpRequest get(const std::string& url) {
     HttpRequest r;
     r.url = url;
-    r.timeoutSeconds = 10;
+    r.timeout = platform::Duration(10);
     return r;
 }
 
@@ -102,7 +102,7 @@ TEST_F(HttpClientTest, StalledServerGivesStatusZeroWithinTheTimeOut) {
     slow.delaySeconds = 60;
     server.on("GET", "/slow", slow);
     HttpRequest request = get(server.url("/slow"));
-    request.timeoutSeconds = 0.3;
+    request.timeout = platform::Duration(0.3);
     HttpResponse response = HttpClient::send(request);
     EXPECT_EQ(0, response.status);
     EXPECT_FALSE(response.error.empty());
@@ -197,7 +197,7 @@ TEST(TestServerTest, StopsByItselfAtTheEndOfItsLifetime) {
     ASSERT_TRUE(server.waitUntilStopped(10));
     EXPECT_FALSE(server.isRunning());
     HttpRequest late = get(server.url("/x"));
-    late.timeoutSeconds = 2;
+    late.timeout = platform::Duration(2);
     EXPECT_EQ(0, HttpClient::send(late).status);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/net/testserver/HttpTestServer.h"
 
 using namespace platform;
+using namespace std::chrono_literals;
 
 TEST(SocketTest, UdpRepliesAreTakenOnlyFromThePeerAsked) {
     UdpSocket client, server, stranger;
@@ -15,15 +16,15 @@ TEST(SocketTest, UdpRepliesAreTakenOnlyFromThePeerAsked) {
     auto clientAddr = *SocketAddress::parse("127.0.0.1", client.localPort());
 
     ASSERT_TRUE(client.sendTo(serverAddr, "ping"));
-    auto request = server.receive(5);
+    auto request = server.receive(5s);
     ASSERT_TRUE(request);
     EXPECT_EQ("ping", request->data);
     EXPECT_EQ(clientAddr, request->from);
 
     ASSERT_TRUE(stranger.sendTo(clientAddr, "forged"));
     ASSERT_TRUE(server.sendTo(request->from, "pong"));
-    EXPECT_EQ("pong", client.receiveFrom(serverAddr, 5));
-    EXPECT_FALSE(client.receive(0.05));  // the forged datagram was dropped
+    EXPECT_EQ("pong", client.receiveFrom(serverAddr, 5s));
+    EXPECT_FALSE(client.receive(50ms));  // the forged datagram was dropped
     EXPECT_FALSE(SocketAddress::parse("not an address", 1));
 }
 
@@ -32,10 +33,10 @@ TEST(SocketTest, TcpExchangesWithALoopbackServer) {
     http.on("GET", "/raw", testserver::Reply{200, "raw body"});
     ASSERT_TRUE(http.start());
     TcpSocket socket;
-    ASSERT_TRUE(socket.connect(*SocketAddress::parse("127.0.0.1", static_cast<uint16_t>(http.port())), 5));
-    ASSERT_TRUE(socket.sendAll("GET /raw HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", 5));
+    ASSERT_TRUE(socket.connect(*SocketAddress::parse("127.0.0.1", static_cast<uint16_t>(http.port())), 5s));
+    ASSERT_TRUE(socket.sendAll("GET /raw HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", 5s));
     std::string answer;
-    while (auto chunk = socket.receive(4096, 5)) {
+    while (auto chunk = socket.receive(4096, 5s)) {
         if (chunk->empty()) break;
         answer += *chunk;
     }
@@ -44,5 +45,5 @@ TEST(SocketTest, TcpExchangesWithALoopbackServer) {
 
     http.stop();
     TcpSocket refused;
-    EXPECT_FALSE(refused.connect(*SocketAddress::parse("127.0.0.1", static_cast<uint16_t>(http.port())), 5));
+    EXPECT_FALSE(refused.connect(*SocketAddress::parse("127.0.0.1", static_cast<uint16_t>(http.port())), 5s));
 }

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <condition_variable>
 #include <map>
-#include <mutex>
 #include <thread>
 
+#include "platform/base/Mutex.h"
 #include "platform/net/Gzip.h"
 #include "platform/net/testserver/TestCertificateAuthority.h"
 
@@ -52,14 +52,14 @@ struct HttpTestServer::Impl {
     std::thread watchdog;
     int port = 0;
 
-    mutable std::mutex mutex;
+    mutable Mutex mutex;
     mutable std::condition_variable changed;
-    bool stopping = false;  // delayed replies end; the server is being stopped
-    bool running = false;   // started, and not yet through stop()
-    bool stopped = false;   // the server no longer answers: its listener has returned
-    std::map<std::pair<std::string, std::string>, Route> routes;
-    HttpTestServer::Handler fallback;
-    std::vector<ReceivedRequest> received;
+    bool stopping GUARDED_BY(mutex) = false;  // delayed replies end; the server is being stopped
+    bool running GUARDED_BY(mutex) = false;   // started, and not yet through stop()
+    bool stopped GUARDED_BY(mutex) = false;   // the server no longer answers: its listener has returned
+    std::map<std::pair<std::string, std::string>, Route> routes GUARDED_BY(mutex);
+    HttpTestServer::Handler fallback GUARDED_BY(mutex);
+    std::vector<ReceivedRequest> received GUARDED_BY(mutex);
 
     ReceivedRequest record(const httplib::Request& req) {
         ReceivedRequest r;
@@ -82,7 +82,7 @@ struct HttpTestServer::Impl {
         Reply reply;
         bool found = false;
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            MutexLock lock(mutex);
             for (const auto& method : {r.method, std::string("*")}) {
                 auto it = routes.find({method, r.path});
                 if (it == routes.end()) continue;
@@ -112,15 +112,16 @@ struct HttpTestServer::Impl {
     // Waits out a scripted delay; returns false when the server stopped meanwhile.
     bool delay(double seconds) {
         if (seconds <= 0) return true;
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping; });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        MutexLock lock(mutex);
+        while (!stopping && lock.waitUntil(changed, deadline)) {}
         return !stopping;
     }
 
     void handle(const httplib::Request& req, httplib::Response& res) {
         ReceivedRequest r = record(req);
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            MutexLock lock(mutex);
             received.push_back(r);
         }
         changed.notify_all();
@@ -227,17 +228,17 @@ void HttpTestServer::on(const std::string& method, const std::string& path, Repl
 
 void HttpTestServer::onSequence(const std::string& method, const std::string& path, std::vector<Reply> replies) {
     if (replies.empty()) replies.push_back(Reply{});
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    MutexLock lock(impl_->mutex);
     impl_->routes[{method, path}] = Route{std::move(replies), 0, nullptr};
 }
 
 void HttpTestServer::onHandler(const std::string& method, const std::string& path, Handler handler) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    MutexLock lock(impl_->mutex);
     impl_->routes[{method, path}] = Route{{}, 0, std::move(handler)};
 }
 
 void HttpTestServer::onAny(Handler handler) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    MutexLock lock(impl_->mutex);
     impl_->fallback = std::move(handler);
 }
 
@@ -291,21 +292,21 @@ void HttpTestServer::serveFile(const std::string& path, std::string content, std
 bool HttpTestServer::start() {
     Impl& d = *impl_;
     {
-        std::lock_guard<std::mutex> lock(d.mutex);
+        MutexLock lock(d.mutex);
         if (d.running) return true;
         if (d.stopping) return false;
     }
     d.port = d.server->bind_to_any_port("127.0.0.1");
     if (d.port <= 0) return false;
     {
-        std::lock_guard<std::mutex> lock(d.mutex);
+        MutexLock lock(d.mutex);
         d.running = true;
     }
     d.listener = std::thread([&d] {
         d.server->listen_after_bind();
         // Only now is the socket closed and every connection handled.
         {
-            std::lock_guard<std::mutex> lock(d.mutex);
+            MutexLock lock(d.mutex);
             d.stopped = true;
         }
         d.changed.notify_all();
@@ -314,8 +315,10 @@ bool HttpTestServer::start() {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!d.server->is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     d.watchdog = std::thread([&d] {
-        std::unique_lock<std::mutex> lock(d.mutex);
-        d.changed.wait_for(lock, std::chrono::duration<double>(d.options.lifetimeSeconds), [&d] { return d.stopping; });
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(d.options.lifetimeSeconds);
+        MutexLock lock(d.mutex);
+        while (!d.stopping && lock.waitUntil(d.changed, deadline)) {}
         d.stopping = true;
         lock.unlock();
         d.changed.notify_all();
@@ -327,26 +330,27 @@ bool HttpTestServer::start() {
 void HttpTestServer::stop() {
     Impl& d = *impl_;
     {
-        std::lock_guard<std::mutex> lock(d.mutex);
+        MutexLock lock(d.mutex);
         d.stopping = true;
     }
     d.changed.notify_all();
     if (d.watchdog.joinable()) d.watchdog.join();
     d.server->stop();
     if (d.listener.joinable()) d.listener.join();
-    std::lock_guard<std::mutex> lock(d.mutex);
+    MutexLock lock(d.mutex);
     d.running = false;
 }
 
 bool HttpTestServer::isRunning() const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    MutexLock lock(impl_->mutex);
     return impl_->running && !impl_->stopped;
 }
 
 bool HttpTestServer::waitUntilStopped(double timeoutSeconds) const {
-    std::unique_lock<std::mutex> lock(impl_->mutex);
-    return impl_->changed.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                                   [&] { return !impl_->running || impl_->stopped; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    MutexLock lock(impl_->mutex);
+    while (impl_->running && !impl_->stopped && lock.waitUntil(impl_->changed, deadline)) {}
+    return !impl_->running || impl_->stopped;
 }
 
 int HttpTestServer::port() const { return impl_->port; }
@@ -358,19 +362,20 @@ std::string HttpTestServer::baseUrl() const {
 std::string HttpTestServer::url(const std::string& pathAndQuery) const { return baseUrl() + pathAndQuery; }
 
 std::vector<ReceivedRequest> HttpTestServer::requests() const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    MutexLock lock(impl_->mutex);
     return impl_->received;
 }
 
 std::size_t HttpTestServer::requestCount() const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    MutexLock lock(impl_->mutex);
     return impl_->received.size();
 }
 
 bool HttpTestServer::waitForRequests(std::size_t n, double timeoutSeconds) const {
-    std::unique_lock<std::mutex> lock(impl_->mutex);
-    return impl_->changed.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                                   [&] { return impl_->received.size() >= n; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    MutexLock lock(impl_->mutex);
+    while (impl_->received.size() < n && lock.waitUntil(impl_->changed, deadline)) {}
+    return impl_->received.size() >= n;
 }
 
 }  // namespace platform::testserver

@@ -59,7 +59,7 @@ StunResponder::StunResponder(std::string host, uint16_t port, Plan plan)
         if (a.delay <= 0) {
             send();
         } else {
-            Queue::main()->after(a.delay, [alive, send] {
+            Queue::main()->after(platform::Duration(a.delay), [alive, send] {
                 if (!alive.expired()) send();
             });
         }

@@ -132,7 +132,7 @@ TEST_F(RelayCallTest, TwoAgentsCallEachOtherWithRelayCandidatesOnly) {
             return answer;
         };
     });
-    ASSERT_TRUE(platform::pumpUntil([&] { return calleePort > 0; }, 5));
+    ASSERT_TRUE(platform::pumpUntil([&] { return calleePort > 0; }, platform::Duration(5)));
 
     std::atomic<int> status{0};
     std::string answer;
@@ -146,7 +146,7 @@ TEST_F(RelayCallTest, TwoAgentsCallEachOtherWithRelayCandidatesOnly) {
                                 status = s;
                             });
     });
-    ASSERT_TRUE(platform::pumpUntil([&] { return status != 0; }, 10));
+    ASSERT_TRUE(platform::pumpUntil([&] { return status != 0; }, platform::Duration(10)));
     ASSERT_EQ(status, 200);
 
     auto offered = platform::sdpCandidates(offerSeen);
@@ -174,7 +174,7 @@ TEST_F(RelayCallTest, TwoAgentsCallEachOtherWithRelayCandidatesOnly) {
             calleeQueue->async([&] { byes = calleeAgent->byesReceived(); });
             return byes == 1;
         },
-        10));
+        platform::Duration(10)));
     EXPECT_TRUE(hungUp);
     std::atomic<int> byeAnswers{0};
     ASSERT_TRUE(platform::pumpUntil(
@@ -182,7 +182,7 @@ TEST_F(RelayCallTest, TwoAgentsCallEachOtherWithRelayCandidatesOnly) {
             callerQueue->async([&] { byeAnswers = callerAgent->byesAnswered(); });
             return byeAnswers == 1;
         },
-        10));
+        platform::Duration(10)));
     callerQueue->async([&] { callerAgent.reset(); });
     calleeQueue->async([&] { calleeAgent.reset(); });
     ASSERT_TRUE(platform::pumpUntilIdle());

@@ -86,7 +86,7 @@ TEST(SipPeerDropTest, PeerResettingTheConnectionLeavesTheProcessAlive) {
                 dropped += peer.dropPending();
                 return finals == round;
             },
-            60))
+            platform::Duration(60)))
             << "round " << round;
         EXPECT_GE(lastCode, 400);
         if (round == 1) queue->async([&] { reg->refresh(); });

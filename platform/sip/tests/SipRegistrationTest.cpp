@@ -91,12 +91,12 @@ TEST_F(SipRegistrationTest, RegistersWithDigestAndRefreshesBeforeExpiry) {
         ASSERT_TRUE(reg->start());
         reg->configure(cfg);
     });
-    ASSERT_TRUE(platform::pumpUntil([&] { return finals->codes.size() == 1; }, 5));
+    ASSERT_TRUE(platform::pumpUntil([&] { return finals->codes.size() == 1; }, platform::Duration(5)));
     EXPECT_EQ(finals->codes[0], 200);
     EXPECT_EQ(sent, 2);  // REGISTER, 401, REGISTER with the digest, 200
 
     // The refresh goes out 10 s before the 900 s granted, on the platform clock.
-    ASSERT_TRUE(platform::pumpUntil([&] { return finals->codes.size() == 2; }, 1000));
+    ASSERT_TRUE(platform::pumpUntil([&] { return finals->codes.size() == 2; }, platform::Duration(1000)));
     EXPECT_EQ(finals->codes[1], 200);
     EXPECT_DOUBLE_EQ(finals->times[1] - finals->times[0], 890.0);
     // A CRLF keep-alive every 90 s on the same clock: at 90, 180, ... 810 s.

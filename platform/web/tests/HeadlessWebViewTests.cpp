@@ -108,7 +108,7 @@ TEST_F(HeadlessWebViewTest, FailuresStopsAndTimeouts) {
     view->evaluate("var fired = 0; setTimeout(function () { fired = 1; }, 5000);");
     platform::pumpUntilIdle();
     EXPECT_EQ("0", view->evaluate("String(fired)"));
-    ASSERT_TRUE(platform::pumpUntil([&] { return view->evaluate("String(fired)") == "1"; }, 6.0));
+    ASSERT_TRUE(platform::pumpUntil([&] { return view->evaluate("String(fired)") == "1"; }, platform::Duration(6.0)));
 }
 
 TEST_F(HeadlessWebViewTest, HtmlTextGivesTitleAndScripts) {

@@ -233,7 +233,7 @@ TEST_F(RuleCollectionTest, SourceMarksTheProfileARuleCameFrom) {
     std::vector<DialRulePtr> rules;
     store_.getRules(&number, rules);
     // The default profile's rules come twice when it is also the active one, marked 1 both times.
-    ASSERT_EQ(rules.size(), 6u);
+    ASSERT_EQ(6u, rules.size());
     for (const auto& r : rules) EXPECT_EQ(1, r->getSource());
     auto custom = store_.getCustomProfile();
     auto rule = RuleProfileManager::createDialRule("Mine", "Mine", 8, 5);

@@ -25,7 +25,7 @@ TEST(ContactEngine, ResultsAndMissingParts) {
     engine.addContact(-5, u"\u5F20\u4E09", 3, 0, true, true);
     std::vector<ISearchResult*> results;
     EXPECT_EQ(1, engine.queryContact(u"zs", results, true, false));
-    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(1u, results.size());
     EXPECT_EQ(-5, results[0]->getId());
     EXPECT_EQ(u"\u5F20\u4E09", results[0]->getName());
     EXPECT_EQ(0, results[0]->getReserved());

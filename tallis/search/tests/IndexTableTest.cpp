@@ -91,13 +91,13 @@ TEST(IndexTable, SameNamesAndWeights) {
     engine.addContact(2, u"Li Ming", 100, 0, true, true);
     engine.addContact(-5, u"Lu Mei", 0, 0, true, true);
     auto ids = find(engine, u"l");
-    ASSERT_EQ(ids.size(), 3u);
+    ASSERT_EQ(3u, ids.size());
     EXPECT_EQ(2, ids[0]);  // weight 100: 400 points ahead for a one-unit keyword
     EXPECT_TRUE(contains(ids, -5));
 
     std::vector<ISearchResult*> results;
     engine.queryContact(u"l", results, true, false);
-    ASSERT_EQ(results.size(), 3u);
+    ASSERT_EQ(3u, results.size());
     auto* first = static_cast<SearchResult*>(results[0]);
     auto* second = static_cast<SearchResult*>(results[1]);
     EXPECT_EQ(first->score(), second->score());

@@ -32,7 +32,7 @@ protected:
         records.back()->slot = static_cast<int32_t>(records.size()) - 1;
         setSlot(records.back()->slot, &records.back()->record());
         records.back()->buildCharIndexes();
-        ASSERT_EQ(store.addContactKeys(*records.back(), 0), 1);
+        ASSERT_EQ(1, store.addContactKeys(*records.back(), 0));
     }
     // (person id, kind, score) of every candidate handed out.
     std::vector<std::tuple<int, int, int>> query(const std::u16string& keyword, int maxCount = 100) {
@@ -79,7 +79,7 @@ TEST_F(KeyStore, WeightBonusForShortKeywords) {
     add(u"zhang si", 5);
     auto found = query(u"z");
     ASSERT_FALSE(found.empty());
-    EXPECT_EQ(std::get<0>(found[0]), 2);  // 15 - 5 points ahead
+    EXPECT_EQ(2, std::get<0>(found[0]));  // 15 - 5 points ahead
     EXPECT_GE(std::get<2>(found[0]), 10000);
 }
 
@@ -88,7 +88,7 @@ TEST_F(KeyStore, OneCharacterFindsEveryPosition) {
     add(u"xyz");
     auto found = query(u"d");
     ASSERT_FALSE(found.empty());
-    for (auto& f : found) EXPECT_EQ(std::get<0>(f), 1);
+    for (auto& f : found) EXPECT_EQ(1, std::get<0>(f));
 }
 
 TEST_F(KeyStore, LongKeywordsUseNineGramsAndShortKeysAreNotHandedOut) {
@@ -97,7 +97,7 @@ TEST_F(KeyStore, LongKeywordsUseNineGramsAndShortKeysAreNotHandedOut) {
     EXPECT_EQ(9, store.gramCount());
     ASSERT_FALSE(found.empty());
     // The initials key "a" shares a gram but is shorter than the keyword.
-    for (auto& f : found) EXPECT_EQ(std::get<1>(f), 0);
+    for (auto& f : found) EXPECT_EQ(0, std::get<1>(f));
 }
 
 TEST_F(KeyStore, NoGramFoundMeansNoCandidates) {
@@ -159,7 +159,7 @@ protected:
             record.buildCharIndexes();
             KeyList keys;
             record.getKeys(keys, 0);
-            ASSERT_EQ(store.addKindKeys(record, 0), 1);
+            ASSERT_EQ(1, store.addKindKeys(record, 0));
             for (auto& [text, kind] : keys) this->keys.push_back({id, kind, record.slot, text, keyGrams(text)});
             if (rng() % 10 == 0) setSlot(record.slot, nullptr);  // deleted: its keys stay
         }

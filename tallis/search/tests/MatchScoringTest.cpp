@@ -90,7 +90,7 @@ TEST(MatchScoring, RenameFromChineseRescoresAsLatin) {
     engine.updateContact(1, u"Zhang San", 0, 0, true, true);
     std::vector<ISearchResult*> results;
     engine.queryContact(u"zha", results, true, false);
-    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(1u, results.size());
     // A partial first word of a Latin name: B + 300 + 3 - 2, not the Chinese B + 200.
     EXPECT_EQ(static_cast<SearchResult*>(results[0])->score(), B + 300 + 3 - 2);
     EXPECT_EQ(results[0]->getHits(), (std::vector<int16_t>{0, 3}));
@@ -140,7 +140,7 @@ TEST(MatchScoring, PrefixMatchesDoNotReplaceOtherKeys) {
     engine.addContact(1, u"\u5F20\u4E09", 0, 0, true, true);
     std::vector<ISearchResult*> results;
     engine.queryContact(u"zsan", results, true, false);
-    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(1u, results.size());
     EXPECT_EQ(static_cast<SearchResult*>(results[0])->score(), B + 400 + 13 - 2 - 50);
     for (ISearchResult* r : results) delete r;
 }

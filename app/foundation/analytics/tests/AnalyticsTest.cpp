@@ -103,7 +103,7 @@ TEST_F(AnalyticsTest, PlainEventsAreCountedAndSentAtTheNextDueStart) {
     EXPECT_TRUE(callsOf(Op::Event).empty());
     EXPECT_EQ(UmengEventLogCacheStore::defaultStore()->eventIdAndLabeltoCountDictionary().size(), 2u);
 
-    clock_->advance(86401);
+    clock_->advance(platform::Duration(86401));
     restart();
     auto sent = callsOf(Op::Event);
     ASSERT_EQ(sent.size(), 2u);
@@ -153,7 +153,7 @@ TEST_F(AnalyticsTest, CountCachedBeforeBlackListingIsDroppedWhenSent) {
     start();
     ZVAnalyticManager::sharedManager()->logEvent("EV_X");
     ZVAnalyticManager::sharedManager()->saveStatus();
-    clock_->advance(86401);
+    clock_->advance(platform::Duration(86401));
     restart(1, {{"eventIdBlacklist", "EV_X"}});
     EXPECT_TRUE(callsOf(Op::Event).empty());
     EXPECT_TRUE(UmengEventLogCacheStore::defaultStore()->eventIdAndLabeltoCountDictionary().empty());
@@ -173,7 +173,7 @@ TEST_F(AnalyticsTest, ActionBlockLogsItsDurationOnlyWhenItSaysYes) {
     start();
     auto manager = ZVAnalyticManager::sharedManager();
     manager->logEventDurationActionBlock("EV_T", [&] {
-        clock_->advance(0.25);
+        clock_->advance(platform::Duration(0.25));
         return true;
     });
     manager->logEventDurationLabelActionBlock("EV_T", "l", [] { return false; });

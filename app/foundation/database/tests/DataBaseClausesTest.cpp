@@ -74,11 +74,11 @@ TEST(DataBaseClausesTest, GroupAndOrderClauses) {
     EXPECT_EQ("", DataBaseModel::getGroupByCause({}));
 
     EXPECT_EQ("order by callTime desc limit 0,100", DataBaseModel::getOrderByCause({{"callTime", "desc"}}));
-    EXPECT_EQ(DataBaseModel::getOrderByCause({{"callTime", "desc"}, {"CallCount", "asc"}}),
-              "order by callTime desc,CallCount asc limit 0,100");
+    EXPECT_EQ("order by callTime desc,CallCount asc limit 0,100",
+              DataBaseModel::getOrderByCause({{"callTime", "desc"}, {"CallCount", "asc"}}));
     // Unknown columns and anything but a direction are left out.
-    EXPECT_EQ(DataBaseModel::getOrderByCause({{"callTime", "desc; DROP TABLE calllog"}, {"CallCount", "asc"}}),
-              "order by CallCount asc limit 0,100");
+    EXPECT_EQ("order by CallCount asc limit 0,100",
+              DataBaseModel::getOrderByCause({{"callTime", "desc; DROP TABLE calllog"}, {"CallCount", "asc"}}));
     EXPECT_EQ("", DataBaseModel::getOrderByCause({{"duration", "asc"}, {"callTime", platform::Value()}}));
     EXPECT_EQ("", DataBaseModel::getOrderByCause({}));
     EXPECT_TRUE(DataBaseModel::isExistsOrderByKey("CallCount"));

@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override {
         FennickSystemService::stopLoopVibrate();
-        pumpUntil([] { return false; }, 30);
+        pumpUntil([] { return false; }, Duration(30));
         window.reset();
         Clock::install(nullptr);
     }
@@ -112,9 +112,9 @@ TEST_F(SystemServiceTest, LoopVibratesFourTimesOnTheClock) {
     double start = clock->monotonicTime();
     FennickSystemService::startLoopVibrate();
     EXPECT_GT(FennickSystemService::loopCounter(), 0);
-    pumpUntil([] { return false; }, 5);
+    pumpUntil([] { return false; }, Duration(5));
     FennickSystemService::startLoopVibrate();  // already running: ignored
-    pumpUntil([] { return false; }, 7);
+    pumpUntil([] { return false; }, Duration(7));
     EXPECT_EQ(vibrationsSince(start), (std::vector<double>{2, 4, 6, 8}));
     EXPECT_EQ(FennickSystemService::loopCounter(), -1);
 }
@@ -122,19 +122,19 @@ TEST_F(SystemServiceTest, LoopVibratesFourTimesOnTheClock) {
 TEST_F(SystemServiceTest, StopEndsTheLoopWithoutAnotherVibration) {
     double start = clock->monotonicTime();
     FennickSystemService::startLoopVibrate();
-    pumpUntil([] { return false; }, 1);
+    pumpUntil([] { return false; }, Duration(1));
     FennickSystemService::stopLoopVibrate();
-    pumpUntil([] { return false; }, 12);
+    pumpUntil([] { return false; }, Duration(12));
     EXPECT_TRUE(vibrationsSince(start).empty());
 
     // A start during the old loop's sleep after a stop: only the new loop vibrates.
     start = clock->monotonicTime();
     FennickSystemService::startLoopVibrate();
-    pumpUntil([] { return false; }, 3);  // one vibration at 2
+    pumpUntil([] { return false; }, Duration(3));  // one vibration at 2
     FennickSystemService::stopLoopVibrate();
-    pumpUntil([] { return false; }, 0.5);
+    pumpUntil([] { return false; }, Duration(0.5));
     FennickSystemService::startLoopVibrate();
-    pumpUntil([] { return false; }, 12);
+    pumpUntil([] { return false; }, Duration(12));
     EXPECT_EQ(vibrationsSince(start), (std::vector<double>{2, 5.5, 7.5, 9.5, 11.5}));
 }
 

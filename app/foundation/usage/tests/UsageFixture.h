@@ -87,7 +87,7 @@ protected:
     platform::Value::Array stored(const std::string& name) {
         return UsageSettings::getInst()->getRecords(name).value_or(platform::Value::Array{});
     }
-    void advanceMinutes(double minutes) { clock_->advance(minutes * 60); }
+    void advanceMinutes(double minutes) { clock_->advance(platform::Duration(minutes * 60)); }
     void settle() { ASSERT_TRUE(platform::pumpUntilIdle()); }
 
     std::shared_ptr<platform::FakeClock> clock_;

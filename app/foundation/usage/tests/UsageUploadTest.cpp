@@ -227,7 +227,7 @@ TEST_F(UsageUploadTest, NetworkTypeAndIntervalsDecideWhatMoves) {
     UsageRecorder::send();
     settle();
     EXPECT_EQ(0u, server_->requestCount());
-    clock_->advance(0.001);
+    clock_->advance(platform::Duration(0.001));
     UsageRecorder::send();
     settle();
     ASSERT_EQ(1u, server_->requestCount());

@@ -90,7 +90,8 @@ protected:
             result.emplace(operation());
             done = true;
         });
-        EXPECT_TRUE(platform::pumpUntil([&] { return done.load(); }, 3600.0, 60.0));
+        EXPECT_TRUE(
+            platform::pumpUntil([&] { return done.load(); }, platform::Duration(3600.0), platform::Duration(60.0)));
         return *result;
     }
     size_t sent(const std::string& path) {
@@ -190,7 +191,7 @@ TEST_F(ServerOperationsTest, ActivationGuard) {
     EXPECT_EQ(2, yes.load());
     EXPECT_EQ(1u, count());
     // A further installation activation within the day answers YES unsent...
-    clock->advance(86399);
+    clock->advance(platform::Duration(86399));
     EXPECT_TRUE(onQueue([] { return CalderFeatureExecutor::activateWithType(0); }));
     EXPECT_EQ(1u, count());
     // ...but a renewal the server asks for is sent.
@@ -455,7 +456,7 @@ TEST_F(ServerOperationsTest, AdvertisementRequest) {
     ASSERT_EQ(1u, count());
     EXPECT_EQ(golden("ad_request.txt"), fresh()[0].target);
 
-    clock->advance(1);  // 259,201 s old: no city or address
+    clock->advance(platform::Duration(1));  // 259,201 s old: no city or address
     mark();
     onQueue([] { return CalderDataExecutor::getHangupAdInfoWithOtherNumber("13800000009"); });
     const std::string target = fresh()[0].target;

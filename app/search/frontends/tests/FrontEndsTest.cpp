@@ -228,7 +228,7 @@ TEST_F(FrontEndsTest, TwoContactSearchModelsPostTheirOwnTypes) {
         list.query("");  // empties the queue, posts nothing
         EXPECT_FALSE(list.searchEngineThread()->currentQueryContent());
     }
-    EXPECT_FALSE(platform::pumpUntil([&] { return posted.size() > 2; }, 1.0));
+    EXPECT_FALSE(platform::pumpUntil([&] { return posted.size() > 2; }, platform::Duration(1.0)));
     EXPECT_EQ(ZVAddressBookWrapper::referenceCount(), references);
     platform::NotificationCenter::defaultCenter().removeObserverToken(token);
     std::set<int32_t> types;

@@ -104,10 +104,10 @@ TEST_F(SearchThreadTest, ShortKeywordReplacedBeforeItsDelayIsNeverHandedOver) {
     thread_->start();
     thread_->addQueryContent("42");
     ASSERT_TRUE(searched("42"));
-    clock_->advance(0.10);  // still inside the 0.15 s delay of a 2-character keyword
+    clock_->advance(platform::Duration(0.10));  // still inside the 0.15 s delay of a 2-character keyword
     thread_->addQueryContent("426");
     ASSERT_TRUE(platform::pumpUntil([&] { return !receiver_.got.empty(); }));
-    EXPECT_FALSE(platform::pumpUntil([] { return false; }, 1.0));
+    EXPECT_FALSE(platform::pumpUntil([] { return false; }, platform::Duration(1.0)));
     ASSERT_EQ(receiver_.got.size(), 1u);
     EXPECT_EQ(receiver_.got[0].keyword, "426");
 }
@@ -117,7 +117,7 @@ TEST_F(SearchThreadTest, CleanedQueueSearchesNothing) {
     thread_->cleanAllContent();
     EXPECT_FALSE(thread_->currentQueryContent());
     thread_->start();
-    EXPECT_FALSE(platform::pumpUntil([] { return false; }, 1.0));
+    EXPECT_FALSE(platform::pumpUntil([] { return false; }, platform::Duration(1.0)));
     EXPECT_TRUE(stub_->searchedCopy().empty());
     EXPECT_TRUE(receiver_.got.empty());
 }
@@ -127,7 +127,7 @@ TEST_F(SearchThreadTest, StopDropsAResultWaitingForItsDelay) {
     thread_->addQueryContent("42");
     ASSERT_TRUE(searched("42"));
     thread_->stopRunLoop();
-    EXPECT_FALSE(platform::pumpUntil([] { return false; }, 1.0));
+    EXPECT_FALSE(platform::pumpUntil([] { return false; }, platform::Duration(1.0)));
     EXPECT_TRUE(receiver_.got.empty());
 }
 
