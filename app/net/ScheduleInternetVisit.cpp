@@ -89,7 +89,7 @@ std::optional<std::string> fetch(const std::string& url) {
     platform::HttpRequest request;
     request.method = "GET";
     request.url = url;
-    request.timeoutSeconds = 30;
+    request.timeout = platform::Duration(30);
     request.maxBodyBytes = kFileCap;
     const auto response = platform::HttpClient::send(request);
     if (response.status != 200) return std::nullopt;

@@ -345,7 +345,7 @@ void YellowPageWebViewController::savePicture(const std::string& address) {
     platform::Queue::global()->async([address, cap, done] {
         platform::HttpRequest request;
         request.url = address;
-        request.timeoutSeconds = 30;
+        request.timeout = platform::Duration(30);
         request.maxBodyBytes = cap;
         platform::HttpResponse response = platform::HttpClient::send(request);
         platform::Queue::main()->async([response = std::move(response), done] {

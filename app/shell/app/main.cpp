@@ -34,8 +34,9 @@ int main(int argc, char** argv) {
     if (!ZuviApplication::start({})) return 1;
     auto delegate = std::dynamic_pointer_cast<ShellAppDelegate>(platform::Application::sharedApplication().delegate());
     // Serve the main run loop until the start-up load is done, then for the time asked.
-    platform::pumpUntil([&] { return delegate && delegate->startupLoadFinished(); }, 60.0, 120.0);
-    platform::pumpUntil([] { return false; }, seconds, seconds + 1);
+    platform::pumpUntil([&] { return delegate && delegate->startupLoadFinished(); }, platform::Duration(60),
+                        platform::Duration(120));
+    platform::pumpUntil([] { return false; }, platform::Duration(seconds), platform::Duration(seconds + 1));
     if (!screenshot.empty()) {
         auto window = delegate ? delegate->window() : nullptr;
         auto image = window ? platform::Renderer::renderWindow(*window) : nullptr;

@@ -138,7 +138,7 @@ protected:
             peer_ = std::make_unique<platform::SipCallAgent>(*peerQueue_);
             up = peer_->start(kEdge, kSipPort);
         });
-        ASSERT_TRUE(platform::pumpUntil([&] { return up.load(); }, 10));
+        ASSERT_TRUE(platform::pumpUntil([&] { return up.load(); }, platform::Duration(10)));
 
         // The relay needs a moment to listen: edge rounds are asked again until one answers.
         bool chosen = false;
@@ -148,12 +148,13 @@ protected:
                 told = true;
                 chosen = s != 2;
             });
-            ASSERT_TRUE(platform::pumpUntil([&] { return told; }, 30));
+            ASSERT_TRUE(platform::pumpUntil([&] { return told; }, platform::Duration(30)));
         }
         ASSERT_TRUE(chosen);
         ASSERT_TRUE(PJSIPManager::checkInit());
-        ASSERT_TRUE(platform::pumpUntil(
-            [] { return PJSIPManager::isInit() && !PJSIPManager::configuredEdgeHost().empty(); }, 30));
+        ASSERT_TRUE(
+            platform::pumpUntil([] { return PJSIPManager::isInit() && !PJSIPManager::configuredEdgeHost().empty(); },
+                                platform::Duration(30)));
     }
     void TearDown() override {
         if (peerQueue_) {
@@ -217,7 +218,7 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
     });
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
-    ASSERT_TRUE(platform::pumpUntil([&] { return screen->has("connected"); }, 30));
+    ASSERT_TRUE(platform::pumpUntil([&] { return screen->has("connected"); }, platform::Duration(30)));
     EXPECT_TRUE(screen->has("ringing"));
     {
         platform::MutexLock lock(mutex);
@@ -230,7 +231,7 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
         EXPECT_EQ(offered.others, 0);
         EXPECT_NE(offer.find("a=fec-repair-flow: encoding-id=5; ss-fssi=n:7,k:5"), std::string::npos);
     }
-    ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*peerDevice_); }, 30));
+    ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*peerDevice_); }, platform::Duration(30)));
 
     PJSIPManager::hangup();
     std::atomic<int> byes{0};
@@ -239,7 +240,7 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
             peerQueue_->async([&] { byes = peer_->byesReceived(); });
             return byes == 1 && !hangups_.empty();
         },
-        30));
+        platform::Duration(30)));
     EXPECT_GE(hangups_[0], 0);
     EXPECT_FALSE(PJSIPManager::callInProgress());
     EXPECT_NE(uploaded_.find("\tVOIPENGINE\t--start iOS outgoing call--\n"), std::string::npos);
@@ -258,7 +259,7 @@ TEST_F(PJSIPManagerCallTest, HangingUpBeforeTheSetUpRunsCancelsTheCall) {
     EXPECT_TRUE(hangups_.empty());
     // The next call goes ahead.
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
-    ASSERT_TRUE(platform::pumpUntil([&] { return invites == 1; }, 30));
+    ASSERT_TRUE(platform::pumpUntil([&] { return invites == 1; }, platform::Duration(30)));
 }
 
 TEST_F(PJSIPManagerCallTest, ARefusalEndsTheCallWithItsErrorCode) {
@@ -266,7 +267,7 @@ TEST_F(PJSIPManagerCallTest, ARefusalEndsTheCallWithItsErrorCode) {
         [&] { peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming&) { peer_->reject(503); }; });
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
-    ASSERT_TRUE(platform::pumpUntil([&] { return !hangups_.empty(); }, 30));
+    ASSERT_TRUE(platform::pumpUntil([&] { return !hangups_.empty(); }, platform::Duration(30)));
     EXPECT_TRUE(screen->has("error 4004"));  // 503 Service Unavailable
     EXPECT_EQ(PJSIPManager::takeRecordedErrors(), std::vector<int>{4004});
     EXPECT_EQ(hangups_[0], -1);
@@ -282,7 +283,7 @@ protected:
 TEST_F(PJSIPManagerIncomingCallTest, AnswersAnIncomingCallAndHearsTheCaller) {
     std::atomic<int> port{0};
     PJSIPManager::get_queue().async([&] { port = PJSIPManagerInternal::callAgent()->localPort(); });
-    ASSERT_TRUE(platform::pumpUntil([&] { return port > 0; }, 10));
+    ASSERT_TRUE(platform::pumpUntil([&] { return port > 0; }, platform::Duration(10)));
     std::string ringing;
     PJSIPManager::setIncomingCallHandler([&](const std::string& number) { ringing = number; });
     peerDevice_->setMicrophoneTone(1000, 0.5);
@@ -297,17 +298,17 @@ TEST_F(PJSIPManagerIncomingCallTest, AnswersAnIncomingCallAndHearsTheCaller) {
                      });
     };
     peerQueue_->async([&] { invite(*peer_, status, peerMediaOffer(platform::MediaSession::Role::Controlling)); });
-    ASSERT_TRUE(platform::pumpUntil([&] { return !ringing.empty(); }, 30)) << status;
+    ASSERT_TRUE(platform::pumpUntil([&] { return !ringing.empty(); }, platform::Duration(30))) << status;
     EXPECT_EQ(ringing, "13900001111");
     EXPECT_EQ(PJSIPManager::inComingCallNumber(), "13900001111");
     ASSERT_TRUE(PJSIPManager::acceptIncomingCall());
-    ASSERT_TRUE(platform::pumpUntil([&] { return status != 0; }, 30));
+    ASSERT_TRUE(platform::pumpUntil([&] { return status != 0; }, platform::Duration(30)));
     ASSERT_EQ(status, 200);
-    ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*phone_); }, 30));
+    ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*phone_); }, platform::Duration(30)));
 
     // The caller hangs up.
     peerQueue_->async([&] { peer_->hangUp(); });
-    ASSERT_TRUE(platform::pumpUntil([&] { return !hangups_.empty(); }, 30));
+    ASSERT_TRUE(platform::pumpUntil([&] { return !hangups_.empty(); }, platform::Duration(30)));
     EXPECT_FALSE(PJSIPManager::callInProgress());
     EXPECT_EQ(PJSIPManager::inComingCallNumber(), "");
 }

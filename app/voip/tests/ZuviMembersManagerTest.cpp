@@ -121,8 +121,8 @@ protected:
     // Pumps (moving the fake clock over the pauses) until the query has sent `n` batches
     // and ended.
     void waitForBatches(size_t n) {
-        ASSERT_TRUE(
-            platform::pumpUntil([&] { return batchCount() >= n && !ZuviMembersManager::isQuerying(); }, 3600.0));
+        ASSERT_TRUE(platform::pumpUntil([&] { return batchCount() >= n && !ZuviMembersManager::isQuerying(); },
+                                        platform::Duration(3600.0)));
         ASSERT_TRUE(platform::pumpUntilIdle());
     }
     template <class F>
@@ -133,7 +133,7 @@ protected:
             result.emplace(f());
             done = true;
         });
-        EXPECT_TRUE(platform::pumpUntil([&] { return done.load(); }, 60.0));
+        EXPECT_TRUE(platform::pumpUntil([&] { return done.load(); }, platform::Duration(60.0)));
         return *result;
     }
     std::shared_ptr<int> count(const char* name) {
@@ -350,7 +350,7 @@ TEST_F(ZuviMembersManagerTest, ASecondTriggerDuringAQueryHasNoEffect) {
     addContacts(150);
     setAnswer(answering(30, false));
     startQuery();
-    ASSERT_TRUE(platform::pumpUntil([&] { return batchCount() == 1; }, 1.0));
+    ASSERT_TRUE(platform::pumpUntil([&] { return batchCount() == 1; }, platform::Duration(1.0)));
     ASSERT_TRUE(platform::pumpUntilIdle());  // the query now sleeps for the pause
     EXPECT_TRUE(ZuviMembersManager::isQuerying());
     platform::NotificationCenter::defaultCenter().post("N_SYSTEM_CONTACT_DATA_CHANGED");

@@ -145,8 +145,8 @@ struct HttpTestServer::Impl {
                                              sink.write(body->data() + offset, std::min(length, limit - offset));
                                              return true;
                                          }
-                                         std::unique_lock<std::mutex> lock(mutex);
-                                         changed.wait(lock, [this] { return stopping; });
+                                         platform::MutexLock lock(mutex);
+                                         while (!stopping) lock.wait(changed);
                                          return false;
                                      });
             return;

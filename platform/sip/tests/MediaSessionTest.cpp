@@ -67,7 +67,7 @@ protected:
             side.sdp = side.session->localSdp();
             done = true;
         });
-        ASSERT_TRUE(platform::pumpUntil([&] { return done.load(); }, 30));
+        ASSERT_TRUE(platform::pumpUntil([&] { return done.load(); }, platform::Duration(30)));
         ASSERT_FALSE(side.sdp.empty()) << "no relayed address";
         if (password != "idling") side.sdp = replacePassword(side.sdp, password);
     }
@@ -88,7 +88,7 @@ protected:
             if (callee_.session->start(caller_.sdp)) callee_.session->startPacing(*callee_.queue);
             ++started;
         });
-        ASSERT_TRUE(platform::pumpUntil([&] { return started == 2; }, 30));
+        ASSERT_TRUE(platform::pumpUntil([&] { return started == 2; }, platform::Duration(30)));
     }
 
     static std::string describe(const Side& side) {
@@ -115,7 +115,7 @@ TEST_F(MediaSessionTest, ChecksPassThroughTheRelaysThenTheCalleeHearsTheTone) {
     EXPECT_EQ(caller_.sdp.find("fec-repair-flow"), std::string::npos);
     connect();
 
-    ASSERT_TRUE(platform::pumpUntil([&] { return callee_.session->stats().played >= 100; }, 60))
+    ASSERT_TRUE(platform::pumpUntil([&] { return callee_.session->stats().played >= 100; }, platform::Duration(60)))
         << describe(caller_) << " / " << describe(callee_);
     auto caller = caller_.session->stats();
     auto callee = callee_.session->stats();
@@ -136,7 +136,7 @@ TEST_F(MediaSessionTest, LostPacketsAreRebuiltFromRepairPackets) {
     auto rng = std::make_shared<std::mt19937>(5);
     caller_.queue->async([&, rng] { caller_.session->dropOutgoing = [rng] { return (*rng)() % 10 == 0; }; });
     connect();
-    ASSERT_TRUE(platform::pumpUntil([&] { return callee_.session->stats().expected >= 200; }, 60));
+    ASSERT_TRUE(platform::pumpUntil([&] { return callee_.session->stats().expected >= 200; }, platform::Duration(60)));
     auto callee = callee_.session->stats();
     auto caller = caller_.session->stats();
     EXPECT_GT(callee.repaired, 5);
@@ -151,7 +151,7 @@ TEST_F(MediaSessionTest, ChecksSignedWithTheWrongPasswordNeverConnect) {
     open(caller_, callerDevice_, MediaSession::Role::Controlling, off);
     open(callee_, calleeDevice_, MediaSession::Role::Controlled, off, "not-the-password-at-all");
     connect();
-    ASSERT_TRUE(platform::pumpUntil([&] { return caller_.session->stats().failed; }, 60));
+    ASSERT_TRUE(platform::pumpUntil([&] { return caller_.session->stats().failed; }, platform::Duration(60)));
     EXPECT_FALSE(caller_.session->stats().connected);
     EXPECT_EQ(callee_.session->stats().received, 0);
 }

@@ -32,7 +32,7 @@ protected:
             };
             callee_->onRemoteHangup = [this] { ++remoteHangups_; };
         });
-        ASSERT_TRUE(platform::pumpUntil([&] { return up > 0; }, 10));
+        ASSERT_TRUE(platform::pumpUntil([&] { return up > 0; }, platform::Duration(10)));
         target_ = "sip:callee@127.0.0.67:" + std::to_string(up.load()) + ";transport=tcp";
     }
     void TearDown() override {
@@ -66,18 +66,18 @@ TEST_F(SipCallAgentTest, ARingingCallIsCancelledAndASecondCallerHearsBusy) {
     std::atomic<int> status{0};
     std::atomic<bool> ringing{false};
     call(*caller_, status, &ringing);
-    ASSERT_TRUE(platform::pumpUntil([&] { return ringing.load(); }, 10));
+    ASSERT_TRUE(platform::pumpUntil([&] { return ringing.load(); }, platform::Duration(10)));
     EXPECT_EQ(from_, "sip:8613900001111@127.0.0.1");
 
     std::atomic<int> busy{0};
     call(*other_, busy);
-    ASSERT_TRUE(platform::pumpUntil([&] { return busy != 0; }, 10));
+    ASSERT_TRUE(platform::pumpUntil([&] { return busy != 0; }, platform::Duration(10)));
     EXPECT_EQ(busy, 480);
     EXPECT_EQ(incoming_, 1);
 
     std::atomic<bool> cancelled{false};
     queue_->async([&] { cancelled = caller_->hangUp(); });
-    ASSERT_TRUE(platform::pumpUntil([&] { return status != 0 && remoteHangups_ == 1; }, 10));
+    ASSERT_TRUE(platform::pumpUntil([&] { return status != 0 && remoteHangups_ == 1; }, platform::Duration(10)));
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(status, 487);
 
@@ -89,7 +89,7 @@ TEST_F(SipCallAgentTest, ARingingCallIsCancelledAndASecondCallerHearsBusy) {
         };
     });
     call(*caller_, again);
-    ASSERT_TRUE(platform::pumpUntil([&] { return again != 0; }, 10));
+    ASSERT_TRUE(platform::pumpUntil([&] { return again != 0; }, platform::Duration(10)));
     EXPECT_EQ(again, 200);
 }
 
@@ -97,7 +97,7 @@ TEST_F(SipCallAgentTest, OnlyTheTrustedHostMayCall) {
     queue_->async([this] { callee_->trustedHost = "127.0.0.99"; });
     std::atomic<int> status{0};
     call(*caller_, status);
-    ASSERT_TRUE(platform::pumpUntil([&] { return status != 0; }, 10));
+    ASSERT_TRUE(platform::pumpUntil([&] { return status != 0; }, platform::Duration(10)));
     EXPECT_EQ(status, 403);
     EXPECT_EQ(incoming_, 0);
 }
