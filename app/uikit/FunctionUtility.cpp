@@ -9,6 +9,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
+#include "app/net/ScheduleInternetVisit.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/NetworkUtility.h"
 #include "app/net/Reachability.h"
@@ -428,17 +429,7 @@ bool FunctionUtility::isPageActive(const std::string& className) {
 
 bool FunctionUtility::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(const std::string& key, double interval,
                                                                              bool firstTimeCount, bool persistCheck) {
-    const auto last = UserDefaultsManager::dateForKeyDefaultValue(key, std::nullopt);
-    const double now = platform::Clock::now();
-    bool due;
-    if (!last)
-        due = firstTimeCount;
-    else if (*last > now)
-        due = true;  // a date in the future: the clock was set back
-    else
-        due = now - *last >= interval;
-    if (due && persistCheck) UserDefaultsManager::setObjectForKey(Value::date(now), key);
-    return due;
+    return ScheduleInternetVisit::isTimeUpForEvent(key, platform::Duration(interval), firstTimeCount, persistCheck);
 }
 
 // Seams.
