@@ -13,6 +13,7 @@ protected:
         systemPath_ = home_ + "/call_history.db";
         AdvancedSyncCalllog::setDbFilePath(systemPath_);
         ASSERT_EQ(SQLITE_OK, sqlite3_open(systemPath_.c_str(), &system_));
+        sqlite3_busy_timeout(system_, 10000);
         exec(
             "CREATE TABLE call (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, address TEXT, date INTEGER, "
             "duration INTEGER, flags INTEGER, id INTEGER)");

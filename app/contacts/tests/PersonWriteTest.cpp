@@ -39,6 +39,8 @@ protected:
         const std::string path =
             platform::Files::join(platform::Files::libraryDirectory(), "AddressBook/AddressBook.sqlite");
         ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
+        // The book's own readers may still hold the file for a moment after a change.
+        sqlite3_busy_timeout(db, 10000);
         EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, trigger.c_str(), nullptr, nullptr, nullptr)) << sqlite3_errmsg(db);
         sqlite3_close(db);
     }

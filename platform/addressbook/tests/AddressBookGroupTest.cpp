@@ -130,6 +130,7 @@ TEST_F(AddressBookGroupTest, ReservedIdIsNeverGiven) {
             Files::join(Files::join(Files::libraryDirectory(), "AddressBook"), "AddressBook.sqlite");
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 10000);
         ASSERT_EQ(sqlite3_exec(db, "UPDATE sqlite_sequence SET seq = 65534 WHERE name = 'person_group'", nullptr,
                                nullptr, nullptr),
                   SQLITE_OK);
