@@ -79,6 +79,13 @@ void NumberKey::doWhenLongPress() {
     else if (number == 11) d->clickPaste();
 }
 
+NumberKey::LetterFont NumberKey::letterFont(const std::string& letter) {
+    LetterFont font{10, 28};
+    if (screenHeight() >= 600) font = {12, 27};
+    if (letter == "+") font.size += 4, font.offset -= 2;
+    return font;
+}
+
 void NumberKey::drawRect(const platform::Rect& rect) {
     drawBackground(rect);
     const double w = bounds().size.width, h = bounds().size.height;
@@ -90,8 +97,6 @@ void NumberKey::drawRect(const platform::Rect& rect) {
     if (letter.empty()) return;
     platform::Color letterColor = being_click ? digitColor : minorTextColor_.value_or(digitColor);
     if (isAnimation && textColor_ht_) letterColor = *textColor_ht_;
-    double letterSize = 10, y = y0 + 28;
-    if (screenHeight() >= 600) letterSize = 12, y = y0 + 27;
-    if (letter == "+") letterSize += 4, y -= 2;
-    KeyDrawing::drawText(letter, letterSize, letterColor, {w / 4, y, w / 2, letterSize});
+    const auto font = letterFont(letter);
+    KeyDrawing::drawText(letter, font.size, letterColor, {w / 4, y0 + font.offset, w / 2, font.size});
 }

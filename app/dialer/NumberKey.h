@@ -16,6 +16,12 @@ public:
     static platform::Rect frameForNumber(int number);
     static double topAdjustForNumber(int number, double keyHeight);
 
+    // Size of the letters under the digit and their top below the digit's top.
+    struct LetterFont {
+        double size, offset;
+    };
+    static LetterFont letterFont(const std::string& letter);
+
     void doWhenPress() override;
     void doWhenLongPress() override;
     void drawRect(const platform::Rect& rect) override;

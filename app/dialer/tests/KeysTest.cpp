@@ -42,12 +42,15 @@ TEST_F(KeysTest, T9PadFromTheKeypadFileInAnyEntryOrder) {
 
 TEST_F(KeysTest, PadHeightsAndLetterSizesFollowTheScreen) {
     struct Case {
-        double width, height, padHeight;
+        double width, height, padHeight, letterSize;
     };
-    for (const auto& c : std::vector<Case>{{320, 568, 225}, {375, 667, 264}, {414, 736, 270}}) {
+    for (const auto& c : std::vector<Case>{{320, 568, 225, 10}, {375, 667, 264, 12}, {414, 736, 270, 12},
+                                           {320, 599, 225, 10}, {320, 600, 264, 12}}) {
         platform::Device::setScreen({c.width, c.height, 2});
         auto four = NumberKey::frameForNumber(4);
         expectFrame({0, c.padHeight / 4 + 5, c.width / 3, c.padHeight / 4}, four, std::to_string(c.height));
+        EXPECT_EQ(c.letterSize, NumberKey::letterFont("GHI").size) << c.height;
+        EXPECT_EQ(c.letterSize + 4, NumberKey::letterFont("+").size) << c.height;
     }
 }
 
