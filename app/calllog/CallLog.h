@@ -65,8 +65,8 @@ public:
     static std::shared_ptr<CallLogDataModel> pendingCallLog();
 
     // Whether the record of the last call has been stored in the own history: NO when a
-    // call's record becomes pending, YES once the commit stored it. Stands in for the
-    // dial-pad model's flag until the dial pad exists; it will read this one.
+    // call's record becomes pending, YES once the commit stored it. Atomic: the dial-pad
+    // model's isCommitCalllog reads and writes this flag from the main thread.
     static bool isCommitCalllog();
     static void setIsCommitCalllog(bool committed);
 

@@ -48,14 +48,19 @@ void CallAndDeleteBar::build() {
     WithSkin::setSkinStyleWithHostForStyle(*keyPad_, this, "dialerView_showKeypad_style");
     keyPad_->setSelected(PhonePadModel::getSharedPhonePadModel()->phonepad_show());
     std::weak_ptr<CallAndDeleteBar> weak = self;
-    keyPad_->addTarget(self, [weak](auto&&...) {
-        if (auto bar = weak.lock()) bar->touchOnKeyPad();
-    }, platform::ControlEvents::TouchUpInside);
+    keyPad_->addTarget(
+        self,
+        [weak](auto&&...) {
+            if (auto bar = weak.lock()) bar->touchOnKeyPad();
+        },
+        platform::ControlEvents::TouchUpInside);
 
     setHidden(true);
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, N_DIALER_INPUT_EMPTY, nullptr, [this](const platform::Notification&) { doWhenInputEmpty(); });
-    center.addObserver(this, N_DIALER_INPUT_NOT_EMPTY, nullptr, [this](const platform::Notification&) { doWhenInput(); });
+    center.addObserver(this, N_DIALER_INPUT_EMPTY, nullptr,
+                       [this](const platform::Notification&) { doWhenInputEmpty(); });
+    center.addObserver(this, N_DIALER_INPUT_NOT_EMPTY, nullptr,
+                       [this](const platform::Notification&) { doWhenInput(); });
 }
 
 void CallAndDeleteBar::deleteInputNumer() {

@@ -85,18 +85,22 @@ void KeypadView::buildQwerty() {
     for (int i = 0; i < 38; ++i) {
         platform::Rect f;
         double topAdjust = 0;
-        if (i <= 9) f = {i * c, 5, c, r}, topAdjust = 15;
-        else if (i <= 19) f = {(i - 10) * c, r + 5, c, r}, topAdjust = 5;
-        else if (i <= 28) f = {W / 20 + (i - 20) * c, 2 * r + 5, c, r}, topAdjust = -5;
-        else f = {W / 20 + (i - 29) * c, 3 * r + 5, c, r}, topAdjust = -15;
+        if (i <= 9)
+            f = {i * c, 5, c, r}, topAdjust = 15;
+        else if (i <= 19)
+            f = {(i - 10) * c, r + 5, c, r}, topAdjust = 5;
+        else if (i <= 28)
+            f = {W / 20 + (i - 20) * c, 2 * r + 5, c, r}, topAdjust = -5;
+        else
+            f = {W / 20 + (i - 29) * c, 3 * r + 5, c, r}, topAdjust = -15;
         if (i == 20) f.origin.x -= 15, f.size.width += 15;
         if (i == 28) f.size.width += 15;
         if (i == 29) f.origin.x = 0, f.size.width = 3 * W / 20;
         if (i == 37) f.size.width = 3 * W / 20;
         // The tone table counts (i mod 9) + 1, so the "0" key sounds like "1"; kept as the
         // pad has always sounded.
-        auto key = SpecialKey::initSpecialKeyWithFameAndKeyStringAndKeyToneNumberAndKeyStyle(
-            f, kKeys[i], i % 9 + 1, "qwertyNormalKey_style");
+        auto key = SpecialKey::initSpecialKeyWithFameAndKeyStringAndKeyToneNumberAndKeyStyle(f, kKeys[i], i % 9 + 1,
+                                                                                             "qwertyNormalKey_style");
         key->topAdjust = topAdjust;
         wire(*key, delegate_, gesture, press);
         key->setHidden(false);

@@ -19,8 +19,8 @@ public:
     std::string className() const override { return "KeypadView"; }
 
     // Any other type builds an empty pad.
-    static std::shared_ptr<KeypadView> initWithFrameAndKeyPadTypeAndDelegate(const platform::Rect& frame, int type,
-                                                                             std::weak_ptr<PhonePadKeyProtocol> delegate);
+    static std::shared_ptr<KeypadView> initWithFrameAndKeyPadTypeAndDelegate(
+        const platform::Rect& frame, int type, std::weak_ptr<PhonePadKeyProtocol> delegate);
 
     std::shared_ptr<PhonePadKeyProtocol> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<PhonePadKeyProtocol> d) { delegate_ = std::move(d); }

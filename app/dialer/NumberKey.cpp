@@ -74,9 +74,12 @@ void NumberKey::doWhenLongPress() {
     auto d = delegate();
     if (!d) return;
     // A held digit 1 to 9 only marks the long press: it enters nothing.
-    if (number == 0) d->clickPhonePadKey("+");
-    else if (number == 10) d->clickKeyBoardChanged(1);
-    else if (number == 11) d->clickPaste();
+    if (number == 0)
+        d->clickPhonePadKey("+");
+    else if (number == 10)
+        d->clickKeyBoardChanged(1);
+    else if (number == 11)
+        d->clickPaste();
 }
 
 NumberKey::LetterFont NumberKey::letterFont(const std::string& letter) {

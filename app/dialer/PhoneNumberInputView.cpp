@@ -20,12 +20,17 @@ PhoneNumberInputView::PhoneNumberInputView(const platform::Rect& frame) : platfo
     setBackgroundColor(platform::Color::clearColor());
     setOpaque(false);
     const auto s = frame.size;
-    attrView_ = std::make_shared<ZVTextFlowView>(platform::Rect{0, 28, s.width, s.height - 28}, "", attrTextColor_,
-                                                 platform::TextAlignment::Center, platform::Font::systemFont(12), 30,
-                                                 0.04);
-    addSubview(attrView_);
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, N_REDRAW_PHONE_NUMBER_INPUT_VIEW, nullptr, [this](const platform::Notification&) { redrawAttr(); });
+    attrView_ =
+        std::make_shared<ZVTextFlowView>(platform::Rect{0, 28, s.width, s.height - 28}, "", attrTextColor_,
+                                         platform::TextAlignment::Center, platform::Font::systemFont(12), 30, 0.04);
+    platform::NotificationCenter::defaultCenter().addObserver(this, N_REDRAW_PHONE_NUMBER_INPUT_VIEW, nullptr,
+                                                              [this](const platform::Notification&) { redrawAttr(); });
+}
+
+std::shared_ptr<PhoneNumberInputView> PhoneNumberInputView::initWithFrame(const platform::Rect& frame) {
+    auto field = std::make_shared<PhoneNumberInputView>(frame);
+    field->addSubview(field->attrView_);
+    return field;
 }
 
 PhoneNumberInputView::~PhoneNumberInputView() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
@@ -106,7 +111,8 @@ void PhoneNumberInputView::drawRect(const platform::Rect&) {
     auto* ctx = platform::GraphicsContext::current();
     if (!ctx) return;
     // The number line always shows the model's input, whatever string the field holds.
-    const std::string text = FormatPhoneNumber::formatPhoneNumber(PhonePadModel::getSharedPhonePadModel()->input_number());
+    const std::string text =
+        FormatPhoneNumber::formatPhoneNumber(PhonePadModel::getSharedPhonePadModel()->input_number());
     if (text.empty()) return;
     platform::TextStyle style;
     style.font = platform::Font::systemFont(fontSizeForText(text));

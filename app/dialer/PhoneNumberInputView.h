@@ -23,6 +23,8 @@ class PhoneNumberInputView : public platform::View, public SelfSkinChangeProtoco
 public:
     explicit PhoneNumberInputView(const platform::Rect& frame);
     ~PhoneNumberInputView() override;
+    // The field with its attribution line.
+    static std::shared_ptr<PhoneNumberInputView> initWithFrame(const platform::Rect& frame);
     std::string className() const override { return "PhoneNumberInputView"; }
 
     void setInputStr(const std::string& text);

@@ -322,6 +322,6 @@ bool PhonePadModel::excuteGestureAction(const std::string& gestureName) {
         presenter = gPresenter;
     }
     ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBy(number, "",
-                                                                          presenter ? presenter() : nullptr);
+                                                                           presenter ? presenter() : nullptr);
     return false;
 }

@@ -123,7 +123,8 @@ bool PhonePadPressView::selfSkinChange(const std::string& style) {
     auto& skin = ZVDialerResourceManager::sharedManager();
     if (auto dict = skin.getPropertyDicByStyle(style)) {
         auto it = dict->find("backgroundImage_ht");
-        if (it != dict->end() && it->second.isString()) img_bg_selected = skin.getCachedImageByName(it->second.stringValue());
+        if (it != dict->end() && it->second.isString())
+            img_bg_selected = skin.getCachedImageByName(it->second.stringValue());
     }
     keyboardHasAnimation = skin.getResourceNameByStyle("keyboardHasAnimation").boolValue();
     setNeedsDisplay();

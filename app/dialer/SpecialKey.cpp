@@ -42,8 +42,10 @@ void SpecialKey::doWhenLongPress() {
     SuperKey::doWhenLongPress();
     auto d = delegate();
     if (!d) return;
-    if (subStr == kNineKeys) d->clickKeyBoardChanged(0);
-    else if (subStr == kPaste) d->clickPaste();
+    if (subStr == kNineKeys)
+        d->clickKeyBoardChanged(0);
+    else if (subStr == kPaste)
+        d->clickPaste();
 }
 
 void SpecialKey::drawRect(const platform::Rect& rect) {
@@ -55,9 +57,12 @@ void SpecialKey::drawRect(const platform::Rect& rect) {
     platform::Color color = (being_click ? textColor_ht_ : textColor_).value_or(platform::Color::blackColor());
     if (isAnimation && textColor_ht_) color = *textColor_ht_;
     double size = 22, top = std::trunc((h - 22) / 2);
-    if (str_number == "*") size = 40, top = h / 2 - 22;
-    else if (str_number == "#") size = 18, top = h / 2 - 18;
-    else if (str_number.size() == 1 && str_number[0] >= '0' && str_number[0] <= '9') size = 24;
+    if (str_number == "*")
+        size = 40, top = h / 2 - 22;
+    else if (str_number == "#")
+        size = 18, top = h / 2 - 18;
+    else if (str_number.size() == 1 && str_number[0] >= '0' && str_number[0] <= '9')
+        size = 24;
     if (keyboardHasAnimation) top += topAdjust;
     KeyDrawing::drawText(str_number, size, color, {isA ? 15.0 : 0.0, top, std::trunc(r.size.width), r.size.height});
     if (subStr.empty()) return;

@@ -47,7 +47,8 @@ bool SuperKey::stopLongPressTimer() {
 void SuperKey::touchesBegan(const platform::TouchList& touches, const platform::Event& event) {
     if (!accepts()) return;
     auto press = pressDelegate();
-    if (press && keyboardHasAnimation) press->setAnimationKeyValue(std::static_pointer_cast<SuperKey>(shared_from_this()));
+    if (press && keyboardHasAnimation)
+        press->setAnimationKeyValue(std::static_pointer_cast<SuperKey>(shared_from_this()));
     platform::View::touchesBegan(touches, event);
     auto gesture = gestureDelegate_.lock();
     preGestureMode = gesture ? gesture->preGesturePadState() : false;

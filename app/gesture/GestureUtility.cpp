@@ -22,8 +22,7 @@ int GestureUtility::getActionType(const std::string& name) {
 
 int GestureUtility::getGestureItemType(const std::string& name) {
     static const std::string kFirst = "First";
-    if (name.size() >= kFirst.size() && name.compare(name.size() - kFirst.size(), kFirst.size(), kFirst) == 0)
-        return 0;
+    if (name.size() >= kFirst.size() && name.compare(name.size() - kFirst.size(), kFirst.size(), kFirst) == 0) return 0;
     return 2;
 }
 

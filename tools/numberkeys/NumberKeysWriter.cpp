@@ -5,8 +5,7 @@
 namespace numberkeys {
 
 std::vector<Key> keys() {
-    static const char* const kLetters[] = {"+",   "",    "ABC", "DEF",  "GHI", "JKL",
-                                           "MNO", "PQRS", "TUV", "WXYZ", "",    ""};
+    static const char* const kLetters[] = {"+", "", "ABC", "DEF", "GHI", "JKL", "MNO", "PQRS", "TUV", "WXYZ", "", ""};
     std::vector<Key> out;
     for (int n = 0; n < 12; ++n) {
         std::string style = n == 10 ? "numberKeyStar_style" : n == 11 ? "numberKeySharp_style" : "numberKey_style";

@@ -170,8 +170,8 @@ void keypadIcon(GraphicsContext& ctx, Size s, unsigned rgb) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
             ctx.beginPath();
-            ctx.addEllipse({s.width / 2 - 2.5 * d + c * 1.75 * d + 0.25 * d, s.height / 2 - 2.5 * d + r * 1.75 * d + 0.25 * d,
-                            d, d});
+            ctx.addEllipse({s.width / 2 - 2.5 * d + c * 1.75 * d + 0.25 * d,
+                            s.height / 2 - 2.5 * d + r * 1.75 * d + 0.25 * d, d, d});
             ctx.drawPath(PathDrawingMode::Fill);
         }
 }
@@ -184,29 +184,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string folder = argv[1];
-    bool ok = writeImage(folder, "common_photo_contact_big", {80, 80}, contactPlaceholder) &&
-              writeImage(folder, "common_back", {12, 20}, backArrow) &&
-              writeImage(folder, "skin_icon_default", {60, 60}, skinIcon) &&
-              writeImage(folder, "common_cell_background", {4, 44}, cellBackground) &&
-              writeImage(folder, "fav_unknow_person_photo", {80, 80}, favouritePlaceholder) &&
-              writeImage(folder, "feature_guide_title", {160, 160}, accessHint) &&
-              writeImage(folder, "dialpad_key_pressed", {60, 60}, dialKeyPressed) &&
-              writeImage(folder, "dialpad_bg_t9", {320, 225},
-                         [](GraphicsContext& c, Size s) { keypadGrid(c, s, 3, 4); }) &&
-              writeImage(folder, "dialpad_bg_qwerty", {320, 225},
-                         [](GraphicsContext& c, Size s) { keypadGrid(c, s, 1, 4); }) &&
-              writeImage(folder, "dialpad_call", {160, 50},
-                         [](GraphicsContext& c, Size s) { callKeyBackground(c, s, 0x43A047); }) &&
-              writeImage(folder, "dialpad_call_ht", {160, 50},
-                         [](GraphicsContext& c, Size s) { callKeyBackground(c, s, 0x2E7D32); }) &&
-              writeImage(folder, "dialpad_call_icon", {22, 22}, callIcon) &&
-              writeImage(folder, "dialpad_delete", {28, 20},
-                         [](GraphicsContext& c, Size s) { deleteIcon(c, s, 0x757575); }) &&
-              writeImage(folder, "dialpad_delete_ht", {28, 20},
-                         [](GraphicsContext& c, Size s) { deleteIcon(c, s, 0x212121); }) &&
-              writeImage(folder, "dialpad_show_keypad", {24, 24},
-                         [](GraphicsContext& c, Size s) { keypadIcon(c, s, 0x757575); }) &&
-              writeImage(folder, "dialpad_show_keypad_selected", {24, 24},
-                         [](GraphicsContext& c, Size s) { keypadIcon(c, s, 0x2196F3); });
+    bool ok =
+        writeImage(folder, "common_photo_contact_big", {80, 80}, contactPlaceholder) &&
+        writeImage(folder, "common_back", {12, 20}, backArrow) &&
+        writeImage(folder, "skin_icon_default", {60, 60}, skinIcon) &&
+        writeImage(folder, "common_cell_background", {4, 44}, cellBackground) &&
+        writeImage(folder, "fav_unknow_person_photo", {80, 80}, favouritePlaceholder) &&
+        writeImage(folder, "feature_guide_title", {160, 160}, accessHint) &&
+        writeImage(folder, "dialpad_key_pressed", {60, 60}, dialKeyPressed) &&
+        writeImage(folder, "dialpad_bg_t9", {320, 225}, [](GraphicsContext& c, Size s) { keypadGrid(c, s, 3, 4); }) &&
+        writeImage(folder, "dialpad_bg_qwerty", {320, 225},
+                   [](GraphicsContext& c, Size s) { keypadGrid(c, s, 1, 4); }) &&
+        writeImage(folder, "dialpad_call", {160, 50},
+                   [](GraphicsContext& c, Size s) { callKeyBackground(c, s, 0x43A047); }) &&
+        writeImage(folder, "dialpad_call_ht", {160, 50},
+                   [](GraphicsContext& c, Size s) { callKeyBackground(c, s, 0x2E7D32); }) &&
+        writeImage(folder, "dialpad_call_icon", {22, 22}, callIcon) &&
+        writeImage(folder, "dialpad_delete", {28, 20},
+                   [](GraphicsContext& c, Size s) { deleteIcon(c, s, 0x757575); }) &&
+        writeImage(folder, "dialpad_delete_ht", {28, 20},
+                   [](GraphicsContext& c, Size s) { deleteIcon(c, s, 0x212121); }) &&
+        writeImage(folder, "dialpad_show_keypad", {24, 24},
+                   [](GraphicsContext& c, Size s) { keypadIcon(c, s, 0x757575); }) &&
+        writeImage(folder, "dialpad_show_keypad_selected", {24, 24},
+                   [](GraphicsContext& c, Size s) { keypadIcon(c, s, 0x2196F3); });
     return ok ? 0 : 1;
 }

@@ -24,9 +24,9 @@ protected:
         placedCalls().clear();
         platform::SystemSounds::clearRecord();
         model_ = PhonePadModel::getSharedPhonePadModel();
-        for (const char* name : {N_DIALER_INPUT_EMPTY, N_DIALER_INPUT_NOT_EMPTY, N_CALL_LOG_LIST_CHANGED,
-                                 N_REDRAW_PHONE_NUMBER_INPUT_VIEW, N_PHONE_PAD_SHOW, N_PHONE_PAD_HIDE,
-                                 N_PHONE_PAD_LANGUAGE_CHANGED, N_HINT_BUTTON_CLICK})
+        for (const char* name :
+             {N_DIALER_INPUT_EMPTY, N_DIALER_INPUT_NOT_EMPTY, N_CALL_LOG_LIST_CHANGED, N_REDRAW_PHONE_NUMBER_INPUT_VIEW,
+              N_PHONE_PAD_SHOW, N_PHONE_PAD_HIDE, N_PHONE_PAD_LANGUAGE_CHANGED, N_HINT_BUTTON_CLICK})
             platform::NotificationCenter::defaultCenter().addObserver(
                 this, name, nullptr, [this](const platform::Notification& n) { posted_.push_back(n); });
     }

@@ -3,6 +3,7 @@
 
 #include "app/dialer/PhonePadPressView.h"
 #include "app/dialer/tests/PadFixture.h"
+#include "app/gesture/GesturePadKeyDelegate.h"
 
 using platform::EventInjector;
 
@@ -93,6 +94,22 @@ TEST_F(GlowTest, NoGlowWithoutTheSkinsAnimation) {
     EXPECT_FALSE(five->isAnimation);
     EventInjector::touchUp(finger);
     EXPECT_EQ((std::vector<std::string>{"5"}), owner_->sent);
+}
+
+TEST_F(GlowTest, NoGlowForATouchThatBeginsInGestureMode) {
+    struct Drawing : GesturePadKeyDelegate {
+        bool preGesturePadState() const override { return true; }
+    };
+    auto pad = addPad(KeypadView::T9);
+    auto press = pad->pressView();
+    auto layer = std::make_shared<Drawing>();
+    press->setGestureDelegate(layer);
+    for (auto& k : keysOf(pad)) k->setGestureDelegate(layer);
+    int finger = EventInjector::touchDown(centre(*key(pad, "3")));
+    EXPECT_FALSE(press->timerRunning());
+    EXPECT_EQ(0, press->radius);
+    EventInjector::touchUp(finger);
+    EXPECT_TRUE(owner_->sent.empty());
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ TEST_F(KeysTest, PadHeightsAndLetterSizesFollowTheScreen) {
     struct Case {
         double width, height, padHeight, letterSize;
     };
-    for (const auto& c : std::vector<Case>{{320, 568, 225, 10}, {375, 667, 264, 12}, {414, 736, 270, 12},
-                                           {320, 599, 225, 10}, {320, 600, 264, 12}}) {
+    for (const auto& c : std::vector<Case>{
+             {320, 568, 225, 10}, {375, 667, 264, 12}, {414, 736, 270, 12}, {320, 599, 225, 10}, {320, 600, 264, 12}}) {
         platform::Device::setScreen({c.width, c.height, 2});
         auto four = NumberKey::frameForNumber(4);
         expectFrame({0, c.padHeight / 4 + 5, c.width / 3, c.padHeight / 4}, four, std::to_string(c.height));
@@ -61,7 +61,8 @@ TEST_F(KeysTest, QwertyPadLayoutAndOtherTypes) {
         std::string key;
         double left, right;
     };
-    for (const auto& c : std::vector<Case>{{"A", 1, 48}, {"L", 272, 319}, {"*", 0, 48}, {"#", 272, 320}, {"Q", 0, 32}}) {
+    for (const auto& c :
+         std::vector<Case>{{"A", 1, 48}, {"L", 272, 319}, {"*", 0, 48}, {"#", 272, 320}, {"Q", 0, 32}}) {
         auto f = key(pad, c.key)->frame();
         EXPECT_NEAR(c.left, f.origin.x, 1e-9) << c.key;
         EXPECT_NEAR(c.right, f.origin.x + f.size.width, 1e-9) << c.key;
@@ -133,8 +134,8 @@ TEST_F(KeysTest, KeyTonesOnBothPads) {
     for (const char* k : {"#", "*", "0", "9", "A"}) EventInjector::tap(centre(*key(qwerty, k)));
     std::vector<platform::SystemSoundID> ids;
     for (const auto& p : platform::SystemSounds::played()) ids.push_back(p.id);
-    EXPECT_EQ((std::vector<platform::SystemSoundID>{1200, 1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208, 1209,
-                                                     1210, 1211, 1211, 1210, 1201, 1209, 1203}),
+    EXPECT_EQ((std::vector<platform::SystemSoundID>{1200, 1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210,
+                                                    1211, 1211, 1210, 1201, 1209, 1203}),
               ids);
 
     platform::SystemSounds::clearRecord();

@@ -53,15 +53,17 @@ protected:
         platform::Value::Dictionary renamed;
         int i = 0;
         for (const auto& [name, entry] : file.dictionaryValue())
-            renamed[(reversed ? std::string(1, static_cast<char>('z' - i)) : std::string(1, static_cast<char>('a' + i))) +
-                    name] = entry, ++i;
+            renamed[(reversed ? std::string(1, static_cast<char>('z' - i))
+                              : std::string(1, static_cast<char>('a' + i))) +
+                    name] = entry,
+                    ++i;
         ASSERT_TRUE(platform::PropertyList::writeFile(packageDir_ + "/NumberKeys.plist", platform::Value(renamed)));
     }
     // A pad of the type under the window, at the bottom of the screen.
     std::shared_ptr<KeypadView> addPad(int type) {
         const auto screen = platform::Screen::mainScreen().bounds().size;
-        auto pad = KeypadView::initWithFrameAndKeyPadTypeAndDelegate(
-            {0, screen.height - 280, screen.width, 230}, type, owner_);
+        auto pad = KeypadView::initWithFrameAndKeyPadTypeAndDelegate({0, screen.height - 280, screen.width, 230}, type,
+                                                                     owner_);
         window_->addSubview(pad);
         return pad;
     }
@@ -78,7 +80,9 @@ protected:
             if (k->str_number == text) return k;
         return nullptr;
     }
-    static platform::Point centre(const platform::View& v) { return v.convertPointToView(v.bounds().center(), nullptr); }
+    static platform::Point centre(const platform::View& v) {
+        return v.convertPointToView(v.bounds().center(), nullptr);
+    }
     static void hold(double seconds) { platform::EventInjector::advanceClock(seconds); }
 
     std::shared_ptr<platform::Window> window_;

@@ -85,7 +85,8 @@ TEST_F(PhonePadModelTest, InputBroadcastComesBeforeTheListOfTheSameInput) {
 TEST_F(PhonePadModelTest, NoScrollOnlyForTheNextAnswer) {
     model_->loadInitialData();
     model_->setInputNumberAndNoScrollWhenEmpty("");
-    ASSERT_TRUE(platform::pumpUntil([&] { return !posted_.empty() && posted_.back().name == N_CALL_LOG_LIST_CHANGED; }));
+    ASSERT_TRUE(
+        platform::pumpUntil([&] { return !posted_.empty() && posted_.back().name == N_CALL_LOG_LIST_CHANGED; }));
     EXPECT_FALSE(posted_.back().userInfo.boolValue());
     posted_.clear();
     model_->queryCallLogList();
@@ -120,13 +121,16 @@ TEST_F(PhonePadModelTest, AWorkerThreadsInputTakesEffectLaterOnTheMainThread) {
 
 TEST_F(PhonePadModelTest, AttributionTypeFollowsTheNormalisedForm) {
     auto numbers = PhoneNumber::sharedInstance();
+    int attributed = 0;
     for (const std::string input : {"13800138000", "+8613800138000", "02012345678", "0085221234567"}) {
         model_->setInputNumber(input);
         const bool chinese = numbers->getNormalizedNumberAccordingNetwork(input).rfind("+86", 0) == 0;
         EXPECT_EQ(numbers->getNumberAttribution_WithOutConsideringPersonExistWithType(input, chinese ? 1 : 3),
                   model_->number_attr())
             << input;
+        attributed += model_->number_attr().has_value() && !model_->number_attr()->empty();
     }
+    EXPECT_GT(attributed, 0);
     model_->setInputNumber("13");
     EXPECT_FALSE(model_->number_attr().has_value());
 }
