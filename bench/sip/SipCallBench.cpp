@@ -47,7 +47,7 @@ struct Relay {
             "/tmp/bench_sip_turn.log");
         TurnAllocation probe;  // waits until it listens
         for (int i = 0; i < 40 && ok; ++i)
-            if (probe.allocate(kHost, kPort, "test-ann", "idling", 0.25)) break;
+            if (probe.allocate(kHost, kPort, "test-ann", "idling", platform::Duration(0.25))) break;
         probe.release();
     }
 };
@@ -87,7 +87,8 @@ void BM_RelayCallSetUp(benchmark::State& state) {
         if (!call.up()) return state.SkipWithError("no relayed address");
         call.caller.send(*call.callee.relayed(), rtpPacket(0, frame, sizeof frame));
         call.callee.send(*call.caller.relayed(), rtpPacket(0, frame, sizeof frame));
-        bool twoWay = call.callee.receive(2).has_value() && call.caller.receive(2).has_value();
+        bool twoWay = call.callee.receive(platform::Duration(2)).has_value() &&
+                      call.caller.receive(platform::Duration(2)).has_value();
         if (!twoWay) return state.SkipWithError("no voice");
     }
     state.SetLabel("allocate both, permit both, one packet each way");
@@ -138,7 +139,8 @@ void BM_CallSetUpWithSignalling(benchmark::State& state) {
             return state.SkipWithError("no permission");
         callerRelay.send(*peer, rtpPacket(0, frame, sizeof frame));
         calleeRelay->send(*callerRelay.relayed(), rtpPacket(0, frame, sizeof frame));
-        if (!calleeRelay->receive(2) || !callerRelay.receive(2)) return state.SkipWithError("no voice");
+        if (!calleeRelay->receive(platform::Duration(2)) || !callerRelay.receive(platform::Duration(2)))
+            return state.SkipWithError("no voice");
         state.PauseTiming();
         std::atomic<bool> hung{false};
         callerQueue->async([&] {
@@ -206,7 +208,7 @@ void BM_RelayCallWithSeededLoss(benchmark::State& state) {
                 }
                 call.caller.send(*call.callee.relayed(), rtpPacket(seq, bits, 20));
             }
-            while (auto got = call.callee.receive(0.05)) take(got->data);
+            while (auto got = call.callee.receive(platform::Duration(0.05))) take(got->data);
         }
         closeBcg729EncoderChannel(enc);
         closeBcg729DecoderChannel(dec);

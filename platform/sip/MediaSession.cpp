@@ -16,7 +16,6 @@ extern "C" {
 #include <vector>
 
 #include "platform/dispatch/Clock.h"
-#include "platform/dispatch/Queue.h"
 #include "platform/media/SoundDevice.h"
 #include "platform/net/UdpSocket.h"
 #include "platform/sip/SipCallAgent.h"
@@ -103,6 +102,7 @@ struct MediaSession::Impl {
         Mutex mutex;
         bool on GUARDED_BY(mutex) = true;
         SipQueue* queue = nullptr;
+        uint64_t timer = 0;
         bool running() {
             MutexLock lock(mutex);
             return on;
@@ -192,7 +192,7 @@ struct MediaSession::Impl {
     }
 
     void receiveAll() {
-        while (auto r = turn->receive(0)) {
+        while (auto r = turn->receive(Duration(0))) {
             if (!peer || !(r->from == *peer)) continue;
             const std::string& d = r->data;
             if (d.size() >= 20 && (uint8_t(d[0]) & 0xc0) == 0) {
@@ -267,9 +267,8 @@ struct MediaSession::Impl {
         device->playFrame(out, 160);
     }
 
-    // The next step 20 ms after the last one's due time. The delay runs on a global
-    // queue (the SIP queue's own delays must not be asked for from inside its steps), and
-    // the step is handed to the SIP queue only while pacing is on.
+    // The next step 20 ms after the last one's due time, on the SIP queue's own delays;
+    // a step already queued when pacing stops does nothing.
     void schedule() {
         ++ticks;
         double now = Clock::monotonic();
@@ -280,17 +279,12 @@ struct MediaSession::Impl {
             next = now;
         }
         std::weak_ptr<Pacing> weak = pacing;
-        Queue::global(Queue::Priority::High)->after(Duration(std::max(0.0, next - now)), [this, weak] {
+        pacing->timer = pacing->queue->after(Duration(std::max(0.0, next - now)), [this, weak] {
             auto p = weak.lock();
-            if (!p) return;
-            MutexLock lock(p->mutex);
-            if (!p->on) return;
-            p->queue->async([this, weak] {
-                auto on = weak.lock();
-                if (!on || !on->running()) return;
-                owner->tick();
-                schedule();
-            });
+            if (!p || !p->running()) return;
+            p->timer = 0;
+            owner->tick();
+            schedule();
         });
     }
 };
@@ -315,8 +309,8 @@ MediaSession::~MediaSession() {
     impl_->turn->release();
 }
 
-bool MediaSession::allocate(const MediaRelay& relay, double timeoutSeconds) {
-    return impl_->turn->allocate(relay.host, relay.port, relay.user, relay.password, timeoutSeconds);
+bool MediaSession::allocate(const MediaRelay& relay, Duration timeout) {
+    return impl_->turn->allocate(relay.host, relay.port, relay.user, relay.password, timeout);
 }
 
 std::string MediaSession::localSdp() const {
@@ -403,6 +397,7 @@ void MediaSession::stop() {
         MutexLock lock(d.pacing->mutex);
         d.pacing->on = false;
     }
+    if (d.pacing->timer) d.pacing->queue->cancel(d.pacing->timer);
     d.pacing.reset();
 }
 

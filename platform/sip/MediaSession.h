@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/base/Mutex.h"
+#include "platform/dispatch/Duration.h"
 #include "platform/sip/Fec.h"
 
 namespace platform {
@@ -56,7 +57,7 @@ public:
     MediaSession& operator=(const MediaSession&) = delete;
 
     // Takes a relayed address (blocking, bounded); false on refusal or silence.
-    bool allocate(const MediaRelay& relay, double timeoutSeconds = 3);
+    bool allocate(const MediaRelay& relay, Duration timeout = Duration(3));
     // The SDP offer or answer: the relay candidate only, the check credentials, G.729,
     // telephone events and, when on, the repair-flow attribute.
     std::string localSdp() const;

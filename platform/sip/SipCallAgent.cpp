@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "platform/dispatch/PendingWork.h"
 #include "platform/sip/SipQueue.h"
 
 namespace platform {
@@ -74,13 +75,13 @@ struct SipCallAgent::Impl {
     void finishBye() {
         if (!byeing) return;
         drop(byeing);
-        SipQueue::releaseWork();
+        endPendingWork();
     }
 
     void finishInvite() {
         if (!inviting) return;
         drop(inviting);
-        SipQueue::releaseWork();
+        endPendingWork();
     }
 
     void tellDone(int code, const std::string& answer) {
@@ -366,7 +367,7 @@ void SipCallAgent::invite(const std::string& targetUri, const std::string& fromU
     impl_->inviting = t;
     impl_->authTried = false;
     impl_->done = std::move(done);
-    SipQueue::holdWork();
+    beginPendingWork();
     if (belle_sip_client_transaction_send_request(t) != 0) impl_->tellDone(503, "");
 }
 
@@ -388,7 +389,7 @@ bool SipCallAgent::hangUp() {
     belle_sip_object_ref(t);
     d.finishBye();
     d.byeing = t;
-    SipQueue::holdWork();
+    beginPendingWork();
     if (belle_sip_client_transaction_send_request(t) == 0) return true;
     d.finishBye();
     return false;

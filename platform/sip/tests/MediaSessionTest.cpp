@@ -63,7 +63,7 @@ protected:
         side.queue->async([&, device] {
             side.session = std::make_unique<MediaSession>(device, role, fec);
             for (int i = 0; i < 40; ++i)
-                if (side.session->allocate({kHost, kPort, "test-ann", "idling"}, 0.25)) break;
+                if (side.session->allocate({kHost, kPort, "test-ann", "idling"}, platform::Duration(0.25))) break;
             side.sdp = side.session->localSdp();
             done = true;
         });
