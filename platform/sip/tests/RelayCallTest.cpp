@@ -88,12 +88,7 @@ protected:
     void SetUp() override {
         if (!platform::testing::haveProgram("turnserver")) GTEST_SKIP() << "turnserver is not installed";
         std::string dir = ::testing::TempDir();
-        ASSERT_TRUE(turn_.start(
-            {"turnserver", "-n", std::string("--listening-ip=") + kHost, std::string("--relay-ip=") + kHost,
-             "--listening-port=" + std::to_string(kPort), "--allow-loopback-peers", "--no-tls", "--no-dtls", "--no-cli",
-             "--lt-cred-mech", "--user=test-ann:idling", "--realm=example.test", "--min-port=49800", "--max-port=49899",
-             "--log-file=stdout", "--simple-log", "--pidfile=" + dir + "turn58.pid"},
-            dir + "turn58.log"));
+        ASSERT_TRUE(platform::testing::startTurnServer(turn_, {kHost, kPort, 49800, 49899}, dir + "turn58"));
     }
     ProcessLauncher turn_;
 };
