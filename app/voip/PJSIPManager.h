@@ -125,6 +125,9 @@ public:
     static CallAttributes lastCallAttributes();
     // Where finished records go (the stored attribute records); none until set.
     static void setCallStatUploader(std::function<void(const CallAttributes& record)> uploader);
+    // Told the service's Call-ID and the connected seconds of a finished outgoing call
+    // that has both (the reward report); none until set.
+    static void setRewardReporter(std::function<void(const std::string& serverCallId, int seconds)> reporter);
 
     // A SIP message's fields: type, balance, promotion, registered, ratio (X-Time-Bonus),
     // reason (lower case, no spaces), code, msgType (CSeq method), callMode (X-Call-Mode).

@@ -80,6 +80,7 @@ std::function<void(const std::string&)> g_logWriter GUARDED_BY(g_mutex) = [](con
 };
 std::function<bool()> g_cellularCheck GUARDED_BY(g_mutex);
 std::function<void(const PJSIPManager::CallAttributes&)> g_statUploader GUARDED_BY(g_mutex);
+std::function<void(const std::string&, int)> g_rewardReporter GUARDED_BY(g_mutex);
 PJSIPManager::CallAttributes g_lastAttrs GUARDED_BY(g_mutex);
 std::atomic<bool> g_speakerOn{false};
 
@@ -457,6 +458,8 @@ void hangupInner() {
                                std::to_string(s.expected) + ", repaired: " + std::to_string(s.repaired));
         disposeMedia(std::move(g_call.media));
     }
+    if (!g_call.serverCallId.empty() && !g_call.incoming && duration > 0)
+        if (auto report = HOOK(g_rewardReporter)) report(g_call.serverCallId, duration);
     g_call.lastReceived = 0;
     g_call.muted = false;
     g_call.earlySeen = false;
@@ -913,6 +916,11 @@ int PJSIPManager::get_rev_pkt_num(bool write) {
 PJSIPManager::CallAttributes PJSIPManager::lastCallAttributes() {
     platform::MutexLock lock(g_mutex);
     return g_lastAttrs;
+}
+
+void PJSIPManager::setRewardReporter(std::function<void(const std::string&, int)> reporter) {
+    platform::MutexLock lock(g_mutex);
+    g_rewardReporter = std::move(reporter);
 }
 
 void PJSIPManager::setCallStatUploader(std::function<void(const CallAttributes&)> uploader) {

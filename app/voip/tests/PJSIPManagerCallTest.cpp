@@ -241,6 +241,11 @@ TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHa
         platform::MutexLock lock(mutex);
         handed = record;
     });
+    std::string rewarded;
+    PJSIPManager::setRewardReporter([&](const std::string& callId, int seconds) {
+        platform::MutexLock lock(mutex);
+        if (seconds > 0) rewarded = callId;
+    });
     peerDevice_->setMicrophoneTone(1000, 0.5);
     peerQueue_->async([&] {
         peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming& call) {
@@ -275,6 +280,7 @@ TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHa
     std::string callId = invite.substr(at, invite.find("\r\n", at) - at);
     EXPECT_EQ(callId.rfind("8613800005678_8613800001234_", 0), 0u) << callId;
     EXPECT_EQ(text("callId"), callId);
+    EXPECT_EQ(rewarded, callId);
     EXPECT_EQ(text("caller"), "8613800005678");
     EXPECT_EQ(text("callee"), "8613800001234");
     EXPECT_EQ(text("edge"), kEdge);
@@ -288,6 +294,7 @@ TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHa
     EXPECT_GT(number("finishTime"), number("inviteStart"));
     EXPECT_EQ(handed->count("city"), 0u);
     PJSIPManager::setCallStatUploader(nullptr);
+    PJSIPManager::setRewardReporter(nullptr);
 }
 
 // No voice for a whole watchdog period ends an answered call with 1004.
