@@ -789,24 +789,24 @@ void PJSIPManager::checkCallState() {
         if (!g_call.callee) return;
         int n = get_rev_pkt_num(false);
         int last = std::exchange(g_call.lastReceived, n);
+        auto fail = [](int code, const char* line) {
+            storeLog(line);
+            showErrorAlert(code);
+        };
         if (last != 0) {
             if (n != last) return;
             if (g_call.switchedToPhone) {
-                storeLog("NO_RTP_TIME_OUT_C2P for ten seconds did't receive any data");
-                showErrorAlert(1005);
+                fail(1005, "NO_RTP_TIME_OUT_C2P for ten seconds did't receive any data");
             } else {
-                storeLog("NO_RTP_TIME_OUT_C2C for ten seconds did't receive any data and is C2C call");
-                showErrorAlert(1004);
+                fail(1004, "NO_RTP_TIME_OUT_C2C for ten seconds did't receive any data and is C2C call");
             }
             return;
         }
         if (g_call.reasonSeen || g_call.incoming) return;
         if (g_call.serverCallBack) {
-            storeLog("STATE_CALL_ERROR_BACK for long time no sip response and is back call");
-            showErrorAlert(1002);
+            fail(1002, "STATE_CALL_ERROR_BACK for long time no sip response and is back call");
         } else {
-            storeLog("STATE_CALL_ERROR_DIR for long time no sip response and is direct call");
-            showErrorAlert(1001);
+            fail(1001, "STATE_CALL_ERROR_DIR for long time no sip response and is direct call");
         }
     });
 }
