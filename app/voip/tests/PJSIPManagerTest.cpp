@@ -16,6 +16,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/foundation/testing/TempDevice.h"
+#include "platform/media/SoundDevice.h"
 #include "platform/net/ReachabilitySource.h"
 #include "platform/net/testserver/StunResponder.h"
 #include "platform/sip/SipQueue.h"
@@ -147,6 +148,25 @@ TEST_F(PJSIPManagerTest, WatchdogEndsACallTheServiceNeverAnswered) {
     PJSIPManager::checkCallState();
     ASSERT_TRUE(platform::pumpUntil([] { return !PJSIPManager::callInProgress(); }, platform::Duration(1)));
     EXPECT_EQ(PJSIPManager::takeRecordedErrors(), std::vector<int>{1001});
+}
+
+// A cellular call answered ends the free call without an error; the loudspeaker choice
+// lasts until the next call's flags are reset and is applied again with the audio setup.
+TEST_F(PJSIPManagerTest, AnsweredCellularCallEndsTheFreeCallAndTheLoudspeakerStays) {
+    PJSIPManager::onSystemIncomingCallConnected();  // no free call: nothing happens
+    PJSIPManager::setCallInProgress(true);
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::callInProgress(); }, platform::Duration(1)));
+    PJSIPManager::setSpeakerEnabled(true);
+    auto device = PJSIPManager::soundDevice();
+    EXPECT_TRUE(device->loudspeaker());
+    device->setLoudspeaker(false);  // the route changed elsewhere
+    PJSIPManager::setAudioCategory();
+    EXPECT_TRUE(device->loudspeaker());
+    PJSIPManager::onSystemIncomingCall();
+    PJSIPManager::onSystemIncomingCallConnected();
+    ASSERT_TRUE(platform::pumpUntil([] { return !PJSIPManager::callInProgress(); }, platform::Duration(1)));
+    EXPECT_TRUE(PJSIPManager::takeRecordedErrors().empty());
+    EXPECT_TRUE(PJSIPManager::speakerEnabled());
 }
 
 TEST_F(PJSIPManagerTest, ACallRefusedDuringACellularCallSaysWhy) {
