@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,29 @@ TEST_F(PJSIPManagerTest, ACallRefusedDuringACellularCallSaysWhy) {
         if (alert->message() == platform::L("voip_in_cellular_call") && alert->title().empty()) ++shown;
     EXPECT_EQ(shown, 1);
     PJSIPManager::setCellularCallCheck(nullptr);
+}
+
+// The relay takes its time (here it never answers the allocation): the SIP queue goes on
+// with other work meanwhile, and the call fails with 3001 once the allocation gives up.
+TEST_F(PJSIPManagerTest, RelayAllocationDoesNotHoldTheSipQueue) {
+    setServer("127.0.0.55");
+    StunResponder edge("127.0.0.55", 34900);  // answers probes, never an allocation
+    EXPECT_TRUE(PJSIPManager::checkInit());
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(5)));
+    ASSERT_TRUE(settle());
+    auto device = std::make_shared<platform::SoundDevice>();
+    PJSIPManager::setSoundDevice(device);
+    ASSERT_TRUE(PJSIPManager::call("13800001234", nullptr));
+    // The call's media session, which holds the device, is taking its relayed address.
+    ASSERT_TRUE(platform::pumpUntil([&] { return device.use_count() > 2; }, platform::Duration(5)));
+    std::atomic<bool> ran{false};
+    PJSIPManager::get_queue().async([&] { ran = true; });
+    ASSERT_TRUE(platform::pumpUntil([&] { return ran.load(); }, platform::Duration(1)));
+    EXPECT_TRUE(PJSIPManager::callInProgress());
+    EXPECT_EQ(PJSIPManager::lastCallEndCode(), 0);
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::lastCallEndCode() != 0; }, platform::Duration(5)));
+    EXPECT_EQ(PJSIPManager::lastCallEndCode(), 3001);
+    EXPECT_TRUE(platform::pumpUntil([] { return !PJSIPManager::callInProgress(); }, platform::Duration(1)));
 }
 
 // The device fires the handler every 600 s: it starts the stack, then renews it; the
