@@ -27,9 +27,8 @@ double textWidth(const std::optional<std::string>& text, double pointSize) {
 
 }  // namespace
 
-DefaultSettingCellView::~DefaultSettingCellView() {
-    if (tip_) tip_->detach();
-}
+// A marker's image is a subview of the cell and goes with it.
+DefaultSettingCellView::~DefaultSettingCellView() = default;
 
 std::shared_ptr<DefaultSettingCellView> DefaultSettingCellView::defaultCellWithDataForPosition(
     const std::shared_ptr<SettingItemModel>& data, int position) {

@@ -40,6 +40,12 @@ namespace {
 
 constexpr double kContactLineX = 10, kContactLineTop = 252, kContactLineStep = 25, kContactFontSize = 14;
 
+// The cell style a new cell for the row would have.
+platform::TableViewCellStyle styleForItem(const SettingItemModel& item) {
+    if (dynamic_cast<const NonOpSettingItemModel*>(&item)) return NonOpSettingCellView::styleForData(item);
+    return DefaultSettingCellView::styleForData(item);
+}
+
 }  // namespace
 
 std::shared_ptr<DefaultSettingViewController> DefaultSettingViewController::controllerWithPageModel(
@@ -158,7 +164,9 @@ std::shared_ptr<platform::TableViewCell> DefaultSettingViewController::cellForRo
     const int position = ZVCreateCell::cellPositionOfIndexPath(table, indexPath);
     const std::string identifier = DefaultSettingCellView::reuseIdentifierForDataInPosition(*item, position);
     auto cell = std::dynamic_pointer_cast<DefaultSettingCellView>(table.dequeueReusableCellWithIdentifier(identifier));
-    if (cell)
+    // Rows of one class and position may differ in style (with or without a second
+    // line); a cell of the other style would show a stale or missing second line.
+    if (cell && cell->cellStyle() == styleForItem(*item))
         cell->fillData(item);
     else
         cell = cellviewForItemPosition(item, position);

@@ -129,6 +129,25 @@ TEST_F(SettingsPageTest, AboutPageHasThreeRowsAndFourContactLines) {
     EXPECT_EQ(links[1]->titleForState(platform::ControlState::Normal), web->url_string());
 }
 
+TEST_F(SettingsPageTest, RebuiltRowsKeepTheirOwnStyleAndTexts) {
+    // "Gesture dialing" and "Slide on the item" share a reuse identifier; only the second
+    // has a second line.
+    settings->setSlide_confirm(true);
+    auto page = open(kSettingPageMain);
+    for (int i = 0; i < 3; ++i) {
+        page->reloadModelData();
+        table(*page).layoutIfNeeded();
+        auto gesture = cell(*page, {0, 0});
+        auto slide = cell(*page, {2, 0});
+        ASSERT_NE(nullptr, gesture);
+        ASSERT_NE(nullptr, slide);
+        EXPECT_EQ(platform::L("Gesture dialing"), gesture->textLabel()->text());
+        EXPECT_TRUE(!gesture->detailTextLabel() || gesture->detailTextLabel()->text().empty());
+        ASSERT_NE(nullptr, slide->detailTextLabel());
+        EXPECT_EQ(platform::L("Opening"), slide->detailTextLabel()->text());
+    }
+}
+
 TEST_F(SettingsPageTest, UntitledSectionsHaveEmptyHeaders) {
     auto page = open(kSettingPageMain);
     EXPECT_EQ(std::optional<std::string>(""), page->titleForHeaderInSection(table(*page), 0));
