@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <unordered_set>
 #include <set>
 #include <string_view>
 
@@ -444,7 +445,26 @@ struct Selected {
 struct Narrowing {
     std::optional<int32_t> callTime;
     bool withoutContactOnly = false;
+    // Only the calls of the list day (UTC, as the lists group them) of that call time.
+    std::optional<int32_t> dayOf;
+    // Only the calls these list conditions select.
+    const CallLogDBA::Conditions* filter = nullptr;
 };
+
+constexpr int32_t kListDay = 86400;
+
+// The row ids the list conditions select; nothing when they cannot be built.
+std::optional<std::unordered_set<int32_t>> filteredRowIDs(sqlite3* db, const CallLogDBA::Conditions& conditions) {
+    const SqlClause where = DataBaseModel::getWhereCauseDeleteFlag(conditions, false);
+    if (!where.valid) return std::nullopt;
+    std::vector<Argument> arguments;
+    for (const auto& a : where.arguments) arguments.push_back(textArgument(a));
+    Statement st(db, "select rowId from calllog " + where.text);
+    if (!st || !st.bind(arguments)) return std::nullopt;
+    std::unordered_set<int32_t> ids;
+    while (sqlite3_step(st.get()) == SQLITE_ROW) ids.insert(st.integer(0));
+    return ids;
+}
 
 // The one rule: a person id above 0 selects its calls; otherwise the calls whose
 // number normalises like `number`. Runs on the caller's connection.
@@ -468,11 +488,21 @@ std::optional<Selected> selectCalls(sqlite3* db, int32_t personID, const std::op
         sql += " and callTime = ?";
         arguments.push_back(integerArgument(*narrowing.callTime));
     }
+    if (narrowing.dayOf) {
+        sql += " and callTime / " + std::to_string(kListDay) + " = ?";
+        arguments.push_back(integerArgument(*narrowing.dayOf / kListDay));
+    }
+    std::optional<std::unordered_set<int32_t>> allowed;
+    if (narrowing.filter) {
+        allowed = filteredRowIDs(db, *narrowing.filter);
+        if (!allowed) return std::nullopt;
+    }
     Statement st(db, sql);
     if (!st || !st.bind(arguments)) return std::nullopt;
     KeyMemo memo;
     while (sqlite3_step(st.get()) == SQLITE_ROW) {
         if (key && memo.numberKey(st.text(1)) != *key) continue;
+        if (allowed && !allowed->count(st.integer(0))) continue;
         const int32_t time = st.integer(2);
         auto& s = selected.summary;
         s.newestTime = s.count == 0 ? time : std::max(s.newestTime, time);
@@ -525,6 +555,14 @@ bool CallLogDBA::deleteCallsWithPersonIDOrPhoneNumberAtCallTime(int32_t personID
                                                                 const std::optional<std::string>& number,
                                                                 int32_t callTime, bool notify) {
     return deleteSelected(personID, number, {callTime, false}, notify);
+}
+
+bool CallLogDBA::deleteCallsOfListEntry(int32_t personID, const std::optional<std::string>& number, int32_t callTime,
+                                        const Conditions& filter, bool notify) {
+    Narrowing narrowing;
+    narrowing.dayOf = callTime;
+    narrowing.filter = &filter;
+    return deleteSelected(personID, number, narrowing, notify);
 }
 
 bool CallLogDBA::deleteCallsOfNumberWithoutContact(const std::optional<std::string>& number, bool notify) {
