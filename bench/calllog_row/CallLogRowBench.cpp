@@ -38,6 +38,13 @@ void BM_RefillAndLayOutCallLogCell(benchmark::State& state) {
     PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                           false);
     AppSettingsModel::appSettings()->setDisplay_location(true);
+    if (PhoneNumber::sharedInstance()
+            ->getNumberAttributionWithType(std::string("13912345678"), 3)
+            .value_or("")
+            .empty()) {
+        state.SkipWithError("no attribution data: build numberattr_img first");
+        return;
+    }
 
     auto cell = CallLogCell::initWithStyle(platform::TableViewCellStyle::Default, "bench");
     cell->setFrame({0, 0, 320, 56});
