@@ -7,6 +7,9 @@
 
 #include "CallRowsFixture.h"
 #include "app/calllog/ui/CallLogCell.h"
+#include "app/contacts/ContactCacheDataManager.h"
+#include "app/contacts/ContactCacheDataModel.h"
+#include "app/contacts/PhoneDataModel.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/UsageAbsUsageAssist.h"
@@ -226,4 +229,36 @@ TEST_F(ActionsTest, CallsAndMessagesGoToTheRightNumber) {
     EXPECT_EQ(std::vector<std::string>{"95555"}, sheetContent());
     strategy()->doClickOnPopUpSheet(0, PanContactsCellStrategy::kNumbersSheet, {"95555"});
     EXPECT_EQ((std::vector<std::pair<int32_t, std::string>>{{-1, "95555"}}), placedCalls());
+}
+
+TEST_F(ActionsTest, AllNumbersSheetListsTheCachedPhones) {
+    ContactCacheDataManager::instance()->addItemByID(ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(
+        12, "", 0,
+        {std::make_shared<PhoneDataModel>(std::string("13900139000")),
+         std::make_shared<PhoneDataModel>(std::string("01062345678"))}));
+    struct Case {
+        int32_t personID;
+        const char* name;
+        const char* title;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {12, "", "13900139000", {"13900139000", "01062345678"}},  // no name: the number titles it
+        {12, "Ann", "Ann", {"13900139000", "01062345678"}},
+        {13, "Bob", "Bob", {}},  // not cached: no rows
+    };
+    makeRow(call(-1, "13800138000"));
+    for (const auto& c : cases) {
+        auto record = call(c.personID, "13900139000");
+        record->name = c.name;
+        strategy()->excuteActionWithData(PanContactsCellStrategy::kShowAllNumbers, std::any(record));
+        ASSERT_TRUE(strategy()->currentSheet());
+        EXPECT_EQ(c.title, strategy()->currentSheet()->title().value_or("")) << c.name;
+        EXPECT_EQ(c.rows, sheetContent()) << c.name;
+    }
+    // A row's message button composes to that row's number; a row dials with the contact's id.
+    strategy()->doClickIconButton(1, PanContactsCellStrategy::kNumbersSheet, {"01062345678"});
+    EXPECT_EQ(std::vector<std::string>{"01062345678"}, composedTo());
+    strategy()->doClickOnPopUpSheet(1, PanContactsCellStrategy::kNumbersSheet, {"01062345678"});
+    ASSERT_EQ(1u, placedCalls().size());
+    EXPECT_EQ(13, placedCalls()[0].first);
 }
