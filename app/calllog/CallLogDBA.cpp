@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <unordered_set>
 #include <set>
 #include <string_view>
 
@@ -439,26 +440,69 @@ struct Selected {
     CallLogSelectionSummary summary;
 };
 
+// Narrows the one rule further: only the calls at one call time, only the calls stored
+// without a contact.
+struct Narrowing {
+    std::optional<int32_t> callTime;
+    bool withoutContactOnly = false;
+    // Only the calls of the list day (UTC, as the lists group them) of that call time.
+    std::optional<int32_t> dayOf;
+    // Only the calls these list conditions select.
+    const CallLogDBA::Conditions* filter = nullptr;
+};
+
+constexpr int32_t kListDay = 86400;
+
+// The row ids the list conditions select; nothing when they cannot be built.
+std::optional<std::unordered_set<int32_t>> filteredRowIDs(sqlite3* db, const CallLogDBA::Conditions& conditions) {
+    const SqlClause where = DataBaseModel::getWhereCauseDeleteFlag(conditions, false);
+    if (!where.valid) return std::nullopt;
+    std::vector<Argument> arguments;
+    for (const auto& a : where.arguments) arguments.push_back(textArgument(a));
+    Statement st(db, "select rowId from calllog " + where.text);
+    if (!st || !st.bind(arguments)) return std::nullopt;
+    std::unordered_set<int32_t> ids;
+    while (sqlite3_step(st.get()) == SQLITE_ROW) ids.insert(st.integer(0));
+    return ids;
+}
+
 // The one rule: a person id above 0 selects its calls; otherwise the calls whose
 // number normalises like `number`. Runs on the caller's connection.
-std::optional<Selected> selectCalls(sqlite3* db, int32_t personID, const std::optional<std::string>& number) {
+std::optional<Selected> selectCalls(sqlite3* db, int32_t personID, const std::optional<std::string>& number,
+                                    const Narrowing& narrowing = {}) {
     Selected selected;
     std::optional<std::string> key;
     std::string sql;
+    std::vector<Argument> arguments;
     if (personID > 0) {
         sql = "select rowId, phoneNumber, callTime from calllog where personID = ?";
+        arguments.push_back(integerArgument(personID));
     } else {
         if (!number || number->empty()) return std::nullopt;
         key = CallLogDBA::numberKey(number);
         if (key->empty()) return std::nullopt;
-        sql = "select rowId, phoneNumber, callTime from calllog";
+        sql = "select rowId, phoneNumber, callTime from calllog where 1";
+    }
+    if (narrowing.withoutContactOnly) sql += " and personID = -1";
+    if (narrowing.callTime) {
+        sql += " and callTime = ?";
+        arguments.push_back(integerArgument(*narrowing.callTime));
+    }
+    if (narrowing.dayOf) {
+        sql += " and callTime / " + std::to_string(kListDay) + " = ?";
+        arguments.push_back(integerArgument(*narrowing.dayOf / kListDay));
+    }
+    std::optional<std::unordered_set<int32_t>> allowed;
+    if (narrowing.filter) {
+        allowed = filteredRowIDs(db, *narrowing.filter);
+        if (!allowed) return std::nullopt;
     }
     Statement st(db, sql);
-    if (!st) return std::nullopt;
-    if (personID > 0 && !st.bind({integerArgument(personID)})) return std::nullopt;
+    if (!st || !st.bind(arguments)) return std::nullopt;
     KeyMemo memo;
     while (sqlite3_step(st.get()) == SQLITE_ROW) {
         if (key && memo.numberKey(st.text(1)) != *key) continue;
+        if (allowed && !allowed->count(st.integer(0))) continue;
         const int32_t time = st.integer(2);
         auto& s = selected.summary;
         s.newestTime = s.count == 0 ? time : std::max(s.newestTime, time);
@@ -467,6 +511,28 @@ std::optional<Selected> selectCalls(sqlite3* db, int32_t personID, const std::op
         selected.rowIDs.push_back(st.integer(0));
     }
     return selected;
+}
+
+bool deleteSelected(int32_t personID, const std::optional<std::string>& number, const Narrowing& narrowing,
+                    bool notify) {
+    bool done = false;
+    DataBaseModel::executeInDatabase(
+        [&](sqlite3* db) {
+            auto selected = selectCalls(db, personID, number, narrowing);
+            if (!selected) return;
+            done = inTransaction(db, [&] {
+                Statement st(db, "DELETE FROM calllog WHERE rowId = ?");
+                if (!st) return false;
+                for (int32_t id : selected->rowIDs) {
+                    sqlite3_reset(st.get());
+                    if (!st.bind({integerArgument(id)}) || sqlite3_step(st.get()) != SQLITE_DONE) return false;
+                }
+                return true;
+            });
+        },
+        DataBaseModel::kForegroundDatabase);
+    if (done && notify) postChanged();
+    return done;
 }
 
 }  // namespace
@@ -482,24 +548,25 @@ std::optional<CallLogSelectionSummary> CallLogDBA::summaryOfCallsWithPersonIDOrP
 
 bool CallLogDBA::deleteCallsWithPersonIDOrPhoneNumber(int32_t personID, const std::optional<std::string>& number,
                                                       bool notify) {
-    bool done = false;
-    DataBaseModel::executeInDatabase(
-        [&](sqlite3* db) {
-            auto selected = selectCalls(db, personID, number);
-            if (!selected) return;
-            done = inTransaction(db, [&] {
-                Statement st(db, "DELETE FROM calllog WHERE rowId = ?");
-                if (!st) return false;
-                for (int32_t id : selected->rowIDs) {
-                    sqlite3_reset(st.get());
-                    if (!st.bind({integerArgument(id)}) || sqlite3_step(st.get()) != SQLITE_DONE) return false;
-                }
-                return true;
-            });
-        },
-        DataBaseModel::kForegroundDatabase);
-    if (done && notify) postChanged();
-    return done;
+    return deleteSelected(personID, number, {}, notify);
+}
+
+bool CallLogDBA::deleteCallsWithPersonIDOrPhoneNumberAtCallTime(int32_t personID,
+                                                                const std::optional<std::string>& number,
+                                                                int32_t callTime, bool notify) {
+    return deleteSelected(personID, number, {callTime, false}, notify);
+}
+
+bool CallLogDBA::deleteCallsOfListEntry(int32_t personID, const std::optional<std::string>& number, int32_t callTime,
+                                        const Conditions& filter, bool notify) {
+    Narrowing narrowing;
+    narrowing.dayOf = callTime;
+    narrowing.filter = &filter;
+    return deleteSelected(personID, number, narrowing, notify);
+}
+
+bool CallLogDBA::deleteCallsOfNumberWithoutContact(const std::optional<std::string>& number, bool notify) {
+    return deleteSelected(-1, number, {std::nullopt, true}, notify);
 }
 
 // ---- counts and searches ----

@@ -100,6 +100,16 @@ public:
         int32_t personID, const std::optional<std::string>& number);
     static bool deleteCallsWithPersonIDOrPhoneNumber(int32_t personID, const std::optional<std::string>& number,
                                                      bool notify = true);
+    // Only the selected calls made at exactly that call time.
+    static bool deleteCallsWithPersonIDOrPhoneNumberAtCallTime(int32_t personID,
+                                                               const std::optional<std::string>& number,
+                                                               int32_t callTime, bool notify = true);
+    // One entry of a call-log list: the selected calls on the entry's list day (the UTC day
+    // of its call time, as the lists group them) that the list's conditions also select.
+    static bool deleteCallsOfListEntry(int32_t personID, const std::optional<std::string>& number, int32_t callTime,
+                                       const Conditions& filter, bool notify = true);
+    // Only the selected calls of the number that are stored without a contact (person id −1).
+    static bool deleteCallsOfNumberWithoutContact(const std::optional<std::string>& number, bool notify = true);
 
     // ---- counts and searches ----
     // Null for a person id of 0 or less; count 0 and time 0 without calls.

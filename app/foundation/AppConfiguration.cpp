@@ -14,6 +14,9 @@ struct Settings {
     std::string yellowPageBaseUrl = "https://www.zuvi.cn/page/";
     std::string mapHost = "maps.apple.com";
     std::string activityMarketUrl = "https://oss.zuvi.cn/activity_market/index.html";
+    std::string makerSiteUrl = "https://www.zuvi.cn";
+    std::string weiboPageUrl = "https://weibo.com/zuvidialer";
+    std::string privacyPageUrl = "https://www.zuvi.cn/privacypolicy_contacts.html";
 };
 
 platform::Mutex gMutex;
@@ -107,6 +110,30 @@ std::string AppConfiguration::activityMarketUrl() {
 void AppConfiguration::setActivityMarketUrl(const std::string& url) {
     platform::MutexLock lock(gMutex);
     settings().activityMarketUrl = url;
+}
+std::string AppConfiguration::makerSiteUrl() {
+    platform::MutexLock lock(gMutex);
+    return settings().makerSiteUrl;
+}
+void AppConfiguration::setMakerSiteUrl(const std::string& url) {
+    platform::MutexLock lock(gMutex);
+    settings().makerSiteUrl = url;
+}
+std::string AppConfiguration::weiboPageUrl() {
+    platform::MutexLock lock(gMutex);
+    return settings().weiboPageUrl;
+}
+void AppConfiguration::setWeiboPageUrl(const std::string& url) {
+    platform::MutexLock lock(gMutex);
+    settings().weiboPageUrl = url;
+}
+std::string AppConfiguration::privacyPageUrl() {
+    platform::MutexLock lock(gMutex);
+    return settings().privacyPageUrl;
+}
+void AppConfiguration::setPrivacyPageUrl(const std::string& url) {
+    platform::MutexLock lock(gMutex);
+    settings().privacyPageUrl = url;
 }
 void AppConfiguration::resetToDefaults() {
     platform::MutexLock lock(gMutex);

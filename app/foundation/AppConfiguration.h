@@ -51,5 +51,14 @@ public:
     // The activity-market page, whose openings are counted.
     static std::string activityMarketUrl();
     static void setActivityMarketUrl(const std::string& url);
+    // Addresses the about page opens: the maker's web site, the product's Weibo page and
+    // the privacy statement. Each is also a localisation key, so a language may point
+    // elsewhere.
+    static std::string makerSiteUrl();
+    static void setMakerSiteUrl(const std::string& url);
+    static std::string weiboPageUrl();
+    static void setWeiboPageUrl(const std::string& url);
+    static std::string privacyPageUrl();
+    static void setPrivacyPageUrl(const std::string& url);
     static void resetToDefaults();
 };

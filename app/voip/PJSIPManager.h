@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Value.h"
+
 class CallStateChangeDelegate;
 
 namespace platform {
@@ -89,6 +91,43 @@ public:
     // The voice device calls use (the simulated phone's own by default).
     static std::shared_ptr<platform::SoundDevice> soundDevice();
     static void setSoundDevice(std::shared_ptr<platform::SoundDevice> device);
+
+    // --- During a call. Entered on the main thread; the work runs on the SIP queue.
+    // One run of the no-media watchdog (the calling screen runs it every 10 s of a call):
+    // no SIP answer since the last run reports 1001 (1002 for a call-back), no packets
+    // for a whole period 1004 (1005 once switched to the phone network).
+    static void checkCallState();
+    static void mute(bool muted);
+    // The loudspeaker, kept across the call and applied again by setAudioCategory.
+    static void setSpeakerEnabled(bool enabled);
+    static bool speakerEnabled();
+    static void setAudioCategory();
+    // One DTMF digit played in-band; anything but one character is ignored.
+    static void sendDTMF(const std::string& digit);
+    // Connected seconds of the current call, -1 when unknown (SIP queue).
+    static int get_call_duration();
+    // A cellular call rang (the free call lets the device go), ended (it takes it back),
+    // or was answered (the free call ends). Each acts only while a free call is up.
+    static void onSystemIncomingCall();
+    static void onSystemIncomingCallHangup();
+    static void onSystemIncomingCallConnected();
+
+    // --- The call-attribute record of an outgoing call, handed on when the call ends.
+    using CallAttributes = platform::Value::Dictionary;
+    // "caller_callee_milliseconds" without leading "+" ; also records caller and callee.
+    static std::string formatCallId(const std::string& caller, const std::string& callee, long long milliseconds);
+    // The record's final behaviour for an error code (1004/1005, 1006/1009, 1007, 3002).
+    static void recordFinalBehave(int code);
+    // Packets received so far on the current call, 0 without media; with `write`, the
+    // stream statistics lines are logged and the record's send and receive counts set.
+    static int get_rev_pkt_num(bool write);
+    // The record of the last outgoing call as it was handed on (tests).
+    static CallAttributes lastCallAttributes();
+    // Where finished records go (the stored attribute records); none until set.
+    static void setCallStatUploader(std::function<void(const CallAttributes& record)> uploader);
+    // Told the service's Call-ID and the connected seconds of a finished outgoing call
+    // that has both (the reward report); none until set.
+    static void setRewardReporter(std::function<void(const std::string& serverCallId, int seconds)> reporter);
 
     // A SIP message's fields: type, balance, promotion, registered, ratio (X-Time-Bonus),
     // reason (lower case, no spaces), code, msgType (CSeq method), callMode (X-Call-Mode).

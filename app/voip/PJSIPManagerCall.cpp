@@ -8,6 +8,13 @@
 #include <utility>
 
 #include "app/net/Reachability.h"
+#include "app/net/relogin/DefaultLoginController.h"
+#include "app/net/relogin/LoginController.h"
+#include "app/net/relogin/VOIPCall.h"
+#include "app/uikit/DefaultUIAlertViewHandler.h"
+#include "app/uikit/FunctionUtility.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/web/LocalStorage.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/voip/CallStateChangeDelegate.h"
@@ -19,7 +26,9 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/media/SoundDevice.h"
 #include "platform/sip/MediaSession.h"
 #include "platform/sip/SipCallAgent.h"
@@ -39,9 +48,17 @@ struct CallState {
     double answeredAt = 0;
     std::string serverCallId;
     std::string pendingOffer;  // an incoming call's offer until it is answered
+    bool accepting = false;    // an incoming call's relayed address is being taken
+    bool speakerOn = false;
+    bool muted = false;
+    int lastReceived = 0;  // packets received at the previous watchdog run
+    bool earlySeen = false;
+    std::optional<PJSIPManager::CallAttributes> attrs;  // outgoing calls only
+    uint64_t generation = 0;                            // which call this is, for work that comes back later
     std::unique_ptr<platform::MediaSession> media;
 };
 CallState g_call;
+std::atomic<uint64_t> g_generationSeq{0};
 
 std::atomic<bool> g_inCall{false};
 std::atomic<uint64_t> g_requestSeq{0};
@@ -62,6 +79,10 @@ std::function<void(const std::string&)> g_logWriter GUARDED_BY(g_mutex) = [](con
     ScheduleInternetVisit::writeVoipLog(log);
 };
 std::function<bool()> g_cellularCheck GUARDED_BY(g_mutex);
+std::function<void(const PJSIPManager::CallAttributes&)> g_statUploader GUARDED_BY(g_mutex);
+std::function<void(const std::string&, int)> g_rewardReporter GUARDED_BY(g_mutex);
+PJSIPManager::CallAttributes g_lastAttrs GUARDED_BY(g_mutex);
+std::atomic<bool> g_speakerOn{false};
 
 std::shared_ptr<CallStateChangeDelegate> delegate() {
     platform::MutexLock lock(g_mutex);
@@ -127,15 +148,99 @@ platform::FecParams fecParams() {
     return {f.first == 1, f.second, f.third};
 }
 
+long long nowMs() { return static_cast<long long>(platform::Clock::now() * 1000.0); }
+
+void record(const std::string& key, platform::Value value) {
+    if (g_call.attrs) (*g_call.attrs)[key] = std::move(value);
+}
+
+void appendRecord(const std::string& key, const std::string& text) {
+    if (!g_call.attrs) return;
+    auto& v = (*g_call.attrs)[key];
+    v = (v.isString() ? v.stringValue() : std::string()) + text;
+}
+
+std::string withoutPlus(std::string number) {
+    number.erase(std::remove(number.begin(), number.end(), '+'), number.end());
+    return number;
+}
+
+// The first fields of an outgoing call's record.
+void recordNormalCallAttrs(const std::string& normalCallee) {
+    g_call.attrs.emplace();
+    auto defaults = platform::UserDefaults::standard();
+    auto account = defaults->objectForKey("VOIP_REGISTER_ACCOUNT_NAME");
+    PJSIPManager::formatCallId(account.isString() ? account.stringValue() : std::string(), normalCallee,
+                               static_cast<long long>(g_call.callStart) * 1000);
+    std::string network = FunctionUtility::networkType();
+    record("callType", 0);
+    record("channel", "010100");
+    record("ver", "5222");
+    record("imei", "");
+    record("mac", "");
+    record("networkName", network);
+    record("networkType", network == "wifi" ? -1 : 0);
+    record("wifiBssid", FunctionUtility::currentWifiBase());
+    record("callC2X", 0);
+    record("isAnswered", 0);
+    // The stored city counts while it is under three days old (stored in milliseconds).
+    auto city = LocalStorage::getItemWithKey("native_param_city");
+    auto cityTime = LocalStorage::getItemWithKey("native_param_city_cache_time");
+    double age = g_call.callStart - cityTime.doubleValue() / 1000.0;
+    if (city.isString() && !city.stringValue().empty() && age >= 0 && age < 259200) record("city", city.stringValue());
+    record("longitude", LocalStorage::getItemWithKey("_lng").doubleValue());
+    record("latitude", LocalStorage::getItemWithKey("_lat").doubleValue());
+    record("lastState", "before invite");
+    record("platform", "i");
+}
+
 void endCallLog(int duration) {
     if (!PJSIPManager::hasCallLog()) return;
     PJSIPManager::storeLog("call duration: " + std::to_string(duration));
     PJSIPManager::storeLog("--end iOS call--");
     std::string log = PJSIPManager::takeCallLog();
     if (auto upload = HOOK(g_logUploader)) upload(log);
+    if (g_call.attrs) {
+        auto attrs = std::move(*g_call.attrs);
+        g_call.attrs.reset();
+        {
+            platform::MutexLock lock(g_mutex);
+            g_lastAttrs = attrs;
+        }
+        if (auto upload = HOOK(g_statUploader)) upload(attrs);
+    }
 }
 
 void hangupInner();
+
+using MediaPtr = std::unique_ptr<platform::MediaSession>;
+
+// A session's relay allocation is given back away from the SIP queue (bounded, but the
+// relay may be silent).
+void disposeMedia(MediaPtr media) {
+    if (!media) return;
+    media->stop();
+    auto held = std::make_shared<MediaPtr>(std::move(media));
+    platform::Queue::global()->async([held] { held->reset(); });
+}
+
+// Takes a relayed address for `media` off the SIP queue, then goes on with it on the SIP
+// queue while the same call is still up; a call that ended meanwhile lets it go.
+void allocateRelay(MediaPtr media, std::function<void(MediaPtr, bool allocated)> then) {
+    uint64_t generation = g_call.generation;
+    auto relay = PJSIPManagerInternal::route().relay;
+    auto held = std::make_shared<MediaPtr>(std::move(media));
+    platform::Queue::global()->async([held, relay, generation, then = std::move(then)] {
+        bool ok = (*held)->allocate(relay);
+        PJSIPManager::get_queue().async([held, ok, generation, then] {
+            if (!g_call.callee || g_call.generation != generation) {
+                disposeMedia(std::move(*held));
+                return;
+            }
+            then(std::move(*held), ok);
+        });
+    });
+}
 
 void startMedia(const std::string& remoteSdp) {
     if (!g_call.media || !g_call.media->start(remoteSdp)) {
@@ -151,11 +256,17 @@ void onConfirmed() {
     g_call.answered = true;
     g_call.answeredAt = platform::Clock::now();
     PJSIPManager::storeLog("CONFIRMED|");
+    appendRecord("statusFlow", "CONFIRMED|");
+    record("lastState", "talking");
+    record("talkStart", platform::Clock::now() * 1000.0);
+    record("isAnswered", 1);
     if (!g_call.serverCallBack) tell([](CallStateChangeDelegate& d) { d.onConnected(); });
 }
 
 // The call ended on the far side or failed without a reason that says more.
 void onDisconnected() {
+    appendRecord("statusFlow", "DISCONNCTD|");
+    if (g_call.answered) record("finishTime", nowMs());
     PJSIPManager::storeLog("hangup call for disconnected");
     if (g_call.reasonSeen || g_call.incoming) {
         hangupInner();
@@ -165,15 +276,42 @@ void onDisconnected() {
     }
 }
 
+// The service no longer knows the account: the user is asked to log in again and is
+// logged out here.
+void askToLogInAgain() {
+    platform::Queue::main()->async([] {
+        VOIPCall::needToRegisterAgainWithOkBlockCancelBlock(
+            [] { LoginController::checkLoginWithDelegate(DefaultLoginController::withOrigin("call_reloagin")); },
+            nullptr);
+        LoginController::removeLoginDefaultKeys();
+    });
+}
+
 void onResponse(const platform::SipCallAgent::Response& r) {
     if (!g_call.callee || g_call.incoming) return;
     auto info = PJSIPManager::parceSipMessage(r.message);
-    if (g_call.serverCallId.empty() && !info["callId"].empty()) g_call.serverCallId = info["callId"];
+    if (!info["code"].empty()) {
+        std::string raw = r.reason;
+        raw.erase(std::remove(raw.begin(), raw.end(), ' '), raw.end());
+        appendRecord("infoFlow", raw + "|");
+    }
+    if (g_call.serverCallId.empty() && !info["callId"].empty()) {
+        g_call.serverCallId = info["callId"];
+        record("callId", g_call.serverCallId);
+    }
     const std::string& reason = info["reason"];
     PJSIPManager::storeLog("pjsip reason: " + reason);
     PJSIPManager::storeLog("pjsip code: " + info["code"]);
-    if (!reason.empty()) g_call.reasonSeen = true;
+    if (!reason.empty()) {
+        g_call.reasonSeen = true;
+        record("finalBev", reason);
+    }
     if (info["callMode"] == "back") g_call.serverCallBack = true;
+    if (reason == "authenticationfailed") {
+        hangupInner();
+        askToLogInAgain();
+        return;
+    }
     int outcome = PJSIPManager::errorForReason(reason, info["code"], platform::Clock::now() - g_call.callStart);
     if (outcome == PJSIPManager::kHangUp) {
         hangupInner();
@@ -193,8 +331,10 @@ void onResponse(const platform::SipCallAgent::Response& r) {
         tell([&](CallStateChangeDelegate& d) { d.onCallStateInfo(bonus); });
     } else if (!info["callMode"].empty()) {
         std::string mode = info["callMode"];
+        record("lastState", "before ringing");
         tell([&](CallStateChangeDelegate& d) { d.onCallModeSet(mode); });
         if (reason == "switchingtoc2p") {
+            record("callC2X", 1);
             g_call.switchedToPhone = true;
             if (!g_call.serverCallBack) tell([](CallStateChangeDelegate& d) { d.onSwitchingToC2P(); });
         }
@@ -202,26 +342,27 @@ void onResponse(const platform::SipCallAgent::Response& r) {
         g_call.switchedToPhone = true;
         if (!g_call.serverCallBack) tell([](CallStateChangeDelegate& d) { d.onSwitchingToC2P(); });
     } else if (reason == "ringing" || reason == "sessionprogress") {
-        if (!g_call.serverCallBack) tell([](CallStateChangeDelegate& d) { d.onRinging(); });
+        if (!g_call.serverCallBack) {
+            record("lastState", "ringring");
+            tell([](CallStateChangeDelegate& d) { d.onRinging(); });
+        }
     } else if (r.status >= 300) {
         onDisconnected();
+    } else if (r.status > 100 && r.status < 200 && !g_call.earlySeen) {
+        g_call.earlySeen = true;
+        appendRecord("statusFlow", "EARLY|");
     }
 }
 
-void callInner() {
-    if (!g_call.callee) return;
+void sendInvite(const std::string& target, MediaPtr media, bool allocated) {
     auto* agent = PJSIPManagerInternal::callAgent();
-    const auto& route = PJSIPManagerInternal::route();
-    std::string normal = PhoneNumber::getCNnormalNumberOf(*g_call.callee);
-    if (normal.empty()) normal = *g_call.callee;
-    std::string target = "sip:" + normal + "@" + PJSIPManager::getGroup(normal) + "." + PJSIPManager::serviceDomain();
-    g_call.media = std::make_unique<platform::MediaSession>(PJSIPManager::soundDevice(),
-                                                            platform::MediaSession::Role::Controlling, fecParams());
-    if (!agent || !g_call.media->allocate(route.relay)) {
+    g_call.media = std::move(media);
+    if (!allocated || !agent) {
         PJSIPManager::storeLog("making call error");
         PJSIPManager::showErrorAlert(3001);
         return;
     }
+    const auto& route = PJSIPManagerInternal::route();
     agent->onResponse = onResponse;
     agent->invite(
         target, route.accountUri, g_call.media->localSdp(),
@@ -233,7 +374,27 @@ void callInner() {
             }
         },
         {{"X-Fennick-Client-Env", VoipUtils::getVoipEnvironmentString()}}, route.proxyUri);
+    record("inviteStart", nowMs());
+    appendRecord("statusFlow", "CALLING|");
     PJSIPManager::storeLog("pjsip invite send");
+}
+
+void callInner() {
+    if (!g_call.callee) return;
+    auto* agent = PJSIPManagerInternal::callAgent();
+    std::string normal = PhoneNumber::getCNnormalNumberOf(*g_call.callee);
+    if (normal.empty()) normal = *g_call.callee;
+    std::string target = "sip:" + normal + "@" + PJSIPManager::getGroup(normal) + "." + PJSIPManager::serviceDomain();
+    if (g_call.attrs && !g_call.attrs->count("callee")) record("callee", withoutPlus(normal));
+    if (!agent) {
+        PJSIPManager::storeLog("making call error");
+        PJSIPManager::showErrorAlert(3001);
+        return;
+    }
+    auto media = std::make_unique<platform::MediaSession>(PJSIPManager::soundDevice(),
+                                                          platform::MediaSession::Role::Controlling, fecParams());
+    allocateRelay(std::move(media),
+                  [target](MediaPtr media, bool allocated) { sendInvite(target, std::move(media), allocated); });
 }
 
 void edgeReady(uint64_t request, int status, const std::string& report) {
@@ -249,6 +410,7 @@ void edgeReady(uint64_t request, int status, const std::string& report) {
     }
     std::string edge;
     platform::runOnMainAndWait([&] { edge = EdgeSelector::instance().currentHost(); });
+    record("edge", edge);
     if (PJSIPManager::configuredEdgeHost() != edge) PJSIPManager::configAccount();
     callInner();
 }
@@ -267,9 +429,14 @@ void setUp(uint64_t request, const std::string& number, std::shared_ptr<CallStat
     }
     g_inCall = true;
     g_call.incoming = false;
+    g_call.generation = ++g_generationSeq;
     setCallee(number);
     g_call.callStart = platform::Clock::now();
     PJSIPManager::beginCallLog();
+    {
+        std::string normal = PhoneNumber::getCNnormalNumberOf(number);
+        recordNormalCallAttrs(normal.empty() ? number : normal);
+    }
     PJSIPManager::storeLog("--start iOS outgoing call--");
     platform::runOnMainAndWait([request] {
         EdgeSelector::instance().prepareEdge([request](int status, const std::string& report) {
@@ -281,17 +448,25 @@ void setUp(uint64_t request, const std::string& number, std::shared_ptr<CallStat
 void hangupInner() {
     if (!g_call.callee) return;
     setCallee(std::nullopt);
-    int duration = g_call.answered ? int(platform::Clock::now() - g_call.answeredAt) : -1;
+    int duration = PJSIPManager::get_call_duration();
+    PJSIPManager::get_rev_pkt_num(true);
     PJSIPManager::storeLog("hangupInner call");
     if (auto* agent = PJSIPManagerInternal::callAgent()) agent->hangUp();
     if (g_call.media) {
         auto s = g_call.media->stats();
         PJSIPManager::storeLog("rtp received: " + std::to_string(s.received) + ", expected: " +
                                std::to_string(s.expected) + ", repaired: " + std::to_string(s.repaired));
-        g_call.media.reset();
+        disposeMedia(std::move(g_call.media));
     }
+    if (!g_call.serverCallId.empty() && !g_call.incoming && duration > 0)
+        if (auto report = HOOK(g_rewardReporter)) report(g_call.serverCallId, duration);
+    g_call.lastReceived = 0;
+    g_call.muted = false;
+    g_call.earlySeen = false;
     g_call.serverCallId.clear();
     g_call.pendingOffer.clear();
+    g_call.accepting = false;
+    g_call.generation = 0;
     g_inCall = false;
     g_call.incoming = false;
     {
@@ -322,6 +497,7 @@ void onIncoming(const platform::SipCallAgent::Incoming& call) {
     g_inCall = true;
     PJSIPManager::setInitialValues();
     g_call.incoming = true;
+    g_call.generation = ++g_generationSeq;
     PJSIPManager::storeLog("--start iOS incoming call--");
     std::string number = PJSIPManager::callerNumberFrom(call.fromUri);
     setCallee(number);
@@ -347,6 +523,17 @@ void PJSIPManagerInternal::attachCallAgent(platform::SipCallAgent& agent) {
         g_call.reasonSeen = true;  // the far side said so
         onDisconnected();
     };
+    // How much of the far side's voice arrived, for the service's call quality.
+    agent.byeAnswerHeaders = [] {
+        platform::SipCallAgent::Headers headers;
+        if (!g_call.media) return headers;
+        auto st = g_call.media->stats();
+        if (st.received > 0) {
+            long long lost = std::max(0, st.expected - st.received);
+            headers.emplace_back("X-Call-Quality", "loss=" + std::to_string(lost * 1000 / st.received));
+        }
+        return headers;
+    };
 }
 
 void PJSIPManagerInternal::resetCalls() {
@@ -358,15 +545,19 @@ void PJSIPManagerInternal::resetCalls() {
     g_incomingNumber.clear();
     g_callInProgress = false;
     g_lastCallEndCode = 0;
+    g_lastAttrs.clear();
+    g_speakerOn = false;
 }
 
 bool PJSIPManager::call(const std::string& number, std::shared_ptr<CallStateChangeDelegate> listener) {
     if (number.empty()) return false;
     if (auto cellular = HOOK(g_cellularCheck); cellular && cellular()) {
-        storeLog("已处于通话中，不能再发起新通话");
+        DefaultUIAlertViewHandler::showAlertView(std::string(), platform::L("voip_in_cellular_call"));
         return false;
     }
     if (g_inCall) {
+        DefaultUIAlertViewHandler::showAlertView(platform::L("voip_previous_call_not_ended"), std::nullopt);
+        if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->popViewController(true);
         g_inCall = false;
         storeLog("is in call, return");
         return false;
@@ -396,15 +587,20 @@ bool PJSIPManager::acceptIncomingCall() {
     }
     get_queue().async([] {
         auto* agent = PJSIPManagerInternal::callAgent();
-        if (!g_call.callee || !g_call.incoming || g_call.pendingOffer.empty() || !agent) return;
-        g_call.media = std::make_unique<platform::MediaSession>(soundDevice(), platform::MediaSession::Role::Controlled,
-                                                                fecParams());
-        if (!g_call.media->allocate(PJSIPManagerInternal::route().relay) || !agent->answer(g_call.media->localSdp())) {
-            showErrorAlert(3001);
-            return;
-        }
-        startMedia(std::exchange(g_call.pendingOffer, std::string()));
-        if (g_call.callee) onConfirmed();
+        if (!g_call.callee || !g_call.incoming || g_call.pendingOffer.empty() || !agent || g_call.accepting) return;
+        g_call.accepting = true;
+        auto media = std::make_unique<platform::MediaSession>(soundDevice(), platform::MediaSession::Role::Controlled,
+                                                              fecParams());
+        allocateRelay(std::move(media), [](MediaPtr media, bool allocated) {
+            auto* agent = PJSIPManagerInternal::callAgent();
+            g_call.media = std::move(media);
+            if (!allocated || !agent || !agent->answer(g_call.media->localSdp())) {
+                showErrorAlert(3001);
+                return;
+            }
+            startMedia(std::exchange(g_call.pendingOffer, std::string()));
+            if (g_call.callee) onConfirmed();
+        });
     });
     return true;
 }
@@ -433,6 +629,7 @@ void PJSIPManager::setCallStateDelegate(std::shared_ptr<CallStateChangeDelegate>
 
 void PJSIPManager::showErrorAlert(int code) {
     storeLog("show error alert: " + std::to_string(code));
+    recordFinalBehave(code);
     PJSIPManagerInternal::recordError(code);
     {
         platform::MutexLock lock(g_mutex);
@@ -466,6 +663,8 @@ void PJSIPManager::setInitialValues() {
     g_call.serverCallBack = false;
     g_call.answered = false;
     g_call.reasonSeen = false;
+    g_call.speakerOn = false;
+    g_speakerOn = false;
     g_call.serverCallId.clear();
 }
 
@@ -582,4 +781,149 @@ void PJSIPManager::writeRemainingCallLog() {
         beginCallLog();  // emptied, not dropped
         if (auto write = HOOK(g_logWriter)) write(log);
     });
+}
+
+void PJSIPManager::checkCallState() {
+    if (!callInProgress()) return;
+    get_queue().async([] {
+        if (!g_call.callee) return;
+        int n = get_rev_pkt_num(false);
+        int last = std::exchange(g_call.lastReceived, n);
+        auto fail = [](int code, const char* line) {
+            storeLog(line);
+            showErrorAlert(code);
+        };
+        if (last != 0) {
+            if (n != last) return;
+            if (g_call.switchedToPhone) {
+                fail(1005, "NO_RTP_TIME_OUT_C2P for ten seconds did't receive any data");
+            } else {
+                fail(1004, "NO_RTP_TIME_OUT_C2C for ten seconds did't receive any data and is C2C call");
+            }
+            return;
+        }
+        if (g_call.reasonSeen || g_call.incoming) return;
+        if (g_call.serverCallBack) {
+            fail(1002, "STATE_CALL_ERROR_BACK for long time no sip response and is back call");
+        } else {
+            fail(1001, "STATE_CALL_ERROR_DIR for long time no sip response and is direct call");
+        }
+    });
+}
+
+void PJSIPManager::mute(bool muted) {
+    get_queue().async([muted] {
+        g_call.muted = muted;
+        if (g_call.media) g_call.media->setMuted(muted);
+    });
+}
+
+void PJSIPManager::setSpeakerEnabled(bool enabled) {
+    g_speakerOn = enabled;
+    soundDevice()->setLoudspeaker(enabled);
+    get_queue().async([enabled] { g_call.speakerOn = enabled; });
+}
+
+bool PJSIPManager::speakerEnabled() { return g_speakerOn; }
+
+void PJSIPManager::setAudioCategory() {
+    if (g_speakerOn) soundDevice()->setLoudspeaker(true);
+}
+
+void PJSIPManager::sendDTMF(const std::string& digit) {
+    if (digit.size() != 1) return;
+    get_queue().async([digit] {
+        if (!g_call.callee || !g_call.media) return;
+        bool sent = g_call.media->sendDtmf(digit[0]);
+        storeLog("send dtmf result: " + std::to_string(sent ? 0 : 1));
+    });
+}
+
+int PJSIPManager::get_call_duration() {
+    if (!g_call.answered) return -1;
+    return int(platform::Clock::now() - g_call.answeredAt);
+}
+
+void PJSIPManager::onSystemIncomingCall() {
+    get_queue().async([] {
+        if (g_call.callee && !g_call.serverCallBack && g_call.media) g_call.media->setDeviceReleased(true);
+    });
+}
+
+void PJSIPManager::onSystemIncomingCallHangup() {
+    get_queue().async([] {
+        if (g_call.callee && !g_call.serverCallBack && g_call.media) g_call.media->setDeviceReleased(false);
+    });
+}
+
+void PJSIPManager::onSystemIncomingCallConnected() {
+    get_queue().async([] {
+        if (!g_call.callee) return;
+        storeLog("hangup call for GSMCall interaction");
+        hangupInner();
+    });
+}
+
+std::string PJSIPManager::formatCallId(const std::string& caller, const std::string& callee, long long milliseconds) {
+    std::string id = withoutPlus(caller) + "_" + withoutPlus(callee) + "_" + std::to_string(milliseconds);
+    record("caller", withoutPlus(caller));
+    record("callee", withoutPlus(callee));
+    record("callId", id);
+    return id;
+}
+
+void PJSIPManager::recordFinalBehave(int code) {
+    const char* text = nullptr;
+    switch (code) {
+    case 1004:
+    case 1005: text = "No RTP Timeout!"; break;
+    case 1006:
+    case 1009: text = "network disconnect"; break;
+    case 1007: text = "cant touch turn"; break;
+    case 3002: text = "state core not ready"; break;
+    default: return;
+    }
+    record("finalBev", text);
+}
+
+int PJSIPManager::get_rev_pkt_num(bool write) {
+    if (!g_call.media) return 0;
+    auto st = g_call.media->stats();
+    if (write) {
+        int lost = std::max(0, st.expected - st.received);
+        storeLog("RxTotal=" + std::to_string(st.received) + ";RxLoss=" + std::to_string(lost) +
+                 ";RxDiscard=0;RxDup=" + std::to_string(st.duplicates) + ";RxReorder=" + std::to_string(st.reordered) +
+                 ";RxLossPeriod=0|0|0|0|0;RxJitterPeriod=0|0|0|0|0;\n");
+        storeLog("TxTotal=" + std::to_string(st.sent) +
+                 ";TxLoss=0;TxDiscard=0;TxDup=0;TxReorder=0;TxLossPeriod=0|0|0|0|0;TxJitterPeriod=0|0|0|0|0;JufSize=0;"
+                 "JBufBurst=0;JbufPrefetch=0;JbufAvgBurst=0;;JbufLost=" +
+                 std::to_string(st.concealed) +
+                 "; ;JbufDiscard=0;JbufEmpty=0;JbufDelay=" + std::to_string(int(st.meanDelayMs)) + "|0|0|0;\n");
+        record("txTol", st.sent);
+        record("txDis", 0);
+        record("txDup", 0);
+        record("txLoss", 0);
+        record("txRecorder", 0);
+        record("rxTol", st.received);
+        record("rxDis", 0);
+        record("rxDup", st.duplicates);
+        record("rxLoss", lost);
+        record("rxRecorder", st.reordered);
+    }
+    return st.received;
+}
+
+PJSIPManager::CallAttributes PJSIPManager::lastCallAttributes() {
+    platform::MutexLock lock(g_mutex);
+    return g_lastAttrs;
+}
+
+void PJSIPManager::setRewardReporter(std::function<void(const std::string&, int)> reporter) {
+    platform::MutexLock lock(g_mutex);
+    g_rewardReporter = std::move(reporter);
+}
+
+void PJSIPManager::setCallStatUploader(std::function<void(const CallAttributes&)> uploader) {
+    platform::MutexLock lock(g_mutex);
+    g_statUploader = std::move(uploader);
 }

@@ -39,15 +39,13 @@ struct Relay {
     bool ok = false;
     Relay() {
         if (!platform::testing::haveProgram("turnserver")) return;
-        ok = process.start(
-            {"turnserver", "-n", std::string("--listening-ip=") + kHost, std::string("--relay-ip=") + kHost,
-             "--listening-port=" + std::to_string(kPort), "--allow-loopback-peers", "--no-tls", "--no-dtls", "--no-cli",
-             "--lt-cred-mech", "--user=test-ann:idling", "--realm=example.test", "--min-port=50000", "--max-port=50999",
-             "--pidfile=/tmp/bench_sip_turn.pid"},
-            "/tmp/bench_sip_turn.log");
-        TurnAllocation probe;  // waits until it listens
-        for (int i = 0; i < 40 && ok; ++i)
-            if (probe.allocate(kHost, kPort, "test-ann", "idling", 0.25)) break;
+        ok = platform::testing::startTurnServer(process, {kHost, kPort, 50000, 50999}, "/tmp/bench_sip_turn");
+        // Waits until it listens; a relay that never answers makes every benchmark skip.
+        TurnAllocation probe;
+        bool answered = false;
+        for (int i = 0; i < 40 && ok && !answered; ++i)
+            answered = probe.allocate(kHost, kPort, "test-ann", "idling", platform::Duration(0.25));
+        ok = ok && answered;
         probe.release();
     }
 };
@@ -80,14 +78,15 @@ struct Call {
 };
 
 void BM_RelayCallSetUp(benchmark::State& state) {
-    if (!relay().ok) return state.SkipWithError("turnserver is not installed");
+    if (!relay().ok) return state.SkipWithError("no relay: turnserver is missing or silent");
     uint8_t frame[20] = {};
     for (auto _ : state) {
         Call call;
         if (!call.up()) return state.SkipWithError("no relayed address");
         call.caller.send(*call.callee.relayed(), rtpPacket(0, frame, sizeof frame));
         call.callee.send(*call.caller.relayed(), rtpPacket(0, frame, sizeof frame));
-        bool twoWay = call.callee.receive(2).has_value() && call.caller.receive(2).has_value();
+        bool twoWay = call.callee.receive(platform::Duration(2)).has_value() &&
+                      call.caller.receive(platform::Duration(2)).has_value();
         if (!twoWay) return state.SkipWithError("no voice");
     }
     state.SetLabel("allocate both, permit both, one packet each way");
@@ -96,7 +95,7 @@ void BM_RelayCallSetUp(benchmark::State& state) {
 // its relayed address and sends the INVITE; the callee gets its own while answering; each
 // side permits the other's announced address; one voice packet goes each way.
 void BM_CallSetUpWithSignalling(benchmark::State& state) {
-    if (!relay().ok) return state.SkipWithError("turnserver is not installed");
+    if (!relay().ok) return state.SkipWithError("no relay: turnserver is missing or silent");
     auto callerQueue = std::make_unique<platform::SipQueue>("bench.caller");
     auto calleeQueue = std::make_unique<platform::SipQueue>("bench.callee");
     std::unique_ptr<platform::SipCallAgent> callerAgent, calleeAgent;
@@ -138,7 +137,8 @@ void BM_CallSetUpWithSignalling(benchmark::State& state) {
             return state.SkipWithError("no permission");
         callerRelay.send(*peer, rtpPacket(0, frame, sizeof frame));
         calleeRelay->send(*callerRelay.relayed(), rtpPacket(0, frame, sizeof frame));
-        if (!calleeRelay->receive(2) || !callerRelay.receive(2)) return state.SkipWithError("no voice");
+        if (!calleeRelay->receive(platform::Duration(2)) || !callerRelay.receive(platform::Duration(2)))
+            return state.SkipWithError("no voice");
         state.PauseTiming();
         std::atomic<bool> hung{false};
         callerQueue->async([&] {
@@ -163,7 +163,7 @@ BENCHMARK(BM_CallSetUpWithSignalling)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_RelayCallSetUp)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 void BM_RelayCallWithSeededLoss(benchmark::State& state) {
-    if (!relay().ok) return state.SkipWithError("turnserver is not installed");
+    if (!relay().ok) return state.SkipWithError("no relay: turnserver is missing or silent");
     constexpr int kPackets = 3000;  // 60 s of 20-ms packets
     double measured = 0, made = 0, concealed = 0, toneShare = 0;
     for (auto _ : state) {
@@ -206,7 +206,7 @@ void BM_RelayCallWithSeededLoss(benchmark::State& state) {
                 }
                 call.caller.send(*call.callee.relayed(), rtpPacket(seq, bits, 20));
             }
-            while (auto got = call.callee.receive(0.05)) take(got->data);
+            while (auto got = call.callee.receive(platform::Duration(0.05))) take(got->data);
         }
         closeBcg729EncoderChannel(enc);
         closeBcg729DecoderChannel(dec);
@@ -240,7 +240,7 @@ void runOn(platform::SipQueue& queue, const std::function<void()>& task) {
 // made and the loss the callee measured (after any repair), the time packets waited in
 // the callee's jitter buffer in the first and the last 10 s, and the frames concealed. Argument: repair packets off (0) or 7/5 (1).
 void BM_PacedCallJitterBuffer(benchmark::State& state) {
-    if (!relay().ok) return state.SkipWithError("turnserver is not installed");
+    if (!relay().ok) return state.SkipWithError("no relay: turnserver is missing or silent");
     const bool fec = state.range(0) != 0;
     for (auto _ : state) {
         auto mic = std::make_shared<SoundDevice>();

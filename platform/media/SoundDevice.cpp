@@ -88,4 +88,14 @@ double SoundDevice::toneShare(const std::vector<int16_t>& samples, double hz) {
     return std::min(1.0, 2 * power / (double(samples.size()) * total));
 }
 
+void SoundDevice::setLoudspeaker(bool on) {
+    MutexLock lock(mutex_);
+    loudspeaker_ = on;
+}
+
+bool SoundDevice::loudspeaker() const {
+    MutexLock lock(mutex_);
+    return loudspeaker_;
+}
+
 }  // namespace platform

@@ -33,6 +33,10 @@ public:
     size_t recordedSamples() const;
     void clearRecording();
 
+    // Whether the call's sound goes to the loudspeaker instead of the earpiece.
+    void setLoudspeaker(bool on);
+    bool loudspeaker() const;
+
     // Share of the energy of `samples` at `hz` (0..1), for checking what was heard.
     static double toneShare(const std::vector<int16_t>& samples, double hz);
     static double levelOf(const int16_t* samples, size_t count);
@@ -45,6 +49,7 @@ private:
     std::vector<int16_t> recording_ GUARDED_BY(mutex_);
     double level_ GUARDED_BY(mutex_) = -100;
     double peak_ GUARDED_BY(mutex_) = -100;
+    bool loudspeaker_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace platform

@@ -7,6 +7,11 @@ extern "C" {
 #include <ortp/ortp.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <string_view>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -16,7 +21,6 @@ extern "C" {
 #include <vector>
 
 #include "platform/dispatch/Clock.h"
-#include "platform/dispatch/Queue.h"
 #include "platform/media/SoundDevice.h"
 #include "platform/net/UdpSocket.h"
 #include "platform/sip/SipCallAgent.h"
@@ -103,12 +107,17 @@ struct MediaSession::Impl {
         Mutex mutex;
         bool on GUARDED_BY(mutex) = true;
         SipQueue* queue = nullptr;
+        uint64_t timer = 0;
         bool running() {
             MutexLock lock(mutex);
             return on;
         }
     };
     std::shared_ptr<Pacing> pacing;
+    bool muted = false;
+    bool deviceReleased = false;
+    std::deque<char> dtmf;  // digits still to sound, the first one sounding
+    int dtmfFrame = 0;      // frames of the first digit already sent
     double epoch = 0;
     uint64_t ticks = 0;
 
@@ -156,6 +165,7 @@ struct MediaSession::Impl {
 
     void deliver(const std::string& packet, bool rebuilt) {
         uint16_t s = uint16_t((uint8_t(packet[2]) << 8) | uint8_t(packet[3]));
+        bool behind = false;
         {
             // Distinct packets and the extended highest sequence number.
             if (!anyReceived) {
@@ -168,6 +178,8 @@ struct MediaSession::Impl {
                     if (s < (highest & 0xffff)) ext += 0x10000;
                     for (uint32_t q = highest + 1; q <= ext; ++q) seen[(q + 32768) & 0xffff] = 0;
                     highest = ext;
+                } else {
+                    behind = true;
                 }
             }
             if (!seen[s]) {
@@ -176,8 +188,12 @@ struct MediaSession::Impl {
                 ++owner->stats_.received;
                 owner->stats_.expected = int(highest - firstSeq + 1);
                 if (rebuilt) ++owner->stats_.repaired;
+                if (behind && !rebuilt) ++owner->stats_.reordered;
             } else if (rebuilt) {
                 return;
+            } else {
+                MutexLock lock(owner->statsMutex_);
+                ++owner->stats_.duplicates;
             }
         }
         arrivedAt[s] = playTs;
@@ -192,7 +208,7 @@ struct MediaSession::Impl {
     }
 
     void receiveAll() {
-        while (auto r = turn->receive(0)) {
+        while (auto r = turn->receive(Duration(0))) {
             if (!peer || !(r->from == *peer)) continue;
             const std::string& d = r->data;
             if (d.size() >= 20 && (uint8_t(d[0]) & 0xc0) == 0) {
@@ -209,8 +225,33 @@ struct MediaSession::Impl {
         }
     }
 
+    // A digit sounds for 200 ms, then 300 ms of silence, in place of the microphone.
+    static constexpr int kDtmfToneFrames = 10, kDtmfFrames = 25;
+    void fillDtmf(int16_t* pcm) {
+        static const char* keys = "123A456B789C*0#D";
+        static const double rows[] = {697, 770, 852, 941}, cols[] = {1209, 1336, 1477, 1633};
+        int at = int(std::string_view(keys).find(dtmf.front()));
+        for (size_t i = 0; i < SoundDevice::kFrameSamples; ++i) {
+            double v = 0;
+            if (dtmfFrame < kDtmfToneFrames) {
+                double t = double(size_t(dtmfFrame) * SoundDevice::kFrameSamples + i) / SoundDevice::kSampleRate;
+                v = 0.25 * (std::sin(2 * M_PI * rows[at / 4] * t) + std::sin(2 * M_PI * cols[at % 4] * t));
+            }
+            pcm[i] = int16_t(v * 32767);
+        }
+        if (++dtmfFrame >= kDtmfFrames) {
+            dtmfFrame = 0;
+            dtmf.pop_front();
+        }
+    }
+
     void sendVoice() {
-        auto pcm = device->captureFrame(SoundDevice::kFrameSamples);
+        std::vector<int16_t> pcm(SoundDevice::kFrameSamples, 0);
+        if (!deviceReleased) {
+            auto heard = device->captureFrame(SoundDevice::kFrameSamples);
+            if (!muted) pcm = std::move(heard);
+        }
+        if (!dtmf.empty()) fillDtmf(pcm.data());
         std::string p = {char(0x80), char(kVoicePayloadType), char(seq >> 8), char(seq & 0xff)};
         stun::put32(p, sendTs);
         stun::put32(p, ssrc);
@@ -264,12 +305,11 @@ struct MediaSession::Impl {
             }
         }
         if (mp) freemsg(mp);
-        device->playFrame(out, 160);
+        if (!deviceReleased) device->playFrame(out, 160);
     }
 
-    // The next step 20 ms after the last one's due time. The delay runs on a global
-    // queue (the SIP queue's own delays must not be asked for from inside its steps), and
-    // the step is handed to the SIP queue only while pacing is on.
+    // The next step 20 ms after the last one's due time, on the SIP queue's own delays;
+    // a step already queued when pacing stops does nothing.
     void schedule() {
         ++ticks;
         double now = Clock::monotonic();
@@ -280,17 +320,12 @@ struct MediaSession::Impl {
             next = now;
         }
         std::weak_ptr<Pacing> weak = pacing;
-        Queue::global(Queue::Priority::High)->after(Duration(std::max(0.0, next - now)), [this, weak] {
+        pacing->timer = pacing->queue->after(Duration(std::max(0.0, next - now)), [this, weak] {
             auto p = weak.lock();
-            if (!p) return;
-            MutexLock lock(p->mutex);
-            if (!p->on) return;
-            p->queue->async([this, weak] {
-                auto on = weak.lock();
-                if (!on || !on->running()) return;
-                owner->tick();
-                schedule();
-            });
+            if (!p || !p->running()) return;
+            p->timer = 0;
+            owner->tick();
+            schedule();
         });
     }
 };
@@ -315,8 +350,8 @@ MediaSession::~MediaSession() {
     impl_->turn->release();
 }
 
-bool MediaSession::allocate(const MediaRelay& relay, double timeoutSeconds) {
-    return impl_->turn->allocate(relay.host, relay.port, relay.user, relay.password, timeoutSeconds);
+bool MediaSession::allocate(const MediaRelay& relay, Duration timeout) {
+    return impl_->turn->allocate(relay.host, relay.port, relay.user, relay.password, timeout);
 }
 
 std::string MediaSession::localSdp() const {
@@ -403,7 +438,19 @@ void MediaSession::stop() {
         MutexLock lock(d.pacing->mutex);
         d.pacing->on = false;
     }
+    if (d.pacing->timer) d.pacing->queue->cancel(d.pacing->timer);
     d.pacing.reset();
+}
+
+void MediaSession::setMuted(bool muted) { impl_->muted = muted; }
+
+void MediaSession::setDeviceReleased(bool released) { impl_->deviceReleased = released; }
+
+bool MediaSession::sendDtmf(char digit) {
+    digit = char(std::toupper(static_cast<unsigned char>(digit)));
+    if (!std::strchr("0123456789*#ABCD", digit) || digit == 0) return false;
+    impl_->dtmf.push_back(digit);
+    return true;
 }
 
 MediaStats MediaSession::stats() const {

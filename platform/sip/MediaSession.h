@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/base/Mutex.h"
+#include "platform/dispatch/Duration.h"
 #include "platform/sip/Fec.h"
 
 namespace platform {
@@ -37,6 +38,8 @@ struct MediaStats {
     int received = 0;        // distinct voice packets received, rebuilt ones included
     int expected = 0;        // from the first to the highest sequence number received
     int repaired = 0;        // voice packets rebuilt from repair packets
+    int duplicates = 0;      // voice packets received again
+    int reordered = 0;       // voice packets that came after a later one
     int played = 0;          // packets taken from the jitter buffer and played
     int concealed = 0;       // frames concealed after the first packet was played
     double meanDelayMs = 0;  // mean time packets waited in the jitter buffer
@@ -56,7 +59,7 @@ public:
     MediaSession& operator=(const MediaSession&) = delete;
 
     // Takes a relayed address (blocking, bounded); false on refusal or silence.
-    bool allocate(const MediaRelay& relay, double timeoutSeconds = 3);
+    bool allocate(const MediaRelay& relay, Duration timeout = Duration(3));
     // The SDP offer or answer: the relay candidate only, the check credentials, G.729,
     // telephone events and, when on, the repair-flow attribute.
     std::string localSdp() const;
@@ -69,6 +72,14 @@ public:
     void startPacing(SipQueue& queue);
     void stop();
     MediaStats stats() const;
+
+    // The far side hears silence while muted; packets still flow.
+    void setMuted(bool muted);
+    // While another call has the device, nothing is taken from the microphone or played.
+    void setDeviceReleased(bool released);
+    // Queues one in-band DTMF digit (0-9, *, #, A-D): 200 ms of its two tones, then
+    // 300 ms of silence; false for any other character.
+    bool sendDtmf(char digit);
 
     // Tests and benchmarks: whether the next datagram to the relay is lost on the way.
     std::function<bool()> dropOutgoing;

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/sip/SipQueue.h"
 
 namespace platform {
@@ -74,13 +76,13 @@ struct SipCallAgent::Impl {
     void finishBye() {
         if (!byeing) return;
         drop(byeing);
-        SipQueue::releaseWork();
+        endPendingWork();
     }
 
     void finishInvite() {
         if (!inviting) return;
         drop(inviting);
-        SipQueue::releaseWork();
+        endPendingWork();
     }
 
     void tellDone(int code, const std::string& answer) {
@@ -98,8 +100,12 @@ struct SipCallAgent::Impl {
         return host && owner->trustedHost == host;
     }
 
-    void respond(belle_sip_server_transaction_t* st, belle_sip_request_t* req, int code, const std::string& sdp = "") {
+    void respond(belle_sip_server_transaction_t* st, belle_sip_request_t* req, int code, const std::string& sdp = "",
+                 const Headers& extra = {}, const std::string& phrase = "") {
         auto* resp = belle_sip_response_create_from_request(req, code);
+        if (!phrase.empty()) belle_sip_response_set_reason_phrase(resp, phrase.c_str());
+        for (const auto& [name, value] : extra)
+            belle_sip_message_add_header(BELLE_SIP_MESSAGE(resp), belle_sip_header_create(name.c_str(), value.c_str()));
         if (auto* to = belle_sip_message_get_header_by_type(resp, belle_sip_header_to_t))
             if (!belle_sip_header_to_get_tag(to)) belle_sip_header_to_set_random_tag(to);
         if (!sdp.empty()) {
@@ -114,11 +120,11 @@ struct SipCallAgent::Impl {
     }
 
     // Answers the waiting incoming INVITE with a final status; 2xx keeps its dialog.
-    bool finishIncoming(int code, const std::string& sdp) {
+    bool finishIncoming(int code, const std::string& sdp, const std::string& phrase = "") {
         if (!incoming) return false;
         auto* req = belle_sip_transaction_get_request(BELLE_SIP_TRANSACTION(incoming));
         auto* d = belle_sip_transaction_get_dialog(BELLE_SIP_TRANSACTION(incoming));
-        respond(incoming, req, code, sdp);
+        respond(incoming, req, code, sdp, {}, phrase);
         if (code < 300) keep(dialog, d);
         drop(incoming);
         return true;
@@ -142,9 +148,12 @@ struct SipCallAgent::Impl {
             }
         } else if (method == "BYE") {
             ++self->owner->byes_;
-            self->respond(st, req, 200);
             auto* d = belle_sip_request_event_get_dialog(ev);
-            if (self->dialog && (d == self->dialog || sameCall(self->dialog, req))) {
+            bool ours = self->dialog && (d == self->dialog || sameCall(self->dialog, req));
+            Headers extra;
+            if (ours && self->owner->byeAnswerHeaders) extra = self->owner->byeAnswerHeaders();
+            self->respond(st, req, 200, "", extra);
+            if (ours) {
                 self->endDialog();
                 if (self->owner->onRemoteHangup) self->owner->onRemoteHangup();
             }
@@ -195,6 +204,10 @@ struct SipCallAgent::Impl {
             if (code < 200) return;
             self->finishBye();
             ++self->owner->byesAnswered_;
+            if (self->owner->onByeAnswered) {
+                const char* phrase = belle_sip_response_get_reason_phrase(resp);
+                self->owner->onByeAnswered(Response{code, phrase ? phrase : "", text(resp)});
+            }
             return;
         }
         if (t != self->inviting) return;
@@ -328,7 +341,9 @@ bool SipCallAgent::ring() {
 
 bool SipCallAgent::answer(const std::string& sdp) { return !sdp.empty() && impl_->finishIncoming(200, sdp); }
 
-bool SipCallAgent::reject(int status) { return status >= 300 && impl_->finishIncoming(status, ""); }
+bool SipCallAgent::reject(int status, const std::string& phrase) {
+    return status >= 300 && impl_->finishIncoming(status, "", phrase);
+}
 
 void SipCallAgent::invite(const std::string& targetUri, const std::string& fromUri, const std::string& offer,
                           Answered done, const Headers& headers, const std::string& proxyUri) {
@@ -346,9 +361,18 @@ void SipCallAgent::invite(const std::string& targetUri, const std::string& fromU
     auto* to = belle_sip_header_to_create(
         belle_sip_header_address_create(nullptr, BELLE_SIP_URI(belle_sip_object_clone(BELLE_SIP_OBJECT(target)))),
         nullptr);
-    auto* req =
-        belle_sip_request_create(target, "INVITE", belle_sip_provider_create_call_id(impl_->provider),
-                                 belle_sip_header_cseq_create(1, "INVITE"), from, to, belle_sip_header_via_new(), 70);
+    // The parties and the time name the call; a party without a usable user part gets
+    // the stack's random Call-ID.
+    belle_sip_header_call_id_t* callId = nullptr;
+    std::string named;
+    if (partiesCallId(fromUri, targetUri, Clock::now(), named) == 0) {
+        callId = belle_sip_header_call_id_new();
+        belle_sip_header_call_id_set_call_id(callId, named.c_str());
+    } else {
+        callId = belle_sip_provider_create_call_id(impl_->provider);
+    }
+    auto* req = belle_sip_request_create(target, "INVITE", callId, belle_sip_header_cseq_create(1, "INVITE"), from, to,
+                                         belle_sip_header_via_new(), 70);
     auto* msg = BELLE_SIP_MESSAGE(req);
     if (!proxyUri.empty())
         if (auto* route = belle_sip_header_route_parse(("Route: <" + proxyUri + ">").c_str()))
@@ -366,7 +390,7 @@ void SipCallAgent::invite(const std::string& targetUri, const std::string& fromU
     impl_->inviting = t;
     impl_->authTried = false;
     impl_->done = std::move(done);
-    SipQueue::holdWork();
+    beginPendingWork();
     if (belle_sip_client_transaction_send_request(t) != 0) impl_->tellDone(503, "");
 }
 
@@ -388,10 +412,33 @@ bool SipCallAgent::hangUp() {
     belle_sip_object_ref(t);
     d.finishBye();
     d.byeing = t;
-    SipQueue::holdWork();
+    beginPendingWork();
     if (belle_sip_client_transaction_send_request(t) == 0) return true;
     d.finishBye();
     return false;
+}
+
+int partiesCallId(const std::string& fromUri, const std::string& toUri, double now, std::string& out) {
+    auto userOf = [](const std::string& uri, std::string& user) {
+        size_t colon = uri.find(':');
+        if (colon == std::string::npos) return -3;
+        std::string scheme = uri.substr(0, colon);
+        if (scheme != "sip" && scheme != "sips") return -2;
+        size_t at = uri.find('@', colon + 1);
+        if (at == std::string::npos || at == colon + 1) return -3;
+        user = uri.substr(colon + 1, at - colon - 1);
+        size_t first = user.find_first_not_of("+-");
+        user = first == std::string::npos ? std::string() : user.substr(first);
+        return user.empty() ? -4 : 0;
+    };
+    std::string from, to;
+    if (int e = userOf(fromUri, from)) return e;
+    if (int e = userOf(toUri, to)) return e;
+    if (!(now >= 0)) return -6;
+    auto ms = static_cast<uint64_t>(now * 1000.0 + 0.5);
+    out = from + "_" + to + "_" + std::to_string(ms / 1000) + std::to_string(ms % 1000);
+    if (out.size() > 63) out.resize(63);
+    return 0;
 }
 
 std::string relayOnlySdp(const std::string& host, int port) {

@@ -47,7 +47,8 @@ public:
     std::function<void(const Incoming&)> onIncomingCall;
     bool ring();
     bool answer(const std::string& sdp);
-    bool reject(int status);
+    // A final refusal, with its own reason phrase when given.
+    bool reject(int status, const std::string& phrase = "");
 
     // Any other request (REGISTER, OPTIONS, ...) with its whole text: the status to answer
     // (405 when unset).
@@ -72,6 +73,10 @@ public:
     bool hangUp();
     // The far side ended the call (BYE, or CANCEL of an incoming call).
     std::function<void()> onRemoteHangup;
+    // Extra headers on the 200 that answers the far side's BYE of our call.
+    std::function<Headers()> byeAnswerHeaders;
+    // The answer to our own BYE.
+    std::function<void(const Response&)> onByeAnswered;
     // How many BYEs this agent received, and how many of its own were answered.
     int byesReceived() const { return byes_; }
     int byesAnswered() const { return byesAnswered_; }
@@ -84,6 +89,12 @@ private:
     int byes_ = 0;
     int byesAnswered_ = 0;
 };
+
+// The Call-ID of a new call: the From and To user parts without their leading "+" and
+// "-", then the time as whole seconds followed by its milliseconds unpadded
+// ("123_456_17000000007"), at most 63 characters. 0, or -2 for a scheme other than sip
+// or sips, -3 for no user part, -4 when nothing is left of one, -6 for a bad time.
+int partiesCallId(const std::string& fromUri, const std::string& toUri, double now, std::string& out);
 
 // A relay-only SDP offer or answer for G.729 at `host`:`port` (the relayed address).
 std::string relayOnlySdp(const std::string& host, int port);

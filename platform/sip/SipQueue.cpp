@@ -119,11 +119,13 @@ SipQueue::SipQueue(std::string label) : label_(std::move(label)), state_(std::ma
 
 SipQueue::~SipQueue() {
     auto* s = state_.get();
+    std::map<uint64_t, uint64_t> timers;
     {
         MutexLock lock(s->mutex);
-        for (auto& [id, sched] : s->timers) detail::DelayScheduler::instance().cancel(sched);
-        s->timers.clear();
+        timers.swap(s->timers);
     }
+    for (auto& [id, sched] : timers)
+        if (sched) detail::DelayScheduler::instance().cancel(sched);
     s->stopping = true;
     belle_sip_main_loop_do_later(
         s->loop, [](void* d) { belle_sip_main_loop_quit(static_cast<belle_sip_main_loop_t*>(d)); }, s->loop);
@@ -138,13 +140,20 @@ SipQueue::~SipQueue() {
 
 void SipQueue::async(Task task) { state_->post(std::move(task)); }
 
-uint64_t SipQueue::after(double seconds, Task task) {
+uint64_t SipQueue::after(Duration delay, Task task) {
     std::weak_ptr<State> weak = state_;
-    MutexLock lock(state_->mutex);
-    uint64_t id = state_->nextTimer++;
+    uint64_t id;
+    {
+        // The entry exists before the scheduler knows the timer: a timer already due
+        // fires inside schedule() on this thread and takes its entry out itself.
+        MutexLock lock(state_->mutex);
+        id = state_->nextTimer++;
+        state_->timers[id] = 0;
+    }
     auto shared = std::make_shared<Task>(std::move(task));
+    // Never under our lock: the scheduler may fire due timers here, whose callbacks lock it.
     uint64_t sched =
-        detail::DelayScheduler::instance().schedule(Clock::monotonic() + seconds, [weak, id, shared](double) {
+        detail::DelayScheduler::instance().schedule(Clock::monotonic() + delay.count(), [weak, id, shared](double) {
             auto s = weak.lock();
             if (!s) return;
             {
@@ -153,16 +162,31 @@ uint64_t SipQueue::after(double seconds, Task task) {
             }
             s->post(std::move(*shared));
         });
-    state_->timers[id] = sched;
+    bool cancelled = false;
+    {
+        MutexLock lock(state_->mutex);
+        auto it = state_->timers.find(id);
+        if (it != state_->timers.end()) {
+            it->second = sched;
+        } else {
+            // Fired already (harmless to cancel) or cancelled before the id was known.
+            cancelled = true;
+        }
+    }
+    if (cancelled) detail::DelayScheduler::instance().cancel(sched);
     return id;
 }
 
 void SipQueue::cancel(uint64_t timerId) {
-    MutexLock lock(state_->mutex);
-    auto it = state_->timers.find(timerId);
-    if (it == state_->timers.end()) return;
-    detail::DelayScheduler::instance().cancel(it->second);
-    state_->timers.erase(it);
+    uint64_t sched = 0;
+    {
+        MutexLock lock(state_->mutex);
+        auto it = state_->timers.find(timerId);
+        if (it == state_->timers.end()) return;
+        sched = it->second;
+        state_->timers.erase(it);
+    }
+    if (sched) detail::DelayScheduler::instance().cancel(sched);
 }
 
 bool SipQueue::isCurrent() const { return t_current == state_.get(); }

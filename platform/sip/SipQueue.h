@@ -4,7 +4,7 @@
 //
 //   platform::SipQueue q("com.example.sip");
 //   q.async([&] { ... stack calls ... });
-//   q.after(890, [&] { ... });        // on the platform clock (fake in tests)
+//   q.after(Duration(890), [&] { ... });   // on the platform clock (fake in tests)
 //
 // For the test pump the thread is idle while it waits for events, busy while queued
 // work runs and while a request of ours waits for its final answer (counted as
@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/dispatch/PendingWork.h"
+#include "platform/dispatch/Duration.h"
 
 typedef struct belle_sip_stack belle_sip_stack_t;
 typedef struct belle_sip_main_loop belle_sip_main_loop_t;
@@ -34,19 +34,14 @@ public:
     const std::string& label() const { return label_; }
     // Any thread; never waits.
     void async(Task task);
-    // Queues `task` once the platform clock's monotonic time has passed now + seconds.
-    // Answers an id for cancel().
-    uint64_t after(double seconds, Task task);
+    // Queues `task` once the platform clock's monotonic time has passed now + delay.
+    // Answers an id for cancel(). Any thread, the SIP thread and timer callbacks included.
+    uint64_t after(Duration delay, Task task);
     void cancel(uint64_t timerId);
     bool isCurrent() const;
 
     // The stack, made on the SIP thread when the queue starts (SIP thread only).
     belle_sip_stack_t* stack() const;
-
-    // A request waiting for its answer, counted for the test pump: the same count as
-    // beginPendingWork / endPendingWork.
-    static void holdWork() { beginPendingWork(); }
-    static void releaseWork() { endPendingWork(); }
 
     struct State;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/dispatch/PendingWork.h"
 #include "platform/sip/SipQueue.h"
 
 namespace platform {
@@ -25,7 +26,7 @@ struct SipRegistration::Impl {
     void finish(belle_sip_client_transaction_t* t) {
         if (pending.erase(t)) {
             belle_sip_object_unref(t);
-            SipQueue::releaseWork();
+            endPendingWork();
         }
     }
 
@@ -81,7 +82,7 @@ SipRegistration::~SipRegistration() {
     if (impl_->keepAliveTimer) queue_.cancel(impl_->keepAliveTimer);
     for (auto* t : impl_->pending) {
         belle_sip_object_unref(t);
-        SipQueue::releaseWork();
+        endPendingWork();
     }
     impl_->pending.clear();
     if (impl_->lastChallenge) belle_sip_object_unref(impl_->lastChallenge);
@@ -132,7 +133,7 @@ void SipRegistration::armKeepAlive() {
     if (impl_->keepAliveTimer) queue_.cancel(impl_->keepAliveTimer);
     impl_->keepAliveTimer = 0;
     if (config_.keepAliveInterval <= 0 || !impl_->lp) return;
-    impl_->keepAliveTimer = queue_.after(config_.keepAliveInterval, [this] {
+    impl_->keepAliveTimer = queue_.after(Duration(config_.keepAliveInterval), [this] {
         impl_->keepAliveTimer = 0;
         belle_sip_listening_point_send_keep_alive(impl_->lp);
         ++keepAlives_;
@@ -191,7 +192,7 @@ void SipRegistration::sendRegister(bool withAuth) {
     auto* t = belle_sip_provider_create_client_transaction(impl_->provider, req);
     belle_sip_object_ref(t);
     impl_->pending.insert(t);
-    SipQueue::holdWork();
+    beginPendingWork();
     ++sent_;
     if (belle_sip_client_transaction_send_request(t) != 0) {
         impl_->finish(t);
@@ -226,7 +227,7 @@ void SipRegistration::handleFinal(int code, belle_sip_response_t* resp) {
         granted_ = granted;
         if (impl_->refreshTimer) queue_.cancel(impl_->refreshTimer);
         double wait = granted > config_.refreshMargin ? granted - config_.refreshMargin : granted / 2.0;
-        impl_->refreshTimer = queue_.after(wait, [this] {
+        impl_->refreshTimer = queue_.after(Duration(wait), [this] {
             impl_->refreshTimer = 0;
             refresh();
         });

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -25,7 +26,7 @@ TurnAllocation::TurnAllocation() : socket_(std::make_unique<UdpSocket>()) {}
 TurnAllocation::~TurnAllocation() = default;
 
 std::optional<std::string> TurnAllocation::transact(uint16_t type, const std::string& attributes, bool authenticate,
-                                                    double timeoutSeconds) {
+                                                    Duration timeout) {
     std::string txid = newTxid();
     std::string body = attributes;
     if (authenticate) {
@@ -36,11 +37,12 @@ std::optional<std::string> TurnAllocation::transact(uint16_t type, const std::st
     }
     std::string packet = header(type, body.size(), txid) + body;
     if (!socket_->sendTo(*server_, packet)) return std::nullopt;
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout);
     for (;;) {
-        double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
-        if (left <= 0) return std::nullopt;
-        auto d = socket_->receive(Duration(left));
+        Duration left = end - std::chrono::steady_clock::now();
+        if (left <= Duration(0)) return std::nullopt;
+        auto d = socket_->receive(left);
         if (!d) return std::nullopt;
         if (!(d->from == *server_)) continue;
         auto m = parse(d->data);
@@ -49,13 +51,13 @@ std::optional<std::string> TurnAllocation::transact(uint16_t type, const std::st
 }
 
 bool TurnAllocation::allocate(const std::string& host, uint16_t port, const std::string& user,
-                              const std::string& password, double timeoutSeconds) {
+                              const std::string& password, Duration timeout) {
     server_ = SocketAddress::parse(host, port);
     if (!server_ || !socket_->open(host.rfind("127.", 0) == 0 ? "127.0.0.1" : "0.0.0.0")) return false;
     std::string transport;
     attr(transport, kAttrTransport, std::string("\x11\0\0\0", 4));
     for (int attempt = 0; attempt < 2; ++attempt) {
-        auto reply = transact(kAllocate, transport, attempt > 0, timeoutSeconds);
+        auto reply = transact(kAllocate, transport, attempt > 0, timeout);
         if (!reply) return false;
         auto m = parse(*reply);
         if ((m->type & 0x0110) == 0x0100) {
@@ -77,11 +79,11 @@ bool TurnAllocation::allocate(const std::string& host, uint16_t port, const std:
     return false;
 }
 
-bool TurnAllocation::createPermission(const SocketAddress& peer, double timeoutSeconds) {
+bool TurnAllocation::createPermission(const SocketAddress& peer, Duration timeout) {
     if (!relayed_) return false;
     std::string a;
     attr(a, kAttrPeer, xorAddress(peer));
-    auto reply = transact(kCreatePermission, a, true, timeoutSeconds);
+    auto reply = transact(kCreatePermission, a, true, timeout);
     return reply && (parse(*reply)->type & 0x0110) == 0x0100;
 }
 
@@ -93,12 +95,13 @@ bool TurnAllocation::send(const SocketAddress& peer, std::string_view data) {
     return socket_->sendTo(*server_, header(kSendIndication, body.size(), newTxid()) + body);
 }
 
-std::optional<TurnAllocation::Received> TurnAllocation::receive(double timeoutSeconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+std::optional<TurnAllocation::Received> TurnAllocation::receive(Duration timeout) {
+    auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout);
     while (relayed_) {
         // A zero wait still takes what has already arrived.
-        double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
-        auto d = socket_->receive(Duration(left > 0 ? left : 0));
+        Duration left = end - std::chrono::steady_clock::now();
+        auto d = socket_->receive(std::max(left, Duration(0)));
         if (!d) return std::nullopt;
         if (!(d->from == *server_)) continue;
         auto m = parse(d->data);
@@ -116,7 +119,7 @@ void TurnAllocation::release() {
     if (!relayed_) return;
     std::string a;
     attr(a, kAttrLifetime, std::string(4, '\0'));
-    transact(kRefresh, a, true, 1);
+    transact(kRefresh, a, true, Duration(1));
     relayed_.reset();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dispatch/Duration.h"
 #include "platform/net/SocketAddress.h"
 
 namespace platform {
@@ -24,9 +25,9 @@ public:
 
     // Asks the server for a relayed address; false on refusal, a bad login or silence.
     bool allocate(const std::string& host, uint16_t port, const std::string& user, const std::string& password,
-                  double timeoutSeconds = 3);
+                  Duration timeout = Duration(3));
     std::optional<SocketAddress> relayed() const { return relayed_; }
-    bool createPermission(const SocketAddress& peer, double timeoutSeconds = 3);
+    bool createPermission(const SocketAddress& peer, Duration timeout = Duration(3));
     // Sends `data` to `peer` from the relayed address.
     bool send(const SocketAddress& peer, std::string_view data);
     // The next datagram a permitted peer sent to the relayed address.
@@ -34,7 +35,7 @@ public:
         SocketAddress from;
         std::string data;
     };
-    std::optional<Received> receive(double timeoutSeconds);
+    std::optional<Received> receive(Duration timeout);
     // Gives the relayed address back (lifetime 0).
     void release();
 
@@ -43,7 +44,7 @@ public:
 
 private:
     std::optional<std::string> transact(uint16_t type, const std::string& attributes, bool authenticate,
-                                        double timeoutSeconds);
+                                        Duration timeout);
     std::unique_ptr<UdpSocket> socket_;
     std::optional<SocketAddress> server_;
     std::optional<SocketAddress> relayed_;

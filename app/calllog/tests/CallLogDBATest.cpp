@@ -315,6 +315,68 @@ TEST_F(CallLogDBATest, OneSelectionCountsAndDeletesANumbersCalls) {
     EXPECT_EQ(1u, changes.all().size());
 }
 
+TEST_F(CallLogDBATest, NarrowedDeletesKeepToTheOneRule) {
+    // Every call counts, however many.
+    for (int i = 0; i < 150; ++i) addRow(7, "13500135000", 0, kNow + i);
+    auto many = CallLogDBA::summaryOfCallsWithPersonIDOrPhoneNumber(7, std::nullopt);
+    ASSERT_TRUE(many);
+    EXPECT_EQ(150, many->count);
+    EXPECT_EQ(kNow, many->oldestTime);
+    EXPECT_TRUE(CallLogDBA::deleteCallsWithPersonIDOrPhoneNumber(7, std::nullopt, false));
+
+    // The newest time only: both calls at that time go, older ones and longer numbers stay.
+    addRow(-1, "13800138000", 0, kNow + 1);
+    addRow(-1, "+86 138 0013 8000", 2, kNow + 9);
+    addRow(0, "13800138000", 1, kNow + 9);
+    addRow(-1, "01013800138000", 0, kNow + 9);  // a longer number that merely ends alike
+    Recorder changes({N_CALL_LOG_CHANGED});
+    EXPECT_TRUE(CallLogDBA::deleteCallsWithPersonIDOrPhoneNumberAtCallTime(-1, "13800138000", kNow + 9, false));
+    EXPECT_TRUE(changes.all().empty());
+    ASSERT_EQ(2u, rows().size());
+    EXPECT_EQ(kNow + 1, std::get<4>(rows()[0]));
+    EXPECT_EQ("01013800138000", std::get<1>(rows()[1]));
+    sql("DELETE FROM calllog");
+
+    struct Case {
+        const char* cleared;
+        std::vector<std::pair<int32_t, std::string>> stored;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"95555", {{-1, "95555"}, {-1, "1095555"}, {0, "95555"}, {3, "95555"}}, {"1095555", "95555", "95555"}},
+        {"13800138000",
+         {{-1, "13800138000"}, {-1, "+8613800138000"}, {-1, "008613800138000"}, {4, "13800138000"}},
+         {"13800138000"}},
+        {"%", {{-1, "%"}, {-1, "95555"}}, {"%", "95555"}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [id, number] : c.stored) addRow(id, number, 0, kNow);
+        CallLogDBA::deleteCallsOfNumberWithoutContact(c.cleared);
+        std::vector<std::string> left;
+        for (const auto& row : rows()) left.push_back(std::get<1>(row));
+        EXPECT_EQ(c.left, left) << c.cleared;
+        sql("DELETE FROM calllog");
+    }
+}
+
+TEST_F(CallLogDBATest, DeletingAListEntryTakesOnlyItsDayAndFilter) {
+    addRow(-1, "13800138000", 2, kNow + 10);     // the entry: missed, today
+    addRow(-1, "+8613800138000", 2, kNow + 20);  // the same number, same day and filter
+    addRow(-1, "13800138000", 1, kNow + 30);     // today, but not missed
+    addRow(-1, "13800138000", 2, kNow - 86400);  // missed, the day before
+    addRow(-1, "01013800138000", 2, kNow + 40);  // another number
+    addRow(5, "13900139000", 2, kNow + 50);      // a contact's missed call today
+    addRow(5, "13900139000", 2, kNow - 86400);
+    const CallLogDBA::Conditions missed{{"callType", "=", "2"}};
+    Recorder changes({N_CALL_LOG_CHANGED});
+    EXPECT_TRUE(CallLogDBA::deleteCallsOfListEntry(-1, "13800138000", kNow + 20, missed));
+    EXPECT_TRUE(CallLogDBA::deleteCallsOfListEntry(5, "13900139000", kNow + 50, missed));
+    EXPECT_EQ(2u, changes.all().size());
+    std::vector<int32_t> left;
+    for (const auto& row : rows()) left.push_back(std::get<4>(row));
+    EXPECT_EQ((std::vector<int32_t>{kNow + 30, kNow - 86400, kNow + 40, kNow - 86400}), left);
+    EXPECT_FALSE(CallLogDBA::deleteCallsOfListEntry(-1, "13800138000", kNow, {{"callType", "~", "2"}}));
+}
+
 TEST_F(CallLogDBATest, UnknownNumbersAndTheCallerStatistics) {
     addRow(-1, "13800138000", 0, kNow + 1);
     addRow(0, "13900139000", 0, kNow + 2);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/PJSIPManagerInternal.h"
+#include "app/voip/tests/FreeCallTestSetup.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/SecretStore.h"
@@ -22,6 +24,8 @@
 #include "platform/sip/SipCallAgent.h"
 #include "platform/sip/SipQueue.h"
 #include "platform/sip/testing/ProcessLauncher.h"
+#include "platform/ui/AlertView.h"
+#include "platform/foundation/Localization.h"
 
 using platform::SoundDevice;
 using platform::Value;
@@ -110,23 +114,13 @@ protected:
         TempDeviceTest::SetUp();
         if (!platform::testing::haveProgram("turnserver")) GTEST_SKIP() << "turnserver is not installed";
         std::string dir = ::testing::TempDir();
-        ASSERT_TRUE(turn_.start(
-            {"turnserver", "-n", std::string("--listening-ip=") + kEdge, std::string("--relay-ip=") + kEdge,
-             "--listening-port=" + std::to_string(kTurnPort), "--allow-loopback-peers", "--no-tls", "--no-dtls",
-             "--no-cli", "--lt-cred-mech", "--user=test-ann:idling", "--realm=example.test", "--min-port=50100",
-             "--max-port=50199", "--log-file=stdout", "--simple-log", "--pidfile=" + dir + "turn66.pid"},
-            dir + "turn66.log"));
+        ASSERT_TRUE(platform::testing::startTurnServer(turn_, {kEdge, kTurnPort, 50100, 50199}, dir + "turn66"));
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
         EdgeSelector::systemLog() = [](const std::string&) {};
         EdgeSelector::resetInstance();
-        auto d = platform::UserDefaults::standard();
-        d->setObjectForKey(Value(true), "ZUVI_USER_HAS_LOGIN");
-        d->setObjectForKey(Value(true), "IS_VOIP_ON");
-        d->setObjectForKey(Value("+8613800005678"), "VOIP_REGISTER_ACCOUNT_NAME");
+        freecall_testing::setFreeCallUser();
         ASSERT_TRUE(platform::SecretStore::set("VOIP_ACCOUNT_SECRET", "s3cret-pw"));
-        Value::Array servers{
-            Value(Value::Dictionary{{"address", Value(kEdge)}, {"port", Value(kTurnPort)}, {"group", Value(1)}})};
-        d->setObjectForKey(Value(servers), VOIP_EDGE_SERVERS);
+        freecall_testing::setEdgeServer(kEdge, kTurnPort);
         phone_->setMicrophoneTone(1000, 0.5);
         PJSIPManager::setSoundDevice(phone_);
         PJSIPManager::setHangupHandler([this](int seconds) { hangups_.push_back(seconds); });
@@ -140,17 +134,7 @@ protected:
         });
         ASSERT_TRUE(platform::pumpUntil([&] { return up.load(); }, platform::Duration(10)));
 
-        // The relay needs a moment to listen: edge rounds are asked again until one answers.
-        bool chosen = false;
-        for (int round = 0; round < 20 && !chosen; ++round) {
-            bool told = false;
-            EdgeSelector::instance().chooseNewEdge([&](int s, const std::string&) {
-                told = true;
-                chosen = s != 2;
-            });
-            ASSERT_TRUE(platform::pumpUntil([&] { return told; }, platform::Duration(30)));
-        }
-        ASSERT_TRUE(chosen);
+        ASSERT_TRUE(freecall_testing::chooseEdgeWhenAnswered());
         ASSERT_TRUE(PJSIPManager::checkInit());
         ASSERT_TRUE(
             platform::pumpUntil([] { return PJSIPManager::isInit() && !PJSIPManager::configuredEdgeHost().empty(); },
@@ -245,6 +229,119 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
     EXPECT_FALSE(PJSIPManager::callInProgress());
     EXPECT_NE(uploaded_.find("\tVOIPENGINE\t--start iOS outgoing call--\n"), std::string::npos);
     EXPECT_NE(uploaded_.find("\tVOIPENGINE\t--end iOS call--\n"), std::string::npos);
+}
+
+// The far side answers, talks and hangs up: our answer to its BYE reports the loss, and
+// the call's record holds the call's course and its statistics.
+TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHandedOn) {
+    platform::Mutex mutex;
+    std::string invite, byeAnswer;
+    std::optional<Value::Dictionary> handed;
+    PJSIPManager::setCallStatUploader([&](const Value::Dictionary& record) {
+        platform::MutexLock lock(mutex);
+        handed = record;
+    });
+    std::string rewarded;
+    PJSIPManager::setRewardReporter([&](const std::string& callId, int seconds) {
+        platform::MutexLock lock(mutex);
+        if (seconds > 0) rewarded = callId;
+    });
+    peerDevice_->setMicrophoneTone(1000, 0.5);
+    peerQueue_->async([&] {
+        peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming& call) {
+            {
+                platform::MutexLock lock(mutex);
+                invite = call.message;
+            }
+            peer_->answer(peerMediaOffer(platform::MediaSession::Role::Controlled));
+            peerMediaStart(call.offer);
+        };
+        peer_->onByeAnswered = [&](const platform::SipCallAgent::Response& r) {
+            platform::MutexLock lock(mutex);
+            byeAnswer = r.message;
+        };
+    });
+    auto screen = std::make_shared<Screen>();
+    ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
+    ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*phone_); }, platform::Duration(30)));
+    peerQueue_->async([&] { peer_->hangUp(); });
+    ASSERT_TRUE(platform::pumpUntil(
+        [&] {
+            platform::MutexLock lock(mutex);
+            return !byeAnswer.empty() && handed.has_value();
+        },
+        platform::Duration(30)));
+    platform::MutexLock lock(mutex);
+    EXPECT_NE(byeAnswer.find("X-Call-Quality: loss="), std::string::npos) << byeAnswer;
+
+    auto text = [&](const char* key) { return handed->count(key) ? (*handed)[key].stringValue() : std::string(); };
+    auto number = [&](const char* key) { return handed->count(key) ? (*handed)[key].integerValue() : -99; };
+    size_t at = invite.find("Call-ID: ") + 9;
+    std::string callId = invite.substr(at, invite.find("\r\n", at) - at);
+    EXPECT_EQ(callId.rfind("8613800005678_8613800001234_", 0), 0u) << callId;
+    EXPECT_EQ(text("callId"), callId);
+    EXPECT_EQ(rewarded, callId);
+    EXPECT_EQ(text("caller"), "8613800005678");
+    EXPECT_EQ(text("callee"), "8613800001234");
+    EXPECT_EQ(text("edge"), kEdge);
+    EXPECT_EQ(text("statusFlow"), "CALLING|CONFIRMED|DISCONNCTD|");
+    EXPECT_EQ(text("lastState"), "talking");
+    EXPECT_EQ(text("platform"), "i");
+    EXPECT_EQ(number("isAnswered"), 1);
+    EXPECT_EQ(number("networkType"), -1);
+    EXPECT_GT(number("rxTol"), 0);
+    EXPECT_GT(number("txTol"), 0);
+    EXPECT_GT(number("finishTime"), number("inviteStart"));
+    EXPECT_EQ(handed->count("city"), 0u);
+    PJSIPManager::setCallStatUploader(nullptr);
+    PJSIPManager::setRewardReporter(nullptr);
+}
+
+// No voice for a whole watchdog period ends an answered call with 1004.
+TEST_F(PJSIPManagerCallTest, WatchdogEndsACallWhoseVoiceStopped) {
+    peerDevice_->setMicrophoneTone(1000, 0.5);
+    peerQueue_->async([&] {
+        peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming& call) {
+            peer_->answer(peerMediaOffer(platform::MediaSession::Role::Controlled));
+            peerMediaStart(call.offer);
+        };
+    });
+    auto screen = std::make_shared<Screen>();
+    ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
+    ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*phone_); }, platform::Duration(30)));
+    PJSIPManager::checkCallState();  // packets have come: nothing happens
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_TRUE(PJSIPManager::callInProgress());
+    peerQueue_->async([&] { peerMedia_->stop(); });
+    ASSERT_TRUE(platform::pumpUntil(
+        [&] {
+            PJSIPManager::checkCallState();
+            return screen->has("error 1004");
+        },
+        platform::Duration(30)));
+    ASSERT_TRUE(platform::pumpUntil([] { return !PJSIPManager::callInProgress(); }, platform::Duration(10)));
+}
+
+// The service no longer knows the account: the call ends without an error code, the user
+// is asked to log in again and is logged out.
+TEST_F(PJSIPManagerCallTest, AuthenticationFailureAsksToLogInAgain) {
+    peerQueue_->async([&] {
+        peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming&) {
+            peer_->reject(403, "Authentication Failed");
+        };
+    });
+    auto screen = std::make_shared<Screen>();
+    ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
+    auto prompted = [] {
+        for (const auto& alert : platform::AlertView::visibleAlerts())
+            if (alert->message() == platform::L("voip_need_register_again")) return true;
+        return false;
+    };
+    ASSERT_TRUE(platform::pumpUntil(prompted, platform::Duration(30)));
+    EXPECT_FALSE(platform::UserDefaults::standard()->objectForKey("ZUVI_USER_HAS_LOGIN").boolValue());
+    EXPECT_FALSE(PJSIPManager::callInProgress());
+    EXPECT_TRUE(PJSIPManager::takeRecordedErrors().empty());
+    EXPECT_FALSE(screen->has("error 9999"));
 }
 
 TEST_F(PJSIPManagerCallTest, HangingUpBeforeTheSetUpRunsCancelsTheCall) {

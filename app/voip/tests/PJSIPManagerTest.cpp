@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -7,16 +8,20 @@
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/PJSIPManager.h"
+#include "app/voip/tests/FreeCallTestSetup.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/foundation/testing/TempDevice.h"
+#include "platform/media/SoundDevice.h"
 #include "platform/net/ReachabilitySource.h"
 #include "platform/net/testserver/StunResponder.h"
 #include "platform/sip/SipQueue.h"
+#include "platform/ui/AlertView.h"
 
 using platform::Value;
 using platform::testing::StunResponder;
@@ -34,10 +39,7 @@ protected:
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
         EdgeSelector::systemLog() = [](const std::string&) {};
         EdgeSelector::resetInstance();
-        auto d = platform::UserDefaults::standard();
-        d->setObjectForKey(Value(true), "ZUVI_USER_HAS_LOGIN");
-        d->setObjectForKey(Value(true), "IS_VOIP_ON");
-        d->setObjectForKey(Value("+8613800005678"), "VOIP_REGISTER_ACCOUNT_NAME");
+        freecall_testing::setFreeCallUser();
         setServer("127.0.0.49");
     }
     void TearDown() override {
@@ -46,10 +48,7 @@ protected:
         platform::Clock::install(std::make_shared<platform::RealClock>());
         TempDeviceTest::TearDown();
     }
-    void setServer(const std::string& host) {
-        Value::Array a{Value(Value::Dictionary{{"address", Value(host)}, {"port", Value(34900)}, {"group", Value(1)}})};
-        platform::UserDefaults::standard()->setObjectForKey(Value(a), VOIP_EDGE_SERVERS);
-    }
+    void setServer(const std::string& host) { freecall_testing::setEdgeServer(host, 34900); }
     bool settle() {
         return platform::pumpUntil([] { return false; }, platform::Duration(3)), platform::pumpUntilIdle();
     }
@@ -140,6 +139,69 @@ TEST_F(PJSIPManagerTest, ANetworkChangeDuringACallEndsItWith1006ThenDestroys) {
     EXPECT_FALSE(PJSIPManager::callInProgress());
     EXPECT_EQ(PJSIPManager::lastCallEndCode(), 1006);
     EXPECT_EQ(PJSIPManager::takeRecordedErrors(), std::vector<int>{1006});
+}
+
+// A call the service never answered is ended by the first watchdog run (no stack needed:
+// the call has no peer).
+TEST_F(PJSIPManagerTest, WatchdogEndsACallTheServiceNeverAnswered) {
+    PJSIPManager::setCallInProgress(true);
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::callInProgress(); }, platform::Duration(1)));
+    PJSIPManager::checkCallState();
+    ASSERT_TRUE(platform::pumpUntil([] { return !PJSIPManager::callInProgress(); }, platform::Duration(1)));
+    EXPECT_EQ(PJSIPManager::takeRecordedErrors(), std::vector<int>{1001});
+}
+
+// A cellular call answered ends the free call without an error; the loudspeaker choice
+// lasts until the next call's flags are reset and is applied again with the audio setup.
+TEST_F(PJSIPManagerTest, AnsweredCellularCallEndsTheFreeCallAndTheLoudspeakerStays) {
+    PJSIPManager::onSystemIncomingCallConnected();  // no free call: nothing happens
+    PJSIPManager::setCallInProgress(true);
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::callInProgress(); }, platform::Duration(1)));
+    PJSIPManager::setSpeakerEnabled(true);
+    auto device = PJSIPManager::soundDevice();
+    EXPECT_TRUE(device->loudspeaker());
+    device->setLoudspeaker(false);  // the route changed elsewhere
+    PJSIPManager::setAudioCategory();
+    EXPECT_TRUE(device->loudspeaker());
+    PJSIPManager::onSystemIncomingCall();
+    PJSIPManager::onSystemIncomingCallConnected();
+    ASSERT_TRUE(platform::pumpUntil([] { return !PJSIPManager::callInProgress(); }, platform::Duration(1)));
+    EXPECT_TRUE(PJSIPManager::takeRecordedErrors().empty());
+    EXPECT_TRUE(PJSIPManager::speakerEnabled());
+}
+
+TEST_F(PJSIPManagerTest, ACallRefusedDuringACellularCallSaysWhy) {
+    PJSIPManager::setCellularCallCheck([] { return true; });
+    EXPECT_FALSE(PJSIPManager::call("13800001234", nullptr));
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    int shown = 0;  // alerts of earlier tests may still show
+    for (const auto& alert : platform::AlertView::visibleAlerts())
+        if (alert->message() == platform::L("voip_in_cellular_call") && alert->title().empty()) ++shown;
+    EXPECT_EQ(shown, 1);
+    PJSIPManager::setCellularCallCheck(nullptr);
+}
+
+// The relay takes its time (here it never answers the allocation): the SIP queue goes on
+// with other work meanwhile, and the call fails with 3001 once the allocation gives up.
+TEST_F(PJSIPManagerTest, RelayAllocationDoesNotHoldTheSipQueue) {
+    setServer("127.0.0.55");
+    StunResponder edge("127.0.0.55", 34900);  // answers probes, never an allocation
+    EXPECT_TRUE(PJSIPManager::checkInit());
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(5)));
+    ASSERT_TRUE(settle());
+    auto device = std::make_shared<platform::SoundDevice>();
+    PJSIPManager::setSoundDevice(device);
+    ASSERT_TRUE(PJSIPManager::call("13800001234", nullptr));
+    // The call's media session, which holds the device, is taking its relayed address.
+    ASSERT_TRUE(platform::pumpUntil([&] { return device.use_count() > 2; }, platform::Duration(5)));
+    std::atomic<bool> ran{false};
+    PJSIPManager::get_queue().async([&] { ran = true; });
+    ASSERT_TRUE(platform::pumpUntil([&] { return ran.load(); }, platform::Duration(1)));
+    EXPECT_TRUE(PJSIPManager::callInProgress());
+    EXPECT_EQ(PJSIPManager::lastCallEndCode(), 0);
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::lastCallEndCode() != 0; }, platform::Duration(5)));
+    EXPECT_EQ(PJSIPManager::lastCallEndCode(), 3001);
+    EXPECT_TRUE(platform::pumpUntil([] { return !PJSIPManager::callInProgress(); }, platform::Duration(1)));
 }
 
 // The device fires the handler every 600 s: it starts the stack, then renews it; the

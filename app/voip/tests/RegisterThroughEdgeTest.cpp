@@ -5,6 +5,7 @@
 #include "app/net/Reachability.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/PJSIPManager.h"
+#include "app/voip/tests/FreeCallTestSetup.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/SecretStore.h"
@@ -44,40 +45,17 @@ TEST_F(RegisterThroughEdgeTest, EdgeChosenByProbingTheRelayThenRegisters) {
     const int turnPort = 34957;
     std::string dir = ::testing::TempDir();
     ProcessLauncher turn;
-    ASSERT_TRUE(
-        turn.start({"turnserver", "-n", "--listening-ip=" + host, "--relay-ip=" + host,
-                    "--listening-port=" + std::to_string(turnPort), "--allow-loopback-peers", "--no-tls", "--no-dtls",
-                    "--no-cli", "--lt-cred-mech", "--user=test-ann:idling", "--realm=example.test", "--min-port=49700",
-                    "--max-port=49799", "--log-file=stdout", "--simple-log", "--pidfile=" + dir + "turn57.pid"},
-                   dir + "turn57.log"));
+    ASSERT_TRUE(platform::testing::startTurnServer(turn, {host, turnPort, 49700, 49799}, dir + "turn57"));
     ProcessLauncher sipp;
     std::string scenario = std::string(DIALER_SOURCE_DIR) + "/platform/sip/tests/data/register_auth.xml";
     ASSERT_TRUE(sipp.start(
         {"sipp", "-sf", scenario, "-t", "t1", "-i", host, "-p", "5062", "-m", "1", "-timeout", "30s", "-nostdin"},
         dir + "sipp57.log"));
 
-    auto d = platform::UserDefaults::standard();
-    d->setObjectForKey(Value(true), "ZUVI_USER_HAS_LOGIN");
-    d->setObjectForKey(Value(true), "IS_VOIP_ON");
-    d->setObjectForKey(Value("+8613800005678"), "VOIP_REGISTER_ACCOUNT_NAME");
+    freecall_testing::setFreeCallUser();
     ASSERT_TRUE(platform::SecretStore::set("VOIP_ACCOUNT_SECRET", "s3cret-pw"));
-    Value::Array servers{
-        Value(Value::Dictionary{{"address", Value(host)}, {"port", Value(turnPort)}, {"group", Value(1)}})};
-    d->setObjectForKey(Value(servers), VOIP_EDGE_SERVERS);
-
-    // The relay needs a moment to listen: rounds are asked again until one answers.
-    bool chosen = false;
-    for (int round = 0; round < 20 && !chosen; ++round) {
-        bool told = false;
-        int status = 2;
-        EdgeSelector::instance().chooseNewEdge([&](int s, const std::string&) {
-            told = true;
-            status = s;
-        });
-        ASSERT_TRUE(platform::pumpUntil([&] { return told; }, platform::Duration(30)));
-        chosen = status != 2;
-    }
-    ASSERT_TRUE(chosen) << "no answer from the relay; see " << dir << "turn57.log";
+    freecall_testing::setEdgeServer(host, turnPort);
+    ASSERT_TRUE(freecall_testing::chooseEdgeWhenAnswered()) << "no answer from the relay; see " << dir << "turn57.log";
     EXPECT_EQ(EdgeSelector::instance().currentHost(), host);
     EXPECT_EQ(EdgeSelector::instance().currentPort(), static_cast<uint32_t>(turnPort));
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace platform::testing {
@@ -69,6 +70,15 @@ void ProcessLauncher::stop() {
 bool haveProgram(const std::string& program) {
     std::string cmd = "command -v " + program + " >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
+}
+
+bool startTurnServer(ProcessLauncher& launcher, const TurnServer& turn, const std::string& fileStem) {
+    return launcher.start({"turnserver", "-n", "--listening-ip=" + turn.host, "--relay-ip=" + turn.host,
+                           "--listening-port=" + std::to_string(turn.port), "--allow-loopback-peers", "--no-tls",
+                           "--no-dtls", "--no-cli", "--lt-cred-mech", "--user=test-ann:idling", "--realm=example.test",
+                           "--min-port=" + std::to_string(turn.minPort), "--max-port=" + std::to_string(turn.maxPort),
+                           "--log-file=stdout", "--simple-log", "--pidfile=" + fileStem + ".pid"},
+                          fileStem + ".log");
 }
 
 }  // namespace platform::testing

@@ -30,4 +30,15 @@ private:
 // True when `program` is found on PATH.
 bool haveProgram(const std::string& program);
 
+// The tests' media relay: turnserver on `host`:`port` (UDP), loopback peers allowed, the
+// long-term login "test-ann"/"idling" in realm example.test, relayed addresses from ports
+// minPort..maxPort. Its log goes to `fileStem`.log and its pid file to `fileStem`.pid.
+struct TurnServer {
+    std::string host;
+    int port = 0;
+    int minPort = 0;
+    int maxPort = 0;
+};
+bool startTurnServer(ProcessLauncher& launcher, const TurnServer& turn, const std::string& fileStem);
+
 }  // namespace platform::testing

@@ -4,6 +4,7 @@
 // relay is another process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <random>
@@ -30,12 +31,7 @@ protected:
     void SetUp() override {
         if (!platform::testing::haveProgram("turnserver")) GTEST_SKIP() << "turnserver is not installed";
         std::string dir = ::testing::TempDir();
-        ASSERT_TRUE(turn_.start(
-            {"turnserver", "-n", std::string("--listening-ip=") + kHost, std::string("--relay-ip=") + kHost,
-             "--listening-port=" + std::to_string(kPort), "--allow-loopback-peers", "--no-tls", "--no-dtls", "--no-cli",
-             "--lt-cred-mech", "--user=test-ann:idling", "--realm=example.test", "--min-port=49900", "--max-port=49999",
-             "--log-file=stdout", "--simple-log", "--pidfile=" + dir + "turn64.pid"},
-            dir + "turn64.log"));
+        ASSERT_TRUE(platform::testing::startTurnServer(turn_, {kHost, kPort, 49900, 49999}, dir + "turn64"));
         callerDevice_->setMicrophoneTone(1000, 0.5);
     }
     void TearDown() override {
@@ -63,7 +59,7 @@ protected:
         side.queue->async([&, device] {
             side.session = std::make_unique<MediaSession>(device, role, fec);
             for (int i = 0; i < 40; ++i)
-                if (side.session->allocate({kHost, kPort, "test-ann", "idling"}, 0.25)) break;
+                if (side.session->allocate({kHost, kPort, "test-ann", "idling"}, platform::Duration(0.25))) break;
             side.sdp = side.session->localSdp();
             done = true;
         });
@@ -126,6 +122,35 @@ TEST_F(MediaSessionTest, ChecksPassThroughTheRelaysThenTheCalleeHearsTheTone) {
     std::vector<int16_t> tail(heard.end() - 8000, heard.end());  // the last second
     EXPECT_GT(SoundDevice::toneShare(tail, 1000), 0.8);
     EXPECT_GT(calleeDevice_->peakLevel(), -20);
+}
+
+// Muted, the far side hears silence, but a digit still sounds with its two tones.
+TEST_F(MediaSessionTest, MutedTheCalleeHearsOnlyTheDigitsTones) {
+    platform::FecParams off;
+    open(caller_, callerDevice_, MediaSession::Role::Controlling, off);
+    open(callee_, calleeDevice_, MediaSession::Role::Controlled, off);
+    connect();
+    ASSERT_TRUE(platform::pumpUntil([&] { return callee_.session->stats().played >= 50; }, platform::Duration(60)));
+    std::atomic<int> queued{0};  // 1 once queued, 2 when each digit was taken and the bad one refused
+    caller_.queue->async([&] {
+        caller_.session->setMuted(true);
+        bool ok = caller_.session->sendDtmf('5') && caller_.session->sendDtmf('5') && !caller_.session->sendDtmf('x');
+        calleeDevice_->clearRecording();
+        queued = ok ? 2 : 1;
+    });
+    ASSERT_TRUE(platform::pumpUntil([&] { return queued != 0; }, platform::Duration(10)));
+    EXPECT_EQ(queued, 2);
+    ASSERT_TRUE(platform::pumpUntil([&] { return calleeDevice_->recordedSamples() >= 8000; }, platform::Duration(60)));
+    auto heard = calleeDevice_->recording();
+    std::vector<int16_t> late(heard.begin() + 2400, heard.begin() + 8000);  // past the jitter buffer's delay
+    EXPECT_LT(SoundDevice::toneShare(late, 1000), 0.05);
+    // The second digit sounds in this window: 770 and 1336 Hz in some 20-ms frame.
+    double best = 0;
+    for (size_t at = 0; at + 160 <= late.size(); at += 160) {
+        std::vector<int16_t> frame(late.begin() + at, late.begin() + at + 160);
+        best = std::max(best, SoundDevice::toneShare(frame, 770) + SoundDevice::toneShare(frame, 1336));
+    }
+    EXPECT_GT(best, 0.5);
 }
 
 TEST_F(MediaSessionTest, LostPacketsAreRebuiltFromRepairPackets) {

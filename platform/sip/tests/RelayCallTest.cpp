@@ -29,7 +29,7 @@ constexpr uint16_t kPort = 34958;
 bool allocateWhenListening(TurnAllocation& a, const std::string& password = "idling") {
     // The server needs a moment to listen: each try waits a bounded time for its answer.
     for (int i = 0; i < 40; ++i) {
-        if (a.allocate(kHost, kPort, "test-ann", password, 0.25)) return true;
+        if (a.allocate(kHost, kPort, "test-ann", password, platform::Duration(0.25))) return true;
         if (a.lastError() != 0) return false;  // it answered: a refusal, not silence
     }
     return false;
@@ -56,7 +56,7 @@ void speak(TurnAllocation& caller, TurnAllocation& callee) {
             rtp.append(reinterpret_cast<char*>(bits), len);
         }
         EXPECT_TRUE(caller.send(*callee.relayed(), rtp));
-        auto got = callee.receive(2);
+        auto got = callee.receive(platform::Duration(2));
         if (!got) {
             ADD_FAILURE() << "packet " << seq;
             break;
@@ -88,12 +88,7 @@ protected:
     void SetUp() override {
         if (!platform::testing::haveProgram("turnserver")) GTEST_SKIP() << "turnserver is not installed";
         std::string dir = ::testing::TempDir();
-        ASSERT_TRUE(turn_.start(
-            {"turnserver", "-n", std::string("--listening-ip=") + kHost, std::string("--relay-ip=") + kHost,
-             "--listening-port=" + std::to_string(kPort), "--allow-loopback-peers", "--no-tls", "--no-dtls", "--no-cli",
-             "--lt-cred-mech", "--user=test-ann:idling", "--realm=example.test", "--min-port=49800", "--max-port=49899",
-             "--log-file=stdout", "--simple-log", "--pidfile=" + dir + "turn58.pid"},
-            dir + "turn58.log"));
+        ASSERT_TRUE(platform::testing::startTurnServer(turn_, {kHost, kPort, 49800, 49899}, dir + "turn58"));
     }
     ProcessLauncher turn_;
 };

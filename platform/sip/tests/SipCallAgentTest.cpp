@@ -28,6 +28,7 @@ protected:
             callee_->onIncomingCall = [this](const SipCallAgent::Incoming& call) {
                 ++incoming_;
                 from_ = call.fromUri;
+                message_ = call.message;
                 callee_->ring();
             };
             callee_->onRemoteHangup = [this] { ++remoteHangups_; };
@@ -59,7 +60,7 @@ protected:
     std::unique_ptr<SipCallAgent> callee_, caller_, other_;
     std::string target_;
     std::atomic<int> incoming_{0}, remoteHangups_{0};
-    std::string from_;
+    std::string from_, message_;
 };
 
 TEST_F(SipCallAgentTest, ARingingCallIsCancelledAndASecondCallerHearsBusy) {
@@ -91,6 +92,76 @@ TEST_F(SipCallAgentTest, ARingingCallIsCancelledAndASecondCallerHearsBusy) {
     call(*caller_, again);
     ASSERT_TRUE(platform::pumpUntil([&] { return again != 0; }, platform::Duration(10)));
     EXPECT_EQ(again, 200);
+}
+
+TEST(CallIdTest, NamesThePartiesAndTheTime) {
+    const double s = 1700000000;
+    struct Row {
+        const char* from;
+        const char* to;
+        double now;
+        int result;
+        const char* id;
+    } rows[] = {
+        {"sip:+123@a.test", "sip:456@b.test", s + 0.007, 0, "123_456_17000000007"},
+        {"sips:-+8613900001111@a", "sip:+-13800001234@b", s + 0.25, 0, "8613900001111_13800001234_1700000000250"},
+        {"sip:+++@a.test", "sip:456@b.test", s, -4, ""},
+        {"tel:+123", "sip:456@b.test", s, -2, ""},
+        {"sip:a.test", "sip:456@b.test", s, -3, ""},
+    };
+    for (const auto& r : rows) {
+        std::string id;
+        EXPECT_EQ(platform::partiesCallId(r.from, r.to, r.now, id), r.result) << r.from;
+        if (r.result == 0) {
+            EXPECT_EQ(id, r.id);
+        }
+    }
+    std::string longId;
+    ASSERT_EQ(
+        platform::partiesCallId("sip:" + std::string(40, '1') + "@a", "sip:" + std::string(40, '2') + "@b", s, longId),
+        0);
+    EXPECT_EQ(longId.size(), 63u);
+}
+
+// A new call carries the parties' Call-ID; our answer to the far side's BYE carries the
+// headers asked for, and a refusal its own reason phrase.
+TEST_F(SipCallAgentTest, CallIdAndByeAnswerHeadersAndRefusalPhrase) {
+    std::atomic<bool> answeredBye{false};
+    std::string byeAnswer;
+    queue_->async([this, &answeredBye, &byeAnswer] {
+        callee_->onIncomingCall = [this](const SipCallAgent::Incoming& call) {
+            message_ = call.message;
+            callee_->answer(platform::relayOnlySdp("127.0.0.67", 4002));
+        };
+        callee_->onByeAnswered = [&](const SipCallAgent::Response& r) {
+            byeAnswer = r.message;
+            answeredBye = true;
+        };
+        caller_->byeAnswerHeaders = [] { return SipCallAgent::Headers{{"X-Call-Quality", "loss=30"}}; };
+    });
+    std::atomic<int> status{0};
+    call(*caller_, status);
+    ASSERT_TRUE(platform::pumpUntil([&] { return status != 0; }, platform::Duration(10)));
+    ASSERT_EQ(status, 200);
+    EXPECT_NE(message_.find("Call-ID: 8613900001111_callee_"), std::string::npos) << message_;
+
+    queue_->async([this] { callee_->hangUp(); });
+    ASSERT_TRUE(platform::pumpUntil([&] { return answeredBye.load(); }, platform::Duration(10)));
+    EXPECT_NE(byeAnswer.find("X-Call-Quality: loss=30\r\n"), std::string::npos) << byeAnswer;
+
+    std::atomic<int> refused{0};
+    std::string phrase;
+    queue_->async([this, &phrase, &refused] {
+        callee_->onIncomingCall = [this](const SipCallAgent::Incoming&) {
+            callee_->reject(403, "Authentication Failed");
+        };
+        caller_->onResponse = [&phrase](const SipCallAgent::Response& r) { phrase = r.reason; };
+        caller_->invite(target_, "sip:8613900001111@127.0.0.1", platform::relayOnlySdp("127.0.0.1", 4000),
+                        [&refused](int st, const std::string&) { refused = st; });
+    });
+    ASSERT_TRUE(platform::pumpUntil([&] { return refused != 0; }, platform::Duration(10)));
+    EXPECT_EQ(refused, 403);
+    EXPECT_EQ(phrase, "Authentication Failed");
 }
 
 TEST_F(SipCallAgentTest, OnlyTheTrustedHostMayCall) {

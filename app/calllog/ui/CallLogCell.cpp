@@ -1,0 +1,175 @@
+#include "app/calllog/ui/CallLogCell.h"
+
+#include "app/callerid/CallerTypeSticker.h"
+#include "app/calllog/CallLogDataModel.h"
+#include "app/calllog/ui/ContactsRowData.h"
+#include "app/contactinfo/standins/ContactInfoManager.h"
+#include "app/uikit/FunctionUtility.h"
+#include "app/uikit/ScreenMetrics.h"
+#include "app/uikit/ZVCreateCell.h"
+#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/ZVRichLabel.h"
+#include "app/uikit/ZVUIButton.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Label.h"
+
+namespace {
+
+platform::Font font(const char* name, double size) {
+    return platform::Font::fontWithName(name, size).value_or(platform::Font::systemFont(size));
+}
+
+std::shared_ptr<platform::Label> makeLabel(const platform::Rect& frame, const platform::Font& f,
+                                           platform::TextAlignment alignment) {
+    auto label = std::make_shared<platform::Label>(frame);
+    label->setBackgroundColor(platform::Color::clearColor());
+    label->setFont(f);
+    label->setTextAlignment(alignment);
+    return label;
+}
+
+void setX(platform::View& view, double x) {
+    auto frame = view.frame();
+    frame.origin.x = x;
+    view.setFrame(frame);
+}
+
+}  // namespace
+
+void CallLogCell::registerCellClass() { ZVCreateCell::registerCellClass<CallLogCell>("CallLogCell"); }
+
+void CallLogCell::setUp(bool useDefaultSelectedBackgroundColor) {
+    WithEyeViewForBaseContactCell::setUp(useDefaultSelectedBackgroundColor);
+    setIfCalllogCell(true);
+    const double W = screenWidth();
+
+    detailButton_ = std::make_shared<ZVUIButton>(platform::Rect{W - 50, 0, 50, kRowHeight});
+    std::weak_ptr<CallLogCell> weak = std::static_pointer_cast<CallLogCell>(shared_from_this());
+    detailButton_->addAction(
+        [weak](platform::Control&, const platform::Event*) {
+            if (auto self = weak.lock()) self->accessoryButtonClicked();
+        },
+        platform::ControlEvents::TouchUpInside);
+    contentView()->addSubview(detailButton_);
+
+    const platform::Font light12 = font("Helvetica-Light", 12);
+    timeLabel_ = makeLabel({W - 93, 16, 40, 13}, light12, platform::TextAlignment::Right);
+    contentView()->addSubview(timeLabel_);
+    dateLabel_ = makeLabel({W - 93, 29, 40, 13}, light12, platform::TextAlignment::Right);
+    contentView()->addSubview(dateLabel_);
+    voipLabel_ = makeLabel({0, 20, 16, 16}, font("iPhoneIcon3", 16), platform::TextAlignment::Left);
+    contentView()->addSubview(voipLabel_);
+
+    auto self = std::static_pointer_cast<CallLogCell>(shared_from_this());
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver<CallLogCell>(self, N_EDIT_NOTIFICATION, nullptr,
+                                    [](CallLogCell& cell, const platform::Notification&) { cell.doWhenEditing(); });
+    center.addObserver<CallLogCell>(self, N_DONE_NOTIFICATION, nullptr,
+                                    [](CallLogCell& cell, const platform::Notification&) { cell.doWhenDoneEditing(); });
+    center.addObserver<CallLogCell>(self, N_DAILER_WILL_APPEAR, nullptr,
+                                    [](CallLogCell& cell, const platform::Notification&) { cell.dailerApper(); });
+}
+
+void CallLogCell::setDataToCell() {
+    if (!currentData().has_value()) return;
+    WithEyeViewForBaseContactCell::setDataToCell();
+    const auto data = ContactsRowData::from(currentData());
+    if (!data.call) return;
+    timeLabel_->setText(FunctionUtility::getLocalShortTimeString(data.call->callTime));
+    dateLabel_->setText(FunctionUtility::dateString(data.call->callTime));
+    setVoipLabel(data.call->ifVoip);
+}
+
+void CallLogCell::setVoipLabel(bool ifVoip) {
+    voipLabel_->setText(ifVoip ? "o" : "0");
+    voipLabel_->setTextColor(
+        ZVDialerResourceManager::getColorForStyle(ifVoip ? "zv_color_green_500" : "zv_color_grey_300")
+            .value_or(platform::Color::blackColor()));
+}
+
+void CallLogCell::refreshWithEditingState(bool editing) { detailButton_->setAlpha(editing ? 0 : 1); }
+
+void CallLogCell::accessoryButtonClicked() {
+    const auto data = ContactsRowData::from(currentData());
+    if (!data.valid) return;
+    if (data.personID > 0)
+        ContactInfoManager::instance().showContactInfoByPersonId(data.personID);
+    else
+        ContactInfoManager::instance().showContactInfoByPhoneNumber(data.number);
+}
+
+void CallLogCell::doWhenEditing() {
+    detailButton_->setAlpha(1);
+    auto button = detailButton_;
+    platform::View::animateWithDuration(kFadeDuration, 0, platform::AnimationOption::CurveEaseIn,
+                                        [button] { button->setAlpha(0); });
+}
+
+void CallLogCell::doWhenDoneEditing() {
+    detailButton_->setAlpha(0);
+    auto button = detailButton_;
+    platform::View::animateWithDuration(kFadeDuration, 0, platform::AnimationOption::CurveLinear,
+                                        [button] { button->setAlpha(1); });
+}
+
+void CallLogCell::dailerApper() {
+    dateLabel_->setHidden(false);
+    timeLabel_->setHidden(false);
+    detailButton_->setAlpha(1);
+}
+
+void CallLogCell::setLongGestureMode(bool on) {
+    WithEyeViewForBaseContactCell::setLongGestureMode(on);
+    detailButton_->setEnabled(!on);
+}
+
+bool CallLogCell::selfSkinChange(const std::string& style) {
+    WithEyeViewForBaseContactCell::selfSkinChange(style);
+    auto& resources = ZVDialerResourceManager::sharedManager();
+    if (auto dict = resources.getPropertyDicByStyle(style)) {
+        auto text = [&](const char* key) -> std::optional<std::string> {
+            auto it = dict->find(key);
+            if (it == dict->end() || !it->second.isString()) return std::nullopt;
+            return it->second.stringValue();
+        };
+        if (auto name = text("detailButton_backgroundImage"))
+            detailButton_->setBackgroundImage(resources.getCachedImageByName(name), platform::ControlState::Normal);
+        if (auto name = text("detailButton_backgroundImage_ht"))
+            detailButton_->setBackgroundImage(resources.getCachedImageByName(name),
+                                              platform::ControlState::Highlighted);
+        if (auto color = text("timeLabel_textColor"))
+            timeLabel_->setTextColor(resources.getUIColorFromNumberString(color));
+        if (auto color = text("dateLabel_textColor"))
+            dateLabel_->setTextColor(resources.getUIColorFromNumberString(color));
+    }
+    auto background = std::make_shared<platform::View>(frame());
+    background->setBackgroundColor(platform::Color::clearColor());
+    setBackgroundView(background);
+    return true;
+}
+
+void CallLogCell::layoutSubviews() {
+    WithEyeViewForBaseContactCell::layoutSubviews();
+    const double W = screenWidth();
+    double numberWidth = 0;
+    for (const auto& element : numberLabel()->elements())
+        if (element) numberWidth += element->minWidthOfContent();
+    contentView()->setFrame({0, 0, W, kRowHeight});
+    setX(*numberLabel(), 35);
+    setX(*nameLabel(), 35);
+    setX(*markSticker(), numberWidth + 41);
+    setX(*voipLabel_, 10);
+    auto line = bottomLine();
+    auto frame = line->frame();
+    if (isEditing()) {
+        contentView()->setFrame({0, 0, W - 60, kRowHeight});
+        frame.origin.x = 74;
+    } else {
+        frame.origin.x = 35;
+    }
+    frame.size.width = 2 * W;
+    line->setFrame(frame);
+    line->setBackgroundColor(ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(
+        std::string("baseContactCell_downSeparateLine_color")));
+}

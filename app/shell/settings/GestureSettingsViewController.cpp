@@ -1,0 +1,5 @@
+#include "app/shell/settings/GestureSettingsViewController.h"
+
+#include "platform/foundation/Localization.h"
+
+GestureSettingsViewController::GestureSettingsViewController() { setHeaderTitle(platform::L("Gesture")); }

@@ -1,0 +1,50 @@
+#include "app/shell/settings/SettingsPageMakers.h"
+
+#include "app/shell/settings/GestureSettingsViewController.h"
+#include "app/shell/settings/SmartDailViewController.h"
+#include "app/shell/settings/UMFeedbackFAQController.h"
+#include "app/uikit/FunctionUtility.h"
+
+namespace {
+
+SettingsPageMakers::Maker defaultGesture() {
+    return [] { return std::make_shared<GestureSettingsViewController>(); };
+}
+SettingsPageMakers::Maker defaultDialAssistant() {
+    return [] { return std::make_shared<SmartDailViewController>(); };
+}
+SettingsPageMakers::Maker defaultFeedback() {
+    return [] { return std::make_shared<UMFeedbackFAQController>(); };
+}
+std::function<bool()> defaultAccessCheck() {
+    return [] { return FunctionUtility::judgeContactAccessFail(); };
+}
+
+}  // namespace
+
+SettingsPageMakers::Maker& SettingsPageMakers::gestureSettings() {
+    static Maker maker = defaultGesture();
+    return maker;
+}
+
+SettingsPageMakers::Maker& SettingsPageMakers::dialAssistant() {
+    static Maker maker = defaultDialAssistant();
+    return maker;
+}
+
+SettingsPageMakers::Maker& SettingsPageMakers::feedback() {
+    static Maker maker = defaultFeedback();
+    return maker;
+}
+
+std::function<bool()>& SettingsPageMakers::contactAccessRefused() {
+    static std::function<bool()> check = defaultAccessCheck();
+    return check;
+}
+
+void SettingsPageMakers::resetToDefaults() {
+    gestureSettings() = defaultGesture();
+    dialAssistant() = defaultDialAssistant();
+    feedback() = defaultFeedback();
+    contactAccessRefused() = defaultAccessCheck();
+}

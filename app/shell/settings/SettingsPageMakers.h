@@ -1,0 +1,26 @@
+#pragma once
+// How the settings pages reach the pages built above this folder: the gesture-dialling
+// settings page, the dialling-assistant page and the feedback centre's entry page. Their
+// folders (or the application) replace the makers; until then each gives a plain page of
+// that name from this folder. Main thread.
+#include <functional>
+#include <memory>
+
+namespace platform {
+class ViewController;
+}
+
+class SettingsPageMakers {
+public:
+    using Maker = std::function<std::shared_ptr<platform::ViewController>()>;
+
+    static Maker& gestureSettings();
+    static Maker& dialAssistant();
+    static Maker& feedback();
+    // Whether address-book access is refused; the check shows its own alert. The
+    // application's access check by default.
+    static std::function<bool()>& contactAccessRefused();
+
+    // Puts every maker back to its default (tests).
+    static void resetToDefaults();
+};
