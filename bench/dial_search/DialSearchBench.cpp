@@ -19,10 +19,9 @@
 //                 then completed, every phone and every call-history number walked.
 // Every answer of the other two is compared with the front end's (persons, names,
 // numbers, highlights, order); "different" counts the key presses whose answers differ.
-// From scratch must differ nowhere. The scan lists the engine's keys in its own order
-// (by person, letters before digits) while the engine's store holds them in the order
-// they were added and re-added by the weight updates, so among keys of equal score it
-// may cut and list others: its differences start in the name rows.
+// Neither may differ anywhere: the scan lists the keys in the order the engine's store
+// holds them (each contact's keys as it was added), so among keys of equal score it cuts
+// where the engine cuts.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -231,10 +230,13 @@ double threadCpu() {
 tallis::NameScan& nameScan() {
     static tallis::NameScan scan = [] {
         Book& book = environment();
-        return tallis::NameScan(book.names, [&book](int32_t id) {
-            auto it = book.weights.find(id);
-            return it == book.weights.end() ? 0 : it->second;
-        });
+        return tallis::NameScan(
+            book.names,
+            [&book](int32_t id) {
+                auto it = book.weights.find(id);
+                return it == book.weights.end() ? 0 : it->second;
+            },
+            tallis::NameScan::Loading::kOneByOne);
     }();
     return scan;
 }
@@ -351,6 +353,59 @@ BENCHMARK(BM_DialPadKeyPress)
     ->ArgsProduct({benchmark::CreateDenseRange(1, 11, 1), {kFrontEnd, kFromScratch, kLinearScan}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// Where a front-end key press spends its time: the same presses as the front end's run,
+// each step timed alone (thread CPU, 99th percentile and median per step).
+void BM_DialPadStages(benchmark::State& state) {
+    Book& book = environment();
+    const size_t length = static_cast<size_t>(state.range(0));
+    ZVDailerSearch front(0, 0);
+    Newest source;
+    front.setDataSource(&source);
+    ZVT9NameSearch names;
+    ZVNumberSearch numbers;
+    ZVCalllogSearch calls;
+    enum { kEngine, kComplete, kNumbers, kCalls, kRepeats, kWrap, kSteps };
+    const char* stepNames[kSteps] = {"engine", "complete", "numbers", "calls", "repeats", "wrap"};
+    std::vector<double> cpu[kSteps];
+    for (auto _ : state) {
+        for (const auto& typed : book.keywords) {
+            if (typed.size() < length) continue;
+            for (size_t n = 1; n < length; ++n) {
+                source.keyword = typed.substr(0, n);
+                benchmark::DoNotOptimize(front.search(source.keyword));
+            }
+            const std::string keyword = typed.substr(0, length);
+            source.keyword = keyword;
+            double c = threadCpu();
+            auto lap = [&](int step) {
+                const double now = threadCpu();
+                cpu[step].push_back((now - c) * 1e3);
+                c = now;
+            };
+            ZVDefaultSearch::Hits hits;
+            auto found = TallisEngine::instance()->queryByContractNameHasNumber(keyword, names.isOnlyNumberContact());
+            lap(kEngine);
+            ZVDefaultSearch::insertObjectsFromArray(hits, names.completeQuery(found));
+            lap(kComplete);
+            if (numbers.isExcuteQuery(keyword, static_cast<int32_t>(hits.size())))
+                ZVDefaultSearch::insertObjectsFromArray(hits, numbers.query(keyword));
+            lap(kNumbers);
+            ZVDefaultSearch::insertObjectsFromArray(hits, calls.query(keyword));
+            lap(kCalls);
+            hits = front.removeRepeatRecord(hits);
+            lap(kRepeats);
+            benchmark::DoNotOptimize(front.wrapResults(ZVDefaultSearch::entries(hits), keyword));
+            lap(kWrap);
+        }
+    }
+    front.setDataSource(nullptr);
+    for (int step = 0; step < kSteps; ++step) {
+        state.counters[std::string(stepNames[step]) + "_p50"] = percentile(cpu[step], 0.5);
+        state.counters[std::string(stepNames[step]) + "_p99"] = percentile(cpu[step], 0.99);
+    }
+}
+BENCHMARK(BM_DialPadStages)->DenseRange(1, 11, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "tallis/number/PhoneNumberCache.h"
 
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 
@@ -57,6 +58,10 @@ PhoneNumberPtr getCachedPhoneNumber(const std::string& number, int numberType) {
     return c.objects.emplace(key, std::move(built)).first->second;
 }
 
+namespace {
+std::atomic<uint64_t> gGeneration{0};
+}  // namespace
+
 void clearPhoneNumberCache() {
     std::unordered_map<std::string, PhoneNumberPtr> dropped;
     Cache& c = cache();
@@ -64,8 +69,12 @@ void clearPhoneNumberCache() {
         platform::MutexLock lock(c.mutex);
         dropped.swap(c.objects);
     }
+    // After the clear: a reader that sees the new value finds no object of the old options.
+    gGeneration.fetch_add(1, std::memory_order_acq_rel);
     // The cache's shares are released here, outside the lock.
 }
+
+uint64_t phoneNumberCacheGeneration() { return gGeneration.load(std::memory_order_acquire); }
 
 size_t phoneNumberCacheSize() {
     Cache& c = cache();

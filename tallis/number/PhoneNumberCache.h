@@ -7,6 +7,7 @@
 // thread) only drops the cache's share, so an object fetched by a search,
 // caller-id or main thread stays valid for as long as that thread holds it.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "tallis/number/IPhoneNumber.h"
@@ -20,6 +21,8 @@ namespace tallis {
 PhoneNumberPtr getCachedPhoneNumber(const std::string& number, int numberType);
 // Drops every cached object.
 void clearPhoneNumberCache();
+// Moves on every clear: what was derived from numbers under one value holds until it moves.
+uint64_t phoneNumberCacheGeneration();
 // Number of cached objects.
 size_t phoneNumberCacheSize();
 

@@ -303,8 +303,8 @@ int SearchEngine::addKey(const ContactIndexRecord& record, const std::u16string&
     return insertKey(key, item) >= 0 ? 1 : 0;
 }
 
-int SearchEngine::addContactKeys(const ContactIndexRecord& record, int kinds) {
-    if (!ready_) return 0;
+void SearchEngine::contactKeys(const ContactIndexRecord& record, int kinds, KeyList& out) {
+    out.clear();
     std::vector<std::u16string> letters, digits;
     std::u16string lettersFull, lettersInitials, digitsFull, digitsInitials;
     auto addVariant = [&](int variant, int kindBase) {
@@ -312,25 +312,31 @@ int SearchEngine::addContactKeys(const ContactIndexRecord& record, int kinds) {
         record.renderTokens(1, variant, digits);
         joinKeys(letters, kMaxKeyLength, lettersFull, lettersInitials);
         joinKeys(digits, kMaxKeyLength, digitsFull, digitsInitials);
-        int ok = 1;
         if (kinds == 0 || kinds == 2) {
-            ok &= addKey(record, lettersFull, kindBase + 0);
-            ok &= addKey(record, lettersInitials, kindBase + 2);
+            out.emplace_back(lettersFull, kindBase + 0);
+            out.emplace_back(lettersInitials, kindBase + 2);
         }
         if (kinds == 0 || kinds == 1) {
-            ok &= addKey(record, digitsFull, kindBase + 1);
-            ok &= addKey(record, digitsInitials, kindBase + 3);
+            out.emplace_back(digitsFull, kindBase + 1);
+            out.emplace_back(digitsInitials, kindBase + 3);
         }
-        return ok;
     };
-    if (!addVariant(kPrimaryReadings, 0)) return 0;
+    addVariant(kPrimaryReadings, 0);
     int polyphones = record.polyphoneCount();
-    if (polyphones >= 1 && !addVariant(kAllSecondReadings, 4)) return 0;
+    if (polyphones >= 1) addVariant(kAllSecondReadings, 4);
     if (polyphones >= 2) {
-        if (!addVariant(kFirstPolyphoneOnly, 12)) return 0;
-        if (!addVariant(kSecondPolyphoneOnly, 8)) return 0;
+        addVariant(kFirstPolyphoneOnly, 12);
+        addVariant(kSecondPolyphoneOnly, 8);
     }
-    return 1;
+}
+
+int SearchEngine::addContactKeys(const ContactIndexRecord& record, int kinds) {
+    if (!ready_) return 0;
+    KeyList keys;
+    contactKeys(record, kinds, keys);
+    int ok = 1;
+    for (const auto& [key, kind] : keys) ok &= addKey(record, key, kind);
+    return ok;
 }
 
 int SearchEngine::addKindKeys(const ContactIndexRecord& record, int kinds) {
@@ -425,7 +431,9 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
         }
         if (starting) {
             q.driven = true;
-            gatherStarting(q, uses, *starting);
+            const FitSet* kept = length >= 3 ? keptFitSet(keyword) : nullptr;
+            gatherStarting(q, uses, kept ? kept->entries : *starting);
+            if (length >= 3 && (!kept || kept->keyword.size() < length)) keepFitSet(keyword);
             rankLevels(q, -1.0);
             walk(q);
             return;
@@ -514,6 +522,46 @@ void SearchEngine::resetBuckets(const Query& q) {
     candidatesInOrder_ = true;
 }
 
+namespace {
+constexpr size_t kKeptFitSets = 64;
+constexpr size_t kKeptFitEntries = 1 << 20;  // 4 MB of entry numbers at most
+}  // namespace
+
+const SearchEngine::FitSet* SearchEngine::keptFitSet(const std::u16string& keyword) {
+    if (fitItems_ != items_.size()) {  // keys were added: every set may miss some
+        fitSets_.clear();
+        lastFit_ = {};
+        fitItems_ = items_.size();
+    }
+    FitSet* best = nullptr;
+    auto consider = [&](FitSet& set) {
+        if (set.keyword.size() >= 3 && set.keyword.size() <= keyword.size() &&
+            std::u16string_view(keyword).starts_with(set.keyword) &&
+            (!best || set.keyword.size() > best->keyword.size()))
+            best = &set;
+    };
+    consider(lastFit_);
+    for (FitSet& set : fitSets_) consider(set);
+    if (best && best != &lastFit_) best->used = ++fitUses_;
+    return best;
+}
+
+void SearchEngine::keepFitSet(const std::u16string& keyword) {
+    if (keyword.size() <= 4) {
+        size_t total = fitting_.size();
+        for (const FitSet& set : fitSets_) total += set.entries.size();
+        while (!fitSets_.empty() && (fitSets_.size() >= kKeptFitSets || total > kKeptFitEntries)) {
+            auto oldest = std::min_element(fitSets_.begin(), fitSets_.end(),
+                                           [](const FitSet& a, const FitSet& b) { return a.used < b.used; });
+            total -= oldest->entries.size();
+            fitSets_.erase(oldest);
+        }
+        if (fitting_.size() <= kKeptFitEntries) fitSets_.push_back({keyword, fitting_, ++fitUses_});
+    }
+    lastFit_.keyword = keyword;
+    lastFit_.entries.swap(fitting_);
+}
+
 void SearchEngine::gatherStarting(const Query& q, const std::vector<GramListUse>& uses,
                                   const std::vector<uint32_t>& starting) {
     resetBuckets(q);
@@ -523,8 +571,10 @@ void SearchEngine::gatherStarting(const Query& q, const std::vector<GramListUse>
         if (!use.record->bits.empty()) continue;
         for (uint32_t e : use.record->postings) hitCounts_[e] = static_cast<uint8_t>(hitCounts_[e] + use.times);
     }
+    fitting_.clear();
     for (uint32_t e : starting) {
         if (!fits(q, items_[e])) continue;
+        fitting_.push_back(e);
         int32_t h = hitCounts_[e];
         for (const GramListUse& use : uses)
             if (!use.record->bits.empty() && use.record->hasBit(e)) h += use.times;

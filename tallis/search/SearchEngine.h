@@ -90,6 +90,8 @@ public:
 
     // Every key of a contact (kinds 0 both renderings, 1 digits, 2 letters).
     int addContactKeys(const ContactIndexRecord& record, int kinds);
+    // The keys addContactKeys adds for a contact, in the order it adds them.
+    static void contactKeys(const ContactIndexRecord& record, int kinds, KeyList& out);
     // The bulk keys of getKeys.
     int addKindKeys(const ContactIndexRecord& record, int kinds);
     // Keys stay; the name index filters them and rebuilds the store.
@@ -208,7 +210,8 @@ private:
     // `skipped` lists count only beside an entry of another list.
     void gather(const Query& q, const std::vector<GramListUse>& uses, size_t skipped);
     // Counts only the keys that a match can begin in with the keyword's first
-    // two units: every exact match is one of them.
+    // two units: every exact match is one of them. Keeps the keys that fit the
+    // keyword in fitting_.
     void gatherStarting(const Query& q, const std::vector<GramListUse>& uses, const std::vector<uint32_t>& starting);
     void resetBuckets(const Query& q);
     // Counts the skipped list uses[list] too: adds its entries that are not yet candidates.
@@ -236,6 +239,24 @@ private:
     mutable std::vector<uint8_t> deadEnds_;  // scratch of canAlign
 
     std::vector<Item> items_;
+    // The keys that fit a driven keyword of three units or more, kept while no key is
+    // added: a keyword that extends it can only fit a key that fits it, so they stand
+    // in for its starting list (fits reads nothing but the key and the keyword). Kept
+    // for the last keyword and, least recently used first out, for keywords of three
+    // and four units, whose starting lists are the longest to check.
+    struct FitSet {
+        std::u16string keyword;
+        std::vector<uint32_t> entries;
+        uint64_t used = 0;
+    };
+    // The longest kept keyword of three units or more that `keyword` begins with, or null.
+    const FitSet* keptFitSet(const std::u16string& keyword);
+    void keepFitSet(const std::u16string& keyword);
+    std::vector<FitSet> fitSets_;
+    FitSet lastFit_;
+    size_t fitItems_ = 0;  // items_.size() when the sets were made
+    uint64_t fitUses_ = 0;
+    std::vector<uint32_t> fitting_;  // written by gatherStarting
     std::vector<Candidate> candidates_;
     std::vector<Output> outputs_;
     std::vector<uint8_t> hitCounts_;  // per entry, zero between searches

@@ -10,6 +10,12 @@
 #include "app/contacts/PhoneDataModel.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/foundation/database/SqlParam.h"
+#include "app/numbers/FormatPhoneNumber.h"
+#include "app/numbers/PhoneNumber.h"
+#include "app/numbers/SmartDailerSettingModel.h"
+#include "app/calllog/CallLogDBA.h"
+#include "tallis/number/FormatPhoneNumber.h"
+#include "tallis/number/PhoneNumberCache.h"
 
 namespace {
 
@@ -101,6 +107,7 @@ SearchDataCache& SearchDataCache::shared() {
 
 SearchDataCache::~SearchDataCache() {
     platform::MutexLock lock(mutex_);
+    sqlite3_finalize(stampStatement_);
     DataBaseModel::closeDatabase(stampConnection_);
 }
 
@@ -121,18 +128,24 @@ SearchDataCache::DatabaseStamp SearchDataCache::databaseStamp() {
     stamp.database = database;
     // A new database model may stand for a new file: the connection follows it.
     if (!stampConnection_ || !sameObject(stampDatabase_, stamp.database)) {
+        sqlite3_finalize(stampStatement_);
+        stampStatement_ = nullptr;
         DataBaseModel::closeDatabase(stampConnection_);
         stampConnection_ = nullptr;
         if (!DataBaseModel::openDatabase(&stampConnection_)) return stamp;
         stampDatabase_ = database;
     }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(stampConnection_, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW) {
-        stamp.dataVersion = sqlite3_column_int64(st, 0);
+    if (!stampStatement_ &&
+        sqlite3_prepare_v2(stampConnection_, "PRAGMA data_version", -1, &stampStatement_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stampStatement_);
+        stampStatement_ = nullptr;
+        return stamp;
+    }
+    if (sqlite3_step(stampStatement_) == SQLITE_ROW) {
+        stamp.dataVersion = sqlite3_column_int64(stampStatement_, 0);
         stamp.valid = true;
     }
-    sqlite3_finalize(st);
+    sqlite3_reset(stampStatement_);
     return stamp;
 }
 
@@ -214,4 +227,32 @@ std::shared_ptr<const SearchDataCache::NumberIndex> SearchDataCache::numberIndex
     indexRevision_ = revision;
     indexBuilt_ = true;
     return numberIndex_;
+}
+
+std::vector<SearchDataCache::NumberForms> SearchDataCache::numberForms(const std::vector<const std::string*>& stored) {
+    // Read before the forms are made: a change meanwhile makes the next read make them again.
+    const uint64_t generation = tallis::phoneNumberCacheGeneration();
+    const bool chinaSim = SmartDailerSettingModel::isChinaSim();
+    constexpr size_t kMaxKept = 100'000;
+    std::vector<NumberForms> out;
+    out.reserve(stored.size());
+    platform::MutexLock lock(mutex_);
+    if (generation != formsGeneration_ || chinaSim != formsChinaSim_ || forms_.size() > kMaxKept) {
+        forms_.clear();
+        formsGeneration_ = generation;
+        formsChinaSim_ = chinaSim;
+    }
+    for (const std::string* number : stored) {
+        auto [it, added] = forms_.try_emplace(*number);
+        if (added) {
+            NumberForms& forms = it->second;
+            forms.digits = tallis::FormatPhoneNumber::digitNumber(*number);
+            forms.network = PhoneNumber::sharedInstance()->getNormalizedNumberAccordingNetwork(forms.digits);
+            forms.shown = FormatPhoneNumber::formatPhoneNumberByDigitNumber(*number, forms.digits);
+            forms.key = CallLogDBA::numberKey(forms.shown);
+            forms.callerKey = CallLogDBA::callerKey(forms.shown);
+        }
+        out.push_back(it->second);
+    }
+    return out;
 }

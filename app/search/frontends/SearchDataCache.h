@@ -24,6 +24,7 @@ class ContactCacheDataModel;
 class DataBaseModel;
 class PhoneDataModel;
 struct sqlite3;
+struct sqlite3_stmt;
 
 class SearchDataCache {
 public:
@@ -60,6 +61,16 @@ public:
         std::unordered_map<int, std::vector<uint32_t>> triples_;
     };
 
+    // What the call-history search shows and compares of a stored number: its digit
+    // form, that form normalised as the network dials it, the shown form and its keys.
+    struct NumberForms {
+        std::string digits;
+        std::string network;
+        std::string shown;
+        std::string key;
+        std::string callerKey;
+    };
+
     static SearchDataCache& shared();
     ~SearchDataCache();
 
@@ -74,6 +85,10 @@ public:
     std::vector<std::string> mainPhoneNumbers(const std::vector<int32_t>& personIDs);
     // The index of the cached contacts' numbers; null when the cache is empty.
     std::shared_ptr<const NumberIndex> numberIndex();
+    // The forms of each stored number, in order. Made once per number while the number
+    // settings stay (the number layer's cache generation and whether the SIM is a
+    // mainland one).
+    std::vector<NumberForms> numberForms(const std::vector<const std::string*>& stored);
 
 private:
     struct DatabaseStamp {
@@ -89,6 +104,7 @@ private:
 
     platform::Mutex mutex_;
     sqlite3* stampConnection_ GUARDED_BY(mutex_) = nullptr;
+    sqlite3_stmt* stampStatement_ GUARDED_BY(mutex_) = nullptr;      // prepared once per connection
     std::weak_ptr<DataBaseModel> stampDatabase_ GUARDED_BY(mutex_);  // the model it was opened for
     DatabaseStamp callsStamp_ GUARDED_BY(mutex_);
     std::shared_ptr<const PersonCalls> personCalls_ GUARDED_BY(mutex_);
@@ -99,4 +115,7 @@ private:
     uint64_t indexRevision_ GUARDED_BY(mutex_) = 0;
     bool indexBuilt_ GUARDED_BY(mutex_) = false;
     std::shared_ptr<const NumberIndex> numberIndex_ GUARDED_BY(mutex_);
+    uint64_t formsGeneration_ GUARDED_BY(mutex_) = 0;
+    bool formsChinaSim_ GUARDED_BY(mutex_) = false;
+    std::unordered_map<std::string, NumberForms> forms_ GUARDED_BY(mutex_);
 };

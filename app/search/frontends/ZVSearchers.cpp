@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "app/calllog/CallLog.h"
 #include "app/calllog/CallLogDBA.h"
@@ -25,6 +26,7 @@
 #include "app/search/frontends/SearchEngineThread.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
+#include "platform/foundation/Text.h"
 #include "tallis/number/FormatPhoneNumber.h"
 #include "tallis/number/SearchPhoneNumber.h"
 #include "tallis/search/CharTables.h"
@@ -140,15 +142,20 @@ bool ZVDefaultSearch::isExcuteQuery(const std::string& keyword, int32_t) { retur
 
 ZVDefaultSearch::Hits ZVDefaultSearch::removeRepeatRecord(const Hits& hits) {
     Hits kept;
-    std::map<int32_t, Hit> last;
+    kept.reserve(hits.size());
+    // Each person's last kept hit.
+    std::unordered_map<int32_t, const SearchItemModel*> last;
+    last.reserve(hits.size());
     for (const auto& hit : hits) {
         if (hit->personID <= 0) {
             kept.push_back(hit);
             continue;
         }
-        auto it = last.find(hit->personID);
-        if (it != last.end() && it->second->attributeID != platform::ab::kPersonPhoneProperty) continue;
-        last[hit->personID] = hit;
+        auto [it, added] = last.try_emplace(hit->personID, hit.get());
+        if (!added) {
+            if (it->second->attributeID != platform::ab::kPersonPhoneProperty) continue;
+            it->second = hit.get();
+        }
         kept.push_back(hit);
     }
     return kept;
@@ -216,14 +223,20 @@ ZVDefaultSearch::Hits ZVNameSearch::completeQuery(const Hits& hits) {
         auto it = calls->find(person);
         return it == calls->end() ? nullptr : it->second.get();
     };
+    std::vector<const CallLogDataModel*> callOf;
+    callOf.reserve(hits.size());
     std::vector<int32_t> uncalled;
-    for (const auto& hit : hits)
-        if (!recordOf(hit->personID)) uncalled.push_back(hit->personID);
+    for (const auto& hit : hits) {
+        callOf.push_back(recordOf(hit->personID));
+        if (!callOf.back()) uncalled.push_back(hit->personID);
+    }
     const auto shown = data.mainPhoneNumbers(uncalled);
     Hits kept;
+    kept.reserve(hits.size());
     size_t next = 0;
-    for (const auto& hit : hits) {
-        if (const auto* call = recordOf(hit->personID))
+    for (size_t i = 0; i < hits.size(); ++i) {
+        const auto& hit = hits[i];
+        if (const auto* call = callOf[i])
             hit->number = call->number.value_or("");
         else if (const auto& number = shown[next++]; !number.empty())
             hit->number = number;
@@ -388,22 +401,31 @@ std::optional<ZVDefaultSearch::Hits> ZVCalllogSearch::query(const std::string& k
     if (matched.empty()) return hits;
     const auto cached = CallerDBA::getAllCacheCallerIDs();
     const std::string typedDigits = tallis::FormatPhoneNumber::digitNumber(reduced);
-    std::set<std::string> seen;
-    // Whether a number is a contact's may ask the engine; one turn of its queue answers
-    // them all.
-    TallisEngine::instance()->excuteQueryEngine([&] {
-        for (const std::string* stored : matched) {
-            const std::string digits = tallis::FormatPhoneNumber::digitNumber(*stored);
-            if (digits.empty() || NumberPersonMappingModel::queryContactIDByNumber(digits) >= 1) continue;
+    const auto forms = SearchDataCache::shared().numberForms(matched);
+    std::set<std::string_view> seen;
+    auto engine = TallisEngine::instance();
+    // Whether a number is a contact's, as NumberPersonMappingModel::queryContactIDByNumber
+    // answers it, with the number's network form kept. It may ask the engine; one turn of
+    // its queue answers them all.
+    auto isContacts = [&engine](const SearchDataCache::NumberForms& number) {
+        if (NumberPersonMappingModel::getCachePersonIDByNumber(number.digits) > 0) return true;
+        const int32_t found = text::startsWith(number.network, "+")
+                                  ? engine->queryNumberToContactWithLength(number.network, 9)
+                                  : engine->queryNumberToContact(number.network);
+        return found > 0;
+    };
+    engine->excuteQueryEngine([&] {
+        for (const auto& number : forms) {
+            if (number.digits.empty() || isContacts(number)) continue;
             auto hit = std::make_shared<DialResultModel>();
-            hit->number = FormatPhoneNumber::formatPhoneNumberByDigitNumber(*stored, digits);
+            hit->number = number.shown;
             hit->setHitNumberInfo(
-                tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(hit->number, typedDigits, digits));
+                tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(hit->number, typedDigits, number.digits));
             if (cached) {
-                auto it = cached->find(CallLogDBA::callerKey(hit->number));
+                auto it = cached->find(number.callerKey);
                 if (it != cached->end()) hit->callerID = it->second;
             }
-            if (!seen.insert(CallLogDBA::numberKey(hit->number)).second) continue;
+            if (!seen.insert(number.key).second) continue;
             hits.push_back(std::move(hit));
         }
     });

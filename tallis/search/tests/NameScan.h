@@ -1,9 +1,9 @@
 #pragma once
-// The name query done by scanning: every key of every contact (the same keys
-// as an engine loaded in bulk, letters first, then digits) is checked exactly,
-// scored by its shared grams, ranked and cut at the engine's count, then
-// listed and ranked as the engine lists its candidates. Its answers equal the
-// engine's; tests and the benchmark compare the two.
+// The name query done by scanning: every key of every contact, in the order
+// the engine holds them, is checked exactly, scored by its shared grams, ranked
+// and cut at the engine's count (equal scores in key order, as the engine cuts
+// them), then listed and ranked as the engine lists its candidates. Its answers
+// equal the engine's; tests and the benchmark compare the two.
 
 #include <algorithm>
 #include <functional>
@@ -18,26 +18,44 @@ namespace tallis {
 
 class NameScan {
 public:
+    // How the engine was loaded: in bulk (insertContact, then buildKeys of letters and
+    // of digits: letters of every contact by id, then digits), or contact by contact
+    // (addContact in the order given: each contact's every key).
+    enum class Loading { kBulk, kOneByOne };
+
     // Contacts as (person id, name); all enabled, with a number, weighted by `weightOf`
     // (0 without it).
     explicit NameScan(const std::vector<std::pair<int32_t, std::u16string>>& contacts,
-                      const std::function<int32_t(int32_t)>& weightOf = {}) {
+                      const std::function<int32_t(int32_t)>& weightOf = {}, Loading loading = Loading::kBulk) {
         for (const auto& [id, name] : contacts) {
             const int32_t weight = weightOf ? weightOf(id) : 0;
             if (weight > 0) weighted_.push_back(id);
             index_.insertContact(id, name, weight, 0, true, true);
         }
         std::sort(weighted_.begin(), weighted_.end());
+        auto addKeys = [this](int32_t id, const KeyList& keys) {
+            for (const auto& [text, kind] : keys)
+                keys_.push_back({id, kind, index_.slotOf(id), static_cast<int32_t>(text.size()), gramsOf(text)});
+        };
+        KeyList keys;
+        if (loading == Loading::kOneByOne) {
+            for (const auto& [id, name] : contacts) {
+                ContactIndexRecord record(id, name, 0, 0, true, true);
+                record.buildCharIndexes();
+                SearchEngine::contactKeys(record, 0, keys);
+                addKeys(id, keys);
+            }
+            return;
+        }
         std::vector<std::pair<int32_t, std::u16string>> byId = contacts;
         std::sort(byId.begin(), byId.end());
         for (unsigned kinds : {2u, 1u}) {
             for (const auto& [id, name] : byId) {
                 ContactIndexRecord record(id, name, 0, 0, true, true);
                 record.buildCharIndexes();
-                KeyList keys;
+                keys.clear();
                 record.getKeys(keys, kinds);
-                for (const auto& [text, kind] : keys)
-                    keys_.push_back({id, kind, index_.slotOf(id), static_cast<int32_t>(text.size()), gramsOf(text)});
+                addKeys(id, keys);
             }
         }
     }

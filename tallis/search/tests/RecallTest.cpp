@@ -235,18 +235,28 @@ std::vector<Answer> answersOf(std::vector<ISearchResult*>& results) {
 
 // The engine answers as a scan that checks every key exactly, for keywords
 // typed from names (digits and letters, whole and by syllable prefixes) and
-// made-up ones.
-TEST(NameScan, EngineAnswersAsTheScanOfEveryKey) {
+// made-up ones, whether it was loaded in bulk or contact by contact (its keys
+// then lie in another order, which decides among equal scores at the cut).
+class NameScanLoading : public ::testing::TestWithParam<NameScan::Loading> {};
+
+TEST_P(NameScanLoading, EngineAnswersAsTheScanOfEveryKey) {
     const std::vector<std::u16string> names = makeBook(77, 1500);
     ContactEngine engine;
     std::vector<std::pair<int32_t, std::u16string>> contacts;
+    // Added out of id order, so that the order of addition is what counts.
     for (size_t i = 0; i < names.size(); ++i) {
-        contacts.emplace_back(static_cast<int32_t>(i) + 1, names[i]);
-        engine.insertContact(static_cast<int32_t>(i) + 1, names[i], 0, 0, true, true);
+        const auto id = static_cast<int32_t>(i % 2 == 0 ? i + 1 : names.size() + i);
+        contacts.emplace_back(id, names[i]);
+        if (GetParam() == NameScan::Loading::kBulk)
+            engine.insertContact(id, names[i], 0, 0, true, true);
+        else
+            engine.addContact(id, names[i], 0, 0, true, true);
     }
-    engine.buildKeys(2);
-    engine.buildKeys(1);
-    NameScan scan(contacts);
+    if (GetParam() == NameScan::Loading::kBulk) {
+        engine.buildKeys(2);
+        engine.buildKeys(1);
+    }
+    NameScan scan(contacts, {}, GetParam());
     EXPECT_EQ(scan.keyCount(), engine.indexTable().storedKeyCount());
 
     std::mt19937 rng(78);
@@ -276,4 +286,65 @@ TEST(NameScan, EngineAnswersAsTheScanOfEveryKey) {
         nonEmpty += a.empty() ? 0 : 1;
     }
     EXPECT_GT(nonEmpty, compared / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loadings, NameScanLoading,
+                         ::testing::Values(NameScan::Loading::kBulk, NameScan::Loading::kOneByOne));
+
+// Keywords typed key by key, taken back and typed again (what the store keeps of one
+// keyword for the next), with contacts added and deleted between key presses: every
+// answer equals the scan of every key as it is then.
+TEST(NameScan, TypedKeywordsAnswerAsTheScanWhileContactsChange) {
+    const std::vector<std::u16string> names = makeBook(91, 700);
+    const std::vector<std::u16string> more = makeBook(92, 40);
+    ContactEngine engine;
+    std::vector<std::pair<int32_t, std::u16string>> contacts;
+    for (size_t i = 0; i < names.size(); ++i) {
+        contacts.emplace_back(static_cast<int32_t>(i) + 1, names[i]);
+        engine.addContact(static_cast<int32_t>(i) + 1, names[i], 0, 0, true, true);
+    }
+    auto scan = std::make_unique<NameScan>(contacts, std::function<int32_t(int32_t)>{}, NameScan::Loading::kOneByOne);
+    auto compare = [&](const std::u16string& keyword, int round) {
+        std::vector<ISearchResult*> fromEngine, fromScan;
+        engine.queryContact(keyword, fromEngine, true, false);
+        scan->query(keyword, fromScan);
+        const auto a = answersOf(fromEngine), b = answersOf(fromScan);
+        ASSERT_TRUE(a == b) << "round " << round << " keyword " << std::string(keyword.begin(), keyword.end())
+                            << ": engine " << a.size() << ", scan " << b.size();
+    };
+    std::mt19937 rng(93);
+    std::vector<std::u16string> renderings;
+    int32_t nextId = static_cast<int32_t>(names.size()) + 1;
+    size_t changes = 0;
+    for (int round = 0; round < 60; ++round) {
+        const std::u16string& name = contacts[rng() % contacts.size()].second;
+        ContactIndexRecord record(1, name, 0, 0, true, true);
+        record.buildCharIndexes();
+        record.renderTokens(1, kPrimaryReadings, renderings);
+        std::u16string typed;
+        for (const auto& r : renderings) typed += r;
+        typed = typed.substr(0, 11);
+        for (size_t k = 1; k <= typed.size(); ++k) {
+            compare(typed.substr(0, k), round);
+            if (k == 5 && round % 4 == 1) {  // back to four keys and on again
+                compare(typed.substr(0, 4), round);
+                compare(typed.substr(0, 5), round);
+            }
+            if (k == 4 && round % 3 == 2) {
+                // A contact whose keys fit the keyword typed so far, another one, and one deleted.
+                const std::u16string copy = name;
+                for (const std::u16string& added : {copy, more[static_cast<size_t>(round) % more.size()]}) {
+                    engine.addContact(nextId, added, 0, 0, true, true);
+                    contacts.emplace_back(nextId++, added);
+                }
+                const size_t deleted = rng() % contacts.size();
+                engine.deleteContact(contacts[deleted].first);
+                contacts.erase(contacts.begin() + static_cast<std::ptrdiff_t>(deleted));
+                scan = std::make_unique<NameScan>(contacts, std::function<int32_t(int32_t)>{},
+                                                  NameScan::Loading::kOneByOne);
+                ++changes;
+            }
+        }
+    }
+    EXPECT_GT(changes, 10u);
 }

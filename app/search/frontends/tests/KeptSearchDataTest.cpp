@@ -18,12 +18,15 @@
 #include "app/contacts/PhoneDataModel.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "app/numbers/FormatPhoneNumber.h"
+#include "app/numbers/PhoneNumber.h"
 #include "app/search/SearchItemModel.h"
 #include "app/search/TallisEngine.h"
 #include "app/search/frontends/SearchDataCache.h"
 #include "app/search/frontends/ZVSearchFrontEnds.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
+#include "tallis/number/FormatPhoneNumber.h"
 
 namespace ab = platform::ab;
 
@@ -183,6 +186,34 @@ TEST_F(KeptSearchDataTest, ChangesAreSeenAtTheNextKeyPress) {
     EXPECT_EQ(std::get<1>(rows[0]), zhang);
     remove(zhang);
     EXPECT_TRUE(dial("7771").empty());
+}
+
+// The forms kept of call-history numbers follow a change of the number settings: each
+// equals the form made anew, under the old area code and the new one.
+TEST_F(KeptSearchDataTest, KeptNumberFormsFollowTheNumberSettings) {
+    const std::vector<std::string> stored = {"88887777", "02088887777", "13800138000", "+8613912345678", "95588"};
+    std::vector<const std::string*> numbers;
+    for (const auto& n : stored) numbers.push_back(&n);
+    auto phone = PhoneNumber::sharedInstance();
+    std::vector<std::string> localKeys;
+    for (const char* areaCode : {"10", "755", "10"}) {
+        SCOPED_TRACE(areaCode);
+        phone->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", areaCode, false);
+        const auto forms = SearchDataCache::shared().numberForms(numbers);
+        ASSERT_EQ(forms.size(), stored.size());
+        for (size_t i = 0; i < stored.size(); ++i) {
+            const std::string digits = tallis::FormatPhoneNumber::digitNumber(stored[i]);
+            const std::string shown = FormatPhoneNumber::formatPhoneNumberByDigitNumber(stored[i], digits);
+            EXPECT_EQ(forms[i].digits, digits);
+            EXPECT_EQ(forms[i].network, phone->getNormalizedNumberAccordingNetwork(digits));
+            EXPECT_EQ(forms[i].shown, shown);
+            EXPECT_EQ(forms[i].key, CallLogDBA::numberKey(shown));
+            EXPECT_EQ(forms[i].callerKey, CallLogDBA::callerKey(shown));
+        }
+        localKeys.push_back(forms[0].key);
+    }
+    EXPECT_NE(localKeys[0], localKeys[1]);  // a local number's key depends on the area code
+    EXPECT_EQ(localKeys[0], localKeys[2]);
 }
 
 TEST_F(KeptSearchDataTest, NumberIndexFindsWhatTheWalkFinds) {
