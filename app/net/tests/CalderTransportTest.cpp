@@ -82,7 +82,7 @@ protected:
     }
 
     std::shared_ptr<platform::FakeClock> clock;
-    HttpTestServer server{HttpTestServer::Options{true, 120}};
+    HttpTestServer server{HttpTestServer::Options{true, platform::Duration(120)}};
     platform::Mutex logMutex;
     std::string log;
 };
@@ -203,7 +203,7 @@ TEST_F(TransportTest, StatusesBecomeChannelResults) {
 }
 
 TEST_F(TransportTest, ProxiesAreTriedInOrderAndAnswersWithBodiesAreNotReplayed) {
-    HttpTestServer second{HttpTestServer::Options{true, 120}};
+    HttpTestServer second{HttpTestServer::Options{true, platform::Duration(120)}};
     ASSERT_TRUE(second.start());
     second.on("GET", "/yellowpage/info2", Reply(200, "from the second proxy"));
     TestProxy refusing(second.port(), 503), tunnel(second.port());

@@ -94,7 +94,7 @@ protected:
     }
 
     std::shared_ptr<platform::FakeClock> clock;
-    HttpTestServer server{HttpTestServer::Options{true, 120}};
+    HttpTestServer server{HttpTestServer::Options{true, platform::Duration(120)}};
     int edgeChoices = 0;
 };
 

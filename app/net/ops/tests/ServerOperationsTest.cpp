@@ -112,7 +112,7 @@ protected:
 
     std::shared_ptr<platform::FakeClock> clock;
     size_t since = 0;
-    HttpTestServer server{HttpTestServer::Options{true, 120}};
+    HttpTestServer server{HttpTestServer::Options{true, platform::Duration(120)}};
 };
 
 const Reply kActivated(200, R"({"error_code":0})");
