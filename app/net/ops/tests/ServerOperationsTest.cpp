@@ -330,6 +330,9 @@ TEST_F(ServerOperationsTest, TaskBonusBlocksRunOnTheMainLoop) {
          true},
         {Reply(200, "{}"), false, 0, false},
     };
+    // A claimed bonus asks for a fresh reward history.
+    UserDefaultsManager::setBoolValueForKey(true, "CALL_FLOW_BUSINESS_KNOWN");
+    server.on("POST", "/voip/voip_history", Reply(200, historyPage(0, 0)));
     for (const auto& c : cases) {
         UserDefaultsManager::removeObjectForKey("TASK_BONUS_TIME_7");
         platform::ReachabilitySource::inject(c.network ? platform::NetworkState::wifi()
@@ -357,8 +360,11 @@ TEST_F(ServerOperationsTest, TaskBonusBlocksRunOnTheMainLoop) {
         else
             EXPECT_EQ(c.failedCode, gotFailure);
         EXPECT_EQ(c.storesTime ? 77 : 0, UserDefaultsManager::intValueForKey("TASK_BONUS_TIME_7"));
+        ASSERT_TRUE(platform::pumpUntilIdle());  // the history request, if any, before the network changes
     }
-    EXPECT_EQ(1, ScheduleInternetVisit::streamHistoryRequests());
+    int historyRequests = 0;
+    for (const auto& r : server.requests()) historyRequests += r.path == "/voip/voip_history";
+    EXPECT_EQ(1, historyRequests);
 }
 
 // --- Uploads ------------------------------------------------------------------------
