@@ -45,6 +45,7 @@ using Clock = std::chrono::steady_clock;
 
 using bench::msSince;
 using bench::personName;
+using bench::personNumber;
 
 // A device with a book of `size` people and an empty database, made anew for each size.
 class Device {
@@ -218,7 +219,7 @@ void BM_QueryByMap(benchmark::State& state) {
     Device::start();
     int i = 0;
     for (auto _ : state) {
-        int32_t id = NumberPersonMappingModel::queryContactIDByNumber(number((i++ * 7919) % 20000, 0));
+        int32_t id = NumberPersonMappingModel::queryContactIDByNumber(personNumber((i++ * 7919) % 20000, 0));
         if (id <= 0) state.SkipWithError("not found");
         benchmark::DoNotOptimize(id);
     }
@@ -231,7 +232,7 @@ void BM_QueryByEngine(benchmark::State& state) {
     Device::start();
     int i = 0;
     for (auto _ : state) {
-        int32_t id = NumberPersonMappingModel::queryContactIDByNumber("+852" + number((i++ * 7919) % 20000, 0));
+        int32_t id = NumberPersonMappingModel::queryContactIDByNumber("+852" + personNumber((i++ * 7919) % 20000, 0));
         if (id <= 0) state.SkipWithError("not found");
         benchmark::DoNotOptimize(id);
     }
