@@ -10,6 +10,8 @@
 
 namespace {
 constexpr const char* kQueueLabel = "calder.service-request";
+// How long the process's exit waits for a server call still running on the queue.
+constexpr platform::Duration kExitWait{5};
 // The queue-specific key: its address is private to this file.
 const char kQueueSpecificKey = 0;
 }  // namespace
@@ -32,6 +34,9 @@ FeatureQueue::FeatureQueue() : dispatchQueue_(platform::Queue::serial(kQueueLabe
     netStatusListener_ = Reachability::shareReachability();
     observerToken_ = platform::NotificationCenter::defaultCenter().addObserver(
         this, N_REACHABILITY_NETWORK_CHANE, nullptr, [this](const platform::Notification&) { doWhenNetworkChanged(); });
+    // Server calls (configuration downloads among them) may still run when the process
+    // ends: the queue finishes them before the statics made so far are destroyed.
+    dispatchQueue_->finishBeforeExit(kExitWait);
 }
 
 FeatureQueue::~FeatureQueue() {

@@ -64,7 +64,6 @@ Settings& settings() {
 
 std::atomic<int> gChecks{0};
 std::atomic<bool> gLastForced{false};
-std::atomic<int> gHistoryRequests{0};
 
 std::string setting(const std::string Settings::*field) {
     auto& s = settings();
@@ -247,9 +246,11 @@ void adServersJob() {
     if (!addresses.empty()) UserDefaultsManager::setObjectForKey(Value(std::move(addresses)), kAdServersKey);
 }
 
-void onServiceQueue(void (*job)()) { CalderFeatureExecutor::getQueue()->async(job); }
-
 }  // namespace
+
+void ScheduleInternetVisit::onServiceQueue(std::function<void()> job) {
+    CalderFeatureExecutor::getQueue()->async(std::move(job));
+}
 
 Value::Array ScheduleInternetVisit::checkedEdgeList(std::string_view json) {
     Value::Array servers;
@@ -360,16 +361,13 @@ bool ScheduleInternetVisit::isTimeUpForEvent(const std::string& key, platform::D
     return due;
 }
 
-void ScheduleInternetVisit::getStreamHistory(bool, bool, bool) { ++gHistoryRequests; }
-int ScheduleInternetVisit::streamHistoryRequests() { return gHistoryRequests; }
-
 int ScheduleInternetVisit::voipConfigChecks() { return gChecks; }
 bool ScheduleInternetVisit::lastVoipConfigCheckForced() { return gLastForced; }
 
 void ScheduleInternetVisit::resetForTesting() {
     gChecks = 0;
     gLastForced = false;
-    gHistoryRequests = 0;
+    resetLaunchForTesting();
     auto& s = settings();
     platform::MutexLock lock(s.mutex);
     s.staticData = s.voipConfig = s.downloadStore = kDefaultBase;

@@ -1,14 +1,17 @@
 #pragma once
-// Network jobs of the application that run on schedules of their own. Here: the free-call
-// log and call-attribute files in the documents folder with their uploads, and the
-// downloads of the free-call configuration and server lists (edge servers, media
-// configuration, proxy hosts, in-call advertisement servers). The launch and activation
-// jobs live in ScheduleInternetVisitLaunch.cpp.
+// Network jobs of the application that run on schedules of their own: the free-call log
+// and call-attribute files in the documents folder with their uploads
+// (ScheduleInternetVisitVoipLog.cpp), the downloads of the free-call configuration and
+// server lists (edge servers, media configuration, proxy hosts, in-call advertisement
+// servers), and the jobs of the launch and of every activation: start bonuses, the
+// installation and advertising activations, the product-user check, feedback replies,
+// the weekly setting report and the bonus history (ScheduleInternetVisitLaunch.cpp).
 //
 // Class operations only. Entry points ask their gates on the calling thread and run
 // their network part on the service-request queue, so they return at once.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,14 +98,77 @@ public:
     static bool isTimeUpForEvent(const std::string& key, platform::Duration interval, bool firstTimeCount,
                                  bool persistCheck);
 
-    // Asks for a fresh reward history (free minutes and/or data traffic); counted until
-    // the launch network jobs bring it.
-    static void getStreamHistory(bool needVoip, bool onlyVoip, bool onlyFlow);
-    static int streamHistoryRequests();
+    // --- Launch and activation jobs. Each decides for itself whether it is due (mostly a
+    // time gate). What they need of the layers above (alerts and toasts, the dial page, the
+    // message box, the task-bonus claim, the product-user check, feedback) comes in through
+    // LaunchHooks, which the launch sequence fills; a hook left empty makes its step do
+    // nothing.
+    struct LaunchHooks {
+        // Claims a task bonus; the blocks arrive on the main thread (success: the amount).
+        // Fails when not logged in and, with the local check, when already done today.
+        std::function<void(int task, std::function<void(int)> success, std::function<void()> failed,
+                           bool localJudgeTodayFinish)>
+            getTaskBonus;
+        // Whether the dial page is in front (the root tab page on top, tab 1 selected).
+        std::function<bool()> isDialPageInFront;
+        std::function<void(const std::string& title)> showAlert;
+        // The check-box alert bound to TASK_BONUS_DAILY_ALERT.
+        std::function<void(const std::string& title)> showCheckboxAlert;
+        // A 2-second toast at "UpKeyboard" on the first window.
+        std::function<void(const std::string& text)> showToast;
+        // Installation activation; true when the server took it.
+        std::function<bool()> activateForInstallation;
+        // The product-user check (all numbers, or only the unclassified ones).
+        std::function<void(bool all)> checkZuvis;
+        // Fetches feedback replies; calls the block only when new ones arrived.
+        std::function<void(std::function<void()> onNewReplies)> fetchFeedbackReplies;
+        // A message-box card (title, subtitle, type).
+        std::function<void(const std::string& title, const std::string& subtitle, int type)> addMessageCard;
+        // Main queue: the traffic and minutes pages refresh their header buttons when on top.
+        std::function<void(bool trafficChanged, bool minutesChanged)> refreshHeaderButtons;
+        // The slide-to-call setting, and the usage record of the weekly report.
+        std::function<bool()> slideConfirm;
+        std::function<void(const std::string& path, const platform::Value::Dictionary& values)> recordUsage;
+    };
+    static void setLaunchHooks(LaunchHooks hooks);
+    static LaunchHooks launchHooks();
+
+    static void onAppDataLoaded();
+    static void onAppDidBecomeActive();
+
+    static void getWeeklyTastBonus();
+    static void getDailyTaskBonus();
+    static void auroraActivate();
+    static void adActivate();
+    static void checkZuvis();
+    static void checkUmengMessage();
+    static void checkDialerSwapSetting();
+    // Asks for a fresh reward history (data traffic and/or free minutes).
+    static void getStreamHistory(bool force, bool onlyVoip, bool onlyFlow);
+    static void checkAccountStatus();
+
+    // The weekly notice for a bonus of N megabytes ("" for none).
+    static std::string weeklyNotice(int megabytes);
+    // The daily notices and state for S seconds of talk time (state 0 plain alert, 1
+    // check-box alert, 2 toast), before TASK_BONUS_DAILY_ALERT is considered.
+    struct DailyNotice {
+        std::string a, b;
+        int state = 1;
+    };
+    static DailyNotice dailyNotice(int seconds);
+
+    // The advertising server's base address (ending in "/") and the store identifier.
+    static void setAdServer(const std::string& base, const std::string& appStoreId);
 
     // Calls of checkVoipConfigFiles so far and the force flag of the last one (tests).
     static int voipConfigChecks();
     static bool lastVoipConfigCheckForced();
-    // Counters, hosts, hook and resolver back to their defaults (tests).
+    // Counters, hosts, hooks, the advertising server and the resolver back to their
+    // defaults (tests).
     static void resetForTesting();
+
+private:
+    // Runs a job's network part on the service-request queue.
+    static void onServiceQueue(std::function<void()> job);
+    static void resetLaunchForTesting();
 };

@@ -1,4 +1,5 @@
-#include "app/net/ScheduleInternetVisitLaunch.h"
+// The launch and activation jobs of ScheduleInternetVisit.
+#include "app/net/ScheduleInternetVisit.h"
 
 #include <cstdio>
 
@@ -20,19 +21,17 @@ using UDM = UserDefaultsManager;
 
 namespace {
 
-platform::Mutex gMutex;
-ScheduleInternetVisitLaunch::Hooks gHooks GUARDED_BY(gMutex);
-std::string gAdBase GUARDED_BY(gMutex) = "http://127.0.0.1/";
-std::string gAppStoreId GUARDED_BY(gMutex) = "503130474";
+constexpr const char* kDefaultAdBase = "http://127.0.0.1/";
+constexpr const char* kDefaultAppStoreId = "503130474";
 
-// A time gate: due when never run (the first time counts), when the stored date lies in
-// the future, or when the interval has passed; opening it stores now.
-bool gate(const char* key, double interval) {
-    const auto last = UDM::dateForKeyDefaultValue(key, std::nullopt);
-    const double now = platform::Clock::now();
-    const bool due = !last || *last > now || now - *last >= interval;
-    if (due) UDM::setObjectForKey(Value::date(now), key);
-    return due;
+platform::Mutex gMutex;
+ScheduleInternetVisit::LaunchHooks gHooks GUARDED_BY(gMutex);
+std::string gAdBase GUARDED_BY(gMutex) = kDefaultAdBase;
+std::string gAppStoreId GUARDED_BY(gMutex) = kDefaultAppStoreId;
+
+// A time gate that the first time opens; opening it stores now.
+bool gate(const char* key, double seconds) {
+    return ScheduleInternetVisit::isTimeUpForEvent(key, platform::Duration(seconds), true, true);
 }
 
 std::string format(const char* pattern, int n) {
@@ -45,59 +44,60 @@ bool voipOn() { return UDM::boolValueForKey("IS_VOIP_ON"); }
 
 }  // namespace
 
-void ScheduleInternetVisitLaunch::setHooks(Hooks hooks) {
+void ScheduleInternetVisit::setLaunchHooks(LaunchHooks hooks) {
     platform::MutexLock lock(gMutex);
     gHooks = std::move(hooks);
 }
 
-ScheduleInternetVisitLaunch::Hooks ScheduleInternetVisitLaunch::hooks() {
+ScheduleInternetVisit::LaunchHooks ScheduleInternetVisit::launchHooks() {
     platform::MutexLock lock(gMutex);
     return gHooks;
 }
 
-void ScheduleInternetVisitLaunch::setAdServer(const std::string& base, const std::string& appStoreId) {
+void ScheduleInternetVisit::setAdServer(const std::string& base, const std::string& appStoreId) {
     platform::MutexLock lock(gMutex);
     gAdBase = base;
     gAppStoreId = appStoreId;
 }
 
-std::shared_ptr<platform::Queue> ScheduleInternetVisitLaunch::requestQueue() {
-    static const auto queue = platform::Queue::serial("launch-network-jobs");
-    return queue;
+void ScheduleInternetVisit::resetLaunchForTesting() {
+    platform::MutexLock lock(gMutex);
+    gHooks = {};
+    gAdBase = kDefaultAdBase;
+    gAppStoreId = kDefaultAppStoreId;
 }
 
-void ScheduleInternetVisitLaunch::onAppDataLoaded() {
+void ScheduleInternetVisit::onAppDataLoaded() {
     if (UDM::intValueForKey("VOIP_REGISTER_TIME") < 15)
         getWeeklyTastBonus();
     else
         getDailyTaskBonus();
 }
 
-void ScheduleInternetVisitLaunch::onAppDidBecomeActive() {
-    const Hooks h = hooks();
+void ScheduleInternetVisit::onAppDidBecomeActive() {
     auroraActivate();
-    if (h.checkVoipConfigFiles) h.checkVoipConfigFiles(false);
-    if (h.checkUploadVoipLog) h.checkUploadVoipLog();
+    checkVoipConfigFiles(false);
+    checkUploadVoipLog();
     adActivate();
     checkZuvis();
     getStreamHistory(false, false, false);
     checkDialerSwapSetting();
     checkUmengMessage();
-    if (h.updateProxyServer) h.updateProxyServer();
-    if (h.updateAdUdpServer) h.updateAdUdpServer();
+    updateProxyServer();
+    updateAdUdpServer();
     onAppDataLoaded();
 }
 
 // Start bonuses.
 
-std::string ScheduleInternetVisitLaunch::weeklyNotice(int n) {
+std::string ScheduleInternetVisit::weeklyNotice(int n) {
     if (n <= 0) return "";
     if (n == 5) return format("坚持使用14天成就已达成\n送您%dM流量！", n);
     if (n > 5) return format("感谢您连续使用Zuvi电话，送您%dM流量", n);
     return format("连续使用7天，送您%dM流量\n再坚持7天可获得更多免费流量！", n);
 }
 
-ScheduleInternetVisitLaunch::DailyNotice ScheduleInternetVisitLaunch::dailyNotice(int seconds) {
+ScheduleInternetVisit::DailyNotice ScheduleInternetVisit::dailyNotice(int seconds) {
     const int minutes = seconds / 60;
     DailyNotice d{format("今日启动奖励%d分钟", minutes), format("+%d分钟", minutes), 1};
     if (seconds > 3000) {
@@ -107,9 +107,9 @@ ScheduleInternetVisitLaunch::DailyNotice ScheduleInternetVisitLaunch::dailyNotic
     return d;
 }
 
-void ScheduleInternetVisitLaunch::getWeeklyTastBonus() {
+void ScheduleInternetVisit::getWeeklyTastBonus() {
     if (!voipOn()) return;
-    const Hooks h = hooks();
+    const LaunchHooks h = launchHooks();
     if (!h.getTaskBonus) return;
     h.getTaskBonus(
         27,
@@ -129,9 +129,9 @@ void ScheduleInternetVisitLaunch::getWeeklyTastBonus() {
         [] { getDailyTaskBonus(); }, true);
 }
 
-void ScheduleInternetVisitLaunch::getDailyTaskBonus() {
+void ScheduleInternetVisit::getDailyTaskBonus() {
     if (!voipOn()) return;
-    const Hooks h = hooks();
+    const LaunchHooks h = launchHooks();
     if (!h.getTaskBonus) return;
     h.getTaskBonus(
         24,
@@ -152,18 +152,18 @@ void ScheduleInternetVisitLaunch::getDailyTaskBonus() {
 
 // Activations.
 
-void ScheduleInternetVisitLaunch::auroraActivate() {
+void ScheduleInternetVisit::auroraActivate() {
     if (!gate("AURORA_ACTIVATE_SCHEDULE", 60)) return;
-    const Hooks h = hooks();
+    const LaunchHooks h = launchHooks();
     if (!h.activateForInstallation) return;
-    requestQueue()->async([activate = h.activateForInstallation] {
+    onServiceQueue([activate = h.activateForInstallation] {
         if (activate())
             platform::Queue::main()->async(
                 [] { platform::NotificationCenter::defaultCenter().post("N_AURORA_ACTIVATE_SUCCESS"); });
     });
 }
 
-void ScheduleInternetVisitLaunch::adActivate() {
+void ScheduleInternetVisit::adActivate() {
     if (UDM::boolValueForKey("IS_APP_AD_ACTIVATE") || !gate("APP_ACTIVATE_TIME_SCHEDULE", 60)) return;
     std::string base, storeId;
     {
@@ -182,7 +182,7 @@ void ScheduleInternetVisitLaunch::adActivate() {
     auto enc = [](const std::string& s) { return platform::text::percentEncode(s); };
     const std::string url = base + "?appId=" + enc(storeId) + "&appVer=" + enc("5222") + "&ifa=" + enc(ifa) +
                             "&ifv=" + enc(ifv) + "&uuid=" + enc("02:00:00:00:00:00");
-    requestQueue()->async([url] {
+    onServiceQueue([url] {
         platform::HttpRequest request;
         request.url = url;
         const platform::HttpResponse response = platform::HttpClient::send(request);
@@ -194,14 +194,14 @@ void ScheduleInternetVisitLaunch::adActivate() {
 
 // Contacts, feedback and the setting report.
 
-void ScheduleInternetVisitLaunch::checkZuvis() {
+void ScheduleInternetVisit::checkZuvis() {
     if (!voipOn() || Reachability::network() == 0) return;
     const bool all = gate("VOIP_USER_EXIST_CHECK_TIME", 43200);
-    if (auto check = hooks().checkZuvis) check(all);
+    if (auto check = launchHooks().checkZuvis) check(all);
 }
 
-void ScheduleInternetVisitLaunch::checkUmengMessage() {
-    auto fetch = hooks().fetchFeedbackReplies;
+void ScheduleInternetVisit::checkUmengMessage() {
+    auto fetch = launchHooks().fetchFeedbackReplies;
     if (!fetch) return;
     platform::Queue::global()->async([fetch] {
         fetch([] {
@@ -213,9 +213,9 @@ void ScheduleInternetVisitLaunch::checkUmengMessage() {
     });
 }
 
-void ScheduleInternetVisitLaunch::checkDialerSwapSetting() {
+void ScheduleInternetVisit::checkDialerSwapSetting() {
     if (!gate("INTERVAL_CHECK_SWAP", 604800)) return;
-    const Hooks h = hooks();
+    const LaunchHooks h = launchHooks();
     const bool swap = h.slideConfirm && h.slideConfirm();
     const bool newer = UDM::boolValueForKey("IS_ZUVI_NEWER");
     Value::Dictionary values{{"swap_on", Value(swap)}, {"zuvi_newer", Value(newer)}};
@@ -225,13 +225,13 @@ void ScheduleInternetVisitLaunch::checkDialerSwapSetting() {
 
 // The bonus history.
 
-void ScheduleInternetVisitLaunch::getStreamHistory(bool force, bool onlyVoip, bool onlyFlow) {
+void ScheduleInternetVisit::getStreamHistory(bool force, bool onlyVoip, bool onlyFlow) {
     const bool minutes = UDM::boolValueForKey("ZUVI_USER_HAS_LOGIN") || onlyVoip;
     const bool traffic = UDM::boolValueForKey("CALL_FLOW_BUSINESS_KNOWN") || onlyFlow;
     if ((!minutes && !traffic) || Reachability::network() == 0) return;
     if (!gate("STREAM_REFRESH_HISTORY_TIME", 21600) && !force) return;
-    const Hooks h = hooks();
-    requestQueue()->async([h, minutes, traffic] {
+    const LaunchHooks h = launchHooks();
+    onServiceQueue([h, minutes, traffic] {
         std::vector<C2CHistoryInfo> collected;
         bool trafficChanged = false, minutesChanged = false;
         if (traffic) {
@@ -264,7 +264,7 @@ void ScheduleInternetVisitLaunch::getStreamHistory(bool force, bool onlyVoip, bo
     });
 }
 
-void ScheduleInternetVisitLaunch::checkAccountStatus() {
+void ScheduleInternetVisit::checkAccountStatus() {
     if (!voipOn() || !gate("VOIP_ACCOUNT_INFO_CHECK_TIME", 86400)) return;
-    requestQueue()->async([] { (void)CalderFeatureExecutor::queryVOIPAccountInfo(); });
+    onServiceQueue([] { (void)CalderFeatureExecutor::queryVOIPAccountInfo(); });
 }

@@ -178,7 +178,7 @@ void ScheduleInternetVisit::cleanVoipAttrs() {
 void ScheduleInternetVisit::checkUploadVoipLog() {
     if (Reachability::network() != Reachability::NetworkWiFi) return;
     if (!isTimeUpForEvent(kLogGateKey, platform::Duration(86400), true, true)) return;
-    CalderFeatureExecutor::getQueue()->async([] {
+    onServiceQueue([] {
         platform::MutexLock upload(gUploadMutex);
         if (auto log = getStoredVoipLog(); log && !log->empty() && CalderFeatureExecutor::uploadVoipCallLog(*log))
             dropUploadedLog(*log);

@@ -26,7 +26,6 @@
 #include "app/net/Reachability.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/ScheduleInternetVisit.h"
-#include "app/net/ScheduleInternetVisitLaunch.h"
 #include "app/net/ServerRecords.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
@@ -149,7 +148,7 @@ void ShellAppDelegate::doLaunch(platform::Application& app, const platform::Laun
     LaunchNeighbours::current().startPushApp();
     // The activation jobs run once per launch, whatever (and whether) the push
     // registration answers.
-    platform::runOnMain([] { ScheduleInternetVisitLaunch::onAppDidBecomeActive(); });
+    platform::runOnMain([] { ScheduleInternetVisit::onAppDidBecomeActive(); });
 }
 
 void ShellAppDelegate::redirectNSLogToDocuments() {
@@ -183,7 +182,7 @@ void ShellAppDelegate::installStartupPieces() {
 }
 
 void ShellAppDelegate::installLaunchJobHooks() {
-    ScheduleInternetVisitLaunch::Hooks h;
+    ScheduleInternetVisit::LaunchHooks h;
     h.getTaskBonus = [](int task, std::function<void(int)> success, std::function<void()> failed, bool) {
         CalderFeatureExecutor::getTaskBonus(
             task,
@@ -219,12 +218,8 @@ void ShellAppDelegate::installLaunchJobHooks() {
     h.addMessageCard = [](const std::string& title, const std::string& subtitle, int type) {
         LaunchNeighbours::current().addMessageBoxMessage(title, subtitle, type, "", 0);
     };
-    h.checkVoipConfigFiles = [](bool force) { ScheduleInternetVisit::checkVoipConfigFiles(force); };
     h.checkZuvis = [](bool all) { ZuviMembersManager::checkZuvis(all); };
-    h.checkUploadVoipLog = [] { ScheduleInternetVisit::checkUploadVoipLog(); };
-    h.updateProxyServer = [] { ScheduleInternetVisit::updateProxyServer(); };
-    h.updateAdUdpServer = [] { ScheduleInternetVisit::updateAdUdpServer(); };
-    ScheduleInternetVisitLaunch::setHooks(std::move(h));
+    ScheduleInternetVisit::setLaunchHooks(std::move(h));
 }
 
 void ShellAppDelegate::normalLaunchWithOptions(const platform::LaunchOptions& options) {
@@ -314,7 +309,7 @@ void ShellAppDelegate::runStartupLoad() {
     loadStep("launchNetworkOperation", [this] { launchNetworkOperation(); });
     loadStep("PJSIPManager::checkInit", [] { (void)PJSIPManager::checkInit(); });
     loadStep("initialDataLoaded", [this] { initialDataLoaded(); });
-    loadStep("ScheduleInternetVisit::onAppDataLoaded", [] { ScheduleInternetVisitLaunch::onAppDataLoaded(); });
+    loadStep("ScheduleInternetVisit::onAppDataLoaded", [] { ScheduleInternetVisit::onAppDataLoaded(); });
     loadStep("ScheduleTaskManager::addScheduleTasks", [&] { neighbours.addLaunchScheduleTasks(); });
     loadStep("ZVFeedbackManager::start", [&] { neighbours.feedbackStart(); });
     loadStep("TaeClient::initTae", [&] { neighbours.taeInit(); });
@@ -426,7 +421,7 @@ void ShellAppDelegate::willEnterForeground(platform::Application& app) {
         neighbours.rateAppCheck();
     }
     neighbours.notifyForegroundNotification(app);
-    if (!appNewStarted_) ScheduleInternetVisitLaunch::onAppDidBecomeActive();
+    if (!appNewStarted_) ScheduleInternetVisit::onAppDidBecomeActive();
     appNewStarted_ = false;
     (void)PJSIPManager::checkInit();
     neighbours.checkShowAlertOnForeground();

@@ -101,7 +101,7 @@ void CommonWebView::load() {
     platform::URLRequest request;
     request.url = *url_string_;
     request.cachePolicy = platform::CachePolicy::ReloadIgnoringLocalCache;
-    request.timeoutSeconds = 30;
+    request.timeout = platform::Duration(30);
     web_view_->loadRequest(request);
 }
 

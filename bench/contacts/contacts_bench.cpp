@@ -29,6 +29,7 @@
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
+#include "bench/support/SyntheticBook.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -42,25 +43,15 @@ namespace {
 namespace ab = platform::ab;
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-const char* kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵",
-                           "吴", "周", "徐", "孙", "马", "朱", "胡", "郭"};
-const char* kGiven[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛",
-                        "明", "超", "秀", "霞", "平", "刚", "桂", "英", "华", "玉", "兰", "乐", "长", "重", "朝"};
-
-std::string name(int i) { return std::string(kSurnames[i % 16]) + kGiven[(i / 16) % 30] + kGiven[(i / 480) % 30]; }
-std::string number(int i, int k) { return "13" + std::to_string(100000000 + i * 2 + k); }
+using bench::msSince;
+using bench::personName;
+using bench::personNumber;
 
 // A device with a book of `size` people and an empty database, made anew for each size.
 class Device {
 public:
     explicit Device(int size) : size_(size) {
-        char tmpl[] = "/tmp/dialer-bench-contacts-XXXXXX";
-        if (!mkdtemp(tmpl)) std::abort();
-        home_ = tmpl;
+        home_ = bench::makeTempHome("contacts");
         ContactCacheDataManager::resetForTesting();
         DataBaseModel::resetSharedInstance();
         ZVAddressBookWrapper::resetForTesting();
@@ -73,20 +64,9 @@ public:
         PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
                                                                                               false);
         SmartDailerSettingModel::waitForRenormalisation();
-        auto book = ab::AddressBookDevice::outsideBook();
-        for (int i = 0; i < size; ++i) {
-            auto person = ab::Person::create();
-            person->setText(ab::kPersonFirstNameProperty, name(i));
-            if (i % 3 == 0) person->setText(ab::kPersonOrganizationProperty, "公司" + std::to_string(i % 200));
-            ab::MultiValue phones;
-            phones.add(platform::Value(number(i, 0)), std::string(ab::kPhoneMobileLabel));
-            if (i % 4 == 0) phones.add(platform::Value(number(i, 1)), std::string(ab::kLabelHome));
-            person->setMultiValue(ab::kPersonPhoneProperty, phones);
-            book->addRecord(person);
-        }
-        if (!book->save()) std::abort();
+        bench::fillOutsideBook(size, true);
         ids_.clear();
-        for (const auto& p : book->allPeople()) ids_.push_back(p->recordID());
+        for (const auto& p : ab::AddressBookDevice::outsideBook()->allPeople()) ids_.push_back(p->recordID());
         DataBaseModel::instance();
     }
     ~Device() {
@@ -97,13 +77,7 @@ public:
     }
     const std::vector<ab::RecordID>& ids() const { return ids_; }
 
-    static void emptyTables() {
-        DataBaseModel::executeInDatabase(
-            [](sqlite3* db) {
-                sqlite3_exec(db, "DELETE FROM contact; DELETE FROM numbers;", nullptr, nullptr, nullptr);
-            },
-            DataBaseModel::kForegroundDatabase);
-    }
+    static void emptyTables() { bench::emptyContactTables(); }
 
     // One start: {cache readable, N_ENGINE_INIT} in ms; the follow-up work is waited for
     // afterwards, untimed.
@@ -175,7 +149,7 @@ void BM_Merge2000Changed(benchmark::State& state) {
         auto book = ab::AddressBookDevice::outsideBook();
         for (int i = 0; i < 2000; ++i)
             book->personWithRecordID(device.ids()[i * 10])
-                ->setText(ab::kPersonFirstNameProperty, name(i) + std::to_string(round));
+                ->setText(ab::kPersonFirstNameProperty, personName(i) + std::to_string(round));
         book->save();
         platform::pumpUntilIdle();
         ++round;
@@ -208,7 +182,7 @@ void BM_MergeRun2000Changed(benchmark::State& state) {
         auto book = ab::AddressBookDevice::outsideBook();
         for (int i = 0; i < 2000; ++i)
             book->personWithRecordID(device.ids()[i * 10])
-                ->setText(ab::kPersonFirstNameProperty, name(i) + "x" + std::to_string(round));
+                ->setText(ab::kPersonFirstNameProperty, personName(i) + "x" + std::to_string(round));
         book->save();
         platform::pumpUntilIdle();
         ++round;
@@ -245,7 +219,7 @@ void BM_QueryByMap(benchmark::State& state) {
     Device::start();
     int i = 0;
     for (auto _ : state) {
-        int32_t id = NumberPersonMappingModel::queryContactIDByNumber(number((i++ * 7919) % 20000, 0));
+        int32_t id = NumberPersonMappingModel::queryContactIDByNumber(personNumber((i++ * 7919) % 20000, 0));
         if (id <= 0) state.SkipWithError("not found");
         benchmark::DoNotOptimize(id);
     }
@@ -258,7 +232,7 @@ void BM_QueryByEngine(benchmark::State& state) {
     Device::start();
     int i = 0;
     for (auto _ : state) {
-        int32_t id = NumberPersonMappingModel::queryContactIDByNumber("+852" + number((i++ * 7919) % 20000, 0));
+        int32_t id = NumberPersonMappingModel::queryContactIDByNumber("+852" + personNumber((i++ * 7919) % 20000, 0));
         if (id <= 0) state.SkipWithError("not found");
         benchmark::DoNotOptimize(id);
     }

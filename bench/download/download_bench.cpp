@@ -87,7 +87,8 @@ struct Fixture {
     std::string home;
     std::string folder;
     std::string package;
-    platform::testserver::HttpTestServer server{platform::testserver::HttpTestServer::Options{false, 3600}};
+    platform::testserver::HttpTestServer server{
+        platform::testserver::HttpTestServer::Options{false, platform::Duration(3600)}};
     int ended = 0;
     int failed = 0;
 };

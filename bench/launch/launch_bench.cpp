@@ -22,6 +22,7 @@
 #include "app/shell/ShellAppDelegate.h"
 #include "app/shell/ZVUncaughtExceptionHandler.h"
 #include "app/shell/ZuviApplication.h"
+#include "bench/support/SyntheticBook.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/dispatch/Pump.h"
@@ -39,39 +40,18 @@ namespace {
 namespace ab = platform::ab;
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-const char* kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵",
-                           "吴", "周", "徐", "孙", "马", "朱", "胡", "郭"};
-const char* kGiven[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛",
-                        "明", "超", "秀", "霞", "平", "刚", "桂", "英", "华", "玉", "兰", "乐", "长", "重", "朝"};
-std::string name(int i) { return std::string(kSurnames[i % 16]) + kGiven[(i / 16) % 30] + kGiven[(i / 480) % 30]; }
-std::string number(int i, int k) { return "13" + std::to_string(100000000 + i * 2 + k); }
+using bench::msSince;
 
 class Device {
 public:
     explicit Device(int size) {
-        char tmpl[] = "/tmp/dialer-bench-launch-XXXXXX";
-        if (!mkdtemp(tmpl)) std::abort();
-        home_ = tmpl;
+        home_ = bench::makeTempHome("launch");
         platform::UserDefaults::resetAll();
         platform::Device::setHomeDirectory(home_);
         platform::Device::setAdvertisingIdentifier("");
         ab::AddressBookDevice::reset();
         ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Authorized);
-        auto book = ab::AddressBookDevice::outsideBook();
-        for (int i = 0; i < size; ++i) {
-            auto person = ab::Person::create();
-            person->setText(ab::kPersonFirstNameProperty, name(i));
-            ab::MultiValue phones;
-            phones.add(platform::Value(number(i, 0)), std::string(ab::kPhoneMobileLabel));
-            if (i % 4 == 0) phones.add(platform::Value(number(i, 1)), std::string(ab::kLabelHome));
-            person->setMultiValue(ab::kPersonPhoneProperty, phones);
-            book->addRecord(person);
-        }
-        if (!book->save()) std::abort();
+        bench::fillOutsideBook(size, false);
     }
     ~Device() {
         reset();
@@ -84,13 +64,7 @@ public:
         ContactCacheDataManager::resetForTesting();
         ZVAddressBookWrapper::resetForTesting();
     }
-    static void emptyTables() {
-        DataBaseModel::executeInDatabase(
-            [](sqlite3* db) {
-                sqlite3_exec(db, "DELETE FROM contact; DELETE FROM numbers;", nullptr, nullptr, nullptr);
-            },
-            DataBaseModel::kForegroundDatabase);
-    }
+    static void emptyTables() { bench::emptyContactTables(); }
     // One launch: {first window rendered, N_INITIAL_DATA_COMPLETED} in ms.
     static std::pair<double, double> launch() {
         reset();
@@ -105,7 +79,8 @@ public:
         auto image = platform::Renderer::renderWindow(*delegate->window());
         benchmark::DoNotOptimize(image);
         const double windowMs = msSince(begin);
-        platform::pumpUntil([&] { return delegate->startupLoadFinished(); }, 600.0, 600.0);
+        platform::pumpUntil([&] { return delegate->startupLoadFinished(); }, platform::Duration(600.0),
+                            platform::Duration(600.0));
         ContactCacheDataManager::instance()->waitForFollowUp();
         platform::pumpUntilIdle();
         platform::NotificationCenter::defaultCenter().removeObserverToken(token);

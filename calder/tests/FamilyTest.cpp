@@ -23,7 +23,7 @@ TEST(SessionCookie, Pattern) {
         {"SERVERID=lb1; path=/", false},
         {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(isSessionCookie(c.text), c.match) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(c.match, isSessionCookie(c.text)) << c.text;
 }
 
 TEST(ZVFeature, ErrorCodesToStates) {
@@ -38,8 +38,8 @@ TEST(ZVFeature, ErrorCodesToStates) {
         host.setting.set(kCookieKey, kUuidCookie);
         host.channels.channels[0].body = "{\"error_code\":" + std::to_string(c.code) + "}";
         CommercialAdFeature feature;
-        EXPECT_EQ(FeatureExecutor::instance()->execute(feature), c.state) << c.code;
-        EXPECT_EQ(feature.responseMessage().error_code, c.code);
+        EXPECT_EQ(c.state, FeatureExecutor::instance()->execute(feature)) << c.code;
+        EXPECT_EQ(c.code, feature.responseMessage().error_code);
         EXPECT_TRUE(host.events.events.empty());
     }
 }
@@ -66,8 +66,8 @@ TEST(ZVFeature, ExpiredSessionAsksForActivation) {
         host.channels.channels[0].body = "{\"error_code\":1001}";
         // Activation needs no cookie, so the check step raises nothing.
         ActivateFeature feature;
-        EXPECT_EQ(FeatureExecutor::instance()->execute(feature), c.state);
-        EXPECT_EQ(host.events.events, std::vector<int>{c.event});
+        EXPECT_EQ(c.state, FeatureExecutor::instance()->execute(feature));
+        EXPECT_EQ(std::vector<int>{c.event}, host.events.events);
     }
 }
 
@@ -79,18 +79,18 @@ TEST(ZVFeature, MissingCookieEndsTheRunBeforeSending) {
             return activationBringsCookie;
         };
         CallLogFeature feature;
-        EXPECT_EQ(FeatureExecutor::instance()->execute(feature),
-                  activationBringsCookie ? FeatureState::RetryNow : FeatureState::Failed);
-        EXPECT_EQ(host.events.events, std::vector<int>{FeatureEvent::ActivateNew});
-        EXPECT_EQ(host.channels.channels[1].sends, 0);
-        EXPECT_EQ(feature.attempts(), 0);
+        EXPECT_EQ(activationBringsCookie ? FeatureState::RetryNow : FeatureState::Failed,
+                  FeatureExecutor::instance()->execute(feature));
+        EXPECT_EQ(std::vector<int>{FeatureEvent::ActivateNew}, host.events.events);
+        EXPECT_EQ(0, host.channels.channels[1].sends);
+        EXPECT_EQ(0, feature.attempts());
     }
 }
 
 TEST(ZVFeature, ActivationRunsWithoutCookie) {
     FakeHost& host = FakeHost::fresh();
     ActivateFeature feature;
-    EXPECT_EQ(FeatureExecutor::instance()->execute(feature), FeatureState::Succeeded);
+    EXPECT_EQ(FeatureState::Succeeded, FeatureExecutor::instance()->execute(feature));
     EXPECT_TRUE(host.events.events.empty());
 }
 
@@ -98,9 +98,9 @@ TEST(Families, SessionCookieIsStoredWhole) {
     FakeHost& host = FakeHost::fresh();
     host.channels.channels[0].cookie = kUuidCookie;
     ActivateFeature feature;
-    EXPECT_EQ(FeatureExecutor::instance()->execute(feature), FeatureState::Succeeded);
-    EXPECT_EQ(host.setting.get(kCookieKey), kUuidCookie);
-    EXPECT_EQ(host.events.events, std::vector<int>{FeatureEvent::CookieUpdated});
+    EXPECT_EQ(FeatureState::Succeeded, FeatureExecutor::instance()->execute(feature));
+    EXPECT_EQ(kUuidCookie, host.setting.get(kCookieKey));
+    EXPECT_EQ(std::vector<int>{FeatureEvent::CookieUpdated}, host.events.events);
 }
 
 TEST(Families, ForeignCookieIsIgnored) {
@@ -109,9 +109,9 @@ TEST(Families, ForeignCookieIsIgnored) {
         host.setting.set(kCookieKey, kUuidCookie);
         host.channels.channels[3].cookie = cookie;
         ExchangeTrafficFeature feature;
-        EXPECT_EQ(FeatureExecutor::instance()->execute(feature), FeatureState::Succeeded) << cookie;
-        EXPECT_EQ(host.channels.channels[3].sends, 1);
-        EXPECT_EQ(host.setting.get(kCookieKey), kUuidCookie);
+        EXPECT_EQ(FeatureState::Succeeded, FeatureExecutor::instance()->execute(feature)) << cookie;
+        EXPECT_EQ(1, host.channels.channels[3].sends);
+        EXPECT_EQ(kUuidCookie, host.setting.get(kCookieKey));
         EXPECT_TRUE(host.events.events.empty());
     }
 }
@@ -123,7 +123,7 @@ TEST(Families, CookieOfAnEarlierAnswerIsNotTakenAgain) {
     FeatureExecutor::instance()->execute(feature);
     host.channels.channels[0].cookie.clear();
     FeatureExecutor::instance()->execute(feature);
-    EXPECT_EQ(host.events.events, std::vector<int>{FeatureEvent::CookieUpdated});
+    EXPECT_EQ(std::vector<int>{FeatureEvent::CookieUpdated}, host.events.events);
 }
 
 TEST(SecureFeature, ResultCodesToStatesAndEvents) {
@@ -148,8 +148,8 @@ TEST(SecureFeature, ResultCodesToStatesAndEvents) {
         host.setting.set(kCookieKey, kUuidCookie);
         host.channels.channels[3].body = "{\"result_code\":" + std::to_string(c.code) + "}";
         LogoutFeature feature;
-        EXPECT_EQ(FeatureExecutor::instance()->execute(feature), c.state) << c.code;
-        EXPECT_EQ(host.events.events, c.events) << c.code;
+        EXPECT_EQ(c.state, FeatureExecutor::instance()->execute(feature)) << c.code;
+        EXPECT_EQ(c.events, host.events.events) << c.code;
     }
 }
 
@@ -160,13 +160,13 @@ TEST(SecureFeature, InvalidSessionOnUnsignedChannel) {
         host.channels.channels[2].body = "{\"result_code\":4003}";
         SendVerificationFeature feature;
         EXPECT_FALSE(feature.isSignedChannel());
-        EXPECT_EQ(FeatureExecutor::instance()->execute(feature), FeatureState::Succeeded);
+        EXPECT_EQ(FeatureState::Succeeded, FeatureExecutor::instance()->execute(feature));
         // Without a cookie the check step asks for a first activation too, and the run goes on.
         const std::vector<int> expected = cookieStored
                                               ? std::vector<int>{FeatureEvent::ActivateRenew}
                                               : std::vector<int>{FeatureEvent::ActivateNew, FeatureEvent::ActivateNew};
-        EXPECT_EQ(host.events.events, expected);
-        EXPECT_EQ(host.channels.channels[2].sends, 1);
+        EXPECT_EQ(expected, host.events.events);
+        EXPECT_EQ(1, host.channels.channels[2].sends);
     }
 }
 
@@ -177,22 +177,22 @@ TEST(SecureFeature, MissingCookieOnSignedChannelAsksForRelogin) {
         return true;
     };
     FlowAccountFeature feature;
-    EXPECT_EQ(FeatureExecutor::instance()->execute(feature), FeatureState::Succeeded);
-    EXPECT_EQ(host.events.events, std::vector<int>{FeatureEvent::ReloginThenActivate});
-    EXPECT_EQ(host.channels.channels[3].sends, 1);
+    EXPECT_EQ(FeatureState::Succeeded, FeatureExecutor::instance()->execute(feature));
+    EXPECT_EQ(std::vector<int>{FeatureEvent::ReloginThenActivate}, host.events.events);
+    EXPECT_EQ(1, host.channels.channels[3].sends);
 }
 
 TEST(SecureFeature, RequestReadsTheCookieAnewAndKnowsItsSecret) {
     FakeHost& host = FakeHost::fresh();
     FlowAccountFeature feature;
     auto* request = static_cast<SecureHttpRequest*>(feature.request());
-    EXPECT_EQ(request->cookie(), "");
-    EXPECT_EQ(request->secret(), "");
+    EXPECT_EQ("", request->cookie());
+    EXPECT_EQ("", request->secret());
     host.setting.set(kCookieKey, "c");
     host.setting.set(kSecretKey, "s");
-    EXPECT_EQ(request->cookie(), "c");
-    EXPECT_EQ(request->secret(), "s");
-    EXPECT_EQ(request->version(), 1);
+    EXPECT_EQ("c", request->cookie());
+    EXPECT_EQ("s", request->secret());
+    EXPECT_EQ(1, request->version());
 }
 
 }  // namespace

@@ -35,9 +35,9 @@ TEST_P(FeatureBudget, ChannelResultsAgainstAttempts) {
         host.channels.channels[0].results = c.results;
     }
     const int channel = c.registerFeature ? 5 : 0;
-    EXPECT_EQ(FeatureExecutor::instance()->execute(*feature), c.state);
-    EXPECT_EQ(host.channels.channels[channel].sends, c.sends);
-    EXPECT_EQ(feature->attempts(), c.sends);
+    EXPECT_EQ(c.state, FeatureExecutor::instance()->execute(*feature));
+    EXPECT_EQ(c.sends, host.channels.channels[channel].sends);
+    EXPECT_EQ(c.sends, feature->attempts());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FeatureBudget,
@@ -58,29 +58,29 @@ TEST(Feature, UsedBudgetSendsNothingMore) {
     FakeHost& host = FakeHost::fresh();
     host.channels.channels[0].results = {2};
     ActivateFeature feature;
-    EXPECT_EQ(FeatureExecutor::instance()->execute(feature), FeatureState::SendFailed);
-    EXPECT_EQ(host.channels.channels[0].sends, 3);
+    EXPECT_EQ(FeatureState::SendFailed, FeatureExecutor::instance()->execute(feature));
+    EXPECT_EQ(3, host.channels.channels[0].sends);
     host.channels.channels[0].results = {0};
-    EXPECT_EQ(FeatureExecutor::instance()->execute(feature), FeatureState::SendFailed);
-    EXPECT_EQ(host.channels.channels[0].sends, 3);
+    EXPECT_EQ(FeatureState::SendFailed, FeatureExecutor::instance()->execute(feature));
+    EXPECT_EQ(3, host.channels.channels[0].sends);
 
     FakeHost& again = FakeHost::fresh();
     again.channels.channels[5].results = {2};
     RegisterFeature login;
-    EXPECT_EQ(FeatureExecutor::instance()->execute(login), FeatureState::SendFailed);
-    EXPECT_EQ(FeatureExecutor::instance()->execute(login), FeatureState::SendFailed);
-    EXPECT_EQ(again.channels.channels[5].sends, 1);
+    EXPECT_EQ(FeatureState::SendFailed, FeatureExecutor::instance()->execute(login));
+    EXPECT_EQ(FeatureState::SendFailed, FeatureExecutor::instance()->execute(login));
+    EXPECT_EQ(1, again.channels.channels[5].sends);
 }
 
 TEST(Feature, RerunSharesTheBudget) {
     FakeHost& host = FakeHost::fresh();
     host.channels.channels[0].results = {2, 0};
     ActivateFeature feature;
-    EXPECT_EQ(FeatureExecutor::instance()->execute(feature), FeatureState::Succeeded);
+    EXPECT_EQ(FeatureState::Succeeded, FeatureExecutor::instance()->execute(feature));
     host.channels.channels[0].results = {2};
     host.channels.channels[0].sends = 0;
-    EXPECT_EQ(FeatureExecutor::instance()->execute(feature), FeatureState::SendFailed);
-    EXPECT_EQ(host.channels.channels[0].sends, 1);  // 2 + 1 = budget of 3
+    EXPECT_EQ(FeatureState::SendFailed, FeatureExecutor::instance()->execute(feature));
+    EXPECT_EQ(1, host.channels.channels[0].sends);  // 2 + 1 = budget of 3
 }
 
 class CountingFeature : public ActivateFeature {
@@ -101,21 +101,21 @@ TEST(Feature, WifiFeatureOnMobileIsCancelled) {
     host.channels.state = NetworkState::Mobile;
     CountingFeature feature;
     feature.wifi = true;
-    EXPECT_EQ(FeatureExecutor::instance()->execute(feature), FeatureState::Cancelled);
-    EXPECT_EQ(feature.cancels, 1);
-    EXPECT_EQ(feature.postProcesses, 0);
-    EXPECT_EQ(host.channels.channels[0].sends, 0);
+    EXPECT_EQ(FeatureState::Cancelled, FeatureExecutor::instance()->execute(feature));
+    EXPECT_EQ(1, feature.cancels);
+    EXPECT_EQ(0, feature.postProcesses);
+    EXPECT_EQ(0, host.channels.channels[0].sends);
 
     host.channels.state = NetworkState::Wifi;
-    EXPECT_EQ(FeatureExecutor::instance()->execute(feature), FeatureState::Succeeded);
+    EXPECT_EQ(FeatureState::Succeeded, FeatureExecutor::instance()->execute(feature));
 }
 
 TEST(Feature, AnswerWithoutDataFails) {
     FakeHost& host = FakeHost::fresh();
     host.channels.channels[0].deliverData = false;
     CountingFeature feature;
-    EXPECT_EQ(FeatureExecutor::instance()->execute(feature), FeatureState::Failed);
-    EXPECT_EQ(feature.postProcesses, 0);
+    EXPECT_EQ(FeatureState::Failed, FeatureExecutor::instance()->execute(feature));
+    EXPECT_EQ(0, feature.postProcesses);
 }
 
 TEST(Feature, UnreadableAnswerFails) {
@@ -123,8 +123,8 @@ TEST(Feature, UnreadableAnswerFails) {
         FakeHost& host = FakeHost::fresh();
         host.channels.channels[0].body = body;
         CountingFeature feature;
-        EXPECT_EQ(FeatureExecutor::instance()->execute(feature), FeatureState::Failed) << body;
-        EXPECT_EQ(feature.postProcesses, 0) << body;
+        EXPECT_EQ(FeatureState::Failed, FeatureExecutor::instance()->execute(feature)) << body;
+        EXPECT_EQ(0, feature.postProcesses) << body;
     }
 }
 
@@ -135,9 +135,9 @@ TEST(Feature, PrepareEmptiesBothBodies) {
     feature.request()->setBody("stale");
     FeatureExecutor::instance()->execute(feature);
     FeatureExecutor::instance()->execute(feature);
-    ASSERT_EQ(host.channels.channels[0].sentBodies.size(), 2u);
+    ASSERT_EQ(2u, host.channels.channels[0].sentBodies.size());
     EXPECT_EQ(host.channels.channels[0].sentBodies[0], host.channels.channels[0].sentBodies[1]);
-    EXPECT_EQ(host.channels.channels[0].sentBodies[0].rfind("{\"activate_type\":\"\",\"app_name\":\"dialer\"", 0), 0u);
+    EXPECT_EQ(0u, host.channels.channels[0].sentBodies[0].rfind("{\"activate_type\":\"\",\"app_name\":\"dialer\"", 0));
 }
 
 TEST(Feature, MarshalAppendsToTheBody) {
@@ -147,7 +147,7 @@ TEST(Feature, MarshalAppendsToTheBody) {
     feature.requestMessage()._type = 1;
     feature.request()->setBody("x");
     feature.marshal();
-    EXPECT_EQ(feature.request()->body(), "x?_event_id=3&_type=1");
+    EXPECT_EQ("x?_event_id=3&_type=1", feature.request()->body());
 }
 
 TEST(Feature, IdsCountUpAndInitializeIsOnce) {
@@ -159,9 +159,9 @@ TEST(Feature, IdsCountUpAndInitializeIsOnce) {
     EXPECT_EQ(FeatureExecutor::instance(), before);
     EXPECT_EQ(FeatureExecutor::instance()->channelManager(), &FakeHost::fresh().channels);
     LogoutFeature second;
-    EXPECT_EQ(second.id(), first.id() + 1);
-    EXPECT_EQ(first.state(), FeatureState::Created);
-    EXPECT_EQ(first.attempts(), 0);
+    EXPECT_EQ(first.id() + 1, second.id());
+    EXPECT_EQ(FeatureState::Created, first.state());
+    EXPECT_EQ(0, first.attempts());
 }
 
 TEST(Feature, MarshallersAreCreatedOnceAndTypeThreeIsNull) {
@@ -171,8 +171,8 @@ TEST(Feature, MarshallersAreCreatedOnceAndTypeThreeIsNull) {
         ASSERT_NE(executor->marshaller(type), nullptr);
         EXPECT_EQ(executor->marshaller(type), executor->marshaller(type));
     }
-    EXPECT_EQ(executor->marshaller(3), nullptr);
-    EXPECT_EQ(createMarshaller(3), nullptr);
+    EXPECT_EQ(nullptr, executor->marshaller(3));
+    EXPECT_EQ(nullptr, createMarshaller(3));
 }
 
 TEST(Feature, ChannelTypeWithoutChannelFails) {
@@ -180,8 +180,8 @@ TEST(Feature, ChannelTypeWithoutChannelFails) {
     struct NoChannel : ActivateFeature {
         int channelType() const override { return 9; }
     } feature;
-    EXPECT_EQ(FeatureExecutor::instance()->execute(feature), FeatureState::Failed);
-    EXPECT_EQ(feature.attempts(), 0);
+    EXPECT_EQ(FeatureState::Failed, FeatureExecutor::instance()->execute(feature));
+    EXPECT_EQ(0, feature.attempts());
 }
 
 }  // namespace
@@ -214,7 +214,7 @@ TEST(Feature, FeaturesRunOnSeveralThreads) {
         });
     }
     for (std::thread& t : threads) t.join();
-    EXPECT_EQ(states, std::vector<int>(4, FeatureState::Succeeded));
+    EXPECT_EQ(std::vector<int>(4, FeatureState::Succeeded), states);
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ TEST(JsonNumbers, Goldens) {
         {0.0001, "0.0001"},
         {9007199254740993.0, "9007199254740992"},
     };
-    for (const Case& c : cases) EXPECT_EQ(formatJsonNumber(c.value), c.text) << c.value;
-    EXPECT_EQ(formatJsonNumber(12345678901234567.0), "1.234567890123457e+16");
+    for (const Case& c : cases) EXPECT_EQ(c.text, formatJsonNumber(c.value)) << c.value;
+    EXPECT_EQ("1.234567890123457e+16", formatJsonNumber(12345678901234567.0));
 }
 
 TEST(JsonWriter, TextKeyOrderAndLineEnd) {
@@ -47,32 +47,33 @@ TEST(JsonWriter, TextKeyOrderAndLineEnd) {
     m.activate_type = "a\"b\\c\n";
     m.uuid = std::string("u\0v", 3);
     m.sys_app = true;
-    EXPECT_EQ(write(m),
-              "{\"activate_type\":\"a\\\"b\\\\c\\n\",\"app_name\":\"拨号\",\"app_version\":\"5222\","
-              "\"sys_app\":true,\"uuid\":\"u\"}\n");
+    EXPECT_EQ(
+        "{\"activate_type\":\"a\\\"b\\\\c\\n\",\"app_name\":\"拨号\",\"app_version\":\"5222\","
+        "\"sys_app\":true,\"uuid\":\"u\"}\n",
+        write(m));
 
     ActivateRequestMessage empty;
-    EXPECT_EQ(write(empty), "{\"activate_type\":\"\",\"app_name\":\"\",\"app_version\":\"\"}\n");
+    EXPECT_EQ("{\"activate_type\":\"\",\"app_name\":\"\",\"app_version\":\"\"}\n", write(empty));
 
     // Two writes into one body leave two documents.
     std::string out;
     JsonMarshaller().marshal(empty, out);
     JsonMarshaller().marshal(MapClientIDResponseMessage(), out);
-    EXPECT_EQ(out, "{\"activate_type\":\"\",\"app_name\":\"\",\"app_version\":\"\"}\n{\"error_code\":0}\n");
+    EXPECT_EQ("{\"activate_type\":\"\",\"app_name\":\"\",\"app_version\":\"\"}\n{\"error_code\":0}\n", out);
 }
 
 TEST(JsonWriter, UnknownClassesWriteAnEmptyObject) {
     struct Stranger : MessageBase {
         std::string className() const override { return "StrangerMessage"; }
     };
-    EXPECT_EQ(write(MessageBase()), "{}\n");
-    EXPECT_EQ(write(Stranger()), "{}\n");
+    EXPECT_EQ("{}\n", write(MessageBase()));
+    EXPECT_EQ("{}\n", write(Stranger()));
     Json::Value v;
     EXPECT_FALSE(JsonMarshaller::writeMessage(MessageBase(), v));
     EXPECT_FALSE(JsonMarshaller::writeMessage(Stranger(), v));
     EXPECT_TRUE(JsonMarshaller::writeMessage(LogoutRequestMessage(), v));
-    EXPECT_EQ(write(LogoutRequestMessage()), "{}\n");
-    EXPECT_EQ(write(YellowpageCaptchaRequestMessage()), "{}\n");
+    EXPECT_EQ("{}\n", write(LogoutRequestMessage()));
+    EXPECT_EQ("{}\n", write(YellowpageCaptchaRequestMessage()));
 }
 
 TEST(JsonWriter, OptionalScalarsAndReals) {
@@ -81,17 +82,17 @@ TEST(JsonWriter, OptionalScalarsAndReals) {
     m.lac->value = 5;
     m.latitude = std::make_unique<NullableDoubleMessage>();
     m.latitude->value = 0.5;
-    EXPECT_EQ(write(m), "{\"lac\":5,\"latitude\":0.5}\n");
+    EXPECT_EQ("{\"lac\":5,\"latitude\":0.5}\n", write(m));
 
     YellowpageSearchRequestMessage s;
     s.latitude = 30.0;
-    EXPECT_EQ(write(s), "{\"input\":\"\",\"latitude\":30}\n");
+    EXPECT_EQ("{\"input\":\"\",\"latitude\":30}\n", write(s));
     YellowpageSearchRequestMessage back;
     EXPECT_FALSE(read(write(s), back));
     s.latitude = 30.5;
     YellowpageSearchRequestMessage again;
     EXPECT_TRUE(read(write(s), again));
-    EXPECT_EQ(again.latitude, 30.5);
+    EXPECT_EQ(30.5, again.latitude);
 }
 
 // Each case reads one document into a fresh message and checks the result.
@@ -116,8 +117,8 @@ TEST(JsonReader, KindRules) {
     const long long integerValues[] = {120, -7, 2, 1, 0, 0, 0, LLONG_MAX, 2};
     for (std::size_t i = 0; i < std::size(integerCases); ++i) {
         VoipC2CAccountMessage m;
-        EXPECT_EQ(read(integerCases[i].json, m), integerCases[i].ok) << integerCases[i].name;
-        EXPECT_EQ(m.balance, integerValues[i]) << integerCases[i].name;
+        EXPECT_EQ(integerCases[i].ok, read(integerCases[i].json, m)) << integerCases[i].name;
+        EXPECT_EQ(integerValues[i], m.balance) << integerCases[i].name;
     }
 
     const ReadCase realCases[] = {
@@ -135,11 +136,11 @@ TEST(JsonReader, KindRules) {
     };
     for (const ReadCase& c : realCases) {
         YellowpageSearchExternalShopInfoMessage m;
-        EXPECT_EQ(read(c.json, m), c.ok) << c.name;
+        EXPECT_EQ(c.ok, read(c.json, m)) << c.name;
     }
     YellowpageSearchExternalShopInfoMessage beyond;
     ASSERT_TRUE(read("{\"score\":2147483648}", beyond));
-    EXPECT_EQ(beyond.score, 2147483648.0);
+    EXPECT_EQ(2147483648.0, beyond.score);
 
     const ReadCase otherCases[] = {
         {"flagBool", "{\"new_user\":true}", true},
@@ -156,71 +157,71 @@ TEST(JsonReader, KindRules) {
     };
     for (const ReadCase& c : otherCases) {
         FlowAccountMessage m;
-        EXPECT_EQ(read(c.json, m), c.ok) << c.name;
+        EXPECT_EQ(c.ok, read(c.json, m)) << c.name;
     }
 }
 
 TEST(JsonReader, ValuesReadAndFailuresKeepEarlierFields) {
     FlowAccountMessage m;
     ASSERT_TRUE(read("{\"total_bonus\":true,\"new_user\":true}", m));
-    EXPECT_EQ(m.total_bonus, 1);
+    EXPECT_EQ(1, m.total_bonus);
     EXPECT_TRUE(m.new_user);
 
     // Keys are read in byte order: "new_user" before "total_bonus".
     FlowAccountMessage partial;
     EXPECT_FALSE(read("{\"new_user\":true,\"total_bonus\":\"5\"}", partial));
     EXPECT_TRUE(partial.new_user);
-    EXPECT_EQ(partial.total_bonus, 0);
+    EXPECT_EQ(0, partial.total_bonus);
 
     // A duplicated key keeps its last value; text after a NUL byte is not read.
     FlowAccountMessage dup;
     ASSERT_TRUE(read("{\"total_bonus\":1,\"total_bonus\":2}", dup));
-    EXPECT_EQ(dup.total_bonus, 2);
+    EXPECT_EQ(2, dup.total_bonus);
     FlowAccountMessage nul;
     EXPECT_TRUE(read(std::string("{\"total_bonus\":3}\0{", 19), nul));
-    EXPECT_EQ(nul.total_bonus, 3);
+    EXPECT_EQ(3, nul.total_bonus);
 }
 
 TEST(JsonReader, NestedAndLists) {
     // A single object where a list is expected gives one element.
     YellowpageInfoResponseMessage one;
     ASSERT_TRUE(read("{\"error_code\":0,\"res\":{\"phone\":\"10086\"}}", one));
-    ASSERT_EQ(one.res.size(), 1u);
-    EXPECT_EQ(one.res[0]->phone, "10086");
+    ASSERT_EQ(1u, one.res.size());
+    EXPECT_EQ("10086", one.res[0]->phone);
 
     YellowpageInfoResponseMessage two;
     ASSERT_TRUE(read("{\"res\":[{\"phone\":\"1\"},{\"phone\":\"2\"}]}", two));
-    ASSERT_EQ(two.res.size(), 2u);
-    EXPECT_EQ(two.res[1]->phone, "2");
+    ASSERT_EQ(2u, two.res.size());
+    EXPECT_EQ("2", two.res[1]->phone);
 
     // An integer coordinate in a slot fails; what was read before stays.
     YellowpageInfoResponseMessage bad;
     EXPECT_FALSE(read("{\"res\":[{\"phone\":\"1\"},{\"phone\":\"2\",\"slots\":{\"loc\":{\"latitude\":30}}}]}", bad));
-    ASSERT_EQ(bad.res.size(), 1u);
-    EXPECT_EQ(bad.res[0]->phone, "1");
+    ASSERT_EQ(1u, bad.res.size());
+    EXPECT_EQ("1", bad.res[0]->phone);
 
     // Unmarshal reads into the message as it is: lists grow.
     ASSERT_TRUE(read("{\"res\":{\"phone\":\"3\"}}", two));
-    EXPECT_EQ(two.res.size(), 3u);
+    EXPECT_EQ(3u, two.res.size());
 
     // A nested field given an array is set from the last element.
     CallItemMessage item;
     ASSERT_TRUE(read("{\"loc\":[{\"latitude\":1.5},{\"latitude\":2.5}]}", item));
     ASSERT_TRUE(item.loc);
-    EXPECT_EQ(item.loc->latitude, 2.5);
+    EXPECT_EQ(2.5, item.loc->latitude);
 
     // Null members leave fields absent; null list elements give default elements.
     CellInfoMessage cell;
     ASSERT_TRUE(read("{\"lac\":null,\"cid\":0}", cell));
     EXPECT_FALSE(cell.lac);
     ASSERT_TRUE(cell.cid);
-    EXPECT_EQ(cell.cid->value, 0);
-    EXPECT_EQ(write(cell), "{\"cid\":0}\n");
+    EXPECT_EQ(0, cell.cid->value);
+    EXPECT_EQ("{\"cid\":0}\n", write(cell));
 
     CommercialAdResponseMessage ads;
     ASSERT_TRUE(read("{\"ads\":[null,{\"ad_id\":\"x\"}]}", ads));
-    ASSERT_EQ(ads.ads.size(), 2u);
-    EXPECT_EQ(ads.ads[0]->ad_id, "");
+    ASSERT_EQ(2u, ads.ads.size());
+    EXPECT_EQ("", ads.ads[0]->ad_id);
     ContactItemMessage contact;
     EXPECT_FALSE(read("{\"phone\":[\"1\",null]}", contact));
 
@@ -228,14 +229,14 @@ TEST(JsonReader, NestedAndLists) {
     FlowAccountResponseMessage scalar;
     ASSERT_TRUE(read("{\"result\":7}", scalar));
     ASSERT_TRUE(scalar.result);
-    EXPECT_EQ(scalar.result->total_bonus, 0);
+    EXPECT_EQ(0, scalar.result->total_bonus);
 
     // Optional scalars take the kinds of their wrappers.
     LocationRequestMessage loc;
     EXPECT_FALSE(read("{\"latitude\":30}", loc));
     EXPECT_TRUE(read("{\"latitude\":30.25,\"lac\":true}", loc));
-    EXPECT_EQ(loc.latitude->value, 30.25);
-    EXPECT_EQ(loc.lac->value, 1);
+    EXPECT_EQ(30.25, loc.latitude->value);
+    EXPECT_EQ(1, loc.lac->value);
     YellowpageInfoRequestMessage guess;
     EXPECT_FALSE(read("{\"guess\":1}", guess));
     EXPECT_FALSE(guess.guess);
@@ -245,11 +246,11 @@ TEST(JsonReader, TopLevelShapes) {
     // A top-level array fills a root list and is ignored by other classes.
     ContactRequestMessage contacts;
     ASSERT_TRUE(read("[{\"name\":\"a\",\"phone\":[\"1\",\"2\"]},{\"name\":\"b\"}]", contacts));
-    ASSERT_EQ(contacts.items.size(), 2u);
-    EXPECT_EQ(contacts.items[0]->phone, (TextList{"1", "2"}));
+    ASSERT_EQ(2u, contacts.items.size());
+    EXPECT_EQ((TextList{"1", "2"}), contacts.items[0]->phone);
     FlowAccountMessage flow;
     EXPECT_TRUE(read("[{\"total_bonus\":5}]", flow));
-    EXPECT_EQ(flow.total_bonus, 0);
+    EXPECT_EQ(0, flow.total_bonus);
 
     // An empty object reads into any class; anything else fails for unknown classes.
     struct Stranger : MessageBase {

@@ -26,24 +26,24 @@ TEST(MessageCatalogue, EveryClassWritesItsDefaultsAndReadsThemBack) {
         SCOPED_TRACE(cls->name);
         EXPECT_TRUE(names.insert(cls->name).second);
         std::unique_ptr<MessageBase> message = cls->create();
-        EXPECT_EQ(message->className(), cls->name);
-        EXPECT_EQ(findMessageClass(cls->name), cls);
+        EXPECT_EQ(cls->name, message->className());
+        EXPECT_EQ(cls, findMessageClass(cls->name));
         const std::string text = write(*message);
         ASSERT_FALSE(text.empty());
-        EXPECT_EQ(text.back(), '\n');
+        EXPECT_EQ('\n', text.back());
         std::unique_ptr<MessageBase> back = cls->create();
         if (kDefaultsDoNotReadBack.count(cls->name)) {
             EXPECT_FALSE(read(text, *back));
             continue;
         }
         EXPECT_TRUE(read(text, *back)) << text;
-        EXPECT_EQ(write(*back), text);
+        EXPECT_EQ(text, write(*back));
         std::unique_ptr<MessageBase> copy = cloneMessage(*message);
         ASSERT_TRUE(copy);
-        EXPECT_EQ(write(*copy), text);
+        EXPECT_EQ(text, write(*copy));
     }
-    EXPECT_EQ(findMessageClass("MessageBase"), nullptr);
-    EXPECT_EQ(findMessageClass("ZVResponseMessage"), nullptr);
+    EXPECT_EQ(nullptr, findMessageClass("MessageBase"));
+    EXPECT_EQ(nullptr, findMessageClass("ZVResponseMessage"));
 }
 
 struct WriteCase {
@@ -147,22 +147,22 @@ TEST(MessageCatalogue, WrittenFields) {
          "{\"result\":{\"new_user\":false,\"total_bonus\":0},\"result_code\":0}"},
         {"nullableBoolean", [] { return build<NullableBooleanMessage>(); }, "false"},
     };
-    for (const WriteCase& c : cases) EXPECT_EQ(write(*c.make()), std::string(c.json) + "\n") << c.name;
+    for (const WriteCase& c : cases) EXPECT_EQ(std::string(c.json) + "\n", write(*c.make())) << c.name;
 }
 
 TEST(MessageCatalogue, ReadEdgeCases) {
     LogoutResponseMessage logout;
     ASSERT_TRUE(read("{\"result_code\":2000,\"result\":\"x\",\"req_id\":7,\"sign\":\"s\"}", logout));
-    EXPECT_EQ(logout.result_code, 2000);
-    EXPECT_EQ(logout.err_msg, "");
+    EXPECT_EQ(2000, logout.result_code);
+    EXPECT_EQ("", logout.err_msg);
 
     BingReceivemsgResponseMessage received;
     ASSERT_TRUE(read("{\"result\":[{\"msg_id\":\"1\"},{\"msg_id\":\"2\"}]}", received));
-    ASSERT_EQ(received.result.size(), 2u);
-    EXPECT_EQ(received.result[1]->msg_id, "2");
+    ASSERT_EQ(2u, received.result.size());
+    EXPECT_EQ("2", received.result[1]->msg_id);
     BingReceivemsgResponseMessage single;
     ASSERT_TRUE(read("{\"result\":{\"msg_id\":\"1\"}}", single));
-    EXPECT_EQ(single.result.size(), 1u);
+    EXPECT_EQ(1u, single.result.size());
 
     SendVerificationResponseMessage wrong;
     EXPECT_FALSE(read("{\"result\":7}", wrong));
@@ -171,16 +171,16 @@ TEST(MessageCatalogue, ReadEdgeCases) {
     VoipUserExistResponseMessage exist;
     ASSERT_TRUE(read("{\"result\":{\"status\":[true,false],\"sleep\":30},\"result_code\":2000}", exist));
     ASSERT_TRUE(exist.result);
-    EXPECT_EQ(exist.result->status, (FlagList{true, false}));
-    EXPECT_EQ(exist.result->sleep, 30);
+    EXPECT_EQ((FlagList{true, false}), exist.result->status);
+    EXPECT_EQ(30, exist.result->sleep);
     VoipUserExistResponseMessage existBad;
     EXPECT_FALSE(read("{\"result\":{\"status\":[1,0]}}", existBad));
 
     C2CHistoryResponseMessage history;
     ASSERT_TRUE(read("{\"result\":{\"history\":[{\"event_name\":\"x\",\"pop\":false}]}}", history));
     ASSERT_TRUE(history.result);
-    ASSERT_EQ(history.result->history.size(), 1u);
-    EXPECT_EQ(history.result->history[0]->event_name, "x");
+    ASSERT_EQ(1u, history.result->history.size());
+    EXPECT_EQ("x", history.result->history[0]->event_name);
     C2CHistoryResponseMessage historyBad;
     EXPECT_FALSE(read("{\"result\":{\"history\":[{\"pop\":1}]}}", historyBad));
 
@@ -190,25 +190,25 @@ TEST(MessageCatalogue, ReadEdgeCases) {
 
     VoipFeedbackResponseMessage feedback;
     ASSERT_TRUE(read("{\"result_code\":2000,\"result\":{\"a\":1},\"err_msg\":\"e\"}", feedback));
-    EXPECT_EQ(feedback.result_code, 2000);
+    EXPECT_EQ(2000, feedback.result_code);
 
     SmsSyncResponseMessage sms;
     ASSERT_TRUE(read("{\"actions\":[3,5]}", sms));
-    EXPECT_EQ(sms.actions, (IntegerList{3, 5}));
+    EXPECT_EQ((IntegerList{3, 5}), sms.actions);
     SmsSyncResponseMessage smsOne;
     ASSERT_TRUE(read("{\"actions\":4}", smsOne));
-    EXPECT_EQ(smsOne.actions, (IntegerList{4}));
+    EXPECT_EQ((IntegerList{4}), smsOne.actions);
     SmsSyncResponseMessage smsBad;
     EXPECT_FALSE(read("{\"actions\":[\"3\"]}", smsBad));
 
     YellowpageSearchResponseMessage search;
     ASSERT_TRUE(read("{\"res\":[{\"id\":\"1\"},{\"id\":\"2\"},{\"id\":\"3\"}]}", search));
-    EXPECT_EQ(search.res.size(), 3u);
+    EXPECT_EQ(3u, search.res.size());
     EXPECT_FALSE(search.loc);
     YellowpageSearchShopInfoMessage shop;
     ASSERT_TRUE(read("{\"has_coupon\":false,\"short\":\"s\"}", shop));
     EXPECT_FALSE(shop.has_coupon);
-    EXPECT_EQ(shop.short_, "s");
+    EXPECT_EQ("s", shop.short_);
     EXPECT_FALSE(read("{\"has_coupon\":1}", shop));
     EXPECT_FALSE(read("{\"phones\":[\"1\",2]}", shop));
 
@@ -216,16 +216,16 @@ TEST(MessageCatalogue, ReadEdgeCases) {
     ASSERT_TRUE(read("{\"result_code\":2000,\"result\":null}", flow));
     EXPECT_FALSE(flow.result);
     ASSERT_TRUE(read("{\"result\":{\"total_bonus\":5,\"new_user\":true}}", flow));
-    EXPECT_EQ(flow.result->total_bonus, 5);
+    EXPECT_EQ(5, flow.result->total_bonus);
     EXPECT_TRUE(flow.result->new_user);
 
     CommercialAdRequestMessage ad;
     ASSERT_TRUE(read("{\"longitude\":12,\"longtitude\":3}", ad));
-    EXPECT_EQ(ad.longtitude, 3);
+    EXPECT_EQ(3, ad.longtitude);
 
     YellowpageInfoResponseMessage info;
     EXPECT_FALSE(read("{\"error_code\":\"0\"}", info));
-    EXPECT_EQ(info.error_code, 0);
+    EXPECT_EQ(0, info.error_code);
 }
 
 TEST(MessageCatalogue, CopiesSettersAndAdders) {
@@ -237,10 +237,10 @@ TEST(MessageCatalogue, CopiesSettersAndAdders) {
     CallLogRequestMessage log;
     log.add_data(item);
     log.add_data(item);
-    ASSERT_EQ(log.data.size(), 2u);
+    ASSERT_EQ(2u, log.data.size());
     log.data[0]->cell->lac->value = 1;
-    EXPECT_EQ(log.data[1]->cell->lac->value, 9);
-    EXPECT_EQ(item.cell->lac->value, 9);
+    EXPECT_EQ(9, log.data[1]->cell->lac->value);
+    EXPECT_EQ(9, item.cell->lac->value);
 
     CallItemMessage assigned;
     assigned = item;
@@ -259,7 +259,7 @@ TEST(MessageCatalogue, CopiesSettersAndAdders) {
     loc.latitude = 1.5;
     request.set_loc(loc);
     loc.latitude = 2.5;
-    EXPECT_EQ(request.loc->latitude, 1.5);
+    EXPECT_EQ(1.5, request.loc->latitude);
 }
 
 }  // namespace

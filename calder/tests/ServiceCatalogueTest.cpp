@@ -63,31 +63,31 @@ TEST(ServiceCatalogue, EveryService) {
         ASSERT_NE(request, nullptr);
         auto* response = dynamic_cast<HttpResponse*>(feature->response());
         ASSERT_NE(response, nullptr);
-        EXPECT_EQ(request->hostKey(), "DYNAMIC_SERVICE");
-        EXPECT_EQ(request->path(), c.path);
-        EXPECT_EQ(request->port(), c.port);
-        EXPECT_EQ(request->method(), c.method);
-        EXPECT_EQ(request->marshallerType(), c.method == GET ? MarshallerType::Url : MarshallerType::Json);
+        EXPECT_EQ("DYNAMIC_SERVICE", request->hostKey());
+        EXPECT_EQ(c.path, request->path());
+        EXPECT_EQ(c.port, request->port());
+        EXPECT_EQ(c.method, request->method());
+        EXPECT_EQ(c.method == GET ? MarshallerType::Url : MarshallerType::Json, request->marshallerType());
         EXPECT_TRUE(request->compressBody());
-        EXPECT_EQ(response->marshallerType(), MarshallerType::Json);
-        EXPECT_EQ(feature->channelType(), c.channel);
-        EXPECT_EQ(feature->maxAttempts(), c.attempts);
+        EXPECT_EQ(MarshallerType::Json, response->marshallerType());
+        EXPECT_EQ(c.channel, feature->channelType());
+        EXPECT_EQ(c.attempts, feature->maxAttempts());
         EXPECT_FALSE(feature->needsWifi());
-        EXPECT_EQ(feature->state(), FeatureState::Created);
-        EXPECT_EQ(request->message()->className(), std::string(c.name) + "RequestMessage");
-        EXPECT_EQ(feature->response()->message()->className(), std::string(c.name) + "ResponseMessage");
+        EXPECT_EQ(FeatureState::Created, feature->state());
+        EXPECT_EQ(std::string(c.name) + "RequestMessage", request->message()->className());
+        EXPECT_EQ(std::string(c.name) + "ResponseMessage", feature->response()->message()->className());
         if (c.secure) {
             auto* secure = dynamic_cast<SecureFeature*>(feature.get());
             ASSERT_NE(secure, nullptr);
-            EXPECT_EQ(secure->needsCookie(), c.needsCookie);
-            EXPECT_EQ(secure->isSignedChannel(), c.channel == 3);
+            EXPECT_EQ(c.needsCookie, secure->needsCookie());
+            EXPECT_EQ(c.channel == 3, secure->isSignedChannel());
             ASSERT_NE(dynamic_cast<SecureHttpRequest*>(request), nullptr);
-            EXPECT_EQ(static_cast<SecureHttpRequest*>(request)->version(), 1);
+            EXPECT_EQ(1, static_cast<SecureHttpRequest*>(request)->version());
             EXPECT_NE(dynamic_cast<SecureResponseMessage*>(feature->response()->message()), nullptr);
         } else {
             auto* zv = dynamic_cast<ZVFeature*>(feature.get());
             ASSERT_NE(zv, nullptr);
-            EXPECT_EQ(zv->needsCookie(), c.needsCookie);
+            EXPECT_EQ(c.needsCookie, zv->needsCookie());
             ASSERT_NE(dynamic_cast<ZVHttpRequest*>(request), nullptr);
             EXPECT_NE(dynamic_cast<ZVResponseMessage*>(feature->response()->message()), nullptr);
         }
@@ -99,30 +99,30 @@ TEST(ServiceCatalogue, CallerInformationMethodFollowsTheNumbers) {
     host.setting.set(kCookieKey, test::kUuidCookie);
     YellowpageInfoFeature feature;
     auto* request = static_cast<HttpRequest*>(feature.request());
-    EXPECT_EQ(request->method(), HttpMethod::GET);
+    EXPECT_EQ(HttpMethod::GET, request->method());
     feature.requestMessage().phone = {"10086"};
-    EXPECT_EQ(request->method(), HttpMethod::GET);
+    EXPECT_EQ(HttpMethod::GET, request->method());
     FeatureExecutor::instance()->execute(feature);
-    EXPECT_EQ(host.channels.channels[0].sentBodies.back().rfind("?survey=false", 0), 0u);
+    EXPECT_EQ(0u, host.channels.channels[0].sentBodies.back().rfind("?survey=false", 0));
 
     feature.requestMessage().phone.push_back("10010");
-    EXPECT_EQ(request->method(), HttpMethod::POST);
-    EXPECT_EQ(request->marshallerType(), MarshallerType::Json);
+    EXPECT_EQ(HttpMethod::POST, request->method());
+    EXPECT_EQ(MarshallerType::Json, request->marshallerType());
     FeatureExecutor::instance()->execute(feature);
-    EXPECT_EQ(host.channels.channels[0].sentBodies.back().rfind("{\"need_advertisement\":false", 0), 0u);
-    EXPECT_EQ(request->path(), "/yellowpage/info2");
+    EXPECT_EQ(0u, host.channels.channels[0].sentBodies.back().rfind("{\"need_advertisement\":false", 0));
+    EXPECT_EQ("/yellowpage/info2", request->path());
 
     YellowpageInfoRequest bare;
-    EXPECT_EQ(bare.method(), HttpMethod::GET);
+    EXPECT_EQ(HttpMethod::GET, bare.method());
 }
 
 TEST(ServiceCatalogue, FieldlessGetRequestsSendNoQuery) {
     test::FakeHost& host = test::FakeHost::fresh();
     host.setting.set(kCookieKey, test::kUuidCookie);
     FlowAccountFeature feature;
-    EXPECT_EQ(FeatureExecutor::instance()->execute(feature), FeatureState::Succeeded);
-    EXPECT_EQ(host.channels.channels[3].sentBodies, std::vector<std::string>{""});
-    EXPECT_EQ(feature.responseMessage().result_code, 2000);
+    EXPECT_EQ(FeatureState::Succeeded, FeatureExecutor::instance()->execute(feature));
+    EXPECT_EQ(std::vector<std::string>{""}, host.channels.channels[3].sentBodies);
+    EXPECT_EQ(2000, feature.responseMessage().result_code);
 }
 
 }  // namespace

@@ -12,23 +12,23 @@ namespace calder {
 namespace {
 
 TEST(ValueText, Forms) {
-    EXPECT_EQ(percentEncode("a b"), "a%20b");
-    EXPECT_EQ(percentEncode("a-b_c.d~e"), "a%2Db%5Fc%2Ed%7Ee");
-    EXPECT_EQ(percentEncode("\xE4\xB8\xAD"), "%E4%B8%AD");
-    EXPECT_EQ(percentEncode("AZaz09+/"), "AZaz09%2B%2F");
-    EXPECT_EQ(percentEncode(""), "");
-    EXPECT_EQ(percentEncode(std::string("\0\xff", 2)), "%00%FF");
-    EXPECT_EQ(int64ToString(-1), "-1");
-    EXPECT_EQ(int64ToString(LLONG_MIN), "-9223372036854775808");
-    EXPECT_EQ(uint64ToString(-1), "18446744073709551615");
-    EXPECT_EQ(uint64ToString(LLONG_MIN), "9223372036854775808");
-    EXPECT_EQ(doubleToString(31.2304), "31.230400");
-    EXPECT_EQ(doubleToString(-0.5), "-0.500000");
-    EXPECT_EQ(doubleToString(0), "0.000000");
-    EXPECT_EQ(doubleToString(1e20), "100000000000000000000.000000");
-    EXPECT_EQ(doubleToString(1.7976931348623157e308).size(), 309u + 7u);
-    EXPECT_EQ(boolToString(true), "true");
-    EXPECT_EQ(boolToString(false), "false");
+    EXPECT_EQ("a%20b", percentEncode("a b"));
+    EXPECT_EQ("a%2Db%5Fc%2Ed%7Ee", percentEncode("a-b_c.d~e"));
+    EXPECT_EQ("%E4%B8%AD", percentEncode("\xE4\xB8\xAD"));
+    EXPECT_EQ("AZaz09%2B%2F", percentEncode("AZaz09+/"));
+    EXPECT_EQ("", percentEncode(""));
+    EXPECT_EQ("%00%FF", percentEncode(std::string("\0\xff", 2)));
+    EXPECT_EQ("-1", int64ToString(-1));
+    EXPECT_EQ("-9223372036854775808", int64ToString(LLONG_MIN));
+    EXPECT_EQ("18446744073709551615", uint64ToString(-1));
+    EXPECT_EQ("9223372036854775808", uint64ToString(LLONG_MIN));
+    EXPECT_EQ("31.230400", doubleToString(31.2304));
+    EXPECT_EQ("-0.500000", doubleToString(-0.5));
+    EXPECT_EQ("0.000000", doubleToString(0));
+    EXPECT_EQ("100000000000000000000.000000", doubleToString(1e20));
+    EXPECT_EQ(309u + 7u, doubleToString(1.7976931348623157e308).size());
+    EXPECT_EQ("true", boolToString(true));
+    EXPECT_EQ("false", boolToString(false));
 }
 
 std::string query(const MessageBase& message, bool* ok = nullptr) {
@@ -148,7 +148,7 @@ TEST(UrlMarshaller, Goldens) {
     };
     for (const QueryCase& c : cases) {
         bool ok = false;
-        EXPECT_EQ(query(*c.make(), &ok), c.query) << c.name;
+        EXPECT_EQ(c.query, query(*c.make(), &ok)) << c.name;
         EXPECT_TRUE(ok) << c.name;
     }
 }
@@ -156,18 +156,18 @@ TEST(UrlMarshaller, Goldens) {
 TEST(UrlMarshaller, UnknownClassesAndReading) {
     std::string out = "kept";
     EXPECT_FALSE(UrlMarshaller().marshal(FlowAccountRequestMessage(), out));
-    EXPECT_EQ(out, "kept");
+    EXPECT_EQ("kept", out);
     std::vector<std::string> keys;
     EXPECT_FALSE(UrlMarshaller::queryKeys(FlowAccountRequestMessage(), keys));
     EXPECT_TRUE(UrlMarshaller::queryKeys(TaskBonusRequestMessage(), keys));
-    EXPECT_EQ(keys, (std::vector<std::string>{"_event_id", "_type"}));
+    EXPECT_EQ((std::vector<std::string>{"_event_id", "_type"}), keys);
     std::string pair;
     EXPECT_FALSE(UrlMarshaller::writeQueryField(TaskBonusRequestMessage(), "nope", pair));
     EXPECT_TRUE(pair.empty());
 
     TaskBonusRequestMessage message;
     EXPECT_FALSE(UrlMarshaller().unmarshal("?_event_id=3", message));
-    EXPECT_EQ(message._event_id, 0);
+    EXPECT_EQ(0, message._event_id);
 }
 
 TEST(XmlMarshaller, ReadsNothing) {
@@ -175,7 +175,7 @@ TEST(XmlMarshaller, ReadsNothing) {
     for (const char* text : {"<root><a>1</a></root>", "<root><a>", "", "plain"}) {
         LocationResponseMessage message;
         EXPECT_FALSE(xml.unmarshal(text, message)) << text;
-        EXPECT_EQ(message.country_code, "");
+        EXPECT_EQ("", message.country_code);
     }
     std::string out;
     EXPECT_FALSE(xml.marshal(LocationResponseMessage(), out));

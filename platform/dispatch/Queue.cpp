@@ -1,6 +1,8 @@
 #include "platform/dispatch/Queue.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -33,6 +35,7 @@ struct Queue::State {
     bool busy GUARDED_BY(mutex) = false;  // a task of the queue is running (on the worker or a sync caller)
     bool stopping GUARDED_BY(mutex) = false;
     bool workerStarted GUARDED_BY(mutex) = false;
+    bool exiting GUARDED_BY(mutex) = false;  // the process exits: tasks not started are dropped
 
     mutable Mutex specificMutex;
     std::unordered_map<const void*, std::shared_ptr<void>> specifics GUARDED_BY(specificMutex);
@@ -137,6 +140,7 @@ void workerLoop(std::shared_ptr<Queue::State> s) {
         lock.lock();
         s->busy = false;
         dispatchNextLocked(s);
+        if (s->exiting) s->cv.notify_all();
         lock.unlock();
         endPendingWork();
         lock.lock();
@@ -215,8 +219,13 @@ void Queue::async(Task task) {
         return;
     }
     case Kind::Serial: {
-        beginPendingWork();
         MutexLock lock(state_->mutex);
+        if (state_->exiting) {
+            lock.unlock();
+            task = nullptr;  // its captures may hold the last reference to the queue
+            return;
+        }
+        beginPendingWork();
         state_->items.push_back({std::move(task), nullptr});
         dispatchNextLocked(state_);
         return;
@@ -271,6 +280,7 @@ void Queue::sync(const Task& task) {
             MutexLock lock(s->mutex);
             s->busy = false;
             dispatchNextLocked(s);
+            if (s->exiting) s->cv.notify_all();
         }
     } release{s};
     QueueScope scope(s.get());
@@ -287,6 +297,74 @@ void Queue::after(Duration delay, Task task) {
     detail::DelayScheduler::instance().schedule(
         Clock::monotonic() + seconds, [self, task = std::move(task)](double) mutable { self->async(std::move(task)); });
 }
+
+namespace {
+
+// The serial queues that finish before exit, and how long exit waits for each.
+struct ExitList {
+    Mutex mutex;
+    std::vector<std::pair<std::weak_ptr<Queue::State>, Duration>> queues GUARDED_BY(mutex);
+
+    static ExitList& instance() {
+        static auto* list = new ExitList();  // never destroyed: read while the process exits
+        return *list;
+    }
+};
+
+std::atomic<bool> gExitBegun{false};
+
+// Runs from exit: every listed queue drops what it has not started, then the running
+// tasks are waited for (against the real clock: a fake one may be installed).
+void finishQueuesAtExit() {
+    std::vector<std::pair<std::weak_ptr<Queue::State>, Duration>> queues;
+    {
+        ExitList& list = ExitList::instance();
+        MutexLock lock(list.mutex);
+        queues.swap(list.queues);
+    }
+    std::vector<std::pair<std::shared_ptr<Queue::State>, Duration>> live;
+    for (auto& [weak, limit] : queues) {
+        auto s = weak.lock();
+        if (!s) continue;
+        std::deque<Queue::State::Item> dropped;
+        {
+            MutexLock lock(s->mutex);
+            s->exiting = true;
+            // Sync callers stay queued: they wait on their own threads for their turn.
+            std::deque<Queue::State::Item> kept;
+            for (auto& item : s->items) (item.waiter ? kept : dropped).push_back(std::move(item));
+            s->items.swap(kept);
+        }
+        for (std::size_t i = 0; i < dropped.size(); ++i) endPendingWork();
+        dropped.clear();  // outside the lock: a task's captures may own the queue
+        live.emplace_back(std::move(s), limit);
+    }
+    gExitBegun = true;
+    for (auto& [s, limit] : live) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        MutexLock lock(s->mutex);
+        while ((s->busy || !s->items.empty()) && lock.waitUntil(s->cv, deadline)) {}
+    }
+}
+
+}  // namespace
+
+void Queue::finishBeforeExit(Duration limit) {
+    if (kind_ != Kind::Serial) return;
+    ExitList& list = ExitList::instance();
+    {
+        MutexLock lock(list.mutex);
+        std::erase_if(list.queues, [](const auto& entry) { return entry.first.expired(); });
+        list.queues.emplace_back(state_, limit);
+    }
+    // Exit calls handlers in the reverse order of registration, and destroys each static
+    // just after the handlers registered before it was made: registered anew per queue,
+    // the handler runs before the statics made until now are destroyed. Later calls find
+    // the list empty.
+    std::atexit(finishQueuesAtExit);
+}
+
+bool Queue::exitBegun() { return gExitBegun; }
 
 bool Queue::isCurrent() const {
     if (kind_ == Kind::Main) return isMainThread();

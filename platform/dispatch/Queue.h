@@ -63,6 +63,15 @@ public:
     // Queues `task` once Clock::monotonic() has passed now + delay.
     void after(Duration delay, Task task);
 
+    // Serial queues: once the process begins to exit, the queue drops the tasks it has not
+    // started (and any queued later), and exit waits up to `limit` for the task it runs,
+    // before the process's statics are destroyed. For queues whose tasks may still be
+    // running at exit (network jobs): no task of theirs then runs into destroyed state.
+    // Statics a task uses must be made before this call to be safe at exit.
+    void finishBeforeExit(Duration limit);
+    // True once exit waits for such queues: a long task may end early.
+    static bool exitBegun();
+
     // True when the calling code runs on this queue (for the main queue: on the
     // main thread).
     bool isCurrent() const;

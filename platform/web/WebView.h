@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/dispatch/Duration.h"
+
 namespace platform {
 
 enum class NavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -22,7 +24,7 @@ enum class CachePolicy {
 struct URLRequest {
     std::string url;
     CachePolicy cachePolicy = CachePolicy::UseProtocol;
-    double timeoutSeconds = 60;
+    Duration timeout{60};
 };
 
 struct WebError {

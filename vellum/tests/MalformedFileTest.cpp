@@ -184,7 +184,7 @@ TEST(MalformedFile, OpenNeedsTheColumnSources) {
     ASSERT_NE(nullptr, withColumn.handle);
     auto hits = run(withColumn.handle, Query{u"1", 1});
     ASSERT_EQ(1u, hits.size());
-    EXPECT_EQ(hits[0].items, (std::vector<Item>{{VL_ITEM_NUMBER, 2, "5"}}));
+    EXPECT_EQ((std::vector<Item>{{VL_ITEM_NUMBER, 2, "5"}}), hits[0].items);
     OpenFile without(out.file);
     EXPECT_EQ(nullptr, without.handle);
     // vl_open takes no column files.

@@ -83,26 +83,26 @@ TEST_F(QueryTest, EdgeCases) {
             std::vector<std::string> want = c.expected;
             std::sort(got.begin(), got.end());
             std::sort(want.begin(), want.end());
-            EXPECT_EQ(got, want);
+            EXPECT_EQ(want, got);
         } else {
-            EXPECT_EQ(got, c.expected);
+            EXPECT_EQ(c.expected, got);
         }
     }
 }
 
 TEST_F(QueryTest, SameIdContinuesAndNewIdStartsAfresh) {
     Query q{u"12", 0, 0, 2, 7};
-    EXPECT_EQ(texts(run(file_.handle, q)), (std::vector<std::string>{"12#c", "123#a"}));
-    EXPECT_EQ(texts(run(file_.handle, q)), (std::vector<std::string>{"123#f", "125#d"}));
-    EXPECT_EQ(texts(run(file_.handle, q)), (std::vector<std::string>{"1234#b", "1235#g"}));
-    EXPECT_EQ(texts(run(file_.handle, q)), (std::vector<std::string>{"12345#h"}));
+    EXPECT_EQ((std::vector<std::string>{"12#c", "123#a"}), texts(run(file_.handle, q)));
+    EXPECT_EQ((std::vector<std::string>{"123#f", "125#d"}), texts(run(file_.handle, q)));
+    EXPECT_EQ((std::vector<std::string>{"1234#b", "1235#g"}), texts(run(file_.handle, q)));
+    EXPECT_EQ((std::vector<std::string>{"12345#h"}), texts(run(file_.handle, q)));
     EXPECT_TRUE(run(file_.handle, q).empty());
     q.id = 8;
-    EXPECT_EQ(texts(run(file_.handle, q)), (std::vector<std::string>{"12#c", "123#a"}));
+    EXPECT_EQ((std::vector<std::string>{"12#c", "123#a"}), texts(run(file_.handle, q)));
     // Exact continuation drains without repeating.
     Query e{u"123", 1, 0, 1, 9};
-    EXPECT_EQ(texts(run(file_.handle, e)), (std::vector<std::string>{"123#a"}));
-    EXPECT_EQ(texts(run(file_.handle, e)), (std::vector<std::string>{"123#f"}));
+    EXPECT_EQ((std::vector<std::string>{"123#a"}), texts(run(file_.handle, e)));
+    EXPECT_EQ((std::vector<std::string>{"123#f"}), texts(run(file_.handle, e)));
     EXPECT_TRUE(run(file_.handle, e).empty());
 }
 
@@ -113,10 +113,10 @@ TEST_F(QueryTest, EntryNumbersCountInOrder) {
     std::sort(got.begin(), got.end(), [](auto& a, auto& b) { return a.second < b.second; });
     std::vector<std::string> order;
     for (auto& g : got) order.push_back(g.first);
-    EXPECT_EQ(order,
-              (std::vector<std::string>{"12#c", "123#a", "123#f", "1234#b", "12345#h", "1235#g", "125#d", "13#e"}));
-    EXPECT_EQ(got.front().second, 0);
-    EXPECT_EQ(got.back().second, 7);
+    EXPECT_EQ((std::vector<std::string>{"12#c", "123#a", "123#f", "1234#b", "12345#h", "1235#g", "125#d", "13#e"}),
+              order);
+    EXPECT_EQ(0, got.front().second);
+    EXPECT_EQ(7, got.back().second);
 }
 
 TEST(QueryLimits, ManyResultsRestartFromTheRootWithoutRepeats) {
@@ -132,10 +132,10 @@ TEST(QueryLimits, ManyResultsRestartFromTheRootWithoutRepeats) {
         if (t.empty()) break;
         all.insert(all.end(), t.begin(), t.end());
     }
-    EXPECT_EQ(all.size(), 50u);  // "10".."19" and "100".."139"
+    EXPECT_EQ(50u, all.size());  // "10".."19" and "100".."139"
     std::vector<std::string> sorted = all;
     std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_EQ(sorted.end(), std::unique(sorted.begin(), sorted.end()));
 }
 
 TEST(QueryLimits, The640thQueuedResultIsDropped) {
@@ -143,7 +143,7 @@ TEST(QueryLimits, The640thQueuedResultIsDropped) {
     for (int i = 0; i < 700; ++i) records.push_back({std::to_string(1000 + i), "v"});
     OpenFile file(buildOrDie(records));
     auto hits = run(file.handle, Query{u"1", 0, 0, 700, 1});
-    EXPECT_EQ(hits.size(), size_t(VL_MAX_RESULTS_QUEUED));
+    EXPECT_EQ(size_t(VL_MAX_RESULTS_QUEUED), hits.size());
 }
 
 TEST(QueryLimits, Utf8ModeRefusesTwoAlternatives) {
@@ -158,10 +158,10 @@ TEST(QueryLimits, Utf8ModeRefusesTwoAlternatives) {
     r.keys_size[0] = 2;
     vl_result_record records[2];
     vl_query_result result{0, records};
-    EXPECT_EQ(vl_query(file.handle, &r, &result), VL_ERR_ARGUMENT);
-    EXPECT_EQ(result.count, 0);
+    EXPECT_EQ(VL_ERR_ARGUMENT, vl_query(file.handle, &r, &result));
+    EXPECT_EQ(0, result.count);
     // One alternative per position works, and several alternatives in map mode too.
-    EXPECT_EQ(texts(run(file.handle, q)), (std::vector<std::string>{"12#a"}));
+    EXPECT_EQ((std::vector<std::string>{"12#a"}), texts(run(file.handle, q)));
     OpenFile mapped(buildOrDie({{"12", "a"}, {"22", "b"}}));
     Query both{u"12", 1, 0, 10, 3};
     fillRequest(both, r);
@@ -169,8 +169,8 @@ TEST(QueryLimits, Utf8ModeRefusesTwoAlternatives) {
     r.keys_size[0] = 2;
     vl_result_record more[10];
     vl_query_result res{0, more};
-    ASSERT_EQ(vl_query(mapped.handle, &r, &res), VL_OK);
-    EXPECT_EQ(texts(collect(res)), (std::vector<std::string>{"12#a", "22#b"}));
+    ASSERT_EQ(VL_OK, vl_query(mapped.handle, &r, &res));
+    EXPECT_EQ((std::vector<std::string>{"12#a", "22#b"}), texts(collect(res)));
 }
 
 TEST(QueryLimits, BadRequestsAreRefused) {
@@ -178,13 +178,13 @@ TEST(QueryLimits, BadRequestsAreRefused) {
     vl_query_request r;
     fillRequest(Query{u"1", 1}, r);
     vl_query_result result{0, nullptr};
-    EXPECT_EQ(vl_query(file.handle, &r, &result), VL_ERR_ARGUMENT);  // no records for max results
+    EXPECT_EQ(VL_ERR_ARGUMENT, vl_query(file.handle, &r, &result));  // no records for max results
     r.positions = 257;
     vl_result_record records[1];
     result.records = records;
     r.max_results = 1;
-    EXPECT_EQ(vl_query(file.handle, &r, &result), VL_ERR_ARGUMENT);
-    EXPECT_EQ(vl_query(nullptr, &r, &result), VL_ERR_ARGUMENT);
+    EXPECT_EQ(VL_ERR_ARGUMENT, vl_query(file.handle, &r, &result));
+    EXPECT_EQ(VL_ERR_ARGUMENT, vl_query(nullptr, &r, &result));
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST(RoundTrip, EveryStoredStringReadsBackWithEntryNumberAndValues) {
             for (auto& v : r.values) items.push_back({VL_ITEM_TEXT, v.type, v.text});
             byKey[r.key].insert(s);
         }
-        ASSERT_EQ(out.entries.size(), expected.size());
+        ASSERT_EQ(expected.size(), out.entries.size());
         int query = 0;
         for (const auto& [key, strings] : byKey) {
             std::vector<Hit> hits = run(file.handle, Query{fromUtf8(key), 1, 0, 300, ++query});
@@ -122,10 +122,10 @@ TEST(RoundTrip, EveryStoredStringReadsBackWithEntryNumberAndValues) {
                 got.insert(h.text);
                 ASSERT_GE(h.entry, 0);
                 ASSERT_LT(size_t(h.entry), out.entries.size());
-                EXPECT_EQ(out.entries[size_t(h.entry)], h.text);
-                EXPECT_EQ(h.items, expected[h.text]) << h.text;
+                EXPECT_EQ(h.text, out.entries[size_t(h.entry)]);
+                EXPECT_EQ(expected[h.text], h.items) << h.text;
             }
-            EXPECT_EQ(got, strings) << key;
+            EXPECT_EQ(strings, got) << key;
         }
     }
 }
@@ -139,7 +139,7 @@ TEST(RoundTrip, WriterSharesRepeatedTailsAndSortsEntries) {
     EXPECT_LT(shared.file.size(), unshared.file.size());
     EXPECT_EQ(shared.entries, unshared.entries);
     EXPECT_TRUE(std::is_sorted(shared.entries.begin(), shared.entries.end()));
-    EXPECT_EQ(shared.entries.front(), "#empty key");
+    EXPECT_EQ("#empty key", shared.entries.front());
 }
 
 TEST(RoundTrip, TypeMaskSelectsTypedValues) {
@@ -148,12 +148,12 @@ TEST(RoundTrip, TypeMaskSelectsTypedValues) {
     Query q{u"1", 1};
     q.mask = 0x2;
     auto hits = run(file.handle, q);
-    ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].items, (std::vector<Item>{{VL_ITEM_TEXT, 2, "y"}}));
+    ASSERT_EQ(1u, hits.size());
+    EXPECT_EQ((std::vector<Item>{{VL_ITEM_TEXT, 2, "y"}}), hits[0].items);
     q.mask = 0;
     q.id = 2;
     hits = run(file.handle, q);
-    ASSERT_EQ(hits.size(), 1u);
+    ASSERT_EQ(1u, hits.size());
     EXPECT_TRUE(hits[0].items.empty());
 }
 
@@ -163,17 +163,17 @@ TEST(RoundTrip, MapTableListsDictionaryEntries) {
     OpenFile file(out);
     vl_intvector* v = vl_get_map_table(file.handle, 0);
     ASSERT_NE(v, nullptr);
-    ASSERT_EQ(v->now, 2);
-    EXPECT_EQ(v->items[0], 1);
-    EXPECT_EQ(v->items[1], 0);
+    ASSERT_EQ(2, v->now);
+    EXPECT_EQ(1, v->items[0]);
+    EXPECT_EQ(0, v->items[1]);
     int value = 0;
-    EXPECT_EQ(vl_intvector_get(v, 2, &value), VL_ERR_ARGUMENT);
+    EXPECT_EQ(VL_ERR_ARGUMENT, vl_intvector_get(v, 2, &value));
     vl_intvector_free(v);
     v = vl_get_map_table(file.handle, 1);
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->now, 0);
+    EXPECT_EQ(0, v->now);
     vl_intvector_free(v);
-    EXPECT_EQ(vl_get_map_table(file.handle, 2), nullptr);
+    EXPECT_EQ(nullptr, vl_get_map_table(file.handle, 2));
 }
 
 // Hand-made node streams with jumps. Symbols: "#"=0 "1"=1 "2"=2 "a"=3 "b"=4 "x"=5 "y"=6.
@@ -250,11 +250,11 @@ TEST(RoundTrip, HandMadeJumpsReadBack) {
             }
             size_t expected = 0;
             for (auto& s : c.strings) expected += s[0] == first;
-            EXPECT_EQ(hits.size(), expected) << first;
+            EXPECT_EQ(expected, hits.size()) << first;
         }
         // Everything, with entry numbers in order.
         auto all = run(file.handle, Query{u"", 0, 0, 300, ++id});
-        EXPECT_EQ(all.size(), c.strings.size());
+        EXPECT_EQ(c.strings.size(), all.size());
     }
 }
 
@@ -265,9 +265,9 @@ TEST(RoundTrip, LongResultIsCutAtACharacterBorder) {
     for (int i = 0; i < 200; ++i) fileLayout.primary.nodes.push_back(node(2, i == 199, i == 199));
     OpenFile file(assembleOrDie(fileLayout));
     auto hits = run(file.handle, Query{u"1", 1});
-    ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].text.size(), 2u + 3 * 84);
-    EXPECT_EQ(hits[0].text.substr(0, 5), "1#\xE4\xB8\xAD");
+    ASSERT_EQ(1u, hits.size());
+    EXPECT_EQ(2u + 3 * 84, hits[0].text.size());
+    EXPECT_EQ("1#\xE4\xB8\xAD", hits[0].text.substr(0, 5));
 }
 
 TEST(RoundTrip, DataAtBaseOffsetsInsideLargerFiles) {
@@ -286,10 +286,10 @@ TEST(RoundTrip, DataAtBaseOffsetsInsideLargerFiles) {
     vl_handle* h = vl_open_with_offsets(sources, offsets, 2);
     ASSERT_NE(h, nullptr);
     auto hits = run(h, Query{u"", 0, 0, 10, 1});
-    ASSERT_EQ(hits.size(), 2u);
-    EXPECT_EQ(hits[0].text, "1#a");
-    EXPECT_EQ(hits[0].items, (std::vector<Item>{{VL_ITEM_NUMBER, 4, "6"}, {VL_ITEM_TEXT, 2, "t"}}));
-    EXPECT_EQ(hits[1].items, (std::vector<Item>{{VL_ITEM_NUMBER, 4, "3"}}));
+    ASSERT_EQ(2u, hits.size());
+    EXPECT_EQ("1#a", hits[0].text);
+    EXPECT_EQ((std::vector<Item>{{VL_ITEM_NUMBER, 4, "6"}, {VL_ITEM_TEXT, 2, "t"}}), hits[0].items);
+    EXPECT_EQ((std::vector<Item>{{VL_ITEM_NUMBER, 4, "3"}}), hits[1].items);
     vl_close(h);
     fclose(f);
     fclose(c);

@@ -129,7 +129,7 @@ inline std::vector<Hit> run(vl_handle* h, const Query& q, int* rc = nullptr) {
     if (rc)
         *rc = code;
     else
-        EXPECT_EQ(code, VL_OK);
+        EXPECT_EQ(VL_OK, code);
     return collect(result);
 }
 
@@ -153,8 +153,8 @@ inline std::vector<std::string> runCallback(vl_handle* h, const Query& q, int* r
     if (rc)
         *rc = code;
     else
-        EXPECT_EQ(code, VL_OK);
-    EXPECT_EQ(result.count, 0);
+        EXPECT_EQ(VL_OK, code);
+    EXPECT_EQ(0, result.count);
     return got;
 }
 

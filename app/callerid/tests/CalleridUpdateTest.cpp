@@ -28,7 +28,7 @@ protected:
         CallerIdTest::SetUp();
         platform::HttpClient::setTrustedCertificates(
             platform::testserver::TestCertificateAuthority::instance().caPem());
-        server_ = std::make_unique<HttpTestServer>(HttpTestServer::Options{true, 120});
+        server_ = std::make_unique<HttpTestServer>(HttpTestServer::Options{true, platform::Duration(120)});
         ASSERT_TRUE(server_->start());
         LocalCallerUtil::setServerBase(server_->baseUrl());
         scratch_ = home_ + "/scratch";

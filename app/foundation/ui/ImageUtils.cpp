@@ -23,10 +23,10 @@ platform::Mutex g_fetcherMutex;
 ImageFetcher g_fetcher GUARDED_BY(g_fetcherMutex);
 
 // The application's own client: a GET that ignores local caches, capped in size.
-ImageFetchResult networkFetch(const std::string& url, double timeout) {
+ImageFetchResult networkFetch(const std::string& url, platform::Duration timeout) {
     platform::HttpRequest request;
     request.url = url;
-    request.timeout = platform::Duration(timeout);
+    request.timeout = timeout;
     request.headers.set("Cache-Control", "no-cache");
     request.maxBodyBytes = ImageUtils::kMaxDownloadBytes;
     platform::HttpResponse response;
@@ -35,7 +35,7 @@ ImageFetchResult networkFetch(const std::string& url, double timeout) {
     return {response.status, std::vector<uint8_t>(body->begin(), body->end())};
 }
 
-ImageFetchResult fetch(const std::string& url, double timeout) {
+ImageFetchResult fetch(const std::string& url, platform::Duration timeout) {
     ImageFetcher f;
     {
         platform::MutexLock lock(g_fetcherMutex);

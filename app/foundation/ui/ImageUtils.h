@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dispatch/Duration.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 
@@ -21,7 +22,7 @@ struct ImageFetchResult {
     int status = 0;
     std::vector<uint8_t> body;
 };
-using ImageFetcher = std::function<ImageFetchResult(const std::string& url, double timeoutSeconds)>;
+using ImageFetcher = std::function<ImageFetchResult(const std::string& url, platform::Duration timeout)>;
 
 class ImageUtils {
 public:
@@ -55,6 +56,6 @@ public:
 
     // The network client used for downloads; nullptr restores the application's HTTP client.
     static void setFetcher(ImageFetcher fetcher);
-    static constexpr double kDownloadTimeout = 10;
+    static constexpr platform::Duration kDownloadTimeout{10};
     static constexpr size_t kMaxDownloadBytes = 16u * 1024 * 1024;
 };

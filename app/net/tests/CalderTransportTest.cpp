@@ -11,6 +11,7 @@
 #include "app/net/CalderHttpChannel.h"
 #include "app/net/CalderNetLog.h"
 #include "app/net/CalderSetting.h"
+#include "app/net/tests/LoopbackServiceHost.h"
 #include "app/net/HttpSender.h"
 #include "calder/Services.h"
 #include "platform/dispatch/Clock.h"
@@ -45,15 +46,7 @@ class TransportTest : public TempDeviceTest {
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
-        clock = std::make_shared<platform::FakeClock>(1'700'000'000.0);
-        platform::Clock::install(clock);
-        platform::ReachabilitySource::inject(platform::NetworkState::wifi());
-        CalderFeatureExecutor::getQueue();  // sets the library up
-        ASSERT_TRUE(platform::pumpUntilIdle());
-        ASSERT_TRUE(server.start());
-        platform::HttpClient::setTrustedCertificates(
-            platform::testserver::TestCertificateAuthority::instance().caPem());
-        platform::HttpClient::mapHost("localhost:443", "127.0.0.1:" + std::to_string(server.port()));
+        ASSERT_TRUE(host.start(1'700'000'000.0, ""));
         CalderNetLog::setSink([this](const std::string& line) {
             platform::MutexLock lock(logMutex);
             log += line + "\n";
@@ -61,10 +54,8 @@ protected:
     }
     void TearDown() override {
         CalderNetLog::setSink({});
-        platform::HttpClient::clearHostMap();
-        platform::HttpClient::setTrustedCertificates("");
         HttpSender::setPlainHttpHost("localhost", false);
-        platform::Clock::install(std::make_shared<platform::RealClock>());
+        host.stop();
         TempDeviceTest::TearDown();
     }
     void storeCookie(const std::string& cookie) { CalderSetting().set(calder::kCookieKey, cookie); }
@@ -81,8 +72,9 @@ protected:
         return log;
     }
 
-    std::shared_ptr<platform::FakeClock> clock;
-    HttpTestServer server{HttpTestServer::Options{true, 120}};
+    LoopbackServiceHost host;
+    std::shared_ptr<platform::FakeClock>& clock = host.clock;
+    HttpTestServer& server = host.server;
     platform::Mutex logMutex;
     std::string log;
 };
@@ -203,7 +195,7 @@ TEST_F(TransportTest, StatusesBecomeChannelResults) {
 }
 
 TEST_F(TransportTest, ProxiesAreTriedInOrderAndAnswersWithBodiesAreNotReplayed) {
-    HttpTestServer second{HttpTestServer::Options{true, 120}};
+    HttpTestServer second{HttpTestServer::Options{true, platform::Duration(120)}};
     ASSERT_TRUE(second.start());
     second.on("GET", "/yellowpage/info2", Reply(200, "from the second proxy"));
     TestProxy refusing(second.port(), 503), tunnel(second.port());

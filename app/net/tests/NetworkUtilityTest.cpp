@@ -24,7 +24,7 @@ TEST(NetworkUtilityTest, FillsResponseAndErrorSlots) {
     HttpTestServer server;
     server.on("GET", "/ok", Reply(200, "body"));
     Reply slow;
-    slow.delaySeconds = 60;
+    slow.delay = platform::Duration(60);
     server.on("GET", "/slow", slow);
     ASSERT_TRUE(server.start());
 

@@ -1,4 +1,4 @@
-#include "app/net/ScheduleInternetVisitLaunch.h"
+#include "app/net/ScheduleInternetVisit.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 using platform::Value;
 using platform::testserver::HttpTestServer;
 using platform::testserver::Reply;
-using SIV = ScheduleInternetVisitLaunch;
+using SIV = ScheduleInternetVisit;
 
 namespace {
 
@@ -27,19 +27,19 @@ protected:
         platform::Clock::install(clock_);
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
         UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
-        SIV::setHooks(recordingHooks());
+        SIV::resetForTesting();
+        SIV::setLaunchHooks(recordingHooks());
     }
     void TearDown() override {
         ASSERT_TRUE(platform::pumpUntilIdle());
-        SIV::setHooks({});
-        SIV::setAdServer("http://127.0.0.1/", "503130474");
+        SIV::resetForTesting();
         platform::ReachabilitySource::inject(platform::NetworkState::none());
         platform::Clock::install(nullptr);
         TempDeviceTest::TearDown();
     }
     // Hooks that log what they are asked; task bonuses answer from `bonus_` (no entry: failed).
-    SIV::Hooks recordingHooks() {
-        SIV::Hooks h;
+    SIV::LaunchHooks recordingHooks() {
+        SIV::LaunchHooks h;
         h.getTaskBonus = [this](int task, std::function<void(int)> success, std::function<void()> failed, bool local) {
             log_.push_back("task " + std::to_string(task) + (local ? " local" : ""));
             auto it = bonus_.find(task);
@@ -53,16 +53,12 @@ protected:
         h.showAlert = [this](const std::string& t) { log_.push_back("alert " + t); };
         h.showCheckboxAlert = [this](const std::string& t) { log_.push_back("checkbox " + t); };
         h.showToast = [this](const std::string& t) { log_.push_back("toast " + t); };
-        h.activateForInstallation = [this] {  // on the request queue
+        h.activateForInstallation = [this] {  // on the service queue
             ++activations_;
             return true;
         };
         h.checkZuvis = [this](bool all) { log_.push_back(all ? "zuvis all" : "zuvis new"); };
         h.recordUsage = [this](const std::string& path, const Value::Dictionary&) { log_.push_back("usage " + path); };
-        h.checkVoipConfigFiles = [this](bool force) { log_.push_back(force ? "voip config forced" : "voip config"); };
-        h.checkUploadVoipLog = [this] { log_.push_back("voip log"); };
-        h.updateProxyServer = [this] { log_.push_back("proxy"); };
-        h.updateAdUdpServer = [this] { log_.push_back("ad udp"); };
         h.fetchFeedbackReplies = [this](std::function<void()>) { fetches_++; };
         return h;
     }
@@ -80,9 +76,9 @@ TEST_F(LaunchJobsTest, ActivationRunsItsJobsInOrder) {
     bonus_[24] = 120;
     SIV::onAppDidBecomeActive();
     ASSERT_TRUE(platform::pumpUntilIdle());
-    EXPECT_EQ((std::vector<std::string>{"voip config", "voip log", "zuvis all", "usage path_swap", "proxy", "ad udp",
-                                        "task 24 local"}),
-              log_);
+    EXPECT_EQ((std::vector<std::string>{"zuvis all", "usage path_swap", "task 24 local"}), log_);
+    EXPECT_EQ(1, SIV::voipConfigChecks());
+    EXPECT_FALSE(SIV::lastVoipConfigCheckForced());
     EXPECT_EQ(1, activations_.load());
     EXPECT_EQ(1, fetches_.load());
 }

@@ -16,6 +16,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/TempDevice.h"
+#include "app/net/tests/LoopbackServiceHost.h"
 #include "platform/net/Gzip.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ReachabilitySource.h"
@@ -36,17 +37,7 @@ class ScheduleInternetVisitTest : public TempDeviceTest {
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
-        clock = std::make_shared<platform::FakeClock>(kStart);
-        platform::Clock::install(clock);
-        platform::ReachabilitySource::inject(platform::NetworkState::wifi());
-        CalderFeatureExecutor::getQueue();
-        ASSERT_TRUE(platform::pumpUntilIdle());
-        ASSERT_TRUE(server.start());
-        platform::HttpClient::setTrustedCertificates(
-            platform::testserver::TestCertificateAuthority::instance().caPem());
-        // The service hosts are "localhost" until deployed.
-        platform::HttpClient::mapHost("localhost:443", "127.0.0.1:" + std::to_string(server.port()));
-        CalderSetting().set(calder::kCookieKey, "auth_token=1b4e28ba-2fa1-11d2-883f-0016d3cca427; path=/");
+        ASSERT_TRUE(host.start(kStart));
         ScheduleInternetVisit::resetForTesting();
         ASSERT_TRUE(ScheduleInternetVisit::setStaticDataBase(server.baseUrl()));
         ASSERT_TRUE(ScheduleInternetVisit::setVoipConfigBase(server.baseUrl()));
@@ -57,9 +48,7 @@ protected:
     void TearDown() override {
         ASSERT_TRUE(platform::pumpUntilIdle());
         ScheduleInternetVisit::resetForTesting();
-        platform::HttpClient::clearHostMap();
-        platform::HttpClient::setTrustedCertificates("");
-        platform::Clock::install(nullptr);
+        host.stop();
         TempDeviceTest::TearDown();
     }
     static void network(int type) {
@@ -93,8 +82,9 @@ protected:
         return UserDefaultsManager::dateForKeyDefaultValue(key, std::nullopt);
     }
 
-    std::shared_ptr<platform::FakeClock> clock;
-    HttpTestServer server{HttpTestServer::Options{true, 120}};
+    LoopbackServiceHost host;
+    std::shared_ptr<platform::FakeClock>& clock = host.clock;
+    HttpTestServer& server = host.server;
     int edgeChoices = 0;
 };
 

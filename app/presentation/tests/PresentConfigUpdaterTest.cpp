@@ -90,7 +90,7 @@ protected:
                                                   : platform::NetworkState::mobile(platform::DataNetworkLTE));
     }
 
-    HttpTestServer server_{HttpTestServer::Options{true, 120}};
+    HttpTestServer server_{HttpTestServer::Options{true, platform::Duration(120)}};
     std::shared_ptr<ServerHost> serverHost_ = std::make_shared<ServerHost>();
     std::shared_ptr<TokenInfo> tokenInfo_ = std::make_shared<TokenInfo>();
 };

@@ -37,7 +37,7 @@ TEST_F(FennickWebViewControllerTest, LoadsOnceWithTheCacheIgnoredAndTakesThePage
     ASSERT_TRUE(platform::pumpUntilIdle());
     EXPECT_EQ(1, web().loadsStarted());
     EXPECT_EQ(platform::CachePolicy::ReloadIgnoringLocalCache, web().lastRequest().cachePolicy);
-    EXPECT_EQ(30, web().lastRequest().timeoutSeconds);
+    EXPECT_EQ(platform::Duration(30), web().lastRequest().timeout);
     EXPECT_TRUE(page->hasLoaded());
     EXPECT_FALSE(page->wait_indicator()->isAnimating());
     EXPECT_EQ("Page title", page->headerTitle());

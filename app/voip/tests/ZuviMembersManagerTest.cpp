@@ -162,7 +162,7 @@ protected:
     }
 
     std::shared_ptr<platform::FakeClock> clock;
-    HttpTestServer server{HttpTestServer::Options{true, 300}};
+    HttpTestServer server{HttpTestServer::Options{true, platform::Duration(300)}};
     platform::Mutex mutex;
     Answer answer GUARDED_BY(mutex) = answering(0, false);
     std::vector<std::vector<std::string>> batches GUARDED_BY(mutex);

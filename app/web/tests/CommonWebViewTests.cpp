@@ -68,7 +68,7 @@ TEST_F(CommonWebViewTest, LoadsOnceUntilReloaded) {
     settle();
     EXPECT_EQ(1, web().loadsStarted());
     EXPECT_EQ(platform::CachePolicy::ReloadIgnoringLocalCache, web().lastRequest().cachePolicy);
-    EXPECT_EQ(30, web().lastRequest().timeoutSeconds);
+    EXPECT_EQ(platform::Duration(30), web().lastRequest().timeout);
 
     view->setHasLoaded(true);
     view->setNeedLoad(false);

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -419,3 +422,55 @@ TEST_F(DispatchTest, ALowPriorityThreadRunsNicerThanItsStarter) {
 }
 
 }  // namespace
+
+// State a queued job uses, made before the queue (as the statics of the tree are). When
+// armed, its destructor waits (bounded) for the job to look, so that a job running into
+// destroyed state is seen, not missed.
+struct ExitState {
+    std::mutex m;
+    std::condition_variable cv;
+    bool armed = false;
+    bool destroyed = false;
+    bool reported = false;
+    ~ExitState() {
+        std::unique_lock<std::mutex> lock(m);
+        destroyed = true;
+        cv.notify_all();
+        cv.wait_for(lock, 5s, [&] { return reported || !armed; });
+    }
+};
+ExitState gExitState;
+
+TEST(QueueExitTest, ARunningJobFinishesBeforeStaticsAreDestroyedAndLaterJobsAreDropped) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            {
+                std::lock_guard<std::mutex> lock(gExitState.m);
+                gExitState.armed = true;
+            }
+            auto queue = Queue::serial("exit-test");
+            queue->finishBeforeExit(10s);
+            std::atomic<bool> started{false};
+            queue->async([&started] {
+                started = true;
+                // Like a download whose answer arrives while the process exits: it ends when
+                // exit waits for it, or runs on into the state exit destroys.
+                std::unique_lock<std::mutex> lock(gExitState.m);
+                while (!Queue::exitBegun() && !gExitState.destroyed) {
+                    lock.unlock();
+                    std::this_thread::yield();
+                    lock.lock();
+                }
+                std::fputs(
+                    gExitState.destroyed ? "job ran into destroyed state\n" : "job ended with its state intact\n",
+                    stderr);
+                gExitState.reported = true;
+                gExitState.cv.notify_all();
+            });
+            queue->async([] { _exit(4); });  // not started when exit begins: dropped
+            while (!started) std::this_thread::yield();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "job ended with its state intact");
+}

@@ -11,8 +11,8 @@ constexpr double kDate = 1700000000;
 TEST(Date, TimeZonesAndComponents) {
     auto sh = TimeZone::named("Asia/Shanghai");
     ASSERT_TRUE(sh);
-    EXPECT_EQ(sh->secondsFromGMT(kDate), 8 * 3600);
-    EXPECT_EQ(sh->description(kDate), "Asia/Shanghai (GMT+8) offset 28800");
+    EXPECT_EQ(8 * 3600, sh->secondsFromGMT(kDate));
+    EXPECT_EQ("Asia/Shanghai (GMT+8) offset 28800", sh->description(kDate));
     EXPECT_FALSE(TimeZone::named("Mars/Olympus"));
     auto c = Calendar::components(kDate, *sh);
     EXPECT_EQ(c.year, 2023);
@@ -24,13 +24,13 @@ TEST(Date, TimeZonesAndComponents) {
     EXPECT_DOUBLE_EQ(Calendar::secondsIntoDay(kDate, *sh), 6 * 3600 + 13 * 60 + 20);
     EXPECT_DOUBLE_EQ(Calendar::dateFromComponents(c, *sh), kDate);
     auto ny = TimeZone::named("America/New_York");
-    EXPECT_EQ(ny->secondsFromGMT(kDate), -5 * 3600);
-    EXPECT_EQ(ny->description(kDate), "America/New_York (GMT-5) offset -18000");
+    EXPECT_EQ(-5 * 3600, ny->secondsFromGMT(kDate));
+    EXPECT_EQ("America/New_York (GMT-5) offset -18000", ny->description(kDate));
 }
 
 TEST(Date, DeviceTimeZoneIsASetting) {
     Device::setTimeZoneName("Asia/Tokyo");
-    EXPECT_EQ(TimeZone::device().secondsFromGMT(kDate), 9 * 3600);
+    EXPECT_EQ(9 * 3600, TimeZone::device().secondsFromGMT(kDate));
     EXPECT_EQ(DateFormatter::format(kDate, "HH:mm"), "07:13");
     Device::resetToDefaults();
     EXPECT_EQ(DateFormatter::format(kDate, "MM/dd HH:mm"), "11/15 06:13");
@@ -38,10 +38,10 @@ TEST(Date, DeviceTimeZoneIsASetting) {
 
 TEST(Date, FormatsAndParses) {
     DateFormatter f("yyyy-MM-dd HH:mm", *TimeZone::named("Asia/Shanghai"), "zh_CN");
-    EXPECT_EQ(f.format(kDate), "2023-11-15 06:13");
-    EXPECT_EQ(f.parse("2023-11-15 06:13"), std::optional<double>(kDate - 20));
+    EXPECT_EQ("2023-11-15 06:13", f.format(kDate));
+    EXPECT_EQ(std::optional<double>(kDate - 20), f.parse("2023-11-15 06:13"));
     EXPECT_FALSE(f.parse("15/11/2023"));
     auto medium =
         DateFormatter::withStyles(DateFormatter::Style::Medium, DateFormatter::Style::None, TimeZone::utc(), "en_US");
-    EXPECT_EQ(medium.format(kDate), "Nov 14, 2023");
+    EXPECT_EQ("Nov 14, 2023", medium.format(kDate));
 }

@@ -9,9 +9,9 @@ using platform::Files;
 class FilesTest : public TempDeviceTest {};
 
 TEST_F(FilesTest, DeviceFoldersLiveUnderTheHome) {
-    EXPECT_EQ(Files::documentsDirectory(), home_ + "/Documents");
-    EXPECT_EQ(Files::cachesDirectory(), home_ + "/Library/Caches");
-    EXPECT_EQ(Files::preferencesDirectory(), home_ + "/Library/Preferences");
+    EXPECT_EQ(home_ + "/Documents", Files::documentsDirectory());
+    EXPECT_EQ(home_ + "/Library/Caches", Files::cachesDirectory());
+    EXPECT_EQ(home_ + "/Library/Preferences", Files::preferencesDirectory());
     EXPECT_TRUE(Files::isDirectory(home_ + "/Library/Caches"));
     platform::Device::setResourcesDirectory(DIALER_TEST_DATA_DIR "/resources");
     EXPECT_EQ(Files::pathForResource("en.lproj/Localizable.strings"),
@@ -22,18 +22,18 @@ TEST_F(FilesTest, DeviceFoldersLiveUnderTheHome) {
 
 TEST_F(FilesTest, NamesFromOutsideStayInsideTheirFolder) {
     std::string docs = Files::documentsDirectory();
-    EXPECT_EQ(Files::pathInside(docs, "a/b.txt"), docs + "/a/b.txt");
+    EXPECT_EQ(docs + "/a/b.txt", Files::pathInside(docs, "a/b.txt"));
     for (const char* bad : {"", "/etc/passwd", "../x", "a/../../x", "a/.."})
         EXPECT_FALSE(Files::pathInside(docs, bad)) << bad;
-    ASSERT_EQ(::symlink("/tmp", (docs + "/link").c_str()), 0);
+    ASSERT_EQ(0, ::symlink("/tmp", (docs + "/link").c_str()));
     EXPECT_FALSE(Files::pathInside(docs, "link/file"));
 }
 
 TEST_F(FilesTest, WriteReadMoveCopyRemove) {
     std::string a = home_ + "/Documents/x/a.txt";
     ASSERT_TRUE(Files::writeFileAtomically(a, std::string("hello")));
-    EXPECT_EQ(Files::readTextFile(a), "hello");
-    EXPECT_EQ(Files::fileSize(a), 5u);
+    EXPECT_EQ("hello", Files::readTextFile(a));
+    EXPECT_EQ(5u, Files::fileSize(a));
     EXPECT_TRUE(Files::modificationDate(a));
     std::string b = home_ + "/Documents/y/b.txt";
     ASSERT_TRUE(Files::copyFile(a, b));

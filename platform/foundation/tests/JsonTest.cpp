@@ -12,14 +12,14 @@ TEST(Json, ParsesEveryKind) {
         R"({"n":30,"r":0.5,"neg":-7,"t":true,"z":null,"s":"a\/b\u4e2d","l":[1,[2]],"u":18446744073709551615})");
     ASSERT_TRUE(v);
     EXPECT_TRUE((*v)["n"].isInteger());
-    EXPECT_EQ((*v)["n"], Value(30));
+    EXPECT_EQ(Value(30), (*v)["n"]);
     EXPECT_TRUE((*v)["r"].isReal());
-    EXPECT_EQ((*v)["neg"], Value(-7));
+    EXPECT_EQ(Value(-7), (*v)["neg"]);
     EXPECT_TRUE((*v)["t"].isBool());
     EXPECT_TRUE((*v).contains("z"));
     EXPECT_TRUE((*v)["z"].isNull());
-    EXPECT_EQ((*v)["s"], Value("a/b中"));
-    EXPECT_EQ((*v)["l"].at(1).at(0), Value(2));
+    EXPECT_EQ(Value("a/b中"), (*v)["s"]);
+    EXPECT_EQ(Value(2), (*v)["l"].at(1).at(0));
     EXPECT_TRUE((*v)["u"].isReal());
 }
 
@@ -34,11 +34,11 @@ TEST(Json, RefusesWhatIsNotOneValue) {
 
 TEST(Json, WritesCompactSortedText) {
     Value v(Value::Dictionary{{"b", Value::Array{30, 0.5, 1e17, 1e-10, -0.0}}, {"a", "x/y\"\n中\x01"}, {"c", Value()}});
-    EXPECT_EQ(*Json::write(v), R"({"a":"x\/y\"\n中\u0001","b":[30,0.5,1e+17,1e-10,-0],"c":null})");
-    EXPECT_EQ(*Json::write(Value("a/b"), {.escapeSlash = false}), R"("a/b")");
-    EXPECT_EQ(*Json::write(Value(Value::Dictionary{{"k", Value::Array{1}}}), {.pretty = true}),
-              "{\n  \"k\" : [\n    1\n  ]\n}");
-    EXPECT_EQ(*Json::write(Value(Value::Array{})), "[]");
+    EXPECT_EQ(R"({"a":"x\/y\"\n中\u0001","b":[30,0.5,1e+17,1e-10,-0],"c":null})", *Json::write(v));
+    EXPECT_EQ(R"("a/b")", *Json::write(Value("a/b"), {.escapeSlash = false}));
+    EXPECT_EQ("{\n  \"k\" : [\n    1\n  ]\n}",
+              *Json::write(Value(Value::Dictionary{{"k", Value::Array{1}}}), {.pretty = true}));
+    EXPECT_EQ("[]", *Json::write(Value(Value::Array{})));
 }
 
 TEST(Json, RefusesValuesWithoutJsonForm) {
@@ -49,5 +49,5 @@ TEST(Json, RefusesValuesWithoutJsonForm) {
 
 TEST(Json, RoundTrips) {
     Value v(Value::Dictionary{{"x", Value::Array{1, 2.25, "s", false, Value(), Value::Dictionary{}}}});
-    EXPECT_EQ(*Json::parse(*Json::write(v)), v);
+    EXPECT_EQ(v, *Json::parse(*Json::write(v)));
 }

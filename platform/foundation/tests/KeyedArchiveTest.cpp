@@ -48,8 +48,8 @@ TEST(KeyedArchive, RestoresArraysDictionariesDataNullAndRecords) {
     ASSERT_TRUE(bytes);
     auto back = KeyedArchive::unarchive(*bytes);
     ASSERT_TRUE(back);
-    EXPECT_EQ(*back, root) << back->description();
-    EXPECT_EQ(back->at(3).recordAs<Person>()->name, "Li");
+    EXPECT_EQ(root, *back) << back->description();
+    EXPECT_EQ("Li", back->at(3).recordAs<Person>()->name);
     EXPECT_TRUE(back->at(2).isNull());
 }
 

@@ -22,15 +22,15 @@ protected:
 
 TEST_F(LocalizationTest, LooksUpThePreferredLanguageAndShowsMissingKeys) {
     Device::setPreferredLanguages({"zh-Hans-CN", "en"});
-    EXPECT_EQ(Localization::currentLanguage(), "zh-Hans");
+    EXPECT_EQ("zh-Hans", Localization::currentLanguage());
     EXPECT_EQ(platform::L("Today"), "今天");
     EXPECT_EQ(platform::L("Missing key"), "Missing key");
     EXPECT_EQ(Localization::localizedString("Missing key", "fallback"), "fallback");
     Device::setPreferredLanguages({"fr", "en_GB"});
-    EXPECT_EQ(Localization::currentLanguage(), "en");
+    EXPECT_EQ("en", Localization::currentLanguage());
     EXPECT_EQ(platform::L("Hello"), "Hello, \"%@\"");
     Device::setPreferredLanguages({"ja"});
-    EXPECT_EQ(Localization::currentLanguage(), "en");
+    EXPECT_EQ("en", Localization::currentLanguage());
 }
 
 TEST_F(LocalizationTest, BrokenTableShowsKeys) {
@@ -41,12 +41,12 @@ TEST(StringsTable, Parses) {
     auto t = Localization::parseStringsTable(
         "\xEF\xBB\xBF/* c */ \"a\" = \"1\"; // x\n\"b\"=\"q\\\"\\n\\U4e2d\";\n\"self\";");
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->at("a"), "1");
-    EXPECT_EQ(t->at("b"), "q\"\n中");
-    EXPECT_EQ(t->at("self"), "self");
+    EXPECT_EQ("1", t->at("a"));
+    EXPECT_EQ("q\"\n中", t->at("b"));
+    EXPECT_EQ("self", t->at("self"));
     std::string error;
     EXPECT_FALSE(Localization::parseStringsTable("\"a\" = \"1\"\n\"b\" = \"2\";", &error));
-    EXPECT_EQ(error, "line 2: expected ';'");
+    EXPECT_EQ("line 2: expected ';'", error);
     EXPECT_FALSE(Localization::parseStringsTable("/* open", &error));
 }
 

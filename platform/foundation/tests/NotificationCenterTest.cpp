@@ -21,7 +21,7 @@ TEST(NotificationCenter, DeliversByNameAndSender) {
     c.post("N_X", &senderA, Value::Dictionary{{"KEY_V", "1"}});
     c.post("N_X", &senderB);
     c.post("N_Y");
-    EXPECT_EQ(heard, (std::vector<std::string>{"any:N_X", "a:1", "all:N_X", "any:N_X", "all:N_X", "all:N_Y"}));
+    EXPECT_EQ((std::vector<std::string>{"any:N_X", "a:1", "all:N_X", "any:N_X", "all:N_X", "all:N_Y"}), heard);
 }
 
 TEST(NotificationCenter, RemovesAllOfAnObserversRegistrations) {
@@ -33,9 +33,9 @@ TEST(NotificationCenter, RemovesAllOfAnObserversRegistrations) {
     c.removeObserver(&a);
     c.post("N_1");
     c.post("N_2");
-    EXPECT_EQ(calls, 10);
+    EXPECT_EQ(10, calls);
     c.removeObserverToken(token);
-    EXPECT_EQ(c.observerCount(), 0u);
+    EXPECT_EQ(0u, c.observerCount());
 }
 
 TEST(NotificationCenter, ObserversMayChangeRegistrationsDuringDelivery) {
@@ -50,9 +50,9 @@ TEST(NotificationCenter, ObserversMayChangeRegistrationsDuringDelivery) {
     });
     c.addObserver(&second, "N", nullptr, [&](const Notification&) { calls.push_back("second"); });
     c.post("N");
-    EXPECT_EQ(calls, std::vector<std::string>{"first"});
+    EXPECT_EQ(std::vector<std::string>{"first"}, calls);
     c.post("N");
-    EXPECT_EQ(calls, (std::vector<std::string>{"first", "late"}));
+    EXPECT_EQ((std::vector<std::string>{"first", "late"}), calls);
 }
 
 TEST(NotificationCenter, SharedObserversLapseWhenDestroyed) {
@@ -63,10 +63,10 @@ TEST(NotificationCenter, SharedObserversLapseWhenDestroyed) {
     auto page = std::make_shared<Page>();
     c.addObserver<Page>(page, "N", nullptr, [](Page& p, const Notification&) { ++p.count; });
     c.post("N");
-    EXPECT_EQ(page->count, 1);
+    EXPECT_EQ(1, page->count);
     page.reset();
     c.post("N");
-    EXPECT_EQ(c.observerCount(), 0u);
+    EXPECT_EQ(0u, c.observerCount());
 }
 
 TEST(NotificationCenter, PostsFromManyThreadsWhileRegistrationsChange) {
@@ -89,6 +89,6 @@ TEST(NotificationCenter, PostsFromManyThreadsWhileRegistrationsChange) {
         });
     }
     for (auto& th : threads) th.join();
-    EXPECT_EQ(heard.load(), 400);
-    EXPECT_EQ(c.observerCount(), 1u);
+    EXPECT_EQ(400, heard.load());
+    EXPECT_EQ(1u, c.observerCount());
 }

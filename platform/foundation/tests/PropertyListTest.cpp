@@ -29,7 +29,7 @@ TEST_F(PropertyListTest, RoundTripsEveryKindInBothFormats) {
         ASSERT_TRUE(bytes);
         auto back = PropertyList::fromBytes(*bytes);
         ASSERT_TRUE(back);
-        EXPECT_EQ(*back, sample()) << back->description();
+        EXPECT_EQ(sample(), *back) << back->description();
         EXPECT_TRUE((*back)["bool"].isBool());
         EXPECT_TRUE((*back)["real"].isReal());
     }
@@ -62,7 +62,7 @@ TEST_F(PropertyListTest, FileWriteIsAtomicAndReadable) {
     std::string path = home_ + "/sub/settings.plist";
     ASSERT_TRUE(PropertyList::writeFile(path, sample()));
     ASSERT_TRUE(PropertyList::writeFile(path, Value(Value::Dictionary{{"v", 2}})));
-    EXPECT_EQ(*PropertyList::readFile(path), Value(Value::Dictionary{{"v", 2}}));
+    EXPECT_EQ(Value(Value::Dictionary{{"v", 2}}), *PropertyList::readFile(path));
     // No temporary files are left beside it.
     EXPECT_EQ(platform::Files::listDirectory(home_ + "/sub"), std::vector<std::string>{"settings.plist"});
 }

@@ -18,12 +18,12 @@ TEST(Regex, GroupsOffsetsAndUtf8) {
     std::string s = "ab中123";
     auto m = r.firstMatch(s);
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->text(s), "中123");
-    EXPECT_EQ(m->groups[0]->begin, 2u);
+    EXPECT_EQ("中123", m->text(s));
+    EXPECT_EQ(2u, m->groups[0]->begin);
     EXPECT_FALSE(m->groups[2]);
-    EXPECT_EQ(m->text(s, 3), "123");
-    EXPECT_EQ(Regex("\\d").allMatches("a1b22").size(), 3u);
-    EXPECT_EQ(Regex("x*").allMatches("中").size(), 2u);  // empty matches step over whole characters
+    EXPECT_EQ("123", m->text(s, 3));
+    EXPECT_EQ(3u, Regex("\\d").allMatches("a1b22").size());
+    EXPECT_EQ(2u, Regex("x*").allMatches("中").size());  // empty matches step over whole characters
 }
 
 TEST(Regex, OptionsAndBadPatterns) {

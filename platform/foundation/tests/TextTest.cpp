@@ -6,15 +6,15 @@ namespace t = platform::text;
 
 TEST(Text, Utf16LengthsSubstringsAndRanges) {
     std::string s = "a中😀b";  // 1 + 1 + 2 + 1 units
-    EXPECT_EQ(t::utf16Length(s), 5u);
-    EXPECT_EQ(t::substring(s, 1, 3), "中😀");
-    EXPECT_EQ(t::substring(s, 4, 10), "b");
-    EXPECT_EQ(t::substring(s, 9, 1), "");
-    EXPECT_EQ(t::rangeOf(s, "b"), (t::Range{4, 1}));
-    EXPECT_EQ(t::rangeOf(s, "x"), t::kNotFoundRange);
-    EXPECT_EQ(t::rangeOf(s, ""), t::kNotFoundRange);
+    EXPECT_EQ(5u, t::utf16Length(s));
+    EXPECT_EQ("中😀", t::substring(s, 1, 3));
+    EXPECT_EQ("b", t::substring(s, 4, 10));
+    EXPECT_EQ("", t::substring(s, 9, 1));
+    EXPECT_EQ((t::Range{4, 1}), t::rangeOf(s, "b"));
+    EXPECT_EQ(t::kNotFoundRange, t::rangeOf(s, "x"));
+    EXPECT_EQ(t::kNotFoundRange, t::rangeOf(s, ""));
     EXPECT_EQ(t::firstCodePoint("中文"), U'中');
-    EXPECT_EQ(t::fromUtf16(t::toUtf16(s)), s);
+    EXPECT_EQ(s, t::fromUtf16(t::toUtf16(s)));
     EXPECT_EQ(t::fromUtf16(u"\xD800x"), "\xEF\xBF\xBDx");  // a lone surrogate becomes U+FFFD
     EXPECT_FALSE(t::isValidUtf8("\xC3"));
     EXPECT_FALSE(t::isValidUtf8("\xED\xA0\x80"));  // an encoded surrogate
@@ -39,7 +39,7 @@ TEST(Text, NumericComparison) {
 TEST(Text, PercentEncoding) {
     EXPECT_EQ(t::percentEncode("a b&c/中"), "a%20b%26c%2F%E4%B8%AD");
     EXPECT_EQ(t::percentEncode("a/b", "/"), "a/b");
-    EXPECT_EQ(*t::percentDecode("a%20b%E4%B8%AD"), "a b中");
+    EXPECT_EQ("a b中", *t::percentDecode("a%20b%E4%B8%AD"));
     EXPECT_FALSE(t::percentDecode("%2"));
     EXPECT_FALSE(t::percentDecode("%zz"));
     EXPECT_FALSE(t::percentDecode("%FF"));
@@ -53,7 +53,7 @@ TEST(Text, Base64AndMd5) {
         EXPECT_EQ(t::base64Encode(c.plain), c.encoded);
         auto back = t::base64Decode(c.encoded);
         ASSERT_TRUE(back);
-        EXPECT_EQ(std::string(back->begin(), back->end()), c.plain);
+        EXPECT_EQ(c.plain, std::string(back->begin(), back->end()));
     }
     EXPECT_FALSE(t::base64Decode("Zg=x"));
     EXPECT_FALSE(t::base64Decode("Z"));
@@ -64,8 +64,8 @@ TEST(Text, Base64AndMd5) {
 
 TEST(Text, NewUUIDForm) {
     std::string u = t::newUUID();
-    ASSERT_EQ(u.size(), 36u);
-    for (size_t i : {8, 13, 18, 23}) EXPECT_EQ(u[i], '-');
+    ASSERT_EQ(36u, u.size());
+    for (size_t i : {8, 13, 18, 23}) EXPECT_EQ('-', u[i]);
     for (char c : u) EXPECT_TRUE(c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << u;
     EXPECT_NE(u, t::newUUID());
 }

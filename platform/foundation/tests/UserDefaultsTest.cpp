@@ -34,7 +34,7 @@ TEST_F(UserDefaultsTest, StoresReadsAndRemoves) {
     ASSERT_TRUE(d);
     EXPECT_EQ(d, UserDefaults::standard());
     EXPECT_TRUE(d->setObjectForKey(Value::Array{1, "a"}, "list"));
-    EXPECT_EQ(d->objectForKey("list"), Value(Value::Array{1, "a"}));
+    EXPECT_EQ(Value(Value::Array{1, "a"}), d->objectForKey("list"));
     EXPECT_TRUE(d->setObjectForKey(Value(), "list"));
     EXPECT_TRUE(d->objectForKey("list").isNull());
     EXPECT_FALSE(d->setObjectForKey(Value::Array{Value()}, "bad"));
@@ -47,9 +47,9 @@ TEST_F(UserDefaultsTest, SuitesAreSeparateFilesUnderPreferences) {
     group->setObjectForKey("1", "isVoipOn");
     EXPECT_TRUE(UserDefaults::standard()->objectForKey("isVoipOn").isNull());
     ASSERT_TRUE(group->synchronize());
-    EXPECT_EQ(group->path(), home_ + "/Library/Preferences/group.com.dialer.shared.plist");
-    EXPECT_EQ((*platform::PropertyList::readFile(group->path()))["isVoipOn"], Value("1"));
-    for (const char* bad : {"", "..", "a/b"}) EXPECT_EQ(UserDefaults::suite(bad), nullptr) << bad;
+    EXPECT_EQ(home_ + "/Library/Preferences/group.com.dialer.shared.plist", group->path());
+    EXPECT_EQ(Value("1"), (*platform::PropertyList::readFile(group->path()))["isVoipOn"]);
+    for (const char* bad : {"", "..", "a/b"}) EXPECT_EQ(nullptr, UserDefaults::suite(bad)) << bad;
 }
 
 TEST_F(UserDefaultsTest, SynchronizedValuesSurviveARestart) {
@@ -57,7 +57,7 @@ TEST_F(UserDefaultsTest, SynchronizedValuesSurviveARestart) {
     ASSERT_TRUE(UserDefaults::standard()->synchronize());
     UserDefaults::standard()->setObjectForKey(8, "unsaved");
     UserDefaults::resetAll();  // the process ends abruptly
-    EXPECT_EQ(UserDefaults::standard()->objectForKey("n"), Value(7));
+    EXPECT_EQ(Value(7), UserDefaults::standard()->objectForKey("n"));
     EXPECT_TRUE(UserDefaults::standard()->objectForKey("unsaved").isNull());
 }
 
@@ -70,17 +70,17 @@ TEST_F(UserDefaultsTest, WritesOnItsOwnScheduleAfterTheDelay) {
     clock_->advance(platform::Duration(0.2));
     UserDefaults::saveDueSuites();
     ASSERT_TRUE(platform::Files::exists(d->path()));
-    EXPECT_EQ((*platform::PropertyList::readFile(d->path()))["k"], Value("v"));
+    EXPECT_EQ(Value("v"), (*platform::PropertyList::readFile(d->path()))["k"]);
 }
 
 TEST_F(UserDefaultsTest, RegisteredAndGlobalDefaultsAreFallbacks) {
     auto d = UserDefaults::standard();
     d->registerDefaults({{"k", 1}});
-    EXPECT_EQ(d->objectForKey("k"), Value(1));
+    EXPECT_EQ(Value(1), d->objectForKey("k"));
     d->setObjectForKey(2, "k");
-    EXPECT_EQ(d->objectForKey("k"), Value(2));
+    EXPECT_EQ(Value(2), d->objectForKey("k"));
     platform::Device::setPreferredLanguages({"en-US", "zh-Hans"});
-    EXPECT_EQ(d->objectForKey("AppleLanguages").at(0), Value("en-US"));
+    EXPECT_EQ(Value("en-US"), d->objectForKey("AppleLanguages").at(0));
     ASSERT_TRUE(d->synchronize());
     EXPECT_FALSE(platform::PropertyList::readFile(d->path())->contains("AppleLanguages"));
 }
@@ -98,7 +98,7 @@ TEST_F(UserDefaultsTest, ConcurrentWritersAndReaders) {
         });
     }
     for (auto& th : threads) th.join();
-    for (int t = 0; t < 4; ++t) EXPECT_EQ(d->objectForKey("k" + std::to_string(t)), Value(199));
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(Value(199), d->objectForKey("k" + std::to_string(t)));
 }
 
 // Run in a child process by ValuesWrittenByOneProcessAreReadByTheNext: writes without
@@ -124,13 +124,13 @@ TEST_F(UserDefaultsTest, ValuesWrittenByOneProcessAreReadByTheNext) {
     for (auto& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    ASSERT_EQ(0, posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()));
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
     ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(0, WEXITSTATUS(status));
 
     UserDefaults::resetAll();
-    EXPECT_EQ(UserDefaults::standard()->objectForKey("greeting"), Value("from the child"));
-    EXPECT_EQ(UserDefaults::suite("group.test")->objectForKey("shared")["n"], Value(3));
+    EXPECT_EQ(Value("from the child"), UserDefaults::standard()->objectForKey("greeting"));
+    EXPECT_EQ(Value(3), UserDefaults::suite("group.test")->objectForKey("shared")["n"]);
 }

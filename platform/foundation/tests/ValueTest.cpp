@@ -24,13 +24,13 @@ TEST(Value, NumbersCompareAcrossKinds) {
 }
 
 TEST(Value, NumberConversions) {
-    EXPECT_EQ(Value(2.9).intValue(), 2);
-    EXPECT_EQ(Value(-2.9).integerValue(), -2);
-    EXPECT_EQ(Value(true).intValue(), 1);
+    EXPECT_EQ(2, Value(2.9).intValue());
+    EXPECT_EQ(-2, Value(-2.9).integerValue());
+    EXPECT_EQ(1, Value(true).intValue());
     EXPECT_DOUBLE_EQ(Value(3).doubleValue(), 3.0);
     EXPECT_TRUE(Value(0.5).boolValue());
-    EXPECT_EQ(Value(1e300).integerValue(), INT64_MAX);
-    EXPECT_EQ(Value("12").intValue(), 0);  // strings are not numbers
+    EXPECT_EQ(INT64_MAX, Value(1e300).integerValue());
+    EXPECT_EQ(0, Value("12").intValue());  // strings are not numbers
 }
 
 TEST(Value, StringBoolValueFollowsThePlatformText) {
@@ -40,29 +40,29 @@ TEST(Value, StringBoolValueFollowsThePlatformText) {
 
 TEST(Value, AccessorsOfOtherKindsGiveEmptyThings) {
     Value v(5);
-    EXPECT_EQ(v.stringValue(), "");
+    EXPECT_EQ("", v.stringValue());
     EXPECT_TRUE(v.arrayValue().empty());
     EXPECT_TRUE(v["x"].isNull());
     EXPECT_TRUE(v.at(3).isNull());
-    EXPECT_EQ(v.recordValue(), nullptr);
+    EXPECT_EQ(nullptr, v.recordValue());
     Value d(Value::Dictionary{{"a", Value::Array{1, "x"}}});
-    EXPECT_EQ(d["a"].at(1), Value("x"));
+    EXPECT_EQ(Value("x"), d["a"].at(1));
     EXPECT_TRUE(d.contains("a"));
     d.mutableDictionary()["b"] = Value::date(10);
     EXPECT_DOUBLE_EQ(d["b"].dateValue(), 10);
-    EXPECT_EQ(d.size(), 2u);
+    EXPECT_EQ(2u, d.size());
 }
 
 TEST(Value, RecordsCompareByClassAndFields) {
     Value a(std::make_shared<Point>(1, 2));
     EXPECT_TRUE(a.isRecord());
-    EXPECT_EQ(a, Value(std::make_shared<Point>(1, 2)));
+    EXPECT_EQ(Value(std::make_shared<Point>(1, 2)), a);
     EXPECT_NE(a, Value(std::make_shared<Point>(2, 1)));
-    EXPECT_EQ(a.recordAs<Point>()->y, 2);
+    EXPECT_EQ(2, a.recordAs<Point>()->y);
     EXPECT_TRUE(Value(std::shared_ptr<platform::Record>()).isNull());
 }
 
 TEST(Value, Description) {
     Value v(Value::Dictionary{{"a", Value::Array{1, 2.5, "x"}}, {"d", Value::data("\x01\xff", 2)}});
-    EXPECT_EQ(v.description(), "{\"a\" = (1, 2.5, \"x\"); \"d\" = <01ff>}");
+    EXPECT_EQ("{\"a\" = (1, 2.5, \"x\"); \"d\" = <01ff>}", v.description());
 }

@@ -99,7 +99,7 @@ TEST_F(HttpClientTest, PostsBodiesAndMultipartForms) {
 
 TEST_F(HttpClientTest, StalledServerGivesStatusZeroWithinTheTimeOut) {
     Reply slow;
-    slow.delaySeconds = 60;
+    slow.delay = platform::Duration(60);
     server.on("GET", "/slow", slow);
     HttpRequest request = get(server.url("/slow"));
     request.timeout = platform::Duration(0.3);
@@ -190,11 +190,11 @@ TEST_F(HttpClientTest, RefusesAnAnswerLargerThanTheLimit) {
 }
 
 TEST(TestServerTest, StopsByItselfAtTheEndOfItsLifetime) {
-    HttpTestServer server(HttpTestServer::Options{false, 0.2});
+    HttpTestServer server(HttpTestServer::Options{false, platform::Duration(0.2)});
     server.on("GET", "/x", Reply(200, "x"));
     ASSERT_TRUE(server.start());
     EXPECT_EQ(200, HttpClient::send(get(server.url("/x"))).status);
-    ASSERT_TRUE(server.waitUntilStopped(10));
+    ASSERT_TRUE(server.waitUntilStopped(platform::Duration(10)));
     EXPECT_FALSE(server.isRunning());
     HttpRequest late = get(server.url("/x"));
     late.timeout = platform::Duration(2);
@@ -202,7 +202,7 @@ TEST(TestServerTest, StopsByItselfAtTheEndOfItsLifetime) {
 }
 
 TEST(HttpsTest, VerifiesTheServerCertificate) {
-    HttpTestServer server(HttpTestServer::Options{true, 60});
+    HttpTestServer server(HttpTestServer::Options{true, platform::Duration(60)});
     server.on("GET", "/secure", Reply{200, "secret"});
     ASSERT_TRUE(server.start());
     HttpRequest request = get(server.url("/secure"));
@@ -264,7 +264,7 @@ TEST(GzipTest, RoundTripsAndRefusesTruncatedData) {
 }
 
 TEST(HttpClientHostMap, ReachesTheMappedPortWithTheUrlHostAndCertificateAsSent) {
-    HttpTestServer tls(HttpTestServer::Options{true, 60});
+    HttpTestServer tls(HttpTestServer::Options{true, platform::Duration(60)});
     ASSERT_TRUE(tls.start());
     tls.on("GET", "/where", Reply(200, "here"));
     HttpClient::setTrustedCertificates(TestCertificateAuthority::instance().caPem());

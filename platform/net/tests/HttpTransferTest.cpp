@@ -159,7 +159,7 @@ TEST_F(HttpTransferTest, AnErrorStatusIsAnAnswerAndNoConnectionIsAFailure) {
 
 TEST_F(HttpTransferTest, CancelSilencesEveryLaterEvent) {
     Reply slow(200, "late");
-    slow.delaySeconds = 0.3;
+    slow.delay = platform::Duration(0.3);
     server.on("GET", "/slow", slow);
     Recorder rec;
     auto t = HttpTransfer::start(get(server.url("/slow")), rec.callbacks(), {});

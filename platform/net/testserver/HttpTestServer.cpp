@@ -110,9 +110,9 @@ struct HttpTestServer::Impl {
     }
 
     // Waits out a scripted delay; returns false when the server stopped meanwhile.
-    bool delay(double seconds) {
-        if (seconds <= 0) return true;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    bool delay(platform::Duration span) {
+        if (span <= platform::Duration::zero()) return true;
+        const auto deadline = std::chrono::steady_clock::now() + span;
         MutexLock lock(mutex);
         while (!stopping && lock.waitUntil(changed, deadline)) {}
         return !stopping;
@@ -126,7 +126,7 @@ struct HttpTestServer::Impl {
         }
         changed.notify_all();
         Reply reply = replyFor(r);
-        if (!delay(reply.delaySeconds)) {
+        if (!delay(reply.delay)) {
             res.status = 503;
             return;
         }
@@ -315,8 +315,7 @@ bool HttpTestServer::start() {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!d.server->is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     d.watchdog = std::thread([&d] {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(d.options.lifetimeSeconds);
+        const auto deadline = std::chrono::steady_clock::now() + d.options.lifetime;
         MutexLock lock(d.mutex);
         while (!d.stopping && lock.waitUntil(d.changed, deadline)) {}
         d.stopping = true;
@@ -346,8 +345,8 @@ bool HttpTestServer::isRunning() const {
     return impl_->running && !impl_->stopped;
 }
 
-bool HttpTestServer::waitUntilStopped(double timeoutSeconds) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+bool HttpTestServer::waitUntilStopped(platform::Duration timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     MutexLock lock(impl_->mutex);
     while (impl_->running && !impl_->stopped && lock.waitUntil(impl_->changed, deadline)) {}
     return !impl_->running || impl_->stopped;
@@ -371,8 +370,8 @@ std::size_t HttpTestServer::requestCount() const {
     return impl_->received.size();
 }
 
-bool HttpTestServer::waitForRequests(std::size_t n, double timeoutSeconds) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+bool HttpTestServer::waitForRequests(std::size_t n, platform::Duration timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     MutexLock lock(impl_->mutex);
     while (impl_->received.size() < n && lock.waitUntil(impl_->changed, deadline)) {}
     return impl_->received.size() >= n;

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dispatch/Duration.h"
+
 namespace platform::testserver {
 
 struct Reply {
@@ -21,8 +23,8 @@ struct Reply {
     std::string body;
     std::string contentType = "text/plain";
     std::vector<std::pair<std::string, std::string>> headers;
-    // Seconds to wait before answering; cut short when the server stops.
-    double delaySeconds = 0;
+    // How long to wait before answering; cut short when the server stops.
+    platform::Duration delay{0};
     // Send the body gzip-compressed with "Content-Encoding: gzip".
     bool gzip = false;
     // Close the connection after the header without sending the promised body.
@@ -82,8 +84,8 @@ class HttpTestServer {
 public:
     struct Options {
         bool https = false;
-        // The server stops by itself after this many seconds.
-        double lifetimeSeconds = 120;
+        // The server stops by itself after this long.
+        platform::Duration lifetime{120};
     };
     using Handler = std::function<Reply(const ReceivedRequest&)>;
 
@@ -116,7 +118,7 @@ public:
     void stop();
     bool isRunning() const;
     // Waits (bounded) until the server has stopped, by stop() or at the end of its lifetime.
-    bool waitUntilStopped(double timeoutSeconds) const;
+    bool waitUntilStopped(platform::Duration timeout) const;
 
     int port() const;
     // "http://127.0.0.1:<port>" or "https://..."
@@ -126,7 +128,7 @@ public:
     std::vector<ReceivedRequest> requests() const;
     std::size_t requestCount() const;
     // Waits (bounded) until at least n requests have arrived.
-    bool waitForRequests(std::size_t n, double timeoutSeconds = 10) const;
+    bool waitForRequests(std::size_t n, platform::Duration timeout = platform::Duration(10)) const;
 
 private:
     struct Impl;

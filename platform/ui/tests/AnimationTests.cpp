@@ -21,16 +21,16 @@ TEST_F(AnimationTest, CompletesFinishedWhenTheClockPassesTheEnd) {
             v->setFrame({100, 0, 100, 100});
         },
         [&](bool f) { finished = f; });
-    EXPECT_EQ(v->alpha(), 0);  // the model holds the end value at once
+    EXPECT_EQ(0, v->alpha());  // the model holds the end value at once
     auto recs = Animator::shared().recordsForView(*v);
-    ASSERT_EQ(recs.size(), 2u);
+    ASSERT_EQ(2u, recs.size());
     EventInjector::advanceClock(0.15);
     EXPECT_NEAR(v->presentationAlpha(), 0.5, 1e-9);
     EXPECT_NEAR(v->presentationCenter().x, 100, 1e-9);
     EXPECT_FALSE(finished);
     EventInjector::advanceClock(0.16);
-    EXPECT_EQ(finished, true);
-    EXPECT_EQ(v->presentationAlpha(), 0);
+    EXPECT_EQ(true, finished);
+    EXPECT_EQ(0, v->presentationAlpha());
     EXPECT_TRUE(Animator::shared().recordsForView(*v).empty());
 }
 
@@ -44,17 +44,17 @@ TEST_F(AnimationTest, InterruptedAnimationsCompleteNotFinished) {
     View::animateWithDuration(
         1, 0, AnimationOption::CurveLinear, [&] { v->setAlpha(1); }, [&](bool f) { second = f; });
     EventInjector::runDueTimers();
-    EXPECT_EQ(first, false);
+    EXPECT_EQ(false, first);
     EXPECT_NEAR(v->presentationAlpha(), 0.5, 1e-9);
     v->removeAllAnimations();
     EventInjector::runDueTimers();
-    EXPECT_EQ(second, false);
+    EXPECT_EQ(false, second);
     // Nothing to animate: finished on the next turn.
     View::animateWithDuration(
         1, [&] { v->setAlpha(1); }, [&](bool f) { third = f; });
     EXPECT_FALSE(third);
     EventInjector::runDueTimers();
-    EXPECT_EQ(third, true);
+    EXPECT_EQ(true, third);
 }
 
 TEST_F(AnimationTest, DelayAndWithoutAnimation) {
@@ -63,9 +63,9 @@ TEST_F(AnimationTest, DelayAndWithoutAnimation) {
     View::animateWithDuration(
         0.2, 0.5, AnimationOption::None, [&] { v->setAlpha(0.2); }, [&](bool f) { done = f; });
     EventInjector::advanceClock(0.4);
-    EXPECT_EQ(v->presentationAlpha(), 1);  // still waiting for its start
+    EXPECT_EQ(1, v->presentationAlpha());  // still waiting for its start
     EventInjector::advanceClock(0.4);
-    EXPECT_EQ(done, true);
+    EXPECT_EQ(true, done);
     View::animateWithDuration(1, [&] { View::performWithoutAnimation([&] { v->setAlpha(0.7); }); });
     EXPECT_TRUE(Animator::shared().recordsForView(*v).empty());
 }
@@ -84,12 +84,12 @@ TEST_F(AnimationTest, KeyedLayerAnimationsStopWithTheirFlag) {
     ASSERT_TRUE(v->animationForKey("spin"));
     EXPECT_NEAR(v->animationForKey("spin")->valueAt(clock->monotonicTime()), 3.14, 1e-9);
     EventInjector::advanceClock(0.6);
-    EXPECT_EQ(stops, (std::vector<bool>{true}));
+    EXPECT_EQ((std::vector<bool>{true}), stops);
     EXPECT_FALSE(v->animationForKey("spin"));
     spin.repeatCount = LayerAnimation::kRepeatForever;
     v->addAnimation(spin, "spin");
     EventInjector::advanceClock(100);
     v->removeAnimationForKey("spin");
     EventInjector::runDueTimers();
-    EXPECT_EQ(stops, (std::vector<bool>{true, false}));
+    EXPECT_EQ((std::vector<bool>{true, false}), stops);
 }

@@ -9,17 +9,17 @@ using namespace platform;
 
 TEST(Geometry, RectOperations) {
     Rect a{0, 0, 100, 50}, b{50, 25, 100, 50};
-    EXPECT_EQ(a.intersection(b), (Rect{50, 25, 50, 25}));
-    EXPECT_EQ(a.unionWith(b), (Rect{0, 0, 150, 75}));
+    EXPECT_EQ((Rect{50, 25, 50, 25}), a.intersection(b));
+    EXPECT_EQ((Rect{0, 0, 150, 75}), a.unionWith(b));
     EXPECT_TRUE(a.intersection(Rect{200, 200, 1, 1}).isNull());
     EXPECT_FALSE(a.intersects(Rect{100, 0, 10, 10}));  // touching edges do not meet
     EXPECT_TRUE(a.contains(Point{0, 0}));
     EXPECT_FALSE(a.contains(Point{100, 10}));  // the far edge is outside
-    EXPECT_EQ((Rect{10, 10, -10, -10}).standardized(), (Rect{0, 0, 10, 10}));
-    EXPECT_EQ(a.insetBy(10, 5), (Rect{10, 5, 80, 40}));
+    EXPECT_EQ((Rect{0, 0, 10, 10}), (Rect{10, 10, -10, -10}).standardized());
+    EXPECT_EQ((Rect{10, 5, 80, 40}), a.insetBy(10, 5));
     EXPECT_TRUE(a.insetBy(60, 0).isNull());
-    EXPECT_EQ(a.inset(EdgeInsets{1, 2, 3, 4}), (Rect{2, 1, 94, 46}));
-    EXPECT_EQ((Rect{0.5, 0.2, 1, 1}).integral(), (Rect{0, 0, 2, 2}));
+    EXPECT_EQ((Rect{2, 1, 94, 46}), a.inset(EdgeInsets{1, 2, 3, 4}));
+    EXPECT_EQ((Rect{0, 0, 2, 2}), (Rect{0.5, 0.2, 1, 1}).integral());
 }
 
 TEST(Geometry, TransformsComposeAndInvert) {
@@ -41,6 +41,6 @@ TEST(Geometry, TransformsComposeAndInvert) {
 TEST(Geometry, ColourKeepsUnclampedComponentsAndClampsForDrawing) {
     Color c{-0.1, 0.5, 1.2, 1};
     EXPECT_DOUBLE_EQ(c.red, -0.1);
-    EXPECT_EQ(c.clamped(), (Color{0, 0.5, 1, 1}));
+    EXPECT_EQ((Color{0, 0.5, 1, 1}), c.clamped());
     EXPECT_EQ(Color::fromRGB(0xff8000), (Color{1, 128 / 255.0, 0, 1}));
 }

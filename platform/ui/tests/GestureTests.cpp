@@ -44,20 +44,20 @@ TEST_F(GestureTest, TapReachesTheRecogniserOfTheViewHit) {
     auto innerTap = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer& g) {
         ++innerTaps;
         where = g.locationInView(inner.get());
-        EXPECT_EQ(g.state(), GestureRecognizerState::Recognized);
+        EXPECT_EQ(GestureRecognizerState::Recognized, g.state());
     });
     outer->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++outerTaps; }));
     inner->addGestureRecognizer(innerTap);
 
     EventInjector::tap({50, 150});
-    EXPECT_EQ(innerTaps, 1);
-    EXPECT_EQ(outerTaps, 0);
-    EXPECT_EQ(where, (Point{30, 30}));
+    EXPECT_EQ(1, innerTaps);
+    EXPECT_EQ(0, outerTaps);
+    EXPECT_EQ((Point{30, 30}), where);
     // The view saw the touch begin, then lost it to the recogniser.
-    EXPECT_EQ(inner->log, (std::vector<std::string>{"began", "cancelled"}));
+    EXPECT_EQ((std::vector<std::string>{"began", "cancelled"}), inner->log);
     EventInjector::tap({300, 150});
-    EXPECT_EQ(outerTaps, 1);
-    EXPECT_EQ(innerTap->state(), GestureRecognizerState::Possible);
+    EXPECT_EQ(1, outerTaps);
+    EXPECT_EQ(GestureRecognizerState::Possible, innerTap->state());
 }
 
 TEST_F(GestureTest, DoubleTapWinsOverSingleTapThatWaitsForIt) {
@@ -72,13 +72,13 @@ TEST_F(GestureTest, DoubleTapWinsOverSingleTapThatWaitsForIt) {
     v->addGestureRecognizer(dbl);
 
     EventInjector::tap({100, 100}, 2);
-    EXPECT_EQ(doubles, 1);
-    EXPECT_EQ(singles, 0);
+    EXPECT_EQ(1, doubles);
+    EXPECT_EQ(0, singles);
     EventInjector::tap({100, 100});
-    EXPECT_EQ(singles, 0);  // waits for the double tap to time out
+    EXPECT_EQ(0, singles);  // waits for the double tap to time out
     EventInjector::advanceClock(0.4);
-    EXPECT_EQ(singles, 1);
-    EXPECT_EQ(doubles, 1);
+    EXPECT_EQ(1, singles);
+    EXPECT_EQ(1, doubles);
 }
 
 TEST_F(GestureTest, LongPressBeginsOnTheClockAndMovesReportChanges) {
@@ -91,17 +91,17 @@ TEST_F(GestureTest, LongPressBeginsOnTheClockAndMovesReportChanges) {
     EventInjector::advanceClock(0.49);
     EXPECT_TRUE(states.empty());
     EventInjector::advanceClock(0.02);
-    EXPECT_EQ(states, (std::vector<GestureRecognizerState>{GestureRecognizerState::Began}));
+    EXPECT_EQ((std::vector<GestureRecognizerState>{GestureRecognizerState::Began}), states);
     EventInjector::touchMove(id, {80, 50});
     EventInjector::touchUp(id);
-    EXPECT_EQ(states,
-              (std::vector<GestureRecognizerState>{GestureRecognizerState::Began, GestureRecognizerState::Changed,
-                                                   GestureRecognizerState::Ended}));
+    EXPECT_EQ((std::vector<GestureRecognizerState>{GestureRecognizerState::Began, GestureRecognizerState::Changed,
+                                                   GestureRecognizerState::Ended}),
+              states);
     // Too short a press is no long press.
     states.clear();
     EventInjector::longPress({50, 50}, 0.2);
     EXPECT_TRUE(states.empty());
-    EXPECT_EQ(lp->state(), GestureRecognizerState::Possible);
+    EXPECT_EQ(GestureRecognizerState::Possible, lp->state());
 }
 
 TEST_F(GestureTest, PanReportsTranslationAndSwipeItsDirection) {
@@ -115,8 +115,8 @@ TEST_F(GestureTest, PanReportsTranslationAndSwipeItsDirection) {
     });
     v->addGestureRecognizer(pan);
     EventInjector::pan({100, 100}, {200, 150}, 0.5);
-    EXPECT_EQ(pans, 1);
-    EXPECT_EQ(translation, (Point{100, 50}));
+    EXPECT_EQ(1, pans);
+    EXPECT_EQ((Point{100, 50}), translation);
     v->removeGestureRecognizer(pan.get());
 
     int lefts = 0, rights = 0;
@@ -126,12 +126,12 @@ TEST_F(GestureTest, PanReportsTranslationAndSwipeItsDirection) {
     v->addGestureRecognizer(left);
     v->addGestureRecognizer(right);
     EventInjector::swipe({200, 200}, SwipeDirection::Left);
-    EXPECT_EQ(lefts, 1);
-    EXPECT_EQ(rights, 0);
+    EXPECT_EQ(1, lefts);
+    EXPECT_EQ(0, rights);
     EventInjector::swipe({100, 200}, SwipeDirection::Right);
-    EXPECT_EQ(rights, 1);
+    EXPECT_EQ(1, rights);
     EventInjector::pan({100, 300}, {200, 300}, 2.0);  // too slow for a swipe
-    EXPECT_EQ(rights, 1);
+    EXPECT_EQ(1, rights);
 }
 
 TEST_F(GestureTest, DelegateQuestions) {
@@ -143,18 +143,18 @@ TEST_F(GestureTest, DelegateQuestions) {
     v->addGestureRecognizer(ta);
     v->addGestureRecognizer(tb);
     EventInjector::tap({10, 10});
-    EXPECT_EQ(a + b, 1);  // only one of two rivals wins
+    EXPECT_EQ(1, a + b);  // only one of two rivals wins
     auto together = std::make_shared<Together>();
     ta->setDelegate(together);
     EventInjector::tap({10, 10});
-    EXPECT_EQ(a + b, 3);
+    EXPECT_EQ(3, a + b);
     auto refuse = std::make_shared<Refuse>();
     ta->setDelegate(refuse);
     tb->setDelegate(refuse);
     v->log.clear();
     EventInjector::tap({10, 10});
-    EXPECT_EQ(a + b, 3);
-    EXPECT_EQ(v->log, (std::vector<std::string>{"began", "ended"}));  // the view keeps its touches
+    EXPECT_EQ(3, a + b);
+    EXPECT_EQ((std::vector<std::string>{"began", "ended"}), v->log);  // the view keeps its touches
 }
 
 TEST_F(GestureTest, ExclusiveTouchKeepsOtherFingersOut) {
@@ -167,13 +167,13 @@ TEST_F(GestureTest, ExclusiveTouchKeepsOtherFingersOut) {
     int b = EventInjector::touchDown({250, 50});
     EventInjector::touchUp(b);
     EventInjector::touchUp(a);
-    EXPECT_EQ(exclusive->log, (std::vector<std::string>{"began", "ended"}));
+    EXPECT_EQ((std::vector<std::string>{"began", "ended"}), exclusive->log);
     EXPECT_TRUE(other->log.empty());
     // And the exclusive view takes nothing while another finger is down.
     b = EventInjector::touchDown({250, 50});
     a = EventInjector::touchDown({50, 50});
     EventInjector::touchUp(a);
     EventInjector::touchUp(b);
-    EXPECT_EQ(exclusive->log.size(), 2u);
-    EXPECT_EQ(other->log, (std::vector<std::string>{"began", "ended"}));
+    EXPECT_EQ(2u, exclusive->log.size());
+    EXPECT_EQ((std::vector<std::string>{"began", "ended"}), other->log);
 }

@@ -24,17 +24,17 @@ std::shared_ptr<Image> redSquare(double points, double scale) {
 TEST(Image, ImageContextGivesScaledBitmap) {
     auto img = redSquare(10, 2);
     ASSERT_TRUE(img);
-    EXPECT_EQ(img->pixelWidth(), 20);
-    EXPECT_EQ(img->size(), (Size{10, 10}));
-    EXPECT_EQ(img->pixelAt(5, 5), 0xffff0000u);
-    EXPECT_EQ(GraphicsContext::current(), nullptr);
+    EXPECT_EQ(20, img->pixelWidth());
+    EXPECT_EQ((Size{10, 10}), img->size());
+    EXPECT_EQ(0xffff0000u, img->pixelAt(5, 5));
+    EXPECT_EQ(nullptr, GraphicsContext::current());
 }
 
 TEST(Image, PngAndJpegRoundTrip) {
     auto img = redSquare(8, 1);
     auto png = Image::imageWithData(img->pngData());
     ASSERT_TRUE(png);
-    EXPECT_EQ(png->pixelAt(3, 3), 0xffff0000u);
+    EXPECT_EQ(0xffff0000u, png->pixelAt(3, 3));
     auto jpeg = Image::imageWithData(img->jpegData(0.9));
     ASSERT_TRUE(jpeg);
     uint32_t p = jpeg->pixelAt(3, 3);
@@ -50,11 +50,11 @@ TEST(Image, ScaleFromFileNameAndBadData) {
     ASSERT_TRUE(img->writePNG(path));
     auto loaded = Image::imageWithContentsOfFile(path);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->scale(), 2);
-    EXPECT_EQ(loaded->size(), (Size{4, 4}));
+    EXPECT_EQ(2, loaded->scale());
+    EXPECT_EQ((Size{4, 4}), loaded->size());
     auto plain = Image::imageWithContentsOfFile((dir / "icon.png").string());  // finds the 2x variant
     ASSERT_TRUE(plain);
-    EXPECT_EQ(plain->scale(), 2);
+    EXPECT_EQ(2, plain->scale());
     EXPECT_FALSE(Image::imageWithContentsOfFile((dir / "missing.png").string()));
     std::vector<uint8_t> junk = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 1, 2, 3};
     EXPECT_FALSE(Image::imageWithData(junk));
@@ -77,9 +77,9 @@ TEST(Image, StretchableImageKeepsItsCaps) {
     GraphicsContext::current()->drawImage(*img, {0, 0, 40, 10});
     auto out = ImageContext::imageFromCurrentContext();
     ImageContext::end();
-    EXPECT_EQ(out->pixelAt(0, 5), 0xff0000ffu);
-    EXPECT_EQ(out->pixelAt(39, 5), 0xff0000ffu);
-    EXPECT_EQ(out->pixelAt(20, 5), 0xffff0000u);
+    EXPECT_EQ(0xff0000ffu, out->pixelAt(0, 5));
+    EXPECT_EQ(0xff0000ffu, out->pixelAt(39, 5));
+    EXPECT_EQ(0xffff0000u, out->pixelAt(20, 5));
 }
 
 TEST(Image, NamedImagesComeFromThePackage) {
@@ -89,7 +89,7 @@ TEST(Image, NamedImagesComeFromThePackage) {
     Device::setResourcesDirectory(root.string());
     auto dot = Image::imageNamed("dot");
     ASSERT_TRUE(dot);
-    EXPECT_EQ(dot->size(), (Size{4, 4}));
+    EXPECT_EQ((Size{4, 4}), dot->size());
     EXPECT_TRUE(Image::imageNamed("dot.png"));
     EXPECT_FALSE(Image::imageNamed("../images/dot"));
     EXPECT_FALSE(Image::imageNamed("none"));
@@ -149,8 +149,8 @@ TEST(Image, OversizedImagesAreRefused) {
     // The largest side cairo takes still decodes (the missing rows come out grey).
     auto wide = Image::imageWithData(jpegClaiming(32767, 8));
     ASSERT_TRUE(wide);
-    EXPECT_EQ(wide->pixelWidth(), 32767);
-    EXPECT_EQ(wide->pixelHeight(), 8);
+    EXPECT_EQ(32767, wide->pixelWidth());
+    EXPECT_EQ(8, wide->pixelHeight());
 }
 
 // A JPEG whose decoding fails after rows were decoded (a broken table after the image

@@ -55,11 +55,11 @@ TEST_F(LayerAnimationGroupTest, MembersRunOnTheGroupClockAndStayAtTheirEnds) {
     double t0 = clock->monotonicTime();
 
     auto effects = [&](double t) { return v->animationForKey("g")->effectsAt(t0 + t); };
-    ASSERT_EQ(effects(0.15).size(), 1u);  // the fade has not begun
+    ASSERT_EQ(1u, effects(0.15).size());  // the fade has not begun
     EXPECT_NEAR(effects(0.15)[0].value, -0.5, 1e-9);
-    ASSERT_EQ(effects(0.5).size(), 1u);
+    ASSERT_EQ(1u, effects(0.5).size());
     EXPECT_NEAR(effects(0.5)[0].value, -1, 1e-9);  // turned and held
-    ASSERT_EQ(effects(0.8).size(), 2u);
+    ASSERT_EQ(2u, effects(0.8).size());
     EXPECT_NEAR(effects(0.8)[1].value, 0.5, 1e-6);  // eased: symmetric at the half
     EXPECT_LT(effects(0.7)[1].progress, 0.25);      // slow start
 
@@ -67,7 +67,7 @@ TEST_F(LayerAnimationGroupTest, MembersRunOnTheGroupClockAndStayAtTheirEnds) {
     EXPECT_TRUE(stopped);
     ASSERT_TRUE(v->animationForKey("g"));
     auto end = v->animationForKey("g")->effectsAt(clock->monotonicTime());
-    ASSERT_EQ(end.size(), 2u);
+    ASSERT_EQ(2u, end.size());
     EXPECT_NEAR(end[0].value, -1, 1e-9);
     EXPECT_NEAR(end[1].value, 0, 1e-9);
 }
@@ -90,15 +90,15 @@ TEST_F(LayerAnimationGroupTest, RendererDrawsContentsAnimation) {
     iv->addAnimation(group, "icon");
 
     auto pixel = [&] { return Renderer::renderView(*iv, 1)->pixelAt(5, 5); };
-    EXPECT_EQ(red(pixel()), 255);  // before the member's start: the view's own image
+    EXPECT_EQ(255, red(pixel()));  // before the member's start: the view's own image
     EventInjector::advanceClock(0.75);
     EXPECT_NEAR(red(pixel()), 128, 2);
     EXPECT_NEAR(green(pixel()), 128, 2);
     EventInjector::advanceClock(1);
-    EXPECT_EQ(green(pixel()), 255);  // held at the new image
-    EXPECT_EQ(red(pixel()), 0);
+    EXPECT_EQ(255, green(pixel()));  // held at the new image
+    EXPECT_EQ(0, red(pixel()));
     iv->removeAnimationForKey("icon");
-    EXPECT_EQ(red(pixel()), 255);
+    EXPECT_EQ(255, red(pixel()));
 }
 
 // Transition options are accepted and animate as a plain change.

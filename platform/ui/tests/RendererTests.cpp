@@ -53,18 +53,18 @@ TEST_F(RendererTest, SmallSceneToPngAndTapOnIt) {
 
     auto shot = Renderer::renderScreen();
     ASSERT_TRUE(shot);
-    EXPECT_EQ(shot->pixelWidth(), 640);
-    EXPECT_EQ(shot->pixelHeight(), 1136);
+    EXPECT_EQ(640, shot->pixelWidth());
+    EXPECT_EQ(1136, shot->pixelHeight());
     auto out = std::filesystem::temp_directory_path() / ("ui_scene_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(EventInjector::screenshot(out.string()));
     EXPECT_TRUE(Image::imageWithContentsOfFile(out.string()));
     std::filesystem::remove(out);
     // Corner cut by the radius shows the window; the border and the card fill as set.
-    EXPECT_EQ(shot->pixelAt(41, 81), 0xffffffffu);
-    EXPECT_EQ(shot->pixelAt(2 * 160, 2 * 40 + 1), 0xff3366ccu);
-    EXPECT_EQ(shot->pixelAt(2 * 150, 2 * 150), 0xffeef4ffu);
+    EXPECT_EQ(0xffffffffu, shot->pixelAt(41, 81));
+    EXPECT_EQ(0xff3366ccu, shot->pixelAt(2 * 160, 2 * 40 + 1));
+    EXPECT_EQ(0xffeef4ffu, shot->pixelAt(2 * 150, 2 * 150));
     // The image at (244, 56) in points, its first square yellow.
-    EXPECT_EQ(shot->pixelAt(2 * 244 + 4, 2 * 56 + 4), 0xffffcc00u);
+    EXPECT_EQ(0xffffcc00u, shot->pixelAt(2 * 244 + 4, 2 * 56 + 4));
     // Some ink where the title is.
     int ink = 0;
     for (int y = 2 * 52; y < 2 * 76; ++y)
@@ -76,7 +76,7 @@ TEST_F(RendererTest, SmallSceneToPngAndTapOnIt) {
     photo->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++taps; }));
     EventInjector::tap({250, 70});
     EventInjector::tap({100, 70});
-    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(1, taps);
 }
 
 TEST_F(RendererTest, AlphaHiddenAndRunningAnimationsAreDrawnAsShown) {
@@ -91,9 +91,9 @@ TEST_F(RendererTest, AlphaHiddenAndRunningAnimationsAreDrawnAsShown) {
     EventInjector::advanceClock(1);
     box->setAlpha(1);
     box->setHidden(true);
-    EXPECT_EQ(Renderer::renderWindow(*window, 1)->pixelAt(5, 5), 0xffffffffu);
+    EXPECT_EQ(0xffffffffu, Renderer::renderWindow(*window, 1)->pixelAt(5, 5));
     auto alone = Renderer::renderView(*box, 1);
-    EXPECT_EQ(alone->pixelAt(5, 5), 0u);
+    EXPECT_EQ(0u, alone->pixelAt(5, 5));
 }
 
 TEST_F(RendererTest, ShadowsFadeOutFromTheEdge) {
@@ -106,9 +106,9 @@ TEST_F(RendererTest, ShadowsFadeOutFromTheEdge) {
     window->addSubview(card);
     auto img = Renderer::renderWindow(*window, 1);
     auto grey = [&](int x, int y) { return int(img->pixelAt(x, y) & 0xff); };
-    EXPECT_EQ(grey(150, 150), 255);             // the card covers its shadow
+    EXPECT_EQ(255, grey(150, 150));             // the card covers its shadow
     EXPECT_LT(grey(150, 201), 20);              // well inside the shadow
     EXPECT_GT(grey(150, 208), grey(150, 201));  // lighter towards the edge at 210
     EXPECT_GT(grey(150, 212), grey(150, 208));
-    EXPECT_EQ(grey(150, 215), 255);  // nothing past the blur
+    EXPECT_EQ(255, grey(150, 215));  // nothing past the blur
 }

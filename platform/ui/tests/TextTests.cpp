@@ -13,7 +13,7 @@ TEST(Text, FontMapResolvesKnownNamesOnly) {
     EXPECT_TRUE(Font::fontWithName("Helvetica-Light", 14));
     EXPECT_TRUE(Font::fontWithName("HelveticaNeue-Bold", 14));
     EXPECT_FALSE(Font::fontWithName("NoSuchFont-Regular", 14));
-    EXPECT_EQ(FontMap::shared().lookup("Helvetica-Bold")->weight, 700);
+    EXPECT_EQ(700, FontMap::shared().lookup("Helvetica-Bold")->weight);
 }
 
 TEST(Text, FontMapRejectsBadLines) {
@@ -47,9 +47,9 @@ TEST(Text, MeasuresLatinAndChineseAndWrapsAtWidth) {
     Size tail = m.sizeOfText(text, f, 100, LineBreakMode::TruncatingTail, 1);
     EXPECT_NEAR(tail.height, one.height, 0.5);
     EXPECT_LE(tail.width, 100);
-    EXPECT_EQ(m.sizeOfText("", f), (Size{0, 0}));
+    EXPECT_EQ((Size{0, 0}), m.sizeOfText("", f));
     // The same width from one call to the next, bold wider than regular.
-    EXPECT_EQ(m.sizeOfText("Hello", f), latin);
+    EXPECT_EQ(latin, m.sizeOfText("Hello", f));
     EXPECT_GT(m.sizeOfText("Hello", Font::boldSystemFont(17)).width, latin.width);
 }
 

@@ -26,14 +26,14 @@ using ViewTest = UITest;
 
 TEST_F(ViewTest, FrameBoundsAndCentreAgree) {
     auto v = std::make_shared<View>(Rect{10, 20, 100, 50});
-    EXPECT_EQ(v->center(), (Point{60, 45}));
-    EXPECT_EQ(v->bounds(), (Rect{0, 0, 100, 50}));
+    EXPECT_EQ((Point{60, 45}), v->center());
+    EXPECT_EQ((Rect{0, 0, 100, 50}), v->bounds());
     v->setTransform(AffineTransform::scale(2, 2));
-    EXPECT_EQ(v->frame(), (Rect{-40, -5, 200, 100}));  // scaled about the centre
-    EXPECT_EQ(v->bounds().size, (Size{100, 50}));
+    EXPECT_EQ((Rect{-40, -5, 200, 100}), v->frame());  // scaled about the centre
+    EXPECT_EQ((Size{100, 50}), v->bounds().size);
     v->setTransform({});
     v->setBounds({5, 5, 100, 50});  // scrolling the content leaves the frame alone
-    EXPECT_EQ(v->frame(), (Rect{10, 20, 100, 50}));
+    EXPECT_EQ((Rect{10, 20, 100, 50}), v->frame());
 }
 
 // Views belong to the main thread; debug builds stop the program at a change made elsewhere.
@@ -57,23 +57,23 @@ TEST_F(ViewTest, HierarchyOrderAndWindowHooks) {
     parent->addSubview(a);
     parent->addSubview(b);
     parent->insertSubviewBelowSubview(c, a.get());
-    EXPECT_EQ(parent->subviews(), (std::vector<std::shared_ptr<View>>{c, a, b}));
+    EXPECT_EQ((std::vector<std::shared_ptr<View>>{c, a, b}), parent->subviews());
     parent->bringSubviewToFront(c.get());
-    EXPECT_EQ(parent->subviews().back(), c);
+    EXPECT_EQ(c, parent->subviews().back());
     parent->insertSubviewAboveSubview(b, c.get());
-    EXPECT_EQ(parent->subviews(), (std::vector<std::shared_ptr<View>>{a, c, b}));
+    EXPECT_EQ((std::vector<std::shared_ptr<View>>{a, c, b}), parent->subviews());
     parent->addSubview(parent);  // no cycles
     a->addSubview(parent);
-    EXPECT_EQ(parent->superview(), nullptr);
+    EXPECT_EQ(nullptr, parent->superview());
     EXPECT_TRUE(a->log.empty());
     window->addSubview(parent);
-    EXPECT_EQ(a->window(), window);
-    EXPECT_EQ(a->log, (std::vector<std::string>{"willMoveToWindow", "didMoveToWindow"}));
+    EXPECT_EQ(window, a->window());
+    EXPECT_EQ((std::vector<std::string>{"willMoveToWindow", "didMoveToWindow"}), a->log);
     c->setTag(7);
-    EXPECT_EQ(window->viewWithTag(7), c);
+    EXPECT_EQ(c, window->viewWithTag(7));
     parent->removeFromSuperview();
-    EXPECT_EQ(a->window(), nullptr);
-    EXPECT_EQ(a->log.back(), "didMoveToWindow");
+    EXPECT_EQ(nullptr, a->window());
+    EXPECT_EQ("didMoveToWindow", a->log.back());
     EXPECT_TRUE(a->isDescendantOfView(parent.get()));
 }
 
@@ -85,8 +85,8 @@ TEST_F(ViewTest, AutoresizingFollowsTheMask) {
     parent->addSubview(bar);
     parent->addSubview(fixed);
     parent->setFrame({0, 0, 375, 568});
-    EXPECT_EQ(bar->frame(), (Rect{0, 518, 375, 50}));
-    EXPECT_EQ(fixed->frame(), (Rect{10, 10, 20, 20}));
+    EXPECT_EQ((Rect{0, 518, 375, 50}), bar->frame());
+    EXPECT_EQ((Rect{10, 10, 20, 20}), fixed->frame());
 }
 
 TEST_F(ViewTest, LayoutRunsOncePerRequest) {
@@ -94,10 +94,10 @@ TEST_F(ViewTest, LayoutRunsOncePerRequest) {
     window->addSubview(v);
     window->layoutIfNeeded();
     window->layoutIfNeeded();
-    EXPECT_EQ(v->layouts, 1);
+    EXPECT_EQ(1, v->layouts);
     v->setFrame({0, 0, 20, 10});  // a new size asks for layout
     window->layoutIfNeeded();
-    EXPECT_EQ(v->layouts, 2);
+    EXPECT_EQ(2, v->layouts);
 }
 
 TEST_F(ViewTest, HitTestingAndConversion) {
@@ -108,18 +108,18 @@ TEST_F(ViewTest, HitTestingAndConversion) {
     outer->addSubview(inner);
     outer->addSubview(hidden);
     window->addSubview(outer);
-    EXPECT_EQ(window->hitTest({115, 115}, nullptr), inner);
-    EXPECT_EQ(window->hitTest({160, 160}, nullptr), outer);  // the hidden view is skipped
+    EXPECT_EQ(inner, window->hitTest({115, 115}, nullptr));
+    EXPECT_EQ(outer, window->hitTest({160, 160}, nullptr));  // the hidden view is skipped
     inner->setUserInteractionEnabled(false);
-    EXPECT_EQ(window->hitTest({115, 115}, nullptr), outer);
-    EXPECT_EQ(window->hitTest({5, 5}, nullptr), window);
-    EXPECT_EQ(inner->convertPointToView({0, 0}, nullptr), (Point{110, 110}));
-    EXPECT_EQ(inner->convertPointFromView({0, 0}, hidden.get()), (Point{40, 40}));
+    EXPECT_EQ(outer, window->hitTest({115, 115}, nullptr));
+    EXPECT_EQ(window, window->hitTest({5, 5}, nullptr));
+    EXPECT_EQ((Point{110, 110}), inner->convertPointToView({0, 0}, nullptr));
+    EXPECT_EQ((Point{40, 40}), inner->convertPointFromView({0, 0}, hidden.get()));
     outer->setTransform(AffineTransform::rotation(M_PI));  // turned about its centre
     Point p = inner->convertPointToView({0, 0}, nullptr);
     EXPECT_NEAR(p.x, 190, 1e-9);
     EXPECT_NEAR(p.y, 190, 1e-9);
-    EXPECT_EQ(window->hitTest({185, 185}, nullptr), outer);
+    EXPECT_EQ(outer, window->hitTest({185, 185}, nullptr));
 }
 
 TEST_F(ViewTest, ViewTreeText) {
@@ -130,9 +130,10 @@ TEST_F(ViewTest, ViewTreeText) {
     box->setTag(3);
     window->addSubview(label);
     window->addSubview(box);
-    EXPECT_EQ(ViewTreePrinter::print(*window),
-              "Window (0 0; 320 568)\n"
-              "  Label (10 20; 100 30) text=\"你好 Hello\"\n"
-              "  View (0 0; 50 50) tag=3 hidden\n");
+    EXPECT_EQ(
+        "Window (0 0; 320 568)\n"
+        "  Label (10 20; 100 30) text=\"你好 Hello\"\n"
+        "  View (0 0; 50 50) tag=3 hidden\n",
+        ViewTreePrinter::print(*window));
     EXPECT_EQ(EventInjector::viewTree(), ViewTreePrinter::print(*window));
 }

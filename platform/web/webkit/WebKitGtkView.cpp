@@ -29,7 +29,7 @@ namespace platform {
 
 namespace {
 
-constexpr double kDefaultTimeoutSeconds = 30;
+constexpr Duration kDefaultTimeout{30};
 // GLib's context is polled often while it has work, less often when idle.
 constexpr Duration kBusyPoll = std::chrono::milliseconds(1);
 constexpr Duration kIdlePoll = std::chrono::milliseconds(8);
@@ -188,10 +188,10 @@ struct WebKitGtkView::Impl {
     // The request's own time-out for the load the caller asked for; 30 s for the page's.
     void armTimeout(const std::string& address) {
         if (timeout) timeout->invalidate();
-        double seconds = address == lastRequest.url ? lastRequest.timeoutSeconds : kDefaultTimeoutSeconds;
-        if (!(seconds > 0) || !std::isfinite(seconds)) seconds = kDefaultTimeoutSeconds;
+        Duration span = address == lastRequest.url ? lastRequest.timeout : kDefaultTimeout;
+        if (!(span.count() > 0) || !std::isfinite(span.count())) span = kDefaultTimeout;
         std::weak_ptr<WebKitGtkView> weak = owner->weak_from_this();
-        timeout = Timer::scheduled(Duration(seconds), false, [weak](Timer&) {
+        timeout = Timer::scheduled(span, false, [weak](Timer&) {
             if (auto self = weak.lock()) self->impl_->timedOut();
         });
     }

@@ -46,9 +46,9 @@ protected:
         std::filesystem::remove_all(home);
         Device::setHomeDirectory(home.string());
         png = stripes(4, {{4, Color::redColor()}})->pngData();
-        ImageUtils::setFetcher([this](const std::string& url, double timeout) {
+        ImageUtils::setFetcher([this](const std::string& url, platform::Duration timeout) {
             requests.push_back(url);
-            EXPECT_EQ(timeout, 10);
+            EXPECT_EQ(platform::Duration(10), timeout);
             if (url.find("missing") != std::string::npos) return ImageFetchResult{404, {'n', 'o'}};
             if (url.find("offline") != std::string::npos) return ImageFetchResult{};
             return ImageFetchResult{200, png};

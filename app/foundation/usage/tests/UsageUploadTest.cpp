@@ -41,7 +41,7 @@ class UsageUploadTest : public UsageTest {
 protected:
     void SetUp() override {
         UsageTest::SetUp();
-        server_ = std::make_unique<HttpTestServer>(HttpTestServer::Options{true, 120});
+        server_ = std::make_unique<HttpTestServer>(HttpTestServer::Options{true, platform::Duration(120)});
         ASSERT_TRUE(server_->start());
         assist_->port = server_->port();
         writeStrategy(kDefaultStrategy);
@@ -183,7 +183,7 @@ TEST_F(UsageUploadTest, RefusedTokensAndUnknownCodesKeepTheBatch) {
 
 TEST_F(UsageUploadTest, ABatchInFlightWhenTheProcessEndsIsSentAgainAfterRestart) {
     Reply stalled = answer("{\"error_code\":0}");
-    stalled.delaySeconds = 100;  // no answer before the process "ends"
+    stalled.delay = platform::Duration(100);  // no answer before the process "ends"
     server_->on("POST", "/statistic/usage", stalled);
     recordPaths("x", 2);
     settle();
@@ -200,7 +200,7 @@ TEST_F(UsageUploadTest, ABatchInFlightWhenTheProcessEndsIsSentAgainAfterRestart)
     settle();
     EXPECT_EQ(2u, stored("extra").size());
 
-    HttpTestServer next(HttpTestServer::Options{true, 120});
+    HttpTestServer next(HttpTestServer::Options{true, platform::Duration(120)});
     next.on("POST", "/statistic/usage", answer("{\"error_code\":0}"));
     ASSERT_TRUE(next.start());
     assist_->port = next.port();

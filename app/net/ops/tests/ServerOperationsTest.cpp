@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/calllog/tests/CallLogFixture.h"
+#include "app/net/tests/LoopbackServiceHost.h"
 #include "app/calllog/CloudCallLogItem.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PhoneDataModel.h"
@@ -56,16 +57,7 @@ class ServerOperationsTest : public CallLogTest {
 protected:
     void SetUp() override {
         CallLogTest::SetUp();
-        clock = std::make_shared<platform::FakeClock>(kStart);
-        platform::Clock::install(clock);
-        platform::ReachabilitySource::inject(platform::NetworkState::wifi());
-        CalderFeatureExecutor::getQueue();
-        ASSERT_TRUE(platform::pumpUntilIdle());
-        ASSERT_TRUE(server.start());
-        platform::HttpClient::setTrustedCertificates(
-            platform::testserver::TestCertificateAuthority::instance().caPem());
-        platform::HttpClient::mapHost("localhost:443", "127.0.0.1:" + std::to_string(server.port()));
-        CalderSetting().set(calder::kCookieKey, "auth_token=1b4e28ba-2fa1-11d2-883f-0016d3cca427; path=/");
+        ASSERT_TRUE(host.start(kStart));
         CalderFeatureExecutor::resetActivationGuardForTesting();
         RequiredCalderExecutorHelper::install();
         ZuviHistoryManager::clear();
@@ -76,8 +68,7 @@ protected:
     }
     void TearDown() override {
         CalderFeatureExecutor::setActivationHelper(nullptr);
-        platform::HttpClient::clearHostMap();
-        platform::HttpClient::setTrustedCertificates("");
+        host.stop();
         CallLogTest::TearDown();
     }
     // Runs the operation on the service-request queue, as callers do, pumping the main loop.
@@ -110,9 +101,10 @@ protected:
     }
     void noNetwork() { platform::ReachabilitySource::inject(platform::NetworkState::none()); }
 
-    std::shared_ptr<platform::FakeClock> clock;
+    LoopbackServiceHost host;
+    std::shared_ptr<platform::FakeClock>& clock = host.clock;
+    HttpTestServer& server = host.server;
     size_t since = 0;
-    HttpTestServer server{HttpTestServer::Options{true, 120}};
 };
 
 const Reply kActivated(200, R"({"error_code":0})");
@@ -330,6 +322,9 @@ TEST_F(ServerOperationsTest, TaskBonusBlocksRunOnTheMainLoop) {
          true},
         {Reply(200, "{}"), false, 0, false},
     };
+    // A claimed bonus asks for a fresh reward history.
+    UserDefaultsManager::setBoolValueForKey(true, "CALL_FLOW_BUSINESS_KNOWN");
+    server.on("POST", "/voip/voip_history", Reply(200, historyPage(0, 0)));
     for (const auto& c : cases) {
         UserDefaultsManager::removeObjectForKey("TASK_BONUS_TIME_7");
         platform::ReachabilitySource::inject(c.network ? platform::NetworkState::wifi()
@@ -357,8 +352,11 @@ TEST_F(ServerOperationsTest, TaskBonusBlocksRunOnTheMainLoop) {
         else
             EXPECT_EQ(c.failedCode, gotFailure);
         EXPECT_EQ(c.storesTime ? 77 : 0, UserDefaultsManager::intValueForKey("TASK_BONUS_TIME_7"));
+        ASSERT_TRUE(platform::pumpUntilIdle());  // the history request, if any, before the network changes
     }
-    EXPECT_EQ(1, ScheduleInternetVisit::streamHistoryRequests());
+    int historyRequests = 0;
+    for (const auto& r : server.requests()) historyRequests += r.path == "/voip/voip_history";
+    EXPECT_EQ(1, historyRequests);
 }
 
 // --- Uploads ------------------------------------------------------------------------

@@ -181,7 +181,7 @@ TEST_F(WebKitGtkViewTest, NavigationsFromThePage) {
 TEST_F(WebKitGtkViewTest, FailuresKeepTheirKind) {
     HttpTestServer server;
     Reply slow = html("<title>late</title>");
-    slow.delaySeconds = 100;
+    slow.delay = platform::Duration(100);
     server.on("GET", "/slow.html", slow);
     ASSERT_TRUE(server.start());
     std::string url = server.url("/slow.html");
@@ -235,7 +235,7 @@ TEST_F(WebKitGtkViewTest, FailuresKeepTheirKind) {
     owner.events.clear();
     platform::URLRequest r;
     r.url = url;
-    r.timeoutSeconds = 30;
+    r.timeout = platform::Duration(30);
     view->loadRequest(r);
     ASSERT_TRUE(platform::pumpUntil([&] { return view->isLoading(); }, kLoadBound));
     auto clock = std::make_shared<platform::FakeClock>();
@@ -272,7 +272,7 @@ std::string serverCertificatePem() {
 // The script bridge on the engine: the page is prepared after its load, calls "echo"
 // and gets the answer; the bridge's signal navigations never fail.
 TEST_F(WebKitGtkViewTest, BridgeHandshakeAnswersACommand) {
-    HttpTestServer server(HttpTestServer::Options{true, 120});
+    HttpTestServer server(HttpTestServer::Options{true, platform::Duration(120)});
     server.on("GET", "/index.html", html(R"(<html><head><title>Bridge</title><script>
         function onQVNReady(data) {
           Tamarack.callHandler('echo', {text: 'hi \u5317', api: data.apiLevel}, function (answer) {
