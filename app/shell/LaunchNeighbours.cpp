@@ -1,5 +1,6 @@
 #include "app/shell/LaunchNeighbours.h"
 
+#include "app/dialer/PhonePadModel.h"
 #include "app/net/schedule/CalleridUpdate.h"
 #include "app/net/schedule/ScheduleTaskManager.h"
 #include "app/net/schedule/UploadCalllogScheduleTask.h"
@@ -42,7 +43,10 @@ LaunchNeighbours LaunchNeighbours::standIns() {
         LaunchLog::record("MessageBoxManager::addMessage " + title + " " + subtitle + " " + std::to_string(type) + " " +
                           std::to_string(priority));
     };
-    n.loadPhonePadInitialData = step("PhonePadModel::loadInitialData");
+    n.loadPhonePadInitialData = [] {
+        LaunchLog::record("PhonePadModel::loadInitialData");
+        PhonePadModel::getSharedPhonePadModel()->loadInitialData();
+    };
     n.initPelham = step("PelhamManager::initPelham");
     n.pelhamEnterBackground = step("PelhamManager::onAppEnterBackground");
     n.rateAppSetLoadZuviTime = step("RateAppView::setLoadZuviTime");
