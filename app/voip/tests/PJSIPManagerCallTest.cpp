@@ -342,6 +342,8 @@ TEST_F(PJSIPManagerCallTest, AuthenticationFailureAsksToLogInAgain) {
     EXPECT_FALSE(PJSIPManager::callInProgress());
     EXPECT_TRUE(PJSIPManager::takeRecordedErrors().empty());
     EXPECT_FALSE(screen->has("error 9999"));
+    for (const auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    platform::pumpUntilIdle();
 }
 
 TEST_F(PJSIPManagerCallTest, HangingUpBeforeTheSetUpRunsCancelsTheCall) {

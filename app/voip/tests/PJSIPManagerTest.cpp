@@ -179,6 +179,8 @@ TEST_F(PJSIPManagerTest, ACallRefusedDuringACellularCallSaysWhy) {
         if (alert->message() == platform::L("voip_in_cellular_call") && alert->title().empty()) ++shown;
     EXPECT_EQ(shown, 1);
     PJSIPManager::setCellularCallCheck(nullptr);
+    for (const auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    platform::pumpUntilIdle();
 }
 
 // The relay takes its time (here it never answers the allocation): the SIP queue goes on
