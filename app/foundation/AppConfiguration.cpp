@@ -14,6 +14,11 @@ struct Settings {
     std::string yellowPageBaseUrl = "https://www.zuvi.cn/page/";
     std::string mapHost = "maps.apple.com";
     std::string activityMarketUrl = "https://oss.zuvi.cn/activity_market/index.html";
+    bool developerCommands = false;
+    std::vector<std::pair<std::string, std::string>> testCommandCodes{
+        {"tips", "8477"},           {"clear", "25327"},          {"swipe", "79473"},
+        {"caller", "225537"},       {"uploadLog", "875623564"}, {"collectLog", "2655328564"}};
+    std::string logStoreAddress;
 };
 
 platform::Mutex gMutex;
@@ -107,6 +112,31 @@ std::string AppConfiguration::activityMarketUrl() {
 void AppConfiguration::setActivityMarketUrl(const std::string& url) {
     platform::MutexLock lock(gMutex);
     settings().activityMarketUrl = url;
+}
+bool AppConfiguration::developerCommandsEnabled() {
+    platform::MutexLock lock(gMutex);
+    return settings().developerCommands;
+}
+void AppConfiguration::setDeveloperCommandsEnabled(bool enabled) {
+    platform::MutexLock lock(gMutex);
+    settings().developerCommands = enabled;
+}
+std::string AppConfiguration::testAccessCode() { return "#*8619*#"; }
+std::vector<std::pair<std::string, std::string>> AppConfiguration::testCommandCodes() {
+    platform::MutexLock lock(gMutex);
+    return settings().testCommandCodes;
+}
+void AppConfiguration::setTestCommandCodes(std::vector<std::pair<std::string, std::string>> codes) {
+    platform::MutexLock lock(gMutex);
+    settings().testCommandCodes = std::move(codes);
+}
+std::string AppConfiguration::logStoreAddress() {
+    platform::MutexLock lock(gMutex);
+    return settings().logStoreAddress;
+}
+void AppConfiguration::setLogStoreAddress(const std::string& address) {
+    platform::MutexLock lock(gMutex);
+    settings().logStoreAddress = address;
 }
 void AppConfiguration::resetToDefaults() {
     platform::MutexLock lock(gMutex);
