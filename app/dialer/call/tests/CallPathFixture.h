@@ -51,7 +51,7 @@ protected:
         AppSettingsModel::voipEngineStop() = [] {};
     }
     void TearDown() override {
-        platform::ButtonPanel::dismissAllWithoutCallbacks();
+        closeAlerts();
         ASSERT_TRUE(platform::pumpUntilIdle());
         resetCallPath();
         AppSettingsModel::resetForTesting();
@@ -72,6 +72,14 @@ protected:
         NotificationScheduler::resetForTesting();
         IPExcudeNumberModelManager::sharedManager().resetForTesting();
         AppConfiguration::resetToDefaults();
+    }
+
+    // Closes the alerts as their cancel button would, so their handlers let go of themselves.
+    static void closeAlerts() {
+        for (int i = 0; i < 10 && !platform::AlertView::visibleAlerts().empty(); ++i) {
+            for (const auto& a : platform::AlertView::visibleAlerts()) a->dismissWithClickedButtonIndex(0, false);
+            ASSERT_TRUE(platform::pumpUntilIdle());
+        }
     }
 
     static ZVCallActionController& calls() { return *ZVCallActionController::controller(); }
