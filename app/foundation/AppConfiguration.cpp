@@ -16,8 +16,8 @@ struct Settings {
     std::string activityMarketUrl = "https://oss.zuvi.cn/activity_market/index.html";
     bool developerCommands = false;
     std::vector<std::pair<std::string, std::string>> testCommandCodes{
-        {"tips", "8477"},           {"clear", "25327"},          {"swipe", "79473"},
-        {"caller", "225537"},       {"uploadLog", "875623564"}, {"collectLog", "2655328564"}};
+        {"tips", "8477"},     {"clear", "25327"},         {"swipe", "79473"},
+        {"caller", "225537"}, {"uploadLog", "875623564"}, {"collectLog", "2655328564"}};
     std::string logStoreAddress;
 };
 

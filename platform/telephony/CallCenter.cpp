@@ -92,7 +92,6 @@ bool isDialLink(const std::string& url) { return url.rfind("tel://", 0) == 0 || 
 
 }  // namespace
 
-
 CallCenter::CallCenter() : state_(std::make_shared<State>()) {
     MutexLock lock(device().mutex);
     device().centres.push_back(state_);

@@ -120,8 +120,8 @@ void ZVCallActionController::makeCallWithIpNumber(const std::shared_ptr<CallLogD
     std::string n = ip.empty() ? numberOf(record) : ip;
     if (auto comma = n.find(','); comma != std::string::npos) n.erase(comma);
 
-    const bool dialable = n.size() >= 3 || (DefaultUIAlertViewHandler::systemVersionValue() >= 8.0f &&
-                                            n.size() == 2 && n[0] == '1');
+    const bool dialable =
+        n.size() >= 3 || (DefaultUIAlertViewHandler::systemVersionValue() >= 8.0f && n.size() == 2 && n[0] == '1');
     auto hasCode = [](const std::string& s) { return s.find_first_of("#*") != std::string::npos; };
     if (!dialable || hasCode(n) || hasCode(ip)) {
         platform::Pasteboard::general().setString(ip.empty() ? numberOf(record) : ip);

@@ -50,17 +50,18 @@ void TestSupport::executeTestCommand(const std::string& number) {
     support.help(rest);
 }
 
-void TestSupport::showMessage(const std::string& text) { DefaultUIAlertViewHandler::showAlertView("testSupport", text); }
+void TestSupport::showMessage(const std::string& text) {
+    DefaultUIAlertViewHandler::showAlertView("testSupport", text);
+}
 
 void TestSupport::help(const std::string&) {}
 
 void TestSupport::tips() {
-    for (const char* key :
-         {"FIRST_LAUNCH_VERSION", "IS_LAUNCH_SKIN_SETTING_APP", "IS_LANCH_GESTURE_APP",
-          "IS_CHECKING_SYSYTEM_CALLLOG_GETTING_APP", "IS_LAUNCH_SYSYTEM_CALLLOG_GETTING_APP",
-          "IS_LAUNCH_SETTIN_FOR_VERSION", "IS_FIRST_LUNCH_SWIPE_IN_CELL", "IS_SMART_DIAL_TIP_VIEW_ALERADY_SHOWN",
-          "SMARTEYE_TIPVIEW_HAVE_ALREADY_SHOWN", "YELLOWPAGE_GUIDE_VIEW_HAVE_ALREADY_SHOWN",
-          "IS_INTERFACE_INVESTIGATE_VIEW_ALREADY_SHOWN"})
+    for (const char* key : {"FIRST_LAUNCH_VERSION", "IS_LAUNCH_SKIN_SETTING_APP", "IS_LANCH_GESTURE_APP",
+                            "IS_CHECKING_SYSYTEM_CALLLOG_GETTING_APP", "IS_LAUNCH_SYSYTEM_CALLLOG_GETTING_APP",
+                            "IS_LAUNCH_SETTIN_FOR_VERSION", "IS_FIRST_LUNCH_SWIPE_IN_CELL",
+                            "IS_SMART_DIAL_TIP_VIEW_ALERADY_SHOWN", "SMARTEYE_TIPVIEW_HAVE_ALREADY_SHOWN",
+                            "YELLOWPAGE_GUIDE_VIEW_HAVE_ALREADY_SHOWN", "IS_INTERFACE_INVESTIGATE_VIEW_ALREADY_SHOWN"})
         UserDefaultsManager::removeObjectForKey(key);
     UserDefaultsManager::setObjectForKey(platform::Value::date(platform::Clock::now()),
                                          "DUE_DATE_TO_POP_INTERFACE_INVESTIGATE");
@@ -76,7 +77,8 @@ void TestSupport::swipe() { UserDefaultsManager::removeObjectForKey("IS_FIRST_LU
 void TestSupport::caller() {
     // Test numbers: a service number, a local number, a "400" number and mainland mobiles.
     std::vector<std::string> numbers{"95105", "87654321", "4001234567"};
-    for (int i = 1; i <= 10; ++i) numbers.push_back("+861380000" + std::string(i < 10 ? "000" : "00") + std::to_string(i));
+    for (int i = 1; i <= 10; ++i)
+        numbers.push_back("+861380000" + std::string(i < 10 ? "000" : "00") + std::to_string(i));
     numbers.push_back("+8613800000001");
     numbers.push_back("+8613800000001");
     // The queries block on the network: off the main thread.

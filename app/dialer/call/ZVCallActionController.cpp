@@ -258,17 +258,18 @@ void ZVCallActionController::checkOverSea(const std::shared_ptr<CallLogDataModel
     auto normal = [this, record] { makeCallAfterVoipChoice(record, isGestureCall_); };
     if (flag("IS_VOIP_ON")) {
         DefaultUIAlertViewHandler::showAlertView(
-            title, std::nullopt, platform::L("否"), platform::L("是"), [this, record] { prepareCallCommercial(record); },
-            normal);
+            title, std::nullopt, platform::L("否"), platform::L("是"),
+            [this, record] { prepareCallCommercial(record); }, normal);
         return;
     }
     if (flag("ZUVI_USER_HAS_LOGIN") && !flag("VOIP_CALL_OVERSEA_REMIND")) {
-        DefaultUIAlertViewHandler::showAlertView(title, std::nullopt, platform::L("否"), platform::L("是"),
-                                                 [this, record] {
-                                                     setFlag("VOIP_CALL_OVERSEA_REMIND");
-                                                     alertUserTurnOnVoip(record);
-                                                 },
-                                                 normal);
+        DefaultUIAlertViewHandler::showAlertView(
+            title, std::nullopt, platform::L("否"), platform::L("是"),
+            [this, record] {
+                setFlag("VOIP_CALL_OVERSEA_REMIND");
+                alertUserTurnOnVoip(record);
+            },
+            normal);
         return;
     }
     makeCallAfterVoipChoice(record, isGestureCall_);

@@ -98,7 +98,7 @@ TEST_F(CallCenterTest, DialLinksAreRecordedAndRefusable) {
         {true, false, "telprompt://10086", true, true},
         {true, false, "http://example.invalid", false, false},
         {true, false, "tel:10086", false, false},
-        {true, true, "tel://10086", true, false},   // the dialler declines
+        {true, true, "tel://10086", true, false},     // the dialler declines
         {false, false, "tel://10086", false, false},  // no telephony
         {false, false, "telprompt://10086", false, false},
     };

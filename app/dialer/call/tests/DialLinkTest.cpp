@@ -86,7 +86,8 @@ TEST_F(DialLinkTest, DialStrings) {
 TEST_F(DialLinkTest, SheetOfSuggestions) {
     int appeared = 0, disappeared = 0;
     suggest({rule("IP call", "1795113800138000"), rule("Call back", "1252013800138000")});
-    calls().makeCall(record("13800138000"), [&] { ++appeared; }, [&] { ++disappeared; });
+    calls().makeCall(
+        record("13800138000"), [&] { ++appeared; }, [&] { ++disappeared; });
     settle();
     auto sheet = shown<FennickPopUpSheet>();
     ASSERT_NE(nullptr, sheet);

@@ -46,17 +46,17 @@ TEST_F(TestSupportTest, Grammar) {
         const char* effect;  // "", "tips", "swipe", "collect" or "dialled" (not a command)
     };
     const std::vector<Case> cases = {
-        {"#*8619*#", ""},                  // the access code alone: help
-        {"#*8619*#8619", ""},              // help
-        {"#*8619*#99999", ""},             // unknown code: help
-        {"#*8619*#25327", ""},             // clear
+        {"#*8619*#", ""},       // the access code alone: help
+        {"#*8619*#8619", ""},   // help
+        {"#*8619*#99999", ""},  // unknown code: help
+        {"#*8619*#25327", ""},  // clear
         {"#*8619*#8477", "tips"},
-        {"#*8619*#8477#again", "tips"},    // with an argument
+        {"#*8619*#8477#again", "tips"},  // with an argument
         {"#*8619*#79473", "swipe"},
-        {"#*8619*#79473#", "swipe"},       // "#" and nothing more
+        {"#*8619*#79473#", "swipe"},  // "#" and nothing more
         {"#*8619*#2655328564", "collect"},
-        {"13#*8619*#8477", "dialled"},     // the code elsewhere is no command
-        {"#*8619*", "dialled"},            // shorter than the access code
+        {"13#*8619*#8477", "dialled"},  // the code elsewhere is no command
+        {"#*8619*", "dialled"},         // shorter than the access code
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
