@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialer/call/FreeCallDelegates.h"
 #include "platform/ui/View.h"
 
 class CallLogDataModel;
@@ -38,13 +39,6 @@ private:
     std::optional<std::string> ad_;
 };
 
-class VoipFirstCallViewDelegate {
-public:
-    virtual ~VoipFirstCallViewDelegate() = default;
-    virtual void clickRegisterButton() = 0;
-    virtual void clickNoInterestButton() = 0;
-};
-
 // Least form until the calling screens land: the offer to set up free calls.
 class VoipFirstCallView : public platform::View {
 public:
@@ -57,15 +51,6 @@ public:
 
 private:
     VoipFirstCallViewDelegate* delegate_ = nullptr;
-};
-
-class VoipCallPopUpViewDelegate {
-public:
-    virtual ~VoipCallPopUpViewDelegate() = default;
-    virtual void onClickFreeCallButton(const std::string& number) = 0;
-    virtual void onClickNormalCallButton() = 0;
-    virtual void onClickCancelButton() = 0;
-    virtual void onClickInviteButton() = 0;
 };
 
 // Least form until the calling screens land: the chooser between a free and a normal call.

@@ -6,6 +6,7 @@
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/dialer/call/IPExcudeNumberModelManager.h"
 #include "app/dialer/call/ZVCallActionController.h"
+#include "app/dialer/call/FreeCallServices.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"

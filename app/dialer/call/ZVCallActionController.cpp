@@ -1,4 +1,5 @@
 #include "app/dialer/call/ZVCallActionController.h"
+#include "app/dialer/call/FreeCallServices.h"
 
 #include <algorithm>
 

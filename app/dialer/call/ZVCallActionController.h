@@ -13,14 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "app/dialer/call/FreeCallServices.h"
+#include "app/dialer/call/FreeCallDelegates.h"
 #include "platform/base/Mutex.h"
 
 class CallLogDataModel;
 class FennickPopUpSheetDelegate;
+class VoipCallPopUpView;
 class RuleModel;
 namespace platform {
 class CallCenter;
+class View;
 struct CTCall;
 class NavigationController;
 }  // namespace platform
