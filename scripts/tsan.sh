@@ -11,7 +11,7 @@ jobs=${JOBS:-$(nproc)}
 
 targets=(platform_dispatch_tests platform_net_tests tallis_number_tests tallis_search_tests
          app_foundation_tests app_foundation_database_tests app_foundation_usage_tests
-         app_numbers_tests app_contacts_tests calder_tests)
+         app_numbers_tests app_contacts_tests calder_tests platform_telephony_tests app_dialer_call_tests)
 if [ $# -gt 0 ]; then targets=("$@"); fi
 
 "$root/scripts/setup.sh"

@@ -12,7 +12,7 @@ void CallKey::doWhenPress() {
     if (!number || number->empty()) return;
     auto record = CallLogDataModel::initWithPersonIdPhoneNumberLoadExtraInfo(-1, *number, true);
     ZVCallActionController::logCallFromSource("CallKey");
-    ZVCallActionController::controller()->makeCall(record);
+    ZVCallActionController::controller()->makeCallFromCallKey(record);
 }
 
 void CallKey::drawRect(const platform::Rect& rect) {

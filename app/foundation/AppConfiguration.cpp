@@ -17,6 +17,11 @@ struct Settings {
     std::string makerSiteUrl = "https://www.zuvi.cn";
     std::string weiboPageUrl = "https://weibo.com/zuvidialer";
     std::string privacyPageUrl = "https://www.zuvi.cn/privacypolicy_contacts.html";
+    bool developerCommands = false;
+    std::vector<std::pair<std::string, std::string>> testCommandCodes{
+        {"tips", "8477"},     {"clear", "25327"},         {"swipe", "79473"},
+        {"caller", "225537"}, {"uploadLog", "875623564"}, {"collectLog", "2655328564"}};
+    std::string logStoreAddress;
 };
 
 platform::Mutex gMutex;
@@ -134,6 +139,31 @@ std::string AppConfiguration::privacyPageUrl() {
 void AppConfiguration::setPrivacyPageUrl(const std::string& url) {
     platform::MutexLock lock(gMutex);
     settings().privacyPageUrl = url;
+}
+bool AppConfiguration::developerCommandsEnabled() {
+    platform::MutexLock lock(gMutex);
+    return settings().developerCommands;
+}
+void AppConfiguration::setDeveloperCommandsEnabled(bool enabled) {
+    platform::MutexLock lock(gMutex);
+    settings().developerCommands = enabled;
+}
+std::string AppConfiguration::testAccessCode() { return "#*8619*#"; }
+std::vector<std::pair<std::string, std::string>> AppConfiguration::testCommandCodes() {
+    platform::MutexLock lock(gMutex);
+    return settings().testCommandCodes;
+}
+void AppConfiguration::setTestCommandCodes(std::vector<std::pair<std::string, std::string>> codes) {
+    platform::MutexLock lock(gMutex);
+    settings().testCommandCodes = std::move(codes);
+}
+std::string AppConfiguration::logStoreAddress() {
+    platform::MutexLock lock(gMutex);
+    return settings().logStoreAddress;
+}
+void AppConfiguration::setLogStoreAddress(const std::string& address) {
+    platform::MutexLock lock(gMutex);
+    settings().logStoreAddress = address;
 }
 void AppConfiguration::resetToDefaults() {
     platform::MutexLock lock(gMutex);

@@ -5,6 +5,7 @@
 // Each is a setting with its built-in default; the device side and tests change them.
 // Safe from any thread.
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ScrambleConstants {
@@ -60,5 +61,19 @@ public:
     static void setWeiboPageUrl(const std::string& url);
     static std::string privacyPageUrl();
     static void setPrivacyPageUrl(const std::string& url);
+    // Maintenance commands dialled on the dial pad: they run only while the developer
+    // switch is on (off by default), and only for calls the call key starts.
+    static bool developerCommandsEnabled();
+    static void setDeveloperCommandsEnabled(bool enabled);
+    // The access code that opens them ("#*" + four digits + "*#").
+    static std::string testAccessCode();
+    // Command codes by command name: "tips", "clear", "swipe", "caller", "uploadLog",
+    // "collectLog" (the help code is the access code's four digits).
+    static std::vector<std::pair<std::string, std::string>> testCommandCodes();
+    static void setTestCommandCodes(std::vector<std::pair<std::string, std::string>> codes);
+    // The store the collected log is uploaded to ("https://host[:port]"); empty by default,
+    // and then nothing is sent.
+    static std::string logStoreAddress();
+    static void setLogStoreAddress(const std::string& address);
     static void resetToDefaults();
 };
