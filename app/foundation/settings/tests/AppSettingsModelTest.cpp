@@ -138,6 +138,9 @@ TEST_F(AppSettingsModelTest, SettersAnnounceRealChangesOnly) {
 }
 
 TEST_F(AppSettingsModelTest, VoipSwitchGoesToDefaultsAndTheAppGroup) {
+    // Without a network the configuration check is asked for but fetches nothing, so no
+    // download is still running when the test ends.
+    platform::ReachabilitySource::inject(platform::NetworkState::none());
     auto settings = AppSettingsModel::appSettings();
     settings->setSettingValueForKey(Value(true), "IS_VOIP_ON");
     EXPECT_EQ(Value(true), settings->settingValueForKey("IS_VOIP_ON"));
@@ -154,6 +157,7 @@ TEST_F(AppSettingsModelTest, VoipSwitchGoesToDefaultsAndTheAppGroup) {
     EXPECT_EQ(Value(), settings->settingValueForKey("inter_roaming"));
     settings->setSettingValueForKey(Value(true), "inter_roaming");
     EXPECT_EQ(Value(true), settings->settingValueForKey("inter_roaming"));
+    platform::ReachabilitySource::inject(platform::ReachabilitySource::hostState());
 }
 
 TEST_F(AppSettingsModelTest, CellDataOffStopsTheSipStackOnlyOffWifi) {
