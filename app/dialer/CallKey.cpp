@@ -28,9 +28,8 @@ bool CallKey::selfSkinChange(const std::string& style) {
     auto& skin = ZVDialerResourceManager::sharedManager();
     if (auto dict = skin.getPropertyDicByStyle(style)) {
         auto image = [&](const char* key) -> std::shared_ptr<platform::Image> {
-            auto it = dict->find(key);
-            return it != dict->end() && it->second.isString() ? skin.getCachedImageByName(it->second.stringValue())
-                                                              : nullptr;
+            auto name = ZVDialerResourceManager::styleString(*dict, key);
+            return name ? skin.getCachedImageByName(*name) : nullptr;
         };
         img_bg_normal = image("CallKeyBackgroundImage");
         img_bg_selected = image("CallKeyBackgroundImage_ht");

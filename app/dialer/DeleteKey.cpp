@@ -61,9 +61,8 @@ bool DeleteKey::selfSkinChange(const std::string& style) {
     auto& skin = ZVDialerResourceManager::sharedManager();
     if (auto dict = skin.getPropertyDicByStyle(style)) {
         auto image = [&](const char* key) -> std::shared_ptr<platform::Image> {
-            auto it = dict->find(key);
-            return it != dict->end() && it->second.isString() ? skin.getCachedImageByName(it->second.stringValue())
-                                                              : nullptr;
+            auto name = ZVDialerResourceManager::styleString(*dict, key);
+            return name ? skin.getCachedImageByName(*name) : nullptr;
         };
         img_bg_normal = image("imageForStateNormal");
         img_bg_selected = image("imageForHighlightedState");

@@ -91,9 +91,7 @@ bool PhoneNumberInputView::selfSkinChange(const std::string& style) {
     auto& skin = ZVDialerResourceManager::sharedManager();
     if (auto dict = skin.getPropertyDicByStyle(style)) {
         auto text = [&](const char* key) -> std::optional<std::string> {
-            auto it = dict->find(key);
-            if (it == dict->end() || !it->second.isString()) return std::nullopt;
-            return it->second.stringValue();
+            return ZVDialerResourceManager::styleString(*dict, key);
         };
         if (auto c = text("textColor")) textColor_ = skin.getUIColorFromNumberString(*c);
         if (auto c = text("attrTextColor")) attrTextColor_ = skin.getUIColorFromNumberString(*c);

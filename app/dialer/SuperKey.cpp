@@ -105,9 +105,7 @@ void SuperKey::readPadKeySkin(const std::string& style) {
     auto& skin = ZVDialerResourceManager::sharedManager();
     if (auto dict = skin.getPropertyDicByStyle(style)) {
         auto text = [&](const char* key) -> std::optional<std::string> {
-            auto it = dict->find(key);
-            if (it == dict->end() || !it->second.isString()) return std::nullopt;
-            return it->second.stringValue();
+            return ZVDialerResourceManager::styleString(*dict, key);
         };
         if (auto image = text("backgroundImage_ht")) img_bg_selected = skin.getCachedImageByName(*image);
         if (auto color = text("textColor")) {

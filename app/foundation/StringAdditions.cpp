@@ -1,5 +1,7 @@
 #include "app/foundation/StringAdditions.h"
 
+#include <cctype>
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -53,6 +55,17 @@ namespace ZVHandleNil {
 std::string nilToEmpty(const std::optional<std::string>& s) { return s.value_or(std::string()); }
 std::string nilToEmptyTrimmed(const std::optional<std::string>& s) { return text::trim(nilToEmpty(s)); }
 }  // namespace ZVHandleNil
+
+namespace StringScan {
+bool isPureInt(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const size_t digits = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    return i > digits && i == text.size();
+}
+}  // namespace StringScan
 
 namespace ZVHandleEmpty {
 void appendIfNonEmptyString(std::string& receiver, const std::optional<std::string>& s) {

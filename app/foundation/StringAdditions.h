@@ -31,6 +31,12 @@ struct Components {
 Components color(const std::string& text);
 }  // namespace StringColor
 
+namespace StringScan {
+// One integer read from the start (leading blanks and a sign allowed, as a scanner reads
+// it), and nothing after it.
+bool isPureInt(const std::string& text);
+}  // namespace StringScan
+
 namespace ZVHandleNil {
 std::string nilToEmpty(const std::optional<std::string>& text);
 // nilToEmpty with white space and line breaks removed from both ends.

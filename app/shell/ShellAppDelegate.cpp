@@ -1,5 +1,7 @@
 #include "app/shell/ShellAppDelegate.h"
 
+#include "app/foundation/StringAdditions.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -450,16 +452,7 @@ void ShellAppDelegate::didBecomeActiveFromStartOrPause() {
 
 // Text checks.
 
-bool ShellAppDelegate::isPureInt(const std::string& text) {
-    // One integer read from the start (leading blanks and a sign allowed, as a scanner
-    // reads it), and nothing after it.
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    const size_t digits = i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-    return i > digits && i == text.size();
-}
+bool ShellAppDelegate::isPureInt(const std::string& text) { return StringScan::isPureInt(text); }
 
 bool ShellAppDelegate::ifNumber(const std::string& text) {
     if (text.size() < 5 || text.size() > 20) return false;

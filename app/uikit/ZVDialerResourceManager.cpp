@@ -491,3 +491,10 @@ std::shared_ptr<platform::Image> ZVDialerResourceManager::getImageInDefaultPacka
     }
     return def->imageForFilename(name);
 }
+
+std::optional<std::string> ZVDialerResourceManager::styleString(const platform::Value::Dictionary& dict,
+                                                                const std::string& key) {
+    auto it = dict.find(key);
+    if (it == dict.end() || !it->second.isString()) return std::nullopt;
+    return it->second.stringValue();
+}

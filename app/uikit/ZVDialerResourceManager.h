@@ -61,6 +61,8 @@ public:
     platform::Value getResourceNameByStyle(const std::string& name);
     platform::Value getResourceNameInDefaultPackageByStyle(const std::string& name);
     std::optional<platform::Value::Dictionary> getPropertyDicByStyle(const std::string& name);
+    // The string under key in a style's dictionary; nothing when missing or not a string.
+    static std::optional<std::string> styleString(const platform::Value::Dictionary& dict, const std::string& key);
 
     ZVSkinResource getResourceByStyle(const std::string& name, bool needCache);
     ZVSkinResource getResourceByStyle(const std::string& name) { return getResourceByStyle(name, false); }

@@ -129,9 +129,7 @@ bool CallLogCell::selfSkinChange(const std::string& style) {
     auto& resources = ZVDialerResourceManager::sharedManager();
     if (auto dict = resources.getPropertyDicByStyle(style)) {
         auto text = [&](const char* key) -> std::optional<std::string> {
-            auto it = dict->find(key);
-            if (it == dict->end() || !it->second.isString()) return std::nullopt;
-            return it->second.stringValue();
+            return ZVDialerResourceManager::styleString(*dict, key);
         };
         if (auto name = text("detailButton_backgroundImage"))
             detailButton_->setBackgroundImage(resources.getCachedImageByName(name), platform::ControlState::Normal);

@@ -1,7 +1,9 @@
 // Free-call number classes and the downloaded list of service numbers that may be called free.
+
 #include <cctype>
 
 #include "app/dialer/call/ZVCallActionController.h"
+#include "app/foundation/StringAdditions.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/PhoneNumber.h"
 
@@ -56,15 +58,7 @@ int ZVCallActionController::getCallNumberTypeWithout86(const std::string& number
     return kNotFree;
 }
 
-bool ZVCallActionController::isPureInt(const std::string& text) {
-    // As a decimal scanner reads it: leading white space, an optional sign, digits, the end.
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    const size_t digits = i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-    return i > digits && i == text.size();
-}
+bool ZVCallActionController::isPureInt(const std::string& text) { return StringScan::isPureInt(text); }
 
 std::optional<std::string> ZVCallActionController::isServiceNumber(const std::string& number) {
     if (number.size() < kShortestEntry) return std::nullopt;
