@@ -26,6 +26,7 @@
 #include "app/search/frontends/SearchEngineThread.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/foundation/Text.h"
 #include "tallis/number/FormatPhoneNumber.h"
 #include "tallis/number/SearchPhoneNumber.h"
@@ -399,7 +400,8 @@ std::optional<ZVDefaultSearch::Hits> ZVCalllogSearch::query(const std::string& k
     }
     Hits hits;
     if (matched.empty()) return hits;
-    const auto cached = CallerDBA::getAllCacheCallerIDs();
+    const auto callers = SearchDataCache::shared().callerRows();
+    const auto now = static_cast<int64_t>(platform::Clock::now());
     const std::string typedDigits = tallis::FormatPhoneNumber::digitNumber(reduced);
     const auto forms = SearchDataCache::shared().numberForms(matched);
     std::set<std::string_view> seen;
@@ -421,10 +423,7 @@ std::optional<ZVDefaultSearch::Hits> ZVCalllogSearch::query(const std::string& k
             hit->number = number.shown;
             hit->setHitNumberInfo(
                 tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(hit->number, typedDigits, number.digits));
-            if (cached) {
-                auto it = cached->find(number.callerKey);
-                if (it != cached->end()) hit->callerID = it->second;
-            }
+            if (callers) hit->callerID = callers->fresh(number.callerKey, now);
             if (!seen.insert(number.key).second) continue;
             hits.push_back(std::move(hit));
         }
