@@ -118,7 +118,7 @@ std::optional<std::vector<std::string>> CommandInterpreter::split(const std::str
 }
 
 std::optional<double> CommandInterpreter::parseDuration(const std::string& text) {
-    static const std::pair<const char*, double> kUnits[] = {{"ms", 0.001}, {"s", 1},     {"min", 60},
+    static const std::pair<const char*, double> kUnits[] = {{"ms", 0.001}, {"s", 1},    {"min", 60},
                                                             {"m", 60},     {"h", 3600}, {"d", 86400}};
     for (const auto& [suffix, factor] : kUnits) {
         std::string s = suffix;
@@ -173,7 +173,8 @@ CommandResult CommandInterpreter::run(const std::string& line) {
             if (!platform::EventInjector::pressDeleteKey()) return failure("no text input has the keyboard");
         } else if (name == "return" || name == "enter") {
             if (!platform::EventInjector::pressReturnKey()) return failure("no text input has the keyboard");
-        } else if (name.size() == 1 && (std::isdigit(static_cast<unsigned char>(name[0])) || name == "*" || name == "#")) {
+        } else if (name.size() == 1 &&
+                   (std::isdigit(static_cast<unsigned char>(name[0])) || name == "*" || name == "#")) {
             if (!simulator_.tapDialKey(name[0])) return failure("no dial-pad key \"" + name + "\" shows");
         } else {
             return failure("unknown key \"" + name + "\" (0-9, *, #, delete, return)");
@@ -186,7 +187,8 @@ CommandResult CommandInterpreter::run(const std::string& line) {
         std::string text = restOfLine(line, cmd);
         std::string why;
         auto payload = platform::Json::parse(text, &why);
-        if (!payload || !payload->isDictionary()) return failure("the payload is not a JSON object" + (why.empty() ? "" : ": " + why));
+        if (!payload || !payload->isDictionary())
+            return failure("the payload is not a JSON object" + (why.empty() ? "" : ": " + why));
         if (!push_(*payload, &why)) return failure(why);
     } else if (cmd == "background" || cmd == "foreground") {
         if (!args(0)) return failure("usage: " + cmd);

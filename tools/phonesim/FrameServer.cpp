@@ -121,9 +121,7 @@ FrameServer::FrameServer() : stopping_(std::make_shared<std::atomic<bool>>(false
 
 FrameServer::~FrameServer() { stop(); }
 
-std::string FrameServer::address() const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + token_;
-}
+std::string FrameServer::address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + token_; }
 
 bool FrameServer::start(int port, std::string* error) {
     if (server_) {
@@ -211,6 +209,14 @@ bool FrameServer::start(int port, std::string* error) {
         return false;
     }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop before the server runs would not reach it: start() answers once it runs.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_->is_running() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    if (!server_->is_running()) {
+        stop();
+        if (error) *error = "the server did not start";
+        return false;
+    }
     return true;
 }
 

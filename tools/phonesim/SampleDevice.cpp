@@ -41,9 +41,9 @@ const std::vector<SamplePerson> kPeople = {
 
 struct SampleCall {
     const char* number;
-    int type;       // CallLogDataModel::CallType
-    bool free;      // a free call over the network
-    int duration;   // seconds
+    int type;      // CallLogDataModel::CallType
+    bool free;     // a free call over the network
+    int duration;  // seconds
     double hoursAgo;
 };
 
@@ -100,7 +100,7 @@ bool SampleDevice::writeCalls(double now, std::string* error) {
     CallLogList records;
     for (const auto& c : kCalls) {
         auto r = CallLogDataModel::initWithPersonIdPhoneNumberCallTypeDurationLoadExtraInfo(-1, std::string(c.number),
-                                                                                             c.type, c.duration, false);
+                                                                                            c.type, c.duration, false);
         r->callTime = static_cast<int32_t>(now - c.hoursAgo * 3600);
         r->ifVoip = c.free;
         records.push_back(r);

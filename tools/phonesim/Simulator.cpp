@@ -89,6 +89,8 @@ bool Simulator::start(const SimulatorOptions& options, std::string* error) {
             return fail("the device folder " + directory_ + " cannot be made");
     }
     generated_ = isEmptyFolder(directory_);
+    for (const char* sub : {"Documents", "Library/Caches", "Library/Preferences"})
+        platform::Files::createDirectories(platform::Files::join(directory_, sub));
 
     platform::UserDefaults::resetAll();
     platform::Device::resetToDefaults();
@@ -109,8 +111,7 @@ bool Simulator::start(const SimulatorOptions& options, std::string* error) {
 
     if (!ZuviApplication::start({})) return fail("the application's classes are unknown");
     auto delegate = std::dynamic_pointer_cast<ShellAppDelegate>(platform::Application::sharedApplication().delegate());
-    if (!delegate ||
-        !platform::pumpUntil([&] { return delegate->startupLoadFinished(); }, platform::Duration(60)))
+    if (!delegate || !platform::pumpUntil([&] { return delegate->startupLoadFinished(); }, platform::Duration(60)))
         return fail("the application did not finish its start-up load");
     settle();
     return true;

@@ -37,8 +37,8 @@ bool XvfbServer::start(double seconds, std::string* error) {
     // The server writes its display number to this descriptor once it listens.
     constexpr int kChildFd = 100;
     std::string fdText = std::to_string(kChildFd);
-    const char* argv[] = {"Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                          nullptr};
+    const char* argv[] = {"Xvfb",        "-displayfd", fdText.c_str(), "-screen", "0",
+                          "1024x768x24", "-nolisten",  "tcp",          nullptr};
     pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {

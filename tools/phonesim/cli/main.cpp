@@ -109,8 +109,8 @@ bool parseArguments(int argc, char** argv, Arguments* a, std::string* error) {
             a->manualClock = true;
         } else if (arg == "--serve") {
             a->servePort = 0;
-            if (i + 1 < argc && argv[i + 1][0] != '-' && std::string(argv[i + 1]).find_first_not_of("0123456789") ==
-                                                               std::string::npos) {
+            if (i + 1 < argc && argv[i + 1][0] != '-' &&
+                std::string(argv[i + 1]).find_first_not_of("0123456789") == std::string::npos) {
                 int port = std::atoi(argv[++i]);
                 if (port < 0 || port > 65535) {
                     *error = "--serve takes a port from 0 to 65535";

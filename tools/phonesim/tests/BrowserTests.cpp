@@ -165,8 +165,8 @@ public:
     explicit WebDriver(int port) : client_("127.0.0.1", port) { client_.set_read_timeout(60, 0); }
     std::optional<platform::Value> call(const std::string& method, const std::string& path, const std::string& body,
                                         std::string* error) {
-        auto res = method == "DELETE" ? client_.Delete(path.c_str())
-                                      : client_.Post(path.c_str(), body, "application/json");
+        auto res =
+            method == "DELETE" ? client_.Delete(path.c_str()) : client_.Post(path.c_str(), body, "application/json");
         if (!res) {
             *error = path + ": no answer";
             return std::nullopt;
@@ -210,7 +210,8 @@ TEST(Browser, ShowsFramesAndForwardsAClickAsATap) {
     const std::string caps =
         R"({"capabilities":{"alwaysMatch":{"browserName":"chrome","goog:chromeOptions":{"binary":"/usr/bin/chromium",)"
         R"("args":["--headless=new","--no-sandbox","--disable-gpu","--disable-dev-shm-usage","--window-size=800,900",)"
-        R"("--user-data-dir=)" + profile + R"("]}}}})";
+        R"("--user-data-dir=)" +
+        profile + R"("]}}}})";
     auto session = wd.call("POST", "/session", caps, &error);
     ASSERT_TRUE(session) << error;
     const std::string id = session->dictionaryValue().at("sessionId").stringValue();
@@ -229,11 +230,12 @@ TEST(Browser, ShowsFramesAndForwardsAClickAsATap) {
     // The page shows a frame of the screen: its picture has the screen's size in pixels.
     std::optional<platform::Value> width;
     if (ok)
-        width = wd.call("POST", s + "/execute/async",
-                        R"({"args":[],"script":"const done = arguments[arguments.length - 1];)"
-                        R"( (function wait() { const i = document.getElementById('screen');)"
-                        R"( if (i.dataset.frames > 0 && i.naturalWidth > 0) done(i.naturalWidth); else setTimeout(wait, 50); })();"})",
-                        &error);
+        width = wd.call(
+            "POST", s + "/execute/async",
+            R"({"args":[],"script":"const done = arguments[arguments.length - 1];)"
+            R"( (function wait() { const i = document.getElementById('screen');)"
+            R"( if (i.dataset.frames > 0 && i.naturalWidth > 0) done(i.naturalWidth); else setTimeout(wait, 50); })();"})",
+            &error);
     if (!width) {
         finish();
         FAIL() << error;
@@ -254,9 +256,9 @@ TEST(Browser, ShowsFramesAndForwardsAClickAsATap) {
         for (const auto& [k, v] : element->dictionaryValue()) elementId = v.stringValue();
     const std::string click =
         R"({"actions":[{"type":"pointer","id":"mouse","parameters":{"pointerType":"mouse"},"actions":[)"
-        R"({"type":"pointerMove","duration":0,"origin":{"element-6066-11e4-a52e-4f735466cecf":")" + elementId +
-        R"("},"x":)" + std::to_string(static_cast<int>(point.first - 160)) +
-        R"(,"y":)" + std::to_string(static_cast<int>(point.second - 284)) +
+        R"({"type":"pointerMove","duration":0,"origin":{"element-6066-11e4-a52e-4f735466cecf":")" +
+        elementId + R"("},"x":)" + std::to_string(static_cast<int>(point.first - 160)) + R"(,"y":)" +
+        std::to_string(static_cast<int>(point.second - 284)) +
         R"(},{"type":"pointerDown","button":0},{"type":"pointerUp","button":0}]}]})";
     ok = element && wd.call("POST", s + "/actions", click, &error) &&
          wd.call("POST", s + "/execute/async",

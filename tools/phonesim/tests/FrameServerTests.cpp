@@ -10,7 +10,8 @@
 #include <functional>
 #include <thread>
 
-#include "platform/dispatch/Pump.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/dispatch/RunLoop.h"
 #include "tools/phonesim/FrameServer.h"
 #include "tools/phonesim/Simulator.h"
 
@@ -62,8 +63,11 @@ protected:
             c.set_read_timeout(20, 0);
             body(c);
             done = true;
+            platform::runOnMain([] {});  // wakes the loop below
         });
-        EXPECT_TRUE(platform::pumpUntil([&] { return done.load(); }, platform::Duration(0), platform::Duration(60)));
+        // The main loop serves the server's requests until the client is through; the
+        // clock stays where it is.
+        while (!done) platform::RunLoop::main()->runOnce();
         t.join();
     }
     phonesim::Simulator sim_;
@@ -77,8 +81,9 @@ TEST_F(FrameServerTest, AnswersOnlyWithItsToken) {
     client([&](httplib::Client& c) {
         std::string wrong = token;
         wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
-        for (const std::string& path : std::vector<std::string>{"/", "/frame.png", "/tree", "/?token=",
-                                                              "/frame.png?token=" + wrong, "/tree?token=" + token.substr(1)}) {
+        for (const std::string& path :
+             std::vector<std::string>{"/", "/frame.png", "/tree", "/?token=", "/frame.png?token=" + wrong,
+                                      "/tree?token=" + token.substr(1)}) {
             auto res = c.Get(path.c_str());
             ASSERT_TRUE(res) << path;
             EXPECT_EQ(403, res->status) << path;
