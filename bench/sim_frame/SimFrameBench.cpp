@@ -32,6 +32,8 @@ phonesim::Simulator& simulator() {
             if (window && pad) window->addSubview(pad);
             s->settle();
         }
+        // SIM_FRAME_PNG=file.png keeps one frame for a look at what is measured.
+        if (const char* keep = std::getenv("SIM_FRAME_PNG")) platform::Renderer::renderScreen(2)->writePNG(keep);
         return s;
     }();
     return *sim;
