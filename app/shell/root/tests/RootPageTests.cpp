@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "app/contactinfo/standins/LongGestureController.h"
 #include "app/dialer/DialerNotifications.h"
 #include "app/dialer/PhonePadModel.h"
@@ -14,12 +12,14 @@
 #include "app/shell/standins/ContactViewController.h"
 #include "app/shell/standins/FilterContactResultListView.h"
 #include "app/shell/standins/YellowPageMainTabController.h"
+#include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/Toast.h"
 #include "app/uikit/ZVDialerResourceManager.h"
 #include "app/uikit/ZVUIButton.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
+#include "platform/dispatch/Thread.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/testing/TempDevice.h"
@@ -87,6 +87,7 @@ protected:
             ++dialTidies_;
         });
         nav_ = std::make_shared<platform::NavigationController>(root_);
+        nav_->setNavigationBarHidden(true);
         appDelegate_->setActiveNavigationController(nav_);
         const auto screen = platform::Device::screen();
         window_ = std::make_shared<platform::Window>(platform::Rect{0, 0, screen.width, screen.height});
@@ -160,9 +161,14 @@ TEST_F(RootPageTest, PagesArriveWithTheFirstListAndTheStartUpDataInEitherOrder) 
         if (!dataFirst) {
             // The start-up data ends on its own thread, which waits for the page.
             appDelegate_->setIsDataInitialized(true);
-            std::thread load([] { NotificationCenter::defaultCenter().post(N_INITIAL_DATA_COMPLETED); });
-            EXPECT_TRUE(platform::pumpUntil([&] { return root_->isPageLoaded(0); }));
-            load.join();
+            bool posted = false;
+            platform::Thread::detach([&posted] {
+                NotificationCenter::defaultCenter().post(N_INITIAL_DATA_COMPLETED);
+                posted = true;  // after the main thread put the page in place
+            });
+            ASSERT_TRUE(platform::pumpUntilIdle());
+            EXPECT_TRUE(posted);
+            EXPECT_TRUE(root_->isPageLoaded(0));
         }
         EXPECT_FALSE(root_->isTabBarLocked());
         EXPECT_EQ(root_->contactViewController(), contactsPage()->allViewController());
@@ -225,27 +231,37 @@ TEST_F(RootPageTest, PendingBonusShowsOnlyWithTheDialPadInFront) {
     unlock();
     auto toasts = [&] {
         int n = 0;
-        for (const auto& v : window_->subviews()) n += std::dynamic_pointer_cast<Toast::ToastView>(v) != nullptr;
+        for (const auto& v : window_->subviews()) n += std::dynamic_pointer_cast<ToastView>(v) != nullptr;
         return n;
     };
+    std::vector<std::pair<std::string, std::string>> checkboxes;
+    CheckboxAlertViewHandler::setAlertMaker([&](const std::string& title, const std::string& key) {
+        checkboxes.emplace_back(title, key);
+        return std::shared_ptr<platform::View>();
+    });
     struct Case {
         int kind;
-        size_t alerts;
+        size_t alerts, checkboxes;
         int toasts;
-    } cases[] = {{0, 1, 0}, {1, 1, 0}, {2, 0, 1}, {7, 0, 0}};
+    } cases[] = {{0, 1, 0, 0}, {1, 0, 1, 0}, {2, 0, 0, 1}, {7, 0, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
+        checkboxes.clear();
         UserDefaultsManager::setObjectForKey(platform::Value("bonus +5"), APP_TASK_BONUS);
         UserDefaultsManager::setIntValueForKey(c.kind, APP_TASK_BONUS_ALERT_ID);
         const int toastsBefore = toasts();
         root_->viewWillAppear(false);
-        EXPECT_EQ(c.alerts, platform::AlertView::visibleAlerts().size());
+        ASSERT_EQ(c.alerts, platform::AlertView::visibleAlerts().size());
         if (c.alerts) EXPECT_EQ("bonus +5", platform::AlertView::visibleAlerts()[0]->title());
+        ASSERT_EQ(c.checkboxes, checkboxes.size());
+        if (c.checkboxes)
+            EXPECT_EQ(std::make_pair(std::string("bonus +5"), std::string(TASK_BONUS_DAILY_ALERT)), checkboxes[0]);
         EXPECT_EQ(c.toasts, toasts() - toastsBefore);
         EXPECT_EQ("", UserDefaultsManager::stringForKey(APP_TASK_BONUS).value_or("?"));
         EXPECT_EQ(0, UserDefaultsManager::intValueForKey(APP_TASK_BONUS_ALERT_ID));
         for (auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
     }
+    CheckboxAlertViewHandler::setAlertMaker({});
     // The plain alert closes by itself after five seconds.
     UserDefaultsManager::setObjectForKey(platform::Value("bonus"), APP_TASK_BONUS);
     UserDefaultsManager::setIntValueForKey(0, APP_TASK_BONUS_ALERT_ID);
@@ -358,13 +374,14 @@ TEST_F(RootPageTest, BroadcastIndexesOutsideTheTabsAreIgnored) {
 TEST_F(RootPageTest, DeleteKeySuspendsTheBarForHalfASecond) {
     show();
     unlock();
+    // Each tap holds the finger down for 0.05 s of the fake clock.
     NotificationCenter::defaultCenter().post(N_ROOT_BAR_DISABLE_FOR_A_WHILE);
     tapTab(0);
     EXPECT_EQ(1, selected());
     advance(0.25);
     NotificationCenter::defaultCenter().post(N_ROOT_BAR_DISABLE_FOR_A_WHILE);
-    advance(0.2);
-    tapTab(0);
+    advance(0.1);
+    tapTab(0);  // 0.40 to 0.45 s
     EXPECT_EQ(1, selected());
     // The first release ends the suspension.
     advance(0.06);
