@@ -169,7 +169,8 @@ void DialerViewController::loadView() {
     root->addSubview(contactlist_view_);
 
     resultList_ = DialerResultList::initWithFrame(
-        {0, headerBarHeight(), w, applicationFrameHeight() - kRootTabBarHeight + headerBarTopOffset() - headerBarHeight()});
+        {0, headerBarHeight(), w,
+         applicationFrameHeight() - kRootTabBarHeight + headerBarTopOffset() - headerBarHeight()});
     resultView()->setHidden(true);
     root->addSubview(resultView());
 
@@ -201,8 +202,8 @@ void DialerViewController::loadView() {
 void DialerViewController::viewDidLoad() {
     auto me = self();
     longGestureController_ = LongGestureController::initWithViewControllerTableViewDelegateSupportedType(
-        ZuviDialerAppDelegate::naviController(), contactlist_view_,
-        std::weak_ptr<LongGestureStatusChangeDelegate>(me), 0);
+        ZuviDialerAppDelegate::naviController(), contactlist_view_, std::weak_ptr<LongGestureStatusChangeDelegate>(me),
+        0);
     std::weak_ptr<DialerViewController> weak = me;
     tapRecognizer_ = std::make_shared<platform::TapGestureRecognizer>([weak](platform::GestureRecognizer& r) {
         if (auto page = weak.lock()) page->tapGestureHandler(r);
@@ -235,7 +236,8 @@ void DialerViewController::viewDidLoad() {
 
 void DialerViewController::observe() {
     std::weak_ptr<DialerViewController> weak = weakSelf();
-    auto on = [this, weak](const char* name, std::function<void(DialerViewController&, const platform::Notification&)> f) {
+    auto on = [this, weak](const char* name,
+                           std::function<void(DialerViewController&, const platform::Notification&)> f) {
         center().addObserver(this, name, nullptr, [weak, f](const platform::Notification& n) {
             if (auto page = weak.lock()) f(*page, n);
         });
@@ -413,7 +415,9 @@ void DialerViewController::onEntranceClick() {
 
 // ---------------------------------------------------------------- broadcasts
 
-void DialerViewController::searchAgain() { shared_phonepadmodel_->setInputNumber(shared_phonepadmodel_->input_number()); }
+void DialerViewController::searchAgain() {
+    shared_phonepadmodel_->setInputNumber(shared_phonepadmodel_->input_number());
+}
 
 void DialerViewController::onInitialDataSearch() {
     if (!platform::isMainThread()) {

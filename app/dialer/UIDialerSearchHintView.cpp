@@ -67,9 +67,8 @@ void UIDialerSearchHintView::build() {
     imageView2_ = picture({x0 + 125, 10, 12, 12}, "No_log_hint_tips_2@2x.png");
     imageView3_ = picture({x0 + 145, 0, 32, 32}, "No_log_hint_tips_1@2x.png");
     textLine2_2_ = centredLabel({x0 + 187, 0, 104, 32}, 16, "No_log_hint_3");
-    for (const std::shared_ptr<platform::View>& v :
-         std::initializer_list<std::shared_ptr<platform::View>>{textLine2_1_, imageView1_, imageView2_, imageView3_,
-                                                                textLine2_2_})
+    for (const std::shared_ptr<platform::View>& v : std::initializer_list<std::shared_ptr<platform::View>>{
+             textLine2_1_, imageView1_, imageView2_, imageView3_, textLine2_2_})
         line2_->addSubview(v);
 
     line3_ = std::make_shared<platform::View>(platform::Rect{0, y0 + 70, w, 32});
