@@ -10,6 +10,10 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
+// Posted (no sender, no payload) when a dial list starts to scroll with the keypad shown:
+// the bar of an unrecognised gesture hides.
+inline constexpr const char* N_GESTURE_HIDE_UNREGN_BAR = "N_GESTURE_HIDE_UNREGN_BAR";
+
 class BaseContactCell;
 class LongGestureController;
 class PhonePadModel;
@@ -62,6 +66,8 @@ public:
 
     // The row cap while the keypad shows, by the screen's extra height: 3, 5, 6 or 7.
     static int rowCapForScreen();
+    // Fills the row actions' hook that empties the dial input (the shared dial-pad model).
+    static void installRowHooks();
 
     const std::shared_ptr<platform::TableView>& result_tableview() const { return tableView_; }
     void setResult_tableview(std::shared_ptr<platform::TableView> t) { tableView_ = std::move(t); }
