@@ -1,13 +1,10 @@
 #pragma once
-// Names of the broadcasts the root page and its tab bar post and hear.
+// Names of the broadcasts the root page and its tab bar post and hear (the dial pad's own,
+// N_ROOT_BAR_DISABLE_FOR_A_WHILE and N_GESTURE_HIDE_UNREGN_BAR among them, are in
+// app/dialer).
 
 // userInfo: the tab index as a string "0", "1" or "2"; anything else is ignored.
 inline constexpr const char* N_JUMP_TO_REGISTER_INDEX_PAGE = "N_JUMP_TO_REGISTER_INDEX_PAGE";
-// Posted by the dial-pad page when its delete key empties the input: the tab bar ignores
-// touches for half a second.
-inline constexpr const char* N_ROOT_BAR_DISABLE_FOR_A_WHILE = "N_ROOT_BAR_DISABLE_FOR_A_WHILE";
-// Posted on a tab switch away from the dial pad: the unrecognised-gesture bar hides.
-inline constexpr const char* N_GESTURE_HIDE_UNREGN_BAR = "N_GESTURE_HIDE_UNREGN_BAR";
 // Posted when the local-services tab is chosen.
 inline constexpr const char* N_SELECTED_YELLOWPAGE = "N_SELECTED_YELLOWPAGE";
 // Posted when a drag of the paging view begins.

@@ -2,6 +2,8 @@
 
 #include "app/contactinfo/standins/LongGestureController.h"
 #include "app/dialer/DialerNotifications.h"
+#include "app/dialer/DialerSearchResultViewController.h"
+#include "app/dialer/DialerViewController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/shell/root/RootNotifications.h"
 #include "app/shell/root/RootScrollView.h"
@@ -83,7 +85,8 @@ void RootScrollViewController::viewDidLoad() {
     root->setAutoresizingMask(platform::Autoresizing::FlexibleHeight);
 
     // The pages; only the local-services view is made now, off screen.
-    dialViewController_ = make<platform::ViewController>(makers_.dial);
+    dialViewController_ = make<DialerViewController>(makers_.dial);
+    if (auto dial = std::dynamic_pointer_cast<DialerViewController>(dialViewController_)) dial->setParent(self);
     auto contacts = make<ContactViewController>(makers_.contacts);
     auto yellowPage = make<YellowPageMainTabController>(makers_.yellowPage);
     yellowPage->view()->setFrame({2 * w, 0, w, ph});
@@ -212,7 +215,14 @@ void RootScrollViewController::customTabBarClickedButtonAtIndex(RootTabBar&, uns
     auto& center = NotificationCenter::defaultCenter();
     if (index != 1) {
         // The dial pad is left: back to all calls, out of edit and long-press modes.
-        if (dialViewController_ && dialTidy_) dialTidy_(*dialViewController_);
+        if (auto dial = std::dynamic_pointer_cast<DialerViewController>(dialViewController_)) {
+            dial->onClickFilter(0);
+            dial->exitEditingMode();
+            leaveLongPressMode(dial->longGestureController());
+            if (auto search = dial->search_result_viewcontroller()) leaveLongPressMode(search->longGestureController());
+        } else if (dialViewController_ && dialTidy_) {
+            dialTidy_(*dialViewController_);
+        }
         center.post(N_GESTURE_HIDE_UNREGN_BAR);
     }
     if (index != 0) {

@@ -33,8 +33,9 @@ public:
         PageMaker dial;
         PageMaker yellowPage;
     };
-    // What leaving the dial tab asks of a dial-pad page made by a maker: clear its call-log
-    // filter, leave edit mode and the lists' long-press modes.
+    // What leaving the dial tab asks of a dial-pad page that is not the application's own
+    // (a maker's plain page): clear its call-log filter, leave edit mode and the lists'
+    // long-press modes. The application's page is tidied directly.
     using DialTidy = std::function<void(platform::ViewController& dialPage)>;
 
     explicit RootScrollViewController(PageMakers makers = {});

@@ -2,6 +2,7 @@
 
 #include "app/contactinfo/standins/LongGestureController.h"
 #include "app/dialer/DialerNotifications.h"
+#include "app/dialer/DialerSearchResultViewController.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/shell/root/RootNotifications.h"
