@@ -22,6 +22,7 @@
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Thread.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/testing/TempDevice.h"
 #include "platform/ui/AlertView.h"
@@ -341,7 +342,7 @@ TEST_F(RootPageTest, DialButtonFoldsOnlyWhenAlreadyChosen) {
     tapTab(1);  // the dial tab is the user's choice from load
     EXPECT_EQ(!shown, model->phonepad_show());
     EXPECT_EQ(shown ? 1 : 0, bar->dialButtonState());
-    EXPECT_EQ(shown ? "Unfold_Dialpad_" : "Fold_Dialpad_", dialTitle());
+    EXPECT_EQ(platform::Localization::localizedString(shown ? "Unfold_Dialpad_" : "Fold_Dialpad_"), dialTitle());
     tapTab(1);
     EXPECT_EQ(shown, model->phonepad_show());
 
