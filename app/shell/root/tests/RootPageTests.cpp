@@ -30,6 +30,7 @@
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
 using platform::NotificationCenter;
@@ -254,10 +255,13 @@ TEST_F(RootPageTest, PendingBonusShowsOnlyWithTheDialPadInFront) {
         const int toastsBefore = toasts();
         root_->viewWillAppear(false);
         ASSERT_EQ(c.alerts, platform::AlertView::visibleAlerts().size());
-        if (c.alerts) EXPECT_EQ("bonus +5", platform::AlertView::visibleAlerts()[0]->title());
+        if (c.alerts) {
+            EXPECT_EQ("bonus +5", platform::AlertView::visibleAlerts()[0]->title());
+        }
         ASSERT_EQ(c.checkboxes, checkboxes.size());
-        if (c.checkboxes)
+        if (c.checkboxes) {
             EXPECT_EQ(std::make_pair(std::string("bonus +5"), std::string(TASK_BONUS_DAILY_ALERT)), checkboxes[0]);
+        }
         EXPECT_EQ(c.toasts, toasts() - toastsBefore);
         EXPECT_EQ("", UserDefaultsManager::stringForKey(APP_TASK_BONUS).value_or("?"));
         EXPECT_EQ(0, UserDefaultsManager::intValueForKey(APP_TASK_BONUS_ALERT_ID));
@@ -430,4 +434,17 @@ TEST_F(RootPageTest, BadgeCountsProductUsers) {
     // Without address-book access no badge is made.
     show();
     EXPECT_EQ(nullptr, root_->tabBar()->contactNumberLabel());
+}
+
+TEST_F(RootPageTest, RootOnTopAndThePopGestureFollowTheStack) {
+    show();
+    EXPECT_EQ(root_, RootScrollViewController::sharedRootPage());
+    EXPECT_TRUE(RootScrollViewController::isRootOnTop());
+    auto pop = nav_->interactivePopGestureRecognizer();
+    EXPECT_FALSE(root_->gestureRecognizerShouldBegin(*pop));
+
+    nav_->pushViewController(std::make_shared<platform::ViewController>(), false);
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_FALSE(RootScrollViewController::isRootOnTop());
+    EXPECT_TRUE(root_->gestureRecognizerShouldBegin(*pop));
 }
