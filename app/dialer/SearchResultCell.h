@@ -1,0 +1,42 @@
+#pragma once
+// A row of the dial-search result list: the call-history contact row with the matched name
+// characters and number range highlighted, plus a detail button on the right that opens
+// the contact's page (or the number's page for a number of no contact). Main thread only.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/calllog/ui/WithEyeViewForBaseContactCell.h"
+
+class ZVUIButton;
+
+class SearchResultCell : public WithEyeViewForBaseContactCell {
+public:
+    using WithEyeViewForBaseContactCell::WithEyeViewForBaseContactCell;
+    std::string className() const override { return "SearchResultCell"; }
+    static std::shared_ptr<SearchResultCell> initWithStyle(platform::TableViewCellStyle style,
+                                                           const std::optional<std::string>& reuseIdentifier) {
+        return make<SearchResultCell>(style, reuseIdentifier);
+    }
+    // Makes "SearchResultCell" known to ZVCreateCell.
+    static void registerCellClass();
+
+    void setDataToCell() override;
+    bool isShowNumberAttr() const override { return true; }
+    void accessoryButtonClicked() override;
+    void setLongGestureMode(bool on) override;
+    bool selfSkinChange(const std::string& style) override;
+
+    // A range as the two-number list {location, length}.
+    static std::vector<int32_t> getArratFromRange(platform::text::Range range);
+
+    const std::shared_ptr<ZVUIButton>& detailButton() const { return detailButton_; }
+
+protected:
+    void setUp(bool useDefaultSelectedBackgroundColor) override;
+
+private:
+    std::shared_ptr<ZVUIButton> detailButton_;
+};
