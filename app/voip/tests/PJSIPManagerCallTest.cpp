@@ -301,6 +301,10 @@ TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHa
     EXPECT_GT(number("txTol"), 0);
     EXPECT_GT(number("finishTime"), number("inviteStart"));
     EXPECT_EQ(handed->count("city"), 0u);
+    // The statistics lines carry what the jitter buffer measured (the log went before the record).
+    EXPECT_NE(uploaded_.find("RxTotal="), std::string::npos);
+    EXPECT_EQ(uploaded_.find("JufSize=0;"), std::string::npos) << uploaded_;
+    EXPECT_EQ(uploaded_.find("JbufDelay=0|0|0|0;"), std::string::npos);
     PJSIPManager::setCallStatUploader(nullptr);
     PJSIPManager::setRewardReporter(nullptr);
 }
