@@ -150,6 +150,11 @@ public:
     static void setCallLogUploader(std::function<void(const std::string& log)> uploader);
     static void setCallLogWriter(std::function<void(const std::string& log)> writer);
     static void setCellularCallCheck(std::function<bool()> check);
+    // Whether the user asked for a vibration when a free call connects or ends: the
+    // settings record answers (asked on the main thread); no vibration until set.
+    enum class CallVibration { OnConnect, OnDisconnect };
+    static void setVibrationWanted(std::function<bool(CallVibration moment)> wanted);
+    static bool wantsVibration(CallVibration moment);
     // Background: the log of a call no longer in progress goes to the stored log.
     static void writeRemainingCallLog();
 

@@ -11,6 +11,7 @@
 #include "app/net/relogin/DefaultLoginController.h"
 #include "app/net/relogin/LoginController.h"
 #include "app/net/relogin/VOIPCall.h"
+#include "app/foundation/ui/FennickSystemService.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -79,6 +80,7 @@ std::function<void(const std::string&)> g_logWriter GUARDED_BY(g_mutex) = [](con
     ScheduleInternetVisit::writeVoipLog(log);
 };
 std::function<bool()> g_cellularCheck GUARDED_BY(g_mutex);
+std::function<bool(PJSIPManager::CallVibration)> g_vibrationWanted GUARDED_BY(g_mutex);
 std::function<void(const PJSIPManager::CallAttributes&)> g_statUploader GUARDED_BY(g_mutex);
 std::function<void(const std::string&, int)> g_rewardReporter GUARDED_BY(g_mutex);
 PJSIPManager::CallAttributes g_lastAttrs GUARDED_BY(g_mutex);
@@ -260,7 +262,18 @@ void onConfirmed() {
     record("lastState", "talking");
     record("talkStart", platform::Clock::now() * 1000.0);
     record("isAnswered", 1);
-    if (!g_call.serverCallBack) tell([](CallStateChangeDelegate& d) { d.onConnected(); });
+    if (g_call.serverCallBack) return;
+    bool vibrate = false;
+    platform::runOnMainAndWait([&] {
+        if (auto d = delegate()) d->onConnected();
+        vibrate = PJSIPManager::wantsVibration(PJSIPManager::CallVibration::OnConnect);
+    });
+    if (!vibrate) return;
+    // The device is let go while the phone vibrates, then taken back with its route.
+    if (g_call.media) g_call.media->setDeviceReleased(true);
+    FennickSystemService::playVibrate();
+    if (g_call.media) g_call.media->setDeviceReleased(false);
+    PJSIPManager::setAudioCategory();
 }
 
 // The call ended on the far side or failed without a reason that says more.
@@ -476,10 +489,15 @@ void hangupInner() {
     // Not from inside the agent's own callback: the stack goes on the next turn.
     if (PJSIPManagerInternal::takeDestroyAfterHangup())
         PJSIPManager::get_queue().async([] { PJSIPManager::destroyInner(); });
+    FennickSystemService::stopLoopVibrate();
     bool callBack = g_call.serverCallBack;
+    // The call's media is gone by now, so the device is already let go.
     platform::runOnMainAndWait([&] {
-        if (!callBack)
+        if (!callBack) {
             if (auto d = delegate()) d->onDisconected();
+            if (PJSIPManager::wantsVibration(PJSIPManager::CallVibration::OnDisconnect))
+                FennickSystemService::playVibrate();
+        }
         dropDelegate();
         if (auto h = HOOK(g_hangupHandler)) h(duration);
     });
@@ -769,6 +787,16 @@ void PJSIPManager::setCellularCallCheck(std::function<bool()> check) {
     g_cellularCheck = std::move(check);
 }
 
+void PJSIPManager::setVibrationWanted(std::function<bool(CallVibration)> wanted) {
+    platform::MutexLock lock(g_mutex);
+    g_vibrationWanted = std::move(wanted);
+}
+
+bool PJSIPManager::wantsVibration(CallVibration moment) {
+    auto wanted = HOOK(g_vibrationWanted);
+    return wanted && wanted(moment);
+}
+
 void PJSIPManager::writeRemainingCallLog() {
     if (g_inCall) return;
     get_queue().async([] {
@@ -890,22 +918,32 @@ int PJSIPManager::get_rev_pkt_num(bool write) {
     if (!g_call.media) return 0;
     auto st = g_call.media->stats();
     if (write) {
+        // What the far side cannot report over receiver reports (its discards,
+        // duplicates, reordering and loss periods of our stream) stays 0.
+        auto five = [](const platform::MediaSpread& s) {
+            return std::to_string(s.min) + "|" + std::to_string(s.mean) + "|" + std::to_string(s.max) + "|" +
+                   std::to_string(s.last) + "|" + std::to_string(s.dev);
+        };
         int lost = std::max(0, st.expected - st.received);
         storeLog("RxTotal=" + std::to_string(st.received) + ";RxLoss=" + std::to_string(lost) +
-                 ";RxDiscard=0;RxDup=" + std::to_string(st.duplicates) + ";RxReorder=" + std::to_string(st.reordered) +
-                 ";RxLossPeriod=0|0|0|0|0;RxJitterPeriod=0|0|0|0|0;\n");
-        storeLog("TxTotal=" + std::to_string(st.sent) +
-                 ";TxLoss=0;TxDiscard=0;TxDup=0;TxReorder=0;TxLossPeriod=0|0|0|0|0;TxJitterPeriod=0|0|0|0|0;JufSize=0;"
-                 "JBufBurst=0;JbufPrefetch=0;JbufAvgBurst=0;;JbufLost=" +
-                 std::to_string(st.concealed) +
-                 "; ;JbufDiscard=0;JbufEmpty=0;JbufDelay=" + std::to_string(int(st.meanDelayMs)) + "|0|0|0;\n");
+                 ";RxDiscard=" + std::to_string(st.discarded) + ";RxDup=" + std::to_string(st.duplicates) +
+                 ";RxReorder=" + std::to_string(st.reordered) + ";RxLossPeriod=" + five(st.lossPeriod) +
+                 ";RxJitterPeriod=" + five(st.jitter) + ";\n");
+        storeLog("TxTotal=" + std::to_string(st.sent) + ";TxLoss=" + std::to_string(st.farLost) +
+                 ";TxDiscard=0;TxDup=0;TxReorder=0;TxLossPeriod=0|0|0|0|0;TxJitterPeriod=" + five(st.farJitter) +
+                 ";JufSize=" + std::to_string(st.bufferSizeMs) + ";JBufBurst=" + std::to_string(st.longestBurst) +
+                 ";JbufPrefetch=" + std::to_string(st.prefetch) + ";JbufAvgBurst=" + std::to_string(st.meanBurst) +
+                 ";;JbufLost=" + std::to_string(st.concealed) + "; ;JbufDiscard=" + std::to_string(st.discarded) +
+                 ";JbufEmpty=" + std::to_string(st.empty) + ";JbufDelay=" + std::to_string(st.delay.min) + "|" +
+                 std::to_string(st.delay.mean) + "|" + std::to_string(st.delay.max) + "|" +
+                 std::to_string(st.delay.last) + ";\n");
         record("txTol", st.sent);
         record("txDis", 0);
         record("txDup", 0);
-        record("txLoss", 0);
+        record("txLoss", st.farLost);
         record("txRecorder", 0);
         record("rxTol", st.received);
-        record("rxDis", 0);
+        record("rxDis", st.discarded);
         record("rxDup", st.duplicates);
         record("rxLoss", lost);
         record("rxRecorder", st.reordered);

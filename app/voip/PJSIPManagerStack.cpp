@@ -3,12 +3,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/foundation/analytics/ZVAnalyticAgentUmeng.h"
 #include "app/net/Reachability.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/voip/VoipUtils.h"
+#include "platform/kits/AnalyticsKit.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -146,6 +148,10 @@ void PJSIPManager::appKeepAlive() {
         }
     }
     if (auto& check = configUpdateCheck()) check();
+    // Once a day the analytics agent starts again (policy 1, the default channel).
+    if (FunctionUtility::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck("INTERVAL_APP_ACTIVATE", 86400, true,
+                                                                                true))
+        platform::AnalyticsKit::startWithAppkey(ZVAnalyticAgentUmeng::appKey(), 1, std::nullopt);
 }
 
 std::string PJSIPManager::installationInstanceId() {

@@ -61,6 +61,34 @@ std::string sdpValue(const std::string& sdp, const std::string& name) {
     return sdp.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
+uint32_t get32(const std::string& d, size_t at) {
+    return (uint32_t(uint8_t(d[at])) << 24) | (uint32_t(uint8_t(d[at + 1])) << 16) |
+           (uint32_t(uint8_t(d[at + 2])) << 8) | uint32_t(uint8_t(d[at + 3]));
+}
+
+// Running min, mean, max, last and deviation of a measured value.
+struct Spread {
+    int n = 0;
+    double min = 0, max = 0, sum = 0, sumSq = 0, last = 0;
+    void add(double v) {
+        min = n ? std::min(min, v) : v;
+        max = n ? std::max(max, v) : v;
+        ++n;
+        sum += v;
+        sumSq += v * v;
+        last = v;
+    }
+    MediaSpread figures() const {
+        if (!n) return {};
+        double mean = sum / n;
+        double var = std::max(0.0, sumSq / n - mean * mean);
+        return {int(std::lround(min)), int(std::lround(mean)), int(std::lround(max)), int(std::lround(last)),
+                int(std::lround(std::sqrt(var)))};
+    }
+};
+
+constexpr uint8_t kRtcpSenderReport = 200, kRtcpReceiverReport = 201;
+
 }  // namespace
 
 struct MediaSession::Impl {
@@ -101,6 +129,18 @@ struct MediaSession::Impl {
     uint32_t firstSeq = 0;
     uint32_t highest = 0;  // extended
     double delaySum = 0;
+    int receivedCount = 0;  // distinct voice packets, rebuilt ones included
+    uint32_t remoteSsrc = 0;
+    Spread lossPeriod, jitter, delay, farJitter;
+    double lastLossAt = -1;
+    bool haveTransit = false;
+    double lastTransit = 0, jitterTs = 0;  // the RTP jitter estimate, in timestamp units
+    int prefetch = 0, empty = 0, emptyRun = 0, bursts = 0, burstSum = 0, longestBurst = 0;
+
+    // Receiver reports, muxed with the voice when both sides announce it.
+    bool rtcpMux = false;
+    int reportTick = 0;
+    int farLost = 0, reports = 0;
 
     // Pacing; off once stopped, so that a step already on its way does nothing.
     struct Pacing {
@@ -176,14 +216,17 @@ struct MediaSession::Impl {
                 uint32_t ext = (highest & 0xffff0000u) | s;
                 if (int16_t(uint16_t(s - uint16_t(highest))) > 0) {
                     if (s < (highest & 0xffff)) ext += 0x10000;
+                    if (ext - highest > 1) lossEvent();
                     for (uint32_t q = highest + 1; q <= ext; ++q) seen[(q + 32768) & 0xffff] = 0;
                     highest = ext;
                 } else {
                     behind = true;
                 }
             }
+            if (!rebuilt) arrived(packet);
             if (!seen[s]) {
                 seen[s] = 1;
+                ++receivedCount;
                 MutexLock lock(owner->statsMutex_);
                 ++owner->stats_.received;
                 owner->stats_.expected = int(highest - firstSeq + 1);
@@ -207,6 +250,67 @@ struct MediaSession::Impl {
         if (fecDecoder) fecDecoder->putSource(packet);
     }
 
+    // Some packets before this one never came: the time since the last such gap.
+    void lossEvent() {
+        double now = Clock::monotonic();
+        if (lastLossAt >= 0) lossPeriod.add((now - lastLossAt) * 1000.0);
+        lastLossAt = now;
+    }
+
+    // The interarrival jitter estimate of RTP, from the arrival time and the packet's
+    // timestamp; also learns the far side's stream id for our reports.
+    void arrived(const std::string& packet) {
+        remoteSsrc = get32(packet, 8);
+        double transit = Clock::monotonic() * 8000.0 - double(get32(packet, 4));
+        if (haveTransit) {
+            double d = std::fabs(transit - lastTransit);
+            jitterTs += (d - jitterTs) / 16.0;
+            jitter.add(jitterTs / 8.0);
+        }
+        haveTransit = true;
+        lastTransit = transit;
+    }
+
+    // A receiver report about the far side's stream: cumulative loss, highest sequence
+    // number and jitter.
+    void sendReport() {
+        int expected = anyReceived ? int(highest - firstSeq + 1) : 0;
+        int lost = std::clamp(expected - receivedCount, 0, 0x7fffff);
+        std::string p = {char(0x81), char(kRtcpReceiverReport), 0, 7};
+        stun::put32(p, ssrc);
+        stun::put32(p, remoteSsrc);
+        stun::put32(p, uint32_t(lost));  // fraction lost left 0
+        stun::put32(p, highest);
+        stun::put32(p, uint32_t(jitterTs));
+        stun::put32(p, 0);  // no sender reports are sent, so none is answered
+        stun::put32(p, 0);
+        send(p);
+    }
+
+    // Reports from the far side: the blocks about our stream tell what it lost.
+    void handleRtcp(const std::string& d) {
+        for (size_t at = 0; at + 8 <= d.size();) {
+            if ((uint8_t(d[at]) & 0xc0) != 0x80) return;
+            size_t len = (size_t(uint8_t(d[at + 2])) << 8 | uint8_t(d[at + 3])) * 4 + 4;
+            if (at + len > d.size()) return;
+            uint8_t pt = uint8_t(d[at + 1]);
+            size_t blocks = pt == kRtcpReceiverReport ? 8 : pt == kRtcpSenderReport ? 28 : len;
+            for (int i = 0, n = uint8_t(d[at]) & 0x1f; i < n && at + blocks + 24 <= at + len; ++i, blocks += 24) {
+                size_t b = at + blocks;
+                if (get32(d, b) != ssrc) continue;
+                uint32_t cum = get32(d, b + 4) & 0xffffff;
+                farLost = (cum & 0x800000) ? 0 : int(cum);
+                farJitter.add(double(get32(d, b + 12)) / 8.0);
+                ++reports;
+            }
+            at += len;
+        }
+        MutexLock lock(owner->statsMutex_);
+        owner->stats_.farLost = farLost;
+        owner->stats_.reports = reports;
+        owner->stats_.farJitter = farJitter.figures();
+    }
+
     void receiveAll() {
         while (auto r = turn->receive(Duration(0))) {
             if (!peer || !(r->from == *peer)) continue;
@@ -216,6 +320,10 @@ struct MediaSession::Impl {
                 continue;
             }
             if (d.size() < 12 || (uint8_t(d[0]) & 0xc0) != 0x80) continue;
+            if (uint8_t(d[1]) == kRtcpReceiverReport || uint8_t(d[1]) == kRtcpSenderReport) {
+                handleRtcp(d);
+                continue;
+            }
             int pt = uint8_t(d[1]) & 0x7f;
             if (pt == FecEncoder::kPayloadType) {
                 if (fecDecoder) fecDecoder->putRepair(d);
@@ -293,6 +401,13 @@ struct MediaSession::Impl {
                 it = int16_t(uint16_t(it->first - s)) <= 0 ? rebuiltPackets.erase(it) : std::next(it);
             anyPlayed = true;
             delaySum += delayMs;
+            delay.add(delayMs);
+            if (emptyRun > 0) {
+                ++bursts;
+                burstSum += emptyRun;
+                longestBurst = std::max(longestBurst, emptyRun);
+                emptyRun = 0;
+            }
             if (owner->onPlayed) owner->onPlayed(delayMs);
             MutexLock lock(owner->statsMutex_);
             ++owner->stats_.played;
@@ -300,11 +415,33 @@ struct MediaSession::Impl {
         } else {
             for (int f = 0; f < 2; ++f) bcg729Decoder(decoder, nullptr, 0, 1, 0, 0, out + f * 80);
             if (anyPlayed) {
+                ++empty;
+                ++emptyRun;
                 MutexLock lock(owner->statsMutex_);
                 owner->stats_.concealed += 2;
+            } else {
+                ++prefetch;
             }
         }
         if (mp) freemsg(mp);
+        const rtp_stats_t* rs = rtp_session_get_stats(rtp);
+        // The buffer's mean fullness (oRTP keeps it without RTCP), else its current target.
+        const JitterControl& jc = rtp->rtp.jittctl;
+        double sizeTs = jc.cum_jitter_buffer_count ? double(jc.cum_jitter_buffer_size) / jc.cum_jitter_buffer_count
+                                                   : double(jc.adapt_jitt_comp_ts);
+        {
+            MutexLock lock(owner->statsMutex_);
+            auto& st = owner->stats_;
+            st.discarded = int(rs->outoftime + rs->discarded);
+            st.bufferSizeMs = int(std::lround(sizeTs / 8.0));
+            st.prefetch = prefetch;
+            st.empty = empty;
+            st.longestBurst = std::max(longestBurst, emptyRun);
+            st.meanBurst = bursts ? int(std::lround(double(burstSum) / bursts)) : 0;
+            st.delay = delay.figures();
+            st.lossPeriod = lossPeriod.figures();
+            st.jitter = jitter.figures();
+        }
         if (!deviceReleased) device->playFrame(out, 160);
     }
 
@@ -360,6 +497,7 @@ std::string MediaSession::localSdp() const {
     std::string sdp = relayOnlySdp(relayed->host(), relayed->port());
     // After the candidate: the telephone-event range, the check credentials and FEC.
     sdp += "a=fmtp:96 0-16\r\na=ice-ufrag:" + impl_->localUfrag + "\r\na=ice-pwd:" + impl_->localPwd + "\r\n";
+    sdp += "a=rtcp-mux\r\n";
     if (impl_->localFec.enabled)
         sdp += "a=fec-repair-flow:" + fecAttributeValue(impl_->localFec.n, impl_->localFec.k) + "\r\n";
     return sdp;
@@ -374,6 +512,7 @@ bool MediaSession::start(const std::string& remoteSdp) {
     if (!d.peer || !d.turn->createPermission(*d.peer)) return false;
     d.remoteUfrag = sdpValue(remoteSdp, "ice-ufrag");
     d.remotePwd = sdpValue(remoteSdp, "ice-pwd");
+    d.rtcpMux = remoteSdp.find("a=rtcp-mux\r\n") != std::string::npos;
     // A peer that announces no credentials cannot be checked: its address is used as is.
     d.connected = d.remoteUfrag.empty() || d.remotePwd.empty();
     if (d.localFec.enabled) {
@@ -414,6 +553,10 @@ void MediaSession::tick() {
         }
     }
     if (d.connected) d.sendVoice();
+    if (d.connected && d.rtcpMux && d.anyReceived && ++d.reportTick >= reportTicks) {
+        d.reportTick = 0;
+        d.sendReport();
+    }
     d.play();
     d.playTs += kTsPerPacket;
     MutexLock lock(statsMutex_);

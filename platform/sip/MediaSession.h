@@ -32,6 +32,12 @@ struct MediaRelay {
     std::string password;
 };
 
+// Five figures of a measured quantity (milliseconds here): min, mean, max, the last value
+// and the standard deviation; all 0 before any value.
+struct MediaSpread {
+    int min = 0, mean = 0, max = 0, last = 0, dev = 0;
+};
+
 struct MediaStats {
     int sent = 0;            // voice packets handed to the relay
     int repairsSent = 0;     // repair packets handed to the relay
@@ -43,6 +49,22 @@ struct MediaStats {
     int played = 0;          // packets taken from the jitter buffer and played
     int concealed = 0;       // frames concealed after the first packet was played
     double meanDelayMs = 0;  // mean time packets waited in the jitter buffer
+    // Receiving: packets the jitter buffer dropped (late or over its size); time between
+    // loss events; interarrival jitter (the estimate of RTP, sampled per packet).
+    int discarded = 0;
+    MediaSpread lossPeriod, jitter;
+    // The jitter buffer: its mean size, the steps played before the first packet, the
+    // steps that found it empty, the longest and mean run of such steps, the wait.
+    int bufferSizeMs = 0;
+    int prefetch = 0;
+    int empty = 0;
+    int longestBurst = 0, meanBurst = 0;
+    MediaSpread delay;  // dev unused
+    // Sending, as the far side's receiver reports (RTCP, muxed on the voice address)
+    // tell: how many of our packets it lost, and its jitter figures.
+    int reports = 0;
+    int farLost = 0;
+    MediaSpread farJitter;
     bool connected = false;  // the connectivity check succeeded
     bool failed = false;     // no answer to the checks in time
 };
@@ -83,6 +105,8 @@ public:
 
     // Tests and benchmarks: whether the next datagram to the relay is lost on the way.
     std::function<bool()> dropOutgoing;
+    // Steps between our receiver reports (5 s).
+    int reportTicks = 250;
     // Each packet played, with the time it waited in the jitter buffer.
     std::function<void(double delayMs)> onPlayed;
 

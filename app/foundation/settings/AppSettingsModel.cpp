@@ -1,5 +1,7 @@
 #include "app/foundation/settings/AppSettingsModel.h"
 
+#include <mutex>
+
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
@@ -52,6 +54,15 @@ std::shared_ptr<AppSettingsModel>& instanceSlot() {
 }  // namespace
 
 std::shared_ptr<AppSettingsModel> AppSettingsModel::appSettings() {
+    // The free-call engine asks the record whether to vibrate when a call connects or ends.
+    static std::once_flag vibrationHook;
+    std::call_once(vibrationHook, [] {
+        PJSIPManager::setVibrationWanted([](PJSIPManager::CallVibration moment) {
+            auto settings = appSettings();
+            return moment == PJSIPManager::CallVibration::OnConnect ? settings->vibrate_when_connected()
+                                                                    : settings->vibrate_when_disconnected();
+        });
+    });
     platform::MutexLock lock(gInstanceMutex);
     auto& slot = instanceSlot();
     if (!slot) {

@@ -19,6 +19,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/foundation/testing/TempDevice.h"
 #include "platform/media/SoundDevice.h"
+#include "platform/media/SystemSounds.h"
 #include "platform/net/ReachabilitySource.h"
 #include "platform/sip/MediaSession.h"
 #include "platform/sip/SipCallAgent.h"
@@ -152,6 +153,7 @@ protected:
         PJSIPManager::setHangupHandler(nullptr);
         PJSIPManager::setCallLogUploader(nullptr);
         PJSIPManager::setIncomingCallHandler(nullptr);
+        PJSIPManager::setVibrationWanted(nullptr);
         PJSIPManager::resetForTesting();
         EdgeSelector::resetInstance();
         TempDeviceTest::TearDown();
@@ -200,10 +202,15 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
             peerMediaStart(call.offer);
         };
     });
+    platform::SystemSounds::clearRecord();
+    PJSIPManager::setVibrationWanted([](PJSIPManager::CallVibration) { return true; });
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
     ASSERT_TRUE(platform::pumpUntil([&] { return screen->has("connected"); }, platform::Duration(30)));
     EXPECT_TRUE(screen->has("ringing"));
+    // Right after the screen heard of it, with the device let go meanwhile.
+    ASSERT_TRUE(
+        platform::pumpUntil([] { return platform::SystemSounds::vibrationCount() == 1; }, platform::Duration(10)));
     {
         platform::MutexLock lock(mutex);
         EXPECT_EQ(invite.rfind("INVITE sip:+8613800001234@reg19.example.test SIP/2.0", 0), 0u) << invite.substr(0, 200);
@@ -226,6 +233,7 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
         },
         platform::Duration(30)));
     EXPECT_GE(hangups_[0], 0);
+    EXPECT_EQ(platform::SystemSounds::vibrationCount(), 2);  // on connecting and at the end
     EXPECT_FALSE(PJSIPManager::callInProgress());
     EXPECT_NE(uploaded_.find("\tVOIPENGINE\t--start iOS outgoing call--\n"), std::string::npos);
     EXPECT_NE(uploaded_.find("\tVOIPENGINE\t--end iOS call--\n"), std::string::npos);
@@ -293,6 +301,10 @@ TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHa
     EXPECT_GT(number("txTol"), 0);
     EXPECT_GT(number("finishTime"), number("inviteStart"));
     EXPECT_EQ(handed->count("city"), 0u);
+    // The statistics lines carry what the jitter buffer measured (the log went before the record).
+    EXPECT_NE(uploaded_.find("RxTotal="), std::string::npos);
+    EXPECT_EQ(uploaded_.find("JufSize=0;"), std::string::npos) << uploaded_;
+    EXPECT_EQ(uploaded_.find("JbufDelay=0|0|0|0;"), std::string::npos);
     PJSIPManager::setCallStatUploader(nullptr);
     PJSIPManager::setRewardReporter(nullptr);
 }
@@ -364,12 +376,21 @@ TEST_F(PJSIPManagerCallTest, HangingUpBeforeTheSetUpRunsCancelsTheCall) {
 TEST_F(PJSIPManagerCallTest, ARefusalEndsTheCallWithItsErrorCode) {
     peerQueue_->async(
         [&] { peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming&) { peer_->reject(503); }; });
+    platform::SystemSounds::clearRecord();
+    std::vector<PJSIPManager::CallVibration> asked;
+    PJSIPManager::setVibrationWanted([&](PJSIPManager::CallVibration moment) {
+        asked.push_back(moment);
+        return false;
+    });
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
     ASSERT_TRUE(platform::pumpUntil([&] { return !hangups_.empty(); }, platform::Duration(30)));
     EXPECT_TRUE(screen->has("error 4004"));  // 503 Service Unavailable
     EXPECT_EQ(PJSIPManager::takeRecordedErrors(), std::vector<int>{4004});
     EXPECT_EQ(hangups_[0], -1);
+    // Never connected: only the end is asked about, and the user wanted no vibration.
+    EXPECT_EQ(asked, std::vector<PJSIPManager::CallVibration>{PJSIPManager::CallVibration::OnDisconnect});
+    EXPECT_EQ(platform::SystemSounds::vibrationCount(), 0);
 }
 
 // Only the edge may ring the phone: calls come from the address the account registered

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/PJSIPManager.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -17,11 +19,14 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/foundation/testing/TempDevice.h"
+#include "platform/kits/AnalyticsKit.h"
 #include "platform/media/SoundDevice.h"
 #include "platform/net/ReachabilitySource.h"
 #include "platform/net/testserver/StunResponder.h"
 #include "platform/sip/SipQueue.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 
 using platform::Value;
 using platform::testing::StunResponder;
@@ -206,6 +211,45 @@ TEST_F(PJSIPManagerTest, RelayAllocationDoesNotHoldTheSipQueue) {
     EXPECT_TRUE(platform::pumpUntil([] { return !PJSIPManager::callInProgress(); }, platform::Duration(1)));
 }
 
+// A second call while the first is still being set up (its relay never answers) is
+// refused once with the "previous call" alert and the calling page is taken off; the
+// refusal clears the in-call mark, so the call after it goes ahead.
+TEST_F(PJSIPManagerTest, ACallDuringACallIsRefusedAndItsPageTakenOff) {
+    auto root = std::make_shared<platform::ViewController>();
+    auto navigation = std::make_shared<platform::NavigationController>(root);
+    navigation->pushViewController(std::make_shared<platform::ViewController>(), false);  // the calling page
+    auto app = std::make_shared<ZuviDialerAppDelegate>();
+    app->setActiveNavigationController(navigation);
+    platform::Application::sharedApplication().setDelegate(app);
+    setServer("127.0.0.55");
+    StunResponder edge("127.0.0.55", 34900);  // answers probes, never an allocation
+    EXPECT_TRUE(PJSIPManager::checkInit());
+    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(5)));
+    ASSERT_TRUE(settle());
+    auto device = std::make_shared<platform::SoundDevice>();
+    PJSIPManager::setSoundDevice(device);
+    ASSERT_TRUE(PJSIPManager::call("13800001234", nullptr));
+    ASSERT_TRUE(platform::pumpUntil([&] { return device.use_count() > 2; }, platform::Duration(5)));
+
+    auto refusals = [] {
+        int shown = 0;
+        for (const auto& alert : platform::AlertView::visibleAlerts())
+            shown += alert->title() == platform::L("voip_previous_call_not_ended");
+        return shown;
+    };
+    EXPECT_FALSE(PJSIPManager::call("13900001111", nullptr));
+    ASSERT_TRUE(platform::pumpUntil([&] { return navigation->viewControllers().size() == 1; }, platform::Duration(1)));
+    EXPECT_EQ(refusals(), 1);
+    EXPECT_EQ(navigation->viewControllers().front(), root);
+    EXPECT_TRUE(PJSIPManager::call("13900001111", nullptr));
+    EXPECT_EQ(refusals(), 1);
+
+    ASSERT_TRUE(platform::pumpUntil([] { return !PJSIPManager::callInProgress(); }, platform::Duration(10)));
+    for (const auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    platform::Application::sharedApplication().setDelegate(nullptr);
+    platform::pumpUntilIdle();
+}
+
 // The device fires the handler every 600 s: it starts the stack, then renews it; the
 // roaming notice is queued once when abroad; a configuration check runs each time.
 TEST_F(PJSIPManagerTest, BackgroundHandlerStartsRenewsAndNoticesRoamingOnce) {
@@ -214,6 +258,13 @@ TEST_F(PJSIPManagerTest, BackgroundHandlerStartsRenewsAndNoticesRoamingOnce) {
     platform::Device::setTimeZoneName("Asia/Tokyo");
     int checks = 0;
     PJSIPManager::configUpdateCheck() = [&] { ++checks; };
+    platform::AnalyticsKit::reset();
+    auto analyticsStarts = [] {
+        auto calls = platform::AnalyticsKit::calls();
+        return std::count_if(calls.begin(), calls.end(), [](const platform::AnalyticsKit::Call& c) {
+            return c.op == platform::AnalyticsKit::Op::Start && c.key.empty();
+        });
+    };
     PJSIPManager::onAppEnterBack();
     ASSERT_TRUE(settle());
     EXPECT_FALSE(PJSIPManager::isInit());
@@ -222,10 +273,12 @@ TEST_F(PJSIPManagerTest, BackgroundHandlerStartsRenewsAndNoticesRoamingOnce) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(PJSIPManager::roamingNoticesQueued(), 1);
+    EXPECT_EQ(analyticsStarts(), 1);
     platform::pumpUntil([&] { return checks == 2; }, platform::Duration(601));
     ASSERT_TRUE(settle());
     EXPECT_EQ(checks, 2);
     EXPECT_EQ(PJSIPManager::roamingNoticesQueued(), 1);
+    EXPECT_EQ(analyticsStarts(), 1);  // once a day
     EXPECT_EQ(PJSIPManager::accountAdds(), 1);
     PJSIPManager::configUpdateCheck() = [] {};
 }

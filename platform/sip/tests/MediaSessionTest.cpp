@@ -171,6 +171,45 @@ TEST_F(MediaSessionTest, LostPacketsAreRebuiltFromRepairPackets) {
     EXPECT_LT(missing, 0.05) << callee.received << "/" << callee.expected << ", repaired " << callee.repaired;
 }
 
+// Without repair, a tenth of the caller's datagrams are lost: the callee's receiver
+// reports tell the caller how much of its stream went missing, and the callee's own
+// figures (loss periods, jitter-buffer runs and waits) are filled.
+TEST_F(MediaSessionTest, ReceiverReportsTellTheSenderItsLoss) {
+    platform::FecParams off;
+    open(caller_, callerDevice_, MediaSession::Role::Controlling, off);
+    open(callee_, calleeDevice_, MediaSession::Role::Controlled, off);
+    EXPECT_NE(caller_.sdp.find("a=rtcp-mux\r\n"), std::string::npos);
+    auto rng = std::make_shared<std::mt19937>(7);
+    caller_.queue->async([&, rng] {
+        caller_.session->dropOutgoing = [rng] { return (*rng)() % 10 == 0; };
+        caller_.session->reportTicks = 25;
+    });
+    callee_.queue->async([&] { callee_.session->reportTicks = 25; });
+    connect();
+    ASSERT_TRUE(platform::pumpUntil(
+        [&] { return caller_.session->stats().reports >= 4 && callee_.session->stats().expected >= 150; },
+        platform::Duration(60)))
+        << describe(caller_) << " / " << describe(callee_);
+    auto caller = caller_.session->stats();
+    auto callee = callee_.session->stats();
+    int calleeLost = callee.expected - callee.received;
+    EXPECT_GT(caller.farLost, 0);
+    EXPECT_LE(caller.farLost, calleeLost);  // reported a moment ago
+    EXPECT_EQ(callee.farLost, 0);           // nothing of the callee's was lost
+    EXPECT_GT(callee.reports, 0);
+    EXPECT_GT(callee.lossPeriod.max, 0);
+    EXPECT_LE(callee.lossPeriod.min, callee.lossPeriod.mean);
+    EXPECT_LE(callee.lossPeriod.mean, callee.lossPeriod.max);
+    EXPECT_GT(callee.empty, 0);
+    EXPECT_GE(callee.longestBurst, 1);
+    EXPECT_GE(callee.meanBurst, 1);
+    EXPECT_GT(callee.prefetch, 0);
+    EXPECT_GT(callee.delay.max, 0);
+    EXPECT_LE(callee.delay.min, callee.delay.mean);
+    EXPECT_LE(callee.delay.mean, callee.delay.max);
+    EXPECT_GT(callee.bufferSizeMs, 0);
+}
+
 TEST_F(MediaSessionTest, ChecksSignedWithTheWrongPasswordNeverConnect) {
     platform::FecParams off;
     open(caller_, callerDevice_, MediaSession::Role::Controlling, off);

@@ -8,6 +8,7 @@
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/net/ScheduleInternetVisit.h"
+#include "app/voip/PJSIPManager.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -177,4 +178,16 @@ TEST_F(AppSettingsModelTest, CellDataOffStopsTheSipStackOnlyOffWifi) {
         EXPECT_EQ(c.stillStarted, started_) << c.network.dataNetworkType;
     }
     platform::ReachabilitySource::inject(platform::ReachabilitySource::hostState());
+}
+
+TEST_F(AppSettingsModelTest, FreeCallEngineVibratesAsTheRecordSays) {
+    using Moment = PJSIPManager::CallVibration;
+    const bool cases[][2] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        auto settings = AppSettingsModel::appSettings();
+        settings->setVibrate_when_connected(c[0]);
+        settings->setVibrate_when_disconnected(c[1]);
+        EXPECT_EQ(c[0], PJSIPManager::wantsVibration(Moment::OnConnect)) << c[0] << c[1];
+        EXPECT_EQ(c[1], PJSIPManager::wantsVibration(Moment::OnDisconnect)) << c[0] << c[1];
+    }
 }
