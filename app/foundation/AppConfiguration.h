@@ -76,7 +76,7 @@ public:
     static std::string logStoreAddress();
     static void setLogStoreAddress(const std::string& address);
     // The application's page in the store, opened when the user agrees to rate it.
-    static std::string appStoreUrl();
-    static void setAppStoreUrl(const std::string& url);
+    static std::string storePageUrl();
+    static void setStorePageUrl(const std::string& url);
     static void resetToDefaults();
 };

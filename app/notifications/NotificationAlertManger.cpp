@@ -82,7 +82,7 @@ void NotificationAlertManger::alertViewClickedButtonAtIndex(platform::AlertView&
     if (yes) {
         UserDefaultsManager::setBoolValueForKey(true, "IS_CUSTOMER_RATE_ZUVI");
         // Opened or not, the user counts as having rated.
-        platform::Application::sharedApplication().openURL(AppConfiguration::appStoreUrl());
+        platform::Application::sharedApplication().openURL(AppConfiguration::storePageUrl());
     } else {
         if (auto navigation = ZuviDialerAppDelegate::naviController())
             navigation->pushViewController(NotificationPages::makePage("UMFeedbackController"), true);

@@ -90,7 +90,7 @@ TEST_F(RateAppTest, TheReminderComesFirst) {
 }
 
 TEST_F(RateAppTest, YesFollowsTheSystemVersion) {
-    AppConfiguration::setAppStoreUrl("https://store.test/zuvi");
+    AppConfiguration::setStorePageUrl("https://store.test/zuvi");
     struct Case {
         const char* version;
         const char* cancelTitle;
