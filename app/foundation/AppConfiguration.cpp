@@ -22,6 +22,7 @@ struct Settings {
         {"tips", "8477"},     {"clear", "25327"},         {"swipe", "79473"},
         {"caller", "225537"}, {"uploadLog", "875623564"}, {"collectLog", "2655328564"}};
     std::string logStoreAddress;
+    std::string storePageUrl = "https://www.zuvi.cn/app-store";
 };
 
 platform::Mutex gMutex;
@@ -164,6 +165,14 @@ std::string AppConfiguration::logStoreAddress() {
 void AppConfiguration::setLogStoreAddress(const std::string& address) {
     platform::MutexLock lock(gMutex);
     settings().logStoreAddress = address;
+}
+std::string AppConfiguration::storePageUrl() {
+    platform::MutexLock lock(gMutex);
+    return settings().storePageUrl;
+}
+void AppConfiguration::setStorePageUrl(const std::string& url) {
+    platform::MutexLock lock(gMutex);
+    settings().storePageUrl = url;
 }
 void AppConfiguration::resetToDefaults() {
     platform::MutexLock lock(gMutex);

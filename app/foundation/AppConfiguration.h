@@ -75,5 +75,8 @@ public:
     // and then nothing is sent.
     static std::string logStoreAddress();
     static void setLogStoreAddress(const std::string& address);
+    // The application's page in the store, opened when the user agrees to rate it.
+    static std::string storePageUrl();
+    static void setStorePageUrl(const std::string& url);
     static void resetToDefaults();
 };

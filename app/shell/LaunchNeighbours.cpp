@@ -5,6 +5,9 @@
 #include "app/net/schedule/ScheduleTaskManager.h"
 #include "app/net/schedule/UploadCalllogScheduleTask.h"
 #include "app/net/schedule/UploadContactScheduleTask.h"
+#include "app/notifications/NotificationAlertManger.h"
+#include "app/notifications/NotificationScheduler.h"
+#include "app/notifications/RateAppView.h"
 #include "app/shell/LaunchLog.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "platform/base/Mutex.h"
@@ -53,15 +56,24 @@ LaunchNeighbours LaunchNeighbours::standIns() {
     };
     n.initPelham = step("PelhamManager::initPelham");
     n.pelhamEnterBackground = step("PelhamManager::onAppEnterBackground");
-    n.rateAppSetLoadZuviTime = step("RateAppView::setLoadZuviTime");
-    n.rateAppCheck = step("RateAppView::isNewAlertRateView");
+    n.rateAppSetLoadZuviTime = [] {
+        LaunchLog::record("RateAppView::setLoadZuviTime");
+        RateAppView::setLoadZuviTime();
+    };
+    n.rateAppCheck = [] {
+        LaunchLog::record("RateAppView::isNewAlertRateView");
+        RateAppView::isNewAlertRateView();
+    };
     n.feedbackStart = step("ZVFeedbackManager::start");
     n.taeInit = step("TaeClient::initTae");
     n.registerQQApi = step("QQShareController::registerQQApi");
     n.checkIncomingCall = step("VOIPCall::checkIncomingCall");
     n.checkVoipEngine = step("PJSIPManager::checkInit");
     n.requestPublicNumbers = step("PublicNumberListController::requestForPublicNumberInfos");
-    n.checkShowAlertOnForeground = step("NotificationAlertManger::checkShowAlertOnForeground");
+    n.checkShowAlertOnForeground = [] {
+        LaunchLog::record("NotificationAlertManger::checkShowAlertOnForeground");
+        NotificationAlertManger::instance().checkShowAlertOnForeground();
+    };
     // The scheduled tasks are built: the launch registers its three, and each background
     // entry runs those that are due.
     n.addLaunchScheduleTasks = [] {
@@ -75,11 +87,13 @@ LaunchNeighbours LaunchNeighbours::standIns() {
         LaunchLog::record("ScheduleTaskManager::beginScheduleTasks");
         ScheduleTaskManager::scheduleManager()->beginScheduleTasks();
     };
-    n.notifyForegroundNotification = [](platform::Application&) {
+    n.notifyForegroundNotification = [](platform::Application& app) {
         LaunchLog::record("NotificationScheduler::notifyForegroundNotification");
+        NotificationScheduler::shared()->notifyForegroundNotificationBy(app);
     };
-    n.notifyBackgroundNotification = [](platform::Application&) {
+    n.notifyBackgroundNotification = [](platform::Application& app) {
         LaunchLog::record("NotificationScheduler::notifyBackgroundNotification");
+        NotificationScheduler::shared()->notifyBackgroundNotificationBy(app);
     };
     return n;
 }

@@ -35,6 +35,7 @@
 #include "app/uikit/Toast.h"
 #include "app/net/ops/RequiredCalderExecutorHelper.h"
 #include "app/net/relogin/CalderReLogin.h"
+#include "app/notifications/NotificationScheduler.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/shell/DefaultsMigration.h"
@@ -258,7 +259,10 @@ void ShellAppDelegate::normalLaunchWithOptions(const platform::LaunchOptions& op
     platform::runOnMain([weak = weak_from_this()] {
         if (auto self = weak.lock()) self->initializeAddressBookListener();
     });
-    launchNotification_ = options.localNotification;
+    auto scheduler = std::make_shared<NotificationScheduler>();
+    scheduler->setPendingNotification(options.localNotification);
+    setNotificationScheduler(scheduler);
+    NotificationScheduler::setShared(scheduler);
     Reachability::startNotify();
     loadInitialData();
 
@@ -360,10 +364,6 @@ void ShellAppDelegate::initialDataLoaded() {
     }
     skipBackupAttributeForDefaultFiles();
     LaunchNeighbours::current().notifyForegroundNotification(platform::Application::sharedApplication());
-    if (launchNotification_) {
-        LaunchLog::record("NotificationScheduler::handleLaunchNotification " + launchNotification_->alertBody);
-        launchNotification_.reset();
-    }
 }
 
 void ShellAppDelegate::initializeCarrier() {

@@ -82,7 +82,6 @@ private:
     bool appNewStarted_ = false;
     bool enteringFeatureGuideTip_ = false;
     std::optional<platform::LocalNotification> remoteToLocalNotification_;
-    std::optional<platform::LocalNotification> launchNotification_;
     std::atomic<bool> loadFinished_{false};
     int carrierObserver_ = 0;
     mutable platform::Mutex mutex_;

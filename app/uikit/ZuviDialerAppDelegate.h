@@ -11,6 +11,7 @@
 namespace platform {
 class NavigationController;
 }
+class NotificationScheduler;
 
 // Posted (no sender, no payload) when the application goes to the background.
 inline constexpr const char* N_APP_DID_ENTER_BACKGROUND = "N_APP_DID_ENTER_BACKGROUND";
@@ -35,7 +36,13 @@ public:
     bool isDataInitialized() const { return dataInitialized_.load(std::memory_order_acquire); }
     void setIsDataInitialized(bool initialized) { dataInitialized_.store(initialized, std::memory_order_release); }
 
+    // The scheduler of in-app and local notifications, made once at launch (the launch
+    // also installs it as NotificationScheduler::shared).
+    std::shared_ptr<NotificationScheduler> notificationScheduler() const { return notificationScheduler_; }
+    void setNotificationScheduler(std::shared_ptr<NotificationScheduler> s) { notificationScheduler_ = std::move(s); }
+
 private:
     std::shared_ptr<platform::NavigationController> navigation_;
+    std::shared_ptr<NotificationScheduler> notificationScheduler_;
     std::atomic<bool> dataInitialized_{false};
 };

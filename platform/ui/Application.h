@@ -90,6 +90,8 @@ public:
     // Local notifications handed to the system, recorded for the device side.
     void scheduleLocalNotification(const LocalNotification& notification);
     void cancelAllLocalNotifications();
+    // Removes one scheduled notification (the first equal one); nothing when none is.
+    void cancelLocalNotification(const LocalNotification& notification);
     std::vector<LocalNotification> scheduledLocalNotifications() const;
     // Every cancelAllLocalNotifications so far.
     int cancelAllLocalNotificationsCount() const;

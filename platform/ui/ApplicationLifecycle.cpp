@@ -8,8 +8,11 @@
 #include <set>
 
 #include "platform/base/Mutex.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Queue.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/LocalNotificationCenter.h"
 #include "platform/ui/Window.h"
 
 namespace platform {
@@ -166,6 +169,7 @@ bool ApplicationLifecycle::deliverRemoteControlEvent(const RemoteControlEvent& e
 }
 
 void ApplicationLifecycle::resetForTesting() {
+    LocalNotificationCenter::resetForTesting();
     auto& s = services();
     MutexLock lock(s.mutex);
     s.nextTask = 1;
@@ -201,9 +205,21 @@ std::vector<int> Application::backgroundTasks() const {
 }
 
 void Application::scheduleLocalNotification(const LocalNotification& notification) {
+    {
+        auto& s = services();
+        MutexLock lock(s.mutex);
+        s.scheduled.push_back(notification);
+    }
+    // Comes due on the clock (LocalNotificationCenter.h).
+    const double wait = std::max(0.0, notification.fireDate - Clock::now());
+    Queue::main()->after(Duration(wait), [] { LocalNotificationCenter::fireDue(); });
+}
+
+void Application::cancelLocalNotification(const LocalNotification& notification) {
     auto& s = services();
     MutexLock lock(s.mutex);
-    s.scheduled.push_back(notification);
+    auto it = std::find(s.scheduled.begin(), s.scheduled.end(), notification);
+    if (it != s.scheduled.end()) s.scheduled.erase(it);
 }
 
 void Application::cancelAllLocalNotifications() {

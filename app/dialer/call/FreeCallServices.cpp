@@ -13,8 +13,6 @@ std::vector<std::string> gStarted GUARDED_BY(gMutex);
 std::vector<TaskBonusManager::Request> gBonusRequests GUARDED_BY(gMutex);
 std::optional<int> gBonusAnswer GUARDED_BY(gMutex);
 std::vector<bool> gShareChecks GUARDED_BY(gMutex);
-std::function<void(const NotificationScheduler::Queued&)> gSink GUARDED_BY(gMutex);
-std::vector<NotificationScheduler::Queued> gQueued GUARDED_BY(gMutex);
 
 }  // namespace
 
@@ -161,34 +159,4 @@ std::vector<bool> LumenShareMgr::checksForTesting() {
 void LumenShareMgr::resetForTesting() {
     platform::MutexLock lock(gMutex);
     gShareChecks.clear();
-}
-
-NotificationScheduler& NotificationScheduler::shared() {
-    static auto* scheduler = new NotificationScheduler();
-    return *scheduler;
-}
-
-void NotificationScheduler::scheduleBackgroundNotification(Queued notification) {
-    std::function<void(const Queued&)> sink;
-    {
-        platform::MutexLock lock(gMutex);
-        gQueued.push_back(notification);
-        sink = gSink;
-    }
-    if (sink) sink(notification);
-}
-
-void NotificationScheduler::setSink(std::function<void(const Queued&)> sink) {
-    platform::MutexLock lock(gMutex);
-    gSink = std::move(sink);
-}
-
-std::vector<NotificationScheduler::Queued> NotificationScheduler::queuedForTesting() {
-    platform::MutexLock lock(gMutex);
-    return gQueued;
-}
-
-void NotificationScheduler::resetForTesting() {
-    platform::MutexLock lock(gMutex);
-    gQueued.clear();
 }

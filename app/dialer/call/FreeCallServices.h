@@ -120,20 +120,3 @@ public:
     static std::vector<bool> checksForTesting();
     static void resetForTesting();
 };
-
-// Least form until the in-app notifications land: background notifications queued by
-// the call path, with their text and task id.
-class NotificationScheduler {
-public:
-    struct Queued {
-        std::string kind;  // "ZVTaskGetBonusNotification" or "ZVFirstCallFriendWithoutVoipNotification"
-        std::string text;
-        int taskID = 0;
-    };
-    static NotificationScheduler& shared();
-    void scheduleBackgroundNotification(Queued notification);
-    // The scheduler's owner takes over the queued notifications here.
-    static void setSink(std::function<void(const Queued&)> sink);
-    static std::vector<Queued> queuedForTesting();
-    static void resetForTesting();
-};

@@ -10,6 +10,8 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
+#include "app/notifications/NotificationScheduler.h"
+#include "app/notifications/ZVNotification.h"
 #include "app/numbers/RuleModel.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
@@ -141,7 +143,8 @@ void ZVCallActionController::makeCallWithIpNumber(const std::shared_ptr<CallLogD
         [](int bonus) {
             std::string text = platform::L("感谢您用Zuvi打电话，赠送流量%dMB已到账");
             if (auto at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(bonus));
-            NotificationScheduler::shared().scheduleBackgroundNotification({"ZVTaskGetBonusNotification", text, 7});
+            NotificationScheduler::shared()->scheduleBackgroundNotification(
+                ZVTaskGetBonusNotification::notification(text, 7));
         },
         nullptr, true);
 
@@ -153,8 +156,8 @@ void ZVCallActionController::makeCallWithIpNumber(const std::shared_ptr<CallLogD
     if (!UserDefaultsManager::boolValueForKey("ZUVI_USER_HAS_LOGIN") &&
         !UserDefaultsManager::boolValueForKey("VOIP_FIRST_CALL_FRIEND") &&
         NumberPersonMappingModel::queryContactIDByNumber(numberOf(record)) > 0) {
-        NotificationScheduler::shared().scheduleBackgroundNotification(
-            {"ZVFirstCallFriendWithoutVoipNotification", "", 0});
+        NotificationScheduler::shared()->scheduleBackgroundNotification(
+            ZVFirstCallFriendWithoutVoipNotification::notification());
         UserDefaultsManager::setBoolValueForKey(true, "VOIP_FIRST_CALL_FRIEND");
     }
 

@@ -8,6 +8,8 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/AutoUpdate.h"
+#include "app/notifications/NotificationScheduler.h"
+#include "app/notifications/ZVNotification.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/BackupMarks.h"
 #include "platform/foundation/Files.h"
@@ -130,6 +132,24 @@ TEST_F(LaunchTest, AnUpgradedUserWithFreeCallsOnGetsNoGuidePage) {
     EXPECT_FALSE(d->enteringFeatureGuideTip());
     EXPECT_EQ(1u, d->activeNavigationController()->viewControllers().size());
     EXPECT_EQ("1", appGroupVoipFlag());
+}
+
+// A launch by a local notification: the launch's scheduler performs it after the start-up
+// load, before anything queued for the foreground; the rating rule's period starts.
+TEST_F(LaunchTest, ALaunchNotificationIsPerformedAfterTheStartUpLoad) {
+    platform::LaunchOptions options;
+    options.localNotification = ZVPutAppToBottomNotification::notification()->localNotification();
+    auto d = launch(options);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->notificationScheduler());
+    EXPECT_EQ(d->notificationScheduler(), NotificationScheduler::shared());
+    EXPECT_FALSE(d->notificationScheduler()->pendingNotification());
+    size_t reminders = 0;
+    for (const auto& v : d->activeNavigationController()->view()->subviews())
+        reminders += v->className() == "ZuviPutToBottomReminderView";
+    EXPECT_EQ(1u, reminders);
+    EXPECT_TRUE(UserDefaultsManager::boolValueForKey("IS_PUT_APP_TO_BOTTOM_REMINDER_ALREADY_SHOWN"));
+    EXPECT_TRUE(UserDefaultsManager::dateForKey("FIRST_LOAD_ZUVI_TIME"));
 }
 
 class PermissionGateTest : public LaunchTest, public testing::WithParamInterface<bool> {};

@@ -3,6 +3,7 @@
 #include "UITestSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationLifecycle.h"
+#include "platform/ui/LocalNotificationCenter.h"
 
 using namespace platform;
 
@@ -112,6 +113,40 @@ TEST_F(ApplicationLifecycleTest, LocalNotificationsAreRecordedFiredAndCancelled)
     app.cancelAllLocalNotifications();
     EXPECT_TRUE(app.scheduledLocalNotifications().empty());
     EXPECT_EQ(1, app.cancelAllLocalNotificationsCount());
+}
+
+// Scheduled notifications come due on the clock: shown while in the background, handed
+// to the delegate while active; opening a shown one brings the application back.
+TEST_F(ApplicationLifecycleTest, LocalNotificationsComeDueOnTheClockAndOpenFromTheDevice) {
+    ASSERT_TRUE(ApplicationLifecycle::launch("TestApplication", "Recorder", {}));
+    auto& app = Application::sharedApplication();
+    const double now = Clock::now();
+    app.scheduleLocalNotification(note(now + 1, "early"));
+    app.scheduleLocalNotification(note(now + 30, "late"));
+    app.scheduleLocalNotification(note(now + 2, "cancelled"));
+    app.cancelLocalNotification(note(now + 2, "cancelled"));
+    ApplicationLifecycle::enterBackground();
+    recorder->log.clear();
+
+    EventInjector::advanceClock(0.5);
+    EXPECT_TRUE(LocalNotificationCenter::delivered().empty());
+    EventInjector::advanceClock(2);
+    ASSERT_EQ(1u, LocalNotificationCenter::delivered().size());
+    EXPECT_EQ("early", LocalNotificationCenter::delivered()[0].alertBody);
+    EXPECT_EQ(std::vector<LocalNotification>{note(now + 30, "late")}, app.scheduledLocalNotifications());
+    EXPECT_TRUE(recorder->log.empty());  // nothing reaches the application while it is away
+
+    EXPECT_FALSE(LocalNotificationCenter::open(1));
+    EXPECT_TRUE(LocalNotificationCenter::open(0));
+    EXPECT_EQ((std::vector<std::string>{"foreground", "local early", "active 0"}), recorder->log);
+    EXPECT_TRUE(LocalNotificationCenter::delivered().empty());
+
+    // Active: the late one goes straight to the delegate when it comes due.
+    recorder->log.clear();
+    EventInjector::advanceClock(30);
+    EXPECT_EQ((std::vector<std::string>{"local late"}), recorder->log);
+    EXPECT_TRUE(app.scheduledLocalNotifications().empty());
+    EXPECT_TRUE(LocalNotificationCenter::delivered().empty());
 }
 
 TEST_F(ApplicationLifecycleTest, SettingsRegistrationFollowsTheSystemVersion) {

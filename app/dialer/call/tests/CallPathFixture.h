@@ -14,6 +14,8 @@
 #include "app/dialer/call/FreeCallServices.h"
 #include "app/dialer/call/IPExcudeNumberModelManager.h"
 #include "app/dialer/call/ZVCallActionController.h"
+#include "app/notifications/NotificationScheduler.h"
+#include "app/notifications/ZVNotification.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
@@ -69,7 +71,7 @@ protected:
         CallCommercialManager::instance().setCommercialForTesting(std::nullopt);
         TaskBonusManager::resetForTesting();
         LumenShareMgr::resetForTesting();
-        NotificationScheduler::resetForTesting();
+        NotificationScheduler::setShared(nullptr);
         IPExcudeNumberModelManager::sharedManager().resetForTesting();
         AppConfiguration::resetToDefaults();
     }

@@ -170,21 +170,22 @@ TEST_F(DialLinkTest, CallBonusAndFirstCallToAFriend) {
     ASSERT_EQ(1u, TaskBonusManager::requestsForTesting().size());
     EXPECT_EQ(7, TaskBonusManager::requestsForTesting()[0].taskID);
     EXPECT_TRUE(TaskBonusManager::requestsForTesting()[0].localJudgeTodayFinish);
-    auto queued = NotificationScheduler::queuedForTesting();
+    auto queued = NotificationScheduler::shared()->backgroundNotifications();
     ASSERT_EQ(1u, queued.size());
-    EXPECT_EQ("ZVTaskGetBonusNotification", queued[0].kind);
-    EXPECT_EQ(7, queued[0].taskID);
-    EXPECT_NE(std::string::npos, queued[0].text.find("10MB"));
+    auto bonus = std::dynamic_pointer_cast<ZVTaskGetBonusNotification>(queued[0]);
+    ASSERT_TRUE(bonus);
+    EXPECT_EQ(7, bonus->taskId());
+    EXPECT_NE(std::string::npos, bonus->body().find("10MB"));
 
     // Not logged in, calling a contact: the first-call-to-a-friend notice, once.
-    NotificationScheduler::resetForTesting();
+    NotificationScheduler::setShared(nullptr);
     set("ZUVI_USER_HAS_LOGIN", false);
     NumberPersonMappingModel::setPersonID(5, PhoneNumber::getNormalizedNumberOf(std::string("13800138000")));
     calls().makeCall(record("13800138000"));
     calls().makeCall(record("13800138000"));
     settle();
-    queued = NotificationScheduler::queuedForTesting();
+    queued = NotificationScheduler::shared()->backgroundNotifications();
     ASSERT_EQ(1u, queued.size());
-    EXPECT_EQ("ZVFirstCallFriendWithoutVoipNotification", queued[0].kind);
+    EXPECT_EQ("ZVFirstCallFriendWithoutVoipNotification", queued[0]->className());
     EXPECT_TRUE(UserDefaultsManager::boolValueForKey("VOIP_FIRST_CALL_FRIEND"));
 }
