@@ -6,6 +6,7 @@
 #include "app/net/schedule/UploadCalllogScheduleTask.h"
 #include "app/net/schedule/UploadContactScheduleTask.h"
 #include "app/shell/LaunchLog.h"
+#include "app/shell/push/XinGePushManager.h"
 #include "platform/base/Mutex.h"
 #include "platform/ui/ViewController.h"
 
@@ -37,7 +38,10 @@ LaunchNeighbours LaunchNeighbours::standIns() {
     LaunchNeighbours n;
     n.makeRootPage = page("RootScrollViewController");
     n.makeFeatureGuidePage = page("FeatureGuideTipsController");
-    n.startPushApp = step("XinGePushManager::startApp");
+    n.startPushApp = [] {
+        LaunchLog::record("XinGePushManager::startApp");
+        XinGePushManager::startApp();
+    };
     n.addMessageBoxMessage = [](const std::string& title, const std::string& subtitle, int type, const std::string&,
                                 int priority) {
         LaunchLog::record("MessageBoxManager::addMessage " + title + " " + subtitle + " " + std::to_string(type) + " " +
