@@ -114,7 +114,7 @@ void showMessageCard(const std::string& title, const std::string& subtitle, cons
     auto windows = platform::Application::sharedApplication().windows();
     if (windows.empty()) return;
     const platform::Rect screen = platform::Screen::mainScreen().bounds();
-    auto card = std::make_shared<MessageBoxUIView>(platform::Rect{0, 0, screen.size.width, screen.size.height});
+    auto card = MessageBoxUIView::create(platform::Rect{0, 0, screen.size.width, screen.size.height});
     card->setTitle(title);
     card->setTitleType(2);
     card->setSubtitle(subtitle);
@@ -189,8 +189,11 @@ void NotificationHandler::parseDialogAction(const std::string& json) {
     const Button cancel = readButton(dialog["cancel"]);
     const Button confirm = readButton(dialog["confirm"]);
     if (type == "default") {
-        DefaultUIAlertViewHandler::showAlertView(text("title"), text("subtitle"), cancel.title, confirm.title,
-                                                 buttonBlock(confirm), buttonBlock(cancel));
+        // The OK button always shows, doing nothing without a link or page to open.
+        auto ok = buttonBlock(confirm);
+        if (!ok) ok = [] {};
+        DefaultUIAlertViewHandler::showAlertView(text("title"), text("subtitle"), cancel.title, confirm.title, ok,
+                                                 buttonBlock(cancel));
     } else if (type == "message") {
         showMessageCard(text("title").value_or(""), text("subtitle").value_or(""), confirm);
     }

@@ -3,8 +3,14 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
-MessageBoxUIView::MessageBoxUIView(const platform::Rect& frame) : platform::View(frame) {
-    const double w = frame.size.width;
+std::shared_ptr<MessageBoxUIView> MessageBoxUIView::create(const platform::Rect& frame) {
+    auto card = std::make_shared<MessageBoxUIView>(frame);
+    card->build();
+    return card;
+}
+
+void MessageBoxUIView::build() {
+    const double w = frame().size.width;
     titleLabel_ = std::make_shared<platform::Label>(platform::Rect{20, 120, w - 40, 30});
     subtitleLabel_ = std::make_shared<platform::Label>(platform::Rect{20, 160, w - 40, 60});
     subtitleLabel_->setNumberOfLines(0);

@@ -1,5 +1,5 @@
 #pragma once
-// A message card, least form: title (type 0 green, 1 orange, 2 red), text, an action
+// A message card (made with create), least form: title (type 0 green, 1 orange, 2 red), text, an action
 // button and a close button, each running its callback when tapped.
 #include <functional>
 #include <memory>
@@ -15,7 +15,8 @@ class Label;
 class MessageBoxUIView : public platform::View {
 public:
     using Block = std::function<void()>;
-    explicit MessageBoxUIView(const platform::Rect& frame);
+    static std::shared_ptr<MessageBoxUIView> create(const platform::Rect& frame);
+    explicit MessageBoxUIView(const platform::Rect& frame) : platform::View(frame) {}
     std::string className() const override { return "MessageBoxUIView"; }
 
     void setTitle(const std::string& title);
@@ -32,6 +33,9 @@ public:
     // The buttons' taps.
     void tapAction();
     void tapClose();
+
+private:
+    void build();
 
 private:
     std::shared_ptr<platform::Label> titleLabel_;

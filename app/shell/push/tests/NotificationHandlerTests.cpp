@@ -1,5 +1,6 @@
 #include "PushFixture.h"
 #include "app/dialer/PhonePadModel.h"
+#include "app/foundation/AppConfiguration.h"
 #include "app/shell/push/NotificationHandler.h"
 #include "app/shell/standins/MessageBoxUIView.h"
 #include "app/shell/standins/SkinSettingViewController.h"
@@ -35,7 +36,7 @@ TEST_F(NotificationHandlerTest, DialPadPushOverAPushedPagePopsSelectsTheTabShows
     const auto records = usageRecords();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].path, "path_remote_notification");
-    EXPECT_EQ(records[0].values["click_remote_notification_id"].stringValue(), "7");
+    EXPECT_EQ(records[0].values.at("click_remote_notification_id").stringValue(), "7");
 }
 
 TEST_F(NotificationHandlerTest, ActionTypeIsTheFirstPresentKeyAndAWrongTypeIsNoAction) {
