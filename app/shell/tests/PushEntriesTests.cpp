@@ -45,6 +45,8 @@ protected:
         platform::NotificationCenter::defaultCenter().removeObserver(this);
         RootPageAccess::setTabSelector(nullptr);
         LaunchNeighbours::set({});
+        for (const auto& alert : platform::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
         platform::ButtonPanel::dismissAllWithoutCallbacks();
         AutoUpdate::resetSettings();
         LaunchTest::TearDown();

@@ -76,6 +76,8 @@ protected:
     void TearDown() override {
         platform::NotificationCenter::defaultCenter().removeObserver(this);
         EXPECT_TRUE(platform::pumpUntilIdle());
+        for (const auto& alert : platform::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
         platform::ButtonPanel::dismissAllWithoutCallbacks();
         UsageRecorder::reset();
         window_.reset();
