@@ -58,11 +58,13 @@ std::string RemoteNotifications::dataDescription(const Value::Bytes& data) {
 }
 
 void RemoteNotifications::answerRegistration(const Value::Bytes& token) {
-    if (auto d = remoteDelegate()) d->didRegisterForRemoteNotificationsWithDeviceToken(Application::sharedApplication(), token);
+    if (auto d = remoteDelegate())
+        d->didRegisterForRemoteNotificationsWithDeviceToken(Application::sharedApplication(), token);
 }
 
 void RemoteNotifications::failRegistration(const std::string& error) {
-    if (auto d = remoteDelegate()) d->didFailToRegisterForRemoteNotificationsWithError(Application::sharedApplication(), error);
+    if (auto d = remoteDelegate())
+        d->didFailToRegisterForRemoteNotificationsWithError(Application::sharedApplication(), error);
 }
 
 void RemoteNotifications::answerUserNotificationSettings(int types) {

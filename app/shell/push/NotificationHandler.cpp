@@ -164,17 +164,10 @@ std::optional<std::string> NotificationHandler::getNotificationAction(const Valu
 void NotificationHandler::doActionFromNotification(const std::optional<std::string>& value, int type) {
     if (!value) return;
     switch (type) {
-        case kLink:
-            openLink(*value);
-            break;
-        case kPage:
-            openPage(*value);
-            break;
-        case kDialog:
-            parseDialogAction(*value);
-            break;
-        default:
-            break;
+    case kLink: openLink(*value); break;
+    case kPage: openPage(*value); break;
+    case kDialog: parseDialogAction(*value); break;
+    default: break;
     }
 }
 

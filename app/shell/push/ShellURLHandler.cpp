@@ -35,9 +35,8 @@ std::string schemeOf(const std::string& url) {
     if (colon == std::string::npos || colon == 0) return "";
     const std::string scheme = url.substr(0, colon);
     const bool valid = std::isalpha(static_cast<unsigned char>(scheme[0])) &&
-                       std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) {
-                           return std::isalnum(c) || c == '+' || c == '-' || c == '.';
-                       });
+                       std::all_of(scheme.begin(), scheme.end(),
+                                   [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
     return valid ? scheme : "";
 }
 
@@ -69,8 +68,7 @@ void dialFromOutside(const std::string& number) {
         if (!stack.empty() && WebPageHooks::isRootPage(stack.front())) RootPageAccess::selectTab(*stack.front(), 1);
         navigation->popToRootViewController(false);
     }
-    DefaultUIAlertViewHandler::showAlertView(platform::L("Call this number?"), number,
-                                             platform::L("Cancel"),
+    DefaultUIAlertViewHandler::showAlertView(platform::L("Call this number?"), number, platform::L("Cancel"),
                                              platform::L("Call"), [number] {
                                                  ZVCallActionController::logCallFromSource("URL");
                                                  ZVCallActionController::controller()->makeCallWithNumber(number);

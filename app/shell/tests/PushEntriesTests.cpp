@@ -95,9 +95,8 @@ TEST_F(PushEntriesTest, PushWhileActiveBecomesOneLocalNotificationThatHandsItsPa
     EXPECT_TRUE(RemoteNotifications::deliverRemoteNotification(dialPadPush("2")));
     EXPECT_TRUE(jumps_.empty());
     EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
-    EXPECT_EQ(RemoteNotifications::fetchResults(),
-              (std::vector<std::optional<platform::FetchResult>>{platform::FetchResult::NoData,
-                                                                 platform::FetchResult::NoData}));
+    EXPECT_EQ(RemoteNotifications::fetchResults(), (std::vector<std::optional<platform::FetchResult>>{
+                                                       platform::FetchResult::NoData, platform::FetchResult::NoData}));
 
     ApplicationLifecycle::enterBackground();
     const auto scheduled = app.scheduledLocalNotifications();

@@ -29,7 +29,8 @@ protected:
 TEST_F(NotificationHandlerTest, DialPadPushOverAPushedPagePopsSelectsTheTabShowsThePadAndCounts) {
     pushPlainPage();
     PhonePadModel::getSharedPhonePadModel()->setPhonepad_show(false);
-    NotificationHandler::handleNotification(payload({{"id", Value("7")}, {"controller", Value("DialerViewController")}}));
+    NotificationHandler::handleNotification(
+        payload({{"id", Value("7")}, {"controller", Value("DialerViewController")}}));
     EXPECT_EQ(navigation_->viewControllers().size(), 1u);
     EXPECT_EQ(jumps_, std::vector<std::string>{"1"});
     EXPECT_TRUE(PhonePadModel::getSharedPhonePadModel()->phonePadShow());
@@ -58,8 +59,9 @@ TEST_F(NotificationHandlerTest, ActionTypeIsTheFirstPresentKeyAndAWrongTypeIsNoA
 }
 
 TEST_F(NotificationHandlerTest, LinksGetPageCommandsOnlyOnTheApplicationsOwnHttpsHosts) {
-    NotificationHandler::handleNotification(
-        payload({{"id", Value("1")}, {"url", Value("https://www.zuvi.cn/a")}, {"controller", Value("SkinSettingViewController")}}));
+    NotificationHandler::handleNotification(payload({{"id", Value("1")},
+                                                     {"url", Value("https://www.zuvi.cn/a")},
+                                                     {"controller", Value("SkinSettingViewController")}}));
     ASSERT_TRUE(topWebPage());
     EXPECT_EQ(topWebPage()->url_string(), "https://www.zuvi.cn/a");
     EXPECT_TRUE(topWebPage()->scriptBridgeAllowed());
@@ -74,7 +76,8 @@ TEST_F(NotificationHandlerTest, LinksGetPageCommandsOnlyOnTheApplicationsOwnHttp
 }
 
 TEST_F(NotificationHandlerTest, StorePageGoesToTheSystem) {
-    NotificationHandler::handleNotification(payload({{"id", Value("1")}, {"url", Value(AppConfiguration::storePageUrl())}}));
+    NotificationHandler::handleNotification(
+        payload({{"id", Value("1")}, {"url", Value(AppConfiguration::storePageUrl())}}));
     EXPECT_EQ(platform::Application::sharedApplication().openedURLs(),
               std::vector<std::string>{AppConfiguration::storePageUrl()});
     EXPECT_EQ(navigation_->viewControllers().size(), 1u);
@@ -96,20 +99,25 @@ TEST_F(NotificationHandlerTest, LoginLinkLogsInFirstThenOpensTheMarketAndClearsT
 }
 
 TEST_F(NotificationHandlerTest, PagesOpenOnlyFromTheTableAndTheRegistry) {
-    NotificationHandler::handleNotification(payload({{"id", Value("1")}, {"controller", Value("SkinSettingViewController")}}));
+    NotificationHandler::handleNotification(
+        payload({{"id", Value("1")}, {"controller", Value("SkinSettingViewController")}}));
     auto skin = std::dynamic_pointer_cast<SkinSettingViewController>(navigation_->topViewController());
     ASSERT_TRUE(skin);
     EXPECT_EQ(skin->startPage(), 0);
 
-    NotificationHandler::handleNotification(payload({{"id", Value("1")}, {"controller", Value("PersonalCenterController")}}));
+    NotificationHandler::handleNotification(
+        payload({{"id", Value("1")}, {"controller", Value("PersonalCenterController")}}));
     EXPECT_EQ(topClass(), "PersonalCenterController");
     const size_t depth = navigation_->viewControllers().size();
-    NotificationHandler::handleNotification(payload({{"id", Value("1")}, {"controller", Value("PersonalCenterController")}}));
-    NotificationHandler::handleNotification(payload({{"id", Value("1")}, {"controller", Value("HandlerWebViewController")}}));
+    NotificationHandler::handleNotification(
+        payload({{"id", Value("1")}, {"controller", Value("PersonalCenterController")}}));
+    NotificationHandler::handleNotification(
+        payload({{"id", Value("1")}, {"controller", Value("HandlerWebViewController")}}));
     NotificationHandler::handleNotification(payload({{"id", Value("1")}, {"controller", Value("NoSuchPage")}}));
     EXPECT_EQ(navigation_->viewControllers().size(), depth);
 
-    NotificationHandler::handleNotification(payload({{"id", Value("1")}, {"controller", Value("YellowPageMainTabController")}}));
+    NotificationHandler::handleNotification(
+        payload({{"id", Value("1")}, {"controller", Value("YellowPageMainTabController")}}));
     EXPECT_EQ(navigation_->viewControllers().size(), 1u);
     EXPECT_EQ(jumps_, std::vector<std::string>{"2"});
 }

@@ -51,9 +51,9 @@ protected:
         const std::string resources = home_ + "/resources";
         platform::Device::setResourcesDirectory(resources);
         platform::Files::createDirectories(resources);
-        ASSERT_TRUE(platform::Files::writeFileAtomically(
-            resources + "/usage_push_test.xml",
-            "<Usage><UploadStrategy><Strategy name=\"default\" wifi=\"1440\" mobile=\"1440\"/></UploadStrategy></Usage>"));
+        ASSERT_TRUE(platform::Files::writeFileAtomically(resources + "/usage_push_test.xml",
+                                                         "<Usage><UploadStrategy><Strategy name=\"default\" "
+                                                         "wifi=\"1440\" mobile=\"1440\"/></UploadStrategy></Usage>"));
         UsageRecorder::reset();
         UsageRecorder::initialize(std::make_shared<RecordingAssist>());
 

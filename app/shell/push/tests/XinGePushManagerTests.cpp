@@ -48,15 +48,16 @@ protected:
 
 TEST_F(XinGePushManagerTest, TokenTextDropsBracketsAndBlanks) {
     EXPECT_EQ(XinGePushManager::tokenText("<0a1b 2c3d>"), "0a1b2c3d");
-    EXPECT_EQ(XinGePushManager::tokenText(platform::RemoteNotifications::dataDescription({0x0a, 0x1b, 0x2c, 0x3d, 0xff})),
-              "0a1b2c3dff");
+    EXPECT_EQ(
+        XinGePushManager::tokenText(platform::RemoteNotifications::dataDescription({0x0a, 0x1b, 0x2c, 0x3d, 0xff})),
+        "0a1b2c3dff");
 }
 
 TEST_F(XinGePushManagerTest, OnlyErrorCodeZeroMarksTheReportAccepted) {
-    server_.onSequence("GET", "/yellowpage/getuiadduser",
-                       {ts::Reply(200, R"({"error_code":3})"), ts::Reply(500, R"({"error_code":0})"),
-                        ts::Reply(200, "[0]"), ts::Reply(200, R"({"error_code":"0"})"),
-                        ts::Reply(200, R"({"error_code":0})")});
+    server_.onSequence(
+        "GET", "/yellowpage/getuiadduser",
+        {ts::Reply(200, R"({"error_code":3})"), ts::Reply(500, R"({"error_code":0})"), ts::Reply(200, "[0]"),
+         ts::Reply(200, R"({"error_code":"0"})"), ts::Reply(200, R"({"error_code":0})")});
     for (int i = 0; i < 4; ++i) {
         EXPECT_FALSE(report()) << i;
         EXPECT_FALSE(accepted()) << i;
