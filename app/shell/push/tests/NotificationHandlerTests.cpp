@@ -1,6 +1,9 @@
 #include "PushFixture.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/foundation/AppConfiguration.h"
+#include "app/net/relogin/CommnonLoginViewController.h"
+#include "app/net/relogin/LoginController.h"
+#include "app/shell/standins/PublicNumberListController.h"
 #include "app/shell/push/NotificationHandler.h"
 #include "app/shell/standins/MessageBoxUIView.h"
 #include "app/shell/standins/SkinSettingViewController.h"
@@ -88,6 +91,12 @@ TEST_F(NotificationHandlerTest, LoginLinkLogsInFirstThenOpensTheMarketAndClearsT
     const Value push = payload({{"id", Value("")}, {"url", Value("[Login]https://www.zuvi.cn/market[Login]")}});
     NotificationHandler::handleNotification(push);
     EXPECT_EQ(topClass(), "CommnonLoginViewController");
+    // The login page tells the delegate after a successful login: the market opens.
+    auto login = std::dynamic_pointer_cast<CommnonLoginViewController>(navigation_->topViewController());
+    ASSERT_TRUE(login && login->delegate);
+    login->delegate->jumpSomeWhereAfterLogin(true);
+    ASSERT_TRUE(topWebPage());
+    EXPECT_EQ(topWebPage()->url_string(), "https://www.zuvi.cn/market");
     EXPECT_FALSE(UserDefaultsManager::boolValueForKey("PELHAM_GUIDE_POINT_MARKET"));
     EXPECT_TRUE(usageRecords().empty());
 
@@ -120,6 +129,19 @@ TEST_F(NotificationHandlerTest, PagesOpenOnlyFromTheTableAndTheRegistry) {
         payload({{"id", Value("1")}, {"controller", Value("YellowPageMainTabController")}}));
     EXPECT_EQ(navigation_->viewControllers().size(), 1u);
     EXPECT_EQ(jumps_, std::vector<std::string>{"2"});
+}
+
+TEST_F(NotificationHandlerTest, ServiceAccountPushRefreshesThenOpensTheList) {
+    PublicNumberListController::resetForTesting();
+    int updates = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(this, "N_PUBLIC_NUMBER_UPDATE", nullptr,
+                                                              [&](const platform::Notification&) { ++updates; });
+    NotificationHandler::handleNotification(
+        payload({{"id", Value("1")}, {"controller", Value("PublicNumberListController")}}));
+    ASSERT_TRUE(platform::pumpUntil([&] { return topClass() == "PublicNumberListController"; }));
+    EXPECT_EQ(PublicNumberListController::infoRequests(), 1);
+    EXPECT_EQ(PublicNumberListController::messageRequests(), 1);
+    EXPECT_EQ(updates, 1);
 }
 
 TEST_F(NotificationHandlerTest, WithoutAnIdNothingHappens) {
