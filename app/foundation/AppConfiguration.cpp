@@ -22,7 +22,11 @@ struct Settings {
         {"tips", "8477"},     {"clear", "25327"},         {"swipe", "79473"},
         {"caller", "225537"}, {"uploadLog", "875623564"}, {"collectLog", "2655328564"}};
     std::string logStoreAddress;
-    std::string storePageUrl = "https://www.zuvi.cn/app-store";
+    uint32_t pushAccessId = 2200071852u;
+    std::string pushAccessKey = "I4NK37Q1ZV9D";
+    std::string searchServiceBase = "https://search.zuvi.cn";
+    std::string storePageUrl = "https://itunes.apple.com/cn/app/id1008245131";
+    std::string paymentSourceApplication = "com.alipay.iphoneclient";
 };
 
 platform::Mutex gMutex;
@@ -166,6 +170,27 @@ void AppConfiguration::setLogStoreAddress(const std::string& address) {
     platform::MutexLock lock(gMutex);
     settings().logStoreAddress = address;
 }
+uint32_t AppConfiguration::pushAccessId() {
+    platform::MutexLock lock(gMutex);
+    return settings().pushAccessId;
+}
+std::string AppConfiguration::pushAccessKey() {
+    platform::MutexLock lock(gMutex);
+    return settings().pushAccessKey;
+}
+void AppConfiguration::setPushAccess(uint32_t accessId, const std::string& accessKey) {
+    platform::MutexLock lock(gMutex);
+    settings().pushAccessId = accessId;
+    settings().pushAccessKey = accessKey;
+}
+std::string AppConfiguration::searchServiceBase() {
+    platform::MutexLock lock(gMutex);
+    return settings().searchServiceBase;
+}
+void AppConfiguration::setSearchServiceBase(const std::string& base) {
+    platform::MutexLock lock(gMutex);
+    settings().searchServiceBase = base;
+}
 std::string AppConfiguration::storePageUrl() {
     platform::MutexLock lock(gMutex);
     return settings().storePageUrl;
@@ -173,6 +198,14 @@ std::string AppConfiguration::storePageUrl() {
 void AppConfiguration::setStorePageUrl(const std::string& url) {
     platform::MutexLock lock(gMutex);
     settings().storePageUrl = url;
+}
+std::string AppConfiguration::paymentSourceApplication() {
+    platform::MutexLock lock(gMutex);
+    return settings().paymentSourceApplication;
+}
+void AppConfiguration::setPaymentSourceApplication(const std::string& source) {
+    platform::MutexLock lock(gMutex);
+    settings().paymentSourceApplication = source;
 }
 void AppConfiguration::resetToDefaults() {
     platform::MutexLock lock(gMutex);

@@ -4,6 +4,7 @@
 // fallback links, the application group, and the constants of the stored-secret scramble.
 // Each is a setting with its built-in default; the device side and tests change them.
 // Safe from any thread.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,8 +76,18 @@ public:
     // and then nothing is sent.
     static std::string logStoreAddress();
     static void setLogStoreAddress(const std::string& address);
-    // The application's page in the store, opened when the user agrees to rate it.
+    // Push and links from outside: the XG push service's access id (10 digits) and key (12
+    // upper-case letters and digits); the search service the device report goes to
+    // ("https://host[:port]"); the product's store page; the payment app, the only source
+    // whose "safepay" answers are taken.
+    static uint32_t pushAccessId();
+    static std::string pushAccessKey();
+    static void setPushAccess(uint32_t accessId, const std::string& accessKey);
+    static std::string searchServiceBase();
+    static void setSearchServiceBase(const std::string& base);
     static std::string storePageUrl();
     static void setStorePageUrl(const std::string& url);
+    static std::string paymentSourceApplication();
+    static void setPaymentSourceApplication(const std::string& source);
     static void resetToDefaults();
 };

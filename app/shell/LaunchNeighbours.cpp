@@ -10,6 +10,7 @@
 #include "app/notifications/RateAppView.h"
 #include "app/shell/LaunchLog.h"
 #include "app/shell/root/RootScrollViewController.h"
+#include "app/shell/push/XinGePushManager.h"
 #include "platform/base/Mutex.h"
 #include "platform/ui/ViewController.h"
 
@@ -44,7 +45,10 @@ LaunchNeighbours LaunchNeighbours::standIns() {
         return std::make_shared<RootScrollViewController>();
     };
     n.makeFeatureGuidePage = page("FeatureGuideTipsController");
-    n.startPushApp = step("XinGePushManager::startApp");
+    n.startPushApp = [] {
+        LaunchLog::record("XinGePushManager::startApp");
+        XinGePushManager::startApp();
+    };
     n.addMessageBoxMessage = [](const std::string& title, const std::string& subtitle, int type, const std::string&,
                                 int priority) {
         LaunchLog::record("MessageBoxManager::addMessage " + title + " " + subtitle + " " + std::to_string(type) + " " +

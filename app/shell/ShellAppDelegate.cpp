@@ -44,6 +44,11 @@
 #include "app/shell/ShellConfiguration.h"
 #include "app/shell/ZVUncaughtExceptionHandler.h"
 #include "app/shell/ZuviWindow.h"
+#include "app/shell/push/LocalPageRegistry.h"
+#include "app/shell/push/NotificationHandler.h"
+#include "app/shell/push/ShellURLHandler.h"
+#include "app/shell/push/XinGePushManager.h"
+#include "app/shell/standins/PublicNumberListController.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/web/WebPageHooks.h"
@@ -154,6 +159,105 @@ void ShellAppDelegate::doLaunch(platform::Application& app, const platform::Laun
     // The activation jobs run once per launch, whatever (and whether) the push
     // registration answers.
     platform::runOnMain([] { ScheduleInternetVisit::onAppDidBecomeActive(); });
+    endLaunch(options);
+}
+
+void ShellAppDelegate::endLaunch(const platform::LaunchOptions& options) {
+    launchEnded_ = true;
+    auto& app = platform::Application::sharedApplication();
+    // A push whose tap launched the application reaches the push actions once.
+    if (options.remoteNotification) NotificationHandler::handleNotification(*options.remoteNotification);
+    if (options.url) heldURLs_.insert(heldURLs_.begin(), {*options.url, std::string()});
+    auto held = std::move(heldURLs_);
+    heldURLs_.clear();
+    for (const auto& [url, source] : held) openURLSourceApplication(app, url, source);
+}
+
+// Links and pushes.
+
+namespace {
+platform::Mutex gLocalMutex;
+ShellAppDelegate::LocalNotificationHandler gLocalHandler GUARDED_BY(gLocalMutex);
+}  // namespace
+
+void ShellAppDelegate::setLocalNotificationHandler(LocalNotificationHandler handler) {
+    platform::MutexLock lock(gLocalMutex);
+    gLocalHandler = std::move(handler);
+}
+
+bool ShellAppDelegate::openURL(const std::string& url) { return ShellURLHandler::handleOpenURL(url); }
+
+bool ShellAppDelegate::openURLSourceApplication(platform::Application&, const std::string& url,
+                                                const std::string& source) {
+    if (!launchEnded_) {
+        heldURLs_.emplace_back(url, source);
+        return true;
+    }
+    return ShellURLHandler::openURL(url, source);
+}
+
+void ShellAppDelegate::didRegisterUserNotificationSettings(platform::Application&, int) {
+    platform::RemoteNotifications::registerForRemoteNotifications();
+}
+
+void ShellAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(platform::Application&,
+                                                                        const platform::Value::Bytes& token) {
+    const std::string text = XinGePushManager::tokenText(platform::RemoteNotifications::dataDescription(token));
+    UserDefaultsManager::setObjectForKey(Value(text), "XINGE_DEVICE_TOKEN");
+    XinGePushManager::registerDevice(text);
+    if (!didRegisterCallBack_) {
+        UserDefaultsManager::setObjectForKey(Value(text), "APPLE_PUSH_TOKEN");
+        platform::UMessage::registerDeviceToken(token);
+        platform::UMessage::addAlias(platform::UMessage::feedbackUuid(), platform::UMessage::feedbackMessageType());
+        // The launch ran the activation jobs already, whatever this answer.
+    }
+    didRegisterCallBack_ = true;
+}
+
+void ShellAppDelegate::didFailToRegisterForRemoteNotificationsWithError(platform::Application&, const std::string&) {
+    DialerUsageRecord::recordpathValues("path_apple_token",
+                                        Value::Dictionary{{"get_apple_token_error", Value("get device token error")}});
+    if (didRegisterCallBack_) UserDefaultsManager::removeObjectForKey("APPLE_PUSH_TOKEN");
+    didRegisterCallBack_ = true;
+}
+
+void ShellAppDelegate::didReceiveRemoteNotification(platform::Application& app, const Value& payload,
+                                                    FetchCompletion completion) {
+    app.setApplicationIconBadgeNumber(0);
+    if (needHandleRemoteNotification_) {
+        NotificationHandler::handleNotification(payload);
+    } else {
+        if (payload["controller"].isString() && payload["controller"].stringValue() == "PublicNumberListController") {
+            platform::Queue::global()->async([] {
+                PublicNumberListController::requestForPublicNumberInfos();
+                PublicNumberListController::requestForPublicNumberMsgs(1);
+                platform::Queue::main()->async(
+                    [] { platform::NotificationCenter::defaultCenter().post(N_PUBLIC_NUMBER_UPDATE); });
+            });
+        }
+        platform::LocalNotification local;
+        local.alertBody = payload["aps"]["alert"].stringValue();
+        local.alertAction = "remote";
+        local.userInfo = payload;
+        remoteToLocalNotification_ = local;
+    }
+    if (completion) completion(platform::FetchResult::NoData);
+}
+
+void ShellAppDelegate::didReceiveLocalNotification(platform::Application& app, const platform::LocalNotification& n) {
+    if (n.alertAction == "remote") {
+        NotificationHandler::handleNotification(n.userInfo);
+        return;
+    }
+    LocalNotificationHandler handler;
+    {
+        platform::MutexLock lock(gLocalMutex);
+        handler = gLocalHandler;
+    }
+    if (handler)
+        handler(app, n);
+    else
+        LaunchLog::record("NotificationScheduler::handleLocalNotification " + n.alertBody);
 }
 
 void ShellAppDelegate::redirectNSLogToDocuments() {
@@ -181,6 +285,7 @@ void ShellAppDelegate::installStartupPieces() {
         ContactCacheDataManager::setStartupHooks(hooks);
         installLaunchJobHooks();
         installCallHooks();
+        LocalPageRegistry::install();
         // The attribution index is large: built off the main thread, before the first
         // number needs it.
         platform::Queue::global(platform::Queue::Priority::Background)->async([] { tallis::buildAttributionIndex(); });

@@ -8,10 +8,13 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/base/Mutex.h"
 #include "platform/ui/LocalNotification.h"
+#include "platform/ui/RemoteNotifications.h"
 
 class AutoUpdate;
 namespace platform {
@@ -20,7 +23,9 @@ class Window;
 class Thread;
 }  // namespace platform
 
-class ShellAppDelegate : public ZuviDialerAppDelegate, public std::enable_shared_from_this<ShellAppDelegate> {
+class ShellAppDelegate : public ZuviDialerAppDelegate,
+                         public platform::RemoteNotificationDelegate,
+                         public std::enable_shared_from_this<ShellAppDelegate> {
 public:
     ShellAppDelegate();
     ~ShellAppDelegate() override;
@@ -48,8 +53,30 @@ public:
     bool startupLoadFinished() const { return loadFinished_.load(); }
 
     // A push that arrived while active, shown as a local notification on the next
-    // background entry (the push issue fills it).
+    // background entry.
     void setRemoteToLocalNotification(const platform::LocalNotification& n);
+    const std::optional<platform::LocalNotification>& remoteToLocalNotification() const {
+        return remoteToLocalNotification_;
+    }
+
+    // Links and pushes. A URL that arrives before the launch has ended is held and
+    // handled when it ends.
+    bool openURL(const std::string& url) override;
+    bool openURLSourceApplication(platform::Application& app, const std::string& url,
+                                  const std::string& source) override;
+    void didRegisterUserNotificationSettings(platform::Application& app, int types) override;
+    void didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& app,
+                                                          const platform::Value::Bytes& token) override;
+    void didFailToRegisterForRemoteNotificationsWithError(platform::Application& app,
+                                                          const std::string& error) override;
+    // Always calls the completion.
+    void didReceiveRemoteNotification(platform::Application& app, const platform::Value& payload,
+                                      FetchCompletion completion) override;
+    void didReceiveLocalNotification(platform::Application& app, const platform::LocalNotification& n) override;
+    // Where local notifications other than converted pushes go (the notification
+    // scheduler's handleLocalNotification); recorded in the launch log until set.
+    using LocalNotificationHandler = std::function<void(platform::Application&, const platform::LocalNotification&)>;
+    static void setLocalNotificationHandler(LocalNotificationHandler handler);
 
     static bool ifNumber(const std::string& text);
     static bool isPureInt(const std::string& text);
@@ -74,6 +101,7 @@ private:
     void initializeAddressBookListener();
     void loadFeatureGuideIfNecessary();
     void skipBackupAttributeForDefaultFiles();
+    void endLaunch(const platform::LaunchOptions& options);
 
     std::atomic<bool> addressBookAccessibility_{false};
     std::shared_ptr<platform::View> addressBookAccessHintView_;
@@ -82,6 +110,9 @@ private:
     bool appNewStarted_ = false;
     bool enteringFeatureGuideTip_ = false;
     std::optional<platform::LocalNotification> remoteToLocalNotification_;
+    bool launchEnded_ = false;
+    bool didRegisterCallBack_ = false;
+    std::vector<std::pair<std::string, std::string>> heldURLs_;
     std::atomic<bool> loadFinished_{false};
     int carrierObserver_ = 0;
     mutable platform::Mutex mutex_;

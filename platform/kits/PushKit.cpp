@@ -10,7 +10,85 @@ namespace {
 Mutex gMutex;
 std::vector<PushKit::Start> gStarts GUARDED_BY(gMutex);
 std::vector<ConversionReporter::Report> gReports GUARDED_BY(gMutex);
+std::vector<XGPush::Start> gXgStarts GUARDED_BY(gMutex);
+std::function<void()> gReregister GUARDED_BY(gMutex);
+bool gUnregistered GUARDED_BY(gMutex) = false;
+std::vector<std::vector<uint8_t>> gTokens GUARDED_BY(gMutex);
+std::vector<std::pair<std::string, std::string>> gAliases GUARDED_BY(gMutex);
 }  // namespace
+
+void XGPush::startApp(uint32_t accessId, const std::string& accessKey) {
+    MutexLock lock(gMutex);
+    gXgStarts.push_back({accessId, accessKey});
+}
+
+void XGPush::initForReregister(std::function<void()> callback) {
+    MutexLock lock(gMutex);
+    gReregister = std::move(callback);
+}
+
+bool XGPush::isUnRegisterStatus() {
+    MutexLock lock(gMutex);
+    return gUnregistered;
+}
+
+std::vector<XGPush::Start> XGPush::starts() {
+    MutexLock lock(gMutex);
+    return gXgStarts;
+}
+
+void XGPush::setUnRegisterStatus(bool unregistered) {
+    MutexLock lock(gMutex);
+    gUnregistered = unregistered;
+}
+
+bool XGPush::reregister() {
+    std::function<void()> callback;
+    {
+        MutexLock lock(gMutex);
+        callback = gReregister;
+    }
+    if (!callback) return false;
+    callback();
+    return true;
+}
+
+void XGPush::resetForTesting() {
+    MutexLock lock(gMutex);
+    gXgStarts.clear();
+    gReregister = nullptr;
+    gUnregistered = false;
+}
+
+void UMessage::registerDeviceToken(const std::vector<uint8_t>& token) {
+    MutexLock lock(gMutex);
+    gTokens.push_back(token);
+}
+
+void UMessage::addAlias(const std::string& alias, const std::string& type) {
+    MutexLock lock(gMutex);
+    gAliases.emplace_back(alias, type);
+}
+
+std::string UMessage::feedbackUuid() { return "feedback-device-uuid"; }
+
+std::string UMessage::feedbackMessageType() { return "UMFeedback"; }
+
+std::vector<std::vector<uint8_t>> UMessage::deviceTokens() {
+    MutexLock lock(gMutex);
+    return gTokens;
+}
+
+std::vector<std::pair<std::string, std::string>> UMessage::aliases() {
+    MutexLock lock(gMutex);
+    return gAliases;
+}
+
+void UMessage::resetForTesting() {
+    MutexLock lock(gMutex);
+    gTokens.clear();
+    gAliases.clear();
+}
 
 void PushKit::startWithAppkeyLaunchOptions(const std::string& appKey, bool launchedByNotification) {
     MutexLock lock(gMutex);

@@ -13,3 +13,13 @@ TEST(ConversionReporterTest, AReportThatIsNotRepeatableIsKeptOnce) {
     ConversionReporter::reportWithConversionIDLabelValueIsRepeatable("1", "b", "1.00", true);
     EXPECT_EQ(4u, ConversionReporter::reports().size());
 }
+
+TEST(XGPushTest, ReregistrationRunsTheInstalledCallbackOnly) {
+    platform::XGPush::resetForTesting();
+    EXPECT_FALSE(platform::XGPush::reregister());
+    int runs = 0;
+    platform::XGPush::initForReregister([&] { ++runs; });
+    EXPECT_TRUE(platform::XGPush::reregister());
+    EXPECT_EQ(runs, 1);
+    platform::XGPush::resetForTesting();
+}

@@ -1,0 +1,87 @@
+#include "app/shell/push/LocalPageRegistry.h"
+
+#include <algorithm>
+
+#include "app/foundation/AppConfiguration.h"
+#include "app/presentation/PelhamManager.h"
+#include "app/shell/standins/PersonalCenterController.h"
+#include "app/shell/standins/PublicNumberListController.h"
+#include "app/shell/standins/SkinSettingViewController.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/web/HandlerWebViewController.h"
+#include "app/web/Tamarack.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+
+const std::vector<std::pair<std::string, LocalPageRegistry::Maker>>& table() {
+    static const std::vector<std::pair<std::string, LocalPageRegistry::Maker>> t{
+        {"PersonalCenterController", [] { return std::make_shared<PersonalCenterController>(); }},
+        {"PublicNumberListController", [] { return std::make_shared<PublicNumberListController>(); }},
+        {"SkinSettingViewController", [] { return std::make_shared<SkinSettingViewController>(); }},
+    };
+    return t;
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+}  // namespace
+
+std::vector<std::string> LocalPageRegistry::names() {
+    std::vector<std::string> out;
+    for (const auto& [name, maker] : table()) out.push_back(name);
+    return out;
+}
+
+std::shared_ptr<platform::ViewController> LocalPageRegistry::make(const std::string& name) {
+    for (const auto& [n, maker] : table())
+        if (n == name) return maker();
+    return nullptr;
+}
+
+bool LocalPageRegistry::launch(const std::string& name) {
+    auto page = make(name);
+    if (!page) return false;
+    auto navigation = ZuviDialerAppDelegate::naviController();
+    if (!navigation) return true;
+    auto top = navigation->topViewController();
+    if (top && top->className() == name) return true;
+    navigation->pushViewController(page, true);
+    return true;
+}
+
+bool LocalPageRegistry::openWebPage(const std::string& url, const std::string& title, bool bridgeAllowed) {
+    auto navigation = ZuviDialerAppDelegate::naviController();
+    if (!navigation) return false;
+    auto page = std::make_shared<HandlerWebViewController>();
+    page->setUrl_string(url);
+    page->setHeader_title(title);
+    page->setScriptBridgeAllowed(bridgeAllowed);
+    navigation->pushViewController(page, true);
+    return true;
+}
+
+bool LocalPageRegistry::isAllowListedHttps(const std::string& url) {
+    static constexpr std::string_view kPrefix = "https://";
+    if (lower(url.substr(0, kPrefix.size())) != kPrefix) return false;
+    std::string rest = url.substr(kPrefix.size());
+    const size_t end = rest.find_first_of("/?#");
+    std::string authority = rest.substr(0, end);
+    // No user part: "https://own.host@elsewhere/" names elsewhere.
+    if (authority.find('@') != std::string::npos) return false;
+    const size_t colon = authority.rfind(':');
+    std::string host = lower(colon == std::string::npos ? authority : authority.substr(0, colon));
+    for (const auto& h : AppConfiguration::serviceHosts())
+        if (lower(h) == host) return true;
+    return false;
+}
+
+void LocalPageRegistry::install() {
+    PelhamManager::setLocalPageLauncher([](const std::string& name) { return launch(name); });
+    PelhamManager::setWebPageOpener([](const std::string& url, const std::string& title, bool) {
+        return openWebPage(url, title, Tamarack::isTrustedPage(url));
+    });
+}

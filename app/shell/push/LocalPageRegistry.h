@@ -1,0 +1,30 @@
+#pragma once
+// The fixed registry of pages that outside data (pushes, presentation actions) may open
+// by name, and the web page such data opens. install() makes the presentation library
+// open pages and web addresses through them. Main thread.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class ViewController;
+}
+
+class LocalPageRegistry {
+public:
+    using Maker = std::function<std::shared_ptr<platform::ViewController>()>;
+    // The registered names.
+    static std::vector<std::string> names();
+    // A new page of the named class, or null for a name outside the registry.
+    static std::shared_ptr<platform::ViewController> make(const std::string& name);
+    // Pushes a new page of the named class on the root navigation controller unless the
+    // top page already is one; false for a name outside the registry.
+    static bool launch(const std::string& name);
+    // The in-app web page with the address and title, pushed on the root navigation
+    // controller; the page gets page commands only when `bridgeAllowed`.
+    static bool openWebPage(const std::string& url, const std::string& title, bool bridgeAllowed);
+    // An https address on one of the application's own service hosts.
+    static bool isAllowListedHttps(const std::string& url);
+    static void install();
+};

@@ -1,0 +1,201 @@
+#include "app/shell/push/NotificationHandler.h"
+
+#include "app/dialer/PhonePadModel.h"
+#include "app/foundation/AppConfiguration.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/usage/DialerUsageRecord.h"
+#include "app/net/relogin/LoginController.h"
+#include "app/presentation/PelhamManager.h"
+#include "app/shell/push/LocalPageRegistry.h"
+#include "app/shell/standins/MarketLoginController.h"
+#include "app/shell/standins/MessageBoxUIView.h"
+#include "app/shell/standins/PublicNumberListController.h"
+#include "app/shell/standins/SkinSettingViewController.h"
+#include "app/uikit/DefaultUIAlertViewHandler.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/web/WebPageHooks.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+using platform::Value;
+
+namespace {
+
+constexpr const char* kLoginPrefix = "[Login]";
+
+struct Button {
+    std::optional<std::string> title;
+    int type = NotificationHandler::kNone;
+    std::optional<std::string> value;
+};
+
+Button readButton(const Value& part) {
+    Button b;
+    if (!part.isDictionary()) return b;
+    if (part["title"].isString()) b.title = part["title"].stringValue();
+    const Value& action = part["action"];
+    if (action.isDictionary() && action.size() > 0) {
+        b.type = NotificationHandler::getNotificationActionType(action);
+        b.value = NotificationHandler::getNotificationAction(action);
+    }
+    return b;
+}
+
+// Only links and pages run from a dialog's buttons.
+std::function<void()> buttonBlock(const Button& b) {
+    if (b.type != NotificationHandler::kLink && b.type != NotificationHandler::kPage) return nullptr;
+    return [value = b.value, type = b.type] { NotificationHandler::doActionFromNotification(value, type); };
+}
+
+std::string removeAll(std::string text, const std::string& part) {
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
+    return text;
+}
+
+void openLink(const std::string& url) {
+    if (url == AppConfiguration::storePageUrl()) {
+        platform::Application::sharedApplication().openURL(url);
+        return;
+    }
+    if (url.rfind(kLoginPrefix, 0) == 0) {
+        const std::string market = removeAll(url, kLoginPrefix);
+        // The login's token reaches only the application's own https hosts.
+        if (LocalPageRegistry::isAllowListedHttps(market)) {
+            auto login = MarketLoginController::withOrigin("personal_center_market");
+            login->setUrl(market);
+            LoginController::checkLoginWithDelegate(login);
+        } else {
+            LocalPageRegistry::openWebPage(market, "", false);
+        }
+        UserDefaultsManager::setBoolValueForKey(false, "PELHAM_GUIDE_POINT_MARKET");
+        return;
+    }
+    // Page commands only for the application's own https hosts.
+    LocalPageRegistry::openWebPage(url, "", LocalPageRegistry::isAllowListedHttps(url));
+}
+
+void refreshServiceAccountsThenOpenList() {
+    platform::Queue::global()->async([] {
+        PublicNumberListController::requestForPublicNumberInfos();
+        PublicNumberListController::requestForPublicNumberMsgs(1);
+        platform::Queue::main()->async([] {
+            platform::NotificationCenter::defaultCenter().post("N_PUBLIC_NUMBER_UPDATE");
+            PelhamManager::lauchLocalController("PublicNumberListController");
+        });
+    });
+}
+
+void openPage(const std::string& name) {
+    if (name == "SkinSettingViewController") {
+        auto page = std::make_shared<SkinSettingViewController>();
+        page->setStartPage(0);
+        if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->pushViewController(page, true);
+    } else if (name == "ContactViewController") {
+        NotificationHandler::pushViewToRootViewController("0");
+    } else if (name == "DialerViewController") {
+        NotificationHandler::pushViewToRootViewController("1");
+    } else if (name == "YellowPageMainTabController") {
+        NotificationHandler::pushViewToRootViewController("2");
+    } else if (name == "PublicNumberListController") {
+        refreshServiceAccountsThenOpenList();
+    } else {
+        // Only the fixed registry's names open.
+        PelhamManager::lauchLocalController(name);
+    }
+}
+
+void showMessageCard(const std::string& title, const std::string& subtitle, const Button& confirm) {
+    auto windows = platform::Application::sharedApplication().windows();
+    if (windows.empty()) return;
+    const platform::Rect screen = platform::Screen::mainScreen().bounds();
+    auto card = MessageBoxUIView::create(platform::Rect{0, 0, screen.size.width, screen.size.height});
+    card->setTitle(title);
+    card->setTitleType(2);
+    card->setSubtitle(subtitle);
+    std::weak_ptr<MessageBoxUIView> weak = card;
+    card->setClose([weak] {
+        if (auto c = weak.lock()) c->removeFromSuperview();
+    });
+    if (auto block = buttonBlock(confirm)) {
+        card->setActionTitle(confirm.title.value_or(""));
+        card->setAction([weak, block] {
+            block();
+            if (auto c = weak.lock()) c->removeFromSuperview();
+        });
+    }
+    card->setAlpha(0);
+    windows.front()->addSubview(card);
+    platform::View::animateWithDuration(0.3, [card] { card->setAlpha(1); });
+}
+
+}  // namespace
+
+void NotificationHandler::handleNotification(const Value& payload) {
+    if (!payload.contains("id")) return;
+    const Value& id = payload["id"];
+    if (id.isString() && !id.stringValue().empty())
+        DialerUsageRecord::recordpathValues("path_remote_notification",
+                                            Value::Dictionary{{"click_remote_notification_id", id}});
+    doActionFromNotification(getNotificationAction(payload), getNotificationActionType(payload));
+}
+
+int NotificationHandler::getNotificationActionType(const Value& dictionary) {
+    static const char* keys[] = {"url", "controller", "dialog"};
+    for (int type = 0; type < 3; ++type) {
+        if (!dictionary.contains(keys[type])) continue;
+        return dictionary[keys[type]].isString() ? type : kNone;
+    }
+    return kNone;
+}
+
+std::optional<std::string> NotificationHandler::getNotificationAction(const Value& dictionary) {
+    const int type = getNotificationActionType(dictionary);
+    if (type == kNone) return std::nullopt;
+    static const char* keys[] = {"url", "controller", "dialog"};
+    return dictionary[keys[type]].stringValue();
+}
+
+void NotificationHandler::doActionFromNotification(const std::optional<std::string>& value, int type) {
+    if (!value) return;
+    switch (type) {
+    case kLink: openLink(*value); break;
+    case kPage: openPage(*value); break;
+    case kDialog: parseDialogAction(*value); break;
+    default: break;
+    }
+}
+
+void NotificationHandler::parseDialogAction(const std::string& json) {
+    std::optional<Value> parsed = platform::Json::parse(json);
+    const Value dialog = parsed && parsed->isDictionary() ? *parsed : Value(Value::Dictionary{});
+    auto text = [&](const char* key) -> std::optional<std::string> {
+        if (dialog[key].isString()) return dialog[key].stringValue();
+        return std::nullopt;
+    };
+    const std::string type = text("type").value_or("default");
+    const Button cancel = readButton(dialog["cancel"]);
+    const Button confirm = readButton(dialog["confirm"]);
+    if (type == "default") {
+        // The OK button always shows, doing nothing without a link or page to open.
+        auto ok = buttonBlock(confirm);
+        if (!ok) ok = [] {};
+        DefaultUIAlertViewHandler::showAlertView(text("title"), text("subtitle"), cancel.title, confirm.title, ok,
+                                                 buttonBlock(cancel));
+    } else if (type == "message") {
+        showMessageCard(text("title").value_or(""), text("subtitle").value_or(""), confirm);
+    }
+}
+
+void NotificationHandler::pushViewToRootViewController(const std::string& index) {
+    if (auto navigation = ZuviDialerAppDelegate::naviController()) {
+        if (!WebPageHooks::isRootPage(navigation->topViewController())) navigation->popToRootViewController(false);
+    }
+    platform::NotificationCenter::defaultCenter().post("N_JUMP_TO_REGISTER_INDEX_PAGE", nullptr, Value(index));
+    if (index == "1") PhonePadModel::getSharedPhonePadModel()->setPhonePadShowingState(true);
+}

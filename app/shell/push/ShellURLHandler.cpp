@@ -1,0 +1,125 @@
+#include "app/shell/push/ShellURLHandler.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/dialer/call/ZVCallActionController.h"
+#include "app/foundation/AppConfiguration.h"
+#include "app/shell/push/RootPageAccess.h"
+#include "app/shell/standins/AlipayController.h"
+#include "app/shell/standins/TaeClient.h"
+#include "app/uikit/DefaultUIAlertViewHandler.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/web/WebPageHooks.h"
+#include "platform/base/Mutex.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Text.h"
+#include "platform/kits/PaymentKits.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+
+constexpr std::string_view kDialPrefix = "zuvi://callNumber:";
+
+platform::Mutex gMutex;
+ShellURLHandler::KitHandler gWechat GUARDED_BY(gMutex);
+ShellURLHandler::KitHandler gQQ GUARDED_BY(gMutex);
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+std::string schemeOf(const std::string& url) {
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return "";
+    const std::string scheme = url.substr(0, colon);
+    const bool valid = std::isalpha(static_cast<unsigned char>(scheme[0])) &&
+                       std::all_of(scheme.begin(), scheme.end(),
+                                   [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
+    return valid ? scheme : "";
+}
+
+std::string hostOf(const std::string& url) {
+    const size_t start = url.find("://");
+    if (start == std::string::npos) return "";
+    std::string rest = url.substr(start + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    const size_t at = rest.rfind('@');
+    if (at != std::string::npos) rest = rest.substr(at + 1);
+    return rest.substr(0, rest.find(':'));
+}
+
+bool shareKitsTake(const std::string& url) {
+    ShellURLHandler::KitHandler wechat, qq;
+    {
+        platform::MutexLock lock(gMutex);
+        wechat = gWechat;
+        qq = gQQ;
+    }
+    return (wechat && wechat(url)) || (qq && qq(url));
+}
+
+// Pops to the root page, shows the dial pad and asks before calling a number that came
+// from outside.
+void dialFromOutside(const std::string& number) {
+    if (auto navigation = ZuviDialerAppDelegate::naviController()) {
+        auto stack = navigation->viewControllers();
+        if (!stack.empty() && WebPageHooks::isRootPage(stack.front())) RootPageAccess::selectTab(*stack.front(), 1);
+        navigation->popToRootViewController(false);
+    }
+    DefaultUIAlertViewHandler::showAlertView(platform::L("Call this number?"), number, platform::L("Cancel"),
+                                             platform::L("Call"), [number] {
+                                                 ZVCallActionController::logCallFromSource("URL");
+                                                 ZVCallActionController::controller()->makeCallWithNumber(number);
+                                             });
+}
+
+}  // namespace
+
+std::optional<std::string> ShellURLHandler::dialNumber(const std::string& url) {
+    if (url.size() < kDialPrefix.size() || lower(url.substr(0, kDialPrefix.size())) != lower(std::string(kDialPrefix)))
+        return std::nullopt;
+    const auto decoded = platform::text::percentDecode(std::string_view(url).substr(kDialPrefix.size()));
+    if (!decoded) return std::nullopt;
+    const std::string& n = *decoded;
+    const size_t start = !n.empty() && n[0] == '+' ? 1 : 0;
+    bool digit = false;
+    for (size_t i = start; i < n.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(n[i])))
+            digit = true;
+        else if (n[i] != ' ')
+            return std::nullopt;
+    }
+    if (!digit) return std::nullopt;
+    return n;
+}
+
+bool ShellURLHandler::handleZVSchema(const std::string& url) {
+    static const std::array<const char*, 7> schemes{"zv", "zuvi", "qx", "fennick", "dialer", "zvdialer", "zvcontacts"};
+    const std::string scheme = schemeOf(url);
+    return std::any_of(schemes.begin(), schemes.end(), [&](const char* s) { return scheme == s; });
+}
+
+bool ShellURLHandler::openURL(const std::string& url, const std::string& sourceApplication) {
+    if (const auto number = dialNumber(url)) dialFromOutside(*number);
+    if (hostOf(url) == "safepay") {
+        // Payment answers are taken only from the payment app; their results are not logged.
+        if (sourceApplication != AppConfiguration::paymentSourceApplication()) return false;
+        (void)TaeClient::instance()->handleOpenURL(url);
+        platform::PaymentKit::processOrderWithPaymentResult(url, [](const platform::Value::Dictionary& result) {
+            AlipayController::instance()->handleResultDic(result);
+        });
+        return true;
+    }
+    const bool marketplace = TaeClient::instance()->handleOpenURL(url);
+    return marketplace || handleZVSchema(url) || shareKitsTake(url);
+}
+
+bool ShellURLHandler::handleOpenURL(const std::string& url) { return shareKitsTake(url); }
+
+void ShellURLHandler::setShareHandlers(KitHandler wechat, KitHandler qq) {
+    platform::MutexLock lock(gMutex);
+    gWechat = std::move(wechat);
+    gQQ = std::move(qq);
+}

@@ -1,0 +1,106 @@
+#pragma once
+// A fresh device, the fake clock, a root navigation controller whose root page stands
+// for the paging root page, and usage records kept where the test can read them back.
+// Header-only, for this folder's tests.
+#include <gtest/gtest.h>
+
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/usage/UsageRecord.h"
+#include "app/foundation/usage/UsageRecorder.h"
+#include "app/foundation/usage/UsageSettings.h"
+#include "app/shell/push/LocalPageRegistry.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/testing/TempDevice.h"
+#include "platform/net/ReachabilitySource.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ButtonPanel.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+class RootStandIn : public platform::ViewController {
+public:
+    std::string className() const override { return "RootScrollViewController"; }
+};
+
+class RecordingAssist : public UsageAbsUsageAssist {
+public:
+    std::optional<std::string> token() override { return std::nullopt; }
+    std::optional<std::string> storagePath() override { return platform::Files::documentsDirectory(); }
+    std::optional<std::string> serverAddress() override { return std::string("127.0.0.1"); }
+    std::optional<bool> canUseHttps() override { return true; }
+    std::optional<int32_t> httpPort() override { return 1; }
+    std::optional<int32_t> httpsPort() override { return 1; }
+    std::optional<std::string> strategyFileName() override { return std::string("usage_push_test.xml"); }
+    void tokenInvalid(int32_t) override {}
+    void updateStrategyResult(bool) override {}
+};
+
+class PushTest : public TempDeviceTest {
+protected:
+    void SetUp() override {
+        TempDeviceTest::SetUp();
+        clock_ = std::make_shared<platform::FakeClock>();
+        platform::Clock::install(clock_);
+        platform::ReachabilitySource::inject(platform::NetworkState::none());
+        const std::string resources = home_ + "/resources";
+        platform::Device::setResourcesDirectory(resources);
+        platform::Files::createDirectories(resources);
+        ASSERT_TRUE(platform::Files::writeFileAtomically(resources + "/usage_push_test.xml",
+                                                         "<Usage><UploadStrategy><Strategy name=\"default\" "
+                                                         "wifi=\"1440\" mobile=\"1440\"/></UploadStrategy></Usage>"));
+        UsageRecorder::reset();
+        UsageRecorder::initialize(std::make_shared<RecordingAssist>());
+
+        auto& app = platform::Application::sharedApplication();
+        app.resetForTesting();
+        delegate_ = std::make_shared<ZuviDialerAppDelegate>();
+        app.setDelegate(delegate_);
+        root_ = std::make_shared<RootStandIn>();
+        navigation_ = std::make_shared<platform::NavigationController>(root_);
+        delegate_->setActiveNavigationController(navigation_);
+        window_ = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
+        window_->setRootViewController(navigation_);
+        window_->makeKeyAndVisible();
+        LocalPageRegistry::install();
+
+        platform::NotificationCenter::defaultCenter().addObserver(
+            this, "N_JUMP_TO_REGISTER_INDEX_PAGE", nullptr,
+            [this](const platform::Notification& n) { jumps_.push_back(n.userInfo.stringValue()); });
+    }
+    void TearDown() override {
+        platform::NotificationCenter::defaultCenter().removeObserver(this);
+        EXPECT_TRUE(platform::pumpUntilIdle());
+        for (const auto& alert : platform::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+        platform::ButtonPanel::dismissAllWithoutCallbacks();
+        UsageRecorder::reset();
+        window_.reset();
+        platform::Application::sharedApplication().resetForTesting();
+        platform::Clock::install(nullptr);
+        TempDeviceTest::TearDown();
+    }
+
+    // Paths and values of the usage records made so far.
+    std::vector<UsageRecord> usageRecords() {
+        EXPECT_TRUE(platform::pumpUntilIdle());
+        std::vector<UsageRecord> out;
+        for (const auto& v : UsageSettings::getInst()->getRecords("default").value_or(platform::Value::Array{}))
+            if (auto r = UsageRecord::unarchive(v.dataValue())) out.push_back(*r);
+        return out;
+    }
+    void pushPlainPage() { navigation_->pushViewController(std::make_shared<platform::ViewController>(), false); }
+    std::string topClass() const { return navigation_->topViewController()->className(); }
+
+    std::shared_ptr<platform::FakeClock> clock_;
+    std::shared_ptr<ZuviDialerAppDelegate> delegate_;
+    std::shared_ptr<RootStandIn> root_;
+    std::shared_ptr<platform::NavigationController> navigation_;
+    std::shared_ptr<platform::Window> window_;
+    std::vector<std::string> jumps_;
+};

@@ -1,0 +1,76 @@
+#include "PushFixture.h"
+#include "app/foundation/AppConfiguration.h"
+#include "app/shell/push/ShellURLHandler.h"
+#include "app/shell/standins/AlipayController.h"
+#include "platform/kits/PaymentKits.h"
+
+namespace {
+
+class ShellURLHandlerTest : public PushTest {
+protected:
+    void SetUp() override {
+        PushTest::SetUp();
+        platform::PaymentKit::resetForTesting();
+        platform::MarketplaceKit::resetForTesting();
+        AppConfiguration::resetToDefaults();
+    }
+    void TearDown() override {
+        AlipayController::instance()->setResultCallback(nullptr);
+        platform::PaymentKit::resetForTesting();
+        platform::MarketplaceKit::resetForTesting();
+        PushTest::TearDown();
+    }
+};
+
+TEST_F(ShellURLHandlerTest, DialLinkIsOnlyTheUrlsOwnSchemeAndPathWithADialableNumber) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"zuvi://callNumber:10086", "10086"},
+        {"zuvi://callNumber:%2B86%20138%200013%208000", "+86 138 0013 8000"},
+        {"zuvi://callNumber:+8613800138000", "+8613800138000"},
+        {"zuvi://callNumber:%23*8619*%2301", std::nullopt},
+        {"zuvi://callNumber:#*8619*#01", std::nullopt},
+        {"zuvi://callNumber:1+2", std::nullopt},
+        {"zuvi://callNumber:10086;ext", std::nullopt},
+        {"zuvi://callNumber:", std::nullopt},
+        {"zuvi://callNumber:%zz", std::nullopt},
+        {"http://x.test/?u=zuvi://callNumber:10086", std::nullopt},
+        {"zv://callNumber:10086", std::nullopt},
+    };
+    for (const auto& [url, number] : cases) EXPECT_EQ(ShellURLHandler::dialNumber(url), number) << url;
+}
+
+TEST_F(ShellURLHandlerTest, OwnSchemesAreAnsweredYesAndOthersNo) {
+    for (const char* url : {"zv://a", "zuvi://a", "qx://a", "fennick://", "dialer:x", "zvdialer://a", "zvcontacts://a"})
+        EXPECT_TRUE(ShellURLHandler::openURL(url, "com.other.app")) << url;
+    for (const char* url : {"https://www.zuvi.cn/", "QX://a", "qxx://a", "mailto:a@b.test", ""})
+        EXPECT_FALSE(ShellURLHandler::openURL(url, "com.other.app")) << url;
+    platform::MarketplaceKit::setTakesURLs(true);
+    EXPECT_TRUE(ShellURLHandler::openURL("tae://anything", ""));
+}
+
+TEST_F(ShellURLHandlerTest, SafepayIsTakenOnlyFromThePaymentApp) {
+    EXPECT_FALSE(ShellURLHandler::openURL("pay123://safepay/?result=1", "com.other.app"));
+    EXPECT_FALSE(ShellURLHandler::openURL("pay123://safepay/?result=1", ""));
+    EXPECT_TRUE(platform::PaymentKit::processedURLs().empty());
+    EXPECT_TRUE(platform::MarketplaceKit::offeredURLs().empty());
+
+    std::optional<platform::Value::Dictionary> got;
+    AlipayController::instance()->setResultCallback([&](const platform::Value::Dictionary& r) { got = r; });
+    EXPECT_TRUE(ShellURLHandler::openURL("pay123://safepay/?result=1", AppConfiguration::paymentSourceApplication()));
+    EXPECT_EQ(platform::PaymentKit::processedURLs(), std::vector<std::string>{"pay123://safepay/?result=1"});
+    ASSERT_TRUE(platform::PaymentKit::answerNext({{"resultStatus", platform::Value("9000")}}));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->at("resultStatus").stringValue(), "9000");
+}
+
+TEST_F(ShellURLHandlerTest, ShareKitsAnswerTheOlderEntry) {
+    EXPECT_FALSE(ShellURLHandler::handleOpenURL("wx123://oauth"));
+    ShellURLHandler::setShareHandlers([](const std::string& u) { return u.starts_with("wx"); },
+                                      [](const std::string& u) { return u.starts_with("tencent"); });
+    EXPECT_TRUE(ShellURLHandler::handleOpenURL("wx123://oauth"));
+    EXPECT_TRUE(ShellURLHandler::openURL("tencent1://x", "com.tencent.mqq"));
+    EXPECT_FALSE(ShellURLHandler::handleOpenURL("other://x"));
+    ShellURLHandler::setShareHandlers(nullptr, nullptr);
+}
+
+}  // namespace

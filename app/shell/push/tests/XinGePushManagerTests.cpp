@@ -1,0 +1,118 @@
+#include <future>
+
+#include "PushFixture.h"
+#include "app/foundation/AppConfiguration.h"
+#include "app/shell/push/XinGePushManager.h"
+#include "platform/kits/PushKit.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/testserver/HttpTestServer.h"
+#include "platform/net/testserver/TestCertificateAuthority.h"
+#include "platform/ui/RemoteNotifications.h"
+
+namespace ts = platform::testserver;
+
+namespace {
+
+class XinGePushManagerTest : public PushTest {
+protected:
+    void SetUp() override {
+        PushTest::SetUp();
+        platform::HttpClient::setTrustedCertificates(ts::TestCertificateAuthority::instance().caPem());
+        ASSERT_TRUE(server_.start());
+        AppConfiguration::setSearchServiceBase(server_.baseUrl());
+        XinGePushManager::setSources({[this] { return token_; }, [this] { return network_; }});
+    }
+    void TearDown() override {
+        XinGePushManager::resetForTesting();
+        AppConfiguration::resetToDefaults();
+        platform::HttpClient::setTrustedCertificates("");
+        server_.stop();
+        platform::XGPush::resetForTesting();
+        platform::RemoteNotifications::resetForTesting();
+        PushTest::TearDown();
+    }
+    // Reports the token and waits (bounded) for the answer.
+    bool report(const std::string& device = "0a1b2c3d") {
+        auto done = std::make_shared<std::promise<bool>>();
+        auto answer = done->get_future();
+        XinGePushManager::registerDevice(device, [done](bool ok) { done->set_value(ok); });
+        EXPECT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        return answer.get();
+    }
+    static bool accepted() { return UserDefaultsManager::boolValueForKey("XINGE_ADDUSER_SUCCESS"); }
+
+    ts::HttpTestServer server_{ts::HttpTestServer::Options{true}};
+    std::optional<std::string> token_ = std::string("t&k=1 2");
+    int network_ = 5;
+};
+
+TEST_F(XinGePushManagerTest, TokenTextDropsBracketsAndBlanks) {
+    EXPECT_EQ(XinGePushManager::tokenText("<0a1b 2c3d>"), "0a1b2c3d");
+    EXPECT_EQ(
+        XinGePushManager::tokenText(platform::RemoteNotifications::dataDescription({0x0a, 0x1b, 0x2c, 0x3d, 0xff})),
+        "0a1b2c3dff");
+}
+
+TEST_F(XinGePushManagerTest, OnlyErrorCodeZeroMarksTheReportAccepted) {
+    server_.onSequence(
+        "GET", "/yellowpage/getuiadduser",
+        {ts::Reply(200, R"({"error_code":3})"), ts::Reply(500, R"({"error_code":0})"), ts::Reply(200, "[0]"),
+         ts::Reply(200, R"({"error_code":"0"})"), ts::Reply(200, R"({"error_code":0})")});
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(report()) << i;
+        EXPECT_FALSE(accepted()) << i;
+    }
+    EXPECT_TRUE(report());
+    EXPECT_TRUE(accepted());
+    // The values travel percent-encoded.
+    const auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[0].target, "/yellowpage/getuiadduser?_token=t%26k%3D1%202&clientid=0a1b2c3d");
+    EXPECT_EQ(requests[0].param("_token"), "t&k=1 2");
+
+    // Once accepted, nothing more is sent.
+    EXPECT_FALSE(report());
+    EXPECT_EQ(server_.requestCount(), 5u);
+}
+
+TEST_F(XinGePushManagerTest, NothingIsSentWithoutTokenNetworkOrHttps) {
+    server_.on("GET", "/yellowpage/getuiadduser", ts::Reply(200, R"({"error_code":0})"));
+    token_.reset();
+    EXPECT_FALSE(report());
+    token_ = "tok";
+    network_ = 0;
+    EXPECT_FALSE(report());
+    network_ = 5;
+    AppConfiguration::setSearchServiceBase("http://127.0.0.1:" + std::to_string(server_.port()));
+    EXPECT_FALSE(report());
+    EXPECT_EQ(server_.requestCount(), 0u);
+}
+
+TEST_F(XinGePushManagerTest, ServerWithAnUntrustedCertificateIsRefused) {
+    server_.on("GET", "/yellowpage/getuiadduser", ts::Reply(200, R"({"error_code":0})"));
+    platform::HttpClient::setTrustedCertificates(ts::TestCertificateAuthority::untrustedCaPem());
+    EXPECT_FALSE(report());
+    EXPECT_FALSE(accepted());
+}
+
+TEST_F(XinGePushManagerTest, ReregistrationFollowsTheSystemVersionUnlessUnregistered) {
+    XinGePushManager::startApp();
+    ASSERT_EQ(platform::XGPush::starts().size(), 1u);
+    EXPECT_EQ(platform::XGPush::starts()[0].accessId, AppConfiguration::pushAccessId());
+    auto& app = platform::Application::sharedApplication();
+
+    platform::XGPush::setUnRegisterStatus(true);
+    ASSERT_TRUE(platform::XGPush::reregister());
+    EXPECT_TRUE(app.notificationRegistrations().empty());
+    EXPECT_EQ(platform::RemoteNotifications::registrationRequests(), 0);
+
+    platform::XGPush::setUnRegisterStatus(false);
+    for (const char* version : {"8.4", "7.1"}) {
+        platform::Device::setSystemVersion(version);
+        ASSERT_TRUE(platform::XGPush::reregister());
+    }
+    EXPECT_EQ(app.notificationRegistrations().size(), 2u);
+    EXPECT_EQ(platform::RemoteNotifications::registrationRequests(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// The login delegate that opens the market page after a successful login, least form.
+#include <memory>
+#include <string>
+
+#include "app/net/relogin/LoginController.h"
+
+class MarketLoginController : public LoginDelegate {
+public:
+    // The origin names where the login was asked for (usage paths).
+    static std::shared_ptr<MarketLoginController> withOrigin(const std::string& origin);
+    void setUrl(const std::string& url) { url_ = url; }
+    const std::string& url() const { return url_; }
+    const std::string& origin() const { return origin_; }
+    // Logged in: the market page opens in the presentation web page.
+    void jumpSomeWhereAfterLogin(bool loggedIn) override;
+
+private:
+    std::string origin_;
+    std::string url_;
+};

@@ -1,0 +1,68 @@
+#include "platform/kits/PaymentKits.h"
+
+#include <deque>
+
+#include "platform/base/Mutex.h"
+
+namespace platform {
+
+namespace {
+Mutex gMutex;
+std::vector<std::string> gPaymentURLs GUARDED_BY(gMutex);
+std::deque<PaymentKit::Callback> gWaiting GUARDED_BY(gMutex);
+std::vector<std::string> gMarketURLs GUARDED_BY(gMutex);
+bool gTakes GUARDED_BY(gMutex) = false;
+}  // namespace
+
+void PaymentKit::processOrderWithPaymentResult(const std::string& url, Callback callback) {
+    MutexLock lock(gMutex);
+    gPaymentURLs.push_back(url);
+    gWaiting.push_back(std::move(callback));
+}
+
+std::vector<std::string> PaymentKit::processedURLs() {
+    MutexLock lock(gMutex);
+    return gPaymentURLs;
+}
+
+bool PaymentKit::answerNext(const Value::Dictionary& result) {
+    Callback callback;
+    {
+        MutexLock lock(gMutex);
+        if (gWaiting.empty()) return false;
+        callback = std::move(gWaiting.front());
+        gWaiting.pop_front();
+    }
+    if (callback) callback(result);
+    return true;
+}
+
+void PaymentKit::resetForTesting() {
+    MutexLock lock(gMutex);
+    gPaymentURLs.clear();
+    gWaiting.clear();
+}
+
+bool MarketplaceKit::handleOpenURL(const std::string& url) {
+    MutexLock lock(gMutex);
+    gMarketURLs.push_back(url);
+    return gTakes;
+}
+
+std::vector<std::string> MarketplaceKit::offeredURLs() {
+    MutexLock lock(gMutex);
+    return gMarketURLs;
+}
+
+void MarketplaceKit::setTakesURLs(bool takes) {
+    MutexLock lock(gMutex);
+    gTakes = takes;
+}
+
+void MarketplaceKit::resetForTesting() {
+    MutexLock lock(gMutex);
+    gMarketURLs.clear();
+    gTakes = false;
+}
+
+}  // namespace platform

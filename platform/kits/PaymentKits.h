@@ -1,0 +1,36 @@
+#pragma once
+// The payment kit and the marketplace kit, as the application hands them URLs. Nothing
+// leaves the device: each URL is recorded; the device side sets the marketplace kit's
+// answer and answers a payment with a result dictionary. Safe from any thread; a
+// payment callback runs on the thread that answers.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+
+namespace platform {
+
+class PaymentKit {
+public:
+    using Callback = std::function<void(const Value::Dictionary& result)>;
+    // A payment app's answer URL, with the callback the result goes to.
+    static void processOrderWithPaymentResult(const std::string& url, Callback callback);
+    // Device side.
+    static std::vector<std::string> processedURLs();
+    // Answers the oldest unanswered URL; false when none waits.
+    static bool answerNext(const Value::Dictionary& result);
+    static void resetForTesting();
+};
+
+class MarketplaceKit {
+public:
+    // Whether the kit took the URL.
+    static bool handleOpenURL(const std::string& url);
+    // Device side.
+    static std::vector<std::string> offeredURLs();
+    static void setTakesURLs(bool takes);
+    static void resetForTesting();
+};
+
+}  // namespace platform
