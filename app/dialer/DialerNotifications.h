@@ -14,3 +14,13 @@ inline constexpr const char* N_HINT_BUTTON_CLICK = "N_HINT_BUTTON_CLICK";
 
 // User-defaults key of the last keypad kind (0 T9, 1 QWERTY).
 inline constexpr const char* KEYBOARD_TYPE_RESTORE = "KEYBOARD_TYPE_RESTORE";
+
+// Posted by the dial-pad page when its last character was deleted: the root tab bar ignores
+// taps for a moment, so the tap that emptied the input does not fall through to a tab.
+inline constexpr const char* N_ROOT_BAR_DISABLE_FOR_A_WHILE = "N_ROOT_BAR_DISABLE_FOR_A_WHILE";
+// Asks the dial-pad page to hide its pad, saving the pad state first.
+inline constexpr const char* N_HIDE_PHONE_PAD = "N_HIDE_PHONE_PAD";
+// The service accounts' unread state changed.
+inline constexpr const char* N_PUBLIC_NUMBER_UPDATE = "N_PUBLIC_NUMBER_UPDATE";
+// The presentation library loaded its configuration.
+inline constexpr const char* N_PELHAM_LOAD_CONFIG_SUCCESS = "N_PELHAM_LOAD_CONFIG_SUCCESS";

@@ -1,0 +1,653 @@
+#include "app/dialer/DialerViewController.h"
+
+#include <random>
+
+#include "app/callerid/CallerDBA.h"
+#include "app/calllog/CallLogDBA.h"
+#include "app/calllog/ui/CallLogCell.h"
+#include "app/contactinfo/composer/ZVMFMessageActionController.h"
+#include "app/contactinfo/standins/LongGestureController.h"
+#include "app/contacts/ContactCacheChangeCommand.h"
+#include "app/contacts/NotiPersonChangeData.h"
+#include "app/contacts/SyncContactWhenAppEnterForground.h"
+#include "app/dialer/CallAndDeleteBar.h"
+#include "app/dialer/DialerNotifications.h"
+#include "app/dialer/DialerResultList.h"
+#include "app/dialer/GestureUnRecognizerBar.h"
+#include "app/dialer/InputNumberPasteUtility.h"
+#include "app/dialer/KeypadView.h"
+#include "app/dialer/PhonePadModel.h"
+#include "app/dialer/PublicNumberCenterView.h"
+#include "app/dialer/UIDialerSearchHintView.h"
+#include "app/dialer/ZVABPersonActionController.h"
+#include "app/dialer/call/ZVCallActionController.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/settings/AppSettingsModel.h"
+#include "app/foundation/usage/DialerUsageRecord.h"
+#include "app/gesture/GestureUtility.h"
+#include "app/net/schedule/ScheduleTaskManager.h"
+#include "app/net/schedule/ServerNumberCheckScheduleTask.h"
+#include "app/net/schedule/SkinUsageCheckScheduleTask.h"
+#include "app/numbers/SearchResultModel.h"
+#include "app/numbers/SmartDailerSettingModel.h"
+#include "app/uikit/FunctionUtility.h"
+#include "app/uikit/HeaderBar.h"
+#include "app/uikit/ScreenMetrics.h"
+#include "app/uikit/SkinHandler.h"
+#include "app/uikit/WithSkin.h"
+#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/ZVHeaderButton.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+namespace {
+
+platform::NotificationCenter& center() { return platform::NotificationCenter::defaultCenter(); }
+
+DialerViewController::HostHook& hostHook() {
+    static DialerViewController::HostHook hook;
+    return hook;
+}
+
+std::shared_ptr<ZVHeaderButton> headerButton(std::shared_ptr<ZVHeaderButton> button, const std::string& titleKey) {
+    button->setTitle(platform::L(titleKey), platform::ControlState::Normal);
+    button->titleLabel()->setFont(platform::Font::systemFont(17));
+    return button;
+}
+
+}  // namespace
+
+void DialerViewController::setDialViewControllerHook(HostHook hook) { hostHook() = std::move(hook); }
+
+std::shared_ptr<DialerViewController> DialerViewController::self() {
+    return std::static_pointer_cast<DialerViewController>(Responder::shared_from_this());
+}
+
+DialerViewController::DialerViewController() = default;
+
+DialerViewController::~DialerViewController() {
+    center().removeObserver(this);
+    if (phone_number_label_) center().removeObserver(phone_number_label_.get());
+    if (contactlist_view_ && tapRecognizer_) contactlist_view_->removeGestureRecognizer(tapRecognizer_.get());
+    if (longGestureController_) longGestureController_->tearDown();
+    if (auto v = isViewLoaded() ? view() : nullptr) {
+        SkinHandler::removeRecursively(v);
+        ZVDialerResourceManager::sharedManager().removeSkinHandlerForView(v.get());
+    }
+    for (const auto& pad : {T9_phonePad_, qwerty_phonePad_})
+        if (pad) ZVDialerResourceManager::sharedManager().removeSkinHandlerForView(pad.get());
+    if (callAndDeleteBar_) callAndDeleteBar_->removeFromSuperview();
+    if (gestureBar_) gestureBar_->removeFromSuperview();
+}
+
+// ---------------------------------------------------------------- load
+
+platform::Rect DialerViewController::calculatePhonePadFrame() const {
+    const double padHeight = dialPadHeight() + 5;
+    return {0, applicationFrameHeight() - kRootTabBarHeight - padHeight + headerBarTopOffset(), screenWidth(),
+            padHeight};
+}
+
+platform::Rect DialerViewController::callLogListFrame() const {
+    return {0, headerBarHeight(), screenWidth(), heightAdaptedToScreen(367)};
+}
+
+void DialerViewController::buildHeader() {
+    const double w = screenWidth();
+    const double top = headerBarTopOffset();
+    auto me = self();
+
+    headerView_ = HeaderBar::initHeaderBar();
+    WithSkin::setSkinStyleWithHostForStyle(*headerView_, this, std::string("defaultHeaderView_style"));
+    view()->addSubview(headerView_);
+
+    phone_number_label_ = PhoneNumberInputView::initWithFrame({(w - 180) / 2, top, 180, 45});
+    WithSkin::setSkinStyleWithHostForStyle(*phone_number_label_, this, std::string("PhoneNumberInputView_style"));
+    phone_number_label_->setHidden(true);
+    phone_number_label_->setDelegate(std::weak_ptr<PhoneNumberInputViewDelegate>(me));
+    headerView_->addSubview(phone_number_label_);
+    headerView_->bringSubviewToFront(phone_number_label_.get());
+
+    personalCenterButton_ = EntranceIcon::initWithFrame({w - 50, top, 50, 45});
+    personalCenterButton_->setDelegate(std::weak_ptr<EntranceIconDelegate>(me));
+    headerView_->addSubview(personalCenterButton_);
+
+    pnCenter_ = PublicNumberCenterView::initWithFrame({w - 90, top, 40, 45});
+    headerView_->addSubview(pnCenter_);
+
+    std::weak_ptr<DialerViewController> weak = me;
+    auto action = [weak](void (DialerViewController::*op)()) {
+        return [weak, op](platform::Control&, const platform::Event*) {
+            if (auto page = weak.lock()) ((*page).*op)();
+        };
+    };
+    clearall_button_ = headerButton(ZVHeaderButton::initLeftBtnWithFrame({w - 50, 0, 50, 45}), "Clear");
+    clearall_button_->setHidden(true);
+    clearall_button_->addAction(action(&DialerViewController::clearAllCallLog), platform::ControlEvents::TouchUpInside);
+    editButton_ = headerButton(std::make_shared<ZVHeaderButton>(platform::Rect{0, 0, 50, 45}), "Edit");
+    editButton_->addAction(action(&DialerViewController::editCallLog), platform::ControlEvents::TouchUpInside);
+    doneButton_ = headerButton(ZVHeaderButton::initRightBtnWithFrame({0, 0, 50, 45}), "Done");
+    doneButton_->setHidden(true);
+    doneButton_->addAction(action(&DialerViewController::editCallLog), platform::ControlEvents::TouchUpInside);
+    for (const auto& b : {clearall_button_, editButton_, doneButton_}) {
+        WithSkin::setSkinStyleWithHostForStyle(*b, this, std::string("defaultZVHeaderButton_style"));
+        headerView_->addSubview(b);
+    }
+}
+
+void DialerViewController::loadView() {
+    const double w = screenWidth();
+    auto root = std::make_shared<platform::View>(
+        platform::Rect{w, 0, w, applicationFrameHeight() - kRootTabBarHeight + headerBarTopOffset()});
+    root->setAutoresizingMask(platform::Autoresizing::FlexibleHeight);
+    setView(root);
+    WithSkin::setSkinStyleWithHostForStyle(*root, this, std::string("defaultBackground_color"));
+    auto me = self();
+
+    buildHeader();
+
+    shared_phonepadmodel_ = PhonePadModel::getSharedPhonePadModel();
+    header_title_ = CallLogTitleView::createCallLogTitle(false);
+    header_title_->setIsJBCallog(false);
+    WithSkin::setSkinStyleWithHostForStyle(*header_title_, this, std::string("default_headtabbar_style"));
+    header_title_->setDelegate(std::weak_ptr<CalllogTitleClickDelegate>(me));
+    headerView_->addSubview(header_title_);
+
+    contactlist_view_ = std::make_shared<platform::TableView>(callLogListFrame(), platform::TableViewStyle::Plain);
+    WithSkin::setSkinStyleWithHostForStyle(*contactlist_view_, this, std::string("UITableView_withBackground_style"));
+    contactlist_view_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    contactlist_view_->setTableFooterView(std::make_shared<platform::View>(platform::Rect{0, 0, w, 0}));
+    contactlist_view_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(me));
+    contactlist_view_->setTableDelegate(std::weak_ptr<platform::TableViewDelegate>(me));
+    root->addSubview(contactlist_view_);
+
+    resultList_ = DialerResultList::initWithFrame(
+        {0, headerBarHeight(), w,
+         applicationFrameHeight() - kRootTabBarHeight + headerBarTopOffset() - headerBarHeight()});
+    resultView()->setHidden(true);
+    root->addSubview(resultView());
+
+    phonepad_view_ = std::make_shared<platform::View>(calculatePhonePadFrame());
+    phonepad_view_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin);
+    root->addSubview(phonepad_view_);
+    const auto padBounds = phonepad_view_->bounds();
+    std::weak_ptr<PhonePadKeyProtocol> keys = me;
+    T9_phonePad_ = KeypadView::initWithFrameAndKeyPadTypeAndDelegate(padBounds, 0, keys);
+    qwerty_phonePad_ = KeypadView::initWithFrameAndKeyPadTypeAndDelegate(padBounds, 1, keys);
+    phonepad_view_->addSubview(T9_phonePad_);
+    phonepad_view_->addSubview(qwerty_phonePad_);
+
+    loadPhonePad(UserDefaultsManager::intValueForKeyDefaultValue(KEYBOARD_TYPE_RESTORE, 0));
+    old_phone_pad_state_ = true;
+    shared_phonepadmodel_->setPhonePadShowingState(true);
+
+    callAndDeleteBar_ = CallAndDeleteBar::initCallAndDeleteBarWithFrame({0, 0, w, CallAndDeleteBar::kHeight});
+    callAndDeleteBar_->setHidden(true);
+    callAndDeleteBar_->setM_delegate(keys);
+    gestureBar_ = GestureUnRecognizerBar::initWithFrame(
+        {0, applicationFrameHeight() - kRootTabBarHeight + headerBarTopOffset(), w, kRootTabBarHeight});
+    gestureBar_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin);
+    WithSkin::setSkinStyleWithHostForStyle(*gestureBar_, gestureBar_,
+                                           std::string("dialerView_gestureUnRecognizerBar_style"));
+    if (auto p = parent()) setParent(p);
+}
+
+void DialerViewController::viewDidLoad() {
+    auto me = self();
+    longGestureController_ = LongGestureController::initWithViewControllerTableViewDelegateSupportedType(
+        ZuviDialerAppDelegate::naviController(), contactlist_view_, std::weak_ptr<LongGestureStatusChangeDelegate>(me),
+        0);
+    std::weak_ptr<DialerViewController> weak = me;
+    tapRecognizer_ = std::make_shared<platform::TapGestureRecognizer>([weak](platform::GestureRecognizer& r) {
+        if (auto page = weak.lock()) page->tapGestureHandler(r);
+    });
+    tapRecognizer_->setDelegate(std::weak_ptr<platform::GestureRecognizerDelegate>(me));
+    tapRecognizer_->setCancelsTouchesInView(false);
+    contactlist_view_->addGestureRecognizer(tapRecognizer_);
+    if (auto& hook = hostHook()) hook(me);
+
+    auto appDelegate =
+        std::dynamic_pointer_cast<ZuviDialerAppDelegate>(platform::Application::sharedApplication().delegate());
+    const bool dataReady =
+        appDelegate ? appDelegate->isDataInitialized() : shared_phonepadmodel_->searchEngine() != nullptr;
+    if (dataReady)
+        onInitialDataSearch();
+    else
+        center().addObserver(this, N_INITIAL_DATA_COMPLETED, nullptr, [weak](const platform::Notification&) {
+            if (auto page = weak.lock()) page->onInitialDataSearch();
+        });
+    observe();
+
+    auto& skin = ZVDialerResourceManager::sharedManager();
+    skin.addSkinHandlerForView(view());
+    skin.addSkinHandlerForView(T9_phonePad_);
+    skin.addSkinHandlerForView(qwerty_phonePad_);
+    in_multiSelect_mode_ = false;
+    observeClearButtonHidden(clearall_button_->isHidden());
+    firstActive_ = true;
+}
+
+void DialerViewController::observe() {
+    std::weak_ptr<DialerViewController> weak = weakSelf();
+    auto on = [this, weak](const char* name,
+                           std::function<void(DialerViewController&, const platform::Notification&)> f) {
+        center().addObserver(this, name, nullptr, [weak, f](const platform::Notification& n) {
+            if (auto page = weak.lock()) f(*page, n);
+        });
+    };
+    // Handlers that touch views are delivered on the posting thread; those a worker may post
+    // hop to the main thread themselves.
+    auto onMain = [on](const char* name, void (DialerViewController::*op)()) {
+        on(name, [op](DialerViewController& page, const platform::Notification&) {
+            if (platform::isMainThread()) return (page.*op)();
+            std::weak_ptr<DialerViewController> weak = page.weakSelf();
+            platform::runOnMain([weak, op] {
+                if (auto p = weak.lock()) ((*p).*op)();
+            });
+        });
+    };
+    on(N_SETTINGS_ITEM_CHANGED, &DialerViewController::onNotiSettiingsItemChanged);
+    onMain(N_APPLICATION_BECOME_ACTIVE, &DialerViewController::onNotiBecomeActive);
+    onMain(N_CANCEL_CALL_CLICK, &DialerViewController::onCancelCall);
+    onMain(N_PHONE_PAD_SHOW, &DialerViewController::phonepad_show);
+    onMain(N_PHONE_PAD_HIDE, &DialerViewController::phonepad_hide);
+    onMain(N_PUBLIC_NUMBER_UPDATE, &DialerViewController::updateYPRedHint);
+    on(N_CALL_LOG_LIST_CHANGED, &DialerViewController::doWhenInputChanged);
+    onMain(N_CALL_LOG_CHANGED, &DialerViewController::doWhenCallLogChanged);
+    onMain(N_CARRIER_CHANGED, &DialerViewController::simMncChanged);
+    onMain(N_SYSTEM_CONTACT_DATA_CHANGED, &DialerViewController::doWhenContactChanged);
+    on(N_PERSON_DATA_CHANGED, &DialerViewController::doWhenPersonChanged);
+    onMain(N_HIDE_PHONE_PAD, &DialerViewController::willHiddenKeyBoard);
+    onMain(N_SKIN_DID_CHANGE, &DialerViewController::changeSkin);
+    onMain(N_DID_CALLERIDS_CHANGED, &DialerViewController::doWhenCallerIDChanged);
+    onMain(N_HINT_BUTTON_CLICK, &DialerViewController::doWhenHintButtonClick);
+    onMain(N_PELHAM_LOAD_CONFIG_SUCCESS, &DialerViewController::getPelhamToast);
+    onMain(N_APP_DID_ENTER_BACKGROUND, &DialerViewController::onAppEnterBackground);
+}
+
+void DialerViewController::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    exitEditingMode();
+    old_phone_pad_state_ = true;
+    if (filterType_ != 0) header_title_->clickAll();
+    center().post(N_DAILER_WILL_APPEAR);
+    updateEditButtonVisibility();
+    setSubItemsFrame();
+    personalCenterButton_->refresh();
+    pnCenter_->redraw();
+}
+
+void DialerViewController::viewDidUnload() {
+    if (contactlist_view_) contactlist_view_->removeFromSuperview();
+    contactlist_view_.reset();
+}
+
+void DialerViewController::setParent(const std::shared_ptr<platform::ViewController>& parent) {
+    parent_ = parent;
+    if (!parent || !callAndDeleteBar_) return;
+    auto host = parent->view();
+    callAndDeleteBar_->setFrame(
+        {0, host->bounds().size.height - CallAndDeleteBar::kHeight, screenWidth(), CallAndDeleteBar::kHeight});
+    host->addSubview(callAndDeleteBar_);
+    host->addSubview(gestureBar_);
+}
+
+// ---------------------------------------------------------------- input
+
+void DialerViewController::exitResultLongGestureMode() {
+    // The least result list has no long-press mode.
+}
+
+void DialerViewController::clickPhonePadKey(const std::string& keyText) {
+    exitResultLongGestureMode();
+    const std::string input = shared_phonepadmodel_->input_number() + keyText;
+    shared_phonepadmodel_->setInputNumber(input);
+    // The model refuses an input that is too long with its own alert; the field shows only
+    // what the model took, so a refused key raises one alert, not two.
+    if (shared_phonepadmodel_->input_number() != input) return;
+    phone_number_label_->setInputStr(input);
+    phone_number_label_->redrawAttr();
+}
+
+void DialerViewController::clickKeyBoardChanged(int keyboard) {
+    loadPhonePad(keyboard);
+    shared_phonepadmodel_->setInputNumber("");
+}
+
+void DialerViewController::loadPhonePad(int keyboard) {
+    phonepad_view_->setFrame(calculatePhonePadFrame());
+    T9_phonePad_->setHidden(keyboard != 0);
+    qwerty_phonePad_->setHidden(keyboard == 0);
+    view()->bringSubviewToFront(phonepad_view_.get());
+    shared_phonepadmodel_->setCurrentKeyBoard(keyboard);
+}
+
+void DialerViewController::deleteInputNumer() {
+    exitResultLongGestureMode();
+    const std::string& current = phone_number_label_->inputStr();
+    if (current.empty()) return;
+    const std::u16string units = platform::text::toUtf16(current);
+    const std::string shorter = platform::text::substringTo(current, units.size() - 1);
+    shared_phonepadmodel_->setInputNumber(shorter);
+    phone_number_label_->setInputStr(shorter);
+    if (shorter.empty()) {
+        shared_phonepadmodel_->setPhonePadShowingState(true);
+        center().post(N_ROOT_BAR_DISABLE_FOR_A_WHILE);
+    }
+    phone_number_label_->redrawAttr();
+}
+
+void DialerViewController::deleteAllInputNumber() {
+    exitResultLongGestureMode();
+    if (phone_number_label_->inputStr().empty()) return;
+    shared_phonepadmodel_->setPhonePadShowingState(true);
+    phone_number_label_->setInputStr("");
+    shared_phonepadmodel_->setInputNumber("");
+}
+
+void DialerViewController::clickPaste() {
+    phone_number_label_->setInputStr(InputNumberPasteUtility::appendPasteboardString());
+    phone_number_label_->redrawAttr();
+}
+
+void DialerViewController::pasteClickedInView(PhoneNumberInputView&) { clickPaste(); }
+
+void DialerViewController::onWillChangeGestureRecginzer(const std::string& gestureName) {
+    const int action = GestureUtility::getActionType(gestureName);
+    if (action == 2) return;
+    // A first-row gesture names no number of its own: it keeps the input and acts at once on
+    // the rows in view (taking its empty number would clear the input and the gesture).
+    if (GestureUtility::getGestureItemType(gestureName) == 0) {
+        shared_phonepadmodel_->excuteGestureAction(gestureName);
+        return;
+    }
+    const std::string number = GestureUtility::getNumberWithAction(gestureName, action);
+    shared_phonepadmodel_->setInputNumber(number);
+    phone_number_label_->setInputStr(shared_phonepadmodel_->input_number());
+    phone_number_label_->redrawAttr();
+    isGestureCall_ = true;
+    keyName_ = gestureName;
+}
+
+void DialerViewController::willHiddenKeyBoard() {
+    old_phone_pad_state_ = shared_phonepadmodel_->phonepad_show();
+    shared_phonepadmodel_->setPhonePadShowingState(false);
+}
+
+void DialerViewController::restoreKeyBoard() { shared_phonepadmodel_->setPhonePadShowingState(old_phone_pad_state_); }
+
+// ---------------------------------------------------------------- result page actions
+
+void DialerViewController::sendMessage() {
+    const auto number = PhonePadModel::ABC2Num(shared_phonepadmodel_->input_number()).value_or("");
+    ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBy(number, "",
+                                                                           ZuviDialerAppDelegate::naviController());
+}
+
+void DialerViewController::addContact() {
+    if (FunctionUtility::judgeContactAccessFail()) return;
+    const auto number = PhonePadModel::ABC2Num(shared_phonepadmodel_->input_number()).value_or("");
+    ZVABPersonActionController::controller().addNewPersonWithNumberPresentedBy(number,
+                                                                               ZuviDialerAppDelegate::naviController());
+}
+
+void DialerViewController::addToExistingContact() {
+    if (FunctionUtility::judgeContactAccessFail()) return;
+    const auto number = PhonePadModel::ABC2Num(shared_phonepadmodel_->input_number()).value_or("");
+    ZVABPersonActionController::controller().addToExistingContactWithNewNumberPresentedBy(
+        number, ZuviDialerAppDelegate::naviController());
+}
+
+void DialerViewController::onEntranceClick() {
+    if (longGestureController_ && longGestureController_->inLongGestureMode())
+        longGestureController_->exitLongGestureMode();
+    // The personal centre is not built yet: the entry only records its use.
+    DialerUsageRecord::recordpathValues("path_personal_center",
+                                        platform::Value::Dictionary{{"center_entrance", platform::Value("dialer")}});
+}
+
+// ---------------------------------------------------------------- broadcasts
+
+void DialerViewController::searchAgain() {
+    shared_phonepadmodel_->setInputNumber(shared_phonepadmodel_->input_number());
+}
+
+void DialerViewController::onInitialDataSearch() {
+    if (!platform::isMainThread()) {
+        std::weak_ptr<DialerViewController> weak = weakSelf();
+        platform::runOnMainAndWait([weak] {
+            if (auto page = weak.lock()) page->onInitialDataSearch();
+        });
+        return;
+    }
+    hasInitialDataSearch_ = true;
+    searchAgain();
+}
+
+std::string DialerViewController::newCellIdentifier() {
+    static std::mt19937 random{std::random_device{}()};
+    return std::to_string(static_cast<uint32_t>(random()));
+}
+
+void DialerViewController::onInitialDataCompleted() {
+    if (!platform::isMainThread()) {
+        std::weak_ptr<DialerViewController> weak = weakSelf();
+        platform::runOnMainAndWait([weak] {
+            if (auto page = weak.lock()) page->onInitialDataCompleted();
+        });
+        return;
+    }
+    updateEditButtonVisibility();
+    cellIdentifier_ = newCellIdentifier();
+    if (!hintView_) {
+        const double height = contactlist_view_->frame().size.height - phonepad_view_->frame().size.height;
+        hintView_ = UIDialerSearchHintView::initWithFrame({0, 0, screenWidth(), height});
+        WithSkin::setSkinStyleWithHostForStyle(*hintView_, this, std::string("dailer_SearchHintView_style"));
+        hintView_->setHidden(true);
+        contactlist_view_->addSubview(hintView_);
+    }
+    auto manager = ScheduleTaskManager::scheduleManager();
+    manager->addScheduleTask(SkinUsageCheckScheduleTask::task());
+    manager->addScheduleTask(ServerNumberCheckScheduleTask::task());
+}
+
+void DialerViewController::onNotiSettiingsItemChanged(const platform::Notification& n) {
+    if (!n.userInfo.isString()) return;
+    const std::string key = n.userInfo.stringValue();
+    if (key == "DisplayLocation" || key == "SmartEye" || key == "SlideConfirm") {
+        if (contactlist_view_) contactlist_view_->reloadData();
+    } else if (key == "SecondaryLanguage") {
+        shared_phonepadmodel_->resetPhonePadLanguage(AppSettingsModel::appSettings()->secondary_language());
+    }
+}
+
+void DialerViewController::onNotiBecomeActive() {
+    isAppActive_ = true;
+    if (!shared_phonepadmodel_->isCommitCalllog() && isGestureCall_) shared_phonepadmodel_->setInputNumber("");
+    isGestureCall_ = false;
+    if (!firstActive_) getPelhamToast();
+    firstActive_ = false;
+}
+
+void DialerViewController::onCancelCall() {
+    shared_phonepadmodel_->setInputNumber("");
+    isGestureCall_ = false;
+}
+
+void DialerViewController::phonepad_show() {
+    if (longGestureController_ && longGestureController_->inLongGestureMode())
+        longGestureController_->exitLongGestureMode();
+    phonepad_view_->setHidden(false);
+    phonepad_view_->setFrame(calculatePhonePadFrame());
+}
+
+void DialerViewController::phonepad_hide() {
+    if (!resultView()->isHidden() && resultCount() > 3) resultTable()->reloadData();
+    phonepad_view_->setHidden(true);
+}
+
+void DialerViewController::updateYPRedHint() { pnCenter_->redraw(); }
+
+void DialerViewController::doWhenInputChanged(const platform::Notification& n) {
+    if (!platform::isMainThread()) {
+        std::weak_ptr<DialerViewController> weak = weakSelf();
+        platform::runOnMain([weak, n] {
+            if (auto page = weak.lock()) page->doWhenInputChanged(n);
+        });
+        return;
+    }
+    const bool scrollToTop = n.userInfo.isNull() ? true : n.userInfo.boolValue();
+    if (hasInitialDataSearch_) {
+        onInitialDataCompleted();
+        hasInitialDataSearch_ = false;
+    }
+    contactlist_view_->setEditing(false, true);
+    center().post(N_DONE_NOTIFICATION);
+    clearall_button_->setHidden(true);
+    observeClearButtonHidden(true);
+
+    if (shared_phonepadmodel_->input_number().empty()) {
+        doWhenInputEmpty();
+        const auto& list = shared_phonepadmodel_->calllog_list();
+        if (hintView_) hintView_->setHidden(list && !list->searchResults.empty());
+        contactlist_view_->setHidden(false);
+        resultView()->setHidden(true);
+        contactlist_view_->reloadData();
+        if (scrollToTop) contactlist_view_->setContentOffset({0, 0}, false);
+    } else {
+        doWhenInput();
+        if (hintView_) hintView_->setHidden(true);
+        contactlist_view_->setHidden(true);
+        resultView()->setHidden(false);
+        reloadResults(scrollToTop);
+        view()->insertSubviewBelowSubview(resultView(), phonepad_view_.get());
+        if (isGestureCall_ && keyName_) {
+            const std::string name = *keyName_;
+            keyName_.reset();
+            shared_phonepadmodel_->excuteGestureAction(name);
+        }
+        if (longGestureController_ && longGestureController_->inLongGestureMode())
+            longGestureController_->exitLongGestureMode();
+    }
+    updateEditButtonVisibility();
+}
+
+void DialerViewController::doWhenCallLogChanged() {
+    shared_phonepadmodel_->setInputNumber("");
+    phone_number_label_->setInputStr("");
+    updateEditButtonVisibility();
+}
+
+void DialerViewController::simMncChanged() { searchAgain(); }
+void DialerViewController::doWhenContactChanged() { searchAgain(); }
+
+void DialerViewController::doWhenPersonChanged(const platform::Notification& n) {
+    if (!n.userInfo.isDictionary()) return;
+    const auto& info = n.userInfo.dictionaryValue();
+    auto it = info.find(KEY_PERSON_CHANGED);
+    if (it == info.end()) return;
+    auto change = it->second.recordAs<NotiPersonChangeData>();
+    if (!change || change->change_type() < 0 || change->change_type() > 2) return;
+    if (platform::isMainThread()) return searchAgain();
+    std::weak_ptr<DialerViewController> weak = weakSelf();
+    platform::runOnMain([weak] {
+        if (auto page = weak.lock()) page->searchAgain();
+    });
+}
+
+void DialerViewController::changeSkin() {
+    cellIdentifier_ = newCellIdentifier();
+    if (contactlist_view_) contactlist_view_->reloadData();
+}
+
+void DialerViewController::doWhenCallerIDChanged() {
+    if (contactlist_view_ && contactlist_view_->isEditing()) return;
+    shared_phonepadmodel_->setInputNumberAndNoScrollWhenEmpty(shared_phonepadmodel_->input_number());
+}
+
+void DialerViewController::doWhenHintButtonClick() { exitResultLongGestureMode(); }
+
+// ---------------------------------------------------------------- header states
+
+void DialerViewController::doWhenInputEmpty() {
+    header_title_->setHidden(false);
+    phone_number_label_->setHidden(true);
+    doneButton_->setHidden(true);
+    personalCenterButton_->setHidden(false);
+    pnCenter_->setHidden(false);
+    isGestureCall_ = false;
+}
+
+void DialerViewController::doWhenInput() {
+    header_title_->setHidden(true);
+    phone_number_label_->setHidden(false);
+    doneButton_->setHidden(true);
+    personalCenterButton_->setHidden(true);
+    pnCenter_->setHidden(true);
+}
+
+void DialerViewController::updateEditButtonVisibility() {
+    if (!platform::isMainThread()) {
+        std::weak_ptr<DialerViewController> weak = weakSelf();
+        platform::runOnMain([weak] {
+            if (auto page = weak.lock()) page->updateEditButtonVisibility();
+        });
+        return;
+    }
+    if (shared_phonepadmodel_->input_number().empty()) {
+        const auto& list = shared_phonepadmodel_->calllog_list();
+        editButton_->setHidden(!list || list->searchResults.empty());
+    } else {
+        editButton_->setHidden(true);
+    }
+}
+
+// ---------------------------------------------------------------- result page
+
+std::shared_ptr<platform::View> DialerViewController::resultView() const {
+    return resultList_ ? resultList_->result_tableview() : nullptr;
+}
+
+std::shared_ptr<platform::TableView> DialerViewController::resultTable() const {
+    return resultList_ ? resultList_->result_tableview() : nullptr;
+}
+
+int DialerViewController::resultCount() const { return resultList_ ? resultList_->resultCount() : 0; }
+
+void DialerViewController::reloadResults(bool scrollToTop) {
+    auto table = resultTable();
+    if (!table) return;
+    table->reloadData();
+    if (scrollToTop) table->setContentOffset({0, 0}, false);
+}
+
+// ---------------------------------------------------------------- tool bar
+
+void DialerViewController::getPelhamToast() {
+    // The presentation library is not here: it is never ready, so no toast is asked for.
+}
+
+void DialerViewController::getToolbarToast() {}
+
+void DialerViewController::showPelhamToolBar(const std::string& toast) { (void)toast; }
+
+void DialerViewController::showInAnimation() {}
+
+void DialerViewController::closePelhamToolBar() {
+    if (!pelhamToolBar_) return;
+    contactlist_view_->setFrame(callLogListFrame());
+    pelhamToolBar_->removeFromSuperview();
+    pelhamToolBar_.reset();
+}
+
+void DialerViewController::onAppEnterBackground() {
+    closePelhamToolBar();
+    isAppActive_ = false;
+}
