@@ -10,6 +10,7 @@
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/ui/CallLogCell.h"
 #include "app/contactinfo/standins/LongGestureController.h"
+#include "app/dialer/DialerSearchResultViewController.h"
 #include "app/dialer/DialerViewController.h"
 #include "app/dialer/EntranceIcon.h"
 #include "app/dialer/GestureUnRecognizerBar.h"
@@ -121,7 +122,11 @@ double DialerViewController::heightForRowAtIndexPath(platform::TableView&, platf
 std::shared_ptr<platform::TableViewCell> DialerViewController::cellForRowAtIndexPath(platform::TableView& table,
                                                                                      platform::IndexPath ip) {
     static std::once_flag registered;
-    std::call_once(registered, [] { CallLogCell::registerCellClass(); });
+    std::call_once(registered, [] {
+        CallLogCell::registerCellClass();
+        // The rows' clear-calls sheet empties the dial input through the shared model.
+        DialerSearchResultViewController::installRowHooks();
+    });
     auto made =
         ZVCreateCell::createTableViewCell(table, currentCellName_, platform::TableViewCellStyle::Default,
                                           cellIdentifier_ + "_" + currentCellName_, kCellSkinStyle, SkinHost(this));

@@ -6,16 +6,20 @@
 #include <vector>
 
 #include "app/calllog/CallLogDataModel.h"
+#include "app/calllog/ui/PanContactsCellStrategy.h"
 #include "app/contactinfo/standins/LongGestureController.h"
 #include "app/dialer/DialerViewController.h"
 #include "app/dialer/tests/PadFixture.h"
 #include "app/numbers/SearchResultModel.h"
 #include "app/uikit/ZVHeaderButton.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/contactcell/BaseContactCell.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ButtonPanel.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 
 namespace {
 
@@ -32,16 +36,29 @@ protected:
         if (page_ && page_->isViewLoaded()) page_->view()->removeFromSuperview();
         page_.reset();
         ASSERT_TRUE(platform::pumpUntilIdle());
+        window_->setRootViewController(nullptr);
+        nav_.reset();
+        root_.reset();
+        platform::Application::sharedApplication().resetForTesting();
+        AppSettingsModel::resetForTesting();
         PadTest::TearDown();
     }
-    // The page on the window, once its first answer has arrived.
+    // The page in the root page of the application's navigation, once its first answer
+    // has arrived.
     void show() {
+        root_ = std::make_shared<platform::ViewController>();
+        nav_ = std::make_shared<platform::NavigationController>(root_);
+        auto app = std::make_shared<ZuviDialerAppDelegate>();
+        app->setActiveNavigationController(nav_);
+        app->setIsDataInitialized(true);
+        platform::Application::sharedApplication().setDelegate(app);
+        window_->setRootViewController(nav_);
         page_ = std::make_shared<DialerViewController>();
         auto view = page_->view();
         auto frame = view->frame();
         frame.origin.x = 0;  // the root page's paging view puts it one screen to the right
         view->setFrame(frame);
-        window_->addSubview(view);
+        root_->view()->addSubview(view);
         ASSERT_TRUE(platform::pumpUntil([&] { return !page_->hasInitialDataSearch(); }));
         settle();
     }
@@ -87,6 +104,8 @@ protected:
         return 0;
     }
 
+    std::shared_ptr<platform::ViewController> root_;
+    std::shared_ptr<platform::NavigationController> nav_;
     std::shared_ptr<DialerViewController> page_;
 };
 
@@ -231,6 +250,21 @@ TEST_F(DialerCallLogListTest, LongPressModeOnlyOutsideEditModeAndATapLeavesIt) {
     EXPECT_FALSE(page_->in_multiSelect_mode());
     EXPECT_TRUE(model_->phonepad_show());
     EXPECT_EQ(56, list().rectForRowAtIndexPath({0, 1}).size.height);
+}
+
+TEST_F(DialerCallLogListTest, RemovingTheLastCallOfARowSearchesAgain) {
+    AppSettingsModel::appSettings()->setListClick(PanContactsCellStrategy::kClearCallLogs);
+    addRow(-1, "15500001111", CallLogDataModel::kMissed, kNow);
+    show();
+    ASSERT_EQ(1, rows());
+    page_->didSelectRowAtIndexPath(list(), {0, 0});
+    auto cell = std::dynamic_pointer_cast<BaseContactCell>(list().cellForRowAtIndexPath({0, 0}));
+    auto strategy = std::dynamic_pointer_cast<PanContactsCellStrategy>(cell->actionStrategy());
+    ASSERT_TRUE(strategy && strategy->currentSheet());
+    strategy->doClearLogsAfterClick(0);  // "Remove last call"
+    settle();
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(0, rows());
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ protected:
         nav_.reset();
         root_.reset();
         platform::Application::sharedApplication().resetForTesting();
+        AppSettingsModel::resetForTesting();
         ContactInfoManager::instance().resetForTesting();
         platform::DialLinks::resetToDefaults();
         DialerTest::TearDown();
