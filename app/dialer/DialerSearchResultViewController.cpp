@@ -1,4 +1,5 @@
 #include "app/dialer/DialerSearchResultViewController.h"
+#include "app/dialer/GestureUnRecognizerBar.h"
 
 #include "app/calllog/ui/PanContactsCellStrategy.h"
 #include "app/contactinfo/standins/LongGestureController.h"

@@ -10,10 +10,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
-// Posted (no sender, no payload) when a dial list starts to scroll with the keypad shown:
-// the bar of an unrecognised gesture hides.
-inline constexpr const char* N_GESTURE_HIDE_UNREGN_BAR = "N_GESTURE_HIDE_UNREGN_BAR";
-
 class BaseContactCell;
 class LongGestureController;
 class PhonePadModel;

@@ -12,7 +12,6 @@
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/dialer/CallAndDeleteBar.h"
 #include "app/dialer/DialerNotifications.h"
-#include "app/dialer/DialerResultList.h"
 #include "app/dialer/GestureUnRecognizerBar.h"
 #include "app/dialer/InputNumberPasteUtility.h"
 #include "app/dialer/KeypadView.h"
@@ -50,6 +49,12 @@
 namespace {
 
 platform::NotificationCenter& center() { return platform::NotificationCenter::defaultCenter(); }
+
+// The rows of the model's answer to a typed keyword.
+int model_hits(const std::shared_ptr<PhonePadModel>& model) {
+    if (model->input_number().empty() || !model->calllog_list()) return 0;
+    return static_cast<int>(model->calllog_list()->searchResults.size());
+}
 
 DialerViewController::HostHook& hostHook() {
     static DialerViewController::HostHook hook;
@@ -168,9 +173,8 @@ void DialerViewController::loadView() {
     contactlist_view_->setTableDelegate(std::weak_ptr<platform::TableViewDelegate>(me));
     root->addSubview(contactlist_view_);
 
-    resultList_ = DialerResultList::initWithFrame(
-        {0, headerBarHeight(), w,
-         applicationFrameHeight() - kRootTabBarHeight + headerBarTopOffset() - headerBarHeight()});
+    search_result_viewcontroller_ = DialerSearchResultViewController::init();
+    search_result_viewcontroller_->setDelegate(std::weak_ptr<DialerSearchResultViewControllerDelegate>(me));
     resultView()->setHidden(true);
     root->addSubview(resultView());
 
@@ -302,7 +306,9 @@ void DialerViewController::setParent(const std::shared_ptr<platform::ViewControl
 // ---------------------------------------------------------------- input
 
 void DialerViewController::exitResultLongGestureMode() {
-    // The least result list has no long-press mode.
+    if (!search_result_viewcontroller_) return;
+    auto& controller = search_result_viewcontroller_->longGestureController();
+    if (controller && controller->inLongGestureMode()) controller->exitLongGestureMode();
 }
 
 void DialerViewController::clickPhonePadKey(const std::string& keyText) {
@@ -489,7 +495,8 @@ void DialerViewController::phonepad_show() {
 }
 
 void DialerViewController::phonepad_hide() {
-    if (!resultView()->isHidden() && resultCount() > 3) resultTable()->reloadData();
+    if (!resultView()->isHidden() && model_hits(shared_phonepadmodel_) > DialerSearchResultViewController::kFewHits)
+        resultTable()->reloadData();
     phonepad_view_->setHidden(true);
 }
 
@@ -564,6 +571,7 @@ void DialerViewController::doWhenPersonChanged(const platform::Notification& n) 
 
 void DialerViewController::changeSkin() {
     cellIdentifier_ = newCellIdentifier();
+    if (search_result_viewcontroller_) search_result_viewcontroller_->setCellIdentifier(cellIdentifier_);
     if (contactlist_view_) contactlist_view_->reloadData();
 }
 
@@ -572,7 +580,12 @@ void DialerViewController::doWhenCallerIDChanged() {
     shared_phonepadmodel_->setInputNumberAndNoScrollWhenEmpty(shared_phonepadmodel_->input_number());
 }
 
-void DialerViewController::doWhenHintButtonClick() { exitResultLongGestureMode(); }
+void DialerViewController::doWhenHintButtonClick() {
+    if (!search_result_viewcontroller_) return;
+    auto& controller = search_result_viewcontroller_->longGestureController();
+    if (controller && controller->inLongGestureMode())
+        search_result_viewcontroller_->exitLongGestureModeWithHintButton();
+}
 
 // ---------------------------------------------------------------- header states
 
@@ -612,14 +625,12 @@ void DialerViewController::updateEditButtonVisibility() {
 // ---------------------------------------------------------------- result page
 
 std::shared_ptr<platform::View> DialerViewController::resultView() const {
-    return resultList_ ? resultList_->result_tableview() : nullptr;
+    return search_result_viewcontroller_ ? search_result_viewcontroller_->view() : nullptr;
 }
 
 std::shared_ptr<platform::TableView> DialerViewController::resultTable() const {
-    return resultList_ ? resultList_->result_tableview() : nullptr;
+    return search_result_viewcontroller_ ? search_result_viewcontroller_->result_tableview() : nullptr;
 }
-
-int DialerViewController::resultCount() const { return resultList_ ? resultList_->resultCount() : 0; }
 
 void DialerViewController::reloadResults(bool scrollToTop) {
     auto table = resultTable();

@@ -16,6 +16,7 @@
 
 #include "app/calllog/ui/CallLogTitleView.h"
 #include "app/contactinfo/standins/LongGestureStatusChangeDelegate.h"
+#include "app/dialer/DialerSearchResultViewController.h"
 #include "app/dialer/EntranceIcon.h"
 #include "app/dialer/PhoneNumberInputView.h"
 #include "app/dialer/PhonePadKeyProtocol.h"
@@ -27,8 +28,6 @@
 
 class BaseContactCell;
 class CallAndDeleteBar;
-class DialerSearchResultViewController;
-class DialerResultList;
 class GestureUnRecognizerBar;
 class HeaderBar;
 class KeypadView;
@@ -45,6 +44,7 @@ struct Notification;
 class DialerViewController : public platform::ViewController,
                              public PhonePadKeyProtocol,
                              public PhoneNumberInputViewDelegate,
+                             public DialerSearchResultViewControllerDelegate,
                              public EntranceIconDelegate,
                              public CalllogTitleClickDelegate,
                              public LongGestureStatusChangeDelegate,
@@ -98,9 +98,9 @@ public:
     void restoreKeyBoard();
 
     // ---- the result page's number actions ----
-    void sendMessage();
-    void addContact();
-    void addToExistingContact();
+    void sendMessage() override;
+    void addContact() override;
+    void addToExistingContact() override;
 
     // ---- personal centre ----
     void onEntranceClick() override;
@@ -186,7 +186,7 @@ public:
     const std::shared_ptr<CallAndDeleteBar>& callAndDeleteBar() const { return callAndDeleteBar_; }
     const std::shared_ptr<GestureUnRecognizerBar>& gestureUnRecognizerBar() const { return gestureBar_; }
     const std::shared_ptr<platform::View>& pelhamToolBar() const { return pelhamToolBar_; }
-    // The result page's view (the least list until the result page lands).
+    // The result page's view.
     std::shared_ptr<platform::View> resultView() const;
     // The result page's list of rows.
     std::shared_ptr<platform::TableView> resultTable() const;
@@ -209,7 +209,6 @@ private:
     // Leaves the result page's long-press mode when it is on.
     void exitResultLongGestureMode();
     void reloadResults(bool scrollToTop);
-    int resultCount() const;
     static std::string newCellIdentifier();
 
     std::shared_ptr<PhonePadModel> shared_phonepadmodel_;
@@ -224,8 +223,6 @@ private:
     std::shared_ptr<platform::TableView> contactlist_view_;
     std::shared_ptr<UIDialerSearchHintView> hintView_;
     std::shared_ptr<DialerSearchResultViewController> search_result_viewcontroller_;
-    // The least result list used until the result page lands.
-    std::shared_ptr<DialerResultList> resultList_;
     std::shared_ptr<platform::View> phonepad_view_;
     std::shared_ptr<KeypadView> T9_phonePad_;
     std::shared_ptr<KeypadView> qwerty_phonePad_;

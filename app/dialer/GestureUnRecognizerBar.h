@@ -1,10 +1,12 @@
 #pragma once
 // The bar that tells the user a drawn gesture was not recognised. This form only holds its
-// place above the root tab bar, hidden; N_GESTURE_HIDE_UNREGN_BAR hides it. Main thread only.
+// place above the root tab bar, hidden. Main thread only.
 #include <memory>
 
 #include "platform/ui/View.h"
 
+// Posted (no sender, no payload) when a dial list starts to scroll with the keypad shown:
+// the bar hides.
 inline constexpr const char* N_GESTURE_HIDE_UNREGN_BAR = "N_GESTURE_HIDE_UNREGN_BAR";
 
 class GestureUnRecognizerBar : public platform::View {

@@ -15,7 +15,7 @@ std::shared_ptr<LongGestureController> LongGestureController::initWithViewContro
 }
 
 void LongGestureController::enterLongGestureMode() {
-    if (inMode_) return;
+    if (inMode_ || !enabled_) return;
     inMode_ = true;
     if (auto table = table_.lock()) table->reloadData();
     if (auto delegate = delegate_.lock()) delegate->enterLongGestureMode();

@@ -25,8 +25,11 @@ public:
     bool showScrollToShow() const { return showScrollToShow_; }
     void setShowScrollToShow(bool show) { showScrollToShow_ = show; }
     int supportedType() const { return supportedType_; }
+    // While off, the mode cannot be entered (a list in edit mode turns it off).
+    bool enableLongGesture() const { return enabled_; }
+    void setEnableLongGesture(bool enabled) { enabled_ = enabled; }
 
-    // On when not yet on: reloads the table and tells the delegate.
+    // On when not yet on and enabled: reloads the table and tells the delegate.
     void enterLongGestureMode();
     // Off when on: clears the row, reloads the table and tells the delegate.
     void exitLongGestureMode();
@@ -44,5 +47,6 @@ private:
     int supportedType_ = 0;
     bool inMode_ = false;
     bool showScrollToShow_ = false;
+    bool enabled_ = true;
     std::optional<platform::IndexPath> current_;
 };

@@ -22,7 +22,9 @@
 #include "app/net/schedule/ScheduleTask.h"
 #include "app/net/schedule/ScheduleTaskManager.h"
 #include "app/numbers/SearchResultModel.h"
+#include "app/search/SearchItemModel.h"
 #include "app/search/TallisEngine.h"
+#include "app/uikit/BaseCommonCell.h"
 #include "app/uikit/ZVHeaderButton.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
@@ -103,7 +105,11 @@ protected:
         std::vector<std::string> out;
         auto table = page_->resultTable();
         table->layoutIfNeeded();
-        for (const auto& cell : table->visibleCells()) out.push_back(cell->textLabel()->text());
+        for (const auto& cell : table->visibleCells()) {
+            auto row = std::dynamic_pointer_cast<BaseCommonCell>(cell);
+            const auto* item = row ? std::any_cast<std::shared_ptr<SearchItemModel>>(&row->currentData()) : nullptr;
+            if (item && *item) out.push_back((*item)->name);
+        }
         return out;
     }
     bool showsCallLog() const {

@@ -8,6 +8,7 @@
 #include "app/contactinfo/standins/ContactInfoManager.h"
 #include "app/contactinfo/standins/LongGestureController.h"
 #include "app/dialer/DialerSearchResultViewController.h"
+#include "app/dialer/GestureUnRecognizerBar.h"
 #include "app/dialer/SearchResultCell.h"
 #include "app/dialer/tests/DialerFixture.h"
 #include "app/numbers/SearchResultModel.h"
@@ -73,6 +74,7 @@ protected:
         nav_.reset();
         root_.reset();
         platform::Application::sharedApplication().resetForTesting();
+        AppSettingsModel::resetForTesting();
         ContactInfoManager::instance().resetForTesting();
         platform::DialLinks::resetToDefaults();
         DialerTest::TearDown();

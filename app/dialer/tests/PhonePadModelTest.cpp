@@ -13,6 +13,7 @@
 #include "app/dialer/tests/DialerFixture.h"
 #include "app/gesture/GestureUtility.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/foundation/Localization.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(PhonePadModelTest, HundredUnitsAreTakenAndALongerInputChangesNothing) {
     EXPECT_EQ(hundred, model_->input_number());
     EXPECT_TRUE(posted_.empty());
     ASSERT_EQ(1u, alertCount());
-    EXPECT_EQ("Ooops, the input is too long.", platform::AlertView::visibleAlerts()[0]->title());
+    EXPECT_EQ(platform::L("Ooops, the input is too long."), platform::AlertView::visibleAlerts()[0]->title());
 }
 
 TEST_F(PhonePadModelTest, AWorkerThreadsInputTakesEffectLaterOnTheMainThread) {
