@@ -71,6 +71,13 @@ function(dialer_tests target)
     # Each test runs in its own process: a position-dependent executable that loads only
     # the shared libraries it uses starts in half the time.
     target_link_options(${target}_tests PRIVATE -no-pie LINKER:--as-needed)
+    # The test files of a folder compile as a few units: the test framework's and our
+    # headers' templates are generated once per unit instead of once per file (two to four
+    # times less compile work for a test program).
+    set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    if(DIALER_LLD)
+      target_link_options(${target}_tests PRIVATE -fuse-ld=lld)
+    endif()
   endif()
   target_compile_definitions(${target}_tests PRIVATE
     DIALER_SOURCE_DIR="${DIALER_ROOT}"

@@ -124,8 +124,24 @@ void TallisEngine::changeCacheContractPersonIDFullNameHasNumber(int kind, int32_
 
 // ---- numbers ----
 
+void TallisEngine::writeNumbers(std::function<void()> write) {
+    if (!searchEngineOperationqueue_ || isOnEngineQueue()) {
+        platform::MutexLock lock(numbersMutex_);
+        write();
+        return;
+    }
+    pendingNumberWrites_.fetch_add(1, std::memory_order_acq_rel);
+    searchEngineOperationqueue_->async([this, write = std::move(write)] {
+        {
+            platform::MutexLock lock(numbersMutex_);
+            write();
+        }
+        pendingNumberWrites_.fetch_sub(1, std::memory_order_acq_rel);
+    });
+}
+
 void TallisEngine::addNumberToContactWithNumberWithPhoneID(int32_t contactID, const Text& number, int32_t phoneID) {
-    excuteOperateEngine(
+    writeNumbers(
         [this, contactID, phone = toU16(number), phoneID] { searchEngine->addNumber(phoneID, contactID, phone); });
 }
 
@@ -134,14 +150,22 @@ void TallisEngine::initNumberToContactWithNumberWithPhoneID(int32_t contactID, c
 }
 
 void TallisEngine::deleteNumberToContactContactIDPhoneID(const Text& number, int32_t contactID, int32_t phoneID) {
-    excuteOperateEngine(
+    writeNumbers(
         [this, contactID, phone = toU16(number), phoneID] { searchEngine->deleteNumber(phoneID, contactID, phone); });
 }
 
 int32_t TallisEngine::queryNumberToContactWithLength(const Text& number, int length) {
     const std::u16string phone = toU16(number);
     std::vector<long> ids;
-    excuteQueryEngine([&] { searchEngine->queryNumber(phone, length, ids); });
+    auto read = [&] {
+        platform::MutexLock lock(numbersMutex_);
+        searchEngine->queryNumber(phone, length, ids);
+    };
+    // Writes queued before this read come first, as they would on the queue.
+    if (pendingNumberWrites_.load(std::memory_order_acquire) > 0)
+        excuteQueryEngine(read);
+    else
+        read();
     return ids.empty() ? -1 : static_cast<int32_t>(ids.front());
 }
 

@@ -7,6 +7,7 @@
 // Contacts and numbers come from the contact cache, weights from the call history, the
 // city groups go to the contact list and the name matches to the searchers. When the
 // SIM operator changes (N_CARRIER_CHANGED), clearCityGroups is called.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/base/Mutex.h"
 
 class CallCountModel;
 class CallerIDInfoModel;
@@ -69,7 +72,9 @@ public:
     void initNumberToContactWithNumberWithPhoneID(int32_t contactID, const Text& number, int32_t phoneID);
     void deleteNumberToContactContactIDPhoneID(const Text& number, int32_t contactID, int32_t phoneID);
     // The contact of the earliest-added number matching the number's last `length`
-    // digits; −1 when none does.
+    // digits; −1 when none does. Read under the number index's own lock, without a turn
+    // of the engine queue (a name search there does not hold it up), unless number
+    // writes queued before it are still waiting there.
     int32_t queryNumberToContactWithLength(const Text& number, int length);
     int32_t queryNumberToContact(const Text& number);
 
@@ -127,6 +132,12 @@ public:
 private:
     std::shared_ptr<platform::Queue> searchEngineOperationqueue_;
     std::unique_ptr<tallis::ContactEngine> searchEngine;
+    // Guards the engine's number index: written on the engine queue under it, read
+    // under it from any thread.
+    platform::Mutex numbersMutex_;
+    // Number writes queued and not yet made; a read waits for them on the queue.
+    std::atomic<int> pendingNumberWrites_{0};
+    void writeNumbers(std::function<void()> write);
 
     mutable std::mutex cityMutex_;  // guards the two below
     std::shared_ptr<ICallerTellData> callerTellData_;

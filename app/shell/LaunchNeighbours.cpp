@@ -6,6 +6,7 @@
 #include "app/net/schedule/UploadCalllogScheduleTask.h"
 #include "app/net/schedule/UploadContactScheduleTask.h"
 #include "app/shell/LaunchLog.h"
+#include "app/shell/root/RootScrollViewController.h"
 #include "platform/base/Mutex.h"
 #include "platform/ui/ViewController.h"
 
@@ -35,7 +36,10 @@ void fill(F& hook, const F& standIn) {
 
 LaunchNeighbours LaunchNeighbours::standIns() {
     LaunchNeighbours n;
-    n.makeRootPage = page("RootScrollViewController");
+    n.makeRootPage = [] {
+        LaunchLog::record("RootScrollViewController");
+        return std::make_shared<RootScrollViewController>();
+    };
     n.makeFeatureGuidePage = page("FeatureGuideTipsController");
     n.startPushApp = step("XinGePushManager::startApp");
     n.addMessageBoxMessage = [](const std::string& title, const std::string& subtitle, int type, const std::string&,

@@ -45,6 +45,8 @@
 #include "app/shell/ZuviWindow.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/voip/PJSIPManager.h"
+#include "app/web/WebPageHooks.h"
+#include "app/dialer/call/ZVCallActionController.h"
 #include "app/voip/VoipUtils.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/ZuviMembersManager.h"
@@ -177,9 +179,28 @@ void ShellAppDelegate::installStartupPieces() {
         hooks.syncContactGroups = [] { ContactGroupSyncService::asyncContactGroup(); };
         ContactCacheDataManager::setStartupHooks(hooks);
         installLaunchJobHooks();
+        installCallHooks();
         // The attribution index is large: built off the main thread, before the first
         // number needs it.
         platform::Queue::global(platform::Queue::Priority::Background)->async([] { tallis::buildAttributionIndex(); });
+    });
+}
+
+// Calls from web pages, and what a finished free call hands on: its pending record, its
+// attribute record and its reward report (the last two on the service-request queue,
+// off the SIP queue).
+void ShellAppDelegate::installCallHooks() {
+    WebPageHooks::setCallPlacer([](const std::string& number, const std::string& source) {
+        ZVCallActionController::logCallFromSource(source);
+        ZVCallActionController::controller()->makeCallWithNumber(number);
+    });
+    PJSIPManager::setHangupHandler([](int seconds) { ZVCallActionController::onVoipCallHangupWithCallDur(seconds); });
+    PJSIPManager::setCallStatUploader([](const PJSIPManager::CallAttributes& record) {
+        CalderFeatureExecutor::getQueue()->async([record] { ScheduleInternetVisit::recordVoipAttr(record); });
+    });
+    PJSIPManager::setRewardReporter([](const std::string& callId, int seconds) {
+        CalderFeatureExecutor::getQueue()->async(
+            [callId, seconds] { CalderFeatureExecutor::voipCallRewardWithCallId(callId, seconds); });
     });
 }
 

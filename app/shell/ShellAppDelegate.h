@@ -60,6 +60,8 @@ public:
     static void installStartupPieces();
     // Gives the launch network jobs what they need of the layers above the network glue.
     static void installLaunchJobHooks();
+    // Connects web-page calls and finished free calls to the call path and the uploads.
+    static void installCallHooks();
 
 private:
     void setAccessibility(bool granted);

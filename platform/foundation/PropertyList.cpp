@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -37,7 +38,13 @@ plist_t toNode(const Value& v, int depth) {
     }
     case Value::Type::Date: {
         double rel = v.dateValue() - kSeconds1970To2001;
-        if (!(rel > std::numeric_limits<int32_t>::min() && rel < std::numeric_limits<int32_t>::max())) return nullptr;
+        if (std::isnan(rel)) return nullptr;
+        // libplist holds dates as 32-bit seconds from 2001 (1933 to 2069). A date outside
+        // is kept as the nearest one it can hold, so that a "distant past" or "distant
+        // future" marker stays one instead of making the whole file unwritable.
+        constexpr double kLowest = std::numeric_limits<int32_t>::min() + 1.0;
+        constexpr double kHighest = std::numeric_limits<int32_t>::max() - 1.0;
+        rel = std::clamp(rel, kLowest, kHighest);
         double whole = std::floor(rel);
         auto usec = static_cast<int32_t>(std::llround((rel - whole) * 1e6));
         auto sec = static_cast<int32_t>(whole);

@@ -429,6 +429,11 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
         } else if (const int code = gramCode({keyword[0], keyword[1]}); code >= 0 && !starting_.empty()) {
             starting = &starting_[static_cast<size_t>(code)];
         }
+        if (starting && length == 2) {
+            q.driven = true;
+            walkRanked(q, rankedSet(q, keyword, uses, starting));
+            return;
+        }
         if (starting) {
             q.driven = true;
             const FitSet* kept = length >= 3 ? keptFitSet(keyword) : nullptr;
@@ -438,6 +443,11 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
             walk(q);
             return;
         }
+    }
+
+    if (exact && length == 1 && uses.size() == 1) {
+        walkRanked(q, rankedSet(q, keyword, uses, nullptr));
+        return;
     }
 
     // One list met once: every candidate shares one gram, so the shortest keys
@@ -560,6 +570,129 @@ void SearchEngine::keepFitSet(const std::u16string& keyword) {
     }
     lastFit_.keyword = keyword;
     lastFit_.entries.swap(fitting_);
+}
+
+namespace {
+constexpr size_t kKeptRankedSets = 128;
+constexpr size_t kKeptRankedEntries = 1 << 21;  // 16 MB of entries at most
+}  // namespace
+
+const SearchEngine::RankedSet& SearchEngine::rankedSet(const Query& q, const std::u16string& keyword,
+                                                       const std::vector<GramListUse>& uses,
+                                                       const std::vector<uint32_t>* starting) {
+    if (rankedItems_ != items_.size()) {  // keys were added: every set may miss some
+        rankedSets_.clear();
+        rankedItems_ = items_.size();
+    }
+    for (RankedSet& set : rankedSets_)
+        if (set.keyword == keyword) {
+            set.used = ++rankedUses_;
+            return set;
+        }
+    // Shared grams as gatherStarting and gather count them.
+    if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
+    for (const GramListUse& use : uses) {
+        if (!use.record->bits.empty() && starting) continue;
+        for (uint32_t e : use.record->postings) hitCounts_[e] = static_cast<uint8_t>(hitCounts_[e] + use.times);
+    }
+    RankedSet set;
+    set.keyword = keyword;
+    std::vector<int32_t> bucketOf;  // by (shared, key length)
+    const size_t stride = static_cast<size_t>(maxKeyLength_) + 1;
+    bucketOf.assign((static_cast<size_t>(q.n) + 1) * stride, -1);
+    auto add = [&](uint32_t e) {
+        const Item& item = items_[e];
+        if (!fits(q, item)) return;
+        int32_t h = hitCounts_[e];
+        if (starting)
+            for (const GramListUse& use : uses)
+                if (!use.record->bits.empty() && use.record->hasBit(e)) h += use.times;
+        if (h <= 0) return;
+        h = std::min(h, item.keyLength);
+        int32_t& b = bucketOf[static_cast<size_t>(h) * stride + static_cast<size_t>(item.keyLength)];
+        if (b < 0) {
+            b = static_cast<int32_t>(set.buckets.size());
+            set.buckets.push_back({h, item.keyLength, {}});
+        }
+        set.buckets[static_cast<size_t>(b)].entries.push_back({e, item.slot});
+        ++set.size;
+    };
+    if (starting) {
+        for (uint32_t e : *starting) add(e);
+    } else {
+        for (uint32_t e : uses[0].record->postings) add(e);
+    }
+    for (const GramListUse& use : uses) {
+        if (!use.record->bits.empty() && starting) continue;
+        for (uint32_t e : use.record->postings) hitCounts_[e] = 0;
+    }
+    size_t total = set.size;
+    for (const RankedSet& kept : rankedSets_) total += kept.size;
+    while (!rankedSets_.empty() && (rankedSets_.size() >= kKeptRankedSets || total > kKeptRankedEntries)) {
+        auto oldest = std::min_element(rankedSets_.begin(), rankedSets_.end(),
+                                       [](const RankedSet& a, const RankedSet& b) { return a.used < b.used; });
+        total -= oldest->size;
+        rankedSets_.erase(oldest);
+    }
+    set.used = ++rankedUses_;
+    rankedSets_.push_back(std::move(set));
+    return rankedSets_.back();
+}
+
+void SearchEngine::walkRanked(const Query& q, const RankedSet& set) {
+    // Each bucket is a level of its own, once without and (while the bonus applies)
+    // once with the weight bonus; levels of equal score are walked together in entry
+    // order, as walk does.
+    struct RankedLevel {
+        double score;
+        uint32_t bucket;
+        bool weighted;
+    };
+    const bool bonus = q.bonus != 0.0;
+    std::vector<RankedLevel> levels;
+    levels.reserve(set.buckets.size() * 2);
+    for (uint32_t b = 0; b < set.buckets.size(); ++b) {
+        const auto& bucket = set.buckets[b];
+        levels.push_back({gramScore(q.n, bucket.shared, bucket.keyLength, 0.0), b, false});
+        if (bonus) levels.push_back({gramScore(q.n, bucket.shared, bucket.keyLength, q.bonus), b, true});
+    }
+    std::sort(levels.begin(), levels.end(),
+              [](const RankedLevel& a, const RankedLevel& b) { return a.score > b.score; });
+    auto weightedOf = [&](int32_t slot) {
+        return bonus && (owner_ ? owner_->slotFlags(slot) & KeyStoreOwner::kWeighted : 0) != 0;
+    };
+    auto take = [&](const RankedSet::Slotted& s, double score) {
+        const Item& item = items_[s.entry];
+        if (!passes(q, s.slot) || !matches(q, item)) return;
+        if (score >= q.minScore)
+            outputs_.push_back({static_cast<int32_t>(s.entry), static_cast<int32_t>(score * 1000)});
+    };
+    std::vector<RankedSet::Slotted> merged;
+    const size_t maxCount = q.maxCount;
+    for (size_t next = 0; next < levels.size() && outputs_.size() < maxCount;) {
+        size_t end = next + 1;
+        while (end < levels.size() && levels[end].score == levels[next].score) ++end;
+        const double score = levels[next].score;
+        if (end == next + 1) {
+            const RankedLevel& level = levels[next];
+            for (const auto& s : set.buckets[level.bucket].entries) {
+                if (outputs_.size() >= maxCount) break;
+                if (weightedOf(s.slot) == level.weighted) take(s, score);
+            }
+        } else {
+            merged.clear();
+            for (size_t l = next; l < end; ++l)
+                for (const auto& s : set.buckets[levels[l].bucket].entries)
+                    if (weightedOf(s.slot) == levels[l].weighted) merged.push_back(s);
+            std::sort(merged.begin(), merged.end(),
+                      [](const RankedSet::Slotted& a, const RankedSet::Slotted& b) { return a.entry < b.entry; });
+            for (const auto& s : merged) {
+                if (outputs_.size() >= maxCount) break;
+                take(s, score);
+            }
+        }
+        next = end;
+    }
 }
 
 void SearchEngine::gatherStarting(const Query& q, const std::vector<GramListUse>& uses,

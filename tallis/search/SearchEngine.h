@@ -253,6 +253,35 @@ private:
     const FitSet* keptFitSet(const std::u16string& keyword);
     void keepFitSet(const std::u16string& keyword);
     std::vector<FitSet> fitSets_;
+    // For keywords of one and two units (whose candidate lists are the longest, and
+    // few keywords that short exist): the keys that fit the keyword, by their score
+    // without the weight bonus (shared grams and key length), each bucket's entries
+    // ascending. Weights change between queries, so the bonus is applied while
+    // walking. Kept while no key is added, least recently used first out.
+    struct RankedSet {
+        struct Slotted {
+            uint32_t entry;
+            int32_t slot;
+        };
+        struct Bucket {
+            int32_t shared;
+            int32_t keyLength;
+            std::vector<Slotted> entries;
+        };
+        std::u16string keyword;
+        std::vector<Bucket> buckets;
+        size_t size = 0;
+        uint64_t used = 0;
+    };
+    std::vector<RankedSet> rankedSets_;
+    size_t rankedItems_ = 0;  // items_.size() when the sets were made
+    uint64_t rankedUses_ = 0;
+    // The set of a short keyword, made from its candidates (all of `candidates`, or
+    // those of `starting` when given) when not kept.
+    const RankedSet& rankedSet(const Query& q, const std::u16string& keyword, const std::vector<GramListUse>& uses,
+                               const std::vector<uint32_t>* starting);
+    // The best maxCount keys of the set that pass the filters, as walk lists them.
+    void walkRanked(const Query& q, const RankedSet& set);
     FitSet lastFit_;
     size_t fitItems_ = 0;  // items_.size() when the sets were made
     uint64_t fitUses_ = 0;

@@ -11,7 +11,7 @@
 using platform::Value;
 
 namespace {
-constexpr int32_t kDay = 86400;
+constexpr int32_t kToastDay = 86400;
 }
 
 class PresentToastTest : public RulesTest {};
@@ -89,10 +89,10 @@ TEST_F(PresentToastTest, ToolbarQuietPeriodStartsWhenAToolbarToastIsTakenAway) {
         const int32_t t = now();
         EXPECT_EQ(t, PresentHistoryManager::getLastToolbarPresentTime());
         if (days > 0) {
-            clock_->setWallTime(t + days * kDay - 1);
+            clock_->setWallTime(t + days * kToastDay - 1);
             EXPECT_FALSE(system_->getToolbarToast());
         }
-        clock_->setWallTime(t + days * kDay);
+        clock_->setWallTime(t + days * kToastDay);
         EXPECT_TRUE(system_->getToolbarToast());
     }
 }

@@ -14,6 +14,7 @@
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/calllog/CallLogDBA.h"
+#include "app/callerid/CallerIDInfoModel.h"
 #include "tallis/number/FormatPhoneNumber.h"
 #include "tallis/number/PhoneNumberCache.h"
 
@@ -190,6 +191,64 @@ std::shared_ptr<const std::vector<SearchDataCache::UnknownNumber>> SearchDataCac
     unknownNumbers_ = std::move(numbers);
     unknownStamp_ = std::move(stamp);
     return unknownNumbers_;
+}
+
+std::shared_ptr<CallerIDInfoModel> SearchDataCache::CallerRows::fresh(const std::string& number, int64_t now) const {
+    auto it = rows.find(number);
+    if (it == rows.end()) return nullptr;
+    const Row& row = it->second;
+    if (!row.always && !(row.dated && row.until > static_cast<double>(now))) return nullptr;
+    return std::make_shared<CallerIDInfoModel>(*row.model);
+}
+
+std::shared_ptr<const SearchDataCache::CallerRows> SearchDataCache::callerRows() {
+    if (!SmartDailerSettingModel::isChinaSim()) return nullptr;
+    platform::MutexLock lock(mutex_);
+    DatabaseStamp stamp = databaseStamp();
+    if (callerRows_ && stamp.sameAs(callerStamp_)) return callerRows_;
+    auto rows = std::make_shared<CallerRows>();
+    // Every row with the end of its freshness, by the caller cache's own rule: levels 1
+    // to 3 for 15 days, level 0 for 1 day, level 5 for 30 days, level 4 always.
+    DataBaseModel::executeInDatabase(
+        [&](sqlite3* db) {
+            static const char* kSql =
+                "SELECT name,number,callerType,verifyType,markCount,cacheLevel,vipID,versionTime,"
+                "cacheLevel = 4,"
+                "CASE WHEN cacheLevel > 0 and cacheLevel < 4 THEN dateTime + 15*24*3600 "
+                "WHEN cacheLevel = 0 THEN dateTime + 1*24*3600 "
+                "WHEN cacheLevel = 5 THEN dateTime + 30*24*3600 END FROM CALLER";
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, kSql, -1, &st, nullptr) == SQLITE_OK) {
+                auto text = [st](int column, std::string& field) {
+                    if (sqlite3_column_type(st, column) == SQLITE_NULL) return;
+                    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+                    field.assign(value ? value : "", static_cast<size_t>(sqlite3_column_bytes(st, column)));
+                };
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    auto model = std::make_shared<CallerIDInfoModel>();
+                    text(0, model->name);
+                    text(1, model->number);
+                    text(2, model->callerType);
+                    model->isVerified = sqlite3_column_int(st, 3) > 0;
+                    model->markCount = sqlite3_column_int(st, 4);
+                    model->callerIDCacheLevel = sqlite3_column_int(st, 5);
+                    model->vipID = static_cast<uint32_t>(sqlite3_column_int64(st, 6));
+                    text(7, model->versionTime);
+                    CallerRows::Row row;
+                    row.always = sqlite3_column_int(st, 8) != 0;
+                    row.dated = sqlite3_column_type(st, 9) != SQLITE_NULL;
+                    row.until = row.dated ? sqlite3_column_double(st, 9) : 0;
+                    std::string key = model->number;
+                    row.model = std::move(model);
+                    rows->rows.insert_or_assign(std::move(key), std::move(row));
+                }
+            }
+            sqlite3_finalize(st);
+        },
+        DataBaseModel::kSearchDatabase);
+    callerRows_ = std::move(rows);
+    callerStamp_ = std::move(stamp);
+    return callerRows_;
 }
 
 std::vector<std::string> SearchDataCache::mainPhoneNumbers(const std::vector<int32_t>& personIDs) {

@@ -20,6 +20,7 @@
 #include "platform/base/Mutex.h"
 
 class CallLogDataModel;
+class CallerIDInfoModel;
 class ContactCacheDataModel;
 class DataBaseModel;
 class PhoneDataModel;
@@ -90,6 +91,24 @@ public:
     // mainland one).
     std::vector<NumberForms> numberForms(const std::vector<const std::string*>& stored);
 
+    // The caller cache's rows with when each stops being fresh, read once per change of
+    // the database; a row is answered while fresh at `now`, as CallerDBA::getAllCacheCallerIDs
+    // would list it.
+    class CallerRows {
+    public:
+        // A copy of the number's row when fresh at `now`, else null.
+        std::shared_ptr<CallerIDInfoModel> fresh(const std::string& number, int64_t now) const;
+        struct Row {
+            std::shared_ptr<const CallerIDInfoModel> model;
+            bool always = false;  // a mark: never stale
+            bool dated = false;   // whether `until` holds
+            double until = 0;     // fresh while now is before it
+        };
+        std::unordered_map<std::string, Row> rows;
+    };
+    // Null without a mainland-China SIM (no row is answered then).
+    std::shared_ptr<const CallerRows> callerRows();
+
 private:
     struct DatabaseStamp {
         std::weak_ptr<DataBaseModel> database;
@@ -110,6 +129,8 @@ private:
     std::shared_ptr<const PersonCalls> personCalls_ GUARDED_BY(mutex_);
     DatabaseStamp unknownStamp_ GUARDED_BY(mutex_);
     std::shared_ptr<const std::vector<UnknownNumber>> unknownNumbers_ GUARDED_BY(mutex_);
+    DatabaseStamp callerStamp_ GUARDED_BY(mutex_);
+    std::shared_ptr<const CallerRows> callerRows_ GUARDED_BY(mutex_);
     uint64_t mainPhonesRevision_ GUARDED_BY(mutex_) = 0;
     std::unordered_map<int32_t, std::string> mainPhones_ GUARDED_BY(mutex_);
     uint64_t indexRevision_ GUARDED_BY(mutex_) = 0;

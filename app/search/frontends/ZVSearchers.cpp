@@ -26,6 +26,7 @@
 #include "app/search/frontends/SearchEngineThread.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/foundation/Text.h"
 #include "tallis/number/FormatPhoneNumber.h"
 #include "tallis/number/SearchPhoneNumber.h"
@@ -399,14 +400,15 @@ std::optional<ZVDefaultSearch::Hits> ZVCalllogSearch::query(const std::string& k
     }
     Hits hits;
     if (matched.empty()) return hits;
-    const auto cached = CallerDBA::getAllCacheCallerIDs();
+    const auto callers = SearchDataCache::shared().callerRows();
+    const auto now = static_cast<int64_t>(platform::Clock::now());
     const std::string typedDigits = tallis::FormatPhoneNumber::digitNumber(reduced);
     const auto forms = SearchDataCache::shared().numberForms(matched);
     std::set<std::string_view> seen;
     auto engine = TallisEngine::instance();
     // Whether a number is a contact's, as NumberPersonMappingModel::queryContactIDByNumber
-    // answers it, with the number's network form kept. It may ask the engine; one turn of
-    // its queue answers them all.
+    // answers it, with the number's network form kept. The engine's number index is read
+    // without holding its queue, so the loop keeps the queue free for other searches.
     auto isContacts = [&engine](const SearchDataCache::NumberForms& number) {
         if (NumberPersonMappingModel::getCachePersonIDByNumber(number.digits) > 0) return true;
         const int32_t found = text::startsWith(number.network, "+")
@@ -414,21 +416,16 @@ std::optional<ZVDefaultSearch::Hits> ZVCalllogSearch::query(const std::string& k
                                   : engine->queryNumberToContact(number.network);
         return found > 0;
     };
-    engine->excuteQueryEngine([&] {
-        for (const auto& number : forms) {
-            if (number.digits.empty() || isContacts(number)) continue;
-            auto hit = std::make_shared<DialResultModel>();
-            hit->number = number.shown;
-            hit->setHitNumberInfo(
-                tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(hit->number, typedDigits, number.digits));
-            if (cached) {
-                auto it = cached->find(number.callerKey);
-                if (it != cached->end()) hit->callerID = it->second;
-            }
-            if (!seen.insert(number.key).second) continue;
-            hits.push_back(std::move(hit));
-        }
-    });
+    for (const auto& number : forms) {
+        if (number.digits.empty() || isContacts(number)) continue;
+        auto hit = std::make_shared<DialResultModel>();
+        hit->number = number.shown;
+        hit->setHitNumberInfo(
+            tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(hit->number, typedDigits, number.digits));
+        if (callers) hit->callerID = callers->fresh(number.callerKey, now);
+        if (!seen.insert(number.key).second) continue;
+        hits.push_back(std::move(hit));
+    }
     return hits;
 }
 

@@ -25,6 +25,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/testserver/HttpTestServer.h"
 #include "platform/net/testserver/TestCertificateAuthority.h"
+#include "platform/ui/ViewController.h"
 
 using platform::Value;
 using platform::testserver::HttpTestServer;
@@ -215,8 +216,7 @@ TEST_F(FunctionUtilityTest, ContactAccessAlertByVersion) {
 TEST_F(FunctionUtilityTest, PagesOpenByNameFromTheRegistryAndWebPagesWithBridgeOnlyForServiceHosts) {
     int pushed = 0;
     std::vector<std::pair<std::string, bool>> webPages;
-    auto fakePage = std::shared_ptr<platform::ViewController>(reinterpret_cast<platform::ViewController*>(&pushed),
-                                                              [](platform::ViewController*) {});
+    auto fakePage = std::make_shared<platform::ViewController>();
     FunctionUtility::Seams seams;
     seams.pushPage = [&](const FunctionUtility::Page&) { ++pushed; };
     seams.makeWebPage = [&](const std::string& url, const FunctionUtility::Text&, bool bridge) {

@@ -60,7 +60,7 @@ protected:
 
 // --- pop-up sheet ---
 
-struct Recorder : FennickPopUpSheetDelegate {
+struct SheetRecorder : FennickPopUpSheetDelegate {
     std::vector<std::string> calls;
     std::vector<std::string> lastInfo;
     void doClickOnPopUpSheet(int index, int tag, const std::vector<std::string>& info) override {
@@ -180,7 +180,7 @@ TEST_F(SheetTest, PopUpRoutesRowsExtraRowAndCancelApartFromTheEntryCount) {
     for (int n : {4, 100, 101}) {
         SCOPED_TRACE(n);
         for (int target : {0, 1, 2}) {
-            auto rec = std::make_shared<Recorder>();
+            auto rec = std::make_shared<SheetRecorder>();
             auto sheet = FennickPopUpSheet::initWithTitle(std::string("t"), entries(n), 5);
             sheet->setDelegate(rec);
             window->addSubview(sheet);
@@ -231,7 +231,7 @@ TEST_F(SheetTest, PopUpDelegateWithoutOptionalOperationsIsNotTold) {
 }
 
 TEST_F(SheetTest, PopUpBlocksAndBackdrop) {
-    auto rec = std::make_shared<Recorder>();
+    auto rec = std::make_shared<SheetRecorder>();
     std::vector<std::string> order;
     int appeared = 0;
     auto sheet = FennickPopUpSheet::initWithTitle(

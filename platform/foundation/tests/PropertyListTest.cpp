@@ -38,6 +38,22 @@ TEST_F(PropertyListTest, RoundTripsEveryKindInBothFormats) {
     EXPECT_DOUBLE_EQ(PropertyList::fromBytes(*bin)->dateValue(), 1700000000.25);
 }
 
+// The file format holds dates from 1933 to 2069: a "distant past" marker (year 1) or a
+// far-future one is written as the nearest date it can hold, never failing the file.
+TEST_F(PropertyListTest, DatesBeyondTheFormatsRangeAreKeptAsItsEdges) {
+    const double distantPast = -62135769600.0, farFuture = 4102444800.0;  // 0001, 2100
+    for (auto format : {PropertyList::Format::Xml, PropertyList::Format::Binary}) {
+        auto bytes = PropertyList::toBytes(
+            Value(Value::Dictionary{{"past", Value::date(distantPast)}, {"future", Value::date(farFuture)}}), format);
+        ASSERT_TRUE(bytes);
+        auto back = PropertyList::fromBytes(*bytes);
+        ASSERT_TRUE(back);
+        const auto& d = back->dictionaryValue();
+        EXPECT_LT(d.at("past").dateValue(), -1136073600.0);   // before 1934
+        EXPECT_GT(d.at("future").dateValue(), 3124137600.0);  // after 2068
+    }
+}
+
 TEST_F(PropertyListTest, NullAndRecordsCannotBeWritten) {
     EXPECT_FALSE(PropertyList::toBytes(Value(), PropertyList::Format::Xml));
     EXPECT_FALSE(PropertyList::toBytes(Value(Value::Array{1, Value()}), PropertyList::Format::Binary));

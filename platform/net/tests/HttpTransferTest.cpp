@@ -48,7 +48,7 @@ struct Recorder {
     }
 };
 
-HttpRequest get(const std::string& url) {
+HttpRequest transferGet(const std::string& url) {
     HttpRequest r;
     r.url = url;
     return r;
@@ -72,7 +72,7 @@ TEST_F(HttpTransferTest, DeliversHeadDataAndEndInOrderOnTheMainLoop) {
     for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + i % 26);
     server.serveFile("/f", ServedFile{content});
     Recorder rec;
-    run(get(server.url("/f")), rec);
+    run(transferGet(server.url("/f")), rec);
     EXPECT_EQ((std::vector<std::string>{"response", "data", "finish"}), rec.events);
     EXPECT_EQ(200, rec.head.status);
     EXPECT_EQ(300000, rec.head.expectedContentLength);
@@ -84,7 +84,7 @@ TEST_F(HttpTransferTest, ServedFilesHonourRangeIfRangeAndFaults) {
     const std::string content = "0123456789";
     server.serveFile("/f", ServedFile{content});
     Recorder first;
-    run(get(server.url("/f")), first);
+    run(transferGet(server.url("/f")), first);
     const std::string etag = first.head.headers.get("ETag");
 
     struct Case {
@@ -101,7 +101,7 @@ TEST_F(HttpTransferTest, ServedFilesHonourRangeIfRangeAndFaults) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.range + " / " + c.ifRange);
-        HttpRequest r = get(server.url("/f"));
+        HttpRequest r = transferGet(server.url("/f"));
         r.headers.set("Range", c.range);
         if (!c.ifRange.empty()) r.headers.set("If-Range", c.ifRange);
         Recorder rec;
@@ -114,7 +114,7 @@ TEST_F(HttpTransferTest, ServedFilesHonourRangeIfRangeAndFaults) {
     ServedFile ignoring{content};
     ignoring.ignoreRange = true;
     server.serveFile("/ignore", ignoring);
-    HttpRequest r = get(server.url("/ignore"));
+    HttpRequest r = transferGet(server.url("/ignore"));
     r.headers.set("Range", "bytes=4-");
     Recorder rec;
     run(r, rec);
@@ -126,7 +126,7 @@ TEST_F(HttpTransferTest, FollowsTheDeviceHostMap) {
     server.serveFile("/f", ServedFile("mapped"));
     HttpClient::mapHost("downloads.test:80", "127.0.0.1:" + std::to_string(server.port()));
     Recorder rec;
-    run(get("http://downloads.test/f"), rec);
+    run(transferGet("http://downloads.test/f"), rec);
     HttpClient::clearHostMap();
     EXPECT_EQ("mapped", rec.body);
     ASSERT_EQ(1u, server.requestCount());
@@ -138,7 +138,7 @@ TEST_F(HttpTransferTest, ADroppedBodyFailsAfterThePartThatCame) {
     file.dropAfter = 40000;
     server.serveFile("/drop", file);
     Recorder rec;
-    run(get(server.url("/drop")), rec);
+    run(transferGet(server.url("/drop")), rec);
     EXPECT_EQ("failure", rec.events.back());
     EXPECT_EQ(40000u, rec.body.size());
     EXPECT_FALSE(rec.error.empty());
@@ -146,14 +146,14 @@ TEST_F(HttpTransferTest, ADroppedBodyFailsAfterThePartThatCame) {
 
 TEST_F(HttpTransferTest, AnErrorStatusIsAnAnswerAndNoConnectionIsAFailure) {
     Recorder notFound;
-    run(get(server.url("/missing")), notFound);
+    run(transferGet(server.url("/missing")), notFound);
     EXPECT_EQ(404, notFound.head.status);
     EXPECT_EQ("finish", notFound.events.back());
 
     Recorder refused;
     const std::string url = server.url("/x");
     server.stop();
-    run(get(url), refused);
+    run(transferGet(url), refused);
     EXPECT_EQ((std::vector<std::string>{"failure"}), refused.events);
 }
 
@@ -162,7 +162,7 @@ TEST_F(HttpTransferTest, CancelSilencesEveryLaterEvent) {
     slow.delay = platform::Duration(0.3);
     server.on("GET", "/slow", slow);
     Recorder rec;
-    auto t = HttpTransfer::start(get(server.url("/slow")), rec.callbacks(), {});
+    auto t = HttpTransfer::start(transferGet(server.url("/slow")), rec.callbacks(), {});
     ASSERT_TRUE(server.waitForRequests(1));
     t->cancel();
     ASSERT_TRUE(pumpUntilIdle());

@@ -23,13 +23,13 @@ using platform::testing::ProcessLauncher;
 
 namespace {
 
-constexpr const char* kHost = "127.0.0.58";
-constexpr uint16_t kPort = 34958;
+constexpr const char* kRelayHost = "127.0.0.58";
+constexpr uint16_t kRelayPort = 34958;
 
 bool allocateWhenListening(TurnAllocation& a, const std::string& password = "idling") {
     // The server needs a moment to listen: each try waits a bounded time for its answer.
     for (int i = 0; i < 40; ++i) {
-        if (a.allocate(kHost, kPort, "test-ann", password, platform::Duration(0.25))) return true;
+        if (a.allocate(kRelayHost, kRelayPort, "test-ann", password, platform::Duration(0.25))) return true;
         if (a.lastError() != 0) return false;  // it answered: a refusal, not silence
     }
     return false;
@@ -88,7 +88,7 @@ protected:
     void SetUp() override {
         if (!platform::testing::haveProgram("turnserver")) GTEST_SKIP() << "turnserver is not installed";
         std::string dir = ::testing::TempDir();
-        ASSERT_TRUE(platform::testing::startTurnServer(turn_, {kHost, kPort, 49800, 49899}, dir + "turn58"));
+        ASSERT_TRUE(platform::testing::startTurnServer(turn_, {kRelayHost, kRelayPort, 49800, 49899}, dir + "turn58"));
     }
     ProcessLauncher turn_;
 };
@@ -99,7 +99,7 @@ TEST_F(RelayCallTest, CalleeRecordsTheCallersToneThroughTheRelay) {
     ASSERT_TRUE(allocateWhenListening(callee));
     ASSERT_TRUE(caller.createPermission(*callee.relayed()));
     ASSERT_TRUE(callee.createPermission(*caller.relayed()));
-    EXPECT_EQ(caller.relayed()->host(), kHost);
+    EXPECT_EQ(caller.relayed()->host(), kRelayHost);
 
     speak(caller, callee);
     caller.release();
@@ -150,8 +150,8 @@ TEST_F(RelayCallTest, TwoAgentsCallEachOtherWithRelayCandidatesOnly) {
     EXPECT_EQ(answered.others, 0);
     ASSERT_EQ(offered.relay.size(), 1u);
     ASSERT_EQ(answered.relay.size(), 1u);
-    EXPECT_EQ(offered.relay[0].first, kHost);
-    EXPECT_EQ(answered.relay[0].first, kHost);
+    EXPECT_EQ(offered.relay[0].first, kRelayHost);
+    EXPECT_EQ(answered.relay[0].first, kRelayHost);
 
     // Each side permits the relayed address the other announced, then the voice flows.
     auto callerPeer = platform::SocketAddress::parse(answered.relay[0].first, uint16_t(answered.relay[0].second));

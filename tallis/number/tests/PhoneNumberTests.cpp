@@ -26,7 +26,7 @@ protected:
     }
 };
 
-struct NormaliseCase {
+struct PhoneNormaliseCase {
     const char* sim;
     const char* area;
     const char* network;  // empty: same as the SIM
@@ -39,7 +39,7 @@ struct NormaliseCase {
 };
 
 TEST_F(PhoneNumberTest, NormalisesByTheJudgingPlan) {
-    const NormaliseCase cases[] = {
+    const PhoneNormaliseCase cases[] = {
         {"46000", "010", "", "", 0, "", "{O}", false, ""},
         {"46000", "010", "", "112", 0, "112", "{O}", false, "112"},
         {"46000", "010", "", "12", 0, "12", "{O}", false, "12"},
@@ -59,7 +59,7 @@ TEST_F(PhoneNumberTest, NormalisesByTheJudgingPlan) {
         // Italian subscriber numbers keep their leading 0 after +39.
         {"22201", "", "", "0612345678", 0, "+390612345678", "{L}", true, "0612345678"},
     };
-    for (const NormaliseCase& c : cases) {
+    for (const PhoneNormaliseCase& c : cases) {
         SCOPED_TRACE(std::string(c.sim) + " " + c.typed);
         setSim(c.sim, c.area);
         setNetwork(*c.network ? c.network : c.sim, c.area);

@@ -8,11 +8,11 @@ using namespace tallis;
 
 namespace {
 
-std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string phoneU16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 std::vector<long> query(const PhoneSearch& index, const std::string& number, int length = 7) {
     std::vector<long> ids;
-    index.queryNumber(u16(number), length, ids);
+    index.queryNumber(phoneU16(number), length, ids);
     return ids;
 }
 
@@ -55,8 +55,8 @@ TEST(PhoneSearch, FindsNumbersByTheirEnding) {
 TEST(PhoneSearch, RejectsNumbersWithoutDigitsOrTooLong) {
     PhoneSearch index;
     EXPECT_EQ(0, index.addNumber(2, 1, u"+-() #*"));
-    EXPECT_EQ(1, index.addNumber(3, 2, u16(std::string(54, '5'))));
-    EXPECT_EQ(0, index.addNumber(4, 3, u16(std::string(55, '5'))));
+    EXPECT_EQ(1, index.addNumber(3, 2, phoneU16(std::string(54, '5'))));
+    EXPECT_EQ(0, index.addNumber(4, 3, phoneU16(std::string(55, '5'))));
     EXPECT_EQ(query(index, std::string(54, '5'), 54), std::vector<long>{2});
     // Queries are matched on their last 40 digits.
     EXPECT_EQ(query(index, "1" + std::string(40, '5'), 100), std::vector<long>{2});
@@ -79,14 +79,14 @@ TEST(PhoneSearch, DeleteAndReAdd) {
 // Positions are not limited to 16 bits and deleted entries are reclaimed.
 TEST(PhoneSearch, GrowsPastSixteenBitPositions) {
     PhoneSearch index;
-    for (long i = 0; i < 40000; ++i) index.addNumber(i + 2, i, u16(std::to_string(13000000000L + i)));
+    for (long i = 0; i < 40000; ++i) index.addNumber(i + 2, i, phoneU16(std::to_string(13000000000L + i)));
     EXPECT_EQ(query(index, "13000039999"), std::vector<long>{39999});
     EXPECT_EQ(query(index, "13000000000"), std::vector<long>{0});
     for (long round = 0; round < 2; ++round)
         for (long i = 0; i < 40000; ++i) {
             long phoneId = 2 + i + 40000 * round;
             index.deleteNumber(phoneId);
-            index.addNumber(phoneId + 40000, i, u16(std::to_string(13000000000L + i)));
+            index.addNumber(phoneId + 40000, i, phoneU16(std::to_string(13000000000L + i)));
         }
     EXPECT_LE(index.entryCount(), 2 * index.liveEntryCount() + 1024);
     EXPECT_EQ(query(index, "13000039999"), std::vector<long>{39999});

@@ -348,3 +348,48 @@ TEST(NameScan, TypedKeywordsAnswerAsTheScanWhileContactsChange) {
     }
     EXPECT_GT(changes, 10u);
 }
+
+// One- and two-key keywords asked again and again while weights come and go (the store
+// keeps their ranked keys, the weight bonus is read at each query) and contacts are
+// added: every answer equals the scan of every key with the weights of the moment.
+TEST(NameScan, ShortKeywordsAnswerAsTheScanWhileWeightsChange) {
+    const std::vector<std::u16string> names = makeBook(95, 500);
+    const std::vector<std::u16string> more = makeBook(96, 20);
+    ContactEngine engine;
+    std::vector<std::pair<int32_t, std::u16string>> contacts;
+    std::map<int32_t, int32_t> weights;
+    for (size_t i = 0; i < names.size(); ++i) {
+        contacts.emplace_back(static_cast<int32_t>(i) + 1, names[i]);
+        engine.addContact(static_cast<int32_t>(i) + 1, names[i], 0, 0, true, true);
+    }
+    std::mt19937 rng(97);
+    const std::vector<std::u16string> keywords = {u"2", u"4", u"9", u"94", u"24", u"54", u"w", u"zh", u"l"};
+    for (int round = 0; round < 12; ++round) {
+        for (int k = 0; k < 40; ++k) {
+            const auto& [id, name] = contacts[rng() % contacts.size()];
+            const int32_t weight = rng() % 3 == 0 ? 0 : static_cast<int32_t>(1 + rng() % 90);
+            weights[id] = weight;
+            engine.updateContact(id, name, weight, 0, true, true);
+        }
+        if (round % 4 == 3) {
+            const int32_t id = static_cast<int32_t>(contacts.size()) + 1;
+            contacts.emplace_back(id, more[static_cast<size_t>(round) % more.size()]);
+            engine.addContact(id, contacts.back().second, 0, 0, true, true);
+        }
+        NameScan scan(
+            contacts,
+            [&](int32_t id) {
+                auto it = weights.find(id);
+                return it == weights.end() ? 0 : it->second;
+            },
+            NameScan::Loading::kOneByOne);
+        for (const auto& keyword : keywords) {
+            std::vector<ISearchResult*> fromEngine, fromScan;
+            engine.queryContact(keyword, fromEngine, true, false);
+            scan.query(keyword, fromScan);
+            const auto a = answersOf(fromEngine), b = answersOf(fromScan);
+            ASSERT_TRUE(a == b) << "round " << round << " keyword " << std::string(keyword.begin(), keyword.end())
+                                << ": engine " << a.size() << ", scan " << b.size();
+        }
+    }
+}

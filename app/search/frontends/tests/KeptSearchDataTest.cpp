@@ -5,6 +5,8 @@
 // next key press.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <tuple>
 #include <typeinfo>
@@ -12,6 +14,8 @@
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/DialResultModel.h"
 #include "app/calllog/tests/CallLogFixture.h"
+#include "app/callerid/CallerDBA.h"
+#include "app/callerid/CallerIDInfoModel.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactPropertyCacheManager.h"
 #include "app/contacts/NumberPersonMappingModel.h"
@@ -186,6 +190,78 @@ TEST_F(KeptSearchDataTest, ChangesAreSeenAtTheNextKeyPress) {
     EXPECT_EQ(std::get<1>(rows[0]), zhang);
     remove(zhang);
     EXPECT_TRUE(dial("7771").empty());
+}
+
+// Caller identities of call-history numbers are kept between key presses, yet each row
+// is shown only while fresh, as the caller cache reads it anew, and a new row is seen at
+// the next key press.
+TEST_F(KeptSearchDataTest, KeptCallerIdentitiesExpireAsTheCacheSays) {
+    addRow(0, "15600003333", CallLogDataModel::kMissed, kNow);
+    addRow(0, "15600004444", CallLogDataModel::kMissed, kNow + 1);
+    auto callers = [](const std::string& keyword) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& hit : ZVCalllogSearch().query(keyword).value_or(ZVDefaultSearch::Hits{})) {
+            auto* row = dynamic_cast<DialResultModel*>(hit.get());
+            out.emplace_back(row ? row->number : "", row && row->callerID ? row->callerID->name : "-");
+        }
+        return out;
+    };
+    auto scratch = [](const std::string& keyword) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& hit : ZVCalllogSearch::queryScan(keyword).value_or(ZVDefaultSearch::Hits{})) {
+            auto* row = dynamic_cast<DialResultModel*>(hit.get());
+            out.emplace_back(row ? row->number : "", row && row->callerID ? row->callerID->name : "-");
+        }
+        return out;
+    };
+    EXPECT_EQ(callers("1560"), scratch("1560"));
+    // A cloud answer of nothing (fresh one day) and a mark of the user (never stale).
+    auto row = [](const std::string& number, const std::string& name, int32_t level) {
+        auto model = CallerIDInfoModel::modelWithNumberNameType(number, name, "");
+        model->number = CallLogDBA::callerKey(number);
+        model->callerIDCacheLevel = level;
+        return model;
+    };
+    ASSERT_TRUE(CallerDBA::addCallers({row("15600003333", "Courier", CallerIDInfoModel::kLevelCloudNoAnswer),
+                                       row("15600004444", "Spam", CallerIDInfoModel::kLevelUserMark)}));
+    auto shown = callers("1560");
+    EXPECT_EQ(shown, scratch("1560"));
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{{"156-0000-4444", "Spam"},
+                                                                       {"156-0000-3333", "Courier"}}));
+    clock().advance(std::chrono::seconds(24 * 3600 + 1));
+    shown = callers("1560");
+    EXPECT_EQ(shown, scratch("1560"));
+    EXPECT_EQ(shown,
+              (std::vector<std::pair<std::string, std::string>>{{"156-0000-4444", "Spam"}, {"156-0000-3333", "-"}}));
+}
+
+// The contact of a number is answered while the engine queue is busy with a search, and
+// still after number writes queued before the question.
+TEST_F(KeptSearchDataTest, NumberOwnerIsReadBesideABusyEngineQueue) {
+    auto engine = TallisEngine::instance();
+    const int32_t li = add("李娜", {"15700005555"});
+    EXPECT_EQ(engine->queryNumberToContact("15700005555"), li);  // the write was queued just before
+    std::mutex held;
+    std::condition_variable cv;
+    bool busy = false, release = false;
+    engine->excuteOperateEngine([&] {
+        std::unique_lock lock(held);
+        busy = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+    });
+    {
+        std::unique_lock lock(held);
+        cv.wait(lock, [&] { return busy; });
+    }
+    EXPECT_EQ(engine->queryNumberToContact("15700005555"), li);
+    EXPECT_EQ(engine->queryNumberToContact("15700009999"), -1);
+    {
+        std::lock_guard lock(held);
+        release = true;
+    }
+    cv.notify_all();
+    engine->excuteQueryEngine([] {});
 }
 
 // The forms kept of call-history numbers follow a change of the number settings: each

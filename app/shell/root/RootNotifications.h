@@ -1,0 +1,21 @@
+#pragma once
+// Names of the broadcasts the root page and its tab bar post and hear (the dial pad's own,
+// N_ROOT_BAR_DISABLE_FOR_A_WHILE and N_GESTURE_HIDE_UNREGN_BAR among them, are in
+// app/dialer).
+
+// userInfo: the tab index as a string "0", "1" or "2"; anything else is ignored.
+inline constexpr const char* N_JUMP_TO_REGISTER_INDEX_PAGE = "N_JUMP_TO_REGISTER_INDEX_PAGE";
+// Posted when the local-services tab is chosen.
+inline constexpr const char* N_SELECTED_YELLOWPAGE = "N_SELECTED_YELLOWPAGE";
+// Posted when a drag of the paging view begins.
+inline constexpr const char* N_STARING_SCROLLING = "N_STARING_SCROLLING";
+// Both mean "the gesture-dialling setting changed"; receivers read the setting itself.
+inline constexpr const char* N_GESTURE_SETTING_OPEN = "N_GESTURE_SETTING_OPEN";
+inline constexpr const char* N_GESTURE_SETTING_CLOSE = "N_GESTURE_SETTING_CLOSE";
+
+// User-defaults keys of the pending bonus message shown when the root page appears.
+inline constexpr const char* APP_TASK_BONUS = "APP_TASK_BONUS";
+inline constexpr const char* APP_TASK_BONUS_ALERT_ID = "APP_TASK_BONUS_ALERT_ID";
+inline constexpr const char* TASK_BONUS_DAILY_ALERT = "TASK_BONUS_DAILY_ALERT";
+// Whether gesture dialling is on.
+inline constexpr const char* IS_OPEN_GESTURE_RECOGNIZER = "IS_OPEN_GESTURE_RECOGNIZER";

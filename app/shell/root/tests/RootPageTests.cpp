@@ -1,0 +1,450 @@
+#include <gtest/gtest.h>
+
+#include "app/contactinfo/standins/LongGestureController.h"
+#include "app/dialer/DialerNotifications.h"
+#include "app/dialer/DialerSearchResultViewController.h"
+#include "app/dialer/PhonePadModel.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/shell/root/RootNotifications.h"
+#include "app/shell/root/RootScrollView.h"
+#include "app/shell/root/RootScrollViewController.h"
+#include "app/shell/root/RootTabBar.h"
+#include "app/shell/standins/AllViewController.h"
+#include "app/shell/standins/ContactViewController.h"
+#include "app/shell/standins/FilterContactResultListView.h"
+#include "app/shell/standins/YellowPageMainTabController.h"
+#include "app/uikit/CheckboxAlertViewHandler.h"
+#include "app/uikit/Toast.h"
+#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/ZVUIButton.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/dispatch/Thread.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/testing/TempDevice.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/EventInjector.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/Window.h"
+
+using platform::NotificationCenter;
+
+namespace {
+
+struct PageView {
+    std::string page;
+    int32_t in, out;
+};
+
+}  // namespace
+
+class RootPageTest : public TempDeviceTest {
+protected:
+    void SetUp() override {
+        TempDeviceTest::SetUp();
+        clock_ = std::make_shared<platform::FakeClock>();
+        platform::Clock::install(clock_);
+        platform::Application::sharedApplication().resetForTesting();
+        ZVDialerResourceManager::resetSharedManager();
+        PhonePadModel::resetSharedForTesting();
+        appDelegate_ = std::make_shared<ZuviDialerAppDelegate>();
+        platform::Application::sharedApplication().setDelegate(appDelegate_);
+        RootTabBar::setPageViewSink([this](const std::string& page, int32_t in, int32_t out, int32_t) {
+            pageViews_.push_back({page, in, out});
+        });
+        for (const char* name : {N_GESTURE_HIDE_UNREGN_BAR, N_SELECTED_YELLOWPAGE})
+            NotificationCenter::defaultCenter().addObserver(
+                this, name, nullptr, [this](const platform::Notification& n) { posted_.push_back(n.name); });
+    }
+    void TearDown() override {
+        EXPECT_TRUE(platform::pumpUntilIdle());
+        for (auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        NotificationCenter::defaultCenter().removeObserver(this);
+        if (window_) window_->setHidden(true);
+        window_.reset();
+        nav_.reset();
+        root_.reset();
+        EXPECT_TRUE(platform::pumpUntilIdle());
+        RootTabBar::setPageViewSink({});
+        PhonePadModel::resetSharedForTesting();
+        platform::Application::sharedApplication().resetForTesting();
+        ZVDialerResourceManager::resetSharedManager();
+        platform::Clock::install(nullptr);
+        TempDeviceTest::TearDown();
+    }
+
+    // The root page in a window, as the launch makes it; the dial tab a plain page.
+    void show() {
+        dialPage_ = std::make_shared<platform::ViewController>();
+        RootScrollViewController::PageMakers makers;
+        makers.dial = [this] { return dialPage_; };
+        root_ = std::make_shared<RootScrollViewController>(makers);
+        root_->setDialTidy([this](platform::ViewController& page) {
+            EXPECT_EQ(dialPage_.get(), &page);
+            ++dialTidies_;
+        });
+        nav_ = std::make_shared<platform::NavigationController>(root_);
+        nav_->setNavigationBarHidden(true);
+        appDelegate_->setActiveNavigationController(nav_);
+        const auto screen = platform::Device::screen();
+        window_ = std::make_shared<platform::Window>(platform::Rect{0, 0, screen.width, screen.height});
+        window_->setRootViewController(nav_);
+        window_->makeKeyAndVisible();
+        ASSERT_TRUE(platform::pumpUntilIdle());
+    }
+    // Both start-up events, leaving every page loaded and the bar usable.
+    void unlock() {
+        appDelegate_->setIsDataInitialized(true);
+        NotificationCenter::defaultCenter().post(N_CALL_LOG_LIST_CHANGED);
+        ASSERT_TRUE(platform::pumpUntilIdle());
+        ASSERT_FALSE(root_->isTabBarLocked());
+    }
+    // A tap on the tab's button, through the window.
+    void tapTab(int index) {
+        auto button = root_->tabBar()->buttons().at(static_cast<size_t>(index));
+        const auto f = button->frame();
+        const auto p = root_->tabBar()->convertPointToView({f.origin.x + f.size.width / 2, f.origin.y + 25}, nullptr);
+        platform::EventInjector::tap(window_->convertPointToScreen(p));
+        ASSERT_TRUE(platform::pumpUntilIdle());
+    }
+    int selected() const { return root_->getSelectedControllerIndex(); }
+    std::shared_ptr<ContactViewController> contactsPage() const {
+        return std::dynamic_pointer_cast<ContactViewController>(root_->viewControllers()[0].viewController);
+    }
+    std::shared_ptr<YellowPageMainTabController> yellowPage() const {
+        return std::dynamic_pointer_cast<YellowPageMainTabController>(root_->viewControllers()[2].viewController);
+    }
+    void advance(double seconds) {
+        clock_->advance(platform::Duration(seconds));
+        ASSERT_TRUE(platform::pumpUntilIdle());
+    }
+
+    std::shared_ptr<platform::FakeClock> clock_;
+    std::shared_ptr<ZuviDialerAppDelegate> appDelegate_;
+    std::shared_ptr<platform::ViewController> dialPage_;
+    std::shared_ptr<RootScrollViewController> root_;
+    std::shared_ptr<platform::NavigationController> nav_;
+    std::shared_ptr<platform::Window> window_;
+    std::vector<PageView> pageViews_;
+    std::vector<std::string> posted_;
+    int dialTidies_ = 0;
+};
+
+TEST_F(RootPageTest, PagesArriveWithTheFirstListAndTheStartUpDataInEitherOrder) {
+    for (bool dataFirst : {false, true}) {
+        SCOPED_TRACE(dataFirst);
+        appDelegate_->setIsDataInitialized(false);
+        show();
+        EXPECT_TRUE(root_->isPageLoaded(1));
+        EXPECT_FALSE(root_->isPageLoaded(0));
+        EXPECT_FALSE(root_->isPageLoaded(2));
+        EXPECT_TRUE(root_->isTabBarLocked());
+        // Taps on the covered bar reach nothing.
+        tapTab(0);
+        EXPECT_EQ(1, selected());
+
+        if (dataFirst) {
+            appDelegate_->setIsDataInitialized(true);
+            NotificationCenter::defaultCenter().post(N_INITIAL_DATA_COMPLETED);
+            EXPECT_FALSE(root_->isPageLoaded(0));
+        }
+        NotificationCenter::defaultCenter().post(N_CALL_LOG_LIST_CHANGED);
+        // Queued, never inside the post.
+        EXPECT_FALSE(root_->isPageLoaded(2));
+        ASSERT_TRUE(platform::pumpUntilIdle());
+        EXPECT_TRUE(root_->isPageLoaded(2));
+        EXPECT_EQ(dataFirst, root_->isPageLoaded(0));
+        EXPECT_EQ(!dataFirst, root_->isTabBarLocked());
+        if (!dataFirst) {
+            // The start-up data ends on its own thread, which waits for the page.
+            appDelegate_->setIsDataInitialized(true);
+            bool posted = false;
+            platform::Thread::detach([&posted] {
+                NotificationCenter::defaultCenter().post(N_INITIAL_DATA_COMPLETED);
+                posted = true;  // after the main thread put the page in place
+            });
+            ASSERT_TRUE(platform::pumpUntilIdle());
+            EXPECT_TRUE(posted);
+            EXPECT_TRUE(root_->isPageLoaded(0));
+        }
+        EXPECT_FALSE(root_->isTabBarLocked());
+        EXPECT_EQ(root_->contactViewController(), contactsPage()->allViewController());
+        tapTab(0);
+        EXPECT_EQ(0, selected());
+        window_->setHidden(true);
+    }
+}
+
+TEST_F(RootPageTest, RepeatedListsLeaveThreePagesEachOnce) {
+    show();
+    unlock();
+    for (int i = 0; i < 3; ++i) NotificationCenter::defaultCenter().post(N_CALL_LOG_LIST_CHANGED);
+    NotificationCenter::defaultCenter().post(N_INITIAL_DATA_COMPLETED);
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_EQ(3u, root_->childViewControllers().size());
+    for (const auto& tab : root_->viewControllers()) {
+        int inPagingView = 0;
+        for (const auto& v : root_->rootView()->subviews()) inPagingView += v == tab.viewController->view();
+        EXPECT_EQ(1, inPagingView);
+    }
+    // Page i lies at x = i·W.
+    EXPECT_EQ(640, root_->viewControllers()[2].viewController->view()->frame().origin.x);
+}
+
+TEST_F(RootPageTest, TabSwitchesTidyTheLeftPages) {
+    show();
+    unlock();
+    auto all = root_->contactViewController();
+    auto filter = root_->filterViewController();
+    ASSERT_TRUE(all && filter);
+
+    // Dial pad to local services: the filter is reset and the gesture bar hidden.
+    tapTab(2);
+    EXPECT_EQ(2, selected());
+    EXPECT_EQ(1, dialTidies_);
+    EXPECT_EQ(1, yellowPage()->initLoadCount());
+    EXPECT_EQ((std::vector<std::string>{N_GESTURE_HIDE_UNREGN_BAR, N_SELECTED_YELLOWPAGE}), posted_);
+    EXPECT_EQ(1, contactsPage()->exitEditingCount());
+    EXPECT_EQ(640, root_->rootView()->contentOffset().x);
+
+    // Reselection changes nothing.
+    tapTab(2);
+    EXPECT_EQ(1, yellowPage()->initLoadCount());
+
+    // Contacts in long-press mode, then to the dial pad: the mode ends, the filter stays.
+    tapTab(0);
+    all->longGestureController()->enterLongGestureMode();
+    filter->longGestureController()->enterLongGestureMode();
+    const int tidies = dialTidies_;
+    tapTab(1);
+    EXPECT_EQ(1, selected());
+    EXPECT_EQ(tidies, dialTidies_);
+    EXPECT_FALSE(all->longGestureController()->inLongGestureMode());
+    EXPECT_FALSE(filter->longGestureController()->inLongGestureMode());
+}
+
+TEST_F(RootPageTest, PendingBonusShowsOnlyWithTheDialPadInFront) {
+    show();
+    unlock();
+    auto toasts = [&] {
+        int n = 0;
+        for (const auto& v : window_->subviews()) n += std::dynamic_pointer_cast<ToastView>(v) != nullptr;
+        return n;
+    };
+    std::vector<std::pair<std::string, std::string>> checkboxes;
+    CheckboxAlertViewHandler::setAlertMaker([&](const std::string& title, const std::string& key) {
+        checkboxes.emplace_back(title, key);
+        return std::shared_ptr<platform::View>();
+    });
+    struct Case {
+        int kind;
+        size_t alerts, checkboxes;
+        int toasts;
+    } cases[] = {{0, 1, 0, 0}, {1, 0, 1, 0}, {2, 0, 0, 1}, {7, 0, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        checkboxes.clear();
+        UserDefaultsManager::setObjectForKey(platform::Value("bonus +5"), APP_TASK_BONUS);
+        UserDefaultsManager::setIntValueForKey(c.kind, APP_TASK_BONUS_ALERT_ID);
+        const int toastsBefore = toasts();
+        root_->viewWillAppear(false);
+        ASSERT_EQ(c.alerts, platform::AlertView::visibleAlerts().size());
+        if (c.alerts) {
+            EXPECT_EQ("bonus +5", platform::AlertView::visibleAlerts()[0]->title());
+        }
+        ASSERT_EQ(c.checkboxes, checkboxes.size());
+        if (c.checkboxes) {
+            EXPECT_EQ(std::make_pair(std::string("bonus +5"), std::string(TASK_BONUS_DAILY_ALERT)), checkboxes[0]);
+        }
+        EXPECT_EQ(c.toasts, toasts() - toastsBefore);
+        EXPECT_EQ("", UserDefaultsManager::stringForKey(APP_TASK_BONUS).value_or("?"));
+        EXPECT_EQ(0, UserDefaultsManager::intValueForKey(APP_TASK_BONUS_ALERT_ID));
+        for (auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    }
+    CheckboxAlertViewHandler::setAlertMaker({});
+    // The plain alert closes by itself after five seconds.
+    UserDefaultsManager::setObjectForKey(platform::Value("bonus"), APP_TASK_BONUS);
+    UserDefaultsManager::setIntValueForKey(0, APP_TASK_BONUS_ALERT_ID);
+    root_->viewWillAppear(false);
+    advance(5.1);
+    EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
+
+    // Another tab in front: the message waits.
+    tapTab(0);
+    UserDefaultsManager::setObjectForKey(platform::Value("later"), APP_TASK_BONUS);
+    root_->viewWillAppear(false);
+    EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
+    EXPECT_EQ("later", UserDefaultsManager::stringForKey(APP_TASK_BONUS).value_or(""));
+}
+
+TEST_F(RootPageTest, TouchModeFollowsInputAndTheCurrentGestureSetting) {
+    show();
+    auto view = root_->rootView();
+    struct Case {
+        bool gestureOn;
+        const char* broadcast;
+        bool immediate;
+    } cases[] = {
+        {false, N_DIALER_INPUT_NOT_EMPTY, true}, {true, N_DIALER_INPUT_NOT_EMPTY, true},
+        {false, N_DIALER_INPUT_EMPTY, false},    {true, N_DIALER_INPUT_EMPTY, true},
+        {false, N_GESTURE_SETTING_OPEN, false},  {true, N_GESTURE_SETTING_OPEN, true},
+        {false, N_GESTURE_SETTING_CLOSE, false}, {true, N_GESTURE_SETTING_CLOSE, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.broadcast) + (c.gestureOn ? " on" : " off"));
+        UserDefaultsManager::setObjectForKey(platform::Value(c.gestureOn), IS_OPEN_GESTURE_RECOGNIZER);
+        // Start from the opposite mode.
+        if (c.immediate) {
+            view->setDelaysContentTouches(true);
+            view->setCanCancelContentTouches(false);
+        } else {
+            view->holdMove();
+        }
+        NotificationCenter::defaultCenter().post(c.broadcast);
+        EXPECT_EQ(c.immediate, view->isImmediateTouchMode());
+        EXPECT_EQ(c.immediate, !view->delaysContentTouches());
+    }
+    EXPECT_FALSE(view->isScrollEnabled());
+}
+
+// The tab bar.
+
+TEST_F(RootPageTest, ButtonsShareTheBarOneTwoOne) {
+    struct Case {
+        double width;
+        double x[3], w[3];
+    } cases[] = {{320, {0, 80, 240}, {80, 160, 80}}, {375, {0, 93, 280}, {93, 187, 93}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        platform::Device::setScreen({c.width, 667, 2});
+        show();
+        const auto& buttons = root_->tabBar()->buttons();
+        ASSERT_EQ(3u, buttons.size());
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(c.x[i], buttons[i]->frame().origin.x) << i;
+            EXPECT_EQ(c.w[i], buttons[i]->frame().size.width) << i;
+            EXPECT_EQ(static_cast<int>(100 + i), buttons[i]->tag());
+        }
+        window_->setHidden(true);
+    }
+}
+
+TEST_F(RootPageTest, DialButtonFoldsOnlyWhenAlreadyChosen) {
+    show();
+    unlock();
+    auto model = PhonePadModel::getSharedPhonePadModel();
+    const bool shown = model->phonepad_show();
+    auto bar = root_->tabBar();
+    auto dialTitle = [&] { return bar->buttons()[1]->titleForState(platform::ControlState::Normal).value_or(""); };
+
+    tapTab(1);  // the dial tab is the user's choice from load
+    EXPECT_EQ(!shown, model->phonepad_show());
+    EXPECT_EQ(shown ? 1 : 0, bar->dialButtonState());
+    EXPECT_EQ(platform::Localization::localizedString(shown ? "Unfold_Dialpad_" : "Fold_Dialpad_"), dialTitle());
+    tapTab(1);
+    EXPECT_EQ(shown, model->phonepad_show());
+
+    // Coming from another tab only switches tabs.
+    tapTab(0);
+    EXPECT_EQ(2, bar->dialButtonState());
+    tapTab(1);
+    EXPECT_EQ(shown, model->phonepad_show());
+    EXPECT_EQ(1, selected());
+
+    // A broadcast selection does not make the dial tab the user's choice.
+    tapTab(0);
+    NotificationCenter::defaultCenter().post(N_JUMP_TO_REGISTER_INDEX_PAGE, nullptr, platform::Value("1"));
+    EXPECT_EQ(1, selected());
+    EXPECT_EQ(0, bar->userSelectedChannelID());
+    tapTab(1);
+    EXPECT_EQ(shown, model->phonepad_show());
+}
+
+TEST_F(RootPageTest, BroadcastIndexesOutsideTheTabsAreIgnored) {
+    show();
+    unlock();
+    for (const char* index : {"5", "x", "-1", "", "01"}) {
+        NotificationCenter::defaultCenter().post(N_JUMP_TO_REGISTER_INDEX_PAGE, nullptr, platform::Value(index));
+        EXPECT_EQ(1, selected()) << index;
+    }
+    NotificationCenter::defaultCenter().post(N_JUMP_TO_REGISTER_INDEX_PAGE, nullptr, platform::Value("2"));
+    EXPECT_EQ(2, selected());
+}
+
+TEST_F(RootPageTest, DeleteKeySuspendsTheBarForHalfASecond) {
+    show();
+    unlock();
+    // Each tap holds the finger down for 0.05 s of the fake clock.
+    NotificationCenter::defaultCenter().post(N_ROOT_BAR_DISABLE_FOR_A_WHILE);
+    tapTab(0);
+    EXPECT_EQ(1, selected());
+    advance(0.25);
+    NotificationCenter::defaultCenter().post(N_ROOT_BAR_DISABLE_FOR_A_WHILE);
+    advance(0.1);
+    tapTab(0);  // 0.40 to 0.45 s
+    EXPECT_EQ(1, selected());
+    // The first release ends the suspension.
+    advance(0.06);
+    tapTab(0);
+    EXPECT_EQ(0, selected());
+}
+
+TEST_F(RootPageTest, PageViewsCarryFakeClockTimes) {
+    show();
+    unlock();
+    const auto t0 = static_cast<int32_t>(platform::Clock::now());
+    advance(30);
+    tapTab(0);
+    ASSERT_EQ(1u, pageViews_.size());
+    EXPECT_EQ("dialerPage", pageViews_[0].page);
+    EXPECT_EQ(t0, pageViews_[0].in);
+    EXPECT_EQ(t0 + 30, pageViews_[0].out);
+
+    advance(5);
+    tapTab(0);  // reselection records nothing
+    EXPECT_EQ(1u, pageViews_.size());
+
+    // Leaving the root page records the tab and the whole visit.
+    advance(10);
+    root_->viewDidDisappear(false);
+    ASSERT_EQ(3u, pageViews_.size());
+    EXPECT_EQ("contactPage", pageViews_[1].page);
+    EXPECT_EQ(t0 + 30, pageViews_[1].in);
+    EXPECT_EQ(t0 + 45, pageViews_[1].out);
+    EXPECT_EQ("rootTotalPage", pageViews_[2].page);
+    EXPECT_EQ(t0, pageViews_[2].in);
+}
+
+TEST_F(RootPageTest, BadgeCountsProductUsers) {
+    struct Case {
+        int32_t count;
+        const char* text;
+        double points;
+    } cases[] = {{0, "0", 12}, {9, "9", 12}, {10, "10", 10}, {999, "999", 10}, {1000, "999", 10}, {4321, "999", 10}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.text, RootTabBar::badgeText(c.count)) << c.count;
+        EXPECT_EQ(c.points, RootTabBar::badgeFontSize(RootTabBar::badgeText(c.count))) << c.count;
+    }
+    // Without address-book access no badge is made.
+    show();
+    EXPECT_EQ(nullptr, root_->tabBar()->contactNumberLabel());
+}
+
+TEST_F(RootPageTest, RootOnTopAndThePopGestureFollowTheStack) {
+    show();
+    EXPECT_EQ(root_, RootScrollViewController::sharedRootPage());
+    EXPECT_TRUE(RootScrollViewController::isRootOnTop());
+    auto pop = nav_->interactivePopGestureRecognizer();
+    EXPECT_FALSE(root_->gestureRecognizerShouldBegin(*pop));
+
+    nav_->pushViewController(std::make_shared<platform::ViewController>(), false);
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_FALSE(RootScrollViewController::isRootOnTop());
+    EXPECT_TRUE(root_->gestureRecognizerShouldBegin(*pop));
+}

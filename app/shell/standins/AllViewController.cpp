@@ -1,0 +1,11 @@
+#include "app/shell/standins/AllViewController.h"
+
+#include "app/contactinfo/standins/LongGestureController.h"
+#include "app/shell/standins/SearchResultViewController.h"
+
+AllViewController::AllViewController()
+    : longGestureController_(
+          LongGestureController::initWithViewControllerTableViewDelegateSupportedType(nullptr, nullptr, {}, 2)),
+      searchResult_(std::make_shared<SearchResultViewController>()) {
+    setTitle("AllViewController");
+}

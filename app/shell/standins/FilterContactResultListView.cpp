@@ -1,0 +1,8 @@
+#include "app/shell/standins/FilterContactResultListView.h"
+
+#include "app/contactinfo/standins/LongGestureController.h"
+
+FilterContactResultListView::FilterContactResultListView(const platform::Rect& frame)
+    : View(frame),
+      longGestureController_(
+          LongGestureController::initWithViewControllerTableViewDelegateSupportedType(nullptr, nullptr, {}, 3)) {}

@@ -1,0 +1,318 @@
+#include "tools/phonesim/CommandInterpreter.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+
+#include "platform/addressbook/ABPerson.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Value.h"
+#include "platform/net/ReachabilitySource.h"
+#include "platform/telephony/Telephony.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationLifecycle.h"
+#include "platform/ui/EventInjector.h"
+#include "tools/phonesim/Simulator.h"
+
+namespace phonesim {
+
+namespace ab = platform::ab;
+
+namespace {
+
+CommandResult failure(std::string why) { return {false, "", std::move(why)}; }
+
+std::optional<double> number(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// The text after the command word: one quoted word loses its quotes, anything else is
+// taken as written.
+std::string restOfLine(const std::string& line, const std::string& command) {
+    size_t start = line.find(command);
+    std::string rest = start == std::string::npos ? "" : line.substr(start + command.size());
+    size_t b = rest.find_first_not_of(" \t");
+    size_t e = rest.find_last_not_of(" \t\r");
+    rest = b == std::string::npos ? "" : rest.substr(b, e - b + 1);
+    if (rest.size() >= 2 && rest.front() == '"') {
+        auto words = CommandInterpreter::split(rest);
+        if (words && words->size() == 1) return words->front();
+    }
+    return rest;
+}
+
+// Whether the person goes by that name: the composite name, family name then given name
+// (Chinese order), or given name then family name.
+bool hasName(const ab::Person& person, const std::string& name) {
+    const std::string first = person.text(ab::kPersonFirstNameProperty).value_or("");
+    const std::string last = person.text(ab::kPersonLastNameProperty).value_or("");
+    if (person.compositeName().value_or("") == name) return true;
+    return last + first == name || first + " " + last == name || last + " " + first == name ||
+           (last.empty() && first == name) || (first.empty() && last == name);
+}
+
+// A new name on a person: "Given Family" with a blank; otherwise the whole name as the
+// family name's first character and the rest (a Chinese name) or all given name.
+void setName(ab::Person& person, const std::string& name) {
+    size_t blank = name.find(' ');
+    std::string first = name, last;
+    if (blank != std::string::npos) {
+        first = name.substr(0, blank);
+        last = name.substr(blank + 1);
+    } else if (!name.empty() && static_cast<unsigned char>(name[0]) >= 0xE0) {
+        // The first character of a name in Chinese is the family name (UTF-8: 3 bytes).
+        last = name.substr(0, 3);
+        first = name.substr(3);
+    }
+    person.setText(ab::kPersonFirstNameProperty, first);
+    person.setText(ab::kPersonLastNameProperty, last);
+}
+
+}  // namespace
+
+CommandInterpreter::CommandInterpreter(Simulator& simulator) : simulator_(simulator) {
+    openURL_ = [](const std::string& url, const std::string&) {
+        return platform::Application::sharedApplication().deliverURL(url);
+    };
+    push_ = [](const platform::Value&, std::string* error) {
+        if (error) *error = "this build of the phone cannot deliver pushes";
+        return false;
+    };
+}
+
+std::optional<std::vector<std::string>> CommandInterpreter::split(const std::string& line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i == line.size()) break;
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) c = line[i++];
+                word += c;
+            }
+            if (!closed) return std::nullopt;
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+std::optional<double> CommandInterpreter::parseDuration(const std::string& text) {
+    static const std::pair<const char*, double> kUnits[] = {{"ms", 0.001}, {"s", 1},    {"min", 60},
+                                                            {"m", 60},     {"h", 3600}, {"d", 86400}};
+    for (const auto& [suffix, factor] : kUnits) {
+        std::string s = suffix;
+        if (text.size() > s.size() && text.ends_with(s)) {
+            auto v = number(text.substr(0, text.size() - s.size()));
+            if (v && *v >= 0) return *v * factor;
+            return std::nullopt;
+        }
+    }
+    auto v = number(text);
+    if (v && *v >= 0) return v;
+    return std::nullopt;
+}
+
+CommandResult CommandInterpreter::run(const std::string& line) {
+    auto parsed = split(line);
+    if (!parsed) return failure("unclosed quote");
+    const auto& w = *parsed;
+    if (w.empty() || w[0].starts_with("#")) return {};
+    const std::string& cmd = w[0];
+    auto args = [&](size_t n) { return w.size() == n + 1; };
+    auto points = [&](size_t from, size_t count) -> std::optional<std::vector<double>> {
+        std::vector<double> out;
+        for (size_t i = from; i < from + count; ++i) {
+            auto v = number(w[i]);
+            if (!v) return std::nullopt;
+            out.push_back(*v);
+        }
+        return out;
+    };
+    CommandResult result;
+
+    if (cmd == "tap" || cmd == "longpress") {
+        auto p = args(2) ? points(1, 2) : std::nullopt;
+        if (!p) return failure("usage: " + cmd + " X Y");
+        if (cmd == "tap")
+            platform::EventInjector::tap({(*p)[0], (*p)[1]});
+        else
+            platform::EventInjector::longPress({(*p)[0], (*p)[1]});
+    } else if (cmd == "swipe") {
+        auto p = args(4) ? points(1, 4) : std::nullopt;
+        if (!p) return failure("usage: swipe X1 Y1 X2 Y2");
+        platform::EventInjector::pan({(*p)[0], (*p)[1]}, {(*p)[2], (*p)[3]}, 0.15, 5);
+    } else if (cmd == "type") {
+        std::string text = restOfLine(line, cmd);
+        if (text.empty()) return failure("usage: type TEXT");
+        if (!platform::EventInjector::typeText(text)) return failure("no text input has the keyboard");
+    } else if (cmd == "key") {
+        if (!args(1)) return failure("usage: key NAME");
+        const std::string& name = w[1];
+        if (name == "delete" || name == "backspace") {
+            if (!platform::EventInjector::pressDeleteKey()) return failure("no text input has the keyboard");
+        } else if (name == "return" || name == "enter") {
+            if (!platform::EventInjector::pressReturnKey()) return failure("no text input has the keyboard");
+        } else if (name.size() == 1 &&
+                   (std::isdigit(static_cast<unsigned char>(name[0])) || name == "*" || name == "#")) {
+            if (!simulator_.tapDialKey(name[0])) return failure("no dial-pad key \"" + name + "\" shows");
+        } else {
+            return failure("unknown key \"" + name + "\" (0-9, *, #, delete, return)");
+        }
+    } else if (cmd == "open") {
+        if (w.size() != 2 && w.size() != 3) return failure("usage: open URL [SOURCE]");
+        bool handled = openURL_(w[1], w.size() == 3 ? w[2] : "");
+        result.output = handled ? "handled\n" : "not handled\n";
+    } else if (cmd == "push") {
+        std::string text = restOfLine(line, cmd);
+        std::string why;
+        auto payload = platform::Json::parse(text, &why);
+        if (!payload || !payload->isDictionary())
+            return failure("the payload is not a JSON object" + (why.empty() ? "" : ": " + why));
+        if (!push_(*payload, &why)) return failure(why);
+    } else if (cmd == "background" || cmd == "foreground") {
+        if (!args(0)) return failure("usage: " + cmd);
+        auto state = platform::Application::sharedApplication().applicationState();
+        bool inBackground = state == platform::ApplicationState::Background;
+        if (cmd == "background" && !inBackground) platform::ApplicationLifecycle::enterBackground();
+        if (cmd == "foreground" && inBackground) platform::ApplicationLifecycle::enterForeground();
+    } else if (cmd == "carrier") {
+        if (args(1) && w[1] == "none") {
+            platform::Telephony::setCarrier(std::nullopt);
+        } else {
+            if (w.size() < 4) return failure("usage: carrier MCC MNC NAME | carrier none");
+            platform::Carrier c;
+            c.mobileCountryCode = w[1];
+            c.mobileNetworkCode = w[2];
+            std::string name = w[3];
+            for (size_t i = 4; i < w.size(); ++i) name += " " + w[i];
+            c.carrierName = name;
+            if (w[1] == "460") c.isoCountryCode = "cn";
+            platform::Telephony::setCarrier(c);
+        }
+    } else if (cmd == "network") {
+        if (!args(1)) return failure("usage: network none|wifi|2g|3g|4g|lte");
+        const std::string& kind = w[1];
+        platform::NetworkState state;
+        if (kind == "none")
+            state = platform::NetworkState::none();
+        else if (kind == "wifi")
+            state = platform::NetworkState::wifi();
+        else if (kind == "2g")
+            state = platform::NetworkState::mobile(platform::DataNetwork2G);
+        else if (kind == "3g")
+            state = platform::NetworkState::mobile(platform::DataNetwork3G);
+        else if (kind == "4g")
+            state = platform::NetworkState::mobile(platform::DataNetwork4G);
+        else if (kind == "lte")
+            state = platform::NetworkState::mobile(platform::DataNetworkLTE);
+        else
+            return failure("unknown network \"" + kind + "\" (none, wifi, 2g, 3g, 4g, lte)");
+        platform::ReachabilitySource::inject(state);
+    } else if (cmd == "abedit") {
+        result = abedit(w);
+        if (!result.ok) return result;
+    } else if (cmd == "advance") {
+        auto seconds = args(1) ? parseDuration(w[1]) : std::nullopt;
+        if (!seconds) return failure("usage: advance DURATION (2, 1.5s, 300ms, 5m, 1h, 7d)");
+        simulator_.advance(*seconds);
+    } else if (cmd == "screenshot") {
+        if (!args(1)) return failure("usage: screenshot FILE");
+        simulator_.settle();
+        if (!platform::EventInjector::screenshot(w[1])) return failure("cannot write " + w[1]);
+    } else if (cmd == "tree") {
+        if (!args(0)) return failure("usage: tree");
+        simulator_.settle();
+        result.output = platform::EventInjector::viewTree();
+    } else if (cmd == "expect") {
+        std::string text = restOfLine(line, cmd);
+        if (text.empty()) return failure("usage: expect TEXT");
+        simulator_.settle();
+        if (platform::EventInjector::viewTree().find(text) == std::string::npos)
+            return failure("\"" + text + "\" is not on the screen");
+    } else {
+        return failure("unknown command \"" + cmd + "\"");
+    }
+    simulator_.settle();
+    return result;
+}
+
+CommandResult CommandInterpreter::abedit(const std::vector<std::string>& w) {
+    const std::string usage = "usage: abedit add NAME NUMBER | abedit rename NAME NEWNAME | abedit delete NAME";
+    if (w.size() < 3) return failure(usage);
+    const std::string& op = w[1];
+    if (!((op == "add" && w.size() == 4) || (op == "rename" && w.size() == 4) || (op == "delete" && w.size() == 3)))
+        return failure(usage);
+    // Another application edits the book only while this one is in the background.
+    auto& app = platform::Application::sharedApplication();
+    const bool wasActive = app.applicationState() != platform::ApplicationState::Background;
+    if (wasActive) platform::ApplicationLifecycle::enterBackground();
+    simulator_.settle();
+
+    CommandResult result;
+    auto book = ab::AddressBookDevice::outsideBook();
+    if (!book) {
+        result = failure("the address book cannot be opened");
+    } else if (op == "add") {
+        auto person = ab::Person::create();
+        setName(*person, w[2]);
+        ab::MultiValue phones;
+        phones.add(platform::Value(w[3]), std::string("_$!<Mobile>!$_"));
+        person->setMultiValue(ab::kPersonPhoneProperty, phones);
+        if (!book->addRecord(person) || !book->save()) result = failure("the address book did not save");
+    } else {
+        std::shared_ptr<ab::Person> found;
+        for (const auto& p : book->allPeople())
+            if (hasName(*p, w[2])) {
+                found = p;
+                break;
+            }
+        if (!found) {
+            result = failure("nobody is called \"" + w[2] + "\"");
+        } else {
+            bool ok = op == "delete" ? book->removeRecord(found) : (setName(*found, w[3]), true);
+            if (!ok || !book->save()) result = failure("the address book did not save");
+        }
+    }
+    simulator_.settle();
+    if (wasActive) platform::ApplicationLifecycle::enterForeground();
+    return result;
+}
+
+CommandResult CommandInterpreter::runScript(std::istream& in, std::ostream& out) {
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        CommandResult r = run(line);
+        out << r.output;
+        if (!r.ok) {
+            auto words = split(line);
+            std::string cmd = words && !words->empty() ? words->front() : line;
+            return failure("line " + std::to_string(number) + ": " + cmd + ": " + r.error);
+        }
+    }
+    return {};
+}
+
+}  // namespace phonesim

@@ -1,0 +1,115 @@
+#include "tools/phonesim/SampleDevice.h"
+
+#include <memory>
+#include <vector>
+
+#include "app/calllog/CallLog.h"
+#include "app/calllog/CallLogDataModel.h"
+#include "app/foundation/database/DataBaseModel.h"
+#include "platform/addressbook/ABPerson.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/telephony/Telephony.h"
+
+namespace phonesim {
+
+namespace ab = platform::ab;
+
+namespace {
+
+struct SamplePerson {
+    const char* last;
+    const char* first;
+    std::vector<const char*> numbers;
+};
+
+// Chinese names with polyphonic characters, Latin names and mixed ones.
+const std::vector<SamplePerson> kPeople = {
+    {"曾", "小贤", {"13800138000", "010-62345678"}},
+    {"单", "田芳", {"13912345678"}},
+    {"张", "伟", {"135 1234 5678", "021-62345678"}},
+    {"李", "娜", {"18612345678"}},
+    {"王", "小明", {"15011112222", "0755-83765566"}},
+    {"欧阳", "娜娜", {"13366668888"}},
+    {"长孙", "无忌", {"13700001111"}},
+    {"重庆", "小面", {"023-63456789"}},
+    {"Smith", "John", {"+1 415 555 2671"}},
+    {"Wang", "Alice", {"13822223333", "+86 10 8888 6666", "4008123123"}},
+    {"陈", "Lily", {"18888889999"}},
+    {"曾", "Xiao", {"15900001234"}},
+};
+
+struct SampleCall {
+    const char* number;
+    int type;      // CallLogDataModel::CallType
+    bool free;     // a free call over the network
+    int duration;  // seconds
+    double hoursAgo;
+};
+
+const std::vector<SampleCall> kCalls = {
+    {"13512345678", CallLogDataModel::kOutgoing, false, 125, 1.5},
+    {"13800138000", CallLogDataModel::kMissed, false, 0, 5},
+    {"10086", CallLogDataModel::kOutgoing, false, 40, 20},
+    {"18612345678", CallLogDataModel::kIncoming, false, 310, 27},
+    {"13912345678", CallLogDataModel::kOutgoing, true, 610, 30},
+    {"02162345678", CallLogDataModel::kIncoming, false, 55, 50},
+    {"15011112222", CallLogDataModel::kMissed, false, 0, 52},
+    {"4008123123", CallLogDataModel::kOutgoing, false, 200, 75},
+    {"13366668888", CallLogDataModel::kIncoming, true, 95, 98},
+};
+
+}  // namespace
+
+int SampleDevice::peopleCount() { return static_cast<int>(kPeople.size()); }
+int SampleDevice::callCount() { return static_cast<int>(kCalls.size()); }
+
+bool SampleDevice::prepare(bool fillBook, std::string* error) {
+    platform::Carrier carrier;
+    carrier.carrierName = "中国移动";
+    carrier.mobileCountryCode = "460";
+    carrier.mobileNetworkCode = "00";
+    carrier.isoCountryCode = "cn";
+    platform::Telephony::setCarrier(carrier);
+    ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Authorized);
+    if (!fillBook) return true;
+
+    auto book = ab::AddressBookDevice::outsideBook();
+    if (!book) {
+        if (error) *error = "the address book of the device folder cannot be opened";
+        return false;
+    }
+    for (const auto& p : kPeople) {
+        auto person = ab::Person::create();
+        person->setText(ab::kPersonLastNameProperty, p.last);
+        person->setText(ab::kPersonFirstNameProperty, p.first);
+        ab::MultiValue phones;
+        for (const char* n : p.numbers) phones.add(platform::Value(n), std::string("_$!<Mobile>!$_"));
+        person->setMultiValue(ab::kPersonPhoneProperty, phones);
+        book->addRecord(person);
+    }
+    std::string why;
+    if (!book->save(&why)) {
+        if (error) *error = "the sample address book could not be saved: " + why;
+        return false;
+    }
+    return true;
+}
+
+bool SampleDevice::writeCalls(double now, std::string* error) {
+    CallLogList records;
+    for (const auto& c : kCalls) {
+        auto r = CallLogDataModel::initWithPersonIdPhoneNumberCallTypeDurationLoadExtraInfo(-1, std::string(c.number),
+                                                                                            c.type, c.duration, false);
+        r->callTime = static_cast<int32_t>(now - c.hoursAgo * 3600);
+        r->ifVoip = c.free;
+        records.push_back(r);
+    }
+    const bool ok = CallLog::addCallLogs(records);
+    platform::pumpUntilIdle();
+    DataBaseModel::resetSharedInstance();
+    if (!ok && error) *error = "the sample calls could not be stored";
+    return ok;
+}
+
+}  // namespace phonesim

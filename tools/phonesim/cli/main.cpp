@@ -1,0 +1,325 @@
+// The phone simulator: the application in a simulated phone on a device folder.
+//
+//   phonesim [options] [KEYS...]
+//     KEYS                  dial-pad keys (e.g. 94264) tapped one by one; when the answer
+//                           is in, the screen is written as PNG and the view tree as text
+//                           (--screenshot, --tree), and the simulator ends
+//     --device DIR          the device folder, kept between runs (default: a fresh sample
+//                           folder, removed at the end)
+//     --screen WxH[@S]      screen size in points (and scale), e.g. 375x667
+//     --version V           the system version the device reports, e.g. 7.1
+//     --script FILE         runs the commands of the file ("-": standard input) and ends;
+//                           the first failure fails the run
+//     --manual-clock        the clock moves only on "advance" (always so for scripts)
+//     --serve [PORT]        serves the live screen on 127.0.0.1 to a browser
+//     --no-web              web pages stay headless (no display server, no web engine)
+//     --screenshot FILE     where KEYS write the screen (default phonesim-screen.png)
+//     --tree FILE           where KEYS write the view tree (default phonesim-tree.txt)
+// Without KEYS or --script, commands are read at a prompt ("help" lists them).
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "XvfbServer.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/ui/EventInjector.h"
+#include "platform/web/webkit/WebKitGtkView.h"
+#include "tools/phonesim/CommandInterpreter.h"
+#include "tools/phonesim/FrameServer.h"
+#include "tools/phonesim/Simulator.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: phonesim [--device DIR] [--screen WxH[@S]] [--version V] [--script FILE] [--manual-clock]\n"
+    "                [--serve [PORT]] [--no-web] [--screenshot FILE.png] [--tree FILE.txt] [KEYS...]\n";
+
+const char* kHelp =
+    "tap X Y | longpress X Y | swipe X1 Y1 X2 Y2 | type TEXT | key 0-9*#|delete|return\n"
+    "open URL [SOURCE] | push JSON | background | foreground\n"
+    "carrier MCC MNC NAME | carrier none | network none|wifi|2g|3g|4g|lte\n"
+    "abedit add NAME NUMBER | abedit rename NAME NEWNAME | abedit delete NAME\n"
+    "advance DURATION | screenshot FILE | tree | expect TEXT | quit\n";
+
+struct Arguments {
+    phonesim::SimulatorOptions simulator;
+    std::string script;
+    bool manualClock = false;
+    std::optional<int> servePort;
+    bool web = true;
+    std::string screenshot = "phonesim-screen.png";
+    std::string tree = "phonesim-tree.txt";
+    std::string keys;
+};
+
+std::optional<platform::ScreenProfile> parseScreen(const std::string& text) {
+    platform::ScreenProfile p;
+    double w = 0, h = 0, s = 0;
+    int n = std::sscanf(text.c_str(), "%lfx%lf@%lf", &w, &h, &s);
+    if (n < 2 || w < 100 || h < 100 || w > 4000 || h > 4000) return std::nullopt;
+    p.width = w;
+    p.height = h;
+    if (n == 3) {
+        if (s < 1 || s > 4) return std::nullopt;
+        p.scale = s;
+    }
+    return p;
+}
+
+bool parseArguments(int argc, char** argv, Arguments* a, std::string* error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            *out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--device") {
+            if (!value(&a->simulator.deviceDirectory)) return false;
+        } else if (arg == "--screen") {
+            if (!value(&v)) return false;
+            a->simulator.screen = parseScreen(v);
+            if (!a->simulator.screen) {
+                *error = "--screen takes WxH or WxH@S, e.g. 375x667";
+                return false;
+            }
+        } else if (arg == "--version") {
+            if (!value(&a->simulator.systemVersion)) return false;
+        } else if (arg == "--script") {
+            if (!value(&a->script)) return false;
+        } else if (arg == "--manual-clock") {
+            a->manualClock = true;
+        } else if (arg == "--serve") {
+            a->servePort = 0;
+            if (i + 1 < argc && argv[i + 1][0] != '-' &&
+                std::string(argv[i + 1]).find_first_not_of("0123456789") == std::string::npos) {
+                int port = std::atoi(argv[++i]);
+                if (port < 0 || port > 65535) {
+                    *error = "--serve takes a port from 0 to 65535";
+                    return false;
+                }
+                a->servePort = port;
+            }
+        } else if (arg == "--no-web") {
+            a->web = false;
+        } else if (arg == "--screenshot") {
+            if (!value(&a->screenshot)) return false;
+        } else if (arg == "--tree") {
+            if (!value(&a->tree)) return false;
+        } else if (arg == "-h" || arg == "--help") {
+            *error = "";
+            return false;
+        } else if (!arg.empty() && arg[0] == '-') {
+            *error = "unknown option " + arg;
+            return false;
+        } else {
+            if (arg.find_first_not_of("0123456789*#") != std::string::npos) {
+                *error = "dial-pad keys are 0-9, * and #: \"" + arg + "\"";
+                return false;
+            }
+            a->keys += arg;
+        }
+    }
+    return true;
+}
+
+// The web engine on the display of the environment, or on a display server of our own.
+class WebEngine {
+public:
+    void start() {
+        std::string why;
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            if (!xvfb_.start(10, &why)) {
+                std::fprintf(stderr, "phonesim: web pages stay headless: %s\n", why.c_str());
+                return;
+            }
+            setenv("DISPLAY", xvfb_.name().c_str(), 1);
+        }
+        if (!platform::WebKitGtkView::startEngine({}, &why)) {
+            std::fprintf(stderr, "phonesim: web pages stay headless: %s\n", why.c_str());
+            return;
+        }
+        platform::WebKitGtkView::installAsWebViewMaker();
+        running_ = true;
+    }
+    void stop() {
+        if (running_) platform::WebKitGtkView::stopEngine();
+        running_ = false;
+        xvfb_.stop();
+    }
+
+private:
+    phonesim::XvfbServer xvfb_;
+    bool running_ = false;
+};
+
+int tapKeys(phonesim::Simulator& sim, const Arguments& a) {
+    for (char k : a.keys) {
+        if (!sim.tapDialKey(k)) {
+            std::fprintf(stderr, "phonesim: no dial-pad key \"%c\" shows on the screen\n", k);
+            return 1;
+        }
+    }
+    // The answer: the search runs on its own thread, short keywords after a short delay.
+    sim.advance(1.0);
+    sim.settle();
+    if (!platform::EventInjector::screenshot(a.screenshot)) {
+        std::fprintf(stderr, "phonesim: cannot write %s\n", a.screenshot.c_str());
+        return 1;
+    }
+    std::ofstream tree(a.tree);
+    tree << platform::EventInjector::viewTree();
+    if (!tree) {
+        std::fprintf(stderr, "phonesim: cannot write %s\n", a.tree.c_str());
+        return 1;
+    }
+    std::printf("screen: %s\nview tree: %s\n", a.screenshot.c_str(), a.tree.c_str());
+    return 0;
+}
+
+int runScript(phonesim::Simulator& sim, const std::string& path) {
+    phonesim::CommandInterpreter interpreter(sim);
+    phonesim::CommandResult result;
+    if (path == "-") {
+        result = interpreter.runScript(std::cin, std::cout);
+    } else {
+        std::ifstream in(path);
+        if (!in) {
+            std::fprintf(stderr, "phonesim: cannot read %s\n", path.c_str());
+            return 2;
+        }
+        result = interpreter.runScript(in, std::cout);
+    }
+    std::cout.flush();
+    if (!result.ok) {
+        std::fprintf(stderr, "phonesim: %s: %s\n", path.c_str(), result.error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// The prompt: lines are read on a thread of their own and run on the main thread, which
+// meanwhile keeps the application going and, unless the clock is manual, moves the fake
+// clock with real time.
+int interactive(phonesim::Simulator& sim, bool manualClock) {
+    phonesim::CommandInterpreter interpreter(sim);
+    std::atomic<bool> quit{false};
+    std::mutex mutex;
+    std::condition_variable done;
+    bool lineDone = false;
+    const bool tty = isatty(0);
+    std::thread reader([&] {
+        std::string line;
+        while (true) {
+            if (tty) {
+                std::fputs("> ", stdout);
+                std::fflush(stdout);
+            }
+            if (!std::getline(std::cin, line) || line == "quit" || line == "exit") break;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                lineDone = false;
+            }
+            platform::runOnMain([&, line] {
+                if (line == "help") {
+                    std::fputs(kHelp, stdout);
+                } else {
+                    auto r = interpreter.run(line);
+                    std::fputs(r.output.c_str(), stdout);
+                    if (!r.ok) std::fprintf(stdout, "error: %s\n", r.error.c_str());
+                }
+                std::fflush(stdout);
+                std::lock_guard<std::mutex> lock(mutex);
+                lineDone = true;
+                done.notify_all();
+            });
+            std::unique_lock<std::mutex> lock(mutex);
+            done.wait(lock, [&] { return lineDone || quit.load(); });
+        }
+        quit = true;
+        platform::RunLoop::main()->wakeUp();
+    });
+    auto last = std::chrono::steady_clock::now();
+    while (!quit) {
+        platform::RunLoop::main()->runReady();
+        if (!manualClock) {
+            auto now = std::chrono::steady_clock::now();
+            sim.clock()->advance(platform::Duration(now - last));
+            last = now;
+        }
+        platform::pumpUntilIdle(platform::Duration(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done.notify_all();
+    }
+    reader.join();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments a;
+    std::string error;
+    if (!parseArguments(argc, argv, &a, &error)) {
+        if (!error.empty()) std::fprintf(stderr, "phonesim: %s\n", error.c_str());
+        std::fputs(kUsage, stderr);
+        return error.empty() ? 0 : 2;
+    }
+    WebEngine web;
+    if (a.web && a.keys.empty() && a.script.empty()) web.start();
+
+    phonesim::Simulator sim;
+    if (!sim.start(a.simulator, &error)) {
+        std::fprintf(stderr, "phonesim: %s\n", error.c_str());
+        web.stop();
+        return 1;
+    }
+    std::fprintf(stderr, "phonesim: device folder %s%s\n", sim.deviceDirectory().c_str(),
+                 sim.freshFolder() ? " (fresh sample)" : "");
+
+    int status = 0;
+    if (!a.keys.empty()) {
+        status = tapKeys(sim, a);
+    } else if (!a.script.empty()) {
+        status = runScript(sim, a.script);
+    } else {
+        phonesim::FrameServer server;
+        if (a.servePort) {
+            if (!server.start(*a.servePort, &error)) {
+                std::fprintf(stderr, "phonesim: %s\n", error.c_str());
+                sim.stop();
+                web.stop();
+                return 1;
+            }
+            std::printf("serving %s\n", server.address().c_str());
+            std::fflush(stdout);
+        }
+        status = interactive(sim, a.manualClock);
+        server.stop();
+    }
+    sim.stop();
+    web.stop();
+    return status;
+}

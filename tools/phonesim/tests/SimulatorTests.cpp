@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "app/calllog/CallLog.h"
+#include "platform/addressbook/ABPerson.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/foundation/Files.h"
+#include "platform/net/ReachabilitySource.h"
+#include "platform/telephony/Telephony.h"
+#include "platform/ui/Application.h"
+#include "tools/phonesim/CommandInterpreter.h"
+#include "tools/phonesim/SampleDevice.h"
+#include "tools/phonesim/Simulator.h"
+
+using phonesim::CommandInterpreter;
+using phonesim::Simulator;
+
+namespace {
+
+TEST(CommandWords, QuotesGroupAndEscape) {
+    struct Case {
+        const char* line;
+        std::optional<std::vector<std::string>> words;
+    } cases[] = {
+        {"", std::vector<std::string>{}},
+        {"  tap 10  20 ", std::vector<std::string>{"tap", "10", "20"}},
+        {"abedit add \"Li Lei\" 131", std::vector<std::string>{"abedit", "add", "Li Lei", "131"}},
+        {"type \"a \\\"b\\\" \\\\\"", std::vector<std::string>{"type", "a \"b\" \\"}},
+        {"expect \"\"", std::vector<std::string>{"expect", ""}},
+        {"type \"open", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.words, CommandInterpreter::split(c.line)) << c.line;
+}
+
+TEST(CommandWords, Durations) {
+    struct Case {
+        const char* text;
+        std::optional<double> seconds;
+    } cases[] = {
+        {"2", 2},
+        {"1.5s", 1.5},
+        {"300ms", 0.3},
+        {"5m", 300},
+        {"2min", 120},
+        {"1h", 3600},
+        {"7d", 7 * 86400},
+        {"0", 0},
+        {"-1", std::nullopt},
+        {"s", std::nullopt},
+        {"", std::nullopt},
+        {"1x", std::nullopt},
+        {"nan", std::nullopt},
+        {"1e400", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto got = CommandInterpreter::parseDuration(c.text);
+        ASSERT_EQ(c.seconds.has_value(), got.has_value()) << c.text;
+        if (got) EXPECT_NEAR(*c.seconds, *got, 1e-9) << c.text;
+    }
+}
+
+class SimulatorTest : public ::testing::Test {
+protected:
+    void TearDown() override { sim_.stop(); }
+    void start(const std::string& folder = "") {
+        phonesim::SimulatorOptions options;
+        options.deviceDirectory = folder;
+        std::string why;
+        ASSERT_TRUE(sim_.start(options, &why)) << why;
+    }
+    phonesim::CommandResult script(const std::string& text) {
+        std::istringstream in(text);
+        out_.str("");
+        return CommandInterpreter(sim_).runScript(in, out_);
+    }
+    static std::string tempPath(const char* name) {
+        char tmpl[] = "/tmp/phonesim-test-XXXXXX";
+        return std::string(mkdtemp(tmpl)) + "/" + name;
+    }
+    Simulator sim_;
+    std::ostringstream out_;
+};
+
+TEST_F(SimulatorTest, FreshFolderHoldsTheSampleAndIsRemovedAtTheEnd) {
+    start();
+    const std::string folder = sim_.deviceDirectory();
+    EXPECT_TRUE(sim_.freshFolder());
+    auto book = platform::ab::AddressBookDevice::outsideBook();
+    // The application may add people of its own at its first launch.
+    EXPECT_GE(book->personCount(), static_cast<size_t>(phonesim::SampleDevice::peopleCount()));
+    auto calls = CallLog::queryAllCalllogs();
+    EXPECT_FALSE(calls.empty());
+    int missed = 0, free = 0;
+    for (const auto& c : calls) {
+        missed += c->callType == CallLogDataModel::kMissed;
+        free += c->ifVoip;
+    }
+    EXPECT_GT(missed, 0);
+    EXPECT_GT(free, 0);
+    ASSERT_TRUE(platform::Telephony::carrier());
+    EXPECT_EQ("460", platform::Telephony::carrier()->mobileCountryCode.value_or(""));
+    EXPECT_EQ(platform::ab::AuthorizationStatus::Authorized, platform::ab::AddressBook::authorizationStatus());
+    sim_.stop();
+    EXPECT_FALSE(platform::Files::exists(folder));
+}
+
+TEST_F(SimulatorTest, ScriptDrivesTheDeviceSide) {
+    start();
+    const size_t before = platform::ab::AddressBookDevice::outsideBook()->personCount();
+    const std::string shot = tempPath("screen.png");
+    auto r = script(
+        "# device-side events\n"
+        "\n"
+        "network 4g\n"
+        "carrier 460 01 \"China Unicom\"\n"
+        "abedit add 李雷 13100001111\n"
+        "abedit rename 张伟 \"Wei Zhang\"\n"
+        "abedit delete \"Alice Wang\"\n"
+        "background\n"
+        "advance 1.5s\n"
+        "foreground\n"
+        "screenshot " +
+        shot +
+        "\n"
+        "tree\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(platform::DataNetwork4G, platform::ReachabilitySource::current().dataNetworkType);
+    EXPECT_EQ("China Unicom", platform::Telephony::carrier()->carrierName.value_or(""));
+    EXPECT_EQ(platform::ApplicationState::Active, platform::Application::sharedApplication().applicationState());
+    std::vector<std::string> names;
+    for (const auto& p : platform::ab::AddressBookDevice::outsideBook()->allPeople())
+        names.push_back(p->text(platform::ab::kPersonLastNameProperty).value_or("") +
+                        p->text(platform::ab::kPersonFirstNameProperty).value_or(""));
+    auto has = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+    EXPECT_TRUE(has("李雷"));
+    EXPECT_FALSE(has("张伟"));
+    EXPECT_EQ(before, names.size());  // one added, one deleted
+    auto png = platform::Files::readFile(shot);
+    ASSERT_TRUE(png && png->size() > 8);
+    EXPECT_EQ(0x89, (*png)[0]);
+    EXPECT_NE(std::string::npos, out_.str().find("Window"));
+    platform::Files::remove(shot.substr(0, shot.rfind('/')));
+}
+
+TEST_F(SimulatorTest, FirstFailureStopsTheScriptWithItsLine) {
+    start();
+    const std::string shot = tempPath("never.png");
+    struct Case {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"tap 10", "usage: tap X Y"},
+        {"fly away", "unknown command \"fly\""},
+        {"network 5g", "unknown network \"5g\""},
+        {"key z", "unknown key \"z\""},
+        {"advance soon", "usage: advance"},
+        {"expect \"no such text anywhere\"", "is not on the screen"},
+        {"abedit delete Nobody", "nobody is called \"Nobody\""},
+        {"push {\"aps\":", "not a JSON object"},
+        {"type \"unclosed", "unclosed quote"},
+    };
+    for (const auto& c : cases) {
+        auto r = script("# first\ntree\n" + std::string(c.line) + "\nscreenshot " + shot + "\n");
+        EXPECT_FALSE(r.ok) << c.line;
+        EXPECT_TRUE(r.error.starts_with("line 3: ")) << r.error;
+        EXPECT_NE(std::string::npos, r.error.find(c.reason)) << r.error;
+        EXPECT_FALSE(platform::Files::exists(shot)) << c.line;
+    }
+    // A failed outside edit still brings the application back to the front.
+    EXPECT_EQ(platform::ApplicationState::Active, platform::Application::sharedApplication().applicationState());
+    platform::Files::remove(shot.substr(0, shot.rfind('/')));
+}
+
+TEST_F(SimulatorTest, KeptFolderKeepsStateBetweenRuns) {
+    const std::string folder = tempPath("device");
+    start(folder);
+    EXPECT_TRUE(sim_.freshFolder());
+    ASSERT_TRUE(script("abedit add \"Han Meimei\" 13200002222\n").ok);
+    const size_t people = platform::ab::AddressBookDevice::outsideBook()->personCount();
+    const size_t calls = CallLog::queryAllCalllogs().size();
+    sim_.stop();
+    ASSERT_TRUE(platform::Files::exists(folder));
+
+    start(folder);
+    EXPECT_FALSE(sim_.freshFolder());
+    EXPECT_EQ(people, platform::ab::AddressBookDevice::outsideBook()->personCount());
+    EXPECT_EQ(calls, CallLog::queryAllCalllogs().size());
+    sim_.stop();
+    platform::Files::remove(folder.substr(0, folder.rfind('/')));
+}
+
+// The dial pad over the sample book: Zhang Wei by the T9 keys of "zhang".
+TEST_F(SimulatorTest, TypedNameListsZhang) {
+    start();
+    if (!Simulator::dialKeyPoint('9'))
+        GTEST_SKIP() << "the application shows no dial pad yet, so there is nothing to type on";
+    const std::string shot = tempPath("zhang.png");
+    auto r = script(
+        "key 9\nkey 4\nkey 2\nkey 6\nkey 4\n"
+        "advance 1s\n"
+        "expect 张伟\n"
+        "screenshot " +
+        shot + "\n");
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(platform::Files::exists(shot));
+    platform::Files::remove(shot.substr(0, shot.rfind('/')));
+}
+
+}  // namespace
