@@ -24,3 +24,6 @@ inline constexpr const char* N_HIDE_PHONE_PAD = "N_HIDE_PHONE_PAD";
 inline constexpr const char* N_PUBLIC_NUMBER_UPDATE = "N_PUBLIC_NUMBER_UPDATE";
 // The presentation library loaded its configuration.
 inline constexpr const char* N_PELHAM_LOAD_CONFIG_SUCCESS = "N_PELHAM_LOAD_CONFIG_SUCCESS";
+// Posted (no sender, no payload) when a dial list starts to scroll with the keypad shown:
+// the unrecognised-gesture bar hides.
+inline constexpr const char* N_GESTURE_HIDE_UNREGN_BAR = "N_GESTURE_HIDE_UNREGN_BAR";

@@ -3,11 +3,8 @@
 // place above the root tab bar, hidden. Main thread only.
 #include <memory>
 
+#include "app/dialer/DialerNotifications.h"
 #include "platform/ui/View.h"
-
-// Posted (no sender, no payload) when a dial list starts to scroll with the keypad shown:
-// the bar hides.
-inline constexpr const char* N_GESTURE_HIDE_UNREGN_BAR = "N_GESTURE_HIDE_UNREGN_BAR";
 
 class GestureUnRecognizerBar : public platform::View {
 public:
