@@ -445,13 +445,9 @@ struct Selected {
 struct Narrowing {
     std::optional<int32_t> callTime;
     bool withoutContactOnly = false;
-    // Only the calls of the list day (UTC, as the lists group them) of that call time.
-    std::optional<int32_t> dayOf;
     // Only the calls these list conditions select.
     const CallLogDBA::Conditions* filter = nullptr;
 };
-
-constexpr int32_t kListDay = 86400;
 
 // The row ids the list conditions select; nothing when they cannot be built.
 std::optional<std::unordered_set<int32_t>> filteredRowIDs(sqlite3* db, const CallLogDBA::Conditions& conditions) {
@@ -487,10 +483,6 @@ std::optional<Selected> selectCalls(sqlite3* db, int32_t personID, const std::op
     if (narrowing.callTime) {
         sql += " and callTime = ?";
         arguments.push_back(integerArgument(*narrowing.callTime));
-    }
-    if (narrowing.dayOf) {
-        sql += " and callTime / " + std::to_string(kListDay) + " = ?";
-        arguments.push_back(integerArgument(*narrowing.dayOf / kListDay));
     }
     std::optional<std::unordered_set<int32_t>> allowed;
     if (narrowing.filter) {
@@ -557,10 +549,9 @@ bool CallLogDBA::deleteCallsWithPersonIDOrPhoneNumberAtCallTime(int32_t personID
     return deleteSelected(personID, number, {callTime, false}, notify);
 }
 
-bool CallLogDBA::deleteCallsOfListEntry(int32_t personID, const std::optional<std::string>& number, int32_t callTime,
+bool CallLogDBA::deleteCallsOfListEntry(int32_t personID, const std::optional<std::string>& number,
                                         const Conditions& filter, bool notify) {
     Narrowing narrowing;
-    narrowing.dayOf = callTime;
     narrowing.filter = &filter;
     return deleteSelected(personID, number, narrowing, notify);
 }

@@ -104,9 +104,10 @@ public:
     static bool deleteCallsWithPersonIDOrPhoneNumberAtCallTime(int32_t personID,
                                                                const std::optional<std::string>& number,
                                                                int32_t callTime, bool notify = true);
-    // One entry of a call-log list: the selected calls on the entry's list day (the UTC day
-    // of its call time, as the lists group them) that the list's conditions also select.
-    static bool deleteCallsOfListEntry(int32_t personID, const std::optional<std::string>& number, int32_t callTime,
+    // One entry of a call-log list: the selected calls that the list's conditions also
+    // select. A list entry joins the day groups of its contact or number, so all of them
+    // go; calls of other filters stay.
+    static bool deleteCallsOfListEntry(int32_t personID, const std::optional<std::string>& number,
                                        const Conditions& filter, bool notify = true);
     // Only the selected calls of the number that are stored without a contact (person id −1).
     static bool deleteCallsOfNumberWithoutContact(const std::optional<std::string>& number, bool notify = true);

@@ -317,16 +317,16 @@ void DialerViewController::commitEditingStyle(platform::TableView& table, platfo
     const auto& list = shared_phonepadmodel_->calllog_list();
     auto entry = entryAt(list, ip.row);
     if (!entry) return;
-    // Only the records the row stands for: its contact or number, on its day, within the
-    // filter shown.
+    // Only the records the row stands for: its contact's or number's calls of every day
+    // (the list joins them into one row), within the filter shown.
     const auto filter = filterConditions(filterType_);
     const std::optional<std::string>& number = entry->number;
     if (entryCount(list) < 2) {
         // The store announces the change; the fresh search ends edit mode.
-        CallLogDBA::deleteCallsOfListEntry(entry->personID, number, entry->callTime, filter, true);
+        CallLogDBA::deleteCallsOfListEntry(entry->personID, number, filter, true);
         return;
     }
-    if (!CallLogDBA::deleteCallsOfListEntry(entry->personID, number, entry->callTime, filter, false)) return;
+    if (!CallLogDBA::deleteCallsOfListEntry(entry->personID, number, filter, false)) return;
     list->searchResults.erase(list->searchResults.begin() + ip.row);
     table.deleteRowsAtIndexPaths({ip}, platform::TableViewRowAnimation::Fade);
 }

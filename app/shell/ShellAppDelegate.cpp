@@ -46,6 +46,10 @@
 #include "app/shell/ZuviWindow.h"
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/shell/push/NotificationHandler.h"
+#include "app/notifications/NotificationAlertManger.h"
+#include "app/calllog/ui/PanContactsCellStrategy.h"
+#include "app/shell/root/RootScrollViewController.h"
+#include "app/shell/push/RootPageAccess.h"
 #include "app/shell/push/ShellURLHandler.h"
 #include "app/shell/push/XinGePushManager.h"
 #include "app/shell/standins/PublicNumberListController.h"
@@ -285,6 +289,7 @@ void ShellAppDelegate::installStartupPieces() {
         ContactCacheDataManager::setStartupHooks(hooks);
         installLaunchJobHooks();
         installCallHooks();
+        installPageHooks();
         LocalPageRegistry::install();
         // The attribution index is large: built off the main thread, before the first
         // number needs it.
@@ -308,6 +313,22 @@ void ShellAppDelegate::installCallHooks() {
         CalderFeatureExecutor::getQueue()->async(
             [callId, seconds] { CalderFeatureExecutor::voipCallRewardWithCallId(callId, seconds); });
     });
+}
+
+// What lower layers ask of the root page, the alert manager and the notification
+// scheduler.
+void ShellAppDelegate::installPageHooks() {
+    RootPageAccess::setTabSelector([](platform::ViewController& root, int tab) {
+        if (auto* page = dynamic_cast<RootScrollViewController*>(&root)) page->selectTabIndex(tab);
+    });
+    PanContactsCellStrategy::setAddAlertTypeHook(
+        [](int type) { NotificationAlertManger::instance().addAlertType(type); });
+    WebPageHooks::setAlertChecker([] { NotificationAlertManger::instance().checkShowAlert(); });
+    setLocalNotificationHandler([](platform::Application& app, const platform::LocalNotification& n) {
+        if (auto scheduler = NotificationScheduler::shared()) scheduler->handleLocalNotification(app, n);
+    });
+    NotificationScheduler::setRemoteNotificationHandler(
+        [](const platform::Value& payload) { NotificationHandler::handleNotification(payload); });
 }
 
 void ShellAppDelegate::installLaunchJobHooks() {

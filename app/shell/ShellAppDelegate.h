@@ -89,6 +89,9 @@ public:
     static void installLaunchJobHooks();
     // Connects web-page calls and finished free calls to the call path and the uploads.
     static void installCallHooks();
+    // Connects the root page, the alert manager and the notification scheduler to the
+    // layers below that ask for them.
+    static void installPageHooks();
 
 private:
     void setAccessibility(bool granted);

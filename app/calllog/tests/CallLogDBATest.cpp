@@ -358,23 +358,24 @@ TEST_F(CallLogDBATest, NarrowedDeletesKeepToTheOneRule) {
     }
 }
 
-TEST_F(CallLogDBATest, DeletingAListEntryTakesOnlyItsDayAndFilter) {
+TEST_F(CallLogDBATest, DeletingAListEntryTakesItsCallsOfEveryDayWithinTheFilter) {
     addRow(-1, "13800138000", 2, kNow + 10);     // the entry: missed, today
-    addRow(-1, "+8613800138000", 2, kNow + 20);  // the same number, same day and filter
+    addRow(-1, "+8613800138000", 2, kNow + 20);  // the same number, same filter
     addRow(-1, "13800138000", 1, kNow + 30);     // today, but not missed
-    addRow(-1, "13800138000", 2, kNow - 86400);  // missed, the day before
+    addRow(-1, "13800138000", 2, kNow - 86400);  // missed, the day before: the same entry
     addRow(-1, "01013800138000", 2, kNow + 40);  // another number
-    addRow(5, "13900139000", 2, kNow + 50);      // a contact's missed call today
+    addRow(5, "13900139000", 2, kNow + 50);      // a contact's missed calls
     addRow(5, "13900139000", 2, kNow - 86400);
+    addRow(5, "13900139000", 0, kNow - 86400);  // and an outgoing one
     const CallLogDBA::Conditions missed{{"callType", "=", "2"}};
     Recorder changes({N_CALL_LOG_CHANGED});
-    EXPECT_TRUE(CallLogDBA::deleteCallsOfListEntry(-1, "13800138000", kNow + 20, missed));
-    EXPECT_TRUE(CallLogDBA::deleteCallsOfListEntry(5, "13900139000", kNow + 50, missed));
+    EXPECT_TRUE(CallLogDBA::deleteCallsOfListEntry(-1, "13800138000", missed));
+    EXPECT_TRUE(CallLogDBA::deleteCallsOfListEntry(5, "13900139000", missed));
     EXPECT_EQ(2u, changes.all().size());
     std::vector<int32_t> left;
     for (const auto& row : rows()) left.push_back(std::get<4>(row));
-    EXPECT_EQ((std::vector<int32_t>{kNow + 30, kNow - 86400, kNow + 40, kNow - 86400}), left);
-    EXPECT_FALSE(CallLogDBA::deleteCallsOfListEntry(-1, "13800138000", kNow, {{"callType", "~", "2"}}));
+    EXPECT_EQ((std::vector<int32_t>{kNow + 30, kNow + 40, kNow - 86400}), left);
+    EXPECT_FALSE(CallLogDBA::deleteCallsOfListEntry(-1, "13800138000", {{"callType", "~", "2"}}));
 }
 
 TEST_F(CallLogDBATest, UnknownNumbersAndTheCallerStatistics) {

@@ -204,18 +204,18 @@ TEST_F(DialerCallLogListTest, DeletingARowTakesOnlyItsOwnRecordsAndTheLastOneEnd
     ASSERT_TRUE(list().isEditing());
     EXPECT_FALSE(page_->clearall_button()->isHidden());
 
-    // The contact's missed call of its newest day only: not its outgoing call, not the day
-    // before.
+    // The contact's missed calls of every day (its one row joins them), not its outgoing
+    // call.
     list().commitEditingForRow({0, rowOf("13900002222")});
     EXPECT_TRUE(list().isEditing());
     EXPECT_EQ(3, rows());
-    EXPECT_EQ(5u, stored().size());
-    EXPECT_EQ(1u, storedCount(12, "13900002222", CallLogDataModel::kMissed));  // the day before
+    EXPECT_EQ(4u, stored().size());
+    EXPECT_EQ(0u, storedCount(12, "13900002222", CallLogDataModel::kMissed));
     EXPECT_EQ(1u, storedCount(12, "13900002222", CallLogDataModel::kOutgoing));
 
     // A short number: only its own record, not the longer one that ends with it.
     list().commitEditingForRow({0, rowOf("95555")});
-    EXPECT_EQ(4u, stored().size());
+    EXPECT_EQ(3u, stored().size());
     EXPECT_EQ(1u, storedCount(-1, "195555", CallLogDataModel::kMissed));
     EXPECT_TRUE(list().isEditing());
 

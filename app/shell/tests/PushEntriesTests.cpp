@@ -36,6 +36,9 @@ protected:
         LaunchNeighbours n;
         n.makeRootPage = [] { return std::make_shared<RootStandIn>(); };
         LaunchNeighbours::set(n);
+        // The launch installs the real tab selector once per process: install first, then
+        // put the recorder in its place.
+        ShellAppDelegate::installStartupPieces();
         RootPageAccess::setTabSelector([this](platform::ViewController&, int tab) { tabs_.push_back(tab); });
         platform::NotificationCenter::defaultCenter().addObserver(
             this, "N_JUMP_TO_REGISTER_INDEX_PAGE", nullptr,
