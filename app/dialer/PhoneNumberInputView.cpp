@@ -1,5 +1,6 @@
 #include "app/dialer/PhoneNumberInputView.h"
 
+#include "platform/ui/Label.h"
 #include "app/callerid/CallerIDInfoModel.h"
 #include "app/dialer/DialerNotifications.h"
 #include "app/dialer/PhonePadModel.h"
@@ -120,3 +121,5 @@ void PhoneNumberInputView::drawRect(const platform::Rect&) {
     style.numberOfLines = 1;
     platform::TextMeasurer::shared().drawText(*ctx, text, style, {0, 3, bounds().size.width, 30});
 }
+
+std::string PhoneNumberInputView::describeContent() const { return platform::Label::describeText(inputStr_); }

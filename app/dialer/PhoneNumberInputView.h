@@ -26,6 +26,8 @@ public:
     // The field with its attribution line.
     static std::shared_ptr<PhoneNumberInputView> initWithFrame(const platform::Rect& frame);
     std::string className() const override { return "PhoneNumberInputView"; }
+    // The view tree shows the dialled text.
+    std::string describeContent() const override;
 
     void setInputStr(const std::string& text);
     const std::string& inputStr() const { return inputStr_; }

@@ -1,11 +1,31 @@
 #include "app/uikit/ZVRichLabel.h"
 
+#include "app/uikit/ZVDrawRichText.h"
+
 void ZVRichLabel::setElements(ZVRichElements elements) {
     elements_ = std::move(elements);
     setNeedsDisplay();
 }
 
 void ZVRichLabel::drawRect(const platform::Rect& rect) { drawElementRect(rect); }
+
+namespace {
+void appendRunTexts(const ZVRichElements& elements, std::string& out) {
+    for (const auto& e : elements) {
+        if (auto text = std::dynamic_pointer_cast<ZVDrawRichText>(e)) {
+            if (text->str()) out += *text->str();
+        } else if (auto label = std::dynamic_pointer_cast<ZVRichLabel>(e)) {
+            appendRunTexts(label->elements(), out);
+        }
+    }
+}
+}  // namespace
+
+std::string ZVRichLabel::describeContent() const {
+    std::string text;
+    appendRunTexts(elements_, text);
+    return describeText(text);
+}
 
 double ZVRichLabel::minWidthOfContent() const {
     double width = 0;

@@ -16,6 +16,8 @@ public:
     void setElements(ZVRichElements elements);
 
     void drawRect(const platform::Rect& rect) override;
+    // The view tree shows the texts of the runs, in order.
+    std::string describeContent() const override;
     platform::Size drawElementRect(const platform::Rect& rect) override;
     // The width of the always-shown runs only.
     double minWidthOfContent() const override;

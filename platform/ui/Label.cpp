@@ -27,10 +27,11 @@ Label::Label(const Rect& frame) : View(frame), style_(labelDefaults()) {
     setOpaque(false);
 }
 
-std::string Label::describeContent() const {
-    std::string t = content().string();
+std::string Label::describeContent() const { return describeText(content().string()); }
+
+std::string Label::describeText(const std::string& text) {
     std::string escaped;
-    for (char c : t) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+    for (char c : text) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
     return "text=\"" + escaped + "\"";
 }
 

@@ -14,6 +14,8 @@ public:
     explicit Label(const Rect& frame);
     std::string className() const override { return "Label"; }
     std::string describeContent() const override;
+    // The view tree's form of a label's text.
+    static std::string describeText(const std::string& text);
 
     const std::string& text() const { return text_; }
     void setText(const std::string& text);

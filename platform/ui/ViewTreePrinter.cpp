@@ -19,6 +19,9 @@ void printInto(const View& v, int depth, std::string& out) {
     Rect f = v.frame();
     out += v.className() + " (" + num(f.origin.x) + " " + num(f.origin.y) + "; " + num(f.size.width) + " " +
            num(f.size.height) + ")";
+    // A scrolled view's children sit at its offset: their frames are relative to it.
+    const Point offset = v.bounds().origin;
+    if (offset.x != 0 || offset.y != 0) out += " offset=(" + num(offset.x) + " " + num(offset.y) + ")";
     std::string content = v.describeContent();
     if (!content.empty()) out += " " + content;
     if (v.tag() != 0) out += " tag=" + std::to_string(v.tag());

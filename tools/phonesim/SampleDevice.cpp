@@ -5,7 +5,9 @@
 
 #include "app/calllog/CallLog.h"
 #include "app/calllog/CallLogDataModel.h"
+#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
+#include "app/shell/DefaultsMigration.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/dispatch/Pump.h"
@@ -73,6 +75,8 @@ bool SampleDevice::prepare(bool fillBook, std::string* error) {
     platform::Telephony::setCarrier(carrier);
     ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Authorized);
     if (!fillBook) return true;
+    // A phone whose first-run guide was seen: the application opens on its root page.
+    UserDefaultsManager::setObjectForKey(platform::Value(DefaultsMigration::kBuildNumber), "FIRST_LAUNCH_VERSION");
 
     auto book = ab::AddressBookDevice::outsideBook();
     if (!book) {

@@ -155,7 +155,10 @@ std::optional<std::pair<double, double>> centreOf(const std::string& tree, const
         }
         if (line.find(content) != std::string::npos && line.find(" hidden") == std::string::npos)
             return std::make_pair(ax + w / 2, ay + h / 2);
-        origins.emplace_back(x, y);
+        double ox = 0, oy = 0;
+        if (size_t at = line.find(" offset=("); at != std::string::npos)
+            std::sscanf(line.c_str() + at, " offset=(%lf %lf)", &ox, &oy);
+        origins.emplace_back(x - ox, y - oy);
     }
     return std::nullopt;
 }
