@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/ui/RemoteNotifications.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/foundation/Json.h"
@@ -80,12 +81,15 @@ void setName(ab::Person& person, const std::string& name) {
 }  // namespace
 
 CommandInterpreter::CommandInterpreter(Simulator& simulator) : simulator_(simulator) {
-    openURL_ = [](const std::string& url, const std::string&) {
-        return platform::Application::sharedApplication().deliverURL(url);
+    openURL_ = [](const std::string& url, const std::string& source) {
+        if (source.empty()) return platform::Application::sharedApplication().deliverURL(url);
+        return platform::RemoteNotifications::openURLFromApplication(url, source);
     };
-    push_ = [](const platform::Value&, std::string* error) {
-        if (error) *error = "this build of the phone cannot deliver pushes";
-        return false;
+    // A push while the application is in the background is opened by the user at once.
+    push_ = [](const platform::Value& payload, std::string*) {
+        if (!platform::RemoteNotifications::deliverRemoteNotification(payload))
+            platform::RemoteNotifications::openPendingPush();
+        return true;
     };
 }
 

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "app/calllog/CallLog.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/RemoteNotifications.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/foundation/Files.h"
@@ -143,6 +145,19 @@ TEST_F(SimulatorTest, ScriptDrivesTheDeviceSide) {
     EXPECT_EQ(0x89, (*png)[0]);
     EXPECT_NE(std::string::npos, out_.str().find("Window"));
     platform::Files::remove(shot.substr(0, shot.rfind('/')));
+}
+
+TEST_F(SimulatorTest, PushesAndLinksFromOtherApplicationsReachTheApplication) {
+    start();
+    auto r = script(
+        "push {\"aps\":{\"alert\":\"Hi\"},\"id\":\"3\",\"controller\":\"DialerViewController\"}\n"
+        "open zuvi://callNumber:10086 com.other.app\n");
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(1u, platform::RemoteNotifications::fetchResults().size());
+    const auto alerts = platform::AlertView::visibleAlerts();
+    ASSERT_EQ(1u, alerts.size());
+    EXPECT_EQ("10086", alerts[0]->message());
+    for (const auto& alert : alerts) alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
 }
 
 TEST_F(SimulatorTest, FirstFailureStopsTheScriptWithItsLine) {
