@@ -31,7 +31,7 @@
 #include <thread>
 #include <vector>
 
-#include "XvfbServer.h"
+#include "platform/web/webkit/XvfbDisplay.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
@@ -148,7 +148,7 @@ public:
         std::string why;
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) {
-            if (!xvfb_.start(10, &why)) {
+            if (!xvfb_.start(platform::Duration(10), &why)) {
                 std::fprintf(stderr, "phonesim: web pages stay headless: %s\n", why.c_str());
                 return;
             }
@@ -168,7 +168,7 @@ public:
     }
 
 private:
-    phonesim::XvfbServer xvfb_;
+    platform::XvfbDisplay xvfb_;
     bool running_ = false;
 };
 

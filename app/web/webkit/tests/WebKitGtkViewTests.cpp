@@ -5,7 +5,7 @@
 #include <optional>
 #include <set>
 
-#include "XvfbDisplay.h"
+#include "WebKitTestSupport.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/web/Tamarack.h"
 #include "platform/dispatch/Clock.h"

@@ -1,11 +1,14 @@
 #pragma once
-// A display server of the test's own: Xvfb on a free display number, started bounded
-// and ended with the test program.
+// A display server of the program's own for the web engine where no display is set: Xvfb
+// on a free display number, started bounded, ended with its owner (or with the program,
+// should the program die first).
 #include <sys/types.h>
 
 #include <string>
 
-namespace webkittest {
+#include "platform/dispatch/Duration.h"
+
+namespace platform {
 
 class XvfbDisplay {
 public:
@@ -14,9 +17,9 @@ public:
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
-    // Starts the server and waits (at most `seconds`) for its display number; false, with
+    // Starts the server and waits at most `timeout` for its display number; false, with
     // the reason, when it cannot run here.
-    bool start(double seconds, std::string* error);
+    bool start(Duration timeout, std::string* error);
     // ":<number>" once started.
     const std::string& name() const { return name_; }
     pid_t pid() const { return pid_; }
@@ -28,8 +31,4 @@ private:
     std::string name_;
 };
 
-// Whether the engine runs in this test program, and why not.
-bool engineReady();
-const std::string& skipReason();
-
-}  // namespace webkittest
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "XvfbServer.h"
+#include "platform/web/webkit/XvfbDisplay.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace phonesim {
+namespace platform {
 
 namespace {
 
@@ -28,7 +28,7 @@ bool waitForProcess(pid_t pid, int milliseconds) {
 
 }  // namespace
 
-bool XvfbServer::start(double seconds, std::string* error) {
+bool XvfbDisplay::start(Duration timeout, std::string* error) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         *error = std::string("no pipe: ") + std::strerror(errno);
@@ -42,7 +42,7 @@ bool XvfbServer::start(double seconds, std::string* error) {
     pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
-        // The server ends with the simulator, even when it dies before ending it.
+        // The server ends with this program, even when it dies before ending it.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         int null = open("/dev/null", O_WRONLY);
@@ -62,7 +62,7 @@ bool XvfbServer::start(double seconds, std::string* error) {
     }
     pid_ = pid;
     std::string number;
-    const int waitMs = static_cast<int>(seconds * 1000);
+    const int waitMs = static_cast<int>(timeout.count() * 1000);
     while (number.find('\n') == std::string::npos) {
         pollfd p{fds[0], POLLIN, 0};
         if (poll(&p, 1, waitMs) <= 0) break;
@@ -81,7 +81,7 @@ bool XvfbServer::start(double seconds, std::string* error) {
     return true;
 }
 
-void XvfbServer::stop() {
+void XvfbDisplay::stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     if (!waitForProcess(pid_, 3000)) {
@@ -92,4 +92,4 @@ void XvfbServer::stop() {
     name_.clear();
 }
 
-}  // namespace phonesim
+}  // namespace platform
