@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDIALER_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target phonesim numberattr_img
+cmake --build "$build" -j "$(nproc)" --target phonesim
 # The browser page comes with the prompt, not with keys or a script.
 serve=(--serve)
 takes_value=0
