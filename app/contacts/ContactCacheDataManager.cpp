@@ -117,6 +117,7 @@ void ContactCacheDataManager::loadInitialData() {
         for (const auto& record : contacts)
             if (record) record->initNumberToEngine(*engine);
         gEngineInited.store(true);
+        engine->keepShortKeywords();
         platform::Queue::main()->async([] { platform::NotificationCenter::defaultCenter().post(N_ENGINE_INIT); });
     });
 

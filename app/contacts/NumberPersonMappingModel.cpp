@@ -1,6 +1,7 @@
 #include "app/contacts/NumberPersonMappingModel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct Mapping {
     platform::Mutex mutex;
     std::unordered_map<std::string, Entry> byKey GUARDED_BY(mutex);
     uint64_t next GUARDED_BY(mutex) = 0;
+    // Written under the mutex, read without it.
+    std::atomic<uint64_t> revision{0};
 };
 
 Mapping& mapping() {
@@ -38,6 +41,7 @@ void store(int32_t personID, const std::string& key, std::optional<std::string> 
     auto& m = mapping();
     platform::MutexLock lock(m.mutex);
     m.byKey[key] = Entry{personID, std::move(number), ++m.next};
+    m.revision.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace
@@ -75,6 +79,7 @@ void NumberPersonMappingModel::removePersonIDForNumber(const std::string& key) {
     auto& m = mapping();
     platform::MutexLock lock(m.mutex);
     m.byKey.erase(key);
+    m.revision.fetch_add(1, std::memory_order_release);
 }
 
 void NumberPersonMappingModel::refreshLocalCache() {
@@ -89,6 +94,7 @@ void NumberPersonMappingModel::refreshLocalCache() {
         std::string fresh = phoneNumber->getNormalizedNumber(entry.number ? entry.number : std::optional(key));
         m.byKey[fresh.empty() ? key : fresh] = std::move(entry);
     }
+    m.revision.fetch_add(1, std::memory_order_release);
 }
 
 void NumberPersonMappingModel::rebuildFromCache() {
@@ -103,6 +109,7 @@ void NumberPersonMappingModel::rebuildFromCache() {
             std::string key = phone->normalizedNumber();
             if (!m.byKey.count(key)) m.byKey[key] = Entry{contact->personID, phone->number(), ++m.next};
         }
+    m.revision.fetch_add(1, std::memory_order_release);
 }
 
 void NumberPersonMappingModel::connectNumberLayer() {
@@ -117,4 +124,7 @@ void NumberPersonMappingModel::clear() {
     auto& m = mapping();
     platform::MutexLock lock(m.mutex);
     m.byKey.clear();
+    m.revision.fetch_add(1, std::memory_order_release);
 }
+
+uint64_t NumberPersonMappingModel::revision() { return mapping().revision.load(std::memory_order_acquire); }

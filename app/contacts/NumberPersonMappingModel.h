@@ -39,4 +39,6 @@ public:
     static void connectNumberLayer();
     // Empties the map. For tests and for a start that shows no contact.
     static void clear();
+    // Moves with every change of the map, so that an answer kept from it can tell it is stale.
+    static uint64_t revision();
 };

@@ -127,10 +127,14 @@ void TallisEngine::changeCacheContractPersonIDFullNameHasNumber(int kind, int32_
 void TallisEngine::writeNumbers(std::function<void()> write) {
     if (!searchEngineOperationqueue_ || isOnEngineQueue()) {
         platform::MutexLock lock(numbersMutex_);
+        numbersRevision_.fetch_add(1, std::memory_order_release);
         write();
         return;
     }
+    // Counted pending before the revision moves: a reader that sees the new revision
+    // also sees the write pending and waits for it.
     pendingNumberWrites_.fetch_add(1, std::memory_order_acq_rel);
+    numbersRevision_.fetch_add(1, std::memory_order_release);
     searchEngineOperationqueue_->async([this, write = std::move(write)] {
         {
             platform::MutexLock lock(numbersMutex_);
@@ -253,7 +257,10 @@ std::vector<std::shared_ptr<SearchItemModel>> TallisEngine::queryByContractNameH
     std::u16string key = toU16(keyword);
     for (auto& c : key) c = tallis::toLowerCase(c);
     std::vector<tallis::ISearchResult*> results;
-    excuteQueryEngine([&] { searchEngine->queryContact(key, results, true, hasNumber); });
+    excuteQueryEngine([&] {
+        searchEngine->queryContact(key, results, true, hasNumber);
+        if (searchEngine->indexTable().keyStamp() != shortKeywordsStamp_) queueShortKeywords();
+    });
     std::vector<std::shared_ptr<SearchItemModel>> items;
     items.reserve(results.size());
     for (const auto* result : results) {
@@ -265,6 +272,31 @@ std::vector<std::shared_ptr<SearchItemModel>> TallisEngine::queryByContractNameH
     }
     if (!results.empty()) ClearResultList(std::move(results));
     return items;
+}
+
+void TallisEngine::keepShortKeywords() {
+    excuteOperateEngine([this] { queueShortKeywords(); });
+}
+
+void TallisEngine::queueShortKeywords() {
+    shortKeywordsStamp_ = searchEngine->indexTable().keyStamp();
+    if (shortKeywordsQueued_) return;  // the queued turns make them for the newest keys
+    shortKeywordsQueued_ = true;
+    std::vector<std::u16string> keywords;
+    for (char16_t a = u'0'; a <= u'9'; ++a) {
+        keywords.push_back({a});
+        for (char16_t b = u'0'; b <= u'9'; ++b) keywords.push_back({a, b});
+    }
+    for (size_t i = 0; i < keywords.size(); ++i) {
+        const bool last = i + 1 == keywords.size();
+        searchEngineOperationqueue_->async([this, keyword = std::move(keywords[i]), last] {
+            searchEngine->indexTable().keepShortKeyword(keyword);
+            if (!last) return;
+            shortKeywordsQueued_ = false;
+            // Keys added meanwhile dropped what was made: the next name query queues it again.
+            if (searchEngine->indexTable().keyStamp() != shortKeywordsStamp_) shortKeywordsStamp_ = 0;
+        });
+    }
 }
 
 void TallisEngine::ClearResultList(std::vector<tallis::ISearchResult*> list) {

@@ -77,6 +77,9 @@ public:
     // writes queued before it are still waiting there.
     int32_t queryNumberToContactWithLength(const Text& number, int length);
     int32_t queryNumberToContact(const Text& number);
+    // Moves with every number write (counted when it is made, before it reaches the
+    // index), so that an answer kept from the number index can tell it is stale.
+    uint64_t numbersRevision() const { return numbersRevision_.load(std::memory_order_acquire); }
 
     // Weights from the call history: count + (60 − days since the newest call) within
     // 60 days, count after that, 0 without calls.
@@ -97,6 +100,12 @@ public:
     // The contacts whose names match the keyword, in the engine's order; with hasNumber
     // only contacts that have a number.
     std::vector<std::shared_ptr<SearchItemModel>> queryByContractNameHasNumber(const Text& keyword, bool hasNumber);
+    // Queues, behind the engine's pending work, the making of what the dial pad's one-
+    // and two-digit keywords search (the engine's candidate sets, which it drops when
+    // contacts are added or renamed), one keyword a turn so that queries go between,
+    // so that the first press of each keyword is as quick as the next ones. A name query
+    // queues it too when the sets were dropped since.
+    void keepShortKeywords();
     // Deletes every result of the list.
     static void ClearResultList(std::vector<tallis::ISearchResult*> list);
     // Despite the name: YES for a character that is neither a letter nor a digit (space,
@@ -132,11 +141,16 @@ public:
 private:
     std::shared_ptr<platform::Queue> searchEngineOperationqueue_;
     std::unique_ptr<tallis::ContactEngine> searchEngine;
+    // The engine's key stamp when the short keywords were last queued; engine queue only.
+    uint64_t shortKeywordsStamp_ = 0;
+    bool shortKeywordsQueued_ = false;
+    void queueShortKeywords();
     // Guards the engine's number index: written on the engine queue under it, read
     // under it from any thread.
     platform::Mutex numbersMutex_;
     // Number writes queued and not yet made; a read waits for them on the queue.
     std::atomic<int> pendingNumberWrites_{0};
+    std::atomic<uint64_t> numbersRevision_{0};
     void writeNumbers(std::function<void()> write);
 
     mutable std::mutex cityMutex_;  // guards the two below

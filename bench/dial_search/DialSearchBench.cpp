@@ -209,6 +209,11 @@ Book& environment() {
             b.weights[id] = engine->calcuWeight(c);
         }
         engine->updateContactsWeights(weights);
+        // As at the end of the launch's load: the engine makes its short keywords' sets;
+        // and as the dial pad's search thread does before its first keyword.
+        engine->keepShortKeywords();
+        engine->excuteQueryEngine([] {});
+        ZVDailerSearch(0, 0).prepare();
         platform::pumpUntilIdle();
         return b;
     }();

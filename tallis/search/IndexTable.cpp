@@ -55,6 +55,7 @@ void IndexTable::compactIfNeeded() {
     size_t dead = store_->itemCount() - liveKeys_;
     if (dead < kMinDeadKeysForRebuild || dead <= liveKeys_) return;
     store_ = std::make_unique<SearchEngine>(alphabetIndex_, this);
+    ++storeGeneration_;
     clearSlots();
     slotRecords_.clear();
     nextSlot_ = 0;

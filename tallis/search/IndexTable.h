@@ -60,6 +60,13 @@ public:
     bool matchesKeyword(uint32_t entry, int32_t slot, int32_t personId, int32_t kind) override;
     size_t recordCount() const { return records_.size(); }
     size_t storedKeyCount() const { return store_->itemCount(); }
+    // Moves whenever keys are added to the store or the store is rebuilt: the candidate
+    // sets the store keeps are dropped then.
+    uint64_t keyStamp() const { return (uint64_t{storeGeneration_} << 40) ^ store_->itemCount(); }
+    // Makes the store keep the candidate set of a keyword of one or two units (see
+    // SearchEngine::keepShortKeyword).
+    void keepShortKeyword(const std::u16string& keyword) { store_->keepShortKeyword(keyword); }
+    size_t keptShortEntries() const { return store_->keptShortEntries(); }
     size_t liveKeyCount() const { return liveKeys_; }
 
     // Score levels of the exact check.
@@ -94,6 +101,7 @@ private:
     ContactIndexRecord* find(int32_t id) const;
 
     std::unique_ptr<SearchEngine> store_;
+    uint32_t storeGeneration_ = 0;
     int alphabetIndex_;
     std::map<int32_t, std::unique_ptr<ContactIndexRecord>> records_;
     std::unordered_map<int32_t, ContactIndexRecord*> byId_;  // fast lookup beside the ordered map

@@ -272,6 +272,19 @@ std::vector<std::string> SearchDataCache::mainPhoneNumbers(const std::vector<int
     return shown;
 }
 
+void SearchDataCache::readAllMainPhones() {
+    auto contacts = ContactCacheDataManager::instance()->getAllCacheContact();
+    if (!contacts) return;
+    std::vector<int32_t> ids;
+    for (const auto& record : *contacts)
+        if (record && record->phones.size() > 1) ids.push_back(record->personID);
+    // In slices, so that a key press on another search thread waits for one slice at most.
+    constexpr size_t kSlice = 256;
+    for (size_t at = 0; at < ids.size(); at += kSlice)
+        mainPhoneNumbers(std::vector<int32_t>(ids.begin() + static_cast<std::ptrdiff_t>(at),
+                                              ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), at + kSlice))));
+}
+
 std::shared_ptr<const SearchDataCache::NumberIndex> SearchDataCache::numberIndex() {
     const uint64_t revision = ContactCacheDataManager::revision();
     platform::MutexLock lock(mutex_);
@@ -314,4 +327,17 @@ std::vector<SearchDataCache::NumberForms> SearchDataCache::numberForms(const std
         out.push_back(it->second);
     }
     return out;
+}
+
+void SearchDataCache::rememberContacts(const std::vector<FoundContact>& found, uint64_t mapRevision,
+                                       uint64_t indexRevision) {
+    platform::MutexLock lock(mutex_);
+    for (const FoundContact& one : found) {
+        auto it = forms_.find(*one.stored);
+        if (it == forms_.end()) continue;  // the forms were made anew meanwhile
+        it->second.contact = one.contact;
+        it->second.contactKnown = true;
+        it->second.mapRevision = mapRevision;
+        it->second.indexRevision = indexRevision;
+    }
 }

@@ -70,6 +70,12 @@ public:
         std::string shown;
         std::string key;
         std::string callerKey;
+        // Whether a contact has the number, as last found (see rememberContacts); holds
+        // while the number map and the engine's number index are at these revisions.
+        bool contact = false;
+        bool contactKnown = false;
+        uint64_t mapRevision = 0;
+        uint64_t indexRevision = 0;
     };
 
     static SearchDataCache& shared();
@@ -84,12 +90,21 @@ public:
     // not cached or without phones), in order. Read (from the address book for a record
     // of several phones) once per person and contact cache revision.
     std::vector<std::string> mainPhoneNumbers(const std::vector<int32_t>& personIDs);
+    // mainPhoneNumbers of every cached contact of several phones, read ahead.
+    void readAllMainPhones();
     // The index of the cached contacts' numbers; null when the cache is empty.
     std::shared_ptr<const NumberIndex> numberIndex();
     // The forms of each stored number, in order. Made once per number while the number
     // settings stay (the number layer's cache generation and whether the SIM is a
     // mainland one).
     std::vector<NumberForms> numberForms(const std::vector<const std::string*>& stored);
+    // Keeps whether a contact has each stored number, found at the number map's and the
+    // engine number index's revisions given (read before finding it).
+    struct FoundContact {
+        const std::string* stored;
+        bool contact;
+    };
+    void rememberContacts(const std::vector<FoundContact>& found, uint64_t mapRevision, uint64_t indexRevision);
 
     // The caller cache's rows with when each stops being fresh, read once per change of
     // the database; a row is answered while fresh at `now`, as CallerDBA::getAllCacheCallerIDs

@@ -130,6 +130,8 @@ SearchEngineThread::SearchEngineThread(std::shared_ptr<ZVDefaultSearch> engine, 
     thread_ = platform::Thread::create(
         [source] {
             source->addToCurrentRunLoop();
+            // Before serving the first keyword (one queued already waits on the loop).
+            if (const auto& engine = source->engine()) engine->prepare();
             auto self = platform::Thread::current();
             auto loop = platform::RunLoop::current();
             while (self && !self->isCancelled()) loop->runOnce();

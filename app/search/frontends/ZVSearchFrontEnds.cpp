@@ -7,6 +7,7 @@
 
 #include "app/calllog/ZVQueryCallogDefault.h"
 #include "app/search/SearchItemModel.h"
+#include "app/search/frontends/SearchDataCache.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -138,6 +139,8 @@ std::shared_ptr<ZVQueryCallogDefault> ZVDailerSearch::calllogQuery() const {
 }
 
 bool ZVDailerSearch::validateQuery(const std::string& keyword) { return ZVDefaultSearch::validateQuery(keyword); }
+
+void ZVDailerSearch::prepare() { SearchDataCache::shared().readAllMainPhones(); }
 
 std::optional<SearchResultModel::Entries> ZVDailerSearch::search(const std::string& keyword) {
     if (keyword.empty()) {

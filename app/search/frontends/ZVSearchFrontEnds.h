@@ -76,6 +76,9 @@ public:
     // The empty keyword lists the chosen filter's call history as it is.
     std::optional<SearchResultModel::Entries> search(const std::string& keyword) override;
     bool validateQuery(const std::string& keyword) override;
+    // The main phones of every cached contact (read from the address book for a
+    // contact of several phones), which the name hits show.
+    void prepare() override;
 
     // Main thread. Puts the keyboard's name searcher at the head of the list.
     void setKeyBoradType(int32_t keyboard);

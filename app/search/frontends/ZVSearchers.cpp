@@ -409,15 +409,24 @@ std::optional<ZVDefaultSearch::Hits> ZVCalllogSearch::query(const std::string& k
     // Whether a number is a contact's, as NumberPersonMappingModel::queryContactIDByNumber
     // answers it, with the number's network form kept. The engine's number index is read
     // without holding its queue, so the loop keeps the queue free for other searches.
-    auto isContacts = [&engine](const SearchDataCache::NumberForms& number) {
-        if (NumberPersonMappingModel::getCachePersonIDByNumber(number.digits) > 0) return true;
-        const int32_t found = text::startsWith(number.network, "+")
-                                  ? engine->queryNumberToContactWithLength(number.network, 9)
-                                  : engine->queryNumberToContact(number.network);
-        return found > 0;
+    // Answers kept from earlier presses hold while neither the map nor the index moved
+    // (both revisions read before any answer is found).
+    const uint64_t mapRevision = NumberPersonMappingModel::revision();
+    const uint64_t indexRevision = engine->numbersRevision();
+    std::vector<SearchDataCache::FoundContact> found;
+    auto isContacts = [&](const SearchDataCache::NumberForms& number, const std::string* stored) {
+        if (number.contactKnown && number.mapRevision == mapRevision && number.indexRevision == indexRevision)
+            return number.contact;
+        bool contact = NumberPersonMappingModel::getCachePersonIDByNumber(number.digits) > 0;
+        if (!contact)
+            contact = (text::startsWith(number.network, "+") ? engine->queryNumberToContactWithLength(number.network, 9)
+                                                             : engine->queryNumberToContact(number.network)) > 0;
+        found.push_back({stored, contact});
+        return contact;
     };
-    for (const auto& number : forms) {
-        if (number.digits.empty() || isContacts(number)) continue;
+    for (size_t i = 0; i < forms.size(); ++i) {
+        const auto& number = forms[i];
+        if (number.digits.empty() || isContacts(number, matched[i])) continue;
         auto hit = std::make_shared<DialResultModel>();
         hit->number = number.shown;
         hit->setHitNumberInfo(
@@ -426,6 +435,7 @@ std::optional<ZVDefaultSearch::Hits> ZVCalllogSearch::query(const std::string& k
         if (!seen.insert(number.key).second) continue;
         hits.push_back(std::move(hit));
     }
+    if (!found.empty()) SearchDataCache::shared().rememberContacts(found, mapRevision, indexRevision);
     return hits;
 }
 

@@ -62,6 +62,9 @@ public:
     // The front end's whole answer for a keyword (by default its query's hits).
     virtual std::optional<SearchResultModel::Entries> search(const std::string& keyword);
     virtual int32_t searchType() const { return 0; }
+    // Search thread, once before its first keyword: reads ahead what the first key
+    // presses would otherwise read one by one.
+    virtual void prepare() {}
     std::shared_ptr<SearchResultModel> wrapResults(const SearchResultModel::Entries& results,
                                                    const std::string& keyword) {
         return wrapResults(results, keyword, searchType());

@@ -165,3 +165,41 @@ TEST(IndexTable, ShortKeysOfOthersDoNotCrowdOutTheOneThatFits) {
     auto ids = find(engine, u"94264242");
     EXPECT_FALSE(contains(ids, 600) && ids.front() == 600);
 }
+
+// The candidate sets of one- and two-unit keywords made ahead (as the dial pad's engine
+// does after its load) answer as sets made by the query itself, also after weights
+// changed (the sets hold none: the bonus is read while walking them).
+TEST(IndexTable, ShortKeywordSetsMadeAheadAnswerAsSetsMadeOnDemand) {
+    const char16_t* names[] = {u"\u5F20\u4F1F", u"\u66FE\u5C0F\u660E", u"\u5355\u957F\u4E50", u"\u6B27\u9633\u5A1C",
+                               u"Ann Lee",      u"Bob Wang",            u"Zhang Wei",          u"Li Ming Xing"};
+    ContactEngine ahead, onDemand;
+    for (int id = 0; id < 300; ++id) {
+        // Each name once: the engine stops listing when names repeat.
+        const std::u16string name = id % 2 ? letterName(id) : names[id % std::size(names)] + letterName(id).substr(0, 3);
+        for (ContactEngine* e : {&ahead, &onDemand}) e->addContact(id, name, 0, 0, true, id % 5 != 0);
+    }
+    std::vector<std::u16string> keywords;
+    for (char16_t a = u'0'; a <= u'9'; ++a) {
+        keywords.push_back({a});
+        for (char16_t b = u'0'; b <= u'9'; ++b) keywords.push_back({a, b});
+    }
+    auto compare = [&](const char* when) {
+        for (const auto& k : keywords)
+            for (bool numberFilter : {false, true})
+                ASSERT_EQ(find(ahead, k, numberFilter), find(onDemand, k, numberFilter))
+                    << when << " " << std::string(k.begin(), k.end());
+    };
+    IndexTable& index = ahead.indexTable();
+    for (const auto& k : keywords) index.keepShortKeyword(k);
+    EXPECT_GT(index.keptShortEntries(), 0u);
+    compare("made ahead");
+
+    const uint64_t stamp = index.keyStamp();
+    for (int id = 0; id < 300; id += 3)
+        for (ContactEngine* e : {&ahead, &onDemand})
+            e->updateContact(id, e->getContact(id)->getName(), 50 + id, 0, true, true);
+    EXPECT_EQ(stamp, index.keyStamp());  // weights add no keys: the sets stay
+    compare("after weights changed");
+    ahead.addContact(1000, u"Zoe", 0, 0, true, true);
+    EXPECT_NE(stamp, index.keyStamp());
+}

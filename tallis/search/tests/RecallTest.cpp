@@ -317,6 +317,13 @@ TEST(NameScan, TypedKeywordsAnswerAsTheScanWhileContactsChange) {
     int32_t nextId = static_cast<int32_t>(names.size()) + 1;
     size_t changes = 0;
     for (int round = 0; round < 60; ++round) {
+        // Every other round the sets of one- and two-digit keywords are made ahead, as the
+        // dial pad's engine makes them after its load (contacts added later drop them).
+        if (round % 2 == 0)
+            for (char16_t a = u'0'; a <= u'9'; ++a) {
+                engine.indexTable().keepShortKeyword({a});
+                for (char16_t b = u'0'; b <= u'9'; ++b) engine.indexTable().keepShortKeyword({a, b});
+            }
         const std::u16string& name = contacts[rng() % contacts.size()].second;
         ContactIndexRecord record(1, name, 0, 0, true, true);
         record.buildCharIndexes();

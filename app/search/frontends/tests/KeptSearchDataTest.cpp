@@ -192,6 +192,28 @@ TEST_F(KeptSearchDataTest, ChangesAreSeenAtTheNextKeyPress) {
     EXPECT_TRUE(dial("7771").empty());
 }
 
+// Whether a contact has a call-history number is kept between key presses; a write to
+// the number map or to the engine's number index alone (announced to nobody) is seen at
+// the next key press.
+TEST_F(KeptSearchDataTest, KeptNumberOwnersFollowTheMapAndTheEngine) {
+    addRow(0, "15800002222", CallLogDataModel::kMissed, kNow);
+    ASSERT_EQ(dial("1580").size(), 1u);
+    ASSERT_EQ(dial("1580").size(), 1u);  // answered from what the first press kept
+
+    auto engine = TallisEngine::instance();
+    engine->addNumberToContactWithNumberWithPhoneID(77, "15800002222", 9001);  // the engine alone
+    EXPECT_EQ(dial("1580"), fromScratch("1580"));
+    EXPECT_TRUE(dial("1580").empty());
+    engine->deleteNumberToContactContactIDPhoneID("15800002222", 77, 9001);
+    EXPECT_EQ(dial("1580").size(), 1u);
+
+    NumberPersonMappingModel::setPersonID(78, PhoneNumber::getNormalizedNumberOf("15800002222"));  // the map alone
+    EXPECT_TRUE(dial("1580").empty());
+    NumberPersonMappingModel::removePersonIDForNumber(PhoneNumber::getNormalizedNumberOf("15800002222"));
+    EXPECT_EQ(dial("1580"), fromScratch("1580"));
+    EXPECT_EQ(dial("1580").size(), 1u);
+}
+
 // Caller identities of call-history numbers are kept between key presses, yet each row
 // is shown only while fresh, as the caller cache reads it anew, and a new row is seen at
 // the next key press.
