@@ -267,7 +267,8 @@ std::vector<std::shared_ptr<SearchItemModel>> TallisEngine::queryByContractNameH
         auto item = std::make_shared<SearchItemModel>();
         item->personID = static_cast<int32_t>(result->getId());
         item->name = convertU16StringToNSString(result->getName());
-        for (int16_t value : result->getHits()) item->hitNameInfo.push_back(value);
+        const auto& hits = result->getHits();
+        item->hitNameInfo.assign(hits.begin(), hits.end());
         items.push_back(std::move(item));
     }
     if (!results.empty()) ClearResultList(std::move(results));

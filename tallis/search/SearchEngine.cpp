@@ -667,14 +667,9 @@ void SearchEngine::walkRanked(const Query& q, const RankedSet& set) {
     // Each bucket is a level of its own, once without and (while the bonus applies)
     // once with the weight bonus; levels of equal score are walked together in entry
     // order, as walk does.
-    struct RankedLevel {
-        double score;
-        uint32_t bucket;
-        bool weighted;
-    };
     const bool bonus = q.bonus != 0.0;
-    std::vector<RankedLevel> levels;
-    levels.reserve(set.buckets.size() * 2);
+    std::vector<RankedLevel>& levels = rankedLevels_;
+    levels.clear();
     for (uint32_t b = 0; b < set.buckets.size(); ++b) {
         const auto& bucket = set.buckets[b];
         levels.push_back({gramScore(q.n, bucket.shared, bucket.keyLength, 0.0), b, false});
@@ -691,7 +686,7 @@ void SearchEngine::walkRanked(const Query& q, const RankedSet& set) {
         if (score >= q.minScore)
             outputs_.push_back({static_cast<int32_t>(s.entry), static_cast<int32_t>(score * 1000)});
     };
-    std::vector<RankedSet::Slotted> merged;
+    std::vector<RankedSet::Slotted>& merged = rankedMerged_;
     const size_t maxCount = q.maxCount;
     for (size_t next = 0; next < levels.size() && outputs_.size() < maxCount;) {
         size_t end = next + 1;
@@ -819,28 +814,35 @@ void SearchEngine::walk(const Query& q) {
     // by score (they come in entry order) and walk; take further levels only when
     // the filters leave the walk short.
     const size_t maxCount = q.maxCount;
-    std::vector<int32_t> groupOf(bucketSizes_.size(), -1);
-    std::vector<std::vector<uint32_t>> groups;
-    std::vector<double> groupScores;
+    // Scratch kept between queries: a key press allocates nothing here.
+    std::vector<int32_t>& groupOf = walkGroupOf_;
+    std::vector<std::vector<uint32_t>>& groups = walkGroups_;
+    std::vector<double>& groupScores = walkGroupScores_;
+    groupOf.assign(bucketSizes_.size(), -1);
+    size_t groupCount = 0;
+    auto newGroup = [&] {
+        if (groupCount == groups.size()) groups.emplace_back();
+        groups[groupCount++].clear();
+    };
     for (size_t next = 0; next < levels_.size() && outputs_.size() < maxCount;) {
         size_t taken = 0;
         std::fill(groupOf.begin(), groupOf.end(), -1);
-        groups.clear();
+        groupCount = 0;
         groupScores.clear();
         while (next < levels_.size() && (taken < maxCount || levels_[next].score == levels_[next - 1].score)) {
-            if (groups.empty() || levels_[next].score != levels_[next - 1].score) {
-                groups.emplace_back();
+            if (groupCount == 0 || levels_[next].score != levels_[next - 1].score) {
+                newGroup();
                 groupScores.push_back(levels_[next].score);
             }
-            groupOf[levels_[next].bucket] = static_cast<int32_t>(groups.size()) - 1;
+            groupOf[levels_[next].bucket] = static_cast<int32_t>(groupCount) - 1;
             taken += bucketSizes_[levels_[next].bucket];
             ++next;
         }
         for (const Candidate& c : candidates_)
             if (int32_t g = groupOf[c.bucket]; g >= 0) groups[static_cast<size_t>(g)].push_back(c.entry);
         if (!candidatesInOrder_)
-            for (auto& group : groups) std::sort(group.begin(), group.end());
-        for (size_t g = 0; g < groups.size(); ++g) {
+            for (size_t g = 0; g < groupCount; ++g) std::sort(groups[g].begin(), groups[g].end());
+        for (size_t g = 0; g < groupCount; ++g) {
             const double score = groupScores[g];
             for (uint32_t entry : groups[g]) {
                 if (outputs_.size() >= maxCount) break;

@@ -291,6 +291,17 @@ private:
                                const std::vector<uint32_t>* starting);
     // The best maxCount keys of the set that pass the filters, as walk lists them.
     void walkRanked(const Query& q, const RankedSet& set);
+    struct RankedLevel {
+        double score;
+        uint32_t bucket;
+        bool weighted;
+    };
+    // Scratch of walkRanked and walk, kept between queries.
+    std::vector<RankedLevel> rankedLevels_;
+    std::vector<RankedSet::Slotted> rankedMerged_;
+    std::vector<int32_t> walkGroupOf_;
+    std::vector<std::vector<uint32_t>> walkGroups_;
+    std::vector<double> walkGroupScores_;
     FitSet lastFit_;
     size_t fitItems_ = 0;  // items_.size() when the sets were made
     uint64_t fitUses_ = 0;
