@@ -334,7 +334,9 @@ void BM_DialPadKeyPress(benchmark::State& state) {
                 answer = front.search(source.keyword).value_or(SearchResultModel::Entries{});
             else
                 answer = ZVDefaultSearch::entries(fromScratch(source.keyword, way == kLinearScan));
-            auto wrapped = front.wrapResults(answer, source.keyword);
+            // The search thread hands its answer over; the others keep theirs to compare.
+            auto wrapped = way == kFrontEnd ? front.wrapResults(std::move(answer), source.keyword)
+                                            : front.wrapResults(answer, source.keyword);
             cpu.push_back((threadCpu() - c0) * 1e3);
             wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             rows += wrapped->searchResults.size();

@@ -175,12 +175,12 @@ std::optional<SearchResultModel::Entries> ZVDefaultSearch::search(const std::str
     return entries(*hits);
 }
 
-std::shared_ptr<SearchResultModel> ZVDefaultSearch::wrapResults(const SearchResultModel::Entries& results,
+std::shared_ptr<SearchResultModel> ZVDefaultSearch::wrapResults(SearchResultModel::Entries results,
                                                                 const std::string& keyword, int32_t searchType) {
     auto out = std::make_shared<SearchResultModel>();
     out->searchKey = keyword;
     out->searchType = searchType;
-    out->searchResults = results;
+    out->searchResults = std::move(results);
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/numbers/SearchResultModel.h"
@@ -65,11 +66,11 @@ public:
     // Search thread, once before its first keyword: reads ahead what the first key
     // presses would otherwise read one by one.
     virtual void prepare() {}
-    std::shared_ptr<SearchResultModel> wrapResults(const SearchResultModel::Entries& results,
-                                                   const std::string& keyword) {
-        return wrapResults(results, keyword, searchType());
+    // Takes the results over (a copy of each row when given a copy).
+    std::shared_ptr<SearchResultModel> wrapResults(SearchResultModel::Entries results, const std::string& keyword) {
+        return wrapResults(std::move(results), keyword, searchType());
     }
-    static std::shared_ptr<SearchResultModel> wrapResults(const SearchResultModel::Entries& results,
+    static std::shared_ptr<SearchResultModel> wrapResults(SearchResultModel::Entries results,
                                                           const std::string& keyword, int32_t searchType);
     static SearchResultModel::Entries entries(const Hits& hits);
     // Appends the answer's rows; none appends nothing.
