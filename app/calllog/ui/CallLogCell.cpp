@@ -45,10 +45,12 @@ void CallLogCell::setUp(bool useDefaultSelectedBackgroundColor) {
 
     addDetailButton(*contentView());
 
+    // Each of the two lines as tall as the font's line height, so descenders are not cut.
     const platform::Font light12 = font("Helvetica-Light", 12);
-    timeLabel_ = makeLabel({W - 93, 16, 40, 13}, light12, platform::TextAlignment::Right);
+    const double lineHeight = light12.lineHeight();
+    timeLabel_ = makeLabel({W - 93, 16, 40, lineHeight}, light12, platform::TextAlignment::Right);
     contentView()->addSubview(timeLabel_);
-    dateLabel_ = makeLabel({W - 93, 29, 40, 13}, light12, platform::TextAlignment::Right);
+    dateLabel_ = makeLabel({W - 93, 29, 40, lineHeight}, light12, platform::TextAlignment::Right);
     contentView()->addSubview(dateLabel_);
     voipLabel_ = makeLabel({0, 20, 16, 16}, font("iPhoneIcon3", 16), platform::TextAlignment::Left);
     contentView()->addSubview(voipLabel_);
