@@ -12,32 +12,12 @@
 #include "app/contacts/PhoneDataModel.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/foundation/usage/UsageAbsUsageAssist.h"
-#include "app/foundation/usage/UsageRecord.h"
 #include "app/foundation/usage/UsageRecorder.h"
-#include "app/foundation/usage/UsageSettings.h"
+#include "app/foundation/usage/tests/LocalUsage.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/ui/ImageView.h"
 
 namespace ab = platform::ab;
-
-namespace {
-
-// Keeps usage records on the device; nothing is ever uploaded in these tests.
-class LocalUsage : public UsageAbsUsageAssist {
-public:
-    std::optional<std::string> token() override { return std::string("t"); }
-    std::optional<std::string> storagePath() override { return platform::Files::documentsDirectory(); }
-    std::optional<std::string> serverAddress() override { return std::string("127.0.0.1"); }
-    std::optional<bool> canUseHttps() override { return false; }
-    std::optional<int32_t> httpPort() override { return 1; }
-    std::optional<int32_t> httpsPort() override { return 1; }
-    std::optional<std::string> strategyFileName() override { return std::string("usage_rows.xml"); }
-    void tokenInvalid(int32_t) override {}
-    void updateStrategyResult(bool) override {}
-};
-
-}  // namespace
 
 class ActionsTest : public CallRowsTest {
 protected:
@@ -72,19 +52,14 @@ protected:
         auto sheet = strategy()->currentSheet();
         return sheet ? sheet->contentArray() : std::vector<std::string>{};
     }
-    void startUsage() {
-        ASSERT_TRUE(platform::Files::writeFileAtomically(home_ + "/bundle/usage_rows.xml",
-                                                         "<Usage><UploadStrategy><Strategy name=\"default\" "
-                                                         "wifi=\"15\" mobile=\"1440\"/></UploadStrategy></Usage>"));
-        UsageRecorder::initialize(std::make_shared<LocalUsage>());
-    }
+    void startUsage() { ASSERT_TRUE(startLocalUsage(home_ + "/bundle", "usage_rows.xml")); }
     // The "path_swap" records stored so far, as their values.
     std::vector<platform::Value::Dictionary> swapRecords() {
         EXPECT_TRUE(platform::pumpUntilIdle());
         std::vector<platform::Value::Dictionary> out;
-        for (const auto& v : UsageSettings::getInst()->getRecords("default").value_or(platform::Value::Array{}))
-            if (auto r = UsageRecord::unarchive(v.dataValue()); r && r->path == "path_swap") {
-                auto values = r->values;
+        for (const auto& r : storedUsageRecords())
+            if (r.path == "path_swap") {
+                auto values = r.values;
                 values.erase("timestamp");
                 out.push_back(values);
             }
