@@ -310,6 +310,6 @@ TEST_F(DecisionTest, EveryCallStartsWithoutThePreviousPass) {
 TEST_F(DecisionTest, EmptyNumberDoesNothing) {
     calls().makeCallWithNumber("");
     settle();
-    EXPECT_TRUE(ZVCallActionController::placedForTesting().empty());
+    EXPECT_TRUE(links().empty());
     EXPECT_EQ(Outcome::Nothing, outcome());
 }
