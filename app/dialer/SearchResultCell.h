@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/calllog/ui/WithEyeViewForBaseContactCell.h"
+#include "app/calllog/ui/DetailButtonContactCell.h"
 
-class ZVUIButton;
-
-class SearchResultCell : public WithEyeViewForBaseContactCell {
+class SearchResultCell : public DetailButtonContactCell {
 public:
-    using WithEyeViewForBaseContactCell::WithEyeViewForBaseContactCell;
+    using DetailButtonContactCell::DetailButtonContactCell;
     std::string className() const override { return "SearchResultCell"; }
     static std::shared_ptr<SearchResultCell> initWithStyle(platform::TableViewCellStyle style,
                                                            const std::optional<std::string>& reuseIdentifier) {
@@ -25,18 +23,10 @@ public:
 
     void setDataToCell() override;
     bool isShowNumberAttr() const override { return true; }
-    void accessoryButtonClicked() override;
-    void setLongGestureMode(bool on) override;
-    bool selfSkinChange(const std::string& style) override;
 
     // A range as the two-number list {location, length}.
     static std::vector<int32_t> getArratFromRange(platform::text::Range range);
 
-    const std::shared_ptr<ZVUIButton>& detailButton() const { return detailButton_; }
-
 protected:
     void setUp(bool useDefaultSelectedBackgroundColor) override;
-
-private:
-    std::shared_ptr<ZVUIButton> detailButton_;
 };

@@ -59,14 +59,11 @@ void NotificationScheduler::scheduleImmediateNotification(const std::shared_ptr<
 
 void NotificationScheduler::notifyBackgroundNotificationBy(platform::Application& app) {
     List queued;
-    std::optional<platform::LocalNotification> remote;
     {
         platform::MutexLock lock(mutex_);
         queued.swap(backgroundNotifications_);
-        remote.swap(remoteToLocalNotification_);
     }
     for (const auto& n : queued) app.scheduleLocalNotification(n->localNotification());
-    if (remote) app.scheduleLocalNotification(*remote);
 }
 
 void NotificationScheduler::notifyForegroundNotificationBy(platform::Application& app) {
@@ -119,11 +116,6 @@ std::optional<platform::LocalNotification> NotificationScheduler::pendingNotific
 void NotificationScheduler::setPendingNotification(std::optional<platform::LocalNotification> notification) {
     platform::MutexLock lock(mutex_);
     pendingNotification_ = std::move(notification);
-}
-
-void NotificationScheduler::setRemoteToLocalNotification(const platform::LocalNotification& notification) {
-    platform::MutexLock lock(mutex_);
-    remoteToLocalNotification_ = notification;
 }
 
 NotificationScheduler::List NotificationScheduler::backgroundNotifications() const {

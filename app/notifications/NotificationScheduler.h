@@ -39,7 +39,7 @@ public:
     static void removeDuplicateItems(List& list, const std::optional<std::string>& key);
 
     // Background entry: each queued background notification becomes a local notification
-    // due one second later, and so does a push that arrived while active.
+    // due one second later (a push that arrived while active is the delegate's to hand over).
     void notifyBackgroundNotificationBy(platform::Application& app);
     // After the start-up load and at each foreground entry: the launch's local
     // notification if one is pending, otherwise the most urgent foreground notification.
@@ -53,9 +53,6 @@ public:
     std::optional<platform::LocalNotification> pendingNotification() const;
     void setPendingNotification(std::optional<platform::LocalNotification> notification);
 
-    // A push that arrived while active, as a local notification (alert action "remote",
-    // user information the payload) for the next background entry; replaces an earlier one.
-    void setRemoteToLocalNotification(const platform::LocalNotification& notification);
     // Where converted pushes go when opened (the push actions fill it).
     static void setRemoteNotificationHandler(std::function<void(const platform::Value& payload)> handler);
 
@@ -69,5 +66,4 @@ private:
     List backgroundNotifications_ GUARDED_BY(mutex_);
     List forgroundNotifications_ GUARDED_BY(mutex_);
     std::optional<platform::LocalNotification> pendingNotification_ GUARDED_BY(mutex_);
-    std::optional<platform::LocalNotification> remoteToLocalNotification_ GUARDED_BY(mutex_);
 };

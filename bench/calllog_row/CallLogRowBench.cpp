@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <any>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,36 +11,13 @@
 #include "app/callerid/CallerIDInfoModel.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/ui/CallLogCell.h"
-#include "app/foundation/settings/AppSettingsModel.h"
-#include "app/numbers/PhoneNumber.h"
-#include "platform/dispatch/Clock.h"
-#include "platform/foundation/Device.h"
-#include "platform/foundation/Files.h"
-#include "platform/telephony/Telephony.h"
+#include "bench/support/RowBench.h"
 
 namespace {
 
 void BM_RefillAndLayOutCallLogCell(benchmark::State& state) {
-    char home[] = "/tmp/dialer-bench-row-XXXXXX";
-    if (!mkdtemp(home)) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    platform::Device::resetToDefaults();
-    platform::Device::setHomeDirectory(home);
-    platform::Device::setPackageDataDirectory(DIALER_GENERATED_DIR);
-    platform::Clock::install(std::make_shared<platform::FakeClock>(1'797'156'000));
-    platform::Carrier carrier;
-    carrier.mobileCountryCode = "460";
-    carrier.mobileNetworkCode = "00";
-    platform::Telephony::setCarrier(carrier);
-    PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
-                                                                                          false);
-    AppSettingsModel::appSettings()->setDisplay_location(true);
-    if (PhoneNumber::sharedInstance()
-            ->getNumberAttributionWithType(std::string("13912345678"), 3)
-            .value_or("")
-            .empty()) {
+    bench::RowDevice device("row", DIALER_GENERATED_DIR);
+    if (!bench::RowDevice::hasLocations()) {
         state.SkipWithError("no attribution data: build numberattr_img first");
         return;
     }
@@ -72,9 +48,6 @@ void BM_RefillAndLayOutCallLogCell(benchmark::State& state) {
         cell->layoutSubviews();
         benchmark::DoNotOptimize(cell->markStickerX());
     }
-    cell.reset();
-    platform::Clock::install(nullptr);
-    platform::Files::remove(home);
 }
 BENCHMARK(BM_RefillAndLayOutCallLogCell)->Unit(benchmark::kMicrosecond);
 

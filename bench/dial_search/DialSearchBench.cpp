@@ -23,11 +23,9 @@
 // holds them (each contact's keys as it was added), so among keys of equal score it cuts
 // where the engine cuts.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <random>
@@ -35,12 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "app/calllog/CallLog.h"
 #include "app/calllog/CallLogDBA.h"
-#include "app/contacts/ContactCacheDataManager.h"
-#include "app/contacts/ContactCacheDataModel.h"
-#include "app/contacts/NumberPersonMappingModel.h"
-#include "app/contacts/PhoneDataModel.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/search/CallCountModel.h"
@@ -51,6 +44,7 @@
 #include "tallis/search/CharTables.h"
 #include "tallis/search/SearchResult.h"
 #include "tallis/search/tests/NameScan.h"
+#include "bench/support/DialBook.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
@@ -104,17 +98,11 @@ std::string home;
 
 Book& environment() {
     static Book book = [] {
-        char tmpl[] = "/tmp/dialer-bench-dialsearch-XXXXXX";
-        home = mkdtemp(tmpl);
-        platform::Device::setHomeDirectory(home);
-        platform::Device::setPackageDataDirectory(home + "/package");
-        PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
-                                                                                              false);
-        CallLog::installHooks();
+        home = bench::startDialDevice(
+            "dialsearch", [](const std::string& h) { platform::Device::setPackageDataDirectory(h + "/package"); });
         Book b;
         std::mt19937 rng(2024);
         auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
-        auto cache = ContactCacheDataManager::instance();
         auto engine = TallisEngine::instance();
         std::vector<std::string> allNumbers;
         std::vector<int32_t> owners;
@@ -143,66 +131,41 @@ Book& environment() {
                 name = first + " " + s.text;
                 reading = {first, s.reading};
             }
-            ContactCacheDataModel::Phones phones;
+            std::vector<std::string> own;
             const size_t numbers = 1 + pick(3);
             for (size_t n = 0; n < numbers; ++n) {
-                std::string number =
-                    "1" + std::to_string(30 + pick(60)) + std::to_string(10'000'000 + pick(89'999'999));
-                phones.push_back(std::make_shared<PhoneDataModel>(number));
-                allNumbers.push_back(number);
+                own.push_back("1" + std::to_string(30 + pick(60)) + std::to_string(10'000'000 + pick(89'999'999)));
+                allNumbers.push_back(own.back());
                 owners.push_back(id);
             }
-            cache->addItemByID(ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(id, name, 0, phones));
+            bench::addDialContact(id, name, own, phoneID, true);
             b.names.emplace_back(id, platform::text::toUtf16(name));
-            engine->addContactToEngineFullNameHasNumber(id, name, true);
-            for (const auto& p : phones) {
-                engine->addNumberToContactWithNumberWithPhoneID(id, p->number(), ++phoneID);
-                NumberPersonMappingModel::setPersonID(id, PhoneNumber::getNormalizedNumberOf(*p->number()));
-            }
             if (id % 40 == 0) b.keywords.push_back(digitsOf(reading, false));
             if (id % 120 == 0 && reading.size() > 1) b.keywords.push_back(digitsOf(reading, true));
         }
         // The call history: 10,000 calls, one in five from a number of no contact.
         std::map<int32_t, std::shared_ptr<CallCountModel>> counts;
-        DataBaseModel::executeInDatabase(
-            [&](sqlite3* db) {
-                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-                sqlite3_stmt* st = nullptr;
-                sqlite3_prepare_v2(
-                    db, "INSERT INTO calllog(personID,phoneNumber,callType,duration,callTime) VALUES(?,?,?,?,?)", -1,
-                    &st, nullptr);
-                for (int i = 0; i < kCalls; ++i) {
-                    int32_t person = 0;
-                    std::string number;
-                    if (i % 5 == 0) {
-                        number = "0" + std::to_string(2000'0000 + pick(7999'9999));
-                    } else {
-                        const size_t k = pick(allNumbers.size() / 10);  // calls cluster on a few contacts
-                        number = allNumbers[k];
-                        person = owners[k];
-                    }
-                    const int32_t time = 1'700'000'000 + i * 60;
-                    sqlite3_bind_int(st, 1, person);
-                    sqlite3_bind_text(st, 2, number.c_str(), -1, SQLITE_TRANSIENT);
-                    sqlite3_bind_int(st, 3, static_cast<int>(i % 3));
-                    sqlite3_bind_int(st, 4, 30);
-                    sqlite3_bind_int(st, 5, time);
-                    sqlite3_step(st);
-                    sqlite3_reset(st);
-                    if (person > 0) {
-                        auto& c = counts[person];
-                        if (!c) {
-                            c = std::make_shared<CallCountModel>();
-                            c->personID = person;
-                        }
-                        ++c->callCount;
-                        c->callTime = std::max(c->callTime, time);
-                    }
+        bench::insertCalls(kCalls, [&](int i) {
+            int32_t person = 0;
+            std::string number;
+            if (i % 5 == 0) {
+                number = "0" + std::to_string(2000'0000 + pick(7999'9999));
+            } else {
+                const size_t k = pick(allNumbers.size() / 10);  // calls cluster on a few contacts
+                number = allNumbers[k];
+                person = owners[k];
+            }
+            if (person > 0) {
+                auto& c = counts[person];
+                if (!c) {
+                    c = std::make_shared<CallCountModel>();
+                    c->personID = person;
                 }
-                sqlite3_finalize(st);
-                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            },
-            DataBaseModel::kForegroundDatabase);
+                ++c->callCount;
+                c->callTime = std::max(c->callTime, 1'700'000'000 + i * 60);
+            }
+            return std::pair<int32_t, std::string>{person, number};
+        });
         std::vector<std::shared_ptr<CallCountModel>> weights;
         for (auto& [id, c] : counts) {
             weights.push_back(c);
@@ -297,12 +260,6 @@ bool sameAnswer(const SearchResultModel::Entries& a, const SearchResultModel::En
     return true;
 }
 
-double percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
-}
-
 enum Way { kFrontEnd, kFromScratch, kLinearScan };
 
 // One keyword length and way per run: every book keyword of at least that length, typed
@@ -350,10 +307,10 @@ void BM_DialPadKeyPress(benchmark::State& state) {
     state.SetLabel(way == kFrontEnd ? "front end" : way == kFromScratch ? "from scratch" : "linear scan");
     state.counters["different"] = static_cast<double>(different);
     state.counters["presses"] = static_cast<double>(wall.size());
-    state.counters["wall_median_ms"] = percentile(wall, 0.5);
-    state.counters["wall_p99_ms"] = percentile(wall, 0.99);
-    state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
-    state.counters["cpu_p99_ms"] = percentile(cpu, 0.99);
+    state.counters["wall_median_ms"] = bench::percentile(wall, 0.5);
+    state.counters["wall_p99_ms"] = bench::percentile(wall, 0.99);
+    state.counters["cpu_median_ms"] = bench::percentile(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = bench::percentile(cpu, 0.99);
     state.counters["rows_per_press"] = wall.empty() ? 0 : static_cast<double>(rows) / static_cast<double>(wall.size());
 }
 BENCHMARK(BM_DialPadKeyPress)
@@ -408,8 +365,8 @@ void BM_DialPadStages(benchmark::State& state) {
     }
     front.setDataSource(nullptr);
     for (int step = 0; step < kSteps; ++step) {
-        state.counters[std::string(stepNames[step]) + "_p50"] = percentile(cpu[step], 0.5);
-        state.counters[std::string(stepNames[step]) + "_p99"] = percentile(cpu[step], 0.99);
+        state.counters[std::string(stepNames[step]) + "_p50"] = bench::percentile(cpu[step], 0.5);
+        state.counters[std::string(stepNames[step]) + "_p99"] = bench::percentile(cpu[step], 0.99);
     }
 }
 BENCHMARK(BM_DialPadStages)->DenseRange(1, 11, 1)->Iterations(1)->Unit(benchmark::kMillisecond);

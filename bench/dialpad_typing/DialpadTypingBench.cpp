@@ -5,9 +5,7 @@
 // (it is (5 - length) x 50 ms, reported apart). Also timed: the touch-up alone, the tap's
 // main-thread time. Median and 99th percentile per keyword length.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -15,18 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/calllog/CallLog.h"
-#include "app/contacts/ContactCacheDataManager.h"
-#include "app/contacts/ContactCacheDataModel.h"
-#include "app/contacts/PhoneDataModel.h"
 #include "app/dialer/DialerViewController.h"
 #include "app/dialer/KeypadView.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/SuperKey.h"
-#include "app/foundation/database/DataBaseModel.h"
-#include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SearchResultModel.h"
-#include "app/search/TallisEngine.h"
 #include "app/uikit/ZVDialerResourceManager.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -37,7 +28,7 @@
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "bench/support/SyntheticBook.h"
+#include "bench/support/DialBook.h"
 #include "tools/numberkeys/NumberKeysWriter.h"
 
 namespace {
@@ -87,56 +78,30 @@ struct Fixture {
 Fixture& fixture() {
     static Fixture f = [] {
         Fixture fx;
-        const std::string home = bench::makeTempHome("dialpad-typing");
-        platform::Device::setHomeDirectory(home);
-        platform::Files::createDirectories(home + "/package");
-        platform::Device::setPackageDataDirectory(home + "/package");
-        platform::ReachabilitySource::inject(platform::NetworkState::none());
-        // The keypad file the package carries, as the generator writes it.
-        if (!platform::PropertyList::writeFile(home + "/package/NumberKeys.plist",
-                                               numberkeys::keypadFile(numberkeys::keys())))
-            std::abort();
-        platform::Clock::install(std::make_shared<platform::FakeClock>());
-        PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
-                                                                                              false);
-        CallLog::installHooks();
-        auto cache = ContactCacheDataManager::instance();
-        auto engine = TallisEngine::instance();
+        bench::startDialDevice("dialpad-typing", [](const std::string& home) {
+            platform::Files::createDirectories(home + "/package");
+            platform::Device::setPackageDataDirectory(home + "/package");
+            platform::ReachabilitySource::inject(platform::NetworkState::none());
+            // The keypad file the package carries, as the generator writes it.
+            if (!platform::PropertyList::writeFile(home + "/package/NumberKeys.plist",
+                                                   numberkeys::keypadFile(numberkeys::keys())))
+                std::abort();
+            platform::Clock::install(std::make_shared<platform::FakeClock>());
+        });
         int32_t phoneID = 0;
         for (int i = 0; i < kContacts; ++i) {
-            const int32_t id = i + 1;
             const std::string name = bench::personName(i);
-            ContactCacheDataModel::Phones phones{std::make_shared<PhoneDataModel>(bench::personNumber(i, 0))};
-            cache->addItemByID(ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(id, name, 0, phones));
-            engine->addContactToEngineFullNameHasNumber(id, name, true);
-            engine->addNumberToContactWithNumberWithPhoneID(id, bench::personNumber(i, 0), ++phoneID);
+            bench::addDialContact(i + 1, name, {bench::personNumber(i, 0)}, phoneID, false);
             if (i % (kContacts / kNamesTyped) == 0) fx.typed.push_back(digitsOfName(name));
         }
         std::mt19937 rng(41);
-        DataBaseModel::executeInDatabase(
-            [&](sqlite3* db) {
-                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-                sqlite3_stmt* st = nullptr;
-                sqlite3_prepare_v2(
-                    db, "INSERT INTO calllog(personID,phoneNumber,callType,duration,callTime) VALUES(?,?,?,?,?)", -1,
-                    &st, nullptr);
-                for (int i = 0; i < kCalls; ++i) {
-                    const int person = static_cast<int>(rng() % (kContacts / 10));
-                    const bool stranger = i % 5 == 0;
-                    const std::string number = stranger ? "0" + std::to_string(20'000'000 + rng() % 79'999'999)
-                                                        : bench::personNumber(person, 0);
-                    sqlite3_bind_int(st, 1, stranger ? -1 : person + 1);
-                    sqlite3_bind_text(st, 2, number.c_str(), -1, SQLITE_TRANSIENT);
-                    sqlite3_bind_int(st, 3, i % 3);
-                    sqlite3_bind_int(st, 4, 30);
-                    sqlite3_bind_int(st, 5, 1'700'000'000 + i * 60);
-                    sqlite3_step(st);
-                    sqlite3_reset(st);
-                }
-                sqlite3_finalize(st);
-                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            },
-            DataBaseModel::kForegroundDatabase);
+        bench::insertCalls(kCalls, [&](int i) {
+            const int person = static_cast<int>(rng() % (kContacts / 10));
+            const bool stranger = i % 5 == 0;
+            const std::string number =
+                stranger ? "0" + std::to_string(20'000'000 + rng() % 79'999'999) : bench::personNumber(person, 0);
+            return std::pair<int32_t, std::string>{stranger ? -1 : person + 1, number};
+        });
         PhonePadModel::getSharedPhonePadModel()->loadInitialData();
         fx.window = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
         fx.window->makeKeyAndVisible();
@@ -160,16 +125,6 @@ std::shared_ptr<SuperKey> keyOf(const std::shared_ptr<platform::View>& root, con
     return nullptr;
 }
 
-double percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
-}
-
-double msSince(std::chrono::steady_clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-}
-
 // One keyword length per run: every typed name of at least that length is typed from the
 // empty pad; the presses of the run's length are timed.
 void BM_DialPadTyping(benchmark::State& state) {
@@ -191,14 +146,14 @@ void BM_DialPadTyping(benchmark::State& state) {
                 const std::string keyword = typed.substr(0, n + 1);
                 const auto t0 = std::chrono::steady_clock::now();
                 platform::EventInjector::touchUp(finger);
-                const double tapMs = msSince(t0);
+                const double tapMs = bench::msSince(t0);
                 platform::pumpUntil([&] {
                     const auto& list = model->calllog_list();
                     return list && list->searchKey.value_or("") == keyword && !fx.page->resultView()->isHidden();
                 });
                 fx.page->resultTable()->layoutIfNeeded();
                 if (n + 1 == length) {
-                    toLayout.push_back(msSince(t0));
+                    toLayout.push_back(bench::msSince(t0));
                     tap.push_back(tapMs);
                 }
             }
@@ -210,10 +165,10 @@ void BM_DialPadTyping(benchmark::State& state) {
         }
     }
     state.counters["samples"] = static_cast<double>(toLayout.size());
-    state.counters["median_ms"] = percentile(toLayout, 0.5);
-    state.counters["p99_ms"] = percentile(toLayout, 0.99);
-    state.counters["tap_median_ms"] = percentile(tap, 0.5);
-    state.counters["tap_p99_ms"] = percentile(tap, 0.99);
+    state.counters["median_ms"] = bench::percentile(toLayout, 0.5);
+    state.counters["p99_ms"] = bench::percentile(toLayout, 0.99);
+    state.counters["tap_median_ms"] = bench::percentile(tap, 0.5);
+    state.counters["tap_p99_ms"] = bench::percentile(tap, 0.99);
     state.counters["skipped_delay_ms"] = length < 5 ? static_cast<double>(5 - length) * 50 : 0;
 }
 BENCHMARK(BM_DialPadTyping)->DenseRange(1, 11)->Iterations(1)->Unit(benchmark::kMillisecond);

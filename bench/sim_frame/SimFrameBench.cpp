@@ -7,11 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/dialer/KeypadView.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Renderer.h"
-#include "platform/ui/Window.h"
 #include "tools/phonesim/Simulator.h"
 
 namespace {
@@ -23,14 +20,6 @@ phonesim::Simulator& simulator() {
         if (!s->start({}, &why)) {
             std::fprintf(stderr, "the simulator did not start: %s\n", why.c_str());
             std::exit(1);
-        }
-        // Until the application's own page shows the pad, a T9 pad is laid over its page
-        // where the page puts it.
-        if (!phonesim::Simulator::dialKeyPoint('9')) {
-            auto window = platform::Application::sharedApplication().keyWindow();
-            auto pad = KeypadView::initWithFrameAndKeyPadTypeAndDelegate({0, 288, 320, 230}, KeypadView::T9, {});
-            if (window && pad) window->addSubview(pad);
-            s->settle();
         }
         // SIM_FRAME_PNG=file.png keeps one frame for a look at what is measured.
         if (const char* keep = std::getenv("SIM_FRAME_PNG")) platform::Renderer::renderScreen(2)->writePNG(keep);

@@ -3,7 +3,6 @@
 #include "app/callerid/CallerTypeSticker.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/ui/ContactsRowData.h"
-#include "app/contactinfo/standins/ContactInfoManager.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZVCreateCell.h"
@@ -40,23 +39,18 @@ void setX(platform::View& view, double x) {
 void CallLogCell::registerCellClass() { ZVCreateCell::registerCellClass<CallLogCell>("CallLogCell"); }
 
 void CallLogCell::setUp(bool useDefaultSelectedBackgroundColor) {
-    WithEyeViewForBaseContactCell::setUp(useDefaultSelectedBackgroundColor);
+    DetailButtonContactCell::setUp(useDefaultSelectedBackgroundColor);
     setIfCalllogCell(true);
     const double W = screenWidth();
 
-    detailButton_ = std::make_shared<ZVUIButton>(platform::Rect{W - 50, 0, 50, kRowHeight});
-    std::weak_ptr<CallLogCell> weak = std::static_pointer_cast<CallLogCell>(shared_from_this());
-    detailButton_->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto self = weak.lock()) self->accessoryButtonClicked();
-        },
-        platform::ControlEvents::TouchUpInside);
-    contentView()->addSubview(detailButton_);
+    addDetailButton(*contentView());
 
+    // Each of the two lines as tall as the font's line height, so descenders are not cut.
     const platform::Font light12 = font("Helvetica-Light", 12);
-    timeLabel_ = makeLabel({W - 93, 16, 40, 13}, light12, platform::TextAlignment::Right);
+    const double lineHeight = light12.lineHeight();
+    timeLabel_ = makeLabel({W - 93, 16, 40, lineHeight}, light12, platform::TextAlignment::Right);
     contentView()->addSubview(timeLabel_);
-    dateLabel_ = makeLabel({W - 93, 29, 40, 13}, light12, platform::TextAlignment::Right);
+    dateLabel_ = makeLabel({W - 93, 29, 40, lineHeight}, light12, platform::TextAlignment::Right);
     contentView()->addSubview(dateLabel_);
     voipLabel_ = makeLabel({0, 20, 16, 16}, font("iPhoneIcon3", 16), platform::TextAlignment::Left);
     contentView()->addSubview(voipLabel_);
@@ -73,7 +67,7 @@ void CallLogCell::setUp(bool useDefaultSelectedBackgroundColor) {
 
 void CallLogCell::setDataToCell() {
     if (!currentData().has_value()) return;
-    WithEyeViewForBaseContactCell::setDataToCell();
+    DetailButtonContactCell::setDataToCell();
     const auto data = ContactsRowData::from(currentData());
     if (!data.call) return;
     timeLabel_->setText(FunctionUtility::getLocalShortTimeString(data.call->callTime));
@@ -88,27 +82,18 @@ void CallLogCell::setVoipLabel(bool ifVoip) {
             .value_or(platform::Color::blackColor()));
 }
 
-void CallLogCell::refreshWithEditingState(bool editing) { detailButton_->setAlpha(editing ? 0 : 1); }
-
-void CallLogCell::accessoryButtonClicked() {
-    const auto data = ContactsRowData::from(currentData());
-    if (!data.valid) return;
-    if (data.personID > 0)
-        ContactInfoManager::instance().showContactInfoByPersonId(data.personID);
-    else
-        ContactInfoManager::instance().showContactInfoByPhoneNumber(data.number);
-}
+void CallLogCell::refreshWithEditingState(bool editing) { detailButton()->setAlpha(editing ? 0 : 1); }
 
 void CallLogCell::doWhenEditing() {
-    detailButton_->setAlpha(1);
-    auto button = detailButton_;
+    detailButton()->setAlpha(1);
+    auto button = detailButton();
     platform::View::animateWithDuration(kFadeDuration, 0, platform::AnimationOption::CurveEaseIn,
                                         [button] { button->setAlpha(0); });
 }
 
 void CallLogCell::doWhenDoneEditing() {
-    detailButton_->setAlpha(0);
-    auto button = detailButton_;
+    detailButton()->setAlpha(0);
+    auto button = detailButton();
     platform::View::animateWithDuration(kFadeDuration, 0, platform::AnimationOption::CurveLinear,
                                         [button] { button->setAlpha(1); });
 }
@@ -116,26 +101,16 @@ void CallLogCell::doWhenDoneEditing() {
 void CallLogCell::dailerApper() {
     dateLabel_->setHidden(false);
     timeLabel_->setHidden(false);
-    detailButton_->setAlpha(1);
-}
-
-void CallLogCell::setLongGestureMode(bool on) {
-    WithEyeViewForBaseContactCell::setLongGestureMode(on);
-    detailButton_->setEnabled(!on);
+    detailButton()->setAlpha(1);
 }
 
 bool CallLogCell::selfSkinChange(const std::string& style) {
-    WithEyeViewForBaseContactCell::selfSkinChange(style);
+    DetailButtonContactCell::selfSkinChange(style);
     auto& resources = ZVDialerResourceManager::sharedManager();
     if (auto dict = resources.getPropertyDicByStyle(style)) {
         auto text = [&](const char* key) -> std::optional<std::string> {
             return ZVDialerResourceManager::styleString(*dict, key);
         };
-        if (auto name = text("detailButton_backgroundImage"))
-            detailButton_->setBackgroundImage(resources.getCachedImageByName(name), platform::ControlState::Normal);
-        if (auto name = text("detailButton_backgroundImage_ht"))
-            detailButton_->setBackgroundImage(resources.getCachedImageByName(name),
-                                              platform::ControlState::Highlighted);
         if (auto color = text("timeLabel_textColor"))
             timeLabel_->setTextColor(resources.getUIColorFromNumberString(color));
         if (auto color = text("dateLabel_textColor"))
@@ -148,7 +123,7 @@ bool CallLogCell::selfSkinChange(const std::string& style) {
 }
 
 void CallLogCell::layoutSubviews() {
-    WithEyeViewForBaseContactCell::layoutSubviews();
+    DetailButtonContactCell::layoutSubviews();
     const double W = screenWidth();
     double numberWidth = 0;
     for (const auto& element : numberLabel()->elements())

@@ -7,19 +7,17 @@
 #include <optional>
 #include <string>
 
-#include "app/calllog/ui/WithEyeViewForBaseContactCell.h"
-
-class ZVUIButton;
+#include "app/calllog/ui/DetailButtonContactCell.h"
 
 inline constexpr const char* N_EDIT_NOTIFICATION = "N_EDIT_NOTIFICATION";
 inline constexpr const char* N_DONE_NOTIFICATION = "N_DONE_NOTIFICATION";
 inline constexpr const char* N_DAILER_WILL_APPEAR = "N_DAILER_WILL_APPEAR";
 
-class CallLogCell : public WithEyeViewForBaseContactCell {
+class CallLogCell : public DetailButtonContactCell {
 public:
     static constexpr double kFadeDuration = 0.3;
 
-    using WithEyeViewForBaseContactCell::WithEyeViewForBaseContactCell;
+    using DetailButtonContactCell::DetailButtonContactCell;
     std::string className() const override { return "CallLogCell"; }
     static std::shared_ptr<CallLogCell> initWithStyle(platform::TableViewCellStyle style,
                                                       const std::optional<std::string>& reuseIdentifier) {
@@ -30,8 +28,6 @@ public:
 
     void setDataToCell() override;
     void refreshWithEditingState(bool editing) override;
-    void accessoryButtonClicked() override;
-    void setLongGestureMode(bool on) override;
     bool selfSkinChange(const std::string& style) override;
     void layoutSubviews() override;
 
@@ -39,7 +35,6 @@ public:
     void doWhenDoneEditing();
     void dailerApper();
 
-    const std::shared_ptr<ZVUIButton>& detailButton() const { return detailButton_; }
     const std::shared_ptr<platform::Label>& timeLabel() const { return timeLabel_; }
     const std::shared_ptr<platform::Label>& dateLabel() const { return dateLabel_; }
     const std::shared_ptr<platform::Label>& voipLabel() const { return voipLabel_; }
@@ -50,6 +45,5 @@ protected:
 private:
     void setVoipLabel(bool ifVoip);
 
-    std::shared_ptr<ZVUIButton> detailButton_;
     std::shared_ptr<platform::Label> timeLabel_, dateLabel_, voipLabel_;
 };

@@ -123,11 +123,6 @@ std::string ZVCallActionController::currentCallSource() {
     return gCurrentSource;
 }
 
-std::vector<ZVCallActionController::Placed>& ZVCallActionController::placedForTesting() {
-    static std::vector<Placed> placed;
-    return placed;
-}
-
 void ZVCallActionController::setSuggestionsSource(SuggestionsSource source) {
     platform::MutexLock lock(gSuggestionsMutex);
     gSuggestions = std::move(source);
@@ -171,7 +166,6 @@ void ZVCallActionController::resetForTesting() {
         c->callFromOurApp_ = false;
     }
     gFreeCallPlaced = false;
-    placedForTesting().clear();
     setSuggestionsSource(nullptr);
     {
         platform::MutexLock lock(gSourceMutex);
@@ -183,21 +177,18 @@ void ZVCallActionController::resetForTesting() {
 
 void ZVCallActionController::makeCall(const std::shared_ptr<CallLogDataModel>& record) {
     if (!record) return;
-    placedForTesting().push_back({numberOf(record), record->personID, false});
     logEvent("EV_MAKE_PHONE_COUNT");
     makeCallInternal(record, false, false);
 }
 
 void ZVCallActionController::makeCallFromCallKey(const std::shared_ptr<CallLogDataModel>& record) {
     if (!record) return;
-    placedForTesting().push_back({numberOf(record), record->personID, false});
     logEvent("EV_MAKE_PHONE_COUNT");
     makeCallInternal(record, false, true);
 }
 
 void ZVCallActionController::makeGestureCall(const std::shared_ptr<CallLogDataModel>& record) {
     if (!record) return;
-    placedForTesting().push_back({numberOf(record), record->personID, true});
     logEvent("EV_MAKE_PHONE_BY_GESTURE_COUNT");
     makeCallInternal(record, true, false);
 }

@@ -119,14 +119,6 @@ public:
     // again) as after a new start.
     static void resetForTesting();
 
-    // Every call an entry was asked to place, for callers' tests.
-    struct Placed {
-        std::string number;
-        int32_t personID = -1;
-        bool gesture = false;
-    };
-    static std::vector<Placed>& placedForTesting();
-
 private:
     ZVCallActionController();
     ~ZVCallActionController() override;

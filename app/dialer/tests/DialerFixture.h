@@ -11,6 +11,7 @@
 #include "app/dialer/DialerNotifications.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/call/ZVCallActionController.h"
+#include "app/dialer/call/tests/DialledCalls.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/SystemSounds.h"
@@ -21,7 +22,8 @@ protected:
     void SetUp() override {
         CallLogTest::SetUp();
         PhonePadModel::resetSharedForTesting();
-        placedCalls().clear();
+        platform::DialLinks::resetToDefaults();
+        dialled_calls::skipFirstCallOffer();
         platform::SystemSounds::clearRecord();
         model_ = PhonePadModel::getSharedPhonePadModel();
         for (const char* name :
@@ -35,14 +37,13 @@ protected:
         model_.reset();
         PhonePadModel::resetSharedForTesting();
         for (auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
-        placedCalls().clear();
+        platform::DialLinks::resetToDefaults();
         CallLogTest::TearDown();
     }
 
-    // The calls placed through the call controller; the one place tests read them.
-    static std::vector<ZVCallActionController::Placed>& placedCalls() {
-        return ZVCallActionController::placedForTesting();
-    }
+    // The numbers dialled so far and the person of the latest call, as the device sees them.
+    static std::vector<std::string> dialled() { return dialled_calls::numbers(); }
+    static int32_t calledPerson() { return dialled_calls::lastPerson(); }
     std::vector<std::string> postedNames() const {
         std::vector<std::string> out;
         for (const auto& n : posted_) out.push_back(n.name);

@@ -282,17 +282,16 @@ TEST_F(DialerPageTest, RecognisedGestures) {
     model_->setCalllog_list(list);
     page_->onWillChangeGestureRecginzer("Call_First");
     EXPECT_EQ(model_->input_number(), "1");
-    ASSERT_EQ(placedCalls().size(), 1u);
-    EXPECT_EQ(placedCalls()[0].number.find("10086") != std::string::npos, true);
+    ASSERT_EQ(dialled().size(), 1u);
+    EXPECT_NE(dialled()[0].find("10086"), std::string::npos);
 
     // A gesture naming a number types it; the call goes ahead once its answer arrives.
-    placedCalls().clear();
     page_->onWillChangeGestureRecginzer("Call_12_13800138000");
     EXPECT_EQ(page_->phone_number_label()->inputStr(), "13800138000");
     EXPECT_TRUE(page_->isGestureCall());
-    EXPECT_TRUE(placedCalls().empty());
+    EXPECT_EQ(platform::DialLinks::opened().size(), 1u);
     waitForAnswer();
-    EXPECT_EQ(placedCalls().size(), 1u);
+    EXPECT_EQ(dialled().size(), 2u);
     EXPECT_FALSE(page_->keyName());
 }
 

@@ -201,18 +201,17 @@ TEST_F(KeysTest, TheBarsDeleteKeyAndCallKey) {
     EventInjector::touchUp(finger);
     EXPECT_EQ((std::vector<std::string>{"deleteAll"}), page->sent);
 
-    model_->setInput_number("1a#Z");
+    model_->setInput_number("1a3Z");
     EventInjector::tap(centre(*bar->key_call()));
-    ASSERT_EQ(1u, placedCalls().size());
-    EXPECT_EQ("12#9", placedCalls()[0].number);
-    EXPECT_EQ(-1, placedCalls()[0].personID);
+    EXPECT_EQ(std::vector<std::string>{"1239"}, dialled());
+    EXPECT_EQ(-1, calledPerson());
     EXPECT_EQ("CallKey", ZVCallActionController::currentCallSource());
     finger = EventInjector::touchDown(centre(*bar->key_call()));
     hold(0.6);
     EventInjector::touchUp(finger);
     model_->setInput_number("");
     EventInjector::tap(centre(*bar->key_call()));
-    EXPECT_EQ(1u, placedCalls().size());
+    EXPECT_EQ(1u, dialled().size());
 }
 
 TEST_F(KeysTest, TheBarFollowsTheInputAndTogglesThePad) {

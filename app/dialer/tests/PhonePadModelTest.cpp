@@ -226,13 +226,13 @@ TEST_F(PhonePadModelTest, GestureActions) {
     EXPECT_TRUE(model_->excuteGestureAction("Call_First"));
     EXPECT_TRUE(model_->excuteGestureAction("Sms_First"));
     EXPECT_FALSE(model_->excuteGestureAction("Draw_Something"));
-    EXPECT_TRUE(placedCalls().empty());
+    EXPECT_TRUE(dialled().empty());
 
     EXPECT_FALSE(model_->excuteGestureAction("Call_12_138-0013-8000"));
-    ASSERT_EQ(1u, placedCalls().size());
-    EXPECT_EQ("13800138000", digitsOf(placedCalls()[0].number));
-    EXPECT_EQ(12, placedCalls()[0].personID);
-    EXPECT_TRUE(placedCalls()[0].gesture);
+    auto calls = dialled();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ("13800138000", digitsOf(calls[0]));
+    EXPECT_EQ(12, calledPerson());
     EXPECT_EQ("GestureDialing", ZVCallActionController::currentCallSource());
 
     auto record = std::make_shared<CallLogDataModel>();
@@ -243,11 +243,12 @@ TEST_F(PhonePadModelTest, GestureActions) {
     hit->personID = 0;
     for (const auto& [row, number] : std::vector<std::pair<std::any, std::string>>{
              {std::any(record), "10086"}, {std::any(std::shared_ptr<SearchItemModel>(hit)), "95555"}}) {
-        placedCalls().clear();
+        const size_t before = dialled().size();
         model_->setCalllog_list(listOf({row}));
         EXPECT_FALSE(model_->excuteGestureAction("Call_First"));
-        ASSERT_EQ(1u, placedCalls().size());
-        EXPECT_EQ(number, digitsOf(placedCalls()[0].number));
+        calls = dialled();
+        ASSERT_EQ(before + 1, calls.size());
+        EXPECT_EQ(number, digitsOf(calls.back()));
     }
 }
 

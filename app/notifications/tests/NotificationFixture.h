@@ -10,10 +10,8 @@
 
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/foundation/usage/UsageAbsUsageAssist.h"
-#include "app/foundation/usage/UsageRecord.h"
 #include "app/foundation/usage/UsageRecorder.h"
-#include "app/foundation/usage/UsageSettings.h"
+#include "app/foundation/usage/tests/LocalUsage.h"
 #include "app/notifications/NotificationAlertManger.h"
 #include "app/notifications/NotificationPages.h"
 #include "app/notifications/NotificationScheduler.h"
@@ -31,19 +29,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-
-class LocalUsage : public UsageAbsUsageAssist {
-public:
-    std::optional<std::string> token() override { return std::string("t"); }
-    std::optional<std::string> storagePath() override { return platform::Files::documentsDirectory(); }
-    std::optional<std::string> serverAddress() override { return std::string("127.0.0.1"); }
-    std::optional<bool> canUseHttps() override { return false; }
-    std::optional<int32_t> httpPort() override { return 1; }
-    std::optional<int32_t> httpsPort() override { return 1; }
-    std::optional<std::string> strategyFileName() override { return std::string("usage_notify.xml"); }
-    void tokenInvalid(int32_t) override {}
-    void updateStrategyResult(bool) override {}
-};
 
 // The application's delegate: hands local notifications to the scheduler, as the
 // launch's delegate does.
@@ -116,18 +101,12 @@ protected:
             for (const auto& a : platform::AlertView::visibleAlerts()) a->dismissWithClickedButtonIndex(0, false);
     }
 
-    void startUsage() {
-        ASSERT_TRUE(platform::Files::writeFileAtomically(root_ + "/bundle/usage_notify.xml",
-                                                         "<Usage><UploadStrategy><Strategy name=\"default\" "
-                                                         "wifi=\"15\" mobile=\"1440\"/></UploadStrategy></Usage>"));
-        UsageRecorder::initialize(std::make_shared<LocalUsage>());
-    }
+    void startUsage() { ASSERT_TRUE(startLocalUsage(root_ + "/bundle", "usage_notify.xml")); }
     // The paths of the usage records stored so far.
     std::vector<std::string> usagePaths() {
         EXPECT_TRUE(platform::pumpUntilIdle());
         std::vector<std::string> out;
-        for (const auto& v : UsageSettings::getInst()->getRecords("default").value_or(platform::Value::Array{}))
-            if (auto r = UsageRecord::unarchive(v.dataValue())) out.push_back(r->path);
+        for (const auto& r : storedUsageRecords()) out.push_back(r.path);
         return out;
     }
     static platform::Application& app() { return platform::Application::sharedApplication(); }

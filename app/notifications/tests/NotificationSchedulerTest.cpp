@@ -206,9 +206,9 @@ TEST_F(NotificationTest, ALaunchNotificationComesFirst) {
     EXPECT_EQ((std::vector<std::string>{"queued"}), log);
 }
 
-// A push while active is shown once at the background entry; opened, its payload goes to
-// the push actions, also when it launched the application.
-TEST_F(NotificationTest, APushWhileActiveBecomesOneLocalNotification) {
+// A converted push (alert action "remote"), opened, hands its payload to the push actions,
+// also when it launched the application; the background entry does not schedule one itself.
+TEST_F(NotificationTest, AConvertedPushGoesToThePushHandler) {
     std::vector<platform::Value> handled;
     Scheduler::setRemoteNotificationHandler([&](const platform::Value& payload) { handled.push_back(payload); });
     auto push = [](const std::string& id) {
@@ -219,20 +219,16 @@ TEST_F(NotificationTest, APushWhileActiveBecomesOneLocalNotification) {
         n.userInfo = platform::Value(platform::Value::Dictionary{{"id", platform::Value(id)}});
         return n;
     };
-    Scheduler::shared()->setRemoteToLocalNotification(push("1"));
-    Scheduler::shared()->setRemoteToLocalNotification(push("2"));
     platform::ApplicationLifecycle::enterBackground();
-    ASSERT_EQ(1u, app().scheduledLocalNotifications().size());
+    EXPECT_TRUE(app().scheduledLocalNotifications().empty());
+
+    app().scheduleLocalNotification(push("2"));
     clock->advance(std::chrono::seconds(1));
     ASSERT_TRUE(platform::pumpUntilIdle());
     EXPECT_TRUE(handled.empty());
     ASSERT_TRUE(platform::LocalNotificationCenter::open(0));
     ASSERT_EQ(1u, handled.size());
     EXPECT_EQ("2", handled[0].dictionaryValue().at("id").stringValue());
-
-    // A second background entry shows nothing again.
-    platform::ApplicationLifecycle::enterBackground();
-    EXPECT_TRUE(app().scheduledLocalNotifications().empty());
 
     // The push that launched the application.
     Scheduler::shared()->setPendingNotification(push("3"));

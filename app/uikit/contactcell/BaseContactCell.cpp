@@ -57,9 +57,11 @@ void BaseContactCell::setUp(bool useDefaultSelectedBackgroundColor) {
     nameLabel_->setFont(helveticaLight(17));
     userContentView_->addSubview(nameLabel_);
 
+    // The number line sits where a line 4 points short of the font's line height would
+    // (from version 8 on), but the label keeps the full line height so descenders show.
     platform::Font numberFont = helveticaLight(13);
-    double h = numberFont.lineHeight() - (version >= 8 ? 4 : 0);
-    double y = kRowHeight - h - (version < 8 ? 8 : 10);
+    const double h = numberFont.lineHeight();
+    const double y = kRowHeight - (h - (version >= 8 ? 4 : 0)) - (version < 8 ? 8 : 10);
     numberLabel_ = std::make_shared<ZVRichLabel>(Rect{64, y, W - 124, h});
     numberLabel_->setFont(numberFont);
     userContentView_->addSubview(numberLabel_);

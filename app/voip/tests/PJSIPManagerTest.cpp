@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,15 +59,34 @@ protected:
     bool settle() {
         return platform::pumpUntil([] { return false; }, platform::Duration(3)), platform::pumpUntilIdle();
     }
+    // `done` within 5 s, then the queues settled.
+    ::testing::AssertionResult settledAfter(const std::function<bool()>& done) {
+        if (!platform::pumpUntil(done, platform::Duration(5))) return ::testing::AssertionFailure() << "not within 5 s";
+        if (!settle()) return ::testing::AssertionFailure() << "the queues did not settle";
+        return ::testing::AssertionSuccess();
+    }
+    // Starts the stack and waits until it is up and settled.
+    ::testing::AssertionResult startStack() {
+        if (!PJSIPManager::checkInit()) return ::testing::AssertionFailure() << "the start was refused";
+        return settledAfter([] { return PJSIPManager::isInit(); });
+    }
+    // Starts the stack and places a call; success once the call's media session, which
+    // holds `device`, is taking its relayed address.
+    ::testing::AssertionResult callTakingItsRelay(const std::shared_ptr<platform::SoundDevice>& device) {
+        if (auto started = startStack(); !started) return started;
+        PJSIPManager::setSoundDevice(device);
+        if (!PJSIPManager::call("13800001234", nullptr)) return ::testing::AssertionFailure() << "the call was refused";
+        if (!platform::pumpUntil([&] { return device.use_count() > 2; }, platform::Duration(5)))
+            return ::testing::AssertionFailure() << "no media session";
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_F(PJSIPManagerTest, StartsAfterTheEdgeIsChosenAndRestartsAfterANetworkChange) {
     StunResponder edge("127.0.0.49", 34900);
     ASSERT_TRUE(edge.ok());
     PJSIPManager::beginCallLog();
-    EXPECT_TRUE(PJSIPManager::checkInit());
-    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(5)));
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(startStack());
     EXPECT_GE(edge.requests(), 5);  // the edge was chosen by probing it
     // The stack's own lines reach the call log.
     std::string log = PJSIPManager::takeCallLog();
@@ -77,13 +98,10 @@ TEST_F(PJSIPManagerTest, StartsAfterTheEdgeIsChosenAndRestartsAfterANetworkChang
     EXPECT_EQ(PJSIPManager::get_turn_server(), "127.0.0.49:34900");
 
     platform::NotificationCenter::defaultCenter().post(N_REACHABILITY_NETWORK_CHANE);
-    ASSERT_TRUE(platform::pumpUntil([] { return !PJSIPManager::isInit(); }, platform::Duration(5)));
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(settledAfter([] { return !PJSIPManager::isInit(); }));
     EXPECT_EQ(PJSIPManager::configuredEdgeHost(), "");
 
-    EXPECT_TRUE(PJSIPManager::checkInit());
-    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(5)));
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(startStack());
     EXPECT_EQ(PJSIPManager::accountAdds(), 2);
     EXPECT_TRUE(PJSIPManager::takeRecordedErrors().empty());
 }
@@ -103,9 +121,7 @@ TEST_F(PJSIPManagerTest, AFailedStartReports3002AndIsRetried) {
     EXPECT_EQ(alerts, std::vector<int>{3002});
     EXPECT_FALSE(PJSIPManager::isInit());
 
-    EXPECT_TRUE(PJSIPManager::checkInit());
-    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(5)));
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(startStack());
     EXPECT_EQ(PJSIPManager::accountAdds(), 1);
     EXPECT_TRUE(PJSIPManager::takeRecordedErrors().empty());
 }
@@ -114,9 +130,7 @@ TEST_F(PJSIPManagerTest, ANewEdgeModifiesTheOneAccount) {
     setServer("127.0.0.52");
     StunResponder first("127.0.0.52", 34900);
     StunResponder second("127.0.0.53", 34900);
-    EXPECT_TRUE(PJSIPManager::checkInit());
-    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(5)));
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(startStack());
 
     setServer("127.0.0.53");
     bool told = false;
@@ -134,13 +148,10 @@ TEST_F(PJSIPManagerTest, ANewEdgeModifiesTheOneAccount) {
 TEST_F(PJSIPManagerTest, ANetworkChangeDuringACallEndsItWith1006ThenDestroys) {
     setServer("127.0.0.54");
     StunResponder edge("127.0.0.54", 34900);
-    EXPECT_TRUE(PJSIPManager::checkInit());
-    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(5)));
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(startStack());
     PJSIPManager::setCallInProgress(true);
     platform::NotificationCenter::defaultCenter().post(N_REACHABILITY_NETWORK_CHANE);
-    ASSERT_TRUE(platform::pumpUntil([] { return !PJSIPManager::isInit(); }, platform::Duration(5)));
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(settledAfter([] { return !PJSIPManager::isInit(); }));
     EXPECT_FALSE(PJSIPManager::callInProgress());
     EXPECT_EQ(PJSIPManager::lastCallEndCode(), 1006);
     EXPECT_EQ(PJSIPManager::takeRecordedErrors(), std::vector<int>{1006});
@@ -193,14 +204,8 @@ TEST_F(PJSIPManagerTest, ACallRefusedDuringACellularCallSaysWhy) {
 TEST_F(PJSIPManagerTest, RelayAllocationDoesNotHoldTheSipQueue) {
     setServer("127.0.0.55");
     StunResponder edge("127.0.0.55", 34900);  // answers probes, never an allocation
-    EXPECT_TRUE(PJSIPManager::checkInit());
-    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(5)));
-    ASSERT_TRUE(settle());
     auto device = std::make_shared<platform::SoundDevice>();
-    PJSIPManager::setSoundDevice(device);
-    ASSERT_TRUE(PJSIPManager::call("13800001234", nullptr));
-    // The call's media session, which holds the device, is taking its relayed address.
-    ASSERT_TRUE(platform::pumpUntil([&] { return device.use_count() > 2; }, platform::Duration(5)));
+    ASSERT_TRUE(callTakingItsRelay(device));
     std::atomic<bool> ran{false};
     PJSIPManager::get_queue().async([&] { ran = true; });
     ASSERT_TRUE(platform::pumpUntil([&] { return ran.load(); }, platform::Duration(1)));
@@ -223,13 +228,8 @@ TEST_F(PJSIPManagerTest, ACallDuringACallIsRefusedAndItsPageTakenOff) {
     platform::Application::sharedApplication().setDelegate(app);
     setServer("127.0.0.55");
     StunResponder edge("127.0.0.55", 34900);  // answers probes, never an allocation
-    EXPECT_TRUE(PJSIPManager::checkInit());
-    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(5)));
-    ASSERT_TRUE(settle());
     auto device = std::make_shared<platform::SoundDevice>();
-    PJSIPManager::setSoundDevice(device);
-    ASSERT_TRUE(PJSIPManager::call("13800001234", nullptr));
-    ASSERT_TRUE(platform::pumpUntil([&] { return device.use_count() > 2; }, platform::Duration(5)));
+    ASSERT_TRUE(callTakingItsRelay(device));
 
     auto refusals = [] {
         int shown = 0;
@@ -269,8 +269,7 @@ TEST_F(PJSIPManagerTest, BackgroundHandlerStartsRenewsAndNoticesRoamingOnce) {
     ASSERT_TRUE(settle());
     EXPECT_FALSE(PJSIPManager::isInit());
     platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(601));
-    ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::isInit(); }, platform::Duration(5)));
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(settledAfter([] { return PJSIPManager::isInit(); }));
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(PJSIPManager::roamingNoticesQueued(), 1);
     EXPECT_EQ(analyticsStarts(), 1);

@@ -12,32 +12,12 @@
 #include "app/contacts/PhoneDataModel.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/foundation/usage/UsageAbsUsageAssist.h"
-#include "app/foundation/usage/UsageRecord.h"
 #include "app/foundation/usage/UsageRecorder.h"
-#include "app/foundation/usage/UsageSettings.h"
+#include "app/foundation/usage/tests/LocalUsage.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/ui/ImageView.h"
 
 namespace ab = platform::ab;
-
-namespace {
-
-// Keeps usage records on the device; nothing is ever uploaded in these tests.
-class LocalUsage : public UsageAbsUsageAssist {
-public:
-    std::optional<std::string> token() override { return std::string("t"); }
-    std::optional<std::string> storagePath() override { return platform::Files::documentsDirectory(); }
-    std::optional<std::string> serverAddress() override { return std::string("127.0.0.1"); }
-    std::optional<bool> canUseHttps() override { return false; }
-    std::optional<int32_t> httpPort() override { return 1; }
-    std::optional<int32_t> httpsPort() override { return 1; }
-    std::optional<std::string> strategyFileName() override { return std::string("usage_rows.xml"); }
-    void tokenInvalid(int32_t) override {}
-    void updateStrategyResult(bool) override {}
-};
-
-}  // namespace
 
 class ActionsTest : public CallRowsTest {
 protected:
@@ -72,19 +52,14 @@ protected:
         auto sheet = strategy()->currentSheet();
         return sheet ? sheet->contentArray() : std::vector<std::string>{};
     }
-    void startUsage() {
-        ASSERT_TRUE(platform::Files::writeFileAtomically(home_ + "/bundle/usage_rows.xml",
-                                                         "<Usage><UploadStrategy><Strategy name=\"default\" "
-                                                         "wifi=\"15\" mobile=\"1440\"/></UploadStrategy></Usage>"));
-        UsageRecorder::initialize(std::make_shared<LocalUsage>());
-    }
+    void startUsage() { ASSERT_TRUE(startLocalUsage(home_ + "/bundle", "usage_rows.xml")); }
     // The "path_swap" records stored so far, as their values.
     std::vector<platform::Value::Dictionary> swapRecords() {
         EXPECT_TRUE(platform::pumpUntilIdle());
         std::vector<platform::Value::Dictionary> out;
-        for (const auto& v : UsageSettings::getInst()->getRecords("default").value_or(platform::Value::Array{}))
-            if (auto r = UsageRecord::unarchive(v.dataValue()); r && r->path == "path_swap") {
-                auto values = r->values;
+        for (const auto& r : storedUsageRecords())
+            if (r.path == "path_swap") {
+                auto values = r.values;
                 values.erase("timestamp");
                 out.push_back(values);
             }
@@ -107,7 +82,8 @@ TEST_F(ActionsTest, SwipesActOnlyPastTheEdgeInTheirFirstDirection) {
     EXPECT_EQ(PanContactsCellStrategy::kClearSheet, strategy()->currentSheet()->type());
     EXPECT_EQ(page_->view().get(), strategy()->currentSheet()->superview().get());
     drag({20, 80});
-    EXPECT_EQ((std::vector<std::pair<int32_t, std::string>>{{-1, "138-0013-8000"}}), placedCalls());
+    EXPECT_EQ(std::vector<std::string>{"138-0013-8000"}, dialled());
+    EXPECT_EQ(-1, calledPerson());
     EXPECT_EQ("CustomizeAction", ZVCallActionController::currentCallSource());
     EXPECT_EQ((std::vector<platform::Value::Dictionary>{{{"swap_left", 3}}, {{"swap_right", 0}}}), swapRecords());
 
@@ -116,7 +92,7 @@ TEST_F(ActionsTest, SwipesActOnlyPastTheEdgeInTheirFirstDirection) {
     drag({-20, -69});
     editing = true;
     cell->onClick();
-    EXPECT_EQ(1u, placedCalls().size());
+    EXPECT_EQ(1u, dialled().size());
     EXPECT_EQ(2u, swapRecords().size());
 
     // An action the settings do not know: no icon, no action, yet the reminder and the record.
@@ -129,7 +105,7 @@ TEST_F(ActionsTest, SwipesActOnlyPastTheEdgeInTheirFirstDirection) {
     ASSERT_TRUE(cell->iconView());
     EXPECT_FALSE(cell->iconView()->image());
     platform::EventInjector::touchUp(id);
-    EXPECT_EQ(1u, placedCalls().size());
+    EXPECT_EQ(1u, dialled().size());
     EXPECT_EQ(std::vector<int>{0}, alerts_);
     EXPECT_EQ((platform::Value::Dictionary{{"swap_left", 5}}), swapRecords().back());
 
@@ -219,7 +195,7 @@ TEST_F(ActionsTest, CallsAndMessagesGoToTheRightNumber) {
     // Without a number: the alert, and nothing dialled or composed.
     EXPECT_EQ(std::vector<std::string>{"There is no phone number saved with this contact."}, alertTitles());
     strategy()->excuteActionWithData(PanContactsCellStrategy::kCall, std::any(call(5, "")));
-    EXPECT_TRUE(placedCalls().empty());
+    EXPECT_TRUE(dialled().empty());
 
     // All numbers of a bare number: one row, titled with the number; a tap dials it.
     strategy()->excuteActionWithData(PanContactsCellStrategy::kShowAllNumbers, std::any(call(-1, "95555")));
@@ -228,7 +204,8 @@ TEST_F(ActionsTest, CallsAndMessagesGoToTheRightNumber) {
     EXPECT_EQ("95555", strategy()->currentSheet()->title().value_or(""));
     EXPECT_EQ(std::vector<std::string>{"95555"}, sheetContent());
     strategy()->doClickOnPopUpSheet(0, PanContactsCellStrategy::kNumbersSheet, {"95555"});
-    EXPECT_EQ((std::vector<std::pair<int32_t, std::string>>{{-1, "95555"}}), placedCalls());
+    EXPECT_EQ(std::vector<std::string>{"95555"}, dialled());
+    EXPECT_EQ(-1, calledPerson());
 }
 
 TEST_F(ActionsTest, AllNumbersSheetListsTheCachedPhones) {
@@ -259,6 +236,6 @@ TEST_F(ActionsTest, AllNumbersSheetListsTheCachedPhones) {
     strategy()->doClickIconButton(1, PanContactsCellStrategy::kNumbersSheet, {"01062345678"});
     EXPECT_EQ(std::vector<std::string>{"01062345678"}, composedTo());
     strategy()->doClickOnPopUpSheet(1, PanContactsCellStrategy::kNumbersSheet, {"01062345678"});
-    ASSERT_EQ(1u, placedCalls().size());
-    EXPECT_EQ(13, placedCalls()[0].first);
+    EXPECT_EQ(std::vector<std::string>{"010-62345678"}, dialled());
+    EXPECT_EQ(13, calledPerson());
 }

@@ -13,6 +13,7 @@
 #include "app/calllog/ui/PanContactsCellStrategy.h"
 #include "app/contactinfo/standins/ContactInfoManager.h"
 #include "app/dialer/call/ZVCallActionController.h"
+#include "app/dialer/call/tests/DialledCalls.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/uikit/ZVDialerResourceManager.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -71,7 +72,8 @@ protected:
         platform::Application::sharedApplication().setDelegate(app);
         window_->setRootViewController(nav_);
 
-        ZVCallActionController::placedForTesting().clear();
+        platform::DialLinks::resetToDefaults();
+        dialled_calls::skipFirstCallOffer();
         ContactInfoManager::instance().resetForTesting();
         platform::MessageComposer::resetForTesting();
         platform::MessageComposer::setCanSendText(true);
@@ -103,13 +105,9 @@ protected:
         ASSERT_TRUE(image->writePNG(path));
     }
 
-    // The calls placed so far, as (person id, number as the call record groups it). The one
-    // place that reads the call path's record of placed calls.
-    static std::vector<std::pair<int32_t, std::string>> placedCalls() {
-        std::vector<std::pair<int32_t, std::string>> out;
-        for (const auto& p : ZVCallActionController::placedForTesting()) out.emplace_back(p.personID, p.number);
-        return out;
-    }
+    // The numbers dialled so far and the person of the latest call, as the device sees them.
+    static std::vector<std::string> dialled() { return dialled_calls::numbers(); }
+    static int32_t calledPerson() { return dialled_calls::lastPerson(); }
     // The recipients of the composer on screen; nothing when none shows.
     static std::optional<std::vector<std::string>> composedTo() {
         auto composer = platform::MessageComposer::presented();

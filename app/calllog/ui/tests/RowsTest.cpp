@@ -255,6 +255,32 @@ TEST_F(CallLogCellTest, EditModeFadesTheDetailButtonAndNarrowsTheRow) {
     EXPECT_FALSE(reused->timeLabel()->isHidden());
 }
 
+// The row's second lines (the number, the call's day) are as tall as their font's line
+// height, so descenders are not cut, on every system version.
+TEST_F(CallLogCellTest, SecondLinesAreAsTallAsTheirFontsLineHeight) {
+    for (const char* version : {"7.1", "8.4"}) {
+        SCOPED_TRACE(version);
+        platform::Device::setSystemVersion(version);
+        auto plain = row(std::any(call(-1, kNumber)));
+        auto log = logRow(call(-1, kNumber));
+        const struct Case {
+            const char* what;
+            std::shared_ptr<platform::Label> label;
+        } cases[] = {
+            {"row number", plain->numberLabel()},
+            {"log number", log->numberLabel()},
+            {"log time", log->timeLabel()},
+            {"log day", log->dateLabel()},
+        };
+        for (const auto& c : cases) {
+            EXPECT_DOUBLE_EQ(c.label->font().lineHeight(), c.label->frame().size.height) << c.what;
+            EXPECT_GT(c.label->font().lineHeight(), c.label->font().pointSize()) << c.what;
+        }
+        EXPECT_GE(plain->nameLabel()->frame().size.height, plain->nameLabel()->font().lineHeight());
+        EXPECT_EQ(plain->numberLabel()->frame().size.height, plain->markSticker()->frame().size.height);
+    }
+}
+
 TEST_F(RowsTest, TitleIsRecentCallsCentredOnEveryWidth) {
     struct Case {
         double width, left, right;

@@ -39,297 +39,81 @@ protected:
     }
 };
 
+// What is set before a call: the user-defaults flags, an advertisement, the developer
+// switch, and whether the call comes from the call key.
+struct DecisionSetup {
+    bool loggedIn = false, voipOn = false, ad = false, abroad = false, offerAnswered = true;
+    std::vector<const char*> onceKeys;  // further user-defaults flags set beforehand
+    bool developer = false, callKey = false;
+};
+
+struct DecisionCase {
+    const char* what;
+    DecisionSetup setup;
+    const char* number;
+    Outcome expected;
+    std::string pending = "(none)";
+    int chooserType = -1;
+    std::string chooserNumber = "";
+    bool voipPass = false;
+    const char* setsKey = nullptr;
+};
+
+// A normal call with its pending record; passed on by the free-call check when `passed`.
+DecisionCase normalCall(const char* what, DecisionSetup setup, const char* number, bool passed = false) {
+    return {what, std::move(setup), number, Outcome::Normal, number, -1, "", passed};
+}
+// The chooser of `type`, no pending record yet.
+DecisionCase chooserOf(const char* what, DecisionSetup setup, const char* number, int type,
+                       const char* setsKey = nullptr, std::string chooserNumber = "") {
+    return {what, std::move(setup), number, Outcome::Chooser, "(none)", type, std::move(chooserNumber), false, setsKey};
+}
+
 }  // namespace
 
 TEST_F(DecisionTest, DecisionTable) {
-    struct Case {
-        const char* what;
-        bool loggedIn, voipOn, ad, abroad, offerAnswered;
-        std::vector<const char*> onceKeys;  // further user-defaults flags set beforehand
-        bool developer, callKey;
-        const char* number;
-        Outcome expected;
-        std::string pending = "(none)";
-        int chooserType = -1;
-        std::string chooserNumber = "";
-        bool voipPass = false;
-        const char* setsKey = nullptr;
-    };
     UserDefaultsManager::setObjectForKey(platform::Value("+8613912345000\n"), "SERVER_NUMBERS_FOR_FREE_CALL");
-    const std::vector<Case> cases = {
-        {"first call offer", false, false, false, false, false, {}, false, false, "13800138000", Outcome::Offer},
-        {"no offer for a foreign number",
-         false,
-         false,
-         false,
-         false,
-         false,
-         {},
-         false,
-         false,
-         "+85221234567",
-         Outcome::Normal,
-         "+85221234567"},
-        {"no offer with free calls set up",
-         true,
-         true,
-         false,
-         false,
-         false,
-         {},
-         false,
-         false,
-         "13800138000",
-         Outcome::Chooser,
-         "(none)",
-         0},
-        {"maintenance code", false, false, false, false, true, {}, true, true, "#*8619*#8477", Outcome::TestCommand},
-        {"code with the switch off",
-         false,
-         false,
-         false,
-         false,
-         true,
-         {},
-         false,
-         true,
-         "#*8619*#8477",
-         Outcome::Clipboard},
-        {"code not from the call key",
-         false,
-         false,
-         false,
-         false,
-         true,
-         {},
-         true,
-         false,
-         "#*8619*#8477",
-         Outcome::Clipboard},
-        {"abroad, free calls on", true, true, false, true, true, {}, false, false, "13800138000", Outcome::RegionAlert},
-        {"abroad, +86 skips the question",
-         true,
-         true,
-         false,
-         true,
-         true,
-         {},
-         false,
-         false,
-         "+8613800138000",
-         Outcome::Chooser,
-         "(none)",
-         0},
-        {"abroad, logged in, not yet asked",
-         true,
-         false,
-         false,
-         true,
-         true,
-         {},
-         false,
-         false,
-         "13800138000",
-         Outcome::RegionAlert},
-        {"abroad, IP prefix skips the question",
-         true,
-         false,
-         false,
-         true,
-         true,
-         {},
-         false,
-         false,
-         "1795113800138000",
-         Outcome::Normal,
-         "1795113800138000"},
-        {"abroad, asked before",
-         true,
-         false,
-         false,
-         true,
-         true,
-         {"VOIP_CALL_OVERSEA_REMIND"},
-         false,
-         false,
-         "13800138000",
-         Outcome::Normal,
-         "13800138000"},
-        {"abroad, not logged in",
-         false,
-         false,
-         false,
-         true,
-         true,
-         {},
-         false,
-         false,
-         "13800138000",
-         Outcome::Normal,
-         "13800138000"},
-        {"free calls off",
-         true,
-         false,
-         false,
-         false,
-         true,
-         {},
-         false,
-         false,
-         "13800138000",
-         Outcome::Normal,
-         "13800138000"},
-        {"class 0", true, true, false, false, true, {}, false, false, "13800138000", Outcome::Chooser, "(none)", 0},
-        {"class 1", true, true, false, false, true, {}, false, false, "17012345678", Outcome::Chooser, "(none)", 1},
-        {"class 4", true, true, false, false, true, {}, false, false, "12345678", Outcome::Chooser, "(none)", 4},
-        {"class 6 passes",
-         true,
-         true,
-         false,
-         false,
-         true,
-         {},
-         false,
-         false,
-         "123456",
-         Outcome::Normal,
-         "123456",
-         -1,
-         "",
-         true},
-        {"class 2 the first time",
-         true,
-         true,
-         false,
-         false,
-         true,
-         {},
-         false,
-         false,
-         "13900000001",
-         Outcome::Chooser,
-         "(none)",
-         2,
-         "",
-         false,
-         "VOIP_CALL_ERROR_XINJIANG"},
-        {"class 2 again",
-         true,
-         true,
-         false,
-         false,
-         true,
-         {"VOIP_CALL_ERROR_XINJIANG"},
-         false,
-         false,
-         "13900000001",
-         Outcome::Normal,
-         "13900000001",
-         -1,
-         "",
-         true},
-        {"class 3 the first time",
-         true,
-         true,
-         false,
-         false,
-         true,
-         {},
-         false,
-         false,
-         "+85221234567",
-         Outcome::Chooser,
-         "(none)",
-         3,
-         "",
-         false,
-         "VOIP_CALL_ERROR_OVERSEA"},
-        {"class 3 again",
-         true,
-         true,
-         false,
-         false,
-         true,
-         {"VOIP_CALL_ERROR_OVERSEA"},
-         false,
-         false,
-         "+85221234567",
-         Outcome::Normal,
-         "+85221234567",
-         -1,
-         "",
-         true},
-        {"class 5 the first time",
-         true,
-         true,
-         false,
-         false,
-         true,
-         {},
-         false,
-         false,
-         "4008123123",
-         Outcome::Chooser,
-         "(none)",
-         5,
-         "",
-         false,
-         "VOIP_CALL_SERVICE"},
-        {"class 5 again",
-         true,
-         true,
-         false,
-         false,
-         true,
-         {"VOIP_CALL_SERVICE"},
-         false,
-         false,
-         "4008123123",
-         Outcome::Normal,
-         "4008123123",
-         -1,
-         "",
-         true},
-        {"advertisement alone",
-         false,
-         false,
-         true,
-         false,
-         true,
-         {},
-         false,
-         false,
-         "13800138000",
-         Outcome::Chooser,
-         "(none)",
-         6},
-        {"advertisement shows the chooser anyway",
-         true,
-         true,
-         true,
-         false,
-         true,
-         {"VOIP_CALL_ERROR_XINJIANG"},
-         false,
-         false,
-         "13900000001",
-         Outcome::Chooser,
-         "(none)",
-         2},
-        {"free service list",
-         true,
-         true,
-         false,
-         false,
-         true,
-         {},
-         false,
-         false,
-         "139 1234 5000",
-         Outcome::Chooser,
-         "(none)",
-         0,
-         "+8613912345000"},
+    const DecisionSetup fresh{.offerAnswered = false};
+    const DecisionSetup on{.loggedIn = true, .voipOn = true}, away{.loggedIn = true, .abroad = true};
+    auto onOnce = [&](const char* key) {
+        DecisionSetup s = on;
+        s.onceKeys = {key};
+        return s;
+    };
+    const char* const mobile = "13800138000";
+    const char* const code = "#*8619*#8477";
+    const std::vector<DecisionCase> cases = {
+        {"first call offer", fresh, mobile, Outcome::Offer},
+        normalCall("no offer for a foreign number", fresh, "+85221234567"),
+        chooserOf("no offer with free calls set up", {.loggedIn = true, .voipOn = true, .offerAnswered = false}, mobile,
+                  0),
+        {"maintenance code", {.developer = true, .callKey = true}, code, Outcome::TestCommand},
+        {"code with the switch off", {.callKey = true}, code, Outcome::Clipboard},
+        {"code not from the call key", {.developer = true}, code, Outcome::Clipboard},
+        {"abroad, free calls on", {.loggedIn = true, .voipOn = true, .abroad = true}, mobile, Outcome::RegionAlert},
+        chooserOf("abroad, +86 skips the question", {.loggedIn = true, .voipOn = true, .abroad = true},
+                  "+8613800138000", 0),
+        {"abroad, logged in, not yet asked", away, mobile, Outcome::RegionAlert},
+        normalCall("abroad, IP prefix skips the question", away, "1795113800138000"),
+        normalCall("abroad, asked before", {.loggedIn = true, .abroad = true, .onceKeys = {"VOIP_CALL_OVERSEA_REMIND"}},
+                   mobile),
+        normalCall("abroad, not logged in", {.abroad = true}, mobile),
+        normalCall("free calls off", {.loggedIn = true}, mobile),
+        chooserOf("class 0", on, mobile, 0),
+        chooserOf("class 1", on, "17012345678", 1),
+        chooserOf("class 4", on, "12345678", 4),
+        normalCall("class 6 passes", on, "123456", true),
+        chooserOf("class 2 the first time", on, "13900000001", 2, "VOIP_CALL_ERROR_XINJIANG"),
+        normalCall("class 2 again", onOnce("VOIP_CALL_ERROR_XINJIANG"), "13900000001", true),
+        chooserOf("class 3 the first time", on, "+85221234567", 3, "VOIP_CALL_ERROR_OVERSEA"),
+        normalCall("class 3 again", onOnce("VOIP_CALL_ERROR_OVERSEA"), "+85221234567", true),
+        chooserOf("class 5 the first time", on, "4008123123", 5, "VOIP_CALL_SERVICE"),
+        normalCall("class 5 again", onOnce("VOIP_CALL_SERVICE"), "4008123123", true),
+        chooserOf("advertisement alone", {.ad = true}, mobile, 6),
+        chooserOf("advertisement shows the chooser anyway",
+                  {.loggedIn = true, .voipOn = true, .ad = true, .onceKeys = {"VOIP_CALL_ERROR_XINJIANG"}},
+                  "13900000001", 2),
+        chooserOf("free service list", on, "139 1234 5000", 0, nullptr, "+8613912345000"),
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -340,15 +124,15 @@ TEST_F(DecisionTest, DecisionTable) {
              {"ZUVI_USER_HAS_LOGIN", "IS_VOIP_ON", "inter_roaming", "VOIP_FIRST_CALL", "VOIP_CALL_OVERSEA_REMIND",
               "VOIP_CALL_ERROR_XINJIANG", "VOIP_CALL_ERROR_OVERSEA", "VOIP_CALL_SERVICE"})
             UserDefaultsManager::removeObjectForKey(key);
-        set("ZUVI_USER_HAS_LOGIN", c.loggedIn);
-        set("IS_VOIP_ON", c.voipOn);
-        set("inter_roaming", c.abroad);
-        set("VOIP_FIRST_CALL", c.offerAnswered);
-        for (const char* key : c.onceKeys) set(key);
-        if (c.ad) CallCommercialManager::instance().setCommercialForTesting("an advertisement");
-        AppConfiguration::setDeveloperCommandsEnabled(c.developer);
+        set("ZUVI_USER_HAS_LOGIN", c.setup.loggedIn);
+        set("IS_VOIP_ON", c.setup.voipOn);
+        set("inter_roaming", c.setup.abroad);
+        set("VOIP_FIRST_CALL", c.setup.offerAnswered);
+        for (const char* key : c.setup.onceKeys) set(key);
+        if (c.setup.ad) CallCommercialManager::instance().setCommercialForTesting("an advertisement");
+        AppConfiguration::setDeveloperCommandsEnabled(c.setup.developer);
 
-        if (c.callKey)
+        if (c.setup.callKey)
             calls().makeCallFromCallKey(record(c.number));
         else
             calls().makeCall(record(c.number));
@@ -526,6 +310,6 @@ TEST_F(DecisionTest, EveryCallStartsWithoutThePreviousPass) {
 TEST_F(DecisionTest, EmptyNumberDoesNothing) {
     calls().makeCallWithNumber("");
     settle();
-    EXPECT_TRUE(ZVCallActionController::placedForTesting().empty());
+    EXPECT_TRUE(links().empty());
     EXPECT_EQ(Outcome::Nothing, outcome());
 }

@@ -287,8 +287,8 @@ TEST_F(ContactCellTest, FaceColumnFollowsTheScreenHeightAndNameTheVersion) {
         platform::Device::setSystemVersion(version);
         auto row = BaseContactCell::initWithStyle(platform::TableViewCellStyle::Default, "r");
         EXPECT_EQ(row->nameLabel()->frame().origin.y, y) << version;
-        double h = row->numberLabel()->frame().size.height;
-        EXPECT_EQ(row->numberLabel()->frame().origin.y, 56 - h - (y == 9 ? 8 : 10)) << version;
+        const double h = row->numberLabel()->frame().size.height;
+        EXPECT_EQ(row->numberLabel()->frame().origin.y, 56 - (y == 9 ? h + 8 : h - 4 + 10)) << version;
     }
 }
 
