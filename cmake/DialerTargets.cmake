@@ -40,8 +40,44 @@ function(dialer_library target)
   add_library(${target} STATIC ${srcs} ${A_SOURCES})
   target_include_directories(${target} PUBLIC ${DIALER_ROOT} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${target} PUBLIC ${A_DEPS} Threads::Threads)
+  if(DIALER_FAST_TEST_BUILD)
+    dialer_library_unity(${target} "${srcs}" "${A_SOURCES}")
+  endif()
   if(DIALER_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     dialer_tests(${target} DEPS ${target} ${A_TEST_DEPS} PROPERTIES ${A_TEST_PROPERTIES})
+  endif()
+endfunction()
+
+# The CI build compiles a library's sources as a few units (CMake's unity build): the
+# standard library's and our headers' templates are parsed and instantiated once per unit
+# instead of once per file. Two sources of one folder must therefore not define the same
+# name at file scope (anonymous namespaces and statics included), must #undef their
+# macros, and must keep using-directives inside functions. Sources that cannot follow
+# that rule are listed here, relative to the repository root, and compile on their own:
+#   tallis/search/CharTables.cpp     a file-scope using-directive over the whole table namespace
+#   app/contacts/PersonDBA.cpp,
+#   tools/abfixture/VCardFixture.cpp a file-scope using-directive over the address book's names
+#   platform/sip/TurnAllocation.cpp  a using-directive over the STUN helpers' short names
+#   platform/web/webkit/WebKitGtkView.cpp  the toolkit's C headers define many macros
+# Generated sources (SOURCES) compile on their own too.
+set(DIALER_UNITY_EXCLUDED
+  tallis/search/CharTables.cpp
+  app/contacts/PersonDBA.cpp
+  tools/abfixture/VCardFixture.cpp
+  platform/sip/TurnAllocation.cpp
+  platform/web/webkit/WebKitGtkView.cpp)
+set(DIALER_LIBRARY_UNITY_BATCH 16)
+
+function(dialer_library_unity target srcs extra)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DIALER_LIBRARY_UNITY_BATCH})
+  foreach(src ${srcs})
+    file(RELATIVE_PATH rel ${DIALER_ROOT} ${src})
+    if(rel IN_LIST DIALER_UNITY_EXCLUDED)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+  if(extra)
+    set_source_files_properties(${extra} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
 endfunction()
 

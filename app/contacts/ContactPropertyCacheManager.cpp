@@ -11,13 +11,13 @@
 
 namespace {
 
-platform::Mutex gInstanceMutex;
-std::shared_ptr<ContactPropertyCacheManager> gInstance GUARDED_BY(gInstanceMutex);
+platform::Mutex gPropertyCacheInstanceMutex;
+std::shared_ptr<ContactPropertyCacheManager> gInstance GUARDED_BY(gPropertyCacheInstanceMutex);
 
 }  // namespace
 
 std::shared_ptr<ContactPropertyCacheManager> ContactPropertyCacheManager::shareManager() {
-    platform::MutexLock lock(gInstanceMutex);
+    platform::MutexLock lock(gPropertyCacheInstanceMutex);
     if (!gInstance) {
         gInstance = std::make_shared<ContactPropertyCacheManager>();
         gInstance->initWithAllSearchAttrInPersons();
@@ -28,7 +28,7 @@ std::shared_ptr<ContactPropertyCacheManager> ContactPropertyCacheManager::shareM
 void ContactPropertyCacheManager::resetForTesting() {
     std::shared_ptr<ContactPropertyCacheManager> old;
     {
-        platform::MutexLock lock(gInstanceMutex);
+        platform::MutexLock lock(gPropertyCacheInstanceMutex);
         old = std::move(gInstance);
     }
     if (old) old->waitForFill();

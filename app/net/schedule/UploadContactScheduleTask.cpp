@@ -6,8 +6,8 @@
 #include "platform/dispatch/Queue.h"
 
 namespace {
-platform::Mutex gMutex;
-std::function<bool()> gUploader GUARDED_BY(gMutex);
+platform::Mutex gUploadContactMutex;
+std::function<bool()> gUploader GUARDED_BY(gUploadContactMutex);
 }  // namespace
 
 std::shared_ptr<UploadContactScheduleTask> UploadContactScheduleTask::task() {
@@ -15,7 +15,7 @@ std::shared_ptr<UploadContactScheduleTask> UploadContactScheduleTask::task() {
 }
 
 void UploadContactScheduleTask::setUploader(std::function<bool()> uploader) {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gUploadContactMutex);
     gUploader = std::move(uploader);
 }
 
@@ -23,7 +23,7 @@ bool UploadContactScheduleTask::performTaskProtected() {
     if (Reachability::network() == Reachability::NetworkNone) return false;
     std::function<bool()> uploader;
     {
-        platform::MutexLock lock(gMutex);
+        platform::MutexLock lock(gUploadContactMutex);
         uploader = gUploader;
     }
     if (!uploader) uploader = [] { return CalderDataExecutor::uploadContact(); };
