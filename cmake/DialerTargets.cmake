@@ -19,6 +19,12 @@ include(GoogleTest)
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 
+# The CI build links every program with lld (tools, the application and the fuzz
+# replays as well as the test programs): a third of the default linker's time.
+if(DIALER_FAST_TEST_BUILD AND DIALER_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 set(DIALER_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 get_filename_component(DIALER_ROOT ${DIALER_ROOT} ABSOLUTE)
 
@@ -70,6 +76,10 @@ set(DIALER_LIBRARY_UNITY_BATCH 16)
 
 function(dialer_library_unity target srcs extra)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DIALER_LIBRARY_UNITY_BATCH})
+  # GCC takes a type of an anonymous namespace defined in an included file for one of a
+  # header, and warns when a class of the source holds it: in a unit every source is an
+  # included file. The ordinary build keeps the warning.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   foreach(src ${srcs})
     file(RELATIVE_PATH rel ${DIALER_ROOT} ${src})
     if(rel IN_LIST DIALER_UNITY_EXCLUDED)
@@ -111,9 +121,6 @@ function(dialer_tests target)
     # headers' templates are generated once per unit instead of once per file (two to four
     # times less compile work for a test program).
     set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    if(DIALER_LLD)
-      target_link_options(${target}_tests PRIVATE -fuse-ld=lld)
-    endif()
   endif()
   target_compile_definitions(${target}_tests PRIVATE
     DIALER_SOURCE_DIR="${DIALER_ROOT}"

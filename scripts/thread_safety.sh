@@ -20,8 +20,8 @@ trap 'rm -rf "$work"' EXIT
 # the annotations themselves, in the source or in its own header (a file that only
 # passes through an annotated header has nothing to check). From ninja's dependency
 # log; tests, fuzz replays and benchmarks are left out. An object of a unity build
-# stands for the sources its unit includes: each of them is checked on its own, with
-# the unit's compile command.
+# stands for the sources its unit includes: those to check are analysed together, in
+# the unit's order and with its compile command (one parse of the shared headers).
 ninja -C "$build" -t deps |
   awk '/^[^ \t].*: #deps/ { obj = $1; sub(/:$/, "", obj); want = 1; src = ""; next }
        src == "" && obj != "" { src = $1 }
@@ -49,8 +49,9 @@ done < "$work/candidates"
 awk -v list="$work/objects" -v out="$work" '
   BEGIN {
     while ((getline line < list) > 0) {
-      split(line, f, " ")
-      want[f[1]] = (f[1] in want) ? want[f[1]] SUBSEP f[2] : f[2]
+      split(line, part, " ")
+      if (part[1] in want) want[part[1]] = want[part[1]] SUBSEP part[2]
+      else want[part[1]] = part[2]
     }
   }
   /^  "directory": / { dir = $0; sub(/^  "directory": "/, "", dir); sub(/",?$/, "", dir) }
@@ -64,18 +65,22 @@ awk -v list="$work/objects" -v out="$work" '
     sub(/^[^ ]+/, "clang++", cmd)
     gsub(/ -o [^ ]+/, "", cmd); gsub(/ -M[TFQ] [^ ]+/, "", cmd); gsub(/ -MD/, "", cmd)
     sub(/ -c /, " -fsyntax-only -Wno-everything -Wthread-safety -Werror=thread-safety -c ", cmd)
+    n++
     count = split(want[o], members, SUBSEP)
-    for (i = 1; i <= count; i++) {
-      c = cmd
-      if (members[i] != "") sub(/ -c [^ ]+/, " -c " members[i], c)
-      n++
-      f = out "/tu" n ".sh"
-      print "cd \"" dir "\" && " c > f
-      close(f)
+    if (count > 0) {
+      g = out "/unit" n ".cxx"
+      for (i = 1; i <= count; i++) print "#include \"" members[i] "\"" > g
+      close(g)
+      sub(/ -c [^ ]+/, " -c " g, cmd)
     }
-  }' "$build/compile_commands.json"
+    f = out "/tu" n ".sh"
+    print "cd \"" dir "\" && " cmd > f
+    close(f)
+    sources += count > 0 ? count : 1
+  }
+  END { print sources + 0 > (out "/count") }' "$build/compile_commands.json"
 
-count=$(find "$work" -name 'tu*.sh' | wc -l)
+count=$(cat "$work/count")
 if [ "$count" -eq 0 ]; then
   echo "thread_safety.sh: no annotated sources found in $build" >&2
   exit 1

@@ -12,24 +12,24 @@
 namespace {
 
 platform::Mutex gPropertyCacheInstanceMutex;
-std::shared_ptr<ContactPropertyCacheManager> gInstance GUARDED_BY(gPropertyCacheInstanceMutex);
+std::shared_ptr<ContactPropertyCacheManager> gPropertyCacheInstance GUARDED_BY(gPropertyCacheInstanceMutex);
 
 }  // namespace
 
 std::shared_ptr<ContactPropertyCacheManager> ContactPropertyCacheManager::shareManager() {
     platform::MutexLock lock(gPropertyCacheInstanceMutex);
-    if (!gInstance) {
-        gInstance = std::make_shared<ContactPropertyCacheManager>();
-        gInstance->initWithAllSearchAttrInPersons();
+    if (!gPropertyCacheInstance) {
+        gPropertyCacheInstance = std::make_shared<ContactPropertyCacheManager>();
+        gPropertyCacheInstance->initWithAllSearchAttrInPersons();
     }
-    return gInstance;
+    return gPropertyCacheInstance;
 }
 
 void ContactPropertyCacheManager::resetForTesting() {
     std::shared_ptr<ContactPropertyCacheManager> old;
     {
         platform::MutexLock lock(gPropertyCacheInstanceMutex);
-        old = std::move(gInstance);
+        old = std::move(gPropertyCacheInstance);
     }
     if (old) old->waitForFill();
 }

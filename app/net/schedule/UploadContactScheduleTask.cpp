@@ -7,7 +7,7 @@
 
 namespace {
 platform::Mutex gUploadContactMutex;
-std::function<bool()> gUploader GUARDED_BY(gUploadContactMutex);
+std::function<bool()> gContactUploader GUARDED_BY(gUploadContactMutex);
 }  // namespace
 
 std::shared_ptr<UploadContactScheduleTask> UploadContactScheduleTask::task() {
@@ -16,7 +16,7 @@ std::shared_ptr<UploadContactScheduleTask> UploadContactScheduleTask::task() {
 
 void UploadContactScheduleTask::setUploader(std::function<bool()> uploader) {
     platform::MutexLock lock(gUploadContactMutex);
-    gUploader = std::move(uploader);
+    gContactUploader = std::move(uploader);
 }
 
 bool UploadContactScheduleTask::performTaskProtected() {
@@ -24,7 +24,7 @@ bool UploadContactScheduleTask::performTaskProtected() {
     std::function<bool()> uploader;
     {
         platform::MutexLock lock(gUploadContactMutex);
-        uploader = gUploader;
+        uploader = gContactUploader;
     }
     if (!uploader) uploader = [] { return CalderDataExecutor::uploadContact(); };
     platform::Queue::global(platform::Queue::Priority::Default)->async([uploader] { uploader(); });
