@@ -133,3 +133,5 @@ IMarshaller* FeatureExecutor::marshaller(int type) {
 }
 
 }  // namespace calder
+
+#undef CALDER_REQUIRE

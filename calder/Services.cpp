@@ -22,6 +22,8 @@ namespace {
 #include "calder/Services.def"
 
 #undef CALDER_SERVICE
+#undef CALDER_REQUEST_ARGS_ZV
+#undef CALDER_REQUEST_ARGS_Secure
 
 bool ActivateFeature::needsCookie() const { return false; }
 

@@ -122,6 +122,16 @@ const std::vector<QueryClass>& queryClasses() {
     return classes;
 }
 
+#undef CALDER_MESSAGE
+#undef CALDER_FIELD
+#undef CALDER_FIELD_K
+#undef CALDER_ROOT
+#undef CALDER_ACCOUNT_LAYOUT
+#undef CALDER_EXTRA
+#undef CALDER_QUERY
+#undef CALDER_QUERY_FIELD
+#undef CALDER_QUERY_NESTED
+
 const QueryClass* findQueryClass(const MessageBase& message) {
     const std::string name = message.className();
     for (const QueryClass& c : queryClasses())

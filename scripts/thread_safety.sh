@@ -16,29 +16,44 @@ command -v clang++ >/dev/null || { echo "thread_safety.sh: clang++ is not instal
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Objects to check: library sources that include an annotated header and that use
+# Sources to check: library sources that include an annotated header and that use
 # the annotations themselves, in the source or in its own header (a file that only
 # passes through an annotated header has nothing to check). From ninja's dependency
-# log; tests, fuzz replays and benchmarks are left out.
+# log; tests, fuzz replays and benchmarks are left out. An object of a unity build
+# stands for the sources its unit includes: those to check are analysed together, in
+# the unit's order and with its compile command (one parse of the shared headers).
 ninja -C "$build" -t deps |
   awk '/^[^ \t].*: #deps/ { obj = $1; sub(/:$/, "", obj); want = 1; src = ""; next }
        src == "" && obj != "" { src = $1 }
        /platform\/base\/ThreadAnnotations\.h$/ && want { print obj, src; want = 0 }' |
   grep -v -E '_tests\.dir/|_replay\.dir/|(^|/)bench/' | sort -u > "$work/candidates" || true
 annotations='MutexLock|ReaderLock|WriterLock|GUARDED_BY|REQUIRES|EXCLUDES|ACQUIRE|RELEASE|NO_THREAD_SAFETY_ANALYSIS'
+# "object source" lines; the source is empty when the object's own compile command names it.
 : > "$work/objects"
 while read -r obj src; do
   src_path=$src
   case "$src_path" in /*) ;; *) src_path="$build/$src_path" ;; esac
-  own_header="${src_path%.*}.h"
-  if grep -qE "$annotations" "$src_path" 2>/dev/null || grep -qE "$annotations" "$own_header" 2>/dev/null; then
-    echo "$obj" >> "$work/objects"
-  fi
+  case "$src_path" in
+    */Unity/unity_*.cxx) members=$(sed -n 's/^#include "\(.*\)"$/\1/p' "$src_path") ;;
+    *) members=$src_path ;;
+  esac
+  for member in $members; do
+    own_header="${member%.*}.h"
+    if grep -qE "$annotations" "$member" 2>/dev/null || grep -qE "$annotations" "$own_header" 2>/dev/null; then
+      if [ "$member" = "$src_path" ]; then echo "$obj" >> "$work/objects"; else echo "$obj $member" >> "$work/objects"; fi
+    fi
+  done
 done < "$work/candidates"
 
 # Their compile commands, rewritten for clang's analysis only.
 awk -v list="$work/objects" -v out="$work" '
-  BEGIN { while ((getline o < list) > 0) want[o] = 1 }
+  BEGIN {
+    while ((getline line < list) > 0) {
+      split(line, part, " ")
+      if (part[1] in want) want[part[1]] = want[part[1]] SUBSEP part[2]
+      else want[part[1]] = part[2]
+    }
+  }
   /^  "directory": / { dir = $0; sub(/^  "directory": "/, "", dir); sub(/",?$/, "", dir) }
   /^  "command": / {
     cmd = $0; sub(/^  "command": "/, "", cmd); sub(/",?$/, "", cmd)
@@ -46,17 +61,26 @@ awk -v list="$work/objects" -v out="$work" '
     if (!match(cmd, / -o [^ ]+/)) next
     o = substr(cmd, RSTART + 4, RLENGTH - 4)
     if (!(o in want)) next
-    n++
     sub(/^[^ ]*ccache /, "", cmd)
     sub(/^[^ ]+/, "clang++", cmd)
     gsub(/ -o [^ ]+/, "", cmd); gsub(/ -M[TFQ] [^ ]+/, "", cmd); gsub(/ -MD/, "", cmd)
-    sub(/ -c /, " -fsyntax-only -Wno-everything -Wthread-safety -Werror=thread-safety ", cmd)
+    sub(/ -c /, " -fsyntax-only -Wno-everything -Wthread-safety -Werror=thread-safety -c ", cmd)
+    n++
+    count = split(want[o], members, SUBSEP)
+    if (count > 0) {
+      g = out "/unit" n ".cxx"
+      for (i = 1; i <= count; i++) print "#include \"" members[i] "\"" > g
+      close(g)
+      sub(/ -c [^ ]+/, " -c " g, cmd)
+    }
     f = out "/tu" n ".sh"
     print "cd \"" dir "\" && " cmd > f
     close(f)
-  }' "$build/compile_commands.json"
+    sources += count > 0 ? count : 1
+  }
+  END { print sources + 0 > (out "/count") }' "$build/compile_commands.json"
 
-count=$(find "$work" -name 'tu*.sh' | wc -l)
+count=$(cat "$work/count")
 if [ "$count" -eq 0 ]; then
   echo "thread_safety.sh: no annotated sources found in $build" >&2
   exit 1

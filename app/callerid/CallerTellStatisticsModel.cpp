@@ -6,22 +6,22 @@
 #include "platform/base/Mutex.h"
 
 namespace {
-platform::Mutex g_mutex;
-CallLogCounts& counts() REQUIRES(g_mutex) {
+platform::Mutex g_statisticsMutex;
+CallLogCounts& counts() REQUIRES(g_statisticsMutex) {
     static CallLogCounts c;
     return c;
 }
 }  // namespace
 
 void CallerTellStatisticsModel::setCallLogCounts(CallLogCounts c) {
-    platform::MutexLock lock(g_mutex);
+    platform::MutexLock lock(g_statisticsMutex);
     counts() = std::move(c);
 }
 
 std::shared_ptr<CallerTellStatisticsModel> CallerTellStatisticsModel::callerTellStatistics(int type) {
     CallLogCounts source;
     {
-        platform::MutexLock lock(g_mutex);
+        platform::MutexLock lock(g_statisticsMutex);
         source = counts();
     }
     auto model = std::make_shared<CallerTellStatisticsModel>();

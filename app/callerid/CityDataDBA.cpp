@@ -21,7 +21,7 @@ std::optional<std::string> textColumn(sqlite3_stmt* s, int column) {
     return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, column)));
 }
 
-std::shared_ptr<YellowCityModel> readRow(sqlite3_stmt* s, bool installed) {
+std::shared_ptr<YellowCityModel> readCityRow(sqlite3_stmt* s, bool installed) {
     auto city = std::make_shared<YellowCityModel>();
     city->cityID = textColumn(s, 0);
     city->cityName = textColumn(s, 1);
@@ -84,7 +84,7 @@ std::shared_ptr<YellowCityModel> queryById(const std::string& cityId, bool insta
             sqlite3_bind_int(s, 2, installed ? 1 : 0);
         },
         [&](sqlite3_stmt* s) {
-            found = readRow(s, installed);
+            found = readCityRow(s, installed);
             return false;  // the first row only
         });
     return found;
@@ -93,7 +93,7 @@ std::shared_ptr<YellowCityModel> queryById(const std::string& cityId, bool insta
 CityDataDBA::CityList queryList(const std::string& sql, bool installed) {
     CityDataDBA::CityList list;
     run(DataBaseModel::kForegroundDatabase, sql, nullptr, [&](sqlite3_stmt* s) {
-        list.push_back(readRow(s, installed));
+        list.push_back(readCityRow(s, installed));
         return true;
     });
     return list;

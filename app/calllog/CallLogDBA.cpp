@@ -95,7 +95,7 @@ bool inTransaction(sqlite3* db, Body&& body) {
     return false;
 }
 
-void postChanged() { platform::NotificationCenter::defaultCenter().post(N_CALL_LOG_CHANGED); }
+void postDBAChanged() { platform::NotificationCenter::defaultCenter().post(N_CALL_LOG_CHANGED); }
 
 // One row of a list query, as stored.
 struct StoredRow {
@@ -412,7 +412,7 @@ bool CallLogDBA::deleteCalllogByRowId(int32_t rowID) {
             done = runToCompletion(db, {"DELETE FROM calllog WHERE rowId = ?", {integerArgument(rowID)}, true});
         },
         DataBaseModel::kForegroundDatabase);
-    if (done) postChanged();
+    if (done) postDBAChanged();
     return done;
 }
 
@@ -427,7 +427,7 @@ bool CallLogDBA::deleteCalllogByConditionalWithoutNotification(const Conditions&
 
 bool CallLogDBA::deleteCalllogByConditional(const Conditions& conditions) {
     const bool done = deleteCalllogByConditionalWithoutNotification(conditions);
-    if (done) postChanged();
+    if (done) postDBAChanged();
     return done;
 }
 
@@ -523,7 +523,7 @@ bool deleteSelected(int32_t personID, const std::optional<std::string>& number, 
             });
         },
         DataBaseModel::kForegroundDatabase);
-    if (done && notify) postChanged();
+    if (done && notify) postDBAChanged();
     return done;
 }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-void logFailure(const char* what, sqlite3* db) {
+void logContactGroupFailure(const char* what, sqlite3* db) {
     std::fprintf(stderr, "group store: %s failed: %s\n", what, db ? sqlite3_errmsg(db) : "no database");
 }
 
@@ -24,7 +24,7 @@ class Bound {
 public:
     Bound(sqlite3* db, const char* sql, std::initializer_list<int32_t> values) : db_(db) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-            logFailure(sql, db);
+            logContactGroupFailure(sql, db);
             sqlite3_finalize(stmt_);
             stmt_ = nullptr;
             return;
@@ -40,7 +40,7 @@ public:
     bool run() {
         if (!stmt_) return false;
         const bool done = sqlite3_step(stmt_) == SQLITE_DONE;
-        if (!done) logFailure("a statement", db_);
+        if (!done) logContactGroupFailure("a statement", db_);
         return done;
     }
     std::optional<ContactGroupDBA::Ids> column() {
@@ -68,7 +68,7 @@ void foreground(const std::function<void(sqlite3*)>& block) {
 
 bool exec(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    logFailure(sql, db);
+    logContactGroupFailure(sql, db);
     return false;
 }
 

@@ -11,25 +11,25 @@
 
 namespace {
 
-platform::Mutex gInstanceMutex;
-std::shared_ptr<ContactPropertyCacheManager> gInstance GUARDED_BY(gInstanceMutex);
+platform::Mutex gPropertyCacheInstanceMutex;
+std::shared_ptr<ContactPropertyCacheManager> gPropertyCacheInstance GUARDED_BY(gPropertyCacheInstanceMutex);
 
 }  // namespace
 
 std::shared_ptr<ContactPropertyCacheManager> ContactPropertyCacheManager::shareManager() {
-    platform::MutexLock lock(gInstanceMutex);
-    if (!gInstance) {
-        gInstance = std::make_shared<ContactPropertyCacheManager>();
-        gInstance->initWithAllSearchAttrInPersons();
+    platform::MutexLock lock(gPropertyCacheInstanceMutex);
+    if (!gPropertyCacheInstance) {
+        gPropertyCacheInstance = std::make_shared<ContactPropertyCacheManager>();
+        gPropertyCacheInstance->initWithAllSearchAttrInPersons();
     }
-    return gInstance;
+    return gPropertyCacheInstance;
 }
 
 void ContactPropertyCacheManager::resetForTesting() {
     std::shared_ptr<ContactPropertyCacheManager> old;
     {
-        platform::MutexLock lock(gInstanceMutex);
-        old = std::move(gInstance);
+        platform::MutexLock lock(gPropertyCacheInstanceMutex);
+        old = std::move(gPropertyCacheInstance);
     }
     if (old) old->waitForFill();
 }

@@ -13,7 +13,7 @@ constexpr const char* kExistFavorite = "SELECT 1 FROM favorite WHERE recordId = 
 constexpr const char* kInsertFavorite = "INSERT INTO favorite(recordId,createTime) VALUES(?,datetime())";
 constexpr const char* kDeleteFavorite = "DELETE FROM favorite WHERE recordId = ?";
 
-void logFailure(const char* what, sqlite3* db) {
+void logFavoritesFailure(const char* what, sqlite3* db) {
     std::fprintf(stderr, "favourites: %s failed: %s\n", what, db ? sqlite3_errmsg(db) : "no database");
 }
 
@@ -25,12 +25,12 @@ bool writeWithId(const char* sql, int32_t personID) {
             sqlite3_stmt* statement = nullptr;
             if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK ||
                 sqlite3_bind_int(statement, 1, personID) != SQLITE_OK) {
-                logFailure("preparing a write", db);
+                logFavoritesFailure("preparing a write", db);
                 sqlite3_finalize(statement);
                 return;
             }
             done = sqlite3_step(statement) == SQLITE_DONE;
-            if (!done) logFailure("a write", db);
+            if (!done) logFavoritesFailure("a write", db);
             sqlite3_finalize(statement);
         },
         DataBaseModel::kForegroundDatabase);
@@ -45,7 +45,7 @@ std::optional<std::vector<int32_t>> FavoritesDBA::getFavoriteList() {
         [&](sqlite3* db) {
             sqlite3_stmt* statement = nullptr;
             if (sqlite3_prepare_v2(db, kSelectFavorites, -1, &statement, nullptr) != SQLITE_OK) {
-                logFailure("reading", db);
+                logFavoritesFailure("reading", db);
                 sqlite3_finalize(statement);
                 return;
             }
@@ -65,7 +65,7 @@ bool FavoritesDBA::isExistFavorite(int32_t personID) {
             sqlite3_stmt* statement = nullptr;
             if (sqlite3_prepare_v2(db, kExistFavorite, -1, &statement, nullptr) != SQLITE_OK ||
                 sqlite3_bind_int(statement, 1, personID) != SQLITE_OK) {
-                logFailure("testing", db);
+                logFavoritesFailure("testing", db);
                 sqlite3_finalize(statement);
                 return;
             }

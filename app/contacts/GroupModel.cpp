@@ -13,8 +13,8 @@
 
 namespace {
 
-platform::Mutex gInstanceMutex;
-std::shared_ptr<GroupModel>& shared() REQUIRES(gInstanceMutex) {
+platform::Mutex gGroupModelInstanceMutex;
+std::shared_ptr<GroupModel>& shared() REQUIRES(gGroupModelInstanceMutex) {
     static auto* model = new std::shared_ptr<GroupModel>();
     return *model;
 }
@@ -43,7 +43,7 @@ std::shared_ptr<GroupItemData> GroupItemData::initWithId(int32_t groupID, std::s
 }
 
 std::shared_ptr<GroupModel> GroupModel::pseudoSingletonInstance() {
-    platform::MutexLock lock(gInstanceMutex);
+    platform::MutexLock lock(gGroupModelInstanceMutex);
     auto& model = shared();
     if (!model) {
         model = std::make_shared<GroupModel>();
@@ -53,7 +53,7 @@ std::shared_ptr<GroupModel> GroupModel::pseudoSingletonInstance() {
 }
 
 void GroupModel::resetForTesting() {
-    platform::MutexLock lock(gInstanceMutex);
+    platform::MutexLock lock(gGroupModelInstanceMutex);
     shared().reset();
 }
 

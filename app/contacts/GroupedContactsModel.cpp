@@ -17,8 +17,8 @@
 
 namespace {
 
-platform::Mutex gInstanceMutex;
-std::shared_ptr<GroupedContactsModel>& shared() REQUIRES(gInstanceMutex) {
+platform::Mutex gGroupedContactsInstanceMutex;
+std::shared_ptr<GroupedContactsModel>& sharedGroupedContacts() REQUIRES(gGroupedContactsInstanceMutex) {
     static auto* model = new std::shared_ptr<GroupedContactsModel>();
     return *model;
 }
@@ -34,8 +34,8 @@ std::shared_ptr<GroupMemberData> GroupMemberData::initWithPerson(std::shared_ptr
 }
 
 std::shared_ptr<GroupedContactsModel> GroupedContactsModel::pseudoSingletonInstance() {
-    platform::MutexLock lock(gInstanceMutex);
-    auto& model = shared();
+    platform::MutexLock lock(gGroupedContactsInstanceMutex);
+    auto& model = sharedGroupedContacts();
     if (!model) {
         model = std::make_shared<GroupedContactsModel>();
         model->observe();
@@ -44,8 +44,8 @@ std::shared_ptr<GroupedContactsModel> GroupedContactsModel::pseudoSingletonInsta
 }
 
 void GroupedContactsModel::resetForTesting() {
-    platform::MutexLock lock(gInstanceMutex);
-    shared().reset();
+    platform::MutexLock lock(gGroupedContactsInstanceMutex);
+    sharedGroupedContacts().reset();
 }
 
 void GroupedContactsModel::addMemberById(int32_t personID, int32_t groupID) {

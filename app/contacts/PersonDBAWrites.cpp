@@ -14,7 +14,7 @@ namespace {
 
 // Saves the reference; a failed save drops the pending change, so that a later save on
 // this thread cannot carry it out after all.
-bool saveOrRevert(const ABAddressBookRef& book, const char* what) {
+bool saveOrRevertPerson(const ABAddressBookRef& book, const char* what) {
     std::string error;
     if (book->save(&error)) return true;
     std::fprintf(stderr, "address book: %s not saved: %s\n", what, error.c_str());
@@ -28,7 +28,7 @@ bool deletePerson(int32_t personID, bool single) {
     if (!book) return false;
     auto person = PersonDBA::getPersonByPersonIDAddressBook(personID, book);
     if (!person || !book->removeRecord(person)) return false;
-    if (!saveOrRevert(book, "deletion")) return false;
+    if (!saveOrRevertPerson(book, "deletion")) return false;
 
     ProductUserDirectoryLink::deleteFriendIfRefreash(personID, single);
     if (auto record = ContactCacheDataManager::instance()->contactCacheItem(personID)) {
@@ -48,7 +48,7 @@ bool PersonDBA::saveNoteInfoByRecordId(const std::string& note, int32_t personID
     auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
     auto person = getPersonByPersonIDAddressBook(personID, book);
     if (!person || !person->setText(platform::ab::kPersonNoteProperty, note)) return false;
-    if (!saveOrRevert(book, "note")) return false;
+    if (!saveOrRevertPerson(book, "note")) return false;
     platform::Value::Dictionary info;
     info[KEY_PERSON_CHANGED] = platform::Value(
         std::shared_ptr<platform::Record>(NotiPersonChangeData::initWithPersonIdChangeType(personID, 2)));

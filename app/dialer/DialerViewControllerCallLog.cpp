@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr const char* kCellSkinStyle = "dailerView_callLogCell_style";
+constexpr const char* kCallLogCellSkinStyle = "dailerView_callLogCell_style";
 
 // The sheet's buttons in order, and the filter each applies.
 constexpr const char* kSheetButtons[] = {"All_logs", "Missed_logs", "Outgoing_logs", "Incoming_logs", "Unknown_logs"};
@@ -127,9 +127,9 @@ std::shared_ptr<platform::TableViewCell> DialerViewController::cellForRowAtIndex
         // The rows' clear-calls sheet empties the dial input through the shared model.
         DialerSearchResultViewController::installRowHooks();
     });
-    auto made =
-        ZVCreateCell::createTableViewCell(table, currentCellName_, platform::TableViewCellStyle::Default,
-                                          cellIdentifier_ + "_" + currentCellName_, kCellSkinStyle, SkinHost(this));
+    auto made = ZVCreateCell::createTableViewCell(table, currentCellName_, platform::TableViewCellStyle::Default,
+                                                  cellIdentifier_ + "_" + currentCellName_, kCallLogCellSkinStyle,
+                                                  SkinHost(this));
     auto cell = std::dynamic_pointer_cast<BaseContactCell>(made);
     if (!cell) return made ? made : CallLogCell::initWithStyle(platform::TableViewCellStyle::Default, std::nullopt);
 

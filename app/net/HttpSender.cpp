@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kProxyListKey = "CALDER_PROXY_DICTIONARY";
 // The account secret that signs requests; the login keeps it in the secret store.
-constexpr const char* kAccountSecretKey = "VOIP_ACCOUNT_SECRET";
+constexpr const char* kSenderAccountSecretKey = "VOIP_ACCOUNT_SECRET";
 constexpr std::size_t kPlainBodyLimit = 64;
 
 platform::Mutex gHostsMutex;
@@ -118,7 +118,7 @@ HttpSender::HttpSender(calder::HttpRequest& request, calder::HttpResponse& respo
         signatureBase += "&" + parameters + "&" + body;
         // Without a secret the request is still signed, over public data only: the
         // servers expect it so.
-        if (auto secret = platform::SecretStore::get(kAccountSecretKey); secret && !secret->empty())
+        if (auto secret = platform::SecretStore::get(kSenderAccountSecretKey); secret && !secret->empty())
             signatureBase += "&" + *secret;
         std::string signature = StringMD5::md5_base64(signatureBase);
         signature.resize(signature.size() - 2);

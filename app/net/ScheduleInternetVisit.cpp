@@ -38,7 +38,7 @@ constexpr const char* kFecConfigKey = "VOIP_CONFIG_STRING";
 constexpr const char* kFecCheckKey = "VOIP_FEC_CHECK";
 constexpr const char* kBackCallKey = "VOIP_BACK_CALL_ENABLE";
 constexpr const char* kProxyVersionKey = "CALDER_PROXY_VERSION";
-constexpr const char* kProxyListKey = "CALDER_PROXY_DICTIONARY";
+constexpr const char* kVisitProxyListKey = "CALDER_PROXY_DICTIONARY";
 constexpr const char* kProxyGateKey = "CALDER_PROXY_SCHEDULE";
 constexpr const char* kAdServersKey = "CALL_AD_UDP_ADDRESSES";
 constexpr const char* kAdGateKey = "CALL_AD_UDP_ADD_UPDATE";
@@ -48,7 +48,7 @@ constexpr platform::Duration kThreeDays{259200};
 // The configuration files are small; anything larger is refused.
 constexpr size_t kFileCap = 1024 * 1024;
 
-struct Settings {
+struct VisitSettings {
     platform::Mutex mutex;
     std::string staticData GUARDED_BY(mutex) = kDefaultBase;
     std::string voipConfig GUARDED_BY(mutex) = kDefaultBase;
@@ -57,25 +57,25 @@ struct Settings {
     ScheduleInternetVisit::Resolver resolver GUARDED_BY(mutex);
 };
 
-Settings& settings() {
-    static Settings* s = new Settings;
+VisitSettings& visitSettings() {
+    static VisitSettings* s = new VisitSettings;
     return *s;
 }
 
 std::atomic<int> gChecks{0};
 std::atomic<bool> gLastForced{false};
 
-std::string setting(const std::string Settings::*field) {
-    auto& s = settings();
+std::string setting(const std::string VisitSettings::*field) {
+    auto& s = visitSettings();
     platform::MutexLock lock(s.mutex);
     return s.*field;
 }
 
-bool setBase(std::string Settings::*field, const std::string& base) {
+bool setBase(std::string VisitSettings::*field, const std::string& base) {
     if (!base.starts_with("https://") || base.size() <= 8) return false;
     for (unsigned char c : base)
         if (c <= ' ' || c == 0x7f || c == '\\' || c == '?' || c == '#') return false;
-    auto& s = settings();
+    auto& s = visitSettings();
     platform::MutexLock lock(s.mutex);
     s.*field = base;
     return true;
@@ -150,7 +150,7 @@ std::optional<std::string> systemResolve(const std::string& host) {
 std::optional<std::string> resolveHost(const std::string& host) {
     ScheduleInternetVisit::Resolver resolver;
     {
-        auto& s = settings();
+        auto& s = visitSettings();
         platform::MutexLock lock(s.mutex);
         resolver = s.resolver;
     }
@@ -181,7 +181,7 @@ std::optional<Value> checkedEdge(const Value& entry) {
 }
 
 void edgeListJob() {
-    const auto text = fetchText(setting(&Settings::staticData) + kEdgeListPath);
+    const auto text = fetchText(setting(&VisitSettings::staticData) + kEdgeListPath);
     if (!text) return;
     auto servers = ScheduleInternetVisit::checkedEdgeList(*text);
     if (!servers.empty()) {
@@ -189,7 +189,7 @@ void edgeListJob() {
         platform::UserDefaults::standard()->setObjectForKey(Value(std::move(servers)), kEdgeServersKey);
         std::function<void()> choose;
         {
-            auto& s = settings();
+            auto& s = visitSettings();
             platform::MutexLock lock(s.mutex);
             choose = s.edgeChoice;
         }
@@ -213,7 +213,7 @@ bool isFecSetting(const std::string& text) {
 }
 
 void voipConfigJob() {
-    const auto body = fetch(setting(&Settings::voipConfig) + kVoipConfigPath);
+    const auto body = fetch(setting(&VisitSettings::voipConfig) + kVoipConfigPath);
     if (!body) return;
     const auto config = ScheduleInternetVisit::checkedVoipConfig(*body);
     if (!config) return;
@@ -223,7 +223,7 @@ void voipConfigJob() {
 }
 
 void proxyJob() {
-    const std::string base = setting(&Settings::downloadStore);
+    const std::string base = setting(&VisitSettings::downloadStore);
     const auto versionText = fetchText(base + kProxyVersionPath);
     if (!versionText) return;
     int32_t version = 0;
@@ -236,11 +236,11 @@ void proxyJob() {
     if (hosts.empty()) return;
     Value::Array list(hosts.begin(), hosts.end());
     UserDefaultsManager::setIntValueForKey(version, kProxyVersionKey);
-    UserDefaultsManager::setObjectForKey(Value(std::move(list)), kProxyListKey);
+    UserDefaultsManager::setObjectForKey(Value(std::move(list)), kVisitProxyListKey);
 }
 
 void adServersJob() {
-    const auto text = fetchText(setting(&Settings::staticData) + kAdServersPath);
+    const auto text = fetchText(setting(&VisitSettings::staticData) + kAdServersPath);
     if (!text) return;
     auto addresses = ScheduleInternetVisit::checkedAdServers(*text);
     if (!addresses.empty()) UserDefaultsManager::setObjectForKey(Value(std::move(addresses)), kAdServersKey);
@@ -325,23 +325,27 @@ void ScheduleInternetVisit::updateAdUdpServer() {
     if (isTimeUpForEvent(kAdGateKey, kDay, true, true)) onServiceQueue(adServersJob);
 }
 
-std::string ScheduleInternetVisit::staticDataBase() { return setting(&Settings::staticData); }
-bool ScheduleInternetVisit::setStaticDataBase(const std::string& base) { return setBase(&Settings::staticData, base); }
-std::string ScheduleInternetVisit::voipConfigBase() { return setting(&Settings::voipConfig); }
-bool ScheduleInternetVisit::setVoipConfigBase(const std::string& base) { return setBase(&Settings::voipConfig, base); }
-std::string ScheduleInternetVisit::downloadStoreBase() { return setting(&Settings::downloadStore); }
+std::string ScheduleInternetVisit::staticDataBase() { return setting(&VisitSettings::staticData); }
+bool ScheduleInternetVisit::setStaticDataBase(const std::string& base) {
+    return setBase(&VisitSettings::staticData, base);
+}
+std::string ScheduleInternetVisit::voipConfigBase() { return setting(&VisitSettings::voipConfig); }
+bool ScheduleInternetVisit::setVoipConfigBase(const std::string& base) {
+    return setBase(&VisitSettings::voipConfig, base);
+}
+std::string ScheduleInternetVisit::downloadStoreBase() { return setting(&VisitSettings::downloadStore); }
 bool ScheduleInternetVisit::setDownloadStoreBase(const std::string& base) {
-    return setBase(&Settings::downloadStore, base);
+    return setBase(&VisitSettings::downloadStore, base);
 }
 
 void ScheduleInternetVisit::setEdgeChoiceHook(std::function<void()> hook) {
-    auto& s = settings();
+    auto& s = visitSettings();
     platform::MutexLock lock(s.mutex);
     s.edgeChoice = std::move(hook);
 }
 
 void ScheduleInternetVisit::setResolver(Resolver resolver) {
-    auto& s = settings();
+    auto& s = visitSettings();
     platform::MutexLock lock(s.mutex);
     s.resolver = std::move(resolver);
 }
@@ -368,7 +372,7 @@ void ScheduleInternetVisit::resetForTesting() {
     gChecks = 0;
     gLastForced = false;
     resetLaunchForTesting();
-    auto& s = settings();
+    auto& s = visitSettings();
     platform::MutexLock lock(s.mutex);
     s.staticData = s.voipConfig = s.downloadStore = kDefaultBase;
     s.edgeChoice = nullptr;

@@ -24,10 +24,10 @@ namespace {
 constexpr const char* kDefaultAdBase = "http://127.0.0.1/";
 constexpr const char* kDefaultAppStoreId = "503130474";
 
-platform::Mutex gMutex;
-ScheduleInternetVisit::LaunchHooks gHooks GUARDED_BY(gMutex);
-std::string gAdBase GUARDED_BY(gMutex) = kDefaultAdBase;
-std::string gAppStoreId GUARDED_BY(gMutex) = kDefaultAppStoreId;
+platform::Mutex gLaunchMutex;
+ScheduleInternetVisit::LaunchHooks gHooks GUARDED_BY(gLaunchMutex);
+std::string gAdBase GUARDED_BY(gLaunchMutex) = kDefaultAdBase;
+std::string gAppStoreId GUARDED_BY(gLaunchMutex) = kDefaultAppStoreId;
 
 // A time gate that the first time opens; opening it stores now.
 bool gate(const char* key, double seconds) {
@@ -40,28 +40,28 @@ std::string format(const char* pattern, int n) {
     return buf;
 }
 
-bool voipOn() { return UDM::boolValueForKey("IS_VOIP_ON"); }
+bool launchVoipOn() { return UDM::boolValueForKey("IS_VOIP_ON"); }
 
 }  // namespace
 
 void ScheduleInternetVisit::setLaunchHooks(LaunchHooks hooks) {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gLaunchMutex);
     gHooks = std::move(hooks);
 }
 
 ScheduleInternetVisit::LaunchHooks ScheduleInternetVisit::launchHooks() {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gLaunchMutex);
     return gHooks;
 }
 
 void ScheduleInternetVisit::setAdServer(const std::string& base, const std::string& appStoreId) {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gLaunchMutex);
     gAdBase = base;
     gAppStoreId = appStoreId;
 }
 
 void ScheduleInternetVisit::resetLaunchForTesting() {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gLaunchMutex);
     gHooks = {};
     gAdBase = kDefaultAdBase;
     gAppStoreId = kDefaultAppStoreId;
@@ -108,7 +108,7 @@ ScheduleInternetVisit::DailyNotice ScheduleInternetVisit::dailyNotice(int second
 }
 
 void ScheduleInternetVisit::getWeeklyTastBonus() {
-    if (!voipOn()) return;
+    if (!launchVoipOn()) return;
     const LaunchHooks h = launchHooks();
     if (!h.getTaskBonus) return;
     h.getTaskBonus(
@@ -130,7 +130,7 @@ void ScheduleInternetVisit::getWeeklyTastBonus() {
 }
 
 void ScheduleInternetVisit::getDailyTaskBonus() {
-    if (!voipOn()) return;
+    if (!launchVoipOn()) return;
     const LaunchHooks h = launchHooks();
     if (!h.getTaskBonus) return;
     h.getTaskBonus(
@@ -167,7 +167,7 @@ void ScheduleInternetVisit::adActivate() {
     if (UDM::boolValueForKey("IS_APP_AD_ACTIVATE") || !gate("APP_ACTIVATE_TIME_SCHEDULE", 60)) return;
     std::string base, storeId;
     {
-        platform::MutexLock lock(gMutex);
+        platform::MutexLock lock(gLaunchMutex);
         base = gAdBase + "ad/activate";
         storeId = gAppStoreId;
     }
@@ -195,7 +195,7 @@ void ScheduleInternetVisit::adActivate() {
 // Contacts, feedback and the setting report.
 
 void ScheduleInternetVisit::checkZuvis() {
-    if (!voipOn() || Reachability::network() == 0) return;
+    if (!launchVoipOn() || Reachability::network() == 0) return;
     const bool all = gate("VOIP_USER_EXIST_CHECK_TIME", 43200);
     if (auto check = launchHooks().checkZuvis) check(all);
 }
@@ -265,6 +265,6 @@ void ScheduleInternetVisit::getStreamHistory(bool force, bool onlyVoip, bool onl
 }
 
 void ScheduleInternetVisit::checkAccountStatus() {
-    if (!voipOn() || !gate("VOIP_ACCOUNT_INFO_CHECK_TIME", 86400)) return;
+    if (!launchVoipOn() || !gate("VOIP_ACCOUNT_INFO_CHECK_TIME", 86400)) return;
     onServiceQueue([] { (void)CalderFeatureExecutor::queryVOIPAccountInfo(); });
 }

@@ -5,8 +5,8 @@
 #include "platform/base/Mutex.h"
 
 namespace {
-platform::Mutex gMutex;
-std::vector<C2CHistoryInfo>& store() REQUIRES(gMutex) {
+platform::Mutex gHistoryMutex;
+std::vector<C2CHistoryInfo>& store() REQUIRES(gHistoryMutex) {
     static std::vector<C2CHistoryInfo> events;
     return events;
 }
@@ -16,7 +16,7 @@ bool sameEvent(const C2CHistoryInfo& a, const C2CHistoryInfo& b) {
 }  // namespace
 
 int ZuviHistoryManager::getLatestDatetime(int bonusType) {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gHistoryMutex);
     int latest = 0;
     for (const auto& e : store())
         if (e.bonusType == bonusType) latest = std::max(latest, e.datetime);
@@ -24,7 +24,7 @@ int ZuviHistoryManager::getLatestDatetime(int bonusType) {
 }
 
 bool ZuviHistoryManager::insertHistory(const C2CHistoryInfo& info) {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gHistoryMutex);
     auto& events = store();
     if (std::none_of(events.begin(), events.end(), [&](const auto& e) { return sameEvent(e, info); }))
         events.push_back(info);
@@ -32,11 +32,11 @@ bool ZuviHistoryManager::insertHistory(const C2CHistoryInfo& info) {
 }
 
 std::vector<C2CHistoryInfo> ZuviHistoryManager::allHistory() {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gHistoryMutex);
     return store();
 }
 
 void ZuviHistoryManager::clear() {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gHistoryMutex);
     store().clear();
 }

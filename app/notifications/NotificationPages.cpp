@@ -26,26 +26,26 @@ private:
     std::string name_;
 };
 
-platform::Mutex gMutex;
-std::map<std::string, NotificationPages::PageMaker> gPages GUARDED_BY(gMutex);
-std::map<std::string, NotificationPages::ViewMaker> gViews GUARDED_BY(gMutex);
+platform::Mutex gPagesMutex;
+std::map<std::string, NotificationPages::PageMaker> gPages GUARDED_BY(gPagesMutex);
+std::map<std::string, NotificationPages::ViewMaker> gViews GUARDED_BY(gPagesMutex);
 
 }  // namespace
 
 void NotificationPages::setPageMaker(const std::string& name, PageMaker maker) {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gPagesMutex);
     gPages[name] = std::move(maker);
 }
 
 void NotificationPages::setViewMaker(const std::string& name, ViewMaker maker) {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gPagesMutex);
     gViews[name] = std::move(maker);
 }
 
 std::shared_ptr<platform::ViewController> NotificationPages::makePage(const std::string& name) {
     PageMaker maker;
     {
-        platform::MutexLock lock(gMutex);
+        platform::MutexLock lock(gPagesMutex);
         if (auto it = gPages.find(name); it != gPages.end()) maker = it->second;
     }
     if (maker)
@@ -56,7 +56,7 @@ std::shared_ptr<platform::ViewController> NotificationPages::makePage(const std:
 std::shared_ptr<platform::View> NotificationPages::makeView(const std::string& name, const platform::Rect& frame) {
     ViewMaker maker;
     {
-        platform::MutexLock lock(gMutex);
+        platform::MutexLock lock(gPagesMutex);
         if (auto it = gViews.find(name); it != gViews.end()) maker = it->second;
     }
     if (maker)
@@ -65,7 +65,7 @@ std::shared_ptr<platform::View> NotificationPages::makeView(const std::string& n
 }
 
 void NotificationPages::resetForTesting() {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gPagesMutex);
     gPages.clear();
     gViews.clear();
 }

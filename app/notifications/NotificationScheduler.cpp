@@ -7,25 +7,25 @@
 
 namespace {
 
-platform::Mutex gMutex;
-std::shared_ptr<NotificationScheduler> gShared GUARDED_BY(gMutex);
-std::function<void(const platform::Value&)> gRemoteHandler GUARDED_BY(gMutex);
+platform::Mutex gSchedulerMutex;
+std::shared_ptr<NotificationScheduler> gShared GUARDED_BY(gSchedulerMutex);
+std::function<void(const platform::Value&)> gRemoteHandler GUARDED_BY(gSchedulerMutex);
 
 }  // namespace
 
 std::shared_ptr<NotificationScheduler> NotificationScheduler::shared() {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gSchedulerMutex);
     if (!gShared) gShared = std::make_shared<NotificationScheduler>();
     return gShared;
 }
 
 void NotificationScheduler::setShared(std::shared_ptr<NotificationScheduler> scheduler) {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gSchedulerMutex);
     gShared = std::move(scheduler);
 }
 
 void NotificationScheduler::setRemoteNotificationHandler(std::function<void(const platform::Value&)> handler) {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gSchedulerMutex);
     gRemoteHandler = std::move(handler);
 }
 
@@ -94,7 +94,7 @@ void NotificationScheduler::handleLocalNotification(platform::Application& app,
     if (notification.alertAction == kRemoteAction) {
         std::function<void(const platform::Value&)> handler;
         {
-            platform::MutexLock lock(gMutex);
+            platform::MutexLock lock(gSchedulerMutex);
             handler = gRemoteHandler;
         }
         if (handler) handler(notification.userInfo);

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::optional<std::string> text(const platform::Value& d, const char* key) {
+std::optional<std::string> actionText(const platform::Value& d, const char* key) {
     if (d[key].isString()) return d[key].stringValue();
     return std::nullopt;
 }
@@ -53,10 +53,10 @@ bool endsWith(const std::string& s, const std::string& tail) {
 
 void LaunchWebViewAction::generateWithDictonary(const platform::Value& d) {
     requestToken = false;
-    webTitle = text(d, "title");
-    url = text(d, "url");
-    if (auto v = text(d, "requestToken")) requestToken = pelham_text::boolValue(*v);
-    if (auto v = text(d, "cleanAcknowledge")) {
+    webTitle = actionText(d, "title");
+    url = actionText(d, "url");
+    if (auto v = actionText(d, "requestToken")) requestToken = pelham_text::boolValue(*v);
+    if (auto v = actionText(d, "cleanAcknowledge")) {
         const std::string w = pelham_text::lowercase(*v);
         cleanAcknowledge = w == "pageloaded"   ? present_event::kPageLoaded
                            : w == "pageopened" ? present_event::kPageOpened
@@ -79,8 +79,8 @@ void LaunchWebViewAction::onClickAnd(const std::shared_ptr<PresentToast>& toast,
 // --- local page -------------------------------------------------------------------
 
 void LaunchLocalPageAction::generateWithDictonary(const platform::Value& d) {
-    localPageName = text(d, "localPageName");
-    if (auto v = text(d, "cleanAcknowledge")) {
+    localPageName = actionText(d, "localPageName");
+    if (auto v = actionText(d, "cleanAcknowledge")) {
         const std::string w = pelham_text::lowercase(*v);
         cleanAcknowledge = w == "launched" ? present_event::kLaunched : w == "quit" ? present_event::kQuit : 0;
     }
@@ -98,7 +98,7 @@ void ChangeLocalSettingsAction::generateWithDictonary(const platform::Value& d) 
     boolSettings.clear(), stringSettings.clear(), integerSettings.clear(), longSettings.clear(), onlyDefault.clear();
     auto read = [this](const platform::Value& item, const std::string& type) {
         if (!item.isDictionary()) return;
-        auto name = text(item, "name");
+        auto name = actionText(item, "name");
         if (!name || name->empty()) return;
         const std::string value = item["content"].isString() ? item["content"].stringValue() : std::string();
         if (type == "bool")
@@ -109,7 +109,7 @@ void ChangeLocalSettingsAction::generateWithDictonary(const platform::Value& d) 
             longSettings[*name] = pelham_text::longValue(value);
         else
             stringSettings[*name] = value;
-        if (auto flag = text(item, "onlyForDefault")) onlyDefault[*name] = pelham_text::boolValue(*flag);
+        if (auto flag = actionText(item, "onlyForDefault")) onlyDefault[*name] = pelham_text::boolValue(*flag);
     };
     static const char* kTypes[] = {"bool", "integer", "long", "string"};
     for (const char* type : kTypes) read(d[type], type);

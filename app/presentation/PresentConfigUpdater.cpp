@@ -16,7 +16,7 @@
 
 namespace {
 
-int32_t nowSeconds() { return static_cast<int32_t>(std::floor(platform::Clock::now())); }
+int32_t updaterNowSeconds() { return static_cast<int32_t>(std::floor(platform::Clock::now())); }
 
 bool isHttps(const std::string& url) {
     return url.size() > 8 && (url.compare(0, 8, "https://") == 0 || url.compare(0, 8, "HTTPS://") == 0);
@@ -81,7 +81,7 @@ void PresentConfigUpdater::checkRemoteConfig() {
 
 bool PresentConfigUpdater::canUpdate() {
     auto system = PresentationSystem::sharedInstance();
-    const int32_t now = nowSeconds();
+    const int32_t now = updaterNowSeconds();
     double interval = 0.1;
     int connection = 1;
     if (auto presents = system->getPresentations(); presents && presents->globalStrategy) {
@@ -134,12 +134,12 @@ void PresentConfigUpdater::loadNewConfig() {
         [](bool replaced, std::shared_ptr<GlobalStrategy> strategy, std::vector<std::shared_ptr<PresentToast>> toasts) {
             auto system = PresentationSystem::sharedInstance();
             auto driver = system->actionDriverDelegate();
-            PresentHistoryManager::setLastCheckTime(nowSeconds());
+            PresentHistoryManager::setLastCheckTime(updaterNowSeconds());
             if (replaced && strategy) {
                 // Installed in the file's order; the next click or clear sorts it.
                 system->setNewPresentations(std::make_shared<Presentations>(strategy, std::move(toasts)));
                 if (driver) driver->endLoadRemoteFile(true);
-                PresentHistoryManager::setLastToolbarPresentTime(nowSeconds());
+                PresentHistoryManager::setLastToolbarPresentTime(updaterNowSeconds());
             } else if (driver) {
                 driver->endLoadRemoteFile(false);
             }

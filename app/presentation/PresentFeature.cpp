@@ -15,7 +15,7 @@
 
 namespace {
 
-std::optional<std::string> text(const platform::Value& d, const char* key) {
+std::optional<std::string> featureText(const platform::Value& d, const char* key) {
     if (d[key].isString()) return d[key].stringValue();
     return std::nullopt;
 }
@@ -35,35 +35,35 @@ int32_t dateOf(const std::string& value, const std::string& featureId, const cha
     return static_cast<int32_t>(seconds);
 }
 
-int64_t nowSeconds() { return static_cast<int64_t>(std::floor(platform::Clock::now())); }
+int64_t featureNowSeconds() { return static_cast<int64_t>(std::floor(platform::Clock::now())); }
 
 }  // namespace
 
 void PresentFeature::generateWithDictonary(const platform::Value& d) {
     using namespace pelham_text;
-    if (auto v = text(d, "fid")) featureId = *v;
-    if (auto v = text(d, "initialPromptDays")) initialPromptDays = intValue(*v);
-    if (auto v = text(d, "promptInterval")) promptInterval = static_cast<float>(doubleValue(*v));
-    if (auto v = text(d, "promptTimes")) promptTimes = intValue(*v);
-    if (auto v = text(d, "priority")) {
+    if (auto v = featureText(d, "fid")) featureId = *v;
+    if (auto v = featureText(d, "initialPromptDays")) initialPromptDays = intValue(*v);
+    if (auto v = featureText(d, "promptInterval")) promptInterval = static_cast<float>(doubleValue(*v));
+    if (auto v = featureText(d, "promptTimes")) promptTimes = intValue(*v);
+    if (auto v = featureText(d, "priority")) {
         std::string p = lowercase(*v);
         priority = p == "high" ? High : p == "realtime" ? Realtime : Normal;
     }
-    dependencySettingKey = text(d, "dependencySettingKey");
-    if (auto v = text(d, "dependencySettingType")) {
+    dependencySettingKey = featureText(d, "dependencySettingKey");
+    if (auto v = featureText(d, "dependencySettingType")) {
         std::string t = lowercase(*v);
         dependencySettingType = t == "string" ? String : t == "int" ? Int : Bool;
     } else {
         // The key takes effect only together with its type.
         dependencySettingKey.reset();
     }
-    dependencySettingValue = text(d, "dependencySettingValue");
-    if (auto v = text(d, "startDate")) startDate = dateOf(*v, featureId, "startDate");
-    if (auto v = text(d, "expiredDate")) expiredDate = dateOf(*v, featureId, "expiredDate");
-    if (auto v = text(d, "startHour")) startHour = intValue(*v);
-    if (auto v = text(d, "endHour")) endHour = intValue(*v);
-    startSelfVersion = text(d, "startSelfVersion");
-    endSelfVersion = text(d, "endSelfVersion");
+    dependencySettingValue = featureText(d, "dependencySettingValue");
+    if (auto v = featureText(d, "startDate")) startDate = dateOf(*v, featureId, "startDate");
+    if (auto v = featureText(d, "expiredDate")) expiredDate = dateOf(*v, featureId, "expiredDate");
+    if (auto v = featureText(d, "startHour")) startHour = intValue(*v);
+    if (auto v = featureText(d, "endHour")) endHour = intValue(*v);
+    startSelfVersion = featureText(d, "startSelfVersion");
+    endSelfVersion = featureText(d, "endSelfVersion");
     // The hour window does not wrap past midnight: such a feature never matches.
     if (startHour != -1 && endHour != -1 && startHour > endHour)
         pelham_log::write("feature " + featureId + ": startHour " + std::to_string(startHour) + " is above endHour " +
@@ -106,7 +106,7 @@ bool PresentFeature::matchCommon() const {
     auto history = system->getHistoryManager()->getHistoryWithFeatureId(featureId);
     if (!history) return false;
     if (history->getIsClear()) return false;
-    const int64_t now = nowSeconds();
+    const int64_t now = featureNowSeconds();
     if (startDate != -1 && now < startDate) return false;
     if (expiredDate != -1 && now > expiredDate) return false;
 

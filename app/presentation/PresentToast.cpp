@@ -32,7 +32,7 @@ bool PresentToast::isShowing() const {
 
 namespace {
 
-std::optional<std::string> text(const platform::Value& d, const char* key) {
+std::optional<std::string> toastText(const platform::Value& d, const char* key) {
     if (d[key].isString()) return d[key].stringValue();
     return std::nullopt;
 }
@@ -56,7 +56,7 @@ std::vector<std::string> words(const std::string& list) {
     return out;
 }
 
-int64_t nowSeconds() { return static_cast<int64_t>(std::floor(platform::Clock::now())); }
+int64_t toastNowSeconds() { return static_cast<int64_t>(std::floor(platform::Clock::now())); }
 
 std::shared_ptr<PresentHistory> historyOf(const std::string& toastId) {
     return PresentationSystem::sharedInstance()->getHistoryManager()->getHistoryWithFeatureId(toastId);
@@ -64,7 +64,7 @@ std::shared_ptr<PresentHistory> historyOf(const std::string& toastId) {
 
 void statistic(const std::string& featureId, const std::optional<std::string>& type,
                const std::optional<std::string>& subType) {
-    PresentStatisticUploader::saveFeatureTimestampTypeSubType(featureId, nowSeconds(), type, subType);
+    PresentStatisticUploader::saveFeatureTimestampTypeSubType(featureId, toastNowSeconds(), type, subType);
 }
 
 void resortPresentations() {
@@ -79,9 +79,9 @@ void resortPresentations() {
 
 void PresentToast::generateWithDictonary(const platform::Value& d) {
     using namespace pelham_text;
-    if (auto v = text(d, "allowClean")) allowClean = boolValue(*v);
-    if (auto v = text(d, "clickClean")) clickClean = boolValue(*v);
-    if (auto v = text(d, "clearRule")) {
+    if (auto v = toastText(d, "allowClean")) allowClean = boolValue(*v);
+    if (auto v = toastText(d, "clickClean")) clickClean = boolValue(*v);
+    if (auto v = toastText(d, "clearRule")) {
         clearRule = 0;
         for (const auto& w : words(*v)) {
             if (w == "none")
@@ -92,12 +92,12 @@ void PresentToast::generateWithDictonary(const platform::Value& d) {
                 clearRule |= 1;  // "afteraction" and any unknown word
         }
     }
-    if (auto v = text(d, "downloadStrategy")) {
+    if (auto v = toastText(d, "downloadStrategy")) {
         std::string w = lowercase(*v);
         downloadStrategy = w == "aftermatch" ? 1 : 0;
     }
-    if (auto v = text(d, "tag")) tag = *v;
-    if (auto v = text(d, "notShowAgain")) {
+    if (auto v = toastText(d, "tag")) tag = *v;
+    if (auto v = toastText(d, "notShowAgain")) {
         notShowAgainRule = 0;
         for (const auto& w : words(*v)) {
             if (w == "afterclick") notShowAgainRule |= 1;
@@ -105,7 +105,7 @@ void PresentToast::generateWithDictonary(const platform::Value& d) {
             if (w == "afteraction") notShowAgainRule |= 4;
         }
     }
-    if (auto v = text(d, "ensureNetwork")) {
+    if (auto v = toastText(d, "ensureNetwork")) {
         std::string w = lowercase(*v);
         ensureNetwork = w == "wifi" ? 1 : w == "mobile" ? 2 : w == "any" ? 3 : w == "none" ? 4 : 0;
     }
@@ -164,7 +164,7 @@ bool PresentToast::needRunBackgroundTask(bool start) {
 void PresentToast::onToastShown() {
     auto history = historyOf(toastId);
     if (history) {
-        history->setLastPresentTimtStampAndSave(static_cast<int32_t>(nowSeconds()));
+        history->setLastPresentTimtStampAndSave(static_cast<int32_t>(toastNowSeconds()));
         history->setAlreadyPresentTimesAndSave(history->getAlreadyPresentTimes() + 1);
     }
     statistic(toastId, "SHOW", std::nullopt);

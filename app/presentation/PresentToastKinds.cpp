@@ -11,7 +11,7 @@
 
 namespace {
 
-std::optional<std::string> text(const platform::Value& d, const char* key) {
+std::optional<std::string> toastKindText(const platform::Value& d, const char* key) {
     if (d[key].isString()) return d[key].stringValue();
     return std::nullopt;
 }
@@ -24,22 +24,22 @@ void ToolbarToast::onCleared() {
 
 void ExtensionStaticToast::generateWithDictonary(const platform::Value& d) {
     PresentToast::generateWithDictonary(d);
-    guidePointId = text(d, "guidePointId");
-    extensionPoint = text(d, "extensionPoint");
+    guidePointId = toastKindText(d, "guidePointId");
+    extensionPoint = toastKindText(d, "extensionPoint");
 }
 
 void BackgroundImageToast::generateWithDictonary(const platform::Value& d) {
     PresentToast::generateWithDictonary(d);
-    auto type = text(d, "imageType");
+    auto type = toastKindText(d, "imageType");
     imageType = type && pelham_text::lowercase(*type) == "event" ? 1 : 0;
     if (imageType == 1) {
-        startTime = text(d, "startTime");
-        endTime = text(d, "endTime");
+        startTime = toastKindText(d, "startTime");
+        endTime = toastKindText(d, "endTime");
     }
 }
 
 void FreecallHangupToast::generateWithDictonary(const platform::Value& d) {
     PresentToast::generateWithDictonary(d);
-    auto type = text(d, "type");
+    auto type = toastKindText(d, "type");
     toastType = type && pelham_text::lowercase(*type) == "strong" ? 1 : 0;
 }

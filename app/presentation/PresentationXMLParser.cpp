@@ -12,7 +12,7 @@
 #include "platform/foundation/Files.h"
 
 namespace {
-bool endsWith(const std::string& s, const std::string& suffix) {
+bool parserEndsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 }  // namespace
@@ -58,7 +58,7 @@ void PresentationXMLParser::getObjectWithDictionary(const platform::Value& root)
             // Two `strategy` elements become "strategysArray", which names no feature: the
             // load then has no strategy and fails, as the rule file's authors know it.
             strategy = std::make_shared<GlobalStrategy>(value);
-        } else if (endsWith(key, "sArray")) {
+        } else if (parserEndsWith(key, "sArray")) {
             const std::string name = key.substr(0, key.size() - 6);
             for (const auto& element : value.arrayValue())
                 if (element.isDictionary()) generateToastsWithKeyNameAndDictionary(name, element);
@@ -77,7 +77,7 @@ void PresentationXMLParser::generateToastsWithKeyNameAndDictionary(const std::st
     if (!feature) return;
     ++featureCount_;
     for (const auto& [key, value] : element.dictionaryValue()) {
-        if (!endsWith(key, "Toast") || !value.isDictionary()) continue;
+        if (!parserEndsWith(key, "Toast") || !value.isDictionary()) continue;
         auto toast = PresentToastFactory::generateWithNameAndDictionary(key, value);
         if (!toast) continue;
         const platform::Value& actionElement = value["action"];

@@ -16,9 +16,9 @@
 
 namespace {
 
-platform::Mutex gMutex;
-LaunchNeighbours gNeighbours GUARDED_BY(gMutex);
-bool gSet GUARDED_BY(gMutex) = false;
+platform::Mutex gNeighboursMutex;
+LaunchNeighbours gNeighbours GUARDED_BY(gNeighboursMutex);
+bool gSet GUARDED_BY(gNeighboursMutex) = false;
 
 LaunchNeighbours::Step step(const std::string& name) {
     return [name] { LaunchLog::record(name); };
@@ -105,7 +105,7 @@ LaunchNeighbours LaunchNeighbours::standIns() {
 LaunchNeighbours LaunchNeighbours::current() {
     LaunchNeighbours n;
     {
-        platform::MutexLock lock(gMutex);
+        platform::MutexLock lock(gNeighboursMutex);
         if (gSet) n = gNeighbours;
     }
     // Hooks nobody set keep their stand-ins.
@@ -134,7 +134,7 @@ LaunchNeighbours LaunchNeighbours::current() {
 }
 
 void LaunchNeighbours::set(LaunchNeighbours neighbours) {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gNeighboursMutex);
     gNeighbours = std::move(neighbours);
     gSet = true;
 }

@@ -25,7 +25,7 @@ constexpr const char* kInvitationCodeKey = "VOIP_INVITATION_CODE";
 constexpr const char* kVersionCode = "5222";
 constexpr const char* kChannel = "010100";
 
-std::string localized(const std::string& key) { return platform::Localization::localizedString(key, ""); }
+std::string shareLocalized(const std::string& key) { return platform::Localization::localizedString(key, ""); }
 
 // The invitation code, or nothing when none (or an empty one) is stored.
 std::optional<std::string> invitationCode() {
@@ -137,16 +137,16 @@ bool FunctionUtility::sharePasteboardAndNeedDefaultAndFromWhere(const std::strin
         if (needDefault && url == link) url = AppConfiguration::pasteboardFallbackLink();
         const auto code = invitationCode();
         if (!code) return;  // signed out meanwhile
-        const std::string text = formatObjects(localized("voip_copy_share_message"), {*code, url});
+        const std::string text = formatObjects(shareLocalized("voip_copy_share_message"), {*code, url});
         const Seams seams = currentSeams();
         if (seams.setPasteboardString)
             seams.setPasteboardString(text);
         else
             platform::Pasteboard::general().setString(text);
         if (seams.showAlert)
-            seams.showAlert(localized("voip_copy_success"), std::nullopt, std::nullopt, std::nullopt, nullptr);
+            seams.showAlert(shareLocalized("voip_copy_success"), std::nullopt, std::nullopt, std::nullopt, nullptr);
         else
-            DefaultUIAlertViewHandler::showAlertView(localized("voip_copy_success"), std::nullopt);
+            DefaultUIAlertViewHandler::showAlertView(shareLocalized("voip_copy_success"), std::nullopt);
         recordShare("EV_VOIP_SHARE_SINGLE_COPY", fromWhere);
     });
     return true;

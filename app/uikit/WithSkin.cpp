@@ -78,7 +78,7 @@ bool setProperty(std::map<std::string, std::vector<Setter>>& table, const std::s
 }
 
 // Style values are strings; numbers stand for their decimal text.
-std::optional<std::string> textOf(const Value& v) {
+std::optional<std::string> skinTextOf(const Value& v) {
     if (v.isString()) return v.stringValue();
     if (v.isInteger() || v.isBool()) return std::to_string(v.integerValue());
     if (v.isReal()) return std::to_string(static_cast<long long>(v.doubleValue()));
@@ -87,9 +87,9 @@ std::optional<std::string> textOf(const Value& v) {
 
 ZVDialerResourceManager& manager() { return ZVDialerResourceManager::sharedManager(); }
 
-Color colorOf(const Value& v) { return manager().getUIColorFromNumberString(textOf(v)); }
+Color skinColorOf(const Value& v) { return manager().getUIColorFromNumberString(skinTextOf(v)); }
 std::shared_ptr<platform::Image> imageOf(const Value& v) {
-    auto t = textOf(v);
+    auto t = skinTextOf(v);
     return t ? manager().getImageByName(*t) : nullptr;
 }
 
@@ -103,14 +103,14 @@ void applyButton(platform::Button& b, const Value::Dictionary& d) {
     if (auto v = has("backgroundImage_ht")) b.setBackgroundImage(imageOf(*v), Highlighted);
     if (auto v = has("backgroundImage_selected")) b.setBackgroundImage(imageOf(*v), Selected);
     if (auto v = has("font"))
-        if (auto t = textOf(*v)) b.titleLabel()->setFont(ZVDialerResourceManager::getFontFromNumberString(*t));
-    if (auto v = has("textColor")) b.setTitleColor(colorOf(*v), Normal);
+        if (auto t = skinTextOf(*v)) b.titleLabel()->setFont(ZVDialerResourceManager::getFontFromNumberString(*t));
+    if (auto v = has("textColor")) b.setTitleColor(skinColorOf(*v), Normal);
     if (auto v = has("textColor_ht")) {
-        Color c = colorOf(*v);
+        Color c = skinColorOf(*v);
         b.setTitleColor(c, Highlighted);
         b.setTitleColor(c, Selected);
     }
-    if (auto v = has("textColor_disabled")) b.setTitleColor(colorOf(*v), Disabled);
+    if (auto v = has("textColor_disabled")) b.setTitleColor(skinColorOf(*v), Disabled);
     if (auto v = has("imageForStateNormal")) b.setImage(imageOf(*v), Normal);
     if (auto v = has("imageForSelectedState")) b.setImage(imageOf(*v), Selected);
     // The key's spelling is part of every package's style table.
@@ -120,7 +120,7 @@ void applyButton(platform::Button& b, const Value::Dictionary& d) {
 void applyTable(platform::TableView& t, const Value::Dictionary& d) {
     auto get = [&](const char* k) -> std::optional<std::string> {
         auto it = d.find(k);
-        return it == d.end() ? std::nullopt : textOf(it->second);
+        return it == d.end() ? std::nullopt : skinTextOf(it->second);
     };
     t.setBackgroundColor(manager().getUIColorFromNumberString(get("backgroundColor")));
     t.setSeparatorColor(manager().getUIColorFromNumberString(get("seperatorColor")));
@@ -129,7 +129,7 @@ void applyTable(platform::TableView& t, const Value::Dictionary& d) {
 // An image view for a value ending "2x.png", else a plain view of the cell's frame filled
 // with the colour.
 std::shared_ptr<platform::View> cellBackground(platform::TableViewCell& cell, const Value& v) {
-    auto text = textOf(v);
+    auto text = skinTextOf(v);
     if (text && endsWith(*text, "2x.png")) {
         auto iv = std::make_shared<platform::ImageView>(manager().getImageByName(*text));
         return iv;
@@ -146,10 +146,11 @@ void applyCell(platform::TableViewCell& cell, const Value::Dictionary& d) {
     }
     if (auto it = d.find("selectedBackgroundColor"); it != d.end())
         cell.setSelectedBackgroundView(cellBackground(cell, it->second));
-    if (auto it = d.find("textColor"); it != d.end()) cell.textLabel()->setTextColor(colorOf(it->second));
-    if (auto it = d.find("textColor_ht"); it != d.end()) cell.textLabel()->setHighlightedTextColor(colorOf(it->second));
+    if (auto it = d.find("textColor"); it != d.end()) cell.textLabel()->setTextColor(skinColorOf(it->second));
+    if (auto it = d.find("textColor_ht"); it != d.end())
+        cell.textLabel()->setHighlightedTextColor(skinColorOf(it->second));
     if (auto it = d.find("detailLabel_textColor"); it != d.end() && cell.detailTextLabel())
-        cell.detailTextLabel()->setTextColor(colorOf(it->second));
+        cell.detailTextLabel()->setTextColor(skinColorOf(it->second));
 }
 
 // The key with the first occurrence of the ending removed.
@@ -164,11 +165,11 @@ bool applyGeneric(platform::View& view, const Value::Dictionary& d) {
     auto& p = properties();
     for (const auto& [key, value] : d) {
         if (endsWith(key, "_font")) {
-            if (auto t = textOf(value))
+            if (auto t = skinTextOf(value))
                 setProperty(p.fonts, propertyName(key, "_font"), view,
                             ZVDialerResourceManager::getFontFromNumberString(*t));
         } else if (endsWith(key, "_color")) {
-            setProperty(p.colors, propertyName(key, "_color"), view, colorOf(value));
+            setProperty(p.colors, propertyName(key, "_color"), view, skinColorOf(value));
         } else if (endsWith(key, "_image")) {
             setProperty(p.images, propertyName(key, "_image"), view, imageOf(value));
         } else if (key == "toTop") {

@@ -11,7 +11,7 @@ namespace ZVCreateCell {
 
 namespace {
 
-std::map<std::string, CellFactory>& registry() {
+std::map<std::string, CellFactory>& cellRegistry() {
     static std::map<std::string, CellFactory> table = [] {
         std::map<std::string, CellFactory> t;
         auto add = [&t]<class T>(const char* name, T*) {
@@ -30,14 +30,14 @@ std::map<std::string, CellFactory>& registry() {
 }  // namespace
 
 void registerCellClass(const std::string& className, CellFactory factory) {
-    registry()[className] = std::move(factory);
+    cellRegistry()[className] = std::move(factory);
 }
 
 std::shared_ptr<platform::TableViewCell> newTableViewCell(const std::string& className,
                                                           platform::TableViewCellStyle style,
                                                           const std::optional<std::string>& reuseIdentifier) {
-    auto it = registry().find(className);
-    if (it == registry().end() || !it->second) return nullptr;
+    auto it = cellRegistry().find(className);
+    if (it == cellRegistry().end() || !it->second) return nullptr;
     return it->second(style, reuseIdentifier);
 }
 

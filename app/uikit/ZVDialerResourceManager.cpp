@@ -24,7 +24,7 @@ using platform::Value;
 
 namespace {
 bool startsWith(std::string_view s, std::string_view p) { return s.size() >= p.size() && s.substr(0, p.size()) == p; }
-bool endsWith(std::string_view s, std::string_view p) {
+bool resourceEndsWith(std::string_view s, std::string_view p) {
     return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
 }
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
@@ -308,7 +308,7 @@ std::optional<Value::Dictionary> ZVDialerResourceManager::getPropertyDicByStyle(
     for (int depth = 0; depth < kMaxStyleDepth; ++depth) {
         Value v = styleValueLocked(current);
         if (v.isDictionary()) return v.dictionaryValue();
-        if (!v.isString() || !endsWith(v.stringValue(), "_style")) return std::nullopt;
+        if (!v.isString() || !resourceEndsWith(v.stringValue(), "_style")) return std::nullopt;
         current = v.stringValue();
     }
     return std::nullopt;  // a chain this long is a cycle
@@ -330,9 +330,9 @@ ZVSkinResource ZVDialerResourceManager::getResourceByStyle(const std::string& na
     Value v = getResourceNameByStyle(name);
     if (!v.isString()) return out;
     const std::string& value = v.stringValue();
-    if (endsWith(name, "_image")) {
+    if (resourceEndsWith(name, "_image")) {
         out.image = needCache ? getCachedImageByName(value) : getImageByName(value);
-    } else if (endsWith(name, "_color") || startsWith(name, kPalettePrefix)) {
+    } else if (resourceEndsWith(name, "_color") || startsWith(name, kPalettePrefix)) {
         out.color = getUIColorFromNumberString(value);
     }
     return out;
@@ -354,7 +354,7 @@ std::shared_ptr<platform::Image> ZVDialerResourceManager::getImage(const std::st
 
 std::optional<std::string> ZVDialerResourceManager::resolveColorStringLocked(std::string text, bool defaultOnly) {
     int steps = 0;
-    while (endsWith(text, "_color")) {
+    while (resourceEndsWith(text, "_color")) {
         if (++steps > kMaxStyleDepth) return std::nullopt;
         Value v = defaultOnly ? defaultStyleValueLocked(text)
                               : (startsWith(text, kPalettePrefix) ? Value(text) : styleValueLocked(text));
@@ -379,7 +379,7 @@ Color ZVDialerResourceManager::getUIColorFromNumberString(const std::optional<st
     if (!resolved) return Color::clearColor();
     if (*resolved == "clearColor") return Color::clearColor();
     if (*resolved == "grayColor") return Color::grayColor();
-    if (endsWith(*resolved, "@2x.png")) {
+    if (resourceEndsWith(*resolved, "@2x.png")) {
         lock.unlock();
         return Color::colorWithPatternImage(getImageByName(*resolved));
     }
@@ -393,7 +393,7 @@ Color ZVDialerResourceManager::getUIColorInDefaultPackageByNumberString(const st
     std::optional<std::string> resolved = text ? resolveColorStringLocked(*text, true) : std::nullopt;
     lock.unlock();
     std::string s = resolved.value_or("");
-    if (endsWith(s, "@2x.png")) {
+    if (resourceEndsWith(s, "@2x.png")) {
         if (screenHeight() >= 700) replaceAll(s, "@2x", "@3x");
         return Color::colorWithPatternImage(getImageByName(s));
     }
@@ -407,7 +407,7 @@ tag_TinyColor ZVDialerResourceManager::getTinyColorForStyle(const std::string& n
                    NO_THREAD_SAFETY_ANALYSIS { return startsWith(n, kPalettePrefix) ? Value(n) : styleValueLocked(n); };
     Value v = raw(name);
     int steps = 0;
-    while (v.isString() && endsWith(v.stringValue(), "_color")) {
+    while (v.isString() && resourceEndsWith(v.stringValue(), "_color")) {
         if (++steps > kMaxStyleDepth) {
             v = Value();
             break;
@@ -439,8 +439,8 @@ std::shared_ptr<platform::Image> ZVDialerResourceManager::imageFromPackages(cons
     auto from = [](const std::shared_ptr<ZVDialerResource>& r, const std::string& n) {
         return r ? r->imageForFilename(n) : nullptr;
     };
-    bool given2x = endsWith(given, "@2x.png");
-    if (endsWith(name, "@3x.png")) {
+    bool given2x = resourceEndsWith(given, "@2x.png");
+    if (resourceEndsWith(name, "@3x.png")) {
         if (auto img = from(skin, name)) return img;
         if (given2x)
             if (auto img = from(skin, given)) return img;
@@ -449,7 +449,7 @@ std::shared_ptr<platform::Image> ZVDialerResourceManager::imageFromPackages(cons
             if (auto img = from(def, given)) return img;
         return nullptr;
     }
-    if (endsWith(name, "@2x.png")) {
+    if (resourceEndsWith(name, "@2x.png")) {
         if (auto img = from(skin, name)) return img;
         return from(def, name);
     }
@@ -481,7 +481,7 @@ std::shared_ptr<platform::Image> ZVDialerResourceManager::getCachedImageByName(c
 }
 
 std::shared_ptr<platform::Image> ZVDialerResourceManager::getImageInDefaultPackageByName(const std::string& name) {
-    if (!endsWith(name, "@2x.png")) return nullptr;
+    if (!resourceEndsWith(name, "@2x.png")) return nullptr;
     auto def = defaultResource();
     if (!def) return nullptr;
     if (screenHeight() >= 700) {

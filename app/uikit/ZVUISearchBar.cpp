@@ -5,7 +5,7 @@
 #include "platform/ui/ImageView.h"
 
 namespace {
-platform::Color colorOf(const char* style) {
+platform::Color searchBarColorOf(const char* style) {
     return ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(std::string(style));
 }
 }  // namespace
@@ -38,7 +38,7 @@ std::vector<platform::View*> ZVUISearchBar::borderLayers() const {
 }
 
 void ZVUISearchBar::setBorder(const char* colorStyle) {
-    auto color = colorOf(colorStyle);
+    auto color = searchBarColorOf(colorStyle);
     for (auto* layer : borderLayers()) {
         layer->setBorderColor(color);
         layer->setBorderWidth(1);
@@ -50,7 +50,7 @@ void ZVUISearchBar::showBorder() { setBorder("UIZVSearchBarEditingLayerBorder_co
 void ZVUISearchBar::hideBorder() { setBorder("UIZVSearchBarBackground_color"); }
 
 bool ZVUISearchBar::selfSkinChange(const std::string&) {
-    auto bar = colorOf("UIZVSearchBarBackground_color");
+    auto bar = searchBarColorOf("UIZVSearchBarBackground_color");
     // Both layouts leave the border idle, even while editing.
     setBorder("UIZVSearchBarBackground_color");
     if (modernLayout()) {
@@ -59,7 +59,7 @@ bool ZVUISearchBar::selfSkinChange(const std::string&) {
         setBackgroundColor(bar);
     }
     auto& field = *textField();
-    field.setBackgroundColor(colorOf("UIZVSearchBarTextField_color"));
+    field.setBackgroundColor(searchBarColorOf("UIZVSearchBarTextField_color"));
     if (auto text = ZVDialerResourceManager::getColorForStyle("UIZVSearchBar_text_color")) field.setTextColor(*text);
     return true;
 }

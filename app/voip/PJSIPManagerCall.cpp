@@ -965,3 +965,5 @@ void PJSIPManager::setCallStatUploader(std::function<void(const CallAttributes&)
     platform::MutexLock lock(g_mutex);
     g_statUploader = std::move(uploader);
 }
+
+#undef HOOK

@@ -50,12 +50,12 @@ int g_roamingNotices GUARDED_BY(g_callMutex) = 0;
 // Main thread only.
 std::shared_ptr<platform::Timer> g_keepAliveHandler;
 
-platform::Mutex g_mutex;
-Stack* g_stack GUARDED_BY(g_mutex) = nullptr;
+platform::Mutex g_stackMutex;
+Stack* g_stack GUARDED_BY(g_stackMutex) = nullptr;
 int g_observer;  // address used as the observer identity
 
 Stack& stack() {
-    platform::MutexLock lock(g_mutex);
+    platform::MutexLock lock(g_stackMutex);
     if (!g_stack) {
         g_stack = new Stack();
         g_stack->queue = std::make_unique<platform::SipQueue>("org.example.dialer.sip");
@@ -336,7 +336,7 @@ bool PJSIPManagerInternal::takeDestroyAfterHangup() { return std::exchange(stack
 void PJSIPManager::resetForTesting() {
     Stack* old;
     {
-        platform::MutexLock lock(g_mutex);
+        platform::MutexLock lock(g_stackMutex);
         old = g_stack;
         g_stack = nullptr;
     }

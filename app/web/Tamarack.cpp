@@ -152,7 +152,7 @@ std::string fillTemplate(const std::string& format, const std::vector<std::strin
     return out;
 }
 
-std::string storageText(const std::string& key) {
+std::string tamarackStorageText(const std::string& key) {
     Value v = LocalStorage::getItemWithKey(key);
     if (v.isString()) return v.stringValue();
     if (v.isNumber()) return jsonText(v);
@@ -429,7 +429,7 @@ std::vector<std::string> Tamarack::interfaceValues() {
     for (const char* key :
          {"native_param_location", "native_param_addr", "native_param_city", "native_param_locate_cache_time",
           "native_param_addr_cache_time", "native_param_city_cache_time"})
-        values.push_back(storageText(key));
+        values.push_back(tamarackStorageText(key));
     values.push_back("");  // the account secret never reaches a page
     values.push_back(CalderFeatureExecutor::getToken().value_or(""));
     values.push_back(UserDefaultsManager::stringForKey("VOIP_REGISTER_ACCOUNT_NAME").value_or(""));

@@ -35,7 +35,7 @@ using platform::Rect;
 
 namespace {
 
-const char kRotationKey[] = "rotationAnimation";
+const char kYellowPageRotationKey[] = "rotationAnimation";
 constexpr auto kRevealDelay = std::chrono::milliseconds(500);
 
 std::string text(const std::string& key) { return platform::Localization::localizedString(key, ""); }
@@ -59,7 +59,7 @@ std::vector<std::string> splitAll(const std::string& s, const std::string& sep) 
     return parts;
 }
 
-bool isCancellation(const platform::WebError& error) {
+bool isYellowPageCancellation(const platform::WebError& error) {
     return error.kind == platform::WebError::Kind::Cancelled || error.code == platform::WebError::kCancelledCode ||
            error.code == -platform::WebError::kCancelledCode;
 }
@@ -219,7 +219,7 @@ void YellowPageWebViewController::beginLoadingAnimation() {
     spin.toValue = static_cast<float>(M_PI * 2);
     spin.duration = 1;
     spin.repeatCount = platform::LayerAnimation::kRepeatForever;
-    loadingDissy_->addAnimation(spin, kRotationKey);
+    loadingDissy_->addAnimation(spin, kYellowPageRotationKey);
 }
 
 void YellowPageWebViewController::showLoading() {
@@ -282,7 +282,7 @@ void YellowPageWebViewController::webViewDidFinishLoad(platform::WebView& webVie
 }
 
 void YellowPageWebViewController::webViewDidFailLoad(platform::WebView&, const platform::WebError& error) {
-    if (isCancellation(error)) return;
+    if (isYellowPageCancellation(error)) return;
     setHasLoaded(false);
     showReload();
 }

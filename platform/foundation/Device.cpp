@@ -56,7 +56,7 @@ Settings& settings() REQUIRES(g_mutex) {
 }
 
 template <typename T>
-T get(T Settings::*field) {
+T deviceSetting(T Settings::*field) {
     MutexLock lock(g_mutex);
     return settings().*field;
 }
@@ -68,21 +68,21 @@ void set(T Settings::*field, const T& value) {
 }
 }  // namespace
 
-std::string Device::systemVersion() { return get(&Settings::systemVersion); }
+std::string Device::systemVersion() { return deviceSetting(&Settings::systemVersion); }
 void Device::setSystemVersion(const std::string& v) { set(&Settings::systemVersion, v); }
-std::string Device::machineName() { return get(&Settings::machineName); }
+std::string Device::machineName() { return deviceSetting(&Settings::machineName); }
 void Device::setMachineName(const std::string& v) { set(&Settings::machineName, v); }
-std::string Device::systemName() { return get(&Settings::systemName); }
+std::string Device::systemName() { return deviceSetting(&Settings::systemName); }
 void Device::setSystemName(const std::string& v) { set(&Settings::systemName, v); }
-std::string Device::vendorIdentifier() { return get(&Settings::vendorIdentifier); }
+std::string Device::vendorIdentifier() { return deviceSetting(&Settings::vendorIdentifier); }
 void Device::setVendorIdentifier(const std::string& v) { set(&Settings::vendorIdentifier, v); }
-std::string Device::advertisingIdentifier() { return get(&Settings::advertisingIdentifier); }
+std::string Device::advertisingIdentifier() { return deviceSetting(&Settings::advertisingIdentifier); }
 void Device::setAdvertisingIdentifier(const std::string& v) { set(&Settings::advertisingIdentifier, v); }
-std::string Device::model() { return get(&Settings::model); }
+std::string Device::model() { return deviceSetting(&Settings::model); }
 void Device::setModel(const std::string& v) { set(&Settings::model, v); }
-ScreenProfile Device::screen() { return get(&Settings::screen); }
+ScreenProfile Device::screen() { return deviceSetting(&Settings::screen); }
 void Device::setScreen(const ScreenProfile& v) { set(&Settings::screen, v); }
-std::string Device::identifier() { return get(&Settings::identifier); }
+std::string Device::identifier() { return deviceSetting(&Settings::identifier); }
 void Device::setIdentifier(const std::string& v) { set(&Settings::identifier, v); }
 
 std::string Device::homeDirectory() {
@@ -105,13 +105,13 @@ std::string Device::packageDataDirectory() {
 }
 void Device::setPackageDataDirectory(const std::string& v) { set(&Settings::packageDataDirectory, v); }
 
-std::string Device::bundleIdentifier() { return get(&Settings::bundleIdentifier); }
+std::string Device::bundleIdentifier() { return deviceSetting(&Settings::bundleIdentifier); }
 void Device::setBundleIdentifier(const std::string& v) { set(&Settings::bundleIdentifier, v); }
-std::string Device::timeZoneName() { return get(&Settings::timeZoneName); }
+std::string Device::timeZoneName() { return deviceSetting(&Settings::timeZoneName); }
 void Device::setTimeZoneName(const std::string& v) { set(&Settings::timeZoneName, v); }
-std::string Device::localeIdentifier() { return get(&Settings::localeIdentifier); }
+std::string Device::localeIdentifier() { return deviceSetting(&Settings::localeIdentifier); }
 void Device::setLocaleIdentifier(const std::string& v) { set(&Settings::localeIdentifier, v); }
-std::vector<std::string> Device::preferredLanguages() { return get(&Settings::preferredLanguages); }
+std::vector<std::string> Device::preferredLanguages() { return deviceSetting(&Settings::preferredLanguages); }
 void Device::setPreferredLanguages(const std::vector<std::string>& v) { set(&Settings::preferredLanguages, v); }
 
 void Device::resetToDefaults() {

@@ -22,16 +22,16 @@ constexpr const char* kNullClass = "NSNull";
 // Dates are kept as a real number of seconds since 1970, exactly.
 constexpr const char* kDateClass = "NSDate";
 constexpr const char* kDateField = "time";
-constexpr int kMaxDepth = 256;
+constexpr int kMaxArchiveDepth = 256;
 
-Mutex g_mutex;
-std::unordered_map<std::string, KeyedArchive::Factory>& factories() REQUIRES(g_mutex) {
+Mutex g_archiveMutex;
+std::unordered_map<std::string, KeyedArchive::Factory>& factories() REQUIRES(g_archiveMutex) {
     static std::unordered_map<std::string, KeyedArchive::Factory> m;
     return m;
 }
 
 KeyedArchive::Factory factoryFor(const std::string& name) {
-    MutexLock lock(g_mutex);
+    MutexLock lock(g_archiveMutex);
     auto it = factories().find(name);
     return it == factories().end() ? nullptr : it->second;
 }
@@ -44,7 +44,7 @@ Value wrap(const std::string& className, Value::Dictionary fields) {
 }
 
 std::optional<Value> encode(const Value& v, int depth) {
-    if (depth > kMaxDepth) return std::nullopt;
+    if (depth > kMaxArchiveDepth) return std::nullopt;
     switch (v.type()) {
     case Value::Type::Null: return wrap(kNullClass, {});
     case Value::Type::Date: return wrap(kDateClass, {{kDateField, v.dateValue()}});
@@ -74,7 +74,7 @@ std::optional<Value> encode(const Value& v, int depth) {
 }
 
 std::optional<Value> decode(const Value& v, int depth) {
-    if (depth > kMaxDepth) return std::nullopt;
+    if (depth > kMaxArchiveDepth) return std::nullopt;
     switch (v.type()) {
     case Value::Type::Array: {
         Value::Array out;
@@ -148,7 +148,7 @@ std::optional<Value> KeyedArchive::unarchiveFile(const std::string& path) {
 }
 
 void KeyedArchive::registerClass(const std::string& className, Factory factory) {
-    MutexLock lock(g_mutex);
+    MutexLock lock(g_archiveMutex);
     if (factory)
         factories()[className] = std::move(factory);
     else

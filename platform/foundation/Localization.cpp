@@ -12,9 +12,9 @@
 namespace platform {
 
 namespace {
-Mutex g_mutex;
+Mutex g_localizationMutex;
 // (resources folder, language, table) -> table; a missing file is cached as empty.
-std::map<std::string, std::map<std::string, std::string>> g_tables GUARDED_BY(g_mutex);
+std::map<std::string, std::map<std::string, std::string>> g_tables GUARDED_BY(g_localizationMutex);
 Mutex g_languageMutex;
 std::string g_languageKey GUARDED_BY(g_languageMutex);
 std::string g_language GUARDED_BY(g_languageMutex);
@@ -160,7 +160,7 @@ std::string pickLanguage(const std::string& resources) {
 }
 
 const std::map<std::string, std::string>& tableFor(const std::string& resources, const std::string& lang,
-                                                   const std::string& table) REQUIRES(g_mutex) {
+                                                   const std::string& table) REQUIRES(g_localizationMutex) {
     std::string cacheKey = resources + '\n' + lang + '\n' + table;
     auto it = g_tables.find(cacheKey);
     if (it != g_tables.end()) return it->second;
@@ -189,7 +189,7 @@ std::string Localization::currentLanguage() { return pickLanguage(Files::resourc
 std::string Localization::localizedString(const std::string& key, const std::string& value, const std::string& table) {
     std::string resources = Files::resourcesDirectory();
     std::string lang = pickLanguage(resources);
-    MutexLock lock(g_mutex);
+    MutexLock lock(g_localizationMutex);
     const auto& entries = tableFor(resources, lang, table.empty() ? "Localizable" : table);
     auto it = entries.find(key);
     if (it != entries.end()) return it->second;
@@ -201,7 +201,7 @@ void Localization::reload() {
         MutexLock lock(g_languageMutex);
         g_languageKey.clear();
     }
-    MutexLock lock(g_mutex);
+    MutexLock lock(g_localizationMutex);
     g_tables.clear();
 }
 

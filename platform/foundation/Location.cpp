@@ -8,7 +8,7 @@ namespace platform {
 
 namespace {
 
-struct State {
+struct LocationState {
     LocationAuthorization status = LocationAuthorization::AuthorizedWhenInUse;
     LocationAuthorization requestAnswer = LocationAuthorization::AuthorizedWhenInUse;
     bool servicesEnabled = true;
@@ -19,38 +19,41 @@ struct State {
     std::vector<Coordinate> geocodeRequests;
 };
 
-State& state() {
-    static State s;
+LocationState& locationState() {
+    static LocationState s;
     return s;
 }
 
 }  // namespace
 
-LocationManager::LocationManager() { state().managers.push_back(this); }
+LocationManager::LocationManager() { locationState().managers.push_back(this); }
 
 LocationManager::~LocationManager() {
-    auto& m = state().managers;
+    auto& m = locationState().managers;
     m.erase(std::remove(m.begin(), m.end(), this), m.end());
 }
 
-LocationAuthorization LocationManager::authorizationStatus() { return state().status; }
-bool LocationManager::locationServicesEnabled() { return state().servicesEnabled; }
+LocationAuthorization LocationManager::authorizationStatus() { return locationState().status; }
+bool LocationManager::locationServicesEnabled() { return locationState().servicesEnabled; }
 
 void LocationManager::requestWhenInUseAuthorization() {
-    ++state().requests;
-    if (state().status == LocationAuthorization::NotDetermined) state().status = state().requestAnswer;
+    ++locationState().requests;
+    if (locationState().status == LocationAuthorization::NotDetermined)
+        locationState().status = locationState().requestAnswer;
 }
 
-void LocationManager::setAuthorizationStatus(LocationAuthorization status) { state().status = status; }
-void LocationManager::setLocationServicesEnabled(bool enabled) { state().servicesEnabled = enabled; }
-void LocationManager::setAnswerToAuthorizationRequest(LocationAuthorization status) { state().requestAnswer = status; }
-int LocationManager::authorizationRequests() { return state().requests; }
+void LocationManager::setAuthorizationStatus(LocationAuthorization status) { locationState().status = status; }
+void LocationManager::setLocationServicesEnabled(bool enabled) { locationState().servicesEnabled = enabled; }
+void LocationManager::setAnswerToAuthorizationRequest(LocationAuthorization status) {
+    locationState().requestAnswer = status;
+}
+int LocationManager::authorizationRequests() { return locationState().requests; }
 
 void LocationManager::injectFix(const LocationFix& fix) {
-    auto managers = state().managers;
+    auto managers = locationState().managers;
     for (auto* m : managers) {
         // A manager may go away while another one's delegate runs.
-        auto& live = state().managers;
+        auto& live = locationState().managers;
         if (std::find(live.begin(), live.end(), m) == live.end() || !m->updating_) continue;
         auto previous = m->last_;
         m->last_ = fix;
@@ -59,24 +62,24 @@ void LocationManager::injectFix(const LocationFix& fix) {
 }
 
 void LocationManager::injectFailure(const std::string& error) {
-    auto managers = state().managers;
+    auto managers = locationState().managers;
     for (auto* m : managers) {
-        auto& live = state().managers;
+        auto& live = locationState().managers;
         if (std::find(live.begin(), live.end(), m) == live.end() || !m->updating_) continue;
         if (m->delegate_) m->delegate_->locationManagerDidFail(*m, error);
     }
 }
 
 void LocationManager::resetForTesting() {
-    auto managers = std::move(state().managers);
-    state() = State{};
-    state().managers = std::move(managers);
+    auto managers = std::move(locationState().managers);
+    locationState() = LocationState{};
+    locationState().managers = std::move(managers);
 }
 
 void Geocoder::reverseGeocode(const Coordinate& coordinate, Completion completion) {
-    state().geocodeRequests.push_back(coordinate);
-    auto placemarks = state().placemarks;
-    auto error = state().geocoderError;
+    locationState().geocodeRequests.push_back(coordinate);
+    auto placemarks = locationState().placemarks;
+    auto error = locationState().geocoderError;
     if (!error && placemarks.empty()) error = "no result";
     RunLoop::main()->perform([completion = std::move(completion), placemarks, error] {
         if (completion) completion(error ? std::vector<Placemark>{} : placemarks, error);
@@ -84,16 +87,16 @@ void Geocoder::reverseGeocode(const Coordinate& coordinate, Completion completio
 }
 
 void Geocoder::setPlacemarks(std::vector<Placemark> placemarks) {
-    state().placemarks = std::move(placemarks);
-    state().geocoderError.reset();
+    locationState().placemarks = std::move(placemarks);
+    locationState().geocoderError.reset();
 }
 
-void Geocoder::setError(const std::string& error) { state().geocoderError = error; }
-std::vector<Coordinate> Geocoder::requests() { return state().geocodeRequests; }
+void Geocoder::setError(const std::string& error) { locationState().geocoderError = error; }
+std::vector<Coordinate> Geocoder::requests() { return locationState().geocodeRequests; }
 void Geocoder::resetForTesting() {
-    state().placemarks.clear();
-    state().geocoderError.reset();
-    state().geocodeRequests.clear();
+    locationState().placemarks.clear();
+    locationState().geocoderError.reset();
+    locationState().geocodeRequests.clear();
 }
 
 }  // namespace platform

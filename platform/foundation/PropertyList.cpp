@@ -16,7 +16,7 @@ namespace {
 constexpr double kSeconds1970To2001 = 978307200.0;
 // Inputs larger than this are refused rather than parsed.
 constexpr size_t kMaxPlistBytes = 256u * 1024u * 1024u;
-constexpr int kMaxDepth = 512;
+constexpr int kMaxPlistDepth = 512;
 
 struct PlistHolder {
     plist_t p = nullptr;
@@ -26,7 +26,7 @@ struct PlistHolder {
 };
 
 plist_t toNode(const Value& v, int depth) {
-    if (depth > kMaxDepth) return nullptr;
+    if (depth > kMaxPlistDepth) return nullptr;
     switch (v.type()) {
     case Value::Type::Bool: return plist_new_bool(v.boolValue() ? 1 : 0);
     case Value::Type::Integer: return plist_new_uint(static_cast<uint64_t>(v.integerValue()));
@@ -126,7 +126,7 @@ bool binaryHasTextWithNul(const uint8_t* d, size_t size) {
 }
 
 std::optional<Value> fromNode(plist_t n, int depth) {
-    if (!n || depth > kMaxDepth) return std::nullopt;
+    if (!n || depth > kMaxPlistDepth) return std::nullopt;
     switch (plist_get_node_type(n)) {
     case PLIST_BOOLEAN: {
         uint8_t b = 0;

@@ -7,11 +7,11 @@
 namespace platform {
 namespace {
 
-Mutex gMutex;
-std::deque<std::string> gErrors GUARDED_BY(gMutex);
+Mutex gPhotoAlbumMutex;
+std::deque<std::string> gErrors GUARDED_BY(gPhotoAlbumMutex);
 
 std::optional<std::string> nextError() {
-    MutexLock lock(gMutex);
+    MutexLock lock(gPhotoAlbumMutex);
     if (gErrors.empty()) return std::nullopt;
     std::string error = std::move(gErrors.front());
     gErrors.pop_front();
@@ -28,13 +28,13 @@ std::optional<std::string> PhotoAlbumSink::save(PhotoAlbum::Png png) {
 }
 
 void PhotoAlbumSink::injectError(const std::string& error) {
-    MutexLock lock(gMutex);
+    MutexLock lock(gPhotoAlbumMutex);
     gErrors.push_back(error);
 }
 
 void PhotoAlbumSink::resetForTesting() {
     {
-        MutexLock lock(gMutex);
+        MutexLock lock(gPhotoAlbumMutex);
         gErrors.clear();
     }
     PhotoAlbum::resetForTesting();

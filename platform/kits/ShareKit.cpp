@@ -14,69 +14,69 @@ struct State {
     bool wechatApiSupported GUARDED_BY(mutex) = false;
 };
 
-State& state() {
+State& shareState() {
     static State s;
     return s;
 }
 
-void record(ShareKit::Share share, ShareKit::Completion completion) {
-    MutexLock lock(state().mutex);
-    state().shares.push_back(std::move(share));
-    state().waiting.push_back(std::move(completion));
+void recordShare(ShareKit::Share share, ShareKit::Completion completion) {
+    MutexLock lock(shareState().mutex);
+    shareState().shares.push_back(std::move(share));
+    shareState().waiting.push_back(std::move(completion));
 }
 
 }  // namespace
 
 void ShareKit::sendWechatWebPage(const std::string& title, const std::string& description, const std::string& url,
                                  bool timeline, Completion completion) {
-    record({timeline ? Channel::WechatTimeline : Channel::WechatSession, title, description, url, ""},
-           std::move(completion));
+    recordShare({timeline ? Channel::WechatTimeline : Channel::WechatSession, title, description, url, ""},
+                std::move(completion));
 }
 
 void ShareKit::sendQQNews(const std::string& title, const std::string& description, const std::string& url,
                           const std::string& imageUrl, bool qzone, Completion completion) {
-    record({qzone ? Channel::Qzone : Channel::QQ, title, description, url, imageUrl}, std::move(completion));
+    recordShare({qzone ? Channel::Qzone : Channel::QQ, title, description, url, imageUrl}, std::move(completion));
 }
 
 std::vector<ShareKit::Share> ShareKit::shares() {
-    MutexLock lock(state().mutex);
-    return state().shares;
+    MutexLock lock(shareState().mutex);
+    return shareState().shares;
 }
 
 bool ShareKit::answerNext(bool success) {
     Completion completion;
     {
-        MutexLock lock(state().mutex);
-        if (state().waiting.empty()) return false;
-        completion = std::move(state().waiting.front());
-        state().waiting.pop_front();
+        MutexLock lock(shareState().mutex);
+        if (shareState().waiting.empty()) return false;
+        completion = std::move(shareState().waiting.front());
+        shareState().waiting.pop_front();
     }
     if (completion) completion(success);
     return true;
 }
 
 bool ShareKit::isWechatInstalled() {
-    MutexLock lock(state().mutex);
-    return state().wechatInstalled;
+    MutexLock lock(shareState().mutex);
+    return shareState().wechatInstalled;
 }
 
 bool ShareKit::isWechatApiSupported() {
-    MutexLock lock(state().mutex);
-    return state().wechatApiSupported;
+    MutexLock lock(shareState().mutex);
+    return shareState().wechatApiSupported;
 }
 
 void ShareKit::setWechatAvailability(bool installed, bool apiSupported) {
-    MutexLock lock(state().mutex);
-    state().wechatInstalled = installed;
-    state().wechatApiSupported = apiSupported;
+    MutexLock lock(shareState().mutex);
+    shareState().wechatInstalled = installed;
+    shareState().wechatApiSupported = apiSupported;
 }
 
 void ShareKit::resetForTesting() {
-    MutexLock lock(state().mutex);
-    state().wechatInstalled = false;
-    state().wechatApiSupported = false;
-    state().shares.clear();
-    state().waiting.clear();
+    MutexLock lock(shareState().mutex);
+    shareState().wechatInstalled = false;
+    shareState().wechatApiSupported = false;
+    shareState().shares.clear();
+    shareState().waiting.clear();
 }
 
 }  // namespace platform

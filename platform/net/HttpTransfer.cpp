@@ -25,17 +25,17 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::string trimmed(const std::string& s) {
+std::string trimmedHeader(const std::string& s) {
     std::size_t b = 0, e = s.size();
     while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
     while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
     return s.substr(b, e - b);
 }
 
-struct CurlDeleter {
+struct TransferCurlDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
-struct ListDeleter {
+struct TransferListDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
@@ -117,7 +117,7 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
             if (space != std::string::npos) s->head.status = std::atoi(line.c_str() + space + 1);
             return n;
         }
-        if (trimmed(line).empty()) {
+        if (trimmedHeader(line).empty()) {
             if (s->head.status >= 100 && s->head.status < 200) return n;  // an interim answer
             s->headDone = true;
             s->redirecting = s->head.status >= 300 && s->head.status < 400 && s->head.headers.has("Location");
@@ -136,7 +136,7 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
         }
         auto colon = line.find(':');
         if (colon != std::string::npos)
-            s->head.headers.add(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+            s->head.headers.add(trimmedHeader(line.substr(0, colon)), trimmedHeader(line.substr(colon + 1)));
         return n;
     }
 
@@ -161,7 +161,7 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
         std::string url = request.url;
         for (int hop = 0;; ++hop) {
             if (cancelled.load()) return;
-            std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+            std::unique_ptr<CURL, TransferCurlDeleter> curl(curl_easy_init());
             if (!curl) return fail("cannot create a transfer");
             CURL* c = curl.get();
             char errorText[CURL_ERROR_SIZE] = {0};
@@ -199,11 +199,11 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
                 caBlob.flags = CURL_BLOB_NOCOPY;
                 curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &caBlob);
             }
-            std::unique_ptr<curl_slist, ListDeleter> connectTo;
+            std::unique_ptr<curl_slist, TransferListDeleter> connectTo;
             for (const auto& [from, to] : HttpClient::hostMap())
                 connectTo.reset(curl_slist_append(connectTo.release(), (from + ":" + to).c_str()));
             if (connectTo && request.proxy.empty()) curl_easy_setopt(c, CURLOPT_CONNECT_TO, connectTo.get());
-            std::unique_ptr<curl_slist, ListDeleter> headers;
+            std::unique_ptr<curl_slist, TransferListDeleter> headers;
             for (const auto& [name, value] : request.headers.fields())
                 headers.reset(
                     curl_slist_append(headers.release(), (value.empty() ? name + ";" : name + ": " + value).c_str()));

@@ -61,7 +61,7 @@ std::string sdpValue(const std::string& sdp, const std::string& name) {
     return sdp.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
-uint32_t get32(const std::string& d, size_t at) {
+uint32_t mediaGet32(const std::string& d, size_t at) {
     return (uint32_t(uint8_t(d[at])) << 24) | (uint32_t(uint8_t(d[at + 1])) << 16) |
            (uint32_t(uint8_t(d[at + 2])) << 8) | uint32_t(uint8_t(d[at + 3]));
 }
@@ -260,8 +260,8 @@ struct MediaSession::Impl {
     // The interarrival jitter estimate of RTP, from the arrival time and the packet's
     // timestamp; also learns the far side's stream id for our reports.
     void arrived(const std::string& packet) {
-        remoteSsrc = get32(packet, 8);
-        double transit = Clock::monotonic() * 8000.0 - double(get32(packet, 4));
+        remoteSsrc = mediaGet32(packet, 8);
+        double transit = Clock::monotonic() * 8000.0 - double(mediaGet32(packet, 4));
         if (haveTransit) {
             double d = std::fabs(transit - lastTransit);
             jitterTs += (d - jitterTs) / 16.0;
@@ -297,10 +297,10 @@ struct MediaSession::Impl {
             size_t blocks = pt == kRtcpReceiverReport ? 8 : pt == kRtcpSenderReport ? 28 : len;
             for (int i = 0, n = uint8_t(d[at]) & 0x1f; i < n && at + blocks + 24 <= at + len; ++i, blocks += 24) {
                 size_t b = at + blocks;
-                if (get32(d, b) != ssrc) continue;
-                uint32_t cum = get32(d, b + 4) & 0xffffff;
+                if (mediaGet32(d, b) != ssrc) continue;
+                uint32_t cum = mediaGet32(d, b + 4) & 0xffffff;
                 farLost = (cum & 0x800000) ? 0 : int(cum);
-                farJitter.add(double(get32(d, b + 12)) / 8.0);
+                farJitter.add(double(mediaGet32(d, b + 12)) / 8.0);
                 ++reports;
             }
             at += len;

@@ -15,7 +15,7 @@ struct Shown {
     Mutex mutex;
     std::vector<LocalNotification> notifications GUARDED_BY(mutex);
 };
-Shown& shown() {
+Shown& notificationsShown() {
     static Shown s;
     return s;
 }
@@ -36,14 +36,14 @@ void LocalNotificationCenter::fireDue() {
             continue;
         }
         app.cancelLocalNotification(n);
-        auto& s = shown();
+        auto& s = notificationsShown();
         MutexLock lock(s.mutex);
         s.notifications.push_back(n);
     }
 }
 
 std::vector<LocalNotification> LocalNotificationCenter::delivered() {
-    auto& s = shown();
+    auto& s = notificationsShown();
     MutexLock lock(s.mutex);
     return s.notifications;
 }
@@ -54,7 +54,7 @@ bool LocalNotificationCenter::open(size_t index) {
     if (!delegate) return false;
     LocalNotification n;
     {
-        auto& s = shown();
+        auto& s = notificationsShown();
         MutexLock lock(s.mutex);
         if (index >= s.notifications.size()) return false;
         n = s.notifications[index];
@@ -70,7 +70,7 @@ bool LocalNotificationCenter::open(size_t index) {
 }
 
 void LocalNotificationCenter::resetForTesting() {
-    auto& s = shown();
+    auto& s = notificationsShown();
     MutexLock lock(s.mutex);
     s.notifications.clear();
 }

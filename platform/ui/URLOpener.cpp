@@ -6,11 +6,11 @@
 namespace platform {
 namespace {
 
-Mutex gMutex;
-std::optional<bool> gAnswer GUARDED_BY(gMutex);
+Mutex gURLOpenerMutex;
+std::optional<bool> gAnswer GUARDED_BY(gURLOpenerMutex);
 
 std::optional<bool> answer() {
-    MutexLock lock(gMutex);
+    MutexLock lock(gURLOpenerMutex);
     return gAnswer;
 }
 
@@ -24,7 +24,7 @@ bool URLOpener::openURL(const std::string& url) {
 }
 
 void URLOpener::setAnswer(std::optional<bool> accepted) {
-    MutexLock lock(gMutex);
+    MutexLock lock(gURLOpenerMutex);
     gAnswer = accepted;
 }
 

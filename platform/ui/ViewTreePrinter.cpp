@@ -8,7 +8,7 @@
 namespace platform {
 
 namespace {
-std::string num(double v) {
+std::string printerNum(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", v == 0 ? 0.0 : v);
     return buf;
@@ -17,15 +17,15 @@ std::string num(double v) {
 void printInto(const View& v, int depth, std::string& out) {
     out.append(static_cast<size_t>(depth) * 2, ' ');
     Rect f = v.frame();
-    out += v.className() + " (" + num(f.origin.x) + " " + num(f.origin.y) + "; " + num(f.size.width) + " " +
-           num(f.size.height) + ")";
+    out += v.className() + " (" + printerNum(f.origin.x) + " " + printerNum(f.origin.y) + "; " +
+           printerNum(f.size.width) + " " + printerNum(f.size.height) + ")";
     // A scrolled view's children sit at its offset: their frames are relative to it.
     const Point offset = v.bounds().origin;
-    if (offset.x != 0 || offset.y != 0) out += " offset=(" + num(offset.x) + " " + num(offset.y) + ")";
+    if (offset.x != 0 || offset.y != 0) out += " offset=(" + printerNum(offset.x) + " " + printerNum(offset.y) + ")";
     std::string content = v.describeContent();
     if (!content.empty()) out += " " + content;
     if (v.tag() != 0) out += " tag=" + std::to_string(v.tag());
-    if (v.alpha() != 1) out += " alpha=" + num(v.alpha());
+    if (v.alpha() != 1) out += " alpha=" + printerNum(v.alpha());
     if (v.isHidden()) out += " hidden";
     out += "\n";
     for (const auto& s : v.subviews()) printInto(*s, depth + 1, out);

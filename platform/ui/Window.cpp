@@ -12,10 +12,10 @@ namespace platform {
 
 namespace {
 // Windows are main-thread objects; the registry is guarded for readers on other threads.
-Mutex g_mutex;
-std::vector<std::weak_ptr<Window>> g_shown GUARDED_BY(g_mutex);
-std::weak_ptr<Window> g_key GUARDED_BY(g_mutex);
-long g_order GUARDED_BY(g_mutex) = 0;
+Mutex g_windowMutex;
+std::vector<std::weak_ptr<Window>> g_shown GUARDED_BY(g_windowMutex);
+std::weak_ptr<Window> g_key GUARDED_BY(g_windowMutex);
+long g_order GUARDED_BY(g_windowMutex) = 0;
 }  // namespace
 
 Window::~Window() = default;
@@ -42,7 +42,7 @@ void Window::setWindowLevel(double level) { level_ = level; }
 void Window::makeKeyAndVisible() {
     setHidden(false);
     auto self = std::static_pointer_cast<Window>(shared_from_this());
-    MutexLock lock(g_mutex);
+    MutexLock lock(g_windowMutex);
     std::erase_if(g_shown, [&](auto& w) { return w.expired() || w.lock() == self; });
     order_ = ++g_order;
     g_shown.push_back(self);
@@ -50,19 +50,19 @@ void Window::makeKeyAndVisible() {
 }
 
 void Window::makeKeyWindow() {
-    MutexLock lock(g_mutex);
+    MutexLock lock(g_windowMutex);
     g_key = std::static_pointer_cast<Window>(shared_from_this());
 }
 
 bool Window::isKeyWindow() const {
-    MutexLock lock(g_mutex);
+    MutexLock lock(g_windowMutex);
     return g_key.lock().get() == this;
 }
 
 std::vector<std::shared_ptr<Window>> Window::visibleWindows() {
     std::vector<std::shared_ptr<Window>> out;
     {
-        MutexLock lock(g_mutex);
+        MutexLock lock(g_windowMutex);
         for (auto& w : g_shown)
             if (auto s = w.lock(); s && !s->isHidden()) out.push_back(s);
     }
@@ -73,7 +73,7 @@ std::vector<std::shared_ptr<Window>> Window::visibleWindows() {
 }
 
 std::shared_ptr<Window> Window::keyWindow() {
-    MutexLock lock(g_mutex);
+    MutexLock lock(g_windowMutex);
     return g_key.lock();
 }
 

@@ -8,7 +8,7 @@ namespace tallis {
 
 namespace {
 
-bool startsWith(const std::string& text, const std::string& prefix) {
+bool ruleStartsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
@@ -93,7 +93,7 @@ void PhoneRule::updatePrefixLists() {
 
 const std::string* PhoneRule::longestPrefix(const std::vector<std::string>& prefixes, const std::string& number) {
     for (const std::string& prefix : prefixes)
-        if (startsWith(number, prefix)) return &prefix;
+        if (ruleStartsWith(number, prefix)) return &prefix;
     return nullptr;
 }
 

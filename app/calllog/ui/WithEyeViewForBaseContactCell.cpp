@@ -25,7 +25,7 @@ platform::Font helveticaLight(double size) {
     return platform::Font::fontWithName("Helvetica-Light", size).value_or(platform::Font::systemFont(size));
 }
 
-void setX(platform::View& view, double x) {
+void setEyeViewX(platform::View& view, double x) {
     auto frame = view.frame();
     frame.origin.x = x;
     view.setFrame(frame);
@@ -106,7 +106,7 @@ void WithEyeViewForBaseContactCell::drawName(const ContactsRowData& data) {
         elements.push_back(count);
     }
     nameLabel()->setElements(std::move(elements));
-    setX(*nameLabel(), 12);
+    setEyeViewX(*nameLabel(), 12);
 }
 
 std::string WithEyeViewForBaseContactCell::numberStringNumberCallerNameCallerType(int32_t personID,
@@ -135,7 +135,7 @@ ZVRichElements WithEyeViewForBaseContactCell::numberElements(const ContactsRowDa
 
 void WithEyeViewForBaseContactCell::drawNumber(const ContactsRowData& data) {
     numberLabel()->setElements(numberElements(data));
-    setX(*numberLabel(), 12);
+    setEyeViewX(*numberLabel(), 12);
 }
 
 int32_t WithEyeViewForBaseContactCell::markStickerXOf(const ZVRichElements& elements) {
@@ -165,7 +165,7 @@ void WithEyeViewForBaseContactCell::drawMark(const ContactsRowData& data) {
     auto sticker = markSticker();
     faceSticker()->setHidden(true);
     sticker->setHidden(true);
-    setX(*sticker, markStickerX_ + 21);
+    setEyeViewX(*sticker, markStickerX_ + 21);
     if (sticker->typeImageView()) sticker->typeImageView()->setImage(nullptr);
     sticker->typeLabel()->setBackgroundColor(platform::Color::clearColor());
     sticker->typeLabel()->setText("");
@@ -184,14 +184,14 @@ void WithEyeViewForBaseContactCell::layoutSubviews() {
     if (ifCalllogCell_) return;
     if (editing_) {
         contentView()->setFrame({11, 0, 260, kRowHeight});
-        setX(*nameLabel(), 22);
-        setX(*numberLabel(), 22);
-        setX(*markSticker(), markStickerX_ + 28);
+        setEyeViewX(*nameLabel(), 22);
+        setEyeViewX(*numberLabel(), 22);
+        setEyeViewX(*markSticker(), markStickerX_ + 28);
     } else {
         contentView()->setFrame({0, 0, screenWidth(), kRowHeight});
-        setX(*nameLabel(), 15);
-        setX(*numberLabel(), 15);
-        setX(*markSticker(), markStickerX_ + 21);
+        setEyeViewX(*nameLabel(), 15);
+        setEyeViewX(*numberLabel(), 15);
+        setEyeViewX(*markSticker(), markStickerX_ + 21);
     }
 }
 

@@ -3,8 +3,8 @@
 #include "platform/base/Mutex.h"
 
 namespace {
-platform::Mutex gMutex;
-std::vector<std::string> gAdded GUARDED_BY(gMutex);
+platform::Mutex gIPExcludeMutex;
+std::vector<std::string> gAdded GUARDED_BY(gIPExcludeMutex);
 }  // namespace
 
 IPExcudeNumberModelManager& IPExcudeNumberModelManager::sharedManager() {
@@ -13,18 +13,18 @@ IPExcudeNumberModelManager& IPExcudeNumberModelManager::sharedManager() {
 }
 
 void IPExcudeNumberModelManager::addItemsToExcludedList(const std::vector<std::string>& numbers) {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gIPExcludeMutex);
     gAdded.insert(gAdded.end(), numbers.begin(), numbers.end());
 }
 
 bool IPExcudeNumberModelManager::isThisNumberExcludedFromSmartDial(const std::string&) const { return false; }
 
 std::vector<std::string> IPExcudeNumberModelManager::addedForTesting() const {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gIPExcludeMutex);
     return gAdded;
 }
 
 void IPExcudeNumberModelManager::resetForTesting() {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gIPExcludeMutex);
     gAdded.clear();
 }

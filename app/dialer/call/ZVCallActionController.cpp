@@ -56,7 +56,7 @@ ZVCallActionController::SuggestionsSource gSuggestions GUARDED_BY(gSuggestionsMu
 
 bool flag(const char* key) { return UserDefaultsManager::boolValueForKey(key); }
 void setFlag(const char* key) { UserDefaultsManager::setBoolValueForKey(true, key); }
-std::string numberOf(const std::shared_ptr<CallLogDataModel>& record) {
+std::string numberOfRecord(const std::shared_ptr<CallLogDataModel>& record) {
     return record ? record->number.value_or("") : std::string();
 }
 void logEvent(const std::string& event) { ZVAnalyticManager::sharedManager()->logEvent(event); }
@@ -218,7 +218,7 @@ void ZVCallActionController::releasePopupSheetBlock() {
 
 void ZVCallActionController::makeCallInternal(const std::shared_ptr<CallLogDataModel>& record, bool isGestureCall,
                                               bool fromCallKey) {
-    const std::string number = numberOf(record);
+    const std::string number = numberOfRecord(record);
     // Every call starts without the previous call's pass (it decides the confirmation).
     voipPass_ = false;
     if (fromCallKey && AppConfiguration::developerCommandsEnabled() && TestSupport::isTestCommand(number)) {
@@ -230,7 +230,7 @@ void ZVCallActionController::makeCallInternal(const std::shared_ptr<CallLogDataM
     isGestureCall_ = isGestureCall;
 
     const bool offerDue = !flag("VOIP_FIRST_CALL") && !(flag("ZUVI_USER_HAS_LOGIN") && flag("IS_VOIP_ON")) &&
-                          getCallNumberTypeCustion(numberOf(callLog_)) == kMainland;
+                          getCallNumberTypeCustion(numberOfRecord(callLog_)) == kMainland;
     if (offerDue) {
         auto offer = std::make_shared<VoipFirstCallView>(fullScreen());
         offer->setDelegate(this);
@@ -241,7 +241,7 @@ void ZVCallActionController::makeCallInternal(const std::shared_ptr<CallLogDataM
 }
 
 void ZVCallActionController::checkOverSea(const std::shared_ptr<CallLogDataModel>& record) {
-    const std::string number = numberOf(record);
+    const std::string number = numberOfRecord(record);
     if (FunctionUtility::isInChina() || number.starts_with("+") || hasMainlandIPPrefix(number)) {
         prepareCallCommercial(record);
         return;
@@ -273,13 +273,14 @@ void ZVCallActionController::alertUserTurnOnVoip(const std::shared_ptr<CallLogDa
         [record] {
             // Through the settings record, which announces and mirrors the switch.
             AppSettingsModel::appSettings()->setSettingValueForKey(platform::Value(true), "IS_VOIP_ON");
-            VoipCallStarter::makeCall(numberOf(record));
+            VoipCallStarter::makeCall(numberOfRecord(record));
         },
         [this, record] { makeCallAfterVoipChoice(record, isGestureCall_); });
 }
 
 void ZVCallActionController::prepareCallCommercial(const std::shared_ptr<CallLogDataModel>& record) {
-    CallCommercialManager::instance().prepareCommercialFor(numberOf(record), [this, record] { checkVoipCall(record); });
+    CallCommercialManager::instance().prepareCommercialFor(numberOfRecord(record),
+                                                           [this, record] { checkVoipCall(record); });
 }
 
 void ZVCallActionController::checkVoipCall(const std::shared_ptr<CallLogDataModel>& given) {
@@ -291,7 +292,7 @@ void ZVCallActionController::checkVoipCall(const std::shared_ptr<CallLogDataMode
     }
     // A service-number substitution changes this call's copy, never the caller's record.
     auto record = given ? given->copyWithZone() : std::make_shared<CallLogDataModel>();
-    const auto service = isServiceNumber(numberOf(callLog_));
+    const auto service = isServiceNumber(numberOfRecord(callLog_));
     int type = kNotFree;
     voipPass_ = false;
     if (on) {
@@ -299,7 +300,7 @@ void ZVCallActionController::checkVoipCall(const std::shared_ptr<CallLogDataMode
             record->number = *service;
             type = kMainland;
         } else {
-            type = getCallNumberTypeCustion(numberOf(callLog_));
+            type = getCallNumberTypeCustion(numberOfRecord(callLog_));
             if (!ad && (type == kNotFree || (type == kXinjiangTibet && flag("VOIP_CALL_ERROR_XINJIANG")) ||
                         (type == kAbroad && flag("VOIP_CALL_ERROR_OVERSEA")) ||
                         (type == kService && flag("VOIP_CALL_SERVICE")))) {
@@ -319,14 +320,14 @@ void ZVCallActionController::checkVoipCall(const std::shared_ptr<CallLogDataMode
         return;
     }
     directVoipCall_ = false;
-    placeFreeCall(numberOf(record));
+    placeFreeCall(numberOfRecord(record));
 }
 
 void ZVCallActionController::placeFreeCall(const std::string& number) {
     if (!callLog_) callLog_ = std::make_shared<CallLogDataModel>();
     callLog_->number = mainlandFormUnlessCNSim(number);
     CallLog::addPendingCallLog(callLog_);
-    VoipCallStarter::makeCall(numberOf(callLog_));
+    VoipCallStarter::makeCall(numberOfRecord(callLog_));
     gFreeCallPlaced = true;
 }
 
@@ -377,7 +378,7 @@ void ZVCallActionController::onClickCancelButton() {
 
 void ZVCallActionController::onClickInviteButton() {
     auto share = std::make_shared<VoipShareAllView>(fullScreen());
-    share->setMsgPhone(numberOf(callLog_));
+    share->setMsgPhone(numberOfRecord(callLog_));
     share->setFromWhere("dial_view");
     showOnTopPage(share);
 }

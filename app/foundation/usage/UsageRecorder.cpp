@@ -8,24 +8,24 @@
 #include "app/foundation/usage/UsageStrategyController.h"
 
 namespace {
-platform::Mutex g_mutex;
-std::shared_ptr<UsageAssist> g_assist GUARDED_BY(g_mutex);
-std::shared_ptr<UsageProcessor> g_processor GUARDED_BY(g_mutex);
+platform::Mutex g_recorderMutex;
+std::shared_ptr<UsageAssist> g_assist GUARDED_BY(g_recorderMutex);
+std::shared_ptr<UsageProcessor> g_processor GUARDED_BY(g_recorderMutex);
 }  // namespace
 
 void UsageRecorder::initialize(std::shared_ptr<UsageAbsUsageAssist> assist) {
     auto wrapper = std::make_shared<UsageAssist>(std::move(assist));
-    platform::MutexLock lock(g_mutex);
+    platform::MutexLock lock(g_recorderMutex);
     g_assist = std::move(wrapper);
 }
 
 std::shared_ptr<UsageAssist> UsageRecorder::sAssist() {
-    platform::MutexLock lock(g_mutex);
+    platform::MutexLock lock(g_recorderMutex);
     return g_assist;
 }
 
 std::shared_ptr<UsageProcessor> UsageRecorder::getProcessor() {
-    platform::MutexLock lock(g_mutex);
+    platform::MutexLock lock(g_recorderMutex);
     if (!g_processor) g_processor = std::make_shared<UsageProcessor>();
     return g_processor;
 }
@@ -45,7 +45,7 @@ void UsageRecorder::send() { getProcessor()->sendData(); }
 void UsageRecorder::reset() {
     std::shared_ptr<UsageProcessor> old;
     {
-        platform::MutexLock lock(g_mutex);
+        platform::MutexLock lock(g_recorderMutex);
         old = std::move(g_processor);
         g_assist.reset();
     }

@@ -12,8 +12,8 @@
 namespace {
 constexpr const char* kPath = "/voip/inapp/travelnumber/and/travelnumber";
 constexpr const char* SERVER_NUMBERS_FOR_FREE_CALL = "SERVER_NUMBERS_FOR_FREE_CALL";
-platform::Mutex gMutex;
-std::string gHost GUARDED_BY(gMutex) = "https://static.zuvi.cn";
+platform::Mutex gServerNumberCheckMutex;
+std::string gHost GUARDED_BY(gServerNumberCheckMutex) = "https://static.zuvi.cn";
 
 bool isPhoneNumber(const std::string& line) {
     size_t i = line.empty() || line[0] != '+' ? 0 : 1;
@@ -30,12 +30,12 @@ std::shared_ptr<ServerNumberCheckScheduleTask> ServerNumberCheckScheduleTask::ta
 }
 
 void ServerNumberCheckScheduleTask::setStaticDataHost(std::string host) {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gServerNumberCheckMutex);
     gHost = std::move(host);
 }
 
 std::string ServerNumberCheckScheduleTask::staticDataHost() {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gServerNumberCheckMutex);
     return gHost;
 }
 

@@ -3,8 +3,8 @@
 #include "platform/base/Mutex.h"
 
 namespace {
-platform::Mutex gMutex;
-std::function<void()> gRunner GUARDED_BY(gMutex);
+platform::Mutex gUpdateZipMutex;
+std::function<void()> gRunner GUARDED_BY(gUpdateZipMutex);
 }  // namespace
 
 std::shared_ptr<UpdateZipScheduleTask> UpdateZipScheduleTask::task() {
@@ -12,14 +12,14 @@ std::shared_ptr<UpdateZipScheduleTask> UpdateZipScheduleTask::task() {
 }
 
 void UpdateZipScheduleTask::setUpdateServiceRunner(std::function<void()> runner) {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gUpdateZipMutex);
     gRunner = std::move(runner);
 }
 
 bool UpdateZipScheduleTask::performTaskProtected() {
     std::function<void()> runner;
     {
-        platform::MutexLock lock(gMutex);
+        platform::MutexLock lock(gUpdateZipMutex);
         runner = gRunner;
     }
     if (runner) runner();

@@ -7,8 +7,8 @@
 #include "platform/dispatch/Queue.h"
 
 namespace {
-platform::Mutex gMutex;
-std::function<bool(int32_t)> gUploader GUARDED_BY(gMutex);
+platform::Mutex gUploadCalllogMutex;
+std::function<bool(int32_t)> gUploader GUARDED_BY(gUploadCalllogMutex);
 }  // namespace
 
 std::shared_ptr<UploadCalllogScheduleTask> UploadCalllogScheduleTask::task() {
@@ -16,7 +16,7 @@ std::shared_ptr<UploadCalllogScheduleTask> UploadCalllogScheduleTask::task() {
 }
 
 void UploadCalllogScheduleTask::setUploader(std::function<bool(int32_t)> uploader) {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gUploadCalllogMutex);
     gUploader = std::move(uploader);
 }
 
@@ -29,7 +29,7 @@ bool UploadCalllogScheduleTask::performTaskProtected() {
 void UploadCalllogScheduleTask::uploadCalllog() {
     std::function<bool(int32_t)> uploader;
     {
-        platform::MutexLock lock(gMutex);
+        platform::MutexLock lock(gUploadCalllogMutex);
         uploader = gUploader;
     }
     if (!uploader) uploader = [](int32_t count) { return CalderDataExecutor::uploadCallHistoryWithCount(count); };

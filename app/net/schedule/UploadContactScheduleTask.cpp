@@ -6,8 +6,8 @@
 #include "platform/dispatch/Queue.h"
 
 namespace {
-platform::Mutex gMutex;
-std::function<bool()> gUploader GUARDED_BY(gMutex);
+platform::Mutex gUploadContactMutex;
+std::function<bool()> gContactUploader GUARDED_BY(gUploadContactMutex);
 }  // namespace
 
 std::shared_ptr<UploadContactScheduleTask> UploadContactScheduleTask::task() {
@@ -15,16 +15,16 @@ std::shared_ptr<UploadContactScheduleTask> UploadContactScheduleTask::task() {
 }
 
 void UploadContactScheduleTask::setUploader(std::function<bool()> uploader) {
-    platform::MutexLock lock(gMutex);
-    gUploader = std::move(uploader);
+    platform::MutexLock lock(gUploadContactMutex);
+    gContactUploader = std::move(uploader);
 }
 
 bool UploadContactScheduleTask::performTaskProtected() {
     if (Reachability::network() == Reachability::NetworkNone) return false;
     std::function<bool()> uploader;
     {
-        platform::MutexLock lock(gMutex);
-        uploader = gUploader;
+        platform::MutexLock lock(gUploadContactMutex);
+        uploader = gContactUploader;
     }
     if (!uploader) uploader = [] { return CalderDataExecutor::uploadContact(); };
     platform::Queue::global(platform::Queue::Priority::Default)->async([uploader] { uploader(); });

@@ -21,11 +21,11 @@ namespace {
 
 constexpr std::string_view kDialPrefix = "zuvi://callNumber:";
 
-platform::Mutex gMutex;
-ShellURLHandler::KitHandler gWechat GUARDED_BY(gMutex);
-ShellURLHandler::KitHandler gQQ GUARDED_BY(gMutex);
+platform::Mutex gURLHandlerMutex;
+ShellURLHandler::KitHandler gWechat GUARDED_BY(gURLHandlerMutex);
+ShellURLHandler::KitHandler gQQ GUARDED_BY(gURLHandlerMutex);
 
-std::string lower(std::string s) {
+std::string lowerURLText(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
 }
@@ -53,7 +53,7 @@ std::string hostOf(const std::string& url) {
 bool shareKitsTake(const std::string& url) {
     ShellURLHandler::KitHandler wechat, qq;
     {
-        platform::MutexLock lock(gMutex);
+        platform::MutexLock lock(gURLHandlerMutex);
         wechat = gWechat;
         qq = gQQ;
     }
@@ -78,7 +78,8 @@ void dialFromOutside(const std::string& number) {
 }  // namespace
 
 std::optional<std::string> ShellURLHandler::dialNumber(const std::string& url) {
-    if (url.size() < kDialPrefix.size() || lower(url.substr(0, kDialPrefix.size())) != lower(std::string(kDialPrefix)))
+    if (url.size() < kDialPrefix.size() ||
+        lowerURLText(url.substr(0, kDialPrefix.size())) != lowerURLText(std::string(kDialPrefix)))
         return std::nullopt;
     const auto decoded = platform::text::percentDecode(std::string_view(url).substr(kDialPrefix.size()));
     if (!decoded) return std::nullopt;
@@ -119,7 +120,7 @@ bool ShellURLHandler::openURL(const std::string& url, const std::string& sourceA
 bool ShellURLHandler::handleOpenURL(const std::string& url) { return shareKitsTake(url); }
 
 void ShellURLHandler::setShareHandlers(KitHandler wechat, KitHandler qq) {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gURLHandlerMutex);
     gWechat = std::move(wechat);
     gQQ = std::move(qq);
 }

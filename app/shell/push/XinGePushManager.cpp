@@ -19,13 +19,13 @@ namespace {
 constexpr const char* kAddUserSuccess = "XINGE_ADDUSER_SUCCESS";
 constexpr int kNotificationTypes = 7;  // badge, sound, alert
 
-platform::Mutex gMutex;
-XinGePushManager::Sources gSources GUARDED_BY(gMutex);
+platform::Mutex gPushManagerMutex;
+XinGePushManager::Sources gSources GUARDED_BY(gPushManagerMutex);
 
 XinGePushManager::Sources sources() {
     XinGePushManager::Sources s;
     {
-        platform::MutexLock lock(gMutex);
+        platform::MutexLock lock(gPushManagerMutex);
         s = gSources;
     }
     if (!s.serviceToken) s.serviceToken = [] { return CalderFeatureExecutor::getToken(); };
@@ -105,7 +105,7 @@ void XinGePushManager::registerDevice(const std::string& deviceToken, std::funct
 }
 
 void XinGePushManager::setSources(Sources s) {
-    platform::MutexLock lock(gMutex);
+    platform::MutexLock lock(gPushManagerMutex);
     gSources = std::move(s);
 }
 
