@@ -68,13 +68,7 @@ struct Registry {
     }
 };
 
-#undef CALDER_MESSAGE
-#undef CALDER_FIELD
-#undef CALDER_FIELD_K
-#undef CALDER_ROOT
-#undef CALDER_ACCOUNT_LAYOUT
-#undef CALDER_EXTRA
-#undef CALDER_QUERY
+#include "calder/MessagesUndef.def"
 
 const Registry& registry() {
     static const Registry r;

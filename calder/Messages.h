@@ -55,12 +55,6 @@ using OptNumber = Nested<NullableNumberMessage>;
 
 #include "calder/Messages.def"
 
-#undef CALDER_MESSAGE
-#undef CALDER_FIELD
-#undef CALDER_FIELD_K
-#undef CALDER_ROOT
-#undef CALDER_ACCOUNT_LAYOUT
-#undef CALDER_EXTRA
-#undef CALDER_QUERY
+#include "calder/MessagesUndef.def"
 
 }  // namespace calder

@@ -122,15 +122,7 @@ const std::vector<QueryClass>& queryClasses() {
     return classes;
 }
 
-#undef CALDER_MESSAGE
-#undef CALDER_FIELD
-#undef CALDER_FIELD_K
-#undef CALDER_ROOT
-#undef CALDER_ACCOUNT_LAYOUT
-#undef CALDER_EXTRA
-#undef CALDER_QUERY
-#undef CALDER_QUERY_FIELD
-#undef CALDER_QUERY_NESTED
+#include "calder/MessagesUndef.def"
 
 const QueryClass* findQueryClass(const MessageBase& message) {
     const std::string name = message.className();
