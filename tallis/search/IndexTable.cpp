@@ -172,6 +172,16 @@ void IndexTable::setKeyword(const std::u16string& keyword, int tagFilter, bool e
     checkedEntries_.clear();
     checked_.clear();
     checkedHits_.clear();
+    currentShortChecks_ = nullptr;
+    if (!keyword.empty() && keyword.size() <= 2) {
+        constexpr size_t kKeptKeywords = 128;
+        if (keyStamp() != shortChecksStamp_ ||
+            (shortChecks_.size() >= kKeptKeywords && !shortChecks_.count(keyword))) {
+            shortChecks_.clear();
+            shortChecksStamp_ = keyStamp();
+        }
+        currentShortChecks_ = &shortChecks_[keyword];
+    }
 }
 
 int IndexTable::setQuery(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter) {
@@ -241,14 +251,38 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
     if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size()) return false;
     ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(slot)];
     if (!entry || !passesFilters(slotFlags(slot))) return false;
+    if (currentShortChecks_) {
+        auto kept = currentShortChecks_->byKey.find(key);
+        if (kept != currentShortChecks_->byKey.end()) {
+            const ShortOutcome& o = kept->second;
+            if (!o.matched) return false;
+            if (checkOf_.size() <= key) checkOf_.resize(key + 1, -1);
+            checkOf_[key] = static_cast<int32_t>(checked_.size());
+            checkedEntries_.push_back(key);
+            checked_.push_back({o.score, o.rotated, false, static_cast<uint32_t>(checkedHits_.size()), o.hitCount});
+            const auto from = currentShortChecks_->hits.begin() + o.hitsAt;
+            checkedHits_.insert(checkedHits_.end(), from, from + o.hitCount);
+            return true;
+        }
+    }
     probe_.reset(personId, kind, 0);
     bool byPrefixes = false;
     if (!matchResult(probe_, *entry, 2, key)) {
         const int32_t score = query_.size() >= 3 ? matchByPrefixes(probe_) : 0;
-        if (score < 1) return false;
+        if (score < 1) {
+            if (currentShortChecks_) currentShortChecks_->byKey.emplace(key, ShortOutcome{false, false, 0, 0, 0});
+            return false;
+        }
         probe_.setScore(score);
         probe_.setRotated(false);
         byPrefixes = true;
+    }
+    if (currentShortChecks_) {
+        auto& kept = *currentShortChecks_;
+        kept.byKey.emplace(key, ShortOutcome{true, probe_.isRotated(), probe_.score(),
+                                             static_cast<uint32_t>(kept.hits.size()),
+                                             static_cast<uint32_t>(probe_.hits().size())});
+        kept.hits.insert(kept.hits.end(), probe_.hits().begin(), probe_.hits().end());
     }
     if (checkOf_.size() <= key) checkOf_.resize(key + 1, -1);
     checkOf_[key] = static_cast<int32_t>(checked_.size());

@@ -138,6 +138,23 @@ private:
     std::vector<uint32_t> checkedEntries_;
     std::vector<Checked> checked_;
     std::vector<int16_t> checkedHits_;
+    // Outcomes of the check for keywords of one and two units, kept across queries while
+    // the store's keys stay (the check reads nothing but the keyword and the key's name:
+    // a rename adds keys). The filters are tested apart, at every query.
+    struct ShortOutcome {
+        bool matched;
+        bool rotated;
+        int32_t score;
+        uint32_t hitsAt;
+        uint32_t hitCount;
+    };
+    struct ShortChecks {
+        std::unordered_map<uint32_t, ShortOutcome> byKey;
+        std::vector<int16_t> hits;
+    };
+    std::unordered_map<std::u16string, ShortChecks> shortChecks_;
+    uint64_t shortChecksStamp_ = 0;
+    ShortChecks* currentShortChecks_ = nullptr;  // the current keyword's, when it is short
     std::unordered_set<std::u16string_view> acceptedNames_;
     // Matches found only by syllable prefixes, first per contact, listed after
     // the others for contacts that no other key brought.

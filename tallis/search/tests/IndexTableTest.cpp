@@ -203,3 +203,20 @@ TEST(IndexTable, ShortKeywordSetsMadeAheadAnswerAsSetsMadeOnDemand) {
     ahead.addContact(1000, u"Zoe", 0, 0, true, true);
     EXPECT_NE(stamp, index.keyStamp());
 }
+
+// The outcomes of the exact check kept for short keywords go with a rename: the old
+// keys stay in the store and are checked against the new name.
+TEST(IndexTable, KeptChecksOfShortKeywordsFollowARename) {
+    ContactEngine engine;
+    engine.addContact(1, u"Ann Lee", 0, 0, true, true);
+    engine.addContact(2, u"Bo Li", 0, 0, true, true);
+    for (int round = 0; round < 2; ++round) {  // the second round answers from what the first kept
+        EXPECT_TRUE(contains(find(engine, u"26"), 1));
+        EXPECT_TRUE(contains(find(engine, u"2"), 1));
+    }
+    engine.updateContact(1, u"Zed Wu", 0, 0, true, true);
+    EXPECT_FALSE(contains(find(engine, u"26"), 1));
+    EXPECT_FALSE(contains(find(engine, u"2"), 1));
+    EXPECT_TRUE(contains(find(engine, u"93"), 1));
+    EXPECT_TRUE(contains(find(engine, u"26"), 2));
+}
