@@ -291,7 +291,11 @@ void TallisEngine::queueShortKeywords() {
     for (size_t i = 0; i < keywords.size(); ++i) {
         const bool last = i + 1 == keywords.size();
         searchEngineOperationqueue_->async([this, keyword = std::move(keywords[i]), last] {
-            searchEngine->indexTable().keepShortKeyword(keyword);
+            // Queried as the dial pad queries (contacts with a number): the candidate set
+            // is made and the outcomes of the exact checks of the keys listed are kept.
+            std::vector<tallis::ISearchResult*> results;
+            searchEngine->queryContact(keyword, results, true, true);
+            for (auto* result : results) delete result;
             if (!last) return;
             shortKeywordsQueued_ = false;
             // Keys added meanwhile dropped what was made: the next name query queues it again.

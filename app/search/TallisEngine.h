@@ -101,8 +101,9 @@ public:
     // only contacts that have a number.
     std::vector<std::shared_ptr<SearchItemModel>> queryByContractNameHasNumber(const Text& keyword, bool hasNumber);
     // Queues, behind the engine's pending work, the making of what the dial pad's one-
-    // and two-digit keywords search (the engine's candidate sets, which it drops when
-    // contacts are added or renamed), one keyword a turn so that queries go between,
+    // and two-digit keywords search (the engine's candidate sets and the outcomes of its
+    // exact checks, which it drops when contacts are added or renamed), one keyword a
+    // turn so that queries go between,
     // so that the first press of each keyword is as quick as the next ones. A name query
     // queues it too when the sets were dropped since.
     void keepShortKeywords();
