@@ -63,9 +63,6 @@ public:
     // Moves whenever keys are added to the store or the store is rebuilt: the candidate
     // sets the store keeps are dropped then.
     uint64_t keyStamp() const { return (uint64_t{storeGeneration_} << 40) ^ store_->itemCount(); }
-    // Makes the store keep the candidate set of a keyword of one or two units (see
-    // SearchEngine::keepShortKeyword).
-    void keepShortKeyword(const std::u16string& keyword) { store_->keepShortKeyword(keyword); }
     size_t keptShortEntries() const { return store_->keptShortEntries(); }
     size_t liveKeyCount() const { return liveKeys_; }
 

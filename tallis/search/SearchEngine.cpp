@@ -359,20 +359,6 @@ int SearchEngine::query(const std::u16string& keyword, int maxCount, int minScor
     return outputs_.empty() ? 0 : 1;
 }
 
-void SearchEngine::keepShortKeyword(const std::u16string& keyword) {
-    if (keyword.empty() || keyword.size() > 2 || !owner_ || !owner_->checksMatches()) return;
-    if (rankedItems_ == items_.size())
-        for (const RankedSet& set : rankedSets_)
-            if (set.keyword == keyword) return;
-    // The set does not depend on the count or the filters, which only the walk reads.
-    const int grams = gramCount_;
-    keepOnly_ = true;
-    search(keyword, 1, 0, false, false);
-    keepOnly_ = false;
-    gramCount_ = grams;
-    candidates_.clear();
-}
-
 size_t SearchEngine::keptShortEntries() const {
     size_t total = 0;
     for (const RankedSet& set : rankedSets_) total += set.size;
@@ -451,11 +437,9 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
         }
         if (starting && length == 2) {
             q.driven = true;
-            const RankedSet& set = rankedSet(q, keyword, uses, starting);
-            if (!keepOnly_) walkRanked(q, set);
+            walkRanked(q, rankedSet(q, keyword, uses, starting));
             return;
         }
-        if (keepOnly_) return;
         if (starting) {
             q.driven = true;
             const FitSet* kept = length >= 3 ? keptFitSet(keyword) : nullptr;
@@ -468,11 +452,9 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
     }
 
     if (exact && length == 1 && uses.size() == 1) {
-        const RankedSet& set = rankedSet(q, keyword, uses, nullptr);
-        if (!keepOnly_) walkRanked(q, set);
+        walkRanked(q, rankedSet(q, keyword, uses, nullptr));
         return;
     }
-    if (keepOnly_) return;
 
     // One list met once: every candidate shares one gram, so the shortest keys
     // score best, one length after another, in entry order. When the shortest

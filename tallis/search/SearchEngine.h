@@ -111,12 +111,7 @@ public:
     };
     int fetchCandidates(std::vector<CandidateValue>& out, int count);
 
-    // Makes and keeps the candidate set a query of this keyword of one or two units
-    // keeps (see RankedSet), without answering it, so that the first query of the
-    // keyword after keys were added is as quick as the next ones. Nothing for other
-    // keywords or when the set is kept already.
-    void keepShortKeyword(const std::u16string& keyword);
-    // How many entries the kept sets of short keywords hold.
+    // How many entries the kept sets of short keywords hold (see RankedSet).
     size_t keptShortEntries() const;
 
     // The spelling the exact check compares for a key, as the key store made it.
@@ -282,7 +277,6 @@ private:
         uint64_t used = 0;
     };
     std::vector<RankedSet> rankedSets_;
-    bool keepOnly_ = false;  // search makes the short keyword's set and answers nothing
     size_t rankedItems_ = 0;  // items_.size() when the sets were made
     uint64_t rankedUses_ = 0;
     // The set of a short keyword, made from its candidates (all of `candidates`, or

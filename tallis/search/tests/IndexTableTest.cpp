@@ -190,7 +190,7 @@ TEST(IndexTable, ShortKeywordSetsMadeAheadAnswerAsSetsMadeOnDemand) {
                     << when << " " << std::string(k.begin(), k.end());
     };
     IndexTable& index = ahead.indexTable();
-    for (const auto& k : keywords) index.keepShortKeyword(k);
+    for (const auto& k : keywords) find(ahead, k, true);  // as the dial pad's engine makes them
     EXPECT_GT(index.keptShortEntries(), 0u);
     compare("made ahead");
 

@@ -321,8 +321,10 @@ TEST(NameScan, TypedKeywordsAnswerAsTheScanWhileContactsChange) {
         // dial pad's engine makes them after its load (contacts added later drop them).
         if (round % 2 == 0)
             for (char16_t a = u'0'; a <= u'9'; ++a) {
-                engine.indexTable().keepShortKeyword({a});
-                for (char16_t b = u'0'; b <= u'9'; ++b) engine.indexTable().keepShortKeyword({a, b});
+                std::vector<ISearchResult*> made;
+                engine.queryContact({a}, made, true, true);
+                for (char16_t b = u'0'; b <= u'9'; ++b) engine.queryContact({a, b}, made, true, true);
+                for (ISearchResult* r : made) delete r;
             }
         const std::u16string& name = contacts[rng() % contacts.size()].second;
         ContactIndexRecord record(1, name, 0, 0, true, true);
