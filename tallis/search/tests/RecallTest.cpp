@@ -231,6 +231,20 @@ std::vector<Answer> answersOf(std::vector<ISearchResult*>& results) {
     return out;
 }
 
+// Whether the engine answers the keyword as the scan does (its answer's size in `listed`).
+::testing::AssertionResult sameAnswers(ContactEngine& engine, NameScan& scan, const std::u16string& keyword,
+                                       int round, size_t* listed = nullptr) {
+    std::vector<ISearchResult*> fromEngine, fromScan;
+    engine.queryContact(keyword, fromEngine, true, false);
+    scan.query(keyword, fromScan);
+    const auto a = answersOf(fromEngine), b = answersOf(fromScan);
+    if (listed) *listed = a.size();
+    if (a == b) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "round " << round << " keyword "
+                                         << std::string(keyword.begin(), keyword.end()) << ": engine " << a.size()
+                                         << ", scan " << b.size();
+}
+
 }  // namespace
 
 // The engine answers as a scan that checks every key exactly, for keywords
@@ -276,14 +290,10 @@ TEST_P(NameScanLoading, EngineAnswersAsTheScanOfEveryKey) {
                 if (rng() % 4 == 0) c = static_cast<char16_t>(u'2' + rng() % 8);
         if (typed.empty()) continue;
         const std::u16string keyword = typed.substr(0, 1 + rng() % std::min<size_t>(typed.size(), 12));
-        std::vector<ISearchResult*> fromEngine, fromScan;
-        engine.queryContact(keyword, fromEngine, true, false);
-        scan.query(keyword, fromScan);
-        const auto a = answersOf(fromEngine), b = answersOf(fromScan);
-        ASSERT_TRUE(a == b) << "round " << round << " keyword " << std::string(keyword.begin(), keyword.end())
-                            << ": engine " << a.size() << ", scan " << b.size();
+        size_t listed = 0;
+        ASSERT_TRUE(sameAnswers(engine, scan, keyword, round, &listed));
         ++compared;
-        nonEmpty += a.empty() ? 0 : 1;
+        nonEmpty += listed == 0 ? 0 : 1;
     }
     EXPECT_GT(nonEmpty, compared / 2);
 }
@@ -305,12 +315,7 @@ TEST(NameScan, TypedKeywordsAnswerAsTheScanWhileContactsChange) {
     }
     auto scan = std::make_unique<NameScan>(contacts, std::function<int32_t(int32_t)>{}, NameScan::Loading::kOneByOne);
     auto compare = [&](const std::u16string& keyword, int round) {
-        std::vector<ISearchResult*> fromEngine, fromScan;
-        engine.queryContact(keyword, fromEngine, true, false);
-        scan->query(keyword, fromScan);
-        const auto a = answersOf(fromEngine), b = answersOf(fromScan);
-        ASSERT_TRUE(a == b) << "round " << round << " keyword " << std::string(keyword.begin(), keyword.end())
-                            << ": engine " << a.size() << ", scan " << b.size();
+        ASSERT_TRUE(sameAnswers(engine, *scan, keyword, round));
     };
     std::mt19937 rng(93);
     std::vector<std::u16string> renderings;
@@ -392,13 +397,6 @@ TEST(NameScan, ShortKeywordsAnswerAsTheScanWhileWeightsChange) {
                 return it == weights.end() ? 0 : it->second;
             },
             NameScan::Loading::kOneByOne);
-        for (const auto& keyword : keywords) {
-            std::vector<ISearchResult*> fromEngine, fromScan;
-            engine.queryContact(keyword, fromEngine, true, false);
-            scan.query(keyword, fromScan);
-            const auto a = answersOf(fromEngine), b = answersOf(fromScan);
-            ASSERT_TRUE(a == b) << "round " << round << " keyword " << std::string(keyword.begin(), keyword.end())
-                                << ": engine " << a.size() << ", scan " << b.size();
-        }
+        for (const auto& keyword : keywords) ASSERT_TRUE(sameAnswers(engine, scan, keyword, round));
     }
 }
