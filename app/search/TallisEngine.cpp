@@ -279,29 +279,39 @@ void TallisEngine::keepShortKeywords() {
     excuteOperateEngine([this] { queueShortKeywords(); });
 }
 
+namespace {
+// Keywords of three digits or more whose candidates are this many keys or more are made
+// ahead too: making one on a key press would cost the press more than its share.
+constexpr size_t kMakeAheadFrom = 1024;
+}  // namespace
+
 void TallisEngine::queueShortKeywords() {
     shortKeywordsStamp_ = searchEngine->indexTable().keyStamp();
     if (shortKeywordsQueued_) return;  // the queued turns make them for the newest keys
     shortKeywordsQueued_ = true;
-    std::vector<std::u16string> keywords;
-    for (char16_t a = u'0'; a <= u'9'; ++a) {
-        keywords.push_back({a});
-        for (char16_t b = u'0'; b <= u'9'; ++b) keywords.push_back({a, b});
-    }
-    for (size_t i = 0; i < keywords.size(); ++i) {
-        const bool last = i + 1 == keywords.size();
-        searchEngineOperationqueue_->async([this, keyword = std::move(keywords[i]), last] {
-            // Queried as the dial pad queries (contacts with a number): the candidate set
-            // is made and the outcomes of the exact checks of the keys listed are kept.
-            std::vector<tallis::ISearchResult*> results;
-            searchEngine->queryContact(keyword, results, true, true);
-            for (auto* result : results) delete result;
-            if (!last) return;
-            shortKeywordsQueued_ = false;
-            // Keys added meanwhile dropped what was made: the next name query queues it again.
-            if (searchEngine->indexTable().keyStamp() != shortKeywordsStamp_) shortKeywordsStamp_ = 0;
-        });
-    }
+    std::vector<std::u16string> keywords = searchEngine->indexTable().keywordsToMakeAhead(kMakeAheadFrom);
+    for (auto& keyword : keywords) queueKeywordAhead(std::move(keyword));
+}
+
+void TallisEngine::queueKeywordAhead(std::u16string keyword) {
+    ++keywordsAhead_;
+    searchEngineOperationqueue_->async([this, keyword = std::move(keyword)] {
+        // Queried as the dial pad queries (contacts with a number): the candidate set
+        // is made and the outcomes of the exact checks of the keys listed are kept.
+        std::vector<tallis::ISearchResult*> results;
+        searchEngine->queryContact(keyword, results, true, true);
+        for (auto* result : results) delete result;
+        // Then the digits that many of its keys go on with, one turn each.
+        if (keyword.size() >= 3) {
+            std::vector<std::u16string> wider;
+            searchEngine->indexTable().widerKeywords(keyword, u"0123456789", kMakeAheadFrom, wider);
+            for (auto& next : wider) queueKeywordAhead(std::move(next));
+        }
+        if (--keywordsAhead_ > 0) return;
+        shortKeywordsQueued_ = false;
+        // Keys added meanwhile dropped what was made: the next name query queues it again.
+        if (searchEngine->indexTable().keyStamp() != shortKeywordsStamp_) shortKeywordsStamp_ = 0;
+    });
 }
 
 void TallisEngine::ClearResultList(std::vector<tallis::ISearchResult*> list) {

@@ -102,10 +102,10 @@ public:
     std::vector<std::shared_ptr<SearchItemModel>> queryByContractNameHasNumber(const Text& keyword, bool hasNumber);
     // Queues, behind the engine's pending work, the making of what the dial pad's one-
     // and two-digit keywords search (the engine's candidate sets and the outcomes of its
-    // exact checks, which it drops when contacts are added or renamed), one keyword a
-    // turn so that queries go between,
-    // so that the first press of each keyword is as quick as the next ones. A name query
-    // queues it too when the sets were dropped since.
+    // exact checks, which it drops when contacts are added or renamed), and the sets of
+    // longer keywords with many candidates, one keyword a turn so that queries go
+    // between, so that the first press of each keyword is as quick as the next ones. A
+    // name query queues it too when the sets were dropped since.
     void keepShortKeywords();
     // Deletes every result of the list.
     static void ClearResultList(std::vector<tallis::ISearchResult*> list);
@@ -145,7 +145,9 @@ private:
     // The engine's key stamp when the short keywords were last queued; engine queue only.
     uint64_t shortKeywordsStamp_ = 0;
     bool shortKeywordsQueued_ = false;
+    size_t keywordsAhead_ = 0;  // turns queued by queueShortKeywords still to run
     void queueShortKeywords();
+    void queueKeywordAhead(std::u16string keyword);
     // Guards the engine's number index: written on the engine queue under it, read
     // under it from any thread.
     platform::Mutex numbersMutex_;

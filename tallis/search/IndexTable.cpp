@@ -189,6 +189,19 @@ int IndexTable::setQuery(const std::u16string& keyword, int tagFilter, bool enab
     return store_->query(keyword, maxCandidates(), 50, enabledFilter, numberFilter);
 }
 
+std::vector<std::u16string> IndexTable::keywordsToMakeAhead(size_t minKeys) const {
+    std::vector<std::u16string> keywords;
+    for (char16_t a = u'0'; a <= u'9'; ++a) {
+        keywords.push_back({a});
+        for (char16_t b = u'0'; b <= u'9'; ++b) keywords.push_back({a, b});
+    }
+    for (char16_t a = u'0'; a <= u'9'; ++a)
+        for (char16_t b = u'0'; b <= u'9'; ++b)
+            for (char16_t c = u'0'; c <= u'9'; ++c)
+                if (std::u16string k{a, b, c}; store_->startingCount(k) >= minKeys) keywords.push_back(std::move(k));
+    return keywords;
+}
+
 int32_t IndexTable::slotOf(int32_t id) const {
     ContactIndexRecord* entry = find(id);
     return entry ? entry->slot : -1;

@@ -64,6 +64,16 @@ public:
     // sets the store keeps are dropped then.
     uint64_t keyStamp() const { return (uint64_t{storeGeneration_} << 40) ^ store_->itemCount(); }
     size_t keptShortEntries() const { return store_->keptShortEntries(); }
+    size_t keptLongSets() const { return store_->keptLongSets(); }
+    size_t keptLongEntries() const { return store_->keptLongEntries(); }
+    // The dial pad's keywords whose sets are worth making ahead, each by a query: every
+    // one of one and two digits, and those of three digits with minKeys candidates or
+    // more. After each of three digits or more, widerKeywords lists the next ones.
+    std::vector<std::u16string> keywordsToMakeAhead(size_t minKeys) const;
+    void widerKeywords(const std::u16string& keyword, std::u16string_view units, size_t minKeys,
+                       std::vector<std::u16string>& out) const {
+        store_->widerKeywords(keyword, units, minKeys, out);
+    }
     size_t liveKeyCount() const { return liveKeys_; }
 
     // Score levels of the exact check.

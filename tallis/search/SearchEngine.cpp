@@ -79,7 +79,18 @@ int hashCompareStr_u16char(const std::u16string& gram, const GramRecord& record)
 
 int hashCompareRecord_u16char(const GramRecord& a, const GramRecord& b) { return hashCompareStr_u16char(a.gram, b); }
 
-SearchEngine::SearchEngine(int alphabetIndex, KeyStoreOwner* owner) : owner_(owner) {
+namespace {
+// The kept sets of short keywords: 110 on the dial pad, some more of letters.
+constexpr size_t kKeptShortSets = 128;
+constexpr size_t kKeptShortEntries = 1 << 21;  // 16 MB of entries at most
+// Of longer keywords, those with this many fitting keys or more (fewer cost little to make again).
+constexpr size_t kKeptLongSets = 1024;
+constexpr size_t kKeptLongEntries = 1 << 22;  // 40 MB at most
+constexpr size_t kKeepLongFrom = 64;
+}  // namespace
+
+SearchEngine::SearchEngine(int alphabetIndex, KeyStoreOwner* owner)
+    : owner_(owner), shortSets_(kKeptShortSets, kKeptShortEntries), longSets_(kKeptLongSets, kKeptLongEntries) {
     alphabet_ = kAlphabets[alphabetIndex == 1 ? 1 : 0];
     base_ = static_cast<int>(alphabet_.size());
     int largest = 0;
@@ -361,8 +372,38 @@ int SearchEngine::query(const std::u16string& keyword, int maxCount, int minScor
 
 size_t SearchEngine::keptShortEntries() const {
     size_t total = 0;
-    for (const RankedSet& set : rankedSets_) total += set.size;
+    for (const RankedSet& set : shortSets_.sets()) total += set.size;
     return total;
+}
+
+size_t SearchEngine::keptLongEntries() const {
+    size_t total = 0;
+    for (const RankedSet& set : longSets_.sets()) total += set.size;
+    return total;
+}
+
+size_t SearchEngine::startingCount(const std::u16string& keyword) const {
+    if (keyword.size() != 3) return 0;
+    const int code = tripleCode({keyword[0], keyword[1], keyword[2]});
+    auto it = code < 0 ? startingTriples_.end() : startingTriples_.find(code);
+    return it == startingTriples_.end() ? 0 : it->second.size();
+}
+
+void SearchEngine::widerKeywords(const std::u16string& keyword, std::u16string_view units, size_t minKeys,
+                                 std::vector<std::u16string>& out) const {
+    if (!longSets_.current(items_.size())) return;
+    for (const RankedSet& set : longSets_.sets()) {
+        if (set.keyword != keyword) continue;
+        std::vector<std::u16string> wider;  // keyword may be one of out's
+        for (char16_t unit : units) {
+            const uint64_t bit = unitBit(unit);
+            size_t count = 0;
+            for (uint64_t next : set.fitting.next) count += (next & bit) ? 1 : 0;
+            if (count >= minKeys) wider.push_back(keyword + unit);
+        }
+        out.insert(out.end(), std::make_move_iterator(wider.begin()), std::make_move_iterator(wider.end()));
+        return;
+    }
 }
 
 bool SearchEngine::passes(const Query& q, int32_t slot) const {
@@ -437,22 +478,33 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
         }
         if (starting && length == 2) {
             q.driven = true;
-            walkRanked(q, rankedSet(q, keyword, uses, starting));
+            const RankedSet* set = shortSets_.find(keyword, items_.size());
+            walkRanked(q, set ? *set : shortSets_.keep(makeRankedSet(q, keyword, uses, starting, {}, false)));
             return;
         }
         if (starting) {
             q.driven = true;
-            const FitSet* kept = length >= 3 ? keptFitSet(keyword) : nullptr;
-            gatherStarting(q, uses, kept ? kept->entries : *starting);
-            if (length >= 3 && (!kept || kept->keyword.size() < length)) keepFitSet(keyword);
-            rankLevels(q, -1.0);
-            walk(q);
+            const RankedSet* set = longSets_.find(keyword, items_.size());
+            RankedSet made;
+            if (!set) {
+                const KeptFitting from = keptFitting(keyword);
+                made = makeRankedSet(q, keyword, uses, from.list ? nullptr : starting, from, true);
+                if (made.fitting.entries.size() >= kKeepLongFrom) set = &longSets_.keep(std::move(made));
+            }
+            walkRanked(q, set ? *set : made);
+            lastFit_.keyword = keyword;
+            lastFit_.items = items_.size();
+            if (set)
+                lastFit_.fitting = set->fitting;
+            else
+                std::swap(lastFit_.fitting, made.fitting);
             return;
         }
     }
 
     if (exact && length == 1 && uses.size() == 1) {
-        walkRanked(q, rankedSet(q, keyword, uses, nullptr));
+        const RankedSet* set = shortSets_.find(keyword, items_.size());
+        walkRanked(q, set ? *set : shortSets_.keep(makeRankedSet(q, keyword, uses, nullptr, {}, false)));
         return;
     }
 
@@ -538,79 +590,113 @@ void SearchEngine::resetBuckets(const Query& q) {
     candidatesInOrder_ = true;
 }
 
-namespace {
-constexpr size_t kKeptFitSets = 64;
-constexpr size_t kKeptFitEntries = 1 << 20;  // 4 MB of entry numbers at most
-}  // namespace
-
-const SearchEngine::FitSet* SearchEngine::keptFitSet(const std::u16string& keyword) {
-    if (fitItems_ != items_.size()) {  // keys were added: every set may miss some
-        fitSets_.clear();
-        lastFit_ = {};
-        fitItems_ = items_.size();
+SearchEngine::RankedSet* SearchEngine::KeptSets::find(const std::u16string& keyword, size_t itemCount) {
+    if (items_ != itemCount) {  // keys were added: every set may miss some
+        sets_.clear();
+        items_ = itemCount;
     }
-    FitSet* best = nullptr;
-    auto consider = [&](FitSet& set) {
-        if (set.keyword.size() >= 3 && set.keyword.size() <= keyword.size() &&
-            std::u16string_view(keyword).starts_with(set.keyword) &&
-            (!best || set.keyword.size() > best->keyword.size()))
-            best = &set;
+    for (RankedSet& set : sets_)
+        if (set.keyword == keyword) {
+            set.used = ++uses_;
+            return &set;
+        }
+    return nullptr;
+}
+
+const SearchEngine::RankedSet& SearchEngine::KeptSets::keep(RankedSet&& set) {
+    size_t total = weight(set);
+    for (const RankedSet& kept : sets_) total += weight(kept);
+    while (!sets_.empty() && (sets_.size() >= maxSets_ || total > maxEntries_)) {
+        auto oldest = std::min_element(sets_.begin(), sets_.end(),
+                                       [](const RankedSet& a, const RankedSet& b) { return a.used < b.used; });
+        total -= weight(*oldest);
+        sets_.erase(oldest);
+    }
+    set.used = ++uses_;
+    sets_.push_back(std::move(set));
+    return sets_.back();
+}
+
+SearchEngine::KeptFitting SearchEngine::keptFitting(const std::u16string& keyword) const {
+    const std::u16string_view typed(keyword);
+    KeptFitting best;
+    auto consider = [&](const std::u16string& kept, const FitList& list) {
+        if (kept.size() >= 3 && kept.size() > best.length && typed.starts_with(kept)) best = {&list, kept.size()};
     };
-    consider(lastFit_);
-    for (FitSet& set : fitSets_) consider(set);
-    if (best && best != &lastFit_) best->used = ++fitUses_;
+    if (lastFit_.items == items_.size()) consider(lastFit_.keyword, lastFit_.fitting);
+    if (longSets_.current(items_.size()))
+        for (const RankedSet& set : longSets_.sets()) consider(set.keyword, set.fitting);
     return best;
 }
 
-void SearchEngine::keepFitSet(const std::u16string& keyword) {
-    if (keyword.size() <= 4) {
-        size_t total = fitting_.size();
-        for (const FitSet& set : fitSets_) total += set.entries.size();
-        while (!fitSets_.empty() && (fitSets_.size() >= kKeptFitSets || total > kKeptFitEntries)) {
-            auto oldest = std::min_element(fitSets_.begin(), fitSets_.end(),
-                                           [](const FitSet& a, const FitSet& b) { return a.used < b.used; });
-            total -= oldest->entries.size();
-            fitSets_.erase(oldest);
-        }
-        if (fitting_.size() <= kKeptFitEntries) fitSets_.push_back({keyword, fitting_, ++fitUses_});
+uint64_t SearchEngine::nextUnits(const char16_t* kw, size_t m, const Item& item) const {
+    const size_t n = item.shape.words;
+    if (n == 0) return item.kind < 0 || item.kind > 15 || item.shape.spelled > 0 ? ~uint64_t{0} : 0;  // as canAlign
+    const char16_t* starts = spellings_.data() + item.shape.spellingAt;
+    const char16_t* key = starts + n + 1;
+    // As canAlign walks, but through every way to spell the keyword: after the last run
+    // (in word j, i units of the keyword before it) the same word's next unit can follow,
+    // or the next word's first while words are left. Per start word, a state is
+    // (words used, keyword position).
+    const size_t cells = n * (m + 1);
+    if (nextMemo_.size() < cells) {
+        nextMemo_.resize(cells);
+        nextKnown_.resize(cells);
     }
-    lastFit_.keyword = keyword;
-    lastFit_.entries.swap(fitting_);
+    auto walk = [&](auto& self, size_t j, size_t i, size_t used) -> uint64_t {
+        if (key[starts[j]] != kw[i]) return 0;
+        const size_t cell = used * (m + 1) + i;
+        if (nextKnown_[cell]) return nextMemo_[cell];
+        size_t x = 1;
+        const size_t end = starts[j + 1];
+        while (i + x < m && starts[j] + x < end && key[starts[j] + x] == kw[i + x]) ++x;
+        const size_t nextWord = j + 1 == n ? 0 : j + 1;
+        uint64_t units = 0;
+        if (i + x == m) {
+            if (starts[j] + x < end) units |= unitBit(key[starts[j] + x]);
+            if (used + 1 < n) units |= unitBit(key[starts[nextWord]]);
+        }
+        if (used + 1 < n)
+            for (size_t y = 1; y <= x && i + y < m; ++y) units |= self(self, nextWord, i + y, used + 1);
+        nextKnown_[cell] = 1;
+        nextMemo_[cell] = units;
+        return units;
+    };
+    uint64_t units = 0;
+    for (size_t t = 0; t < n; ++t) {
+        if (key[starts[t]] != kw[0]) continue;
+        std::fill(nextKnown_.begin(), nextKnown_.begin() + static_cast<std::ptrdiff_t>(cells), 0);
+        units |= walk(walk, t, 0, 0);
+    }
+    return units;
 }
 
-namespace {
-constexpr size_t kKeptRankedSets = 128;
-constexpr size_t kKeptRankedEntries = 1 << 21;  // 16 MB of entries at most
-}  // namespace
-
-const SearchEngine::RankedSet& SearchEngine::rankedSet(const Query& q, const std::u16string& keyword,
-                                                       const std::vector<GramListUse>& uses,
-                                                       const std::vector<uint32_t>* starting) {
-    if (rankedItems_ != items_.size()) {  // keys were added: every set may miss some
-        rankedSets_.clear();
-        rankedItems_ = items_.size();
-    }
-    for (RankedSet& set : rankedSets_)
-        if (set.keyword == keyword) {
-            set.used = ++rankedUses_;
-            return set;
-        }
-    // Shared grams as gatherStarting and gather count them.
+SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u16string& keyword,
+                                                    const std::vector<GramListUse>& uses,
+                                                    const std::vector<uint32_t>* starting, KeptFitting from,
+                                                    bool withFitting) {
+    const bool limited = starting || from.list;  // long lists tested by their bits
+    // Shared grams: short lists are counted per entry, long ones tested by their bits.
     if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
     for (const GramListUse& use : uses) {
-        if (!use.record->bits.empty() && starting) continue;
+        if (!use.record->bits.empty() && limited) continue;
         for (uint32_t e : use.record->postings) hitCounts_[e] = static_cast<uint8_t>(hitCounts_[e] + use.times);
     }
     RankedSet set;
     set.keyword = keyword;
-    std::vector<int32_t> bucketOf;  // by (shared, key length)
+    std::vector<int32_t>& bucketOf = bucketOf_;  // by (shared, key length)
     const size_t stride = static_cast<size_t>(maxKeyLength_) + 1;
     bucketOf.assign((static_cast<size_t>(q.n) + 1) * stride, -1);
+    const size_t m = keyword.size();
     auto add = [&](uint32_t e) {
         const Item& item = items_[e];
         if (!fits(q, item)) return;
+        if (withFitting) {
+            set.fitting.entries.push_back(e);
+            set.fitting.next.push_back(nextUnits(keyword.data(), m, item));
+        }
         int32_t h = hitCounts_[e];
-        if (starting)
+        if (limited)
             for (const GramListUse& use : uses)
                 if (!use.record->bits.empty() && use.record->hasBit(e)) h += use.times;
         if (h <= 0) return;
@@ -623,26 +709,26 @@ const SearchEngine::RankedSet& SearchEngine::rankedSet(const Query& q, const std
         set.buckets[static_cast<size_t>(b)].entries.push_back({e, item.slot});
         ++set.size;
     };
-    if (starting) {
+    if (from.list) {
+        // Only keys whose match can go on with the keyword's next unit (all of the
+        // keyword's own list, also those whose match cannot go on).
+        const std::vector<uint32_t>& entries = from.list->entries;
+        const std::vector<uint64_t>& next = from.list->next;
+        if (from.length == m)
+            for (uint32_t e : entries) add(e);
+        const uint64_t bit = from.length < m ? unitBit(keyword[from.length]) : 0;
+        for (size_t k = 0; k < entries.size(); ++k)
+            if (next[k] & bit) add(entries[k]);
+    } else if (starting) {
         for (uint32_t e : *starting) add(e);
     } else {
         for (uint32_t e : uses[0].record->postings) add(e);
     }
     for (const GramListUse& use : uses) {
-        if (!use.record->bits.empty() && starting) continue;
+        if (!use.record->bits.empty() && limited) continue;
         for (uint32_t e : use.record->postings) hitCounts_[e] = 0;
     }
-    size_t total = set.size;
-    for (const RankedSet& kept : rankedSets_) total += kept.size;
-    while (!rankedSets_.empty() && (rankedSets_.size() >= kKeptRankedSets || total > kKeptRankedEntries)) {
-        auto oldest = std::min_element(rankedSets_.begin(), rankedSets_.end(),
-                                       [](const RankedSet& a, const RankedSet& b) { return a.used < b.used; });
-        total -= oldest->size;
-        rankedSets_.erase(oldest);
-    }
-    set.used = ++rankedUses_;
-    rankedSets_.push_back(std::move(set));
-    return rankedSets_.back();
+    return set;
 }
 
 void SearchEngine::walkRanked(const Query& q, const RankedSet& set) {
@@ -693,30 +779,6 @@ void SearchEngine::walkRanked(const Query& q, const RankedSet& set) {
             }
         }
         next = end;
-    }
-}
-
-void SearchEngine::gatherStarting(const Query& q, const std::vector<GramListUse>& uses,
-                                  const std::vector<uint32_t>& starting) {
-    resetBuckets(q);
-    // Shared grams: short lists are counted per entry, long ones tested by their bits.
-    if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
-    for (const GramListUse& use : uses) {
-        if (!use.record->bits.empty()) continue;
-        for (uint32_t e : use.record->postings) hitCounts_[e] = static_cast<uint8_t>(hitCounts_[e] + use.times);
-    }
-    fitting_.clear();
-    for (uint32_t e : starting) {
-        if (!fits(q, items_[e])) continue;
-        fitting_.push_back(e);
-        int32_t h = hitCounts_[e];
-        for (const GramListUse& use : uses)
-            if (!use.record->bits.empty() && use.record->hasBit(e)) h += use.times;
-        if (h > 0) candidates_.push_back(makeCandidate(q, e, h));
-    }
-    for (const GramListUse& use : uses) {
-        if (!use.record->bits.empty()) continue;
-        for (uint32_t e : use.record->postings) hitCounts_[e] = 0;
     }
 }
 

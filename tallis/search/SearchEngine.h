@@ -113,6 +113,15 @@ public:
 
     // How many entries the kept sets of short keywords hold (see RankedSet).
     size_t keptShortEntries() const;
+    // Of longer keywords: how many sets are kept and the keys they list.
+    size_t keptLongSets() const { return longSets_.sets().size(); }
+    size_t keptLongEntries() const;
+    // How many keys a match of a keyword of three units can begin in (its candidates).
+    size_t startingCount(const std::u16string& keyword) const;
+    // For the kept set of a keyword of three units or more: keyword + unit for each of
+    // `units` that at least minKeys of the keys that fit it can go on with in a match.
+    void widerKeywords(const std::u16string& keyword, std::u16string_view units, size_t minKeys,
+                       std::vector<std::u16string>& out) const;
 
     // The spelling the exact check compares for a key, as the key store made it.
     bool spelling(uint32_t entry, std::u16string_view& key, std::u16string_view& starts, std::u16string_view& spans,
@@ -212,10 +221,6 @@ private:
     // Counts the candidates of the lists in score buckets; entries of the first
     // `skipped` lists count only beside an entry of another list.
     void gather(const Query& q, const std::vector<GramListUse>& uses, size_t skipped);
-    // Counts only the keys that a match can begin in with the keyword's first
-    // two units: every exact match is one of them. Keeps the keys that fit the
-    // keyword in fitting_.
-    void gatherStarting(const Query& q, const std::vector<GramListUse>& uses, const std::vector<uint32_t>& starting);
     void resetBuckets(const Query& q);
     // Counts the skipped list uses[list] too: adds its entries that are not yet candidates.
     void extend(const Query& q, const std::vector<GramListUse>& uses, size_t list);
@@ -242,25 +247,30 @@ private:
     mutable std::vector<uint8_t> deadEnds_;  // scratch of canAlign
 
     std::vector<Item> items_;
-    // The keys that fit a driven keyword of three units or more, kept while no key is
-    // added: a keyword that extends it can only fit a key that fits it, so they stand
-    // in for its starting list (fits reads nothing but the key and the keyword). Kept
-    // for the last keyword and, least recently used first out, for keywords of three
-    // and four units, whose starting lists are the longest to check.
-    struct FitSet {
-        std::u16string keyword;
+    // The keys that fit a driven keyword of three units or more, ascending. A keyword
+    // that extends it can only fit a key that fits it, so they stand in for its starting
+    // list (fits reads nothing but the key and the keyword). With each, as bits of the
+    // units' low six bits, the units that can follow the keyword in a match: a longer
+    // keyword's next unit must be one of them, which leaves out most keys without
+    // reading them.
+    struct FitList {
         std::vector<uint32_t> entries;
-        uint64_t used = 0;
+        std::vector<uint64_t> next;
     };
-    // The longest kept keyword of three units or more that `keyword` begins with, or null.
-    const FitSet* keptFitSet(const std::u16string& keyword);
-    void keepFitSet(const std::u16string& keyword);
-    std::vector<FitSet> fitSets_;
-    // For keywords of one and two units (whose candidate lists are the longest, and
-    // few keywords that short exist): the keys that fit the keyword, by their score
-    // without the weight bonus (shared grams and key length), each bucket's entries
-    // ascending. Weights change between queries, so the bonus is applied while
-    // walking. Kept while no key is added, least recently used first out.
+    struct KeptFitting {
+        const FitList* list = nullptr;
+        size_t length = 0;  // of its keyword
+    };
+    static uint64_t unitBit(char16_t u) { return uint64_t{1} << (u & 63); }
+    // The units that can follow the keyword's first m units in a match in the key (all
+    // bits for keys that match any keyword).
+    uint64_t nextUnits(const char16_t* keyword, size_t m, const Item& item) const;
+    // The keys that fit a driven keyword, by their score without the weight bonus
+    // (shared grams and key length), each bucket's entries ascending. Weights change
+    // between queries, so the bonus is applied while walking; the filters too. Kept
+    // while no key is added, least recently used first out: for keywords of one and
+    // two units (whose candidate lists are the longest, and few keywords that short
+    // exist) and, apart, for longer keywords with many keys.
     struct RankedSet {
         struct Slotted {
             uint32_t entry;
@@ -274,15 +284,34 @@ private:
         std::u16string keyword;
         std::vector<Bucket> buckets;
         size_t size = 0;
+        // Keywords of three units or more: every key that fits (see FitList).
+        FitList fitting;
         uint64_t used = 0;
     };
-    std::vector<RankedSet> rankedSets_;
-    size_t rankedItems_ = 0;  // items_.size() when the sets were made
-    uint64_t rankedUses_ = 0;
-    // The set of a short keyword, made from its candidates (all of `candidates`, or
-    // those of `starting` when given) when not kept.
-    const RankedSet& rankedSet(const Query& q, const std::u16string& keyword, const std::vector<GramListUse>& uses,
-                               const std::vector<uint32_t>* starting);
+    class KeptSets {
+    public:
+        KeptSets(size_t maxSets, size_t maxEntries) : maxSets_(maxSets), maxEntries_(maxEntries) {}
+        // The set kept for keyword, or null; none once keys were added since they were made.
+        RankedSet* find(const std::u16string& keyword, size_t itemCount);
+        const RankedSet& keep(RankedSet&& set);
+        const std::vector<RankedSet>& sets() const { return sets_; }
+        // Whether the sets were made over itemCount keys.
+        bool current(size_t itemCount) const { return items_ == itemCount; }
+
+    private:
+        static size_t weight(const RankedSet& set) { return set.size + set.fitting.entries.size(); }
+        std::vector<RankedSet> sets_;
+        size_t items_ = 0;  // items_.size() when the sets were made
+        uint64_t uses_ = 0;
+        size_t maxSets_, maxEntries_;
+    };
+    KeptSets shortSets_;
+    KeptSets longSets_;
+    // The set of a driven keyword made from its candidates: those of `starting` (or of
+    // the keys of a kept fitting list, or of the keyword's only list when both are null)
+    // that fit it; with fitting, those listed too.
+    RankedSet makeRankedSet(const Query& q, const std::u16string& keyword, const std::vector<GramListUse>& uses,
+                            const std::vector<uint32_t>* starting, KeptFitting from, bool withFitting);
     // The best maxCount keys of the set that pass the filters, as walk lists them.
     void walkRanked(const Query& q, const RankedSet& set);
     struct RankedLevel {
@@ -290,16 +319,25 @@ private:
         uint32_t bucket;
         bool weighted;
     };
+    // The keys that fit the last driven keyword of three units or more.
+    struct FitSet {
+        std::u16string keyword;
+        FitList fitting;
+        size_t items = 0;  // items_.size() when they were listed
+    };
+    FitSet lastFit_;
+    // The longest keyword of three units or more whose fitting keys are kept and that
+    // `keyword` begins with: its list, or null.
+    KeptFitting keptFitting(const std::u16string& keyword) const;
     // Scratch of walkRanked and walk, kept between queries.
     std::vector<RankedLevel> rankedLevels_;
     std::vector<RankedSet::Slotted> rankedMerged_;
     std::vector<int32_t> walkGroupOf_;
     std::vector<std::vector<uint32_t>> walkGroups_;
     std::vector<double> walkGroupScores_;
-    FitSet lastFit_;
-    size_t fitItems_ = 0;  // items_.size() when the sets were made
-    uint64_t fitUses_ = 0;
-    std::vector<uint32_t> fitting_;  // written by gatherStarting
+    std::vector<int32_t> bucketOf_;  // scratch of makeRankedSet
+    mutable std::vector<uint64_t> nextMemo_;  // scratch of nextUnits
+    mutable std::vector<uint8_t> nextKnown_;
     std::vector<Candidate> candidates_;
     std::vector<Output> outputs_;
     std::vector<uint8_t> hitCounts_;  // per entry, zero between searches

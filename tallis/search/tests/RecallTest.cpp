@@ -322,19 +322,25 @@ TEST(NameScan, TypedKeywordsAnswerAsTheScanWhileContactsChange) {
     int32_t nextId = static_cast<int32_t>(names.size()) + 1;
     size_t changes = 0;
     for (int round = 0; round < 60; ++round) {
-        // Every other round the sets of one- and two-digit keywords are made ahead, as the
-        // dial pad's engine makes them after its load (contacts added later drop them).
-        if (round % 2 == 0)
-            for (char16_t a = u'0'; a <= u'9'; ++a) {
+        // Every other round the sets of the dial pad's keywords are made ahead, as its
+        // engine makes them after its load (contacts added later drop them), here those of
+        // longer keywords from a few candidates on.
+        if (round % 2 == 0) {
+            std::vector<std::u16string> ahead = engine.indexTable().keywordsToMakeAhead(12);
+            for (size_t i = 0; i < ahead.size(); ++i) {
                 std::vector<ISearchResult*> made;
-                engine.queryContact({a}, made, true, true);
-                for (char16_t b = u'0'; b <= u'9'; ++b) engine.queryContact({a, b}, made, true, true);
+                engine.queryContact(ahead[i], made, true, true);
                 for (ISearchResult* r : made) delete r;
+                if (ahead[i].size() >= 3) engine.indexTable().widerKeywords(ahead[i], u"0123456789", 12, ahead);
             }
+            EXPECT_GT(engine.indexTable().keptLongSets(), 0u);
+        }
         const std::u16string& name = contacts[rng() % contacts.size()].second;
         ContactIndexRecord record(1, name, 0, 0, true, true);
         record.buildCharIndexes();
-        record.renderTokens(1, kPrimaryReadings, renderings);
+        // Digits mostly; letters too, whose units share the bits that keys keep of the
+        // units that can follow a keyword.
+        record.renderTokens(round % 3 == 1 ? 0 : 1, kPrimaryReadings, renderings);
         std::u16string typed;
         for (const auto& r : renderings) typed += r;
         typed = typed.substr(0, 11);
