@@ -256,22 +256,23 @@ std::vector<std::shared_ptr<SearchItemModel>> TallisEngine::queryByContractNameH
     // highlighted ranges stay in the name's units.
     std::u16string key = toU16(keyword);
     for (auto& c : key) c = tallis::toLowerCase(c);
-    std::vector<tallis::ISearchResult*> results;
-    excuteQueryEngine([&] {
-        searchEngine->queryContact(key, results, true, hasNumber);
-        if (searchEngine->indexTable().keyStamp() != shortKeywordsStamp_) queueShortKeywords();
-    });
     std::vector<std::shared_ptr<SearchItemModel>> items;
-    items.reserve(results.size());
-    for (const auto* result : results) {
-        auto item = std::make_shared<SearchItemModel>();
-        item->personID = static_cast<int32_t>(result->getId());
-        item->name = convertU16StringToNSString(result->getName());
-        const auto& hits = result->getHits();
-        item->hitNameInfo.assign(hits.begin(), hits.end());
-        items.push_back(std::move(item));
-    }
-    if (!results.empty()) ClearResultList(std::move(results));
+    excuteQueryEngine([&] {
+        if (!nameResults_) nameResults_ = std::make_unique<tallis::SearchResultValues>();
+        searchEngine->queryContactValues(key, *nameResults_, true, hasNumber);
+        if (searchEngine->indexTable().keyStamp() != shortKeywordsStamp_) queueShortKeywords();
+        // Made while the queue is held: the kept results are the next query's room.
+        items.reserve(nameResults_->count);
+        for (uint32_t at : nameResults_->order) {
+            const tallis::SearchResult& result = nameResults_->values[at];
+            auto item = std::make_shared<SearchItemModel>();
+            item->personID = static_cast<int32_t>(result.getId());
+            item->name = convertU16StringToNSString(result.getName());
+            const auto& hits = result.getHits();
+            item->hitNameInfo.assign(hits.begin(), hits.end());
+            items.push_back(std::move(item));
+        }
+    });
     return items;
 }
 
@@ -298,9 +299,8 @@ void TallisEngine::queueKeywordAhead(std::u16string keyword) {
     searchEngineOperationqueue_->async([this, keyword = std::move(keyword)] {
         // Queried as the dial pad queries (contacts with a number): the candidate set
         // is made and the outcomes of the exact checks of the keys listed are kept.
-        std::vector<tallis::ISearchResult*> results;
-        searchEngine->queryContact(keyword, results, true, true);
-        for (auto* result : results) delete result;
+        if (!nameResults_) nameResults_ = std::make_unique<tallis::SearchResultValues>();
+        searchEngine->queryContactValues(keyword, *nameResults_, true, true);
         // Then the digits that many of its keys go on with, one turn each.
         if (keyword.size() >= 3) {
             std::vector<std::u16string> wider;

@@ -32,6 +32,7 @@ class Queue;
 }
 namespace tallis {
 class ContactEngine;
+struct SearchResultValues;
 class ICityNumberSource;
 class ISearchResult;
 }  // namespace tallis
@@ -142,6 +143,8 @@ public:
 private:
     std::shared_ptr<platform::Queue> searchEngineOperationqueue_;
     std::unique_ptr<tallis::ContactEngine> searchEngine;
+    // The name queries' results, kept between queries (engine queue only).
+    std::unique_ptr<tallis::SearchResultValues> nameResults_;
     // The engine's key stamp when the short keywords were last queued; engine queue only.
     uint64_t shortKeywordsStamp_ = 0;
     bool shortKeywordsQueued_ = false;

@@ -74,6 +74,12 @@ int ContactEngine::queryContact(const std::u16string& keyword, std::vector<ISear
     return index_->getResults(list, 2);
 }
 
+int ContactEngine::queryContactValues(const std::u16string& keyword, SearchResultValues& out, bool enabledFilter,
+                                      bool numberFilter) {
+    index_->setQuery(keyword, 0, enabledFilter, numberFilter);
+    return index_->getResultValues(out, 2);
+}
+
 int ContactEngine::queryYellowNumber(YellowSearchResult* result, const std::u16string& number) {
     return yellow_ ? yellow_->queryNumber(result, platform::text::fromUtf16(number)) : 0;
 }

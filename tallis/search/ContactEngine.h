@@ -48,6 +48,9 @@ public:
     // Name query: the results are the caller's to delete.
     int queryContact(const std::u16string& keyword, std::vector<ISearchResult*>& list, bool enabledFilter,
                      bool numberFilter);
+    // The same results as values, into results the caller keeps between queries.
+    int queryContactValues(const std::u16string& keyword, SearchResultValues& out, bool enabledFilter,
+                           bool numberFilter);
     int queryYellowNumber(YellowSearchResult* result, const std::u16string& number);
 
     IndexTable& indexTable() { return *index_; }

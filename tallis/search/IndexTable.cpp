@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace tallis {
 
@@ -315,39 +316,93 @@ bool IndexTable::passesFilters(uint8_t flags) const {
 }
 
 int IndexTable::getResults(std::vector<ISearchResult*>& list, int mode) {
-    return collect(list, mode, [this](std::vector<SearchEngine::CandidateValue>& batch, int count) {
-        return store_->fetchCandidates(batch, count);
-    });
+    const size_t first = list.size();
+    const int accepted =
+        collect(mode, [this](std::vector<SearchEngine::CandidateValue>& batch,
+                             int count) { return store_->fetchCandidates(batch, count); },
+                [&list](const SearchResult& result) { list.push_back(new SearchResult(result)); });
+    std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
+                     [this](const ISearchResult* a, const ISearchResult* b) {
+                         return ranksBefore(*static_cast<const SearchResult*>(a), *static_cast<const SearchResult*>(b));
+                     });
+    return accepted;
+}
+
+int IndexTable::getResultValues(SearchResultValues& out, int mode) {
+    out.count = 0;
+    const int accepted = collect(
+        mode,
+        [this](std::vector<SearchEngine::CandidateValue>& batch, int count) {
+            return store_->fetchCandidates(batch, count);
+        },
+        [&out](const SearchResult& result) {
+            if (out.count < out.values.size())
+                out.values[out.count] = result;  // the old value's room is used again
+            else
+                out.values.push_back(result);
+            ++out.count;
+        });
+    out.order.resize(out.count);
+    for (uint32_t i = 0; i < out.count; ++i) out.order[i] = i;
+    std::stable_sort(out.order.begin(), out.order.end(),
+                     [&](uint32_t a, uint32_t b) { return ranksBefore(out.values[a], out.values[b]); });
+    return accepted;
 }
 
 int IndexTable::acceptCandidates(const std::vector<SearchEngine::CandidateValue>& candidates,
                                  std::vector<ISearchResult*>& list, int mode) {
+    const size_t first = list.size();
     size_t next = 0;
-    return collect(list, mode, [&](std::vector<SearchEngine::CandidateValue>& batch, int count) {
-        int made = 0;
-        for (; next < candidates.size() && made < count; ++next, ++made) batch.push_back(candidates[next]);
-        return made;
-    });
+    const int accepted = collect(
+        mode,
+        [&](std::vector<SearchEngine::CandidateValue>& batch, int count) {
+            int made = 0;
+            for (; next < candidates.size() && made < count; ++next, ++made) batch.push_back(candidates[next]);
+            return made;
+        },
+        [&list](const SearchResult& result) { list.push_back(new SearchResult(result)); });
+    std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
+                     [this](const ISearchResult* a, const ISearchResult* b) {
+                         return ranksBefore(*static_cast<const SearchResult*>(a), *static_cast<const SearchResult*>(b));
+                     });
+    return accepted;
 }
 
-template <typename Fetch>
-int IndexTable::collect(std::vector<ISearchResult*>& list, int mode, Fetch&& fetch) {
-    const size_t first = list.size();
-    // Names of accepted results; the results in the list hold the text.
-    acceptedNames_.clear();
+bool IndexTable::ranksBefore(const SearchResult& a, const SearchResult& b) const {
+    const int64_t factor = query_.size() == 1 ? 4 : query_.size() == 2 ? 2 : 1;
+    auto rankKey = [factor](const SearchResult& s) {
+        uint32_t sum = static_cast<uint32_t>(s.score()) + static_cast<uint32_t>(factor * s.weight());
+        int32_t key = static_cast<int32_t>(sum);
+        return key < 0 ? INT32_MAX : key;
+    };
+    return rankKey(a) > rankKey(b);
+}
+
+bool IndexTable::listName(std::u16string_view name) {
+    if (name.empty()) return !std::exchange(listedEmptyName_, true);
+    return listedNames_.insert(name);
+}
+
+template <typename Fetch, typename Keep>
+int IndexTable::collect(int mode, Fetch&& fetch, Keep&& keep) {
+    listedNames_.clear();
+    listedEmptyName_ = false;
     prefixOnly_.clear();
+    // A result's name is its record's: the view stays valid through the query.
+    auto nameOf = [this](int32_t slot) -> std::u16string_view {
+        return slotRecords_[static_cast<size_t>(slot)]->record().getName();
+    };
     int accepted = 0, repeatedNames = 0;
     int fetched;
     do {
         batch_.clear();
         fetched = fetch(batch_, kFetchBatch);
         for (const SearchEngine::CandidateValue& candidate : batch_) {
-            // Checked on a reused scratch result; only accepted ones are allocated.
+            // Checked on a reused scratch result; only accepted ones are kept.
             scratch_.reset(candidate.personId, candidate.kind, candidate.score);
             if (!accept(scratch_, candidate.slot, candidate.entry, mode)) continue;
-            auto* result = new SearchResult(scratch_);
-            list.push_back(result);
-            if (acceptedNames_.insert(result->getName()).second)
+            keep(scratch_);
+            if (listName(nameOf(candidate.slot)))
                 ++accepted;
             else
                 ++repeatedNames;
@@ -357,20 +412,9 @@ int IndexTable::collect(std::vector<ISearchResult*>& list, int mode, Fetch&& fet
         const size_t slot = static_cast<size_t>(foundSlot);
         if (listedInQuery_[slot] == queryNumber_) continue;
         listedInQuery_[slot] = queryNumber_;
-        auto* result = new SearchResult(found);
-        list.push_back(result);
-        if (acceptedNames_.insert(result->getName()).second) ++accepted;
+        keep(found);
+        if (listName(nameOf(foundSlot))) ++accepted;
     }
-
-    const int64_t factor = query_.size() == 1 ? 4 : query_.size() == 2 ? 2 : 1;
-    auto rankKey = [factor](const ISearchResult* r) {
-        auto* s = static_cast<const SearchResult*>(r);
-        uint32_t sum = static_cast<uint32_t>(s->score()) + static_cast<uint32_t>(factor * s->weight());
-        int32_t key = static_cast<int32_t>(sum);
-        return key < 0 ? INT32_MAX : key;
-    };
-    std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
-                     [&](const ISearchResult* a, const ISearchResult* b) { return rankKey(a) > rankKey(b); });
     return accepted;
 }
 

@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/base/ProbeSet.h"
 #include "tallis/search/ContactIndexRecord.h"
 #include "tallis/search/SearchEngine.h"
 #include "tallis/search/SearchResult.h"
@@ -38,6 +39,8 @@ public:
     virtual int setQuery(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter);
     // Appends the accepted results, ranked; mode >= 1 allows rotated matches.
     virtual int getResults(std::vector<ISearchResult*>& list, int mode);
+    // The same results as values (see SearchResultValues).
+    int getResultValues(SearchResultValues& out, int mode);
     virtual IContactRecord* getContact(int32_t id);
     virtual bool exists(int32_t id);
 
@@ -99,8 +102,14 @@ private:
                        SearchResult& result);
 
     bool accept(SearchResult& result, int32_t slot, uint32_t entry, int mode);
-    template <typename Fetch>
-    int collect(std::vector<ISearchResult*>& list, int mode, Fetch&& fetch);
+    // Accepts the fetched candidates and hands each accepted result to keep (which
+    // keeps a copy); returns how many have names not listed before.
+    template <typename Fetch, typename Keep>
+    int collect(int mode, Fetch&& fetch, Keep&& keep);
+    // The order of ranked results: a higher score (with the weight by keyword length) first.
+    bool ranksBefore(const SearchResult& a, const SearchResult& b) const;
+    // Adds a name to the names listed in this query; false when it was there.
+    bool listName(std::u16string_view name);
     bool passesFilters(uint8_t slotFlags) const;
     int addKeysOf(ContactIndexRecord& record, int path);
     void retireKeys(ContactIndexRecord& record);
@@ -162,7 +171,9 @@ private:
     std::unordered_map<std::u16string, ShortChecks> shortChecks_;
     uint64_t shortChecksStamp_ = 0;
     ShortChecks* currentShortChecks_ = nullptr;  // the current keyword's, when it is short
-    std::unordered_set<std::u16string_view> acceptedNames_;
+    // The names listed in the current query (views of the records' names).
+    platform::ProbeSet<std::u16string_view> listedNames_;
+    bool listedEmptyName_ = false;
     // Matches found only by syllable prefixes, first per contact, listed after
     // the others for contacts that no other key brought.
     std::vector<std::pair<int32_t, SearchResult>> prefixOnly_;  // (slot, result)

@@ -66,4 +66,12 @@ private:
     int32_t rotated_ = 0;
 };
 
+// Results of a name query as values, kept by the caller between queries so that their
+// room is used again: the first `count` of `values`, ranked by `order`.
+struct SearchResultValues {
+    std::vector<SearchResult> values;
+    size_t count = 0;
+    std::vector<uint32_t> order;
+};
+
 }  // namespace tallis

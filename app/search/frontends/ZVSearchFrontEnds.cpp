@@ -140,7 +140,10 @@ std::shared_ptr<ZVQueryCallogDefault> ZVDailerSearch::calllogQuery() const {
 
 bool ZVDailerSearch::validateQuery(const std::string& keyword) { return ZVDefaultSearch::validateQuery(keyword); }
 
-void ZVDailerSearch::prepare() { SearchDataCache::shared().readAllMainPhones(); }
+void ZVDailerSearch::prepare() {
+    SearchDataCache::shared().readAllMainPhones();
+    for (const auto& searcher : searchObjects()) searcher->prepare();
+}
 
 std::optional<SearchResultModel::Entries> ZVDailerSearch::search(const std::string& keyword) {
     if (keyword.empty()) {

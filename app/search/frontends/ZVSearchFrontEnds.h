@@ -77,7 +77,8 @@ public:
     std::optional<SearchResultModel::Entries> search(const std::string& keyword) override;
     bool validateQuery(const std::string& keyword) override;
     // The main phones of every cached contact (read from the address book for a
-    // contact of several phones), which the name hits show.
+    // contact of several phones), which the name hits show, and what each searcher
+    // reads ahead.
     void prepare() override;
 
     // Main thread. Puts the keyboard's name searcher at the head of the list.

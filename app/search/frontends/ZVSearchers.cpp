@@ -1,8 +1,10 @@
 #include "app/search/frontends/ZVSearchers.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "app/calllog/CallLog.h"
 #include "app/calllog/CallLogDBA.h"
@@ -25,6 +27,7 @@
 #include "app/search/frontends/SearchDataCache.h"
 #include "app/search/frontends/SearchEngineThread.h"
 #include "platform/addressbook/ABPerson.h"
+#include "platform/base/ProbeSet.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Text.h"
@@ -142,23 +145,27 @@ std::optional<ZVDefaultSearch::Hits> ZVDefaultSearch::query(const std::string&) 
 bool ZVDefaultSearch::isExcuteQuery(const std::string& keyword, int32_t) { return !keyword.empty(); }
 
 ZVDefaultSearch::Hits ZVDefaultSearch::removeRepeatRecord(const Hits& hits) {
+    // A person's later hit is kept only after a kept phone hit of theirs: each person's
+    // hits are looked at in order (grouped by a stable sort, which allocates nothing per hit).
+    std::vector<uint32_t> byPerson;
+    byPerson.reserve(hits.size());
+    for (uint32_t i = 0; i < hits.size(); ++i)
+        if (hits[i]->personID > 0) byPerson.push_back(i);
+    std::stable_sort(byPerson.begin(), byPerson.end(),
+                     [&hits](uint32_t a, uint32_t b) { return hits[a]->personID < hits[b]->personID; });
+    std::vector<char> dropped(hits.size(), 0);
+    const SearchItemModel* last = nullptr;  // the person's last kept hit
+    for (uint32_t i : byPerson) {
+        const SearchItemModel* hit = hits[i].get();
+        if (last && last->personID == hit->personID && last->attributeID != platform::ab::kPersonPhoneProperty)
+            dropped[i] = 1;
+        else
+            last = hit;
+    }
     Hits kept;
     kept.reserve(hits.size());
-    // Each person's last kept hit.
-    std::unordered_map<int32_t, const SearchItemModel*> last;
-    last.reserve(hits.size());
-    for (const auto& hit : hits) {
-        if (hit->personID <= 0) {
-            kept.push_back(hit);
-            continue;
-        }
-        auto [it, added] = last.try_emplace(hit->personID, hit.get());
-        if (!added) {
-            if (it->second->attributeID != platform::ab::kPersonPhoneProperty) continue;
-            it->second = hit.get();
-        }
-        kept.push_back(hit);
-    }
+    for (size_t i = 0; i < hits.size(); ++i)
+        if (!dropped[i]) kept.push_back(hits[i]);
     return kept;
 }
 
@@ -383,6 +390,55 @@ std::optional<ZVDefaultSearch::Hits> ZVCalllogSearch::queryScan(const std::strin
     return Hits(found->begin(), found->end());
 }
 
+namespace {
+// Whether a call-history number is a contact's, as NumberPersonMappingModel::queryContactIDByNumber
+// answers it, with the number's network form kept. The engine's number index is read
+// without holding its queue, so that the queue stays free for other searches. Answers
+// kept from earlier checks hold while neither the map nor the index moved (both
+// revisions read before any answer is found); new answers are kept at the end.
+class CallNumberOwners {
+public:
+    CallNumberOwners()
+        : engine_(TallisEngine::instance()),
+          mapRevision_(NumberPersonMappingModel::revision()),
+          indexRevision_(engine_->numbersRevision()) {}
+    ~CallNumberOwners() {
+        if (!found_.empty()) SearchDataCache::shared().rememberContacts(found_, mapRevision_, indexRevision_);
+    }
+    bool isContacts(const SearchDataCache::NumberForms& number, const std::string* stored) {
+        if (number.contactKnown && number.mapRevision == mapRevision_ && number.indexRevision == indexRevision_)
+            return number.contact;
+        bool contact = NumberPersonMappingModel::getCachePersonIDByNumber(number.digits) > 0;
+        if (!contact)
+            contact = (text::startsWith(number.network, "+") ? engine_->queryNumberToContactWithLength(number.network, 9)
+                                                              : engine_->queryNumberToContact(number.network)) > 0;
+        found_.push_back({stored, contact});
+        return contact;
+    }
+
+private:
+    std::shared_ptr<TallisEngine> engine_;
+    const uint64_t mapRevision_;
+    const uint64_t indexRevision_;
+    std::vector<SearchDataCache::FoundContact> found_;
+};
+}  // namespace
+
+void ZVCalllogSearch::prepare() {
+    const auto numbers = SearchDataCache::shared().unknownCallNumbers();
+    // In slices, so that a key press on another search thread waits for one slice at most.
+    constexpr size_t kSlice = 256;
+    std::vector<const std::string*> slice;
+    for (size_t at = 0; at < numbers->size(); at += kSlice) {
+        slice.clear();
+        for (size_t i = at; i < std::min(numbers->size(), at + kSlice); ++i) slice.push_back(&(*numbers)[i].stored);
+        const auto forms = SearchDataCache::shared().numberForms(slice);
+        CallNumberOwners owners;
+        for (size_t i = 0; i < forms.size(); ++i)
+            if (!forms[i].digits.empty()) owners.isContacts(forms[i], slice[i]);
+    }
+}
+
 // As CallLogDBA::searchCalllog, on the numbers kept between key presses: a one-character
 // keyword matches at the start, a longer one anywhere, ASCII letters in either case (as
 // the store's LIKE matches).
@@ -404,38 +460,20 @@ std::optional<ZVDefaultSearch::Hits> ZVCalllogSearch::query(const std::string& k
     const auto now = static_cast<int64_t>(platform::Clock::now());
     const std::string typedDigits = tallis::FormatPhoneNumber::digitNumber(reduced);
     const auto forms = SearchDataCache::shared().numberForms(matched);
-    std::set<std::string_view> seen;
-    auto engine = TallisEngine::instance();
-    // Whether a number is a contact's, as NumberPersonMappingModel::queryContactIDByNumber
-    // answers it, with the number's network form kept. The engine's number index is read
-    // without holding its queue, so the loop keeps the queue free for other searches.
-    // Answers kept from earlier presses hold while neither the map nor the index moved
-    // (both revisions read before any answer is found).
-    const uint64_t mapRevision = NumberPersonMappingModel::revision();
-    const uint64_t indexRevision = engine->numbersRevision();
-    std::vector<SearchDataCache::FoundContact> found;
-    auto isContacts = [&](const SearchDataCache::NumberForms& number, const std::string* stored) {
-        if (number.contactKnown && number.mapRevision == mapRevision && number.indexRevision == indexRevision)
-            return number.contact;
-        bool contact = NumberPersonMappingModel::getCachePersonIDByNumber(number.digits) > 0;
-        if (!contact)
-            contact = (text::startsWith(number.network, "+") ? engine->queryNumberToContactWithLength(number.network, 9)
-                                                             : engine->queryNumberToContact(number.network)) > 0;
-        found.push_back({stored, contact});
-        return contact;
-    };
+    platform::ProbeSet<std::string_view> seen;
+    bool seenEmpty = false;
+    CallNumberOwners owners;
     for (size_t i = 0; i < forms.size(); ++i) {
         const auto& number = forms[i];
-        if (number.digits.empty() || isContacts(number, matched[i])) continue;
+        if (number.digits.empty() || owners.isContacts(number, matched[i])) continue;
         auto hit = std::make_shared<DialResultModel>();
         hit->number = number.shown;
         hit->setHitNumberInfo(
             tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(hit->number, typedDigits, number.digits));
         if (callers) hit->callerID = callers->fresh(number.callerKey, now);
-        if (!seen.insert(number.key).second) continue;
+        if (number.key.empty() ? std::exchange(seenEmpty, true) : !seen.insert(number.key)) continue;
         hits.push_back(std::move(hit));
     }
-    if (!found.empty()) SearchDataCache::shared().rememberContacts(found, mapRevision, indexRevision);
     return hits;
 }
 

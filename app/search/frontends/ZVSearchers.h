@@ -134,6 +134,8 @@ public:
 class ZVCalllogSearch : public ZVDefaultSearch {
 public:
     std::optional<Hits> query(const std::string& keyword) override;
+    // The forms of every number and whether a contact has it, made ahead.
+    void prepare() override;
     // The same, asking the call-history store.
     static std::optional<Hits> queryScan(const std::string& keyword);
 };

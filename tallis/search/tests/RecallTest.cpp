@@ -239,6 +239,18 @@ std::vector<Answer> answersOf(std::vector<ISearchResult*>& results) {
     scan.query(keyword, fromScan);
     const auto a = answersOf(fromEngine), b = answersOf(fromScan);
     if (listed) *listed = a.size();
+    // The same query into values kept from earlier queries (whose room is used again).
+    static SearchResultValues kept;
+    engine.queryContactValues(keyword, kept, true, false);
+    std::vector<Answer> values;
+    for (uint32_t at : kept.order) {
+        const SearchResult& r = kept.values[at];
+        values.push_back({r.getId(), r.getKeyKind(), r.score(), r.getHits()});
+    }
+    if (values != a)
+        return ::testing::AssertionFailure() << "round " << round << " keyword "
+                                             << std::string(keyword.begin(), keyword.end()) << ": as values "
+                                             << values.size() << ", as results " << a.size();
     if (a == b) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "round " << round << " keyword "
                                          << std::string(keyword.begin(), keyword.end()) << ": engine " << a.size()

@@ -212,6 +212,14 @@ TEST_F(KeptSearchDataTest, KeptNumberOwnersFollowTheMapAndTheEngine) {
     NumberPersonMappingModel::removePersonIDForNumber(PhoneNumber::getNormalizedNumberOf("15800002222"));
     EXPECT_EQ(dial("1580"), fromScratch("1580"));
     EXPECT_EQ(dial("1580").size(), 1u);
+
+    // What the search thread reads ahead before its first keyword follows them too.
+    addRow(0, "15900003333", CallLogDataModel::kMissed, kNow);
+    dialer_.prepare();
+    ASSERT_EQ(dial("1590").size(), 1u);
+    engine->addNumberToContactWithNumberWithPhoneID(79, "15900003333", 9002);
+    EXPECT_TRUE(dial("1590").empty());
+    EXPECT_EQ(dial("1590"), fromScratch("1590"));
 }
 
 // Caller identities of call-history numbers are kept between key presses, yet each row
