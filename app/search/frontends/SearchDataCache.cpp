@@ -122,7 +122,46 @@ bool SearchDataCache::DatabaseStamp::sameAs(const DatabaseStamp& other) const {
     return valid && other.valid && sameObject(database, other.database) && dataVersion == other.dataVersion;
 }
 
+namespace {
+// The stamp read under the thread's outermost OneLook, if any.
+struct LookOfThread {
+    bool active = false;
+    bool read = false;
+    int64_t dataVersion = 0;
+    bool valid = false;
+    std::weak_ptr<DataBaseModel> database;
+};
+thread_local LookOfThread lookOfThread;
+}  // namespace
+
+SearchDataCache::OneLook::OneLook() : outer_(!lookOfThread.active) {
+    if (outer_) lookOfThread = {true, false, 0, false, {}};
+}
+
+SearchDataCache::OneLook::~OneLook() {
+    if (outer_) lookOfThread = {};
+}
+
 SearchDataCache::DatabaseStamp SearchDataCache::databaseStamp() {
+    LookOfThread& look = lookOfThread;
+    if (look.active && look.read) {
+        DatabaseStamp kept;
+        kept.database = look.database;
+        kept.dataVersion = look.dataVersion;
+        kept.valid = look.valid;
+        if (sameObject(kept.database, DataBaseModel::instance())) return kept;
+    }
+    DatabaseStamp stamp = readDatabaseStamp();
+    if (look.active) {
+        look.read = true;
+        look.database = stamp.database;
+        look.dataVersion = stamp.dataVersion;
+        look.valid = stamp.valid;
+    }
+    return stamp;
+}
+
+SearchDataCache::DatabaseStamp SearchDataCache::readDatabaseStamp() {
     DatabaseStamp stamp;
     auto database = DataBaseModel::instance();
     if (!database) return stamp;

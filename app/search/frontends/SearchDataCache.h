@@ -81,6 +81,20 @@ public:
     static SearchDataCache& shared();
     ~SearchDataCache();
 
+    // While one lives on a thread, the cache asks whether the database changed only once,
+    // at its first read: the searchers of one key press read the database as it was then
+    // (a later change is seen at the next key press).
+    class OneLook {
+    public:
+        OneLook();
+        ~OneLook();
+        OneLook(const OneLook&) = delete;
+        OneLook& operator=(const OneLook&) = delete;
+
+    private:
+        bool outer_;
+    };
+
     // CallLog::getPersonCallLogList as it is now.
     std::shared_ptr<const PersonCalls> personCalls();
     // The distinct numbers of the calls of no contact (person id 0 or below), in the
@@ -135,6 +149,7 @@ private:
     // moves with every commit of any other connection to the file, and asking costs no
     // wait on another thread's queue.
     DatabaseStamp databaseStamp() REQUIRES(mutex_);
+    DatabaseStamp readDatabaseStamp() REQUIRES(mutex_);
 
     platform::Mutex mutex_;
     sqlite3* stampConnection_ GUARDED_BY(mutex_) = nullptr;

@@ -19,6 +19,7 @@ std::vector<std::shared_ptr<ZVDefaultSearch>> ZVSearchFrontEnd::searchObjects() 
 }
 
 std::optional<ZVDefaultSearch::Hits> ZVSearchFrontEnd::query(const std::string& keyword) {
+    SearchDataCache::OneLook oneLook;
     Hits hits;
     for (const auto& searcher : searchObjects()) {
         if (!validateQuery(keyword)) return std::nullopt;
