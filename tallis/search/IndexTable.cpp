@@ -397,6 +397,16 @@ int IndexTable::collect(int mode, Fetch&& fetch, Keep&& keep) {
     do {
         batch_.clear();
         fetched = fetch(batch_, kFetchBatch);
+        // The candidates' records lie scattered over the heap: each is asked for before
+        // any is read, so that their loads overlap instead of following one another.
+        for (const SearchEngine::CandidateValue& candidate : batch_)
+            if (candidate.slot >= 0 && static_cast<size_t>(candidate.slot) < slotRecords_.size())
+                if (const ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(candidate.slot)])
+                    __builtin_prefetch(entry);
+        for (const SearchEngine::CandidateValue& candidate : batch_)
+            if (candidate.slot >= 0 && static_cast<size_t>(candidate.slot) < slotRecords_.size())
+                if (const ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(candidate.slot)])
+                    __builtin_prefetch(&entry->record());
         for (const SearchEngine::CandidateValue& candidate : batch_) {
             // Checked on a reused scratch result; only accepted ones are kept.
             scratch_.reset(candidate.personId, candidate.kind, candidate.score);
