@@ -629,9 +629,24 @@ SearchEngine::KeptFitting SearchEngine::keptFitting(const std::u16string& keywor
     return best;
 }
 
-uint64_t SearchEngine::nextUnits(const char16_t* kw, size_t m, const Item& item) const {
+bool SearchEngine::fitsWithNext(const Query& q, const Item& item, uint64_t& next) const {
+    next = 0;
+    if (item.keyLength < q.minKeyLength) return false;
+    if (!q.exact) return true;
+    if (item.shape.spelled < q.minKeyLength) return false;
+    if (q.firstQuad >= 0 && !hasQuad(item.shape, static_cast<uint32_t>(q.firstQuad))) return false;
+    bool aligned = false;
+    next = nextUnits(q.keyword, static_cast<size_t>(q.minKeyLength), item, aligned);
+    return (q.driven && q.minKeyLength <= 3) || aligned;
+}
+
+uint64_t SearchEngine::nextUnits(const char16_t* kw, size_t m, const Item& item, bool& aligned) const {
     const size_t n = item.shape.words;
-    if (n == 0) return item.kind < 0 || item.kind > 15 || item.shape.spelled > 0 ? ~uint64_t{0} : 0;  // as canAlign
+    aligned = false;
+    if (n == 0) {  // as canAlign
+        aligned = item.kind < 0 || item.kind > 15 || item.shape.spelled > 0;
+        return aligned ? ~uint64_t{0} : 0;
+    }
     const char16_t* starts = spellings_.data() + item.shape.spellingAt;
     const char16_t* key = starts + n + 1;
     // As canAlign walks, but through every way to spell the keyword: after the last run
@@ -653,6 +668,7 @@ uint64_t SearchEngine::nextUnits(const char16_t* kw, size_t m, const Item& item)
         const size_t nextWord = j + 1 == n ? 0 : j + 1;
         uint64_t units = 0;
         if (i + x == m) {
+            aligned = true;
             if (starts[j] + x < end) units |= unitBit(key[starts[j] + x]);
             if (used + 1 < n) units |= unitBit(key[starts[nextWord]]);
         }
@@ -687,13 +703,15 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
     std::vector<int32_t>& bucketOf = bucketOf_;  // by (shared, key length)
     const size_t stride = static_cast<size_t>(maxKeyLength_) + 1;
     bucketOf.assign((static_cast<size_t>(q.n) + 1) * stride, -1);
-    const size_t m = keyword.size();
     auto add = [&](uint32_t e) {
         const Item& item = items_[e];
-        if (!fits(q, item)) return;
         if (withFitting) {
+            uint64_t next;
+            if (!fitsWithNext(q, item, next)) return;
             set.fitting.entries.push_back(e);
-            set.fitting.next.push_back(nextUnits(keyword.data(), m, item));
+            set.fitting.next.push_back(next);
+        } else if (!fits(q, item)) {
+            return;
         }
         int32_t h = hitCounts_[e];
         if (limited)
@@ -709,6 +727,7 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
         set.buckets[static_cast<size_t>(b)].entries.push_back({e, item.slot});
         ++set.size;
     };
+    const size_t m = keyword.size();
     if (from.list) {
         // Only keys whose match can go on with the keyword's next unit (all of the
         // keyword's own list, also those whose match cannot go on).

@@ -263,8 +263,11 @@ private:
     };
     static uint64_t unitBit(char16_t u) { return uint64_t{1} << (u & 63); }
     // The units that can follow the keyword's first m units in a match in the key (all
-    // bits for keys that match any keyword).
-    uint64_t nextUnits(const char16_t* keyword, size_t m, const Item& item) const;
+    // bits for keys that match any keyword); aligned tells whether the m units can be
+    // spelled at all, as canAlign answers.
+    uint64_t nextUnits(const char16_t* keyword, size_t m, const Item& item, bool& aligned) const;
+    // fits, and the key's nextUnits for the keyword, in one walk of the key.
+    bool fitsWithNext(const Query& q, const Item& item, uint64_t& next) const;
     // The keys that fit a driven keyword, by their score without the weight bonus
     // (shared grams and key length), each bucket's entries ascending. Weights change
     // between queries, so the bonus is applied while walking; the filters too. Kept
