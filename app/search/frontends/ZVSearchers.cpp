@@ -359,6 +359,8 @@ std::optional<ZVDefaultSearch::Hits> ZVNumberSearch::queryScan(const std::string
     return hits;
 }
 
+void ZVNumberSearch::prepare() { SearchDataCache::shared().numberIndex(); }
+
 std::optional<ZVDefaultSearch::Hits> ZVNumberSearch::query(const std::string& keyword) {
     const size_t k = text::utf16Length(keyword);
     const std::string typed = digitForm(keyword);

@@ -126,6 +126,8 @@ class ZVNumberSearch : public ZVDefaultSearch {
 public:
     bool isExcuteQuery(const std::string& keyword, int32_t count) override;
     std::optional<Hits> query(const std::string& keyword) override;
+    // The index of the contacts' numbers, made ahead.
+    void prepare() override;
     // The same, walking every phone of the cache.
     static std::optional<Hits> queryScan(const std::string& keyword);
 };
