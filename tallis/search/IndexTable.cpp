@@ -344,8 +344,11 @@ int IndexTable::getResultValues(SearchResultValues& out, int mode) {
         });
     out.order.resize(out.count);
     for (uint32_t i = 0; i < out.count; ++i) out.order[i] = i;
-    std::stable_sort(out.order.begin(), out.order.end(),
-                     [&](uint32_t a, uint32_t b) { return ranksBefore(out.values[a], out.values[b]); });
+    // Stable by the index: no buffer to allocate.
+    std::sort(out.order.begin(), out.order.end(), [&](uint32_t a, uint32_t b) {
+        if (ranksBefore(out.values[a], out.values[b])) return true;
+        return !ranksBefore(out.values[b], out.values[a]) && a < b;
+    });
     return accepted;
 }
 

@@ -213,10 +213,12 @@ TEST(IndexTable, KeptChecksOfShortKeywordsFollowARename) {
     for (int round = 0; round < 2; ++round) {  // the second round answers from what the first kept
         EXPECT_TRUE(contains(find(engine, u"26"), 1));
         EXPECT_TRUE(contains(find(engine, u"2"), 1));
+        EXPECT_TRUE(contains(find(engine, u"26653"), 1));
     }
     engine.updateContact(1, u"Zed Wu", 0, 0, true, true);
     EXPECT_FALSE(contains(find(engine, u"26"), 1));
     EXPECT_FALSE(contains(find(engine, u"2"), 1));
+    EXPECT_FALSE(contains(find(engine, u"26653"), 1));
     EXPECT_TRUE(contains(find(engine, u"93"), 1));
     EXPECT_TRUE(contains(find(engine, u"26"), 2));
 }
