@@ -321,10 +321,7 @@ int IndexTable::getResults(std::vector<ISearchResult*>& list, int mode) {
         collect(mode, [this](std::vector<SearchEngine::CandidateValue>& batch,
                              int count) { return store_->fetchCandidates(batch, count); },
                 [&list](const SearchResult& result) { list.push_back(new SearchResult(result)); });
-    std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
-                     [this](const ISearchResult* a, const ISearchResult* b) {
-                         return ranksBefore(*static_cast<const SearchResult*>(a), *static_cast<const SearchResult*>(b));
-                     });
+    rankResults(list, first);
     return accepted;
 }
 
@@ -364,11 +361,15 @@ int IndexTable::acceptCandidates(const std::vector<SearchEngine::CandidateValue>
             return made;
         },
         [&list](const SearchResult& result) { list.push_back(new SearchResult(result)); });
+    rankResults(list, first);
+    return accepted;
+}
+
+void IndexTable::rankResults(std::vector<ISearchResult*>& list, size_t first) const {
     std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
                      [this](const ISearchResult* a, const ISearchResult* b) {
                          return ranksBefore(*static_cast<const SearchResult*>(a), *static_cast<const SearchResult*>(b));
                      });
-    return accepted;
 }
 
 bool IndexTable::ranksBefore(const SearchResult& a, const SearchResult& b) const {

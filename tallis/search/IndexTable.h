@@ -108,6 +108,8 @@ private:
     int collect(int mode, Fetch&& fetch, Keep&& keep);
     // The order of ranked results: a higher score (with the weight by keyword length) first.
     bool ranksBefore(const SearchResult& a, const SearchResult& b) const;
+    // Ranks the results from first on, equal ones in the order they came.
+    void rankResults(std::vector<ISearchResult*>& list, size_t first) const;
     // Adds a name to the names listed in this query; false when it was there.
     bool listName(std::u16string_view name);
     bool passesFilters(uint8_t slotFlags) const;
