@@ -4,7 +4,6 @@
 // and cleared on every key press costs no allocation per value.
 #include <cstddef>
 #include <functional>
-#include <utility>
 #include <vector>
 
 namespace platform {
@@ -12,10 +11,6 @@ namespace platform {
 template <typename Key, typename Hash = std::hash<Key>>
 class ProbeSet {
 public:
-    // Room for n values without growing.
-    void reserve(size_t n) {
-        if ((n + 1) * 2 > slots_.size()) grow((n + 1) * 2);
-    }
     // False when key (never Key{}) was in the set already.
     bool insert(const Key& key) {
         if ((count_ + 1) * 2 > slots_.size()) grow(slots_.size() * 2);
@@ -34,7 +29,6 @@ public:
         for (Key& slot : slots_) slot = Key{};
         count_ = 0;
     }
-    size_t size() const { return count_; }
 
 private:
     void grow(size_t wanted) {

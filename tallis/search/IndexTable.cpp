@@ -396,6 +396,10 @@ int IndexTable::collect(int mode, Fetch&& fetch, Keep&& keep) {
     auto nameOf = [this](int32_t slot) -> std::u16string_view {
         return slotRecords_[static_cast<size_t>(slot)]->record().getName();
     };
+    auto entryOf = [this](const SearchEngine::CandidateValue& candidate) -> const ContactIndexRecord* {
+        const auto slot = static_cast<size_t>(candidate.slot);
+        return candidate.slot >= 0 && slot < slotRecords_.size() ? slotRecords_[slot] : nullptr;
+    };
     int accepted = 0, repeatedNames = 0;
     int fetched;
     do {
@@ -404,13 +408,9 @@ int IndexTable::collect(int mode, Fetch&& fetch, Keep&& keep) {
         // The candidates' records lie scattered over the heap: each is asked for before
         // any is read, so that their loads overlap instead of following one another.
         for (const SearchEngine::CandidateValue& candidate : batch_)
-            if (candidate.slot >= 0 && static_cast<size_t>(candidate.slot) < slotRecords_.size())
-                if (const ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(candidate.slot)])
-                    __builtin_prefetch(entry);
+            if (const ContactIndexRecord* entry = entryOf(candidate)) __builtin_prefetch(entry);
         for (const SearchEngine::CandidateValue& candidate : batch_)
-            if (candidate.slot >= 0 && static_cast<size_t>(candidate.slot) < slotRecords_.size())
-                if (const ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(candidate.slot)])
-                    __builtin_prefetch(&entry->record());
+            if (const ContactIndexRecord* entry = entryOf(candidate)) __builtin_prefetch(&entry->record());
         for (const SearchEngine::CandidateValue& candidate : batch_) {
             // Checked on a reused scratch result; only accepted ones are kept.
             scratch_.reset(candidate.personId, candidate.kind, candidate.score);

@@ -492,12 +492,11 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
                 if (made.fitting.entries.size() >= kKeepLongFrom) set = &longSets_.keep(std::move(made));
             }
             walkRanked(q, set ? *set : made);
-            lastFit_.keyword = keyword;
-            lastFit_.items = items_.size();
-            if (set)
-                lastFit_.fitting = set->fitting;
-            else
+            if (!set) {  // a kept set is found by keptFitting where it is
+                lastFit_.keyword = keyword;
+                lastFit_.items = items_.size();
                 std::swap(lastFit_.fitting, made.fitting);
+            }
             return;
         }
     }
@@ -733,11 +732,13 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
         // keyword's own list, also those whose match cannot go on).
         const std::vector<uint32_t>& entries = from.list->entries;
         const std::vector<uint64_t>& next = from.list->next;
-        if (from.length == m)
+        if (from.length == m) {
             for (uint32_t e : entries) add(e);
-        const uint64_t bit = from.length < m ? unitBit(keyword[from.length]) : 0;
-        for (size_t k = 0; k < entries.size(); ++k)
-            if (next[k] & bit) add(entries[k]);
+        } else {
+            const uint64_t bit = unitBit(keyword[from.length]);
+            for (size_t k = 0; k < entries.size(); ++k)
+                if (next[k] & bit) add(entries[k]);
+        }
     } else if (starting) {
         for (uint32_t e : *starting) add(e);
     } else {

@@ -322,7 +322,7 @@ private:
         uint32_t bucket;
         bool weighted;
     };
-    // The keys that fit the last driven keyword of three units or more.
+    // The keys that fit the last driven keyword of three units or more whose set was not kept.
     struct FitSet {
         std::u16string keyword;
         FitList fitting;
