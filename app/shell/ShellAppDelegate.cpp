@@ -305,6 +305,16 @@ void ShellAppDelegate::installCallHooks() {
         ZVCallActionController::logCallFromSource(source);
         ZVCallActionController::controller()->makeCallWithNumber(number);
     });
+    // The settings record starts and stops the free-call engine, asks for the free-call
+    // configuration when the switch changes, and tells the engine when to vibrate.
+    AppSettingsModel::voipEngineStart() = [] { return PJSIPManager::checkInit(); };
+    AppSettingsModel::voipEngineStop() = [] { PJSIPManager::destroy(); };
+    AppSettingsModel::voipSwitchChanged() = [] { ScheduleInternetVisit::checkVoipConfigFiles(true); };
+    PJSIPManager::setVibrationWanted([](PJSIPManager::CallVibration moment) {
+        auto settings = AppSettingsModel::appSettings();
+        return moment == PJSIPManager::CallVibration::OnConnect ? settings->vibrate_when_connected()
+                                                                : settings->vibrate_when_disconnected();
+    });
     PJSIPManager::setHangupHandler([](int seconds) { ZVCallActionController::onVoipCallHangupWithCallDur(seconds); });
     PJSIPManager::setCallStatUploader([](const PJSIPManager::CallAttributes& record) {
         CalderFeatureExecutor::getQueue()->async([record] { ScheduleInternetVisit::recordVoipAttr(record); });

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "app/foundation/AppConfiguration.h"
+#include "app/foundation/AppGroupDefaults.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
@@ -336,11 +337,7 @@ void FunctionUtility::visitUrl(const std::string& url) {
 
 void FunctionUtility::writeDefaultKeyToDefaultsAndObjectAndKey(const std::string& suite, const Value& value,
                                                                const std::string& key) {
-    if (std::atoi(platform::Device::systemVersion().c_str()) <= 7) return;
-    auto defaults = platform::UserDefaults::suite(suite);
-    if (!defaults) return;
-    defaults->setObjectForKey(value, key);
-    defaults->synchronize();
+    AppGroupDefaults::setObjectForKey(suite, value, key);
 }
 
 // Stored-secret scramble.
