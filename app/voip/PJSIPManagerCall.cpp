@@ -11,7 +11,7 @@
 #include "app/net/relogin/DefaultLoginController.h"
 #include "app/net/relogin/LoginController.h"
 #include "app/net/relogin/VOIPCall.h"
-#include "app/foundation/ui/FennickSystemService.h"
+#include "app/uikit/media/FennickSystemService.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/foundation/ui/ImageMask.h"
-#include "app/foundation/ui/ImageUtility.h"
-#include "app/foundation/ui/ImageUtils.h"
-#include "app/foundation/ui/UIImageCutUtils.h"
+#include "app/uikit/media/ImageMask.h"
+#include "app/uikit/media/ImageUtility.h"
+#include "app/uikit/media/ImageUtils.h"
+#include "app/uikit/media/UIImageCutUtils.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/GraphicsContext.h"

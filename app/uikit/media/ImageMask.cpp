@@ -1,4 +1,4 @@
-#include "app/foundation/ui/ImageMask.h"
+#include "app/uikit/media/ImageMask.h"
 
 #include <cstdint>
 #include <vector>

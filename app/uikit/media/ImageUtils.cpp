@@ -1,4 +1,4 @@
-#include "app/foundation/ui/ImageUtils.h"
+#include "app/uikit/media/ImageUtils.h"
 
 #include <openssl/sha.h>
 

@@ -1,4 +1,4 @@
-#include "app/foundation/ui/FennickSystemService.h"
+#include "app/uikit/media/FennickSystemService.h"
 
 #include <atomic>
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "app/foundation/ui/DialogUtil.h"
-#include "app/foundation/ui/FennickSystemService.h"
+#include "app/uikit/media/DialogUtil.h"
+#include "app/uikit/media/FennickSystemService.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"

@@ -1,4 +1,4 @@
-#include "app/foundation/ui/UIImageCutUtils.h"
+#include "app/uikit/media/UIImageCutUtils.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/foundation/ui/DialogUtil.h"
+#include "app/uikit/media/DialogUtil.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/foundation/ui/ImageUtility.h"
+#include "app/uikit/media/ImageUtility.h"
 
 #include <algorithm>
 #include <cmath>
