@@ -34,7 +34,7 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/Toast.h"
 #include "app/net/ops/RequiredCalderExecutorHelper.h"
-#include "app/net/relogin/CalderReLogin.h"
+#include "app/account/relogin/CalderReLogin.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"

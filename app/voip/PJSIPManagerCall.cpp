@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "app/net/Reachability.h"
-#include "app/net/relogin/DefaultLoginController.h"
-#include "app/net/relogin/LoginController.h"
-#include "app/net/relogin/VOIPCall.h"
+#include "app/account/relogin/DefaultLoginController.h"
+#include "app/account/relogin/LoginController.h"
+#include "app/account/relogin/VOIPCall.h"
 #include "app/uikit/media/FennickSystemService.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/FunctionUtility.h"

@@ -13,7 +13,7 @@
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/settings/AppSettingsModel.h"
-#include "app/net/relogin/DefaultLoginController.h"
+#include "app/account/relogin/DefaultLoginController.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/RuleModel.h"
 #include "app/numbers/SmartDailerSettingModel.h"

@@ -1,7 +1,7 @@
-#include "app/net/relogin/LoginController.h"
+#include "app/account/relogin/LoginController.h"
 
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/net/relogin/CommnonLoginViewController.h"
+#include "app/account/relogin/CommnonLoginViewController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"

@@ -1,15 +1,15 @@
-#include "app/net/relogin/CalderReLogin.h"
+#include "app/account/relogin/CalderReLogin.h"
 
 #include <memory>
 
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
-#include "app/net/relogin/CommnonLoginViewController.h"
-#include "app/net/relogin/DefaultLoginController.h"
-#include "app/net/relogin/EditVoipViewController.h"
-#include "app/net/relogin/LoginController.h"
-#include "app/net/relogin/VOIPCall.h"
+#include "app/account/relogin/CommnonLoginViewController.h"
+#include "app/account/relogin/DefaultLoginController.h"
+#include "app/account/relogin/EditVoipViewController.h"
+#include "app/account/relogin/LoginController.h"
+#include "app/account/relogin/VOIPCall.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/ui/NavigationController.h"

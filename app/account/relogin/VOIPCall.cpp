@@ -1,4 +1,4 @@
-#include "app/net/relogin/VOIPCall.h"
+#include "app/account/relogin/VOIPCall.h"
 
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"

@@ -1,4 +1,4 @@
-#include "app/net/relogin/DefaultLoginController.h"
+#include "app/account/relogin/DefaultLoginController.h"
 
 std::shared_ptr<DefaultLoginController> DefaultLoginController::withOrigin(const std::string& origin) {
     auto controller = std::make_shared<DefaultLoginController>();
