@@ -33,7 +33,7 @@
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/Toast.h"
-#include "app/net/ops/RequiredCalderExecutorHelper.h"
+#include "app/jobs/ops/RequiredCalderExecutorHelper.h"
 #include "app/account/relogin/CalderReLogin.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/numbers/PhoneNumber.h"

@@ -1,4 +1,4 @@
-#include "app/net/ops/CalderDataExecutor.h"
+#include "app/jobs/ops/CalderDataExecutor.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +13,7 @@
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/ServerRecords.h"
-#include "app/net/ops/RequiredCalderExecutorHelper.h"
+#include "app/jobs/ops/RequiredCalderExecutorHelper.h"
 #include "app/numbers/CommonUtil.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/web/LocalStorage.h"

@@ -1,8 +1,8 @@
-#include "app/net/schedule/ScheduleTaskManager.h"
+#include "app/jobs/schedule/ScheduleTaskManager.h"
 
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/ZVSafe.h"
-#include "app/net/schedule/ScheduleTask.h"
+#include "app/jobs/schedule/ScheduleTask.h"
 #include "platform/foundation/KeyedArchive.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/net/ops/RequiredCalderExecutorHelper.h"
+#include "app/jobs/ops/RequiredCalderExecutorHelper.h"
 
 #include <sys/utsname.h>
 
@@ -10,7 +10,7 @@
 #include "app/foundation/DeviceSim.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
-#include "app/net/ops/CalderDataExecutor.h"
+#include "app/jobs/ops/CalderDataExecutor.h"
 #include "app/uikit/FunctionUtility.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Device.h"

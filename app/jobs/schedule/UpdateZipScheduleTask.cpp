@@ -1,4 +1,4 @@
-#include "app/net/schedule/UpdateZipScheduleTask.h"
+#include "app/jobs/schedule/UpdateZipScheduleTask.h"
 
 #include "platform/base/Mutex.h"
 

@@ -1,4 +1,4 @@
-#include "app/net/schedule/ServerNumberCheckScheduleTask.h"
+#include "app/jobs/schedule/ServerNumberCheckScheduleTask.h"
 
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"

@@ -1,14 +1,14 @@
-#include "app/net/schedule/ScheduleTask.h"
+#include "app/jobs/schedule/ScheduleTask.h"
 
 #include <mutex>
 
-#include "app/net/schedule/CalleridUpdate.h"
-#include "app/net/schedule/NewSkinDiscoverScheduleTask.h"
-#include "app/net/schedule/ServerNumberCheckScheduleTask.h"
-#include "app/net/schedule/SkinUsageCheckScheduleTask.h"
-#include "app/net/schedule/UpdateZipScheduleTask.h"
-#include "app/net/schedule/UploadCalllogScheduleTask.h"
-#include "app/net/schedule/UploadContactScheduleTask.h"
+#include "app/jobs/schedule/CalleridUpdate.h"
+#include "app/jobs/schedule/NewSkinDiscoverScheduleTask.h"
+#include "app/jobs/schedule/ServerNumberCheckScheduleTask.h"
+#include "app/jobs/schedule/SkinUsageCheckScheduleTask.h"
+#include "app/jobs/schedule/UpdateZipScheduleTask.h"
+#include "app/jobs/schedule/UploadCalllogScheduleTask.h"
+#include "app/jobs/schedule/UploadContactScheduleTask.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/KeyedArchive.h"
 

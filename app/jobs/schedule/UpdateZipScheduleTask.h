@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/net/schedule/ScheduleTask.h"
+#include "app/jobs/schedule/ScheduleTask.h"
 
 class UpdateZipScheduleTask : public ScheduleTask {
 public:

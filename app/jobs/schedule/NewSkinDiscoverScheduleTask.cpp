@@ -1,4 +1,4 @@
-#include "app/net/schedule/NewSkinDiscoverScheduleTask.h"
+#include "app/jobs/schedule/NewSkinDiscoverScheduleTask.h"
 
 std::shared_ptr<NewSkinDiscoverScheduleTask> NewSkinDiscoverScheduleTask::task() {
     return std::make_shared<NewSkinDiscoverScheduleTask>(kTaskKey);

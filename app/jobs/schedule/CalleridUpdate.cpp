@@ -1,4 +1,4 @@
-#include "app/net/schedule/CalleridUpdate.h"
+#include "app/jobs/schedule/CalleridUpdate.h"
 
 #include "app/callerid/QueryCallerid.h"
 #include "platform/base/Mutex.h"

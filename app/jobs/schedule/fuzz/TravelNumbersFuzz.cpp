@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/net/schedule/ServerNumberCheckScheduleTask.h"
+#include "app/jobs/schedule/ServerNumberCheckScheduleTask.h"
 #include "platform/net/Gzip.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/net/schedule/ScheduleTask.h"
+#include "app/jobs/schedule/ScheduleTask.h"
 
 class UploadCalllogScheduleTask : public ScheduleTask {
 public:

@@ -1,8 +1,8 @@
-#include "app/net/schedule/UploadCalllogScheduleTask.h"
+#include "app/jobs/schedule/UploadCalllogScheduleTask.h"
 
 #include "app/calllog/CallLogUploadCounter.h"
 #include "app/net/Reachability.h"
-#include "app/net/ops/CalderDataExecutor.h"
+#include "app/jobs/ops/CalderDataExecutor.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/net/schedule/ScheduleTask.h"
+#include "app/jobs/schedule/ScheduleTask.h"
 
 class UploadContactScheduleTask : public ScheduleTask {
 public:

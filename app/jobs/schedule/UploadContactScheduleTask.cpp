@@ -1,7 +1,7 @@
-#include "app/net/schedule/UploadContactScheduleTask.h"
+#include "app/jobs/schedule/UploadContactScheduleTask.h"
 
 #include "app/net/Reachability.h"
-#include "app/net/ops/CalderDataExecutor.h"
+#include "app/jobs/ops/CalderDataExecutor.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 

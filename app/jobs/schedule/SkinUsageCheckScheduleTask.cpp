@@ -1,4 +1,4 @@
-#include "app/net/schedule/SkinUsageCheckScheduleTask.h"
+#include "app/jobs/schedule/SkinUsageCheckScheduleTask.h"
 
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/uikit/ZVDialerResourceManager.h"

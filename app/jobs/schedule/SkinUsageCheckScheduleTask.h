@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/net/schedule/ScheduleTask.h"
+#include "app/jobs/schedule/ScheduleTask.h"
 
 class SkinUsageCheckScheduleTask : public ScheduleTask {
 public:
