@@ -6,8 +6,8 @@
 
 #include "app/numbers/SearchResultModel.h"
 #include "app/search/SearchItemModel.h"
-#include "app/search/frontends/SearchEngineThread.h"
-#include "app/search/frontends/ZVSearchers.h"
+#include "app/dialer/search/SearchEngineThread.h"
+#include "app/dialer/search/ZVSearchers.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 

@@ -1,4 +1,4 @@
-#include "app/search/frontends/ZVSearchers.h"
+#include "app/dialer/search/ZVSearchers.h"
 
 #include <algorithm>
 #include <map>
@@ -23,9 +23,9 @@
 #include "app/numbers/FormatPhoneNumber.h"
 #include "app/search/SearchItemModel.h"
 #include "app/search/TallisEngine.h"
-#include "app/search/frontends/ContractResultModel.h"
-#include "app/search/frontends/SearchDataCache.h"
-#include "app/search/frontends/SearchEngineThread.h"
+#include "app/dialer/search/ContractResultModel.h"
+#include "app/dialer/search/SearchDataCache.h"
+#include "app/dialer/search/SearchEngineThread.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/base/ProbeSet.h"
 #include "platform/addressbook/AddressBook.h"

@@ -1,7 +1,7 @@
-#include "app/search/frontends/SearchEngineThread.h"
+#include "app/dialer/search/SearchEngineThread.h"
 
 #include "app/numbers/SearchResultModel.h"
-#include "app/search/frontends/ZVSearchers.h"
+#include "app/dialer/search/ZVSearchers.h"
 #include "platform/base/Utf.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Thread.h"

@@ -4,8 +4,8 @@
 #include "app/calllog/DialResultModel.h"
 #include "app/contacts/AttributeModel.h"
 #include "app/contacts/ContactDataModels.h"
-#include "app/search/frontends/ContractResultModel.h"
-#include "app/search/frontends/ZVSearchers.h"
+#include "app/dialer/search/ContractResultModel.h"
+#include "app/dialer/search/ZVSearchers.h"
 #include "platform/addressbook/ABPerson.h"
 
 namespace ab = platform::ab;

@@ -1,4 +1,4 @@
-#include "app/search/frontends/ZVSearchFrontEnds.h"
+#include "app/dialer/search/ZVSearchFrontEnds.h"
 
 #include <map>
 #include <set>
@@ -7,7 +7,7 @@
 
 #include "app/calllog/ZVQueryCallogDefault.h"
 #include "app/search/SearchItemModel.h"
-#include "app/search/frontends/SearchDataCache.h"
+#include "app/dialer/search/SearchDataCache.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 

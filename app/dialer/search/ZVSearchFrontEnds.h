@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/search/frontends/SearchEngineThread.h"
-#include "app/search/frontends/ZVSearchers.h"
+#include "app/dialer/search/SearchEngineThread.h"
+#include "app/dialer/search/ZVSearchers.h"
 #include "platform/foundation/Value.h"
 
 class ZVQueryCallogDefault;

@@ -1,4 +1,4 @@
-#include "app/search/frontends/SearchDataCache.h"
+#include "app/dialer/search/SearchDataCache.h"
 
 #include <sqlite3.h>
 
