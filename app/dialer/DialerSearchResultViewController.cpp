@@ -1,7 +1,7 @@
 #include "app/dialer/DialerSearchResultViewController.h"
 #include "app/dialer/GestureUnRecognizerBar.h"
 
-#include "app/calllog/ui/PanContactsCellStrategy.h"
+#include "app/dialer/calllog/PanContactsCellStrategy.h"
 #include "app/contactinfo/standins/LongGestureController.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/SearchResultCell.h"

@@ -4,7 +4,7 @@
 
 #include "app/callerid/CallerDBA.h"
 #include "app/calllog/CallLogDBA.h"
-#include "app/calllog/ui/CallLogCell.h"
+#include "app/dialer/calllog/CallLogCell.h"
 #include "app/contactinfo/composer/ZVMFMessageActionController.h"
 #include "app/contactinfo/standins/LongGestureController.h"
 #include "app/contacts/ContactCacheChangeCommand.h"

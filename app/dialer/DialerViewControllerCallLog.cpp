@@ -8,7 +8,7 @@
 #include "app/calllog/CallLog.h"
 #include "app/calllog/CallLogDBA.h"
 #include "app/calllog/CallLogDataModel.h"
-#include "app/calllog/ui/CallLogCell.h"
+#include "app/dialer/calllog/CallLogCell.h"
 #include "app/contactinfo/standins/LongGestureController.h"
 #include "app/dialer/DialerSearchResultViewController.h"
 #include "app/dialer/DialerViewController.h"

@@ -47,7 +47,7 @@
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/shell/push/NotificationHandler.h"
 #include "app/notifications/NotificationAlertManger.h"
-#include "app/calllog/ui/PanContactsCellStrategy.h"
+#include "app/dialer/calllog/PanContactsCellStrategy.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/push/RootPageAccess.h"
 #include "app/shell/push/ShellURLHandler.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/calllog/CallLogDataModel.h"
-#include "app/calllog/ui/PanContactsCellStrategy.h"
+#include "app/dialer/calllog/PanContactsCellStrategy.h"
 #include "app/contactinfo/standins/LongGestureController.h"
 #include "app/dialer/DialerViewController.h"
 #include "app/dialer/tests/PadFixture.h"

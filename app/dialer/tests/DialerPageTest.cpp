@@ -5,7 +5,7 @@
 
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/CallLogDBA.h"
-#include "app/calllog/ui/CallLogTitleView.h"
+#include "app/dialer/calllog/CallLogTitleView.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"

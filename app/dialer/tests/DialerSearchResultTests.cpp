@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/calllog/ui/PanContactsCellStrategy.h"
+#include "app/dialer/calllog/PanContactsCellStrategy.h"
 #include "app/contactinfo/standins/ContactInfoManager.h"
 #include "app/contactinfo/standins/LongGestureController.h"
 #include "app/dialer/DialerSearchResultViewController.h"

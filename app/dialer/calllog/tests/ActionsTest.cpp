@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CallRowsFixture.h"
-#include "app/calllog/ui/CallLogCell.h"
+#include "app/dialer/calllog/CallLogCell.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PhoneDataModel.h"

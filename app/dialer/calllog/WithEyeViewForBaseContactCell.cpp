@@ -1,10 +1,10 @@
-#include "app/calllog/ui/WithEyeViewForBaseContactCell.h"
+#include "app/dialer/calllog/WithEyeViewForBaseContactCell.h"
 
 #include "app/callerid/CallerIDInfoModel.h"
 #include "app/callerid/CallerTypeSticker.h"
 #include "app/calllog/CallLogDataModel.h"
-#include "app/calllog/ui/ContactsRowData.h"
-#include "app/calllog/ui/PanContactsCellStrategy.h"
+#include "app/dialer/calllog/ContactsRowData.h"
+#include "app/dialer/calllog/PanContactsCellStrategy.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"

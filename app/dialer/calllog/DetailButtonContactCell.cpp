@@ -1,6 +1,6 @@
-#include "app/calllog/ui/DetailButtonContactCell.h"
+#include "app/dialer/calllog/DetailButtonContactCell.h"
 
-#include "app/calllog/ui/ContactsRowData.h"
+#include "app/dialer/calllog/ContactsRowData.h"
 #include "app/contactinfo/standins/ContactInfoManager.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZVDialerResourceManager.h"

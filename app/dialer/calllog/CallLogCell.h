@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/calllog/ui/DetailButtonContactCell.h"
+#include "app/dialer/calllog/DetailButtonContactCell.h"
 
 inline constexpr const char* N_EDIT_NOTIFICATION = "N_EDIT_NOTIFICATION";
 inline constexpr const char* N_DONE_NOTIFICATION = "N_DONE_NOTIFICATION";

@@ -1,8 +1,8 @@
-#include "app/calllog/ui/PanContactsCellStrategy.h"
+#include "app/dialer/calllog/PanContactsCellStrategy.h"
 
 #include "app/calllog/CallLogDBA.h"
 #include "app/calllog/CallLogDataModel.h"
-#include "app/calllog/ui/ContactsRowData.h"
+#include "app/dialer/calllog/ContactsRowData.h"
 #include "app/contactinfo/composer/ZVMFMessageActionController.h"
 #include "app/contactinfo/standins/RemoveCallsCommand.h"
 #include "app/contacts/ContactCacheDataManager.h"

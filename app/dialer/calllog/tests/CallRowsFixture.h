@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/calllog/tests/CallLogFixture.h"
-#include "app/calllog/ui/PanContactsCellStrategy.h"
+#include "app/dialer/calllog/PanContactsCellStrategy.h"
 #include "app/contactinfo/standins/ContactInfoManager.h"
 #include "app/dialer/call/ZVCallActionController.h"
 #include "app/dialer/call/tests/DialledCalls.h"

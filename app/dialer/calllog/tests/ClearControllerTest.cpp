@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CallRowsFixture.h"
-#include "app/calllog/ui/ZVClearCallLogActionController.h"
+#include "app/dialer/calllog/ZVClearCallLogActionController.h"
 
 class ClearControllerTest : public CallRowsTest {
 protected:

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/calllog/ui/WithEyeViewForBaseContactCell.h"
+#include "app/dialer/calllog/WithEyeViewForBaseContactCell.h"
 
 class ZVUIButton;
 

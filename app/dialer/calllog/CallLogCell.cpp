@@ -1,8 +1,8 @@
-#include "app/calllog/ui/CallLogCell.h"
+#include "app/dialer/calllog/CallLogCell.h"
 
 #include "app/callerid/CallerTypeSticker.h"
 #include "app/calllog/CallLogDataModel.h"
-#include "app/calllog/ui/ContactsRowData.h"
+#include "app/dialer/calllog/ContactsRowData.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZVCreateCell.h"

@@ -1,4 +1,4 @@
-#include "app/calllog/ui/CallLogTitleView.h"
+#include "app/dialer/calllog/CallLogTitleView.h"
 
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/SkinHandler.h"

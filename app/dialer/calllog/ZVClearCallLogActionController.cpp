@@ -1,4 +1,4 @@
-#include "app/calllog/ui/ZVClearCallLogActionController.h"
+#include "app/dialer/calllog/ZVClearCallLogActionController.h"
 
 #include "app/calllog/CallLogDBA.h"
 #include "platform/foundation/Localization.h"

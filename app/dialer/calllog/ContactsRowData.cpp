@@ -1,4 +1,4 @@
-#include "app/calllog/ui/ContactsRowData.h"
+#include "app/dialer/calllog/ContactsRowData.h"
 
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/DialResultModel.h"
