@@ -12,7 +12,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZVCreateCell.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
-#include "app/uikit/contactcell/BaseContactCell.h"
+#include "app/calllog/contactcell/BaseContactCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 

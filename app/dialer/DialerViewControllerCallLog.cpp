@@ -24,7 +24,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZVCreateCell.h"
 #include "app/uikit/ZVHeaderButton.h"
-#include "app/uikit/contactcell/BaseContactCell.h"
+#include "app/calllog/contactcell/BaseContactCell.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"

@@ -14,7 +14,7 @@
 #include "app/uikit/ZVDrawRichText.h"
 #include "app/uikit/ZVRichLabel.h"
 #include "app/uikit/ZVRichLabelUtils.h"
-#include "app/uikit/contactcell/FaceSticker.h"
+#include "app/calllog/contactcell/FaceSticker.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/uikit/ZVDrawRichDelegate.h"
-#include "app/uikit/contactcell/BaseContactCell.h"
+#include "app/calllog/contactcell/BaseContactCell.h"
 
 struct ContactsRowData;
 

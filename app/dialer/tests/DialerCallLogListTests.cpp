@@ -13,7 +13,7 @@
 #include "app/numbers/SearchResultModel.h"
 #include "app/uikit/ZVHeaderButton.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
-#include "app/uikit/contactcell/BaseContactCell.h"
+#include "app/calllog/contactcell/BaseContactCell.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActionSheet.h"

@@ -1,4 +1,4 @@
-#include "app/uikit/contactcell/BaseContactCell.h"
+#include "app/calllog/contactcell/BaseContactCell.h"
 
 #include <cmath>
 #include <numbers>
@@ -10,7 +10,7 @@
 #include "app/uikit/ZVDialerResourceManager.h"
 #include "app/uikit/ZVRichLabel.h"
 #include "app/uikit/ZVRichLabelUtils.h"
-#include "app/uikit/contactcell/FaceSticker.h"
+#include "app/calllog/contactcell/FaceSticker.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/ui/Animator.h"
 #include "platform/foundation/Localization.h"
