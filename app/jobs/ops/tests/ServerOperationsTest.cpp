@@ -20,7 +20,7 @@
 #include "app/jobs/ops/CalderDataExecutor.h"
 #include "app/web/LocalStorage.h"
 #include "app/jobs/ops/RequiredCalderExecutorHelper.h"
-#include "app/voip/account/VoipAccountInfo.h"
+#include "app/net/VoipAccountInfo.h"
 #include "calder/Services.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
