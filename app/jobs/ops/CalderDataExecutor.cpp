@@ -15,7 +15,7 @@
 #include "app/net/ServerRecords.h"
 #include "app/jobs/ops/RequiredCalderExecutorHelper.h"
 #include "app/numbers/CommonUtil.h"
-#include "app/uikit/FunctionUtility.h"
+#include "app/net/FunctionUtilityNet.h"
 #include "app/web/LocalStorage.h"
 #include "calder/Services.h"
 #include "platform/dispatch/Clock.h"
@@ -149,7 +149,7 @@ std::shared_ptr<HangupCommercialModel> CalderDataExecutor::getHangupAdInfoWithOt
     m.tu = "1";
     m.adn = 1;
     m.adclass = "EMBEDDED";
-    std::string network = FunctionUtility::networkType();
+    std::string network = FunctionUtilityNet::networkType();
     std::transform(network.begin(), network.end(), network.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     m.nt = network;

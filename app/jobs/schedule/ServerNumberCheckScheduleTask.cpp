@@ -3,7 +3,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
-#include "app/uikit/FunctionUtility.h"
+#include "app/net/FunctionUtilityNet.h"
 #include "platform/base/Mutex.h"
 #include "platform/base/Utf.h"
 #include "platform/dispatch/Queue.h"
@@ -66,7 +66,7 @@ bool ServerNumberCheckScheduleTask::downloadServerNumbers() {
     const std::string host = staticDataHost();
     // The list decides which numbers may be called free: it comes over https only.
     if (host.rfind("https://", 0) != 0) return false;
-    auto body = FunctionUtility::getRemoteData(host + kPath);
+    auto body = FunctionUtilityNet::getRemoteData(host + kPath);
     if (!body) return false;
     auto inflated = platform::gzip::decompress(*body, 4u << 20);
     if (!inflated) return false;

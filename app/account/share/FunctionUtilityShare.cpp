@@ -1,4 +1,5 @@
-// Sharing, invitations and short links of FunctionUtility.
+#include "app/account/share/FunctionUtilityShare.h"
+
 #include "app/contactinfo/composer/ZVMFMessageActionController.h"
 #include "app/account/share/QQShareController.h"
 #include "app/account/share/ZVShareController.h"
@@ -8,6 +9,7 @@
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
+#include "app/net/FunctionUtilityNet.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/ui/NavigationController.h"
@@ -68,7 +70,8 @@ std::optional<std::string> shortUrlFromAnswer(const std::optional<std::string>& 
 
 }  // namespace
 
-void FunctionUtility::shortenUrlAndBlock(const std::string& longUrl, std::function<void(const std::string&)> block) {
+void FunctionUtilityShare::shortenUrlAndBlock(const std::string& longUrl,
+                                              std::function<void(const std::string&)> block) {
     auto cache = UserDefaultsManager::dictionaryForKeyDefaultValue(kShortUrlCacheKey, Value::Dictionary{})
                      .value_or(Value::Dictionary{});
     if (auto it = cache.find(longUrl); it != cache.end() && it->second.isString()) {
@@ -79,7 +82,7 @@ void FunctionUtility::shortenUrlAndBlock(const std::string& longUrl, std::functi
                                 platform::text::percentEncode(AppConfiguration::shortLinkAppKey()) +
                                 "&url_long=" + platform::text::percentEncode(longUrl);
     CalderFeatureExecutor::getQueue()->async([request, longUrl, block] {
-        const auto answer = getRemoteTxtContent(request);
+        const auto answer = FunctionUtilityNet::getRemoteTxtContent(request);
         platform::Queue::main()->sync([&] {
             std::string result = longUrl;
             if (auto shortUrl = shortUrlFromAnswer(answer)) {
@@ -94,15 +97,15 @@ void FunctionUtility::shortenUrlAndBlock(const std::string& longUrl, std::functi
     });
 }
 
-FunctionUtility::Text FunctionUtility::generateWechatMessageAndFrom(const std::string& tempId,
-                                                                    const std::string& from) {
+FunctionUtilityShare::Text FunctionUtilityShare::generateWechatMessageAndFrom(const std::string& tempId,
+                                                                              const std::string& from) {
     return generateUrlMessageAndTemptIdAndFrom(
         AppConfiguration::invitationWebHost() + "/mactivity/contacts/dec2/index.html", tempId, from);
 }
 
-FunctionUtility::Text FunctionUtility::generateUrlMessageAndTemptIdAndFrom(const std::string& base,
-                                                                           const std::string& tempId,
-                                                                           const std::string& from) {
+FunctionUtilityShare::Text FunctionUtilityShare::generateUrlMessageAndTemptIdAndFrom(const std::string& base,
+                                                                                     const std::string& tempId,
+                                                                                     const std::string& from) {
     const auto code = invitationCode();
     if (!code) return std::nullopt;  // never "(null)" in a link that is sent to others
     using platform::text::percentEncode;
@@ -110,16 +113,17 @@ FunctionUtility::Text FunctionUtility::generateUrlMessageAndTemptIdAndFrom(const
            "&tempId=" + percentEncode(tempId) + "&share=" + percentEncode(from);
 }
 
-bool FunctionUtility::shareSMSAndNeedDefaultAndMessageAndNumberAndFromWhere(const std::string& link, bool needDefault,
-                                                                            const std::string& message,
-                                                                            const std::string& number,
-                                                                            const std::string& fromWhere) {
+bool FunctionUtilityShare::shareSMSAndNeedDefaultAndMessageAndNumberAndFromWhere(const std::string& link,
+                                                                                 bool needDefault,
+                                                                                 const std::string& message,
+                                                                                 const std::string& number,
+                                                                                 const std::string& fromWhere) {
     if (!invitationCode() || link.empty()) return false;
     shortenUrlAndBlock(link, [link, needDefault, message, number, fromWhere](const std::string& shortened) {
         std::string url = shortened;
         if (needDefault && url == link) url = AppConfiguration::smsFallbackLink();
-        Page page;
-        if (auto active = currentSeams().activeNavigationController)
+        FunctionUtility::Page page;
+        if (auto active = FunctionUtility::currentSeams().activeNavigationController)
             page = active();
         else
             page = ZuviDialerAppDelegate::naviController();
@@ -129,8 +133,8 @@ bool FunctionUtility::shareSMSAndNeedDefaultAndMessageAndNumberAndFromWhere(cons
     return true;
 }
 
-bool FunctionUtility::sharePasteboardAndNeedDefaultAndFromWhere(const std::string& link, bool needDefault,
-                                                                const std::string& fromWhere) {
+bool FunctionUtilityShare::sharePasteboardAndNeedDefaultAndFromWhere(const std::string& link, bool needDefault,
+                                                                     const std::string& fromWhere) {
     if (!invitationCode() || link.empty()) return false;
     shortenUrlAndBlock(link, [link, needDefault, fromWhere](const std::string& shortened) {
         std::string url = shortened;
@@ -138,7 +142,7 @@ bool FunctionUtility::sharePasteboardAndNeedDefaultAndFromWhere(const std::strin
         const auto code = invitationCode();
         if (!code) return;  // signed out meanwhile
         const std::string text = formatObjects(shareLocalized("voip_copy_share_message"), {*code, url});
-        const Seams seams = currentSeams();
+        const FunctionUtility::Seams seams = FunctionUtility::currentSeams();
         if (seams.setPasteboardString)
             seams.setPasteboardString(text);
         else
@@ -152,38 +156,39 @@ bool FunctionUtility::sharePasteboardAndNeedDefaultAndFromWhere(const std::strin
     return true;
 }
 
-void FunctionUtility::shareByWeixinAndDescriptionAndUrlAndFromWhere(const std::string& title, const std::string& desc,
-                                                                    const std::string& url,
-                                                                    const std::string& fromWhere) {
+void FunctionUtilityShare::shareByWeixinAndDescriptionAndUrlAndFromWhere(const std::string& title,
+                                                                         const std::string& desc,
+                                                                         const std::string& url,
+                                                                         const std::string& fromWhere) {
     ZVShareController::controller()->voipWechatShareAndDescriptionAndUrlAndIfTimeLineAndBlock(title, desc, url, false,
                                                                                               nullptr);
     recordShare("EV_VOIP_SHARE_SINGLE_WECHAT", fromWhere);
 }
 
-void FunctionUtility::shareByWeixinTimelineAndDescriptionAndUrlAndFromWhere(const std::string& title,
-                                                                            const std::string& desc,
-                                                                            const std::string& url,
-                                                                            const std::string& fromWhere) {
+void FunctionUtilityShare::shareByWeixinTimelineAndDescriptionAndUrlAndFromWhere(const std::string& title,
+                                                                                 const std::string& desc,
+                                                                                 const std::string& url,
+                                                                                 const std::string& fromWhere) {
     ZVShareController::controller()->voipWechatShareAndDescriptionAndUrlAndIfTimeLineAndBlock(title, desc, url, true,
                                                                                               nullptr);
     recordShare("EV_VOIP_SHARE_TIMELINE_WECHAT", fromWhere);
 }
 
-void FunctionUtility::shareByQQAndDescriptionAndUrlAndImageUrlAndFromWhere(const std::string& title,
-                                                                           const std::string& desc,
-                                                                           const std::string& url,
-                                                                           const std::string& imageUrl,
-                                                                           const std::string& fromWhere) {
+void FunctionUtilityShare::shareByQQAndDescriptionAndUrlAndImageUrlAndFromWhere(const std::string& title,
+                                                                                const std::string& desc,
+                                                                                const std::string& url,
+                                                                                const std::string& imageUrl,
+                                                                                const std::string& fromWhere) {
     QQShareController::instance()->shareQQMessageAndDescriptionAndUrlAndImageUrlAndIfQQZoneAndBlock(
         title, desc, url, imageUrl, false, nullptr);
     recordShare("EV_VOIP_SHARE_SINGLE_QQ", fromWhere);
 }
 
-void FunctionUtility::shareByQQZoneAndDescriptionAndUrlAndImageUrlAndFromWhere(const std::string& title,
-                                                                               const std::string& desc,
-                                                                               const std::string& url,
-                                                                               const std::string& imageUrl,
-                                                                               const std::string&) {
+void FunctionUtilityShare::shareByQQZoneAndDescriptionAndUrlAndImageUrlAndFromWhere(const std::string& title,
+                                                                                    const std::string& desc,
+                                                                                    const std::string& url,
+                                                                                    const std::string& imageUrl,
+                                                                                    const std::string&) {
     QQShareController::instance()->shareQQMessageAndDescriptionAndUrlAndImageUrlAndIfQQZoneAndBlock(
         title, desc, url, imageUrl, true, nullptr);
     recordShare("EV_VOIP_SHARE_QZONE_QQ", "from_share_timeline_page");
