@@ -32,7 +32,7 @@
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/Toast.h"
+#include "app/uikit/sheets/Toast.h"
 #include "app/jobs/ops/RequiredCalderExecutorHelper.h"
 #include "app/account/relogin/CalderReLogin.h"
 #include "app/notifications/NotificationScheduler.h"

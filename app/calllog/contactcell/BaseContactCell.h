@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/uikit/BaseCommonCell.h"
-#include "app/uikit/ContactsCellStrategyDelegate.h"
+#include "app/uikit/rows/BaseCommonCell.h"
+#include "app/uikit/rows/ContactsCellStrategyDelegate.h"
 #include "platform/base/Utf.h"
 #include "platform/ui/GestureRecognizer.h"
 

@@ -18,7 +18,7 @@
 #include "app/numbers/RuleModel.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/FennickPopUpSheet.h"
+#include "app/uikit/sheets/FennickPopUpSheet.h"
 #include "app/net/FunctionUtilityNet.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Queue.h"

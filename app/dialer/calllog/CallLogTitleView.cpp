@@ -1,7 +1,7 @@
 #include "app/dialer/calllog/CallLogTitleView.h"
 
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/SkinHandler.h"
+#include "app/uikit/skin/SkinHandler.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

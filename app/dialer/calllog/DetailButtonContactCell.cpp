@@ -3,8 +3,8 @@
 #include "app/dialer/calllog/ContactsRowData.h"
 #include "app/contactinfo/standins/ContactInfoManager.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZVDialerResourceManager.h"
-#include "app/uikit/ZVUIButton.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "app/uikit/controls/ZVUIButton.h"
 
 void DetailButtonContactCell::addDetailButton(platform::View& parent) {
     detailButton_ = std::make_shared<ZVUIButton>(platform::Rect{screenWidth() - 50, 0, 50, kRowHeight});

@@ -15,7 +15,7 @@
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/uikit/FunctionUtility.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/AlertView.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/uikit/ContactsCellStrategyDelegate.h"
-#include "app/uikit/FennickPopUpSheet.h"
+#include "app/uikit/rows/ContactsCellStrategyDelegate.h"
+#include "app/uikit/sheets/FennickPopUpSheet.h"
 
 class PanContactsCellStrategy : public ContactsCellStrategyDelegate,
                                 public FennickPopUpSheetDelegate,

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/uikit/ZVDrawRichDelegate.h"
+#include "app/uikit/controls/ZVDrawRichDelegate.h"
 #include "app/calllog/contactcell/BaseContactCell.h"
 
 struct ContactsRowData;

@@ -11,7 +11,7 @@
 #include "app/dialer/DialerViewController.h"
 #include "app/dialer/tests/PadFixture.h"
 #include "app/numbers/SearchResultModel.h"
-#include "app/uikit/ZVHeaderButton.h"
+#include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/calllog/contactcell/BaseContactCell.h"
 #include "platform/dispatch/Pump.h"

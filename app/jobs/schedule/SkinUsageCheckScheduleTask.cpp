@@ -1,7 +1,7 @@
 #include "app/jobs/schedule/SkinUsageCheckScheduleTask.h"
 
 #include "app/foundation/analytics/ZVAnalyticManager.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 
 std::shared_ptr<SkinUsageCheckScheduleTask> SkinUsageCheckScheduleTask::task() {
     return std::make_shared<SkinUsageCheckScheduleTask>(kTaskKey);

@@ -7,8 +7,8 @@
 
 #include "app/callerid/CallerTypeSticker.h"
 #include "app/foundation/settings/AppSettingsModel.h"
-#include "app/uikit/ZVDrawRichText.h"
-#include "app/uikit/ZVRichLabel.h"
+#include "app/uikit/controls/ZVDrawRichText.h"
+#include "app/uikit/controls/ZVRichLabel.h"
 #include "app/calllog/contactcell/BaseContactCell.h"
 #include "app/calllog/contactcell/CallStatusFaceView.h"
 #include "app/calllog/contactcell/FaceSticker.h"

@@ -15,7 +15,7 @@
 #include "app/dialer/call/ZVCallActionController.h"
 #include "app/dialer/call/tests/DialledCalls.h"
 #include "app/foundation/settings/AppSettingsModel.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"

@@ -13,9 +13,9 @@
 #include "app/dialer/calllog/CallLogTitleView.h"
 #include "app/dialer/calllog/WithEyeViewForBaseContactCell.h"
 #include "app/numbers/SmartDailerSettingModel.h"
-#include "app/uikit/ZVDrawRichText.h"
-#include "app/uikit/ZVRichLabel.h"
-#include "app/uikit/ZVUIButton.h"
+#include "app/uikit/controls/ZVDrawRichText.h"
+#include "app/uikit/controls/ZVRichLabel.h"
+#include "app/uikit/controls/ZVUIButton.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Label.h"
 
