@@ -12,7 +12,7 @@
 #include "app/calllog/contactcell/BaseContactCell.h"
 #include "app/calllog/contactcell/CallStatusFaceView.h"
 #include "app/calllog/contactcell/FaceSticker.h"
-#include "app/uikit/tests/SkinTestSupport.h"
+#include "app/uikit/skin/tests/SkinTestSupport.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
