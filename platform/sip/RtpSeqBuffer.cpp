@@ -12,7 +12,8 @@ constexpr int kTooMany = 3000;     // a jump up to this far counts as loss
 constexpr int kLongestGap = 2000;  // longer gaps between entries taken count nothing
 }  // namespace
 
-RtpSeqBuffer::RtpSeqBuffer(int capacity) : slots_(size_t(std::max(1, capacity)), kFree), capacity_(std::max(1, capacity)) {}
+RtpSeqBuffer::RtpSeqBuffer(int capacity)
+    : slots_(size_t(std::max(1, capacity)), kFree), capacity_(std::max(1, capacity)) {}
 
 void RtpSeqBuffer::notice(const char* format, int a, int b) {
     if (!log) return;
@@ -77,7 +78,7 @@ void RtpSeqBuffer::take() {
     const int e = slot;
     const int gap = e - lastTaken_;
     if (gap > 1 && gap <= kLongestGap) {
-        bursts_[size_t(std::min(gap - 1, kBurstCounters))  - 1] += 1;
+        bursts_[size_t(std::min(gap - 1, kBurstCounters)) - 1] += 1;
         totalLost_ += gap - 1;
     }
     lastTaken_ = e;
@@ -96,9 +97,10 @@ void RtpSeqBuffer::takeAll() {
 
 std::string RtpSeqBuffer::statLine() const {
     char line[200];
-    snprintf(line, sizeof line, "stat: total %d, total lost: %d, init late: %d, duplicate:%d,lost detal: %d|%d|%d|%d|%d|%d|%d",
-             total_, totalLost_, late_, duplicate_, bursts_[0], bursts_[1], bursts_[2], bursts_[3], bursts_[4],
-             bursts_[5], bursts_[6]);
+    snprintf(line, sizeof line,
+             "stat: total %d, total lost: %d, init late: %d, duplicate:%d,lost detal: %d|%d|%d|%d|%d|%d|%d", total_,
+             totalLost_, late_, duplicate_, bursts_[0], bursts_[1], bursts_[2], bursts_[3], bursts_[4], bursts_[5],
+             bursts_[6]);
     return line;
 }
 
