@@ -57,6 +57,7 @@ protected:
               "zv_color_green_500", "zv_color_black_transparency_50", "zv_color_black_transparency_100",
               "zv_color_black_transparency_400", "zv_color_white_transparency_200", "zv_color_white_transparency_700"})
             palette[name] = "0x808080";
+        palette["zv_color_green_500"] = "0x00FF00";
         ASSERT_TRUE(platform::PropertyList::writeFile(skin + "/styles/color.plist", platform::Value(palette)));
         ZVDialerResourceManager::resetSharedManager();
     }
