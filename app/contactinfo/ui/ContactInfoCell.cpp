@@ -6,8 +6,8 @@
 #include "app/contactinfo/ContactInfoCellModel.h"
 #include "app/contactinfo/ContactInfoUtil.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ScrollViewButton.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/controls/ScrollViewButton.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasurer.h"
 
