@@ -83,7 +83,7 @@ void CallLogCell::setVoipLabel(bool ifVoip) {
             .value_or(platform::Color::blackColor()));
     // The normal-call mark is meant to be faint, in the lightest grey, so that the free-call
     // mark stands out; the row's name and number say what the call was.
-    platform::ReviewExemptions::exempt(voipLabel_, ifVoip ? 0 : platform::kReviewContrast,
+    platform::ReviewExemptions::exempt(voipLabel_, ifVoip ? 0u : unsigned{platform::kReviewContrast},
                                        "a normal call's mark is deliberately faint");
 }
 
