@@ -176,8 +176,7 @@ void IndexTable::setKeyword(const std::u16string& keyword, int tagFilter, bool e
     currentShortChecks_ = nullptr;
     if (!keyword.empty() && keyword.size() <= 2) {
         constexpr size_t kKeptKeywords = 128;
-        if (keyStamp() != shortChecksStamp_ ||
-            (shortChecks_.size() >= kKeptKeywords && !shortChecks_.count(keyword))) {
+        if (keyStamp() != shortChecksStamp_ || (shortChecks_.size() >= kKeptKeywords && !shortChecks_.count(keyword))) {
             shortChecks_.clear();
             shortChecksStamp_ = keyStamp();
         }
@@ -293,9 +292,9 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
     }
     if (currentShortChecks_) {
         auto& kept = *currentShortChecks_;
-        kept.byKey.emplace(key, ShortOutcome{true, probe_.isRotated(), probe_.score(),
-                                             static_cast<uint32_t>(kept.hits.size()),
-                                             static_cast<uint32_t>(probe_.hits().size())});
+        kept.byKey.emplace(
+            key, ShortOutcome{true, probe_.isRotated(), probe_.score(), static_cast<uint32_t>(kept.hits.size()),
+                              static_cast<uint32_t>(probe_.hits().size())});
         kept.hits.insert(kept.hits.end(), probe_.hits().begin(), probe_.hits().end());
     }
     if (checkOf_.size() <= key) checkOf_.resize(key + 1, -1);
@@ -305,6 +304,13 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
                         static_cast<uint32_t>(probe_.hits().size())});
     checkedHits_.insert(checkedHits_.end(), probe_.hits().begin(), probe_.hits().end());
     return true;
+}
+
+bool IndexTable::matchesSpelling(uint32_t key, int32_t slot, int32_t personId, int32_t kind, const Spelling& spelling) {
+    given_ = &spelling;
+    const bool matched = matchesKeyword(key, slot, personId, kind);
+    given_ = nullptr;
+    return matched;
 }
 
 bool IndexTable::passesFilters(uint8_t flags) const {
@@ -317,10 +323,12 @@ bool IndexTable::passesFilters(uint8_t flags) const {
 
 int IndexTable::getResults(std::vector<ISearchResult*>& list, int mode) {
     const size_t first = list.size();
-    const int accepted =
-        collect(mode, [this](std::vector<SearchEngine::CandidateValue>& batch,
-                             int count) { return store_->fetchCandidates(batch, count); },
-                [&list](const SearchResult& result) { list.push_back(new SearchResult(result)); });
+    const int accepted = collect(
+        mode,
+        [this](std::vector<SearchEngine::CandidateValue>& batch, int count) {
+            return store_->fetchCandidates(batch, count);
+        },
+        [&list](const SearchResult& result) { list.push_back(new SearchResult(result)); });
     rankResults(list, first);
     return accepted;
 }

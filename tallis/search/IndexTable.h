@@ -60,6 +60,13 @@ public:
     // rotated or by syllable prefixes) and the contact passes the query's filters.
     // The outcome is kept for the key, so that listing it does not check it again.
     bool matchesKeyword(uint32_t entry, int32_t slot, int32_t personId, int32_t kind) override;
+    // The same check of a key whose spelling the caller holds (a scan that spelled every
+    // key once): the compared spelling as ContactIndexRecord::prepareKey makes it.
+    struct Spelling {
+        std::u16string_view key, starts, spans;
+        bool hasChinese;
+    };
+    bool matchesSpelling(uint32_t entry, int32_t slot, int32_t personId, int32_t kind, const Spelling& spelling);
     size_t recordCount() const { return records_.size(); }
     size_t storedKeyCount() const { return store_->itemCount(); }
     // Moves whenever keys are added to the store or the store is rebuilt: the candidate
@@ -192,6 +199,7 @@ private:
     std::u16string starts2_;
     std::u16string spans2_;
     bool hasChinese_ = false;
+    const Spelling* given_ = nullptr;  // matchesSpelling's
 };
 
 }  // namespace tallis
