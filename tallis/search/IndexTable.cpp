@@ -82,6 +82,7 @@ int IndexTable::buildKeys(int kind) {
         return 0;
     for (auto& [id, record] : records_) addKeysOf(*record, path);
     (path == kBulkLetters ? lettersBuilt_ : digitsBuilt_) = true;
+    store_->shrinkToFit();
     return 1;
 }
 
