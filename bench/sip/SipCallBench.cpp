@@ -257,7 +257,7 @@ void BM_PacedCallJitterBuffer(benchmark::State& state) {
             caller = std::make_unique<platform::MediaSession>(mic, platform::MediaSession::Role::Controlling,
                                                               platform::FecParams{fec, 7, 5});
             if (caller->allocate(login)) offer = caller->localSdp();
-            caller->dropOutgoing = [rng, sent, dropped] {
+            caller->dropOutgoing = [rng, sent, dropped](std::string_view) {
                 ++*sent;
                 bool lost = std::bernoulli_distribution(0.05)(*rng);
                 if (lost) ++*dropped;

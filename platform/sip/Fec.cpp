@@ -287,7 +287,7 @@ FecDecoder::FecDecoder(std::unique_ptr<FecCode> code, Output output)
       repairs_(kRepairRing, FecEncoder::kSlotSize + 16) {}
 
 std::unique_ptr<FecDecoder> FecDecoder::create(int n, int k, Output output) {
-    if (n > 10) return nullptr;
+    if (n > kMaxGroup) return nullptr;
     auto code = FecCode::create(k, n);
     if (!code) return nullptr;
     return std::unique_ptr<FecDecoder>(new FecDecoder(std::move(code), std::move(output)));

@@ -74,7 +74,8 @@ class FecDecoder {
 public:
     using Output = std::function<void(std::string_view rebuilt)>;
     static constexpr size_t kSourceRing = 100, kRepairRing = 50, kHoldBack = 2;
-    // Nothing when n is above 10 or the code cannot be made.
+    static constexpr int kMaxGroup = 10;
+    // Nothing when n is above kMaxGroup or the code cannot be made.
     static std::unique_ptr<FecDecoder> create(int n, int k, Output output);
     void putSource(std::string_view packet);
     void putRepair(std::string_view packet);

@@ -23,8 +23,11 @@ extern "C" {
 #include "platform/dispatch/Clock.h"
 #include "platform/media/SoundDevice.h"
 #include "platform/net/UdpSocket.h"
+#include "platform/sip/PlayoutGaps.h"
+#include "platform/sip/RtpSeqBuffer.h"
 #include "platform/sip/SipCallAgent.h"
 #include "platform/sip/SipQueue.h"
+#include "platform/sip/StackInit.h"
 #include "platform/sip/Stun.h"
 #include "platform/sip/TurnAllocation.h"
 
@@ -36,14 +39,6 @@ constexpr int kVoicePayloadType = 18;
 constexpr uint32_t kTsPerPacket = 160;
 constexpr uint32_t kRelayPriority = 16777215;
 constexpr int kCheckEvery = 5;  // ticks between checks (100 ms)
-
-void initOrtpOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        ortp_init();
-        bctbx_set_log_level_mask("ortp", BCTBX_LOG_FATAL);  // late packets are routine here
-    });
-}
 
 std::string randomText(size_t n) {
     static const char* chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -136,6 +131,9 @@ struct MediaSession::Impl {
     bool haveTransit = false;
     double lastTransit = 0, jitterTs = 0;  // the RTP jitter estimate, in timestamp units
     int prefetch = 0, empty = 0, emptyRun = 0, bursts = 0, burstSum = 0, longestBurst = 0;
+    RtpSeqBuffer seqBuffer{RtpSeqBuffer::kStreamCapacity};
+    PlayoutGaps gaps;
+    bool finished = false;
 
     // Receiver reports, muxed with the voice when both sides announce it.
     bool rtcpMux = false;
@@ -162,7 +160,7 @@ struct MediaSession::Impl {
     uint64_t ticks = 0;
 
     void send(const std::string& datagram) {
-        if (owner->dropOutgoing && owner->dropOutgoing()) return;
+        if (owner->dropOutgoing && owner->dropOutgoing(datagram)) return;
         turn->send(*peer, datagram);
     }
 
@@ -205,6 +203,16 @@ struct MediaSession::Impl {
 
     void deliver(const std::string& packet, bool rebuilt) {
         uint16_t s = uint16_t((uint8_t(packet[2]) << 8) | uint8_t(packet[3]));
+        seqBuffer.put(s);
+        {
+            MutexLock lock(owner->statsMutex_);
+            auto& st = owner->stats_;
+            st.seqTotal = seqBuffer.total();
+            st.seqLost = seqBuffer.totalLost();
+            st.late = seqBuffer.late();
+            st.seqDuplicates = seqBuffer.duplicates();
+            st.lossBursts = seqBuffer.bursts();
+        }
         bool behind = false;
         {
             // Distinct packets and the extended highest sequence number.
@@ -392,7 +400,9 @@ struct MediaSession::Impl {
                 n = int(rebuilt.size()) - 12;
             }
         }
-        if ((mp && n == 20) || (!rebuilt.empty() && n == 20)) {
+        const bool audio = (mp && n == 20) || (!rebuilt.empty() && n == 20);
+        gaps.step(audio);
+        if (audio) {
             uint16_t s = rebuilt.empty() ? uint16_t(rtp_get_seqnumber(mp)) : uint16_t(lastPlayed + 1);
             double delayMs = double(playTs - arrivedAt[s]) / 8.0;
             for (int f = 0; f < 2; ++f) bcg729Decoder(decoder, payload + f * 10, 10, 0, 0, 0, out + f * 80);
@@ -441,6 +451,9 @@ struct MediaSession::Impl {
             st.delay = delay.figures();
             st.lossPeriod = lossPeriod.figures();
             st.jitter = jitter.figures();
+            st.gets = gaps.gets();
+            for (int r = 1; r <= PlayoutGaps::kCounters; ++r) st.gapRuns[size_t(r) - 1] = gaps.runs(r);
+            st.gapFrames = gaps.missing() + gaps.currentRun();
         }
         if (!deviceReleased) device->playFrame(out, 160);
     }
@@ -469,11 +482,16 @@ struct MediaSession::Impl {
 
 MediaSession::MediaSession(std::shared_ptr<SoundDevice> device, Role role, FecParams localFec)
     : impl_(std::make_unique<Impl>()) {
-    initOrtpOnce();
+    initSipStackOnce();
     impl_->owner = this;
+    impl_->seqBuffer.log = [this](const std::string& line) {
+        if (onLog) onLog(line);
+    };
     impl_->device = std::move(device);
     impl_->role = role;
-    if (localFec.enabled && !FecCode::create(localFec.k, localFec.n)) localFec.enabled = false;
+    // A flow no decoder would take is not announced.
+    if (localFec.enabled && (localFec.n > FecDecoder::kMaxGroup || !FecCode::create(localFec.k, localFec.n)))
+        localFec.enabled = false;
     impl_->localFec = localFec;
     impl_->encoder = initBcg729EncoderChannel(0);
     impl_->decoder = initBcg729DecoderChannel();
@@ -594,6 +612,23 @@ bool MediaSession::sendDtmf(char digit) {
     if (!std::strchr("0123456789*#ABCD", digit) || digit == 0) return false;
     impl_->dtmf.push_back(digit);
     return true;
+}
+
+MediaStats MediaSession::finish() {
+    stop();
+    auto& d = *impl_;
+    if (!d.finished) {
+        d.finished = true;
+        if (onLog) {
+            MediaStats st = stats();
+            onLog(d.seqBuffer.statLine());
+            onLog("JB summary: gets " + std::to_string(st.gets) + ", played " + std::to_string(st.played) + ", empty " +
+                  std::to_string(st.empty) + ", prefetch " + std::to_string(st.prefetch) + ", discarded " +
+                  std::to_string(st.discarded) + ", size " + std::to_string(st.bufferSizeMs) + " ms");
+            onLog(d.gaps.line());
+        }
+    }
+    return stats();
 }
 
 MediaStats MediaSession::stats() const {

@@ -11,10 +11,12 @@
 // Everything runs on one thread (the SIP queue); stats() may be read from any thread.
 //   MediaSession m(device, MediaSession::Role::Controlling, fec);
 //   m.allocate(relay); offer = m.localSdp(); ... m.start(answer); m.startPacing(queue);
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Duration.h"
@@ -65,6 +67,16 @@ struct MediaStats {
     int reports = 0;
     int farLost = 0;
     MediaSpread farJitter;
+    // The sequence buffer (voice packets after repair, before the jitter buffer): every
+    // packet put, late and duplicate ones included, those counted lost, late ones,
+    // duplicates and loss bursts of 1 … 6 and 7 or more packets.
+    int seqTotal = 0, seqLost = 0, late = 0, seqDuplicates = 0;
+    std::array<int, 7> lossBursts{};
+    // The play step: frame requests, gap runs of 1 … 10 and 11 or more frames, and the
+    // frames of those runs (the wait before the first packet included).
+    int gets = 0;
+    std::array<int, 11> gapRuns{};
+    int gapFrames = 0;
     bool connected = false;  // the connectivity check succeeded
     bool failed = false;     // no answer to the checks in time
 };
@@ -94,6 +106,11 @@ public:
     void startPacing(SipQueue& queue);
     void stop();
     MediaStats stats() const;
+    // Ends the stream: stops pacing and writes its statistics lines to onLog (the
+    // sequence buffer's "stat: …", the jitter buffer's summary and
+    // "jbuf_loss_distribution=…"), once. Answers the final figures.
+    MediaStats finish();
+    std::function<void(const std::string& line)> onLog;
 
     // The far side hears silence while muted; packets still flow.
     void setMuted(bool muted);
@@ -103,8 +120,8 @@ public:
     // 300 ms of silence; false for any other character.
     bool sendDtmf(char digit);
 
-    // Tests and benchmarks: whether the next datagram to the relay is lost on the way.
-    std::function<bool()> dropOutgoing;
+    // Tests and benchmarks: whether this datagram to the relay is lost on the way.
+    std::function<bool(std::string_view datagram)> dropOutgoing;
     // Steps between our receiver reports (5 s).
     int reportTicks = 250;
     // Each packet played, with the time it waited in the jitter buffer.
