@@ -175,19 +175,33 @@ void IndexTable::setKeyword(const std::u16string& keyword, int tagFilter, bool e
     checked_.clear();
     checkedHits_.clear();
     currentShortChecks_ = nullptr;
-    if (!keyword.empty() && keyword.size() <= 2) {
-        constexpr size_t kKeptKeywords = 128;
-        if (keyStamp() != shortChecksStamp_ || (shortChecks_.size() >= kKeptKeywords && !shortChecks_.count(keyword))) {
-            shortChecks_.clear();
-            shortChecksStamp_ = keyStamp();
-        }
+    if (keyStamp() != shortChecksStamp_) {
+        shortChecks_.clear();
+        shortChecksStamp_ = keyStamp();
+    }
+    if (keyword.empty()) return;
+    if (keyword.size() <= 2 || store_->keepsLongSet(keyword)) {
+        constexpr size_t kKeptKeywords = 128 + 1024;  // the store's kept sets of both kinds at most
+        if (shortChecks_.size() >= kKeptKeywords && !shortChecks_.count(keyword)) shortChecks_.clear();
         currentShortChecks_ = &shortChecks_[keyword];
     }
 }
 
 int IndexTable::setQuery(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter) {
     setKeyword(keyword, tagFilter, enabledFilter, numberFilter);
-    return store_->query(keyword, maxCandidates(), 50, enabledFilter, numberFilter);
+    if (!currentShortChecks_ && !keyword.empty()) {
+        // The store may keep the set it makes for this keyword: the checks are noted and
+        // kept only if it does.
+        longChecks_.byKey.clear();
+        longChecks_.hits.clear();
+        currentShortChecks_ = &longChecks_;
+    }
+    const int found = store_->query(keyword, maxCandidates(), 50, enabledFilter, numberFilter);
+    if (currentShortChecks_ == &longChecks_) {
+        if (store_->keepsLongSet(keyword)) shortChecks_[keyword] = std::move(longChecks_);
+        currentShortChecks_ = nullptr;
+    }
+    return found;
 }
 
 std::vector<std::u16string> IndexTable::keywordsToMakeAhead(size_t minKeys) const {
@@ -273,7 +287,8 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
             if (checkOf_.size() <= key) checkOf_.resize(key + 1, -1);
             checkOf_[key] = static_cast<int32_t>(checked_.size());
             checkedEntries_.push_back(key);
-            checked_.push_back({o.score, o.rotated, false, static_cast<uint32_t>(checkedHits_.size()), o.hitCount});
+            checked_.push_back(
+                {o.score, o.rotated, o.byPrefixes, static_cast<uint32_t>(checkedHits_.size()), o.hitCount});
             const auto from = currentShortChecks_->hits.begin() + o.hitsAt;
             checkedHits_.insert(checkedHits_.end(), from, from + o.hitCount);
             return true;
@@ -284,7 +299,8 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
     if (!matchResult(probe_, *entry, 2, key)) {
         const int32_t score = query_.size() >= 3 ? matchByPrefixes(probe_) : 0;
         if (score < 1) {
-            if (currentShortChecks_) currentShortChecks_->byKey.emplace(key, ShortOutcome{false, false, 0, 0, 0});
+            if (currentShortChecks_)
+                currentShortChecks_->byKey.emplace(key, ShortOutcome{false, false, false, 0, 0, 0});
             return false;
         }
         probe_.setScore(score);
@@ -294,8 +310,8 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
     if (currentShortChecks_) {
         auto& kept = *currentShortChecks_;
         kept.byKey.emplace(
-            key, ShortOutcome{true, probe_.isRotated(), probe_.score(), static_cast<uint32_t>(kept.hits.size()),
-                              static_cast<uint32_t>(probe_.hits().size())});
+            key, ShortOutcome{true, probe_.isRotated(), byPrefixes, probe_.score(),
+                              static_cast<uint32_t>(kept.hits.size()), static_cast<uint32_t>(probe_.hits().size())});
         kept.hits.insert(kept.hits.end(), probe_.hits().begin(), probe_.hits().end());
     }
     if (checkOf_.size() <= key) checkOf_.resize(key + 1, -1);

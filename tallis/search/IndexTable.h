@@ -162,12 +162,14 @@ private:
     std::vector<uint32_t> checkedEntries_;
     std::vector<Checked> checked_;
     std::vector<int16_t> checkedHits_;
-    // Outcomes of the check for keywords of one and two units, kept across queries while
-    // the store's keys stay (the check reads nothing but the keyword and the key's name:
-    // a rename adds keys). The filters are tested apart, at every query.
+    // Outcomes of the check for keywords of one and two units, and for longer ones whose
+    // candidate set the key store keeps, kept across queries while the store's keys stay
+    // (the check reads nothing but the keyword and the key's name: a rename adds keys).
+    // The filters are tested apart, at every query.
     struct ShortOutcome {
         bool matched;
         bool rotated;
+        bool byPrefixes;
         int32_t score;
         uint32_t hitsAt;
         uint32_t hitCount;
@@ -178,7 +180,8 @@ private:
     };
     std::unordered_map<std::u16string, ShortChecks> shortChecks_;
     uint64_t shortChecksStamp_ = 0;
-    ShortChecks* currentShortChecks_ = nullptr;  // the current keyword's, when it is short
+    ShortChecks* currentShortChecks_ = nullptr;  // the current keyword's, when kept or noted
+    ShortChecks longChecks_;                     // noted for a longer keyword until its set is kept
     // The names listed in the current query (views of the records' names).
     platform::ProbeSet<std::u16string_view> listedNames_;
     bool listedEmptyName_ = false;

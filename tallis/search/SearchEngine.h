@@ -117,6 +117,13 @@ public:
     size_t keptShortEntries() const;
     // Of longer keywords: how many sets are kept and the keys they list.
     size_t keptLongSets() const { return longSets_.sets().size(); }
+    // Whether a set is kept for the keyword (of three units or more) over the current keys.
+    bool keepsLongSet(const std::u16string& keyword) const {
+        if (!longSets_.current(items_.size())) return false;
+        for (const RankedSet& set : longSets_.sets())
+            if (set.keyword == keyword) return true;
+        return false;
+    }
     size_t keptLongEntries() const;
     // How many keys a match of a keyword of three units can begin in (its candidates).
     size_t startingCount(const std::u16string& keyword) const;
