@@ -1,6 +1,7 @@
 #pragma once
 // One call's voice on a relayed address of the media relay (TURN over UDP): G.729 in
-// RTP (payload type 18, two frames a packet) from the sound device's microphone, and the
+// RTP (payload type 18, two frames a packet, silence sent every 5 s) from the sound
+// device's microphone, and the
 // far side's packets through oRTP's adaptive jitter buffer to its speaker, with
 // concealment of what is missing. Forward error correction (payload type 102) protects
 // the outgoing stream with our own announced values and repairs the incoming one with
@@ -112,8 +113,11 @@ public:
     MediaStats finish();
     std::function<void(const std::string& line)> onLog;
 
-    // The far side hears silence while muted; packets still flow.
+    // The far side hears silence while muted.
     void setMuted(bool muted);
+    // With detection on (the default) silence is sent at most every 5 s, the packets
+    // between left out (the timestamps go on, the numbering does not).
+    void setVoiceActivityDetection(bool on);
     // While another call has the device, nothing is taken from the microphone or played.
     void setDeviceReleased(bool released);
     // Queues one in-band DTMF digit (0-9, *, #, A-D): 200 ms of its two tones, then
@@ -126,6 +130,18 @@ public:
     int reportTicks = 250;
     // Each packet played, with the time it waited in the jitter buffer.
     std::function<void(double delayMs)> onPlayed;
+    // Each packet rebuilt from repair packets, with how long after its time it came (its
+    // time: that of the latest packet received, less 20 ms per number between them).
+    std::function<void(double lateMs)> onRebuilt;
+
+    // The jitter buffer's starting depth (it adapts from there): without repair of the
+    // incoming stream, and with it, where a rebuilt packet comes up to a group later
+    // than its time and is only played if the buffer still waits for it. Set before
+    // start().
+    static constexpr int kJitterDepthMs = 60;
+    static constexpr int kRepairJitterDepthMs = 160;
+    int jitterDepthMs = kJitterDepthMs;
+    int repairJitterDepthMs = kRepairJitterDepthMs;
 
     struct Impl;
 

@@ -317,6 +317,7 @@ class PJSIPManagerLossHeaderTest : public PJSIPManagerCallTest {
 protected:
     // Places the call; the far side answers and sends voice only once the test says so.
     void callAndConnect() {
+        peerDevice_->setMicrophoneTone(1000, 0.5);  // speech: every packet is sent
         peerQueue_->async([&] {
             peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming& call) {
                 peer_->answer(peerMediaOffer(platform::MediaSession::Role::Controlled));
@@ -417,8 +418,8 @@ std::vector<int> twentySevenDrops() {
 
 TEST_F(PJSIPManagerLossHeaderTest, TheByeAnswerCarriesTheLossInPerMille) {
     drops_ = twentySevenDrops();
-    callAndConnect();
-    send(927);
+    ASSERT_NO_FATAL_FAILURE(callAndConnect());
+    ASSERT_NO_FATAL_FAILURE(send(927));
     std::string answer = hangUpAndReadAnswer();
     EXPECT_NE(answer.find("X-Call-Quality: loss=30\r\n"), std::string::npos) << answer;
     EXPECT_NE(uploaded_.find("stat: total 900, total lost: 27, init late: 0, duplicate:0,lost detal: 27|0|0|0|0|0|0"),
@@ -429,8 +430,8 @@ TEST_F(PJSIPManagerLossHeaderTest, TheByeAnswerCarriesTheLossInPerMille) {
 
 TEST_F(PJSIPManagerLossHeaderTest, AfterAReinviteTheCountsKeptThenAreReported) {
     drops_ = twentySevenDrops();
-    callAndConnect();
-    send(927);
+    ASSERT_NO_FATAL_FAILURE(callAndConnect());
+    ASSERT_NO_FATAL_FAILURE(send(927));
     std::atomic<int> status{0};
     peerQueue_->async(
         [&] { peer_->reinvite(peerMedia_->localSdp(), [&](int st, const std::string&) { status = st; }); });
@@ -440,15 +441,15 @@ TEST_F(PJSIPManagerLossHeaderTest, AfterAReinviteTheCountsKeptThenAreReported) {
     // Half of the next hundred are lost; the answer still reports the re-INVITE's counts.
     for (int v = 940; v <= 1027; v += 2) drops_.push_back(v);
     limit_ = 1027;
-    send(100);
+    ASSERT_NO_FATAL_FAILURE(send(100));
     std::string answer = hangUpAndReadAnswer();
     EXPECT_NE(answer.find("X-Call-Quality: loss=30\r\n"), std::string::npos) << answer;
 }
 
 TEST_F(PJSIPManagerLossHeaderTest, NothingReceivedGivesNoHeader) {
     limit_ = 0;
-    callAndConnect();
-    send(20);
+    ASSERT_NO_FATAL_FAILURE(callAndConnect());
+    ASSERT_NO_FATAL_FAILURE(send(20));
     std::string answer = hangUpAndReadAnswer();
     EXPECT_EQ(answer.find("X-Call-Quality"), std::string::npos) << answer;
 }
