@@ -259,10 +259,10 @@ ContactEngine& loadedEngine(size_t size) {
 void BM_NameQuery(benchmark::State& state) {
     const size_t size = static_cast<size_t>(state.range(0));
     ContactEngine& engine = loadedEngine(size);
+    tallis::SearchResultValues values;
     latencies(state, book(size).nameKeywords[static_cast<size_t>(state.range(1))], [&](const std::u16string& kw) {
-        std::vector<tallis::ISearchResult*> results;
-        engine.queryContact(kw, results, true, false);
-        for (auto* r : results) delete r;
+        engine.queryContactValues(kw, values, true, false);
+        benchmark::DoNotOptimize(values.order.data());
     });
 }
 
@@ -307,13 +307,12 @@ struct Answer {
     }
 };
 
-std::vector<Answer> answersOf(std::vector<tallis::ISearchResult*>& results) {
+std::vector<Answer> answersOf(const tallis::SearchResultValues& values) {
     std::vector<Answer> out;
-    for (auto* r : results) {
-        out.push_back({r->getId(), r->getKeyKind(), static_cast<tallis::SearchResult*>(r)->score(), r->getHits()});
-        delete r;
+    for (uint32_t at : values.order) {
+        const tallis::SearchResult& r = values.values[at];
+        out.push_back({r.getId(), r.getKeyKind(), r.score(), r.getHits()});
     }
-    results.clear();
     return out;
 }
 
@@ -324,7 +323,8 @@ double percentile(std::vector<double> us, size_t perHundred) {
 
 // The name query beside the scan, on the same keywords in one run: the scan
 // once over the keywords, then the engine five times over them (one keyword
-// after another, as key presses come); answers compared on every keyword.
+// after another, as key presses come); answers compared on every keyword. Both
+// list into values kept between queries, as the application's dial pad queries.
 void BM_NameQueryVsScan(benchmark::State& state) {
     const size_t size = static_cast<size_t>(state.range(0));
     ContactEngine& engine = loadedEngine(size);
@@ -332,21 +332,21 @@ void BM_NameQueryVsScan(benchmark::State& state) {
     const auto& keywords = book(size).nameKeywords[static_cast<size_t>(state.range(1))];
     std::vector<double> engineUs, scanUs;
     size_t different = 0, found = 0;
-    std::vector<tallis::ISearchResult*> results;
+    tallis::SearchResultValues values;
     for (auto _ : state) {
         std::vector<std::vector<Answer>> expected;
         for (const auto& kw : keywords) {
             const double t0 = cpuMicros();
-            scan.query(kw, results);
+            scan.queryValues(kw, values);
             scanUs.push_back(cpuMicros() - t0);
-            expected.push_back(answersOf(results));
+            expected.push_back(answersOf(values));
         }
         for (int pass = 0; pass < 5; ++pass) {
             for (size_t k = 0; k < keywords.size(); ++k) {
                 const double t0 = cpuMicros();
-                engine.queryContact(keywords[k], results, true, false);
+                engine.queryContactValues(keywords[k], values, true, false);
                 engineUs.push_back(cpuMicros() - t0);
-                const auto got = answersOf(results);
+                const auto got = answersOf(values);
                 if (pass == 0) {
                     different += got == expected[k] ? 0 : 1;
                     found += got.empty() ? 0 : 1;

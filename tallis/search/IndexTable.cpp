@@ -351,19 +351,24 @@ int IndexTable::getResults(std::vector<ISearchResult*>& list, int mode) {
 }
 
 int IndexTable::getResultValues(SearchResultValues& out, int mode) {
-    out.count = 0;
-    const int accepted = collect(
+    return collectValues(
         mode,
         [this](std::vector<SearchEngine::CandidateValue>& batch, int count) {
             return store_->fetchCandidates(batch, count);
         },
-        [&out](const SearchResult& result) {
-            if (out.count < out.values.size())
-                out.values[out.count] = result;  // the old value's room is used again
-            else
-                out.values.push_back(result);
-            ++out.count;
-        });
+        out);
+}
+
+template <typename Fetch>
+int IndexTable::collectValues(int mode, Fetch&& fetch, SearchResultValues& out) {
+    out.count = 0;
+    const int accepted = collect(mode, fetch, [&out](const SearchResult& result) {
+        if (out.count < out.values.size())
+            out.values[out.count] = result;  // the old value's room is used again
+        else
+            out.values.push_back(result);
+        ++out.count;
+    });
     out.order.resize(out.count);
     for (uint32_t i = 0; i < out.count; ++i) out.order[i] = i;
     // Stable by the index: no buffer to allocate.
@@ -372,6 +377,19 @@ int IndexTable::getResultValues(SearchResultValues& out, int mode) {
         return !ranksBefore(out.values[b], out.values[a]) && a < b;
     });
     return accepted;
+}
+
+int IndexTable::acceptCandidateValues(const std::vector<SearchEngine::CandidateValue>& candidates,
+                                      SearchResultValues& out, int mode) {
+    size_t next = 0;
+    return collectValues(
+        mode,
+        [&](std::vector<SearchEngine::CandidateValue>& batch, int count) {
+            int made = 0;
+            for (; next < candidates.size() && made < count; ++next, ++made) batch.push_back(candidates[next]);
+            return made;
+        },
+        out);
 }
 
 int IndexTable::acceptCandidates(const std::vector<SearchEngine::CandidateValue>& candidates,

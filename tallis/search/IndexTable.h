@@ -52,6 +52,9 @@ public:
     void setKeyword(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter);
     int acceptCandidates(const std::vector<SearchEngine::CandidateValue>& candidates, std::vector<ISearchResult*>& list,
                          int mode);
+    // The same into values, as getResultValues lists them.
+    int acceptCandidateValues(const std::vector<SearchEngine::CandidateValue>& candidates, SearchResultValues& out,
+                              int mode);
     int32_t slotOf(int32_t id) const;
 
     // The key store leaves out keys that do not match the current keyword.
@@ -116,6 +119,9 @@ private:
     bool ranksBefore(const SearchResult& a, const SearchResult& b) const;
     // Ranks the results from first on, equal ones in the order they came.
     void rankResults(std::vector<ISearchResult*>& list, size_t first) const;
+    // Lists the accepted results as values, ranked by out.order.
+    template <typename Fetch>
+    int collectValues(int mode, Fetch&& fetch, SearchResultValues& out);
     // Adds a name to the names listed in this query; false when it was there.
     bool listName(std::u16string_view name);
     bool passesFilters(uint8_t slotFlags) const;

@@ -70,6 +70,25 @@ public:
     // Answers as the engine's queryContact with the enabled filter (and the number
     // filter when asked).
     int query(const std::u16string& keyword, std::vector<ISearchResult*>& out, bool numberFilter = false) {
+        makeCandidates(keyword, numberFilter);
+        return index_.acceptCandidates(candidateValues_, out, 2);
+    }
+    // The same as values, as the engine's queryContactValues lists them.
+    int queryValues(const std::u16string& keyword, SearchResultValues& out, bool numberFilter = false) {
+        makeCandidates(keyword, numberFilter);
+        return index_.acceptCandidateValues(candidateValues_, out, 2);
+    }
+
+    size_t keyCount() const { return keys_.size(); }
+    // The memory the scan's own keys take (the flat spellings and grams).
+    size_t keyBytes() const {
+        return keys_.capacity() * sizeof(Key) + spellings_.capacity() * sizeof(char16_t) +
+               keyGrams_.capacity() * sizeof(Gram);
+    }
+
+private:
+    // The candidates the engine's key store would hand out for the keyword, in its order.
+    void makeCandidates(const std::u16string& keyword, bool numberFilter) {
         index_.setKeyword(keyword, 0, true, numberFilter);
         // Weighted contacts score a bonus for keywords of one or two characters.
         const double bonus = keyword.size() <= 2 ? 15.0 - 5.0 * static_cast<double>(keyword.size()) : 0.0;
@@ -108,17 +127,8 @@ public:
         for (const auto& [score, e] : scored_)
             candidateValues_.push_back({keys_[e].person, keys_[e].kind, static_cast<int32_t>(score * 1000),
                                         keys_[e].slot, static_cast<uint32_t>(e)});
-        return index_.acceptCandidates(candidateValues_, out, 2);
     }
 
-    size_t keyCount() const { return keys_.size(); }
-    // The memory the scan's own keys take (the flat spellings and grams).
-    size_t keyBytes() const {
-        return keys_.capacity() * sizeof(Key) + spellings_.capacity() * sizeof(char16_t) +
-               keyGrams_.capacity() * sizeof(Gram);
-    }
-
-private:
     struct Key {
         int32_t person;
         int32_t kind;
