@@ -369,13 +369,14 @@ int IndexTable::collectValues(int mode, Fetch&& fetch, SearchResultValues& out) 
             out.values.push_back(result);
         ++out.count;
     });
+    // Ranked as ranksBefore ranks, equal ones in the order they came: each value's rank
+    // key once, above its place, in one number sorted ascending.
+    rankOrder_.resize(out.count);
+    for (uint32_t i = 0; i < out.count; ++i)
+        rankOrder_[i] = (uint64_t{static_cast<uint32_t>(INT32_MAX - rankKey(out.values[i]))} << 32) | i;
+    std::sort(rankOrder_.begin(), rankOrder_.end());
     out.order.resize(out.count);
-    for (uint32_t i = 0; i < out.count; ++i) out.order[i] = i;
-    // Stable by the index: no buffer to allocate.
-    std::sort(out.order.begin(), out.order.end(), [&](uint32_t a, uint32_t b) {
-        if (ranksBefore(out.values[a], out.values[b])) return true;
-        return !ranksBefore(out.values[b], out.values[a]) && a < b;
-    });
+    for (uint32_t i = 0; i < out.count; ++i) out.order[i] = static_cast<uint32_t>(rankOrder_[i]);
     return accepted;
 }
 
@@ -415,15 +416,14 @@ void IndexTable::rankResults(std::vector<ISearchResult*>& list, size_t first) co
                      });
 }
 
-bool IndexTable::ranksBefore(const SearchResult& a, const SearchResult& b) const {
+int32_t IndexTable::rankKey(const SearchResult& s) const {
     const int64_t factor = query_.size() == 1 ? 4 : query_.size() == 2 ? 2 : 1;
-    auto rankKey = [factor](const SearchResult& s) {
-        uint32_t sum = static_cast<uint32_t>(s.score()) + static_cast<uint32_t>(factor * s.weight());
-        int32_t key = static_cast<int32_t>(sum);
-        return key < 0 ? INT32_MAX : key;
-    };
-    return rankKey(a) > rankKey(b);
+    uint32_t sum = static_cast<uint32_t>(s.score()) + static_cast<uint32_t>(factor * s.weight());
+    int32_t key = static_cast<int32_t>(sum);
+    return key < 0 ? INT32_MAX : key;
 }
+
+bool IndexTable::ranksBefore(const SearchResult& a, const SearchResult& b) const { return rankKey(a) > rankKey(b); }
 
 bool IndexTable::listName(std::u16string_view name) {
     if (name.empty()) return !std::exchange(listedEmptyName_, true);

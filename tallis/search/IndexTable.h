@@ -117,6 +117,9 @@ private:
     int collect(int mode, Fetch&& fetch, Keep&& keep);
     // The order of ranked results: a higher score (with the weight by keyword length) first.
     bool ranksBefore(const SearchResult& a, const SearchResult& b) const;
+    // What ranksBefore compares: higher first, never negative.
+    int32_t rankKey(const SearchResult& s) const;
+    std::vector<uint64_t> rankOrder_;  // scratch of collectValues
     // Ranks the results from first on, equal ones in the order they came.
     void rankResults(std::vector<ISearchResult*>& list, size_t first) const;
     // Lists the accepted results as values, ranked by out.order.
