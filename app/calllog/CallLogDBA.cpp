@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <unordered_set>
 #include <set>
@@ -447,6 +448,8 @@ struct Narrowing {
     bool withoutContactOnly = false;
     // Only the calls these list conditions select.
     const CallLogDBA::Conditions* filter = nullptr;
+    // When set, receives the selected rows themselves.
+    std::vector<StoredRow>* rows = nullptr;
 };
 
 // The row ids the list conditions select; nothing when they cannot be built.
@@ -471,13 +474,14 @@ std::optional<Selected> selectCalls(sqlite3* db, int32_t personID, const std::op
     std::string sql;
     std::vector<Argument> arguments;
     if (personID > 0) {
-        sql = "select rowId, phoneNumber, callTime from calllog where personID = ?";
+        sql =
+            "select rowId, phoneNumber, callTime, personID, callType, duration, ifVoip from calllog where personID = ?";
         arguments.push_back(integerArgument(personID));
     } else {
         if (!number || number->empty()) return std::nullopt;
         key = CallLogDBA::numberKey(number);
         if (key->empty()) return std::nullopt;
-        sql = "select rowId, phoneNumber, callTime from calllog where 1";
+        sql = "select rowId, phoneNumber, callTime, personID, callType, duration, ifVoip from calllog where 1";
     }
     if (narrowing.withoutContactOnly) sql += " and personID = -1";
     if (narrowing.callTime) {
@@ -501,6 +505,9 @@ std::optional<Selected> selectCalls(sqlite3* db, int32_t personID, const std::op
         s.oldestTime = s.count == 0 ? time : std::min(s.oldestTime, time);
         ++s.count;
         selected.rowIDs.push_back(st.integer(0));
+        if (narrowing.rows)
+            narrowing.rows->push_back(StoredRow{st.integer(0), st.integer(3), st.text(1), 1, time, st.integer(4),
+                                                st.integer(5), st.integer(6) != 0});
     }
     return selected;
 }
@@ -558,6 +565,39 @@ bool CallLogDBA::deleteCallsOfListEntry(int32_t personID, const std::optional<st
 
 bool CallLogDBA::deleteCallsOfNumberWithoutContact(const std::optional<std::string>& number, bool notify) {
     return deleteSelected(-1, number, {std::nullopt, true}, notify);
+}
+
+CallLogList CallLogDBA::callsWithPersonIDOrPhoneNumber(int32_t personID, const std::optional<std::string>& number,
+                                                       bool withoutContactOnly) {
+    std::vector<StoredRow> rows;
+    DataBaseModel::executeInDatabase(
+        [&](sqlite3* db) {
+            Narrowing narrowing;
+            narrowing.withoutContactOnly = withoutContactOnly;
+            narrowing.rows = &rows;
+            if (!selectCalls(db, personID, number, narrowing)) rows.clear();
+        },
+        DataBaseModel::kForegroundDatabase);
+    std::sort(rows.begin(), rows.end(), [](const StoredRow& a, const StoredRow& b) {
+        return a.callTime != b.callTime ? a.callTime > b.callTime : a.rowID > b.rowID;
+    });
+    CallLogList result;
+    result.reserve(rows.size());
+    for (auto& row : rows) {
+        auto record = std::make_shared<CallLogDataModel>();
+        record->rowID = row.rowID;
+        record->personID = row.personID;
+        record->number = std::move(row.number);
+        record->phoneLabel = std::string();
+        record->name = std::string();
+        record->callCount = 1;
+        record->callTime = row.callTime;
+        record->callType = row.callType;
+        record->duration = row.duration;
+        record->ifVoip = row.ifVoip;
+        result.push_back(std::move(record));
+    }
+    return result;
 }
 
 // ---- counts and searches ----
