@@ -493,6 +493,8 @@ struct Narrowing {
     bool withoutContactOnly = false;
     // Only the calls these list conditions select.
     const CallLogDBA::Conditions* filter = nullptr;
+    // When set, receives the selected rows themselves.
+    std::vector<StoredRow>* rows = nullptr;
 };
 
 // The row ids the list conditions select; nothing when they cannot be built.
@@ -520,13 +522,14 @@ std::optional<Selected> selectCalls(sqlite3* db, int32_t personID, const std::op
     std::string sql;
     std::vector<Argument> arguments;
     if (personID > 0) {
-        sql = "select rowId, phoneNumber, callTime from calllog where personID = ?";
+        sql =
+            "select rowId, phoneNumber, callTime, personID, callType, duration, ifVoip from calllog where personID = ?";
         arguments.push_back(integerArgument(personID));
     } else {
         if (!number || number->empty()) return std::nullopt;
         key = CallLogDBA::numberKey(number);
         if (key->empty()) return std::nullopt;
-        sql = "select rowId, phoneNumber, callTime from calllog where 1";
+        sql = "select rowId, phoneNumber, callTime, personID, callType, duration, ifVoip from calllog where 1";
     }
     if (narrowing.withoutContactOnly) sql += " and personID = -1";
     if (narrowing.callTime) {
@@ -550,6 +553,9 @@ std::optional<Selected> selectCalls(sqlite3* db, int32_t personID, const std::op
         s.oldestTime = s.count == 0 ? time : std::min(s.oldestTime, time);
         ++s.count;
         selected.rowIDs.push_back(st.integer(0));
+        if (narrowing.rows)
+            narrowing.rows->push_back(StoredRow{st.integer(0), st.integer(3), st.text(1), 1, time, st.integer(4),
+                                                st.integer(5), st.integer(6) != 0});
     }
     return selected;
 }
@@ -608,19 +614,8 @@ CallLogList CallLogDBA::callsWithPersonIDOrPhoneNumber(int32_t personID, const s
         [&](sqlite3* db) {
             Narrowing narrowing;
             narrowing.withoutContactOnly = withoutContactOnly;
-            auto selected = selectCalls(db, personID, number, narrowing);
-            if (!selected || selected->rowIDs.empty()) return;
-            Statement st(db,
-                         "select rowId,personID,phoneNumber,callTime,callType,duration,ifVoip From calllog where "
-                         "rowId = ?");
-            if (!st) return;
-            rows.reserve(selected->rowIDs.size());
-            for (int32_t id : selected->rowIDs) {
-                sqlite3_reset(st.get());
-                if (!st.bind({integerArgument(id)}) || sqlite3_step(st.get()) != SQLITE_ROW) continue;
-                rows.push_back(StoredRow{st.integer(0), st.integer(1), st.text(2), 1, st.integer(3), st.integer(4),
-                                         st.integer(5), st.integer(6) != 0});
-            }
+            narrowing.rows = &rows;
+            if (!selectCalls(db, personID, number, narrowing)) rows.clear();
         },
         DataBaseModel::kForegroundDatabase);
     std::sort(rows.begin(), rows.end(), [](const StoredRow& a, const StoredRow& b) {

@@ -47,14 +47,16 @@ void BM_FecEncodePerPacket(benchmark::State& state) {
     size_t repairBytes = 0;
     auto encoder = platform::FecEncoder::create(n, k, [&](std::string_view r) { repairBytes += r.size(); });
     for (int i = 0; i < k; ++i) encoder->put(packets[size_t(i)]);  // warm up
-    long before = g_allocations.load();
+    long allocations = 0;
     size_t at = size_t(k), count = 0;
     for (auto _ : state) {
+        long before = g_allocations.load(std::memory_order_relaxed);
         encoder->put(packets[at]);
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
         if (++at == packets.size()) at = 0;
         ++count;
     }
-    state.counters["allocs_per_packet"] = double(g_allocations.load() - before) / double(count);
+    state.counters["allocs_per_packet"] = double(allocations) / double(count);
     benchmark::DoNotOptimize(repairBytes);
     state.SetLabel("(" + std::to_string(n) + "," + std::to_string(k) + ")");
 }
@@ -80,25 +82,28 @@ void BM_FecTwoLossDecodePerPacket(benchmark::State& state) {
     const size_t perGroup = size_t(n - 2);
     for (size_t i = 0; i < perGroup * 2; ++i)  // warm up: two groups
         arrivals[i].first ? decoder->putRepair(arrivals[i].second) : decoder->putSource(arrivals[i].second);
-    long before = g_allocations.load();
-    size_t at = perGroup * 2, count = 0;
+    // Only the decoder's own calls are watched (the benchmark's pauses allocate).
+    long allocations = 0;
+    size_t at = perGroup * 2, count = 0, groupsSeen = 2;
     for (auto _ : state) {
         const auto& [repair, p] = arrivals[at];
+        long before = g_allocations.load(std::memory_order_relaxed);
         repair ? decoder->putRepair(p) : decoder->putSource(p);
-        if (++at == arrivals.size()) {
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        if (++at % perGroup == 0) ++groupsSeen;
+        if (at == arrivals.size()) {
             state.PauseTiming();
             decoder = platform::FecDecoder::create(n, k, [&](std::string_view) { ++rebuilt; });
-            at = 0;
-            before -= g_allocations.load();  // a new decoder's own set-up is not counted
-            for (size_t i = 0; i < perGroup * 2; ++i, ++at)
-                arrivals[i].first ? decoder->putRepair(arrivals[i].second) : decoder->putSource(arrivals[i].second);
-            before += g_allocations.load();
+            for (at = 0; at < perGroup * 2; ++at)
+                arrivals[at].first ? decoder->putRepair(arrivals[at].second) : decoder->putSource(arrivals[at].second);
+            groupsSeen += 2;
             state.ResumeTiming();
         }
         ++count;
     }
-    state.counters["allocs_per_packet"] = double(g_allocations.load() - before) / double(count);
-    state.counters["rebuilt_per_group"] = double(rebuilt) / (double(count + perGroup * 2) / double(perGroup));
+    state.counters["allocs_per_packet"] = double(allocations) / double(count);
+    // The last groups of each run wait for packets that never come: slightly under 2.
+    state.counters["rebuilt_per_group"] = double(rebuilt) / double(groupsSeen);
     state.SetLabel("(" + std::to_string(n) + "," + std::to_string(k) + "), 2 of " + std::to_string(k) + " lost");
 }
 BENCHMARK(BM_FecTwoLossDecodePerPacket)->Args({7, 5})->Args({10, 8});
