@@ -33,7 +33,8 @@ CommandResult failure(std::string why) { return {false, "", std::move(why)}; }
 constexpr const char* kDefaultSource = "phonesim.browser";
 
 const char* kHelp =
-    "tap X Y | tap TARGET [INDEX]       a tap at screen points, or on a view: text=TEXT, key=K or a class name\n"
+    "tap X Y | tap TARGET [INDEX]       a tap at screen points, or on a view: text=TEXT or key=K (INDEX from\n"
+    "                                   the front-most) or a class name (INDEX from the top of the screen)\n"
     "longpress X Y | longpress TARGET [INDEX] [SECONDS]   a finger held (1 s by default)\n"
     "swipe X1 Y1 X2 Y2                  a drag between screen points\n"
     "type TEXT                          types into the text input that has the keyboard\n"
@@ -356,7 +357,9 @@ CommandResult CommandInterpreter::touch(const std::vector<std::string>& w) {
     const std::string& cmd = w[0];
     const std::string usage = "usage: " + cmd + " X Y | " + cmd + " TARGET [INDEX]" +
                               (cmd == "longpress" ? " [SECONDS]" : "") + " (TARGET: text=TEXT, key=K or a class name)";
-    if (w.size() < 2) return failure(usage);
+    if (w.size() < 2 || number(w[1])) {
+        if (w.size() != 3 || !number(w[1])) return failure(usage);
+    }
     std::optional<platform::Point> point;
     double seconds = 1.0;
     auto x = w.size() == 3 ? number(w[1]) : std::nullopt;

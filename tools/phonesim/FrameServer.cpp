@@ -10,6 +10,7 @@
 #include <mutex>
 #include <random>
 
+#include "platform/base/JsonEscape.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Image.h"
@@ -161,20 +162,9 @@ bool fromHere(const httplib::Request& req, int port) {
 }
 
 std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
+    std::string out;
+    platform::json::appendQuoted(out, text);
+    return out;
 }
 
 bool numberParam(const httplib::Request& req, const char* name, double* out) {
@@ -187,7 +177,19 @@ bool numberParam(const httplib::Request& req, const char* name, double* out) {
 
 }  // namespace
 
-FrameServer::FrameServer() : stopping_(std::make_shared<std::atomic<bool>>(false)) {}
+// The command runner, set on the main thread and read on the server's threads.
+struct RunnerSlot {
+    std::mutex mutex;
+    FrameServer::CommandRunner runner;
+};
+
+FrameServer::FrameServer()
+    : stopping_(std::make_shared<std::atomic<bool>>(false)), runner_(std::make_shared<RunnerSlot>()) {}
+
+void FrameServer::setCommandRunner(CommandRunner runner) {
+    std::lock_guard<std::mutex> lock(runner_->mutex);
+    runner_->runner = std::move(runner);
+}
 
 FrameServer::~FrameServer() { stop(); }
 
@@ -277,14 +279,18 @@ bool FrameServer::start(int port, std::string* error) {
         ++touches_;
         res.set_content("ok\n", "text/plain");
     });
-    s.Post("/command", [this, stopping](const httplib::Request& req, httplib::Response& res) {
-        if (!runner_) {
+    s.Post("/command", [slot = runner_, stopping](const httplib::Request& req, httplib::Response& res) {
+        CommandRunner runner;
+        {
+            std::lock_guard<std::mutex> lock(slot->mutex);
+            runner = slot->runner;
+        }
+        if (!runner) {
             res.status = 404;
             return;
         }
         auto answer = std::make_shared<std::pair<bool, std::string>>(false, "");
         const std::string line = req.body;
-        auto runner = runner_;
         if (line.find('\n') != std::string::npos) {
             res.status = 400;
             return;

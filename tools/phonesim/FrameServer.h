@@ -21,6 +21,8 @@ class Server;
 
 namespace phonesim {
 
+struct RunnerSlot;
+
 class FrameServer {
 public:
     FrameServer();
@@ -31,7 +33,7 @@ public:
     // Runs one command line of the simulator on the main thread: whether it succeeded and
     // what it printed (or why it failed). Without one the command box answers 404.
     using CommandRunner = std::function<bool(const std::string& line, std::string* text)>;
-    void setCommandRunner(CommandRunner runner) { runner_ = std::move(runner); }
+    void setCommandRunner(CommandRunner runner);
 
     // Listens on 127.0.0.1 at the port (0: any free one). False, with the reason.
     bool start(int port, std::string* error);
@@ -52,7 +54,7 @@ private:
     int port_ = 0;
     std::atomic<int> touches_{0};
     std::shared_ptr<std::atomic<bool>> stopping_;
-    CommandRunner runner_;
+    std::shared_ptr<RunnerSlot> runner_;
 };
 
 }  // namespace phonesim

@@ -292,16 +292,18 @@ std::optional<platform::Point> Simulator::targetPoint(const std::string& target,
         const std::string key = target.substr(4);
         match = [key](const platform::View& v) { return hasWord(v, "key", key); };
     } else {
-        match = [target](const platform::View& v) { return v.className() == target; };
+        // Views of a class count as rows: from the top of the screen down.
+        auto row = rowView(target, index);
+        if (!row) return std::nullopt;
+        return row->second->convertPointToScreen(
+            row->first->convertPointToView(row->first->bounds().center(), nullptr));
     }
     auto windows = platform::Window::visibleWindows();
     std::vector<std::shared_ptr<platform::View>> found;
     std::vector<std::shared_ptr<platform::Window>> owners;
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        const size_t before = found.size();
         collect(*it, match, &found);
         owners.resize(found.size(), *it);
-        (void)before;
     }
     if (index >= found.size()) return std::nullopt;
     const auto& view = found[index];
@@ -309,8 +311,15 @@ std::optional<platform::Point> Simulator::targetPoint(const std::string& target,
     return owners[index]->convertPointToScreen(view->convertPointToView(local, nullptr));
 }
 
-std::string Simulator::rowText(const std::string& className, size_t index) {
-    std::vector<std::pair<platform::Point, std::shared_ptr<platform::View>>> rows;
+std::optional<std::pair<std::shared_ptr<platform::View>, std::shared_ptr<platform::Window>>> Simulator::rowView(
+    const std::string& className, size_t index) {
+    struct Row {
+        platform::Point at;
+        std::shared_ptr<platform::View> view;
+        std::shared_ptr<platform::Window> window;
+    };
+    std::vector<Row> rows;
+    const auto screen = platform::Screen::mainScreen().bounds();
     for (const auto& window : platform::Window::visibleWindows()) {
         std::vector<std::shared_ptr<platform::View>> found;
         collect(
@@ -318,16 +327,19 @@ std::string Simulator::rowText(const std::string& className, size_t index) {
         for (const auto& v : found) {
             // Rows of a scrolled-away part of a list are off the screen: they do not count.
             platform::Point at = window->convertPointToScreen(v->convertPointToView({0, 0}, nullptr));
-            const auto screen = platform::Screen::mainScreen().bounds();
             if (at.y + v->bounds().size.height <= 0 || at.y >= screen.size.height) continue;
-            rows.emplace_back(at, v);
+            rows.push_back({at, v, window});
         }
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-        return a.first.y != b.first.y ? a.first.y < b.first.y : a.first.x < b.first.x;
-    });
-    if (index >= rows.size()) return "";
-    return platform::ViewTreePrinter::print(*rows[index].second);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a.at.y != b.at.y ? a.at.y < b.at.y : a.at.x < b.at.x; });
+    if (index >= rows.size()) return std::nullopt;
+    return std::make_pair(rows[index].view, rows[index].window);
+}
+
+std::string Simulator::rowText(const std::string& className, size_t index) {
+    auto row = rowView(className, index);
+    return row ? platform::ViewTreePrinter::print(*row->first) : std::string();
 }
 
 bool Simulator::tapDialKey(char key) {

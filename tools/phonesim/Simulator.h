@@ -5,12 +5,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/Device.h"
 #include "platform/ui/Geometry.h"
 
 namespace platform {
 class FakeClock;
+class View;
 class Window;
 }  // namespace platform
 
@@ -58,12 +60,16 @@ public:
     // Taps that key; false when it does not show.
     bool tapDialKey(char key);
     // The screen point of a showing view named by `target`: "text=TEXT" (a text or a
-    // button title that is exactly TEXT), "key=K" (a dial-pad key) or a class name; the
-    // index counts matches from the front-most (0). Nothing when none shows.
+    // button title that is exactly TEXT) or "key=K" (a dial-pad key), the index counting
+    // matches from the front-most (0); or a class name, the index counting its views from
+    // the top of the screen down (as rowText). Nothing when none shows.
     static std::optional<platform::Point> targetPoint(const std::string& target, size_t index = 0);
     // The view tree text of the showing views of that class ordered by their place on the
     // screen (top first, then left), the one at `index`; "" when there is none.
     static std::string rowText(const std::string& className, size_t index);
+    // That showing view of the class and its window.
+    static std::optional<std::pair<std::shared_ptr<platform::View>, std::shared_ptr<platform::Window>>> rowView(
+        const std::string& className, size_t index);
 
     // The phone's own part of cellular calls: accepted dial links start dialling, and while
     // a call is up the phone's in-call screen covers the application, which is in the
