@@ -258,8 +258,6 @@ void Simulator::stop() {
         SmartDailerSettingModel::waitForRenormalisation();
     }
     platform::pumpUntilIdle();
-    // What the store holds unsaved is written, as a process that ends normally does.
-    platform::UserDefaults::synchronizeAll();
     if (callScreen_) callScreen_->setHidden(true);
     callScreen_.reset();
     callScreenState_.clear();

@@ -83,17 +83,42 @@ void installSignalHandlers() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-// Waits until a line can be read or the simulator stops; false when it stops.
-bool waitForInput() {
-    while (!gStop) {
-        if (std::cin.rdbuf()->in_avail() > 0) return true;
-        pollfd input{0, POLLIN, 0};
-        int ready = poll(&input, 1, 100);
-        if (ready > 0) return true;
-        if (ready < 0 && errno != EINTR) return true;
+// The prompt's input, a line at a time, read straight from the descriptor so that a
+// raised stop flag is seen between reads (a buffered stream would hide the lines it holds).
+class LineReader {
+public:
+    // The next line without its end; false at the end of the input or when stopping.
+    bool next(std::string* line) {
+        while (true) {
+            if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
+                *line = buffer_.substr(0, nl);
+                if (!line->empty() && line->back() == '\r') line->pop_back();
+                buffer_.erase(0, nl + 1);
+                return true;
+            }
+            if (ended_ || gStop) {
+                if (gStop || buffer_.empty()) return false;
+                *line = std::move(buffer_);
+                buffer_.clear();
+                return true;
+            }
+            pollfd input{0, POLLIN, 0};
+            const int ready = poll(&input, 1, 100);
+            if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+            char chunk[4096];
+            const ssize_t n = ready < 0 ? -1 : read(0, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0)
+                ended_ = true;
+            else
+                buffer_.append(chunk, static_cast<size_t>(n));
+        }
     }
-    return false;
-}
+
+private:
+    std::string buffer_;
+    bool ended_ = false;
+};
 
 struct Arguments {
     phonesim::SimulatorOptions simulator;
@@ -270,14 +295,17 @@ int interactive(phonesim::Simulator& sim, phonesim::CommandInterpreter& interpre
     const bool tty = isatty(0);
     std::thread reader([&] {
         std::string line;
+        LineReader input;
         while (true) {
             if (tty) {
                 std::fputs("> ", stdout);
                 std::fflush(stdout);
             }
-            if (!waitForInput() || !std::getline(std::cin, line) || line == "quit" || line == "exit") break;
+            if (!input.next(&line) || line == "quit" || line == "exit") break;
             {
+                // Once the main loop has stopped serving, no line is handed to it.
                 std::lock_guard<std::mutex> lock(mutex);
+                if (quit || gStop) break;
                 lineDone = false;
                 lineRunning = true;
             }
@@ -308,9 +336,9 @@ int interactive(phonesim::Simulator& sim, phonesim::CommandInterpreter& interpre
         platform::pumpUntilIdle(platform::Duration(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    quit = true;
     {
         std::lock_guard<std::mutex> lock(mutex);
+        quit = true;
         done.notify_all();
     }
     // A line being run when the simulator stops still runs: the main loop serves it.
