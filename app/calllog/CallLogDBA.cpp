@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <unordered_set>
 #include <set>
@@ -558,6 +559,50 @@ bool CallLogDBA::deleteCallsOfListEntry(int32_t personID, const std::optional<st
 
 bool CallLogDBA::deleteCallsOfNumberWithoutContact(const std::optional<std::string>& number, bool notify) {
     return deleteSelected(-1, number, {std::nullopt, true}, notify);
+}
+
+CallLogList CallLogDBA::callsWithPersonIDOrPhoneNumber(int32_t personID, const std::optional<std::string>& number,
+                                                       bool withoutContactOnly) {
+    std::vector<StoredRow> rows;
+    DataBaseModel::executeInDatabase(
+        [&](sqlite3* db) {
+            Narrowing narrowing;
+            narrowing.withoutContactOnly = withoutContactOnly;
+            auto selected = selectCalls(db, personID, number, narrowing);
+            if (!selected || selected->rowIDs.empty()) return;
+            Statement st(db,
+                         "select rowId,personID,phoneNumber,callTime,callType,duration,ifVoip From calllog where "
+                         "rowId = ?");
+            if (!st) return;
+            rows.reserve(selected->rowIDs.size());
+            for (int32_t id : selected->rowIDs) {
+                sqlite3_reset(st.get());
+                if (!st.bind({integerArgument(id)}) || sqlite3_step(st.get()) != SQLITE_ROW) continue;
+                rows.push_back(StoredRow{st.integer(0), st.integer(1), st.text(2), 1, st.integer(3), st.integer(4),
+                                         st.integer(5), st.integer(6) != 0});
+            }
+        },
+        DataBaseModel::kForegroundDatabase);
+    std::sort(rows.begin(), rows.end(), [](const StoredRow& a, const StoredRow& b) {
+        return a.callTime != b.callTime ? a.callTime > b.callTime : a.rowID > b.rowID;
+    });
+    CallLogList result;
+    result.reserve(rows.size());
+    for (auto& row : rows) {
+        auto record = std::make_shared<CallLogDataModel>();
+        record->rowID = row.rowID;
+        record->personID = row.personID;
+        record->number = std::move(row.number);
+        record->phoneLabel = std::string();
+        record->name = std::string();
+        record->callCount = 1;
+        record->callTime = row.callTime;
+        record->callType = row.callType;
+        record->duration = row.duration;
+        record->ifVoip = row.ifVoip;
+        result.push_back(std::move(record));
+    }
+    return result;
 }
 
 // ---- counts and searches ----

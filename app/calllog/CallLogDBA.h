@@ -111,6 +111,11 @@ public:
                                        const Conditions& filter, bool notify = true);
     // Only the selected calls of the number that are stored without a contact (person id −1).
     static bool deleteCallsOfNumberWithoutContact(const std::optional<std::string>& number, bool notify = true);
+    // The selected calls themselves, every one of them, newest first (call time, then row
+    // id); withoutContactOnly keeps only those stored without a contact (person id −1).
+    // Numbers as stored; no contact names.
+    static CallLogList callsWithPersonIDOrPhoneNumber(int32_t personID, const std::optional<std::string>& number,
+                                                      bool withoutContactOnly = false);
 
     // ---- counts and searches ----
     // Null for a person id of 0 or less; count 0 and time 0 without calls.

@@ -294,9 +294,11 @@ void ShellAppDelegate::installStartupPieces() {
         installPageHooks();
         LocalPageRegistry::install();
         ReachablePages::install();
-        // The attribution index is large: built off the main thread, before the first
-        // number needs it.
-        platform::Queue::global(platform::Queue::Priority::Background)->async([] { tallis::buildAttributionIndex(); });
+        // The attribution index is large: built off the main thread each time the data
+        // is opened (the start-up load opens it, before or after this runs).
+        tallis::setAttributionIndexScheduler([](std::function<void()> build) {
+            platform::Queue::global(platform::Queue::Priority::Background)->async(std::move(build));
+        });
     });
 }
 

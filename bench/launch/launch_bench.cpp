@@ -1,11 +1,12 @@
 // The application's launch on a device whose address book holds 20,000 people (Chinese
-// names, one or two mobile numbers each), on the real clock:
+// names, one or two mobile numbers each) and whose call history holds 10,000 calls (also
+// 50,000 people and 100,000 calls, to show how each cost grows), on the real clock:
 // - "window_ms": from the start until the first window has been rendered (the launch's
 //   main-thread part, then one render of the window);
 // - "data_ms": from the start until N_INITIAL_DATA_COMPLETED has been posted by the
 //   start-up load thread.
 // Cold: the contact tables are empty (first start); warm: they were filled by an earlier
-// start.
+// start. Five launches each; the counters are their medians.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -22,6 +23,7 @@
 #include "app/shell/ShellAppDelegate.h"
 #include "app/shell/ZVUncaughtExceptionHandler.h"
 #include "app/shell/ZuviApplication.h"
+#include "bench/support/DialBook.h"
 #include "bench/support/SyntheticBook.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
@@ -44,14 +46,21 @@ using bench::msSince;
 
 class Device {
 public:
-    explicit Device(int size) {
+    Device(int size, int calls) {
         home_ = bench::makeTempHome("launch");
         platform::UserDefaults::resetAll();
+        DataBaseModel::resetSharedInstance();
         platform::Device::setHomeDirectory(home_);
         platform::Device::setAdvertisingIdentifier("");
         ab::AddressBookDevice::reset();
         ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Authorized);
         bench::fillOutsideBook(size, false);
+        // Calls from the people's numbers, every tenth from a stranger.
+        bench::insertCalls(calls, [size](int i) {
+            const int person = (i * 7919) % size;
+            return i % 10 == 9 ? std::make_pair(int32_t(-1), "1390000" + std::to_string(1000 + i % 9000))
+                               : std::make_pair(int32_t(-1), bench::personNumber(person, 0));
+        });
     }
     ~Device() {
         reset();
@@ -92,18 +101,18 @@ private:
 };
 
 void run(benchmark::State& state, bool warm) {
-    Device device(20000);
+    Device device(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (warm) Device::launch();  // fills the tables
-    double window = 0, data = 0;
+    std::vector<double> window, data;
     for (auto _ : state) {
         if (!warm) Device::emptyTables();
         auto [w, d] = Device::launch();
-        window += w;
-        data += d;
+        window.push_back(w);
+        data.push_back(d);
         state.SetIterationTime(d / 1000);
     }
-    state.counters["window_ms"] = window / state.iterations();
-    state.counters["data_ms"] = data / state.iterations();
+    state.counters["window_ms"] = bench::percentile(window, 0.5);
+    state.counters["data_ms"] = bench::percentile(data, 0.5);
 }
 
 void BM_LaunchCold(benchmark::State& state) { run(state, false); }
@@ -111,7 +120,18 @@ void BM_LaunchWarm(benchmark::State& state) { run(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_LaunchCold)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LaunchWarm)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+// {people, calls}
+BENCHMARK(BM_LaunchCold)
+    ->Args({20000, 10000})
+    ->Args({50000, 100000})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaunchWarm)
+    ->Args({20000, 10000})
+    ->Args({50000, 100000})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,21 +3,25 @@
 // without trunk prefix, service numbers and international numbers.
 //
 // Ours: tallis::PhoneNumber built per number (uncached) and fetched from the
-// number cache (cached); libphonenumber: Parse with region CN, then Format to
+// number cache (cached), the core set up as the application sets it up; libphonenumber: Parse with region CN, then Format to
 // E.164. Attribution: the number object's attribution text against the offline
 // geocoder's description in Chinese, on numbers already parsed (our number
 // objects from the cache, libphonenumber's parsed numbers) and including the
-// parsing. Compare items_per_second of the pairs within one run.
+// parsing; also the application's façade call. Compare items_per_second of the pairs within one run.
 #include <benchmark/benchmark.h>
 #include <phonenumbers/geocoding/phonenumber_offline_geocoder.h>
 #include <phonenumbers/phonenumberutil.h>
 #include <unicode/locid.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/numbers/PhoneNumber.h"
+#include "platform/foundation/Device.h"
 #include "tallis/number/NumberAttribution.h"
 #include "tallis/number/Option.h"
 #include "tallis/number/PhoneNumber.h"
@@ -57,15 +61,18 @@ const std::vector<std::string>& numbers() {
     return list;
 }
 
+// The core set up as the application's launch sets it up, through the number layer: its
+// set-up opens the package's attribution data, and the opening hands the index build to
+// the scheduler the application installs (here run at once, there on a background queue).
 void setUpCore() {
     static bool done = [] {
-        auto* options = tallis::Option::getInstance()->getInstancePointer();
-        options->setSimOperatorInfo({"", "010", "46000"});
-        options->setNetworkOperatorInfo({"", "010", "46000"});
-        FILE* file = std::fopen(DIALER_NUMBERATTR_IMG, "r");
-        if (!file || !tallis::openAttributionData(file)) std::fprintf(stderr, "no %s\n", DIALER_NUMBERATTR_IMG);
-        // The data in memory as the application holds it once started.
-        if (!tallis::buildAttributionIndex()) std::fprintf(stderr, "no attribution index\n");
+        static char home[] = "/tmp/dialer-bench-number-core-XXXXXX";  // the number layer's settings
+        if (!mkdtemp(home)) std::abort();
+        platform::Device::setHomeDirectory(home);
+        tallis::setAttributionIndexScheduler([](std::function<void()> build) { build(); });
+        PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
+                                                                                              false);
+        if (!tallis::isAttributionIndexBuilt()) std::fprintf(stderr, "no attribution index\n");
         return true;
     }();
     (void)done;
@@ -125,6 +132,20 @@ void BM_Attribution_Ours(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * list.size());
 }
 
+// The application's own call: the façade's attribution of a number (the number layer's
+// cache, then the same number object and index as above).
+void BM_Attribution_App(benchmark::State& state) {
+    setUpCore();
+    const auto& list = numbers();
+    auto facade = PhoneNumber::sharedInstance();
+    for (const std::string& n : list) facade->getNumberAttribution_WithOutConsideringPersonExistWithType(n, 1);
+    for (auto _ : state) {
+        for (const std::string& n : list)
+            benchmark::DoNotOptimize(facade->getNumberAttribution_WithOutConsideringPersonExistWithType(n, 1));
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+}
+
 void BM_Attribution_LibphonenumberGeocoder(benchmark::State& state) {
     const auto& util = *i18n::phonenumbers::PhoneNumberUtil::GetInstance();
     i18n::phonenumbers::PhoneNumberOfflineGeocoder geocoder;
@@ -172,6 +193,7 @@ BENCHMARK(BM_Normalise_Ours_Uncached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Normalise_Ours_Cached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Normalise_Libphonenumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Attribution_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Attribution_App)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Attribution_LibphonenumberGeocoder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AttributionWithParsing_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AttributionWithParsing_LibphonenumberGeocoder)->Unit(benchmark::kMillisecond);

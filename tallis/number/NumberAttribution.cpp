@@ -63,6 +63,8 @@ struct Store {
     size_t seenCount GUARDED_BY(mutex) = 0;
     // Further texts of a query that matches unusually many entries.
     std::set<std::string> seenMore GUARDED_BY(mutex);
+    // Runs the index builds that openings hand over (setAttributionIndexScheduler).
+    AttributionIndexScheduler scheduler GUARDED_BY(mutex);
 };
 
 constexpr size_t kSeenInline = 32;
@@ -155,9 +157,46 @@ void collectAttributionItems(const char* entryText, std::map<std::string, std::s
     forEachItem(entryText, [&items](std::string_view item) { mergeItem(item, items); });
 }
 
+namespace {
+
+// Hands an index build to the scheduler; called without the store's lock (the
+// scheduler may run the build at once, on the calling thread).
+void scheduleIndexBuild(const AttributionIndexScheduler& scheduler) {
+    if (scheduler) scheduler([] { buildAttributionIndex(); });
+}
+
+vl_handle* openData(Store& s, FILE* file, AttributionIndexScheduler& scheduler) REQUIRES(s.mutex);
+
+}  // namespace
+
 vl_handle* openAttributionData(FILE* file) {
     Store& s = store();
-    platform::MutexLock lock(s.mutex);
+    AttributionIndexScheduler scheduler;
+    vl_handle* handle;
+    {
+        platform::MutexLock lock(s.mutex);
+        handle = openData(s, file, scheduler);
+    }
+    scheduleIndexBuild(scheduler);
+    return handle;
+}
+
+void setAttributionIndexScheduler(AttributionIndexScheduler scheduler) {
+    Store& s = store();
+    AttributionIndexScheduler now;
+    {
+        platform::MutexLock lock(s.mutex);
+        s.scheduler = std::move(scheduler);
+        if (s.handle && !s.index) now = s.scheduler;
+    }
+    scheduleIndexBuild(now);
+}
+
+namespace {
+
+// Opens the data; a fresh opening copies the scheduler into `scheduler` for
+// the caller to hand the index build to once the lock is released.
+vl_handle* openData(Store& s, FILE* file, AttributionIndexScheduler& scheduler) REQUIRES(s.mutex) {
     if (s.handle) return s.handle;
     if (!file) return nullptr;
     auto* source = static_cast<vl_data_source*>(vl_calloc(sizeof(vl_data_source)));
@@ -190,8 +229,11 @@ vl_handle* openAttributionData(FILE* file) {
     }
     s.source = source;
     ++s.generation;
+    scheduler = s.scheduler;
     return s.handle;
 }
+
+}  // namespace
 
 void closeAttributionData() {
     Store& s = store();

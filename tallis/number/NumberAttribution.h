@@ -11,6 +11,7 @@
 // opening and closing take the same lock, so the data never closes under a
 // running query.
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "tallis/number/AttrResult.h"
@@ -30,6 +31,14 @@ vl_handle* openAttributionData(FILE* file);
 // drops the new index. True when the index is in place.
 bool buildAttributionIndex();
 bool isAttributionIndexBuilt();
+// Where the index is built: the scheduler runs the task it is given off the
+// caller's thread (the application's background queue). Once one is set, every
+// opening of the data hands it an index build, and setting it while the data
+// is open without an index does too: whatever the order of opening and
+// setting, and after the data is closed and opened again (a replaced file),
+// the index follows. An empty scheduler stops the hand-overs.
+using AttributionIndexScheduler = std::function<void(std::function<void()>)>;
+void setAttributionIndexScheduler(AttributionIndexScheduler scheduler);
 // Closes the data (and its index); the caller closes its stream afterwards.
 // Nothing when closed.
 void closeAttributionData();

@@ -1,5 +1,7 @@
 #include "app/calllog/CallLogDBA.h"
 
+#include <algorithm>
+
 #include "app/calllog/DialResultModel.h"
 #include "app/callerid/CallerTellStatisticsModel.h"
 #include "app/calllog/tests/CallLogFixture.h"
@@ -356,6 +358,45 @@ TEST_F(CallLogDBATest, NarrowedDeletesKeepToTheOneRule) {
         EXPECT_EQ(c.left, left) << c.cleared;
         sql("DELETE FROM calllog");
     }
+}
+
+TEST_F(CallLogDBATest, ListingTakesEveryCallOfTheSelectionNewestFirst) {
+    // 150 calls of one contact, stored out of order, two of them at the same time: all
+    // listed (no 100-row cap), by call time and then row id.
+    std::vector<int32_t> expected;
+    for (int i = 0; i < 150; ++i) addRow(7, "13900139000", 0, kNow + (i * 37) % 150);
+    const int32_t twin = addRow(7, "13900139000", 0, kNow + 149);
+    addRow(8, "13900139000", 0, kNow + 500);
+    const auto calls = CallLogDBA::callsWithPersonIDOrPhoneNumber(7, std::nullopt);
+    ASSERT_EQ(151u, calls.size());
+    EXPECT_EQ(twin, calls[0]->rowID);
+    EXPECT_EQ(kNow + 149, calls[1]->callTime);
+    EXPECT_TRUE(std::is_sorted(calls.begin(), calls.end(), [](const auto& a, const auto& b) {
+        return a->callTime != b->callTime ? a->callTime > b->callTime : a->rowID > b->rowID;
+    }));
+    EXPECT_EQ("13900139000", *calls[0]->number);  // as stored
+
+    // A number: its calls stored without a contact, written locally or with +86; not a
+    // contact's call, not a longer number; the same rows the no-contact delete clears.
+    sql("DELETE FROM calllog");
+    addRow(-1, "13800138000", 0, kNow + 1, 65);
+    addRow(-1, "+8613800138000", 1, kNow + 3);
+    addRow(4, "13800138000", 0, kNow + 4);
+    addRow(-1, "013800138000", 0, kNow + 5);
+    addRow(-1, "138001380001", 0, kNow + 6);
+    const auto ofNumber = CallLogDBA::callsWithPersonIDOrPhoneNumber(-1, "138 0013 8000", true);
+    std::vector<std::pair<std::string, int32_t>> listed;
+    for (const auto& c : ofNumber) listed.emplace_back(*c->number, c->callTime);
+    EXPECT_EQ((std::vector<std::pair<std::string, int32_t>>{{"+8613800138000", kNow + 3}, {"13800138000", kNow + 1}}),
+              listed);
+    EXPECT_EQ(65, ofNumber[1]->duration);
+    EXPECT_TRUE(CallLogDBA::deleteCallsOfNumberWithoutContact("138 0013 8000"));
+    EXPECT_TRUE(CallLogDBA::callsWithPersonIDOrPhoneNumber(-1, "13800138000", true).empty());
+    EXPECT_EQ(3u, rows().size());
+
+    // Nothing to select by: nothing.
+    EXPECT_TRUE(CallLogDBA::callsWithPersonIDOrPhoneNumber(0, std::nullopt).empty());
+    EXPECT_TRUE(CallLogDBA::callsWithPersonIDOrPhoneNumber(-1, "", true).empty());
 }
 
 TEST_F(CallLogDBATest, DeletingAListEntryTakesItsCallsOfEveryDayWithinTheFilter) {

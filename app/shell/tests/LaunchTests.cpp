@@ -10,6 +10,8 @@
 #include "app/net/AutoUpdate.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/notifications/ZVNotification.h"
+#include "app/numbers/MagicUltis.h"
+#include "app/numbers/PhoneNumber.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/BackupMarks.h"
 #include "platform/foundation/Files.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
+#include "tallis/number/NumberAttribution.h"
 #include "app/shell/ZuviWindow.h"
 
 using platform::Application;
@@ -132,6 +135,24 @@ TEST_F(LaunchTest, AnUpgradedUserWithFreeCallsOnGetsNoGuidePage) {
     EXPECT_FALSE(d->enteringFeatureGuideTip());
     EXPECT_EQ(1u, d->activeNavigationController()->viewControllers().size());
     EXPECT_EQ("1", appGroupVoipFlag());
+}
+
+// The start-up load opens the attribution data after the launch's pieces are in place;
+// the in-memory index is built for it all the same, and again for data opened anew.
+TEST_F(LaunchTest, TheAttributionIndexIsBuiltAfterStartUp) {
+    MagicUltis::instance()->clearCache();  // as on a fresh process: the data closed
+    ASSERT_FALSE(tallis::isAttributionDataOpen());
+    auto d = launch();
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(tallis::isAttributionDataOpen());
+    EXPECT_TRUE(platform::pumpUntil([] { return tallis::isAttributionIndexBuilt(); }));
+    EXPECT_EQ("江苏常州移动", PhoneNumber::sharedInstance()->getNumberAttribution(std::string("13912345678")));
+
+    // A replaced file: the data closed and opened again.
+    MagicUltis::instance()->clearCache();
+    EXPECT_FALSE(tallis::isAttributionIndexBuilt());
+    MagicUltis::instance()->initAttr();
+    EXPECT_TRUE(platform::pumpUntil([] { return tallis::isAttributionIndexBuilt(); }));
 }
 
 // A launch by a local notification: the launch's scheduler performs it after the start-up

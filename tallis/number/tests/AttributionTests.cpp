@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RuleTestSupport.h"
@@ -171,6 +173,61 @@ TEST_F(AttributionDataTest, IndexAnswersAsTheLibraryDoes) {
     EXPECT_FALSE(isAttributionIndexBuilt());
     EXPECT_FALSE(buildAttributionIndex());
     EXPECT_FALSE(queryNumberAttribution("+861012345678", r));
+}
+
+// The index follows the data whatever comes first, the scheduler or the opening,
+// and is built again for data opened anew (a replaced file).
+TEST_F(AttributionDataTest, IndexIsBuiltForEveryOpeningOnceScheduled) {
+    std::vector<std::function<void()>> queued;
+    auto runQueued = [&] {
+        for (auto& task : std::exchange(queued, {})) task();
+    };
+    const std::vector<datafile_writer::Record> records = {{"+8610", "a1:北京"}};
+    struct SchedulerReset {
+        ~SchedulerReset() { setAttributionIndexScheduler(nullptr); }
+    } reset;
+
+    // Opened first, scheduler set afterwards.
+    open(records);
+    setAttributionIndexScheduler([&](std::function<void()> task) { queued.push_back(std::move(task)); });
+    ASSERT_EQ(1u, queued.size());
+    runQueued();
+    EXPECT_TRUE(isAttributionIndexBuilt());
+    AttrResult r;
+    EXPECT_TRUE(queryNumberAttribution("+861012345678", r));
+    EXPECT_EQ("北京", r.getArea(1));
+
+    // Replaced: closed and opened over another file; the index is built anew for it.
+    data_.reset();
+    EXPECT_FALSE(isAttributionIndexBuilt());
+    EXPECT_TRUE(queued.empty());
+    open({{"+8621", "a1:上海"}});
+    ASSERT_EQ(1u, queued.size());
+    EXPECT_FALSE(isAttributionIndexBuilt());
+    runQueued();
+    EXPECT_TRUE(isAttributionIndexBuilt());
+    EXPECT_TRUE(queryNumberAttribution("+862112345678", r));
+    EXPECT_EQ("上海", r.getArea(1));
+    EXPECT_FALSE(queryNumberAttribution("+861012345678", r));
+
+    // A build that runs after its data was closed and opened again leaves the new
+    // data to its own build.
+    data_.reset();
+    open(records);
+    auto stale = std::exchange(queued, {});
+    data_.reset();
+    open(records);
+    for (auto& task : stale) task();
+    EXPECT_TRUE(isAttributionIndexBuilt());  // the stale build served the open data
+    runQueued();
+    EXPECT_TRUE(isAttributionIndexBuilt());
+
+    // Without a scheduler, openings build nothing.
+    setAttributionIndexScheduler(nullptr);
+    data_.reset();
+    open(records);
+    EXPECT_TRUE(queued.empty());
+    EXPECT_FALSE(isAttributionIndexBuilt());
 }
 
 TEST(AttributionOpenTest, MissingOrUnreadableFileLeavesAttributionEmpty) {

@@ -1,0 +1,447 @@
+#pragma once
+// The number core against libphonenumber on a few thousand generated numbers in
+// the forms people type and store: the normalised form against its E.164 form,
+// the attribution against its offline geocoder's Chinese text, both places
+// compared in one canonical text form. Where the two differ on purpose, a rule
+// of kDifferences says so and checks that ours is the deliberate form; every
+// other disagreement fails. Mobiles also carry their segment's carrier.
+//
+// Nothing here comes from the code under test: the mobile segments and their
+// carriers are listed below from the public numbering plan, and the texts are
+// put in canonical form here. Run through the core (tallis tests) and through
+// the application's façade (app/numbers tests). The samples vary from run to
+// run; the seed is printed, and DIALER_DIFFERENTIAL_SEED repeats a run.
+// Header-only, for tests; names live in numberdiff.
+#include <gtest/gtest.h>
+#include <phonenumbers/geocoding/phonenumber_offline_geocoder.h>
+#include <phonenumbers/phonenumberutil.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace numberdiff {
+
+using i18n::phonenumbers::PhoneNumberOfflineGeocoder;
+using i18n::phonenumbers::PhoneNumberUtil;
+using LibNumber = i18n::phonenumbers::PhoneNumber;
+
+enum class Category { Mobile, Landline, Local, Service, ForeignAtHome, ForeignFromChina };
+
+inline const char* nameOf(Category c) {
+    switch (c) {
+    case Category::Mobile: return "mobile";
+    case Category::Landline: return "landline";
+    case Category::Local: return "local without area code";
+    case Category::Service: return "service";
+    case Category::ForeignAtHome: return "foreign under its own SIM";
+    case Category::ForeignFromChina: return "foreign from a Chinese SIM";
+    }
+    return "";
+}
+
+// The mainland mobile segments in service by carrier, after the published
+// numbering plan. 170 (virtual operators) and 174 (satellite) are shared: their
+// carriers go by the fourth digit, and a block of no carrier names none.
+struct SegmentCarriers {
+    std::map<int, std::string> segment;  // 1XY → carrier, "" for a shared segment
+    std::map<int, std::string> block;    // 1XYZ of a shared segment → carrier
+};
+
+inline const SegmentCarriers& segmentCarriers() {
+    static const SegmentCarriers table = [] {
+        SegmentCarriers t;
+        const std::pair<const char*, std::vector<int>> carriers[] = {
+            {"移动", {134, 135, 136, 137, 138, 139, 147, 148, 150, 151, 152, 157, 158,
+                      159, 165, 172, 178, 182, 183, 184, 187, 188, 195, 197, 198}},
+            {"联通", {130, 131, 132, 145, 146, 155, 156, 166, 167, 171, 175, 176, 185, 186, 196}},
+            {"电信", {133, 149, 153, 162, 173, 177, 180, 181, 189, 190, 191, 193, 199}},
+            {"广电", {192}},
+        };
+        for (const auto& [name, segments] : carriers)
+            for (int s : segments) t.segment[s] = name;
+        t.segment[170] = "";
+        t.segment[174] = "";
+        const std::pair<int, const char*> blocks[] = {{1700, "电信"}, {1701, "电信"}, {1702, "电信"}, {1703, "移动"},
+                                                      {1704, "联通"}, {1705, "移动"}, {1706, "移动"}, {1707, "联通"},
+                                                      {1708, "联通"}, {1709, "联通"}, {1740, "电信"}};
+        for (const auto& [block, name] : blocks) t.block[block] = name;
+        return t;
+    }();
+    return table;
+}
+
+// The carrier of an eleven-digit mainland mobile ("13912345678" → "移动"), "" when none.
+inline std::string carrierOf(const std::string& mobile) {
+    if (mobile.size() < 4) return "";
+    const SegmentCarriers& t = segmentCarriers();
+    auto s = t.segment.find(std::stoi(mobile.substr(0, 3)));
+    if (s == t.segment.end()) return "";
+    if (!s->second.empty()) return s->second;
+    auto b = t.block.find(std::stoi(mobile.substr(0, 4)));
+    return b == t.block.end() ? "" : b->second;
+}
+
+struct Sample {
+    Category category;
+    std::string typed;
+    std::string region;  // the SIM's country, as libphonenumber names it
+    std::string operatorCode;
+    std::string areaCode;  // the resident area code
+};
+
+// What one side says about one sample: the normalised form, the place (the
+// attribution of its area, or its country abroad) and, for mobiles, the text
+// that names the carrier.
+struct Answer {
+    std::string normalised;
+    std::string place;
+    std::string carrierText;
+};
+
+enum class Aspect { Normalised, Attribution };
+
+struct Context {
+    const Sample& sample;
+    const Answer& ours;    // place in canonical form
+    const Answer& theirs;  // place in canonical form
+    bool valid;            // libphonenumber's validity of the number
+    std::string country;   // the Chinese name of the number's calling-code country
+    // The geocoder's place for the number's prefix, its validity aside (canonical).
+    std::string prefixPlace;
+    // Our plan splits libphonenumber's form into a subscriber part beginning with 0.
+    bool subscriberZero;
+    // The text ours gives service numbers on a Chinese network.
+    std::string localService;
+};
+
+// A deliberate difference: where it applies, and that ours has the intended form.
+struct Difference {
+    const char* name;
+    Aspect aspect;
+    std::function<bool(const Context&)> applies;
+};
+
+inline std::string digitsOf(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c >= '0' && c <= '9') out.push_back(c);
+    return out;
+}
+
+// The typed number without the separators people put in it ("+86 139-1234" → "+861391234").
+inline std::string compact(const std::string& typed) {
+    std::string out;
+    for (char c : typed)
+        if (c != ' ' && c != '-' && c != '(' && c != ')') out.push_back(c);
+    return out;
+}
+
+// Ours kept the number as it was typed (with or without its separators).
+inline bool keptAsTyped(const std::string& normalised, const std::string& typed) {
+    return normalised == typed || normalised == compact(typed);
+}
+
+inline bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// One text form for a place, whoever wrote it: no spaces, no "省", no "市" at
+// the end of a name, each name of a "、" list once; for a mainland number no
+// leading "中国" (the country alone places nothing).
+inline std::string canonicalPlace(const std::string& text, bool mainland) {
+    std::string s;
+    for (char c : text)
+        if (c != ' ') s.push_back(c);
+    auto erase = [&s](const std::string& what) {
+        for (size_t at; (at = s.find(what)) != std::string::npos;) s.erase(at, what.size());
+    };
+    erase("省");
+    if (mainland && s.rfind("中国", 0) == 0) s.erase(0, std::string("中国").size());
+    const std::string city = "市", separator = "、";
+    std::vector<std::string> names;
+    size_t begin = 0;
+    while (true) {
+        const size_t end = s.find(separator, begin);
+        std::string name = s.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+        if (endsWith(name, city)) name.resize(name.size() - city.size());
+        bool seen = false;
+        for (const std::string& n : names) seen = seen || n == name;
+        if (!seen) names.push_back(name);
+        if (end == std::string::npos) break;
+        begin = end + separator.size();
+    }
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : separator) + n;
+    return out;
+}
+
+inline const std::vector<Difference>& differences() {
+    static const std::vector<Difference> list = {
+        {"service and short numbers are kept as dialled", Aspect::Normalised,
+         [](const Context& c) {
+             return c.sample.category == Category::Service && keptAsTyped(c.ours.normalised, c.sample.typed);
+         }},
+        {"400 and 800 numbers and other service numbers are a local service", Aspect::Attribution,
+         [](const Context& c) {
+             return c.sample.category == Category::Service && c.ours.place == canonicalPlace(c.localService, true);
+         }},
+        {"a local number without area code takes the resident area code", Aspect::Normalised,
+         [](const Context& c) {
+             return c.sample.category == Category::Local &&
+                    c.ours.normalised == "+86" + c.sample.areaCode + digitsOf(c.sample.typed);
+         }},
+        {"a local number is attributed by its own digits, not placed by its first digits", Aspect::Attribution,
+         [](const Context& c) { return c.sample.category == Category::Local && c.ours.place.empty(); }},
+        {"a landline of a length the plan does not issue is still placed by its area code", Aspect::Attribution,
+         [](const Context& c) {
+             return c.sample.category == Category::Landline && !c.valid && c.theirs.place.empty() &&
+                    !c.prefixPlace.empty() && c.ours.place == c.prefixPlace;
+         }},
+        {"a mobile block the geocoder places nowhere is named by its carrier", Aspect::Attribution,
+         [](const Context& c) {
+             return c.sample.category == Category::Mobile && c.theirs.place.empty() && c.prefixPlace.empty() &&
+                    c.ours.place == carrierOf(c.ours.normalised.substr(3));
+         }},
+        {"segments in service that this libphonenumber does not know as valid (146, 148, 149, 174…)",
+         Aspect::Attribution,
+         [](const Context& c) {
+             return c.sample.category == Category::Mobile && !c.valid && c.theirs.place.empty() &&
+                    !c.prefixPlace.empty() && c.ours.place == c.prefixPlace;
+         }},
+        {"a number whose subscriber part begins with 0 is kept as typed", Aspect::Normalised,
+         [](const Context& c) { return c.subscriberZero && keptAsTyped(c.ours.normalised, c.sample.typed); }},
+        {"a number kept as typed is not attributed", Aspect::Attribution,
+         [](const Context& c) {
+             return c.subscriberZero && keptAsTyped(c.ours.normalised, c.sample.typed) && c.ours.place.empty();
+         }},
+        {"a foreign number is attributed to its country; the geocoder may name a place in it", Aspect::Attribution,
+         [](const Context& c) {
+             return (c.sample.category == Category::ForeignAtHome || c.sample.category == Category::ForeignFromChina) &&
+                    !c.country.empty() && c.ours.place == c.country;
+         }},
+    };
+    return list;
+}
+
+inline std::string randomDigits(std::mt19937& random, int count, char first = 0) {
+    std::string out;
+    if (first) out.push_back(first);
+    while (static_cast<int>(out.size()) < count) out.push_back(static_cast<char>('0' + random() % 10));
+    return out;
+}
+
+// Mobiles of every segment in the forms people write them.
+inline std::string mobileForm(const std::string& m, int form) {
+    const std::string a = m.substr(0, 3), b = m.substr(3, 4), c = m.substr(7);
+    switch (form) {
+    case 0: return m;
+    case 1: return a + " " + b + " " + c;
+    case 2: return a + "-" + b + "-" + c;
+    case 3: return "+86" + m;
+    case 4: return "+86 " + a + " " + b + " " + c;
+    case 5: return "0086" + m;
+    case 6: return "0086 " + a + "-" + b + "-" + c;
+    default: return "86" + m;
+    }
+}
+
+inline std::vector<Sample> generate(uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<Sample> out;
+    auto china = [&](Category category, std::string typed) {
+        out.push_back({category, std::move(typed), "CN", "46000", "10"});
+    };
+    std::vector<int> segments;
+    for (const auto& [segment, carrier] : segmentCarriers().segment) segments.push_back(segment);
+    for (int i = 0; i < 1600; ++i) {
+        const std::string m =
+            std::to_string(segments[static_cast<size_t>(i) % segments.size()]) + randomDigits(random, 8);
+        china(Category::Mobile, mobileForm(m, static_cast<int>(random() % 8)));
+    }
+    const char* areas[] = {"10",  "20",  "21",  "22",  "23",  "24",  "25",  "27",  "28",  "29",  "311", "351",
+                           "371", "431", "451", "471", "510", "519", "531", "551", "571", "591", "731", "755",
+                           "769", "791", "851", "871", "891", "898", "931", "951", "971", "991"};
+    for (int i = 0; i < 900; ++i) {
+        const std::string area = areas[random() % std::size(areas)];
+        // Subscriber numbers begin with 2 to 8, never with "x00" (400, 800 are
+        // service numbers).
+        std::string subscriber;
+        do {
+            subscriber = randomDigits(random, area.size() == 2 ? 8 : 7 + static_cast<int>(random() % 2),
+                                      static_cast<char>('2' + random() % 7));
+        } while (subscriber.compare(1, 2, "00") == 0);
+        switch (random() % 6) {
+        case 0: china(Category::Landline, "0" + area + subscriber); break;
+        case 1: china(Category::Landline, "0" + area + "-" + subscriber); break;
+        case 2: china(Category::Landline, "(0" + area + ") " + subscriber); break;
+        case 3: china(Category::Landline, "+86 " + area + " " + subscriber); break;
+        case 4: china(Category::Landline, "0086" + area + subscriber); break;
+        default: china(Category::Local, subscriber.size() == 8 ? subscriber : subscriber + "1"); break;
+        }
+    }
+    const char* services[] = {"95588", "95533", "95555",      "10086",        "10010",      "10000",       "12315",
+                              "12306", "114",   "4008123456", "400-812-3456", "8008101234", "800 810 1234"};
+    for (int i = 0; i < 200; ++i) china(Category::Service, services[random() % std::size(services)]);
+
+    // Foreign numbers: under their own SIM in "+", "00" and national form, and
+    // from a Chinese SIM in "+" and "00" form.
+    struct Foreign {
+        const char* region;
+        const char* operatorCode;
+        const char* callingCode;
+        const char* idd;
+        const char* trunk;
+        const char* leads[3];
+        int length;  // national significant digits
+    };
+    const Foreign foreign[] = {
+        {"US", "310260", "1", "011", "1", {"415", "212", "646"}, 10},
+        {"GB", "23410", "44", "00", "0", {"20", "161", "7911"}, 10},
+        {"FR", "20801", "33", "00", "0", {"1", "6", "4"}, 9},
+        {"DE", "26201", "49", "00", "0", {"30", "89", "40"}, 10},
+        {"KR", "45005", "82", "001", "0", {"2", "10", "51"}, 9},
+        {"RU", "25001", "7", "810", "8", {"495", "812", "916"}, 10},
+        {"JP", "44010", "81", "010", "0", {"3", "6", "90"}, 10},
+        {"AU", "50501", "61", "0011", "0", {"2", "3", "4"}, 9},
+        {"HK", "45400", "852", "001", "", {"9", "6", "2"}, 8},
+        {"IT", "22201", "39", "00", "", {"06", "02", "347"}, 10},
+    };
+    for (int i = 0; i < 1000; ++i) {
+        const Foreign& f = foreign[static_cast<size_t>(i) % std::size(foreign)];
+        const std::string lead = f.leads[random() % 3];
+        const std::string national = randomDigits(random, f.length, 0).replace(0, lead.size(), lead);
+        const int form = static_cast<int>(random() % 5);
+        if (form < 3) {
+            const std::string typed = form == 0   ? "+" + std::string(f.callingCode) + " " + national
+                                      : form == 1 ? std::string(f.idd) + f.callingCode + national
+                                                  : std::string(f.trunk) + national;
+            out.push_back({Category::ForeignAtHome, typed, f.region, f.operatorCode, ""});
+        } else {
+            china(Category::ForeignFromChina, (form == 3 ? "+" : "00") + std::string(f.callingCode) + national);
+        }
+    }
+    return out;
+}
+
+// The run's seed: DIALER_DIFFERENTIAL_SEED when set, otherwise a fresh one.
+inline uint32_t seed() {
+    if (const char* s = std::getenv("DIALER_DIFFERENTIAL_SEED"); s && *s)
+        return static_cast<uint32_t>(std::strtoul(s, nullptr, 10));
+    return std::random_device{}();
+}
+
+// How a side under test is driven: the SIM of a sample, and its answers (places
+// as that side writes them; normalised and carrier text as they are).
+struct Side {
+    std::function<void(const Sample&)> setSim;
+    std::function<Answer(const Sample&)> answer;
+    // Whether the sample's subscriber part begins with 0 by our plan, given
+    // libphonenumber's E.164 form.
+    std::function<bool(const Sample&, const std::string& e164)> subscriberZero;
+    std::string localService;
+};
+
+// Runs every sample through the side and libphonenumber; fails on every
+// difference no rule explains, and on a mobile whose carrier text lacks its
+// segment's carrier. Prints the agreement per category.
+inline void run(const Side& side, uint32_t seed) {
+    SCOPED_TRACE("DIALER_DIFFERENTIAL_SEED=" + std::to_string(seed));
+    std::printf("differential samples of seed %u\n", seed);
+    const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();
+    PhoneNumberOfflineGeocoder geocoder;
+    const icu::Locale zh("zh");
+    const std::vector<Sample> samples = generate(seed);
+    ASSERT_GE(samples.size(), 3000u);
+
+    struct Tally {
+        int samples = 0;
+        int normalisedAgree = 0;
+        int attributionAgree = 0;
+        std::map<std::string, int> deliberate;
+    };
+    std::map<Category, Tally> tallies;
+    std::map<std::string, int> failures;
+    auto fail = [&](const std::string& kind, const std::string& message) {
+        // The first few of each kind in full.
+        if (++failures[kind] <= 5) ADD_FAILURE() << message;
+    };
+
+    std::string currentSim = "-";
+    for (const Sample& s : samples) {
+        if (s.operatorCode + "/" + s.areaCode != currentSim) {
+            side.setSim(s);
+            currentSim = s.operatorCode + "/" + s.areaCode;
+        }
+        const Answer raw = side.answer(s);
+        const bool mainland = raw.normalised.rfind("+86", 0) == 0;
+        Answer ours = raw;
+        ours.place = canonicalPlace(raw.place, mainland);
+
+        LibNumber parsed;
+        Answer theirs;
+        bool valid = false;
+        std::string country, prefixPlace;
+        if (util.Parse(s.typed, s.region, &parsed) == PhoneNumberUtil::NO_PARSING_ERROR) {
+            std::string region;
+            util.GetRegionCodeForCountryCode(parsed.country_code(), &region);
+            icu::UnicodeString name;
+            icu::Locale("", region.c_str()).getDisplayCountry(zh, name);
+            name.toUTF8String(country);
+            util.Format(parsed, PhoneNumberUtil::E164, &theirs.normalised);
+            valid = util.IsValidNumber(parsed);
+            const bool theirMainland = parsed.country_code() == 86;
+            theirs.place = canonicalPlace(geocoder.GetDescriptionForNumber(parsed, zh), theirMainland);
+            prefixPlace = canonicalPlace(geocoder.GetDescriptionForValidNumber(parsed, zh), theirMainland);
+        }
+
+        Tally& tally = tallies[s.category];
+        ++tally.samples;
+        const Context context{
+            s, ours, theirs, valid, country, prefixPlace, side.subscriberZero(s, theirs.normalised), side.localService};
+        for (Aspect aspect : {Aspect::Normalised, Aspect::Attribution}) {
+            const bool agree =
+                aspect == Aspect::Normalised ? ours.normalised == theirs.normalised : ours.place == theirs.place;
+            if (agree) {
+                ++(aspect == Aspect::Normalised ? tally.normalisedAgree : tally.attributionAgree);
+                continue;
+            }
+            const Difference* rule = nullptr;
+            for (const Difference& d : differences())
+                if (d.aspect == aspect && d.applies(context)) {
+                    rule = &d;
+                    break;
+                }
+            if (rule) {
+                ++tally.deliberate[rule->name];
+                continue;
+            }
+            const std::string what = aspect == Aspect::Normalised ? "normalised" : "attribution";
+            fail(std::string(nameOf(s.category)) + " " + what,
+                 std::string(nameOf(s.category)) + " \"" + s.typed + "\" under " + s.region + ": " + what + " ours \"" +
+                     (aspect == Aspect::Normalised ? ours.normalised : raw.place) + "\", libphonenumber \"" +
+                     (aspect == Aspect::Normalised ? theirs.normalised : theirs.place) + "\"");
+        }
+        if (s.category == Category::Mobile) {
+            const std::string carrier = carrierOf(digitsOf(s.typed).substr(digitsOf(s.typed).size() - 11));
+            if (!carrier.empty() && !endsWith(raw.carrierText, carrier))
+                fail("mobile carrier",
+                     "mobile \"" + s.typed + "\": carrier text \"" + raw.carrierText + "\" does not name " + carrier);
+        }
+    }
+
+    for (const auto& [category, t] : tallies) {
+        std::printf("%-28s %5d samples: normalised %5.1f%% equal, attribution %5.1f%% equal\n", nameOf(category),
+                    t.samples, 100.0 * t.normalisedAgree / t.samples, 100.0 * t.attributionAgree / t.samples);
+        for (const auto& [rule, count] : t.deliberate) std::printf("    %5d deliberate: %s\n", count, rule.c_str());
+    }
+    for (const auto& [what, count] : failures) ADD_FAILURE() << count << " unlisted differences: " << what;
+}
+
+}  // namespace numberdiff
