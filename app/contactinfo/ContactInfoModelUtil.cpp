@@ -11,7 +11,7 @@
 #include "app/contacts/ContactDataModels.h"
 #include "app/contacts/ContactGroupDBA.h"
 #include "app/contacts/GroupDBA.h"
-#include "app/contacts/Person.h"
+#include "app/contacts/PersonDBA.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/StringAdditions.h"
 #include "app/numbers/FormatPhoneNumber.h"
@@ -50,8 +50,20 @@ void appendSpaced(std::string& line, const std::string& part) {
     line = line.empty() ? part : line + " " + part;
 }
 
+// The full record as Person::getConatctInfoByRecordID reads it, without decoding its
+// photo: the pages take the photo from the contact cache (ContactInfoUtil).
+std::shared_ptr<ContactCacheDataModel> fullRecord(int32_t personId) {
+    auto record = PersonDBA::getPersonByPersonID(personId);
+    auto contact = PersonDBA::contactCacheDataModelFullSearchInfoByRecord(record);
+    if (!contact) return nullptr;
+    contact->abAddressBookPhones = PersonDBA::getPhonesByRecord(record).value_or(ContactCacheDataModel::Labels{});
+    contact->localSocialProfiles = PersonDBA::getLocalSocialProfilesByRecord(record);
+    contact->relatedNames = PersonDBA::getRelatedNamesByRecord(record);
+    return contact;
+}
+
 std::shared_ptr<ContactCacheDataModel> recordOf(int32_t personId) {
-    return personId > 0 ? Person::getConatctInfoByRecordID(personId) : nullptr;
+    return personId > 0 ? fullRecord(personId) : nullptr;
 }
 
 }  // namespace
@@ -64,7 +76,7 @@ std::shared_ptr<ContactInfoModel> ContactInfoModelUtil::getContactInfoModelByPer
     model->infoType = ContactInfoModel::kKnownContact;
     model->photoImage = ContactInfoUtil::getPhotoImageByPersonId(personId);
     model->bgImage = ContactInfoUtil::getBgImageByPersonId(personId);
-    auto record = Person::getConatctInfoByRecordID(personId);
+    auto record = fullRecord(personId);
     if (!record) return model;
     model->firstStr = record->displayName();
     std::string second = nilToEmptyTrimmed(record->company);

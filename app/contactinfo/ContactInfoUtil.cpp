@@ -6,6 +6,7 @@
 #include "app/uikit/ZVDialerResourceManager.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 
 namespace {
@@ -26,11 +27,13 @@ int64_t dayNumber(double time, const platform::TimeZone& zone) {
     return civilDayNumber(c.year, c.month, c.day);
 }
 
-std::string dayText(int64_t daysAgo, int64_t time) {
+std::string dayText(int64_t daysAgo, int64_t time, const platform::DateFormatter& dates) {
     if (daysAgo < 1) return platform::L("Today");
     if (daysAgo < 2) return platform::L("Yesterday");
-    return ContactInfoUtil::getDateTimeFormat(time);
+    return dates.format(static_cast<double>(time));
 }
+
+constexpr const char* kDatePattern = "yyyy-MM-dd";
 
 std::shared_ptr<platform::Image> defaultPhoto() {
     return ZVDialerResourceManager::getImage(ContactInfoUtil::kDefaultPhotoName);
@@ -61,11 +64,12 @@ std::shared_ptr<platform::Image> ContactInfoUtil::getPhotoImageByPhoneNumber(con
 
 std::string ContactInfoUtil::getDateStr(int64_t time) {
     const auto zone = platform::TimeZone::device();
-    return dayText(dayNumber(platform::Clock::now(), zone) - dayNumber(static_cast<double>(time), zone), time);
+    return dayText(dayNumber(platform::Clock::now(), zone) - dayNumber(static_cast<double>(time), zone), time,
+                   platform::DateFormatter(kDatePattern, zone, platform::Device::localeIdentifier()));
 }
 
 std::string ContactInfoUtil::getDateTimeFormat(int64_t time) {
-    return platform::DateFormatter::format(static_cast<double>(time), "yyyy-MM-dd");
+    return platform::DateFormatter::format(static_cast<double>(time), kDatePattern);
 }
 
 std::string ContactInfoUtil::getTimeStr(int64_t time) {
@@ -85,12 +89,15 @@ std::optional<platform::Color> ContactInfoUtil::personColor(int32_t personId) {
                                                      std::to_string(personColorIndex(personId)) + "_color");
 }
 
-ContactDayTexts::ContactDayTexts() : today_(dayNumber(platform::Clock::now(), platform::TimeZone::device())) {}
+ContactDayTexts::ContactDayTexts()
+    : zone_(platform::TimeZone::device()),
+      dates_(kDatePattern, zone_, platform::Device::localeIdentifier()),
+      today_(dayNumber(platform::Clock::now(), zone_)) {}
 
 const std::string& ContactDayTexts::textOf(int64_t time) {
     const double t = static_cast<double>(time);
     if (t >= dayStart_ && t < dayEnd_) return text_;
-    const auto zone = platform::TimeZone::device();
+    const auto& zone = zone_;
     const auto c = platform::Calendar::components(t, zone);
     platform::DateComponents start = c;
     start.hour = start.minute = start.second = 0;
@@ -99,6 +106,6 @@ const std::string& ContactDayTexts::textOf(int64_t time) {
     next.day += 1;
     dayStart_ = platform::Calendar::dateFromComponents(start, zone);
     dayEnd_ = platform::Calendar::dateFromComponents(next, zone);
-    text_ = dayText(today_ - civilDayNumber(c.year, c.month, c.day), time);
+    text_ = dayText(today_ - civilDayNumber(c.year, c.month, c.day), time, dates_);
     return text_;
 }

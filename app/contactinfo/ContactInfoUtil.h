@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Date.h"
 #include "platform/ui/Color.h"
 
 namespace platform {
@@ -49,6 +50,8 @@ public:
     const std::string& textOf(int64_t time);
 
 private:
+    platform::TimeZone zone_;
+    platform::DateFormatter dates_;
     int64_t today_ = 0;  // days since 1970-01-01 in the device's zone
     double dayStart_ = 0;
     double dayEnd_ = -1;  // [dayStart_, dayEnd_) has text_

@@ -12,6 +12,7 @@
 #include "app/callerid/DataInitialization.h"
 #include "app/calllog/CallLogDBA.h"
 #include "app/contactinfo/ContactHistoryInfo.h"
+#include "app/contactinfo/ContactInfoModel.h"
 #include "app/contactinfo/ContactInfoModelUtil.h"
 #include "app/contactinfo/ContactInfoUtil.h"
 #include "app/contacts/ContactCacheDataManager.h"
