@@ -77,6 +77,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addDialerShots(out);
     addShellShots(out);
     addKitShots(out);
+    addContactInfoShots(out);
     return out;
 }
 

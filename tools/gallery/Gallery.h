@@ -64,5 +64,6 @@ public:
 void addDialerShots(std::vector<GalleryShot>& shots);
 void addShellShots(std::vector<GalleryShot>& shots);
 void addKitShots(std::vector<GalleryShot>& shots);
+void addContactInfoShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

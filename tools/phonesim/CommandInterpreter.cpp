@@ -281,7 +281,7 @@ CommandResult CommandInterpreter::abedit(const std::vector<std::string>& w) {
         auto person = ab::Person::create();
         setName(*person, w[2]);
         ab::MultiValue phones;
-        phones.add(platform::Value(w[3]), std::string("_$!<Mobile>!$_"));
+        phones.add(platform::Value(w[3]), std::string(ab::kPhoneMobileLabel));
         person->setMultiValue(ab::kPersonPhoneProperty, phones);
         if (!book->addRecord(person) || !book->save()) result = failure("the address book did not save");
     } else {

@@ -296,7 +296,7 @@ TEST_F(SkinTest, BuiltInDefaultPackageHasThePalette) {
     platform::Device::setResourcesDirectory(std::string(DIALER_SOURCE_DIR) + "/resources");
     ZVDialerResourceManager::resetSharedManager();
     auto& m = ZVDialerResourceManager::sharedManager();
-    EXPECT_EQ(39u, m.zvColorDic().size());
+    EXPECT_EQ(42u, m.zvColorDic().size());
     EXPECT_NE(nullptr, m.getImageByName("common_photo_contact_big@2x.png"));
     for (const char* style :
          {"defaultUILabel_style", "defaultHeaderView_style", "default_backButton_style",
