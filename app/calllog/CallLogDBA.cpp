@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <unordered_set>
 #include <set>
 #include <string_view>
@@ -368,16 +370,25 @@ bool CallLogDBA::insertCallLogs(const CallLogList& records) {
 
 // ---- deletes ----
 
-CallLogStatement CallLogDBA::deleteStatement(const Conditions& conditions) {
+CallLogStatement CallLogDBA::deleteStatement(const Conditions& conditions, std::string* error) {
     CallLogStatement statement;
+    statement.text = "DELETE FROM calllog ";
+    auto refuse = [&](const std::string& why) {
+        if (error) *error = why;
+        statement.valid = false;
+        statement.arguments.clear();
+        return statement;
+    };
+    // Every condition must be understood: one skipped condition would widen the delete.
+    if (conditions.empty()) return refuse("no condition (deleting every call is deleteAllCalllogs)");
     std::string where;
     for (const auto& condition : conditions) {
-        if (!DataBaseModel::isExistsWhereKey(condition.fieldKey)) continue;
-        if (!DataBaseModel::isKnownOperator(condition.oper) || !condition.fieldValue) {
-            statement.valid = false;
-            break;
-        }
-        if (where.empty()) where = " where  ";
+        if (!DataBaseModel::isExistsWhereKey(condition.fieldKey))
+            return refuse("unknown key \"" + condition.fieldKey + "\"");
+        if (!DataBaseModel::isKnownOperator(condition.oper))
+            return refuse("unknown operator \"" + condition.oper + "\"");
+        if (!condition.fieldValue) return refuse("no value for \"" + condition.fieldKey + "\"");
+        where += where.empty() ? " where  " : "  and  ";
         where += condition.fieldKey + "  " + condition.oper + "?";
         if (condition.fieldKey == DataBaseModel::getKWhereKeyPhoneNumber()) {
             if (condition.oper == DataBaseModel::getKWhereOperationLike()) {
@@ -390,17 +401,10 @@ CallLogStatement CallLogDBA::deleteStatement(const Conditions& conditions) {
         } else if (auto value = parseInteger(condition.fieldValue)) {
             statement.arguments.push_back(integerArgument(*value));
         } else {
-            statement.valid = false;
-            break;
+            return refuse("\"" + *condition.fieldValue + "\" is not an integer for \"" + condition.fieldKey + "\"");
         }
-        where += "  and  ";
     }
-    if (!statement.valid) {
-        statement.arguments.clear();
-        where.clear();
-    }
-    if (where.size() > 7) where.resize(where.size() - 5);
-    statement.text = "DELETE FROM calllog " + where;
+    statement.text += where + "  ";
     return statement;
 }
 
@@ -416,17 +420,59 @@ bool CallLogDBA::deleteCalllogByRowId(int32_t rowID) {
     return done;
 }
 
-bool CallLogDBA::deleteCalllogByConditionalWithoutNotification(const Conditions& conditions) {
-    const CallLogStatement statement = deleteStatement(conditions);
-    if (!statement.valid) return false;
+namespace {
+
+// One transaction for the whole list: either every row goes or none.
+bool deleteRowIDs(sqlite3* db, const std::vector<int32_t>& rowIDs) {
+    return inTransaction(db, [&] {
+        Statement st(db, "DELETE FROM calllog WHERE rowId = ?");
+        if (!st) return false;
+        for (int32_t id : rowIDs) {
+            sqlite3_reset(st.get());
+            if (!st.bind({integerArgument(id)}) || sqlite3_step(st.get()) != SQLITE_DONE) return false;
+        }
+        return true;
+    });
+}
+
+}  // namespace
+
+bool CallLogDBA::deleteCalllogsByRowIds(const std::vector<int32_t>& rowIDs, bool notify) {
+    if (rowIDs.empty() || std::any_of(rowIDs.begin(), rowIDs.end(), [](int32_t id) { return id <= 0; })) return false;
+    bool done = false;
+    DataBaseModel::executeInDatabase([&](sqlite3* db) { done = deleteRowIDs(db, rowIDs); },
+                                     DataBaseModel::kForegroundDatabase);
+    if (done && notify) postDBAChanged();
+    return done;
+}
+
+bool CallLogDBA::deleteAllCalllogs(bool notify) {
+    bool done = false;
+    DataBaseModel::executeInDatabase(
+        [&](sqlite3* db) {
+            done = runToCompletion(db, {"DELETE FROM calllog", {}, true});
+        },
+        DataBaseModel::kForegroundDatabase);
+    if (done && notify) postDBAChanged();
+    return done;
+}
+
+bool CallLogDBA::deleteCalllogByConditionalWithoutNotification(const Conditions& conditions, std::string* error) {
+    std::string why;
+    const CallLogStatement statement = deleteStatement(conditions, &why);
+    if (!statement.valid) {
+        std::fprintf(stderr, "call log: delete refused: %s\n", why.c_str());
+        if (error) *error = why;
+        return false;
+    }
     bool done = false;
     DataBaseModel::executeInDatabase([&](sqlite3* db) { done = runToCompletion(db, statement); },
                                      DataBaseModel::kForegroundDatabase);
     return done;
 }
 
-bool CallLogDBA::deleteCalllogByConditional(const Conditions& conditions) {
-    const bool done = deleteCalllogByConditionalWithoutNotification(conditions);
+bool CallLogDBA::deleteCalllogByConditional(const Conditions& conditions, std::string* error) {
+    const bool done = deleteCalllogByConditionalWithoutNotification(conditions, error);
     if (done) postDBAChanged();
     return done;
 }
@@ -447,10 +493,15 @@ struct Narrowing {
     bool withoutContactOnly = false;
     // Only the calls these list conditions select.
     const CallLogDBA::Conditions* filter = nullptr;
+    // When set, receives the selected rows themselves.
+    std::vector<StoredRow>* rows = nullptr;
 };
 
 // The row ids the list conditions select; nothing when they cannot be built.
 std::optional<std::unordered_set<int32_t>> filteredRowIDs(sqlite3* db, const CallLogDBA::Conditions& conditions) {
+    // The query builder skips keys it does not know; for a delete that would widen it.
+    for (const auto& condition : conditions)
+        if (!DataBaseModel::isExistsWhereKey(condition.fieldKey)) return std::nullopt;
     const SqlClause where = DataBaseModel::getWhereCauseDeleteFlag(conditions, false);
     if (!where.valid) return std::nullopt;
     std::vector<Argument> arguments;
@@ -471,13 +522,14 @@ std::optional<Selected> selectCalls(sqlite3* db, int32_t personID, const std::op
     std::string sql;
     std::vector<Argument> arguments;
     if (personID > 0) {
-        sql = "select rowId, phoneNumber, callTime from calllog where personID = ?";
+        sql =
+            "select rowId, phoneNumber, callTime, personID, callType, duration, ifVoip from calllog where personID = ?";
         arguments.push_back(integerArgument(personID));
     } else {
         if (!number || number->empty()) return std::nullopt;
         key = CallLogDBA::numberKey(number);
         if (key->empty()) return std::nullopt;
-        sql = "select rowId, phoneNumber, callTime from calllog where 1";
+        sql = "select rowId, phoneNumber, callTime, personID, callType, duration, ifVoip from calllog where 1";
     }
     if (narrowing.withoutContactOnly) sql += " and personID = -1";
     if (narrowing.callTime) {
@@ -501,6 +553,9 @@ std::optional<Selected> selectCalls(sqlite3* db, int32_t personID, const std::op
         s.oldestTime = s.count == 0 ? time : std::min(s.oldestTime, time);
         ++s.count;
         selected.rowIDs.push_back(st.integer(0));
+        if (narrowing.rows)
+            narrowing.rows->push_back(StoredRow{st.integer(0), st.integer(3), st.text(1), 1, time, st.integer(4),
+                                                st.integer(5), st.integer(6) != 0});
     }
     return selected;
 }
@@ -512,15 +567,7 @@ bool deleteSelected(int32_t personID, const std::optional<std::string>& number, 
         [&](sqlite3* db) {
             auto selected = selectCalls(db, personID, number, narrowing);
             if (!selected) return;
-            done = inTransaction(db, [&] {
-                Statement st(db, "DELETE FROM calllog WHERE rowId = ?");
-                if (!st) return false;
-                for (int32_t id : selected->rowIDs) {
-                    sqlite3_reset(st.get());
-                    if (!st.bind({integerArgument(id)}) || sqlite3_step(st.get()) != SQLITE_DONE) return false;
-                }
-                return true;
-            });
+            done = deleteRowIDs(db, selected->rowIDs);
         },
         DataBaseModel::kForegroundDatabase);
     if (done && notify) postDBAChanged();
@@ -558,6 +605,39 @@ bool CallLogDBA::deleteCallsOfListEntry(int32_t personID, const std::optional<st
 
 bool CallLogDBA::deleteCallsOfNumberWithoutContact(const std::optional<std::string>& number, bool notify) {
     return deleteSelected(-1, number, {std::nullopt, true}, notify);
+}
+
+CallLogList CallLogDBA::callsWithPersonIDOrPhoneNumber(int32_t personID, const std::optional<std::string>& number,
+                                                       bool withoutContactOnly) {
+    std::vector<StoredRow> rows;
+    DataBaseModel::executeInDatabase(
+        [&](sqlite3* db) {
+            Narrowing narrowing;
+            narrowing.withoutContactOnly = withoutContactOnly;
+            narrowing.rows = &rows;
+            if (!selectCalls(db, personID, number, narrowing)) rows.clear();
+        },
+        DataBaseModel::kForegroundDatabase);
+    std::sort(rows.begin(), rows.end(), [](const StoredRow& a, const StoredRow& b) {
+        return a.callTime != b.callTime ? a.callTime > b.callTime : a.rowID > b.rowID;
+    });
+    CallLogList result;
+    result.reserve(rows.size());
+    for (auto& row : rows) {
+        auto record = std::make_shared<CallLogDataModel>();
+        record->rowID = row.rowID;
+        record->personID = row.personID;
+        record->number = std::move(row.number);
+        record->phoneLabel = std::string();
+        record->name = std::string();
+        record->callCount = 1;
+        record->callTime = row.callTime;
+        record->callType = row.callType;
+        record->duration = row.duration;
+        record->ifVoip = row.ifVoip;
+        result.push_back(std::move(record));
+    }
+    return result;
 }
 
 // ---- counts and searches ----

@@ -87,10 +87,19 @@ public:
     // ---- deletes: true, and N_CALL_LOG_CHANGED on this thread, only when the statement
     // ran to completion ----
     static bool deleteCalllogByRowId(int32_t rowID);
-    static bool deleteCalllogByConditional(const Conditions& conditions);
-    static bool deleteCalllogByConditionalWithoutNotification(const Conditions& conditions);
-    // The delete statement of the conditions (no conditions: every row).
-    static CallLogStatement deleteStatement(const Conditions& conditions);
+    // Every listed row in one transaction (all go or none); false for an empty list or
+    // a row id of 0 or less.
+    static bool deleteCalllogsByRowIds(const std::vector<int32_t>& rowIDs, bool notify = true);
+    // Every call: the only way to empty the history.
+    static bool deleteAllCalllogs(bool notify = true);
+    // Refused (false, the reason in `error`) unless every condition has a known key,
+    // operator and value, and there is at least one.
+    static bool deleteCalllogByConditional(const Conditions& conditions, std::string* error = nullptr);
+    static bool deleteCalllogByConditionalWithoutNotification(const Conditions& conditions,
+                                                              std::string* error = nullptr);
+    // The delete statement of the conditions; not valid (with the reason) for no
+    // condition or one that is not understood.
+    static CallLogStatement deleteStatement(const Conditions& conditions, std::string* error = nullptr);
 
     // ---- the calls of one contact or one number: one selection for counting and
     // deleting. A person id above 0 selects that person's calls; otherwise the calls
@@ -111,6 +120,11 @@ public:
                                        const Conditions& filter, bool notify = true);
     // Only the selected calls of the number that are stored without a contact (person id −1).
     static bool deleteCallsOfNumberWithoutContact(const std::optional<std::string>& number, bool notify = true);
+    // The selected calls themselves, every one of them, newest first (call time, then row
+    // id); withoutContactOnly keeps only those stored without a contact (person id −1).
+    // Numbers as stored; no contact names.
+    static CallLogList callsWithPersonIDOrPhoneNumber(int32_t personID, const std::optional<std::string>& number,
+                                                      bool withoutContactOnly = false);
 
     // ---- counts and searches ----
     // Null for a person id of 0 or less; count 0 and time 0 without calls.

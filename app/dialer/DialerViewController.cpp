@@ -194,6 +194,8 @@ void DialerViewController::loadView() {
 
     callAndDeleteBar_ = CallAndDeleteBar::initCallAndDeleteBarWithFrame({0, 0, w, CallAndDeleteBar::kHeight});
     callAndDeleteBar_->setHidden(true);
+    // Over the tab bar on the root page's bottom edge, wherever that edge ends up.
+    callAndDeleteBar_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin);
     callAndDeleteBar_->setM_delegate(keys);
     gestureBar_ = GestureUnRecognizerBar::initWithFrame(
         {0, applicationFrameHeight() - kRootTabBarHeight + headerBarTopOffset(), w, kRootTabBarHeight});

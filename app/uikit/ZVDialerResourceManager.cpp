@@ -1,6 +1,7 @@
 #include "app/uikit/ZVDialerResourceManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/FunctionUtility.h"
@@ -303,15 +304,30 @@ Value ZVDialerResourceManager::getResourceNameInDefaultPackageByStyle(const std:
 }
 
 std::optional<Value::Dictionary> ZVDialerResourceManager::getPropertyDicByStyle(const std::string& name) {
-    platform::RecursiveMutexLock lock(mutex_);
-    std::string current = name;
-    for (int depth = 0; depth < kMaxStyleDepth; ++depth) {
-        Value v = styleValueLocked(current);
-        if (v.isDictionary()) return v.dictionaryValue();
-        if (!v.isString() || !resourceEndsWith(v.stringValue(), "_style")) return std::nullopt;
-        current = v.stringValue();
+    {
+        platform::RecursiveMutexLock lock(mutex_);
+        std::string current = name;
+        for (int depth = 0; depth < kMaxStyleDepth; ++depth) {
+            Value v = styleValueLocked(current);
+            if (v.isDictionary()) return v.dictionaryValue();
+            if (!v.isString() || !resourceEndsWith(v.stringValue(), "_style")) break;
+            current = v.stringValue();
+        }
     }
-    return std::nullopt;  // a chain this long is a cycle
+    // Missing, or a chain so long that it is a cycle.
+    if (!name.empty()) noteMiss("style", name);
+    return std::nullopt;
+}
+
+void ZVDialerResourceManager::noteMiss(const char* kind, const std::string& name) {
+    std::string entry = std::string(kind) + " " + name;
+    platform::MutexLock lock(missMutex_);
+    if (std::find(misses_.begin(), misses_.end(), entry) == misses_.end()) misses_.push_back(std::move(entry));
+}
+
+std::vector<std::string> ZVDialerResourceManager::takeMisses() {
+    platform::MutexLock lock(missMutex_);
+    return std::exchange(misses_, {});
 }
 
 std::optional<std::string> ZVDialerResourceManager::getZVColorByName(const std::string& paletteName) {
@@ -328,7 +344,10 @@ ZVSkinResource ZVDialerResourceManager::getResourceByStyle(const std::string& na
         return out;
     }
     Value v = getResourceNameByStyle(name);
-    if (!v.isString()) return out;
+    if (!v.isString()) {
+        if (!name.empty()) noteMiss("style", name);
+        return out;
+    }
     const std::string& value = v.stringValue();
     if (resourceEndsWith(name, "_image")) {
         out.image = needCache ? getCachedImageByName(value) : getImageByName(value);
@@ -376,7 +395,10 @@ Color ZVDialerResourceManager::getUIColorFromNumberString(const std::optional<st
     platform::RecursiveMutexLock lock(mutex_);
     if (auto it = colorCache_.find(*text); it != colorCache_.end()) return it->second;
     auto resolved = resolveColorStringLocked(*text, false);
-    if (!resolved) return Color::clearColor();
+    if (!resolved) {
+        if (!text->empty()) noteMiss("colour", *text);
+        return Color::clearColor();
+    }
     if (*resolved == "clearColor") return Color::clearColor();
     if (*resolved == "grayColor") return Color::grayColor();
     if (resourceEndsWith(*resolved, "@2x.png")) {
@@ -435,7 +457,9 @@ std::shared_ptr<platform::Image> ZVDialerResourceManager::imageFromPackages(cons
     }
     std::string name = given;
     if (FunctionUtility::is3x()) replaceAll(name, "@2x", "@3x");
-    if (startsWith(name, "0x")) return FunctionUtility::imageWithColor(getUIColorFromNumberString(name));
+    // A colour number makes a plain image; read as a number only, never as an image name
+    // again ("0x1@2x.png" would otherwise go back and forth until the stack ran out).
+    if (startsWith(name, "0x")) return FunctionUtility::imageWithColor(ZVDialerColor(name).uiColor());
     auto from = [](const std::shared_ptr<ZVDialerResource>& r, const std::string& n) {
         return r ? r->imageForFilename(n) : nullptr;
     };
@@ -463,7 +487,9 @@ std::shared_ptr<platform::Image> ZVDialerResourceManager::getImageByName(const s
         if (!v) return nullptr;
         given = *v;
     }
-    return imageFromPackages(given);
+    auto image = imageFromPackages(given);
+    if (!image && !name.empty()) noteMiss("image", name);
+    return image;
 }
 
 std::shared_ptr<platform::Image> ZVDialerResourceManager::getCachedImageByName(const std::optional<std::string>& name) {

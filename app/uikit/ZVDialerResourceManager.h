@@ -113,6 +113,11 @@ public:
     void removeSkinHandlerForView(const platform::View* view);
     std::vector<std::shared_ptr<platform::View>> rootViews();
 
+    // What views asked the skin for and no package has ("style X", "colour X", "image X"),
+    // each once, in the order first asked; taking them empties the list. The screen review
+    // and the tests read it: on the built screens the default skin has no misses.
+    std::vector<std::string> takeMisses();
+
     ZVDialerResourceManager& resource() { return *this; }
     std::shared_ptr<ZVDialerResource> defaultResource();
     std::shared_ptr<ZVDialerResource> skinResource();
@@ -133,6 +138,7 @@ private:
     // The string a chain of "_color" names and palette names ends in; nothing when it breaks.
     std::optional<std::string> resolveColorStringLocked(std::string text, bool defaultOnly) REQUIRES(mutex_);
     std::shared_ptr<platform::Image> imageFromPackages(const std::string& name);
+    void noteMiss(const char* kind, const std::string& name);
 
     mutable platform::RecursiveMutex mutex_;
     std::shared_ptr<ZVDialerResource> defaultResource_ GUARDED_BY(mutex_);
@@ -145,5 +151,7 @@ private:
     std::unordered_map<std::string, platform::Color> colorCache_ GUARDED_BY(mutex_);
     std::unordered_map<std::string, std::shared_ptr<platform::Image>> imageCache_ GUARDED_BY(mutex_);
     std::vector<std::shared_ptr<platform::View>> rootViews_ GUARDED_BY(mutex_);
+    platform::Mutex missMutex_;
+    std::vector<std::string> misses_ GUARDED_BY(missMutex_);
     uint64_t observerToken_ = 0;  // set once in init, before the manager is shared
 };

@@ -10,6 +10,7 @@
 #include "app/voip/VoipUtils.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/sip/Fec.h"
 #include "platform/sip/SipQueue.h"
 #include "platform/base/Mutex.h"
 
@@ -92,8 +93,8 @@ FecSettings PJSIPManager::fecSettingsFrom(const std::string& config) {
     int on = std::atoi(parts[0].c_str());
     int n = std::atoi(parts[1].c_str());
     int k = std::atoi(parts[2].c_str());
-    // The same rule as for the peer's announcement, and the code's own limit.
-    if (k < 1 || n <= k || n > 256) return s;
+    // The same rule as for the peer's announcement, and the largest group a decoder takes.
+    if (k < 1 || n <= k || n > platform::FecDecoder::kMaxGroup) return s;
     s.first = on;
     s.second = n;
     s.third = k;

@@ -31,7 +31,8 @@ public:
     // "regNN" (01..64) for numbers starting "+861", else "phone".
     static std::string getGroup(const std::string& number);
     // From VOIP_CONFIG_STRING: three "$"-separated integers (on, n, k), else the defaults;
-    // values a stream could not encode with (k < 1, n <= k, n > 256) give the defaults too.
+    // values outside 1 <= k < n <= 10 (the largest group a decoder takes) give the
+    // defaults too.
     static FecSettings fecSettingsFrom(const std::string& config);
     static std::string sip_user_agent(bool withStackVersion);
 

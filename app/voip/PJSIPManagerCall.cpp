@@ -57,6 +57,15 @@ struct CallState {
     std::optional<PJSIPManager::CallAttributes> attrs;  // outgoing calls only
     uint64_t generation = 0;                            // which call this is, for work that comes back later
     std::unique_ptr<platform::MediaSession> media;
+    // The far side's voice as the sequence buffer counted it: copied when the stream
+    // ends and when a re-INVITE comes; the answer to BYE reads these, never a stream.
+    struct LossCounts {
+        int received = 0;
+        int lost = 0;
+    };
+    std::optional<LossCounts> reinviteCounts;  // the latest re-INVITE's
+    std::optional<LossCounts> streamCounts;    // at the stream's end
+    std::optional<platform::MediaStats> lastStats;
 };
 CallState g_call;
 std::atomic<uint64_t> g_generationSeq{0};
@@ -244,7 +253,27 @@ void allocateRelay(MediaPtr media, std::function<void(MediaPtr, bool allocated)>
     });
 }
 
+// A new call starts with no counts of an earlier one.
+void newCallCounts() {
+    g_call.reinviteCounts.reset();
+    g_call.streamCounts.reset();
+    g_call.lastStats.reset();
+}
+
+// Ends the call's stream: its statistics lines go to the log, its counts stay with the
+// call, and the session is let go.
+void endMedia() {
+    if (!g_call.media) return;
+    auto s = g_call.media->finish();
+    PJSIPManager::storeLog("rtp received: " + std::to_string(s.received) + ", expected: " + std::to_string(s.expected) +
+                           ", repaired: " + std::to_string(s.repaired));
+    g_call.streamCounts = CallState::LossCounts{s.seqTotal, s.seqLost};
+    g_call.lastStats = s;
+    disposeMedia(std::move(g_call.media));
+}
+
 void startMedia(const std::string& remoteSdp) {
+    if (g_call.media) g_call.media->onLog = [](const std::string& line) { PJSIPManager::storeLog(line); };
     if (!g_call.media || !g_call.media->start(remoteSdp)) {
         PJSIPManager::storeLog("media start failed");
         PJSIPManager::showErrorAlert(1003);
@@ -443,6 +472,7 @@ void setUp(uint64_t request, const std::string& number, std::shared_ptr<CallStat
     g_inCall = true;
     g_call.incoming = false;
     g_call.generation = ++g_generationSeq;
+    newCallCounts();
     setCallee(number);
     g_call.callStart = platform::Clock::now();
     PJSIPManager::beginCallLog();
@@ -465,12 +495,7 @@ void hangupInner() {
     PJSIPManager::get_rev_pkt_num(true);
     PJSIPManager::storeLog("hangupInner call");
     if (auto* agent = PJSIPManagerInternal::callAgent()) agent->hangUp();
-    if (g_call.media) {
-        auto s = g_call.media->stats();
-        PJSIPManager::storeLog("rtp received: " + std::to_string(s.received) + ", expected: " +
-                               std::to_string(s.expected) + ", repaired: " + std::to_string(s.repaired));
-        disposeMedia(std::move(g_call.media));
-    }
+    endMedia();
     if (!g_call.serverCallId.empty() && !g_call.incoming && duration > 0)
         if (auto report = HOOK(g_rewardReporter)) report(g_call.serverCallId, duration);
     g_call.lastReceived = 0;
@@ -516,6 +541,7 @@ void onIncoming(const platform::SipCallAgent::Incoming& call) {
     PJSIPManager::setInitialValues();
     g_call.incoming = true;
     g_call.generation = ++g_generationSeq;
+    newCallCounts();
     PJSIPManager::storeLog("--start iOS incoming call--");
     std::string number = PJSIPManager::callerNumberFrom(call.fromUri);
     setCallee(number);
@@ -541,16 +567,30 @@ void PJSIPManagerInternal::attachCallAgent(platform::SipCallAgent& agent) {
         g_call.reasonSeen = true;  // the far side said so
         onDisconnected();
     };
-    // How much of the far side's voice arrived, for the service's call quality.
+    // How much of the far side's voice arrived, for the service's call quality: the
+    // counts of the latest re-INVITE, else those of the stream, which the BYE ends.
     agent.byeAnswerHeaders = [] {
         platform::SipCallAgent::Headers headers;
-        if (!g_call.media) return headers;
-        auto st = g_call.media->stats();
-        if (st.received > 0) {
-            long long lost = std::max(0, st.expected - st.received);
-            headers.emplace_back("X-Call-Quality", "loss=" + std::to_string(lost * 1000 / st.received));
+        if (!g_call.reinviteCounts) endMedia();
+        auto counts = g_call.reinviteCounts ? g_call.reinviteCounts : g_call.streamCounts;
+        if (!counts) {
+            PJSIPManager::storeLog("no stream counts for the BYE answer");
+            return headers;
+        }
+        if (counts->received > 0) {
+            long long loss = static_cast<long long>(counts->lost) * 1000 / counts->received;
+            headers.emplace_back("X-Call-Quality", "loss=" + std::to_string(loss));
         }
         return headers;
+    };
+    // A re-INVITE keeps the call and its media; the counts so far are kept for the BYE.
+    agent.onReinvite = [](const std::string&) -> std::string {
+        if (!g_call.callee || !g_call.media) return "";
+        auto st = g_call.media->stats();
+        g_call.reinviteCounts = CallState::LossCounts{st.seqTotal, st.seqLost};
+        PJSIPManager::storeLog("re-INVITE: counts kept, received " + std::to_string(st.seqTotal) + ", lost " +
+                               std::to_string(st.seqLost));
+        return g_call.media->localSdp();
     };
 }
 
@@ -915,8 +955,8 @@ void PJSIPManager::recordFinalBehave(int code) {
 }
 
 int PJSIPManager::get_rev_pkt_num(bool write) {
-    if (!g_call.media) return 0;
-    auto st = g_call.media->stats();
+    if (!g_call.media && !g_call.lastStats) return 0;
+    auto st = g_call.media ? g_call.media->stats() : *g_call.lastStats;
     if (write) {
         // What the far side cannot report over receiver reports (its discards,
         // duplicates, reordering and loss periods of our stream) stays 0.

@@ -58,14 +58,15 @@ Stack& stack() {
     platform::MutexLock lock(g_stackMutex);
     if (!g_stack) {
         g_stack = new Stack();
+        // Stack log lines arrive on the SIP thread, from its first moment: the sink is in
+        // place before the thread starts. storeLog keeps them for the call's log.
+        platform::setSipStackLogSink([](const std::string& line) { PJSIPManager::storeLog(line); });
         g_stack->queue = std::make_unique<platform::SipQueue>("org.example.dialer.sip");
         auto& nc = platform::NotificationCenter::defaultCenter();
         nc.addObserver(&g_observer, N_REACHABILITY_NETWORK_CHANE, nullptr,
                        [](const platform::Notification&) { PJSIPManager::doWhenNetworkChanged(); });
         nc.addObserver(&g_observer, "N_REFRESH_IS_VOIP_ON", nullptr,
                        [](const platform::Notification&) { PJSIPManager::onVOIPSwitch(); });
-        // Stack log lines arrive on the SIP thread; storeLog keeps them for the call's log.
-        platform::setSipStackLogSink([](const std::string& line) { PJSIPManager::storeLog(line); });
     }
     return *g_stack;
 }

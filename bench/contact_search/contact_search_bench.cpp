@@ -1,12 +1,14 @@
 // Contact search on synthetic address books of 1,000, 5,000 and 20,000
 // contacts (Chinese names with polyphonic characters, Latin names, mixed; one
-// to three numbers each): bulk load time and memory, and the latency of one
-// key press's name and number query (median and 99th percentile, thread CPU
-// time). Name keywords are names typed digit by digit, whole or by syllable
-// prefixes, cut at each length from 1 to 11. The name query is set beside a
-// scan that does the same job on the same keys (every key checked exactly,
-// scored, ranked and cut at the same count), whose answers must be the same;
-// numbers beside a plain scan of every number.
+// to three numbers each): load time and memory (in bulk and contact by contact;
+// the sets the application makes ahead after a load counted apart, with their
+// own time and memory), and the latency of one key press's name and number query
+// (median and 99th percentile, thread CPU time) with those sets made. Name keywords
+// are names typed digit by digit, whole or by syllable prefixes, cut at each length
+// from 1 to 11. The name query is set beside the scan of every key spelled once and
+// held flat (NameScan: the engine's matching and ranking, the same answers, compared
+// on every keyword); numbers beside a plain scan of every number. The ratios x_...
+// are the baseline's time over the engine's.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -154,21 +156,25 @@ void load(ContactEngine& engine, const Book& b) {
         for (const auto& n : c.numbers) engine.addNumber(phoneId++, c.id, n);
 }
 
-void BM_BulkLoad(benchmark::State& state) {
-    const Book& b = book(static_cast<size_t>(state.range(0)));
-    size_t heap = 0, peak = 0;
-    for (auto _ : state) {
-        gHeapInUse = gHeapPeak = 0;
-        gCountHeap = true;
-        auto engine = std::make_unique<ContactEngine>();
-        load(*engine, b);
-        gCountHeap = false;
-        heap = gHeapInUse;
-        peak = gHeapPeak;
-        benchmark::DoNotOptimize(engine.get());
+void loadOneByOne(ContactEngine& engine, const Book& b) {
+    long phoneId = 2;
+    for (const Contact& c : b.contacts) engine.addContact(c.id, c.name, 0, 0, true, !c.numbers.empty());
+    for (const Contact& c : b.contacts)
+        for (const auto& n : c.numbers) engine.addNumber(phoneId++, c.id, n);
+}
+
+// The sets the application makes ahead once a load is done: each keyword the name index
+// names, queried as the dial pad queries it, then the wider keywords of each of three
+// digits or more that many keys go on with.
+void makeAhead(ContactEngine& engine) {
+    constexpr size_t kMakeAheadFrom = 1024;  // as the application's
+    tallis::SearchResultValues values;
+    std::vector<std::u16string> keywords = engine.indexTable().keywordsToMakeAhead(kMakeAheadFrom);
+    for (size_t k = 0; k < keywords.size(); ++k) {
+        const std::u16string keyword = keywords[k];
+        engine.queryContactValues(keyword, values, true, true);
+        if (keyword.size() >= 3) engine.indexTable().widerKeywords(keyword, u"0123456789", kMakeAheadFrom, keywords);
     }
-    state.counters["heap_MB"] = static_cast<double>(heap) / 1048576.0;
-    state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1048576.0;
 }
 
 // Thread CPU time: the machine is shared, and wall time would count the
@@ -177,6 +183,50 @@ double cpuMicros() {
     timespec ts;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
+// A load (range 1: 0 in bulk, 1 contact by contact) timed in thread CPU with its heap
+// at the end and at its peak; then, apart, the sets made ahead (time, heap they add,
+// entries they keep against their caps).
+void BM_Load(benchmark::State& state) {
+    const Book& b = book(static_cast<size_t>(state.range(0)));
+    const bool oneByOne = state.range(1) != 0;
+    std::vector<double> loadMs, aheadMs;
+    size_t heap = 0, peak = 0, aheadHeap = 0;
+    size_t shortEntries = 0, longSets = 0, longEntries = 0;
+    for (auto _ : state) {
+        gHeapInUse = gHeapPeak = 0;
+        gCountHeap = true;
+        double t0 = cpuMicros();
+        auto engine = std::make_unique<ContactEngine>();
+        if (oneByOne)
+            loadOneByOne(*engine, b);
+        else
+            load(*engine, b);
+        loadMs.push_back((cpuMicros() - t0) / 1e3);
+        heap = gHeapInUse;
+        peak = gHeapPeak;
+        t0 = cpuMicros();
+        makeAhead(*engine);
+        aheadMs.push_back((cpuMicros() - t0) / 1e3);
+        gCountHeap = false;
+        aheadHeap = gHeapInUse - std::min(gHeapInUse, heap);
+        shortEntries = engine->indexTable().keptShortEntries();
+        longSets = engine->indexTable().keptLongSets();
+        longEntries = engine->indexTable().keptLongEntries();
+        benchmark::DoNotOptimize(engine.get());
+    }
+    std::sort(loadMs.begin(), loadMs.end());
+    std::sort(aheadMs.begin(), aheadMs.end());
+    state.SetLabel(oneByOne ? "one by one" : "bulk");
+    state.counters["load_ms"] = loadMs[loadMs.size() / 2];
+    state.counters["heap_MB"] = static_cast<double>(heap) / 1048576.0;
+    state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1048576.0;
+    state.counters["ahead_ms"] = aheadMs[aheadMs.size() / 2];
+    state.counters["ahead_heap_MB"] = static_cast<double>(aheadHeap) / 1048576.0;
+    state.counters["ahead_short_entries"] = static_cast<double>(shortEntries);
+    state.counters["ahead_long_sets"] = static_cast<double>(longSets);
+    state.counters["ahead_long_entries"] = static_cast<double>(longEntries);
 }
 
 template <typename Fn>
@@ -201,6 +251,7 @@ ContactEngine& loadedEngine(size_t size) {
     if (!e) {
         e = std::make_unique<ContactEngine>();
         load(*e, book(size));
+        makeAhead(*e);
     }
     return *e;
 }
@@ -208,10 +259,10 @@ ContactEngine& loadedEngine(size_t size) {
 void BM_NameQuery(benchmark::State& state) {
     const size_t size = static_cast<size_t>(state.range(0));
     ContactEngine& engine = loadedEngine(size);
+    tallis::SearchResultValues values;
     latencies(state, book(size).nameKeywords[static_cast<size_t>(state.range(1))], [&](const std::u16string& kw) {
-        std::vector<tallis::ISearchResult*> results;
-        engine.queryContact(kw, results, true, false);
-        for (auto* r : results) delete r;
+        engine.queryContactValues(kw, values, true, false);
+        benchmark::DoNotOptimize(values.order.data());
     });
 }
 
@@ -256,13 +307,12 @@ struct Answer {
     }
 };
 
-std::vector<Answer> answersOf(std::vector<tallis::ISearchResult*>& results) {
+std::vector<Answer> answersOf(const tallis::SearchResultValues& values) {
     std::vector<Answer> out;
-    for (auto* r : results) {
-        out.push_back({r->getId(), r->getKeyKind(), static_cast<tallis::SearchResult*>(r)->score(), r->getHits()});
-        delete r;
+    for (uint32_t at : values.order) {
+        const tallis::SearchResult& r = values.values[at];
+        out.push_back({r.getId(), r.getKeyKind(), r.score(), r.getHits()});
     }
-    results.clear();
     return out;
 }
 
@@ -273,7 +323,8 @@ double percentile(std::vector<double> us, size_t perHundred) {
 
 // The name query beside the scan, on the same keywords in one run: the scan
 // once over the keywords, then the engine five times over them (one keyword
-// after another, as key presses come); answers compared on every keyword.
+// after another, as key presses come); answers compared on every keyword. Both
+// list into values kept between queries, as the application's dial pad queries.
 void BM_NameQueryVsScan(benchmark::State& state) {
     const size_t size = static_cast<size_t>(state.range(0));
     ContactEngine& engine = loadedEngine(size);
@@ -281,21 +332,21 @@ void BM_NameQueryVsScan(benchmark::State& state) {
     const auto& keywords = book(size).nameKeywords[static_cast<size_t>(state.range(1))];
     std::vector<double> engineUs, scanUs;
     size_t different = 0, found = 0;
-    std::vector<tallis::ISearchResult*> results;
+    tallis::SearchResultValues values;
     for (auto _ : state) {
         std::vector<std::vector<Answer>> expected;
         for (const auto& kw : keywords) {
             const double t0 = cpuMicros();
-            scan.query(kw, results);
+            scan.queryValues(kw, values);
             scanUs.push_back(cpuMicros() - t0);
-            expected.push_back(answersOf(results));
+            expected.push_back(answersOf(values));
         }
         for (int pass = 0; pass < 5; ++pass) {
             for (size_t k = 0; k < keywords.size(); ++k) {
                 const double t0 = cpuMicros();
-                engine.queryContact(keywords[k], results, true, false);
+                engine.queryContactValues(keywords[k], values, true, false);
                 engineUs.push_back(cpuMicros() - t0);
-                const auto got = answersOf(results);
+                const auto got = answersOf(values);
                 if (pass == 0) {
                     different += got == expected[k] ? 0 : 1;
                     found += got.empty() ? 0 : 1;
@@ -334,7 +385,7 @@ void bookSizes(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(BM_BulkLoad)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Load)->ArgsProduct({{1000, 5000, 20000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_NameQuery)->Apply(bookSizes)->Unit(benchmark::kMicrosecond)->Iterations(5);
 BENCHMARK(BM_NameQueryVsScan)
     ->ArgsProduct({{20000}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}})

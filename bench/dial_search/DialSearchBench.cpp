@@ -13,15 +13,21 @@
 //   front end     ZVDailerSearch as the dial pad runs it;
 //   from scratch  the same searchers reading the call history, the address book and
 //                 every phone again for each key press (what the front end did before
-//                 it kept them between key presses);
-//   linear scan   the baseline: every contact's keys scored, cut at the engine's
-//                 candidate count, checked and ranked as the engine does (NameScan),
-//                 then completed, every phone and every call-history number walked.
+//                 it kept them between key presses); kept to test the front end's answers
+//                 against its sources, not as a baseline;
+//   linear scan   the baseline: names and numbers already in memory, nothing read from a
+//                 store in the timed press. Names by the scan of every key spelled once
+//                 (NameScan: the engine's matching and ranking, same answers), completed
+//                 with a number as the front end does from its kept call history and main
+//                 phones; numbers by a walk of every phone held flat (the display form and
+//                 the digit form); calls of no contact by the front end's own walk of the
+//                 kept numbers (a scan already).
 // Every answer of the other two is compared with the front end's (persons, names,
 // numbers, highlights, order); "different" counts the key presses whose answers differ.
 // Neither may differ anywhere: the scan lists the keys in the order the engine's store
 // holds them (each contact's keys as it was added), so among keys of equal score it cuts
-// where the engine cuts.
+// where the engine cuts. x_cpu_p50 and x_cpu_p99 set the scan's figures beside the front
+// end's of the same length (filled in once both ran).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,6 +47,12 @@
 #include "app/search/frontends/ContractResultModel.h"
 #include "app/search/frontends/ZVSearchFrontEnds.h"
 #include "app/search/SearchItemModel.h"
+#include "app/contacts/ContactCacheDataManager.h"
+#include "app/contacts/ContactCacheDataModel.h"
+#include "app/contacts/PhoneDataModel.h"
+#include "app/search/frontends/SearchDataCache.h"
+#include "platform/addressbook/ABPerson.h"
+#include "tallis/number/SearchPhoneNumber.h"
 #include "tallis/search/CharTables.h"
 #include "tallis/search/SearchResult.h"
 #include "tallis/search/tests/NameScan.h"
@@ -227,16 +239,89 @@ ZVDefaultSearch::Hits scannedNames(const std::string& keyword) {
     return items;
 }
 
+// Every phone of the contact cache held flat, in the cache's order: what the scan of
+// numbers walks.
+struct FlatPhone {
+    std::shared_ptr<ContactCacheDataModel> contact;
+    std::string shown;
+    std::string digits;
+};
+
+std::string digitForm(std::string_view s) {
+    std::string out;
+    for (char c : s)
+        if ((c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#') out.push_back(c);
+    return out;
+}
+
+const std::vector<FlatPhone>& flatPhones() {
+    static const std::vector<FlatPhone> phones = [] {
+        std::vector<FlatPhone> out;
+        if (auto contacts = ContactCacheDataManager::instance()->getAllCacheContact())
+            for (const auto& record : *contacts)
+                for (const auto& phone : record->phones)
+                    out.push_back({record, phone->displayNumber(), std::string(phone->digitNumber())});
+        return out;
+    }();
+    return phones;
+}
+
+// The typed digits inside the contacts' numbers, as ZVNumberSearch answers, by walking
+// every phone: a phone is a hit when its digit form holds the typed digits and they lie
+// in its display form as typed; each display form once per contact.
+ZVDefaultSearch::Hits scannedNumbers(const std::string& keyword) {
+    ZVDefaultSearch::Hits hits;
+    const size_t k = platform::text::utf16Length(keyword);
+    const std::string typed = digitForm(keyword);
+    if (typed.size() != k || k == 0) return hits;
+    const ContactCacheDataModel* contact = nullptr;
+    std::vector<const std::string*> shownHit;
+    for (const FlatPhone& phone : flatPhones()) {
+        if (phone.contact.get() != contact) shownHit.clear();
+        contact = phone.contact.get();
+        if (phone.digits.find(typed) == std::string::npos) continue;
+        if (std::find_if(shownHit.begin(), shownHit.end(), [&](const std::string* s) { return *s == phone.shown; }) !=
+            shownHit.end())
+            continue;
+        const auto r = tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(phone.shown, typed, phone.digits);
+        if (r.location == platform::text::kNotFound || r.length < k) continue;
+        if (digitForm(platform::text::substring(phone.shown, r.location, r.length)).size() != k) continue;
+        auto hit = std::make_shared<SearchItemModel>();
+        hit->personID = contact->personID;
+        hit->name = contact->fullName.value_or("");
+        hit->number = phone.shown;
+        hit->hitNumberInfo = r;
+        hit->attributeID = platform::ab::kPersonPhoneProperty;
+        hits.push_back(std::move(hit));
+        shownHit.push_back(&phone.shown);
+    }
+    return hits;
+}
+
+// The baseline's press: the dial pad's searchers in its order over what is in memory.
+ZVDefaultSearch::Hits leanScan(const std::string& keyword) {
+    SearchDataCache::OneLook oneLook;
+    ZVDefaultSearch::Hits hits;
+    ZVT9NameSearch names;
+    ZVNumberSearch numbers;
+    ZVCalllogSearch calls;
+    if (names.isExcuteQuery(keyword, 0))
+        ZVDefaultSearch::insertObjectsFromArray(hits, names.completeQuery(scannedNames(keyword)));
+    if (numbers.isExcuteQuery(keyword, static_cast<int32_t>(hits.size())))
+        ZVDefaultSearch::insertObjectsFromArray(hits, scannedNumbers(keyword));
+    ZVDefaultSearch::insertObjectsFromArray(hits, calls.query(keyword));
+    return ZVDefaultSearch().removeRepeatRecord(hits);
+}
+
 // The dial pad's searchers in its order, each reading its sources anew.
-ZVDefaultSearch::Hits fromScratch(const std::string& keyword, bool linear) {
+ZVDefaultSearch::Hits fromScratch(const std::string& keyword) {
     ZVDefaultSearch::Hits hits;
     ZVT9NameSearch names;
     ZVNumberSearch numbers;
     if (names.isExcuteQuery(keyword, 0))
         ZVDefaultSearch::insertObjectsFromArray(
-            hits, ZVNameSearch::completeQueryScan(linear ? scannedNames(keyword)
-                                                         : TallisEngine::instance()->queryByContractNameHasNumber(
-                                                               keyword, names.isOnlyNumberContact())));
+            hits, ZVNameSearch::completeQueryScan(
+                      TallisEngine::instance()->queryByContractNameHasNumber(keyword, names.isOnlyNumberContact())));
     if (numbers.isExcuteQuery(keyword, static_cast<int32_t>(hits.size())))
         ZVDefaultSearch::insertObjectsFromArray(hits, ZVNumberSearch::queryScan(keyword));
     ZVDefaultSearch::insertObjectsFromArray(hits, ZVCalllogSearch::queryScan(keyword));
@@ -269,7 +354,10 @@ void BM_DialPadKeyPress(benchmark::State& state) {
     Book& book = environment();
     const size_t length = static_cast<size_t>(state.range(0));
     const auto way = static_cast<Way>(state.range(1));
-    if (way == kLinearScan) nameScan();
+    if (way == kLinearScan) {
+        nameScan();
+        flatPhones();
+    }
     ZVDailerSearch front(0, 0);
     Newest source;
     front.setDataSource(&source);
@@ -290,7 +378,8 @@ void BM_DialPadKeyPress(benchmark::State& state) {
             if (way == kFrontEnd)
                 answer = front.search(source.keyword).value_or(SearchResultModel::Entries{});
             else
-                answer = ZVDefaultSearch::entries(fromScratch(source.keyword, way == kLinearScan));
+                answer = ZVDefaultSearch::entries(way == kLinearScan ? leanScan(source.keyword)
+                                                                     : fromScratch(source.keyword));
             // The search thread hands its answer over; the others keep theirs to compare.
             auto wrapped = way == kFrontEnd ? front.wrapResults(std::move(answer), source.keyword)
                                             : front.wrapResults(answer, source.keyword);
@@ -312,6 +401,13 @@ void BM_DialPadKeyPress(benchmark::State& state) {
     state.counters["cpu_median_ms"] = bench::percentile(cpu, 0.5);
     state.counters["cpu_p99_ms"] = bench::percentile(cpu, 0.99);
     state.counters["rows_per_press"] = wall.empty() ? 0 : static_cast<double>(rows) / static_cast<double>(wall.size());
+    // The scan's figures beside the front end's of the same length.
+    static std::map<size_t, std::pair<double, double>> frontCpu;
+    if (way == kFrontEnd) frontCpu[length] = {bench::percentile(cpu, 0.5), bench::percentile(cpu, 0.99)};
+    if (way == kLinearScan && frontCpu.count(length)) {
+        state.counters["x_cpu_p50"] = bench::percentile(cpu, 0.5) / frontCpu[length].first;
+        state.counters["x_cpu_p99"] = bench::percentile(cpu, 0.99) / frontCpu[length].second;
+    }
 }
 BENCHMARK(BM_DialPadKeyPress)
     ->ArgsProduct({benchmark::CreateDenseRange(1, 11, 1), {kFrontEnd, kFromScratch, kLinearScan}})

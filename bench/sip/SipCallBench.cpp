@@ -2,7 +2,9 @@
 // - set-up: both relayed addresses allocated and permitted, then a voice packet each way;
 // - a 60-s call (3,000 packets of two G.729 frames) with a seeded 5 % of the caller's
 //   packets lost on the way: the loss the callee measures from the sequence numbers
-//   against the loss made, and the frames it had to conceal.
+//   against the loss made, and the frames it had to conceal;
+// - paced calls between two media sessions at 5 % and 15 % loss, with and without repair
+//   packets and at several jitter-buffer depths (see BM_PacedCallJitterBuffer).
 // Needs turnserver on PATH; skipped without it.
 extern "C" {
 #include <bcg729/decoder.h>
@@ -10,6 +12,7 @@ extern "C" {
 }
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -236,12 +239,19 @@ void runOn(platform::SipQueue& queue, const std::function<void()>& task) {
 }
 
 // A 60-s call paced in real time between two media sessions on relayed addresses, each on
-// its own SIP queue, with a seeded 5 % of the caller's datagrams lost on the way: the loss
-// made and the loss the callee measured (after any repair), the time packets waited in
-// the callee's jitter buffer in the first and the last 10 s, and the frames concealed. Argument: repair packets off (0) or 7/5 (1).
+// its own SIP queue, with a seeded share of the caller's voice packets lost on the way:
+// the same voice packets with and without repair packets (these are lost at the same
+// rate, from a seed of their own). Arguments: loss in percent, repair (0 off, 1 for
+// (7,5)), the callee's starting jitter-buffer depth with repair, in ms.
+// Figures: the loss made; the share never received nor rebuilt; the residual loss at
+// playout (steps that found no frame once playing began, from the play step's gap
+// counters); how long after its time a rebuilt packet came (median, p95, max); the wait
+// in the jitter buffer; the gap-run distribution in the label.
 void BM_PacedCallJitterBuffer(benchmark::State& state) {
     if (!relay().ok) return state.SkipWithError("no relay: turnserver is missing or silent");
-    const bool fec = state.range(0) != 0;
+    const double loss = double(state.range(0)) / 100.0;
+    const bool fec = state.range(1) != 0;
+    const int depth = int(state.range(2));
     for (auto _ : state) {
         auto mic = std::make_shared<SoundDevice>();
         auto speaker = std::make_shared<SoundDevice>();
@@ -249,26 +259,39 @@ void BM_PacedCallJitterBuffer(benchmark::State& state) {
         platform::SipQueue callerQueue("bench.caller"), calleeQueue("bench.callee");
         std::unique_ptr<platform::MediaSession> caller, callee;
         std::string offer, answer;
-        std::vector<double> delays;  // callee queue only while the call runs
-        auto rng = std::make_shared<std::mt19937>(5);
-        auto sent = std::make_shared<int>(0), dropped = std::make_shared<int>(0);
+        std::vector<double> delays, rebuiltLate;  // callee queue only while the call runs
+        // Which voice packets are lost: the n-th voice packet sent, whatever else is sent.
+        auto voiceLost = std::make_shared<std::vector<bool>>();
+        {
+            std::mt19937 rng(5);
+            std::bernoulli_distribution lose(loss);
+            for (int i = 0; i < 4000; ++i) voiceLost->push_back(lose(rng));
+        }
+        auto repairRng = std::make_shared<std::mt19937>(6);
+        auto voiceSent = std::make_shared<int>(0), voiceDropped = std::make_shared<int>(0);
         const platform::MediaRelay login{kHost, kPort, "test-ann", "idling"};
         runOn(callerQueue, [&] {
             caller = std::make_unique<platform::MediaSession>(mic, platform::MediaSession::Role::Controlling,
                                                               platform::FecParams{fec, 7, 5});
             if (caller->allocate(login)) offer = caller->localSdp();
-            caller->dropOutgoing = [rng, sent, dropped] {
-                ++*sent;
-                bool lost = std::bernoulli_distribution(0.05)(*rng);
-                if (lost) ++*dropped;
+            caller->dropOutgoing = [=](std::string_view d) {
+                if (d.size() < 12 || (uint8_t(d[0]) & 0xc0) != 0x80) return false;  // checks
+                int pt = uint8_t(d[1]) & 0x7f;
+                if (pt == platform::FecEncoder::kPayloadType) return std::bernoulli_distribution(loss)(*repairRng);
+                if (pt != 18) return false;
+                int n = (*voiceSent)++;
+                bool lost = n < int(voiceLost->size()) && (*voiceLost)[size_t(n)];
+                if (lost) ++*voiceDropped;
                 return lost;
             };
         });
         runOn(calleeQueue, [&] {
             callee = std::make_unique<platform::MediaSession>(speaker, platform::MediaSession::Role::Controlled,
                                                               platform::FecParams{fec, 7, 5});
+            callee->repairJitterDepthMs = depth;
             if (callee->allocate(login)) answer = callee->localSdp();
             callee->onPlayed = [&delays](double ms) { delays.push_back(ms); };
+            callee->onRebuilt = [&rebuiltLate](double ms) { rebuiltLate.push_back(ms); };
         });
         if (offer.empty() || answer.empty()) return state.SkipWithError("no relayed address");
         runOn(callerQueue, [&] {
@@ -279,27 +302,50 @@ void BM_PacedCallJitterBuffer(benchmark::State& state) {
         });
         std::this_thread::sleep_for(std::chrono::seconds(60));
         platform::MediaStats received;
+        std::string distribution;
         runOn(callerQueue, [&] { caller->stop(); });
         runOn(calleeQueue, [&] {
-            callee->stop();
-            received = callee->stats();
+            callee->onLog = [&](const std::string& line) {
+                if (line.rfind("jbuf_loss_distribution=", 0) == 0) distribution = line;
+            };
+            received = callee->finish();
         });
         auto mean = [](auto b, auto e) { return e > b ? std::accumulate(b, e, 0.0) / double(e - b) : 0.0; };
+        auto quantile = [](std::vector<double> v, double q) {
+            if (v.empty()) return 0.0;
+            std::sort(v.begin(), v.end());
+            return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+        };
         const size_t window = 500;  // 10 s of packets
-        state.counters["loss_made_pct"] = 100.0 * *dropped / std::max(1, *sent);
-        state.counters["loss_measured_pct"] = 100.0 * (1.0 - double(received.received) / received.expected);
+        state.counters["loss_made_pct"] = 100.0 * *voiceDropped / std::max(1, *voiceSent);
+        state.counters["never_received_nor_rebuilt_pct"] =
+            100.0 * (1.0 - double(received.received) / std::max(1, received.expected));
+        state.counters["residual_at_playout_pct"] =
+            100.0 * double(received.empty) / std::max(1, received.played + received.empty);
         state.counters["repaired"] = received.repaired;
-        state.counters["concealed_frames"] = received.concealed;
-        state.counters["jb_delay_first10s_ms"] =
-            mean(delays.begin(), delays.begin() + long(std::min(window, delays.size())));
+        state.counters["rebuilt_late_median_ms"] = quantile(rebuiltLate, 0.5);
+        state.counters["rebuilt_late_p95_ms"] = quantile(rebuiltLate, 0.95);
+        state.counters["rebuilt_late_max_ms"] = quantile(rebuiltLate, 1.0);
+        state.counters["seq_lost"] = received.seqLost;
+        state.counters["jb_delay_mean_ms"] = mean(delays.begin(), delays.end());
         state.counters["jb_delay_last10s_ms"] =
             mean(delays.end() - long(std::min(window, delays.size())), delays.end());
-        state.counters["packets_played"] = double(delays.size());
+        state.SetLabel(distribution);
         runOn(callerQueue, [&] { caller.reset(); });
         runOn(calleeQueue, [&] { callee.reset(); });
     }
 }
-BENCHMARK(BM_PacedCallJitterBuffer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PacedCallJitterBuffer)
+    ->Args({5, 0, 60})
+    ->Args({5, 1, 60})
+    ->Args({5, 1, 100})
+    ->Args({5, 1, 160})
+    ->Args({5, 1, 200})
+    ->Args({15, 0, 60})
+    ->Args({15, 1, 160})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -44,11 +44,12 @@ const Gf& gf() {
     return tables;
 }
 
-// Inverts the k x k matrix `m` in place (Gauss-Jordan with full pivoting).
-bool invert(std::vector<uint8_t>& m, int k) {
+// Inverts the k x k matrix `m` in place (Gauss-Jordan with full pivoting); the three
+// index arrays hold at least k entries.
+bool invert(uint8_t* m, int k, int* rowOf, int* colOf, int* pivoted) {
     const Gf& g = gf();
     auto at = [&](int r, int c) -> uint8_t& { return m[size_t(r) * size_t(k) + size_t(c)]; };
-    std::vector<int> rowOf(size_t(k), 0), colOf(size_t(k), 0), pivoted(size_t(k), 0);
+    std::fill(pivoted, pivoted + k, 0);
     for (int step = 0; step < k; ++step) {
         int pr = -1, pc = -1;
         for (int r = 0; r < k && pr < 0; ++r) {
@@ -101,7 +102,8 @@ std::unique_ptr<FecCode> FecCode::create(int k, int n) {
     for (int r = 0; r < n - 1; ++r)
         for (int c = 0; c < k; ++c) tmp[size_t(r + 1) * size_t(k) + size_t(c)] = g.exp[size_t((r * c) % 255)];
     std::vector<uint8_t> top(tmp.begin(), tmp.begin() + k * k);
-    if (!invert(top, k)) return nullptr;
+    std::vector<int> rowOf(static_cast<size_t>(k)), colOf(static_cast<size_t>(k)), pivoted(static_cast<size_t>(k));
+    if (!invert(top.data(), k, rowOf.data(), colOf.data(), pivoted.data())) return nullptr;
     auto& m = code->matrix_;
     for (int r = 0; r < k; ++r) m[size_t(r) * size_t(k) + size_t(r)] = 1;
     for (int r = k; r < n; ++r)
@@ -124,45 +126,73 @@ void FecCode::encode(const std::vector<const uint8_t*>& sources, uint8_t* out, i
     for (int j = 0; j < k_; ++j) gf().addMul(out, sources[size_t(j)], coefficient(index, j), size);
 }
 
+void FecCode::Scratch::reserve(int k, size_t size) {
+    const size_t n = size_t(k);
+    placed.resize(n);
+    rows.resize(n);
+    rowOf.resize(n);
+    colOf.resize(n);
+    pivoted.resize(n);
+    repairs.reserve(n);
+    matrix.resize(n * n);
+    rebuilt.resize(n);
+    for (auto& r : rebuilt) r.reserve(size);
+}
+
 bool FecCode::decode(std::vector<std::vector<uint8_t>>& packets, std::vector<int> indexes, size_t size) const {
     const size_t k = size_t(k_);
     if (packets.size() != k || indexes.size() != k) return false;
+    for (const auto& p : packets)
+        if (p.size() < size) return false;
+    std::vector<uint8_t*> pointers;
+    for (auto& p : packets) pointers.push_back(p.data());
+    Scratch scratch;
+    scratch.reserve(k_, size);
+    if (!decode(pointers.data(), indexes.data(), size, scratch)) return false;
+    std::vector<std::vector<uint8_t>> placed;
+    for (uint8_t* p : pointers) placed.emplace_back(p, p + size);
+    packets = std::move(placed);
+    return true;
+}
+
+bool FecCode::decode(uint8_t** packets, const int* indexes, size_t size, Scratch& s) const {
+    const size_t k = size_t(k_);
+    s.reserve(k_, size);
     // Sources to their own positions; repairs fill the gaps in order.
-    std::vector<std::vector<uint8_t>> placed(k);
-    std::vector<int> rows(k, -1);
-    std::vector<size_t> repairs;
+    std::fill(s.rows.begin(), s.rows.end(), -1);
+    s.repairs.clear();
     for (size_t i = 0; i < k; ++i) {
         int idx = indexes[i];
-        if (idx < 0 || idx >= n_ || packets[i].size() < size) return false;
+        if (idx < 0 || idx >= n_) return false;
         if (idx < k_) {
-            if (rows[size_t(idx)] >= 0) return false;
-            rows[size_t(idx)] = idx;
-            placed[size_t(idx)] = std::move(packets[i]);
+            if (s.rows[size_t(idx)] >= 0) return false;
+            s.rows[size_t(idx)] = idx;
+            s.placed[size_t(idx)] = packets[i];
         } else {
-            if (std::count(indexes.begin(), indexes.end(), idx) > 1) return false;
-            repairs.push_back(i);
+            for (size_t j = 0; j < i; ++j)
+                if (indexes[j] == idx) return false;
+            s.repairs.push_back(i);
         }
     }
     size_t next = 0;
     for (size_t pos = 0; pos < k; ++pos) {
-        if (rows[pos] >= 0) continue;
-        rows[pos] = indexes[repairs[next]];
-        placed[pos] = std::move(packets[repairs[next]]);
+        if (s.rows[pos] >= 0) continue;
+        s.rows[pos] = indexes[s.repairs[next]];
+        s.placed[pos] = packets[s.repairs[next]];
         ++next;
     }
-    std::vector<uint8_t> m(k * k);
     for (size_t r = 0; r < k; ++r)
-        for (size_t c = 0; c < k; ++c) m[r * k + c] = coefficient(rows[r], int(c));
-    if (!invert(m, k_)) return false;
-    std::vector<std::vector<uint8_t>> rebuilt(k);
+        for (size_t c = 0; c < k; ++c) s.matrix[r * k + c] = coefficient(s.rows[r], int(c));
+    if (!invert(s.matrix.data(), k_, s.rowOf.data(), s.colOf.data(), s.pivoted.data())) return false;
     for (size_t r = 0; r < k; ++r) {
-        if (rows[r] < k_) continue;
-        rebuilt[r].assign(size, 0);
-        for (size_t c = 0; c < k; ++c) gf().addMul(rebuilt[r].data(), placed[c].data(), m[r * k + c], size);
+        if (s.rows[r] < k_) continue;
+        s.rebuilt[r].assign(size, 0);
+        for (size_t c = 0; c < k; ++c) gf().addMul(s.rebuilt[r].data(), s.placed[c], s.matrix[r * k + c], size);
     }
+    // The rebuilt rows go back into the buffers that carried repairs.
     for (size_t r = 0; r < k; ++r)
-        if (rows[r] >= k_) placed[r] = std::move(rebuilt[r]);
-    packets = std::move(placed);
+        if (s.rows[r] >= k_) std::copy(s.rebuilt[r].begin(), s.rebuilt[r].begin() + long(size), s.placed[r]);
+    for (size_t i = 0; i < k; ++i) packets[i] = s.placed[i];
     return true;
 }
 
@@ -187,7 +217,9 @@ std::optional<FecParams> fecParamsFromSdp(const std::string& sdp) {
 }
 
 FecEncoder::FecEncoder(std::unique_ptr<FecCode> code, Output output)
-    : code_(std::move(code)), output_(std::move(output)), slots_(size_t(code_->k())) {
+    : code_(std::move(code)), output_(std::move(output)), slots_(size_t(code_->k())), sources_(size_t(code_->k())) {
+    for (auto& slot : slots_) slot.reserve(kSlotSize);
+    repair_.reserve(kSlotSize + 16);
     std::random_device rd;
     repairSeq_ = uint16_t(rd() % 7000);
 }
@@ -217,12 +249,12 @@ void FecEncoder::put(std::string_view packet) {
     payloadType_ = pt;
     const int k = code_->k(), n = code_->n();
     if (count_ < k) return;
-    std::vector<const uint8_t*> sources;
-    for (auto& slot : slots_) sources.push_back(slot.data());
-    std::string out(16 + length_, '\0');
+    for (size_t j = 0; j < slots_.size(); ++j) sources_[j] = slots_[j].data();
+    std::string& out = repair_;
+    out.assign(16 + length_, '\0');
     uint16_t base = uint16_t(s - k + 1);
     for (int i = k; i < n; ++i) {
-        code_->encode(sources, reinterpret_cast<uint8_t*>(out.data()) + 16, i, length_);
+        code_->encode(sources_, reinterpret_cast<uint8_t*>(out.data()) + 16, i, length_);
         out[0] = char(0x80);
         out[1] = char(kPayloadType);
         out[2] = char(repairSeq_ >> 8);
@@ -238,7 +270,9 @@ void FecEncoder::put(std::string_view packet) {
     abandon();
 }
 
-FecDecoder::Ring::Ring(size_t capacity, size_t size) : slots(capacity), full(capacity, false), slotSize(size) {}
+FecDecoder::Ring::Ring(size_t capacity, size_t size) : slots(capacity), full(capacity, false), slotSize(size) {
+    for (auto& slot : slots) slot.reserve(size);
+}
 
 void FecDecoder::Ring::clear() {
     head = 0;
@@ -284,10 +318,18 @@ FecDecoder::FecDecoder(std::unique_ptr<FecCode> code, Output output)
     : code_(std::move(code)),
       output_(std::move(output)),
       sources_(kSourceRing, FecEncoder::kSlotSize),
-      repairs_(kRepairRing, FecEncoder::kSlotSize + 16) {}
+      repairs_(kRepairRing, FecEncoder::kSlotSize + 16) {
+    const int k = code_->k();
+    got_.reserve(size_t(k) + kRepairRing);
+    work_.assign(size_t(k), std::vector<uint8_t>(FecEncoder::kSlotSize));
+    packets_.resize(size_t(k));
+    indexes_.resize(size_t(k));
+    present_.resize(size_t(k));
+    scratch_.reserve(k, FecEncoder::kSlotSize);
+}
 
 std::unique_ptr<FecDecoder> FecDecoder::create(int n, int k, Output output) {
-    if (n > 10) return nullptr;
+    if (n > kMaxGroup) return nullptr;
     auto code = FecCode::create(k, n);
     if (!code) return nullptr;
     return std::unique_ptr<FecDecoder>(new FecDecoder(std::move(code), std::move(output)));
@@ -316,11 +358,8 @@ void FecDecoder::tryRepair() {
     // The group's length is the repair's, less its own header.
     size_t length = first.size() - 16;
 
-    struct Got {
-        std::string data;
-        int index;
-    };
-    std::vector<Got> got;
+    std::vector<Got>& got = got_;
+    got.clear();
     int sourcesGot = 0;
     int diff = int16_t(uint16_t(b - uint16_t(sources_.base)));
     if (diff >= 0) {
@@ -331,11 +370,15 @@ void FecDecoder::tryRepair() {
             for (int i = 0; i < diff; ++i) sources_.advance();
         }
     }
+    // Slots let go below keep their bytes until the next put, after this decode.
     int count = diff >= 0 ? k : k + diff;
     int firstIndex = diff >= 0 ? 0 : -diff;
+    bool oneLength = true;
     for (int i = 0; i < count; ++i) {
         if (sources_.full[sources_.head]) {
-            got.push_back({sources_.slots[sources_.head], firstIndex + i});
+            const std::string& p = sources_.slots[sources_.head];
+            if (p.size() != length) oneLength = false;
+            got.push_back({p.data(), firstIndex + i});
             ++sourcesGot;
         }
         sources_.advance();
@@ -347,25 +390,24 @@ void FecDecoder::tryRepair() {
         }
         const std::string& r = repairs_.slots[repairs_.head];
         if (uint16_t((uint8_t(r[12]) << 8) | uint8_t(r[13])) != b) break;
-        if (r.size() - 16 == length) got.push_back({r.substr(16), k + uint8_t(r[15])});
+        if (r.size() - 16 == length && got.size() < got.capacity()) got.push_back({r.data() + 16, k + uint8_t(r[15])});
         repairs_.advance();
     }
     if (int(got.size()) < k || sourcesGot == k) return;
-    for (int i = 0; i < sourcesGot; ++i)
-        if (got[size_t(i)].data.size() != length) return;  // not one group of one length
-    std::vector<std::vector<uint8_t>> packets;
-    std::vector<int> indexes;
-    std::vector<bool> present(size_t(k), false);
+    if (!oneLength) return;  // not one group of one length
+    std::fill(present_.begin(), present_.end(), false);
     for (int i = 0; i < k; ++i) {
-        packets.emplace_back(got[size_t(i)].data.begin(), got[size_t(i)].data.end());
-        indexes.push_back(got[size_t(i)].index);
-        if (got[size_t(i)].index < k) present[size_t(got[size_t(i)].index)] = true;
+        auto& buffer = work_[size_t(i)];
+        std::copy(got[size_t(i)].data, got[size_t(i)].data + length, buffer.begin());
+        packets_[size_t(i)] = buffer.data();
+        indexes_[size_t(i)] = got[size_t(i)].index;
+        if (got[size_t(i)].index < k) present_[size_t(got[size_t(i)].index)] = true;
     }
-    if (!code_->decode(packets, indexes, length)) return;
+    if (!code_->decode(packets_.data(), indexes_.data(), length, scratch_)) return;
     for (int i = 0; i < k; ++i) {
-        if (present[size_t(i)]) continue;
+        if (present_[size_t(i)]) continue;
         ++repaired_;
-        output_(std::string_view(reinterpret_cast<const char*>(packets[size_t(i)].data()), length));
+        output_(std::string_view(reinterpret_cast<const char*>(packets_[size_t(i)]), length));
     }
 }
 

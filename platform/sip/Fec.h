@@ -28,6 +28,17 @@ public:
     // `packets` holds k buffers of `size` bytes carrying rows `indexes`; afterwards
     // packets[i] holds source i. False for a duplicate or bad index or a singular matrix.
     bool decode(std::vector<std::vector<uint8_t>>& packets, std::vector<int> indexes, size_t size) const;
+    // The same over k writable buffers of at least `size` bytes, reordering the pointers,
+    // with working room made once (nothing allocated once it has grown to k).
+    struct Scratch {
+        std::vector<uint8_t*> placed;
+        std::vector<int> rows, rowOf, colOf, pivoted;
+        std::vector<size_t> repairs;
+        std::vector<uint8_t> matrix;
+        std::vector<std::vector<uint8_t>> rebuilt;
+        void reserve(int k, size_t size);
+    };
+    bool decode(uint8_t** packets, const int* indexes, size_t size, Scratch& scratch) const;
     uint8_t coefficient(int row, int col) const { return matrix_[size_t(row) * size_t(k_) + size_t(col)]; }
 
 private:
@@ -63,6 +74,8 @@ private:
     std::unique_ptr<FecCode> code_;
     Output output_;
     std::vector<std::vector<uint8_t>> slots_;
+    std::vector<const uint8_t*> sources_;
+    std::string repair_;
     int count_ = 0;
     int last_ = -1;
     size_t length_ = 0;
@@ -74,7 +87,8 @@ class FecDecoder {
 public:
     using Output = std::function<void(std::string_view rebuilt)>;
     static constexpr size_t kSourceRing = 100, kRepairRing = 50, kHoldBack = 2;
-    // Nothing when n is above 10 or the code cannot be made.
+    static constexpr int kMaxGroup = 10;
+    // Nothing when n is above kMaxGroup or the code cannot be made.
     static std::unique_ptr<FecDecoder> create(int n, int k, Output output);
     void putSource(std::string_view packet);
     void putRepair(std::string_view packet);
@@ -103,6 +117,17 @@ private:
     Output output_;
     Ring sources_, repairs_;
     int repaired_ = 0;
+    // Working room of a decode, made at creation.
+    struct Got {
+        const char* data;
+        int index;
+    };
+    std::vector<Got> got_;
+    std::vector<std::vector<uint8_t>> work_;
+    std::vector<uint8_t*> packets_;
+    std::vector<int> indexes_;
+    std::vector<bool> present_;
+    FecCode::Scratch scratch_;
 };
 
 }  // namespace platform

@@ -1,9 +1,5 @@
 #include "platform/sip/MediaSession.h"
 
-extern "C" {
-#include <bcg729/decoder.h>
-#include <bcg729/encoder.h>
-}
 #include <ortp/ortp.h>
 
 #include <algorithm>
@@ -23,8 +19,12 @@ extern "C" {
 #include "platform/dispatch/Clock.h"
 #include "platform/media/SoundDevice.h"
 #include "platform/net/UdpSocket.h"
+#include "platform/sip/G729Codec.h"
+#include "platform/sip/PlayoutGaps.h"
+#include "platform/sip/RtpSeqBuffer.h"
 #include "platform/sip/SipCallAgent.h"
 #include "platform/sip/SipQueue.h"
+#include "platform/sip/StackInit.h"
 #include "platform/sip/Stun.h"
 #include "platform/sip/TurnAllocation.h"
 
@@ -36,14 +36,6 @@ constexpr int kVoicePayloadType = 18;
 constexpr uint32_t kTsPerPacket = 160;
 constexpr uint32_t kRelayPriority = 16777215;
 constexpr int kCheckEvery = 5;  // ticks between checks (100 ms)
-
-void initOrtpOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        ortp_init();
-        bctbx_set_log_level_mask("ortp", BCTBX_LOG_FATAL);  // late packets are routine here
-    });
-}
 
 std::string randomText(size_t n) {
     static const char* chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -108,7 +100,7 @@ struct MediaSession::Impl {
     bool connected = false, failed = false, started = false;
 
     // Sending.
-    bcg729EncoderChannelContextStruct* encoder = nullptr;
+    G729Codec codec;  // both directions: one encoder and one decoder state
     uint16_t seq = uint16_t(std::random_device{}());
     uint32_t sendTs = std::random_device{}();
     uint32_t ssrc = std::random_device{}();
@@ -118,12 +110,14 @@ struct MediaSession::Impl {
     RtpSession* rtp = nullptr;
     UdpSocket feed;
     std::optional<SocketAddress> rtpAddress;
-    bcg729DecoderChannelContextStruct* decoder = nullptr;
     std::unique_ptr<FecDecoder> fecDecoder;
     uint32_t playTs = 0;
     std::vector<uint32_t> arrivedAt = std::vector<uint32_t>(65536, 0);
     std::vector<uint8_t> seen = std::vector<uint8_t>(65536, 0);
     bool anyReceived = false, anyPlayed = false;
+    bool anyOriginal = false;  // the latest packet that came itself (not rebuilt), and when
+    uint16_t latestSeq = 0;
+    uint32_t latestAt = 0;
     uint16_t lastPlayed = 0;
     std::map<uint16_t, std::string> rebuiltPackets;
     uint32_t firstSeq = 0;
@@ -136,6 +130,9 @@ struct MediaSession::Impl {
     bool haveTransit = false;
     double lastTransit = 0, jitterTs = 0;  // the RTP jitter estimate, in timestamp units
     int prefetch = 0, empty = 0, emptyRun = 0, bursts = 0, burstSum = 0, longestBurst = 0;
+    RtpSeqBuffer seqBuffer{RtpSeqBuffer::kStreamCapacity};
+    PlayoutGaps gaps;
+    bool finished = false;
 
     // Receiver reports, muxed with the voice when both sides announce it.
     bool rtcpMux = false;
@@ -162,7 +159,7 @@ struct MediaSession::Impl {
     uint64_t ticks = 0;
 
     void send(const std::string& datagram) {
-        if (owner->dropOutgoing && owner->dropOutgoing()) return;
+        if (owner->dropOutgoing && owner->dropOutgoing(datagram)) return;
         turn->send(*peer, datagram);
     }
 
@@ -205,6 +202,16 @@ struct MediaSession::Impl {
 
     void deliver(const std::string& packet, bool rebuilt) {
         uint16_t s = uint16_t((uint8_t(packet[2]) << 8) | uint8_t(packet[3]));
+        seqBuffer.put(s);
+        {
+            MutexLock lock(owner->statsMutex_);
+            auto& st = owner->stats_;
+            st.seqTotal = seqBuffer.total();
+            st.seqLost = seqBuffer.totalLost();
+            st.late = seqBuffer.late();
+            st.seqDuplicates = seqBuffer.duplicates();
+            st.lossBursts = seqBuffer.bursts();
+        }
         bool behind = false;
         {
             // Distinct packets and the extended highest sequence number.
@@ -240,6 +247,15 @@ struct MediaSession::Impl {
             }
         }
         arrivedAt[s] = playTs;
+        if (!rebuilt && (!anyOriginal || int16_t(uint16_t(s - latestSeq)) > 0)) {
+            anyOriginal = true;
+            latestSeq = s;
+            latestAt = playTs;
+        }
+        if (rebuilt && anyOriginal && owner->onRebuilt) {
+            double due = double(latestAt) - double(int16_t(uint16_t(latestSeq - s))) * kTsPerPacket;
+            owner->onRebuilt((double(playTs) - due) / 8.0);
+        }
         if (rebuilt) {
             // Kept beside the jitter buffer: a rebuilt packet comes late by design, and
             // letting it in would teach the adaptive buffer to wait longer.
@@ -360,15 +376,18 @@ struct MediaSession::Impl {
             if (!muted) pcm = std::move(heard);
         }
         if (!dtmf.empty()) fillDtmf(pcm.data());
+        uint8_t bits[20];
+        G729Codec::Frame frame;
+        if (codec.encode(pcm.data(), pcm.size() * 2, sendTs, bits, sizeof bits, frame) != G729Codec::Status::Success ||
+            frame.type == G729Codec::Frame::Type::None) {
+            // Silence between the packets that carry it: time goes on, the numbering not.
+            sendTs += kTsPerPacket;
+            return;
+        }
         std::string p = {char(0x80), char(kVoicePayloadType), char(seq >> 8), char(seq & 0xff)};
         stun::put32(p, sendTs);
         stun::put32(p, ssrc);
-        for (int f = 0; f < 2; ++f) {
-            uint8_t bits[10];
-            uint8_t len = 0;
-            bcg729Encoder(encoder, pcm.data() + f * 80, bits, &len);
-            p.append(reinterpret_cast<char*>(bits), len);
-        }
+        p.append(reinterpret_cast<char*>(bits), frame.size);
         send(p);
         if (fecEncoder) fecEncoder->put(p);
         ++seq;
@@ -392,10 +411,15 @@ struct MediaSession::Impl {
                 n = int(rebuilt.size()) - 12;
             }
         }
-        if ((mp && n == 20) || (!rebuilt.empty() && n == 20)) {
+        const bool audio = (mp && n == 20) || (!rebuilt.empty() && n == 20);
+        gaps.step(audio);
+        if (audio) {
             uint16_t s = rebuilt.empty() ? uint16_t(rtp_get_seqnumber(mp)) : uint16_t(lastPlayed + 1);
             double delayMs = double(playTs - arrivedAt[s]) / 8.0;
-            for (int f = 0; f < 2; ++f) bcg729Decoder(decoder, payload + f * 10, 10, 0, 0, 0, out + f * 80);
+            G729Codec::Frame frame;
+            for (int f = 0; f < 2; ++f)
+                if (codec.decode(payload + f * 10, 10, playTs, out + f * 80, 160, frame) != G729Codec::Status::Success)
+                    std::fill(out + f * 80, out + f * 80 + 80, int16_t(0));
             lastPlayed = s;
             for (auto it = rebuiltPackets.begin(); it != rebuiltPackets.end();)
                 it = int16_t(uint16_t(it->first - s)) <= 0 ? rebuiltPackets.erase(it) : std::next(it);
@@ -413,7 +437,10 @@ struct MediaSession::Impl {
             ++owner->stats_.played;
             owner->stats_.meanDelayMs = delaySum / owner->stats_.played;
         } else {
-            for (int f = 0; f < 2; ++f) bcg729Decoder(decoder, nullptr, 0, 1, 0, 0, out + f * 80);
+            G729Codec::Frame frame;
+            for (int f = 0; f < 2; ++f)
+                if (codec.recover(out + f * 80, 160, frame) != G729Codec::Status::Success)
+                    std::fill(out + f * 80, out + f * 80 + 80, int16_t(0));
             if (anyPlayed) {
                 ++empty;
                 ++emptyRun;
@@ -441,6 +468,9 @@ struct MediaSession::Impl {
             st.delay = delay.figures();
             st.lossPeriod = lossPeriod.figures();
             st.jitter = jitter.figures();
+            st.gets = gaps.gets();
+            for (int r = 1; r <= PlayoutGaps::kCounters; ++r) st.gapRuns[size_t(r) - 1] = gaps.runs(r);
+            st.gapFrames = gaps.missing() + gaps.currentRun();
         }
         if (!deviceReleased) device->playFrame(out, 160);
     }
@@ -469,21 +499,24 @@ struct MediaSession::Impl {
 
 MediaSession::MediaSession(std::shared_ptr<SoundDevice> device, Role role, FecParams localFec)
     : impl_(std::make_unique<Impl>()) {
-    initOrtpOnce();
+    initSipStackOnce();
     impl_->owner = this;
+    impl_->seqBuffer.log = [this](const std::string& line) {
+        if (onLog) onLog(line);
+    };
     impl_->device = std::move(device);
     impl_->role = role;
-    if (localFec.enabled && !FecCode::create(localFec.k, localFec.n)) localFec.enabled = false;
+    // A flow no decoder would take is not announced.
+    if (localFec.enabled && (localFec.n > FecDecoder::kMaxGroup || !FecCode::create(localFec.k, localFec.n)))
+        localFec.enabled = false;
     impl_->localFec = localFec;
-    impl_->encoder = initBcg729EncoderChannel(0);
-    impl_->decoder = initBcg729DecoderChannel();
+    impl_->codec.open(G729Codec::Attributes{});  // the codec's defaults: detection and concealment on
 }
 
 MediaSession::~MediaSession() {
     stop();
     if (impl_->rtp) rtp_session_destroy(impl_->rtp);
-    closeBcg729EncoderChannel(impl_->encoder);
-    closeBcg729DecoderChannel(impl_->decoder);
+    impl_->codec.close();
     impl_->turn->release();
 }
 
@@ -533,7 +566,7 @@ bool MediaSession::start(const std::string& remoteSdp) {
     rtp_session_set_blocking_mode(d.rtp, 0);
     rtp_session_enable_rtcp(d.rtp, FALSE);
     rtp_session_enable_jitter_buffer(d.rtp, TRUE);
-    rtp_session_set_jitter_compensation(d.rtp, 60);
+    rtp_session_set_jitter_compensation(d.rtp, d.fecDecoder ? repairJitterDepthMs : jitterDepthMs);
     rtp_session_enable_adaptive_jitter_compensation(d.rtp, TRUE);
     if (rtp_session_set_local_addr(d.rtp, "127.0.0.1", -1, -1) != 0 || !d.feed.open("127.0.0.1", 0)) return false;
     d.rtpAddress = SocketAddress::parse("127.0.0.1", uint16_t(rtp_session_get_local_port(d.rtp)));
@@ -587,6 +620,8 @@ void MediaSession::stop() {
 
 void MediaSession::setMuted(bool muted) { impl_->muted = muted; }
 
+void MediaSession::setVoiceActivityDetection(bool on) { impl_->codec.modify({G729Codec::kPayloadType, on, true}); }
+
 void MediaSession::setDeviceReleased(bool released) { impl_->deviceReleased = released; }
 
 bool MediaSession::sendDtmf(char digit) {
@@ -594,6 +629,23 @@ bool MediaSession::sendDtmf(char digit) {
     if (!std::strchr("0123456789*#ABCD", digit) || digit == 0) return false;
     impl_->dtmf.push_back(digit);
     return true;
+}
+
+MediaStats MediaSession::finish() {
+    stop();
+    auto& d = *impl_;
+    if (!d.finished) {
+        d.finished = true;
+        if (onLog) {
+            MediaStats st = stats();
+            onLog(d.seqBuffer.statLine());
+            onLog("JB summary: gets " + std::to_string(st.gets) + ", played " + std::to_string(st.played) + ", empty " +
+                  std::to_string(st.empty) + ", prefetch " + std::to_string(st.prefetch) + ", discarded " +
+                  std::to_string(st.discarded) + ", size " + std::to_string(st.bufferSizeMs) + " ms");
+            onLog(d.gaps.line());
+        }
+    }
+    return stats();
 }
 
 MediaStats MediaSession::stats() const {

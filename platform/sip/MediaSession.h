@@ -1,6 +1,7 @@
 #pragma once
 // One call's voice on a relayed address of the media relay (TURN over UDP): G.729 in
-// RTP (payload type 18, two frames a packet) from the sound device's microphone, and the
+// RTP (payload type 18, two frames a packet, silence sent every 5 s) from the sound
+// device's microphone, and the
 // far side's packets through oRTP's adaptive jitter buffer to its speaker, with
 // concealment of what is missing. Forward error correction (payload type 102) protects
 // the outgoing stream with our own announced values and repairs the incoming one with
@@ -11,10 +12,12 @@
 // Everything runs on one thread (the SIP queue); stats() may be read from any thread.
 //   MediaSession m(device, MediaSession::Role::Controlling, fec);
 //   m.allocate(relay); offer = m.localSdp(); ... m.start(answer); m.startPacing(queue);
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Duration.h"
@@ -65,6 +68,16 @@ struct MediaStats {
     int reports = 0;
     int farLost = 0;
     MediaSpread farJitter;
+    // The sequence buffer (voice packets after repair, before the jitter buffer): every
+    // packet put, late and duplicate ones included, those counted lost, late ones,
+    // duplicates and loss bursts of 1 … 6 and 7 or more packets.
+    int seqTotal = 0, seqLost = 0, late = 0, seqDuplicates = 0;
+    std::array<int, 7> lossBursts{};
+    // The play step: frame requests, gap runs of 1 … 10 and 11 or more frames, and the
+    // frames of those runs (the wait before the first packet included).
+    int gets = 0;
+    std::array<int, 11> gapRuns{};
+    int gapFrames = 0;
     bool connected = false;  // the connectivity check succeeded
     bool failed = false;     // no answer to the checks in time
 };
@@ -94,21 +107,41 @@ public:
     void startPacing(SipQueue& queue);
     void stop();
     MediaStats stats() const;
+    // Ends the stream: stops pacing and writes its statistics lines to onLog (the
+    // sequence buffer's "stat: …", the jitter buffer's summary and
+    // "jbuf_loss_distribution=…"), once. Answers the final figures.
+    MediaStats finish();
+    std::function<void(const std::string& line)> onLog;
 
-    // The far side hears silence while muted; packets still flow.
+    // The far side hears silence while muted.
     void setMuted(bool muted);
+    // With detection on (the default) silence is sent at most every 5 s, the packets
+    // between left out (the timestamps go on, the numbering does not).
+    void setVoiceActivityDetection(bool on);
     // While another call has the device, nothing is taken from the microphone or played.
     void setDeviceReleased(bool released);
     // Queues one in-band DTMF digit (0-9, *, #, A-D): 200 ms of its two tones, then
     // 300 ms of silence; false for any other character.
     bool sendDtmf(char digit);
 
-    // Tests and benchmarks: whether the next datagram to the relay is lost on the way.
-    std::function<bool()> dropOutgoing;
+    // Tests and benchmarks: whether this datagram to the relay is lost on the way.
+    std::function<bool(std::string_view datagram)> dropOutgoing;
     // Steps between our receiver reports (5 s).
     int reportTicks = 250;
     // Each packet played, with the time it waited in the jitter buffer.
     std::function<void(double delayMs)> onPlayed;
+    // Each packet rebuilt from repair packets, with how long after its time it came (its
+    // time: that of the latest packet received, less 20 ms per number between them).
+    std::function<void(double lateMs)> onRebuilt;
+
+    // The jitter buffer's starting depth (it adapts from there): without repair of the
+    // incoming stream, and with it, where a rebuilt packet comes up to a group later
+    // than its time and is only played if the buffer still waits for it. Set before
+    // start().
+    static constexpr int kJitterDepthMs = 60;
+    static constexpr int kRepairJitterDepthMs = 160;
+    int jitterDepthMs = kJitterDepthMs;
+    int repairJitterDepthMs = kRepairJitterDepthMs;
 
     struct Impl;
 

@@ -58,6 +58,8 @@ struct SipCallAgent::Impl {
     Answered done;
     bool authTried = false;
     belle_sip_client_transaction_t* byeing = nullptr;
+    belle_sip_client_transaction_t* reinviting = nullptr;
+    Answered reinviteDone;
     // The call taken here, while not yet answered.
     belle_sip_server_transaction_t* incoming = nullptr;
     // The established call (either side).
@@ -77,6 +79,13 @@ struct SipCallAgent::Impl {
         if (!byeing) return;
         drop(byeing);
         endPendingWork();
+    }
+
+    void finishReinvite(int code, const std::string& answer) {
+        if (!reinviting) return;
+        drop(reinviting);
+        endPendingWork();
+        if (auto d = std::move(reinviteDone)) d(code, answer);
     }
 
     void finishInvite() {
@@ -137,8 +146,14 @@ struct SipCallAgent::Impl {
         if (method == "ACK") return;  // completes the dialog; nothing to do here
         auto* st = belle_sip_provider_create_server_transaction(self->provider, req);
         if (method == "INVITE") {
-            if (belle_sip_request_event_get_dialog(ev)) {
-                self->respond(st, req, 488);  // no re-offers
+            // Inside a call: the stack knows its dialog, or it names our call (the stack
+            // does not always match the far side's tags).
+            auto* d = belle_sip_request_event_get_dialog(ev);
+            bool ours = self->dialog && (d == self->dialog || sameCall(self->dialog, req));
+            if (d || ours) {
+                std::string answer =
+                    ours && self->owner->onReinvite ? self->owner->onReinvite(body(BELLE_SIP_MESSAGE(req))) : "";
+                self->respond(st, req, answer.empty() ? 488 : 200, answer);
             } else if (!self->fromTrustedHost(req)) {
                 self->respond(st, req, 403);
             } else if (self->busy()) {
@@ -200,6 +215,16 @@ struct SipCallAgent::Impl {
         auto* resp = belle_sip_response_event_get_response(ev);
         if (!t || !resp) return;
         int code = belle_sip_response_get_status_code(resp);
+        if (t == self->reinviting) {
+            if (code < 200) return;
+            std::string answer;
+            if (code < 300) {
+                answer = body(BELLE_SIP_MESSAGE(resp));
+                self->sendAck(t);
+            }
+            self->finishReinvite(code, answer);
+            return;
+        }
         if (t == self->byeing) {
             if (code < 200) return;
             self->finishBye();
@@ -256,6 +281,7 @@ struct SipCallAgent::Impl {
         auto* self = static_cast<Impl*>(ctx);
         auto* t = belle_sip_timeout_event_get_client_transaction(ev);
         if (t && t == self->byeing) self->finishBye();
+        if (t && t == self->reinviting) self->finishReinvite(408, "");
         if (t && t == self->inviting) self->tellDone(408, "");
     }
 
@@ -263,11 +289,13 @@ struct SipCallAgent::Impl {
         auto* self = static_cast<Impl*>(ctx);
         auto* src = belle_sip_io_error_event_get_source(ev);
         if (self->byeing && src == BELLE_SIP_OBJECT(self->byeing)) self->finishBye();
+        if (self->reinviting && src == BELLE_SIP_OBJECT(self->reinviting)) self->finishReinvite(503, "");
         if (self->inviting && src == BELLE_SIP_OBJECT(self->inviting)) self->tellDone(503, "");
     }
 
     void sendAck(belle_sip_client_transaction_t* t) {
         auto* d = belle_sip_transaction_get_dialog(BELLE_SIP_TRANSACTION(t));
+        if (!d) d = dialog;  // a re-INVITE's transaction may not carry it
         if (!d) return;
         auto* inv = belle_sip_transaction_get_request(BELLE_SIP_TRANSACTION(t));
         auto* cseq = belle_sip_message_get_header_by_type(BELLE_SIP_MESSAGE(inv), belle_sip_header_cseq_t);
@@ -283,6 +311,8 @@ SipCallAgent::SipCallAgent(SipQueue& queue) : queue_(queue), impl_(std::make_uni
 SipCallAgent::~SipCallAgent() {
     impl_->finishInvite();
     impl_->finishBye();
+    impl_->reinviteDone = nullptr;
+    impl_->finishReinvite(0, "");
     drop(impl_->incoming);
     if (impl_->dialog && belle_sip_dialog_get_state(impl_->dialog) != BELLE_SIP_DIALOG_TERMINATED)
         belle_sip_dialog_delete(impl_->dialog);
@@ -392,6 +422,28 @@ void SipCallAgent::invite(const std::string& targetUri, const std::string& fromU
     impl_->done = std::move(done);
     beginPendingWork();
     if (belle_sip_client_transaction_send_request(t) != 0) impl_->tellDone(503, "");
+}
+
+bool SipCallAgent::reinvite(const std::string& sdp, Answered done) {
+    auto& d = *impl_;
+    if (!d.dialog || d.reinviting || belle_sip_dialog_get_state(d.dialog) != BELLE_SIP_DIALOG_CONFIRMED) return false;
+    auto* req = belle_sip_dialog_create_request(d.dialog, "INVITE");
+    if (!req) return false;
+    auto* msg = BELLE_SIP_MESSAGE(req);
+    auto* contact = belle_sip_header_contact_parse("Contact: <sip:caller@127.0.0.1;transport=tcp>");
+    belle_sip_header_contact_set_automatic(contact, 1);
+    belle_sip_message_add_header(msg, BELLE_SIP_HEADER(contact));
+    belle_sip_message_add_header(msg, belle_sip_header_create("Content-Type", "application/sdp"));
+    belle_sip_message_set_body(msg, sdp.data(), sdp.size());
+    auto* t = belle_sip_provider_create_client_transaction(d.provider, req);
+    belle_sip_object_ref(t);
+    d.reinviting = t;
+    d.reinviteDone = std::move(done);
+    beginPendingWork();
+    if (belle_sip_client_transaction_send_request(t) == 0) return true;
+    d.reinviteDone = nullptr;
+    d.finishReinvite(0, "");
+    return false;
 }
 
 bool SipCallAgent::hangUp() {

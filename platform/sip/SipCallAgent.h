@@ -2,8 +2,9 @@
 // A user agent's calls on the SIP queue: an INVITE with an SDP offer over TCP (through an
 // outbound proxy when given), its provisional and final answers, ACK, CANCEL and BYE; an
 // incoming INVITE rung (180), answered (200 with the answer SDP) or rejected. One call
-// at a time: an INVITE that comes while a call is up or being set up gets 480. Media is
-// not here: the offer and answer carry whatever the media side chose.
+// at a time: an INVITE that comes while a call is up or being set up gets 480; one
+// inside the established call (a re-INVITE) is answered through onReinvite, the call
+// kept. Media is not here: the offer and answer carry whatever the media side chose.
 // Every operation runs on the SIP queue.
 #include <functional>
 #include <memory>
@@ -50,6 +51,10 @@ public:
     // A final refusal, with its own reason phrase when given.
     bool reject(int status, const std::string& phrase = "");
 
+    // A re-INVITE of the established call: the answer SDP (the media kept as it is), or ""
+    // to refuse it with 488; the call goes on either way.
+    std::function<std::string(const std::string& offer)> onReinvite;
+
     // Any other request (REGISTER, OPTIONS, ...) with its whole text: the status to answer
     // (405 when unset).
     std::function<int(const std::string& method, const std::string& message)> onOtherRequest;
@@ -67,6 +72,10 @@ public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
     void invite(const std::string& targetUri, const std::string& fromUri, const std::string& offer, Answered done,
                 const Headers& headers = {}, const std::string& proxyUri = "");
+
+    // Offers `sdp` again inside the established call; `done` hears the final status.
+    // False when no call is established or a re-INVITE is already on its way.
+    bool reinvite(const std::string& sdp, Answered done);
 
     // Ends the call whatever its state: BYE when established, CANCEL while our INVITE
     // waits, 603 for an incoming call not answered. False when there is no call.

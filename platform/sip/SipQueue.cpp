@@ -1,6 +1,7 @@
 #include "platform/sip/SipQueue.h"
 
 #include <belle-sip/belle-sip.h>
+#include <ortp/ortp.h>
 #include <signal.h>
 
 #include <cstdarg>
@@ -19,6 +20,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchInternal.h"
 #include "platform/dispatch/PendingWork.h"
+#include "platform/sip/StackInit.h"
 
 namespace platform {
 
@@ -110,6 +112,7 @@ struct SipQueue::State : std::enable_shared_from_this<SipQueue::State> {
 
 SipQueue::SipQueue(std::string label) : label_(std::move(label)), state_(std::make_shared<State>()) {
     ignoreSigpipeOnce();
+    initSipStackOnce();  // the thread logs from its first moment
     detail::ensureClockLink();
     auto* s = state_.get();
     s->thread = std::thread([s] { s->body(); });
@@ -219,18 +222,23 @@ void forwardStackLog(const char*, BctbxLogLevel level, const char* fmt, va_list 
 
 }  // namespace
 
-void setSipStackLogSink(std::function<void(const std::string&)> sink) {
-    bool on = static_cast<bool>(sink);
-    {
-        MutexLock lock(g_logSinkMutex);
-        g_logSink = std::move(sink);
-    }
-    if (on) {
+void initSipStackOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The logging library's handlers and levels are plain globals that every logging
+        // thread reads: they are set here, once, before any stack thread exists, and the
+        // sink is swapped under its own lock afterwards.
         bctbx_set_log_handler_for_domain(forwardStackLog, BELLE_SIP_LOG_DOMAIN);
         belle_sip_set_log_level(BCTBX_LOG_MESSAGE);
-    } else {
-        belle_sip_set_log_level(BCTBX_LOG_FATAL);
-    }
+        ortp_init();
+        bctbx_set_log_level_mask("ortp", BCTBX_LOG_FATAL);  // late packets are routine here
+    });
+}
+
+void setSipStackLogSink(std::function<void(const std::string&)> sink) {
+    initSipStackOnce();
+    MutexLock lock(g_logSinkMutex);
+    g_logSink = std::move(sink);
 }
 
 std::string makeRandomUuid() {

@@ -141,6 +141,16 @@ double alignedX(ContentHorizontalAlignment a, const Rect& r, double width) {
     default: return r.minX() + (r.width() - width) / 2;
     }
 }
+
+// Edge insets move a part as the phone's buttons do: the part keeps its size and is placed
+// in the room left by the insets, so a top inset of 28 moves a centred title down by 14 and
+// a negative left inset as wide as the image moves it left by half the image.
+Rect shiftedByInsets(const Rect& r, const EdgeInsets& e, ContentHorizontalAlignment a) {
+    double dx = a == ContentHorizontalAlignment::Left    ? e.left
+                : a == ContentHorizontalAlignment::Right ? -e.right
+                                                         : (e.left - e.right) / 2;
+    return {r.minX() + dx, r.minY() + (e.top - e.bottom) / 2, r.width(), r.height()};
+}
 }  // namespace
 
 Rect Button::imageRectForContentRect(const Rect& contentRect) const {
@@ -148,19 +158,17 @@ Rect Button::imageRectForContentRect(const Rect& contentRect) const {
     double total = img.width + title.width;
     double x = alignedX(hAlign_, contentRect, total);
     Rect r{x, contentRect.minY() + (contentRect.height() - img.height) / 2, img.width, img.height};
-    return r.inset(imageInsets_);
+    return shiftedByInsets(r, imageInsets_, hAlign_);
 }
 
 Rect Button::titleRectForContentRect(const Rect& contentRect) const {
     Size img = imageSize(), title = titleSize();
-    double total = img.width + title.width;
-    double x = alignedX(hAlign_, contentRect, total) + img.width;
-    double w = title.width;
-    if (hAlign_ == ContentHorizontalAlignment::Fill) w = std::max(0.0, contentRect.width() - img.width);
-    // A title wider than the room left beside the image is truncated to it.
-    w = std::min(w, std::max(0.0, contentRect.maxX() - x));
+    // The room for the title: the content less the image and the title's side insets.
+    double room = std::max(0.0, contentRect.width() - img.width - titleInsets_.left - titleInsets_.right);
+    double w = hAlign_ == ContentHorizontalAlignment::Fill ? room : std::min(title.width, room);
+    double x = alignedX(hAlign_, contentRect, img.width + w) + img.width;
     Rect r{x, contentRect.minY() + (contentRect.height() - title.height) / 2, w, title.height};
-    return r.inset(titleInsets_);
+    return shiftedByInsets(r, titleInsets_, hAlign_);
 }
 
 void Button::layoutSubviews() {

@@ -1,5 +1,7 @@
 #include "platform/ui/FontMap.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -23,6 +25,18 @@ std::vector<std::string> splitBar(const std::string& s) {
     std::string part;
     while (std::getline(ss, part, '|')) out.push_back(trim(part));
     return out;
+}
+
+// A relative path names a file of the package: the resources, then the data made at build
+// time (the icon fonts).
+std::string resolveFile(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    for (const auto& folder : {Device::resourcesDirectory(), Device::packageDataDirectory()}) {
+        std::string full = folder + "/" + path;
+        struct stat st;
+        if (stat(full.c_str(), &st) == 0) return full;
+    }
+    return Device::packageDataDirectory() + "/" + path;
 }
 
 bool parseWeight(const std::string& w, int* out) {
@@ -68,7 +82,7 @@ bool FontMap::load(const std::string& path, std::string* error) {
             return false;
         };
         if (line.rfind("file ", 0) == 0) {
-            files.push_back(trim(line.substr(5)));
+            files.push_back(resolveFile(trim(line.substr(5))));
         } else if (line.rfind("font ", 0) == 0) {
             auto parts = splitBar(line.substr(5));
             if (parts.size() < 3 || parts[0].empty() || parts[1].empty())

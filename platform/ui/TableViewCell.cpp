@@ -124,8 +124,14 @@ void TableViewCell::layoutSubviews() {
     double contentWidth = b.width() - (accessory ? kAccessoryWidth : 0);
     if (accessoryView_) {
         Size s = accessoryView_->frame().size;
-        accessoryView_->setFrame({b.maxX() - kAccessoryWidth + (kAccessoryWidth - s.width) / 2,
-                                  (b.height() - s.height) / 2, s.width, s.height});
+        // A small one is centred in the accessory slot; a wider one (a switch) keeps the
+        // margin to the right edge and narrows the content.
+        double x = b.maxX() - kAccessoryWidth + (kAccessoryWidth - s.width) / 2;
+        if (s.width + kMargin > kAccessoryWidth) {
+            x = b.maxX() - kMargin - s.width;
+            contentWidth = x - b.minX();
+        }
+        accessoryView_->setFrame({x, (b.height() - s.height) / 2, s.width, s.height});
     }
     contentView_->setFrame({0, 0, std::max(0.0, contentWidth), b.height()});
     double h = b.height();

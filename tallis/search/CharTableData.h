@@ -10,7 +10,7 @@ namespace tallis::chartables {
 struct FoldPair {
     uint16_t code;
     int16_t delta;
-};  // lower case = code + delta (mod 65536)
+};  // folded (lower case, accents off Latin letters) = code + delta (mod 65536)
 struct KeypadPair {
     uint16_t code;
     uint16_t digit;

@@ -31,8 +31,7 @@ const SecondReading* findSecondReading(char16_t c) {
 }  // namespace
 
 char16_t toLowerCase(char16_t c) {
-    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE)) return c;
-    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE)) return static_cast<char16_t>(c + 0x20);
+    if (c < 0xC0) return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c;
     const FoldPair* end = kFoldTable + kFoldCount;
     const FoldPair* it = std::lower_bound(kFoldTable, end, c, [](const FoldPair& p, char16_t v) { return p.code < v; });
     if (it != end && it->code == c) return static_cast<char16_t>(static_cast<uint16_t>(c + it->delta));

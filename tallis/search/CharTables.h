@@ -6,6 +6,8 @@
 
 namespace tallis {
 
+// Lower case, with accented Latin letters folded to their plain letter (é to e,
+// Ø to o): one unit for one unit, so that ranges stay those of the name.
 char16_t toLowerCase(char16_t c);
 bool isPunctuation(char16_t c);
 // The digit character '2' to '9', or c unchanged.

@@ -37,31 +37,22 @@ void CityGroupMgr::getCityName(std::string& out, const std::string& number) cons
 
 void CityGroupMgr::addNumber(long contactId, long phoneId, const std::u16string& number) {
     // A phone id filed again moves to its new group.
-    if (groupOfPhone_.count(phoneId)) deleteNumber(phoneToContact_[phoneId], phoneId);
-    phoneToContact_[phoneId] = contactId;
-    contactToPhones_[contactId].insert(phoneId);
+    if (auto it = phones_.find(phoneId); it != phones_.end()) deleteNumber(it->second.contact, phoneId);
     std::string name;
     getCityName(name, platform::text::fromUtf16(number));
     auto& group = groupsByName_[name];
     if (!group) group = std::make_unique<CityGroup>(name);
     group->addPhone(phoneId);
-    groupOfPhone_[phoneId] = group.get();
+    phones_[phoneId] = {contactId, group.get()};
 }
 
-void CityGroupMgr::deleteNumber(long contactId, long phoneId) {
-    auto pc = phoneToContact_.find(phoneId);
-    if (pc == phoneToContact_.end()) return;
-    phoneToContact_.erase(pc);
-    if (auto g = groupOfPhone_.find(phoneId); g != groupOfPhone_.end()) {
-        CityGroup* group = g->second;
-        group->removePhone(phoneId);
-        if (group->size() == 0) groupsByName_.erase(group->name());
-        groupOfPhone_.erase(g);
-    }
-    if (auto cp = contactToPhones_.find(contactId); cp != contactToPhones_.end()) {
-        cp->second.erase(phoneId);
-        if (cp->second.empty()) contactToPhones_.erase(cp);
-    }
+void CityGroupMgr::deleteNumber(long, long phoneId) {
+    auto it = phones_.find(phoneId);
+    if (it == phones_.end()) return;
+    CityGroup* group = it->second.group;
+    phones_.erase(it);
+    group->removePhone(phoneId);
+    if (group->size() == 0) groupsByName_.erase(group->name());
 }
 
 void CityGroupMgr::getCityResults(CityResult** results, int count) const {
@@ -73,8 +64,8 @@ void CityGroupMgr::getCityResults(CityResult** results, int count) const {
         r->setName(group->name());
         r->setName16(group->name16());
         for (long phoneId : group->phones()) {
-            auto it = phoneToContact_.find(phoneId);
-            if (it != phoneToContact_.end()) r->addContact(it->second);
+            auto it = phones_.find(phoneId);
+            if (it != phones_.end()) r->addContact(it->second.contact);
         }
     }
     auto rank = [](const CityResult* r) { return r->name() == kOthers ? 0 : r->name() == kForeigners ? 2 : 1; };

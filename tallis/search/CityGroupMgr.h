@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tallis/search/CityNumberSource.h"
@@ -66,10 +67,13 @@ public:
 
 private:
     std::shared_ptr<ICityNumberSource> numbers_;
-    std::map<long, long> phoneToContact_;
-    std::map<long, std::set<long>> contactToPhones_;
     std::map<std::string, std::unique_ptr<CityGroup>> groupsByName_;
-    std::map<long, CityGroup*> groupOfPhone_;
+    // Each filed phone id: its contact and its group.
+    struct Filing {
+        long contact;
+        CityGroup* group;
+    };
+    std::unordered_map<long, Filing> phones_;
 };
 
 }  // namespace tallis

@@ -82,6 +82,7 @@ int IndexTable::buildKeys(int kind) {
         return 0;
     for (auto& [id, record] : records_) addKeysOf(*record, path);
     (path == kBulkLetters ? lettersBuilt_ : digitsBuilt_) = true;
+    store_->shrinkToFit();
     return 1;
 }
 
@@ -174,20 +175,33 @@ void IndexTable::setKeyword(const std::u16string& keyword, int tagFilter, bool e
     checked_.clear();
     checkedHits_.clear();
     currentShortChecks_ = nullptr;
-    if (!keyword.empty() && keyword.size() <= 2) {
-        constexpr size_t kKeptKeywords = 128;
-        if (keyStamp() != shortChecksStamp_ ||
-            (shortChecks_.size() >= kKeptKeywords && !shortChecks_.count(keyword))) {
-            shortChecks_.clear();
-            shortChecksStamp_ = keyStamp();
-        }
+    if (keyStamp() != shortChecksStamp_) {
+        shortChecks_.clear();
+        shortChecksStamp_ = keyStamp();
+    }
+    if (keyword.empty()) return;
+    if (keyword.size() <= 2 || store_->keepsLongSet(keyword)) {
+        constexpr size_t kKeptKeywords = 128 + 1024;  // the store's kept sets of both kinds at most
+        if (shortChecks_.size() >= kKeptKeywords && !shortChecks_.count(keyword)) shortChecks_.clear();
         currentShortChecks_ = &shortChecks_[keyword];
     }
 }
 
 int IndexTable::setQuery(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter) {
     setKeyword(keyword, tagFilter, enabledFilter, numberFilter);
-    return store_->query(keyword, maxCandidates(), 50, enabledFilter, numberFilter);
+    if (!currentShortChecks_ && !keyword.empty()) {
+        // The store may keep the set it makes for this keyword: the checks are noted and
+        // kept only if it does.
+        longChecks_.byKey.clear();
+        longChecks_.hits.clear();
+        currentShortChecks_ = &longChecks_;
+    }
+    const int found = store_->query(keyword, maxCandidates(), 50, enabledFilter, numberFilter);
+    if (currentShortChecks_ == &longChecks_) {
+        if (store_->keepsLongSet(keyword)) shortChecks_[keyword] = std::move(longChecks_);
+        currentShortChecks_ = nullptr;
+    }
+    return found;
 }
 
 std::vector<std::u16string> IndexTable::keywordsToMakeAhead(size_t minKeys) const {
@@ -266,14 +280,14 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
     ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(slot)];
     if (!entry || !passesFilters(slotFlags(slot))) return false;
     if (currentShortChecks_) {
-        auto kept = currentShortChecks_->byKey.find(key);
-        if (kept != currentShortChecks_->byKey.end()) {
-            const ShortOutcome& o = kept->second;
+        if (const ShortOutcome* kept = currentShortChecks_->byKey.find(key)) {
+            const ShortOutcome& o = *kept;
             if (!o.matched) return false;
             if (checkOf_.size() <= key) checkOf_.resize(key + 1, -1);
             checkOf_[key] = static_cast<int32_t>(checked_.size());
             checkedEntries_.push_back(key);
-            checked_.push_back({o.score, o.rotated, false, static_cast<uint32_t>(checkedHits_.size()), o.hitCount});
+            checked_.push_back(
+                {o.score, o.rotated, o.byPrefixes, static_cast<uint32_t>(checkedHits_.size()), o.hitCount});
             const auto from = currentShortChecks_->hits.begin() + o.hitsAt;
             checkedHits_.insert(checkedHits_.end(), from, from + o.hitCount);
             return true;
@@ -284,7 +298,8 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
     if (!matchResult(probe_, *entry, 2, key)) {
         const int32_t score = query_.size() >= 3 ? matchByPrefixes(probe_) : 0;
         if (score < 1) {
-            if (currentShortChecks_) currentShortChecks_->byKey.emplace(key, ShortOutcome{false, false, 0, 0, 0});
+            if (currentShortChecks_)
+                currentShortChecks_->byKey.emplace(key, ShortOutcome{false, false, false, 0, 0, 0});
             return false;
         }
         probe_.setScore(score);
@@ -293,9 +308,9 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
     }
     if (currentShortChecks_) {
         auto& kept = *currentShortChecks_;
-        kept.byKey.emplace(key, ShortOutcome{true, probe_.isRotated(), probe_.score(),
-                                             static_cast<uint32_t>(kept.hits.size()),
-                                             static_cast<uint32_t>(probe_.hits().size())});
+        kept.byKey.emplace(
+            key, ShortOutcome{true, probe_.isRotated(), byPrefixes, probe_.score(),
+                              static_cast<uint32_t>(kept.hits.size()), static_cast<uint32_t>(probe_.hits().size())});
         kept.hits.insert(kept.hits.end(), probe_.hits().begin(), probe_.hits().end());
     }
     if (checkOf_.size() <= key) checkOf_.resize(key + 1, -1);
@@ -305,6 +320,13 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
                         static_cast<uint32_t>(probe_.hits().size())});
     checkedHits_.insert(checkedHits_.end(), probe_.hits().begin(), probe_.hits().end());
     return true;
+}
+
+bool IndexTable::matchesSpelling(uint32_t key, int32_t slot, int32_t personId, int32_t kind, const Spelling& spelling) {
+    given_ = &spelling;
+    const bool matched = matchesKeyword(key, slot, personId, kind);
+    given_ = nullptr;
+    return matched;
 }
 
 bool IndexTable::passesFilters(uint8_t flags) const {
@@ -317,36 +339,57 @@ bool IndexTable::passesFilters(uint8_t flags) const {
 
 int IndexTable::getResults(std::vector<ISearchResult*>& list, int mode) {
     const size_t first = list.size();
-    const int accepted =
-        collect(mode, [this](std::vector<SearchEngine::CandidateValue>& batch,
-                             int count) { return store_->fetchCandidates(batch, count); },
-                [&list](const SearchResult& result) { list.push_back(new SearchResult(result)); });
-    rankResults(list, first);
-    return accepted;
-}
-
-int IndexTable::getResultValues(SearchResultValues& out, int mode) {
-    out.count = 0;
     const int accepted = collect(
         mode,
         [this](std::vector<SearchEngine::CandidateValue>& batch, int count) {
             return store_->fetchCandidates(batch, count);
         },
-        [&out](const SearchResult& result) {
-            if (out.count < out.values.size())
-                out.values[out.count] = result;  // the old value's room is used again
-            else
-                out.values.push_back(result);
-            ++out.count;
-        });
-    out.order.resize(out.count);
-    for (uint32_t i = 0; i < out.count; ++i) out.order[i] = i;
-    // Stable by the index: no buffer to allocate.
-    std::sort(out.order.begin(), out.order.end(), [&](uint32_t a, uint32_t b) {
-        if (ranksBefore(out.values[a], out.values[b])) return true;
-        return !ranksBefore(out.values[b], out.values[a]) && a < b;
-    });
+        [&list](const SearchResult& result) { list.push_back(new SearchResult(result)); });
+    rankResults(list, first);
     return accepted;
+}
+
+int IndexTable::getResultValues(SearchResultValues& out, int mode) {
+    return collectValues(
+        mode,
+        [this](std::vector<SearchEngine::CandidateValue>& batch, int count) {
+            return store_->fetchCandidates(batch, count);
+        },
+        out);
+}
+
+template <typename Fetch>
+int IndexTable::collectValues(int mode, Fetch&& fetch, SearchResultValues& out) {
+    out.count = 0;
+    const int accepted = collect(mode, fetch, [&out](const SearchResult& result) {
+        if (out.count < out.values.size())
+            out.values[out.count] = result;  // the old value's room is used again
+        else
+            out.values.push_back(result);
+        ++out.count;
+    });
+    // Ranked as ranksBefore ranks, equal ones in the order they came: each value's rank
+    // key once, above its place, in one number sorted ascending.
+    rankOrder_.resize(out.count);
+    for (uint32_t i = 0; i < out.count; ++i)
+        rankOrder_[i] = (uint64_t{static_cast<uint32_t>(INT32_MAX - rankKey(out.values[i]))} << 32) | i;
+    std::sort(rankOrder_.begin(), rankOrder_.end());
+    out.order.resize(out.count);
+    for (uint32_t i = 0; i < out.count; ++i) out.order[i] = static_cast<uint32_t>(rankOrder_[i]);
+    return accepted;
+}
+
+int IndexTable::acceptCandidateValues(const std::vector<SearchEngine::CandidateValue>& candidates,
+                                      SearchResultValues& out, int mode) {
+    size_t next = 0;
+    return collectValues(
+        mode,
+        [&](std::vector<SearchEngine::CandidateValue>& batch, int count) {
+            int made = 0;
+            for (; next < candidates.size() && made < count; ++next, ++made) batch.push_back(candidates[next]);
+            return made;
+        },
+        out);
 }
 
 int IndexTable::acceptCandidates(const std::vector<SearchEngine::CandidateValue>& candidates,
@@ -372,15 +415,14 @@ void IndexTable::rankResults(std::vector<ISearchResult*>& list, size_t first) co
                      });
 }
 
-bool IndexTable::ranksBefore(const SearchResult& a, const SearchResult& b) const {
+int32_t IndexTable::rankKey(const SearchResult& s) const {
     const int64_t factor = query_.size() == 1 ? 4 : query_.size() == 2 ? 2 : 1;
-    auto rankKey = [factor](const SearchResult& s) {
-        uint32_t sum = static_cast<uint32_t>(s.score()) + static_cast<uint32_t>(factor * s.weight());
-        int32_t key = static_cast<int32_t>(sum);
-        return key < 0 ? INT32_MAX : key;
-    };
-    return rankKey(a) > rankKey(b);
+    uint32_t sum = static_cast<uint32_t>(s.score()) + static_cast<uint32_t>(factor * s.weight());
+    int32_t key = static_cast<int32_t>(sum);
+    return key < 0 ? INT32_MAX : key;
 }
+
+bool IndexTable::ranksBefore(const SearchResult& a, const SearchResult& b) const { return rankKey(a) > rankKey(b); }
 
 bool IndexTable::listName(std::u16string_view name) {
     if (name.empty()) return !std::exchange(listedEmptyName_, true);

@@ -52,6 +52,9 @@ public:
     void setKeyword(const std::u16string& keyword, int tagFilter, bool enabledFilter, bool numberFilter);
     int acceptCandidates(const std::vector<SearchEngine::CandidateValue>& candidates, std::vector<ISearchResult*>& list,
                          int mode);
+    // The same into values, as getResultValues lists them.
+    int acceptCandidateValues(const std::vector<SearchEngine::CandidateValue>& candidates, SearchResultValues& out,
+                              int mode);
     int32_t slotOf(int32_t id) const;
 
     // The key store leaves out keys that do not match the current keyword.
@@ -60,6 +63,13 @@ public:
     // rotated or by syllable prefixes) and the contact passes the query's filters.
     // The outcome is kept for the key, so that listing it does not check it again.
     bool matchesKeyword(uint32_t entry, int32_t slot, int32_t personId, int32_t kind) override;
+    // The same check of a key whose spelling the caller holds (a scan that spelled every
+    // key once): the compared spelling as ContactIndexRecord::prepareKey makes it.
+    struct Spelling {
+        std::u16string_view key, starts, spans;
+        bool hasChinese;
+    };
+    bool matchesSpelling(uint32_t entry, int32_t slot, int32_t personId, int32_t kind, const Spelling& spelling);
     size_t recordCount() const { return records_.size(); }
     size_t storedKeyCount() const { return store_->itemCount(); }
     // Moves whenever keys are added to the store or the store is rebuilt: the candidate
@@ -107,8 +117,14 @@ private:
     int collect(int mode, Fetch&& fetch, Keep&& keep);
     // The order of ranked results: a higher score (with the weight by keyword length) first.
     bool ranksBefore(const SearchResult& a, const SearchResult& b) const;
+    // What ranksBefore compares: higher first, never negative.
+    int32_t rankKey(const SearchResult& s) const;
+    std::vector<uint64_t> rankOrder_;  // scratch of collectValues
     // Ranks the results from first on, equal ones in the order they came.
     void rankResults(std::vector<ISearchResult*>& list, size_t first) const;
+    // Lists the accepted results as values, ranked by out.order.
+    template <typename Fetch>
+    int collectValues(int mode, Fetch&& fetch, SearchResultValues& out);
     // Adds a name to the names listed in this query; false when it was there.
     bool listName(std::u16string_view name);
     bool passesFilters(uint8_t slotFlags) const;
@@ -155,23 +171,70 @@ private:
     std::vector<uint32_t> checkedEntries_;
     std::vector<Checked> checked_;
     std::vector<int16_t> checkedHits_;
-    // Outcomes of the check for keywords of one and two units, kept across queries while
-    // the store's keys stay (the check reads nothing but the keyword and the key's name:
-    // a rename adds keys). The filters are tested apart, at every query.
+    // Outcomes of the check for keywords of one and two units, and for longer ones whose
+    // candidate set the key store keeps, kept across queries while the store's keys stay
+    // (the check reads nothing but the keyword and the key's name: a rename adds keys).
+    // The filters are tested apart, at every query.
     struct ShortOutcome {
         bool matched;
         bool rotated;
+        bool byPrefixes;
         int32_t score;
         uint32_t hitsAt;
         uint32_t hitCount;
     };
+    // By key number, in one open-addressed table (a look-up reads one run of slots).
+    class OutcomeTable {
+    public:
+        const ShortOutcome* find(uint32_t key) const {
+            if (slots_.empty()) return nullptr;
+            for (size_t i = hash(key) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+                if (slots_[i].key == 0) return nullptr;
+                if (slots_[i].key == key + 1) return &slots_[i].outcome;
+            }
+        }
+        // Keeps the first outcome of a key.
+        void emplace(uint32_t key, const ShortOutcome& outcome) {
+            if ((used_ + 1) * 2 > slots_.size()) grow();
+            for (size_t i = hash(key) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+                if (slots_[i].key == key + 1) return;
+                if (slots_[i].key == 0) {
+                    slots_[i] = {key + 1, outcome};
+                    ++used_;
+                    return;
+                }
+            }
+        }
+        void clear() {
+            slots_.clear();
+            used_ = 0;
+        }
+
+    private:
+        struct Slot {
+            uint32_t key;  // key number + 1; 0 for an empty slot
+            ShortOutcome outcome;
+        };
+        static size_t hash(uint32_t key) { return (key * 2654435761u) >> 3; }
+        void grow() {
+            std::vector<Slot> old;
+            old.swap(slots_);
+            slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{0, {}});
+            used_ = 0;
+            for (const Slot& slot : old)
+                if (slot.key) emplace(slot.key - 1, slot.outcome);
+        }
+        std::vector<Slot> slots_;
+        size_t used_ = 0;
+    };
     struct ShortChecks {
-        std::unordered_map<uint32_t, ShortOutcome> byKey;
+        OutcomeTable byKey;
         std::vector<int16_t> hits;
     };
     std::unordered_map<std::u16string, ShortChecks> shortChecks_;
     uint64_t shortChecksStamp_ = 0;
-    ShortChecks* currentShortChecks_ = nullptr;  // the current keyword's, when it is short
+    ShortChecks* currentShortChecks_ = nullptr;  // the current keyword's, when kept or noted
+    ShortChecks longChecks_;                     // noted for a longer keyword until its set is kept
     // The names listed in the current query (views of the records' names).
     platform::ProbeSet<std::u16string_view> listedNames_;
     bool listedEmptyName_ = false;
@@ -192,6 +255,7 @@ private:
     std::u16string starts2_;
     std::u16string spans2_;
     bool hasChinese_ = false;
+    const Spelling* given_ = nullptr;  // matchesSpelling's
 };
 
 }  // namespace tallis

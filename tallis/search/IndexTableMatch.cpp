@@ -82,6 +82,11 @@ bool IndexTable::prepareKey(ContactIndexRecord& record, int rendering, int varia
     key2_.clear();
     starts2_.clear();
     spans2_.clear();
+    if (given_) {
+        view_ = {given_->key, given_->starts, given_->spans};
+        hasChinese_ = given_->hasChinese;
+        return !view_.starts.empty();
+    }
     // Keys the record had before its name changed stay in the store; their
     // spelling is not the current one.
     if (key >= record.firstKey &&

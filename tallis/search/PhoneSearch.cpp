@@ -1,5 +1,8 @@
 #include "tallis/search/PhoneSearch.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace tallis {
 
 namespace {
@@ -19,48 +22,71 @@ int phoneKeypadDigit(char16_t c) {
     return -1;
 }
 
-PhoneSearch::PhoneSearch() : items_(1) {}
+PhoneSearch::PhoneSearch() : nodes_(1) {}
 
-void PhoneSearch::insert(const std::vector<int16_t>& digits, uint32_t entry) {
-    size_t node = 0;
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        int32_t child = items_[node].child[*it];
-        if (child == 0) {
-            child = static_cast<int32_t>(items_.size());
-            items_[node].child[*it] = child;
-            items_.emplace_back();
+int32_t PhoneSearch::child(int32_t node, int digit) const {
+    for (int32_t c = nodes_[static_cast<size_t>(node)].firstChild; c >= 0;
+         c = nodes_[static_cast<size_t>(c)].nextSibling)
+        if (nodes_[static_cast<size_t>(c)].digit == digit) return c;
+    return -1;
+}
+
+void PhoneSearch::insert(uint32_t entry) {
+    Entry& e = list_[entry];
+    int32_t node = 0;
+    // The trie goes seven digits deep: a longer number ends at its seventh last digit's
+    // node, and its earlier digits are compared from digits_ when a query asks for them.
+    const size_t n = static_cast<size_t>(e.item.digits);
+    const size_t stop = n - std::min<size_t>(n, kSuffixQueryDigits);
+    for (size_t i = n; i-- > stop;) {
+        const int digit = digits_[e.digitsAt + i];
+        int32_t next = child(node, digit);
+        if (next < 0) {
+            next = static_cast<int32_t>(nodes_.size());
+            Node added;
+            added.digit = digit;
+            added.nextSibling = nodes_[static_cast<size_t>(node)].firstChild;
+            nodes_.push_back(added);
+            nodes_[static_cast<size_t>(node)].firstChild = next;
         }
-        node = static_cast<size_t>(child);
-        items_[node].list.push_back(entry);
+        node = next;
     }
+    e.previousEnding = std::exchange(nodes_[static_cast<size_t>(node)].lastEnding, static_cast<int32_t>(entry));
 }
 
 int PhoneSearch::addNumber(long phoneId, long contactId, const std::u16string& number) {
-    std::vector<int16_t> digits;
+    const size_t at = digits_.size();
     for (char16_t c : number) {
         int d = phoneKeypadDigit(c);
         if (d < 0) continue;
-        if (digits.size() == kMaxNumberDigits) return 0;
-        digits.push_back(static_cast<int16_t>(d));
+        if (digits_.size() - at == kMaxNumberDigits) {
+            digits_.resize(at);
+            return 0;
+        }
+        digits_.push_back(static_cast<uint8_t>(d));
     }
-    if (digits.empty()) return 0;
-    uint32_t entry = static_cast<uint32_t>(list_.size());
-    list_.push_back(
-        {static_cast<int16_t>(digits.size()), false, static_cast<int32_t>(phoneId), static_cast<int32_t>(contactId)});
-    insert(digits, entry);
-    entryDigits_.push_back(std::move(digits));
-    entriesOfPhone_[static_cast<int32_t>(phoneId)].push_back(entry);
+    if (digits_.size() == at) return 0;
+    const uint32_t entry = static_cast<uint32_t>(list_.size());
+    Entry e;
+    e.item = {static_cast<int16_t>(digits_.size() - at), false, static_cast<int32_t>(phoneId),
+              static_cast<int32_t>(contactId)};
+    e.digitsAt = static_cast<uint32_t>(at);
+    auto [last, added] = lastOfPhone_.try_emplace(static_cast<int32_t>(phoneId), static_cast<int32_t>(entry));
+    if (!added) e.previousOfPhone = std::exchange(last->second, static_cast<int32_t>(entry));
+    list_.push_back(e);
+    insert(entry);
     return 1;
 }
 
 int PhoneSearch::deleteNumber(long phoneId) {
-    auto it = entriesOfPhone_.find(static_cast<int32_t>(phoneId));
-    if (it == entriesOfPhone_.end()) return 1;
-    for (uint32_t entry : it->second) {
-        if (!list_[entry].deleted) ++deletedCount_;
-        list_[entry].deleted = true;
+    auto it = lastOfPhone_.find(static_cast<int32_t>(phoneId));
+    if (it == lastOfPhone_.end()) return 1;
+    for (int32_t entry = it->second; entry >= 0; entry = list_[static_cast<size_t>(entry)].previousOfPhone) {
+        ListItem& item = list_[static_cast<size_t>(entry)].item;
+        if (!item.deleted) ++deletedCount_;
+        item.deleted = true;
     }
-    entriesOfPhone_.erase(it);
+    lastOfPhone_.erase(it);
     compactIfNeeded();
     return 1;
 }
@@ -69,32 +95,36 @@ int PhoneSearch::deleteNumber(long phoneId) {
 // deleted entries outnumber them.
 void PhoneSearch::compactIfNeeded() {
     if (deletedCount_ < kMinDeletedForRebuild || deletedCount_ <= list_.size() - deletedCount_) return;
-    std::vector<ListItem> oldList;
-    std::vector<std::vector<int16_t>> oldDigits;
+    std::vector<Entry> oldList;
+    std::vector<uint8_t> oldDigits;
     oldList.swap(list_);
-    oldDigits.swap(entryDigits_);
-    items_.assign(1, Item());
-    entriesOfPhone_.clear();
+    oldDigits.swap(digits_);
+    nodes_.assign(1, Node());
+    lastOfPhone_.clear();
     deletedCount_ = 0;
-    for (size_t i = 0; i < oldList.size(); ++i) {
-        if (oldList[i].deleted) continue;
-        uint32_t entry = static_cast<uint32_t>(list_.size());
-        list_.push_back(oldList[i]);
-        insert(oldDigits[i], entry);
-        entryDigits_.push_back(std::move(oldDigits[i]));
-        entriesOfPhone_[oldList[i].phoneId].push_back(entry);
+    for (const Entry& old : oldList) {
+        if (old.item.deleted) continue;
+        const uint32_t entry = static_cast<uint32_t>(list_.size());
+        Entry e;
+        e.item = old.item;
+        e.digitsAt = static_cast<uint32_t>(digits_.size());
+        digits_.insert(digits_.end(), oldDigits.begin() + old.digitsAt,
+                       oldDigits.begin() + old.digitsAt + static_cast<uint32_t>(old.item.digits));
+        auto [last, added] = lastOfPhone_.try_emplace(old.item.phoneId, static_cast<int32_t>(entry));
+        if (!added) e.previousOfPhone = std::exchange(last->second, static_cast<int32_t>(entry));
+        list_.push_back(e);
+        insert(entry);
     }
 }
 
 int PhoneSearch::findNode(const int16_t* digits, int count) const {
-    size_t node = 0;
+    int32_t node = 0;
     for (int i = 0; i < count; ++i) {
         if (digits[i] < 0 || digits[i] > 9) return -1;
-        int32_t child = items_[node].child[digits[i]];
-        if (child == 0) return -1;
-        node = static_cast<size_t>(child);
+        node = child(node, digits[i]);
+        if (node < 0) return -1;
     }
-    return static_cast<int>(node);
+    return node;
 }
 
 int PhoneSearch::queryNumber(const std::u16string& number, int length, std::vector<long>& contactIds) const {
@@ -106,13 +136,30 @@ int PhoneSearch::queryNumber(const std::u16string& number, int length, std::vect
     }
     const int j = static_cast<int>(path.size());
     if (j == 0) return 0;
-    int node = findNode(path.data(), j);
+    const int node = findNode(path.data(), std::min(j, kSuffixQueryDigits));
     if (node < 0) return 0;
-    for (uint32_t entry : items_[static_cast<size_t>(node)].list) {
-        const ListItem& item = list_[entry];
-        if (item.deleted) continue;
-        if (j >= kSuffixQueryDigits || item.digits == j) contactIds.push_back(item.contactId);
+    // The numbers ending at the node: of exactly j digits below seven, of seven or more
+    // from seven on; past seven, those whose earlier digits are the query's too. In
+    // adding order.
+    auto endsWithPath = [&](const Entry& e) {
+        if (e.item.digits < j) return false;
+        for (int i = kSuffixQueryDigits; i < j; ++i)
+            if (digits_[e.digitsAt + static_cast<uint32_t>(e.item.digits - 1 - i)] != path[static_cast<size_t>(i)])
+                return false;
+        return true;
+    };
+    std::vector<uint32_t> found;
+    bool reached = j <= kSuffixQueryDigits;  // a deeper path exists when some number (even deleted) spells it
+    for (int32_t e = nodes_[static_cast<size_t>(node)].lastEnding; e >= 0;
+         e = list_[static_cast<size_t>(e)].previousEnding) {
+        const Entry& entry = list_[static_cast<size_t>(e)];
+        if (j > kSuffixQueryDigits && !endsWithPath(entry)) continue;
+        reached = true;
+        if (!entry.item.deleted) found.push_back(static_cast<uint32_t>(e));
     }
+    if (!reached) return 0;
+    std::reverse(found.begin(), found.end());
+    for (uint32_t e : found) contactIds.push_back(list_[e].item.contactId);
     return 1;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The contact engine's index of phone numbers: a trie over the keypad digits
 // of every number read from the last digit towards the first, so that a path
-// from the root spells a number's ending. Deleted numbers are marked and
-// dropped when the index is rebuilt; positions are 32-bit, so the index has no
-// fixed capacity.
+// from the root spells a number's ending, seven digits deep. Each node keeps its
+// first child, its next sibling and the entries that end there (a number of
+// fewer than seven digits at its own length, a longer one at seven, its earlier
+// digits compared from the kept digits when a query is longer). Deleted numbers are
+// marked and dropped when the index is rebuilt; positions are 32-bit, so the
+// index has no fixed capacity.
 
 #include <cstdint>
 #include <string>
@@ -11,11 +14,6 @@
 #include <vector>
 
 namespace tallis {
-
-struct Item {
-    int32_t child[10] = {};      // node position per keypad digit; 0 means none
-    std::vector<uint32_t> list;  // entries whose path passes through this node, in adding order
-};
 
 struct ListItem {
     int16_t digits;
@@ -39,16 +37,35 @@ public:
     int findNode(const int16_t* digits, int count) const;
 
     size_t entryCount() const { return list_.size(); }
+    // The memory the index holds.
+    size_t bytes() const {
+        return nodes_.capacity() * sizeof(Node) + list_.capacity() * sizeof(Entry) + digits_.capacity() +
+               lastOfPhone_.size() * 32;
+    }
     size_t liveEntryCount() const { return list_.size() - deletedCount_; }
 
 private:
-    void insert(const std::vector<int16_t>& digits, uint32_t entry);
+    struct Node {
+        int32_t firstChild = -1;
+        int32_t nextSibling = -1;
+        int32_t lastEnding = -1;  // the newest entry whose number ends here
+        int32_t digit = 0;
+    };
+    struct Entry {
+        ListItem item;
+        uint32_t digitsAt;             // in digits_
+        int32_t previousEnding = -1;   // the entry before it ending at the same node
+        int32_t previousOfPhone = -1;  // the entry before it of the same phone id
+    };
+    // Adds the entry's path from the root; the entry ends at its last node.
+    void insert(uint32_t entry);
+    int32_t child(int32_t node, int digit) const;
     void compactIfNeeded();
 
-    std::vector<Item> items_;
-    std::vector<ListItem> list_;
-    std::vector<std::vector<int16_t>> entryDigits_;  // each entry's digits, for rebuilding
-    std::unordered_map<long, std::vector<uint32_t>> entriesOfPhone_;
+    std::vector<Node> nodes_;
+    std::vector<Entry> list_;
+    std::vector<uint8_t> digits_;                       // each entry's digits, for rebuilding
+    std::unordered_map<int32_t, int32_t> lastOfPhone_;  // phone id to its newest entry
     size_t deletedCount_ = 0;
 };
 

@@ -112,13 +112,26 @@ int SearchEngine::gramCode(const Gram& gram) const {
     return a * base_ + b;
 }
 
+namespace {
+// Lists that grow key by key grow by a quarter at a time (not doubling), so that a
+// store loaded contact by contact keeps little spare room.
+template <typename List>
+void makeRoom(List& list, size_t more = 1) {
+    if (list.size() + more > list.capacity()) list.reserve(list.size() + more + list.size() / 4 + 4);
+}
+}  // namespace
+
 void SearchEngine::addPosting(const Gram& gram, uint32_t entry) {
     auto append = [this, entry](GramRecord& record) {
         if (!record.postings.empty() && record.postings.back() == entry) return;
+        makeRoom(record.postings);
         record.postings.push_back(entry);
         const int32_t keyLength = items_[entry].keyLength;
-        if (keyLength >= 1 && static_cast<size_t>(keyLength) <= kShortKey)
-            record.shortKeys[static_cast<size_t>(keyLength) - 1].push_back(entry);
+        if (keyLength >= 1 && static_cast<size_t>(keyLength) <= kShortKey) {
+            auto& keys = record.shortKeys[static_cast<size_t>(keyLength) - 1];
+            makeRoom(keys);
+            keys.push_back(entry);
+        }
         if (!record.bits.empty()) {
             record.setBit(entry);
         } else if (record.postings.size() >= std::max(kBitsFrom, items_.size() / 32)) {
@@ -161,7 +174,7 @@ const GramRecord* SearchEngine::findPostings(const Gram& gram) const {
 
 int64_t SearchEngine::insertKey(const std::u16string& key, int32_t item) {
     uint32_t entry = static_cast<uint32_t>(item);
-    std::vector<Gram> grams;
+    std::vector<Gram>& grams = gramsScratch_;
     makeGrams(key.data(), key.size(), true, kKeyGramLimit, grams);
     for (const Gram& g : grams) addPosting(g, entry);
     // Every character after the first can also begin a match.
@@ -182,8 +195,10 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
     spelling.clear();
     // The spelling the exact check compares: the words of the key's rendering
     // and reading variant, empty ones left out.
-    std::vector<const std::u16string*> words;
-    std::u16string spans;
+    std::vector<const std::u16string*>& words = wordsScratch_;
+    std::u16string& spans = spansScratch_;
+    words.clear();
+    spans.clear();
     record.forEachRendering(kind & 1, kind >> 2, [&](size_t i, const std::u16string& text) {
         if (text.empty()) return;
         words.push_back(&text);
@@ -295,22 +310,49 @@ int SearchEngine::tripleCode(const Triple& t) const {
 int SearchEngine::addKey(const ContactIndexRecord& record, const std::u16string& key, int kind) {
     int32_t item = static_cast<int32_t>(items_.size());
     maxKeyLength_ = std::max(maxKeyLength_, static_cast<int32_t>(key.size()));
-    std::vector<Gram> pairs;
-    std::vector<Triple> triples;
-    std::u16string spelling;
-    items_.push_back({record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
-                      kind >= 0 && kind <= 15 ? shapeOf(record, kind, pairs, triples, spelling) : Shape{}});
-    items_.back().shape.spellingAt = static_cast<uint32_t>(spellings_.size());
-    spellings_.insert(spellings_.end(), spelling.begin(), spelling.end());
+    std::vector<Gram>& pairs = pairsScratch_;
+    std::vector<Triple>& triples = triplesScratch_;
+    const bool spelled = kind >= 0 && kind <= 15;
+    // A key's full form and its initials have one spelling (and so one shape): the
+    // second of the two added one after the other keeps the first's.
+    const int form = kind & ~2;
+    makeRoom(items_);
+    if (spelled && !items_.empty() && lastShaped_.slot == record.slot && lastShaped_.form == form &&
+        lastShaped_.generation == shapeGeneration_ && items_.back().slot == record.slot) {
+        items_.push_back({record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
+                          items_[static_cast<size_t>(lastShaped_.item)].shape});
+    } else {
+        pairs.clear();
+        triples.clear();
+        items_.push_back({record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
+                          spelled ? shapeOf(record, kind, pairs, triples, spellingScratch_) : Shape{}});
+        items_.back().shape.spellingAt = static_cast<uint32_t>(spellings_.size());
+        if (spelled) {
+            makeRoom(spellings_, spellingScratch_.size());
+            spellings_.insert(spellings_.end(), spellingScratch_.begin(), spellingScratch_.end());
+        }
+        lastShaped_ = {spelled ? record.slot : -1, form, item, shapeGeneration_};
+    }
     if (starting_.empty()) starting_.resize(static_cast<size_t>(base_ * base_));
     auto file = [item](std::vector<uint32_t>& list) {
-        if (list.empty() || list.back() != static_cast<uint32_t>(item)) list.push_back(static_cast<uint32_t>(item));
+        if (list.empty() || list.back() != static_cast<uint32_t>(item)) {
+            makeRoom(list);
+            list.push_back(static_cast<uint32_t>(item));
+        }
     };
     // Units outside the alphabet are not filed: keywords with them count every list.
     for (const Gram& pair : pairs)
         if (const int code = gramCode(pair); code >= 0) file(starting_[static_cast<size_t>(code)]);
     for (const Triple& triple : triples)
-        if (const int code = tripleCode(triple); code >= 0) file(startingTriples_[code]);
+        if (const int code = tripleCode(triple); code >= 0) {
+            if (tripleAt_.empty()) tripleAt_.resize(static_cast<size_t>(base_ * base_ * base_), 0);
+            uint32_t& at = tripleAt_[static_cast<size_t>(code)];
+            if (at == 0) {
+                startingTriples_.emplace_back();
+                at = static_cast<uint32_t>(startingTriples_.size());
+            }
+            file(startingTriples_[at - 1]);
+        }
     return insertKey(key, item) >= 0 ? 1 : 0;
 }
 
@@ -343,6 +385,7 @@ void SearchEngine::contactKeys(const ContactIndexRecord& record, int kinds, KeyL
 
 int SearchEngine::addContactKeys(const ContactIndexRecord& record, int kinds) {
     if (!ready_) return 0;
+    ++shapeGeneration_;
     KeyList keys;
     contactKeys(record, kinds, keys);
     int ok = 1;
@@ -351,11 +394,25 @@ int SearchEngine::addContactKeys(const ContactIndexRecord& record, int kinds) {
 }
 
 int SearchEngine::addKindKeys(const ContactIndexRecord& record, int kinds) {
+    ++shapeGeneration_;
     KeyList keys;
     record.getKeys(keys, static_cast<unsigned>(kinds));
     int result = 1;
     for (const auto& [key, kind] : keys) result = addKey(record, key, kind);
     return result;
+}
+
+void SearchEngine::shrinkToFit() {
+    items_.shrink_to_fit();
+    spellings_.shrink_to_fit();
+    for (auto* records : {&coded_, &ordered_})
+        for (GramRecord& record : *records) {
+            record.postings.shrink_to_fit();
+            record.bits.shrink_to_fit();
+            for (auto& keys : record.shortKeys) keys.shrink_to_fit();
+        }
+    for (auto& list : starting_) list.shrink_to_fit();
+    for (auto& list : startingTriples_) list.shrink_to_fit();
 }
 
 int SearchEngine::removeContact(int32_t) { return 1; }
@@ -385,8 +442,8 @@ size_t SearchEngine::keptLongEntries() const {
 size_t SearchEngine::startingCount(const std::u16string& keyword) const {
     if (keyword.size() != 3) return 0;
     const int code = tripleCode({keyword[0], keyword[1], keyword[2]});
-    auto it = code < 0 ? startingTriples_.end() : startingTriples_.find(code);
-    return it == startingTriples_.end() ? 0 : it->second.size();
+    const std::vector<uint32_t>* list = startingOfTriple(code);
+    return list ? list->size() : 0;
 }
 
 void SearchEngine::widerKeywords(const std::u16string& keyword, std::u16string_view units, size_t minKeys,
@@ -470,8 +527,8 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
         static const std::vector<uint32_t> none;
         if (length >= 3) {
             if (const int code = tripleCode({keyword[0], keyword[1], keyword[2]}); code >= 0) {
-                auto it = startingTriples_.find(code);
-                starting = it == startingTriples_.end() ? &none : &it->second;
+                const std::vector<uint32_t>* list = startingOfTriple(code);
+                starting = list ? list : &none;
             }
         } else if (const int code = gramCode({keyword[0], keyword[1]}); code >= 0 && !starting_.empty()) {
             starting = &starting_[static_cast<size_t>(code)];

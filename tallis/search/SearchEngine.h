@@ -94,6 +94,8 @@ public:
     static void contactKeys(const ContactIndexRecord& record, int kinds, KeyList& out);
     // The bulk keys of getKeys.
     int addKindKeys(const ContactIndexRecord& record, int kinds);
+    // Gives back the room the store's lists keep for keys still to come (after a bulk load).
+    void shrinkToFit();
     // Keys stay; the name index filters them and rebuilds the store.
     int removeContact(int32_t personId);
 
@@ -115,6 +117,13 @@ public:
     size_t keptShortEntries() const;
     // Of longer keywords: how many sets are kept and the keys they list.
     size_t keptLongSets() const { return longSets_.sets().size(); }
+    // Whether a set is kept for the keyword (of three units or more) over the current keys.
+    bool keepsLongSet(const std::u16string& keyword) const {
+        if (!longSets_.current(items_.size())) return false;
+        for (const RankedSet& set : longSets_.sets())
+            if (set.keyword == keyword) return true;
+        return false;
+    }
     size_t keptLongEntries() const;
     // How many keys a match of a keyword of three units can begin in (its candidates).
     size_t startingCount(const std::u16string& keyword) const;
@@ -152,8 +161,23 @@ private:
     using Triple = std::array<char16_t, 3>;
     // Also lists the pairs and triples of units a match can begin with, and
     // writes the spelling as kept in spellings_.
-    static Shape shapeOf(const ContactIndexRecord& record, int kind, std::vector<Gram>& pairs,
-                         std::vector<Triple>& triples, std::u16string& spelling);
+    Shape shapeOf(const ContactIndexRecord& record, int kind, std::vector<Gram>& pairs, std::vector<Triple>& triples,
+                  std::u16string& spelling);
+    // Scratch of addKey and shapeOf, and the key whose shape the next key of the same
+    // record and form may share (see addKey); the generation moves with each record's keys.
+    std::vector<Gram> pairsScratch_;
+    std::vector<Triple> triplesScratch_;
+    std::u16string spellingScratch_;
+    std::vector<const std::u16string*> wordsScratch_;
+    std::u16string spansScratch_;
+    std::vector<Gram> gramsScratch_;
+    struct LastShaped {
+        int32_t slot = -1;
+        int form = -1;
+        int32_t item = -1;
+        uint64_t generation = 0;
+    } lastShaped_;
+    uint64_t shapeGeneration_ = 0;
     int tripleCode(const Triple& t) const;
     // One key; its entry number in the posting lists is its position.
     struct Item {
@@ -242,7 +266,14 @@ private:
     // Per coded pair: the entries of keys a match can begin in with that pair, ascending.
     std::vector<std::vector<uint32_t>> starting_;
     // The same per coded triple of units, for keywords of three units or more.
-    std::unordered_map<int, std::vector<uint32_t>> startingTriples_;
+    // Found through tripleAt_ (by the triple's code: 0 for none, else its list's place + 1).
+    std::vector<std::vector<uint32_t>> startingTriples_;
+    std::vector<uint32_t> tripleAt_;
+    const std::vector<uint32_t>* startingOfTriple(int code) const {
+        const uint32_t at =
+            code >= 0 && static_cast<size_t>(code) < tripleAt_.size() ? tripleAt_[static_cast<size_t>(code)] : 0;
+        return at ? &startingTriples_[at - 1] : nullptr;
+    }
     std::vector<char16_t> spellings_;
     mutable std::vector<uint8_t> deadEnds_;  // scratch of canAlign
 
@@ -338,7 +369,7 @@ private:
     std::vector<int32_t> walkGroupOf_;
     std::vector<std::vector<uint32_t>> walkGroups_;
     std::vector<double> walkGroupScores_;
-    std::vector<int32_t> bucketOf_;  // scratch of makeRankedSet
+    std::vector<int32_t> bucketOf_;           // scratch of makeRankedSet
     mutable std::vector<uint64_t> nextMemo_;  // scratch of nextUnits
     mutable std::vector<uint8_t> nextKnown_;
     std::vector<Candidate> candidates_;

@@ -177,6 +177,22 @@ uint32_t canonicalBase(uint32_t c) {
     return c;
 }
 
+// The plain lower-case letter of an accented Latin letter (its canonical
+// decomposition is an ASCII letter and marks, or it is one of a few letters with a
+// stroke that typists write plain), or 0.
+uint32_t plainLatinLetter(uint32_t c) {
+    if (!((c >= 0xC0 && c <= 0x24F) || (c >= 0x1E00 && c <= 0x1EFF))) return 0;
+    static const std::map<uint32_t, char> stroked = {
+        {0xD0, 'd'},  {0xF0, 'd'},  {0xD8, 'o'},  {0xF8, 'o'},  {0x110, 'd'}, {0x111, 'd'}, {0x126, 'h'}, {0x127, 'h'},
+        {0x131, 'i'}, {0x141, 'l'}, {0x142, 'l'}, {0x166, 't'}, {0x167, 't'}, {0x1FE, 'o'}, {0x1FF, 'o'},
+    };
+    if (auto it = stroked.find(c); it != stroked.end()) return static_cast<uint32_t>(it->second);
+    if (gChars[c].canonical.empty()) return 0;
+    const uint32_t base = canonicalBase(c);
+    if (base >= 'A' && base <= 'Z') return base + 0x20;
+    return base >= 'a' && base <= 'z' ? base : 0;
+}
+
 // ---------------------------------------------------------------------------
 // Unihan readings
 
@@ -364,17 +380,31 @@ int main(int argc, char** argv) {
     loadDerivedAge(argv[2]);
     auto unihan = loadUnihan(readBz2(argv[3]));
 
-    // Folding: Unicode 4.0 simple lower-case mappings of U+0100 to U+FFFF.
-    std::vector<std::pair<uint32_t, int>> fold;
-    for (uint32_t c = 0x100; c < kMaxBmp; ++c) {
-        uint32_t l = gChars[c].lower;
-        if (l && assignedBy(c, 400) && assignedBy(l, 400))
-            fold.push_back({c, static_cast<int16_t>(static_cast<uint16_t>(l - c))});
-    }
-    checkCount("folding pairs", fold.size(), 659, 1);
-
     auto keypad = buildKeypad();
     checkCount("keypad digit pairs", keypad.size(), 575, 0);
+
+    // Folding from U+00C0 on: Unicode 4.0 simple lower-case mappings (U+00C0 to U+00DE
+    // add 0x20), then accented Latin letters to their plain letter, so that a name is
+    // found by its letters typed without accents. One unit stays one unit.
+    std::vector<std::pair<uint32_t, int>> fold;
+    size_t plainFolds = 0;
+    for (uint32_t c = 0xC0; c < kMaxBmp; ++c) {
+        uint32_t l = c;
+        if (c <= 0xDE)
+            l = c + 0x20;
+        else if (c >= 0x100 && gChars[c].lower && assignedBy(c, 400) && assignedBy(gChars[c].lower, 400))
+            l = gChars[c].lower;
+        // Folded, a letter keeps its keypad digit: the few whose digit is not their plain
+        // letter's keep their accent.
+        auto digit = keypad.find(c);
+        if (uint32_t plain = plainLatinLetter(c); plain && (digit == keypad.end() || digit->second == e161(plain))) {
+            l = plain;
+            ++plainFolds;
+        }
+        if (l != c) fold.push_back({c, static_cast<int16_t>(static_cast<uint16_t>(l - c))});
+    }
+    checkCount("accented Latin letters folded plain", plainFolds, 501, 2);
+    checkCount("folding pairs", fold.size(), 942, 2);
 
     // Readings.
     std::vector<std::string> primary(kCjkLast - kCjkFirst + 1), second(kCjkLast - kCjkFirst + 1);

@@ -1,12 +1,17 @@
-// Draws the pictures of the built-in default skin at scales 2 and 3, so that the package
-// holds only the project's own artwork: skin_images <folder>.
+// Draws the pictures of the built-in default skin at scales 2 and 3 (the package keeps each
+// picture under "@2x.png" and, for the large screens, "@3x.png"), so that the package holds
+// only the project's own artwork: skin_images <folder>. Pictographs are Font Awesome glyphs
+// (fonts-font-awesome), drawn with our text engine.
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/ui/FontMap.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextMeasurer.h"
 
 using namespace platform;
 
@@ -176,6 +181,173 @@ void keypadIcon(GraphicsContext& ctx, Size s, unsigned rgb) {
         }
 }
 
+constexpr const char* kAwesome = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+
+// One Font Awesome glyph (its code point) centred in the picture, at `fraction` of its height.
+Painter glyph(char32_t code, unsigned rgb, double fraction = 0.8, double alpha = 1) {
+    return [=](GraphicsContext& ctx, Size s) {
+        std::string text;
+        if (code < 0x800) {
+            text += static_cast<char>(0xC0 | (code >> 6));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            text += static_cast<char>(0xE0 | (code >> 12));
+            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        TextStyle style;
+        style.font = Font::fontWithName("FontAwesome", s.height * fraction).value_or(Font::systemFont(s.height));
+        style.color = Color::fromRGB(rgb, alpha);
+        style.alignment = TextAlignment::Center;
+        Size t = TextMeasurer::shared().sizeOfText(text, style);
+        TextMeasurer::shared().drawText(ctx, text, style, {0, (s.height - t.height) / 2, s.width, t.height});
+    };
+}
+
+Painter fill(unsigned rgb, double alpha = 1, double radius = 0) {
+    return [=](GraphicsContext& ctx, Size s) {
+        ctx.setFillColor(Color::fromRGB(rgb, alpha));
+        ctx.beginPath();
+        ctx.addRoundedRect({0, 0, s.width, s.height}, radius);
+        ctx.drawPath(PathDrawingMode::Fill);
+    };
+}
+
+// A fill with a hairline along the top (and the bottom).
+Painter band(unsigned rgb, unsigned line, bool bottom = false) {
+    return [=](GraphicsContext& ctx, Size s) {
+        ctx.setFillColor(Color::fromRGB(rgb));
+        ctx.fillRect({0, 0, s.width, s.height});
+        ctx.setFillColor(Color::fromRGB(line));
+        ctx.fillRect({0, 0, s.width, 0.5});
+        if (bottom) ctx.fillRect({0, s.height - 0.5, s.width, 0.5});
+    };
+}
+
+Painter both(Painter a, Painter b) {
+    return [=](GraphicsContext& ctx, Size s) {
+        a(ctx, s);
+        b(ctx, s);
+    };
+}
+
+Painter dot(unsigned rgb) {
+    return [=](GraphicsContext& ctx, Size s) {
+        ctx.setFillColor(Color::fromRGB(rgb));
+        ctx.beginPath();
+        ctx.addEllipse({0, 0, s.width, s.height});
+        ctx.drawPath(PathDrawingMode::Fill);
+    };
+}
+
+// A red pill with "NEW", for features the user has not opened yet.
+void newBadge(GraphicsContext& ctx, Size s) {
+    fill(0xEF5350, 1, s.height / 2)(ctx, s);
+    TextStyle style;
+    style.font = Font::boldSystemFont(s.height * 0.62);
+    style.color = Color::whiteColor();
+    style.alignment = TextAlignment::Center;
+    Size t = TextMeasurer::shared().sizeOfText("NEW", style);
+    TextMeasurer::shared().drawText(ctx, "NEW", style, {0, (s.height - t.height) / 2, s.width, t.height});
+}
+
+// A three-quarter ring, for loading.
+void loadingRing(GraphicsContext& ctx, Size s) {
+    ctx.setStrokeColor(Color::fromRGB(0x2196F3));
+    ctx.setLineWidth(s.width * 0.1);
+    ctx.beginPath();
+    const double r = s.width * 0.38, cx = s.width / 2, cy = s.height / 2;
+    for (int i = 0; i <= 36; ++i) {
+        double a = 4.71 * i / 36;
+        if (i == 0)
+            ctx.moveTo(cx + r * std::cos(a), cy + r * std::sin(a));
+        else
+            ctx.lineTo(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    ctx.drawPath(PathDrawingMode::Stroke);
+}
+
+// A key of the dial pad with a finger on it, for the empty call log's hint.
+void keyHint(GraphicsContext& ctx, Size s) {
+    ctx.setStrokeColor(Color::fromRGB(0x2196F3));
+    ctx.setLineWidth(1.5);
+    ctx.beginPath();
+    ctx.addRoundedRect({2, 2, s.width - 4, s.height - 4}, 6);
+    ctx.drawPath(PathDrawingMode::Stroke);
+    glyph(0xF0A6, 0x2196F3, 0.55)(ctx, s);  // hand-pointer-o
+}
+
+struct Picture {
+    const char* stem;
+    Size size;
+    Painter paint;
+};
+
+// Colours of the default palette.
+constexpr unsigned kBlue = 0x2196F3, kBlueDark = 0x1976D2, kGrey600 = 0x757575, kGrey400 = 0xBDBDBD,
+                   kGrey200 = 0xEEEEEE, kGrey300 = 0xE0E0E0, kWhite = 0xFFFFFF, kGreen = 0x43A047, kRed = 0xEF5350;
+
+std::vector<Picture> glyphPictures() {
+    return {
+        // The header and the tab bar.
+        {"common_header_bg", {320, 64}, fill(kBlue)},
+        {"white_navigation_back_icon", {12, 20}, backArrow},
+        {"tab_bar_background", {320, 50}, band(kWhite, kGrey300)},
+        {"tab_contacts", {26, 26}, glyph(0xF2C0, kGrey600)},        // user-o
+        {"tab_contacts_selected", {26, 26}, glyph(0xF007, kBlue)},  // user
+        {"tab_dial", {26, 26}, glyph(0xF00A, kGrey600)},            // th
+        {"tab_dial_selected", {26, 26}, glyph(0xF00A, kBlue)},      // th
+        {"tab_dial_fold", {26, 26}, glyph(0xF078, kBlue)},          // chevron-down
+        {"tab_dial_unfold", {26, 26}, glyph(0xF077, kBlue)},        // chevron-up
+        {"tab_services", {26, 26}, glyph(0xF14E, kGrey600)},        // compass
+        {"tab_services_selected", {26, 26}, glyph(0xF14E, kBlue)},  // compass
+        // Rows.
+        {"common_detail_button", {50, 56}, glyph(0xF05A, kGrey400, 0.4)},    // info-circle
+        {"common_detail_button_ht", {50, 56}, glyph(0xF05A, kBlue, 0.4)},    // info-circle
+        {"dailer_item_send_message", {24, 24}, glyph(0xF075, kBlue)},        // comment
+        {"dailer_item_add_contact", {24, 24}, glyph(0xF234, kBlue)},         // user-plus
+        {"setting_listitem_detail", {9, 14}, glyph(0xF105, kGrey400, 1.2)},  // angle-right
+        {"login_checked", {22, 22}, glyph(0xF058, kBlue)},                   // check-circle
+        {"login_uncheck", {22, 22}, glyph(0xF10C, kGrey400)},                // circle-o
+        {"smartEyeSetting_delete_normal", {22, 22}, glyph(0xF056, kRed)},    // minus-circle
+        {"smartEyeSetting_delete_hg", {22, 22}, glyph(0xF056, 0xC62828)},    // minus-circle
+        {"gesture_tips_new", {34, 16}, newBadge},
+        {"dialerView_newPoint", {8, 8}, dot(kRed)},
+        {"No_log_hint_tips_1", {32, 32}, keyHint},
+        {"No_log_hint_tips_2", {12, 12}, glyph(0xF067, kGrey600, 0.9)},  // plus
+        // Swipe actions: white marks over the action's colour.
+        {"common_swipe_call_normal", {30, 30}, glyph(0xF095, kWhite)},  // phone
+        {"common_swipe_call_hg", {30, 30}, glyph(0xF095, kWhite, 0.8, 0.6)},
+        {"common_swipe_sms_normal", {30, 30}, glyph(0xF075, kWhite)},  // comment
+        {"common_swipe_sms_hg", {30, 30}, glyph(0xF075, kWhite, 0.8, 0.6)},
+        {"common_swipe_clear_normal", {30, 30}, glyph(0xF1F8, kWhite)},  // trash
+        {"common_swipe_clear_hg", {30, 30}, glyph(0xF1F8, kWhite, 0.8, 0.6)},
+        {"common_swipe_showall_normal", {30, 30}, glyph(0xF03A, kWhite)},  // list
+        {"common_swipe_showall_hg", {30, 30}, glyph(0xF03A, kWhite, 0.8, 0.6)},
+        // Sheets, alerts and small widgets.
+        {"common_popup_dialog_title_bg", {280, 50}, fill(kWhite)},
+        {"common_popup_dialog_input_bg_activite", {240, 36}, both(fill(kWhite, 1, 4), band(kWhite, kBlue, true))},
+        {"common_popup_button_left_normal", {140, 44}, band(kWhite, kGrey300)},
+        {"common_popup_button_right_normal", {140, 44}, band(kWhite, kGrey300)},
+        {"common_popup_button_ht", {140, 44}, band(kGrey200, kGrey300)},
+        {"common_rule_pop_list_header_bg", {280, 50}, fill(kWhite)},
+        {"common_rule_pop_list_bt_normal", {280, 50}, band(kWhite, kGrey200)},
+        {"common_rule_pop_list_bt_press", {280, 50}, band(kGrey200, kGrey200)},
+        {"common_rule_list_button", {280, 50}, band(kWhite, kGrey200)},
+        {"common_rule_list_button_ht", {280, 50}, band(kGrey200, kGrey200)},
+        {"common_rule_list_call_icon", {24, 24}, glyph(0xF095, kGreen)},  // phone
+        {"detailbtn_sms_normal", {24, 24}, glyph(0xF075, kBlue)},         // comment
+        {"detailbtn_sms_pressed", {24, 24}, glyph(0xF075, kBlueDark)},
+        {"common_tips_bg", {40, 40}, fill(0x000000, 0.8, 6)},
+        {"tools_flash_dot_normal", {8, 8}, dot(kGrey300)},
+        {"tools_flash_dot_ht", {8, 8}, dot(kBlue)},
+        // Web pages.
+        {"loading_circle", {30, 30}, loadingRing},
+        {"yellow_page_help", {24, 24}, glyph(0xF059, kWhite)},    // question-circle
+        {"yellow_page_wifi", {80, 80}, glyph(0xF1EB, kGrey400)},  // wifi
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,8 +356,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string folder = argv[1];
+    FontMap::shared().registerFontFile(kAwesome, "FontAwesome", {"FontAwesome", 400, false});
+    for (const auto& p : glyphPictures())
+        if (!writeImage(folder, p.stem, p.size, p.paint)) return 1;
     bool ok =
         writeImage(folder, "common_photo_contact_big", {80, 80}, contactPlaceholder) &&
+        writeImage(folder, "personal_detail_default_photo", {100, 100}, contactPlaceholder) &&
         writeImage(folder, "common_back", {12, 20}, backArrow) &&
         writeImage(folder, "skin_icon_default", {60, 60}, skinIcon) &&
         writeImage(folder, "common_cell_background", {4, 44}, cellBackground) &&

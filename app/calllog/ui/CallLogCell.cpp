@@ -7,6 +7,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZVCreateCell.h"
 #include "app/uikit/ZVDialerResourceManager.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "app/uikit/ZVRichLabel.h"
 #include "app/uikit/ZVUIButton.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -80,6 +81,10 @@ void CallLogCell::setVoipLabel(bool ifVoip) {
     voipLabel_->setTextColor(
         ZVDialerResourceManager::getColorForStyle(ifVoip ? "zv_color_green_500" : "zv_color_grey_300")
             .value_or(platform::Color::blackColor()));
+    // The normal-call mark is meant to be faint, in the lightest grey, so that the free-call
+    // mark stands out; the row's name and number say what the call was.
+    platform::ReviewExemptions::exempt(voipLabel_, ifVoip ? 0u : unsigned{platform::kReviewContrast},
+                                       "a normal call's mark is deliberately faint");
 }
 
 void CallLogCell::refreshWithEditingState(bool editing) { detailButton()->setAlpha(editing ? 0 : 1); }

@@ -1,6 +1,8 @@
 #pragma once
-// The shared opener of contact pages. Until the contact pages exist it only records what
-// it was asked to open, in order. Main thread only.
+// Stand-in until app/contactinfo: the contact page opener, which builds the page model and
+// pushes the contact and call-history pages (app/contactinfo/ui) and is their delegate.
+// The shared opener of contact pages. For now it only records what it was asked to open,
+// in order. Main thread only.
 #include <cstdint>
 #include <optional>
 #include <string>

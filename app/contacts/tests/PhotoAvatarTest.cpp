@@ -15,7 +15,7 @@ using PhotoAvatarTest = ContactTest;
 using platform::Value;
 
 constexpr uint32_t kColor0 = 0xFF2196F3;  // the default skin's person colours 0 and 1
-constexpr uint32_t kColor1 = 0xFF4CAF50;
+constexpr uint32_t kColor1 = 0xFF43A047;
 
 uint32_t corner(const std::shared_ptr<platform::Image>& image) { return image ? image->pixelAt(2, 2) : 0; }
 

@@ -109,17 +109,22 @@ void RootScrollViewController::viewDidLoad() {
     tabBar_->loadItemWithCount(3);
     WithSkin::setSkinStyleWithHostForStyle(*tabBar_, root, std::string("DRAW_RECT_STYLE"));
     tabBar_->setBackgroundColor(platform::Color::whiteColor());
+    // The bar stays on the bottom edge when the navigation controller gives the root view
+    // the whole screen.
+    tabBar_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin);
     root->addSubview(tabBar_);
 
     // Swallows every touch meant for the tab bar until the contacts page is in place.
     blockTabSelectionView_ = std::make_shared<platform::View>(barFrame);
     blockTabSelectionView_->setBackgroundColor(platform::Color::clearColor());
+    blockTabSelectionView_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin);
     root->addSubview(blockTabSelectionView_);
 
     rootView_ = RootScrollView::initWithFrame({0, 0, w, ph});
     rootView_->setRootTabBarView(tabBar_);
     tabBar_->setRootScrollView(rootView_);
-    root->addSubview(rootView_);
+    // Under the tab bar: the pages end where the bar starts, and the bar is drawn over them.
+    root->insertSubviewBelowSubview(rootView_, tabBar_.get());
 
     tabBar_->firstSelectButtonAtIndex(1);
     loadViewControllerFromIndex(1);

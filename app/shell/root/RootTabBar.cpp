@@ -26,6 +26,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ReviewExemptions.h"
 
 using platform::NotificationCenter;
 
@@ -146,6 +147,8 @@ void RootTabBar::loadItemWithCount(unsigned count) {
     const double lastHeight = buttons_.empty() ? 0 : buttons_.back()->frame().size.height;
     shadowImageView_ = std::make_shared<platform::ImageView>(platform::Rect{0, lastHeight - 3, 75, 3});
     WithSkin::setSkinStyleWithHostForStyle(*shadowImageView_, self, std::string("root_tab_bar_shadow_color"));
+    platform::ReviewExemptions::exempt(shadowImageView_, platform::kReviewOverlay,
+                                       "the selection strip lies along the selected button's bottom edge");
     addSubview(shadowImageView_);
 }
 
@@ -168,6 +171,8 @@ std::shared_ptr<ZVUIButton> RootTabBar::buttonAtIndex(unsigned index) {
 }
 
 void RootTabBar::setButtonEdgeInsets(ZVUIButton& button) {
+    // The sizes of the picture and the title as laid out now.
+    button.layoutIfNeeded();
     const double imageWidth = button.imageView() ? button.imageView()->frame().size.width : 0;
     const double titleWidth = button.titleLabel() ? button.titleLabel()->frame().size.width : 0;
     button.setTitleEdgeInsets({28, -imageWidth, 0, 0});

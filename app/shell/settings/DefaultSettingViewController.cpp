@@ -26,6 +26,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -248,6 +249,11 @@ void DefaultSettingViewController::addLabelWithTextUrlPoint(const std::string& t
     button->setTitleColor(resources.getUIColorFromNumberString("url_normal_color"), platform::ControlState::Normal);
     button->setTitleColor(resources.getUIColorFromNumberString("url_ht_color"), platform::ControlState::Highlighted);
     button->setTitleEdgeInsets({10, 0, 0, 0});
+    // The button is as high as its text; the inset moves the title down 5 points to the
+    // text before it, which sits in a 25-point line.
+    if (button->titleLabel())
+        platform::ReviewExemptions::exempt(button->titleLabel(), platform::kReviewBounds,
+                                           "the link's title is lowered to the line of the text before it");
     std::weak_ptr<DefaultSettingViewController> weak =
         std::static_pointer_cast<DefaultSettingViewController>(shared_from_this());
     button->addAction(

@@ -50,7 +50,9 @@ void BaseContactCell::setUp(bool useDefaultSelectedBackgroundColor) {
     const double faceX = faceXForScreenHeight(screenHeight());
     const int version = systemMajorVersion();
 
-    userContentView_ = std::make_shared<platform::View>(frame());
+    // The row's whole width and height, whatever frame the cell starts with (a new cell is
+    // 320 x 44 until its table places it).
+    userContentView_ = std::make_shared<platform::View>(Rect{0, 0, W, kRowHeight});
     contentView()->addSubview(userContentView_);
 
     nameLabel_ = std::make_shared<ZVRichLabel>(Rect{64, version < 8 ? 9.0 : 12.0, W - 124, 25});

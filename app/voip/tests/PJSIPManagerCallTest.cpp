@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <memory>
@@ -307,6 +308,150 @@ TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHa
     EXPECT_EQ(uploaded_.find("JbufDelay=0|0|0|0;"), std::string::npos);
     PJSIPManager::setCallStatUploader(nullptr);
     PJSIPManager::setRewardReporter(nullptr);
+}
+
+// The far side sends a counted run of voice packets, some of them dropped on the way, and
+// hangs up: our answer to its BYE carries the sequence buffer's loss in per mille, or the
+// counts kept at a re-INVITE, or nothing when no voice came.
+class PJSIPManagerLossHeaderTest : public PJSIPManagerCallTest {
+protected:
+    // Places the call; the far side answers and sends voice only once the test says so.
+    void callAndConnect() {
+        peerDevice_->setMicrophoneTone(1000, 0.5);  // speech: every packet is sent
+        peerQueue_->async([&] {
+            peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming& call) {
+                peer_->answer(peerMediaOffer(platform::MediaSession::Role::Controlled));
+                peerMedia_->reportTicks = 1 << 30;
+                peerMedia_->dropOutgoing = [this](std::string_view d) { return dropped(d); };
+                peerMediaStart(call.offer);
+                media_ = peerMedia_.get();
+            };
+            peer_->onByeAnswered = [&](const platform::SipCallAgent::Response& r) {
+                platform::MutexLock lock(mutex_);
+                byeAnswer_ = r.message;
+            };
+        });
+        auto screen = std::make_shared<Screen>();
+        ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
+        ASSERT_TRUE(platform::pumpUntil(
+            [&] {
+                auto* media = media_.load();
+                return media && media->stats().connected;
+            },
+            platform::Duration(30)));
+        // From here on the far side's steps are the test's: a run of packets at a time.
+        std::atomic<bool> stopped{false};
+        peerQueue_->async([&] {
+            peerMedia_->stop();
+            counting_ = true;
+            stopped = true;
+        });
+        ASSERT_TRUE(platform::pumpUntil([&] { return stopped.load(); }, platform::Duration(10)));
+    }
+
+    // Voice before counting starts and every repair packet are dropped; then the listed
+    // packets (1-based) and everything past the limit.
+    bool dropped(std::string_view d) {
+        if (d.size() < 12 || (uint8_t(d[0]) & 0xc0) != 0x80) return false;
+        int pt = uint8_t(d[1]) & 0x7f;
+        if (pt == platform::FecEncoder::kPayloadType) return true;
+        if (pt != 18) return false;
+        if (!counting_) return true;
+        int v = ++voice_;
+        bool lost = v > limit_ || std::find(drops_.begin(), drops_.end(), v) != drops_.end();
+        if (!lost) ++delivered_;
+        return lost;
+    }
+
+    // Sends `packets` more voice packets in runs, each run waited for at the phone.
+    void send(int packets) {
+        for (int done = 0; done < packets;) {
+            int run = std::min(50, packets - done);
+            std::atomic<bool> ticked{false};
+            peerQueue_->async([&, run] {
+                for (int i = 0; i < run; ++i) peerMedia_->tick();
+                ticked = true;
+            });
+            ASSERT_TRUE(platform::pumpUntil([&] { return ticked.load(); }, platform::Duration(10)));
+            done += run;
+            ASSERT_TRUE(platform::pumpUntil(
+                [&] {
+                    std::atomic<int> got{-1};
+                    PJSIPManager::get_queue().async([&] { got = PJSIPManager::get_rev_pkt_num(false); });
+                    platform::pumpUntil([&] { return got >= 0; }, platform::Duration(5));
+                    return got >= delivered_;
+                },
+                platform::Duration(30)))
+                << "delivered " << delivered_;
+        }
+    }
+
+    std::string hangUpAndReadAnswer() {
+        peerQueue_->async([&] { peer_->hangUp(); });
+        EXPECT_TRUE(platform::pumpUntil(
+            [&] {
+                platform::MutexLock lock(mutex_);
+                return !byeAnswer_.empty();
+            },
+            platform::Duration(30)));
+        EXPECT_TRUE(platform::pumpUntil([&] { return !hangups_.empty(); }, platform::Duration(30)));
+        EXPECT_TRUE(platform::pumpUntilIdle());  // the call's log is handed on after the screen hears
+        platform::MutexLock lock(mutex_);
+        return byeAnswer_;
+    }
+
+    platform::Mutex mutex_;
+    std::string byeAnswer_ GUARDED_BY(mutex_);
+    // Far side's queue only, but read by the test between runs.
+    std::atomic<platform::MediaSession*> media_{nullptr};
+    std::atomic<bool> counting_{false};
+    std::atomic<int> voice_{0}, delivered_{0}, limit_{927};
+    std::vector<int> drops_;
+};
+
+// 27 of 927 packets dropped: 900 received, 27 lost, 27 * 1000 / 900 = 30.
+std::vector<int> twentySevenDrops() {
+    std::vector<int> v;
+    for (int i = 0; i < 27; ++i) v.push_back(20 + 30 * i);
+    return v;
+}
+
+TEST_F(PJSIPManagerLossHeaderTest, TheByeAnswerCarriesTheLossInPerMille) {
+    drops_ = twentySevenDrops();
+    ASSERT_NO_FATAL_FAILURE(callAndConnect());
+    ASSERT_NO_FATAL_FAILURE(send(927));
+    std::string answer = hangUpAndReadAnswer();
+    EXPECT_NE(answer.find("X-Call-Quality: loss=30\r\n"), std::string::npos) << answer;
+    EXPECT_NE(uploaded_.find("stat: total 900, total lost: 27, init late: 0, duplicate:0,lost detal: 27|0|0|0|0|0|0"),
+              std::string::npos)
+        << uploaded_;
+    EXPECT_NE(uploaded_.find("jbuf_loss_distribution="), std::string::npos);
+}
+
+TEST_F(PJSIPManagerLossHeaderTest, AfterAReinviteTheCountsKeptThenAreReported) {
+    drops_ = twentySevenDrops();
+    ASSERT_NO_FATAL_FAILURE(callAndConnect());
+    ASSERT_NO_FATAL_FAILURE(send(927));
+    std::atomic<int> status{0};
+    peerQueue_->async(
+        [&] { peer_->reinvite(peerMedia_->localSdp(), [&](int st, const std::string&) { status = st; }); });
+    ASSERT_TRUE(platform::pumpUntil([&] { return status != 0; }, platform::Duration(30)));
+    EXPECT_EQ(200, status.load());
+    EXPECT_TRUE(PJSIPManager::callInProgress());
+    // Half of the next hundred are lost; the answer still reports the re-INVITE's counts.
+    for (int v = 940; v <= 1027; v += 2) drops_.push_back(v);
+    limit_ = 1027;
+    ASSERT_NO_FATAL_FAILURE(send(100));
+    std::string answer = hangUpAndReadAnswer();
+    EXPECT_NE(answer.find("X-Call-Quality: loss=30\r\n"), std::string::npos) << answer;
+}
+
+TEST_F(PJSIPManagerLossHeaderTest, NothingReceivedGivesNoHeader) {
+    limit_ = 0;
+    ASSERT_NO_FATAL_FAILURE(callAndConnect());
+    ASSERT_NO_FATAL_FAILURE(send(20));
+    std::string answer = hangUpAndReadAnswer();
+    EXPECT_EQ(answer.find("X-Call-Quality"), std::string::npos) << answer;
 }
 
 // No voice for a whole watchdog period ends an answered call with 1004.

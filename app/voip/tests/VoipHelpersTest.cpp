@@ -81,7 +81,11 @@ TEST(FecSettingsTest, ThreePartsOrTheDefaults) {
         {"1$5$5", 1, 7, 5, false},
         {"1$4$6", 1, 7, 5, false},
         {"1$257$5", 1, 7, 5, false},
-        {"1$256$255", 1, 256, 255, true},
+        // No decoder takes groups of more than ten packets: such a flow is not announced.
+        {"1$12$5", 1, 7, 5, false},
+        {"1$256$255", 1, 7, 5, false},
+        {"1$10$8", 1, 10, 8, true},
+        {"0$10$9", 0, 10, 9, true},
         {"x$y$z", 1, 7, 5, false},
     };
     for (const auto& r : rows) {

@@ -159,7 +159,8 @@ TEST_F(MediaSessionTest, LostPacketsAreRebuiltFromRepairPackets) {
     EXPECT_NE(caller_.sdp.find("a=fec-repair-flow: encoding-id=5; ss-fssi=n:7,k:5\r\n"), std::string::npos);
     // One datagram in ten from the caller is lost on the way (checks included).
     auto rng = std::make_shared<std::mt19937>(5);
-    caller_.queue->async([&, rng] { caller_.session->dropOutgoing = [rng] { return (*rng)() % 10 == 0; }; });
+    caller_.queue->async(
+        [&, rng] { caller_.session->dropOutgoing = [rng](std::string_view) { return (*rng)() % 10 == 0; }; });
     connect();
     ASSERT_TRUE(platform::pumpUntil([&] { return callee_.session->stats().expected >= 200; }, platform::Duration(60)));
     auto callee = callee_.session->stats();
@@ -181,7 +182,7 @@ TEST_F(MediaSessionTest, ReceiverReportsTellTheSenderItsLoss) {
     EXPECT_NE(caller_.sdp.find("a=rtcp-mux\r\n"), std::string::npos);
     auto rng = std::make_shared<std::mt19937>(7);
     caller_.queue->async([&, rng] {
-        caller_.session->dropOutgoing = [rng] { return (*rng)() % 10 == 0; };
+        caller_.session->dropOutgoing = [rng](std::string_view) { return (*rng)() % 10 == 0; };
         caller_.session->reportTicks = 25;
     });
     callee_.queue->async([&] { callee_.session->reportTicks = 25; });

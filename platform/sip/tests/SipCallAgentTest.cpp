@@ -123,8 +123,8 @@ TEST(CallIdTest, NamesThePartiesAndTheTime) {
     EXPECT_EQ(longId.size(), 63u);
 }
 
-// A new call carries the parties' Call-ID; our answer to the far side's BYE carries the
-// headers asked for, and a refusal its own reason phrase.
+// A new call carries the parties' Call-ID; a re-INVITE keeps the call; our answer to the
+// far side's BYE carries the headers asked for, and a refusal its own reason phrase.
 TEST_F(SipCallAgentTest, CallIdAndByeAnswerHeadersAndRefusalPhrase) {
     std::atomic<bool> answeredBye{false};
     std::string byeAnswer;
@@ -144,6 +144,32 @@ TEST_F(SipCallAgentTest, CallIdAndByeAnswerHeadersAndRefusalPhrase) {
     ASSERT_TRUE(platform::pumpUntil([&] { return status != 0; }, platform::Duration(10)));
     ASSERT_EQ(status, 200);
     EXPECT_NE(message_.find("Call-ID: 8613900001111_callee_"), std::string::npos) << message_;
+
+    // The far side offers again inside the call: answered with 200 and the caller's SDP,
+    // or refused with 488; the call goes on either way.
+    std::atomic<int> reinvited{0}, refusedAgain{0};
+    std::string reoffer, reanswer;
+    queue_->async([&, this] {
+        caller_->onReinvite = [&](const std::string& offer) {
+            reoffer = offer;
+            return platform::relayOnlySdp("127.0.0.1", 4000);
+        };
+        callee_->reinvite(platform::relayOnlySdp("127.0.0.67", 4004), [&](int st, const std::string& answer) {
+            reanswer = answer;
+            reinvited = st;
+        });
+    });
+    ASSERT_TRUE(platform::pumpUntil([&] { return reinvited != 0; }, platform::Duration(10)));
+    EXPECT_EQ(reinvited, 200);
+    EXPECT_NE(reoffer.find("4004"), std::string::npos);
+    EXPECT_NE(reanswer.find("m=audio 4000 "), std::string::npos) << reanswer;
+    queue_->async([&, this] {
+        caller_->onReinvite = [](const std::string&) { return std::string(); };
+        callee_->reinvite(platform::relayOnlySdp("127.0.0.67", 4004),
+                          [&](int st, const std::string&) { refusedAgain = st; });
+    });
+    ASSERT_TRUE(platform::pumpUntil([&] { return refusedAgain != 0; }, platform::Duration(10)));
+    EXPECT_EQ(refusedAgain, 488);
 
     queue_->async([this] { callee_->hangUp(); });
     ASSERT_TRUE(platform::pumpUntil([&] { return answeredBye.load(); }, platform::Duration(10)));

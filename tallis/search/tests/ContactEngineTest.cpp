@@ -37,3 +37,40 @@ TEST(ContactEngine, ResultsAndMissingParts) {
     EXPECT_EQ(0, engine.queryYellowNumber(nullptr, u"10086"));
     EXPECT_EQ(1, engine.deleteSearchFile(1));
 }
+
+// Accented Latin names are found by their letters typed plain, first among names that
+// share most of those letters, with hits in the name's own units; their digits too.
+TEST(ContactEngine, AccentedNamesTypedPlain) {
+    ContactEngine engine;
+    const std::u16string names[] = {u"Jos\u00E9 M\u00FCller",
+                                    u"Joseph Mull",
+                                    u"Garc\u00EDa",
+                                    u"Gary Ciano",
+                                    u"Zo\u00EB O'Brien",
+                                    u"Zoe Obi",
+                                    u"\u00D8ystein L\u00F8vaas",
+                                    u"\u0141ukasz Wr\u00F3bel"};
+    for (int32_t id = 1; id <= 8; ++id) engine.addContact(id, names[id - 1], 0, 0, true, true);
+    struct {
+        std::u16string keyword;
+        int64_t id;
+        std::vector<int16_t> hits;
+    } rows[] = {
+        {u"josemuller", 1, {0, 4, 5, 6}},
+        {u"5673685537", 1, {0, 4, 5, 6}},
+        {u"garcia", 3, {0, 6}},
+        {u"427242", 3, {0, 6}},
+        {u"zoeobrien", 5, {0, 3, 4, 1, 6, 5}},
+        {u"jm", 1, {0, 4, 5, 6}},
+        {u"oysteinlovaas", 7, {0, 7, 8, 6}},
+        {u"lukaszwrobel", 8, {0, 6, 7, 6}},
+    };
+    for (const auto& r : rows) {
+        std::vector<ISearchResult*> results;
+        engine.queryContact(r.keyword, results, true, false);
+        ASSERT_FALSE(results.empty()) << std::string(r.keyword.begin(), r.keyword.end());
+        EXPECT_EQ(r.id, results[0]->getId()) << std::string(r.keyword.begin(), r.keyword.end());
+        EXPECT_EQ(r.hits, results[0]->getHits()) << std::string(r.keyword.begin(), r.keyword.end());
+        for (auto* result : results) delete result;
+    }
+}

@@ -39,7 +39,7 @@ TEST(NameTokens, CutsNames) {
     } rows[] = {
         {u"Li Lei 3", {u"li", u"lei", u"3"}},
         {u"Zhang3", {u"zhang", u"3"}},
-        {u"\u00C9LISE", {u"\u00E9lise"}},
+        {u"\u00C9LISE", {u"elise"}},  // accents folded: typed plain
         {u"ab-cd", {u"ab", u"cd"}},
         {u"ab\u00B7cd", {u"abcd"}},  // not a separator: dropped without a split
         {u"\u5F20\u4E09", {u"zhang", u"san"}},
@@ -54,7 +54,7 @@ TEST(NameTokens, CutsNames) {
 TEST(NameTokens, BulkKeys) {
     EXPECT_EQ(keysOf(u"Zhang3"), (KeyList{{u"94264 3", 1}, {u"93", 3}, {u"zhang 3", 0}, {u"z3", 2}}));
     EXPECT_EQ(keysOf(u"\u00C9LISE", 1), (KeyList{{u"35473", 1}, {u"3", 3}}));
-    EXPECT_EQ(keysOf(u"\u00C9LISE", 2), (KeyList{{u"\u00E9lise", 0}, {u"\u00E9", 2}}));
+    EXPECT_EQ(keysOf(u"\u00C9LISE", 2), (KeyList{{u"elise", 0}, {u"e", 2}}));
     EXPECT_EQ(keysOf(u"--  "), (KeyList{{u"", 1}, {u"", 3}, {u"", 0}, {u"", 2}}));
     EXPECT_EQ(
         keysOf(u"\u66FE"),

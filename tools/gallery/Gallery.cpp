@@ -1,0 +1,207 @@
+#include "tools/gallery/Gallery.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <ostream>
+
+#include "app/dialer/PhonePadModel.h"
+#include "app/uikit/ZVDialerResourceManager.h"
+#include "platform/foundation/Files.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/EventInjector.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "tools/phonesim/Simulator.h"
+
+namespace gallery {
+
+namespace {
+
+bool shownOnScreen(const platform::View& view) {
+    for (const platform::View* v = &view; v; v = v->superview().get())
+        if (v->isHidden() || v->alpha() <= 0.01) return false;
+    return true;
+}
+
+std::shared_ptr<platform::View> findView(const std::shared_ptr<platform::View>& view, const std::string& what) {
+    const auto& subs = view->subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        if (auto found = findView(*it, what)) return found;
+    if ((view->describeContent() == what || view->className() == what) && shownOnScreen(*view)) return view;
+    return nullptr;
+}
+
+std::shared_ptr<platform::View> findOnScreen(const std::string& what) {
+    auto windows = platform::Application::sharedApplication().windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (*it && !(*it)->isHidden())
+            if (auto v = findView(*it, what)) return v;
+    return nullptr;
+}
+
+std::string screenName(const platform::ScreenProfile& p) {
+    return std::to_string(static_cast<int>(p.width)) + "x" + std::to_string(static_cast<int>(p.height));
+}
+
+std::string htmlEscape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// A device folder that holds something already, so that the simulator starts it empty
+// (no sample address book, no calls).
+std::string emptyPhoneFolder() {
+    char tmpl[] = "/tmp/gallery-empty-XXXXXX";
+    if (!mkdtemp(tmpl)) return "";
+    platform::Files::createDirectories(std::string(tmpl) + "/Documents");
+    return tmpl;
+}
+
+}  // namespace
+
+std::vector<GalleryShot> Gallery::shots() {
+    std::vector<GalleryShot> out;
+    addDialerShots(out);
+    addShellShots(out);
+    addKitShots(out);
+    addContactInfoShots(out);
+    return out;
+}
+
+bool Gallery::tapPoint(double x, double y) {
+    platform::EventInjector::tap({x, y});
+    return true;
+}
+
+bool Gallery::tapView(const std::string& what, std::string* error) {
+    auto view = findOnScreen(what);
+    if (!view) {
+        if (error) *error = "nothing on the screen shows " + what;
+        return false;
+    }
+    auto window = view->window();
+    platform::Point p = view->convertPointToView(view->bounds().center(), nullptr);
+    if (window) p = window->convertPointToScreen(p);
+    platform::EventInjector::tap(p);
+    return true;
+}
+
+bool Gallery::shows(const std::string& content) { return findOnScreen(content) != nullptr; }
+
+std::vector<ShotResult> Gallery::run(const GalleryOptions& options, std::ostream& log) {
+    std::vector<platform::ScreenProfile> screens = options.screens;
+    const bool defaultScreens = screens.empty();
+    if (defaultScreens) screens = {{320, 568, 2}, {375, 667, 2}, {414, 736, 3}};
+    std::vector<ShotResult> results;
+    platform::Files::createDirectories(options.outputDirectory);
+    for (const auto& screen : screens) {
+        const std::string sname = screenName(screen);
+        platform::Files::createDirectories(options.outputDirectory + "/" + sname);
+        for (const auto& shot : shots()) {
+            if (!options.only.empty() && shot.name.find(options.only) == std::string::npos) continue;
+            if (defaultScreens && screen.width > 400 && !shot.largeScreen) continue;
+            ShotResult result{sname, shot.name, "", "", {}};
+            PhonePadModel::resetSharedForTesting();
+            phonesim::Simulator sim;
+            phonesim::SimulatorOptions so;
+            so.screen = screen;
+            std::string emptyFolder;
+            if (shot.emptyPhone) {
+                emptyFolder = emptyPhoneFolder();
+                so.deviceDirectory = emptyFolder;
+            }
+            std::string why;
+            if (!sim.start(so, &why)) {
+                result.error = "the simulator did not start: " + why;
+            } else {
+                ZVDialerResourceManager::sharedManager().takeMisses();  // those of other screens' start-ups
+                if (!shot.show(sim, &why)) {
+                    result.error = why.empty() ? "the state could not be reached" : why;
+                } else {
+                    sim.settle();
+                    result.findings = ScreenReview::reviewScreen();
+                    for (const auto& miss : ZVDialerResourceManager::sharedManager().takeMisses())
+                        result.findings.push_back({"skin", "skin", miss + " is not in the skin"});
+                    result.file = sname + "/" + shot.name + ".png";
+                    std::ofstream(options.outputDirectory + "/" + sname + "/" + shot.name + ".txt")
+                        << platform::EventInjector::viewTree();
+                    if (!platform::EventInjector::screenshot(options.outputDirectory + "/" + result.file)) {
+                        result.error = "cannot write " + result.file;
+                        result.file.clear();
+                    }
+                }
+            }
+            if (shot.tidy && sim.running()) shot.tidy(sim);
+            sim.stop();
+            // The dial pad's model outlives the simulated application in this process.
+            PhonePadModel::resetSharedForTesting();
+            if (!emptyFolder.empty()) platform::Files::remove(emptyFolder);
+            log << sname << " " << shot.name << ": "
+                << (!result.error.empty() ? "error: " + result.error
+                                          : std::to_string(result.findings.size()) + " findings")
+                << "\n";
+            for (const auto& f : result.findings) log << "  " << f.text() << "\n";
+            results.push_back(std::move(result));
+        }
+    }
+    writeIndex(options.outputDirectory + "/index.html", results);
+    std::ofstream findings(options.outputDirectory + "/findings.txt");
+    for (const auto& r : results) {
+        if (!r.error.empty()) findings << r.screen << " " << r.shot << ": error: " << r.error << "\n";
+        for (const auto& f : r.findings) findings << r.screen << " " << r.shot << ": " << f.text() << "\n";
+    }
+    return results;
+}
+
+void Gallery::writeIndex(const std::string& path, const std::vector<ShotResult>& results) {
+    std::vector<std::string> screens, shotNames;
+    for (const auto& r : results) {
+        if (std::find(screens.begin(), screens.end(), r.screen) == screens.end()) screens.push_back(r.screen);
+        if (std::find(shotNames.begin(), shotNames.end(), r.shot) == shotNames.end()) shotNames.push_back(r.shot);
+    }
+    std::ofstream out(path);
+    out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Screen gallery</title>\n"
+           "<style>body{font-family:sans-serif;margin:16px}table{border-collapse:collapse}"
+           "td,th{border:1px solid #ccc;padding:8px;vertical-align:top}img{width:240px;display:block}"
+           ".bad{color:#b00020;font-size:12px;max-width:240px}.ok{color:#2e7d32;font-size:12px}</style>"
+           "</head><body>\n<h1>Screen gallery</h1>\n<table>\n<tr><th>page</th>";
+    for (const auto& s : screens) out << "<th>" << htmlEscape(s) << "</th>";
+    out << "</tr>\n";
+    auto titles = shots();
+    for (const auto& name : shotNames) {
+        std::string title = name;
+        for (const auto& s : titles)
+            if (s.name == name) title = s.title;
+        out << "<tr><th>" << htmlEscape(title) << "<br><small>" << htmlEscape(name) << "</small></th>";
+        for (const auto& screen : screens) {
+            out << "<td>";
+            for (const auto& r : results) {
+                if (r.shot != name || r.screen != screen) continue;
+                if (!r.file.empty())
+                    out << "<a href=\"" << htmlEscape(r.file) << "\"><img src=\"" << htmlEscape(r.file) << "\" alt=\""
+                        << htmlEscape(name) << "\"></a>";
+                if (!r.error.empty()) out << "<div class=\"bad\">" << htmlEscape(r.error) << "</div>";
+                if (r.findings.empty() && r.error.empty()) out << "<div class=\"ok\">no findings</div>";
+                for (const auto& f : r.findings) out << "<div class=\"bad\">" << htmlEscape(f.text()) << "</div>";
+            }
+            out << "</td>";
+        }
+        out << "</tr>\n";
+    }
+    out << "</table>\n</body></html>\n";
+}
+
+}  // namespace gallery

@@ -1,0 +1,69 @@
+#pragma once
+// The screen gallery: every page and list row of the application in its main states
+// (empty, filled, searching, editing, an alert up), drawn on the simulator's sample phone at
+// each screen size into a folder of PNG files with an index page, and reviewed
+// (ScreenReview, plus every skin lookup that missed). Main thread.
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Device.h"
+#include "tools/gallery/ScreenReview.h"
+
+namespace phonesim {
+class Simulator;
+}
+
+namespace gallery {
+
+// One picture of the gallery: a page in one state, reached from the application as
+// launched on the sample phone (or an empty one).
+struct GalleryShot {
+    std::string name;          // file name without ".png": "dialer-calllog"
+    std::string title;         // what the index page says
+    bool emptyPhone = false;   // no contacts and no calls instead of the sample
+    bool largeScreen = false;  // also drawn on the 414 x 736 screen (a band of its own)
+    // Brings the application into the state; false with the reason when it cannot.
+    std::function<bool(phonesim::Simulator&, std::string* error)> show;
+    // Puts away what the state left up (an alert's handler holds itself until answered).
+    std::function<void(phonesim::Simulator&)> tidy = {};
+};
+
+struct ShotResult {
+    std::string screen;  // "320x568"
+    std::string shot;
+    std::string file;  // relative to the output folder; empty when not drawn
+    std::string error;
+    std::vector<Finding> findings;
+};
+
+struct GalleryOptions {
+    std::string outputDirectory = "gallery";
+    std::vector<platform::ScreenProfile> screens;  // empty: 320x568, 375x667 (and 414x736)
+    std::string only;                              // draw only the shots whose name contains this
+};
+
+class Gallery {
+public:
+    // Every shot, in the order of the index page.
+    static std::vector<GalleryShot> shots();
+    // Draws and reviews the shots; writes the PNG files, index.html and findings.txt.
+    static std::vector<ShotResult> run(const GalleryOptions& options, std::ostream& log);
+    static void writeIndex(const std::string& path, const std::vector<ShotResult>& results);
+
+    // Helpers for the shots.
+    // Taps the front-most visible view whose view-tree content or class is `what`.
+    static bool tapView(const std::string& what, std::string* error);
+    static bool tapPoint(double x, double y);
+    // Whether a visible view shows that content.
+    static bool shows(const std::string& content);
+};
+
+// The shots of each area, in tools/gallery/shots/.
+void addDialerShots(std::vector<GalleryShot>& shots);
+void addShellShots(std::vector<GalleryShot>& shots);
+void addKitShots(std::vector<GalleryShot>& shots);
+void addContactInfoShots(std::vector<GalleryShot>& shots);
+
+}  // namespace gallery

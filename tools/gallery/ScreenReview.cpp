@@ -1,0 +1,358 @@
+#include "tools/gallery/ScreenReview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/ReviewExemptions.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+using platform::Color;
+using platform::Point;
+using platform::Rect;
+using platform::View;
+
+namespace gallery {
+
+namespace {
+
+// Less than this much overlap (in points, both ways) is a shared edge, not a cover.
+constexpr double kOverlapSlack = 1.0;
+// How far a control may stick out before it counts (rounding of frames).
+constexpr double kBoundsSlack = 0.5;
+
+bool shown(const View& view) { return !view.isHidden() && view.alpha() > 0.01; }
+
+// The product of the alphas of the view and its ancestors; 0 when one is hidden.
+double visibleAlpha(const View& view) {
+    double a = 1;
+    for (const View* v = &view; v; v = v->superview().get()) {
+        if (!shown(*v)) return 0;
+        a *= v->alpha();
+    }
+    return a;
+}
+
+platform::Window* windowOf(const View& view) {
+    const View* top = &view;
+    while (auto s = top->superview()) top = s.get();
+    return dynamic_cast<platform::Window*>(const_cast<View*>(top));
+}
+
+Rect toScreen(const View& view, const Rect& r) {
+    Rect inWindow = view.convertRectToView(r, nullptr);
+    platform::Window* w = windowOf(view);
+    if (!w) return inWindow;
+    Point a = w->convertPointToScreen(inWindow.origin);
+    Point b = w->convertPointToScreen({inWindow.maxX(), inWindow.maxY()});
+    return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+bool insideWithSlack(const Rect& outer, const Rect& inner) {
+    return inner.minX() >= outer.minX() - kBoundsSlack && inner.minY() >= outer.minY() - kBoundsSlack &&
+           inner.maxX() <= outer.maxX() + kBoundsSlack && inner.maxY() <= outer.maxY() + kBoundsSlack;
+}
+
+bool overlapsMuch(const Rect& a, const Rect& b) {
+    Rect i = a.intersection(b);
+    return !i.isNull() && i.width() >= kOverlapSlack && i.height() >= kOverlapSlack;
+}
+
+const platform::Label* asTextLabel(const View& view) {
+    auto* label = dynamic_cast<const platform::Label*>(&view);
+    if (!label) return nullptr;
+    bool hasText = label->attributedText() ? !label->attributedText()->string().empty() : !label->text().empty();
+    return hasText ? label : nullptr;
+}
+
+// Controls are what a person reads or presses: text, buttons, switches, text fields.
+bool isControl(const View& view) {
+    return asTextLabel(view) || dynamic_cast<const platform::Button*>(&view) ||
+           dynamic_cast<const platform::Switch*>(&view) || dynamic_cast<const platform::TextField*>(&view);
+}
+
+// The part of a control that it draws, in its own coordinates.
+Rect controlRect(const View& view) {
+    if (auto* label = asTextLabel(view)) return ScreenReview::textRect(*label);
+    return view.bounds();
+}
+
+// Where a view and what is in it draw something, in screen points.
+void drawnRects(const View& view, std::vector<Rect>* out, int depth = 0) {
+    if (!shown(view) || depth > 12) return;
+    auto bg = view.backgroundColor();
+    if ((bg && (bg->alpha >= 0.3 || bg->patternImage)) || view.borderWidth() > 0) {
+        out->push_back(toScreen(view, view.bounds()));
+    } else if (auto* label = asTextLabel(view)) {
+        out->push_back(toScreen(view, ScreenReview::textRect(*label)));
+    } else if (auto* image = dynamic_cast<const platform::ImageView*>(&view); image && image->image()) {
+        out->push_back(toScreen(view, view.bounds()));
+    } else if (auto* button = dynamic_cast<const platform::Button*>(&view);
+               button && (button->currentBackgroundImage())) {
+        out->push_back(toScreen(view, view.bounds()));
+    } else if (dynamic_cast<const platform::Switch*>(&view) || dynamic_cast<const platform::TextField*>(&view)) {
+        out->push_back(toScreen(view, view.bounds()));
+    }
+    for (const auto& sub : view.subviews()) drawnRects(*sub, out, depth + 1);
+}
+
+struct Reviewer {
+    std::vector<Finding> findings;
+    Rect screen;
+    std::unordered_map<const View*, std::vector<Rect>> drawnCache;
+
+    const std::vector<Rect>& drawn(const View& v) {
+        auto it = drawnCache.find(&v);
+        if (it != drawnCache.end()) return it->second;
+        std::vector<Rect> rects;
+        drawnRects(v, &rects);
+        return drawnCache.emplace(&v, std::move(rects)).first->second;
+    }
+
+    void add(const View& v, const char* rule, const std::string& detail) {
+        findings.push_back({rule, ScreenReview::describe(v), detail});
+    }
+
+    static std::string rectText(const Rect& r) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "(%g, %g, %g, %g)", r.minX(), r.minY(), r.width(), r.height());
+        return buf;
+    }
+
+    // Bounds: inside the parent, inside clipping ancestors that do not scroll, on the screen.
+    // Answers the part of the control that shows (empty when none).
+    Rect checkBounds(const View& v, const Rect& own) {
+        Rect r = toScreen(v, own);
+        Rect visible = r;
+        // One finding a control: the first of parent, clipping ancestor, screen.
+        bool exempt = platform::ReviewExemptions::reason(v, platform::kReviewBounds) != nullptr;
+        auto parent = v.superview();
+        if (parent && !exempt) {
+            Rect local = v.convertRectToView(own, parent.get());
+            Rect allowed = parent->bounds();
+            if (auto* scroll = dynamic_cast<const platform::ScrollView*>(parent.get())) {
+                allowed = Rect{0, 0, std::max(scroll->contentSize().width, allowed.width()),
+                               std::max(scroll->contentSize().height, allowed.height())};
+            }
+            if (!insideWithSlack(allowed, local)) {
+                add(v, "bounds", rectText(local) + " is not inside its parent's bounds " + rectText(allowed));
+                exempt = true;
+            }
+        }
+        for (const View* a = parent.get(); a; a = a->superview().get()) {
+            if (!a->clipsToBounds()) continue;
+            Rect clip = toScreen(*a, a->bounds());
+            bool scrolls = dynamic_cast<const platform::ScrollView*>(a) != nullptr;
+            // What a scrolling ancestor nearer the control cuts off is the list's own cut (a row
+            // half shown at the list's end): only what still shows is held against the others.
+            if (!scrolls && !exempt && a != parent.get() && !insideWithSlack(clip, visible) &&
+                visible.intersects(clip)) {
+                add(v, "bounds", "cut by " + ScreenReview::describe(*a));
+                exempt = true;
+            }
+            visible = visible.intersection(clip);
+            if (visible.isNull()) return {};
+        }
+        if (!exempt && !insideWithSlack(screen, visible) && visible.intersects(screen))
+            add(v, "bounds", rectText(visible) + " is partly off the screen " + rectText(screen));
+        Rect on = visible.intersection(screen);
+        return on.isNull() ? Rect{} : on;
+    }
+
+    // Covers: views drawn later than the control or one of its ancestors, in its window.
+    // Answers false when the control is covered whole (hidden under something).
+    bool checkCovered(const View& v, const Rect& shownRect) {
+        bool exempt = platform::ReviewExemptions::reason(v, platform::kReviewCovered) != nullptr;
+        std::vector<std::pair<const View*, Rect>> overlaps;
+        std::shared_ptr<View> parent;
+        for (const View* child = &v; (parent = child->superview()); child = parent.get()) {
+            const auto& subs = parent->subviews();
+            auto it = std::find_if(subs.begin(), subs.end(), [&](const auto& s) { return s.get() == child; });
+            if (it == subs.end()) continue;
+            for (++it; it != subs.end(); ++it) {
+                if (platform::ReviewExemptions::reason(**it, platform::kReviewOverlay)) continue;
+                for (const Rect& d : drawn(**it)) {
+                    if (d.contains(shownRect)) return false;  // covered whole: not on show
+                    if (overlapsMuch(d, shownRect)) overlaps.push_back({it->get(), d});
+                }
+            }
+        }
+        if (!exempt && !overlaps.empty())
+            add(v, "covered",
+                "partly under " + ScreenReview::describe(*overlaps[0].first) + " at " + rectText(overlaps[0].second));
+        return true;
+    }
+
+    void checkContrast(const View& v, const platform::Label& label, const Rect& shownRect,
+                       const platform::Image& behind, double scale) {
+        if (platform::ReviewExemptions::reason(v, platform::kReviewContrast)) return;
+        int x0 = std::max(0, static_cast<int>(std::floor(shownRect.minX() * scale)));
+        int y0 = std::max(0, static_cast<int>(std::floor(shownRect.minY() * scale)));
+        int x1 = std::min(behind.pixelWidth(), static_cast<int>(std::ceil(shownRect.maxX() * scale)));
+        int y1 = std::min(behind.pixelHeight(), static_cast<int>(std::ceil(shownRect.maxY() * scale)));
+        if (x1 <= x0 || y1 <= y0) return;
+        // The colour most of the area behind the text has.
+        std::unordered_map<uint32_t, int> counts;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) ++counts[behind.pixelAt(x, y)];
+        uint32_t mode = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                            return a.second < b.second;
+                        })->first;
+        double a = ((mode >> 24) & 0xFF) / 255.0;
+        auto channel = [&](int shift) { return a > 0 ? ((mode >> shift) & 0xFF) / 255.0 / a : 0.0; };
+        Color bg = ScreenReview::over(Color(channel(16), channel(8), channel(0), a), Color::whiteColor());
+
+        std::vector<Color> colours;
+        const platform::TextStyle style = label.effectiveStyle();
+        if (label.attributedText())
+            for (const auto& run : label.attributedText()->runs)
+                if (!run.text.empty()) colours.push_back(run.color.value_or(style.color));
+        if (colours.empty()) colours.push_back(style.color);
+        double alpha = visibleAlpha(v);
+        for (const Color& c : colours) {
+            Color fg = ScreenReview::over(c.withAlpha(c.alpha * alpha), bg);
+            double ratio = ScreenReview::contrastRatio(fg, bg);
+            if (ratio < ScreenReview::kMinimumContrast) {
+                char buf[160];
+                std::snprintf(buf, sizeof buf, "contrast %.2f:1 of text #%02X%02X%02X on #%02X%02X%02X", ratio,
+                              int(std::lround(fg.red * 255)), int(std::lround(fg.green * 255)),
+                              int(std::lround(fg.blue * 255)), int(std::lround(bg.red * 255)),
+                              int(std::lround(bg.green * 255)), int(std::lround(bg.blue * 255)));
+                add(v, "contrast", buf);
+                break;
+            }
+        }
+    }
+};
+
+void collectControls(const View& view, std::vector<const View*>* out) {
+    if (!shown(view)) return;
+    if (isControl(view)) out->push_back(&view);
+    for (const auto& sub : view.subviews()) collectControls(*sub, out);
+}
+
+void collectTextLabels(View& view, std::vector<View*>* out) {
+    if (!shown(view)) return;
+    if (asTextLabel(view)) out->push_back(&view);
+    for (const auto& sub : view.subviews()) collectTextLabels(*sub, out);
+}
+
+}  // namespace
+
+double ScreenReview::contrastRatio(const Color& a, const Color& b) {
+    auto lin = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    auto lum = [&](const Color& c) {
+        return 0.2126 * lin(std::clamp(c.red, 0.0, 1.0)) + 0.7152 * lin(std::clamp(c.green, 0.0, 1.0)) +
+               0.0722 * lin(std::clamp(c.blue, 0.0, 1.0));
+    };
+    double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Color ScreenReview::over(const Color& top, const Color& bottom) {
+    double a = std::clamp(top.alpha, 0.0, 1.0);
+    return Color(top.red * a + bottom.red * (1 - a), top.green * a + bottom.green * (1 - a),
+                 top.blue * a + bottom.blue * (1 - a), 1);
+}
+
+Rect ScreenReview::textRect(const platform::Label& label) {
+    const Rect b = label.bounds();
+    const platform::TextStyle style = label.effectiveStyle();
+    platform::Size size = label.attributedText()
+                              ? platform::TextMeasurer::shared().sizeOfText(*label.attributedText(), style, b.width())
+                              : platform::TextMeasurer::shared().sizeOfText(label.text(), style, b.width());
+    double w = std::min(size.width, b.width()), h = std::min(size.height, b.height());
+    if (w <= 0 || h <= 0) return {};
+    double x = b.minX();
+    switch (style.alignment) {
+    case platform::TextAlignment::Center: x += (b.width() - w) / 2; break;
+    case platform::TextAlignment::Right: x += b.width() - w; break;
+    default: break;
+    }
+    return Rect{x, b.minY() + (b.height() - h) / 2, w, h};
+}
+
+std::string ScreenReview::describe(const View& view) {
+    std::vector<std::string> parts;
+    for (const View* v = &view; v && !dynamic_cast<const platform::Window*>(v); v = v->superview().get()) {
+        std::string part = v->className();
+        if (auto parent = v->superview()) {
+            const auto& subs = parent->subviews();
+            for (size_t i = 0; i < subs.size(); ++i)
+                if (subs[i].get() == v) part += "[" + std::to_string(i) + "]";
+        }
+        if (v == &view) {
+            std::string content = v->describeContent();
+            if (!content.empty()) part += " " + content;
+        }
+        parts.push_back(part);
+    }
+    std::string out;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) out += (out.empty() ? "" : "/") + *it;
+    return out;
+}
+
+std::vector<Finding> ScreenReview::reviewScreen() {
+    Reviewer r;
+    const double scale = platform::Screen::mainScreen().scale();
+    r.screen = platform::Screen::mainScreen().bounds();
+    auto& app = platform::Application::sharedApplication();
+    // The windows from the top-most one that covers the whole screen (a page, or an alert's
+    // dimmed layer): what lies under it is out of reach until it goes.
+    std::vector<std::shared_ptr<platform::Window>> windows;
+    for (const auto& w : app.windows())
+        if (w && !w->isHidden() && w->alpha() > 0.01) {
+            if (toScreen(*w, w->bounds()).contains(r.screen)) windows.clear();
+            windows.push_back(w);
+        }
+    for (const auto& w : windows) w->layoutIfNeeded();
+
+    // What lies behind the text: the screen drawn with every text label hidden.
+    std::vector<View*> labels;
+    for (const auto& w : windows) collectTextLabels(*w, &labels);
+    // Made transparent, not hidden: a button lays out its title only while it shows.
+    std::vector<double> alphas;
+    for (View* l : labels) {
+        alphas.push_back(l->alpha());
+        l->setAlpha(0);
+    }
+    auto behind = platform::Renderer::renderScreen(scale);
+    for (size_t i = 0; i < labels.size(); ++i) labels[i]->setAlpha(alphas[i]);
+
+    for (const auto& w : windows) {
+        std::vector<const View*> controls;
+        collectControls(*w, &controls);
+        for (const View* v : controls) {
+            if (visibleAlpha(*v) <= 0.01) continue;
+            Rect own = controlRect(*v);
+            if (own.isEmpty()) {
+                // Text with no room to show in.
+                if (asTextLabel(*v) && v->bounds().isEmpty() &&
+                    !platform::ReviewExemptions::reason(*v, platform::kReviewBounds))
+                    r.add(*v, "bounds", "has text but an empty frame");
+                continue;
+            }
+            Rect on = r.checkBounds(*v, own);
+            if (on.isEmpty()) continue;
+            if (!r.checkCovered(*v, on)) continue;
+            if (auto* label = asTextLabel(*v); label && behind) r.checkContrast(*v, *label, on, *behind, scale);
+        }
+    }
+    return std::move(r.findings);
+}
+
+}  // namespace gallery

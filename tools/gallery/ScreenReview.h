@@ -1,0 +1,48 @@
+#pragma once
+// The screen review: what a person could not see or use on the screen as drawn. Over every
+// visible window it reports
+//   - a label, button title or icon letter whose colour has a contrast ratio under 3:1
+//     against the pixels drawn behind it;
+//   - a control (label text, button, switch, text field) partly outside its parent's bounds,
+//     outside a clipping ancestor, or outside the screen;
+//   - a control partly covered by a view drawn over it (a later sibling of the control or
+//     of one of its ancestors); one covered whole is taken as hidden under a page or sheet.
+// Views that break a rule on purpose carry a platform::ReviewExemptions entry. Main thread.
+#include <string>
+#include <vector>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+
+namespace platform {
+class View;
+class Label;
+}  // namespace platform
+
+namespace gallery {
+
+struct Finding {
+    std::string rule;  // "contrast", "bounds", "covered", "skin"
+    std::string view;  // the view's path from its window, e.g. "RootTabBar/Button[1]/Label \"Dial\""
+    std::string detail;
+    std::string text() const { return rule + ": " + view + ": " + detail; }
+};
+
+class ScreenReview {
+public:
+    static constexpr double kMinimumContrast = 3.0;
+
+    // Reviews what the screen shows now (draws it twice: as is and without text).
+    static std::vector<Finding> reviewScreen();
+
+    // WCAG contrast ratio of two opaque colours, 1 to 21.
+    static double contrastRatio(const platform::Color& a, const platform::Color& b);
+    // A colour drawn at its alpha over an opaque one.
+    static platform::Color over(const platform::Color& top, const platform::Color& bottom);
+    // Where a label draws its text, in its own coordinates (empty without text).
+    static platform::Rect textRect(const platform::Label& label);
+    // A readable path of a view, for reports.
+    static std::string describe(const platform::View& view);
+};
+
+}  // namespace gallery

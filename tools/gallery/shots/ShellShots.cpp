@@ -1,0 +1,46 @@
+// The root page's other tabs, the settings pages and the pages that outside data may open.
+#include "app/shell/push/LocalPageRegistry.h"
+#include "app/shell/settings/DefaultSettingViewController.h"
+#include "app/shell/settings/SettingsCreator.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/ui/NavigationController.h"
+#include "tools/gallery/Gallery.h"
+#include "tools/phonesim/Simulator.h"
+
+namespace gallery {
+
+namespace {
+bool pushSettings(phonesim::Simulator& sim, int pageType, std::string* error) {
+    auto model = SettingsCreator::creator()->modelForPage(pageType);
+    auto nav = ZuviDialerAppDelegate::naviController();
+    if (!model || !nav) {
+        if (error) *error = "no settings page " + std::to_string(pageType);
+        return false;
+    }
+    nav->pushViewController(DefaultSettingViewController::controllerWithPageModel(model), false);
+    sim.advance(1);
+    return true;
+}
+}  // namespace
+
+void addShellShots(std::vector<GalleryShot>& shots) {
+    static const char* const kSettings[] = {"main",       "customize-actions", "about",    "feedback",
+                                            "gesture",    "dial-assistant",    "language", "click",
+                                            "left-swipe", "right-swipe"};
+    for (int type = 0; type < 10; ++type)
+        shots.push_back({std::string("settings-") + kSettings[type], std::string("Settings: ") + kSettings[type], false,
+                         type == 0,
+                         [type](phonesim::Simulator& sim, std::string* e) { return pushSettings(sim, type, e); }});
+    for (const auto& name : LocalPageRegistry::names())
+        shots.push_back(
+            {"page-" + name, "Registered page " + name, false, false, [name](phonesim::Simulator& sim, std::string* e) {
+                 if (!LocalPageRegistry::launch(name)) {
+                     if (e) *e = "the registry cannot open " + name;
+                     return false;
+                 }
+                 sim.advance(1);
+                 return true;
+             }});
+}
+
+}  // namespace gallery
