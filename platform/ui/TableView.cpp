@@ -296,12 +296,15 @@ void TableView::layoutCells() {
         auto found = visible_.find(ip);
         if (found != visible_.end()) {
             found->second->setFrame(rectForRowAtIndexPath(ip));
+            found->second->setShowsDeleteControl(editing_ &&
+                                                 editingStyleForRow(ip) == TableViewCellEditingStyle::Delete);
             continue;
         }
         if (!source) break;
         auto cell = source->cellForRowAtIndexPath(*this, ip);
         if (!cell) continue;
         cell->setFrame(rectForRowAtIndexPath(ip));
+        cell->setShowsDeleteControl(editing_ && editingStyleForRow(ip) == TableViewCellEditingStyle::Delete);
         showSelectionState(cell, ip);
         if (del && delegateImplements(TableOptional::WillDisplayCell)) del->willDisplayCell(*this, *cell, ip);
         // Cells go under the headers and the table's own views.

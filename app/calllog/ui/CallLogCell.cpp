@@ -133,7 +133,9 @@ void CallLogCell::layoutSubviews() {
     double numberWidth = 0;
     for (const auto& element : numberLabel()->elements())
         if (element) numberWidth += element->minWidthOfContent();
-    contentView()->setFrame({0, 0, W, kRowHeight});
+    // The table's delete control in edit mode keeps its room on the left (editIndent).
+    const double indent = editIndent();
+    contentView()->setFrame({indent, 0, W - indent, kRowHeight});
     setX(*numberLabel(), 35);
     setX(*nameLabel(), 35);
     setX(*markSticker(), numberWidth + 41);
@@ -141,7 +143,7 @@ void CallLogCell::layoutSubviews() {
     auto line = bottomLine();
     auto frame = line->frame();
     if (isEditing()) {
-        contentView()->setFrame({0, 0, W - 60, kRowHeight});
+        contentView()->setFrame({indent, 0, W - 60, kRowHeight});
         frame.origin.x = 74;
     } else {
         frame.origin.x = 35;
