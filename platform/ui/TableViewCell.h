@@ -65,6 +65,13 @@ public:
     }
     void setKeepsTouchesFromSelection(bool k) { keepsTouches_ = k; }
 
+    // Whether the cell's table is in edit mode; the table sets it on the cells it shows.
+    bool isEditing() const { return editing_; }
+    virtual void setEditing(bool editing) {
+        editing_ = editing;
+        setNeedsLayout();
+    }
+
     // Edit mode: the table shows a delete control (a red disc with a white bar) on the left
     // of each row it may delete, and the content moves right by kEditControlWidth.
     static constexpr double kEditControlWidth = 38;
@@ -87,6 +94,7 @@ private:
     std::shared_ptr<View> contentView_;
     std::shared_ptr<View> deleteControl_;
     bool showsDeleteControl_ = false;
+    bool editing_ = false;
     std::shared_ptr<Label> textLabel_, detailTextLabel_;
     std::shared_ptr<ImageView> imageView_;
     std::shared_ptr<View> backgroundView_, selectedBackgroundView_, accessoryView_;

@@ -83,6 +83,7 @@ std::string emptyPhoneFolder() {
 std::vector<GalleryShot> Gallery::shots() {
     std::vector<GalleryShot> out;
     addDialerShots(out);
+    addTabShots(out);
     addShellShots(out);
     addKitShots(out);
     return out;
@@ -93,16 +94,22 @@ bool Gallery::tapPoint(double x, double y) {
     return true;
 }
 
-bool Gallery::tapView(const std::string& what, std::string* error) {
+std::optional<platform::Point> Gallery::centreOf(const std::string& what) {
     auto view = findOnScreen(what);
-    if (!view) {
-        if (error) *error = "nothing on the screen shows " + what;
-        return false;
-    }
+    if (!view) return std::nullopt;
     auto window = view->window();
     platform::Point p = view->convertPointToView(view->bounds().center(), nullptr);
     if (window) p = window->convertPointToScreen(p);
-    platform::EventInjector::tap(p);
+    return p;
+}
+
+bool Gallery::tapView(const std::string& what, std::string* error) {
+    auto p = centreOf(what);
+    if (!p) {
+        if (error) *error = "nothing on the screen shows " + what;
+        return false;
+    }
+    platform::EventInjector::tap(*p);
     return true;
 }
 

@@ -53,6 +53,11 @@ void CallLogCell::setUp(bool useDefaultSelectedBackgroundColor) {
     contentView()->addSubview(timeLabel_);
     dateLabel_ = makeLabel({W - 93, 29, 40, lineHeight}, light12, platform::TextAlignment::Right);
     contentView()->addSubview(dateLabel_);
+    // In edit mode the content narrows by 60 points while these keep their place near the
+    // row's right edge: they stand out of the (unclipped) content, still inside the row.
+    for (const auto& label : {timeLabel_, dateLabel_})
+        platform::ReviewExemptions::exempt(label, platform::kReviewBounds,
+                                           "the time and day keep their place while the content narrows in edit mode");
     voipLabel_ = makeLabel({0, 20, 16, 16}, font("iPhoneIcon3", 16), platform::TextAlignment::Left);
     contentView()->addSubview(voipLabel_);
 
