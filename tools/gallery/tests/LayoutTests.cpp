@@ -140,6 +140,10 @@ TEST_P(LayoutTest, SettingsRowsKeepTheirSwitchesInside) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
                          ::testing::Values(platform::ScreenProfile{320, 568, 2}, platform::ScreenProfile{375, 667, 2},
-                                           platform::ScreenProfile{414, 736, 3}));
+                                           platform::ScreenProfile{414, 736, 3}),
+                         [](const ::testing::TestParamInfo<platform::ScreenProfile>& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
 
 }  // namespace
