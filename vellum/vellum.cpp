@@ -3,10 +3,22 @@
 
 #include <string.h>
 
+namespace {}  // namespace
+
+// Work allowed to one call, in node reads: a hostile file with shared runs can describe
+// a tree far larger than itself, even an endless one. A query of a real file reads each
+// node a few times at most (36 times in the largest number files), so the work is bound
+// by the automaton's size: a small file cannot make a query spend long.
+int64_t vl_walk_budget(const vl_automaton* a) {
+    const int64_t kMostReads = int64_t(1) << 26;
+    const int64_t kLeastReads = int64_t(1) << 16;
+    const int64_t kReadsPerNode = 256;
+    if (a->node_count >= kMostReads / kReadsPerNode) return kMostReads;
+    const int64_t reads = a->node_count * kReadsPerNode;
+    return reads < kLeastReads ? kLeastReads : reads;
+}
+
 namespace {
-// Work allowed to one call, in node reads: a hostile file with shared runs can
-// describe a tree far larger than itself.
-const int64_t kBudget = int64_t(1) << 26;
 
 void free_slot(vl_query_slot* s) {
     if (!s) return;
@@ -432,7 +444,7 @@ int collect_values(vl_handle* h, int64_t entry, uint32_t mask, vl_result_record*
     vl_intvector* list = vl_intvector_new();
     if (!list) return VL_ERR_LIMIT;
     int rc = vl_value_lists_read(&h->lists, h->io, entry, list);
-    vl_walk w{&h->dictionary, 0, kBudget};
+    vl_walk w{&h->dictionary, 0, vl_walk_budget(&h->dictionary)};
     for (int i = 0; rc == VL_OK && i < list->now; ++i) {
         uint8_t syms[VL_MAX_PATH + 1];
         int len = vl_string_by_rank(&w, list->items[i], syms, VL_MAX_PATH);
@@ -504,7 +516,8 @@ int vl_query(vl_handle* h, const vl_query_request* q, vl_query_result* result) {
     vl_query_slot* s = take_slot(h, q, &err);
     if (!s) return err;
     vl_io_clear_failed(h->io);
-    vl_walk w{&h->primary, 0, kBudget};
+    const int64_t budget = vl_walk_budget(&h->primary);
+    vl_walk w{&h->primary, 0, budget};
     Search c{h, s, &w, 0};
     while (!s->finished && s->queue.count < q->max_results && s->report_depth < VL_MAX_POSITIONS) {
         run_round(&c);
@@ -518,6 +531,7 @@ int vl_query(vl_handle* h, const vl_query_request* q, vl_query_result* result) {
         s->fuzzy = 0;
         if (s->resumable && s->saved_count == 0) s->finished = 1;  // nothing below to resume
     }
+    h->last_query_reads = budget - (w.budget < 0 ? 0 : w.budget);
     if (w.error) {
         drop_slot(h, s);
         return w.error;

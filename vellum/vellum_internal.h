@@ -179,6 +179,9 @@ static inline void vl_cursor_root(vl_cursor* cur) {
     cur->rs.top = 0;
 }
 
+/* The node reads one call may make over automaton a (bound by its size). */
+int64_t vl_walk_budget(const struct vl_automaton* a);
+
 /* Shared by every walk of one call: failure and the work budget. */
 typedef struct vl_walk {
     const vl_automaton* a;
@@ -296,6 +299,7 @@ struct vl_handle {
     vl_column* columns;
     int separator; /* the symbol of "#", or -1 */
     vl_query_slot* slots[VL_SLOTS];
+    int64_t last_query_reads; /* node reads of the latest vl_query */
 };
 
 /* query_manager */

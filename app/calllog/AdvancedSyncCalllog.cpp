@@ -31,7 +31,7 @@ bool AdvancedSyncCalllog::copySystemCalllogToZVDialer(const std::string& /*mainD
     if (UserDefaultsManager::objectForKey(LAST_SYN_SYSTEMCALLLOG_ROWID).isNull()) {
         // The system history becomes the whole history.
         UserDefaultsManager::setIntValueForKey(0, LAST_SYN_SYSTEMCALLLOG_ROWID);
-        CallLog::deleteCalllogByConditional({});
+        CallLog::deleteAllCalllogs();
     }
     const int64_t last = UserDefaultsManager::objectForKey(LAST_SYN_SYSTEMCALLLOG_ROWID).integerValue();
     int64_t highest = last;

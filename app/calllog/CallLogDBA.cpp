@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <unordered_set>
 #include <set>
 #include <string_view>
@@ -369,16 +370,25 @@ bool CallLogDBA::insertCallLogs(const CallLogList& records) {
 
 // ---- deletes ----
 
-CallLogStatement CallLogDBA::deleteStatement(const Conditions& conditions) {
+CallLogStatement CallLogDBA::deleteStatement(const Conditions& conditions, std::string* error) {
     CallLogStatement statement;
+    statement.text = "DELETE FROM calllog ";
+    auto refuse = [&](const std::string& why) {
+        if (error) *error = why;
+        statement.valid = false;
+        statement.arguments.clear();
+        return statement;
+    };
+    // Every condition must be understood: one skipped condition would widen the delete.
+    if (conditions.empty()) return refuse("no condition (deleting every call is deleteAllCalllogs)");
     std::string where;
     for (const auto& condition : conditions) {
-        if (!DataBaseModel::isExistsWhereKey(condition.fieldKey)) continue;
-        if (!DataBaseModel::isKnownOperator(condition.oper) || !condition.fieldValue) {
-            statement.valid = false;
-            break;
-        }
-        if (where.empty()) where = " where  ";
+        if (!DataBaseModel::isExistsWhereKey(condition.fieldKey))
+            return refuse("unknown key \"" + condition.fieldKey + "\"");
+        if (!DataBaseModel::isKnownOperator(condition.oper))
+            return refuse("unknown operator \"" + condition.oper + "\"");
+        if (!condition.fieldValue) return refuse("no value for \"" + condition.fieldKey + "\"");
+        where += where.empty() ? " where  " : "  and  ";
         where += condition.fieldKey + "  " + condition.oper + "?";
         if (condition.fieldKey == DataBaseModel::getKWhereKeyPhoneNumber()) {
             if (condition.oper == DataBaseModel::getKWhereOperationLike()) {
@@ -391,17 +401,10 @@ CallLogStatement CallLogDBA::deleteStatement(const Conditions& conditions) {
         } else if (auto value = parseInteger(condition.fieldValue)) {
             statement.arguments.push_back(integerArgument(*value));
         } else {
-            statement.valid = false;
-            break;
+            return refuse("\"" + *condition.fieldValue + "\" is not an integer for \"" + condition.fieldKey + "\"");
         }
-        where += "  and  ";
     }
-    if (!statement.valid) {
-        statement.arguments.clear();
-        where.clear();
-    }
-    if (where.size() > 7) where.resize(where.size() - 5);
-    statement.text = "DELETE FROM calllog " + where;
+    statement.text += where + "  ";
     return statement;
 }
 
@@ -417,17 +420,59 @@ bool CallLogDBA::deleteCalllogByRowId(int32_t rowID) {
     return done;
 }
 
-bool CallLogDBA::deleteCalllogByConditionalWithoutNotification(const Conditions& conditions) {
-    const CallLogStatement statement = deleteStatement(conditions);
-    if (!statement.valid) return false;
+namespace {
+
+// One transaction for the whole list: either every row goes or none.
+bool deleteRowIDs(sqlite3* db, const std::vector<int32_t>& rowIDs) {
+    return inTransaction(db, [&] {
+        Statement st(db, "DELETE FROM calllog WHERE rowId = ?");
+        if (!st) return false;
+        for (int32_t id : rowIDs) {
+            sqlite3_reset(st.get());
+            if (!st.bind({integerArgument(id)}) || sqlite3_step(st.get()) != SQLITE_DONE) return false;
+        }
+        return true;
+    });
+}
+
+}  // namespace
+
+bool CallLogDBA::deleteCalllogsByRowIds(const std::vector<int32_t>& rowIDs, bool notify) {
+    if (rowIDs.empty() || std::any_of(rowIDs.begin(), rowIDs.end(), [](int32_t id) { return id <= 0; })) return false;
+    bool done = false;
+    DataBaseModel::executeInDatabase([&](sqlite3* db) { done = deleteRowIDs(db, rowIDs); },
+                                     DataBaseModel::kForegroundDatabase);
+    if (done && notify) postDBAChanged();
+    return done;
+}
+
+bool CallLogDBA::deleteAllCalllogs(bool notify) {
+    bool done = false;
+    DataBaseModel::executeInDatabase(
+        [&](sqlite3* db) {
+            done = runToCompletion(db, {"DELETE FROM calllog", {}, true});
+        },
+        DataBaseModel::kForegroundDatabase);
+    if (done && notify) postDBAChanged();
+    return done;
+}
+
+bool CallLogDBA::deleteCalllogByConditionalWithoutNotification(const Conditions& conditions, std::string* error) {
+    std::string why;
+    const CallLogStatement statement = deleteStatement(conditions, &why);
+    if (!statement.valid) {
+        std::fprintf(stderr, "call log: delete refused: %s\n", why.c_str());
+        if (error) *error = why;
+        return false;
+    }
     bool done = false;
     DataBaseModel::executeInDatabase([&](sqlite3* db) { done = runToCompletion(db, statement); },
                                      DataBaseModel::kForegroundDatabase);
     return done;
 }
 
-bool CallLogDBA::deleteCalllogByConditional(const Conditions& conditions) {
-    const bool done = deleteCalllogByConditionalWithoutNotification(conditions);
+bool CallLogDBA::deleteCalllogByConditional(const Conditions& conditions, std::string* error) {
+    const bool done = deleteCalllogByConditionalWithoutNotification(conditions, error);
     if (done) postDBAChanged();
     return done;
 }
@@ -454,6 +499,9 @@ struct Narrowing {
 
 // The row ids the list conditions select; nothing when they cannot be built.
 std::optional<std::unordered_set<int32_t>> filteredRowIDs(sqlite3* db, const CallLogDBA::Conditions& conditions) {
+    // The query builder skips keys it does not know; for a delete that would widen it.
+    for (const auto& condition : conditions)
+        if (!DataBaseModel::isExistsWhereKey(condition.fieldKey)) return std::nullopt;
     const SqlClause where = DataBaseModel::getWhereCauseDeleteFlag(conditions, false);
     if (!where.valid) return std::nullopt;
     std::vector<Argument> arguments;
@@ -519,15 +567,7 @@ bool deleteSelected(int32_t personID, const std::optional<std::string>& number, 
         [&](sqlite3* db) {
             auto selected = selectCalls(db, personID, number, narrowing);
             if (!selected) return;
-            done = inTransaction(db, [&] {
-                Statement st(db, "DELETE FROM calllog WHERE rowId = ?");
-                if (!st) return false;
-                for (int32_t id : selected->rowIDs) {
-                    sqlite3_reset(st.get());
-                    if (!st.bind({integerArgument(id)}) || sqlite3_step(st.get()) != SQLITE_DONE) return false;
-                }
-                return true;
-            });
+            done = deleteRowIDs(db, selected->rowIDs);
         },
         DataBaseModel::kForegroundDatabase);
     if (done && notify) postDBAChanged();

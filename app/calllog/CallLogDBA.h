@@ -87,10 +87,19 @@ public:
     // ---- deletes: true, and N_CALL_LOG_CHANGED on this thread, only when the statement
     // ran to completion ----
     static bool deleteCalllogByRowId(int32_t rowID);
-    static bool deleteCalllogByConditional(const Conditions& conditions);
-    static bool deleteCalllogByConditionalWithoutNotification(const Conditions& conditions);
-    // The delete statement of the conditions (no conditions: every row).
-    static CallLogStatement deleteStatement(const Conditions& conditions);
+    // Every listed row in one transaction (all go or none); false for an empty list or
+    // a row id of 0 or less.
+    static bool deleteCalllogsByRowIds(const std::vector<int32_t>& rowIDs, bool notify = true);
+    // Every call: the only way to empty the history.
+    static bool deleteAllCalllogs(bool notify = true);
+    // Refused (false, the reason in `error`) unless every condition has a known key,
+    // operator and value, and there is at least one.
+    static bool deleteCalllogByConditional(const Conditions& conditions, std::string* error = nullptr);
+    static bool deleteCalllogByConditionalWithoutNotification(const Conditions& conditions,
+                                                              std::string* error = nullptr);
+    // The delete statement of the conditions; not valid (with the reason) for no
+    // condition or one that is not understood.
+    static CallLogStatement deleteStatement(const Conditions& conditions, std::string* error = nullptr);
 
     // ---- the calls of one contact or one number: one selection for counting and
     // deleting. A person id above 0 selects that person's calls; otherwise the calls

@@ -346,7 +346,12 @@ void DialerViewController::clearAllCallLog() {
 
 void DialerViewController::alertViewClickedButtonAtIndex(platform::AlertView&, int index) {
     if (index != 1) return;
-    CallLog::deleteCalllogByConditional(filterConditions(filterType_));
+    const auto conditions = filterConditions(filterType_);
+    // "All" has no condition: emptying the history is its own call.
+    if (conditions.empty())
+        CallLog::deleteAllCalllogs();
+    else
+        CallLog::deleteCalllogByConditional(conditions);
 }
 
 // ---------------------------------------------------------------- long-press mode

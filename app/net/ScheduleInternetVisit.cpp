@@ -1,5 +1,6 @@
 #include "app/net/ScheduleInternetVisit.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -109,7 +110,15 @@ std::string trimmed(std::string_view text) {
     return std::string(text);
 }
 
+// A control character (an embedded NUL above all) would end the text early for the C
+// calls that read it, so that "1.2.3.4\0junk" passed as "1.2.3.4".
+bool hasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
 bool isIPv4(const std::string& text) {
+    if (hasControlCharacter(text)) return false;
     in_addr address{};
     return inet_pton(AF_INET, text.c_str(), &address) == 1;
 }
@@ -281,6 +290,7 @@ std::vector<std::string> ScheduleInternetVisit::checkedProxyList(std::string_vie
     std::vector<std::string> hosts;
     for (const auto& line : platform::text::split(text, "\n")) {
         std::string host = trimmed(line);
+        if (hasControlCharacter(host)) continue;
         if (isIPv4(host) || isHostName(host)) hosts.push_back(std::move(host));
     }
     return hosts;

@@ -1,4 +1,6 @@
 #include "app/shell/ShellAppDelegate.h"
+#include "app/shell/ReachablePages.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include "app/foundation/StringAdditions.h"
 
@@ -291,6 +293,7 @@ void ShellAppDelegate::installStartupPieces() {
         installCallHooks();
         installPageHooks();
         LocalPageRegistry::install();
+        ReachablePages::install();
         // The attribution index is large: built off the main thread each time the data
         // is opened (the start-up load opens it, before or after this runs).
         tallis::setAttributionIndexScheduler([](std::function<void()> build) {
@@ -523,7 +526,18 @@ void ShellAppDelegate::skipBackupAttributeForDefaultFiles() {
 
 // The life cycle.
 
+namespace {
+
+// What the person set is written out whenever the application may not come back.
+void saveEverything() {
+    AppSettingsModel::appSettings()->saveToFile();
+    platform::UserDefaults::synchronizeAll();
+}
+
+}  // namespace
+
 void ShellAppDelegate::willResignActive(platform::Application& app) {
+    saveEverything();
     if (!addressBookAccessibility()) return;
     // Only alerts that are direct children of a window; closed without a tap.
     for (const auto& window : app.windows()) {
@@ -535,6 +549,7 @@ void ShellAppDelegate::willResignActive(platform::Application& app) {
 }
 
 void ShellAppDelegate::didEnterBackground(platform::Application& app) {
+    saveEverything();
     if (!addressBookAccessibility()) return;
     const auto neighbours = LaunchNeighbours::current();
     platform::NotificationCenter::defaultCenter().post(N_APP_DID_ENTER_BACKGROUND);
@@ -549,6 +564,8 @@ void ShellAppDelegate::didEnterBackground(platform::Application& app) {
     if (remoteToLocalNotification_) app.scheduleLocalNotification(*remoteToLocalNotification_);
     remoteToLocalNotification_.reset();
 }
+
+void ShellAppDelegate::willTerminate(platform::Application&) { saveEverything(); }
 
 void ShellAppDelegate::keepAliveInBackground(platform::Application& app) {
     auto task = std::make_shared<int>(0);

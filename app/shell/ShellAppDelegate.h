@@ -40,6 +40,8 @@ public:
     // The life cycle; each does nothing while address-book access is refused.
     void willResignActive(platform::Application& app) override;
     void didEnterBackground(platform::Application& app) override;
+    // Writes what is unsaved (as on resigning active and entering the background).
+    void willTerminate(platform::Application& app) override;
     void keepAliveInBackground(platform::Application& app);
     void willEnterForeground(platform::Application& app) override;
     void didBecomeActive(platform::Application& app) override;

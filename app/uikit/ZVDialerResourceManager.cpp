@@ -457,7 +457,9 @@ std::shared_ptr<platform::Image> ZVDialerResourceManager::imageFromPackages(cons
     }
     std::string name = given;
     if (FunctionUtility::is3x()) replaceAll(name, "@2x", "@3x");
-    if (startsWith(name, "0x")) return FunctionUtility::imageWithColor(getUIColorFromNumberString(name));
+    // A colour number makes a plain image; read as a number only, never as an image name
+    // again ("0x1@2x.png" would otherwise go back and forth until the stack ran out).
+    if (startsWith(name, "0x")) return FunctionUtility::imageWithColor(ZVDialerColor(name).uiColor());
     auto from = [](const std::shared_ptr<ZVDialerResource>& r, const std::string& n) {
         return r ? r->imageForFilename(n) : nullptr;
     };

@@ -14,6 +14,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/kits/ShareKit.h"
+#include "platform/net/Url.h"
 
 using platform::Value;
 
@@ -74,15 +75,6 @@ ParsedUrl parseUrl(const std::string& url) {
     }
     p.path = rest.substr(0, rest.find_first_of("?#"));
     return p;
-}
-
-bool underFolder(const std::string& path, const std::string& folder) {
-    if (folder.empty()) return false;
-    std::string prefix = folder.back() == '/' ? folder : folder + "/";
-    if (path.rfind(prefix, 0) != 0) return false;
-    // No way out of the folder.
-    return path.find("/../") == std::string::npos && path.find("%2e") == std::string::npos &&
-           path.find("%2E") == std::string::npos && path.substr(path.size() >= 3 ? path.size() - 3 : 0) != "/..";
 }
 
 Value redacted(const Value& v) {
@@ -192,16 +184,19 @@ void Tamarack::setLogSink(std::function<void(const std::string&)> sink) {
 }
 
 bool Tamarack::isTrustedPage(const std::string& url) {
-    ParsedUrl p = parseUrl(url);
-    if (p.scheme == "file") {
-        if (!p.host.empty() && p.host != "localhost") return false;
-        return underFolder(p.path, platform::Files::join(platform::Files::resourcesDirectory(), "webpages")) ||
-               underFolder(p.path, UpdateService::getWebSearchPath());
+    // The standard parser's reading, after decoding and resolving dot segments: the
+    // scheme, host and path the web view will really load.
+    const auto parsed = platform::Url::parse(url);
+    if (!parsed) return false;
+    if (parsed->scheme() == "file") {
+        if (!parsed->host().empty() && parsed->host() != "localhost") return false;
+        const std::string deployed = UpdateService::getWebSearchPath();
+        return parsed->pathIsInside(platform::Files::join(platform::Files::resourcesDirectory(), "webpages")) ||
+               (!deployed.empty() && parsed->pathIsInside(deployed));
     }
-    if (p.scheme != "https" || p.host.empty()) return false;
-    std::string host = lower(p.host);
+    if (parsed->scheme() != "https" || parsed->host().empty()) return false;
     for (const auto& h : AppConfiguration::serviceHosts()) {
-        if (lower(h) == host) return true;
+        if (lower(h) == parsed->host()) return true;
     }
     return false;
 }

@@ -1,29 +1,36 @@
 #include "platform/foundation/Regex.h"
 
-#include <pcre2posix.h>
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
 
 namespace platform {
 
+// The compiled pattern is shared and read-only; every match makes its own match data,
+// so one Regex may be used from several threads at once (PCRE2's POSIX layer keeps a
+// single match-data block inside regex_t, which concurrent matches would share).
 struct Regex::Impl {
-    regex_t re{};
-    bool compiled = false;
+    pcre2_code* code = nullptr;
+    uint32_t captures = 0;
     ~Impl() {
-        if (compiled) regfree(&re);
+        if (code) pcre2_code_free(code);
     }
 };
 
 Regex::Regex(const std::string& pattern, int options) : impl_(std::make_unique<Impl>()) {
-    int flags = REG_UTF;
-    if (options & CaseInsensitive) flags |= REG_ICASE;
-    if (options & Multiline) flags |= REG_NEWLINE;
-    if (options & DotMatchesNewline) flags |= REG_DOTALL;
-    int rc = regcomp(&impl_->re, pattern.c_str(), flags);
-    if (rc == 0) {
-        impl_->compiled = true;
+    uint32_t flags = PCRE2_UTF;
+    if (options & CaseInsensitive) flags |= PCRE2_CASELESS;
+    if (options & Multiline) flags |= PCRE2_MULTILINE;
+    if (options & DotMatchesNewline) flags |= PCRE2_DOTALL;
+    int rc = 0;
+    PCRE2_SIZE at = 0;
+    impl_->code =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), PCRE2_ZERO_TERMINATED, flags, &rc, &at, nullptr);
+    if (impl_->code) {
+        pcre2_pattern_info(impl_->code, PCRE2_INFO_CAPTURECOUNT, &impl_->captures);
     } else {
-        char buf[256];
-        regerror(rc, &impl_->re, buf, sizeof buf);
-        error_ = buf;
+        PCRE2_UCHAR buf[256];
+        pcre2_get_error_message(rc, buf, sizeof buf);
+        error_ = reinterpret_cast<const char*>(buf);
     }
 }
 
@@ -31,7 +38,7 @@ Regex::~Regex() = default;
 Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 
-bool Regex::isValid() const { return impl_ && impl_->compiled; }
+bool Regex::isValid() const { return impl_ && impl_->code; }
 
 std::string Regex::Match::text(std::string_view subject, size_t group) const {
     if (group >= groups.size() || !groups[group]) return "";
@@ -44,18 +51,25 @@ bool Regex::matches(std::string_view text) const { return firstMatch(text).has_v
 
 std::optional<Regex::Match> Regex::firstMatch(std::string_view text, size_t from) const {
     if (!isValid() || from > text.size()) return std::nullopt;
-    // REG_STARTEND: the subject is [so, eo) of the buffer, so it may hold NUL bytes.
-    size_t groups = impl_->re.re_nsub + 1;
-    std::vector<regmatch_t> m(groups);
-    m[0].rm_so = static_cast<regoff_t>(from);
-    m[0].rm_eo = static_cast<regoff_t>(text.size());
-    int flags = REG_STARTEND | (from > 0 ? REG_NOTBOL : 0);
-    if (regexec(&impl_->re, text.data() ? text.data() : "", groups, m.data(), flags) != 0) return std::nullopt;
+    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
+        pcre2_match_data_create_from_pattern(impl_->code, nullptr), &pcre2_match_data_free);
+    if (!data) return std::nullopt;
+    // The subject is the text from `from` on (it may hold NUL bytes); a line start at
+    // `from` counts only at the text's beginning.
+    static const char kEmpty = 0;
+    const char* subject = text.data() ? text.data() + from : &kEmpty;
+    const uint32_t flags = from > 0 ? PCRE2_NOTBOL : 0;
+    const int rc = pcre2_match(impl_->code, reinterpret_cast<PCRE2_SPTR>(subject), text.size() - from, 0, flags,
+                               data.get(), nullptr);
+    if (rc < 0) return std::nullopt;
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+    const size_t pairs = pcre2_get_ovector_count(data.get());
     Match out;
-    out.groups.resize(groups);
-    for (size_t i = 0; i < groups; ++i) {
-        if (m[i].rm_so < 0 || m[i].rm_eo < m[i].rm_so) continue;
-        out.groups[i] = Group{static_cast<size_t>(m[i].rm_so), static_cast<size_t>(m[i].rm_eo)};
+    out.groups.resize(impl_->captures + 1);
+    for (size_t i = 0; i < out.groups.size() && i < pairs; ++i) {
+        const PCRE2_SIZE b = ovector[2 * i], e = ovector[2 * i + 1];
+        if (b == PCRE2_UNSET || e == PCRE2_UNSET || e < b) continue;
+        out.groups[i] = Group{b + from, e + from};
     }
     return out;
 }

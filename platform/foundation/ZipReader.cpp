@@ -3,6 +3,9 @@
 #include <minizip/unzip.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/foundation/Files.h"
@@ -107,6 +110,76 @@ bool ZipReader::extract(const std::string& archive, const std::string& folder, s
     return extract(archive, folder, Limits{}, error);
 }
 
+namespace {
+
+// Inflates the current entry into a new file at `path`, chunk by chunk; counts what is
+// really inflated against the caps (declared sizes may lie).
+bool inflateTo(unzFile zip, const std::string& path, const ZipReader::Limits& limits, uint64_t totalAllowed,
+               uint64_t* written, std::string* why) {
+    if (unzOpenCurrentFile(zip) != UNZ_OK) {
+        *why = "cannot read entry";
+        return false;
+    }
+    std::FILE* out = std::fopen(path.c_str(), "wbx");
+    if (!out) {
+        unzCloseCurrentFile(zip);
+        *why = "cannot write";
+        return false;
+    }
+    uint64_t size = 0;
+    char buf[65536];
+    int n;
+    bool ok = true;
+    while ((n = unzReadCurrentFile(zip, buf, sizeof buf)) > 0) {
+        size += static_cast<uint64_t>(n);
+        *written += static_cast<uint64_t>(n);
+        if (size > limits.maxEntrySize || *written > totalAllowed) {
+            *why = "entry too large";
+            ok = false;
+            break;
+        }
+        if (std::fwrite(buf, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
+            *why = "cannot write";
+            ok = false;
+            break;
+        }
+    }
+    const int closeRc = unzCloseCurrentFile(zip);
+    if (std::fclose(out) != 0 && ok) {
+        *why = "cannot write";
+        ok = false;
+    }
+    if (ok && (n < 0 || closeRc != UNZ_OK)) {
+        *why = "damaged entry";
+        ok = false;
+    }
+    return ok;
+}
+
+// Moves everything below `from` into `to`, folder by folder; a file replaces the file
+// of the same name.
+bool moveInto(const std::string& from, const std::string& to, std::string* why) {
+    if (!Files::createDirectories(to)) {
+        *why = "the target folder cannot be made";
+        return false;
+    }
+    for (const std::string& name : Files::listDirectory(from)) {
+        const std::string source = Files::join(from, name);
+        const std::string target = Files::join(to, name);
+        if (Files::isDirectory(source)) {
+            if (!moveInto(source, target, why)) return false;
+            continue;
+        }
+        if (Files::isDirectory(target) || std::rename(source.c_str(), target.c_str()) != 0) {
+            *why = "cannot write: " + name;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ZipReader::extract(const std::string& archive, const std::string& folder, const Limits& limits,
                         std::string* error) {
     ZipHandle handle(unzOpen64(archive.c_str()));
@@ -117,6 +190,15 @@ bool ZipReader::extract(const std::string& archive, const std::string& folder, c
     unzFile zip = static_cast<unzFile>(handle.get());
     std::vector<Entry> entries;
     if (!readEntries(zip, &entries, limits.maxEntries, error)) return false;
+
+    // What the whole archive may inflate to: the total cap, and at most maxRatio times
+    // the archive's own size (a small file that unpacks to gigabytes is refused).
+    const uint64_t archiveSize = Files::fileSize(archive).value_or(0);
+    uint64_t totalAllowed = limits.maxTotalSize;
+    if (limits.maxRatio > 0) {
+        const uint64_t base = std::max<uint64_t>(archiveSize, 64 * 1024);
+        if (base <= totalAllowed / limits.maxRatio) totalAllowed = base * limits.maxRatio;
+    }
 
     // Check everything before writing anything.
     uint64_t total = 0;
@@ -134,15 +216,31 @@ bool ZipReader::extract(const std::string& archive, const std::string& folder, c
             return false;
         }
         total += e.size;
-        if (total > limits.maxTotalSize) {
+        if (total > totalAllowed) {
             fail(error, "archive too large");
             return false;
         }
     }
-    if (!Files::createDirectories(folder)) {
+
+    // Unpacked into a staging folder beside the target, moved into place only when whole.
+    std::string parent = folder;
+    while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+    const size_t slash = parent.rfind('/');
+    parent = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : parent.substr(0, slash);
+    if (!Files::createDirectories(parent)) {
         fail(error, "the target folder cannot be made");
         return false;
     }
+    std::string pattern = Files::join(parent, ".unzip-XXXXXX");
+    if (!mkdtemp(pattern.data())) {
+        fail(error, "the staging folder cannot be made");
+        return false;
+    }
+    const std::string staging = pattern;
+    struct Cleanup {
+        std::string path;
+        ~Cleanup() { Files::remove(path); }
+    } cleanup{staging};
 
     uint64_t written = 0;
     int rc = unzGoToFirstFile(zip);
@@ -157,7 +255,7 @@ bool ZipReader::extract(const std::string& archive, const std::string& folder, c
             rc = unzGoToNextFile(zip);
             continue;
         }
-        auto target = Files::pathInside(folder, name);
+        auto target = Files::pathInside(staging, name);
         if (!target) {
             fail(error, "entry leaves the target folder: " + e.name);
             return false;
@@ -170,42 +268,27 @@ bool ZipReader::extract(const std::string& archive, const std::string& folder, c
             rc = unzGoToNextFile(zip);
             continue;
         }
-        const std::string parent = target->substr(0, target->rfind('/'));
-        if (!Files::createDirectories(parent) || !Files::pathInside(folder, name)) {
+        const std::string entryParent = target->substr(0, target->rfind('/'));
+        if (!Files::createDirectories(entryParent) || !Files::pathInside(staging, name)) {
             fail(error, "cannot make folder for: " + e.name);
             return false;
         }
-        if (unzOpenCurrentFile(zip) != UNZ_OK) {
-            fail(error, "cannot read entry: " + e.name);
-            return false;
-        }
-        std::string data;
-        char buf[65536];
-        int n;
-        bool tooBig = false;
-        while ((n = unzReadCurrentFile(zip, buf, sizeof buf)) > 0) {
-            data.append(buf, static_cast<size_t>(n));
-            written += static_cast<uint64_t>(n);
-            // The declared sizes may lie: cap what is actually inflated.
-            if (data.size() > limits.maxEntrySize || written > limits.maxTotalSize) {
-                tooBig = true;
-                break;
-            }
-        }
-        int closeRc = unzCloseCurrentFile(zip);
-        if (tooBig) {
-            fail(error, "entry too large: " + e.name);
-            return false;
-        }
-        if (n < 0 || closeRc != UNZ_OK) {
-            fail(error, "damaged entry: " + e.name);
-            return false;
-        }
-        if (Files::isDirectory(*target) || !Files::writeFileAtomically(*target, data)) {
+        // A second entry of the same name replaces the first.
+        if (Files::isDirectory(*target) || (Files::exists(*target) && !Files::remove(*target))) {
             fail(error, "cannot write: " + e.name);
             return false;
         }
+        std::string why;
+        if (!inflateTo(zip, *target, limits, totalAllowed, &written, &why)) {
+            fail(error, why + ": " + e.name);
+            return false;
+        }
         rc = unzGoToNextFile(zip);
+    }
+    std::string why;
+    if (!moveInto(staging, folder, &why)) {
+        fail(error, why);
+        return false;
     }
     return true;
 }

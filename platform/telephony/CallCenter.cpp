@@ -23,8 +23,10 @@ const std::shared_ptr<Queue>& telephonyQueue() {
 struct Device {
     Mutex mutex;
     std::vector<std::weak_ptr<CallCenter::State>> centres GUARDED_BY(mutex);
-    // Live calls by id, with their state and number.
+    // Live calls by id, with their state and number, and the order they began in.
     std::map<std::string, std::pair<std::string, std::string>> calls GUARDED_BY(mutex);
+    std::vector<std::string> order GUARDED_BY(mutex);
+    bool dialsLinks GUARDED_BY(mutex) = false;
     int nextID GUARDED_BY(mutex) = 1;
     bool hasTelephony GUARDED_BY(mutex) = true;
     bool refuses GUARDED_BY(mutex) = false;
@@ -68,6 +70,8 @@ std::string change(const std::string& callID, const char* newState, bool remove)
         if (it == device().calls.end()) return {};
         if (remove) {
             device().calls.erase(it);
+            auto& order = device().order;
+            order.erase(std::remove(order.begin(), order.end(), callID), order.end());
         } else {
             it->second.first = newState;
         }
@@ -82,6 +86,7 @@ std::string start(const std::string& number, const char* state) {
         MutexLock lock(device().mutex);
         id = "call-" + std::to_string(device().nextID++);
         device().calls[id] = {state, number};
+        device().order.push_back(id);
         device().numbers[id] = number;
     }
     deliver({id, state});
@@ -89,6 +94,13 @@ std::string start(const std::string& number, const char* state) {
 }
 
 bool isDialLink(const std::string& url) { return url.rfind("tel://", 0) == 0 || url.rfind("telprompt://", 0) == 0; }
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
 
 }  // namespace
 
@@ -126,18 +138,56 @@ std::string PhoneCalls::numberOf(const std::string& callID) {
     return it == device().numbers.end() ? std::string() : it->second;
 }
 
+std::vector<PhoneCalls::LiveCall> PhoneCalls::liveCalls() {
+    std::vector<LiveCall> out;
+    MutexLock lock(device().mutex);
+    for (const auto& id : device().order) {
+        const auto& call = device().calls.at(id);
+        out.push_back({id, call.second, call.first});
+    }
+    return out;
+}
+
+void PhoneCalls::setDialsAcceptedLinks(bool dials) {
+    MutexLock lock(device().mutex);
+    device().dialsLinks = dials;
+}
+
+std::string PhoneCalls::numberOfLink(const std::string& url) {
+    if (!isDialLink(url)) return {};
+    const std::string rest = url.substr(url.find("://") + 3);
+    std::string out;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && hexValue(rest[i + 1]) >= 0 && hexValue(rest[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(rest[i + 1]) * 16 + hexValue(rest[i + 2]));
+            i += 2;
+        } else {
+            out += rest[i];
+        }
+    }
+    return out;
+}
+
 void PhoneCalls::resetForTesting() {
     MutexLock lock(device().mutex);
     device().calls.clear();
+    device().order.clear();
     device().numbers.clear();
+    device().dialsLinks = false;
 }
 
 bool DialLinks::canOpenURL(const std::string& url) { return hasTelephony() && isDialLink(url); }
 
 bool DialLinks::openURL(const std::string& url) {
-    MutexLock lock(device().mutex);
-    const bool accepted = device().hasTelephony && isDialLink(url) && !device().refuses;
-    device().opened.push_back({url, accepted});
+    bool dial = false;
+    bool accepted = false;
+    {
+        MutexLock lock(device().mutex);
+        accepted = device().hasTelephony && isDialLink(url) && !device().refuses;
+        device().opened.push_back({url, accepted});
+        dial = accepted && device().dialsLinks;
+    }
+    if (dial) PhoneCalls::dial(PhoneCalls::numberOfLink(url));
     return accepted;
 }
 

@@ -6,7 +6,8 @@
 //
 // Dial links: "tel://" and "telprompt://" URLs hand a number to the system dialler. The
 // device records every link it is given; it can refuse them, and a device without
-// telephony (a setting) can open none.
+// telephony (a setting) can open none. A device that plays its own part of calls (the
+// simulator's) starts dialling the link's number when it accepts one.
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,7 +58,22 @@ public:
     static void disconnect(const std::string& callID);
     // The number of a call, "" for an unknown id.
     static std::string numberOf(const std::string& callID);
-    // Ends every call silently and forgets them (tests).
+
+    struct LiveCall {
+        std::string callID;
+        std::string number;
+        std::string callState;
+        bool operator==(const LiveCall&) const = default;
+    };
+    // The calls that have not ended, oldest first.
+    static std::vector<LiveCall> liveCalls();
+    // Whether an accepted dial link starts an outgoing call to its number (off by
+    // default: tests script every event themselves).
+    static void setDialsAcceptedLinks(bool dials);
+    // The number a dial link calls: the text after "tel://" or "telprompt://",
+    // percent-decoded; "" for anything else.
+    static std::string numberOfLink(const std::string& url);
+    // Ends every call silently, forgets them and stops dialling links (tests).
     static void resetForTesting();
 };
 

@@ -280,9 +280,8 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
     ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(slot)];
     if (!entry || !passesFilters(slotFlags(slot))) return false;
     if (currentShortChecks_) {
-        auto kept = currentShortChecks_->byKey.find(key);
-        if (kept != currentShortChecks_->byKey.end()) {
-            const ShortOutcome& o = kept->second;
+        if (const ShortOutcome* kept = currentShortChecks_->byKey.find(key)) {
+            const ShortOutcome& o = *kept;
             if (!o.matched) return false;
             if (checkOf_.size() <= key) checkOf_.resize(key + 1, -1);
             checkOf_[key] = static_cast<int32_t>(checked_.size());

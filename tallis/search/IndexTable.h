@@ -183,8 +183,52 @@ private:
         uint32_t hitsAt;
         uint32_t hitCount;
     };
+    // By key number, in one open-addressed table (a look-up reads one run of slots).
+    class OutcomeTable {
+    public:
+        const ShortOutcome* find(uint32_t key) const {
+            if (slots_.empty()) return nullptr;
+            for (size_t i = hash(key) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+                if (slots_[i].key == 0) return nullptr;
+                if (slots_[i].key == key + 1) return &slots_[i].outcome;
+            }
+        }
+        // Keeps the first outcome of a key.
+        void emplace(uint32_t key, const ShortOutcome& outcome) {
+            if ((used_ + 1) * 2 > slots_.size()) grow();
+            for (size_t i = hash(key) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+                if (slots_[i].key == key + 1) return;
+                if (slots_[i].key == 0) {
+                    slots_[i] = {key + 1, outcome};
+                    ++used_;
+                    return;
+                }
+            }
+        }
+        void clear() {
+            slots_.clear();
+            used_ = 0;
+        }
+
+    private:
+        struct Slot {
+            uint32_t key;  // key number + 1; 0 for an empty slot
+            ShortOutcome outcome;
+        };
+        static size_t hash(uint32_t key) { return (key * 2654435761u) >> 3; }
+        void grow() {
+            std::vector<Slot> old;
+            old.swap(slots_);
+            slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{0, {}});
+            used_ = 0;
+            for (const Slot& slot : old)
+                if (slot.key) emplace(slot.key - 1, slot.outcome);
+        }
+        std::vector<Slot> slots_;
+        size_t used_ = 0;
+    };
     struct ShortChecks {
-        std::unordered_map<uint32_t, ShortOutcome> byKey;
+        OutcomeTable byKey;
         std::vector<int16_t> hits;
     };
     std::unordered_map<std::u16string, ShortChecks> shortChecks_;

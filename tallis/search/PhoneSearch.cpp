@@ -34,7 +34,11 @@ int32_t PhoneSearch::child(int32_t node, int digit) const {
 void PhoneSearch::insert(uint32_t entry) {
     Entry& e = list_[entry];
     int32_t node = 0;
-    for (size_t i = e.item.digits; i-- > 0;) {
+    // The trie goes seven digits deep: a longer number ends at its seventh last digit's
+    // node, and its earlier digits are compared from digits_ when a query asks for them.
+    const size_t n = static_cast<size_t>(e.item.digits);
+    const size_t stop = n - std::min<size_t>(n, kSuffixQueryDigits);
+    for (size_t i = n; i-- > stop;) {
         const int digit = digits_[e.digitsAt + i];
         int32_t next = child(node, digit);
         if (next < 0) {
@@ -132,32 +136,29 @@ int PhoneSearch::queryNumber(const std::u16string& number, int length, std::vect
     }
     const int j = static_cast<int>(path.size());
     if (j == 0) return 0;
-    const int node = findNode(path.data(), j);
+    const int node = findNode(path.data(), std::min(j, kSuffixQueryDigits));
     if (node < 0) return 0;
-    // The entries ending at the node (numbers of exactly j digits) and, for endings, in
-    // its subtree; listed in adding order.
-    std::vector<uint32_t> found;
-    auto collect = [&](int32_t at) {
-        for (int32_t e = nodes_[static_cast<size_t>(at)].lastEnding; e >= 0;
-             e = list_[static_cast<size_t>(e)].previousEnding)
-            if (!list_[static_cast<size_t>(e)].item.deleted) found.push_back(static_cast<uint32_t>(e));
+    // The numbers ending at the node: of exactly j digits below seven, of seven or more
+    // from seven on; past seven, those whose earlier digits are the query's too. In
+    // adding order.
+    auto endsWithPath = [&](const Entry& e) {
+        if (e.item.digits < j) return false;
+        for (int i = kSuffixQueryDigits; i < j; ++i)
+            if (digits_[e.digitsAt + static_cast<uint32_t>(e.item.digits - 1 - i)] != path[static_cast<size_t>(i)])
+                return false;
+        return true;
     };
-    collect(node);
-    if (j >= kSuffixQueryDigits) {
-        std::vector<int32_t> stack;
-        for (int32_t c = nodes_[static_cast<size_t>(node)].firstChild; c >= 0;
-             c = nodes_[static_cast<size_t>(c)].nextSibling)
-            stack.push_back(c);
-        while (!stack.empty()) {
-            const int32_t at = stack.back();
-            stack.pop_back();
-            collect(at);
-            for (int32_t c = nodes_[static_cast<size_t>(at)].firstChild; c >= 0;
-                 c = nodes_[static_cast<size_t>(c)].nextSibling)
-                stack.push_back(c);
-        }
+    std::vector<uint32_t> found;
+    bool reached = j <= kSuffixQueryDigits;  // a deeper path exists when some number (even deleted) spells it
+    for (int32_t e = nodes_[static_cast<size_t>(node)].lastEnding; e >= 0;
+         e = list_[static_cast<size_t>(e)].previousEnding) {
+        const Entry& entry = list_[static_cast<size_t>(e)];
+        if (j > kSuffixQueryDigits && !endsWithPath(entry)) continue;
+        reached = true;
+        if (!entry.item.deleted) found.push_back(static_cast<uint32_t>(e));
     }
-    std::sort(found.begin(), found.end());
+    if (!reached) return 0;
+    std::reverse(found.begin(), found.end());
     for (uint32_t e : found) contactIds.push_back(list_[e].item.contactId);
     return 1;
 }

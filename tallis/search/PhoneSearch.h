@@ -1,9 +1,10 @@
 #pragma once
 // The contact engine's index of phone numbers: a trie over the keypad digits
 // of every number read from the last digit towards the first, so that a path
-// from the root spells a number's ending. Each node keeps its first child, its
-// next sibling and the entries whose whole number ends there; the entries that
-// pass through a node are those ending in its subtree. Deleted numbers are
+// from the root spells a number's ending, seven digits deep. Each node keeps its
+// first child, its next sibling and the entries that end there (a number of
+// fewer than seven digits at its own length, a longer one at seven, its earlier
+// digits compared from the kept digits when a query is longer). Deleted numbers are
 // marked and dropped when the index is rebuilt; positions are 32-bit, so the
 // index has no fixed capacity.
 

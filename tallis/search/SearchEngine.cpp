@@ -112,13 +112,26 @@ int SearchEngine::gramCode(const Gram& gram) const {
     return a * base_ + b;
 }
 
+namespace {
+// Lists that grow key by key grow by a quarter at a time (not doubling), so that a
+// store loaded contact by contact keeps little spare room.
+template <typename List>
+void makeRoom(List& list, size_t more = 1) {
+    if (list.size() + more > list.capacity()) list.reserve(list.size() + more + list.size() / 4 + 4);
+}
+}  // namespace
+
 void SearchEngine::addPosting(const Gram& gram, uint32_t entry) {
     auto append = [this, entry](GramRecord& record) {
         if (!record.postings.empty() && record.postings.back() == entry) return;
+        makeRoom(record.postings);
         record.postings.push_back(entry);
         const int32_t keyLength = items_[entry].keyLength;
-        if (keyLength >= 1 && static_cast<size_t>(keyLength) <= kShortKey)
-            record.shortKeys[static_cast<size_t>(keyLength) - 1].push_back(entry);
+        if (keyLength >= 1 && static_cast<size_t>(keyLength) <= kShortKey) {
+            auto& keys = record.shortKeys[static_cast<size_t>(keyLength) - 1];
+            makeRoom(keys);
+            keys.push_back(entry);
+        }
         if (!record.bits.empty()) {
             record.setBit(entry);
         } else if (record.postings.size() >= std::max(kBitsFrom, items_.size() / 32)) {
@@ -303,6 +316,7 @@ int SearchEngine::addKey(const ContactIndexRecord& record, const std::u16string&
     // A key's full form and its initials have one spelling (and so one shape): the
     // second of the two added one after the other keeps the first's.
     const int form = kind & ~2;
+    makeRoom(items_);
     if (spelled && !items_.empty() && lastShaped_.slot == record.slot && lastShaped_.form == form &&
         lastShaped_.generation == shapeGeneration_ && items_.back().slot == record.slot) {
         items_.push_back({record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
@@ -313,12 +327,18 @@ int SearchEngine::addKey(const ContactIndexRecord& record, const std::u16string&
         items_.push_back({record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
                           spelled ? shapeOf(record, kind, pairs, triples, spellingScratch_) : Shape{}});
         items_.back().shape.spellingAt = static_cast<uint32_t>(spellings_.size());
-        if (spelled) spellings_.insert(spellings_.end(), spellingScratch_.begin(), spellingScratch_.end());
+        if (spelled) {
+            makeRoom(spellings_, spellingScratch_.size());
+            spellings_.insert(spellings_.end(), spellingScratch_.begin(), spellingScratch_.end());
+        }
         lastShaped_ = {spelled ? record.slot : -1, form, item, shapeGeneration_};
     }
     if (starting_.empty()) starting_.resize(static_cast<size_t>(base_ * base_));
     auto file = [item](std::vector<uint32_t>& list) {
-        if (list.empty() || list.back() != static_cast<uint32_t>(item)) list.push_back(static_cast<uint32_t>(item));
+        if (list.empty() || list.back() != static_cast<uint32_t>(item)) {
+            makeRoom(list);
+            list.push_back(static_cast<uint32_t>(item));
+        }
     };
     // Units outside the alphabet are not filed: keywords with them count every list.
     for (const Gram& pair : pairs)

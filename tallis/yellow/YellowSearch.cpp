@@ -117,7 +117,6 @@ YellowSearch::YellowSearch(FILE* mainFile, FILE* updateFile, int type, int id) :
 YellowSearch::~YellowSearch() = default;
 
 bool YellowSearch::openSlot(int index, FILE* file) {
-    std::printf("open yellow file %d\n", index);
     auto slot = std::make_unique<Slot>();
     slot->source.kind = VL_SOURCE_STREAM;
     slot->source.handle = file;
@@ -126,7 +125,7 @@ bool YellowSearch::openSlot(int index, FILE* file) {
     slot->source.length = length > 0 ? length : 0;
     slot->handle = length > 0 ? vl_open(&slot->source, 1) : nullptr;
     if (!slot->handle) {
-        std::printf("yellow file %d does not open\n", index);
+        std::fprintf(stderr, "yellow: number-data file %d does not open\n", index);
         return false;
     }
     slots_[index] = std::move(slot);
@@ -164,7 +163,6 @@ std::vector<std::string> YellowSearch::collect(int index, const std::string& key
 }
 
 void YellowSearch::loadVips() {
-    std::printf("in vip_info\n");
     const size_t keyLength = std::strlen(kVipKey);
     std::set<uint32_t> deleted;
     // Key, and the text after the key's "#"; false for a record without a usable key.
@@ -198,15 +196,11 @@ void YellowSearch::loadVips() {
     }
     if (mainOpen_) {
         const auto records = collect(0, kVipKey, false, kRecordsPerSlot);
-        std::printf("res size %zu\n", records.size());
         for (const auto& stored : records) {
             uint32_t key;
             std::string rest;
             if (!parse(stored, key, rest)) continue;
-            if (deleted.count(key)) {
-                std::printf(" delete vip\n");
-                continue;
-            }
+            if (deleted.count(key)) continue;
             store(key, rest);
         }
     }

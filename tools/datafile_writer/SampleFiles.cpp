@@ -48,6 +48,28 @@ std::vector<FileSpec> hostileLayouts() {
     return files;
 }
 
+FileSpec deepBinaryTree(uint32_t levels) {
+    // Level i (i < levels) is the list "1", "#" at stream positions 1 + 4i: each node's
+    // children are a tail jump to level i + 1. The last level holds two leaves.
+    std::vector<StreamNode> nodes{symbolNode(0, false, false)};
+    for (uint32_t i = 0; i < levels; ++i) {
+        const uint32_t next = 1 + 4 * (i + 1);
+        StreamNode one = symbolNode(1, false, false);
+        one.record = true;
+        one.skip = 2;
+        nodes.push_back(one);
+        nodes.push_back(jumpNode(next, 0));
+        nodes.push_back(symbolNode(0, false, false));
+        nodes.push_back(jumpNode(next, 0));
+    }
+    StreamNode last = symbolNode(1, true, true);
+    last.record = true;
+    last.skip = 1;
+    nodes.push_back(last);
+    nodes.push_back(symbolNode(0, true, true));
+    return layoutWithNodes(nodes);
+}
+
 bool writeSeedCorpus(const std::string& dir, std::string* error) {
     auto save = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = dir + "/" + name;
@@ -72,6 +94,8 @@ bool writeSeedCorpus(const std::string& dir, std::string* error) {
         auto bytes = assembleFile(layout, error);
         if (!bytes || !save("hostile_" + std::to_string(i++) + ".img", *bytes)) return false;
     }
+    auto deep = assembleFile(deepBinaryTree(40), error);
+    if (!deep || !save("deep_tree.img", *deep)) return false;
     std::vector<uint8_t> truncated(sample->file.begin(), sample->file.end() - 9);
     return save("truncated.img", truncated);
 }

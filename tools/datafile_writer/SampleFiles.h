@@ -22,6 +22,10 @@ StreamNode jumpNode(uint32_t target, uint32_t run);
 // Layouts whose node streams a reader must refuse at query time.
 std::vector<FileSpec> hostileLayouts();
 
+// A valid-looking layout of 4 × levels + 3 nodes that describes a full binary tree of
+// that depth over "1" and "#" (2^levels strings): queries must give up quickly.
+FileSpec deepBinaryTree(uint32_t levels);
+
 // Writes the seed corpus of the vellum fuzz entry point into `dir` (which must exist):
 // the sample file in its forms, the hostile layouts and a truncated file. False, with
 // the reason in *error, when a file cannot be built or written.

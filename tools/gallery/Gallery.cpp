@@ -86,6 +86,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addTabShots(out);
     addShellShots(out);
     addKitShots(out);
+    addContactInfoShots(out);
     return out;
 }
 

@@ -70,5 +70,6 @@ void addDialerShots(std::vector<GalleryShot>& shots);
 void addShellShots(std::vector<GalleryShot>& shots);
 void addKitShots(std::vector<GalleryShot>& shots);
 void addTabShots(std::vector<GalleryShot>& shots);
+void addContactInfoShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

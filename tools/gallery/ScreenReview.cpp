@@ -157,7 +157,10 @@ struct Reviewer {
             if (!a->clipsToBounds()) continue;
             Rect clip = toScreen(*a, a->bounds());
             bool scrolls = dynamic_cast<const platform::ScrollView*>(a) != nullptr;
-            if (!scrolls && !exempt && a != parent.get() && !insideWithSlack(clip, r) && r.intersects(clip)) {
+            // What a scrolling ancestor nearer the control cuts off is the list's own cut (a row
+            // half shown at the list's end): only what still shows is held against the others.
+            if (!scrolls && !exempt && a != parent.get() && !insideWithSlack(clip, visible) &&
+                visible.intersects(clip)) {
                 add(v, "bounds", "cut by " + ScreenReview::describe(*a));
                 exempt = true;
             }

@@ -7,16 +7,18 @@
 #include <istream>
 #include <ostream>
 
-#include "platform/ui/RemoteNotifications.h"
+#include "app/shell/ReachablePages.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/ReachabilitySource.h"
+#include "platform/telephony/CallCenter.h"
 #include "platform/telephony/Telephony.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/EventInjector.h"
+#include "platform/ui/RemoteNotifications.h"
 #include "tools/phonesim/Simulator.h"
 
 namespace phonesim {
@@ -26,6 +28,34 @@ namespace ab = platform::ab;
 namespace {
 
 CommandResult failure(std::string why) { return {false, "", std::move(why)}; }
+
+// The application that opens a URL when the command names none: the phone's browser.
+constexpr const char* kDefaultSource = "phonesim.browser";
+
+const char* kHelp =
+    "tap X Y | tap TARGET [INDEX]       a tap at screen points, or on a view: text=TEXT or key=K (INDEX from\n"
+    "                                   the front-most) or a class name (INDEX from the top of the screen)\n"
+    "longpress X Y | longpress TARGET [INDEX] [SECONDS]   a finger held (1 s by default)\n"
+    "swipe X1 Y1 X2 Y2                  a drag between screen points\n"
+    "type TEXT                          types into the text input that has the keyboard\n"
+    "key NAME                           0-9 * # on the dial pad; delete and call (dial pad or keyboard); return\n"
+    "open URL [SOURCE]                  a link opened by another application (the browser by default)\n"
+    "push JSON                          a push notification, opened at once when the application is away\n"
+    "page [NAME]                        opens a page the application knows by name; without NAME lists them\n"
+    "call                               the phone's live calls\n"
+    "call connect | call end            the newest call connects (answered) | ends (hung up or declined)\n"
+    "call incoming NUMBER | call miss   a call rings | the ringing call ends unanswered\n"
+    "background | foreground            the person leaves the application | comes back\n"
+    "carrier MCC MNC NAME | carrier none   the SIM card\n"
+    "network none|wifi|2g|3g|4g|lte     the data network\n"
+    "abedit add NAME NUMBER | abedit rename NAME NEWNAME | abedit delete NAME   another application edits the book\n"
+    "advance DURATION                   the clock moves on: 2, 1.5s, 300ms, 5m, 1h, 7d\n"
+    "screenshot FILE                    the screen as PNG\n"
+    "tree                               the view tree as text\n"
+    "expect TEXT | expect-not TEXT      the view tree of what shows (no hidden views) holds TEXT | does not\n"
+    "expect-row CLASS N TEXT            the Nth showing view of CLASS from the top (0 first) holds TEXT\n"
+    "relaunch                           the application ends (as on quit) and starts again on the same phone\n"
+    "help | quit                        this list | ends the application and the simulator\n";
 
 std::optional<double> number(const std::string& text) {
     if (text.empty()) return std::nullopt;
@@ -49,6 +79,31 @@ std::string restOfLine(const std::string& line, const std::string& command) {
         if (words && words->size() == 1) return words->front();
     }
     return rest;
+}
+
+// The view tree without hidden views and what they hold: what the screen can show.
+std::string shownTree() {
+    const std::string tree = platform::EventInjector::viewTree();
+    std::string out;
+    size_t hiddenDepth = std::string::npos;
+    size_t start = 0;
+    while (start < tree.size()) {
+        size_t end = tree.find('\n', start);
+        if (end == std::string::npos) end = tree.size();
+        const std::string line = tree.substr(start, end - start);
+        start = end + 1;
+        const size_t depth = line.find_first_not_of(' ');
+        if (hiddenDepth != std::string::npos) {
+            if (depth > hiddenDepth) continue;
+            hiddenDepth = std::string::npos;
+        }
+        if (line.ends_with(" hidden") || line.ends_with(" alpha=0") || line.find(" alpha=0 ") != std::string::npos) {
+            hiddenDepth = depth;
+            continue;
+        }
+        out += line + "\n";
+    }
+    return out;
 }
 
 // Whether the person goes by that name: the composite name, family name then given name
@@ -80,10 +135,11 @@ void setName(ab::Person& person, const std::string& name) {
 
 }  // namespace
 
+const char* CommandInterpreter::help() { return kHelp; }
+
 CommandInterpreter::CommandInterpreter(Simulator& simulator) : simulator_(simulator) {
     openURL_ = [](const std::string& url, const std::string& source) {
-        if (source.empty()) return platform::Application::sharedApplication().deliverURL(url);
-        return platform::RemoteNotifications::openURLFromApplication(url, source);
+        return platform::RemoteNotifications::openURLFromApplication(url, source.empty() ? kDefaultSource : source);
     };
     // A push while the application is in the background is opened by the user at once.
     push_ = [](const platform::Value& payload, std::string*) {
@@ -155,13 +211,14 @@ CommandResult CommandInterpreter::run(const std::string& line) {
     };
     CommandResult result;
 
-    if (cmd == "tap" || cmd == "longpress") {
-        auto p = args(2) ? points(1, 2) : std::nullopt;
-        if (!p) return failure("usage: " + cmd + " X Y");
-        if (cmd == "tap")
-            platform::EventInjector::tap({(*p)[0], (*p)[1]});
-        else
-            platform::EventInjector::longPress({(*p)[0], (*p)[1]});
+    if (cmd == "help") {
+        result.output = kHelp;
+    } else if (cmd == "quit" || cmd == "exit") {
+        result.quit = true;
+        return result;
+    } else if (cmd == "tap" || cmd == "longpress") {
+        result = touch(w);
+        if (!result.ok) return result;
     } else if (cmd == "swipe") {
         auto p = args(4) ? points(1, 4) : std::nullopt;
         if (!p) return failure("usage: swipe X1 Y1 X2 Y2");
@@ -173,15 +230,25 @@ CommandResult CommandInterpreter::run(const std::string& line) {
     } else if (cmd == "key") {
         if (!args(1)) return failure("usage: key NAME");
         const std::string& name = w[1];
+        auto tapClass = [&](const char* className) {
+            auto point = Simulator::targetPoint(className);
+            if (!point) return false;
+            platform::EventInjector::tap(*point);
+            return true;
+        };
         if (name == "delete" || name == "backspace") {
-            if (!platform::EventInjector::pressDeleteKey()) return failure("no text input has the keyboard");
+            // The keyboard's delete key while a text input has it; else the dial pad's.
+            if (!platform::EventInjector::pressDeleteKey() && !tapClass("DeleteKey"))
+                return failure("neither a text input nor the dial pad takes delete");
+        } else if (name == "call") {
+            if (!tapClass("CallKey")) return failure("no call key shows");
         } else if (name == "return" || name == "enter") {
             if (!platform::EventInjector::pressReturnKey()) return failure("no text input has the keyboard");
         } else if (name.size() == 1 &&
                    (std::isdigit(static_cast<unsigned char>(name[0])) || name == "*" || name == "#")) {
             if (!simulator_.tapDialKey(name[0])) return failure("no dial-pad key \"" + name + "\" shows");
         } else {
-            return failure("unknown key \"" + name + "\" (0-9, *, #, delete, return)");
+            return failure("unknown key \"" + name + "\" (0-9, *, #, delete, call, return)");
         }
     } else if (cmd == "open") {
         if (w.size() != 2 && w.size() != 3) return failure("usage: open URL [SOURCE]");
@@ -233,6 +300,30 @@ CommandResult CommandInterpreter::run(const std::string& line) {
         else
             return failure("unknown network \"" + kind + "\" (none, wifi, 2g, 3g, 4g, lte)");
         platform::ReachabilitySource::inject(state);
+    } else if (cmd == "page") {
+        if (args(0)) {
+            for (const auto& name : ReachablePages::names()) result.output += name + "\n";
+        } else if (args(1)) {
+            if (!ReachablePages::open(w[1])) return failure("no page \"" + w[1] + "\" (\"page\" lists them)");
+        } else {
+            return failure("usage: page [NAME]");
+        }
+    } else if (cmd == "relaunch") {
+        if (!args(0)) return failure("usage: relaunch");
+        std::string why;
+        if (!simulator_.relaunch(&why)) return failure(why);
+    } else if (cmd == "expect-row") {
+        auto n = w.size() >= 4 ? number(w[2]) : std::nullopt;
+        if (!n || *n < 0 || *n != static_cast<size_t>(*n)) return failure("usage: expect-row CLASS N TEXT");
+        const std::string text = restOfLine(line.substr(line.find(w[2], line.find(w[1]) + w[1].size())), w[2]);
+        simulator_.settle();
+        const std::string row = Simulator::rowText(w[1], static_cast<size_t>(*n));
+        if (row.empty()) return failure("no " + w[1] + " row " + w[2] + " shows");
+        if (row.find(text) == std::string::npos)
+            return failure(w[1] + " row " + w[2] + " does not hold \"" + text + "\":\n" + row);
+    } else if (cmd == "call") {
+        result = call(w);
+        if (!result.ok) return result;
     } else if (cmd == "abedit") {
         result = abedit(w);
         if (!result.ok) return result;
@@ -248,16 +339,96 @@ CommandResult CommandInterpreter::run(const std::string& line) {
         if (!args(0)) return failure("usage: tree");
         simulator_.settle();
         result.output = platform::EventInjector::viewTree();
-    } else if (cmd == "expect") {
+    } else if (cmd == "expect" || cmd == "expect-not") {
         std::string text = restOfLine(line, cmd);
-        if (text.empty()) return failure("usage: expect TEXT");
+        if (text.empty()) return failure("usage: " + cmd + " TEXT");
         simulator_.settle();
-        if (platform::EventInjector::viewTree().find(text) == std::string::npos)
-            return failure("\"" + text + "\" is not on the screen");
+        const bool shown = shownTree().find(text) != std::string::npos;
+        if (cmd == "expect" && !shown) return failure("\"" + text + "\" is not on the screen");
+        if (cmd == "expect-not" && shown) return failure("\"" + text + "\" is on the screen");
     } else {
         return failure("unknown command \"" + cmd + "\"");
     }
     simulator_.settle();
+    return result;
+}
+
+CommandResult CommandInterpreter::touch(const std::vector<std::string>& w) {
+    const std::string& cmd = w[0];
+    const std::string usage = "usage: " + cmd + " X Y | " + cmd + " TARGET [INDEX]" +
+                              (cmd == "longpress" ? " [SECONDS]" : "") + " (TARGET: text=TEXT, key=K or a class name)";
+    if (w.size() < 2 || number(w[1])) {
+        if (w.size() != 3 || !number(w[1])) return failure(usage);
+    }
+    std::optional<platform::Point> point;
+    double seconds = 1.0;
+    auto x = w.size() == 3 ? number(w[1]) : std::nullopt;
+    auto y = w.size() == 3 ? number(w[2]) : std::nullopt;
+    if (x && y) {
+        point = platform::Point{*x, *y};
+    } else {
+        size_t index = 0;
+        if (w.size() >= 3) {
+            auto i = number(w[2]);
+            if (!i || *i < 0 || *i != static_cast<size_t>(*i)) return failure(usage);
+            index = static_cast<size_t>(*i);
+        }
+        if (w.size() == 4 && cmd == "longpress") {
+            auto s = parseDuration(w[3]);
+            if (!s) return failure(usage);
+            seconds = *s;
+        } else if (w.size() > 3) {
+            return failure(usage);
+        }
+        simulator_.settle();
+        point = Simulator::targetPoint(w[1], index);
+        if (!point) return failure("no " + w[1] + (index ? " #" + std::to_string(index) : "") + " shows");
+    }
+    if (cmd == "tap")
+        platform::EventInjector::tap(*point);
+    else
+        platform::EventInjector::longPress(*point, seconds);
+    return {};
+}
+
+CommandResult CommandInterpreter::call(const std::vector<std::string>& w) {
+    using platform::PhoneCalls;
+    const std::string usage = "usage: call | call connect | call end | call incoming NUMBER | call miss";
+    simulator_.settle();
+    const auto calls = PhoneCalls::liveCalls();
+    auto newest = [&](std::initializer_list<const char*> states) -> std::string {
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            for (const char* s : states)
+                if (it->callState == s) return it->callID;
+        return {};
+    };
+    CommandResult result;
+    if (w.size() == 1) {
+        for (const auto& c : calls) result.output += c.callID + " " + c.number + " " + c.callState + "\n";
+        if (calls.empty()) result.output = "no calls\n";
+        return result;
+    }
+    const std::string& op = w[1];
+    if (op == "incoming") {
+        if (w.size() != 3 || w[2].empty()) return failure(usage);
+        PhoneCalls::incoming(w[2]);
+    } else if (w.size() != 2) {
+        return failure(usage);
+    } else if (op == "connect") {
+        const std::string id = newest({platform::CTCallStateDialing, platform::CTCallStateIncoming});
+        if (id.empty()) return failure("no call is dialling or ringing");
+        PhoneCalls::connect(id);
+    } else if (op == "end") {
+        const std::string id = calls.empty() ? std::string() : calls.back().callID;
+        if (id.empty()) return failure("no call is up");
+        PhoneCalls::disconnect(id);
+    } else if (op == "miss") {
+        const std::string id = newest({platform::CTCallStateIncoming});
+        if (id.empty()) return failure("no call is ringing");
+        PhoneCalls::disconnect(id);
+    } else {
+        return failure(usage);
+    }
     return result;
 }
 
@@ -281,7 +452,7 @@ CommandResult CommandInterpreter::abedit(const std::vector<std::string>& w) {
         auto person = ab::Person::create();
         setName(*person, w[2]);
         ab::MultiValue phones;
-        phones.add(platform::Value(w[3]), std::string("_$!<Mobile>!$_"));
+        phones.add(platform::Value(w[3]), std::string(ab::kPhoneMobileLabel));
         person->setMultiValue(ab::kPersonPhoneProperty, phones);
         if (!book->addRecord(person) || !book->save()) result = failure("the address book did not save");
     } else {
@@ -307,9 +478,11 @@ CommandResult CommandInterpreter::runScript(std::istream& in, std::ostream& out)
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
+        if (stop_ && stop_->load()) return failure("stopped by a signal");
         ++number;
         CommandResult r = run(line);
         out << r.output;
+        if (r.quit) break;
         if (!r.ok) {
             auto words = split(line);
             std::string cmd = words && !words->empty() ? words->front() : line;

@@ -1,14 +1,7 @@
 #pragma once
-// The simulator's commands, one a line (blank lines and "#" comments do nothing):
-//   tap X Y | longpress X Y | swipe X1 Y1 X2 Y2      screen points
-//   type TEXT | key NAME                             NAME: a dial-pad key 0-9 * #, delete, return
-//   open URL [SOURCE] | push JSON                    from outside the application
-//   background | foreground
-//   carrier MCC MNC NAME | carrier none | network none|wifi|2g|3g|4g|lte
-//   abedit add NAME NUMBER | abedit rename NAME NEWNAME | abedit delete NAME
-//   advance DURATION                                 "2", "1.5s", "300ms", "5m", "1h", "7d"
-//   screenshot FILE | tree | expect TEXT
-// Words with blanks go in double quotes. Main thread.
+// The simulator's commands, one a line (blank lines and "#" comments do nothing); help()
+// lists them with one line each. Words with blanks go in double quotes. Main thread.
+#include <atomic>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -27,15 +20,20 @@ struct CommandResult {
     bool ok = true;
     std::string output;  // what the command prints (tree)
     std::string error;   // why it failed
+    bool quit = false;   // "quit": the session ends here
 };
 
 class CommandInterpreter {
 public:
     explicit CommandInterpreter(Simulator& simulator);
 
+    // Every command with one line each.
+    static const char* help();
+
     CommandResult run(const std::string& line);
     // Runs the lines in order and stops at the first failure, which is answered as
-    // "line N: <command>: <reason>". Output goes to `out`.
+    // "line N: <command>: <reason>", or when the stop flag (if set) is raised between
+    // lines. Output goes to `out`.
     CommandResult runScript(std::istream& in, std::ostream& out);
 
     // Device-side deliveries that the platform answers elsewhere: a URL opened by another
@@ -45,6 +43,7 @@ public:
     using PushDelivery = std::function<bool(const platform::Value& payload, std::string* error)>;
     void setURLDelivery(URLDelivery delivery) { openURL_ = std::move(delivery); }
     void setPushDelivery(PushDelivery delivery) { push_ = std::move(delivery); }
+    void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
 
     // The words of a line: blanks separate, double quotes group (\" and \\ inside).
     // Nothing for an unclosed quote.
@@ -54,10 +53,13 @@ public:
 
 private:
     CommandResult abedit(const std::vector<std::string>& words);
+    CommandResult call(const std::vector<std::string>& words);
+    CommandResult touch(const std::vector<std::string>& words);
 
     Simulator& simulator_;
     URLDelivery openURL_;
     PushDelivery push_;
+    const std::atomic<bool>* stop_ = nullptr;
 };
 
 }  // namespace phonesim

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <random>
 
+#include "platform/base/JsonEscape.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Image.h"
@@ -64,10 +66,15 @@ bool onMain(const std::shared_ptr<std::atomic<bool>>& stopping, std::function<vo
 const char* kPage = R"PAGE(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Phone</title>
 <style>body{background:#333;color:#ddd;font:13px sans-serif;margin:16px}
-#screen{display:block;cursor:pointer;user-select:none;-webkit-user-drag:none;box-shadow:0 0 12px #000}</style>
+#screen{display:block;cursor:pointer;user-select:none;-webkit-user-drag:none;box-shadow:0 0 12px #000}
+#box{width:360px}#answer{white-space:pre-wrap;font:12px monospace;max-width:600px}</style>
 </head><body>
 <img id="screen" width="@W@" height="@H@" alt="screen" draggable="false">
 <p id="status">taps: 0</p>
+<form id="commands"><input id="box" placeholder="a command, e.g. call connect (help lists them)">
+<button>run</button></form>
+<p>Click: tap; hold 0.5 s: long press; drag: swipe; keys typed over the screen go to the phone.</p>
+<div id="answer"></div>
 <script>
 const token = new URLSearchParams(location.search).get("token") || "";
 const screen = document.getElementById("screen");
@@ -79,6 +86,32 @@ function next() {
   img.onerror = () => setTimeout(next, 1000);
   img.src = "/frame.png?token=" + token + "&n=" + frames;
 }
+const box = document.getElementById("box");
+const answer = document.getElementById("answer");
+function command(line) {
+  return fetch("/command?token=" + token, {method: "POST", body: line, headers: {"Content-Type": "text/plain"}})
+    .then(r => r.json());
+}
+document.getElementById("commands").addEventListener("submit", e => {
+  e.preventDefault();
+  const line = box.value;
+  command(line).then(a => { answer.textContent = "> " + line + "\n" + (a.ok ? a.text : "error: " + a.text); });
+});
+function quote(text) { return "\"" + text.replace(/\\/g, "\\\\").replace(/"/g, "\\\"") + "\""; }
+document.addEventListener("keydown", e => {
+  if (e.target === box || e.ctrlKey || e.metaKey || e.altKey) return;
+  let first = null, second = null;
+  if (e.key === "Backspace") first = "key delete";
+  else if (e.key === "Enter") first = "key return";
+  else if (e.key.length === 1) {
+    first = "type " + quote(e.key);
+    if ("0123456789*#".includes(e.key)) second = "key " + e.key;
+  }
+  if (!first) return;
+  e.preventDefault();
+  // Into the text input that has the keyboard; else a dial-pad key.
+  command(first).then(a => { if (!a.ok && second) command(second); });
+});
 function point(e) {
   const r = screen.getBoundingClientRect();
   return [(e.clientX - r.left) * @W@ / r.width, (e.clientY - r.top) * @H@ / r.height];
@@ -89,12 +122,16 @@ function send(path) {
     status.textContent = "taps: " + touches;
   });
 }
-screen.addEventListener("mousedown", e => { down = point(e); e.preventDefault(); });
+let downAt = 0;
+screen.addEventListener("mousedown", e => { down = point(e); downAt = performance.now(); e.preventDefault(); });
 screen.addEventListener("mouseup", e => {
   if (!down) return;
   const up = point(e);
-  if (Math.hypot(up[0] - down[0], up[1] - down[1]) < 5) send("/tap?x=" + down[0] + "&y=" + down[1]);
-  else send("/swipe?x1=" + down[0] + "&y1=" + down[1] + "&x2=" + up[0] + "&y2=" + up[1]);
+  const held = (performance.now() - downAt) / 1000;
+  if (Math.hypot(up[0] - down[0], up[1] - down[1]) >= 5)
+    send("/swipe?x1=" + down[0] + "&y1=" + down[1] + "&x2=" + up[0] + "&y2=" + up[1]);
+  else if (held >= 0.5) send("/longpress?x=" + down[0] + "&y=" + down[1] + "&s=" + held);
+  else send("/tap?x=" + down[0] + "&y=" + down[1]);
   down = null;
 });
 next();
@@ -107,6 +144,29 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
+std::string lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Whether the request names this server: Host is 127.0.0.1 or localhost at the port, and
+// Origin, when given, is that host over http. Other names reach the server only through
+// a rebinding of some other name, and other origins are other sites' pages.
+bool fromHere(const httplib::Request& req, int port) {
+    const std::string p = ":" + std::to_string(port);
+    const std::string host = lower(req.get_header_value("Host"));
+    if (host != "127.0.0.1" + p && host != "localhost" + p) return false;
+    if (!req.has_header("Origin")) return true;
+    const std::string origin = lower(req.get_header_value("Origin"));
+    return origin == "http://127.0.0.1" + p || origin == "http://localhost" + p;
+}
+
+std::string jsonString(const std::string& text) {
+    std::string out;
+    platform::json::appendQuoted(out, text);
+    return out;
+}
+
 bool numberParam(const httplib::Request& req, const char* name, double* out) {
     if (!req.has_param(name)) return false;
     const std::string v = req.get_param_value(name);
@@ -117,7 +177,19 @@ bool numberParam(const httplib::Request& req, const char* name, double* out) {
 
 }  // namespace
 
-FrameServer::FrameServer() : stopping_(std::make_shared<std::atomic<bool>>(false)) {}
+// The command runner, set on the main thread and read on the server's threads.
+struct RunnerSlot {
+    std::mutex mutex;
+    FrameServer::CommandRunner runner;
+};
+
+FrameServer::FrameServer()
+    : stopping_(std::make_shared<std::atomic<bool>>(false)), runner_(std::make_shared<RunnerSlot>()) {}
+
+void FrameServer::setCommandRunner(CommandRunner runner) {
+    std::lock_guard<std::mutex> lock(runner_->mutex);
+    runner_->runner = std::move(runner);
+}
 
 FrameServer::~FrameServer() { stop(); }
 
@@ -133,8 +205,16 @@ bool FrameServer::start(int port, std::string* error) {
     server_ = std::make_unique<httplib::Server>();
     auto& s = *server_;
     const std::string token = token_;
-    s.set_pre_routing_handler([token](const httplib::Request& req, httplib::Response& res) {
-        if (!sameToken(req.get_param_value("token"), token)) {
+    // Stalled connections are dropped soon and do not take every thread.
+    s.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    s.set_read_timeout(1, 0);
+    s.set_write_timeout(5, 0);
+    s.set_keep_alive_timeout(2);
+    s.set_keep_alive_max_count(50);
+    s.set_payload_max_length(64 * 1024);
+    auto boundPort = std::make_shared<std::atomic<int>>(0);
+    s.set_pre_routing_handler([token, boundPort](const httplib::Request& req, httplib::Response& res) {
+        if (!fromHere(req, boundPort->load()) || !sameToken(req.get_param_value("token"), token)) {
             res.status = 403;
             res.set_content("forbidden\n", "text/plain");
             return httplib::Server::HandlerResponse::Handled;
@@ -185,6 +265,44 @@ bool FrameServer::start(int port, std::string* error) {
         ++touches_;
         res.set_content("ok\n", "text/plain");
     });
+    s.Post("/longpress", [this, stopping](const httplib::Request& req, httplib::Response& res) {
+        double x, y, seconds = 1.0;
+        if (!numberParam(req, "x", &x) || !numberParam(req, "y", &y) ||
+            (req.has_param("s") && (!numberParam(req, "s", &seconds) || seconds < 0 || seconds > 60))) {
+            res.status = 400;
+            return;
+        }
+        if (!onMain(stopping, [x, y, seconds] { platform::EventInjector::longPress({x, y}, seconds); })) {
+            res.status = 503;
+            return;
+        }
+        ++touches_;
+        res.set_content("ok\n", "text/plain");
+    });
+    s.Post("/command", [slot = runner_, stopping](const httplib::Request& req, httplib::Response& res) {
+        CommandRunner runner;
+        {
+            std::lock_guard<std::mutex> lock(slot->mutex);
+            runner = slot->runner;
+        }
+        if (!runner) {
+            res.status = 404;
+            return;
+        }
+        auto answer = std::make_shared<std::pair<bool, std::string>>(false, "");
+        const std::string line = req.body;
+        if (line.find('\n') != std::string::npos) {
+            res.status = 400;
+            return;
+        }
+        if (!onMain(stopping, [answer, line, runner] { answer->first = runner(line, &answer->second); })) {
+            res.status = 503;
+            return;
+        }
+        res.set_content(std::string("{\"ok\":") + (answer->first ? "true" : "false") +
+                            ",\"text\":" + jsonString(answer->second) + "}",
+                        "application/json");
+    });
     s.Post("/swipe", [this, stopping](const httplib::Request& req, httplib::Response& res) {
         double x1, y1, x2, y2;
         if (!numberParam(req, "x1", &x1) || !numberParam(req, "y1", &y1) || !numberParam(req, "x2", &x2) ||
@@ -202,6 +320,7 @@ bool FrameServer::start(int port, std::string* error) {
 
     const char* kHost = "127.0.0.1";
     port_ = port == 0 ? s.bind_to_any_port(kHost) : (s.bind_to_port(kHost, port) ? port : -1);
+    boundPort->store(port_);
     if (port_ <= 0) {
         server_.reset();
         port_ = 0;

@@ -1,10 +1,16 @@
 #pragma once
 // The live screen for a browser: an HTTP server on 127.0.0.1 only, serving a page that
-// shows the screen as PNG frames and forwards clicks as taps and drags as swipes.
-// Every request must carry the server's random token (?token=...), or it is refused
-// with 403. Requests are served on the server's threads; what they do to the phone runs
-// on the main thread, which must keep running its loop while the server runs.
+// shows the screen as PNG frames and forwards clicks as taps, a mouse held 0.5 s or more
+// as a long press, drags as swipes, typed keys as key presses and the page's command box
+// as simulator commands.
+// Every request must carry the server's random token (?token=...), name the server by
+// 127.0.0.1 or localhost at its port in Host, and come from that origin when it names
+// one (Origin); otherwise it is refused with 403. Idle and half-sent connections are
+// dropped after a second or two, and enough threads serve that a few stalled connections
+// hold up no one else. Requests are served on the server's threads; what they do to the
+// phone runs on the main thread, which must keep running its loop while the server runs.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,12 +21,19 @@ class Server;
 
 namespace phonesim {
 
+struct RunnerSlot;
+
 class FrameServer {
 public:
     FrameServer();
     ~FrameServer();
     FrameServer(const FrameServer&) = delete;
     FrameServer& operator=(const FrameServer&) = delete;
+
+    // Runs one command line of the simulator on the main thread: whether it succeeded and
+    // what it printed (or why it failed). Without one the command box answers 404.
+    using CommandRunner = std::function<bool(const std::string& line, std::string* text)>;
+    void setCommandRunner(CommandRunner runner);
 
     // Listens on 127.0.0.1 at the port (0: any free one). False, with the reason.
     bool start(int port, std::string* error);
@@ -41,6 +54,7 @@ private:
     int port_ = 0;
     std::atomic<int> touches_{0};
     std::shared_ptr<std::atomic<bool>> stopping_;
+    std::shared_ptr<RunnerSlot> runner_;
 };
 
 }  // namespace phonesim

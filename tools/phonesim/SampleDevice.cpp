@@ -88,7 +88,7 @@ bool SampleDevice::prepare(bool fillBook, std::string* error) {
         person->setText(ab::kPersonLastNameProperty, p.last);
         person->setText(ab::kPersonFirstNameProperty, p.first);
         ab::MultiValue phones;
-        for (const char* n : p.numbers) phones.add(platform::Value(n), std::string("_$!<Mobile>!$_"));
+        for (const char* n : p.numbers) phones.add(platform::Value(n), std::string(ab::kPhoneMobileLabel));
         person->setMultiValue(ab::kPersonPhoneProperty, phones);
         book->addRecord(person);
     }

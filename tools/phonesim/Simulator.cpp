@@ -19,11 +19,17 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ReachabilitySource.h"
+#include "platform/telephony/CallCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationLifecycle.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ButtonPanel.h"
 #include "platform/ui/EventInjector.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewTreePrinter.h"
 #include "platform/ui/Window.h"
 #include "tools/phonesim/SampleDevice.h"
 
@@ -58,13 +64,17 @@ bool shows(const platform::View& view) {
     return true;
 }
 
-std::shared_ptr<platform::View> findKey(const std::shared_ptr<platform::View>& view, const std::string& content) {
-    // Front-most first: later subviews are drawn above earlier ones.
+// The views that match, front-most first: later subviews are drawn above earlier ones.
+void collect(const std::shared_ptr<platform::View>& view, const std::function<bool(const platform::View&)>& match,
+             std::vector<std::shared_ptr<platform::View>>* out) {
     const auto& subs = view->subviews();
-    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
-        if (auto found = findKey(*it, content)) return found;
-    if (view->describeContent() == content && shows(*view)) return view;
-    return nullptr;
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) collect(*it, match, out);
+    if (match(*view) && shows(*view)) out->push_back(view);
+}
+
+// Whether the view's content words hold `name="value"` exactly.
+bool hasWord(const platform::View& view, const std::string& name, const std::string& value) {
+    return view.describeContent().find(name + "=\"" + value + "\"") != std::string::npos;
 }
 
 }  // namespace
@@ -78,6 +88,7 @@ bool Simulator::start(const SimulatorOptions& options, std::string* error) {
         return false;
     };
     if (running_) return fail("the simulator is already running");
+    options_ = options;
     if (options.deviceDirectory.empty()) {
         char tmpl[] = "/tmp/phonesim-device-XXXXXX";
         if (!mkdtemp(tmpl)) return fail("no temporary device folder could be made");
@@ -103,6 +114,10 @@ bool Simulator::start(const SimulatorOptions& options, std::string* error) {
     platform::Clock::install(clock_);
     // Nothing reaches the internet: the simulated phone starts without a network.
     platform::ReachabilitySource::inject(platform::NetworkState::none());
+    // The phone plays its own part of the calls the application hands to the dialler.
+    platform::PhoneCalls::resetForTesting();
+    platform::DialLinks::resetToDefaults();
+    platform::PhoneCalls::setDialsAcceptedLinks(true);
     running_ = true;
 
     std::string why;
@@ -117,9 +132,115 @@ bool Simulator::start(const SimulatorOptions& options, std::string* error) {
     return true;
 }
 
+bool Simulator::relaunch(std::string* error) {
+    if (!running_) {
+        if (error) *error = "the simulator is not running";
+        return false;
+    }
+    const bool removeAtEnd = removeAtStop_;
+    removeAtStop_ = false;
+    stop();
+    SimulatorOptions again = options_;
+    again.deviceDirectory = directory_;
+    const bool ok = start(again, error);
+    removeAtStop_ = removeAtEnd;
+    return ok;
+}
+
 void Simulator::settle() {
     ContactCacheDataManager::instance()->waitForFollowUp();
     platform::pumpUntilIdle();
+    refreshCallScreen();
+}
+
+namespace {
+
+std::string callStateText(const platform::PhoneCalls::LiveCall& call) {
+    if (call.callState == platform::CTCallStateDialing) return "正在呼叫…";
+    if (call.callState == platform::CTCallStateIncoming) return "来电";
+    return "通话中";
+}
+
+std::shared_ptr<platform::Button> callButton(const std::string& title, unsigned rgb, const platform::Rect& frame,
+                                             std::function<void()> action) {
+    auto button = std::make_shared<platform::Button>(frame);
+    button->setTitle(title, platform::ControlState::Normal);
+    button->setTitleColor(platform::Color::whiteColor(), platform::ControlState::Normal);
+    button->setBackgroundColor(platform::Color::fromRGB(rgb));
+    button->setCornerRadius(frame.size.height / 2);
+    button->addAction([action = std::move(action)](platform::Control&, const platform::Event*) { action(); },
+                      platform::ControlEvents::TouchUpInside);
+    return button;
+}
+
+}  // namespace
+
+bool Simulator::callScreenShows() const { return callScreen_ && !callScreen_->isHidden(); }
+
+void Simulator::refreshCallScreen() {
+    if (!running_) return;
+    const auto calls = platform::PhoneCalls::liveCalls();
+    auto& app = platform::Application::sharedApplication();
+    if (calls.empty()) {
+        if (callScreen_) callScreen_->setHidden(true);
+        callScreenState_.clear();
+        if (backgroundedForCall_) {
+            backgroundedForCall_ = false;
+            if (app.applicationState() == platform::ApplicationState::Background)
+                platform::ApplicationLifecycle::enterForeground();
+            ContactCacheDataManager::instance()->waitForFollowUp();
+            platform::pumpUntilIdle();
+        }
+        return;
+    }
+    // The newest call is the one the screen shows.
+    const auto& call = calls.back();
+    const std::string state = call.callID + " " + call.callState;
+    if (state == callScreenState_ && callScreenShows()) return;
+    callScreenState_ = state;
+
+    if (app.applicationState() != platform::ApplicationState::Background && !backgroundedForCall_) {
+        backgroundedForCall_ = true;
+        platform::ApplicationLifecycle::enterBackground();
+        ContactCacheDataManager::instance()->waitForFollowUp();
+        platform::pumpUntilIdle();
+    }
+    const auto bounds = platform::Screen::mainScreen().bounds();
+    const double w = bounds.size.width, h = bounds.size.height;
+    if (!callScreen_) {
+        auto key = platform::Window::keyWindow();
+        callScreen_ = std::make_shared<platform::Window>(platform::Rect{0, 0, w, h});
+        callScreen_->setWindowLevel(platform::Window::kLevelAlert + 500);
+        callScreen_->makeKeyAndVisible();
+        if (key) key->makeKeyWindow();
+    }
+    auto& screen = *callScreen_;
+    auto old = screen.subviews();
+    for (const auto& v : old) v->removeFromSuperview();
+    screen.setBackgroundColor(platform::Color::fromRGB(0x1C1C1E));
+    auto title = std::make_shared<platform::Label>(platform::Rect{20, 120, w - 40, 40});
+    title->setFont(platform::Font::systemFont(32));
+    title->setTextColor(platform::Color::whiteColor());
+    title->setTextAlignment(platform::TextAlignment::Center);
+    title->setText(call.number);
+    screen.addSubview(title);
+    auto status = std::make_shared<platform::Label>(platform::Rect{20, 170, w - 40, 24});
+    status->setFont(platform::Font::systemFont(17));
+    status->setTextColor(platform::Color::white(0.8));
+    status->setTextAlignment(platform::TextAlignment::Center);
+    status->setText(callStateText(call));
+    screen.addSubview(status);
+    const std::string id = call.callID;
+    if (call.callState == platform::CTCallStateIncoming) {
+        screen.addSubview(
+            callButton("拒绝", 0xE5383B, {30, h - 150, 90, 90}, [id] { platform::PhoneCalls::disconnect(id); }));
+        screen.addSubview(
+            callButton("接听", 0x34C759, {w - 120, h - 150, 90, 90}, [id] { platform::PhoneCalls::connect(id); }));
+    } else {
+        screen.addSubview(callButton("挂断", 0xE5383B, {(w - 90) / 2, h - 150, 90, 90},
+                                     [id] { platform::PhoneCalls::disconnect(id); }));
+    }
+    screen.setHidden(false);
 }
 
 void Simulator::advance(double seconds) { platform::EventInjector::advanceClock(seconds); }
@@ -129,11 +250,20 @@ void Simulator::stop() {
     running_ = false;
     auto& app = platform::Application::sharedApplication();
     if (app.delegate()) {
+        // The person leaves and the system ends the application: background, then the end.
+        if (app.applicationState() != platform::ApplicationState::Background)
+            platform::ApplicationLifecycle::enterBackground();
         platform::ApplicationLifecycle::terminate();
         ContactCacheDataManager::instance()->waitForFollowUp();
         SmartDailerSettingModel::waitForRenormalisation();
     }
     platform::pumpUntilIdle();
+    if (callScreen_) callScreen_->setHidden(true);
+    callScreen_.reset();
+    callScreenState_.clear();
+    backgroundedForCall_ = false;
+    platform::PhoneCalls::resetForTesting();
+    platform::DialLinks::resetToDefaults();
     platform::ButtonPanel::dismissAllWithoutCallbacks();
     app.resetForTesting();
     ContactCacheDataManager::resetForTesting();
@@ -149,18 +279,65 @@ void Simulator::stop() {
     removeAtStop_ = false;
 }
 
-std::optional<platform::Point> Simulator::dialKeyPoint(char key) {
-    const std::string content = std::string("key=\"") + key + "\"";
-    auto windows = platform::Application::sharedApplication().windows();
+std::optional<platform::Point> Simulator::dialKeyPoint(char key) { return targetPoint(std::string("key=") + key); }
+
+std::optional<platform::Point> Simulator::targetPoint(const std::string& target, size_t index) {
+    std::function<bool(const platform::View&)> match;
+    if (target.starts_with("text=")) {
+        const std::string text = target.substr(5);
+        match = [text](const platform::View& v) { return hasWord(v, "text", text) || hasWord(v, "title", text); };
+    } else if (target.starts_with("key=")) {
+        const std::string key = target.substr(4);
+        match = [key](const platform::View& v) { return hasWord(v, "key", key); };
+    } else {
+        // Views of a class count as rows: from the top of the screen down.
+        auto row = rowView(target, index);
+        if (!row) return std::nullopt;
+        return row->second->convertPointToScreen(
+            row->first->convertPointToView(row->first->bounds().center(), nullptr));
+    }
+    auto windows = platform::Window::visibleWindows();
+    std::vector<std::shared_ptr<platform::View>> found;
+    std::vector<std::shared_ptr<platform::Window>> owners;
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        const auto& window = *it;
-        if (!window || window->isHidden()) continue;
-        if (auto view = findKey(window, content)) {
-            platform::Point local = view->bounds().center();
-            return window->convertPointToScreen(view->convertPointToView(local, nullptr));
+        collect(*it, match, &found);
+        owners.resize(found.size(), *it);
+    }
+    if (index >= found.size()) return std::nullopt;
+    const auto& view = found[index];
+    platform::Point local = view->bounds().center();
+    return owners[index]->convertPointToScreen(view->convertPointToView(local, nullptr));
+}
+
+std::optional<std::pair<std::shared_ptr<platform::View>, std::shared_ptr<platform::Window>>> Simulator::rowView(
+    const std::string& className, size_t index) {
+    struct Row {
+        platform::Point at;
+        std::shared_ptr<platform::View> view;
+        std::shared_ptr<platform::Window> window;
+    };
+    std::vector<Row> rows;
+    const auto screen = platform::Screen::mainScreen().bounds();
+    for (const auto& window : platform::Window::visibleWindows()) {
+        std::vector<std::shared_ptr<platform::View>> found;
+        collect(
+            window, [&](const platform::View& v) { return v.className() == className; }, &found);
+        for (const auto& v : found) {
+            // Rows of a scrolled-away part of a list are off the screen: they do not count.
+            platform::Point at = window->convertPointToScreen(v->convertPointToView({0, 0}, nullptr));
+            if (at.y + v->bounds().size.height <= 0 || at.y >= screen.size.height) continue;
+            rows.push_back({at, v, window});
         }
     }
-    return std::nullopt;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a.at.y != b.at.y ? a.at.y < b.at.y : a.at.x < b.at.x; });
+    if (index >= rows.size()) return std::nullopt;
+    return std::make_pair(rows[index].view, rows[index].window);
+}
+
+std::string Simulator::rowText(const std::string& className, size_t index) {
+    auto row = rowView(className, index);
+    return row ? platform::ViewTreePrinter::print(*row->first) : std::string();
 }
 
 bool Simulator::tapDialKey(char key) {

@@ -5,13 +5,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/Device.h"
 #include "platform/ui/Geometry.h"
 
 namespace platform {
 class FakeClock;
-}
+class View;
+class Window;
+}  // namespace platform
 
 namespace phonesim {
 
@@ -37,12 +40,16 @@ public:
     // removed.
     void stop();
     bool running() const { return running_; }
+    // The application ends as on stop() (through its life cycle) and starts again on the
+    // same device folder, with the same device. False, with the reason.
+    bool relaunch(std::string* error);
 
     const std::string& deviceDirectory() const { return directory_; }
     bool freshFolder() const { return generated_; }
     const std::shared_ptr<platform::FakeClock>& clock() const { return clock_; }
 
-    // Runs what the application has to do now, without moving the clock.
+    // Runs what the application has to do now, without moving the clock; then brings the
+    // phone's in-call screen up to date.
     void settle();
     // Moves the clock on, firing what comes due on the way.
     void advance(double seconds);
@@ -52,8 +59,29 @@ public:
     static std::optional<platform::Point> dialKeyPoint(char key);
     // Taps that key; false when it does not show.
     bool tapDialKey(char key);
+    // The screen point of a showing view named by `target`: "text=TEXT" (a text or a
+    // button title that is exactly TEXT) or "key=K" (a dial-pad key), the index counting
+    // matches from the front-most (0); or a class name, the index counting its views from
+    // the top of the screen down (as rowText). Nothing when none shows.
+    static std::optional<platform::Point> targetPoint(const std::string& target, size_t index = 0);
+    // The view tree text of the showing views of that class ordered by their place on the
+    // screen (top first, then left), the one at `index`; "" when there is none.
+    static std::string rowText(const std::string& className, size_t index);
+    // That showing view of the class and its window.
+    static std::optional<std::pair<std::shared_ptr<platform::View>, std::shared_ptr<platform::Window>>> rowView(
+        const std::string& className, size_t index);
+
+    // The phone's own part of cellular calls: accepted dial links start dialling, and while
+    // a call is up the phone's in-call screen covers the application, which is in the
+    // background until the last call ends.
+    void refreshCallScreen();
+    bool callScreenShows() const;
 
 private:
+    SimulatorOptions options_;
+    std::shared_ptr<platform::Window> callScreen_;
+    std::string callScreenState_;
+    bool backgroundedForCall_ = false;
     std::string directory_;
     bool removeAtStop_ = false;
     bool generated_ = false;

@@ -361,6 +361,7 @@ int main(int argc, char** argv) {
         if (!writeImage(folder, p.stem, p.size, p.paint)) return 1;
     bool ok =
         writeImage(folder, "common_photo_contact_big", {80, 80}, contactPlaceholder) &&
+        writeImage(folder, "personal_detail_default_photo", {100, 100}, contactPlaceholder) &&
         writeImage(folder, "common_back", {12, 20}, backArrow) &&
         writeImage(folder, "skin_icon_default", {60, 60}, skinIcon) &&
         writeImage(folder, "common_cell_background", {4, 44}, cellBackground) &&

@@ -113,6 +113,26 @@ TEST(MalformedFile, HostileNodeStreamsFailTheQuery) {
     EXPECT_TRUE(run(cycle.handle, Query{u"1", 0, 0, 5, 2}, &rc).empty());
 }
 
+// A query of a file this small gives up after a few node reads, not after the budget of
+// the largest files.
+TEST(MalformedFile, ASmallFileCannotMakeAQuerySpendLong) {
+    const auto bytes = assembleOrDie(samples::deepBinaryTree(40));
+    OpenFile file(bytes);
+    ASSERT_NE(nullptr, file.handle);
+    const int64_t budget = vl_walk_budget(&file.handle->primary);
+    EXPECT_LE(budget, int64_t(1) << 16);
+    for (const Query& q : {Query{u"1", 0, 0, 5, 1}, Query{u"1#1", 0, 1, 5, 2}, Query{u"##", 1, 0, 5, 3}}) {
+        int rc = VL_OK;
+        run(file.handle, q, &rc);
+        EXPECT_TRUE(rc == VL_OK || rc == VL_ERR_LIMIT) << rc << " reads " << file.handle->last_query_reads;
+        EXPECT_LE(file.handle->last_query_reads, budget);
+    }
+    // Large automata keep the full budget.
+    vl_automaton large{};
+    large.node_count = int64_t(1) << 20;
+    EXPECT_EQ(int64_t(1) << 26, vl_walk_budget(&large));
+}
+
 TEST(MalformedFile, HeaderFieldsOutOfRange) {
     auto out = buildOrDie(samples::numberRecords());
     auto patch = [&](size_t at, uint32_t value) {

@@ -75,6 +75,11 @@ TEST(CallLogStatementTest, DeleteStatementsBindEveryValue) {
     };
     const std::vector<Case> cases = {
         {"person", {{"PersonID", "=", "12"}}, true, "DELETE FROM calllog  where  PersonID  =?  ", {integer(12)}},
+        {"day",
+         {{"(callTime/86400)", "<", "3"}},
+         true,
+         "DELETE FROM calllog  where  (callTime/86400)  <?  ",
+         {integer(3)}},
         {"ends with, literally",
          {{"phoneNumber", "like", "1_0%"}, {"callTime", ">=", "-5"}},
          true,
@@ -85,15 +90,23 @@ TEST(CallLogStatementTest, DeleteStatementsBindEveryValue) {
          true,
          "DELETE FROM calllog  where  phoneNumber  =?  ",
          {text("O'Brien")}},
-        {"everything", {}, true, "DELETE FROM calllog ", {}},
-        {"only unknown keys", {{"personName", "=", "x"}}, true, "DELETE FROM calllog ", {}},
+        {"no condition: never every row", {}, false, "DELETE FROM calllog ", {}},
+        {"unknown key", {{"personName", "=", "x"}}, false, "DELETE FROM calllog ", {}},
+        {"key in the wrong case", {{"personID", "=", "5"}}, false, "DELETE FROM calllog ", {}},
+        {"unknown key after a good one",
+         {{"callType", "=", "1"}, {"rowid", "=", "2"}},
+         false,
+         "DELETE FROM calllog ",
+         {}},
         {"not an integer", {{"PersonID", "=", "1 or 1=1"}}, false, "DELETE FROM calllog ", {}},
         {"operator outside the list", {{"rowId", "!=", "1"}}, false, "DELETE FROM calllog ", {}},
         {"no value", {{"rowId", "=", std::nullopt}}, false, "DELETE FROM calllog ", {}},
     };
     for (const auto& c : cases) {
-        CallLogStatement s = CallLogDBA::deleteStatement(c.conditions);
+        std::string error;
+        CallLogStatement s = CallLogDBA::deleteStatement(c.conditions, &error);
         EXPECT_EQ(c.valid, s.valid) << c.name;
+        EXPECT_EQ(c.valid, error.empty()) << c.name << ": " << error;
         EXPECT_EQ(c.text, s.text) << c.name;
         EXPECT_EQ(c.arguments, s.arguments) << c.name;
     }
@@ -261,10 +274,50 @@ TEST_F(CallLogDBATest, DeletesAnswerAndNotifyOnlyWhenTheyRan) {
     EXPECT_EQ(1u, changes.all().size());
 
     sql("CREATE TRIGGER keep BEFORE DELETE ON calllog BEGIN SELECT RAISE(ABORT, 'kept'); END");
-    EXPECT_FALSE(CallLogDBA::deleteCalllogByConditional({}));
+    EXPECT_FALSE(CallLogDBA::deleteAllCalllogs());
     EXPECT_FALSE(CallLogDBA::deleteCalllogByRowId(2));
     EXPECT_EQ(1u, changes.all().size());
     EXPECT_EQ(1u, rows().size());
+}
+
+TEST_F(CallLogDBATest, ADeleteItDoesNotUnderstandDeletesNothing) {
+    Recorder changes({N_CALL_LOG_CHANGED});
+    for (int i = 0; i < 4; ++i) addRow(i < 2 ? 5 : -1, "1380013800" + std::to_string(i), 0, kNow + i);
+    std::string error;
+    EXPECT_FALSE(CallLogDBA::deleteCalllogByConditional({{"personID", "=", "5"}}, &error));
+    EXPECT_NE(std::string::npos, error.find("personID")) << error;
+    EXPECT_FALSE(CallLogDBA::deleteCalllogByConditional({}));
+    EXPECT_FALSE(CallLogDBA::deleteCallsOfListEntry(5, std::nullopt, {{"calltype", "=", "1"}}));
+    EXPECT_EQ(4u, rows().size());
+    EXPECT_TRUE(changes.all().empty());
+
+    EXPECT_TRUE(CallLogDBA::deleteCalllogByConditional({{"PersonID", "=", "5"}}));
+    EXPECT_EQ(2u, rows().size());
+    EXPECT_TRUE(CallLogDBA::deleteAllCalllogs());
+    EXPECT_EQ(0u, rows().size());
+    EXPECT_EQ(2u, changes.all().size());
+}
+
+TEST_F(CallLogDBATest, AListOfRowIdsGoesInOneTransaction) {
+    Recorder changes({N_CALL_LOG_CHANGED});
+    sql("BEGIN");
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 2000; ++i) ids.push_back(addRow(-1, "13800138000", 0, kNow + i));
+    sql("COMMIT");
+    EXPECT_FALSE(CallLogDBA::deleteCalllogsByRowIds({}));
+    EXPECT_FALSE(CallLogDBA::deleteCalllogsByRowIds({ids[0], 0}));
+    EXPECT_EQ(2000u, rows().size());
+    std::vector<int32_t> most(ids.begin(), ids.end() - 1);
+    EXPECT_TRUE(CallLogDBA::deleteCalllogsByRowIds(most));
+    EXPECT_EQ(1u, rows().size());
+    EXPECT_EQ(1u, changes.all().size());
+
+    // A failure part-way keeps every row.
+    const int32_t a = addRow(-1, "1", 0, kNow);
+    sql("CREATE TRIGGER keep BEFORE DELETE ON calllog WHEN old.phoneNumber = '1' BEGIN SELECT RAISE(ABORT, 'kept'); "
+        "END");
+    EXPECT_FALSE(CallLogDBA::deleteCalllogsByRowIds({ids.back(), a}, false));
+    EXPECT_EQ(2u, rows().size());
 }
 
 TEST_F(CallLogDBATest, QuotesAndWildcardsCannotWidenAQueryOrADelete) {

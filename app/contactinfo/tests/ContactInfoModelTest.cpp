@@ -7,6 +7,8 @@
 #include "app/contactinfo/ContactInfoModel.h"
 #include "app/contactinfo/ContactInfoModelUtil.h"
 #include "app/contactinfo/ContactInfoUtil.h"
+#include "app/contacts/ContactCacheDataManager.h"
+#include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactGroupDBA.h"
 #include "app/contacts/GroupDBA.h"
 #include "app/foundation/AppConfiguration.h"
@@ -259,6 +261,34 @@ TEST_F(ContactInfoModelTest, PicturesAndPersonColours) {
     EXPECT_TRUE(isDefaultPhoto(ContactInfoUtil::getPhotoImageByPhoneNumber("95555")));
     EXPECT_TRUE(isDefaultPhoto(ContactInfoUtil::getPhotoImageByPersonId(-1)));
     EXPECT_FALSE(ContactInfoUtil::getBgImageByPersonId(-1));
+
+    // A cached contact with its own photo: that photo, and its blurred form behind the header.
+    platform::ImageContext::begin({40, 40}, true, 1);
+    platform::GraphicsContext::current()->setFillColor(platform::Color::redColor());
+    platform::GraphicsContext::current()->fillRect({0, 0, 20, 40});
+    auto photo = platform::ImageContext::imageFromCurrentContext();
+    platform::ImageContext::end();
+    const int32_t id = addPerson([&](ab::Person& p) {
+        p.setText(ab::kPersonFirstNameProperty, "P");
+        p.setImageData(photo->pngData());
+    });
+    ContactCacheDataManager::instance()->addItemByID(
+        ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(id, "P", 0, {}));
+    auto own = ContactInfoUtil::getPhotoImageByPersonId(id);
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(isDefaultPhoto(own));
+    auto blurred = ContactInfoUtil::getBgImageByPersonId(id);
+    ASSERT_TRUE(blurred);
+    // The edge between the halves is softened somewhere along a row.
+    bool softened = false;
+    for (int x = 0; x < std::min(own->pixelWidth(), blurred->pixelWidth()); ++x)
+        softened = softened || own->pixelAt(x, 10) != blurred->pixelAt(x, 10);
+    EXPECT_TRUE(softened);
+    auto model = ContactInfoModelUtil::getContactInfoModelByPersonId(id);
+    EXPECT_TRUE(model->bgImage);
+    // Not cached: the default photo and no background.
+    EXPECT_TRUE(isDefaultPhoto(ContactInfoUtil::getPhotoImageByPersonId(id + 100)));
+    EXPECT_FALSE(ContactInfoUtil::getBgImageByPersonId(id + 100));
     for (const auto& [id, index] :
          std::vector<std::pair<int32_t, int>>{{7, 1}, {1, 1}, {13, 1}, {0, 0}, {-1, 0}, {-7, 0}, {6, 0}, {5, 5}})
         EXPECT_EQ(index, ContactInfoUtil::personColorIndex(id)) << id;

@@ -6,6 +6,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZVDialerResourceManager.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/TableView.h"
 
 namespace {
@@ -50,6 +51,9 @@ void ContactHistoryCell::build() {
     addSubview(subLabel_);
     timeLabel_ = historyLabel({W - 140, 23, 124, 14}, "Helvetica-Light", 13, "zv_color_grey_400");
     timeLabel_->setTextAlignment(platform::TextAlignment::Right);
+    for (const auto& faint : {subLabel_, timeLabel_})
+        platform::ReviewExemptions::exempt(faint, platform::kReviewContrast,
+                                           "the number and duration are secondary text in the design's light grey");
     addSubview(timeLabel_);
     bottomLine_ = std::make_shared<platform::View>(platform::Rect{40, 59.5, W - 40, 0.5});
     bottomLine_->setBackgroundColor(historyColour("zv_color_grey_150"));
@@ -60,6 +64,9 @@ void ContactHistoryCell::refreshView(const std::shared_ptr<CallLogDataModel>& ca
     if (!call) return;
     voipLabel_->setText(call->ifVoip ? "o" : "0");
     voipLabel_->setTextColor(historyColour(call->ifVoip ? "zv_color_green_500" : "zv_color_grey_300"));
+    // The normal-call mark is faint on purpose, so that the free-call mark stands out.
+    platform::ReviewExemptions::exempt(voipLabel_, call->ifVoip ? 0u : unsigned{platform::kReviewContrast},
+                                       "a normal call's mark is deliberately faint");
     mainLabel_->setText(ContactInfoUtil::getTimeStr(call->callTime));
     subLabel_->setText(call->number.value_or(""));
     timeLabel_->setText(FunctionUtility::getTimeString(call->duration));

@@ -35,7 +35,8 @@ void ContactHistoryHeaderBar::build(const ContactInfoModel& model) {
 
     // The bar owns its buttons: an action never outlives it.
     leftButton_ = whiteButton({0, t, 50, 45});
-    leftButton_->setBackgroundImage(ZVDialerResourceManager::getImage(kBackIcon), platform::ControlState::Normal);
+    // The arrow at its own size in the middle of the button, as the contact page's bar shows it.
+    leftButton_->setImage(ZVDialerResourceManager::getImage(kBackIcon), platform::ControlState::Normal);
     leftButton_->addAction([this](platform::Control&, const platform::Event*) { headerLeftButtonAction(); },
                            platform::ControlEvents::TouchUpInside);
     addSubview(leftButton_);
@@ -61,8 +62,8 @@ void ContactHistoryHeaderBar::refreshHeaderMode(int mode) {
     const bool editing = mode == kEditing;
     rightButton_->setTitle(platform::L(editing ? "Done" : "Edit"), platform::ControlState::Normal);
     rightButton_->setHidden(mode == kNoCalls);
-    leftButton_->setBackgroundImage(editing ? nullptr : ZVDialerResourceManager::getImage(kBackIcon),
-                                    platform::ControlState::Normal);
+    leftButton_->setImage(editing ? nullptr : ZVDialerResourceManager::getImage(kBackIcon),
+                          platform::ControlState::Normal);
     leftButton_->setTitle(editing ? platform::L("Delete") : std::string(), platform::ControlState::Normal);
 }
 

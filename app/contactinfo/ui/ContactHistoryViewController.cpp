@@ -7,6 +7,7 @@
 #include "app/uikit/ZVDialerResourceManager.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void ContactHistoryViewController::viewDidLoad() {
     const platform::Rect below{0, top, W, H - top};
     tableView_ = std::make_shared<platform::TableView>(below, platform::TableViewStyle::Plain);
     tableView_->setShowsVerticalScrollIndicator(false);
+    tableView_->setClipsToBounds(true);
     tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     tableView_->setRowHeight(60);
     tableView_->setBackgroundColor(ZVDialerResourceManager::getColorForStyle("zv_color_grey_50"));
@@ -62,6 +64,9 @@ void ContactHistoryViewController::viewDidLoad() {
         centredLabel({0, iconY, W, 100}, "iPhoneIcon3", 100, "zv_color_black_transparency_100", "a"));
     noRecordView_->addSubview(centredLabel({0, iconY + 100 + 20, W, 18}, "Helvetica-Light", 15,
                                            "zv_color_black_transparency_400", kNoRecordText));
+    for (const auto& faint : noRecordView_->subviews())
+        platform::ReviewExemptions::exempt(faint, platform::kReviewContrast,
+                                           "the picture and text of an empty history are faint by design");
     root->addSubview(noRecordView_);
     refreshView();
 }
@@ -155,6 +160,8 @@ std::shared_ptr<platform::View> ContactHistoryViewController::viewForHeaderInSec
     label->setBackgroundColor(platform::Color::clearColor());
     label->setFont(platform::Font::fontWithName("Helvetica-Light", 11).value_or(platform::Font::systemFont(11)));
     label->setTextColor(pageColour("zv_color_grey_400"));
+    platform::ReviewExemptions::exempt(label, platform::kReviewContrast,
+                                       "a day's title is secondary text in the design's light grey");
     if (section >= 0 && static_cast<size_t>(section) < callList.size())
         label->setText(callList[static_cast<size_t>(section)]->dateStr);
     header->addSubview(label);

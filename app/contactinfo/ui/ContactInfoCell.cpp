@@ -9,6 +9,7 @@
 #include "app/uikit/ScrollViewButton.h"
 #include "app/uikit/ZVDialerResourceManager.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/TextMeasurer.h"
 
 namespace {
@@ -69,6 +70,8 @@ void ContactInfoCell::build(int32_t personId) {
     subLabel_->setTextColor(styleColour("zv_color_grey_400"));
     subLabel_->setBackgroundColor(platform::Color::clearColor());
     subLabel_->setText(model_ ? model_->subStr.value_or("") : "");
+    platform::ReviewExemptions::exempt(subLabel_, platform::kReviewContrast,
+                                       "a row's label is secondary text in the light grey of the design");
     addSubview(subLabel_);
 
     rightButton_ = std::make_shared<ScrollViewButton>(platform::Rect{W - 60, 0, 60, 66});

@@ -20,8 +20,10 @@ void ContactInfoHeaderView::build(const ContactInfoModel& model) {
 
     // The bar is owned by its page and owns its buttons: an action never outlives it.
     backButton_ = std::make_shared<platform::Button>(platform::Rect{0, T, 50, 45});
-    backButton_->setBackgroundImage(ZVDialerResourceManager::getImage("white_navigation_back_icon@2x.png"),
-                                    platform::ControlState::Normal);
+    // The arrow is drawn at its own size in the middle of the button (a background would
+    // stretch the skin's small picture over the whole button).
+    backButton_->setImage(ZVDialerResourceManager::getImage("white_navigation_back_icon@2x.png"),
+                          platform::ControlState::Normal);
     backButton_->addAction([this](platform::Control&, const platform::Event*) { onLeftButtonAction(); },
                            platform::ControlEvents::TouchUpInside);
     addSubview(backButton_);

@@ -118,6 +118,8 @@ void ContactInfoMainView::doViewShrunk() {
     const double s = std::min(shrink, iconRadius_);
     const double factor = 1 - s / iconRadius_;
     iconButton_->setTransform(platform::AffineTransform::scale(factor, factor));
+    // Shrunk to nothing it is gone: hidden, so that nothing can tap it.
+    iconButton_->setHidden(factor <= 0);
 
     double firstTop = 0;
     double alpha = 1;

@@ -58,6 +58,7 @@ void ContactInfoViewController::viewDidLoad() {
     tableView_ = std::make_shared<platform::TableView>(platform::Rect{0, top, W, screenHeight() - top},
                                                        platform::TableViewStyle::Plain);
     tableView_->setShowsVerticalScrollIndicator(false);
+    tableView_->setClipsToBounds(true);
     tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     tableView_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
     tableView_->setTableDelegate(std::weak_ptr<platform::TableViewDelegate>(self));

@@ -1,8 +1,8 @@
 #pragma once
 // What the call path shows or calls of the free-call engine, the calling screens and the
 // account services. Each class here is the least form until its own subsystem lands:
-// views are plain views that keep what they were given, and services record their calls.
-// Main thread unless said.
+// views draw a dimmed screen with a white board of plain buttons (a tap on the dimmed
+// part closes them), and services record their calls. Main thread unless said.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +13,11 @@
 #include "platform/ui/View.h"
 
 class CallLogDataModel;
+namespace platform {
+class Button;
+class Label;
+class Timer;
+}  // namespace platform
 
 // Least form until the free-call engine lands: starts a free call to the number (the
 // engine installs the real start; without one the numbers are only recorded).
@@ -39,7 +44,9 @@ private:
     std::optional<std::string> ad_;
 };
 
-// Least form until the calling screens land: the offer to set up free calls.
+// Stand-in until app/calling: the first-call prompt with its slide-in board and skin.
+// The offer to set up free calls: one line and the start and not-interested buttons on
+// a board at the bottom. A tap above the board closes it and tells nobody (no call).
 class VoipFirstCallView : public platform::View {
 public:
     explicit VoipFirstCallView(const platform::Rect& frame);
@@ -48,17 +55,30 @@ public:
     // The two buttons; each removes the view first.
     void pressRegister();
     void pressNoInterest();
+    // The board, made when the prompt is first put on screen.
+    const std::shared_ptr<platform::View>& board() const { return board_; }
+    void didMoveToSuperview() override;
 
 private:
     VoipFirstCallViewDelegate* delegate_ = nullptr;
+    std::shared_ptr<platform::View> board_;
 };
 
-// Least form until the calling screens land: the chooser between a free and a normal call.
-// Its free-call button is disabled for classes 2, 3, 5 and 6.
+// Stand-in until app/calling: the free-call chooser with its name row, advertisement,
+// microphone and area-code questions and skin.
+// The chooser between a free and a normal call: the number, the free-call button
+// (disabled with the reason for classes 2, 3 and 5, absent for 6), the normal-call button
+// and cancel. For every class but 0 and 4 the normal call goes out by itself after a
+// three-second count-down unless the user answered. A tap above the board cancels.
 class VoipCallPopUpView : public platform::View {
 public:
     VoipCallPopUpView(const platform::Rect& frame, std::shared_ptr<CallLogDataModel> callLog, int type);
+    ~VoipCallPopUpView() override;
     std::string className() const override { return "VoipCallPopUpView"; }
+    // Builds the board and starts the count-down when due; runs once, when the chooser is
+    // first put on screen (or called earlier).
+    void show();
+    void didMoveToSuperview() override;
     void setDelegate(VoipCallPopUpViewDelegate* delegate) { delegate_ = delegate; }
     const std::shared_ptr<CallLogDataModel>& callLog() const { return callLog_; }
     int type() const { return type_; }
@@ -70,13 +90,25 @@ public:
     void pressCancel();
     void pressInvite();
 
+    // Seconds left of the count-down; 0 when none runs.
+    int ticksLeft() const { return tick_; }
+
 private:
+    void tick();
+    void stopTicker();
+
     VoipCallPopUpViewDelegate* delegate_ = nullptr;
     std::shared_ptr<CallLogDataModel> callLog_;
     int type_ = 6;
+    int tick_ = 0;
+    bool answered_ = false;
+    std::shared_ptr<platform::View> board_;
+    std::shared_ptr<platform::Button> normalCall_;
+    std::shared_ptr<platform::Timer> ticker_;
 };
 
-// Least form until the sharing subsystem lands: the sheet that invites friends.
+// Stand-in until app/account: the invitation share sheet with its share channels.
+// The sheet that invites friends: the number and a close button on a board.
 class VoipShareAllView : public platform::View {
 public:
     explicit VoipShareAllView(const platform::Rect& frame);
@@ -85,9 +117,11 @@ public:
     void setFromWhere(const std::string& from) { fromWhere_ = from; }
     const std::string& msgPhone() const { return msgPhone_; }
     const std::string& fromWhere() const { return fromWhere_; }
+    void didMoveToSuperview() override;
 
 private:
     std::string msgPhone_, fromWhere_;
+    bool built_ = false;
 };
 
 // Least form until the rewards subsystem lands: a bonus request is recorded and fails

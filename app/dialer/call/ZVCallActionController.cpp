@@ -315,6 +315,7 @@ void ZVCallActionController::checkVoipCall(const std::shared_ptr<CallLogDataMode
     }
     if (!directVoipCall_) {
         popUpView_ = std::make_shared<VoipCallPopUpView>(fullScreen(), record, type);
+        popUpView_->show();
         showOnTopPage(popUpView_);
         popUpView_->setDelegate(this);
         return;

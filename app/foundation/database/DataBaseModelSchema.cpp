@@ -12,17 +12,22 @@
 //     for reading and the upgrade is tried again at the next start;
 //   - a damaged file, or a script that fails on a healthy file: the file is set aside
 //     (when it holds any row), a new one is made, and the rows that can still be read
-//     are copied into it;
+//     are copied into it, leaf page by leaf page;
 //   - a file of a newer release is opened as it is, and neither it nor the stored
 //     version is changed.
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <variant>
 
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/database/DataBaseModel.h"
+#include "app/foundation/database/PageSalvage.h"
+#include "app/foundation/database/PageSalvage.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "platform/foundation/Files.h"
 
@@ -173,10 +178,9 @@ std::vector<std::string> columnsOf(sqlite3* database, const std::string& schema,
 }
 
 // Copies the rows that can be read from the file at `oldPath` into the tables of the
-// same name of `database`, by the columns both have; a table is read up to its first
-// unreadable row. One transaction: all the copied rows or none. Returns the rows copied,
-// or -1 when they could not be written.
-int salvageRows(sqlite3* database, const std::string& oldPath) {
+// same name of `database`, by the columns both have, reading SQL row by row: a table is
+// read up to its first unreadable row. The fallback when the pages cannot be read.
+int copyReadableRows(sqlite3* database, const std::string& oldPath) {
     sqlite3* old = nullptr;
     if (sqlite3_open_v2(oldPath.c_str(), &old, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(old);
@@ -233,6 +237,184 @@ int salvageRows(sqlite3* database, const std::string& oldPath) {
         copied = -1;
     }
     sqlite3_close(old);
+    return copied;
+}
+
+// Runs one CREATE TABLE statement and nothing else (the text comes from a damaged file).
+bool createTableOnly(sqlite3* scratch, const std::string& sql) {
+    if (sqlite3_strnicmp(sql.c_str(), "CREATE TABLE", 12) != 0) return false;
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    bool ok = sqlite3_prepare_v2(scratch, sql.c_str(), static_cast<int>(sql.size()), &statement, &tail) == SQLITE_OK &&
+              statement;
+    if (ok)
+        for (const char* c = tail; c && *c; ++c)
+            if (!std::isspace(static_cast<unsigned char>(*c))) ok = false;
+    ok = ok && sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_finalize(statement);
+    return ok;
+}
+
+struct NewTable {
+    std::vector<std::string> columns;
+    int rowidAlias = -1;  // the INTEGER PRIMARY KEY column, which holds the row id
+};
+
+NewTable newTableOf(sqlite3* database, const std::string& table) {
+    NewTable out;
+    sqlite3_stmt* statement = nullptr;
+    int keys = 0, alias = -1;
+    const std::string sql = "PRAGMA main.table_info(" + quoteName(table) + ")";
+    if (sqlite3_prepare_v2(database, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const char* type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+            if (sqlite3_column_int(statement, 5) > 0) {
+                ++keys;
+                if (type && sqlite3_stricmp(type, "INTEGER") == 0) alias = static_cast<int>(out.columns.size());
+            }
+            out.columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+        }
+    sqlite3_finalize(statement);
+    if (keys == 1) out.rowidAlias = alias;
+    return out;
+}
+
+void bindSalvaged(sqlite3_stmt* insert, int index, const PageSalvage::Value& value) {
+    if (const auto* i = std::get_if<int64_t>(&value))
+        sqlite3_bind_int64(insert, index, *i);
+    else if (const auto* d = std::get_if<double>(&value))
+        sqlite3_bind_double(insert, index, *d);
+    else if (const auto* t = std::get_if<std::string>(&value))
+        sqlite3_bind_text(insert, index, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+    else if (const auto* b = std::get_if<PageSalvage::Blob>(&value))
+        sqlite3_bind_blob(insert, index, b->bytes.data(), static_cast<int>(b->bytes.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_null(insert, index);
+}
+
+// Copies every row still readable in the file at `oldPath`, page by page (a damaged
+// tree path loses no row of an intact leaf), into the tables of the same name of
+// `database`, by the columns both have, keeping row ids. One transaction: all the
+// copied rows or none. Returns the rows copied, or -1 when they could not be written.
+int salvageRows(sqlite3* database, const std::string& oldPath) {
+    std::vector<std::string> tables;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(database, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
+                           -1, &statement, nullptr) == SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+
+    // The old file's own schema where it can still be read; else the new one's columns,
+    // with no root: every leaf is then placed by its rows' column count.
+    std::map<std::string, std::vector<std::string>> oldColumns;
+    std::map<std::string, std::pair<int64_t, int>> known;
+    sqlite3* old = nullptr;
+    if (sqlite3_open_v2(oldPath.c_str(), &old, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(old,
+                           "SELECT name, rootpage FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
+                           -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            oldColumns[name] = columnsOf(old, "main", name);
+            known[name] = {sqlite3_column_int64(statement, 1), static_cast<int>(oldColumns[name].size())};
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(old);
+    if (known.empty()) {
+        // SQLite cannot read the schema: read it from the pages, and learn each table's
+        // columns by making it in a scratch database.
+        sqlite3* scratch = nullptr;
+        if (sqlite3_open(":memory:", &scratch) == SQLITE_OK) {
+            for (const auto& table : PageSalvage::schemaOf(oldPath)) {
+                if (table.name.rfind("sqlite_", 0) == 0 || !createTableOnly(scratch, table.sql)) continue;
+                oldColumns[table.name] = columnsOf(scratch, "main", table.name);
+                known[table.name] = {table.rootPage, static_cast<int>(oldColumns[table.name].size())};
+            }
+        }
+        sqlite3_close(scratch);
+    }
+    if (known.empty())
+        for (const auto& table : tables) {
+            oldColumns[table] = columnsOf(database, "main", table);
+            known[table] = {0, static_cast<int>(oldColumns[table].size())};
+        }
+
+    const auto salvaged = PageSalvage::read(oldPath, known);
+    size_t found = 0;
+    for (const auto& [name, table] : salvaged) found += table.rows.size();
+    if (found == 0) return copyReadableRows(database, oldPath);
+
+    int copied = 0;
+    bool ok = exec(database, "BEGIN IMMEDIATE");
+    for (const auto& table : tables) {
+        if (!ok) break;
+        const auto from = salvaged.find(table);
+        if (from == salvaged.end() || from->second.rows.empty()) continue;
+        const NewTable target = newTableOf(database, table);
+        const auto& columns = oldColumns[table];
+        // Each new column's place in the old rows, or -1.
+        std::vector<int> source;
+        std::string list, marks;
+        for (const auto& column : target.columns) {
+            int at = -1;
+            for (size_t i = 0; i < columns.size(); ++i)
+                if (sqlite3_stricmp(column.c_str(), columns[i].c_str()) == 0) at = static_cast<int>(i);
+            const bool alias = target.rowidAlias >= 0 && column == target.columns[target.rowidAlias];
+            if (at < 0 && !alias) continue;
+            source.push_back(alias ? -2 - at : at);  // an alias column falls back to the row id
+            list += (list.empty() ? "" : ", ") + quoteName(column);
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        if (target.rowidAlias < 0) {
+            source.push_back(-1000);  // the row id itself
+            list += std::string(list.empty() ? "" : ", ") + "rowid";
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        if (source.empty()) continue;
+        sqlite3_stmt* insert = nullptr;
+        if (sqlite3_prepare_v2(
+                database,
+                ("INSERT OR IGNORE INTO " + quoteName(table) + " (" + list + ") VALUES (" + marks + ")").c_str(), -1,
+                &insert, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(insert);
+            continue;
+        }
+        for (const auto& row : from->second.rows) {
+            for (size_t i = 0; i < source.size(); ++i) {
+                const int s = source[i];
+                const int index = static_cast<int>(i) + 1;
+                if (s == -1000) {
+                    sqlite3_bind_int64(insert, index, row.rowid);
+                } else if (s <= -2) {
+                    // The row-id column: stored as NULL in the record, its value is the row id.
+                    const int at = -2 - s;
+                    if (at >= 0 && at < static_cast<int>(row.values.size()) &&
+                        std::holds_alternative<int64_t>(row.values[at]))
+                        bindSalvaged(insert, index, row.values[at]);
+                    else
+                        sqlite3_bind_int64(insert, index, row.rowid);
+                } else if (s < static_cast<int>(row.values.size())) {
+                    bindSalvaged(insert, index, row.values[s]);
+                } else {
+                    sqlite3_bind_null(insert, index);  // a column added after the row was written
+                }
+            }
+            if (sqlite3_step(insert) != SQLITE_DONE) {
+                ok = false;
+                break;
+            }
+            copied += sqlite3_changes(database);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+    }
+    if (ok) ok = exec(database, "COMMIT");
+    if (!ok) {
+        if (!sqlite3_get_autocommit(database)) exec(database, "ROLLBACK");
+        copied = -1;
+    }
     return copied;
 }
 

@@ -1,7 +1,5 @@
 #include "app/foundation/usage/UsageNetProcessor.h"
 
-#include <json/json.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -11,6 +9,7 @@
 #include "app/foundation/usage/UsageRecorder.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/Gzip.h"
@@ -54,17 +53,15 @@ std::string userAgent() {
 }  // namespace
 
 int UsageNetProcessor::errorCodeOf(const std::string& body) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    if (!reader->parse(body.data(), body.data() + body.size(), &root, nullptr) || !root.isObject()) return 0;
-    const Json::Value& code = root["error_code"];
+    // The platform reader bounds nesting and refuses what jsoncpp would throw on.
+    auto root = platform::Json::parse(body);
+    if (!root || !root->isDictionary()) return 0;
+    const Value& code = (*root)["error_code"];
     double number = 0;
-    if (code.isInt()) return code.asInt();
-    if (code.isNumeric())
-        number = code.asDouble();
+    if (code.isInteger() || code.isReal())
+        number = code.doubleValue();
     else if (code.isString())
-        number = std::strtod(code.asCString(), nullptr);
+        number = std::strtod(code.stringValue().c_str(), nullptr);
     if (!(number > INT32_MIN && number < INT32_MAX)) return 0;  // out of range, or not a number
     return static_cast<int>(number);
 }

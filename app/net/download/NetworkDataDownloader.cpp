@@ -71,6 +71,14 @@ int64_t contentRangeStart(const std::string& value) {
     return start;
 }
 
+// Only a strong entity tag ties two answers to the same bytes: a weak one or a date
+// may name different versions, and splicing them would make a file that never existed.
+bool isStrongValidator(const std::string& validator) {
+    return validator.size() >= 2 && validator.front() == '"' && validator.back() == '"';
+}
+
+bool isHttps(const std::string& url) { return url.size() > 8 && lowerHex(url.substr(0, 8)) == "https://"; }
+
 }  // namespace
 
 NetworkDataDownloader::NetworkDataDownloader(std::shared_ptr<NetworkDownloaderJob> job) : job_(std::move(job)) {}
@@ -108,6 +116,12 @@ bool NetworkDataDownloader::download() {
     checkDownloadMainThread("NetworkDataDownloader::download");
     if (NetworkDataDownloadManager::downloaderForIdentity(job_->identity).get() != this) return false;
     if (downloadStatus_ != kDownloadIdle) return false;
+    if (!isHttps(job_->url)) {
+        // Downloads start only from https addresses; redirects are held to the same rule.
+        std::fprintf(stderr, "download: refused a first address that is not https\n");
+        downloadFailed();
+        return true;
+    }
     if (job_->readyForDownload()) {
         downloadPrivate();
     } else {
@@ -161,13 +175,14 @@ void NetworkDataDownloader::startConnection() {
     closeConnect();
     platform::HttpRequest request;
     request.url = job_->url;
-    if (downloadedSize_ > 0) {
+    // Resumed only under a strong validator, sent as If-Range: a changed file then comes
+    // whole. Without one the partial file is fetched again from its first byte.
+    const auto validator = platform::Files::readTextFile(validatorPathFor(job_->tmpTargetPath));
+    if (downloadedSize_ > 0 && validator && isStrongValidator(*validator)) {
         char range[48];
         std::snprintf(range, sizeof range, "bytes=%" PRId64 "-", downloadedSize_);
         request.headers.set("Range", range);
-        if (auto validator = platform::Files::readTextFile(validatorPathFor(job_->tmpTargetPath));
-            validator && !validator->empty())
-            request.headers.set("If-Range", *validator);
+        request.headers.set("If-Range", *validator);
     }
     platform::HttpTransfer::Options options;
     options.idleTimeout = kTimeout;
@@ -175,10 +190,11 @@ void NetworkDataDownloader::startConnection() {
     std::weak_ptr<NetworkDataDownloader> weak = weak_from_this();
     platform::HttpTransfer::Callbacks callbacks;
     callbacks.onResponse = [weak](const platform::HttpTransfer::Head& head) {
-        std::string validator = head.headers.get("ETag");
-        if (validator.empty()) validator = head.headers.get("Last-Modified");
+        const std::string validator = head.headers.get("ETag");
+        const bool chunked = lowerHex(head.headers.get("Transfer-Encoding")).find("chunked") != std::string::npos;
         if (auto self = weak.lock())
-            self->onResponse(head.status, head.headers.get("Content-Range"), validator, head.expectedContentLength);
+            self->onResponse(head.status, head.headers.get("Content-Range"), validator, head.expectedContentLength,
+                             chunked);
     };
     callbacks.onData = [weak](const std::string& chunk) {
         if (auto self = weak.lock()) self->onData(chunk);
@@ -193,7 +209,7 @@ void NetworkDataDownloader::startConnection() {
 }
 
 void NetworkDataDownloader::onResponse(int status, const std::string& contentRange, const std::string& validator,
-                                       int64_t length) {
+                                       int64_t length, bool chunked) {
     if (downloadStatus_ != kDownloadConnecting && downloadStatus_ != kDownloadPaused &&
         downloadStatus_ != kDownloadRetrying)
         return;
@@ -212,9 +228,10 @@ void NetworkDataDownloader::onResponse(int status, const std::string& contentRan
     }
     const std::string validatorPath = validatorPathFor(job_->tmpTargetPath);
     if (status == 206) {
+        // The part must be of the very version the partial file holds.
         const auto stored = platform::Files::readTextFile(validatorPath);
-        const bool changed = stored && !stored->empty() && !validator.empty() && *stored != validator;
-        if (changed || contentRangeStart(contentRange) != downloadedSize_) {
+        const bool same = stored && isStrongValidator(*stored) && *stored == validator;
+        if (!same || contentRangeStart(contentRange) != downloadedSize_) {
             discardPartialFile();
             downloadFailed();
             return;
@@ -227,12 +244,20 @@ void NetworkDataDownloader::onResponse(int status, const std::string& contentRan
             return;
         }
     }
-    if (validator.empty()) {
+    if (!isStrongValidator(validator)) {
         platform::Files::remove(validatorPath);
     } else {
         platform::Files::writeFileAtomically(validatorPath, validator);
     }
     if (downloadedSize_ < 0) downloadedSize_ = 0;
+    expectedTotal_ = length >= 0 ? downloadedSize_ + length : -1;
+    endIsChecked_ = length >= 0 || chunked;
+    if (expectedTotal_ > job_->byteCap()) {
+        std::fprintf(stderr, "download: %s is larger than its cap\n", job_->identity.c_str());
+        discardPartialFile();
+        downloadFailed();
+        return;
+    }
     totalFileSize_ = length > 0 ? static_cast<float>(downloadedSize_ + length) : 0;
     downloadStatus_ = kDownloadReceiving;
     tellStatus(kDownloadReceiving);
@@ -241,6 +266,13 @@ void NetworkDataDownloader::onResponse(int status, const std::string& contentRan
 void NetworkDataDownloader::onData(const std::string& chunk) {
     if (downloadStatus_ != kDownloadReceiving) return;
     auto self = shared_from_this();
+    if (downloadedSize_ + static_cast<int64_t>(chunk.size()) > job_->byteCap() ||
+        (expectedTotal_ >= 0 && downloadedSize_ + static_cast<int64_t>(chunk.size()) > expectedTotal_)) {
+        std::fprintf(stderr, "download: %s is larger than its cap or its length\n", job_->identity.c_str());
+        discardPartialFile();
+        downloadFailed();
+        return;
+    }
     size_t written = 0;
     while (written < chunk.size()) {
         const ssize_t n = ::pwrite(fd_, chunk.data() + written, chunk.size() - written,
@@ -276,6 +308,16 @@ void NetworkDataDownloader::retryDownload() {
 
 void NetworkDataDownloader::onFinish() {
     if (downloadStatus_ != kDownloadReceiving) return;
+    // A body is complete only at a checked end: its length reached, its last chunk, or
+    // (for a body that ends when the connection closes) the digest the job gives.
+    const bool whole =
+        expectedTotal_ >= 0 ? downloadedSize_ == expectedTotal_ : endIsChecked_ || job_->expectedSha256.has_value();
+    if (!whole) {
+        std::fprintf(stderr, "download: %s ended without a checked end\n", job_->identity.c_str());
+        closeFileHandle();
+        onFailure();
+        return;
+    }
     closeFileHandle();
     finishReceiving();
 }

@@ -65,7 +65,8 @@ private:
     void finishReceiving();
 
     // Transfer events.
-    void onResponse(int status, const std::string& contentRange, const std::string& validator, int64_t length);
+    void onResponse(int status, const std::string& contentRange, const std::string& validator, int64_t length,
+                    bool chunked);
     void onData(const std::string& chunk);
     void onFailure();
     void onFinish();
@@ -78,6 +79,10 @@ private:
     int downloadStatus_ = kDownloadIdle;
     float totalFileSize_ = 0;
     int64_t downloadedSize_ = 0;
+    // The whole file's size when the answer gave a length, else -1.
+    int64_t expectedTotal_ = -1;
+    // Whether the end of the body can be told from a cut connection (a length or chunks).
+    bool endIsChecked_ = false;
     float downloadPercent_ = 0;
     int failedCount_ = 0;
     int fd_ = -1;

@@ -1,5 +1,6 @@
 #pragma once
 // One file to download. Features that download make subclasses and override the hooks.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,12 @@ public:
     // Lower-case hex SHA-256 the downloaded file must have; a file that differs fails
     // before it is moved or unpacked.
     std::optional<std::string> expectedSha256;
+    // The most bytes the file may have; 0: the cap of its kind (maxBytesOfType).
+    int64_t maxBytes = 0;
+
+    // Data packages up to 128 MiB, skins up to 32 MiB.
+    static int64_t maxBytesOfType(int downloadType) { return downloadType == 1 ? 32ll << 20 : 128ll << 20; }
+    int64_t byteCap() const { return maxBytes > 0 ? maxBytes : maxBytesOfType(downloadType); }
 
     // True when the job needs no preparation.
     virtual bool readyForDownload() { return true; }

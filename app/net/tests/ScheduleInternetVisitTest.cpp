@@ -372,4 +372,11 @@ TEST_F(ScheduleInternetVisitTest, HostsAreHttpsOnly) {
     EXPECT_EQ(server.baseUrl(), ScheduleInternetVisit::staticDataBase());
 }
 
+TEST(ProxyListTest, LinesWithControlCharactersAreRefused) {
+    using namespace std::string_literals;
+    const std::string text =
+        "1.2.3.4\0 junk host\n5.6.7.8\nproxy.test\x01\nproxy\x7f.test\n\tproxy.test \r\n9.9.9.9\0"s;
+    EXPECT_EQ((std::vector<std::string>{"5.6.7.8", "proxy.test"}), ScheduleInternetVisit::checkedProxyList(text));
+}
+
 }  // namespace

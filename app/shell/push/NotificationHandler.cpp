@@ -1,5 +1,7 @@
 #include "app/shell/push/NotificationHandler.h"
 
+#include <cstdio>
+
 #include "app/dialer/PhonePadModel.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -17,6 +19,7 @@
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/Url.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -28,6 +31,19 @@ using platform::Value;
 namespace {
 
 constexpr const char* kLoginPrefix = "[Login]";
+// Outside texts are capped where they enter: a link, a page name, a title or a dialog's
+// text longer than this is refused whole (laying out megabytes would freeze the screen).
+constexpr size_t kMaxPushText = 4096;
+constexpr size_t kMaxDialogJson = 16384;
+
+void refuse(const std::string& why) { std::fprintf(stderr, "push: refused: %s\n", why.c_str()); }
+
+// Push links open in the in-app browser: web addresses only, never javascript:, data:
+// or file: (which could show the application's own files).
+bool isWebAddress(const std::string& url) {
+    const auto parsed = platform::Url::parse(url);
+    return parsed && (parsed->scheme() == "https" || parsed->scheme() == "http") && !parsed->host().empty();
+}
 
 struct Button {
     std::optional<std::string> title;
@@ -38,7 +54,8 @@ struct Button {
 Button readButton(const Value& part) {
     Button b;
     if (!part.isDictionary()) return b;
-    if (part["title"].isString()) b.title = part["title"].stringValue();
+    if (part["title"].isString() && part["title"].stringValue().size() <= kMaxPushText)
+        b.title = part["title"].stringValue();
     const Value& action = part["action"];
     if (action.isDictionary() && action.size() > 0) {
         b.type = NotificationHandler::getNotificationActionType(action);
@@ -66,6 +83,7 @@ void openLink(const std::string& url) {
     if (url.rfind(kLoginPrefix, 0) == 0) {
         const std::string market = removeAll(url, kLoginPrefix);
         // The login's token reaches only the application's own https hosts.
+        if (!isWebAddress(market)) return refuse("a market link that is not a web address");
         if (LocalPageRegistry::isAllowListedHttps(market)) {
             auto login = MarketLoginController::withOrigin("personal_center_market");
             login->setUrl(market);
@@ -76,6 +94,7 @@ void openLink(const std::string& url) {
         UserDefaultsManager::setBoolValueForKey(false, "PELHAM_GUIDE_POINT_MARKET");
         return;
     }
+    if (!isWebAddress(url)) return refuse("a link that is not a web address");
     // Page commands only for the application's own https hosts.
     LocalPageRegistry::openWebPage(url, "", LocalPageRegistry::isAllowListedHttps(url));
 }
@@ -163,6 +182,7 @@ std::optional<std::string> NotificationHandler::getNotificationAction(const Valu
 
 void NotificationHandler::doActionFromNotification(const std::optional<std::string>& value, int type) {
     if (!value) return;
+    if (value->size() > (type == kDialog ? kMaxDialogJson : kMaxPushText)) return refuse("an action text too long");
     switch (type) {
     case kLink: openLink(*value); break;
     case kPage: openPage(*value); break;
@@ -178,6 +198,8 @@ void NotificationHandler::parseDialogAction(const std::string& json) {
         if (dialog[key].isString()) return dialog[key].stringValue();
         return std::nullopt;
     };
+    for (const char* key : {"title", "subtitle"})
+        if (text(key).value_or("").size() > kMaxPushText) return refuse(std::string("a dialog ") + key + " too long");
     const std::string type = text("type").value_or("default");
     const Button cancel = readButton(dialog["cancel"]);
     const Button confirm = readButton(dialog["confirm"]);

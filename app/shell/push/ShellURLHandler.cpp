@@ -1,5 +1,7 @@
 #include "app/shell/push/ShellURLHandler.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <array>
 
@@ -20,6 +22,10 @@
 namespace {
 
 constexpr std::string_view kDialPrefix = "zuvi://callNumber:";
+// Links from outside are capped where they enter; the number of a dial link is far
+// shorter than any real number would be.
+constexpr size_t kMaxLink = 4096;
+constexpr size_t kMaxDialNumber = 64;
 
 platform::Mutex gURLHandlerMutex;
 ShellURLHandler::KitHandler gWechat GUARDED_BY(gURLHandlerMutex);
@@ -81,8 +87,9 @@ std::optional<std::string> ShellURLHandler::dialNumber(const std::string& url) {
     if (url.size() < kDialPrefix.size() ||
         lowerURLText(url.substr(0, kDialPrefix.size())) != lowerURLText(std::string(kDialPrefix)))
         return std::nullopt;
+    if (url.size() > kDialPrefix.size() + 3 * kMaxDialNumber) return std::nullopt;
     const auto decoded = platform::text::percentDecode(std::string_view(url).substr(kDialPrefix.size()));
-    if (!decoded) return std::nullopt;
+    if (!decoded || decoded->size() > kMaxDialNumber) return std::nullopt;
     const std::string& n = *decoded;
     const size_t start = !n.empty() && n[0] == '+' ? 1 : 0;
     bool digit = false;
@@ -103,6 +110,10 @@ bool ShellURLHandler::handleZVSchema(const std::string& url) {
 }
 
 bool ShellURLHandler::openURL(const std::string& url, const std::string& sourceApplication) {
+    if (url.size() > kMaxLink) {
+        std::fprintf(stderr, "open URL: refused a link of %zu bytes\n", url.size());
+        return false;
+    }
     if (const auto number = dialNumber(url)) dialFromOutside(*number);
     if (hostOf(url) == "safepay") {
         // Payment answers are taken only from the payment app; their results are not logged.

@@ -8,7 +8,7 @@
 
 class ShellURLHandler {
 public:
-    // Returns whether the URL was handled.
+    // Returns whether the URL was handled; a link over 4 KiB is refused unread.
     static bool openURL(const std::string& url, const std::string& sourceApplication);
     // The older entry: the sharing kits only.
     static bool handleOpenURL(const std::string& url);
@@ -16,7 +16,7 @@ public:
     static bool handleZVSchema(const std::string& url);
     // The number of a dial link: only a URL that is itself "zuvi://callNumber:…"; the
     // number percent-decoded and made only of digits and blanks after an optional
-    // leading "+". Nothing for any other URL or number.
+    // leading "+", at most 64 characters. Nothing for any other URL or number.
     static std::optional<std::string> dialNumber(const std::string& url);
 
     // The sharing kits' answers (WeChat, then QQ): whether one took the URL. The account

@@ -1,10 +1,12 @@
 #pragma once
-// The skin page, least form: a plain page that remembers which list it opens on
-// (0 the local skins).
-#include "platform/ui/ViewController.h"
+// Stand-in until app/uikit: the skin page with its local and online lists.
+// The skin page, least form: the skin's background, a titled header bar and its back
+// button; it remembers which list it opens on (0 the local skins).
+#include "app/uikit/FennickViewController.h"
 
-class SkinSettingViewController : public platform::ViewController {
+class SkinSettingViewController : public FennickViewController {
 public:
+    SkinSettingViewController() { setHeaderTitle("皮肤"); }
     std::string className() const override { return "SkinSettingViewController"; }
     void setStartPage(int page) { startPage_ = page; }
     int startPage() const { return startPage_; }

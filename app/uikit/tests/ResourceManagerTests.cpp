@@ -225,6 +225,15 @@ TEST_F(SkinTest, CyclesReadAsMissing) {
     tag_TinyColor tiny = m.getTinyColorForStyle("cycle_a_color");
     EXPECT_FLOAT_EQ(1, tiny.alpha);  // parsed as 0: opaque black
     EXPECT_FLOAT_EQ(0, tiny.red);
+    // A colour number that also reads as an image name ends, whichever door it enters by.
+    m.setCodeProperty("numbered_color", Value("0x1@2x.png"));
+    for (const char* text : {"0x1@2x.png", "numbered_color"}) {
+        SCOPED_TRACE(text);
+        m.getUIColorFromNumberString(std::string(text));
+        m.getUIColorInDefaultPackageByNumberString(std::string(text));
+        m.getImageByName(text);
+        m.getResourceByStyle(text, true);
+    }
 }
 
 TEST_F(SkinTest, ImageNamesStayInsideThePackage) {
@@ -287,7 +296,7 @@ TEST_F(SkinTest, BuiltInDefaultPackageHasThePalette) {
     platform::Device::setResourcesDirectory(std::string(DIALER_SOURCE_DIR) + "/resources");
     ZVDialerResourceManager::resetSharedManager();
     auto& m = ZVDialerResourceManager::sharedManager();
-    EXPECT_EQ(39u, m.zvColorDic().size());
+    EXPECT_EQ(42u, m.zvColorDic().size());
     EXPECT_NE(nullptr, m.getImageByName("common_photo_contact_big@2x.png"));
     for (const char* style :
          {"defaultUILabel_style", "defaultHeaderView_style", "default_backButton_style",

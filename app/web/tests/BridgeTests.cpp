@@ -233,6 +233,33 @@ TEST(TamarackTrust, OnlyPackagedPagesAndServiceHostsOverHttps) {
         {packaged + "/../Skin/x.html", false},
         {"file:///etc/passwd", false},
         {"about:blank", false},
+        // What a browser and a naive parser read differently.
+        {"https://evil.test\\@svc.test/x.html", false},
+        {"https://evil.test%5C@svc.test/x.html", false},
+        {"https://svc.test@evil.test/x.html", false},
+        {"https://svc.test:443@evil.test/", false},
+        {"https://evil.test#@svc.test/", false},
+        {"https://evil.test?@svc.test/", false},
+        {"https://svc.test./x.html", false},
+        {"https:/svc.test/x.html", false},
+        {"https://svc.test\t/x.html", false},
+        {" https://svc.test/x.html", false},
+        {"https://SVC.TEST/x.html#frag", true},
+        {"https://svc.test/a/../b.html", true},
+        // Ways out of the package folder.
+        {packaged + "/..%2f..%2fevil.html", false},
+        {packaged + "/%2e%2e/%2e%2e/evil.html", false},
+        {packaged + "/%2E%2E%2Fevil.html", false},
+        {packaged + "/sub/%2e%2e/index.html", true},
+        {packaged + "/index.html%00.png", false},
+        {packaged + "/", false},
+        {packaged + "x/index.html", false},
+        {"file://evil.test" + platform::Files::join(platform::Files::resourcesDirectory(), "webpages") + "/index.html",
+         false},
+        {"file://localhost" + platform::Files::join(platform::Files::resourcesDirectory(), "webpages") + "/a.html",
+         true},
+        {"https://", false},
+        {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(c.trusted, Tamarack::isTrustedPage(c.url)) << c.url;
     AppConfiguration::resetToDefaults();

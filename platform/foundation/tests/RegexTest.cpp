@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/foundation/Regex.h"
 
 using platform::Regex;
@@ -39,4 +44,23 @@ TEST(Regex, OptionsAndBadPatterns) {
 TEST(Regex, EscapeMatchesLiterally) {
     std::string lit = "1+(2)*[3].?\\";
     EXPECT_TRUE(Regex("^" + Regex::escape(lit) + "$").matches(lit));
+}
+
+// One compiled pattern shared by several threads: each match has its own groups.
+TEST(Regex, OneSharedPatternServesSeveralThreadsAtOnce) {
+    static const Regex shared("^(\\d+)-(\\d+)$");
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &wrong] {
+            for (int i = 0; i < 2000; ++i) {
+                const std::string left(static_cast<size_t>(1 + t), static_cast<char>('1' + t));
+                const std::string subject = left + "-" + std::to_string(i);
+                auto m = shared.firstMatch(subject);
+                if (!m || m->text(subject, 1) != left || m->text(subject, 2) != std::to_string(i)) ++wrong;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(0, wrong.load());
 }

@@ -112,3 +112,47 @@ TEST_F(ZipReaderTest, CapsAndUnreadableArchives) {
     EXPECT_FALSE(platform::ZipReader::extract(Files::join(home_, "bad.zip"), target(), &error));
     EXPECT_FALSE(platform::ZipReader::extract(Files::join(home_, "missing.zip"), target(), &error));
 }
+
+TEST_F(ZipReaderTest, ABombIsRefusedAndAFailedArchiveLeavesTheFolderAsItWas) {
+    Files::createDirectories(target());
+    Files::writeFileAtomically(Files::join(target(), "b.txt"), std::string("old"));
+    auto untouched = [&] {
+        EXPECT_EQ("old", Files::readTextFile(Files::join(target(), "b.txt")).value_or(""));
+        EXPECT_FALSE(Files::exists(Files::join(target(), "a.txt")));
+        for (const auto& name : Files::listDirectory(home_)) EXPECT_NE(0u, name.rfind(".unzip-", 0)) << name;
+    };
+    // Two MiB of zeros deflate to a few KiB: far beyond ten times the archive's size.
+    writeZip(zipPath(), {{"a.txt", "A"}, {"b.txt", "B"}, {"zeros", std::string(2 << 20, '\0')}});
+    platform::ZipReader::Limits tight;
+    tight.maxRatio = 10;
+    std::string error;
+    EXPECT_FALSE(platform::ZipReader::extract(zipPath(), target(), tight, &error));
+    EXPECT_EQ("archive too large", error);
+    untouched();
+
+    // Declared sizes that lie: the inflated bytes are counted, and nothing is moved in.
+    std::string bytes = Files::readTextFile(zipPath()).value_or("");
+    for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4))
+        bytes.replace(at + 24, 4, std::string("\x01\x00\x00\x00", 4));  // uncompressed size: 1
+    Files::writeFileAtomically(zipPath(), bytes);
+    EXPECT_FALSE(platform::ZipReader::extract(zipPath(), target(), tight, &error));
+    untouched();
+
+    // A damaged last entry after good ones.
+    Files::remove(zipPath());
+    writeZip(zipPath(), {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", std::string(5000, 'c')}});
+    bytes = Files::readTextFile(zipPath()).value_or("");
+    const size_t third = bytes.find("c.txt");
+    ASSERT_NE(std::string::npos, third);
+    for (size_t i = third + 5 + 4; i < third + 5 + 40; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+    Files::writeFileAtomically(zipPath(), bytes);
+    EXPECT_FALSE(platform::ZipReader::extract(zipPath(), target(), &error));
+    untouched();
+
+    // The same archive whole: every entry arrives.
+    Files::remove(zipPath());
+    writeZip(zipPath(), {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", std::string(5000, 'c')}});
+    ASSERT_TRUE(platform::ZipReader::extract(zipPath(), target(), &error)) << error;
+    EXPECT_EQ("B", Files::readTextFile(Files::join(target(), "b.txt")).value_or(""));
+    EXPECT_EQ(5000u, Files::fileSize(Files::join(target(), "c.txt")).value_or(0));
+}

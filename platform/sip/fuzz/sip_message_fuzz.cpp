@@ -36,8 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     std::string text(reinterpret_cast<const char*>(data), size);
     size_t used = 0;
+    // As on the stack's thread: objects the parser leaves unowned go with this pool.
+    belle_sip_object_pool_t* pool = belle_sip_object_pool_push();
     belle_sip_message_t* m = belle_sip_message_parse_raw(text.data(), text.size(), &used);
-    if (!m) return 0;
+    if (!m) {
+        belle_sip_object_unref(pool);
+        return 0;
+    }
     belle_sip_object_ref(m);
     if (BELLE_SIP_OBJECT_IS_INSTANCE_OF(m, belle_sip_request_t)) {
         (void)belle_sip_request_get_method(BELLE_SIP_REQUEST(m));
@@ -61,5 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char* again = belle_sip_object_to_string(m);
     belle_sip_free(again);
     belle_sip_object_unref(m);
+    belle_sip_object_unref(pool);
     return 0;
 }

@@ -113,3 +113,46 @@ TEST_F(CallCenterTest, DialLinksAreRecordedAndRefusable) {
         EXPECT_EQ(c.opened, DialLinks::opened()[0].accepted);
     }
 }
+
+TEST_F(CallCenterTest, APhoneThatPlaysItsPartDialsAcceptedLinks) {
+    Heard heard;
+    CallCenter centre;
+    centre.setCallEventHandler(heard.handler());
+
+    DialLinks::openURL("tel://10086");  // off by default: tests script the events
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_TRUE(heard.all().empty());
+
+    PhoneCalls::setDialsAcceptedLinks(true);
+    DialLinks::setRefusesLinks(true);
+    DialLinks::openURL("tel://10086");
+    DialLinks::setRefusesLinks(false);
+    DialLinks::openURL("telprompt://%2B86%20138-0013-8000");
+    ASSERT_TRUE(pumpUntilIdle());
+    ASSERT_EQ(1u, heard.all().size());
+    const auto live = PhoneCalls::liveCalls();
+    ASSERT_EQ(1u, live.size());
+    EXPECT_EQ("+86 138-0013-8000", live[0].number);
+    EXPECT_EQ(CTCallStateDialing, live[0].callState);
+
+    const std::string in = PhoneCalls::incoming("13800138000");
+    PhoneCalls::connect(live[0].callID);
+    ASSERT_EQ(2u, PhoneCalls::liveCalls().size());
+    EXPECT_EQ(in, PhoneCalls::liveCalls()[1].callID);
+    EXPECT_EQ(CTCallStateConnected, PhoneCalls::liveCalls()[0].callState);
+    PhoneCalls::disconnect(live[0].callID);
+    EXPECT_EQ(in, PhoneCalls::liveCalls().at(0).callID);
+}
+
+TEST_F(CallCenterTest, NumberOfALink) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"tel://10086", "10086"},
+        {"telprompt://10086,123", "10086,123"},
+        {"tel://%2", "%2"},
+        {"tel://1%zz", "1%zz"},
+        {"http://10086", ""},
+        {"tel:10086", ""},
+        {"tel://%E5%BC%A0", "\xE5\xBC\xA0"},
+    };
+    for (const auto& [url, number] : cases) EXPECT_EQ(number, PhoneCalls::numberOfLink(url)) << url;
+}

@@ -48,6 +48,10 @@ TEST(PhoneSearch, FindsNumbersByTheirEnding) {
     std::vector<long> ids;
     EXPECT_EQ(1, index.queryNumber(u"0086", 7, ids));  // the node exists
     EXPECT_EQ(0, index.queryNumber(u"99999", 7, ids));
+    std::vector<long> longer;
+    EXPECT_EQ(1, index.queryNumber(u"00138000", 8, longer));  // past seven digits, the earlier ones count
+    EXPECT_EQ(longer, (std::vector<long>{100, 400}));
+    EXPECT_EQ(0, index.queryNumber(u"90138000", 8, longer));
     EXPECT_EQ(0, index.queryNumber(u"", 7, ids));
     EXPECT_TRUE(ids.empty());
 }
@@ -71,6 +75,9 @@ TEST(PhoneSearch, DeleteAndReAdd) {
     EXPECT_EQ(query(index, "13800138000"), std::vector<long>{7});
     index.deleteNumber(3);
     EXPECT_TRUE(query(index, "13800138000").empty());
+    std::vector<long> ids;
+    EXPECT_EQ(1, index.queryNumber(u"8613800138000", 13, ids));  // the deleted number's path stays
+    EXPECT_TRUE(ids.empty());
     index.addNumber(4, 7, u"13800138000");
     EXPECT_EQ(query(index, "13800138000"), std::vector<long>{7});
     EXPECT_EQ(1, index.deleteNumber(99));

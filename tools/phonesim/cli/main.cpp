@@ -15,10 +15,15 @@
 //     --no-web              web pages stay headless (no display server, no web engine)
 //     --screenshot FILE     where KEYS write the screen (default phonesim-screen.png)
 //     --tree FILE           where KEYS write the view tree (default phonesim-tree.txt)
-// Without KEYS or --script, commands are read at a prompt ("help" lists them).
+// Without KEYS or --script, commands are read at a prompt ("help" lists them). The
+// application ends through its life cycle (background, then terminate) on "quit", at the
+// end of a script or of the input, and on SIGINT or SIGTERM.
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -48,12 +53,72 @@ const char* kUsage =
     "usage: phonesim [--device DIR] [--screen WxH[@S]] [--version V] [--script FILE] [--manual-clock]\n"
     "                [--serve [PORT]] [--no-web] [--screenshot FILE.png] [--tree FILE.txt] [KEYS...]\n";
 
-const char* kHelp =
-    "tap X Y | longpress X Y | swipe X1 Y1 X2 Y2 | type TEXT | key 0-9*#|delete|return\n"
-    "open URL [SOURCE] | push JSON | background | foreground\n"
-    "carrier MCC MNC NAME | carrier none | network none|wifi|2g|3g|4g|lte\n"
-    "abedit add NAME NUMBER | abedit rename NAME NEWNAME | abedit delete NAME\n"
-    "advance DURATION | screenshot FILE | tree | expect TEXT | quit\n";
+const char* kOptions =
+    "  KEYS               dial-pad keys tapped one by one; the screen and view tree are written, then it ends\n"
+    "  --device DIR       the device folder, kept between runs (default: a fresh sample phone)\n"
+    "  --screen WxH[@S]   screen size in points (and scale), e.g. 375x667\n"
+    "  --version V        the system version the device reports, e.g. 7.1\n"
+    "  --script FILE      runs the commands of the file (\"-\": standard input) and ends; the first failure fails\n"
+    "  --manual-clock     the clock moves only on \"advance\" (always so for scripts)\n"
+    "  --serve [PORT]     serves the live screen on 127.0.0.1 to a browser\n"
+    "  --no-web           web pages stay headless (no display server, no web engine)\n"
+    "  --screenshot FILE  where KEYS write the screen (default phonesim-screen.png)\n"
+    "  --tree FILE        where KEYS write the view tree (default phonesim-tree.txt)\n"
+    "commands (a script's lines, the prompt's, the browser page's box):\n";
+
+// Raised by SIGINT and SIGTERM: the simulator ends the application and stops.
+std::atomic<bool> gStop{false};
+std::atomic<int> gSignal{0};
+
+void onSignal(int signal) {
+    gSignal = signal;
+    gStop = true;
+}
+
+void installSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// The prompt's input, a line at a time, read straight from the descriptor so that a
+// raised stop flag is seen between reads (a buffered stream would hide the lines it holds).
+class LineReader {
+public:
+    // The next line without its end; false at the end of the input or when stopping.
+    bool next(std::string* line) {
+        while (true) {
+            if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
+                *line = buffer_.substr(0, nl);
+                if (!line->empty() && line->back() == '\r') line->pop_back();
+                buffer_.erase(0, nl + 1);
+                return true;
+            }
+            if (ended_ || gStop) {
+                if (gStop || buffer_.empty()) return false;
+                *line = std::move(buffer_);
+                buffer_.clear();
+                return true;
+            }
+            pollfd input{0, POLLIN, 0};
+            const int ready = poll(&input, 1, 100);
+            if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+            char chunk[4096];
+            const ssize_t n = ready < 0 ? -1 : read(0, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0)
+                ended_ = true;
+            else
+                buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+
+private:
+    std::string buffer_;
+    bool ended_ = false;
+};
 
 struct Arguments {
     phonesim::SimulatorOptions simulator;
@@ -198,6 +263,7 @@ int tapKeys(phonesim::Simulator& sim, const Arguments& a) {
 
 int runScript(phonesim::Simulator& sim, const std::string& path) {
     phonesim::CommandInterpreter interpreter(sim);
+    interpreter.setStopFlag(&gStop);
     phonesim::CommandResult result;
     if (path == "-") {
         result = interpreter.runScript(std::cin, std::cout);
@@ -220,36 +286,37 @@ int runScript(phonesim::Simulator& sim, const std::string& path) {
 // The prompt: lines are read on a thread of their own and run on the main thread, which
 // meanwhile keeps the application going and, unless the clock is manual, moves the fake
 // clock with real time.
-int interactive(phonesim::Simulator& sim, bool manualClock) {
-    phonesim::CommandInterpreter interpreter(sim);
+int interactive(phonesim::Simulator& sim, phonesim::CommandInterpreter& interpreter, bool manualClock) {
     std::atomic<bool> quit{false};
     std::mutex mutex;
     std::condition_variable done;
     bool lineDone = false;
+    bool lineRunning = false;
     const bool tty = isatty(0);
     std::thread reader([&] {
         std::string line;
+        LineReader input;
         while (true) {
             if (tty) {
                 std::fputs("> ", stdout);
                 std::fflush(stdout);
             }
-            if (!std::getline(std::cin, line) || line == "quit" || line == "exit") break;
+            if (!input.next(&line) || line == "quit" || line == "exit") break;
             {
+                // Once the main loop has stopped serving, no line is handed to it.
                 std::lock_guard<std::mutex> lock(mutex);
+                if (quit || gStop) break;
                 lineDone = false;
+                lineRunning = true;
             }
             platform::runOnMain([&, line] {
-                if (line == "help") {
-                    std::fputs(kHelp, stdout);
-                } else {
-                    auto r = interpreter.run(line);
-                    std::fputs(r.output.c_str(), stdout);
-                    if (!r.ok) std::fprintf(stdout, "error: %s\n", r.error.c_str());
-                }
+                auto r = interpreter.run(line);
+                std::fputs(r.output.c_str(), stdout);
+                if (!r.ok) std::fprintf(stdout, "error: %s\n", r.error.c_str());
                 std::fflush(stdout);
                 std::lock_guard<std::mutex> lock(mutex);
                 lineDone = true;
+                lineRunning = false;
                 done.notify_all();
             });
             std::unique_lock<std::mutex> lock(mutex);
@@ -259,7 +326,7 @@ int interactive(phonesim::Simulator& sim, bool manualClock) {
         platform::RunLoop::main()->wakeUp();
     });
     auto last = std::chrono::steady_clock::now();
-    while (!quit) {
+    while (!quit && !gStop) {
         platform::RunLoop::main()->runReady();
         if (!manualClock) {
             auto now = std::chrono::steady_clock::now();
@@ -271,7 +338,16 @@ int interactive(phonesim::Simulator& sim, bool manualClock) {
     }
     {
         std::lock_guard<std::mutex> lock(mutex);
+        quit = true;
         done.notify_all();
+    }
+    // A line being run when the simulator stops still runs: the main loop serves it.
+    while (true) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!lineRunning) break;
+        }
+        if (!platform::RunLoop::main()->runReady()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     reader.join();
     return 0;
@@ -283,10 +359,17 @@ int main(int argc, char** argv) {
     Arguments a;
     std::string error;
     if (!parseArguments(argc, argv, &a, &error)) {
-        if (!error.empty()) std::fprintf(stderr, "phonesim: %s\n", error.c_str());
-        std::fputs(kUsage, stderr);
-        return error.empty() ? 0 : 2;
+        if (!error.empty()) {
+            std::fprintf(stderr, "phonesim: %s\n", error.c_str());
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        std::fputs(kUsage, stdout);
+        std::fputs(kOptions, stdout);
+        std::fputs(phonesim::CommandInterpreter::help(), stdout);
+        return 0;
     }
+    installSignalHandlers();
     WebEngine web;
     if (a.web && a.keys.empty() && a.script.empty()) web.start();
 
@@ -305,7 +388,17 @@ int main(int argc, char** argv) {
     } else if (!a.script.empty()) {
         status = runScript(sim, a.script);
     } else {
+        phonesim::CommandInterpreter interpreter(sim);
         phonesim::FrameServer server;
+        server.setCommandRunner([&interpreter](const std::string& line, std::string* text) {
+            auto r = interpreter.run(line);
+            if (r.quit) {
+                *text = "quit ends the simulator at its prompt";
+                return false;
+            }
+            *text = r.ok ? r.output : r.error;
+            return r.ok;
+        });
         if (a.servePort) {
             if (!server.start(*a.servePort, &error)) {
                 std::fprintf(stderr, "phonesim: %s\n", error.c_str());
@@ -316,10 +409,14 @@ int main(int argc, char** argv) {
             std::printf("serving %s\n", server.address().c_str());
             std::fflush(stdout);
         }
-        status = interactive(sim, a.manualClock);
+        status = interactive(sim, interpreter, a.manualClock);
         server.stop();
     }
     sim.stop();
     web.stop();
+    if (gSignal) {
+        std::fprintf(stderr, "phonesim: stopped by signal %d; the application ended normally\n", gSignal.load());
+        return 128 + gSignal.load();
+    }
     return status;
 }

@@ -23,6 +23,8 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Value.h"
+#include "tools/phonesim/CommandInterpreter.h"
+#include "tools/phonesim/Simulator.h"
 
 namespace {
 
@@ -84,6 +86,22 @@ public:
         }
         return std::nullopt;
     }
+    bool write(const std::string& text) {
+        return in_ >= 0 && ::write(in_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+    // The exit status once the process ended (waits at most `milliseconds`); nothing
+    // while it runs.
+    std::optional<int> exitStatus(int milliseconds) {
+        for (int waited = 0; waited <= milliseconds; waited += 50) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            usleep(50 * 1000);
+        }
+        return std::nullopt;
+    }
     void closeInput() {
         if (in_ >= 0) close(in_);
         in_ = -1;
@@ -91,7 +109,11 @@ public:
     // Asks the group to end, then kills it when it does not within the bound.
     void stop() {
         closeInput();
-        if (pid_ <= 0) return;
+        if (pid_ <= 0) {
+            if (out_ >= 0) close(out_);
+            out_ = -1;
+            return;
+        }
         if (!waitFor(10000)) {
             kill(-pid_, SIGTERM);
             if (!waitFor(3000)) {
@@ -273,6 +295,27 @@ TEST(Browser, ShowsFramesAndForwardsAClickAsATap) {
         finish();
         FAIL() << error;
     }
+    // The mouse held 0.8 s on "0" is a long press, which enters "+".
+    auto zero = key ? centreOf(tree->body, "key=\"0\"") : std::nullopt;
+    if (zero) {
+        const std::string hold =
+            R"({"actions":[{"type":"pointer","id":"mouse","parameters":{"pointerType":"mouse"},"actions":[)"
+            R"({"type":"pointerMove","duration":0,"origin":{"element-6066-11e4-a52e-4f735466cecf":")" +
+            elementId + R"("},"x":)" + std::to_string(static_cast<int>(zero->first - 160)) + R"(,"y":)" +
+            std::to_string(static_cast<int>(zero->second - 284)) +
+            R"(},{"type":"pointerDown","button":0},{"type":"pause","duration":800},{"type":"pointerUp","button":0}]}]})";
+        ok = wd.call("POST", s + "/actions", hold, &error) &&
+             wd.call(
+                 "POST", s + "/execute/async",
+                 R"({"args":[],"script":"const done = arguments[arguments.length - 1];)"
+                 R"( (function wait() { if (document.getElementById('status').textContent === 'taps: 2') done(true);)"
+                 R"( else setTimeout(wait, 50); })();"})",
+                 &error);
+        if (!ok) {
+            finish();
+            FAIL() << error;
+        }
+    }
     auto after = simClient.Get(("/tree?token=" + token).c_str());
     finish();
     if (!key) GTEST_SKIP() << "the click arrived as a tap; the application shows no dial pad yet to type 9 on";
@@ -280,7 +323,34 @@ TEST(Browser, ShowsFramesAndForwardsAClickAsATap) {
     // The typed digit shows outside the keys themselves.
     std::string rest = after->body;
     for (size_t at; (at = rest.find("key=\"9\"")) != std::string::npos;) rest.erase(at, 7);
-    EXPECT_NE(std::string::npos, rest.find("=\"9\"")) << after->body;
+    EXPECT_NE(std::string::npos, rest.find("=\"9+\"")) << after->body;
+}
+
+// SIGTERM at the prompt ends the application through its life cycle: a setting changed
+// just before is there at the next launch.
+TEST(Prompt, SigtermKeepsWhatWasSet) {
+    char tmpl[] = "/tmp/phonesim-sigterm-XXXXXX";
+    const std::string folder = std::string(mkdtemp(tmpl)) + "/device";
+    {
+        Child sim;
+        ASSERT_TRUE(sim.start({PHONESIM_EXECUTABLE, "--no-web", "--manual-clock", "--device", folder}, true));
+        ASSERT_TRUE(sim.write("longpress key=*\nexpect key=\"Q\"\ncall\n"));
+        auto answered = sim.lineWith("no calls", 120);
+        ASSERT_TRUE(answered) << "the prompt did not answer";
+        sim.terminate();
+        EXPECT_EQ(128 + SIGTERM, sim.exitStatus(60000).value_or(-1));
+    }
+    phonesim::Simulator again;
+    phonesim::SimulatorOptions options;
+    options.deviceDirectory = folder;
+    std::string why;
+    ASSERT_TRUE(again.start(options, &why)) << why;
+    std::istringstream in("expect key=\"Q\"\nexpect-not NumberKey\n");
+    std::ostringstream out;
+    auto r = phonesim::CommandInterpreter(again).runScript(in, out);
+    EXPECT_TRUE(r.ok) << r.error;
+    again.stop();
+    platform::Files::remove(folder.substr(0, folder.rfind('/')));
 }
 
 }  // namespace

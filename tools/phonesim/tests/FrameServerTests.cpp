@@ -6,7 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -120,6 +123,110 @@ TEST_F(FrameServerTest, ListensOnLoopbackOnly) {
     const std::string other = otherLocalAddress();
     if (other.empty()) GTEST_SKIP() << "this machine has no address besides loopback";
     EXPECT_FALSE(connects(other, server_.port())) << other;
+}
+
+// Only requests that name this server by 127.0.0.1 or localhost at its port, from its
+// own origin when they name one, are served: a page of another site, or another name
+// rebound to 127.0.0.1, gets 403 even with the token.
+TEST_F(FrameServerTest, ChecksHostAndOrigin) {
+    const std::string token = server_.token();
+    const std::string port = std::to_string(server_.port());
+    struct Case {
+        std::string host, origin;
+        int status;
+    } cases[] = {
+        {"127.0.0.1:" + port, "", 200},
+        {"localhost:" + port, "", 200},
+        {"LOCALHOST:" + port, "http://localhost:" + port, 200},
+        {"127.0.0.1:" + port, "http://127.0.0.1:" + port, 200},
+        {"evil.example:" + port, "", 403},
+        {"127.0.0.1", "", 403},
+        {"127.0.0.1:1", "", 403},
+        {"127.0.0.1:" + port, "http://evil.example", 403},
+        {"127.0.0.1:" + port, "https://127.0.0.1:" + port, 403},
+        {"127.0.0.1:" + port, "null", 403},
+    };
+    client([&](httplib::Client& c) {
+        for (const auto& k : cases) {
+            httplib::Headers headers{{"Host", k.host}};
+            if (!k.origin.empty()) headers.emplace("Origin", k.origin);
+            auto res = c.Get(("/tree?token=" + token).c_str(), headers);
+            ASSERT_TRUE(res) << k.host << " " << k.origin;
+            EXPECT_EQ(k.status, res->status) << k.host << " " << k.origin;
+        }
+    });
+}
+
+// Connections that send nothing, or half a request, are dropped, and while they hang
+// the good requests are answered at once.
+TEST_F(FrameServerTest, StalledConnectionsHoldUpNoOne) {
+    const std::string token = server_.token();
+    auto open = [&](const std::string& partial) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(static_cast<uint16_t>(server_.port()));
+        inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
+        EXPECT_EQ(0, connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa));
+        if (!partial.empty())
+            EXPECT_EQ(static_cast<ssize_t>(partial.size()), send(fd, partial.data(), partial.size(), 0));
+        return fd;
+    };
+    std::vector<int> stalled;
+    for (int i = 0; i < 8; ++i) stalled.push_back(open(i % 2 ? "" : "GET /tree?token=" + token + " HTTP/1.1\r\nHo"));
+    client([&](httplib::Client& c) {
+        for (int i = 0; i < 3; ++i) {
+            const auto begun = std::chrono::steady_clock::now();
+            auto res = c.Get(("/tree?token=" + token).c_str());
+            ASSERT_TRUE(res);
+            EXPECT_EQ(200, res->status);
+            EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(900));
+        }
+    });
+    // The server has dropped them (a half-sent request may get an error answer first):
+    // each reads the end of its stream within a few seconds.
+    for (int fd : stalled) {
+        bool ended = false;
+        for (int round = 0; round < 50 && !ended; ++round) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buffer[512];
+            ended = recv(fd, buffer, sizeof buffer, 0) <= 0;
+        }
+        EXPECT_TRUE(ended);
+        close(fd);
+    }
+}
+
+// The page's command box runs simulator commands; a long press is forwarded.
+TEST_F(FrameServerTest, CommandBoxAndLongPress) {
+    const std::string token = server_.token();
+    std::vector<std::string> ran;
+    server_.setCommandRunner([&](const std::string& line, std::string* text) {
+        ran.push_back(line);
+        *text = line == "fail" ? "no such command" : "done\n";
+        return line != "fail";
+    });
+    client([&](httplib::Client& c) {
+        auto ok = c.Post(("/command?token=" + token).c_str(), "call", "text/plain");
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(200, ok->status);
+        EXPECT_EQ(R"({"ok":true,"text":"done\n"})", ok->body);
+        auto failed = c.Post(("/command?token=" + token).c_str(), "fail", "text/plain");
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(R"({"ok":false,"text":"no such command"})", failed->body);
+        auto twoLines = c.Post(("/command?token=" + token).c_str(), "call\nquit", "text/plain");
+        ASSERT_TRUE(twoLines);
+        EXPECT_EQ(400, twoLines->status);
+        auto press = c.Post(("/longpress?x=10&y=100&s=0.6&token=" + token).c_str(), "", "text/plain");
+        ASSERT_TRUE(press);
+        EXPECT_EQ(200, press->status);
+        auto bad = c.Post(("/longpress?x=10&y=100&s=-1&token=" + token).c_str(), "", "text/plain");
+        ASSERT_TRUE(bad);
+        EXPECT_EQ(400, bad->status);
+    });
+    EXPECT_EQ((std::vector<std::string>{"call", "fail"}), ran);
+    EXPECT_EQ(1, server_.forwardedTouches());
 }
 
 }  // namespace

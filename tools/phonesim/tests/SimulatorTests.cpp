@@ -5,6 +5,14 @@
 #include <sstream>
 
 #include "app/calllog/CallLog.h"
+#include "app/shell/ReachablePages.h"
+#include "app/uikit/FennickViewController.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/ZVHeaderButton.h"
+#include "platform/ui/EventInjector.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/RemoteNotifications.h"
 #include "platform/addressbook/ABPerson.h"
@@ -176,6 +184,17 @@ TEST_F(SimulatorTest, FirstFailureStopsTheScriptWithItsLine) {
         {"abedit delete Nobody", "nobody is called \"Nobody\""},
         {"push {\"aps\":", "not a JSON object"},
         {"type \"unclosed", "unclosed quote"},
+        {"tap text=Nowhere", "no text=Nowhere shows"},
+        {"tap CallKey x", "usage: tap"},
+        {"key call extra", "usage: key NAME"},
+        {"call connect", "no call is dialling or ringing"},
+        {"call miss", "no call is ringing"},
+        {"call end", "no call is up"},
+        {"call incoming", "usage: call"},
+        {"page Nowhere", "no page \"Nowhere\""},
+        {"expect-not 最近通话", "is on the screen"},
+        {"expect-row CallLogCell 0 Nobody", "does not hold \"Nobody\""},
+        {"expect-row CallLogCell 99 Nobody", "no CallLogCell row 99 shows"},
     };
     for (const auto& c : cases) {
         auto r = script("# first\ntree\n" + std::string(c.line) + "\nscreenshot " + shot + "\n");
@@ -222,6 +241,55 @@ TEST_F(SimulatorTest, TypedNameListsZhang) {
     EXPECT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(platform::Files::exists(shot));
     platform::Files::remove(shot.substr(0, shot.rfind('/')));
+}
+
+// Every page the application opens by name (pushes, links, "page NAME") draws the
+// skin's background over the screen and has a back button that leaves it.
+TEST_F(SimulatorTest, EveryPageByNameHasItsBackgroundAndAWayBack) {
+    start();
+    auto navigation = ZuviDialerAppDelegate::naviController();
+    ASSERT_TRUE(navigation);
+    const auto root = navigation->topViewController();
+    const auto screen = platform::Screen::mainScreen().bounds().size;
+    for (const auto& name : ReachablePages::names()) {
+        ASSERT_TRUE(ReachablePages::open(name)) << name;
+        sim_.advance(1);
+        sim_.settle();
+        auto page = std::dynamic_pointer_cast<FennickViewController>(navigation->topViewController());
+        ASSERT_TRUE(page) << name << " is not a page with a header and a back button";
+        ASSERT_NE(root, std::static_pointer_cast<platform::ViewController>(page)) << name;
+        // A view of the page with an opaque colour covers the screen below the status bar.
+        bool background = false;
+        for (const auto& v : page->view()->subviews()) {
+            auto colour = v->backgroundColor();
+            if (colour && colour->alpha > 0.99 && v->frame().size.width >= screen.width &&
+                v->frame().size.height >= screen.height - 20 && !v->isHidden())
+                background = true;
+        }
+        EXPECT_TRUE(background) << name << " draws no background";
+        auto back = page->backButton();
+        ASSERT_TRUE(back && !back->isHidden() && back->window()) << name;
+        const auto p = back->window()->convertPointToScreen(back->convertPointToView(back->bounds().center(), nullptr));
+        platform::EventInjector::tap(p);
+        sim_.advance(1);
+        sim_.settle();
+        EXPECT_EQ(root, navigation->topViewController()) << "the back button does not leave " << name;
+    }
+}
+
+// A setting changed just before the simulator ends is there at the next launch.
+TEST_F(SimulatorTest, QuittingAtOnceKeepsWhatWasSet) {
+    const std::string folder = tempPath("device");
+    start(folder);
+    if (!Simulator::dialKeyPoint('*')) GTEST_SKIP() << "no dial pad shows";
+    auto r = script("longpress key=*\nexpect key=\"Q\"\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    sim_.stop();
+    start(folder);
+    r = script("expect key=\"Q\"\nexpect-not NumberKey\n");
+    EXPECT_TRUE(r.ok) << r.error;
+    sim_.stop();
+    platform::Files::remove(folder.substr(0, folder.rfind('/')));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(ContactHistoryPageTest, NoCallsShowTheNoRecordViewWithoutEdit) {
     EXPECT_TRUE(p->tableView()->isHidden());
     EXPECT_EQ(ContactHistoryHeaderBar::kNoCalls, p->headerBar()->mode());
     EXPECT_TRUE(p->headerBar()->rightButton()->isHidden());
-    EXPECT_TRUE(p->headerBar()->leftButton()->currentBackgroundImage());
+    EXPECT_TRUE(p->headerBar()->leftButton()->currentImage());
     EXPECT_EQ("02087654321", p->headerBar()->titleLabel()->text());
     // A number's bar takes the colour of index 0; the bar is 65 high at 8.4.
     EXPECT_EQ(ContactInfoUtil::personColor(0), p->headerBar()->backgroundColor());
@@ -116,7 +116,7 @@ TEST_F(ContactHistoryPageTest, EditingMovesRowsAndTheHeaderShowsTheMode) {
     EXPECT_TRUE(p->tableView()->isEditing());
     EXPECT_EQ("Done", bar->rightButton()->currentTitle().value_or(""));
     EXPECT_EQ("Delete", bar->leftButton()->currentTitle().value_or(""));
-    EXPECT_FALSE(bar->leftButton()->currentBackgroundImage());
+    EXPECT_FALSE(bar->leftButton()->currentImage());
     p->tableView()->layoutIfNeeded();
     auto row = std::static_pointer_cast<ContactHistoryCell>(p->tableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(row);

@@ -179,7 +179,7 @@ TEST_F(ContactInfoPageTest, PersonColoursTitlesAndPictures) {
     auto& bar = *barView;
     EXPECT_EQ("Save", bar.headerButton()->currentTitle().value_or(""));
     EXPECT_EQ((platform::Rect{270, 20, 50, 45}), bar.headerButton()->frame());
-    EXPECT_TRUE(bar.backButton()->currentBackgroundImage());
+    EXPECT_TRUE(bar.backButton()->currentImage());
     ContactInfoModel other;
     other.infoType = 5;
     bar.refreshHeaderView(other);

@@ -246,6 +246,65 @@ TEST_F(DataBaseRecoveryTest, DamagedFileIsSetAsideAndRebuilt) {
     }
 }
 
+// Rows on intact pages come back whatever happened to the path from the table's root
+// to them: a file cut to half, a damaged root page of the call history. They keep their
+// row ids, and deleted rows stay deleted.
+TEST_F(DataBaseRecoveryTest, RowsOnIntactPagesSurviveACutFileAndADamagedRoot) {
+    enum Damage { kCut, kRoot };
+    for (const auto damage : {kCut, kRoot}) {
+        SCOPED_TRACE(damage == kCut ? "cut" : "root");
+        DataBaseModel::resetSharedInstance();
+        for (const auto& file : asideFiles()) Files::remove(Files::join(Files::join(home_, "Documents"), file));
+        Files::remove(path());
+        makeFile(10);
+        sqlite3* db = openFile(path());
+        // More calls than the fixture's, and a few deleted ones.
+        ASSERT_TRUE(exec(db, "BEGIN;" + callRows(kCalls + 1, 6000) + "COMMIT;"));
+        ASSERT_TRUE(exec(db, "DELETE FROM calllog WHERE rowId BETWEEN 1000 AND 1099"));
+        const int root = count(db, "SELECT rootpage FROM sqlite_master WHERE name = 'calllog'");
+        const int stored = kCalls + 6000 - 100;
+        const int pages = count(db, "PRAGMA page_count");
+        // The calls on the leaf pages of the file's first half.
+        const int inFirstHalf =
+            count(db, "SELECT sum(ncell) FROM dbstat WHERE name = 'calllog' AND pagetype = 'leaf' AND pageno <= " +
+                          std::to_string(pages / 2));
+        sqlite3_close(db);
+        ASSERT_GT(inFirstHalf, 0);
+
+        std::string bytes;
+        ASSERT_TRUE(readBytes(path(), &bytes));
+        const size_t pageSize = 4096;
+        if (damage == kCut) {
+            bytes.resize(pages / 2 * pageSize);
+        } else {
+            ASSERT_GT(root, 1);
+            std::mt19937 random(7);
+            for (size_t i = (root - 1) * pageSize; i < root * pageSize; ++i) bytes[i] = static_cast<char>(random());
+        }
+        ASSERT_TRUE(Files::writeFileAtomically(path(), bytes));
+
+        auto report = DataBaseModel::instance()->openingReport();
+        EXPECT_TRUE(report.damaged);
+        ASSERT_TRUE(report.succeeded);
+        int calls = 0, deleted = 0, kept = 0;
+        DataBaseModel::executeInDatabase(
+            [&](sqlite3* shared) {
+                calls = count(shared, "SELECT count(*) FROM calllog");
+                deleted = count(shared, "SELECT count(*) FROM calllog WHERE rowId BETWEEN 1000 AND 1099");
+                // Each row id still names its own call.
+                kept = count(shared,
+                             "SELECT count(*) FROM calllog WHERE phoneNumber = '1380013' || (1000 + rowId) "
+                             "AND callTime = 1700000000 + rowId");
+            },
+            DataBaseModel::kForegroundDatabase);
+        EXPECT_EQ(0, deleted);
+        EXPECT_EQ(calls, kept);
+        // Every call on an intact leaf page.
+        EXPECT_EQ(damage == kRoot ? stored : inFirstHalf, calls);
+        EXPECT_EQ(2, contentsOfShared().favorites);
+    }
+}
+
 // The disk is full while a damaged file is made anew: the damaged file goes back in place
 // as it was, and a later start with space carries its readable rows over.
 TEST_F(DataBaseRecoveryTest, FullDiskWhileRebuildingPutsTheDamagedFileBack) {

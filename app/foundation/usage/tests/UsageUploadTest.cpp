@@ -261,3 +261,20 @@ TEST_F(UsageUploadTest, TheTokenNeverTravelsOverPlainHttp) {
     EXPECT_TRUE(plain.requests()[0].header("Cookie").empty());
     EXPECT_EQ(0u, server_->requestCount());
 }
+
+TEST(UsageAnswerTest, ErrorCodesAreReadAndHostileAnswersAreRefused) {
+    struct Case {
+        std::string body;
+        int code;
+    } cases[] = {
+        {"{\"error_code\":2001}", 2001},
+        {"{\"error_code\":\"-3\"}", -3},
+        {"{\"error_code\":1e12}", 0},
+        {"{\"error_code\":true}", 0},
+        {"[1]", 0},
+        {"not json", 0},
+        {std::string(1001, '['), 0},  // deep nesting: refused, never an abort
+        {"{\"a\":" + std::string(5000, '[') + std::string(5000, ']') + "}", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.code, UsageNetProcessor::errorCodeOf(c.body)) << c.body.substr(0, 40);
+}

@@ -9,6 +9,8 @@
 
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "platform/kits/AnalyticsKit.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/testserver/TestCertificateAuthority.h"
 #include "platform/ui/ButtonPanel.h"
 
 void DownloadTest::SetUp() {
@@ -17,6 +19,7 @@ void DownloadTest::SetUp() {
     NetworkDataDownloadWrapperManager::removeAllForTesting();
     NetworkDataDownloader::setDownloadHosts({});
     platform::Files::createDirectories(folder());
+    platform::HttpClient::setTrustedCertificates(platform::testserver::TestCertificateAuthority::instance().caPem());
     ASSERT_TRUE(server.start());
 }
 
@@ -26,6 +29,7 @@ void DownloadTest::TearDown() {
     NetworkDataDownloadManager::removeAllForTesting();
     NetworkDataDownloadWrapperManager::removeAllForTesting();
     platform::ButtonPanel::dismissAllWithoutCallbacks();
+    platform::HttpClient::setTrustedCertificates("");
     TempDeviceTest::TearDown();
 }
 

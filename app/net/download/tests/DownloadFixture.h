@@ -54,5 +54,6 @@ protected:
     // Downloads with a recording delegate; returns the delegate after the end.
     std::shared_ptr<RecordingDelegate> runDownload(const std::shared_ptr<NetworkDownloaderJob>& job);
 
-    platform::testserver::HttpTestServer server;
+    // Downloads start only from https addresses.
+    platform::testserver::HttpTestServer server{platform::testserver::HttpTestServer::Options{true}};
 };

@@ -172,6 +172,7 @@ TEST_F(DownloadTest, A200AnswerToARangeRequestLeavesExactlyTheServersFile) {
     f.ignoreRange = true;
     server.serveFile("/f", f);
     write(path("f.bin.tmp"), std::string(1000, '#'));
+    write(NetworkDataDownloader::validatorPathFor(path("f.bin.tmp")), "\"v1\"");
     auto d = runDownload(job("f", "/f", "f.bin"));
     EXPECT_EQ(kDownloadCompleted, d->statuses.back());
     EXPECT_EQ("bytes=1000-", server.requests()[0].header("Range"));
@@ -182,6 +183,7 @@ TEST_F(DownloadTest, A416OrAChangedValidatorDiscardsThePartialFile) {
     // A partial file longer than the server's file.
     server.serveFile("/short", file(content(500)));
     write(path("a.bin.tmp"), content(900));
+    write(NetworkDataDownloader::validatorPathFor(path("a.bin.tmp")), "\"v1\"");
     EXPECT_EQ(kDownloadFailed, runDownload(job("a", "/short", "a.bin"))->statuses.back());
     EXPECT_FALSE(Files::exists(path("a.bin.tmp")));
 
@@ -216,15 +218,16 @@ TEST_F(DownloadTest, RedirectsGoOnlyToHttpsOnTheDownloadHosts) {
     HttpTestServer secure(HttpTestServer::Options{true});
     ASSERT_TRUE(secure.start());
     secure.serveFile("/f", file("secure"));
-    server.serveFile("/plain", file("plain"));
-    platform::HttpClient::setTrustedCertificates(platform::testserver::TestCertificateAuthority::instance().caPem());
+    HttpTestServer plain;
+    ASSERT_TRUE(plain.start());
+    plain.serveFile("/plain", file("plain"));
     NetworkDataDownloader::setDownloadHosts({"127.0.0.1"});
     struct Case {
         std::string location;
         bool followed;
     } cases[] = {
         {secure.url("/f"), true},
-        {server.url("/plain"), false},
+        {plain.url("/plain"), false},
         {"https://localhost:" + std::to_string(secure.port()) + "/f", false},
     };
     for (const auto& c : cases) {
@@ -237,7 +240,55 @@ TEST_F(DownloadTest, RedirectsGoOnlyToHttpsOnTheDownloadHosts) {
         EXPECT_EQ(c.followed ? kDownloadCompleted : kDownloadFailed, d->statuses.back());
         EXPECT_EQ(c.followed, Files::exists(path("r.bin")));
     }
-    platform::HttpClient::setTrustedCertificates("");
+    // A first address over plain http is refused before any request.
+    auto j = job("p", "/plain", "p.bin");
+    j->url = plain.url("/plain");
+    EXPECT_EQ((Statuses{kDownloadFailed}), runDownload(j)->statuses);
+    EXPECT_EQ(0u, plain.requestCount());
+}
+
+TEST_F(DownloadTest, APartialFileWithoutAStrongValidatorStartsAgainFromTheFirstByte) {
+    for (const char* stored : {"", "W/\"v1\"", "Wed, 21 Oct 2015 07:28:00 GMT"}) {
+        SCOPED_TRACE(stored);
+        const std::string body = content(3000, 'q');
+        server.serveFile("/f", file(body));
+        Files::remove(path("f.bin"));
+        write(path("f.bin.tmp"), std::string(1000, '#'));
+        if (*stored) write(NetworkDataDownloader::validatorPathFor(path("f.bin.tmp")), stored);
+        const size_t before = server.requestCount();
+        EXPECT_EQ(kDownloadCompleted, runDownload(job("f", "/f", "f.bin"))->statuses.back());
+        ASSERT_EQ(before + 1, server.requestCount());
+        EXPECT_EQ("", server.requests().back().header("Range"));
+        EXPECT_EQ(body, read(path("f.bin")));
+    }
+    // A server with only a weak tag: nothing is kept to resume against.
+    server.serveFile("/weak", file(content(2000), "W/\"w\""));
+    ServedFile cut = file(content(2000), "W/\"w\"");
+    cut.dropAfter = 500;
+    server.serveFile("/weak", cut);
+    runDownload(job("w", "/weak", "w.bin"));
+    for (const auto& r : server.requests())
+        if (r.path == "/weak") EXPECT_EQ("", r.header("Range"));
+}
+
+TEST_F(DownloadTest, SizesAreCappedByKind) {
+    EXPECT_EQ(32ll << 20, NetworkDownloaderJob::maxBytesOfType(1));
+    EXPECT_EQ(128ll << 20, NetworkDownloaderJob::maxBytesOfType(0));
+    server.serveFile("/big", file(content(5000)));
+    auto j = job("b", "/big", "b.bin");
+    j->maxBytes = 4096;
+    EXPECT_EQ(kDownloadFailed, runDownload(j)->statuses.back());
+    EXPECT_FALSE(Files::exists(path("b.bin")));
+    EXPECT_FALSE(Files::exists(path("b.bin.tmp")));
+    // Without a length, the bytes themselves are counted.
+    Reply chunked(200, content(5000));
+    chunked.chunked = true;
+    server.on("GET", "/chunks", chunked);
+    j = job("c", "/chunks", "c.bin");
+    j->maxBytes = 4096;
+    EXPECT_EQ(kDownloadFailed, runDownload(j)->statuses.back());
+    EXPECT_FALSE(Files::exists(path("c.bin")));
+    EXPECT_FALSE(Files::exists(path("c.bin.tmp")));
 }
 
 TEST_F(DownloadTest, StartIsRefusedWhenBusyOrNoLongerRegistered) {

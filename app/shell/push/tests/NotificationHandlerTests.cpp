@@ -70,12 +70,34 @@ TEST_F(NotificationHandlerTest, LinksGetPageCommandsOnlyOnTheApplicationsOwnHttp
     EXPECT_TRUE(topWebPage()->scriptBridgeAllowed());
     EXPECT_EQ(navigation_->viewControllers().size(), 2u);  // the link only, no skin page
 
-    for (const char* url : {"http://www.zuvi.cn/a", "https://www.zuvi.cn.evil.test/a", "https://www.zuvi.cn@evil.test/",
-                            "file:///etc/passwd"}) {
+    for (const char* url : {"http://www.zuvi.cn/a", "https://www.zuvi.cn.evil.test/a"}) {
         NotificationHandler::handleNotification(payload({{"id", Value("1")}, {"url", Value(url)}}));
         ASSERT_TRUE(topWebPage()) << url;
         EXPECT_FALSE(topWebPage()->scriptBridgeAllowed()) << url;
     }
+}
+
+TEST_F(NotificationHandlerTest, OnlyWebAddressesOpenAndLongTextsAreRefused) {
+    const std::string huge(64 * 1024, 'A');
+    for (const std::string& url :
+         {std::string("file:///etc/passwd"), std::string("javascript:alert(1)"), std::string("data:text/html,<b>x</b>"),
+          std::string("zuvi://callNumber:1"), std::string("https://www.zuvi.cn@evil.test/"),
+          std::string("[Login]file:///x"), "https://www.zuvi.cn/" + huge}) {
+        NotificationHandler::handleNotification(payload({{"id", Value("1")}, {"url", Value(url)}}));
+        EXPECT_FALSE(topWebPage()) << url.substr(0, 40);
+        EXPECT_EQ(navigation_->viewControllers().size(), 1u) << url.substr(0, 40);
+    }
+    // A dialog's button is an action like the payload's own.
+    NotificationHandler::parseDialogAction(
+        R"j({"title":"T","confirm":{"title":"Yes","action":{"url":"javascript:alert(1)"}}})j");
+    ASSERT_TRUE(platform::EventInjector::tapAlertButton("Yes"));
+    EXPECT_FALSE(topWebPage());
+    // A title of 64 KiB shows nothing at all.
+    NotificationHandler::parseDialogAction("{\"title\":\"" + huge + "\"}");
+    EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
+    NotificationHandler::handleNotification(
+        payload({{"id", Value("1")}, {"dialog", Value("{\"title\":\"" + huge + "\"}")}}));
+    EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
 }
 
 TEST_F(NotificationHandlerTest, StorePageGoesToTheSystem) {

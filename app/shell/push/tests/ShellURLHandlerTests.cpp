@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(ShellURLHandlerTest, DialLinkIsOnlyTheUrlsOwnSchemeAndPathWithADialableNumber) {
-    const std::pair<const char*, std::optional<std::string>> cases[] = {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
         {"zuvi://callNumber:10086", "10086"},
         {"zuvi://callNumber:%2B86%20138%200013%208000", "+86 138 0013 8000"},
         {"zuvi://callNumber:+8613800138000", "+8613800138000"},
@@ -35,8 +35,14 @@ TEST_F(ShellURLHandlerTest, DialLinkIsOnlyTheUrlsOwnSchemeAndPathWithADialableNu
         {"zuvi://callNumber:%zz", std::nullopt},
         {"http://x.test/?u=zuvi://callNumber:10086", std::nullopt},
         {"zv://callNumber:10086", std::nullopt},
+        {"zuvi://callNumber:" + std::string(64, '1'), std::string(64, '1')},
+        {"zuvi://callNumber:" + std::string(65, '1'), std::nullopt},
+        {"zuvi://callNumber:" + std::string(64 * 1024, '1'), std::nullopt},
     };
-    for (const auto& [url, number] : cases) EXPECT_EQ(ShellURLHandler::dialNumber(url), number) << url;
+    for (const auto& [url, number] : cases) EXPECT_EQ(ShellURLHandler::dialNumber(url), number) << url.substr(0, 60);
+    // A long link is refused before anything reads it: no dial prompt.
+    EXPECT_FALSE(ShellURLHandler::openURL("zuvi://callNumber:" + std::string(64 * 1024, '1'), ""));
+    EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
 }
 
 TEST_F(ShellURLHandlerTest, OwnSchemesAreAnsweredYesAndOthersNo) {

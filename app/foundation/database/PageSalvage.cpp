@@ -1,0 +1,333 @@
+#include "app/foundation/database/PageSalvage.h"
+
+#include <cstring>
+#include <set>
+
+#include "platform/foundation/Files.h"
+
+namespace {
+
+constexpr uint8_t kInteriorTable = 0x05;
+constexpr uint8_t kLeafTable = 0x0D;
+// A file larger than this is not read into memory for salvage.
+constexpr uint64_t kMostBytes = 1ull << 31;
+
+class SalvageFile {
+public:
+    explicit SalvageFile(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {
+        if (bytes_.size() >= 100 && std::memcmp(bytes_.data(), "SQLite format 3", 16) == 0) {
+            uint32_t size = be(16, 2);
+            if (size == 1) size = 65536;
+            if (size >= 512 && size <= 65536 && (size & (size - 1)) == 0) pageSize_ = size;
+            reserved_ = bytes_[20];
+        }
+        if (pageSize_ <= reserved_ + 480u) reserved_ = 0;
+        usable_ = pageSize_ - reserved_;
+        pageCount_ = bytes_.size() / pageSize_;
+    }
+
+    uint32_t pageCount() const { return static_cast<uint32_t>(pageCount_); }
+
+    // The page's bytes, or null outside the file.
+    const uint8_t* page(uint32_t number) const {
+        if (number < 1 || number > pageCount_) return nullptr;
+        return bytes_.data() + static_cast<size_t>(number - 1) * pageSize_;
+    }
+    // Where a page's b-tree header begins (page 1 holds the file header first).
+    static size_t headerOffset(uint32_t number) { return number == 1 ? 100 : 0; }
+
+    uint8_t pageType(uint32_t number) const {
+        const uint8_t* p = page(number);
+        return p ? p[headerOffset(number)] : 0;
+    }
+
+    // Pages on the free list: their rows were deleted.
+    std::set<uint32_t> freePages() const {
+        std::set<uint32_t> free;
+        if (bytes_.size() < 100) return free;
+        uint32_t trunk = be(32, 4);
+        std::set<uint32_t> seen;
+        while (trunk && page(trunk) && seen.insert(trunk).second) {
+            free.insert(trunk);
+            const uint8_t* p = page(trunk);
+            const uint32_t count = read32(p + 4);
+            for (uint32_t i = 0; i < count && 8 + 4 * (i + 1) <= usable_; ++i) free.insert(read32(p + 8 + 4 * i));
+            trunk = read32(p);
+        }
+        return free;
+    }
+
+    // Every leaf page below `root`; false when a page on the way could not be read.
+    bool leavesOf(uint32_t root, std::vector<uint32_t>* leaves, std::set<uint32_t>* reached) const {
+        bool whole = true;
+        std::vector<uint32_t> pending{root};
+        std::set<uint32_t> seen;
+        while (!pending.empty()) {
+            const uint32_t number = pending.back();
+            pending.pop_back();
+            if (!seen.insert(number).second || !page(number)) {
+                whole = false;
+                continue;
+            }
+            const uint8_t* p = page(number);
+            const size_t h = headerOffset(number);
+            const uint8_t type = p[h];
+            if (type == kLeafTable) {
+                reached->insert(number);
+                leaves->push_back(number);
+                continue;
+            }
+            if (type != kInteriorTable) {
+                whole = false;
+                continue;
+            }
+            reached->insert(number);
+            const uint32_t cells = read16(p + h + 3);
+            pending.push_back(read32(p + h + 8));
+            for (uint32_t i = 0; i < cells; ++i) {
+                const size_t pointer = h + 12 + 2 * i;
+                if (pointer + 2 > usable_) {
+                    whole = false;
+                    break;
+                }
+                const size_t cell = read16(p + pointer);
+                if (cell + 4 > usable_) {
+                    whole = false;
+                    continue;
+                }
+                pending.push_back(read32(p + cell));
+            }
+        }
+        return whole;
+    }
+
+    // The column count of the first readable row of a leaf, or −1.
+    int columnCountOf(uint32_t leaf) const {
+        std::vector<PageSalvage::Row> rows;
+        rowsOf(leaf, &rows, 1);
+        return rows.empty() ? -1 : static_cast<int>(rows.front().values.size());
+    }
+
+    // The rows of a leaf page that can be read whole, all of the column count of its
+    // first one; at most `most` of them. Nothing from a page whose header is not one
+    // SQLite writes (random bytes must not become rows).
+    void rowsOf(uint32_t leaf, std::vector<PageSalvage::Row>* rows, size_t most = SIZE_MAX) const {
+        const uint8_t* p = page(leaf);
+        if (!p || !plausibleLeaf(p, headerOffset(leaf))) return;
+        const size_t h = headerOffset(leaf);
+        const uint32_t cells = read16(p + h + 3);
+        size_t columns = SIZE_MAX, taken = 0;
+        for (uint32_t i = 0; i < cells && taken < most; ++i) {
+            PageSalvage::Row row;
+            if (!readCell(p, read16(p + h + 8 + 2 * i), &row)) continue;
+            if (columns == SIZE_MAX) columns = row.values.size();
+            if (row.values.size() != columns) continue;
+            rows->push_back(std::move(row));
+            ++taken;
+        }
+    }
+
+private:
+    bool plausibleLeaf(const uint8_t* p, size_t h) const {
+        if (p[h] != kLeafTable) return false;
+        const uint32_t cells = read16(p + h + 3);
+        const size_t pointersEnd = h + 8 + 2 * static_cast<size_t>(cells);
+        uint32_t content = read16(p + h + 5);
+        if (content == 0) content = 65536;
+        const uint32_t freeblock = read16(p + h + 1);
+        if (cells == 0 || pointersEnd > content || content > usable_ || p[h + 7] > 60) return false;
+        if (freeblock != 0 && (freeblock < pointersEnd || freeblock + 4 > usable_)) return false;
+        for (uint32_t i = 0; i < cells; ++i) {
+            const uint32_t cell = read16(p + h + 8 + 2 * i);
+            if (cell < content || cell + 2 > usable_) return false;
+        }
+        return true;
+    }
+
+    uint32_t be(size_t at, int n) const {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i) v = v << 8 | bytes_[at + i];
+        return v;
+    }
+    static uint32_t read16(const uint8_t* p) { return static_cast<uint32_t>(p[0] << 8 | p[1]); }
+    static uint32_t read32(const uint8_t* p) {
+        return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+               static_cast<uint32_t>(p[2]) << 8 | p[3];
+    }
+    // A varint at [at, end); false when it runs past the end.
+    static bool varint(const uint8_t* data, size_t end, size_t* at, uint64_t* out) {
+        uint64_t v = 0;
+        for (int i = 0; i < 9; ++i) {
+            if (*at >= end) return false;
+            const uint8_t b = data[(*at)++];
+            if (i == 8) {
+                *out = v << 8 | b;
+                return true;
+            }
+            v = v << 7 | (b & 0x7f);
+            if (!(b & 0x80)) {
+                *out = v;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool readCell(const uint8_t* p, size_t cell, PageSalvage::Row* row) const {
+        size_t at = cell;
+        uint64_t payloadSize = 0, rowid = 0;
+        if (cell >= usable_ || !varint(p, usable_, &at, &payloadSize) || !varint(p, usable_, &at, &rowid)) return false;
+        if (payloadSize > (1u << 30)) return false;
+        // How much of the payload sits on this page; the rest follows on overflow pages.
+        const uint64_t x = usable_ - 35;
+        uint64_t local = payloadSize;
+        if (payloadSize > x) {
+            const uint64_t m = (static_cast<uint64_t>(usable_ - 12) * 32 / 255) - 23;
+            const uint64_t k = m + (payloadSize - m) % (usable_ - 4);
+            local = k <= x ? k : m;
+        }
+        if (at + local > usable_) return false;
+        std::vector<uint8_t> payload(p + at, p + at + local);
+        if (local < payloadSize) {
+            if (at + local + 4 > usable_) return false;
+            uint32_t next = read32(p + at + local);
+            std::set<uint32_t> seen;
+            while (payload.size() < payloadSize) {
+                const uint8_t* o = page(next);
+                if (!o || !seen.insert(next).second) return false;
+                const size_t take = std::min<uint64_t>(usable_ - 4, payloadSize - payload.size());
+                payload.insert(payload.end(), o + 4, o + 4 + take);
+                next = read32(o);
+            }
+        }
+        row->rowid = static_cast<int64_t>(rowid);
+        return decodeRecord(payload, &row->values);
+    }
+
+    static bool decodeRecord(const std::vector<uint8_t>& r, std::vector<PageSalvage::Value>* values) {
+        size_t at = 0;
+        uint64_t headerSize = 0;
+        if (!varint(r.data(), r.size(), &at, &headerSize) || headerSize > r.size() || headerSize < at) return false;
+        std::vector<uint64_t> types;
+        while (at < headerSize) {
+            uint64_t t = 0;
+            if (!varint(r.data(), headerSize, &at, &t)) return false;
+            types.push_back(t);
+        }
+        size_t body = headerSize;
+        for (uint64_t t : types) {
+            size_t n = 0;
+            if (t <= 4)
+                n = t;
+            else if (t == 5)
+                n = 6;
+            else if (t == 6 || t == 7)
+                n = 8;
+            else if (t == 10 || t == 11)
+                return false;
+            else if (t >= 12)
+                n = static_cast<size_t>((t - 12) / 2);
+            if (body + n > r.size()) return false;
+            const uint8_t* d = r.data() + body;
+            if (t == 0) {
+                values->emplace_back(std::monostate{});
+            } else if (t <= 6) {
+                uint64_t v = d[0] & 0x80 ? ~0ull : 0;
+                for (size_t i = 0; i < n; ++i) v = v << 8 | d[i];
+                values->emplace_back(static_cast<int64_t>(v));
+            } else if (t == 7) {
+                uint64_t v = 0;
+                for (size_t i = 0; i < 8; ++i) v = v << 8 | d[i];
+                double real;
+                std::memcpy(&real, &v, sizeof real);
+                values->emplace_back(real);
+            } else if (t == 8 || t == 9) {
+                values->emplace_back(static_cast<int64_t>(t - 8));
+            } else if (t % 2 == 0) {
+                values->emplace_back(PageSalvage::Blob{std::vector<uint8_t>(d, d + n)});
+            } else {
+                values->emplace_back(std::string(reinterpret_cast<const char*>(d), n));
+            }
+            body += n;
+        }
+        return true;
+    }
+
+    std::vector<uint8_t> bytes_;
+    uint32_t pageSize_ = 4096;
+    uint32_t reserved_ = 0;
+    uint32_t usable_ = 4096;
+    uint64_t pageCount_ = 0;
+};
+
+}  // namespace
+
+std::vector<PageSalvage::SchemaTable> PageSalvage::schemaOf(const std::string& path) {
+    std::vector<SchemaTable> out;
+    const auto size = platform::Files::fileSize(path);
+    if (!size || *size > kMostBytes) return out;
+    auto bytes = platform::Files::readFile(path);
+    if (!bytes) return out;
+    const SalvageFile file(std::move(*bytes));
+    std::vector<uint32_t> leaves;
+    std::set<uint32_t> reached;
+    file.leavesOf(1, &leaves, &reached);
+    for (uint32_t leaf : leaves) {
+        std::vector<Row> rows;
+        file.rowsOf(leaf, &rows);
+        for (const auto& row : rows) {
+            // type, name, tbl_name, rootpage, sql
+            if (row.values.size() != 5) continue;
+            const auto* type = std::get_if<std::string>(&row.values[0]);
+            const auto* name = std::get_if<std::string>(&row.values[1]);
+            const auto* root = std::get_if<int64_t>(&row.values[3]);
+            const auto* sql = std::get_if<std::string>(&row.values[4]);
+            if (type && *type == "table" && name && root && sql) out.push_back({*name, *root, *sql});
+        }
+    }
+    return out;
+}
+
+std::map<std::string, PageSalvage::Table> PageSalvage::read(
+    const std::string& path, const std::map<std::string, std::pair<int64_t, int>>& known) {
+    std::map<std::string, Table> tables;
+    const auto size = platform::Files::fileSize(path);
+    if (!size || *size > kMostBytes) return tables;
+    auto bytes = platform::Files::readFile(path);
+    if (!bytes) return tables;
+    const SalvageFile file(std::move(*bytes));
+
+    // The schema's own pages hold no table rows.
+    std::set<uint32_t> reached;
+    std::vector<uint32_t> schemaLeaves;
+    file.leavesOf(1, &schemaLeaves, &reached);
+    for (const auto& [name, info] : known) {
+        Table& table = tables[name];
+        table.rootPage = info.first;
+        table.columnCount = info.second;
+        std::vector<uint32_t> leaves;
+        if (info.first <= 0 || info.first > UINT32_MAX) {
+            table.treeBroken = true;
+            continue;
+        }
+        table.treeBroken = !file.leavesOf(static_cast<uint32_t>(info.first), &leaves, &reached);
+        for (uint32_t leaf : leaves) file.rowsOf(leaf, &table.rows);
+    }
+
+    // Leaves no root reaches: to the one broken table their rows fit.
+    const std::set<uint32_t> free = file.freePages();
+    for (uint32_t number = 1; number <= file.pageCount(); ++number) {
+        if (reached.count(number) || free.count(number) || file.pageType(number) != kLeafTable) continue;
+        const int columns = file.columnCountOf(number);
+        if (columns < 0) continue;
+        Table* owner = nullptr;
+        int candidates = 0;
+        for (auto& [name, table] : tables) {
+            if (!table.treeBroken || table.columnCount != columns) continue;
+            ++candidates;
+            owner = &table;
+        }
+        if (candidates == 1) file.rowsOf(number, &owner->rows);
+    }
+    return tables;
+}

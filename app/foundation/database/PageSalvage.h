@@ -1,0 +1,47 @@
+#pragma once
+// Reads the rows of a damaged SQLite file page by page, as SQLite's own recovery does:
+// every table leaf page that can still be read gives its rows, whether or not the path
+// from the table's root to it survived. Leaves reached from a table's root belong to
+// that table; leaves reached from no root (a damaged root or interior page, a cut
+// file) go to the table whose tree was found broken and whose column count matches
+// their rows. Pages on the free list are skipped, so deleted rows stay deleted.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+class PageSalvage {
+public:
+    struct Blob {
+        std::vector<uint8_t> bytes;
+        bool operator==(const Blob&) const = default;
+    };
+    // NULL, integer, real, text, blob.
+    using Value = std::variant<std::monostate, int64_t, double, std::string, Blob>;
+    struct Row {
+        int64_t rowid = 0;
+        std::vector<Value> values;  // in the table's column order, as stored
+    };
+    struct Table {
+        int64_t rootPage = 0;  // 0 when unknown
+        int columnCount = 0;
+        std::vector<Row> rows;
+        bool treeBroken = false;  // the walk from the root met a page it could not read
+    };
+
+    struct SchemaTable {
+        std::string name;
+        int64_t rootPage = 0;
+        std::string sql;  // its CREATE TABLE statement
+    };
+    // The tables the file's schema names, read from its pages (for when SQLite cannot
+    // read the schema of the damaged file).
+    static std::vector<SchemaTable> schemaOf(const std::string& path);
+
+    // `tables`: name → (root page or 0, column count) as far as the caller knows them.
+    // The rows of every table that could be read; rows of leaves that fit no table or
+    // several are left out.
+    static std::map<std::string, Table> read(const std::string& path,
+                                             const std::map<std::string, std::pair<int64_t, int>>& tables);
+};

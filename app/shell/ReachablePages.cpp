@@ -1,0 +1,66 @@
+#include "app/shell/ReachablePages.h"
+
+#include "app/foundation/settings/AppSettingsModel.h"
+#include "app/notifications/NotificationPages.h"
+#include "app/shell/push/LocalPageRegistry.h"
+#include "app/shell/settings/DefaultSettingViewController.h"
+#include "app/shell/settings/SettingPageModel.h"
+#include "app/shell/settings/SettingsCreator.h"
+#include "app/shell/settings/SettingsPageMakers.h"
+#include "app/shell/standins/PersonalCenterController.h"
+#include "app/shell/standins/StandInCard.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+
+constexpr const char* kSettings = "DefaultSettingViewController";
+const std::vector<std::string> kNotificationPages{"UMFeedbackController"};
+
+std::shared_ptr<platform::ViewController> settingsPage(int type) {
+    auto model = SettingsCreator::creator()->modelForPage(type);
+    if (!model) return nullptr;
+    return DefaultSettingViewController::controllerWithPageModel(model);
+}
+
+}  // namespace
+
+std::vector<std::string> ReachablePages::names() {
+    std::vector<std::string> out = LocalPageRegistry::names();
+    out.insert(out.end(), kNotificationPages.begin(), kNotificationPages.end());
+    out.push_back(kSettings);
+    for (int type = 1; type <= 9; ++type) out.push_back(std::string(kSettings) + ":" + std::to_string(type));
+    return out;
+}
+
+std::shared_ptr<platform::ViewController> ReachablePages::make(const std::string& name) {
+    if (auto page = LocalPageRegistry::make(name)) return page;
+    for (const auto& n : kNotificationPages)
+        if (n == name) return NotificationPages::makePage(name);
+    if (name == kSettings) return settingsPage(kSettingPageMain);
+    const std::string prefix = std::string(kSettings) + ":";
+    if (name.starts_with(prefix) && name.size() == prefix.size() + 1 && name.back() >= '1' && name.back() <= '9')
+        return settingsPage(name.back() - '0');
+    return nullptr;
+}
+
+bool ReachablePages::open(const std::string& name) {
+    auto navigation = ZuviDialerAppDelegate::naviController();
+    if (!navigation) return false;
+    auto page = make(name);
+    if (!page) return false;
+    navigation->pushViewController(page, true);
+    return true;
+}
+
+void ReachablePages::install() {
+    NotificationPages::setPageMaker("PersonalCenterController",
+                                    [] { return std::make_shared<PersonalCenterController>(); });
+    NotificationPages::setPageMaker("UMFeedbackController", [] { return SettingsPageMakers::feedback()(); });
+    NotificationPages::setViewMaker("ZuviPutToBottomReminderView", [](const platform::Rect& frame) {
+        return std::make_shared<StandInCard>("ZuviPutToBottomReminderView", "把Zuvi电话放到Dock栏，拨号更方便", frame);
+    });
+    NotificationPages::setViewMaker("VoipInternationalRoamingView", [](const platform::Rect& frame) {
+        return std::make_shared<StandInCard>("VoipInternationalRoamingView", "漫游时可以用免费电话打回国", frame);
+    });
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Every page the application can open by name: the pages outside data may open
+// (LocalPageRegistry), the pages and views the notifications open (NotificationPages,
+// whose makers install() fills), and the settings pages. Until the personal centre opens
+// the settings, the simulator reaches them here. Main thread.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class ViewController;
+}
+
+class ReachablePages {
+public:
+    // The names, in a fixed order: the registry's, the notifications' pages, then
+    // "DefaultSettingViewController" (the main settings page) and
+    // "DefaultSettingViewController:N" for the other settings pages N = 1...9.
+    static std::vector<std::string> names();
+    // A new page of that name, or null for an unknown name.
+    static std::shared_ptr<platform::ViewController> make(const std::string& name);
+    // Pushes a new page of that name on the root navigation controller; false for an
+    // unknown name or when there is no navigation controller yet.
+    static bool open(const std::string& name);
+    // Gives the notifications' pages and views their least forms (pages with the skin's
+    // background and a back button, views that can be closed).
+    static void install();
+};
