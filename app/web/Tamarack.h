@@ -45,6 +45,10 @@ public:
     // "webpages", the deployed ones in the web-page work space, or https on a service host.
     static bool isTrustedPage(const std::string& url);
 
+    // The page's message queue, as the JSON text the page hands over: each message is an
+    // answer to one of ours, or goes to its handler; anything else is dropped.
+    void processQueue(const std::string& text);
+
     // The eight replacements that make a message's JSON text one apostrophe-quoted literal.
     static std::string escapeForShell(const std::string& json);
     // The page data of the interface script, in placeholder order.
@@ -65,7 +69,6 @@ private:
     void queueMessage(const platform::Value& message);
     void dispatchMessage(const platform::Value& message);
     void flushMessageQueue();
-    void processQueue(const std::string& text);
     void runLoadStep();
     void finishStartup();
     bool currentPageTrusted() const;

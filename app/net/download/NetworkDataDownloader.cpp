@@ -62,15 +62,6 @@ std::string lowerHex(std::string s) {
     return s;
 }
 
-// "bytes S-E/T": the start S, or −1 when the text is not of that form.
-int64_t contentRangeStart(const std::string& value) {
-    if (value.rfind("bytes ", 0) != 0) return -1;
-    char* end = nullptr;
-    const long long start = std::strtoll(value.c_str() + 6, &end, 10);
-    if (end == value.c_str() + 6 || *end != '-') return -1;
-    return start;
-}
-
 // Only a strong entity tag ties two answers to the same bytes: a weak one or a date
 // may name different versions, and splicing them would make a file that never existed.
 bool isStrongValidator(const std::string& validator) {
@@ -96,6 +87,32 @@ void NetworkDataDownloader::setDownloadHosts(std::vector<std::string> hosts) {
 std::vector<std::string> NetworkDataDownloader::downloadHosts() {
     platform::MutexLock lock(gHostsMutex);
     return gHosts;
+}
+
+int64_t NetworkDataDownloader::contentRangeStart(const std::string& value) {
+    // "bytes S-E/T" or "bytes S-E/*", with S <= E < T.
+    if (value.rfind("bytes ", 0) != 0) return -1;
+    size_t at = 6;
+    auto number = [&](int64_t* out) {
+        const size_t begin = at;
+        int64_t v = 0;
+        while (at < value.size() && value[at] >= '0' && value[at] <= '9') {
+            if (v > (INT64_MAX - 9) / 10) return false;
+            v = v * 10 + (value[at++] - '0');
+        }
+        *out = v;
+        return at > begin;
+    };
+    int64_t start = 0, end = 0, total = 0;
+    if (!number(&start) || at >= value.size() || value[at++] != '-' || !number(&end) || end < start ||
+        at >= value.size() || value[at++] != '/')
+        return -1;
+    if (at < value.size() && value[at] == '*') {
+        ++at;
+    } else if (!number(&total) || total <= end) {
+        return -1;
+    }
+    return at == value.size() ? start : -1;
 }
 
 std::string NetworkDataDownloader::validatorPathFor(const std::string& tmpTargetPath) {

@@ -51,6 +51,8 @@ public:
     static void setDownloadHosts(std::vector<std::string> hosts);
     static std::vector<std::string> downloadHosts();
     // Where the validator of a partial file is kept.
+    // The first byte of a "Content-Range: bytes S-E/T" answer, or −1 for any other text.
+    static int64_t contentRangeStart(const std::string& value);
     static std::string validatorPathFor(const std::string& tmpTargetPath);
 
 private:

@@ -336,3 +336,19 @@ TEST_F(DownloadTest, PauseAndResumeContinueFromTheBytesWritten) {
     EXPECT_EQ("bytes=1500-", server.requests().back().header("Range"));
     EXPECT_EQ(body, read(path("f.bin")));
 }
+
+TEST(ContentRangeTest, OnlyAWholeByteRangeGivesItsStart) {
+    const std::pair<std::string, int64_t> cases[] = {
+        {"bytes 1000-2999/3000", 1000},
+        {"bytes 0-0/*", 0},
+        {"bytes 5-4/10", -1},
+        {"bytes 5-9/9", -1},
+        {"bytes 1000-", -1},
+        {"bytes -5-9/10", -1},
+        {"bytes 1-2/3x", -1},
+        {"items 1-2/3", -1},
+        {"bytes 99999999999999999999-1/2", -1},
+        {"", -1},
+    };
+    for (const auto& [text, start] : cases) EXPECT_EQ(start, NetworkDataDownloader::contentRangeStart(text)) << text;
+}
