@@ -1,5 +1,7 @@
 #include "app/contacts/PersonDBA.h"
 
+#include <optional>
+
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactDataModels.h"
 #include "app/contacts/PhoneDataModel.h"
@@ -8,6 +10,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Text.h"
 
 using namespace platform::ab;
@@ -387,7 +390,20 @@ std::string PersonDBA::getCreateDateByRecord(const ABRecordRef& record) {
     if (!record) return "";
     auto date = record->date(kPersonCreationDateProperty);
     if (!date) return "";
-    return platform::DateFormatter::format(*date, "yyyy-MM-dd HH:mm:ss");
+    // One formatter per thread (the launch's property fill formats every person's),
+    // made again when the device's zone or locale changes.
+    struct Formatter {
+        std::string zone, locale;
+        std::optional<platform::DateFormatter> formatter;
+    };
+    thread_local Formatter cached;
+    std::string zone = platform::Device::timeZoneName(), locale = platform::Device::localeIdentifier();
+    if (!cached.formatter || cached.zone != zone || cached.locale != locale) {
+        cached.formatter.emplace("yyyy-MM-dd HH:mm:ss");
+        cached.zone = std::move(zone);
+        cached.locale = std::move(locale);
+    }
+    return cached.formatter->format(*date);
 }
 std::string PersonDBA::getCreateDateByRecordID(int32_t personID) {
     return getCreateDateByRecord(getPersonByPersonID(personID));

@@ -20,15 +20,18 @@ std::map<std::string, std::shared_ptr<ZVAddressBook>>& references() REQUIRES(map
     return *map;
 }
 
+// The book is let go outside the lock: dropping a whole book takes a while, and
+// other threads' look-ups need not wait for it.
 void releaseForThread(const std::string& threadId) {
     std::shared_ptr<ZVAddressBook> holder;
     {
         platform::MutexLock lock(mapMutex());
         auto it = references().find(threadId);
         if (it == references().end()) return;
-        holder = it->second;
-        if (holder->ReleaseABAddressBookRef()) references().erase(it);
+        holder = std::move(it->second);
+        references().erase(it);
     }
+    holder->ReleaseABAddressBookRef();
 }
 
 // The thread's own storage: its identifier lives as long as the thread. When the
@@ -46,11 +49,20 @@ ThreadSlot& threadSlot() {
     return slot;
 }
 
+// A thread's reference is made outside the lock: it reads the whole book, and the
+// launch's threads each make theirs at once. Only this thread makes one under its
+// identifier.
 ABAddressBookRef referenceForCurrentThread() {
-    platform::MutexLock lock(mapMutex());
     const std::string threadId = *ZVAddressBookWrapper::RetrieveThreadIdForCurrentThread(true);
+    {
+        platform::MutexLock lock(mapMutex());
+        auto it = references().find(threadId);
+        if (it != references().end() && it->second) return it->second->RetrieveABAddressBookRef();
+    }
+    auto made = ZVAddressBook::create();
+    platform::MutexLock lock(mapMutex());
     auto& holder = references()[threadId];
-    if (!holder) holder = ZVAddressBook::create();
+    if (!holder) holder = std::move(made);
     return holder->RetrieveABAddressBookRef();
 }
 

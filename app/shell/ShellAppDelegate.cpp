@@ -450,8 +450,10 @@ void ShellAppDelegate::runStartupLoad() {
     loadStep("reportEnabledVoipRules", [&] { settings->reportEnabledVoipRulesToAnalyticManager(); });
     loadStep("initializeCarrier", [this] { initializeCarrier(); });
     loadStep("ZuviMembersManager", [] { ZuviMembersManager::connectToContacts(); });
+    // The thread's reference reads the whole book: it is made when this thread first
+    // asks for it (a first start reads the book; a later one reads the cache tables).
     loadStep("ZVAddressBookWrapper::CreateAddressBookRefForCurrentThread",
-             [] { ZVAddressBookWrapper::CreateAddressBookRefForCurrentThread(); });
+             [] { ZVAddressBookWrapper::RetrieveThreadIdForCurrentThread(true); });
     loadStep("DataBaseModel::instance", [] { DataBaseModel::instance(); });
     // The cache's start-up hooks run the group synchronisation after the load.
     loadStep("ContactCacheDataManager::loadInitialData",

@@ -45,6 +45,7 @@ void Option::store(Side side, const OperatorInfo& info, int simMode) {
     record.areaCode = stripTrunkPrefix(record.isoCode, info.areaCode);
     platform::WriterLock lock(mutex_);
     (side == Side::Sim ? sim_ : network_)[setIndex(simMode)] = std::move(record);
+    operatorVersion_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void Option::setRoaming(bool roaming) {
@@ -149,6 +150,7 @@ void Option::resetForTesting() {
         roaming_[i] = false;
     }
     simMode_ = 1;
+    operatorVersion_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::string stripTrunkPrefix(const std::string& isoCode, const std::string& areaCode) {

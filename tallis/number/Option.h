@@ -10,6 +10,8 @@
 // while search, caller-id and main threads read it, so every access takes the
 // record's lock, and readers get copies of the operator records rather than
 // references into them.
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -69,6 +71,9 @@ public:
     int getRoaming() const;
 
     int getSimMode() const;
+    // Moves on every change of the operator records (and their reset): what was
+    // derived from them holds until it moves.
+    uint64_t operatorVersion() const { return operatorVersion_.load(std::memory_order_acquire); }
 
     // Attribution data over an open stream ("r"); the existing handle when the
     // data is already open. A null stream opens nothing and gives null.
@@ -116,6 +121,7 @@ private:
     OperatorInfo sim_[2] GUARDED_BY(mutex_);
     bool roaming_[2] GUARDED_BY(mutex_) = {false, false};
     int simMode_ GUARDED_BY(mutex_) = 1;
+    std::atomic<uint64_t> operatorVersion_{0};
 };
 
 // The area text without the trunk prefix of the country's rule (a match at

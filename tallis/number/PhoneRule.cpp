@@ -192,7 +192,8 @@ std::string PhoneRule::normalizeOther(const std::string& number, int numberType)
 }
 
 std::optional<std::string> PhoneRule::decompose(const std::string& number, int partMask, bool tryMobile) const {
-    if (tryMobile && !mobileInAreaRanges_ && isMobileNumber(number)) {
+    // The mobile pattern's extraction fails exactly when the number is no mobile.
+    if (tryMobile && !mobileInAreaRanges_) {
         if (auto parts = pattern(PatternRole::Mobile).extract(number, partMask)) return parts;
     }
     for (PatternRole role :

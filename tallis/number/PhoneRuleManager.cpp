@@ -90,8 +90,20 @@ PhoneRulePtr PhoneRuleManager::getRuleByCountry(const std::string& isoCode) {
 
 PhoneRulePtr PhoneRuleManager::getRuleByNumberType(int numberType) {
     Option* options = Option::getInstance()->getInstancePointer();
+    // Remembered per thread until the operator records change: every number
+    // object asks it. A country's rule, once made, stays.
+    struct Remembered {
+        uint64_t version = 0;
+        PhoneRulePtr rule;
+    };
+    thread_local Remembered remembered[2];
+    Remembered& r = remembered[numberType == 1 ? 1 : 0];
+    const uint64_t version = options->operatorVersion();  // read before the record it covers
+    if (r.rule && r.version == version) return r.rule;
     const OperatorInfo info = numberType == 1 ? options->getNetworkOperatorInfo() : options->getSimOperatorInfo();
-    return getRuleByCountry(info.isoCode);
+    r.rule = getRuleByCountry(info.isoCode);
+    r.version = version;
+    return r.rule;
 }
 
 PhoneRulePtr PhoneRuleManager::getDefaultRule() { return getRuleByCountry("CN"); }

@@ -1,32 +1,63 @@
 #include "tallis/number/RulePattern.h"
 
-#include <pcre2posix.h>
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
 
-#include <vector>
-
-#include "platform/base/Mutex.h"
+#include <cstdint>
+#include <memory>
 
 namespace tallis {
 
-struct RulePattern::Compiled {
-    // The POSIX wrapper stores its match data inside regex_t, so one pattern
-    // must not run two matches at once.
-    platform::Mutex matchMutex;
-    regex_t regex GUARDED_BY(matchMutex){};
-    ~Compiled() { pcre2_regfree(&regex); }
+namespace {
 
-    bool compile(const char* text) {
-        platform::MutexLock lock(matchMutex);
-        return pcre2_regcomp(&regex, text, 0) == 0;
+// Group spans of one match: one match-data block per thread, large enough for
+// every rule's groups; a pattern with more groups takes one of its own per match.
+constexpr uint32_t kThreadGroups = 32;
+
+struct MatchData {
+    pcre2_match_data* data = pcre2_match_data_create(kThreadGroups + 1, nullptr);
+    ~MatchData() { pcre2_match_data_free(data); }
+};
+
+}  // namespace
+
+// The compiled code is read-only once made: threads match it at once, each with
+// its own match data. Compiled as the POSIX wrapper compiles a pattern given no
+// flags (no options), and translated to machine code where the library can; the
+// machine code gives the same matches as the interpreter.
+struct RulePattern::Compiled {
+    pcre2_code* code = nullptr;
+    uint32_t groups = 0;
+    ~Compiled() { pcre2_code_free(code); }
+
+    bool compile(const std::string& text) {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.c_str()), PCRE2_ZERO_TERMINATED, 0, &error, &offset,
+                             nullptr);
+        if (!code) return false;
+        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);  // without it, the interpreter runs
+        pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
+        return true;
     }
-    // Runs the expression over the whole number (embedded NULs included); fills one
-    // span per group plus the whole match.
-    bool run(const std::string& number, std::vector<regmatch_t>& spans) {
-        platform::MutexLock lock(matchMutex);
-        spans.assign(regex.re_nsub + 1, regmatch_t{-1, -1});
-        spans[0].rm_so = 0;
-        spans[0].rm_eo = static_cast<regoff_t>(number.size());
-        return pcre2_regexec(&regex, number.c_str(), spans.size(), spans.data(), REG_STARTEND) == 0;
+    // Runs the expression over the whole number (embedded NULs included); on a
+    // match, hands `use` the span pairs (whole match, then each group; unset:
+    // PCRE2_UNSET).
+    template <typename Use>
+    bool run(const std::string& number, Use&& use) const {
+        thread_local MatchData perThread;
+        std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> own(nullptr, pcre2_match_data_free);
+        pcre2_match_data* data = perThread.data;
+        if (groups > kThreadGroups) {
+            own.reset(pcre2_match_data_create(groups + 1, nullptr));
+            data = own.get();
+        }
+        if (!data) return false;
+        const int rc =
+            pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(number.data()), number.size(), 0, 0, data, nullptr);
+        if (rc < 0) return false;
+        use(pcre2_get_ovector_pointer(data));
+        return true;
     }
 };
 
@@ -45,7 +76,7 @@ void RulePattern::setPattern(const std::string& text, int countryCodeGroup, int 
         numberGroup_ = numberGroup;
     }
     auto compiled = std::make_unique<Compiled>();
-    if (!compiled->compile(text.empty() ? "^$" : text.c_str())) return;
+    if (!compiled->compile(text.empty() ? std::string("^$") : text)) return;
     compiled_ = std::move(compiled);
 }
 
@@ -53,29 +84,31 @@ bool RulePattern::isCompiled() const { return compiled_ != nullptr; }
 
 namespace {
 
-void appendGroup(std::string& out, const std::string& number, const std::vector<regmatch_t>& spans, int group) {
-    if (group < 0 || static_cast<size_t>(group) >= spans.size()) return;
-    const regmatch_t& span = spans[static_cast<size_t>(group)];
-    if (span.rm_so < 0 || span.rm_eo < span.rm_so) return;
-    out.append(number, static_cast<size_t>(span.rm_so), static_cast<size_t>(span.rm_eo - span.rm_so));
+// Group numbers past the pattern's own groups add nothing.
+void appendGroup(std::string& out, const std::string& number, const PCRE2_SIZE* spans, uint32_t groups, int group) {
+    if (group < 0 || static_cast<uint32_t>(group) > groups) return;
+    const PCRE2_SIZE begin = spans[2 * group], end = spans[2 * group + 1];
+    if (begin == PCRE2_UNSET || end == PCRE2_UNSET || end < begin) return;
+    out.append(number, begin, end - begin);
 }
 
 }  // namespace
 
 bool RulePattern::matches(const std::string& number) const {
     if (number.empty() || !compiled_) return false;
-    std::vector<regmatch_t> spans;
-    return compiled_->run(number, spans);
+    return compiled_->run(number, [](const PCRE2_SIZE*) {});
 }
 
 std::optional<std::string> RulePattern::extract(const std::string& number, int partMask) const {
     if (number.empty() || !compiled_) return std::nullopt;
-    std::vector<regmatch_t> spans;
-    if (!compiled_->run(number, spans)) return std::nullopt;
     std::string parts;
-    if (partMask & PART_COUNTRY_CODE) appendGroup(parts, number, spans, countryCodeGroup_);
-    if (partMask & PART_AREA_CODE) appendGroup(parts, number, spans, areaCodeGroup_);
-    if (partMask & PART_NUMBER) appendGroup(parts, number, spans, numberGroup_);
+    const uint32_t groups = compiled_->groups;
+    if (!compiled_->run(number, [&](const PCRE2_SIZE* spans) {
+            if (partMask & PART_COUNTRY_CODE) appendGroup(parts, number, spans, groups, countryCodeGroup_);
+            if (partMask & PART_AREA_CODE) appendGroup(parts, number, spans, groups, areaCodeGroup_);
+            if (partMask & PART_NUMBER) appendGroup(parts, number, spans, groups, numberGroup_);
+        }))
+        return std::nullopt;
     return parts;
 }
 

@@ -2,11 +2,11 @@
 // One compiled regular expression of a numbering-plan rule, with the roles of its
 // capture groups (calling code, area code, rest of the number).
 //
-// Patterns use PCRE syntax (\d, look-aheads, back-references) through PCRE2's
-// POSIX interface. A pattern is compiled once, when set; a text that does not
-// compile leaves a pattern that matches nothing. Matching is safe from several
-// threads at once (the POSIX wrapper keeps per-pattern match data, so each
-// pattern serialises its own matches).
+// Patterns use PCRE syntax (\d, look-aheads, back-references) through PCRE2,
+// compiled as its POSIX interface compiles them (no options), once, when set,
+// and to machine code where the library can; a text that does not compile
+// leaves a pattern that matches nothing. Matching is safe from several threads
+// at once, without a lock (each thread has its own match data).
 #include <memory>
 #include <optional>
 #include <string>

@@ -215,6 +215,11 @@ inline const std::vector<Difference>& differences() {
              return c.sample.category == Category::Mobile && !c.valid && c.theirs.place.empty() &&
                     !c.prefixPlace.empty() && c.ours.place == c.prefixPlace;
          }},
+        {"a Hong Kong number beginning with 99 is dialled as typed (the plan's verbatim numbers)", Aspect::Normalised,
+         [](const Context& c) {
+             return c.sample.category == Category::ForeignAtHome && c.sample.region == "HK" &&
+                    compact(c.sample.typed).rfind("99", 0) == 0 && keptAsTyped(c.ours.normalised, c.sample.typed);
+         }},
         {"a number whose subscriber part begins with 0 is kept as typed", Aspect::Normalised,
          [](const Context& c) { return c.subscriberZero && keptAsTyped(c.ours.normalised, c.sample.typed); }},
         {"a number kept as typed is not attributed", Aspect::Attribution,
