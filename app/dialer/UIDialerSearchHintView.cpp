@@ -19,6 +19,23 @@ std::shared_ptr<platform::Label> centredLabel(const platform::Rect& frame, doubl
     return label;
 }
 
+// A hint too long for its box wraps instead of being cut: up to two lines, in a font made
+// smaller (not below 11 points) until the lines fit the box's height.
+void wrapToFit(platform::Label& label) {
+    label.setNumberOfLines(2);
+    label.setLineBreakMode(platform::LineBreakMode::WordWrap);
+    const platform::Size box = label.bounds().size;
+    platform::Font font = label.font();
+    auto& measurer = platform::TextMeasurer::shared();
+    while (font.pointSize() > 11) {
+        platform::Size need = measurer.sizeOfText(label.text(), font, box.width, platform::LineBreakMode::WordWrap, 2);
+        bool oneLineFits = measurer.sizeOfText(label.text(), font).width <= box.width;
+        if (oneLineFits || need.height <= box.height) break;
+        font = font.withSize(font.pointSize() - 0.5);
+    }
+    label.setFont(font);
+}
+
 std::shared_ptr<platform::ImageView> picture(const platform::Rect& frame, const std::string& name) {
     auto view = std::make_shared<platform::ImageView>(frame);
     view->setImage(ZVDialerResourceManager::getImage(name));
@@ -67,6 +84,8 @@ void UIDialerSearchHintView::build() {
     imageView2_ = picture({x0 + 125, 10, 12, 12}, "No_log_hint_tips_2@2x.png");
     imageView3_ = picture({x0 + 145, 0, 32, 32}, "No_log_hint_tips_1@2x.png");
     textLine2_2_ = centredLabel({x0 + 187, 0, 104, 32}, 16, "No_log_hint_3");
+    wrapToFit(*textLine2_1_);
+    wrapToFit(*textLine2_2_);
     for (const std::shared_ptr<platform::View>& v : std::initializer_list<std::shared_ptr<platform::View>>{
              textLine2_1_, imageView1_, imageView2_, imageView3_, textLine2_2_})
         line2_->addSubview(v);

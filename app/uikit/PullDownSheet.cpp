@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 using platform::Rect;
@@ -42,6 +43,7 @@ std::shared_ptr<PullDownSheet> PullDownSheet::initWithContent(const std::vector<
     for (const auto& title : titles) sheet->addContentTitle(title, false, std::nullopt);
     sheet->setFrame({0, 0, screenWidth(), screenHeight()});
     sheet->setBackgroundColor(platform::Color::clearColor());
+    platform::ReviewExemptions::exempt(sheet, platform::kReviewOverlay, "a menu drops down over the page");
     std::weak_ptr<PullDownSheet> weak = sheet;
     // A tap on an item belongs to the item's button alone.
     auto tap = std::make_shared<platform::TapGestureRecognizer>();

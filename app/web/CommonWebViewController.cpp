@@ -18,8 +18,12 @@ using platform::Rect;
 
 namespace {
 
+// The title colour of the page's labels: "textColor_color" of "defaultUILabel_style".
 platform::Color refreshTitleColor() {
-    return ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(std::string("textColor_color"));
+    auto& skins = ZVDialerResourceManager::sharedManager();
+    auto style = skins.getPropertyDicByStyle("defaultUILabel_style");
+    return skins.getUIColorFromNumberString(style ? ZVDialerResourceManager::styleString(*style, "textColor_color")
+                                                  : std::nullopt);
 }
 
 bool isCancellation(const platform::WebError& error) {

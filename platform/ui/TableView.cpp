@@ -296,12 +296,14 @@ void TableView::layoutCells() {
         auto found = visible_.find(ip);
         if (found != visible_.end()) {
             found->second->setFrame(rectForRowAtIndexPath(ip));
+            showEditing(*found->second, ip);
             continue;
         }
         if (!source) break;
         auto cell = source->cellForRowAtIndexPath(*this, ip);
         if (!cell) continue;
         cell->setFrame(rectForRowAtIndexPath(ip));
+        showEditing(*cell, ip);
         showSelectionState(cell, ip);
         if (del && delegateImplements(TableOptional::WillDisplayCell)) del->willDisplayCell(*this, *cell, ip);
         // Cells go under the headers and the table's own views.
@@ -424,6 +426,11 @@ void TableView::selectRowAtIndexPath(std::optional<IndexPath> ip, bool animated,
 void TableView::deselectRowAtIndexPath(IndexPath ip, bool animated) {
     std::erase(selected_, ip);
     if (auto c = cellForRowAtIndexPath(ip)) c->setSelected(false, animated);
+}
+
+void TableView::showEditing(TableViewCell& cell, IndexPath ip) {
+    if (cell.isEditing() != editing_) cell.setEditing(editing_);
+    cell.setShowsDeleteControl(editing_ && editingStyleForRow(ip) == TableViewCellEditingStyle::Delete);
 }
 
 void TableView::setEditing(bool editing, bool) {

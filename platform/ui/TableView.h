@@ -204,6 +204,8 @@ public:
     virtual void setEditing(bool editing, bool animated = false);
     bool canEditRow(IndexPath ip);
     TableViewCellEditingStyle editingStyleForRow(IndexPath ip);
+    // Puts the table's edit mode and the row's delete control on a cell it shows.
+    void showEditing(TableViewCell& cell, IndexPath ip);
     // The delete (or insert) control of a row was tapped: hands the change to the source.
     void commitEditingForRow(IndexPath ip);
 

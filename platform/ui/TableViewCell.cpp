@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -115,6 +116,43 @@ void TableViewCell::setHighlighted(bool highlighted, bool) {
     showState();
 }
 
+namespace {
+// The delete control of a row in edit mode.
+class DeleteControlView : public View {
+public:
+    using View::View;
+    std::string className() const override { return "DeleteControl"; }
+    void drawRect(const Rect&) override {
+        auto* ctx = GraphicsContext::current();
+        if (!ctx) return;
+        const Rect b = bounds();
+        const double d = 22, x = (b.width() - d) / 2, y = (b.height() - d) / 2;
+        ctx->setFillColor(Color::fromRGB(0xE53935));
+        ctx->beginPath();
+        ctx->addEllipse({x, y, d, d});
+        ctx->drawPath(PathDrawingMode::Fill);
+        ctx->setFillColor(Color::whiteColor());
+        ctx->fillRect({x + 5, y + d / 2 - 1.25, d - 10, 2.5});
+    }
+};
+}  // namespace
+
+void TableViewCell::setShowsDeleteControl(bool shows) {
+    if (shows == showsDeleteControl_) return;
+    showsDeleteControl_ = shows;
+    if (shows && !deleteControl_) {
+        deleteControl_ = std::make_shared<DeleteControlView>(Rect{0, 0, kEditControlWidth, bounds().height()});
+        deleteControl_->setBackgroundColor(Color::clearColor());
+    }
+    if (deleteControl_) {
+        if (shows && !deleteControl_->superview())
+            addSubview(deleteControl_);
+        else if (!shows)
+            deleteControl_->removeFromSuperview();
+    }
+    setNeedsLayout();
+}
+
 void TableViewCell::layoutSubviews() {
     attachParts();
     Rect b = bounds();
@@ -133,7 +171,12 @@ void TableViewCell::layoutSubviews() {
         }
         accessoryView_->setFrame({x, (b.height() - s.height) / 2, s.width, s.height});
     }
-    contentView_->setFrame({0, 0, std::max(0.0, contentWidth), b.height()});
+    const double indent = editIndent();
+    contentView_->setFrame({indent, 0, std::max(0.0, contentWidth - indent), b.height()});
+    if (deleteControl_ && showsDeleteControl_) {
+        deleteControl_->setFrame({0, 0, kEditControlWidth, b.height()});
+        bringSubviewToFront(deleteControl_.get());
+    }
     double h = b.height();
     double x = kMargin;
     if (auto img = imageView_->image()) {

@@ -65,6 +65,21 @@ public:
     }
     void setKeepsTouchesFromSelection(bool k) { keepsTouches_ = k; }
 
+    // Whether the cell's table is in edit mode; the table sets it on the cells it shows.
+    bool isEditing() const { return editing_; }
+    virtual void setEditing(bool editing) {
+        editing_ = editing;
+        setNeedsLayout();
+    }
+
+    // Edit mode: the table shows a delete control (a red disc with a white bar) on the left
+    // of each row it may delete, and the content moves right by kEditControlWidth.
+    static constexpr double kEditControlWidth = 38;
+    bool showsDeleteControl() const { return showsDeleteControl_; }
+    void setShowsDeleteControl(bool shows);
+    // How far the content is moved right for the delete control (0 when it does not show).
+    double editIndent() const { return showsDeleteControl_ ? kEditControlWidth : 0; }
+
     void layoutSubviews() override;
     void didMoveToSuperview() override { attachParts(); }
 
@@ -77,6 +92,9 @@ private:
     TableViewCellStyle style_;
     std::optional<std::string> reuseIdentifier_;
     std::shared_ptr<View> contentView_;
+    std::shared_ptr<View> deleteControl_;
+    bool showsDeleteControl_ = false;
+    bool editing_ = false;
     std::shared_ptr<Label> textLabel_, detailTextLabel_;
     std::shared_ptr<ImageView> imageView_;
     std::shared_ptr<View> backgroundView_, selectedBackgroundView_, accessoryView_;

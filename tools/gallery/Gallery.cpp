@@ -7,8 +7,11 @@
 #include <ostream>
 
 #include "app/dialer/PhonePadModel.h"
+#include "app/shell/DefaultsMigration.h"
 #include "app/uikit/ZVDialerResourceManager.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Value.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Image.h"
@@ -61,13 +64,18 @@ std::string htmlEscape(const std::string& s) {
     return out;
 }
 
-// A device folder that holds something already, so that the simulator starts it empty
-// (no sample address book, no calls).
+// A device folder that holds something already, so that the simulator starts it empty (no
+// sample address book, no calls), on a phone whose first-run guide was seen.
 std::string emptyPhoneFolder() {
     char tmpl[] = "/tmp/gallery-empty-XXXXXX";
     if (!mkdtemp(tmpl)) return "";
-    platform::Files::createDirectories(std::string(tmpl) + "/Documents");
-    return tmpl;
+    const std::string folder = tmpl;
+    platform::Files::createDirectories(folder + "/Library/Preferences");
+    platform::PropertyList::writeFile(
+        folder + "/Library/Preferences/" + platform::Device::bundleIdentifier() + ".plist",
+        platform::Value(platform::Value::Dictionary{
+            {"FIRST_LAUNCH_VERSION", platform::Value(std::string(DefaultsMigration::kBuildNumber))}}));
+    return folder;
 }
 
 }  // namespace
@@ -75,6 +83,7 @@ std::string emptyPhoneFolder() {
 std::vector<GalleryShot> Gallery::shots() {
     std::vector<GalleryShot> out;
     addDialerShots(out);
+    addTabShots(out);
     addShellShots(out);
     addKitShots(out);
     addContactInfoShots(out);
@@ -86,16 +95,22 @@ bool Gallery::tapPoint(double x, double y) {
     return true;
 }
 
-bool Gallery::tapView(const std::string& what, std::string* error) {
+std::optional<platform::Point> Gallery::centreOf(const std::string& what) {
     auto view = findOnScreen(what);
-    if (!view) {
-        if (error) *error = "nothing on the screen shows " + what;
-        return false;
-    }
+    if (!view) return std::nullopt;
     auto window = view->window();
     platform::Point p = view->convertPointToView(view->bounds().center(), nullptr);
     if (window) p = window->convertPointToScreen(p);
-    platform::EventInjector::tap(p);
+    return p;
+}
+
+bool Gallery::tapView(const std::string& what, std::string* error) {
+    auto p = centreOf(what);
+    if (!p) {
+        if (error) *error = "nothing on the screen shows " + what;
+        return false;
+    }
+    platform::EventInjector::tap(*p);
     return true;
 }
 

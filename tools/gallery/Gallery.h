@@ -5,10 +5,12 @@
 // (ScreenReview, plus every skin lookup that missed). Main thread.
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Device.h"
+#include "platform/ui/Geometry.h"
 #include "tools/gallery/ScreenReview.h"
 
 namespace phonesim {
@@ -56,6 +58,9 @@ public:
     // Taps the front-most visible view whose view-tree content or class is `what`.
     static bool tapView(const std::string& what, std::string* error);
     static bool tapPoint(double x, double y);
+    // The screen point at the centre of the front-most visible view whose content or class
+    // is `what`.
+    static std::optional<platform::Point> centreOf(const std::string& what);
     // Whether a visible view shows that content.
     static bool shows(const std::string& content);
 };
@@ -64,6 +69,7 @@ public:
 void addDialerShots(std::vector<GalleryShot>& shots);
 void addShellShots(std::vector<GalleryShot>& shots);
 void addKitShots(std::vector<GalleryShot>& shots);
+void addTabShots(std::vector<GalleryShot>& shots);
 void addContactInfoShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

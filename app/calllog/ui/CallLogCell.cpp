@@ -53,6 +53,11 @@ void CallLogCell::setUp(bool useDefaultSelectedBackgroundColor) {
     contentView()->addSubview(timeLabel_);
     dateLabel_ = makeLabel({W - 93, 29, 40, lineHeight}, light12, platform::TextAlignment::Right);
     contentView()->addSubview(dateLabel_);
+    // In edit mode the content narrows by 60 points while these keep their place near the
+    // row's right edge: they stand out of the (unclipped) content, still inside the row.
+    for (const auto& label : {timeLabel_, dateLabel_})
+        platform::ReviewExemptions::exempt(label, platform::kReviewBounds,
+                                           "the time and day keep their place while the content narrows in edit mode");
     voipLabel_ = makeLabel({0, 20, 16, 16}, font("iPhoneIcon3", 16), platform::TextAlignment::Left);
     contentView()->addSubview(voipLabel_);
 
@@ -133,7 +138,9 @@ void CallLogCell::layoutSubviews() {
     double numberWidth = 0;
     for (const auto& element : numberLabel()->elements())
         if (element) numberWidth += element->minWidthOfContent();
-    contentView()->setFrame({0, 0, W, kRowHeight});
+    // The table's delete control in edit mode keeps its room on the left (editIndent).
+    const double indent = editIndent();
+    contentView()->setFrame({indent, 0, W - indent, kRowHeight});
     setX(*numberLabel(), 35);
     setX(*nameLabel(), 35);
     setX(*markSticker(), numberWidth + 41);
@@ -141,7 +148,7 @@ void CallLogCell::layoutSubviews() {
     auto line = bottomLine();
     auto frame = line->frame();
     if (isEditing()) {
-        contentView()->setFrame({0, 0, W - 60, kRowHeight});
+        contentView()->setFrame({indent, 0, W - 60, kRowHeight});
         frame.origin.x = 74;
     } else {
         frame.origin.x = 35;

@@ -44,8 +44,8 @@ void WithEyeViewForBaseContactCell::setUp(bool useDefaultSelectedBackgroundColor
 }
 
 void WithEyeViewForBaseContactCell::setEditing(bool editing) {
+    BaseContactCell::setEditing(editing);
     editing_ = editing;
-    setNeedsLayout();
 }
 
 // ---- caller identity

@@ -48,7 +48,7 @@ public:
     int32_t markStickerX() const { return markStickerX_; }
     // The table's edit mode, as the list tells the row.
     bool isEditing() const { return editing_; }
-    void setEditing(bool editing);
+    void setEditing(bool editing) override;
 
 protected:
     void setUp(bool useDefaultSelectedBackgroundColor) override;

@@ -323,3 +323,25 @@ TEST_F(SkinTest, SkinListRebuildsOnTheCallingThread) {
     worker.join();
     EXPECT_TRUE(m.isSkinExisting(kTestSkinId));
 }
+
+TEST_F(SkinTest, LookupsThatMissAreReportedOnce) {
+    auto& m = ZVDialerResourceManager::sharedManager();
+    m.takeMisses();
+    // Found: nothing to report.
+    m.getUIColorFromNumberString(std::string("alias_color"));
+    m.getPropertyDicByStyle("alias_style");
+    m.getImageByName("a@2x.png");
+    m.getResourceByStyle("icon_image");
+    EXPECT_TRUE(m.takeMisses().empty());
+
+    m.getUIColorFromNumberString(std::string("missing_color"));
+    m.getUIColorFromNumberString(std::string("missing_color"));
+    m.getPropertyDicByStyle("missing_style");
+    m.getPropertyDicByStyle("cycle_a_style");  // a cycle reads as missing
+    m.getImageByName("missing@2x.png");
+    m.getResourceByStyle("missing_image");
+    const std::vector<std::string> expected{"colour missing_color", "style missing_style", "style cycle_a_style",
+                                            "image missing@2x.png", "style missing_image"};
+    EXPECT_EQ(expected, m.takeMisses());
+    EXPECT_TRUE(m.takeMisses().empty());
+}

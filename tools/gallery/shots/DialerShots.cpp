@@ -32,6 +32,15 @@ void addDialerShots(std::vector<GalleryShot>& shots) {
                          sim.advance(0.5);
                          return true;
                      }});
+    shots.push_back({"dialer-calllog-after-search", "Call log again after a search was deleted", false, false,
+                     [](phonesim::Simulator& sim, std::string* e) {
+                         if (!typeKeys(sim, "94", e)) return false;
+                         for (int i = 0; i < 2; ++i) {
+                             if (!Gallery::tapView("DeleteKey", e)) return false;
+                             sim.advance(1);
+                         }
+                         return true;
+                     }});
     shots.push_back(
         {"dialer-editing", "Call log in edit mode", false, false, [](phonesim::Simulator& sim, std::string* e) {
              if (!Gallery::tapView("title=\"编辑\"", e)) return false;

@@ -1,5 +1,9 @@
-// What the UI kit puts over any page: toasts, alerts.
+// What the UI kit puts over any page: toasts, sheets, the pull-down menu, alerts.
 #include "app/uikit/DefaultUIAlertViewHandler.h"
+#include "app/uikit/FennickPopUpSheet.h"
+#include "app/uikit/PullDownSheet.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/ui/NavigationController.h"
 #include "app/uikit/Toast.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
@@ -22,6 +26,32 @@ void addKitShots(std::vector<GalleryShot>& shots) {
              sim.advance(0.5);
              return true;
          }});
+    shots.push_back(
+        {"kit-sheet", "A pop-up sheet over the dial pad", false, false, [](phonesim::Simulator& sim, std::string* e) {
+             auto nav = ZuviDialerAppDelegate::naviController();
+             auto top = nav ? nav->topViewController() : nullptr;
+             if (!top || !top->view()) {
+                 if (e) *e = "no page to put the sheet on";
+                 return false;
+             }
+             auto sheet = FennickPopUpSheet::initWithTitle(std::string("清除通话记录"),
+                                                           {"清除此号码的通话记录", "清除全部通话记录"}, 6);
+             top->view()->addSubview(sheet);
+             sim.advance(1);
+             return true;
+         }});
+    shots.push_back({"kit-pulldown", "The pull-down menu", false, false, [](phonesim::Simulator& sim, std::string* e) {
+                         auto window = platform::Application::sharedApplication().keyWindow();
+                         if (!window) {
+                             if (e) *e = "no key window";
+                             return false;
+                         }
+                         auto menu = PullDownSheet::initWithContent({"新建联系人", "扫一扫", "设置"});
+                         window->addSubview(menu);
+                         menu->showShadow();
+                         sim.advance(1);
+                         return true;
+                     }});
     shots.push_back({"kit-alert", "An alert up", false, false,
                      [](phonesim::Simulator& sim, std::string*) {
                          DefaultUIAlertViewHandler::showAlertViewWithBlocks(

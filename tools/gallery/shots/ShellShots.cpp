@@ -31,6 +31,15 @@ void addShellShots(std::vector<GalleryShot>& shots) {
         shots.push_back({std::string("settings-") + kSettings[type], std::string("Settings: ") + kSettings[type], false,
                          type == 0,
                          [type](phonesim::Simulator& sim, std::string* e) { return pushSettings(sim, type, e); }});
+    shots.push_back({"page-web", "A web page (no network: its reload view)", false, false,
+                     [](phonesim::Simulator& sim, std::string* e) {
+                         if (!LocalPageRegistry::openWebPage("https://www.zuvi.cn/help.html", "帮助", false)) {
+                             if (e) *e = "the web page did not open";
+                             return false;
+                         }
+                         sim.advance(2);
+                         return true;
+                     }});
     for (const auto& name : LocalPageRegistry::names())
         shots.push_back(
             {"page-" + name, "Registered page " + name, false, false, [name](phonesim::Simulator& sim, std::string* e) {
