@@ -1,6 +1,6 @@
 #include "app/callerid/CallerTypeSticker.h"
 
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 

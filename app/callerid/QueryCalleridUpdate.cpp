@@ -5,7 +5,7 @@
 #include "app/foundation/FileUtils.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/Reachability.h"
-#include "app/uikit/FunctionUtility.h"
+#include "app/net/FunctionUtilityNet.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Files.h"
@@ -33,7 +33,7 @@ std::string QueryCallerid::stagingFolder() {
 
 void QueryCallerid::checkUpdate() {
     if (Reachability::network() < Reachability::NetworkWiFi) return;
-    if (!FunctionUtility::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(kCheckKey, kCheckInterval, true,
+    if (!FunctionUtilityNet::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(kCheckKey, kCheckInterval, true,
                                                                                  false))
         return;
     std::weak_ptr<QueryCallerid> weak = weak_from_this();

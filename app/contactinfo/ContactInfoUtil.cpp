@@ -2,8 +2,8 @@
 
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
-#include "app/foundation/ui/ImageUtility.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/media/ImageUtility.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Device.h"

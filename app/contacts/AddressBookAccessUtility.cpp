@@ -1,7 +1,7 @@
 #include "app/contacts/AddressBookAccessUtility.h"
 
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"

@@ -3,7 +3,7 @@
 
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PersonDBA.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"

@@ -4,10 +4,10 @@
 #include "app/dialer/DeleteKey.h"
 #include "app/dialer/DialerNotifications.h"
 #include "app/dialer/PhonePadModel.h"
-#include "app/uikit/ImageViewUtility.h"
+#include "app/uikit/controls/ImageViewUtility.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/SkinHandler.h"
-#include "app/uikit/WithSkin.h"
+#include "app/uikit/skin/SkinHandler.h"
+#include "app/uikit/skin/WithSkin.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 

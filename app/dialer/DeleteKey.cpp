@@ -1,7 +1,7 @@
 #include "app/dialer/DeleteKey.h"
 
 #include "app/dialer/PhonePadKeyProtocol.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Touch.h"

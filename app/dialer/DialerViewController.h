@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "app/calllog/ui/CallLogTitleView.h"
+#include "app/dialer/calllog/CallLogTitleView.h"
 #include "app/contactinfo/standins/LongGestureStatusChangeDelegate.h"
 #include "app/dialer/DialerSearchResultViewController.h"
 #include "app/dialer/EntranceIcon.h"

@@ -5,10 +5,10 @@
 #include "app/dialer/PhonePadPressView.h"
 #include "app/dialer/SpecialKey.h"
 #include "app/gesture/PhonePadGestureView.h"
-#include "app/uikit/ImageViewUtility.h"
+#include "app/uikit/controls/ImageViewUtility.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/SkinHandler.h"
-#include "app/uikit/WithSkin.h"
+#include "app/uikit/skin/SkinHandler.h"
+#include "app/uikit/skin/WithSkin.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 

@@ -6,7 +6,7 @@
 #include "app/dialer/KeyDrawing.h"
 #include "app/dialer/PhonePadKeyProtocol.h"
 #include "app/foundation/settings/AppSettingsModel.h"
-#include "app/foundation/ui/FennickSystemService.h"
+#include "app/uikit/media/FennickSystemService.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "platform/foundation/NotificationCenter.h"
 

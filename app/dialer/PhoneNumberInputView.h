@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/uikit/SelfSkinChangeProtocol.h"
+#include "app/uikit/skin/SelfSkinChangeProtocol.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/View.h"
 

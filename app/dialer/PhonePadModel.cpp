@@ -18,7 +18,7 @@
 #include "app/numbers/SearchResultModel.h"
 #include "app/search/SearchItemModel.h"
 #include "app/search/TallisEngine.h"
-#include "app/search/frontends/ZVSearchFrontEnds.h"
+#include "app/dialer/search/ZVSearchFrontEnds.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "platform/base/Utf.h"
 #include "platform/dispatch/Queue.h"

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "app/search/frontends/SearchEngineThread.h"
+#include "app/dialer/search/SearchEngineThread.h"
 #include "platform/base/Mutex.h"
 
 class CallerIDInfoModel;

@@ -4,7 +4,7 @@
 
 #include "app/dialer/SuperKey.h"
 #include "app/gesture/GesturePadKeyDelegate.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Duration.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/ui/GraphicsContext.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/dialer/PhonePadKeyProtocol.h"
-#include "app/uikit/SelfSkinChangeProtocol.h"
+#include "app/uikit/skin/SelfSkinChangeProtocol.h"
 #include "platform/ui/View.h"
 
 class GesturePadKeyDelegate;

@@ -1,6 +1,6 @@
 #include "app/dialer/SearchResultCell.h"
 
-#include "app/uikit/ZVCreateCell.h"
+#include "app/uikit/rows/ZVCreateCell.h"
 
 void SearchResultCell::registerCellClass() { ZVCreateCell::registerCellClass<SearchResultCell>("SearchResultCell"); }
 

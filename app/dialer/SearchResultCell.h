@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/calllog/ui/DetailButtonContactCell.h"
+#include "app/dialer/calllog/DetailButtonContactCell.h"
 
 class SearchResultCell : public DetailButtonContactCell {
 public:

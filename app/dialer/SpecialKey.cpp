@@ -5,7 +5,7 @@
 #include "app/dialer/KeyDrawing.h"
 #include "app/dialer/PhonePadKeyProtocol.h"
 #include "app/foundation/settings/AppSettingsModel.h"
-#include "app/foundation/ui/FennickSystemService.h"
+#include "app/uikit/media/FennickSystemService.h"
 
 namespace {
 const char* const kNineKeys = "9键";

@@ -2,8 +2,8 @@
 
 #include "app/dialer/DialerNotifications.h"
 #include "app/dialer/PhonePadKeyProtocol.h"
-#include "app/uikit/SkinHandler.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/SkinHandler.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Duration.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/foundation/NotificationCenter.h"

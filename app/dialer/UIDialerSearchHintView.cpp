@@ -1,7 +1,7 @@
 #include "app/dialer/UIDialerSearchHintView.h"
 
-#include "app/uikit/SkinHandler.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/SkinHandler.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/base/Utf.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ImageView.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/uikit/SelfSkinChangeProtocol.h"
+#include "app/uikit/skin/SelfSkinChangeProtocol.h"
 #include "platform/ui/View.h"
 
 namespace platform {

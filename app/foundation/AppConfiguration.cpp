@@ -1,4 +1,8 @@
 #include "app/foundation/AppConfiguration.h"
+
+#include <algorithm>
+#include <cctype>
+
 #include "platform/base/Mutex.h"
 
 namespace {
@@ -44,6 +48,33 @@ std::vector<std::string> AppConfiguration::serviceHosts() {
 void AppConfiguration::setServiceHosts(std::vector<std::string> hosts) {
     platform::MutexLock lock(gMutex);
     settings().serviceHosts = std::move(hosts);
+}
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// The host of an "https://" address, lower-cased; "" for any other scheme.
+std::string httpsHost(const std::string& url) {
+    const std::string l = lower(url);
+    if (!l.starts_with("https://")) return "";
+    std::string authority = l.substr(8, l.find_first_of("/?#", 8) - 8);
+    if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+    if (authority.starts_with("[")) return authority.substr(0, authority.find(']') + 1);
+    return authority.substr(0, authority.find(':'));
+}
+
+}  // namespace
+
+bool AppConfiguration::isServiceHttpsUrl(const std::string& url) {
+    const std::string host = httpsHost(url);
+    if (host.empty()) return false;
+    for (const auto& h : serviceHosts())
+        if (lower(h) == host) return true;
+    return false;
 }
 std::string AppConfiguration::shortLinkServiceBase() {
     platform::MutexLock lock(gMutex);

@@ -21,6 +21,8 @@ public:
     // Hosts of the application's own services: the only hosts that get the session token.
     static std::vector<std::string> serviceHosts();
     static void setServiceHosts(std::vector<std::string> hosts);
+    // Whether the address is an "https://" address of one of those hosts.
+    static bool isServiceHttpsUrl(const std::string& url);
     // The short-link service: base URL ("https://host[:port]") and 10-digit application key.
     static std::string shortLinkServiceBase();
     static void setShortLinkServiceBase(const std::string& base);

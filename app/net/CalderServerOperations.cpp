@@ -11,7 +11,7 @@
 #include "app/net/ServerRecords.h"
 #include "app/net/ZuviHistoryManager.h"
 #include "app/numbers/SmartDailerSettingModel.h"
-#include "app/voip/account/VoipAccountInfo.h"
+#include "app/net/VoipAccountInfo.h"
 #include "calder/Services.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"

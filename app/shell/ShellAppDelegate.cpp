@@ -34,9 +34,9 @@
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/Toast.h"
-#include "app/net/ops/RequiredCalderExecutorHelper.h"
-#include "app/net/relogin/CalderReLogin.h"
+#include "app/uikit/sheets/Toast.h"
+#include "app/jobs/ops/RequiredCalderExecutorHelper.h"
+#include "app/account/relogin/CalderReLogin.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
@@ -49,7 +49,7 @@
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/shell/push/NotificationHandler.h"
 #include "app/notifications/NotificationAlertManger.h"
-#include "app/calllog/ui/PanContactsCellStrategy.h"
+#include "app/dialer/calllog/PanContactsCellStrategy.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/push/RootPageAccess.h"
 #include "app/shell/push/ShellURLHandler.h"
@@ -309,6 +309,16 @@ void ShellAppDelegate::installCallHooks() {
     WebPageHooks::setCallPlacer([](const std::string& number, const std::string& source) {
         ZVCallActionController::logCallFromSource(source);
         ZVCallActionController::controller()->makeCallWithNumber(number);
+    });
+    // The settings record starts and stops the free-call engine, asks for the free-call
+    // configuration when the switch changes, and tells the engine when to vibrate.
+    AppSettingsModel::voipEngineStart() = [] { return PJSIPManager::checkInit(); };
+    AppSettingsModel::voipEngineStop() = [] { PJSIPManager::destroy(); };
+    AppSettingsModel::voipSwitchChanged() = [] { ScheduleInternetVisit::checkVoipConfigFiles(true); };
+    PJSIPManager::setVibrationWanted([](PJSIPManager::CallVibration moment) {
+        auto settings = AppSettingsModel::appSettings();
+        return moment == PJSIPManager::CallVibration::OnConnect ? settings->vibrate_when_connected()
+                                                                : settings->vibrate_when_disconnected();
     });
     PJSIPManager::setHangupHandler([](int seconds) { ZVCallActionController::onVoipCallHangupWithCallDur(seconds); });
     PJSIPManager::setCallStatUploader([](const PJSIPManager::CallAttributes& record) {

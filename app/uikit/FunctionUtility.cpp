@@ -6,26 +6,20 @@
 #include <random>
 
 #include "app/foundation/AppConfiguration.h"
+#include "app/foundation/AppGroupDefaults.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
-#include "app/foundation/usage/DialerUsageRecord.h"
-#include "app/net/ScheduleInternetVisit.h"
-#include "app/net/CalderFeatureExecutor.h"
-#include "app/net/NetworkUtility.h"
-#include "app/net/Reachability.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Device.h"
-#include "platform/foundation/DeviceNetwork.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/SecretStore.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/net/HttpMessage.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
@@ -83,29 +77,6 @@ FunctionUtility::Seams seams() {
             return names;
         };
     return s;
-}
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-// The host of an "https://" address, lower-cased; "" for any other scheme.
-std::string httpsHost(const std::string& url) {
-    const std::string l = lower(url);
-    if (!l.starts_with("https://")) return "";
-    std::string authority = l.substr(8, l.find_first_of("/?#", 8) - 8);
-    if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
-    if (authority.starts_with("[")) return authority.substr(0, authority.find(']') + 1);
-    return authority.substr(0, authority.find(':'));
-}
-
-bool isServiceHttpsUrl(const std::string& url) {
-    const std::string host = httpsHost(url);
-    if (host.empty()) return false;
-    for (const auto& h : AppConfiguration::serviceHosts())
-        if (lower(h) == host) return true;
-    return false;
 }
 
 double systemVersionNumber() { return std::atof(platform::Device::systemVersion().c_str()); }
@@ -245,41 +216,6 @@ std::string FunctionUtility::GetUUID() {
 
 std::string FunctionUtility::deviceName() { return platform::Device::machineName(); }
 
-std::string FunctionUtility::networkType() {
-    switch (Reachability::network()) {
-    case 0: return "none";
-    case 1: return "2g";
-    case 2: return "3g";
-    case 3: return "4g";
-    case 4: return "lte";
-    case 5: return "wifi";
-    default: return "";
-    }
-}
-
-std::string FunctionUtility::getIpAddress() {
-    auto addresses = platform::DeviceNetwork::interfaceAddresses("en0");
-    return addresses.empty() ? "" : addresses.back();
-}
-
-std::string FunctionUtility::currentWifiBase() {
-    for (const auto& interface : platform::DeviceNetwork::supportedInterfaces())
-        if (auto bssid = platform::DeviceNetwork::currentBSSID(interface)) return *bssid;
-    return "";
-}
-
-bool FunctionUtility::isInChina() {
-    if (UserDefaultsManager::boolValueForKey("inter_roaming")) return false;
-    // The zone's own offset and id, not a description text.
-    const auto zone = platform::TimeZone::device();
-    if (zone.secondsFromGMT(platform::Clock::now()) == 8 * 3600 && zone.name().starts_with("Asia/")) return true;
-    if (!UserDefaultsManager::boolValueForKey("HAS_RECORD_USER_INTER_ROMAING")) {
-        DialerUsageRecord::recordpathValues("USER_INTERNATIONAL_ROAMING", Value::Dictionary{{"intl-roaming", true}});
-        UserDefaultsManager::setBoolValueForKey(true, "HAS_RECORD_USER_INTER_ROMAING");
-    }
-    return false;
-}
-
 // Files and fetches.
 
 std::string FunctionUtility::documentFile(const std::string& name) {
@@ -303,44 +239,11 @@ std::string FunctionUtility::getYellowPublicNumberPath() {
     return Files::pathInside(Files::resourcesDirectory(), localized("yellowPublicNumber.plist")).value_or("");
 }
 
-std::optional<std::string> FunctionUtility::getRemoteData(const std::string& url) {
-    platform::HttpRequest request;
-    request.method = "GET";
-    request.url = url;
-    request.maxBodyBytes = AppConfiguration::fetchSizeCap();
-    platform::HttpResponse response;
-    auto body = NetworkUtility::sendSafeSynchronousRequest(request, &response, nullptr);
-    if (!body || response.status != 200) return std::nullopt;
-    return body;
-}
-
-FunctionUtility::Text FunctionUtility::getRemoteTxtContent(const std::string& url) {
-    auto data = getRemoteData(url);
-    if (!data || !platform::text::isValidUtf8(*data)) return std::nullopt;
-    return data;
-}
-
-void FunctionUtility::visitUrl(const std::string& url) {
-    platform::HttpRequest request;
-    request.method = "GET";
-    request.url = url;
-    request.maxBodyBytes = AppConfiguration::fetchSizeCap();
-    // The session token goes only to the application's own hosts, over HTTPS.
-    if (isServiceHttpsUrl(url)) {
-        if (auto token = CalderFeatureExecutor::getToken()) request.headers.set("Cookie", "auth_token=" + *token);
-    }
-    NetworkUtility::sendSafeSynchronousRequest(request, nullptr, nullptr);
-}
-
 // App-group defaults.
 
 void FunctionUtility::writeDefaultKeyToDefaultsAndObjectAndKey(const std::string& suite, const Value& value,
                                                                const std::string& key) {
-    if (std::atoi(platform::Device::systemVersion().c_str()) <= 7) return;
-    auto defaults = platform::UserDefaults::suite(suite);
-    if (!defaults) return;
-    defaults->setObjectForKey(value, key);
-    defaults->synchronize();
+    AppGroupDefaults::setObjectForKey(suite, value, key);
 }
 
 // Stored-secret scramble.
@@ -384,7 +287,7 @@ bool FunctionUtility::openUrlWithTitle(const std::string& target, const Text& ti
     Page page;
     if (target.starts_with("http")) {
         // The script bridge only for the application's own hosts over HTTPS.
-        if (s.makeWebPage) page = s.makeWebPage(target, title, isServiceHttpsUrl(target));
+        if (s.makeWebPage) page = s.makeWebPage(target, title, AppConfiguration::isServiceHttpsUrl(target));
     } else {
         std::function<Page()> factory;
         {
@@ -426,11 +329,6 @@ bool FunctionUtility::isPageActive(const std::string& className) {
 }
 
 // Time-gated jobs.
-
-bool FunctionUtility::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(const std::string& key, double interval,
-                                                                             bool firstTimeCount, bool persistCheck) {
-    return ScheduleInternetVisit::isTimeUpForEvent(key, platform::Duration(interval), firstTimeCount, persistCheck);
-}
 
 // Seams.
 

@@ -1,9 +1,9 @@
 #pragma once
 // Helpers shared by pages and services all over the application: date and duration texts,
-// small image drawings, string tests, the device identifier and network tests, the in-China
-// test, the due test of time-gated jobs, files in the documents folder, synchronous
-// fetches, the app-group defaults, the stored-secret scramble, opening pages, the alert for
-// missing address-book access, and sharing invitations with short links.
+// small image drawings, string tests, the device identifier, files in the documents folder,
+// the app-group defaults, the stored-secret scramble, opening pages and the alert for
+// missing address-book access. Its network helpers are FunctionUtilityNet (app/net), its
+// sharing helpers FunctionUtilityShare (app/account/share).
 //
 // Class operations only. The operations that show or push pages run on the main thread.
 #include <cstdint>
@@ -88,25 +88,15 @@ public:
     static Text getTagStringInString(const std::string& tag, const std::string& text);
     static std::optional<platform::Value> getDictionaryFromJsonString(const Text& json);
 
-    // Device and network.
+    // Device.
     static std::string GetUUID();
     static std::string deviceName();
-    static std::string networkType();
-    static std::string getIpAddress();
-    static std::string currentWifiBase();
-    static bool isInChina();
 
-    // Files and fetches. Names stay inside the documents folder.
+    // Files. Names stay inside the documents folder.
     static std::string documentFile(const std::string& name);
     static Text saveImageWithImageName(const platform::Value::Bytes& data, const std::string& name);
     static bool removeDocumentFile(const std::string& name);
     static std::string getYellowPublicNumberPath();
-    // Body of a plain GET when the status is 200 (capped in size), else nothing.
-    static std::optional<std::string> getRemoteData(const std::string& url);
-    static Text getRemoteTxtContent(const std::string& url);
-    // A GET whose answer is not used. The session cookie goes only to the application's
-    // own service hosts over HTTPS.
-    static void visitUrl(const std::string& url);
 
     // App-group defaults (system versions above 7 only).
     static void writeDefaultKeyToDefaultsAndObjectAndKey(const std::string& suite, const platform::Value& value,
@@ -126,38 +116,6 @@ public:
     // The alert for missing address-book access; NO when access is granted.
     static bool judgeContactAccessFail();
     static bool isPageActive(const std::string& className);
-
-    // Time-gated jobs: whether the job under the key is due now.
-    static bool isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(const std::string& key, double interval,
-                                                                       bool firstTimeCount, bool persistCheck);
-
-    // Sharing, invitations and short links.
-    static void shortenUrlAndBlock(const std::string& longUrl, std::function<void(const std::string&)> block);
-    // The invitation page's address; nothing when no invitation code is stored.
-    static Text generateWechatMessageAndFrom(const std::string& tempId, const std::string& from);
-    static Text generateUrlMessageAndTemptIdAndFrom(const std::string& base, const std::string& tempId,
-                                                    const std::string& from);
-    // Each share returns whether it went out (no invitation code: refused).
-    static bool shareSMSAndNeedDefaultAndMessageAndNumberAndFromWhere(const std::string& link, bool needDefault,
-                                                                      const std::string& message,
-                                                                      const std::string& number,
-                                                                      const std::string& fromWhere);
-    static bool sharePasteboardAndNeedDefaultAndFromWhere(const std::string& link, bool needDefault,
-                                                          const std::string& fromWhere);
-    static void shareByWeixinAndDescriptionAndUrlAndFromWhere(const std::string& title, const std::string& desc,
-                                                              const std::string& url, const std::string& fromWhere);
-    static void shareByWeixinTimelineAndDescriptionAndUrlAndFromWhere(const std::string& title, const std::string& desc,
-                                                                      const std::string& url,
-                                                                      const std::string& fromWhere);
-    static void shareByQQAndDescriptionAndUrlAndImageUrlAndFromWhere(const std::string& title, const std::string& desc,
-                                                                     const std::string& url,
-                                                                     const std::string& imageUrl,
-                                                                     const std::string& fromWhere);
-    static void shareByQQZoneAndDescriptionAndUrlAndImageUrlAndFromWhere(const std::string& title,
-                                                                         const std::string& desc,
-                                                                         const std::string& url,
-                                                                         const std::string& imageUrl,
-                                                                         const std::string& fromWhere);
 
     // Seams filled by the application shell and the web pages at start.
     struct Seams {

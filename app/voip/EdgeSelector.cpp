@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "app/net/Reachability.h"
-#include "app/uikit/FunctionUtility.h"
+#include "app/net/FunctionUtilityNet.h"
 #include "app/voip/EdgeSelectPara.h"
 #include "app/voip/VoipUtils.h"
 #include "platform/dispatch/Clock.h"
@@ -298,7 +298,7 @@ void EdgeSelector::timeUpForBestEdgeCheck() {
         if (a->backCount() != b->backCount()) return a->backCount() > b->backCount();
         return a->averLatency() < b->averLatency();
     });
-    appendLog(format("edge select is internalRoaming: %d\n", FunctionUtility::isInChina() ? 0 : 1), false);
+    appendLog(format("edge select is internalRoaming: %d\n", FunctionUtilityNet::isInChina() ? 0 : 1), false);
     for (auto& p : sorted) {
         appendLog(format("edge test result: addr:%s, latency%.5f, failed%d\n", p->host.c_str(), p->averLatency(),
                          5 - p->backCount()));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/net/Reachability.h"
-#include "app/uikit/FunctionUtility.h"
+#include "app/net/FunctionUtilityNet.h"
 #include "app/voip/VoipUtils.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/UserDefaults.h"
@@ -66,7 +66,7 @@ bool PJSIPManager::meetc2cEnvironment() {
     int n = Reachability::network();
     if (!flag("ZUVI_USER_HAS_LOGIN") || !flag("IS_VOIP_ON")) return false;
     if (flag("VOIP_ENABLE_CELL_DATA") && n >= 2) return true;
-    if (flag("VOIP_INTERNATIONAL_ENABLE_CELL_DATA") && n >= 2 && !FunctionUtility::isInChina()) return true;
+    if (flag("VOIP_INTERNATIONAL_ENABLE_CELL_DATA") && n >= 2 && !FunctionUtilityNet::isInChina()) return true;
     return n > 4;
 }
 

@@ -8,12 +8,12 @@
 #include <utility>
 
 #include "app/net/Reachability.h"
-#include "app/net/relogin/DefaultLoginController.h"
-#include "app/net/relogin/LoginController.h"
-#include "app/net/relogin/VOIPCall.h"
-#include "app/foundation/ui/FennickSystemService.h"
+#include "app/account/relogin/DefaultLoginController.h"
+#include "app/account/relogin/LoginController.h"
+#include "app/account/relogin/VOIPCall.h"
+#include "app/uikit/media/FennickSystemService.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/FunctionUtility.h"
+#include "app/net/FunctionUtilityNet.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/web/LocalStorage.h"
 #include "app/net/ScheduleInternetVisit.h"
@@ -183,7 +183,7 @@ void recordNormalCallAttrs(const std::string& normalCallee) {
     auto account = defaults->objectForKey("VOIP_REGISTER_ACCOUNT_NAME");
     PJSIPManager::formatCallId(account.isString() ? account.stringValue() : std::string(), normalCallee,
                                static_cast<long long>(g_call.callStart) * 1000);
-    std::string network = FunctionUtility::networkType();
+    std::string network = FunctionUtilityNet::networkType();
     record("callType", 0);
     record("channel", "010100");
     record("ver", "5222");
@@ -191,7 +191,7 @@ void recordNormalCallAttrs(const std::string& normalCallee) {
     record("mac", "");
     record("networkName", network);
     record("networkType", network == "wifi" ? -1 : 0);
-    record("wifiBssid", FunctionUtility::currentWifiBase());
+    record("wifiBssid", FunctionUtilityNet::currentWifiBase());
     record("callC2X", 0);
     record("isAnswered", 0);
     // The stored city counts while it is under three days old (stored in milliseconds).

@@ -9,6 +9,7 @@
 #include "app/voip/PJSIPManager.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/FunctionUtility.h"
+#include "app/net/FunctionUtilityNet.h"
 #include "app/voip/VoipUtils.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/dispatch/Pump.h"
@@ -143,14 +144,14 @@ void PJSIPManager::appKeepAlive() {
         }
         auto defaults = platform::UserDefaults::standard();
         if (!defaults->objectForKey("VOIP_INTERNATIONAL_ROAMING_REMINDER").boolValue() &&
-            !FunctionUtility::isInChina()) {
+            !FunctionUtilityNet::isInChina()) {
             alertInternationalRoaming();
             defaults->setObjectForKey(platform::Value(true), "VOIP_INTERNATIONAL_ROAMING_REMINDER");
         }
     }
     if (auto& check = configUpdateCheck()) check();
     // Once a day the analytics agent starts again (policy 1, the default channel).
-    if (FunctionUtility::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck("INTERVAL_APP_ACTIVATE", 86400, true,
+    if (FunctionUtilityNet::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck("INTERVAL_APP_ACTIVATE", 86400, true,
                                                                                 true))
         platform::AnalyticsKit::startWithAppkey(ZVAnalyticAgentUmeng::appKey(), 1, std::nullopt);
 }

@@ -5,6 +5,7 @@
 #include "app/numbers/MagicUltis.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/FunctionUtility.h"
+#include "app/net/FunctionUtilityNet.h"
 #include "platform/foundation/Text.h"
 
 namespace {
@@ -97,10 +98,10 @@ std::string VoipUtils::environmentString(const VoipEnvironment& env) {
 VoipEnvironment VoipUtils::currentEnvironment() {
     VoipEnvironment env;
     env.model = FunctionUtility::deviceName();
-    env.networkType = FunctionUtility::networkType();
+    env.networkType = FunctionUtilityNet::networkType();
     env.roaming = MagicUltis::instance()->getRoaming();
-    env.abroad = !FunctionUtility::isInChina();
-    env.bssid = FunctionUtility::currentWifiBase();
+    env.abroad = !FunctionUtilityNet::isInChina();
+    env.bssid = FunctionUtilityNet::currentWifiBase();
     env.simMnc = SmartDailerSettingModel::settings()->simMnc();
     return env;
 }

@@ -5,7 +5,7 @@
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/web/CommonWebView.h"
 #include "app/web/WebPageHooks.h"
 #include "platform/ui/Application.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/uikit/CommonHeaderBar.h"
+#include "app/uikit/controls/CommonHeaderBar.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/ViewController.h"

@@ -4,7 +4,7 @@
 
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
-#include "app/uikit/FunctionUtility.h"
+#include "app/net/FunctionUtilityNet.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/ViewController.h"
 #include "platform/web/WebView.h"
@@ -112,7 +112,7 @@ Value FennickWebHandler::pageData() {
     d["channel"] = Value("010100");
     d["jsAPIVersion"] = Value("1.0");
     d["remainMinutes"] = Value(std::to_string(UserDefaultsManager::intValueForKeyDefaultValue("VOIP_BALANCE", 0)));
-    d["isInternationalRoaming"] = Value(FunctionUtility::isInChina() ? "0" : "1");
+    d["isInternationalRoaming"] = Value(FunctionUtilityNet::isInChina() ? "0" : "1");
     d["flowBalance"] = Value(std::to_string(UserDefaultsManager::intValueForKeyDefaultValue("FLOW_BONUS", 0)));
     d["registerTime"] = Value(std::to_string(UserDefaultsManager::intValueForKeyDefaultValue("VOIP_REGISTER_TIME", 0)));
     return Value(std::move(d));

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/uikit/FennickWebViewController.h"
+#include "app/uikit/pages/FennickWebViewController.h"
 
 namespace platform {
 class Button;

@@ -8,7 +8,7 @@
 
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PhoneDataModel.h"
-#include "app/net/ops/CalderDataExecutor.h"
+#include "app/jobs/ops/CalderDataExecutor.h"
 #include "calder/JsonMarshaller.h"
 #include "calder/Messages.h"
 #include "platform/net/Gzip.h"

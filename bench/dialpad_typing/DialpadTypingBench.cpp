@@ -18,7 +18,7 @@
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/SuperKey.h"
 #include "app/numbers/SearchResultModel.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"

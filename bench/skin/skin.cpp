@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/uikit/SkinHandler.h"
-#include "app/uikit/WithSkin.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/SkinHandler.h"
+#include "app/uikit/skin/WithSkin.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"

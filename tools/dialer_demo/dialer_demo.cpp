@@ -24,7 +24,7 @@
 #include "app/contacts/PhoneDataModel.h"
 #include "app/search/SearchItemModel.h"
 #include "app/search/TallisEngine.h"
-#include "app/search/frontends/ZVSearchFrontEnds.h"
+#include "app/dialer/search/ZVSearchFrontEnds.h"
 #include "app/numbers/FormatPhoneNumber.h"
 #include "app/numbers/MagicUltis.h"
 #include "app/numbers/PhoneNumber.h"

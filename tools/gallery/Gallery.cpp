@@ -8,7 +8,7 @@
 
 #include "app/dialer/PhonePadModel.h"
 #include "app/shell/DefaultsMigration.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Value.h"

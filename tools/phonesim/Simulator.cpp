@@ -11,7 +11,7 @@
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/shell/ShellAppDelegate.h"
 #include "app/shell/ZuviApplication.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"

@@ -7,7 +7,7 @@
 #include "app/calllog/tests/CallLogFixture.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Device.h"

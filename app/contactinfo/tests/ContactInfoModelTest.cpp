@@ -14,7 +14,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/numbers/FormatPhoneNumber.h"
 #include "app/numbers/PhoneNumber.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 
 namespace {
 

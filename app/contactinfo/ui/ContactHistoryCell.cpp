@@ -4,7 +4,7 @@
 #include "app/contactinfo/ContactInfoUtil.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/TableView.h"

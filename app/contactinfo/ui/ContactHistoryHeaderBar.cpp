@@ -3,7 +3,7 @@
 #include "app/contactinfo/ContactInfoModel.h"
 #include "app/contactinfo/ContactInfoUtil.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

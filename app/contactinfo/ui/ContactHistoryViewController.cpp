@@ -4,7 +4,7 @@
 #include "app/contactinfo/ContactInfoModel.h"
 #include "app/contactinfo/ui/ContactHistoryCell.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ReviewExemptions.h"

@@ -4,7 +4,7 @@
 #include "app/contactinfo/ContactInfoModel.h"
 #include "app/contacts/Favorites.h"
 #include "app/uikit/FunctionUtility.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

@@ -5,7 +5,7 @@
 #include "app/contactinfo/ContactInfoModel.h"
 #include "app/contactinfo/ContactInfoUtil.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -2,7 +2,7 @@
 #include <thread>
 
 #include "app/contacts/AddressBookAccessUtility.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "ContactFixture.h"
 #include "platform/dispatch/RunLoop.h"

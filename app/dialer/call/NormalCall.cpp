@@ -15,7 +15,7 @@
 #include "app/numbers/RuleModel.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/FennickPopUpSheet.h"
+#include "app/uikit/sheets/FennickPopUpSheet.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"

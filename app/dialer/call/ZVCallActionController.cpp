@@ -13,13 +13,13 @@
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/settings/AppSettingsModel.h"
-#include "app/net/relogin/DefaultLoginController.h"
+#include "app/account/relogin/DefaultLoginController.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/RuleModel.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/FennickPopUpSheet.h"
-#include "app/uikit/FunctionUtility.h"
+#include "app/uikit/sheets/FennickPopUpSheet.h"
+#include "app/net/FunctionUtilityNet.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Localization.h"
@@ -242,7 +242,7 @@ void ZVCallActionController::makeCallInternal(const std::shared_ptr<CallLogDataM
 
 void ZVCallActionController::checkOverSea(const std::shared_ptr<CallLogDataModel>& record) {
     const std::string number = numberOfRecord(record);
-    if (FunctionUtility::isInChina() || number.starts_with("+") || hasMainlandIPPrefix(number)) {
+    if (FunctionUtilityNet::isInChina() || number.starts_with("+") || hasMainlandIPPrefix(number)) {
         prepareCallCommercial(record);
         return;
     }

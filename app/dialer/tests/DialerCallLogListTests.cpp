@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "app/calllog/CallLogDataModel.h"
-#include "app/calllog/ui/PanContactsCellStrategy.h"
+#include "app/dialer/calllog/PanContactsCellStrategy.h"
 #include "app/contactinfo/standins/LongGestureController.h"
 #include "app/dialer/DialerViewController.h"
 #include "app/dialer/tests/PadFixture.h"
 #include "app/numbers/SearchResultModel.h"
-#include "app/uikit/ZVHeaderButton.h"
+#include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
-#include "app/uikit/contactcell/BaseContactCell.h"
+#include "app/calllog/contactcell/BaseContactCell.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActionSheet.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/calllog/ui/PanContactsCellStrategy.h"
+#include "app/dialer/calllog/PanContactsCellStrategy.h"
 #include "app/contactinfo/standins/ContactInfoManager.h"
 #include "app/contactinfo/standins/LongGestureController.h"
 #include "app/dialer/DialerSearchResultViewController.h"
@@ -13,8 +13,8 @@
 #include "app/dialer/tests/DialerFixture.h"
 #include "app/numbers/SearchResultModel.h"
 #include "app/search/SearchItemModel.h"
-#include "app/uikit/FennickTableViewCell.h"
-#include "app/uikit/ZVUIButton.h"
+#include "app/uikit/rows/FennickTableViewCell.h"
+#include "app/uikit/controls/ZVUIButton.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"

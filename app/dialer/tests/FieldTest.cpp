@@ -5,7 +5,7 @@
 #include "app/dialer/PhonePadPressView.h"
 #include "app/dialer/tests/PadFixture.h"
 #include "app/numbers/FormatPhoneNumber.h"
-#include "app/uikit/WithSkin.h"
+#include "app/uikit/skin/WithSkin.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/EditMenu.h"
 #include "platform/ui/Image.h"

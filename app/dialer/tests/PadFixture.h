@@ -9,7 +9,7 @@
 #include "app/dialer/PhonePadKeyProtocol.h"
 #include "app/dialer/SuperKey.h"
 #include "app/dialer/tests/DialerFixture.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/EventInjector.h"

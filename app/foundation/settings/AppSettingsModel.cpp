@@ -5,15 +5,13 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
-#include "app/net/Reachability.h"
-#include "app/net/ScheduleInternetVisit.h"
-#include "app/uikit/FunctionUtility.h"
-#include "app/voip/PJSIPManager.h"
+#include "app/foundation/AppGroupDefaults.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/net/ReachabilitySource.h"
 #include "platform/base/Mutex.h"
 
 using platform::Value;
@@ -54,15 +52,6 @@ std::shared_ptr<AppSettingsModel>& instanceSlot() {
 }  // namespace
 
 std::shared_ptr<AppSettingsModel> AppSettingsModel::appSettings() {
-    // The free-call engine asks the record whether to vibrate when a call connects or ends.
-    static std::once_flag vibrationHook;
-    std::call_once(vibrationHook, [] {
-        PJSIPManager::setVibrationWanted([](PJSIPManager::CallVibration moment) {
-            auto settings = appSettings();
-            return moment == PJSIPManager::CallVibration::OnConnect ? settings->vibrate_when_connected()
-                                                                    : settings->vibrate_when_disconnected();
-        });
-    });
     platform::MutexLock lock(gInstanceMutex);
     auto& slot = instanceSlot();
     if (!slot) {
@@ -223,10 +212,9 @@ void AppSettingsModel::setSettingValueForKey(const Value& value, const std::stri
 
     if (key == "IS_VOIP_ON") {
         UserDefaultsManager::setObjectForKey(value, key);
-        ScheduleInternetVisit::checkVoipConfigFiles(true);
+        if (auto changed = voipSwitchChanged()) changed();
         const bool on = UserDefaultsManager::boolValueForKeyDefaultValue("IS_VOIP_ON", false);
-        FunctionUtility::writeDefaultKeyToDefaultsAndObjectAndKey(AppConfiguration::appGroupIdentifier(),
-                                                                  Value(on ? "1" : "0"), "isVoipOn");
+        AppGroupDefaults::setObjectForKey(AppConfiguration::appGroupIdentifier(), Value(on ? "1" : "0"), "isVoipOn");
         platform::Queue::main()->async(
             [] { platform::NotificationCenter::defaultCenter().post(N_REFRESH_IS_VOIP_ON); });
         return;
@@ -239,7 +227,7 @@ void AppSettingsModel::setSettingValueForKey(const Value& value, const std::stri
         UserDefaultsManager::setObjectForKey(value, key);
         if (value.boolValue()) {
             if (auto start = voipEngineStart()) start();
-        } else if (Reachability::network() < Reachability::NetworkWiFi) {
+        } else if (platform::ReachabilitySource::current().dataNetworkType < platform::DataNetworkWiFi) {
             if (auto stop = voipEngineStop()) stop();
         }
     }
@@ -269,13 +257,18 @@ bool AppSettingsModel::mergeApplicationSettings() {
 }
 
 std::function<bool()>& AppSettingsModel::voipEngineStart() {
-    static std::function<bool()> start = [] { return PJSIPManager::checkInit(); };
+    static std::function<bool()> start;
     return start;
 }
 
 std::function<void()>& AppSettingsModel::voipEngineStop() {
-    static std::function<void()> stop = [] { PJSIPManager::destroy(); };
+    static std::function<void()> stop;
     return stop;
+}
+
+std::function<void()>& AppSettingsModel::voipSwitchChanged() {
+    static std::function<void()> changed;
+    return changed;
 }
 
 std::string AppSettingsModel::getAppSettingsDataFileNameNoPath() { return kFileName; }

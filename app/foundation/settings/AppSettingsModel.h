@@ -90,10 +90,12 @@ public:
     static std::string getAppSettingsDataFileName();
     static void notificateChange(const std::string& key);
 
-    // How the free-call engine is started and stopped (the engine's manager by default;
-    // tests put recorders in).
+    // What the record asks of the free-call side, filled at launch (the engine's manager
+    // starts and stops the engine; the free-call switch asks for the configuration files
+    // anew); empty, nothing is asked. Tests put recorders in.
     static std::function<bool()>& voipEngineStart();
     static std::function<void()>& voipEngineStop();
+    static std::function<void()>& voipSwitchChanged();
 
     // Forgets the shared instance, as a new process would (tests).
     static void resetForTesting();

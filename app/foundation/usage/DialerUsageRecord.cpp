@@ -4,10 +4,10 @@
 
 #include "app/foundation/usage/UsageLog.h"
 #include "app/foundation/usage/UsageRecorder.h"
-#include "app/net/Reachability.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/ReachabilitySource.h"
 
 using platform::Value;
 
@@ -55,7 +55,7 @@ void DialerUsageRecord::recordYellowPageValues(const std::string& path, const Va
 }
 
 std::string DialerUsageRecord::getClientNetWorkType() {
-    switch (Reachability::network()) {
+    switch (platform::ReachabilitySource::current().dataNetworkType) {
     case 1: return "network_2g";
     case 2: return "network_3g";
     case 3: return "network_4g";

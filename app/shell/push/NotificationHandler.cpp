@@ -6,7 +6,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
-#include "app/net/relogin/LoginController.h"
+#include "app/account/relogin/LoginController.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/shell/standins/MarketLoginController.h"

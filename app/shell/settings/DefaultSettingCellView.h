@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/uikit/FennickTableViewCell.h"
+#include "app/uikit/rows/FennickTableViewCell.h"
 
 namespace platform {
 class Label;

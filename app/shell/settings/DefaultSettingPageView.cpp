@@ -1,7 +1,7 @@
 #include "app/shell/settings/DefaultSettingPageView.h"
 
 #include "app/shell/settings/DefaultSettingViewController.h"
-#include "app/uikit/WithSkin.h"
+#include "app/uikit/skin/WithSkin.h"
 #include "platform/ui/TableView.h"
 
 std::shared_ptr<DefaultSettingPageView> DefaultSettingPageView::pageViewWithFrameController(

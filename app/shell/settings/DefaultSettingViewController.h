@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/uikit/FennickViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TableView.h"

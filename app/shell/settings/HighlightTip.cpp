@@ -1,6 +1,6 @@
 #include "app/shell/settings/HighlightTip.h"
 
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 

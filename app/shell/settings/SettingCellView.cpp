@@ -1,9 +1,9 @@
 #include "app/shell/settings/SettingCellView.h"
 
-#include "app/uikit/CustomTextField.h"
+#include "app/uikit/controls/CustomTextField.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZVDialerResourceManager.h"
-#include "app/uikit/ZVUIButton.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "app/uikit/controls/ZVUIButton.h"
 #include "platform/base/Utf.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"

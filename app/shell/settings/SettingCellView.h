@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/uikit/FennickTableViewCell.h"
+#include "app/uikit/rows/FennickTableViewCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 

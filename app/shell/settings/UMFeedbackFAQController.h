@@ -3,7 +3,7 @@
 // registers it with SettingsPageMakers.
 #include <string>
 
-#include "app/uikit/FennickViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 class UMFeedbackFAQController : public FennickViewController {
 public:

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/net/relogin/LoginController.h"
+#include "app/account/relogin/LoginController.h"
 
 class MarketLoginController : public LoginDelegate {
 public:

@@ -3,7 +3,7 @@
 // The service-account list page, least form: the skin's background, a titled header bar
 // and its back button, and the two synchronous refreshes, which only count their runs
 // until the service-account client exists. The refreshes run off the main thread.
-#include "app/uikit/FennickViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 class PublicNumberListController : public FennickViewController {
 public:

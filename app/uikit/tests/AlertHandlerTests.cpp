@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "UIKitPageTest.h"
+#include "app/uikit/tests/UIKitPageTest.h"
 #include "app/numbers/FormatPhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "platform/telephony/Telephony.h"

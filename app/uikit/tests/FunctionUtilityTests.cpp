@@ -2,55 +2,22 @@
 
 #include <map>
 
-#include "app/contactinfo/composer/ZVMFMessageActionController.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/FunctionUtility.h"
-#include "calder/Feature.h"
-#include "calder/HostInterfaces.h"
-#include "calder/Request.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Date.h"
-#include "platform/foundation/DeviceNetwork.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Localization.h"
-#include "platform/kits/ShareKit.h"
-#include "platform/net/ReachabilitySource.h"
 #include "platform/foundation/SecretStore.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/TempDevice.h"
 #include "platform/kits/MessageComposers.h"
-#include "platform/net/HttpClient.h"
-#include "platform/net/testserver/HttpTestServer.h"
-#include "platform/net/testserver/TestCertificateAuthority.h"
 #include "platform/ui/ViewController.h"
 
 using platform::Value;
-using platform::testserver::HttpTestServer;
-using platform::testserver::Reply;
-
-namespace {
-
-class MapSetting : public calder::ISetting {
-public:
-    void set(const std::string& key, const std::string& value) override { values[key] = value; }
-    std::string get(const std::string& key) override { return values.count(key) ? values[key] : ""; }
-    std::map<std::string, std::string> values;
-};
-
-MapSetting& calderSetting() {
-    static MapSetting setting;
-    static bool once = [] {
-        calder::FeatureExecutor::initialize(nullptr, &setting, nullptr, "");
-        return true;
-    }();
-    (void)once;
-    return setting;
-}
-
-}  // namespace
 
 class FunctionUtilityTest : public TempDeviceTest {
 protected:
@@ -69,58 +36,9 @@ protected:
         platform::Clock::install(previousClock_);
         TempDeviceTest::TearDown();
     }
-    bool due(const std::string& key, bool firstTimeCount = true, bool persist = true) {
-        return FunctionUtility::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(key, 86400, firstTimeCount,
-                                                                                       persist);
-    }
     std::shared_ptr<platform::Clock> previousClock_;
     std::shared_ptr<platform::FakeClock> clock_;
 };
-
-TEST_F(FunctionUtilityTest, TimeGatedJobs) {
-    const double now = platform::Clock::now();
-    UserDefaultsManager::setObjectForKey(Value::date(now - 86399), "JOB");
-    EXPECT_FALSE(due("JOB"));
-    UserDefaultsManager::setObjectForKey(Value::date(now - 86400), "JOB");
-    EXPECT_TRUE(due("JOB"));
-    EXPECT_EQ(now, UserDefaultsManager::dateForKey("JOB"));  // persisted
-
-    // A date a minute ahead (the clock was set back) is due and replaced by now.
-    UserDefaultsManager::setObjectForKey(Value::date(now + 60), "JOB");
-    EXPECT_TRUE(due("JOB"));
-    EXPECT_EQ(now, UserDefaultsManager::dateForKey("JOB"));
-
-    // Without persistCheck the date stays.
-    UserDefaultsManager::setObjectForKey(Value::date(now - 90000), "NOPERSIST");
-    EXPECT_TRUE(due("NOPERSIST", true, false));
-    EXPECT_EQ(now - 90000, UserDefaultsManager::dateForKey("NOPERSIST"));
-
-    // Never run: due at once with firstTimeCount, never due without, and nothing stored.
-    EXPECT_FALSE(due("NEVER", false, true));
-    clock_->advance(platform::Duration(10 * 86400));
-    EXPECT_FALSE(due("NEVER", false, true));
-    EXPECT_FALSE(UserDefaultsManager::dateForKey("NEVER"));
-    EXPECT_TRUE(due("FIRST", true, true));
-    EXPECT_FALSE(due("FIRST", true, true));
-}
-
-TEST_F(FunctionUtilityTest, InChinaByTheZonesOffsetAndId) {
-    platform::Device::setTimeZoneName("Asia/Shanghai");
-    EXPECT_TRUE(FunctionUtility::isInChina());
-    EXPECT_FALSE(UserDefaultsManager::boolValueForKey("HAS_RECORD_USER_INTER_ROMAING"));
-
-    platform::Device::setTimeZoneName("Asia/Tokyo");
-    EXPECT_FALSE(FunctionUtility::isInChina());
-    EXPECT_TRUE(UserDefaultsManager::boolValueForKey("HAS_RECORD_USER_INTER_ROMAING"));  // recorded once
-    EXPECT_FALSE(FunctionUtility::isInChina());
-
-    platform::Device::setTimeZoneName("Australia/Perth");  // +8 but not Asia
-    EXPECT_FALSE(FunctionUtility::isInChina());
-    platform::Device::setTimeZoneName("Asia/Shanghai");
-    UserDefaultsManager::setBoolValueForKey(true, "inter_roaming");
-    EXPECT_FALSE(FunctionUtility::isInChina());
-    platform::pumpUntilIdle();
-}
 
 TEST_F(FunctionUtilityTest, TextsAndDurations) {
     EXPECT_EQ("00:00", FunctionUtility::getTimeString(0));
@@ -240,118 +158,6 @@ TEST_F(FunctionUtilityTest, PagesOpenByNameFromTheRegistryAndWebPagesWithBridgeO
     EXPECT_EQ(4, pushed);
 }
 
-class FunctionUtilityNetTest : public FunctionUtilityTest {
-protected:
-    void SetUp() override {
-        FunctionUtilityTest::SetUp();
-        platform::HttpClient::setTrustedCertificates(
-            platform::testserver::TestCertificateAuthority::instance().caPem());
-    }
-};
-
-TEST_F(FunctionUtilityNetTest, VisitUrlSendsTheCookieOnlyToServiceHostsOverHttps) {
-    calderSetting().values[calder::kCookieKey] = "auth_token=tok-1;path=/";
-    HttpTestServer secure({.https = true});
-    secure.on("GET", "/ad", Reply(200, "ok"));
-    ASSERT_TRUE(secure.start());
-    HttpTestServer plain;
-    plain.on("GET", "/ad", Reply(200, "ok"));
-    ASSERT_TRUE(plain.start());
-
-    AppConfiguration::setServiceHosts({"127.0.0.1"});
-    FunctionUtility::visitUrl(secure.url("/ad"));
-    FunctionUtility::visitUrl(plain.url("/ad"));  // a service host, but not over HTTPS
-    AppConfiguration::setServiceHosts({"api.zuvi.cn"});
-    FunctionUtility::visitUrl(secure.url("/ad"));  // not a service host
-    auto secureRequests = secure.requests();
-    ASSERT_EQ(2u, secureRequests.size());
-    EXPECT_EQ("auth_token=tok-1", secureRequests[0].header("Cookie"));
-    EXPECT_EQ("", secureRequests[1].header("Cookie"));
-    ASSERT_EQ(1u, plain.requests().size());
-    EXPECT_EQ("", plain.requests()[0].header("Cookie"));
-}
-
-TEST_F(FunctionUtilityNetTest, FetchesAreCappedAndNeed200) {
-    HttpTestServer server;
-    server.on("GET", "/big", Reply(200, std::string(5000, 'x')));
-    server.on("GET", "/small", Reply(200, "small"));
-    server.on("GET", "/gone", Reply(404, "gone"));
-    ASSERT_TRUE(server.start());
-    AppConfiguration::setFetchSizeCap(4096);
-    EXPECT_EQ("small", FunctionUtility::getRemoteTxtContent(server.url("/small")));
-    EXPECT_EQ(std::nullopt, FunctionUtility::getRemoteData(server.url("/big")));
-    EXPECT_EQ(std::nullopt, FunctionUtility::getRemoteData(server.url("/gone")));
-}
-
-TEST_F(FunctionUtilityNetTest, ShortLinksFromCacheOrTheService) {
-    HttpTestServer service({.https = true});
-    service.onSequence("GET", "/2/short_url/shorten.json",
-                       {Reply(200, R"({"urls":[{"result":true,"url_short":"http://t.cn/S1","url_long":"x"}]})"),
-                        Reply(200, R"({"urls":[{"result":false,"url_short":"","url_long":"x"}]})"), Reply(500, "")});
-    ASSERT_TRUE(service.start());
-    AppConfiguration::setShortLinkServiceBase(service.baseUrl());
-    AppConfiguration::setShortLinkAppKey("1234567890");
-
-    const std::string longUrl = "https://www.zuvi.cn/i?inviteCode=K&share=sms";
-    std::optional<std::string> got;
-    FunctionUtility::shortenUrlAndBlock(longUrl, [&](const std::string& s) { got = s; });
-    EXPECT_FALSE(got);  // not from the cache: later, on the main thread
-    ASSERT_TRUE(platform::pumpUntil([&] { return got.has_value(); }));
-    EXPECT_EQ("http://t.cn/S1", got);
-    auto request = service.requests().at(0);
-    EXPECT_EQ("1234567890", request.param("source"));
-    EXPECT_EQ(longUrl, request.param("url_long"));
-
-    // Answered from the cache, synchronously, without a request.
-    got.reset();
-    FunctionUtility::shortenUrlAndBlock(longUrl, [&](const std::string& s) { got = s; });
-    EXPECT_EQ("http://t.cn/S1", got);
-    EXPECT_EQ(1u, service.requestCount());
-
-    // "result" false, then a failed request: the long link, nothing cached.
-    for (int i = 0; i < 2; ++i) {
-        got.reset();
-        FunctionUtility::shortenUrlAndBlock("https://other/" + std::to_string(i),
-                                            [&](const std::string& s) { got = s; });
-        ASSERT_TRUE(platform::pumpUntil([&] { return got.has_value(); }));
-        EXPECT_EQ("https://other/" + std::to_string(i), got);
-    }
-    auto cache = UserDefaultsManager::dictionaryForKey("VOIP_SHORT_URL_DIC").value_or(Value::Dictionary{});
-    EXPECT_EQ(1u, cache.size());
-}
-
-TEST_F(FunctionUtilityNetTest, InvitationLinksAndSmsShares) {
-    EXPECT_EQ(std::nullopt, FunctionUtility::generateUrlMessageAndTemptIdAndFrom("B", "sms020", "sms"));
-    EXPECT_FALSE(FunctionUtility::shareSMSAndNeedDefaultAndMessageAndNumberAndFromWhere("B", true, "m", "1", "sms"));
-    EXPECT_FALSE(FunctionUtility::sharePasteboardAndNeedDefaultAndFromWhere("B", true, "sms"));
-    platform::pumpUntilIdle();
-    EXPECT_FALSE(platform::MessageComposer::presented());
-
-    UserDefaultsManager::setObjectForKey(Value("K"), "VOIP_INVITATION_CODE");
-    EXPECT_EQ("B?inviteCode=K&versionCode=5222&channel=010100&tempId=sms020&share=sms",
-              FunctionUtility::generateUrlMessageAndTemptIdAndFrom("B", "sms020", "sms"));
-    EXPECT_EQ("B?inviteCode=K&versionCode=5222&channel=010100&tempId=a%26b%3Dc&share=x%20y",
-              FunctionUtility::generateUrlMessageAndTemptIdAndFrom("B", "a&b=c", "x y"));
-
-    // No short-link service reachable: the fixed link with the fallback flag, else the long one.
-    HttpTestServer down({.https = true});
-    down.on("GET", "/2/short_url/shorten.json", Reply(503, ""));
-    ASSERT_TRUE(down.start());
-    AppConfiguration::setShortLinkServiceBase(down.baseUrl());
-    struct Case {
-        bool needDefault;
-        std::string expectedBody;
-    } cases[] = {{true, "Join me: " + AppConfiguration::smsFallbackLink()}, {false, "Join me: https://x/long"}};
-    for (const auto& c : cases) {
-        platform::MessageComposer::resetForTesting();
-        EXPECT_TRUE(FunctionUtility::shareSMSAndNeedDefaultAndMessageAndNumberAndFromWhere(
-            "https://x/long", c.needDefault, "Join me: ", "13800000000", "sms"));
-        ASSERT_TRUE(platform::pumpUntil([] { return platform::MessageComposer::presented() != nullptr; }));
-        EXPECT_EQ(c.expectedBody, platform::MessageComposer::presented()->body());
-        EXPECT_EQ(std::vector<std::string>{"13800000000"}, platform::MessageComposer::presented()->recipients());
-    }
-}
-
 TEST_F(FunctionUtilityTest, DateTexts) {
     platform::Device::setTimeZoneName("Asia/Shanghai");
     platform::Device::setPreferredLanguages({"en"});
@@ -375,7 +181,7 @@ TEST_F(FunctionUtilityTest, DateTexts) {
     EXPECT_FALSE(FunctionUtility::isMoreThanOneDayOldTime(86400, 0));
 }
 
-TEST_F(FunctionUtilityTest, DeviceAndNetworkTexts) {
+TEST_F(FunctionUtilityTest, DeviceIdentifier) {
     platform::Device::setIdentifier("");
     const std::string generated = FunctionUtility::GetUUID();
     EXPECT_EQ(36u, generated.size());
@@ -383,53 +189,4 @@ TEST_F(FunctionUtilityTest, DeviceAndNetworkTexts) {
     UserDefaultsManager::removeObjectForKey("GLOBALLY_UNIQUE_ID");
     platform::Device::setIdentifier("0A0B0C0D-0000-4000-8000-000000000001");
     EXPECT_EQ("0A0B0C0D-0000-4000-8000-000000000001", FunctionUtility::GetUUID());
-
-    EXPECT_EQ("", FunctionUtility::getIpAddress());
-    platform::DeviceNetwork::setInterfaceAddresses("en0", {"10.0.0.2", "10.0.0.3"});
-    EXPECT_EQ("10.0.0.3", FunctionUtility::getIpAddress());
-    EXPECT_EQ("", FunctionUtility::currentWifiBase());
-    platform::DeviceNetwork::setCurrentBSSID("en0", "aa:bb:cc:dd:ee:ff");
-    EXPECT_EQ("aa:bb:cc:dd:ee:ff", FunctionUtility::currentWifiBase());
-    platform::DeviceNetwork::resetToDefaults();
-
-    platform::ReachabilitySource::inject(platform::NetworkState::wifi());
-    EXPECT_EQ("wifi", FunctionUtility::networkType());
-    platform::ReachabilitySource::inject(platform::NetworkState::none());
-    EXPECT_EQ("none", FunctionUtility::networkType());
-    platform::ReachabilitySource::inject(platform::ReachabilitySource::hostState());
-}
-
-TEST_F(FunctionUtilityTest, SharesGoToTheirKits) {
-    platform::ShareKit::resetForTesting();
-    FunctionUtility::shareByWeixinAndDescriptionAndUrlAndFromWhere("t", "d", "u", "page");
-    FunctionUtility::shareByWeixinTimelineAndDescriptionAndUrlAndFromWhere("t", "d", "u", "page");
-    FunctionUtility::shareByQQAndDescriptionAndUrlAndImageUrlAndFromWhere("t", "d", "u", "i", "page");
-    FunctionUtility::shareByQQZoneAndDescriptionAndUrlAndImageUrlAndFromWhere("t", "d", "u", "i", "page");
-    auto shares = platform::ShareKit::shares();
-    ASSERT_EQ(4u, shares.size());
-    using C = platform::ShareKit::Channel;
-    EXPECT_EQ(C::WechatSession, shares[0].channel);
-    EXPECT_EQ(C::WechatTimeline, shares[1].channel);
-    EXPECT_EQ(C::QQ, shares[2].channel);
-    EXPECT_EQ(C::Qzone, shares[3].channel);
-    EXPECT_EQ("i", shares[3].imageUrl);
-    platform::pumpUntilIdle();
-}
-
-TEST_F(FunctionUtilityTest, PasteboardShareFromTheCache) {
-    platform::Device::setPreferredLanguages({"en"});
-    platform::Localization::reload();
-    std::string pasted;
-    std::vector<std::string> alerts;
-    FunctionUtility::Seams seams;
-    seams.setPasteboardString = [&](const std::string& text) { pasted = text; };
-    seams.showAlert = [&](auto title, auto, auto, auto, auto) { alerts.push_back(title.value_or("")); };
-    FunctionUtility::setSeams(seams);
-    UserDefaultsManager::setObjectForKey(Value("K7"), "VOIP_INVITATION_CODE");
-    UserDefaultsManager::setObjectForKey(Value(Value::Dictionary{{"https://x/long", "http://t.cn/ab"}}),
-                                         "VOIP_SHORT_URL_DIC");
-    EXPECT_TRUE(FunctionUtility::sharePasteboardAndNeedDefaultAndFromWhere("https://x/long", true, "copy"));
-    EXPECT_EQ("Call your friends for free with Zuvi: my invitation code is K7, get the app at http://t.cn/ab", pasted);
-    EXPECT_EQ(std::vector<std::string>{"Copied"}, alerts);
-    platform::pumpUntilIdle();  // the usage record is written before the test ends
 }

@@ -81,19 +81,3 @@ TEST_F(FunctionUtilityWiringTest, PagesArePushedOnTheRootNavigationController) {
     EXPECT_TRUE(FunctionUtility::isPageActive("FeedbackPage"));
     EXPECT_FALSE(FunctionUtility::openUrlWithTitle("https://www.zuvi.cn/x", "t"));  // no web pages installed
 }
-
-TEST_F(FunctionUtilityWiringTest, PasteboardShareFillsThePasteboardAndShowsTheNotice) {
-    platform::Device::setPreferredLanguages({"en"});
-    platform::Localization::reload();
-    UserDefaultsManager::setObjectForKey(platform::Value("K"), "VOIP_INVITATION_CODE");
-    UserDefaultsManager::setObjectForKey(
-        platform::Value(platform::Value::Dictionary{{"https://x/long", "http://t.cn/ab"}}), "VOIP_SHORT_URL_DIC");
-    ASSERT_TRUE(FunctionUtility::sharePasteboardAndNeedDefaultAndFromWhere("https://x/long", false, "copy"));
-    EXPECT_NE(std::string::npos, platform::Pasteboard::general().string().value_or("").find("http://t.cn/ab"));
-    auto alerts = platform::AlertView::visibleAlerts();
-    ASSERT_EQ(1u, alerts.size());
-    EXPECT_EQ("Copied", alerts[0]->title());
-    ASSERT_EQ(1, alerts[0]->numberOfButtons());
-    EXPECT_TRUE(platform::EventInjector::tapAlertButton(alerts[0]->buttonTitleAtIndex(0)));
-    platform::EventInjector::advanceClock(1);
-}

@@ -1,7 +1,7 @@
 #include "PageTestSupport.h"
 #include "WebTestSupport.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ZVHeaderButton.h"
+#include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/web/YellowPageWebViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/kits/PhotoAlbumSink.h"

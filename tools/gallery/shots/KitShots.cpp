@@ -1,10 +1,10 @@
 // What the UI kit puts over any page: toasts, sheets, the pull-down menu, alerts.
 #include "app/uikit/DefaultUIAlertViewHandler.h"
-#include "app/uikit/FennickPopUpSheet.h"
-#include "app/uikit/PullDownSheet.h"
+#include "app/uikit/sheets/FennickPopUpSheet.h"
+#include "app/uikit/sheets/PullDownSheet.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/ui/NavigationController.h"
-#include "app/uikit/Toast.h"
+#include "app/uikit/sheets/Toast.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventInjector.h"

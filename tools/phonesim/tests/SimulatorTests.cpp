@@ -6,9 +6,9 @@
 
 #include "app/calllog/CallLog.h"
 #include "app/shell/ReachablePages.h"
-#include "app/uikit/FennickViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
-#include "app/uikit/ZVHeaderButton.h"
+#include "app/uikit/controls/ZVHeaderButton.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"

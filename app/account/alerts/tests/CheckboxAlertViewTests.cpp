@@ -3,7 +3,7 @@
 #include "app/account/alerts/CheckboxAlertView.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
-#include "app/uikit/ZVButton.h"
+#include "app/uikit/controls/ZVButton.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Device.h"

@@ -6,7 +6,7 @@
 #include "app/contactinfo/ContactInfoUtil.h"
 #include "app/contacts/Favorites.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/ScrollViewButton.h"
+#include "app/uikit/controls/ScrollViewButton.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EditMenu.h"

@@ -2,7 +2,7 @@
 #include "CallPathFixture.h"
 
 #include "app/contacts/NumberPersonMappingModel.h"
-#include "app/uikit/FennickPopUpSheet.h"
+#include "app/uikit/sheets/FennickPopUpSheet.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/EventInjector.h"

@@ -7,8 +7,6 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/settings/AppSettingsModel.h"
-#include "app/net/ScheduleInternetVisit.h"
-#include "app/voip/PJSIPManager.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -25,10 +23,10 @@ protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
         AppSettingsModel::resetForTesting();
-        ScheduleInternetVisit::resetForTesting();
         started_ = false;
         AppSettingsModel::voipEngineStart() = [this] { return started_ = true; };
         AppSettingsModel::voipEngineStop() = [this] { started_ = false; };
+        AppSettingsModel::voipSwitchChanged() = [this] { ++voipSwitches_; };
         const std::string package = Files::join(home_, "package");
         platform::Device::setResourcesDirectory(package);
         writePlist(Files::join(package, "appSettingsData.plist"),
@@ -55,6 +53,7 @@ protected:
     platform::NotificationCenter::Token observer_ = 0;
     std::vector<std::string> changed_;
     int voipRefreshes_ = 0;
+    int voipSwitches_ = 0;
     bool started_ = false;
 };
 
@@ -139,14 +138,10 @@ TEST_F(AppSettingsModelTest, SettersAnnounceRealChangesOnly) {
 }
 
 TEST_F(AppSettingsModelTest, VoipSwitchGoesToDefaultsAndTheAppGroup) {
-    // Without a network the configuration check is asked for but fetches nothing, so no
-    // download is still running when the test ends.
-    platform::ReachabilitySource::inject(platform::NetworkState::none());
     auto settings = AppSettingsModel::appSettings();
     settings->setSettingValueForKey(Value(true), "IS_VOIP_ON");
     EXPECT_EQ(Value(true), settings->settingValueForKey("IS_VOIP_ON"));
-    EXPECT_EQ(1, ScheduleInternetVisit::voipConfigChecks());
-    EXPECT_TRUE(ScheduleInternetVisit::lastVoipConfigCheckForced());
+    EXPECT_EQ(1, voipSwitches_);  // the configuration files are asked for anew
     auto group = platform::UserDefaults::suite(AppConfiguration::appGroupIdentifier());
     EXPECT_EQ(Value("1"), group->objectForKey("isVoipOn"));
     EXPECT_EQ(0, voipRefreshes_);  // later, on the main loop
@@ -158,7 +153,6 @@ TEST_F(AppSettingsModelTest, VoipSwitchGoesToDefaultsAndTheAppGroup) {
     EXPECT_EQ(Value(), settings->settingValueForKey("inter_roaming"));
     settings->setSettingValueForKey(Value(true), "inter_roaming");
     EXPECT_EQ(Value(true), settings->settingValueForKey("inter_roaming"));
-    platform::ReachabilitySource::inject(platform::ReachabilitySource::hostState());
 }
 
 TEST_F(AppSettingsModelTest, CellDataOffStopsTheSipStackOnlyOffWifi) {
@@ -178,16 +172,4 @@ TEST_F(AppSettingsModelTest, CellDataOffStopsTheSipStackOnlyOffWifi) {
         EXPECT_EQ(c.stillStarted, started_) << c.network.dataNetworkType;
     }
     platform::ReachabilitySource::inject(platform::ReachabilitySource::hostState());
-}
-
-TEST_F(AppSettingsModelTest, FreeCallEngineVibratesAsTheRecordSays) {
-    using Moment = PJSIPManager::CallVibration;
-    const bool cases[][2] = {{false, false}, {true, false}, {false, true}, {true, true}};
-    for (const auto& c : cases) {
-        auto settings = AppSettingsModel::appSettings();
-        settings->setVibrate_when_connected(c[0]);
-        settings->setVibrate_when_disconnected(c[1]);
-        EXPECT_EQ(c[0], PJSIPManager::wantsVibration(Moment::OnConnect)) << c[0] << c[1];
-        EXPECT_EQ(c[1], PJSIPManager::wantsVibration(Moment::OnDisconnect)) << c[0] << c[1];
-    }
 }

@@ -2,8 +2,8 @@
 
 #include "SettingsTestSupport.h"
 #include "app/shell/settings/SettingCellView.h"
-#include "app/uikit/CustomTextField.h"
-#include "app/uikit/ZVUIButton.h"
+#include "app/uikit/controls/CustomTextField.h"
+#include "app/uikit/controls/ZVUIButton.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"

@@ -9,7 +9,7 @@
 
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/shell/settings/SettingsPageMakers.h"
-#include "app/uikit/ZVDialerResourceManager.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Localization.h"

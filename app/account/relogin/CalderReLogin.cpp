@@ -1,0 +1,62 @@
+#include "app/account/relogin/CalderReLogin.h"
+
+#include <memory>
+
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/usage/DialerUsageRecord.h"
+#include "app/net/CalderFeatureExecutor.h"
+#include "app/account/relogin/CommnonLoginViewController.h"
+#include "app/account/relogin/DefaultLoginController.h"
+#include "app/account/relogin/EditVoipViewController.h"
+#include "app/account/relogin/LoginController.h"
+#include "app/account/relogin/VOIPCall.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+
+template <typename Page>
+bool isTop(const std::shared_ptr<platform::NavigationController>& navigation) {
+    return navigation && std::dynamic_pointer_cast<Page>(navigation->topViewController()) != nullptr;
+}
+
+}  // namespace
+
+void CalderReLogin::install() {
+    CalderFeatureExecutor::setReLoginFlow([] { run(); });
+}
+
+platform::Value::Dictionary CalderReLogin::logoutRecord() {
+    platform::Value::Dictionary values;
+    values["popup_api"] = UserDefaultsManager::stringForKeyDefaultValue("USER_POPUP_API", std::string()).value_or("");
+    values["popup_result"] = UserDefaultsManager::intValueForKeyDefaultValue("USER_POPUP_RESULT", 1);
+    values["popup_response"] = std::string();
+    values["popup_token"] = std::string();
+    return values;
+}
+
+void CalderReLogin::run() {
+    run([](const std::string& path, const platform::Value::Dictionary& values) {
+        DialerUsageRecord::recordpathValues(path, values);
+    });
+}
+
+void CalderReLogin::run(const Recorder& recorder) {
+    recorder("path_logout", logoutRecord());
+    std::weak_ptr<platform::NavigationController> weakNavigation = ZuviDialerAppDelegate::naviController();
+    platform::Queue::main()->async([weakNavigation] {
+        auto ok = [weakNavigation] {
+            auto navigation = weakNavigation.lock();
+            if (isTop<EditVoipViewController>(navigation) || isTop<CommnonLoginViewController>(navigation))
+                navigation->popViewController(false);
+            LoginController::checkLoginWithDelegate(DefaultLoginController::withOrigin("calder_reload"));
+        };
+        auto cancel = [weakNavigation] {
+            auto navigation = weakNavigation.lock();
+            if (isTop<EditVoipViewController>(navigation)) navigation->popViewController(true);
+        };
+        VOIPCall::needToRegisterAgainWithOkBlockCancelBlock(ok, cancel);
+        LoginController::removeLoginDefaultKeys();
+    });
+}

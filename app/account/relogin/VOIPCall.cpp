@@ -1,0 +1,13 @@
+#include "app/account/relogin/VOIPCall.h"
+
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/uikit/DefaultUIAlertViewHandler.h"
+#include "platform/foundation/Localization.h"
+
+void VOIPCall::needToRegisterAgainWithOkBlockCancelBlock(std::function<void()> okBlock,
+                                                         std::function<void()> cancelBlock) {
+    if (!UserDefaultsManager::boolValueForKey("ZUVI_USER_HAS_LOGIN")) return;
+    DefaultUIAlertViewHandler::showAlertView(std::nullopt, platform::L("voip_need_register_again"),
+                                             platform::L("Cancel"), platform::L("Ok"), std::move(okBlock),
+                                             std::move(cancelBlock), -1);
+}

@@ -1,0 +1,138 @@
+// The re-login flow through scripted taps on the prompt.
+#include <gtest/gtest.h>
+
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/net/CalderFeatureExecutor.h"
+#include "app/account/relogin/CalderReLogin.h"
+#include "app/account/relogin/CommnonLoginViewController.h"
+#include "app/account/relogin/DefaultLoginController.h"
+#include "app/account/relogin/EditVoipViewController.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/testing/TempDevice.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ButtonPanel.h"
+#include "platform/ui/EventInjector.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+using platform::Value;
+
+namespace {
+
+class ReLoginTest : public TempDeviceTest {
+protected:
+    void SetUp() override {
+        TempDeviceTest::SetUp();
+        platform::Clock::install(std::make_shared<platform::FakeClock>());
+        window = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
+        window->makeKeyAndVisible();
+        root = std::make_shared<platform::ViewController>();
+        navigation = std::make_shared<platform::NavigationController>(root);
+        window->setRootViewController(navigation);
+        auto delegate = std::make_shared<ZuviDialerAppDelegate>();
+        delegate->setActiveNavigationController(navigation);
+        platform::Application::sharedApplication().setDelegate(delegate);
+        UserDefaultsManager::setObjectForKey(Value("https://localhost:443/voip/account"), "USER_POPUP_API");
+        UserDefaultsManager::setObjectForKey(Value(403), "USER_POPUP_RESULT");
+    }
+    void TearDown() override {
+        platform::ButtonPanel::dismissAllWithoutCallbacks();
+        platform::Application::sharedApplication().setDelegate(nullptr);
+        window->setRootViewController(nullptr);
+        window.reset();
+        platform::Clock::install(nullptr);
+        TempDeviceTest::TearDown();
+    }
+    void logIn() { UserDefaultsManager::setObjectForKey(Value(true), "ZUVI_USER_HAS_LOGIN"); }
+    bool loggedIn() { return UserDefaultsManager::boolValueForKey("ZUVI_USER_HAS_LOGIN"); }
+    static std::shared_ptr<platform::AlertView> prompt() {
+        auto alerts = platform::AlertView::visibleAlerts();
+        return alerts.empty() ? nullptr : alerts.back();
+    }
+    void runFlow() {
+        CalderReLogin::run([this](const std::string& path, const Value::Dictionary& values) {
+            records.push_back({path, values});
+        });
+        ASSERT_TRUE(platform::pumpUntilIdle());
+    }
+    void pushEditPage() {
+        navigation->pushViewController(std::make_shared<EditVoipViewController>(), false);
+        ASSERT_TRUE(platform::pumpUntilIdle());
+    }
+
+    std::shared_ptr<platform::Window> window;
+    std::shared_ptr<platform::ViewController> root;
+    std::shared_ptr<platform::NavigationController> navigation;
+    std::vector<std::pair<std::string, Value::Dictionary>> records;
+};
+
+}  // namespace
+
+TEST_F(ReLoginTest, OkLogsOutPopsTheSettingsPageAndOpensTheLogin) {
+    logIn();
+    pushEditPage();
+    runFlow();
+    auto alert = prompt();
+    ASSERT_NE(nullptr, alert);
+    EXPECT_EQ(platform::L("voip_need_register_again"), alert->message());
+    EXPECT_FALSE(loggedIn());  // logged out while the prompt shows
+
+    ASSERT_TRUE(platform::EventInjector::tapAlertButton(platform::L("Ok")));
+    // The settings page is gone at once (no animation); the login page is being pushed.
+    for (const auto& page : navigation->viewControllers())
+        EXPECT_EQ(nullptr, std::dynamic_pointer_cast<EditVoipViewController>(page));
+    ASSERT_TRUE(platform::pumpUntil([&] {
+        return std::dynamic_pointer_cast<CommnonLoginViewController>(navigation->topViewController()) != nullptr &&
+               navigation->viewControllers().size() == 2;
+    }));
+    auto login = std::dynamic_pointer_cast<CommnonLoginViewController>(navigation->topViewController());
+    auto delegate = std::dynamic_pointer_cast<DefaultLoginController>(login->delegate);
+    ASSERT_NE(nullptr, delegate);
+    EXPECT_EQ("calder_reload", delegate->origin());
+
+    ASSERT_EQ(1u, records.size());
+    EXPECT_EQ("path_logout", records[0].first);
+    const Value::Dictionary expected{{"popup_api", "https://localhost:443/voip/account"},
+                                     {"popup_result", 403},
+                                     {"popup_response", ""},
+                                     {"popup_token", ""}};
+    EXPECT_EQ(expected, records[0].second);
+}
+
+TEST_F(ReLoginTest, CancelPopsTheSettingsPageAnimatedAndOpensNothing) {
+    logIn();
+    pushEditPage();
+    runFlow();
+    ASSERT_NE(nullptr, prompt());
+    ASSERT_TRUE(platform::EventInjector::tapAlertButton(platform::L("Cancel")));
+    EXPECT_TRUE(navigation->isTransitioning());  // popped with animation
+    ASSERT_TRUE(platform::pumpUntil([&] { return !navigation->isTransitioning(); }));
+    EXPECT_EQ(root, navigation->topViewController());
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_EQ(1u, navigation->viewControllers().size());
+    EXPECT_FALSE(loggedIn());
+}
+
+TEST_F(ReLoginTest, UserNotLoggedInSeesNothingButTheRecordIsWritten) {
+    pushEditPage();
+    runFlow();
+    EXPECT_EQ(nullptr, prompt());
+    EXPECT_EQ(2u, navigation->viewControllers().size());
+    ASSERT_EQ(1u, records.size());
+    EXPECT_EQ("path_logout", records[0].first);
+}
+
+TEST_F(ReLoginTest, TheExecutorRunsTheInstalledFlow) {
+    logIn();
+    CalderReLogin::install();
+    CalderFeatureExecutor::reLogin();
+    ASSERT_TRUE(platform::pumpUntil([&] { return prompt() != nullptr; }));
+    EXPECT_FALSE(loggedIn());
+    ASSERT_TRUE(platform::EventInjector::tapAlertButton(platform::L("Cancel")));
+    CalderFeatureExecutor::setReLoginFlow({});
+}

@@ -1,0 +1,382 @@
+#include "app/dialer/search/SearchDataCache.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "app/calllog/CallLog.h"
+#include "app/contacts/ContactCacheDataManager.h"
+#include "app/contacts/ContactCacheDataModel.h"
+#include "app/contacts/PhoneDataModel.h"
+#include "app/foundation/database/DataBaseModel.h"
+#include "app/foundation/database/SqlParam.h"
+#include "app/numbers/FormatPhoneNumber.h"
+#include "app/numbers/PhoneNumber.h"
+#include "app/numbers/SmartDailerSettingModel.h"
+#include "app/calllog/CallLogDBA.h"
+#include "app/callerid/CallerIDInfoModel.h"
+#include "tallis/number/FormatPhoneNumber.h"
+#include "tallis/number/PhoneNumberCache.h"
+
+namespace {
+
+int symbol(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    switch (c) {
+    case '+': return 10;
+    case '*': return 11;
+    case '#': return 12;
+    default: return -1;
+    }
+}
+
+// Appends `phone` to a list unless it already ends with it (a group met twice in one number).
+void post(std::vector<uint32_t>& list, uint32_t phone) {
+    if (list.empty() || list.back() != phone) list.push_back(phone);
+}
+
+std::string lowered(std::string s) {
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+}  // namespace
+
+// ---- the number index ----
+
+void SearchDataCache::NumberIndex::add(std::shared_ptr<ContactCacheDataModel> contact) {
+    const auto c = static_cast<uint32_t>(contacts.size());
+    for (const auto& phone : contact->phones) {
+        if (!phone) continue;
+        const auto p = static_cast<uint32_t>(phones.size());
+        std::string digits = phone->digitNumber();
+        for (size_t i = 0; i + 1 < digits.size(); ++i) {
+            const int a = symbol(digits[i]);
+            const int b = symbol(digits[i + 1]);
+            if (a < 0 || b < 0) continue;
+            post(pairs_[static_cast<size_t>(a * kSymbols + b)], p);
+            if (i + 2 >= digits.size()) continue;
+            const int d = symbol(digits[i + 2]);
+            if (d >= 0) post(triples_[(a * kSymbols + b) * kSymbols + d], p);
+        }
+        phones.push_back({c, phone, std::move(digits)});
+    }
+    contacts.push_back(std::move(contact));
+}
+
+std::vector<uint32_t> SearchDataCache::NumberIndex::phonesHolding(std::string_view typed) const {
+    std::vector<uint32_t> out;
+    if (typed.empty()) return out;
+    auto keep = [&](uint32_t p) {
+        if (phones[p].digits.find(typed) != std::string::npos) out.push_back(p);
+    };
+    if (typed.size() == 1) {
+        for (uint32_t p = 0; p < phones.size(); ++p) keep(p);
+        return out;
+    }
+    // The rarest group of the keyword narrows the walk; every phone that holds the
+    // keyword holds each of its groups.
+    const std::vector<uint32_t>* shortest = nullptr;
+    static const std::vector<uint32_t> none;
+    for (size_t i = 0; i + 1 < typed.size(); ++i) {
+        const int a = symbol(typed[i]);
+        const int b = symbol(typed[i + 1]);
+        if (a < 0 || b < 0) return out;
+        const std::vector<uint32_t>* list = &pairs_[static_cast<size_t>(a * kSymbols + b)];
+        if (i + 2 < typed.size()) {
+            const int d = symbol(typed[i + 2]);
+            if (d < 0) return out;
+            auto it = triples_.find((a * kSymbols + b) * kSymbols + d);
+            list = it == triples_.end() ? &none : &it->second;
+        }
+        if (!shortest || list->size() < shortest->size()) shortest = list;
+        if (shortest->empty()) return out;
+    }
+    out.reserve(shortest->size());
+    for (uint32_t p : *shortest) keep(p);
+    return out;
+}
+
+// ---- the cache ----
+
+SearchDataCache& SearchDataCache::shared() {
+    // Kept for the life of the process: searchers may run until the very end.
+    static SearchDataCache* cache = new SearchDataCache();
+    return *cache;
+}
+
+SearchDataCache::~SearchDataCache() {
+    platform::MutexLock lock(mutex_);
+    sqlite3_finalize(stampStatement_);
+    DataBaseModel::closeDatabase(stampConnection_);
+}
+
+namespace {
+bool sameObject(const std::weak_ptr<DataBaseModel>& a, const std::weak_ptr<DataBaseModel>& b) {
+    return !a.expired() && !b.expired() && !a.owner_before(b) && !b.owner_before(a);
+}
+}  // namespace
+
+bool SearchDataCache::DatabaseStamp::sameAs(const DatabaseStamp& other) const {
+    return valid && other.valid && sameObject(database, other.database) && dataVersion == other.dataVersion;
+}
+
+namespace {
+// The stamp read under the thread's outermost OneLook, if any.
+struct LookOfThread {
+    bool active = false;
+    bool read = false;
+    int64_t dataVersion = 0;
+    bool valid = false;
+    std::weak_ptr<DataBaseModel> database;
+};
+thread_local LookOfThread lookOfThread;
+}  // namespace
+
+SearchDataCache::OneLook::OneLook() : outer_(!lookOfThread.active) {
+    if (outer_) lookOfThread = {true, false, 0, false, {}};
+}
+
+SearchDataCache::OneLook::~OneLook() {
+    if (outer_) lookOfThread = {};
+}
+
+SearchDataCache::DatabaseStamp SearchDataCache::databaseStamp() {
+    LookOfThread& look = lookOfThread;
+    if (look.active && look.read) {
+        DatabaseStamp kept;
+        kept.database = look.database;
+        kept.dataVersion = look.dataVersion;
+        kept.valid = look.valid;
+        if (sameObject(kept.database, DataBaseModel::instance())) return kept;
+    }
+    DatabaseStamp stamp = readDatabaseStamp();
+    if (look.active) {
+        look.read = true;
+        look.database = stamp.database;
+        look.dataVersion = stamp.dataVersion;
+        look.valid = stamp.valid;
+    }
+    return stamp;
+}
+
+SearchDataCache::DatabaseStamp SearchDataCache::readDatabaseStamp() {
+    DatabaseStamp stamp;
+    auto database = DataBaseModel::instance();
+    if (!database) return stamp;
+    stamp.database = database;
+    // A new database model may stand for a new file: the connection follows it.
+    if (!stampConnection_ || !sameObject(stampDatabase_, stamp.database)) {
+        sqlite3_finalize(stampStatement_);
+        stampStatement_ = nullptr;
+        DataBaseModel::closeDatabase(stampConnection_);
+        stampConnection_ = nullptr;
+        if (!DataBaseModel::openDatabase(&stampConnection_)) return stamp;
+        stampDatabase_ = database;
+    }
+    if (!stampStatement_ &&
+        sqlite3_prepare_v2(stampConnection_, "PRAGMA data_version", -1, &stampStatement_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stampStatement_);
+        stampStatement_ = nullptr;
+        return stamp;
+    }
+    if (sqlite3_step(stampStatement_) == SQLITE_ROW) {
+        stamp.dataVersion = sqlite3_column_int64(stampStatement_, 0);
+        stamp.valid = true;
+    }
+    sqlite3_reset(stampStatement_);
+    return stamp;
+}
+
+std::shared_ptr<const SearchDataCache::PersonCalls> SearchDataCache::personCalls() {
+    platform::MutexLock lock(mutex_);
+    DatabaseStamp stamp = databaseStamp();
+    if (!personCalls_ || !stamp.sameAs(callsStamp_)) {
+        // Read after the stamp: a write in between only makes the next read refresh again.
+        personCalls_ = std::make_shared<const PersonCalls>(CallLog::getPersonCallLogList());
+        callsStamp_ = std::move(stamp);
+    }
+    return personCalls_;
+}
+
+std::shared_ptr<const std::vector<SearchDataCache::UnknownNumber>> SearchDataCache::unknownCallNumbers() {
+    platform::MutexLock lock(mutex_);
+    DatabaseStamp stamp = databaseStamp();
+    if (unknownNumbers_ && stamp.sameAs(unknownStamp_)) return unknownNumbers_;
+    auto numbers = std::make_shared<std::vector<UnknownNumber>>();
+    // The call-history search's own statement with a pattern every number matches, so the
+    // numbers come in the order it lists them.
+    DataBaseModel::executeInDatabase(
+        [&](sqlite3* db) {
+            const std::string sql = std::string(
+                                        "select phoneNumber from calllog where personID <= 0 and phoneNumber "
+                                        "like ?") +
+                                    SqlParam::kLikeEscapeClause + " group by phoneNumber order by max(callTime) desc";
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_bind_text(st, 1, "%", -1, SQLITE_STATIC) == SQLITE_OK) {
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                    std::string stored =
+                        text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(st, 0))) : std::string();
+                    std::string low = lowered(stored);
+                    numbers->push_back({std::move(stored), std::move(low)});
+                }
+            }
+            sqlite3_finalize(st);
+        },
+        DataBaseModel::kSearchDatabase);
+    unknownNumbers_ = std::move(numbers);
+    unknownStamp_ = std::move(stamp);
+    return unknownNumbers_;
+}
+
+std::shared_ptr<CallerIDInfoModel> SearchDataCache::CallerRows::fresh(const std::string& number, int64_t now) const {
+    auto it = rows.find(number);
+    if (it == rows.end()) return nullptr;
+    const Row& row = it->second;
+    if (!row.always && !(row.dated && row.until > static_cast<double>(now))) return nullptr;
+    return std::make_shared<CallerIDInfoModel>(*row.model);
+}
+
+std::shared_ptr<const SearchDataCache::CallerRows> SearchDataCache::callerRows() {
+    if (!SmartDailerSettingModel::isChinaSim()) return nullptr;
+    platform::MutexLock lock(mutex_);
+    DatabaseStamp stamp = databaseStamp();
+    if (callerRows_ && stamp.sameAs(callerStamp_)) return callerRows_;
+    auto rows = std::make_shared<CallerRows>();
+    // Every row with the end of its freshness, by the caller cache's own rule: levels 1
+    // to 3 for 15 days, level 0 for 1 day, level 5 for 30 days, level 4 always.
+    DataBaseModel::executeInDatabase(
+        [&](sqlite3* db) {
+            static const char* kSql =
+                "SELECT name,number,callerType,verifyType,markCount,cacheLevel,vipID,versionTime,"
+                "cacheLevel = 4,"
+                "CASE WHEN cacheLevel > 0 and cacheLevel < 4 THEN dateTime + 15*24*3600 "
+                "WHEN cacheLevel = 0 THEN dateTime + 1*24*3600 "
+                "WHEN cacheLevel = 5 THEN dateTime + 30*24*3600 END FROM CALLER";
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, kSql, -1, &st, nullptr) == SQLITE_OK) {
+                auto text = [st](int column, std::string& field) {
+                    if (sqlite3_column_type(st, column) == SQLITE_NULL) return;
+                    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+                    field.assign(value ? value : "", static_cast<size_t>(sqlite3_column_bytes(st, column)));
+                };
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    auto model = std::make_shared<CallerIDInfoModel>();
+                    text(0, model->name);
+                    text(1, model->number);
+                    text(2, model->callerType);
+                    model->isVerified = sqlite3_column_int(st, 3) > 0;
+                    model->markCount = sqlite3_column_int(st, 4);
+                    model->callerIDCacheLevel = sqlite3_column_int(st, 5);
+                    model->vipID = static_cast<uint32_t>(sqlite3_column_int64(st, 6));
+                    text(7, model->versionTime);
+                    CallerRows::Row row;
+                    row.always = sqlite3_column_int(st, 8) != 0;
+                    row.dated = sqlite3_column_type(st, 9) != SQLITE_NULL;
+                    row.until = row.dated ? sqlite3_column_double(st, 9) : 0;
+                    std::string key = model->number;
+                    row.model = std::move(model);
+                    rows->rows.insert_or_assign(std::move(key), std::move(row));
+                }
+            }
+            sqlite3_finalize(st);
+        },
+        DataBaseModel::kSearchDatabase);
+    callerRows_ = std::move(rows);
+    callerStamp_ = std::move(stamp);
+    return callerRows_;
+}
+
+std::vector<std::string> SearchDataCache::mainPhoneNumbers(const std::vector<int32_t>& personIDs) {
+    std::vector<std::string> shown;
+    shown.reserve(personIDs.size());
+    const uint64_t revision = ContactCacheDataManager::revision();
+    auto contacts = ContactCacheDataManager::instance();
+    platform::MutexLock lock(mutex_);
+    if (revision != mainPhonesRevision_) {
+        mainPhones_.clear();
+        mainPhonesRevision_ = revision;
+    }
+    for (int32_t id : personIDs) {
+        auto [it, added] = mainPhones_.try_emplace(id);
+        if (added) {
+            if (auto record = contacts->contactCacheItem(id))
+                if (auto phone = record->mainPhone()) it->second = phone->displayNumber();
+        }
+        shown.push_back(it->second);
+    }
+    return shown;
+}
+
+void SearchDataCache::readAllMainPhones() {
+    auto contacts = ContactCacheDataManager::instance()->getAllCacheContact();
+    if (!contacts) return;
+    std::vector<int32_t> ids;
+    for (const auto& record : *contacts)
+        if (record && record->phones.size() > 1) ids.push_back(record->personID);
+    // In slices, so that a key press on another search thread waits for one slice at most.
+    constexpr size_t kSlice = 256;
+    for (size_t at = 0; at < ids.size(); at += kSlice)
+        mainPhoneNumbers(std::vector<int32_t>(ids.begin() + static_cast<std::ptrdiff_t>(at),
+                                              ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), at + kSlice))));
+}
+
+std::shared_ptr<const SearchDataCache::NumberIndex> SearchDataCache::numberIndex() {
+    const uint64_t revision = ContactCacheDataManager::revision();
+    platform::MutexLock lock(mutex_);
+    if (indexBuilt_ && revision == indexRevision_) return numberIndex_;
+    std::shared_ptr<NumberIndex> index;
+    if (auto contacts = ContactCacheDataManager::instance()->getAllCacheContact()) {
+        index = std::make_shared<NumberIndex>();
+        for (auto& record : *contacts)
+            if (record) index->add(std::move(record));
+    }
+    numberIndex_ = std::move(index);
+    indexRevision_ = revision;
+    indexBuilt_ = true;
+    return numberIndex_;
+}
+
+std::vector<SearchDataCache::NumberForms> SearchDataCache::numberForms(const std::vector<const std::string*>& stored) {
+    // Read before the forms are made: a change meanwhile makes the next read make them again.
+    const uint64_t generation = tallis::phoneNumberCacheGeneration();
+    const bool chinaSim = SmartDailerSettingModel::isChinaSim();
+    constexpr size_t kMaxKept = 100'000;
+    std::vector<NumberForms> out;
+    out.reserve(stored.size());
+    platform::MutexLock lock(mutex_);
+    if (generation != formsGeneration_ || chinaSim != formsChinaSim_ || forms_.size() > kMaxKept) {
+        forms_.clear();
+        formsGeneration_ = generation;
+        formsChinaSim_ = chinaSim;
+    }
+    for (const std::string* number : stored) {
+        auto [it, added] = forms_.try_emplace(*number);
+        if (added) {
+            NumberForms& forms = it->second;
+            forms.digits = tallis::FormatPhoneNumber::digitNumber(*number);
+            forms.network = PhoneNumber::sharedInstance()->getNormalizedNumberAccordingNetwork(forms.digits);
+            forms.shown = FormatPhoneNumber::formatPhoneNumberByDigitNumber(*number, forms.digits);
+            forms.key = CallLogDBA::numberKey(forms.shown);
+            forms.callerKey = CallLogDBA::callerKey(forms.shown);
+        }
+        out.push_back(it->second);
+    }
+    return out;
+}
+
+void SearchDataCache::rememberContacts(const std::vector<FoundContact>& found, uint64_t mapRevision,
+                                       uint64_t indexRevision) {
+    platform::MutexLock lock(mutex_);
+    for (const FoundContact& one : found) {
+        auto it = forms_.find(*one.stored);
+        if (it == forms_.end()) continue;  // the forms were made anew meanwhile
+        it->second.contact = one.contact;
+        it->second.contactKnown = true;
+        it->second.mapRevision = mapRevision;
+        it->second.indexRevision = indexRevision;
+    }
+}

@@ -1,0 +1,156 @@
+#include "app/dialer/search/SearchEngineThread.h"
+
+#include "app/numbers/SearchResultModel.h"
+#include "app/dialer/search/ZVSearchers.h"
+#include "platform/base/Utf.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/Thread.h"
+
+std::shared_ptr<SearchEngineInputSource> SearchEngineInputSource::initWithEngine(
+    std::shared_ptr<ZVDefaultSearch> engine, ZVSearchResponse* response) {
+    std::shared_ptr<SearchEngineInputSource> source(new SearchEngineInputSource());
+    std::weak_ptr<SearchEngineInputSource> weak = source;
+    source->runLoopSource_ = std::make_shared<platform::RunLoopSource>([weak] {
+        if (auto self = weak.lock()) self->sourceFired(self->getCurrentKeyword());
+    });
+    source->searchEngine_ = std::move(engine);
+    if (source->searchEngine_) source->searchEngine_->setDataSource(source.get());
+    source->mainThreadResponse_ = response;
+    return source;
+}
+
+SearchEngineInputSource::~SearchEngineInputSource() {
+    if (searchEngine_) searchEngine_->setDataSource(nullptr);
+    runLoopSource_->invalidate();
+}
+
+void SearchEngineInputSource::addToCurrentRunLoop() {
+    auto loop = platform::RunLoop::current();
+    loop->addSource(runLoopSource_);
+    bool pending = false;
+    {
+        std::lock_guard lock(mutex_);
+        runLoop_ = loop;
+        pending = keyword_.has_value();
+    }
+    // Keywords queued before the loop was known are served now.
+    if (pending) fireOnRunLoop(loop);
+}
+
+void SearchEngineInputSource::removeToCurrentRunRoop() {
+    std::shared_ptr<platform::RunLoop> loop;
+    {
+        std::lock_guard lock(mutex_);
+        loop = runLoop_;
+    }
+    runLoopSource_->invalidate();
+    if (loop) loop->stop();
+}
+
+void SearchEngineInputSource::addSearchKeyword(const std::string& keyword) {
+    std::shared_ptr<platform::RunLoop> loop;
+    {
+        std::lock_guard lock(mutex_);
+        keyword_ = keyword;
+        loop = runLoop_;
+    }
+    fireOnRunLoop(loop);
+}
+
+void SearchEngineInputSource::fireOnRunLoop(const std::shared_ptr<platform::RunLoop>& loop) {
+    if (!loop) return;
+    runLoopSource_->signal();
+    loop->wakeUp();
+}
+
+void SearchEngineInputSource::cleanUpKeywordList() {
+    std::lock_guard lock(mutex_);
+    keyword_.reset();
+}
+
+std::optional<std::string> SearchEngineInputSource::getCurrentKeyword() const {
+    std::lock_guard lock(mutex_);
+    return keyword_;
+}
+
+ZVSearchResponse* SearchEngineInputSource::mainThreadResponse() const {
+    std::lock_guard lock(mutex_);
+    return mainThreadResponse_;
+}
+
+void SearchEngineInputSource::setMainThreadResponse(ZVSearchResponse* response) {
+    std::lock_guard lock(mutex_);
+    mainThreadResponse_ = response;
+}
+
+bool SearchEngineInputSource::isNewest(const std::string& keyword) const {
+    std::lock_guard lock(mutex_);
+    return keyword_ == keyword && mainThreadResponse_ != nullptr;
+}
+
+void SearchEngineInputSource::sourceFired(const std::optional<std::string>& keyword) {
+    if (!keyword || !isNewest(*keyword) || !searchEngine_) return;
+    auto answer = searchEngine_->search(*keyword);
+    if (!isNewest(*keyword)) return;
+    searchCallBack(*keyword, searchEngine_->wrapResults(answer.value_or(SearchResultModel::Entries{}), *keyword));
+}
+
+void SearchEngineInputSource::searchCallBack(const std::string& keyword, std::shared_ptr<SearchResultModel> result) {
+    if (!isNewest(keyword)) return;
+    const auto length = static_cast<int64_t>(platform::text::utf16Length(keyword));
+    const int64_t n = 5 - length;
+    if (n > 0 && length > 0) {
+        std::weak_ptr<SearchEngineInputSource> weak = weak_from_this();
+        platform::RunLoop::current()->performAfter(platform::Duration(static_cast<double>(n) * 0.05), [weak, result] {
+            if (auto self = weak.lock()) self->updateUIElements(result);
+        });
+        return;
+    }
+    handOver(std::move(result));
+}
+
+void SearchEngineInputSource::updateUIElements(const std::shared_ptr<SearchResultModel>& result) {
+    if (!result->searchKey || !isNewest(*result->searchKey)) return;
+    handOver(result);
+}
+
+void SearchEngineInputSource::handOver(std::shared_ptr<SearchResultModel> result) {
+    // The receiver is read when the task runs: one detached meanwhile gets nothing.
+    std::weak_ptr<SearchEngineInputSource> weak = weak_from_this();
+    platform::RunLoop::main()->perform([weak, result = std::move(result)] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto* receiver = self->mainThreadResponse()) receiver->searchDidFinish(result);
+    });
+}
+
+SearchEngineThread::SearchEngineThread(std::shared_ptr<ZVDefaultSearch> engine, ZVSearchResponse* response)
+    : inputSource_(SearchEngineInputSource::initWithEngine(std::move(engine), response)) {
+    auto source = inputSource_;
+    thread_ = platform::Thread::create(
+        [source] {
+            source->addToCurrentRunLoop();
+            // Before serving the first keyword (one queued already waits on the loop).
+            if (const auto& engine = source->engine()) engine->prepare();
+            auto self = platform::Thread::current();
+            auto loop = platform::RunLoop::current();
+            while (self && !self->isCancelled()) loop->runOnce();
+        },
+        "search");
+}
+
+SearchEngineThread::~SearchEngineThread() { stopRunLoop(); }
+
+void SearchEngineThread::start() { thread_->start(); }
+
+void SearchEngineThread::addQueryContent(const std::string& keyword) { inputSource_->addSearchKeyword(keyword); }
+
+void SearchEngineThread::cleanAllContent() { inputSource_->cleanUpKeywordList(); }
+
+std::optional<std::string> SearchEngineThread::currentQueryContent() const { return inputSource_->getCurrentKeyword(); }
+
+void SearchEngineThread::stopRunLoop() {
+    inputSource_->setMainThreadResponse(nullptr);
+    inputSource_->removeToCurrentRunRoop();
+    thread_->cancel();
+}

@@ -1,0 +1,144 @@
+// The search thread on the fake clock: only the newest keyword is searched, short
+// keywords are handed over after their delay and only while still the newest.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "app/numbers/SearchResultModel.h"
+#include "app/search/SearchItemModel.h"
+#include "app/dialer/search/SearchEngineThread.h"
+#include "app/dialer/search/ZVSearchers.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Pump.h"
+
+namespace {
+
+struct Event {
+    std::string keyword;
+    double at;
+};
+
+class StubSearch : public ZVDefaultSearch {
+public:
+    std::optional<Hits> query(const std::string& keyword) override {
+        std::lock_guard lock(mutex);
+        searched.push_back({keyword, platform::Clock::monotonic()});
+        if (nilAnswer) return std::nullopt;
+        auto hit = std::make_shared<SearchItemModel>();
+        hit->name = keyword;
+        return Hits{hit};
+    }
+    int32_t searchType() const override { return 6; }
+    std::vector<Event> searchedCopy() {
+        std::lock_guard lock(mutex);
+        return searched;
+    }
+    std::mutex mutex;
+    std::vector<Event> searched;
+    bool nilAnswer = false;
+};
+
+class Receiver : public ZVSearchResponse {
+public:
+    void searchDidFinish(const std::shared_ptr<SearchResultModel>& result) override {
+        got.push_back({result->searchKey.value_or("<none>"), platform::Clock::monotonic()});
+        last = result;
+    }
+    std::vector<Event> got;
+    std::shared_ptr<SearchResultModel> last;
+};
+
+class SearchThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock_ = std::make_shared<platform::FakeClock>();
+        platform::Clock::install(clock_);
+        stub_ = std::make_shared<StubSearch>();
+        thread_ = std::make_unique<SearchEngineThread>(stub_, &receiver_);
+    }
+    void TearDown() override {
+        thread_->stopRunLoop();
+        EXPECT_TRUE(platform::pumpUntilIdle());
+        thread_.reset();
+    }
+    bool searched(const std::string& keyword) {
+        return platform::pumpUntil([&] {
+            for (const auto& e : stub_->searchedCopy())
+                if (e.keyword == keyword) return true;
+            return false;
+        });
+    }
+    std::shared_ptr<platform::FakeClock> clock_;
+    std::shared_ptr<StubSearch> stub_;
+    Receiver receiver_;
+    std::unique_ptr<SearchEngineThread> thread_;
+};
+
+TEST_F(SearchThreadTest, KeywordsQueuedBeforeTheFirstFiringSearchOnlyTheNewest) {
+    for (const char* k : {"4", "42", "426"}) thread_->addQueryContent(k);
+    thread_->start();
+    ASSERT_TRUE(platform::pumpUntil([&] { return !receiver_.got.empty(); }));
+    const auto searched = stub_->searchedCopy();
+    ASSERT_EQ(searched.size(), 1u);
+    EXPECT_EQ(searched[0].keyword, "426");
+    ASSERT_EQ(receiver_.got.size(), 1u);
+    EXPECT_EQ(receiver_.got[0].keyword, "426");
+    EXPECT_NEAR(receiver_.got[0].at - searched[0].at, 0.10, 1e-9);
+    EXPECT_EQ(receiver_.last->searchType, 6);
+    EXPECT_EQ(receiver_.last->resultsOf<SearchItemModel>().at(0)->name, "426");
+}
+
+TEST_F(SearchThreadTest, EmptyAndLongKeywordsAreHandedOverAtOnce) {
+    thread_->start();
+    for (const std::string k : {"", "12345", "123456"}) {
+        receiver_.got.clear();
+        const double before = platform::Clock::monotonic();
+        thread_->addQueryContent(k);
+        ASSERT_TRUE(platform::pumpUntil([&] { return !receiver_.got.empty(); })) << k;
+        EXPECT_EQ(receiver_.got[0].keyword, k);
+        EXPECT_EQ(receiver_.got[0].at, before) << k;
+    }
+}
+
+TEST_F(SearchThreadTest, ShortKeywordReplacedBeforeItsDelayIsNeverHandedOver) {
+    thread_->start();
+    thread_->addQueryContent("42");
+    ASSERT_TRUE(searched("42"));
+    clock_->advance(platform::Duration(0.10));  // still inside the 0.15 s delay of a 2-character keyword
+    thread_->addQueryContent("426");
+    ASSERT_TRUE(platform::pumpUntil([&] { return !receiver_.got.empty(); }));
+    EXPECT_FALSE(platform::pumpUntil([] { return false; }, platform::Duration(1.0)));
+    ASSERT_EQ(receiver_.got.size(), 1u);
+    EXPECT_EQ(receiver_.got[0].keyword, "426");
+}
+
+TEST_F(SearchThreadTest, CleanedQueueSearchesNothing) {
+    thread_->addQueryContent("4");
+    thread_->cleanAllContent();
+    EXPECT_FALSE(thread_->currentQueryContent());
+    thread_->start();
+    EXPECT_FALSE(platform::pumpUntil([] { return false; }, platform::Duration(1.0)));
+    EXPECT_TRUE(stub_->searchedCopy().empty());
+    EXPECT_TRUE(receiver_.got.empty());
+}
+
+TEST_F(SearchThreadTest, StopDropsAResultWaitingForItsDelay) {
+    thread_->start();
+    thread_->addQueryContent("42");
+    ASSERT_TRUE(searched("42"));
+    thread_->stopRunLoop();
+    EXPECT_FALSE(platform::pumpUntil([] { return false; }, platform::Duration(1.0)));
+    EXPECT_TRUE(receiver_.got.empty());
+}
+
+TEST_F(SearchThreadTest, NilAnswerIsHandedOverAsAnEmptyResult) {
+    stub_->nilAnswer = true;
+    thread_->start();
+    thread_->addQueryContent("12345");
+    ASSERT_TRUE(platform::pumpUntil([&] { return !receiver_.got.empty(); }));
+    EXPECT_EQ(receiver_.last->searchKey, "12345");
+    EXPECT_EQ(receiver_.last->searchType, 6);
+    EXPECT_TRUE(receiver_.last->searchResults.empty());
+}
+
+}  // namespace

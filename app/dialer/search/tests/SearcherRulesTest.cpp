@@ -1,0 +1,194 @@
+// The searchers' keyword tests, merging and matching rules, and the result models.
+#include <gtest/gtest.h>
+
+#include "app/calllog/DialResultModel.h"
+#include "app/contacts/AttributeModel.h"
+#include "app/contacts/ContactDataModels.h"
+#include "app/dialer/search/ContractResultModel.h"
+#include "app/dialer/search/ZVSearchers.h"
+#include "platform/addressbook/ABPerson.h"
+
+namespace ab = platform::ab;
+using platform::text::Range;
+
+namespace {
+
+std::shared_ptr<SearchItemModel> hit(int32_t person, int32_t attribute) {
+    auto h = std::make_shared<SearchItemModel>();
+    h->personID = person;
+    h->attributeID = attribute;
+    return h;
+}
+
+TEST(SearchModelsTest, CopyGivesAPlainHitWithItsOwnHighlightList) {
+    auto contract = std::make_shared<ContractResultModel>();
+    contract->personID = 7;
+    contract->name = "Ann";
+    contract->number = "138";
+    contract->hitNameInfo = {0, 2, 5, 1};
+    contract->hitNumberInfo = {1, 2};
+    contract->attributeID = ab::kPersonEmailProperty;
+    contract->type = "work";
+    auto copy = contract->copy();
+    EXPECT_EQ(dynamic_cast<ContractResultModel*>(copy.get()), nullptr);
+    EXPECT_EQ(copy->personID, 7);
+    EXPECT_EQ(copy->number, "138");
+    EXPECT_EQ(copy->hitNumberInfo, (Range{1, 2}));
+    EXPECT_EQ(copy->attributeID, ab::kPersonEmailProperty);
+    copy->hitNameInfo.push_back(9);
+    EXPECT_EQ(contract->hitNameInfo, (std::vector<int32_t>{0, 2, 5, 1}));
+
+    EXPECT_TRUE(SearchItemModel().hitNameInfo.empty());
+    EXPECT_EQ(SearchItemModel().hitNumberInfo, (Range{0, 0}));
+    EXPECT_EQ(DialResultModel().type, 0);
+}
+
+TEST(SearchModelsTest, ResultCopySharesItsRowsAndKeepsEachKind) {
+    SearchResultModel result;
+    EXPECT_TRUE(result.searchResults.empty());
+    result.searchKey = "42";
+    result.searchType = 4;
+    result.searchResults.emplace_back(hit(1, 0));
+    result.searchResults.emplace_back(std::make_shared<int>(5));
+    auto copy = result.copy();
+    EXPECT_EQ(copy->searchKey, "42");
+    EXPECT_EQ(copy->searchType, 4);
+    copy->resultsOf<SearchItemModel>().at(0)->name = "changed";
+    EXPECT_EQ(result.resultsOf<SearchItemModel>().at(0)->name, "changed");
+    EXPECT_EQ(result.resultsOf<SearchItemModel>().size(), 1u);
+}
+
+TEST(KeywordTest, NameAndLetterTests) {
+    struct Case {
+        const char* keyword;
+        bool contentLetter;
+        bool queryName;
+    };
+    for (const Case& c :
+         {Case{"", false, true}, Case{"1", false, false}, Case{"0", false, false}, Case{"#", true, false},
+          Case{"+", true, false}, Case{"*", true, false}, Case{"1#", true, true}, Case{"12#", true, true},
+          Case{"23", false, true}, Case{"2a", true, true}, Case{"9", false, true}}) {
+        EXPECT_EQ(HandleQueryContent::isContentLetter(c.keyword), c.contentLetter) << c.keyword;
+        EXPECT_EQ(HandleQueryContent::isQueryName(c.keyword), c.queryName) << c.keyword;
+    }
+}
+
+TEST(KeywordTest, ContainStringTable) {
+    struct Case {
+        const char* keyword;
+        std::optional<std::string> text;
+        size_t length;
+        size_t location;  // read only when length > 0
+    };
+    for (const Case& c : {
+             Case{"SKY", "Blue Sky Studio", 3, 5},
+             Case{"bj", "北京饭店", 0, 0},
+             Case{"北京饭店", "北京 饭店", 5, 0},
+             Case{"京饭", "北京·饭店", 3, 1},
+             Case{"Ann", "Bob", 0, 0},
+             Case{"ann", "ANNA", 3, 0},
+             Case{"饭店", "小饭 店", 3, 1},
+             Case{"x", std::nullopt, 0, 0},
+         }) {
+        const Range r = HandleQueryContent::isContainString(c.keyword, c.text);
+        EXPECT_EQ(r.length, c.length) << c.keyword;
+        if (c.length > 0) EXPECT_EQ(r.location, c.location) << c.keyword;
+    }
+}
+
+TEST(MergeTest, RemoveRepeatRecordTable) {
+    const int32_t phone = ab::kPersonPhoneProperty;
+    struct Case {
+        std::vector<std::pair<int32_t, int32_t>> in;  // (person, attribute)
+        std::vector<size_t> kept;                     // indexes kept
+    };
+    for (const Case& c : {
+             Case{{{7, 0}, {7, phone}}, {0}},
+             Case{{{7, phone}, {7, phone}, {7, ab::kPersonOrganizationProperty}}, {0, 1, 2}},
+             Case{{{0, 0}, {0, 0}}, {0, 1}},
+             Case{{{7, ab::kPersonNoteProperty}, {7, phone}}, {0}},
+             Case{{{7, 0}, {8, 0}, {-1, 0}, {8, phone}}, {0, 1, 2}},
+         }) {
+        ZVDefaultSearch::Hits hits;
+        for (auto [p, a] : c.in) hits.push_back(hit(p, a));
+        auto kept = ZVDefaultSearch().removeRepeatRecord(hits);
+        ASSERT_EQ(kept.size(), c.kept.size());
+        for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], hits[c.kept[i]]);
+    }
+    ZVDefaultSearch::Hits into{hit(1, 0)};
+    ZVDefaultSearch::insertObjectsFromArray(into, std::nullopt);
+    EXPECT_EQ(into.size(), 1u);
+}
+
+TEST(SearcherTest, WhoTakesPart) {
+    EXPECT_FALSE(ZVT9NameSearch().isExcuteQuery("1", 0));
+    EXPECT_FALSE(ZVT9NameSearch().isExcuteQuery("#", 0));
+    EXPECT_TRUE(ZVT9NameSearch().isExcuteQuery("1#", 0));
+    EXPECT_FALSE(ZVQwertyNameSearch().isExcuteQuery("23", 0));
+    EXPECT_TRUE(ZVQwertyNameSearch().isExcuteQuery("2a", 0));
+    EXPECT_FALSE(ZVContactNameSearch().isExcuteQuery("123", 0));
+    EXPECT_TRUE(ZVNameSearch().isExcuteQuery("123", 0));
+    EXPECT_TRUE(ZVNumberSearch().isExcuteQuery("1", 0));
+    EXPECT_TRUE(ZVNumberSearch().isExcuteQuery("1", 20));
+    EXPECT_FALSE(ZVNumberSearch().isExcuteQuery("123", 21));
+    EXPECT_TRUE(ZVNumberSearch().isExcuteQuery("1234", 21));
+    EXPECT_TRUE(ZVCalllogSearch().isExcuteQuery("1", 0));
+    EXPECT_FALSE(ZVCalllogSearch().isExcuteQuery("", 0));
+}
+
+TEST(AttributeSearchTest, MatchRules) {
+    struct Case {
+        int32_t property;
+        const char* keyword;
+        const char* value;
+        size_t length;
+        size_t location;
+    };
+    for (const Case& c : {
+             Case{ab::kPersonOrganizationProperty, "a", "apple inc", 1, 0},
+             Case{ab::kPersonOrganizationProperty, "a", "Apple Inc", 0, 0},
+             Case{ab::kPersonOrganizationProperty, "a", "Banana", 0, 0},
+             Case{ab::kPersonOrganizationProperty, "pl", "Apple Inc", 2, 2},
+             Case{ab::kPersonNoteProperty, "x", "a box here", 1, 4},
+             Case{ab::kPersonNoteProperty, "X", "a box here", 1, 4},
+             Case{ab::kPersonNicknameProperty, "x", "", 0, 0},
+         }) {
+        ZVAttributeSearch search;
+        AttributeModel entry(3, std::string(c.value));
+        auto result = search.setQueryAttributeResult(c.property, entry, c.keyword);
+        if (c.length == 0) {
+            EXPECT_EQ(result, nullptr) << c.keyword << " in " << c.value;
+            continue;
+        }
+        ASSERT_NE(result, nullptr) << c.keyword << " in " << c.value;
+        EXPECT_EQ(result->hitNumberInfo, (Range{c.location, c.length}));
+        EXPECT_EQ(result->number, c.value);
+        EXPECT_EQ(result->attributeID, c.property);
+        EXPECT_EQ(result->personID, 3);
+        EXPECT_TRUE(result->type.has_value());
+    }
+}
+
+TEST(AttributeSearchTest, FirstMatchingLabelledValueWithItsCaption) {
+    ZVAttributeSearch search;
+    AttributeModel mails(4, AttributeModel::Labels{{"home", platform::Value("ann@home.example"), false},
+                                                   {"work", platform::Value("ann@work.example"), false}});
+    auto hit = search.setQueryAttributeResult(ab::kPersonEmailProperty, mails, "ann@");
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->number, "ann@home.example");
+    EXPECT_EQ(hit->type, "home");
+
+    AttributeModel ims(
+        4,
+        AttributeModel::Labels{
+            {"x", platform::Value(std::shared_ptr<platform::Record>(std::make_shared<IMDataModel>("", "QQ"))), false},
+            {"y", platform::Value(std::shared_ptr<platform::Record>(std::make_shared<IMDataModel>("annie", "Skype"))),
+             false}});
+    hit = search.setQueryAttributeResult(ab::kPersonInstantMessageProperty, ims, "nni");
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->number, "annie");
+    EXPECT_EQ(hit->type, "Skype");
+    EXPECT_EQ(hit->hitNumberInfo, (Range{1, 3}));
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "app/jobs/schedule/UploadContactScheduleTask.h"
+
+#include "app/net/Reachability.h"
+#include "app/jobs/ops/CalderDataExecutor.h"
+#include "platform/base/Mutex.h"
+#include "platform/dispatch/Queue.h"
+
+namespace {
+platform::Mutex gUploadContactMutex;
+std::function<bool()> gContactUploader GUARDED_BY(gUploadContactMutex);
+}  // namespace
+
+std::shared_ptr<UploadContactScheduleTask> UploadContactScheduleTask::task() {
+    return std::make_shared<UploadContactScheduleTask>(kTaskKey);
+}
+
+void UploadContactScheduleTask::setUploader(std::function<bool()> uploader) {
+    platform::MutexLock lock(gUploadContactMutex);
+    gContactUploader = std::move(uploader);
+}
+
+bool UploadContactScheduleTask::performTaskProtected() {
+    if (Reachability::network() == Reachability::NetworkNone) return false;
+    std::function<bool()> uploader;
+    {
+        platform::MutexLock lock(gUploadContactMutex);
+        uploader = gContactUploader;
+    }
+    if (!uploader) uploader = [] { return CalderDataExecutor::uploadContact(); };
+    platform::Queue::global(platform::Queue::Priority::Default)->async([uploader] { uploader(); });
+    return true;
+}

@@ -1,7 +1,0 @@
-#include "app/net/relogin/DefaultLoginController.h"
-
-std::shared_ptr<DefaultLoginController> DefaultLoginController::withOrigin(const std::string& origin) {
-    auto controller = std::make_shared<DefaultLoginController>();
-    controller->origin_ = origin;
-    return controller;
-}

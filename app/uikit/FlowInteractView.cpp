@@ -1,5 +1,0 @@
-#include "app/uikit/FlowInteractView.h"
-
-void FlowInteractView::touchesBegan(const platform::TouchList& touches, const platform::Event& event) {
-    if (auto next = nextResponder()) next->touchesBegan(touches, event);
-}

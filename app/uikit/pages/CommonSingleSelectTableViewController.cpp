@@ -1,0 +1,95 @@
+#include "app/uikit/pages/CommonSingleSelectTableViewController.h"
+
+#include <algorithm>
+
+#include "app/uikit/rows/FennickTableViewCell.h"
+#include "app/uikit/controls/HeaderBar.h"
+#include "app/uikit/ScreenMetrics.h"
+#include "app/uikit/skin/WithSkin.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "app/uikit/controls/ZVHeaderButton.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+
+using platform::Rect;
+
+std::shared_ptr<CommonSingleSelectTableViewController> CommonSingleSelectTableViewController::initWithAllItems(
+    std::vector<CommonSingleSelectData> allItems, std::vector<int> existedDatas,
+    std::shared_ptr<CommonSingleSelectDelegate> delegate) {
+    auto page = std::make_shared<CommonSingleSelectTableViewController>();
+    page->all_items_ = std::move(allItems);
+    page->existed_datas_ = std::move(existedDatas);
+    page->delegate_ = std::move(delegate);
+    return page;
+}
+
+bool CommonSingleSelectTableViewController::isTaken(int data) const {
+    return std::find(existed_datas_.begin(), existed_datas_.end(), data) != existed_datas_.end();
+}
+
+void CommonSingleSelectTableViewController::viewDidLoad() {
+    auto root = view();
+    auto& rm = ZVDialerResourceManager::sharedManager();
+    root->setBackgroundColor(rm.getUIColorFromNumberString(std::string("defaultBackground_color")));
+    auto header = HeaderBar::initHeaderBar();
+    WithSkin::setSkinStyleWithHostForStyle(*header, SkinHost(root), std::string("defaultHeaderView_style"));
+    root->addSubview(header);
+    auto back = ZVHeaderButton::initLeftBtnWithFrame({0, 0, 50, 45});
+    WithSkin::setSkinStyleWithHostForStyle(*back, SkinHost(root), std::string("default_backButton_style"));
+    std::weak_ptr<CommonSingleSelectTableViewController> weak =
+        std::static_pointer_cast<CommonSingleSelectTableViewController>(shared_from_this());
+    back->addAction(
+        [weak](platform::Control&, const platform::Event*) {
+            if (auto self = weak.lock()) self->goToBack();
+        },
+        platform::ControlEvents::TouchUpInside);
+    header->addSubview(back);
+    auto label = std::make_shared<platform::Label>(Rect{130, 8, 84, 30});
+    label->setFont(platform::Font::systemFont(16));
+    label->setTextAlignment(platform::TextAlignment::Left);
+    label->setTextColor(rm.getUIColorFromNumberString(std::string("defaultText_color")));
+    label->setText(platform::L("Add more"));
+    header->addSubview(label);
+    table_ = std::make_shared<platform::TableView>(
+        Rect{0, headerBarHeight(), screenWidth(), heightAdaptedToScreen(415)}, platform::TableViewStyle::Grouped);
+    WithSkin::setSkinStyleWithHostForStyle(*table_, SkinHost(root), std::string("defaultUITableView_style"));
+    auto self = std::static_pointer_cast<CommonSingleSelectTableViewController>(shared_from_this());
+    table_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
+    table_->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
+    root->addSubview(table_);
+}
+
+bool CommonSingleSelectTableViewController::implements(platform::TableOptional option) const {
+    return option == platform::TableOptional::WillSelectRow || option == platform::TableOptional::DidSelectRow;
+}
+
+std::shared_ptr<platform::TableViewCell> CommonSingleSelectTableViewController::cellForRowAtIndexPath(
+    platform::TableView&, platform::IndexPath ip) {
+    const auto& item = all_items_.at(ip.row);
+    auto cell = FennickTableViewCell::initWithStyle(platform::TableViewCellStyle::Subtitle, std::nullopt);
+    cell->textLabel()->setText(item.name);
+    if (isTaken(item.data)) {
+        cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+        cell->textLabel()->setTextColor(
+            ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(std::string("defaultTextGray_color")));
+    }
+    return cell;
+}
+
+std::optional<platform::IndexPath> CommonSingleSelectTableViewController::willSelectRowAtIndexPath(
+    platform::TableView&, platform::IndexPath ip) {
+    if (ip.row < 0 || static_cast<size_t>(ip.row) >= all_items_.size() || isTaken(all_items_[ip.row].data))
+        return std::nullopt;
+    return ip;
+}
+
+void CommonSingleSelectTableViewController::didSelectRowAtIndexPath(platform::TableView&, platform::IndexPath ip) {
+    if (ip.row < 0 || static_cast<size_t>(ip.row) >= all_items_.size()) return;
+    auto keep = shared_from_this();
+    int data = all_items_[ip.row].data;
+    dismissViewController(false);
+    if (delegate_) delegate_->onSelectedData(data);
+}
+
+void CommonSingleSelectTableViewController::goToBack() { dismissViewController(true); }

@@ -1,2 +1,0 @@
-// The record has no behaviour; this unit gives the library its object file.
-#include "app/voip/account/VoipAccountInfo.h"
