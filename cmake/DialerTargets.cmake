@@ -17,6 +17,11 @@
 
 include(GoogleTest)
 find_package(GTest REQUIRED)
+
+# Every library's layer (cmake/Layers.cmake), checked once every folder has been added.
+include(${CMAKE_CURRENT_LIST_DIR}/DialerLayers.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL dialer_check_layers)
 find_package(Threads REQUIRED)
 
 # The CI build links every program with lld (tools, the application and the fuzz

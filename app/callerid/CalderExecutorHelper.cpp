@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/callerid/CallerIDModel.h"
+#include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/net/CalderFeatureExecutor.h"
@@ -64,7 +65,7 @@ CallerIDInfoList CalderExecutorHelper::queryCallerIdInfo(const std::vector<std::
 }
 
 bool CalderExecutorHelper::activateZuviForInstallation() {
-    static constexpr int kVersion = 5222;
+    static constexpr int kVersion = BuildInfo::kBuildNumberValue;
     const std::string activated = UserDefaultsManager::stringForKey("KEY_ACTIVATED_PRODUCT_VERSION").value_or("");
     if (activated.empty()) return CalderFeatureExecutor::activateWithType(0);
     if (std::atoi(activated.c_str()) < kVersion) return CalderFeatureExecutor::activateWithType(2);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/NetworkUtility.h"
 #include "app/net/VersionInfoModel.h"
@@ -48,7 +49,7 @@ std::string lower(std::string s) {
 
 }  // namespace
 
-AutoUpdate::AutoUpdate() : oldVersion_("5222") {}
+AutoUpdate::AutoUpdate() : oldVersion_(BuildInfo::kBuildNumber) {}
 
 void AutoUpdate::autoUpdate() {
     if (gateOpens()) manualUpdate();

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/foundation/AppConfiguration.h"
+#include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/CalderNetLog.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr long long kSuccess = 2000;
 constexpr const char* kChannelCode = "010100";
-constexpr const char* kVersion = "5222";
+constexpr const char* kVersion = BuildInfo::kBuildNumber;
 constexpr int kHistoryPage = 100;
 // Where the session token handed to the extension is kept.
 constexpr const char* kExtensionTokenKey = "zuviToken";

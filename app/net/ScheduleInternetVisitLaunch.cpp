@@ -1,4 +1,5 @@
 // The launch and activation jobs of ScheduleInternetVisit.
+#include "app/foundation/BuildInfo.h"
 #include "app/net/ScheduleInternetVisit.h"
 
 #include <cstdio>
@@ -180,8 +181,8 @@ void ScheduleInternetVisit::adActivate() {
     const std::string ifv = platform::Device::vendorIdentifier();
     // Each value percent-encoded: identifiers come from outside this code.
     auto enc = [](const std::string& s) { return platform::text::percentEncode(s); };
-    const std::string url = base + "?appId=" + enc(storeId) + "&appVer=" + enc("5222") + "&ifa=" + enc(ifa) +
-                            "&ifv=" + enc(ifv) + "&uuid=" + enc("02:00:00:00:00:00");
+    const std::string url = base + "?appId=" + enc(storeId) + "&appVer=" + enc(BuildInfo::kBuildNumber) +
+                            "&ifa=" + enc(ifa) + "&ifv=" + enc(ifv) + "&uuid=" + enc("02:00:00:00:00:00");
     onServiceQueue([url] {
         platform::HttpRequest request;
         request.url = url;

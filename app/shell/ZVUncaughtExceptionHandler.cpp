@@ -16,6 +16,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "app/foundation/BuildInfo.h"
 #include "app/uikit/FunctionUtility.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Device.h"
@@ -26,7 +27,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kAppVersion = "5222";
+constexpr const char* kAppVersion = BuildInfo::kBuildNumber;
 constexpr int kSignals[] = {SIGABRT, SIGILL, SIGSEGV, SIGFPE, SIGBUS};
 constexpr int kMaxFrames = 128;
 

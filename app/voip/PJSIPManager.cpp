@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/foundation/BuildInfo.h"
 #include "app/net/Reachability.h"
 #include "app/net/FunctionUtilityNet.h"
 #include "app/voip/VoipUtils.h"
@@ -103,7 +104,7 @@ FecSettings PJSIPManager::fecSettingsFrom(const std::string& config) {
 }
 
 std::string PJSIPManager::sip_user_agent(bool withStackVersion) {
-    std::string ua = "org.example.dialer/5222/iOS";
+    std::string ua = std::string("org.example.dialer/") + BuildInfo::kBuildNumber + "/iOS";
     if (withStackVersion) ua += ";pjsip" + platform::sipStackVersion();
     return ua;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/foundation/BuildInfo.h"
 #include "app/net/Reachability.h"
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
@@ -186,7 +187,7 @@ void recordNormalCallAttrs(const std::string& normalCallee) {
     std::string network = FunctionUtilityNet::networkType();
     record("callType", 0);
     record("channel", "010100");
-    record("ver", "5222");
+    record("ver", BuildInfo::kBuildNumber);
     record("imei", "");
     record("mac", "");
     record("networkName", network);

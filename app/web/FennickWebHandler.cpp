@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/FunctionUtilityNet.h"
@@ -108,7 +109,7 @@ Value FennickWebHandler::pageData() {
     d["token"] = Value(CalderFeatureExecutor::getToken().value_or(""));
     d["number"] = Value(UserDefaultsManager::stringForKey("VOIP_REGISTER_ACCOUNT_NAME").value_or(""));
     d["platform"] = Value("iOS");
-    d["version"] = Value("5222");
+    d["version"] = Value(BuildInfo::kBuildNumber);
     d["channel"] = Value("010100");
     d["jsAPIVersion"] = Value("1.0");
     d["remainMinutes"] = Value(std::to_string(UserDefaultsManager::intValueForKeyDefaultValue("VOIP_BALANCE", 0)));

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "app/foundation/BuildInfo.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/Reachability.h"
 #include "app/web/FennickWebHandler.h"
@@ -102,7 +103,7 @@ bool FennickWebHandler::registerDeviceCommand(const std::string& name) {
             [key](FennickWebHandler&, const Value&, const Respond& respond) { respond(Value(storageText(key))); });
     };
     static const std::map<std::string, Command> commands = {
-        {"getApiLevel", fixed("7")},
+        {"getApiLevel", fixed(BuildInfo::kInterfaceLevel)},
         {"log", fixed("Response from log")},
         {"recordUsage",
          [](FennickWebHandler&, const Value& data, const Respond& respond) {
@@ -192,8 +193,9 @@ bool FennickWebHandler::registerDeviceCommand(const std::string& name) {
         {"getWXPaySupported", flag(&platform::ShareKit::isWechatApiSupported)},
         {"getActivationJsonInfo",
          [](FennickWebHandler&, const Value&, const Respond& respond) {
-             Value info(Value::Dictionary{
-                 {"app_name", "fennick.corvina.ios.public"}, {"app_version", "5222"}, {"channel_code", "010100"}});
+             Value info(Value::Dictionary{{"app_name", "fennick.corvina.ios.public"},
+                                          {"app_version", BuildInfo::kBuildNumber},
+                                          {"channel_code", "010100"}});
              respond(Value(platform::Json::write(info).value_or("{}")));
          }},
     };

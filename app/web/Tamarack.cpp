@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/foundation/AppConfiguration.h"
+#include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/web/LocalStorage.h"
@@ -420,7 +421,7 @@ void Tamarack::finishStartup() {
 
 std::vector<std::string> Tamarack::interfaceValues() {
     std::vector<std::string> values;
-    values.push_back("7");
+    values.push_back(BuildInfo::kInterfaceLevel);
     for (const char* key :
          {"native_param_location", "native_param_addr", "native_param_city", "native_param_locate_cache_time",
           "native_param_addr_cache_time", "native_param_city_cache_time"})

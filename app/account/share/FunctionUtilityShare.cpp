@@ -4,6 +4,7 @@
 #include "app/account/share/QQShareController.h"
 #include "app/account/share/ZVShareController.h"
 #include "app/foundation/AppConfiguration.h"
+#include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr const char* kShortUrlCacheKey = "VOIP_SHORT_URL_DIC";
 constexpr const char* kInvitationCodeKey = "VOIP_INVITATION_CODE";
-constexpr const char* kVersionCode = "5222";
 constexpr const char* kChannel = "010100";
 
 std::string shareLocalized(const std::string& key) { return platform::Localization::localizedString(key, ""); }
@@ -109,8 +109,8 @@ FunctionUtilityShare::Text FunctionUtilityShare::generateUrlMessageAndTemptIdAnd
     const auto code = invitationCode();
     if (!code) return std::nullopt;  // never "(null)" in a link that is sent to others
     using platform::text::percentEncode;
-    return base + "?inviteCode=" + percentEncode(*code) + "&versionCode=" + kVersionCode + "&channel=" + kChannel +
-           "&tempId=" + percentEncode(tempId) + "&share=" + percentEncode(from);
+    return base + "?inviteCode=" + percentEncode(*code) + "&versionCode=" + BuildInfo::kBuildNumber +
+           "&channel=" + kChannel + "&tempId=" + percentEncode(tempId) + "&share=" + percentEncode(from);
 }
 
 bool FunctionUtilityShare::shareSMSAndNeedDefaultAndMessageAndNumberAndFromWhere(const std::string& link,

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/foundation/BuildInfo.h"
+
 class CallLogDataModel;
 class CloudCallLogItem;
 
 class RequiredCalderExecutorHelper {
 public:
-    static constexpr const char* kVersion = "5222";
+    static constexpr const char* kVersion = BuildInfo::kBuildNumber;
     static constexpr const char* kChannelCode = "010100";
 
     // Hands the executor its activation and the caller identification its cloud query.

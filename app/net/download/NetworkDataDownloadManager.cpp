@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "app/net/download/MainThreadCheck.h"
+#include "platform/dispatch/SequenceChecker.h"
 #include "app/net/download/NetworkDataDownloader.h"
 
 namespace {
@@ -14,7 +14,7 @@ std::map<std::string, std::shared_ptr<NetworkDataDownloader>>& downloaders() {
 
 std::shared_ptr<NetworkDataDownloader> NetworkDataDownloadManager::downloaderForJob(
     const std::shared_ptr<NetworkDownloaderJob>& job) {
-    checkDownloadMainThread("NetworkDataDownloadManager::downloaderForJob");
+    platform::checkOnMainThread("NetworkDataDownloadManager::downloaderForJob");
     if (!job) return nullptr;
     auto& map = downloaders();
     auto it = map.find(job->identity);
@@ -25,7 +25,7 @@ std::shared_ptr<NetworkDataDownloader> NetworkDataDownloadManager::downloaderFor
 }
 
 std::shared_ptr<NetworkDataDownloader> NetworkDataDownloadManager::downloaderForIdentity(const std::string& identity) {
-    checkDownloadMainThread("NetworkDataDownloadManager::downloaderForIdentity");
+    platform::checkOnMainThread("NetworkDataDownloadManager::downloaderForIdentity");
     if (identity.empty()) return nullptr;
     auto it = downloaders().find(identity);
     return it == downloaders().end() ? nullptr : it->second;
@@ -36,7 +36,7 @@ bool NetworkDataDownloadManager::downloaderForJobIdentity(const std::string& ide
 }
 
 void NetworkDataDownloadManager::removeDownloaderForIdentity(const std::string& identity) {
-    checkDownloadMainThread("NetworkDataDownloadManager::removeDownloaderForIdentity");
+    platform::checkOnMainThread("NetworkDataDownloadManager::removeDownloaderForIdentity");
     if (identity.empty()) return;
     // Released after the map no longer holds it: its reset may reach this registry.
     std::shared_ptr<NetworkDataDownloader> removed;
@@ -47,7 +47,7 @@ void NetworkDataDownloadManager::removeDownloaderForIdentity(const std::string& 
 }
 
 int NetworkDataDownloadManager::countForDownloadingItems(int downloadType) {
-    checkDownloadMainThread("NetworkDataDownloadManager::countForDownloadingItems");
+    platform::checkOnMainThread("NetworkDataDownloadManager::countForDownloadingItems");
     int count = 0;
     for (const auto& [identity, downloader] : downloaders()) {
         const int status = downloader->downloadStatus();

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "app/net/download/MainThreadCheck.h"
+#include "platform/dispatch/SequenceChecker.h"
 #include "app/net/download/NetworkDataDownloader.h"
 #include "app/net/download/NetworkDataDownloaderWrapper.h"
 #include "app/net/download/NetworkDownloaderJob.h"
@@ -22,7 +22,7 @@ std::shared_ptr<NetworkDataDownloaderWrapper> NetworkDataDownloadWrapperManager:
 
 std::shared_ptr<NetworkDataDownloaderWrapper> NetworkDataDownloadWrapperManager::downloaderForJobsIdentity(
     const std::vector<std::shared_ptr<NetworkDownloaderJob>>& jobs, const std::string& identity) {
-    checkDownloadMainThread("NetworkDataDownloadWrapperManager::downloaderForJobsIdentity");
+    platform::checkOnMainThread("NetworkDataDownloadWrapperManager::downloaderForJobsIdentity");
     auto& map = wrappers();
     auto it = map.find(identity);
     if (it != map.end()) return it->second;
@@ -33,7 +33,7 @@ std::shared_ptr<NetworkDataDownloaderWrapper> NetworkDataDownloadWrapperManager:
 
 std::shared_ptr<NetworkDataDownloaderWrapper> NetworkDataDownloadWrapperManager::downloaderForIdentity(
     const std::string& identity) {
-    checkDownloadMainThread("NetworkDataDownloadWrapperManager::downloaderForIdentity");
+    platform::checkOnMainThread("NetworkDataDownloadWrapperManager::downloaderForIdentity");
     if (identity.empty()) return nullptr;
     auto it = wrappers().find(identity);
     return it == wrappers().end() ? nullptr : it->second;
@@ -44,14 +44,14 @@ bool NetworkDataDownloadWrapperManager::downloaderForWrappID(const std::string& 
 }
 
 std::vector<std::string> NetworkDataDownloadWrapperManager::identities() {
-    checkDownloadMainThread("NetworkDataDownloadWrapperManager::identities");
+    platform::checkOnMainThread("NetworkDataDownloadWrapperManager::identities");
     std::vector<std::string> ids;
     for (const auto& [id, wrapper] : wrappers()) ids.push_back(id);
     return ids;
 }
 
 void NetworkDataDownloadWrapperManager::removeDownloaderForIdentity(const std::string& identity) {
-    checkDownloadMainThread("NetworkDataDownloadWrapperManager::removeDownloaderForIdentity");
+    platform::checkOnMainThread("NetworkDataDownloadWrapperManager::removeDownloaderForIdentity");
     if (identity.empty()) return;
     auto it = wrappers().find(identity);
     if (it == wrappers().end()) return;

@@ -10,7 +10,7 @@
 
 #include "app/foundation/FileUtils.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
-#include "app/net/download/MainThreadCheck.h"
+#include "platform/dispatch/SequenceChecker.h"
 #include "app/net/download/NetworkDataDownloadManager.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
@@ -130,7 +130,7 @@ void NetworkDataDownloader::tellStatus(int status) {
 }
 
 bool NetworkDataDownloader::download() {
-    checkDownloadMainThread("NetworkDataDownloader::download");
+    platform::checkOnMainThread("NetworkDataDownloader::download");
     if (NetworkDataDownloadManager::downloaderForIdentity(job_->identity).get() != this) return false;
     if (downloadStatus_ != kDownloadIdle) return false;
     if (!isHttps(job_->url)) {
@@ -398,7 +398,7 @@ void NetworkDataDownloader::discardPartialFile() {
 }
 
 void NetworkDataDownloader::downloadCompleted() {
-    checkDownloadMainThread("NetworkDataDownloader::downloadCompleted");
+    platform::checkOnMainThread("NetworkDataDownloader::downloadCompleted");
     auto self = shared_from_this();
     record("EV_DOWNLOAD_FINISHED");
     downloadedSize_ = static_cast<int64_t>(totalFileSize_);
@@ -412,7 +412,7 @@ void NetworkDataDownloader::downloadCompleted() {
 }
 
 void NetworkDataDownloader::downloadFailed() {
-    checkDownloadMainThread("NetworkDataDownloader::downloadFailed");
+    platform::checkOnMainThread("NetworkDataDownloader::downloadFailed");
     auto self = shared_from_this();
     record("EV_DOWNLOAD_FAILED");
     downloadedSize_ = 0;
@@ -424,7 +424,7 @@ void NetworkDataDownloader::downloadFailed() {
 }
 
 void NetworkDataDownloader::cancelDownload() {
-    checkDownloadMainThread("NetworkDataDownloader::cancelDownload");
+    platform::checkOnMainThread("NetworkDataDownloader::cancelDownload");
     if (downloadStatus_ != kDownloadConnecting && downloadStatus_ != kDownloadReceiving) return;
     auto self = shared_from_this();
     record("EV_DOWNLOAD_CANCEL");
@@ -434,7 +434,7 @@ void NetworkDataDownloader::cancelDownload() {
 }
 
 void NetworkDataDownloader::stopDownload() {
-    checkDownloadMainThread("NetworkDataDownloader::stopDownload");
+    platform::checkOnMainThread("NetworkDataDownloader::stopDownload");
     if (downloadStatus_ != kDownloadReceiving) return;
     auto self = shared_from_this();
     downloadStatus_ = kDownloadStopped;
@@ -443,7 +443,7 @@ void NetworkDataDownloader::stopDownload() {
 }
 
 void NetworkDataDownloader::downloadPaused() {
-    checkDownloadMainThread("NetworkDataDownloader::downloadPaused");
+    platform::checkOnMainThread("NetworkDataDownloader::downloadPaused");
     auto self = shared_from_this();
     downloadStatus_ = kDownloadPaused;
     tellStatus(kDownloadPaused);
@@ -451,7 +451,7 @@ void NetworkDataDownloader::downloadPaused() {
 }
 
 bool NetworkDataDownloader::downloadResume() {
-    checkDownloadMainThread("NetworkDataDownloader::downloadResume");
+    platform::checkOnMainThread("NetworkDataDownloader::downloadResume");
     if (downloadStatus_ != kDownloadPaused) return false;
     if (NetworkDataDownloadManager::downloaderForIdentity(job_->identity).get() != this) {
         delegate_.reset();

@@ -1,7 +1,7 @@
 #include "app/net/download/NetworkDataDownloaderWrapper.h"
 
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/net/download/MainThreadCheck.h"
+#include "platform/dispatch/SequenceChecker.h"
 #include "app/net/download/NetworkDataDownloadManager.h"
 #include "app/net/download/NetworkDataDownloadWrapperManager.h"
 #include "app/net/download/NetworkDataDownloader.h"
@@ -21,7 +21,7 @@ std::shared_ptr<NetworkDataDownloaderWrapper> NetworkDataDownloaderWrapper::init
 }
 
 void NetworkDataDownloaderWrapper::init() {
-    checkDownloadMainThread("NetworkDataDownloaderWrapper::init");
+    platform::checkOnMainThread("NetworkDataDownloaderWrapper::init");
     resetStatus();
     for (const auto& job : jobs_) {
         auto downloader = NetworkDataDownloadManager::downloaderForJob(job);
@@ -45,7 +45,7 @@ void NetworkDataDownloaderWrapper::post(const char* name) {
 }
 
 bool NetworkDataDownloaderWrapper::download() {
-    checkDownloadMainThread("NetworkDataDownloaderWrapper::download");
+    platform::checkOnMainThread("NetworkDataDownloaderWrapper::download");
     if (downloadStatus_ == kDownloadCompleted) return false;
     if (downloadStatus_ == kDownloadFailed) resetStatus();
     if (downloadStatus_ != kDownloadIdle) return false;
@@ -89,7 +89,7 @@ void NetworkDataDownloaderWrapper::completePercent(float factor) {
 }
 
 void NetworkDataDownloaderWrapper::downloadCompleted() {
-    checkDownloadMainThread("NetworkDataDownloaderWrapper::downloadCompleted");
+    platform::checkOnMainThread("NetworkDataDownloaderWrapper::downloadCompleted");
     auto self = shared_from_this();
     if (!heldByRegistry()) return;
     if (wapperID_ == KEY_ENTER_FOREGROUND_AUTO_UPDATE_CITY_JOB_ID) {
@@ -101,7 +101,7 @@ void NetworkDataDownloaderWrapper::downloadCompleted() {
 }
 
 void NetworkDataDownloaderWrapper::downloadFailed() {
-    checkDownloadMainThread("NetworkDataDownloaderWrapper::downloadFailed");
+    platform::checkOnMainThread("NetworkDataDownloaderWrapper::downloadFailed");
     auto self = shared_from_this();
     if (!heldByRegistry()) return;
     if (wapperID_ != KEY_ENTER_FOREGROUND_AUTO_UPDATE_CITY_JOB_ID) {
@@ -120,7 +120,7 @@ void NetworkDataDownloaderWrapper::downloadFailed() {
 }
 
 void NetworkDataDownloaderWrapper::downloadPaused() {
-    checkDownloadMainThread("NetworkDataDownloaderWrapper::downloadPaused");
+    platform::checkOnMainThread("NetworkDataDownloaderWrapper::downloadPaused");
     if (downloadStatus_ == kDownloadIdle || downloadStatus_ == kDownloadStopped ||
         downloadStatus_ == kDownloadCompleted || downloadStatus_ == kDownloadFailed)
         return;
@@ -130,7 +130,7 @@ void NetworkDataDownloaderWrapper::downloadPaused() {
 }
 
 bool NetworkDataDownloaderWrapper::downloadResume() {
-    checkDownloadMainThread("NetworkDataDownloaderWrapper::downloadResume");
+    platform::checkOnMainThread("NetworkDataDownloaderWrapper::downloadResume");
     if (downloadStatus_ != kDownloadPaused) return false;
     auto self = shared_from_this();
     if (index_ >= 0 && index_ < static_cast<int>(downloaders_.size()) &&
@@ -140,7 +140,7 @@ bool NetworkDataDownloaderWrapper::downloadResume() {
 }
 
 void NetworkDataDownloaderWrapper::cancelDownload() {
-    checkDownloadMainThread("NetworkDataDownloaderWrapper::cancelDownload");
+    platform::checkOnMainThread("NetworkDataDownloaderWrapper::cancelDownload");
     if (downloadStatus_ != kDownloadConnecting && downloadStatus_ != kDownloadReceiving) return;
     auto self = shared_from_this();
     if (!heldByRegistry()) return;
@@ -150,7 +150,7 @@ void NetworkDataDownloaderWrapper::cancelDownload() {
 }
 
 void NetworkDataDownloaderWrapper::stopDownload() {
-    checkDownloadMainThread("NetworkDataDownloaderWrapper::stopDownload");
+    platform::checkOnMainThread("NetworkDataDownloaderWrapper::stopDownload");
     if (downloadStatus_ != kDownloadReceiving) return;
     auto self = shared_from_this();
     if (!heldByRegistry()) return;

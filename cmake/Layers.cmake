@@ -1,0 +1,225 @@
+# The layers of the tree: every library, its layer, its folder, what it holds and where to
+# start reading it (docs/MAP.md is made from this table: cmake -P cmake/DialerMap.cmake).
+#
+#   dialer_layer(<layer> <target> <folder> "<what it holds>" [<file to start with>...])
+#
+# A library may use (link or include) only libraries of lower layers. Two libraries of one
+# layer are siblings and use neither the other, unless a dialer_layer_allow(<user> <used>)
+# row below says so. Configuring fails, naming both, on any other dependency, and on a
+# library that has no row here. A lower library that must reach a higher one takes a hook
+# filled at launch. Each application area keeps a band of ten layers, lowest area first.
+
+# The platform (our stand-in for the phone OS) and the native cores.
+dialer_layer(1 platform_base platform/base
+  "what every layer shares and that needs only the standard library: UTF-8/UTF-16 text and UTF-16 ranges, the JSON string escaper, mutexes with thread-safety annotations, the hook slot"
+  Utf.h Mutex.h ThreadAnnotations.h HookSlot.h JsonEscape.h)
+dialer_layer(2 vellum vellum
+  "the offline data library (caller identification data files), C API `vl_*`"
+  vellum.h)
+dialer_layer(2 calder calder
+  "the service-request library: features, requests, responses, the message catalogue and its URL, JSON and XML marshallers"
+  Feature.h Messages.def Services.def ZVFeature.h SecureFeature.h)
+dialer_layer(2 platform_dispatch platform/dispatch
+  "threads and time: the clock (real or fake), run loops, timers, queues, queue timers, the sequence checker of one-thread types, the test pump and the count of work in flight that it waits for; spans of time are `Duration`, dates stay doubles of seconds since 1970"
+  Clock.h RunLoop.h Timer.h Queue.h SequenceChecker.h Pump.h PendingWork.h Duration.h)
+dialer_layer(2 platform_sip_testing platform/sip/testing
+  "starting helper processes (the TURN server) for the SIP tests and benchmarks"
+  ProcessLauncher.h)
+dialer_layer(3 platform_foundation platform/foundation
+  "values, text helpers, dates, property lists, keyed archives, JSON, regular expressions, files, user defaults, notifications, localisation, device info"
+  Value.h Text.h UserDefaults.h NotificationCenter.h Files.h)
+dialer_layer(3 platform_media platform/media
+  "system sounds"
+  SystemSounds.h)
+dialer_layer(3 platform_net platform/net
+  "HTTP (libcurl), resumable asynchronous transfers, gzip, reachability of the network, TCP and UDP sockets"
+  HttpClient.h HttpTransfer.h HttpQueue.h ReachabilitySource.h TcpSocket.h UdpSocket.h)
+dialer_layer(3 tallis_number tallis/number
+  "the number core: options, country rules, the rule manager, number objects and cache, attribution, dial rules, profiles"
+  PhoneRuleManager.h PhoneNumber.h NumberAttribution.h DialRule.h Option.h)
+dialer_layer(3 tallis_search tallis/search
+  "the contact engine: T9, pinyin, Latin and initials search over contacts and numbers"
+  ContactEngine.h SearchEngine.h CharTables.h)
+dialer_layer(4 tallis_yellow tallis/yellow
+  "the number-data sets (national and city packages) the contact engine searches"
+  YellowSearch.h)
+dialer_layer(4 platform_addressbook platform/addressbook
+  "the simulated phone's address book: people, groups, sources, its store and change notes"
+  AddressBook.h ABPerson.h AddressBookStore.h)
+dialer_layer(4 platform_telephony platform/telephony
+  "the carrier and cellular state of the simulated phone; the call centre with scripted call events, dial links (tel, telprompt) and the no-telephony setting"
+  Telephony.h CallCenter.h)
+dialer_layer(4 platform_kits platform/kits
+  "recorders standing in for the phone's kits (share, message composers, photo album, push, analytics)"
+  AnalyticsKit.h ShareKit.h MessageComposers.h)
+dialer_layer(4 platform_ui platform/ui
+  "the headless UI layer: views, windows, labels, images, gestures, text measuring, animation, the renderer"
+  View.h Window.h Application.h Renderer.h EventInjector.h)
+dialer_layer(4 platform_web platform/web
+  "one web-view interface; a headless script-engine view for tests"
+  WebView.h HeadlessWebView.h)
+dialer_layer(4 platform_sip platform/sip
+  "our SIP user agent: signalling (belle-sip), media (mediastreamer2, oRTP), relay-only ICE with connectivity checks, FEC, the SIP queue"
+  SipCallAgent.h SipRegistration.h MediaSession.h Fec.h SipQueue.h)
+dialer_layer(4 platform_net_testserver platform/net/testserver
+  "the loopback HTTP and HTTPS server of the tests, with its test certificate authority"
+  HttpTestServer.h TestCertificateAuthority.h)
+dialer_layer(5 platform_web_webkit platform/web/webkit
+  "the WebKitGTK web view of the running application"
+  WebKitGtkView.h)
+
+# The application, by area.
+dialer_layer(10 app_foundation app/foundation
+  "foundation helpers: user defaults, strings, dates, timers, files, the application's configuration"
+  UserDefaultsManager.h AppConfiguration.h StringAdditions.h DateTimeUtil.h TimerTickerManager.h NativeTextConversions.h)
+dialer_layer(10 app_foundation_usage app/foundation/usage
+  "usage recording and upload"
+  DialerUsageRecord.h UsageRecorder.h UsageProcessor.h UsageStrategyController.h)
+dialer_layer(11 app_foundation_analytics app/foundation/analytics
+  "analytics"
+  ZVAnalyticManager.h ZVAnalyticAgentUmeng.h)
+dialer_layer(12 app_foundation_database app/foundation/database
+  "the main database"
+  DataBaseModel.h AdvancedCalllog.h)
+dialer_layer(13 app_foundation_settings app/foundation/settings
+  "the application settings record (appSettingsData.plist over its packaged copy) and the free-call switches; what it asks of the free-call side is filled at launch"
+  AppSettingsModel.h)
+dialer_layer(20 app_gesture app/gesture
+  "gesture dialling (least forms for now)"
+  GestureUtility.h PhonePadGestureView.h)
+dialer_layer(30 app_numbers app/numbers
+  "numbers: normalisation, formatting, attribution, dial rules"
+  PhoneNumber.h FormatPhoneNumber.h MagicUltis.h SmartDailerSettingModel.h)
+dialer_layer(40 app_search app/search
+  "the contact engine's wrapper: the engine, its city and yellow-page data"
+  TallisEngine.h SearchItemModel.h YellowFileModel.h)
+dialer_layer(50 app_net_download app/net/download
+  "package downloads (resume, checked unpacking)"
+  NetworkDataDownloader.h NetworkDataDownloaderWrapper.h NetworkDataDownloadManager.h)
+dialer_layer(51 app_net app/net
+  "service channels, the feature executor and its deferred-call queue, reachability, the scheduled server visits, the network helpers"
+  CalderFeatureExecutor.h CalderChannelManager.h HttpSender.h FeatureQueue.h Reachability.h ScheduleInternetVisit.h FunctionUtilityNet.h)
+dialer_layer(60 app_uikit app/uikit
+  "the UI kit's base: the shared helpers, screen metrics, the application delegate's navigation access, alert handlers"
+  FunctionUtility.h ScreenMetrics.h ZuviDialerAppDelegate.h DefaultUIAlertViewHandler.h)
+dialer_layer(61 app_uikit_skin app/uikit/skin
+  "skins: the resource manager, the style binding of views to skin keys, skin information, the image cache"
+  ZVDialerResourceManager.h ZVDialerColor.h SkinHandler.h WithSkin.h)
+dialer_layer(61 app_uikit_media app/uikit/media
+  "image, dialog and system-sound helpers"
+  ImageUtils.h DialogUtil.h FennickSystemService.h)
+dialer_layer(62 app_uikit_controls app/uikit/controls
+  "controls: buttons, labels and rich labels, text fields, header and tab bars, the page control, small views"
+  ZVUIButton.h ZVButton.h HeaderBar.h ZVRichLabel.h CustomTextField.h BaseTabBar.h)
+dialer_layer(63 app_uikit_rows app/uikit/rows
+  "table rows: the skinned cell and its backgrounds, the common data, editing and created cells"
+  FennickTableViewCell.h BaseCommonCell.h CommonDataCell.h ZVCreateCell.h)
+dialer_layer(64 app_uikit_sheets app/uikit/sheets
+  "sheets over a page: pop-up and pull-down sheets, the drawn alert view, toasts"
+  FennickPopUpSheet.h PullDownSheet.h FennickAlertView.h Toast.h)
+dialer_layer(65 app_uikit_pages app/uikit/pages
+  "page classes: the skinned page with its header, the web page, selection list pages, the navigation controller and its transitions"
+  FennickViewController.h FennickWebViewController.h CommonSingleSelectTableViewController.h NavigationControllerZV.h)
+dialer_layer(70 app_presentation app/presentation
+  "presentation library (promotions, toasts, guide points)"
+  PresentationSystem.h PresentationXMLParser.h PresentToast.h PresentConfigUpdater.h)
+dialer_layer(80 app_contacts app/contacts
+  "address book, contact records and the contact cache"
+  ZVAddressBook.h Person.h ContactCacheDataManager.h NumberPersonMappingModel.h ContactPropertyCacheManager.h SyncContactInApp.h)
+dialer_layer(90 app_callerid app/callerid
+  "caller identification, its daily update and city data"
+  QueryCallerid.h CallerDBA.h LocalCallerUtil.h CallerIDModel.h YellowCityDataManager.h)
+dialer_layer(100 app_calllog app/calllog
+  "call history (data side)"
+  CallLog.h CallLogDBA.h ZVQueryCallogDefault.h)
+dialer_layer(101 app_calllog_contactcell app/calllog/contactcell
+  "the contact row: a contact or number with its caller id, call status face and stickers"
+  BaseContactCell.h CallStatusFaceView.h FaceSticker.h)
+dialer_layer(110 app_contactinfo_composer app/contactinfo/composer
+  "message and mail composers"
+  ZVMFMessageActionController.h ZVMFMailActionController.h)
+dialer_layer(110 app_contactinfo_standins app/contactinfo/standins
+  "contact pages and the long-press mode (least forms for now)"
+  ContactInfoManager.h LongGestureController.h)
+dialer_layer(111 app_contactinfo app/contactinfo
+  "the contact pages' model: pictures, day texts, header lines, rows, calls by calendar day"
+  ContactInfoModel.h ContactInfoUtil.h)
+dialer_layer(112 app_contactinfo_ui app/contactinfo/ui
+  "the contact pages: the detail page with its shrinking header, shortcut buttons and rows, and the call-history page"
+  ContactInfoViewController.h ContactHistoryViewController.h)
+dialer_layer(120 app_account_share app/account/share
+  "sharing: the WeChat and QQ share controllers, invitations and short links"
+  FunctionUtilityShare.h ZVShareController.h QQShareController.h)
+dialer_layer(120 app_account_relogin app/account/relogin
+  "the re-login prompt and the login controllers"
+  CalderReLogin.h LoginController.h)
+dialer_layer(120 app_account_alerts app/account/alerts
+  "daily-reward alert"
+  CheckboxAlertView.h)
+dialer_layer(130 app_web app/web
+  "web pages, link model, script bridge and page commands"
+  CommonWebViewController.h YellowPageWebViewController.h QXUrl.h FennickWebHandler.h WebPageHooks.h)
+dialer_layer(140 app_notifications app/notifications
+  "in-app notifications and their scheduler, start-up alerts, the rate-the-app rule"
+  NotificationScheduler.h ZVNotification.h NotificationAlertManger.h RateAppView.h)
+dialer_layer(150 app_jobs_ops app/jobs/ops
+  "server-driven data operations (uploads of contacts and call history, page storage)"
+  CalderDataExecutor.h RequiredCalderExecutorHelper.h)
+dialer_layer(151 app_jobs_schedule app/jobs/schedule
+  "scheduled background tasks"
+  ScheduleTaskManager.h ScheduleTask.h)
+dialer_layer(160 app_voip app/voip
+  "free calls: SIP manager, edge choice, product-user directory"
+  PJSIPManager.h EdgeSelector.h ZuviMembersManager.h ZuviNumbersDBA.h VoipUtils.h)
+dialer_layer(170 app_dialer_call app/dialer/call
+  "the call path: every outgoing call, number classes, IP prefix, call state, maintenance codes"
+  ZVCallActionController.h TestSupport.h)
+dialer_layer(170 app_dialer_search app/dialer/search
+  "the dial pad's search front ends: searchers over contacts, call history and numbers, their data cache and search thread"
+  ZVSearchFrontEnds.h ZVSearchers.h SearchDataCache.h SearchEngineThread.h)
+dialer_layer(171 app_dialer_calllog app/dialer/calllog
+  "call-history rows, their swipe and tap actions, the title, clearing calls"
+  CallLogCell.h WithEyeViewForBaseContactCell.h PanContactsCellStrategy.h ZVClearCallLogActionController.h)
+dialer_layer(172 app_dialer app/dialer
+  "dial-pad page with its search-result and call-log lists, pasting, search hints; dial-pad model, keys, keypads, number field, call-and-delete bar"
+  DialerViewController.h DialerSearchResultViewController.h PhonePadModel.h KeypadView.h SuperKey.h PhoneNumberInputView.h)
+dialer_layer(180 app_shell_standins app/shell/standins
+  "least forms of pages later subsystems build (one class a file)")
+dialer_layer(180 app_shell_settings app/shell/settings
+  "settings pages built from data (models, builder, table page, rows and cells)"
+  SettingsCreator.h DefaultSettingViewController.h SettingCellView.h SettingsPageMakers.h)
+dialer_layer(181 app_shell_root app/shell/root
+  "root page with its three tabs and tab bar"
+  RootScrollViewController.h RootScrollView.h RootTabBar.h)
+dialer_layer(181 app_shell_push app/shell/push
+  "URL schemes, push registration and push actions"
+  ShellURLHandler.h XinGePushManager.h NotificationHandler.h LocalPageRegistry.h)
+dialer_layer(182 app_shell app/shell
+  "application shell: launch, migration, life cycle, crash recording; `app/` the executable"
+  ShellAppDelegate.h DefaultsMigration.h ZVUncaughtExceptionHandler.h LaunchNeighbours.h)
+
+# Tools: generators of data files and fixtures, the phone simulator.
+dialer_layer(200 tools_datafile_writer tools/datafile_writer
+  "writes vellum data files (library and command line); `vellum_seed_corpus` writes the vellum fuzz seed corpus"
+  DataFileWriter.h)
+dialer_layer(200 tools_numberkeys tools/numberkeys
+  "generates the keypad file `NumberKeys.plist` at build time"
+  NumberKeysWriter.h)
+dialer_layer(200 tools_abfixture tools/abfixture
+  "address-book fixtures: sample contacts and vCard files"
+  VCardFixture.h SampleContacts.h)
+dialer_layer(201 tools_numberattr tools/numberattr
+  "generates the number attribution data file at build time"
+  NumberAttrSource.h)
+dialer_layer(201 tools_numberdata tools/numberdata
+  "writes the number-data sets (`number.img`, `numberUpdate.img`); generates the packaged national set at build time"
+  NumberDataWriter.h)
+dialer_layer(201 tools_calleriddb tools/calleriddb
+  "writes the offline caller-id databases; generates the packaged ones at build time"
+  CallerIdDbWriter.h)
+dialer_layer(202 tools_phonesim tools/phonesim
+  "the phone simulator that `scripts/run.sh` starts: the application on a device folder, driven by keys, a script, a prompt or a browser page"
+  Simulator.h CommandInterpreter.h FrameServer.h SampleDevice.h)
+dialer_layer(203 tools_gallery tools/gallery
+  "the screen gallery and its review: every page and row in its main states, drawn to PNG files with an index page"
+  Gallery.h)

@@ -1,0 +1,50 @@
+# The layer check's own test: configures the scratch tree of cmake/checks/layers with each
+# kind of edge and expects the clean one to pass and every bad one to fail naming both
+# libraries.   cmake -DWORK=<scratch folder> -P cmake/checks/LayerCheck.cmake
+cmake_minimum_required(VERSION 3.25)
+set(here ${CMAKE_CURRENT_LIST_DIR})
+get_filename_component(cmake_dir ${here}/.. ABSOLUTE)
+file(REMOVE_RECURSE ${WORK})
+set(failures "")
+foreach(edge none link include sibling norow)
+  set(tree ${WORK}/${edge}/tree)
+  # Each folder's list file: its library and its row.
+  set(high_layer 2)
+  if(edge STREQUAL "sibling")
+    set(high_layer 1)
+  endif()
+  file(WRITE ${tree}/high/CMakeLists.txt
+       "add_library(high STATIC High.cpp)\ntarget_include_directories(high PUBLIC ${tree})\n"
+       "dialer_layer(${high_layer} high high \"the higher library\")\n")
+  string(CONCAT low "add_library(low STATIC Low.cpp)\ntarget_include_directories(low PUBLIC ${tree})\n"
+                "dialer_layer(1 low low \"the lower library\")\n")
+  if(edge STREQUAL "link" OR edge STREQUAL "sibling")
+    string(APPEND low "target_link_libraries(low PUBLIC high)\n")
+  endif()
+  if(edge STREQUAL "norow")
+    string(APPEND low "add_library(stray STATIC Low.cpp)\n")
+  endif()
+  string(APPEND low "cmake_language(DEFER DIRECTORY \${CMAKE_SOURCE_DIR} CALL dialer_check_layers ROOT ${tree})\n")
+  file(WRITE ${tree}/low/CMakeLists.txt "${low}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${here}/layers -B ${WORK}/${edge} -DEDGE=${edge}
+                          -DDIALER_CMAKE_DIR=${cmake_dir}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(all "${out}${err}")
+  if(edge STREQUAL "none")
+    if(NOT result EQUAL 0)
+      string(APPEND failures "clean tree refused:\n${all}\n")
+    endif()
+  elseif(edge STREQUAL "norow")
+    if(result EQUAL 0 OR NOT all MATCHES "stray \\(low\\) has no layer")
+      string(APPEND failures "a library without a row was not refused:\n${all}\n")
+    endif()
+  else()
+    if(result EQUAL 0 OR NOT all MATCHES "low \\(low, layer 1\\) [a-z]+ high \\(high, layer ${high_layer}\\)")
+      string(APPEND failures "edge '${edge}' was not refused with both names:\n${all}\n")
+    endif()
+  endif()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
+message(STATUS "layer check: the clean tree passes; upward, included, sibling and unlisted libraries are refused")
