@@ -416,7 +416,7 @@ void DialerViewController::addToExistingContact() {
 void DialerViewController::onEntranceClick() {
     if (longGestureController_ && longGestureController_->inLongGestureMode())
         longGestureController_->exitLongGestureMode();
-    // The personal centre is not built yet: the entry only records its use.
+    // Stand-in until app/account: the personal centre; the entry only records its use.
     DialerUsageRecord::recordpathValues("path_personal_center",
                                         platform::Value::Dictionary{{"center_entrance", platform::Value("dialer")}});
 }
@@ -644,7 +644,7 @@ void DialerViewController::reloadResults(bool scrollToTop) {
 // ---------------------------------------------------------------- tool bar
 
 void DialerViewController::getPelhamToast() {
-    // The presentation library is not here: it is never ready, so no toast is asked for.
+    // See the tool bar's stand-in in the header: no toast is asked for.
 }
 
 void DialerViewController::getToolbarToast() {}

@@ -130,7 +130,9 @@ public:
     void doWhenInput();
     void updateEditButtonVisibility();
 
-    // ---- tool bar (least form: no presentation library, so no toast is ever offered) ----
+    // ---- tool bar ----
+    // Stand-in until app/dialer: the tool bar's toast from the presentation library (the page
+    // does not ask app/presentation for one yet, so none is shown).
     void getPelhamToast();
     void getToolbarToast();
     void showPelhamToolBar(const std::string& toast);

@@ -1,6 +1,6 @@
 #pragma once
-// The personal-centre entry at the right of the dial-pad header. This form is a plain tap
-// target: a touch that ends inside tells the delegate; refresh only counts (there is no
+// The personal-centre entry at the right of the dial-pad header.
+// Stand-in until app/account: the entry's news; this form is a plain tap target: a touch that ends inside tells the delegate; refresh only counts (there is no
 // personal centre yet to show news of). Main thread only.
 #include <memory>
 

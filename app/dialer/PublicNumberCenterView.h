@@ -1,6 +1,7 @@
 #pragma once
-// The service-account button of the dial-pad header. There is no message box yet, so it
-// never shows the new-message dot; redraws are counted. Main thread only.
+// The service-account button of the dial-pad header.
+// Stand-in until app/serviceaccounts: the new-message dot (there is no message box, so it
+// never shows); redraws are counted. Main thread only.
 #include <memory>
 
 #include "platform/ui/View.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The transparent layer over a keypad that will record drawn gestures. Until gesture
-// recognition exists it is never in gesture mode: every touch passes on unchanged.
+// Stand-in until app/gesture: the transparent layer over a keypad that records drawn
+// gestures; it is never in gesture mode, and every touch passes on unchanged.
 #include <memory>
 
 #include "app/gesture/GesturePadKeyDelegate.h"

@@ -1,6 +1,7 @@
 #pragma once
 // What the launch and the life cycle call of subsystems that are not built yet: one hook
-// each. Until a subsystem fills its own, the hook is a stand-in that writes its name to
+// each.
+// Stand-in until app/shell: each hook below that no subsystem has filled writes its name to
 // the LaunchLog (and, for pages, makes a plain page), so that the start-up order can be
 // read back. Set before the launch; read from any thread.
 #include <functional>

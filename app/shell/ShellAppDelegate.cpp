@@ -358,7 +358,7 @@ void ShellAppDelegate::installLaunchJobHooks() {
                 if (failed) failed();
             });
     };
-    // The root tab page is not built yet: notices are stored for it.
+    // Stand-in until app/shell/root: the dial page in front; notices are stored for it.
     h.isDialPageInFront = [] { return false; };
     h.showAlert = [](const std::string& title) {
         DefaultUIAlertViewHandler::showAlertViewWithOnlyOkButton(title, std::nullopt, nullptr);

@@ -84,7 +84,8 @@ const std::vector<std::string>& FennickWebHandler::yellowPageCommandNames() {
     return names;
 }
 
-// Commands not built yet answer JSON null and say which was asked for.
+// Stand-in until app/web: the page commands not built yet answer JSON null and say which
+// was asked for.
 void FennickWebHandler::registerPending(const std::string& name) {
     bridge_->registerHandler(name, [name](const Value&, const Tamarack::ResponseCallback& respond) {
         std::fprintf(stderr, "[web] page command not available yet: %s\n", name.c_str());

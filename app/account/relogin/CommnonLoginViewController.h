@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in for the phone-number login page: the re-login flow only opens it and tests
-// whether it is on top.
+// Stand-in until app/account: the phone-number login page (the re-login flow only opens it
+// and tests whether it is on top).
 #include <memory>
 
 #include "platform/ui/ViewController.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in for the free-call settings page: the re-login flow only tests whether it is
-// on top.
+// Stand-in until app/account: the free-call settings page (the re-login flow only tests
+// whether it is on top).
 #include "platform/ui/ViewController.h"
 
 class EditVoipViewController : public platform::ViewController {

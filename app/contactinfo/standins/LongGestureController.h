@@ -1,5 +1,5 @@
 #pragma once
-// The long-press operation mode of a list: which row's panel is open and whether the mode
+// Stand-in until app/contactinfo: the long-press operation mode of a list: which row's panel is open and whether the mode
 // is on, with the list told when it opens or closes. This form keeps only the mode's state
 // (no recogniser, no panel): tests and lists switch it directly. Main thread only.
 #include <memory>

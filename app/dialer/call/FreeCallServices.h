@@ -1,6 +1,6 @@
 #pragma once
 // What the call path shows or calls of the free-call engine, the calling screens and the
-// account services. Each class here is the least form until its own subsystem lands:
+// account services. Each class here is a stand-in until its own subsystem builds it:
 // views draw a dimmed screen with a white board of plain buttons (a tap on the dimmed
 // part closes them), and services record their calls. Main thread unless said.
 #include <functional>
@@ -19,8 +19,8 @@ class Label;
 class Timer;
 }  // namespace platform
 
-// Least form until the free-call engine lands: starts a free call to the number (the
-// engine installs the real start; without one the numbers are only recorded).
+// Stand-in until app/voip: starts a free call to the number (the engine installs the real
+// start; without one the numbers are only recorded).
 class VoipCallStarter {
 public:
     static void makeCall(const std::string& number);
@@ -29,7 +29,7 @@ public:
     static void resetForTesting();
 };
 
-// Least form until the in-call advertising lands: no advertisement arrives; the callback
+// Stand-in until app/calling: the in-call advertising; no advertisement arrives; the callback
 // runs once on the main thread 0.2 s after the request, at once for an empty number.
 class CallCommercialManager {
 public:
@@ -124,7 +124,7 @@ private:
     bool built_ = false;
 };
 
-// Least form until the rewards subsystem lands: a bonus request is recorded and fails
+// Stand-in until app/account: the rewards; a bonus request is recorded and fails
 // unless tests answer it; the failure block runs when given.
 class TaskBonusManager {
 public:
@@ -140,7 +140,7 @@ public:
     static void resetForTesting();
 };
 
-// Least form until the sharing subsystem lands: a share-bonus check after a call.
+// Stand-in until app/account/share: a share-bonus check after a call.
 class LumenShare {
 public:
     void checkShareWithIsVoipCall(bool isVoipCall);

@@ -1,6 +1,7 @@
 #pragma once
-// Numbers to which no dial rule is applied. Least form until the dialling-assistant
-// pages land: nothing is excluded yet, and additions are only recorded. Any thread.
+// Numbers to which no dial rule is applied.
+// Stand-in until app/numbers: the dialling-assistant pages' exclusions; nothing is excluded
+// yet, and additions are only recorded. Any thread.
 #include <string>
 #include <vector>
 

@@ -1,5 +1,6 @@
 #pragma once
-// A placeholder: does nothing and counts as run. Nothing registers it.
+// Stand-in until app/jobs/schedule: the new-skin discovery task; it does nothing and counts
+// as run. Nothing registers it.
 #include <memory>
 #include <string>
 

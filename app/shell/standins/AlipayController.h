@@ -1,5 +1,5 @@
 #pragma once
-// The payment glue, least form: a payment result goes to the callback of the payment
+// Stand-in until app/account: the payment glue; a payment result goes to the callback of the payment
 // that waits for it. Main thread.
 #include <functional>
 #include <memory>

@@ -1,5 +1,5 @@
 #pragma once
-// Least form of the contacts list inside the contacts page: a plain page with the list's
+// Stand-in until app/contactlist: the contacts list inside the contacts page, a plain page with the list's
 // long-press mode and its search result page.
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// Least form of the contacts tab page: a plain titled page holding the contacts list and
+// Stand-in until app/contactlist: the contacts tab page, a plain titled page holding the contacts list and
 // the filter result view, counting how often it was asked to leave its edit mode.
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// Least form of the contact filter result view: a plain view with its list's long-press
+// Stand-in until app/contactlist: the contact filter result view, a plain view with its list's long-press
 // mode.
 #include <memory>
 #include <string>

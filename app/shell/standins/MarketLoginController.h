@@ -1,5 +1,6 @@
 #pragma once
-// The login delegate that opens the market page after a successful login, least form.
+// Stand-in until app/account: the login delegate that opens the market page after a
+// successful login.
 #include <memory>
 #include <string>
 

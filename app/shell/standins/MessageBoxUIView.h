@@ -1,5 +1,5 @@
 #pragma once
-// A message card (made with create), least form: title (type 0 green, 1 orange, 2 red), text, an action
+// Stand-in until app/serviceaccounts: a message card (made with create): title (type 0 green, 1 orange, 2 red), text, an action
 // button and a close button, each running its callback when tapped.
 #include <functional>
 #include <memory>

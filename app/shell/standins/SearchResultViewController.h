@@ -1,5 +1,5 @@
 #pragma once
-// Least form of the contact search result page: only its list's long-press mode.
+// Stand-in until app/contactlist: the contact search result page, only its list's long-press mode.
 #include <memory>
 #include <string>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The marketplace wrapper, least form: URLs go to the marketplace kit.
+// Stand-in until app/localservices: the marketplace wrapper; URLs go to the marketplace kit.
 #include <memory>
 #include <string>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Least form of the local-services tab page: a plain titled page counting its first-display
+// Stand-in until app/localservices: the local-services tab page, a plain titled page counting its first-display
 // calls.
 #include <string>
 

@@ -10,7 +10,7 @@ using namespace platform;
 
 namespace {
 
-class Recorder : public TextFieldDelegate {
+class FieldRecorder : public TextFieldDelegate {
 public:
     std::vector<std::string> calls;
     bool refuseDigitsAfter = false;
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(TextInputTest, TypedTextReachesFieldThroughItsDelegateWithKeyboardNotifications) {
     auto field = std::make_shared<TextField>(Rect{10, 100, 200, 30});
-    auto rec = std::make_shared<Recorder>();
+    auto rec = std::make_shared<FieldRecorder>();
     field->setDelegate(rec);
     int changed = 0;
     field->addEditingChangedHandler([&](TextField&) { ++changed; });
@@ -87,7 +87,7 @@ TEST_F(TextInputTest, TypedTextReachesFieldThroughItsDelegateWithKeyboardNotific
 
 TEST_F(TextInputTest, DelegateCanRefuseAChangeAndCodeSetsTextWithoutAsking) {
     auto field = std::make_shared<TextField>(Rect{0, 0, 200, 30});
-    auto rec = std::make_shared<Recorder>();
+    auto rec = std::make_shared<FieldRecorder>();
     rec->limit = 3;
     field->setDelegate(rec);
     window->addSubview(field);

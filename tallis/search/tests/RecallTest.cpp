@@ -31,7 +31,7 @@ const char* const kParticles[] = {"van", "van der", "de", "de la", "da", "dos", 
 const char* const kLast[] = {"Berg", "Cruz",   "Silva", "Santos", "Dijk",  "Meer",  "Leyen",
                              "Pont", "Rashid", "Blanc", "Hoek",   "Costa", "Vries", "Bruin"};
 
-std::u16string u16(const char* s) { return std::u16string(s, s + std::char_traits<char>::length(s)); }
+std::u16string asciiU16(const char* s) { return std::u16string(s, s + std::char_traits<char>::length(s)); }
 
 std::vector<std::u16string> makeBook(uint32_t seed, size_t size) {
     std::mt19937 rng(seed);
@@ -48,17 +48,17 @@ std::vector<std::u16string> makeBook(uint32_t seed, size_t size) {
             if (rng() % 2) name += kGiven[pick(given)];
             break;
         case 2:  // Latin, often with a particle
-            name = u16(kFirst[pick(std::size(kFirst))]) + u' ';
-            if (rng() % 3) name += u16(kParticles[pick(std::size(kParticles))]) + u' ';
-            name += u16(kLast[pick(std::size(kLast))]);
-            if (rng() % 5 == 0) name += u'-' + u16(kLast[pick(std::size(kLast))]);
+            name = asciiU16(kFirst[pick(std::size(kFirst))]) + u' ';
+            if (rng() % 3) name += asciiU16(kParticles[pick(std::size(kParticles))]) + u' ';
+            name += asciiU16(kLast[pick(std::size(kLast))]);
+            if (rng() % 5 == 0) name += u'-' + asciiU16(kLast[pick(std::size(kLast))]);
             break;
         default:  // mixed
             if (rng() % 2)
-                name = u16(kFirst[pick(std::size(kFirst))]) + u' ' + kSurnames[pick(surnames)];
+                name = asciiU16(kFirst[pick(std::size(kFirst))]) + u' ' + kSurnames[pick(surnames)];
             else
                 name = std::u16string(1, kSurnames[pick(surnames)]) + kGiven[pick(given)] + u' ' +
-                       u16(kLast[pick(std::size(kLast))]);
+                       asciiU16(kLast[pick(std::size(kLast))]);
             break;
         }
         names.push_back(name);
@@ -232,8 +232,8 @@ std::vector<Answer> answersOf(std::vector<ISearchResult*>& results) {
 }
 
 // Whether the engine answers the keyword as the scan does (its answer's size in `listed`).
-::testing::AssertionResult sameAnswers(ContactEngine& engine, NameScan& scan, const std::u16string& keyword,
-                                       int round, size_t* listed = nullptr) {
+::testing::AssertionResult sameAnswers(ContactEngine& engine, NameScan& scan, const std::u16string& keyword, int round,
+                                       size_t* listed = nullptr) {
     std::vector<ISearchResult*> fromEngine, fromScan;
     engine.queryContact(keyword, fromEngine, true, false);
     scan.query(keyword, fromScan);
@@ -248,9 +248,9 @@ std::vector<Answer> answersOf(std::vector<ISearchResult*>& results) {
         values.push_back({r.getId(), r.getKeyKind(), r.score(), r.getHits()});
     }
     if (values != a)
-        return ::testing::AssertionFailure() << "round " << round << " keyword "
-                                             << std::string(keyword.begin(), keyword.end()) << ": as values "
-                                             << values.size() << ", as results " << a.size();
+        return ::testing::AssertionFailure()
+               << "round " << round << " keyword " << std::string(keyword.begin(), keyword.end()) << ": as values "
+               << values.size() << ", as results " << a.size();
     if (a == b) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "round " << round << " keyword "
                                          << std::string(keyword.begin(), keyword.end()) << ": engine " << a.size()
