@@ -4,6 +4,7 @@
 
 #include "app/account/share/FunctionUtilityShare.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "app/uikit/tests/FunctionUtilityWiringFixture.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
@@ -19,35 +20,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
-class FunctionUtilityShareWiringTest : public TempDeviceTest {
-protected:
-    void SetUp() override {
-        TempDeviceTest::SetUp();
-        previousClock_ = platform::Clock::current();
-        platform::Clock::install(std::make_shared<platform::FakeClock>());
-        FunctionUtility::resetForTesting();
-        platform::Application::sharedApplication().resetForTesting();
-        window_ = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
-        window_->makeKeyAndVisible();
-        nav_ = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
-        auto app = std::make_shared<ZuviDialerAppDelegate>();
-        app->setActiveNavigationController(nav_);
-        platform::Application::sharedApplication().setDelegate(app);
-        window_->setRootViewController(nav_);
-    }
-    void TearDown() override {
-        platform::EventInjector::advanceClock(5);
-        platform::ButtonPanel::dismissAllWithoutCallbacks();
-        platform::Application::sharedApplication().resetForTesting();
-        window_->setRootViewController(nullptr);
-        window_.reset();
-        platform::Clock::install(previousClock_);
-        TempDeviceTest::TearDown();
-    }
-    std::shared_ptr<platform::Clock> previousClock_;
-    std::shared_ptr<platform::Window> window_;
-    std::shared_ptr<platform::NavigationController> nav_;
-};
+using FunctionUtilityShareWiringTest = FunctionUtilityWiringFixture;
 
 TEST_F(FunctionUtilityShareWiringTest, PasteboardShareFillsThePasteboardAndShowsTheNotice) {
     platform::Device::setPreferredLanguages({"en"});
