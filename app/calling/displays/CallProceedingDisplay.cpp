@@ -7,6 +7,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/TextMeasurer.h"
 
 using platform::AttributedText;
@@ -57,6 +58,10 @@ std::shared_ptr<CallProceedingDisplay> CallProceedingDisplay::initWithHostViewAn
     if (screenHeight() < 500) t += 10;
     d->stateView_ = CallingAnimateTextView::initWithFrame({(w - t) / 2, (w - t) / 2, t, t});
     d->breathingView_->addSubview(d->stateView_);
+    for (const auto& label : {d->stateView_->mainLabel(), d->stateView_->altLabel()})
+        platform::ReviewExemptions::exempt(label, platform::kReviewContrast,
+                                           "the product-user blue and the error colour are the calling screen's "
+                                           "fixed colours, over the half-white inner circle");
     return d;
 }
 
