@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/TextMeasurer.h"
+#include "platform/dispatch/SequenceChecker.h"
 
 using platform::AttributedText;
 using platform::L;
@@ -66,6 +67,7 @@ std::shared_ptr<CallProceedingDisplay> CallProceedingDisplay::initWithHostViewAn
 }
 
 void CallProceedingDisplay::proceedingWithCallMode(int32_t callMode) {
+    platform::checkOnMainThread("CallProceedingDisplay::proceedingWithCallMode");
     callMode_ = callMode;
     std::string text;
     if (callMode == 1) {

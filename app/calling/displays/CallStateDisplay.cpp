@@ -9,6 +9,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Animator.h"
+#include "platform/dispatch/SequenceChecker.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ void CallStateDisplay::setLines(std::optional<std::string> l1, std::optional<std
 }
 
 void CallStateDisplay::setNumberAndCallMode(const std::string& number, int32_t callMode) {
+    platform::checkOnMainThread("CallStateDisplay::setNumberAndCallMode");
     number_ = number;
     callMode_ = callMode;
     callingView_->setLine1Line2Line3(std::nullopt, std::nullopt, std::nullopt);

@@ -1,6 +1,8 @@
 #include "app/calling/displays/SnowGenerator.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <random>
 
@@ -15,6 +17,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/dispatch/SequenceChecker.h"
 
 using platform::Files;
 using platform::Rect;
@@ -96,6 +99,7 @@ std::optional<SnowGenerator::BackgroundSet> SnowGenerator::readBackgroundSet(con
 }
 
 void SnowGenerator::checkPelhamPushingSnow() {
+    platform::checkOnMainThread("SnowGenerator::checkPelhamPushingSnow");
     pelhamBgDic_.reset();
     auto system = PelhamManager::sharedPSInstance();
     if (!system) return;
@@ -125,6 +129,7 @@ int SnowGenerator::settingValue(const char* key) const {
 }
 
 void SnowGenerator::startSnow() {
+    platform::checkOnMainThread("SnowGenerator::startSnow");
     const uint32_t n = random_() & 3;
     for (uint32_t i = 0; i < n; ++i) {
         if (!snows_.empty() && getFromOriginals()) continue;

@@ -3,6 +3,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Label.h"
+#include "platform/dispatch/SequenceChecker.h"
 
 using platform::AffineTransform;
 using platform::Label;
@@ -91,6 +92,7 @@ void CallingAnimateTextView::hightLightChaneAttrTextWithChangingBlock(const plat
 }
 
 void CallingAnimateTextView::change(DisplayText text, bool highlight, std::function<void()> block) {
+    platform::checkOnMainThread("CallingAnimateTextView::change");
     if (noChange_) return;
     if (animateGoing_) {
         displayArray_.push_back({highlight, std::move(block), std::move(text)});

@@ -8,6 +8,7 @@
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/ui/ImageView.h"
+#include "platform/dispatch/SequenceChecker.h"
 
 using platform::Rect;
 
@@ -64,6 +65,7 @@ void VoipTopSectionMiddleView::setInnerCircleImage(std::shared_ptr<platform::Ima
 }
 
 void VoipTopSectionMiddleView::beginBreathing() {
+    platform::checkOnMainThread("VoipTopSectionMiddleView::beginBreathing");
     // A second start while breathing starts the rhythm afresh from the current alphas.
     if (timer_) timer_->invalidate();
     outerBase_ = outter_->alpha();
