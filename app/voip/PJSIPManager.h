@@ -129,6 +129,9 @@ public:
     // Told the service's Call-ID and the connected seconds of a finished outgoing call
     // that has both (the reward report); none until set.
     static void setRewardReporter(std::function<void(const std::string& serverCallId, int seconds)> reporter);
+    // The reward report of a finished call, queued on the service-request queue; its
+    // answer is not read.
+    static void reportDurationToServer(const std::string& serverCallId, int seconds);
 
     // A SIP message's fields: type, balance, promotion, registered, ratio (X-Time-Bonus),
     // reason (lower case, no spaces), code, msgType (CSeq method), callMode (X-Call-Mode).
@@ -148,6 +151,8 @@ public:
     // log unless another writer is set.
     static void setIncomingCallHandler(std::function<void(const std::string& number)> handler);
     static void setHangupHandler(std::function<void(int durationSeconds)> handler);
+    // Main thread: a free call or call-back request ended; runs the hangup handler.
+    static void reportHangup(int durationSeconds);
     static void setCallLogUploader(std::function<void(const std::string& log)> uploader);
     static void setCallLogWriter(std::function<void(const std::string& log)> writer);
     static void setCellularCallCheck(std::function<bool()> check);
@@ -159,7 +164,8 @@ public:
     // Background: the log of a call no longer in progress goes to the stored log.
     static void writeRemainingCallLog();
 
-    // The roaming notice queued (call screen), and the configuration update check.
+    // The roaming notice handed to the notification scheduler (VOIPCall), and the
+    // configuration update check.
     static void alertInternationalRoaming();
     static int roamingNoticesQueued();
     static std::function<void()>& configUpdateCheck();
