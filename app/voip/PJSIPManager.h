@@ -87,8 +87,11 @@ public:
     static std::vector<int> takeRecordedErrors();
     static bool callInProgress();
     static void setCallInProgress(bool inProgress);  // tests: a call without a peer
-    static int lastCallEndCode();                    // the error that ended the last call
-    static void setInitialValues();                  // SIP queue
+    // Tests: an incoming call rings (`number`, arrived now) on a stack that counts as
+    // started, without a peer.
+    static void setRingingForTesting(const std::string& number);
+    static int lastCallEndCode();    // the error that ended the last call
+    static void setInitialValues();  // SIP queue
     // The voice device calls use (the simulated phone's own by default).
     static std::shared_ptr<platform::SoundDevice> soundDevice();
     static void setSoundDevice(std::shared_ptr<platform::SoundDevice> device);

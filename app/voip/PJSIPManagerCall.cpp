@@ -713,6 +713,13 @@ void PJSIPManager::setCallInProgress(bool inProgress) {
     get_queue().async([inProgress] { setCallee(inProgress ? std::optional<std::string>("") : std::nullopt); });
 }
 
+void PJSIPManager::setRingingForTesting(const std::string& number) {
+    PJSIPManagerInternal::markStartedForTesting();
+    platform::MutexLock lock(g_mutex);
+    g_incomingNumber = number;
+    g_incomingStart = platform::Clock::now();
+}
+
 int PJSIPManager::lastCallEndCode() {
     platform::MutexLock lock(g_mutex);
     return g_lastCallEndCode;

@@ -22,23 +22,23 @@
 namespace {
 
 // Main thread only.
-VOIPCall::Screens& screens() {
+VOIPCall::Screens& callScreens() {
     static VOIPCall::Screens s;
     return s;
 }
 
-void push(const std::shared_ptr<platform::ViewController>& page) {
+void pushPage(const std::shared_ptr<platform::ViewController>& page) {
     auto navigation = ZuviDialerAppDelegate::naviController();
     if (navigation && page) navigation->pushViewController(page, true);
 }
 
 void pushCallScreen(const std::string& number, int mode) {
-    if (screens().callScreen) push(screens().callScreen(number, mode));
+    if (callScreens().callScreen) pushPage(callScreens().callScreen(number, mode));
 }
 
 }  // namespace
 
-void VOIPCall::setScreens(Screens s) { screens() = std::move(s); }
+void VOIPCall::setScreens(Screens s) { callScreens() = std::move(s); }
 
 bool VOIPCall::decideUsingCallBackMode() {
     return UserDefaultsManager::boolValueForKeyDefaultValue("VOIP_BACK_CALL_ENABLE", false) &&
@@ -49,7 +49,7 @@ bool VOIPCall::decideUsingCallBackMode() {
 void VOIPCall::makeCall(const std::string& number) {
     if (decideUsingCallBackMode()) {
         if (!UserDefaultsManager::boolValueForKey("VOIP_CALLBACK_WIZARD_SHOWN")) {
-            if (screens().callbackWizard) push(screens().callbackWizard(number));
+            if (callScreens().callbackWizard) pushPage(callScreens().callbackWizard(number));
             UserDefaultsManager::setBoolValueForKey(true, "VOIP_CALLBACK_WIZARD_SHOWN");
             return;
         }
@@ -81,12 +81,12 @@ void VOIPCall::checkIncomingCall() {
     const std::string number = PJSIPManager::inComingCallNumber();
     if (number.empty() || !PJSIPManager::isInit()) return;
     auto navigation = ZuviDialerAppDelegate::naviController();
-    if (!navigation || !screens().callScreen) return;
+    if (!navigation || !callScreens().callScreen) return;
     if (auto top = navigation->topViewController()) {
-        if (screens().isCallScreen && screens().isCallScreen(*top)) return;
-        if (screens().isHangupPage && screens().isHangupPage(*top)) navigation->popViewController(false);
+        if (callScreens().isCallScreen && callScreens().isCallScreen(*top)) return;
+        if (callScreens().isHangupPage && callScreens().isHangupPage(*top)) navigation->popViewController(false);
     }
-    auto page = screens().callScreen(number, kModeIncoming);
+    auto page = callScreens().callScreen(number, kModeIncoming);
     if (!page) return;
     PJSIPManager::setCallStateDelegate(std::dynamic_pointer_cast<CallStateChangeDelegate>(page));
     navigation->pushViewController(page, true);

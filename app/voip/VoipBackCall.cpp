@@ -22,10 +22,10 @@
 namespace {
 
 // Main thread only.
-std::shared_ptr<VoipBackCall> g_current;
+std::shared_ptr<VoipBackCall> g_currentBackCall;
 std::optional<std::string> g_backCallLog;
 
-std::string expiryText(double seconds) {
+std::string backCallExpiryText(double seconds) {
     time_t t = static_cast<time_t>(seconds);
     tm local{};
     localtime_r(&t, &local);
@@ -34,10 +34,10 @@ std::string expiryText(double seconds) {
     return buf;
 }
 
-std::string firstLine(const std::string& text) { return text.substr(0, text.find("\r\n")); }
+std::string firstReplyLine(const std::string& text) { return text.substr(0, text.find("\r\n")); }
 
 // The request's auth digest never reaches a log line.
-std::string withoutDigest(std::string text) {
+std::string withoutBackCallDigest(std::string text) {
     const std::string tag = "auth=\"auth=";
     size_t at = text.find(tag);
     if (at == std::string::npos) return text;
@@ -61,7 +61,7 @@ void VoipBackCall::storeLog(const std::string& text) {
     if (g_backCallLog) *g_backCallLog += text + "\n";
 }
 
-std::shared_ptr<VoipBackCall> VoipBackCall::current() { return g_current; }
+std::shared_ptr<VoipBackCall> VoipBackCall::current() { return g_currentBackCall; }
 
 void VoipBackCall::callWithNumberAndDelegate(const std::string& number, std::weak_ptr<VoipBackCallDelegate> delegate) {
     if (number.empty()) return;
@@ -69,12 +69,12 @@ void VoipBackCall::callWithNumberAndDelegate(const std::string& number, std::wea
     storeLog("--start iOS back call--");
     auto request = std::make_shared<VoipBackCall>(number, std::move(delegate));
     if (!request->initWithNumberAndDelegate()) return;
-    if (g_current) g_current->stopTimers();
-    g_current = request;
+    if (g_currentBackCall) g_currentBackCall->stopTimers();
+    g_currentBackCall = request;
     EdgeSelector::instance().prepareEdge([](int status, const std::string& log) {
         storeLog(log);
         storeLog("Voip back call on edge select back");
-        auto now = g_current;
+        auto now = g_currentBackCall;
         if (!now) return;
         if (status == 2) {
             now->onEdgeChooseError();
@@ -85,12 +85,12 @@ void VoipBackCall::callWithNumberAndDelegate(const std::string& number, std::wea
 }
 
 void VoipBackCall::hangup() {
-    if (!g_current) return;
+    if (!g_currentBackCall) return;
     storeLog("--end iOS back call--");
     std::string log = g_backCallLog.value_or(std::string());
     g_backCallLog.reset();
     VoipUtils::uploadCallLog(log);
-    auto request = std::move(g_current);
+    auto request = std::move(g_currentBackCall);
     request->delegate_.reset();
     request->stopTimers();
     if (request->udpSocket_) request->udpSocket_->close();
@@ -144,7 +144,7 @@ std::string VoipBackCall::getInviteData() {
     const std::string from = account.isString() ? account.stringValue() : std::string();
     std::string to = PhoneNumber::getCNnormalNumberOf(number_);
     if (to.empty()) to = number_;
-    const std::string expired = expiryText(platform::Clock::now() + 86400);
+    const std::string expired = backCallExpiryText(platform::Clock::now() + 86400);
     // The service's own check: no secret goes into it.
     const std::string auth = StringMD5::MD5Hash(from + expired + getReversedString(from));
     callId_ = platform::makeRandomUuid();
@@ -153,7 +153,7 @@ std::string VoipBackCall::getInviteData() {
     std::string text = "INVITE;from=" + from + ";to=" + to + ";auth=\"auth=" + auth + ";expired=\"" + expired +
                        "\"\";call-id=" + callId_ + ";ua=" + PJSIPManager::sip_user_agent(false) +
                        ";env=" + VoipUtils::getVoipEnvironmentString() + ";mode=back";
-    storeLog("sending msg: " + withoutDigest(text));
+    storeLog("sending msg: " + withoutBackCallDigest(text));
     return text;
 }
 
@@ -161,7 +161,7 @@ std::string VoipBackCall::getServer() const { return EdgeSelector::instance().cu
 
 uint16_t VoipBackCall::localPort() const { return udpSocket_ ? udpSocket_->localPort() : 0; }
 
-bool VoipBackCall::isCurrent() const { return g_current.get() == this; }
+bool VoipBackCall::isCurrent() const { return g_currentBackCall.get() == this; }
 
 void VoipBackCall::startTimer(std::shared_ptr<platform::Timer>& slot, double seconds, void (VoipBackCall::*step)()) {
     std::weak_ptr<VoipBackCall> weak = weak_from_this();
@@ -216,13 +216,13 @@ void VoipBackCall::sendAck() { udpSocket_->sendTo(sentHost_, kPort, getAckData()
 std::string VoipBackCall::headOf(const std::string& reply) { return reply.substr(0, reply.find(';')); }
 
 std::string VoipBackCall::getCallIdInMsg(const std::string& reply) {
-    const std::string line = firstLine(reply);
+    const std::string line = firstReplyLine(reply);
     size_t at = line.rfind("call-id=");
     return at == std::string::npos ? std::string() : line.substr(at + 8);
 }
 
 std::string VoipBackCall::getReason(const std::string& reply) {
-    const std::string line = firstLine(reply);
+    const std::string line = firstReplyLine(reply);
     size_t at = line.find("reason=");
     if (at == std::string::npos) return "";
     at += 7;

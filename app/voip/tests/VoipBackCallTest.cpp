@@ -19,13 +19,14 @@
 #include "platform/net/ReachabilitySource.h"
 #include "platform/net/testserver/StunResponder.h"
 #include "platform/net/testserver/UdpTestPeer.h"
+#include "platform/sip/testing/ProcessLauncher.h"
 
 using platform::testing::StunResponder;
 using platform::testing::UdpTestPeer;
 
 namespace {
 
-struct Heard : VoipBackCallDelegate {
+struct BackCallHeard : VoipBackCallDelegate {
     std::vector<std::string> events;
     void onBackCallTrying() override { events.push_back("trying"); }
     void onBackCallInfo(const std::optional<VoipUtils::CallInfo>& info) override {
@@ -99,13 +100,13 @@ protected:
     std::string host;
     std::unique_ptr<StunResponder> stun;
     std::unique_ptr<UdpTestPeer> peer;
-    std::shared_ptr<Heard> heard = std::make_shared<Heard>();
+    std::shared_ptr<BackCallHeard> heard = std::make_shared<BackCallHeard>();
     std::vector<int> committed;
     double t0 = 0;
 };
 
 TEST_F(VoipBackCallTest, WithoutAnAnswerItSendsSixTimesThenFailsWith1009) {
-    start("127.0.71.1");
+    start(platform::testing::processLoopbackHost(71));
     call();
     // The request as the service reads it: its fields in order, a fresh upper-case call id.
     const std::string invite = invites().front().data;
@@ -131,7 +132,7 @@ TEST_F(VoipBackCallTest, WithoutAnAnswerItSendsSixTimesThenFailsWith1009) {
 }
 
 TEST_F(VoipBackCallTest, TryingStopsTheResendsAndTheResultIsAwaitedFifteenSeconds) {
-    start("127.0.71.2");
+    start(platform::testing::processLoopbackHost(72));
     call();
     until(2.5);
     answer("TRYING;call-id=" + callId());
@@ -145,7 +146,7 @@ TEST_F(VoipBackCallTest, TryingStopsTheResendsAndTheResultIsAwaitedFifteenSecond
 }
 
 TEST_F(VoipBackCallTest, APositiveResultIsAcknowledgedOnceAndTheRequestStays) {
-    start("127.0.71.3");
+    start(platform::testing::processLoopbackHost(73));
     call();
     answer("TRYING;call-id=" + callId());
     answer("result=true;call-id=" + callId() + "\r\nX-Time-Bonus: type=1;balance=125");
@@ -162,7 +163,7 @@ TEST_F(VoipBackCallTest, APositiveResultIsAcknowledgedOnceAndTheRequestStays) {
 }
 
 TEST_F(VoipBackCallTest, NegativeResultsGiveTheirReasonsCodes) {
-    start("127.0.71.4");
+    start(platform::testing::processLoopbackHost(74));
     struct Row {
         std::string reasonField;
         std::string expected;
@@ -187,9 +188,9 @@ TEST_F(VoipBackCallTest, NegativeResultsGiveTheirReasonsCodes) {
 }
 
 TEST_F(VoipBackCallTest, RepliesFromElsewhereOrForAnotherRequestAreIgnored) {
-    start("127.0.71.5");
-    UdpTestPeer stranger("127.0.71.6", VoipBackCall::kPort);
-    UdpTestPeer otherPort("127.0.71.5", 0);
+    start(platform::testing::processLoopbackHost(75));
+    UdpTestPeer stranger(platform::testing::processLoopbackHost(76), VoipBackCall::kPort);
+    UdpTestPeer otherPort(host, 0);
     ASSERT_TRUE(stranger.ok());
     ASSERT_TRUE(otherPort.ok());
     call();
@@ -206,7 +207,7 @@ TEST_F(VoipBackCallTest, RepliesFromElsewhereOrForAnotherRequestAreIgnored) {
 }
 
 TEST_F(VoipBackCallTest, HangingUpBeforeTryingSendsNothingMore) {
-    start("127.0.71.7");
+    start(platform::testing::processLoopbackHost(77));
     call();
     until(1.5);
     VoipBackCall::hangup();
