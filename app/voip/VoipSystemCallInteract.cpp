@@ -1,5 +1,7 @@
 #include "app/voip/VoipSystemCallInteract.h"
 
+#include <utility>
+
 #include "app/voip/PJSIPManager.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -9,7 +11,8 @@ namespace {
 
 // Main thread only.
 std::weak_ptr<SystemCallDelegate> g_systemCallDelegate;
-std::unique_ptr<platform::CallCenter> g_callCenter;
+// Never destroyed at exit: the telephony thread may be gone by then.
+platform::CallCenter* g_callCenter = nullptr;
 
 }  // namespace
 
@@ -24,7 +27,7 @@ void VoipSystemCallInteract::setSystemCallDelegate(std::weak_ptr<SystemCallDeleg
 
 void VoipSystemCallInteract::setupGSMInteraction() {
     if (g_callCenter) return;
-    g_callCenter = std::make_unique<platform::CallCenter>();
+    g_callCenter = new platform::CallCenter();
     g_callCenter->setCallEventHandler(
         [](const platform::CTCall& call) { platform::runOnMainAndWait([call] { handleGSMCallInteraction(call); }); });
 }
@@ -34,7 +37,7 @@ void VoipSystemCallInteract::removeCTCallCenterCb() {
     g_callCenter->setCallEventHandler(nullptr);
     // An event may be running on the telephony thread and waiting for the main thread:
     // the centre is let go elsewhere, so the main thread never waits for it.
-    std::shared_ptr<platform::CallCenter> centre(g_callCenter.release());
+    std::shared_ptr<platform::CallCenter> centre(std::exchange(g_callCenter, nullptr));
     platform::Queue::global()->async([centre]() mutable { centre.reset(); });
 }
 
