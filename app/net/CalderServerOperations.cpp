@@ -13,6 +13,7 @@
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/net/VoipAccountInfo.h"
 #include "calder/Services.h"
+#include "platform/base/HookSlot.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
@@ -44,8 +45,7 @@ double gLastActivation GUARDED_BY(gActivationMutex) = 0;
 // would otherwise start another from inside itself, without end.
 thread_local bool tActivating = false;
 
-platform::Mutex gHelperMutex;
-std::function<bool(int)> gActivationHelper GUARDED_BY(gHelperMutex);
+platform::HookSlot<bool(int)> gActivationHelper;
 
 template <class Feature>
 long long resultCodeAfter(Feature& feature, int run) {
@@ -57,11 +57,7 @@ void onMain(std::function<void()> task) { platform::Queue::main()->async(std::mo
 }  // namespace
 
 bool CalderFeatureExecutor::activateWithType(int type) {
-    std::function<bool(int)> helper;
-    {
-        platform::MutexLock lock(gHelperMutex);
-        helper = gActivationHelper;
-    }
+    std::function<bool(int)> helper = gActivationHelper.get();
     if (!helper) {
         CalderNetLog::write("activation " + std::to_string(type) + ": no helper installed");
         return false;
@@ -70,8 +66,7 @@ bool CalderFeatureExecutor::activateWithType(int type) {
 }
 
 void CalderFeatureExecutor::setActivationHelper(std::function<bool(int)> helper) {
-    platform::MutexLock lock(gHelperMutex);
-    gActivationHelper = std::move(helper);
+    gActivationHelper.set(std::move(helper));
 }
 
 void CalderFeatureExecutor::resetActivationGuardForTesting() {

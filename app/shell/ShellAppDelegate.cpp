@@ -319,9 +319,9 @@ void ShellAppDelegate::installCallHooks() {
     });
     // The settings record starts and stops the free-call engine, asks for the free-call
     // configuration when the switch changes, and tells the engine when to vibrate.
-    AppSettingsModel::voipEngineStart() = [] { return PJSIPManager::checkInit(); };
-    AppSettingsModel::voipEngineStop() = [] { PJSIPManager::destroy(); };
-    AppSettingsModel::voipSwitchChanged() = [] { ScheduleInternetVisit::checkVoipConfigFiles(true); };
+    AppSettingsModel::voipEngineStart().set([] { return PJSIPManager::checkInit(); });
+    AppSettingsModel::voipEngineStop().set([] { PJSIPManager::destroy(); });
+    AppSettingsModel::voipSwitchChanged().set([] { ScheduleInternetVisit::checkVoipConfigFiles(true); });
     PJSIPManager::setVibrationWanted([](PJSIPManager::CallVibration moment) {
         auto settings = AppSettingsModel::appSettings();
         return moment == PJSIPManager::CallVibration::OnConnect ? settings->vibrate_when_connected()

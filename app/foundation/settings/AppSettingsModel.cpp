@@ -212,7 +212,7 @@ void AppSettingsModel::setSettingValueForKey(const Value& value, const std::stri
 
     if (key == "IS_VOIP_ON") {
         UserDefaultsManager::setObjectForKey(value, key);
-        if (auto changed = voipSwitchChanged()) changed();
+        if (auto changed = voipSwitchChanged().get()) changed();
         const bool on = UserDefaultsManager::boolValueForKeyDefaultValue("IS_VOIP_ON", false);
         AppGroupDefaults::setObjectForKey(AppConfiguration::appGroupIdentifier(), Value(on ? "1" : "0"), "isVoipOn");
         platform::Queue::main()->async(
@@ -226,9 +226,9 @@ void AppSettingsModel::setSettingValueForKey(const Value& value, const std::stri
     if (key == "VOIP_ENABLE_CELL_DATA") {
         UserDefaultsManager::setObjectForKey(value, key);
         if (value.boolValue()) {
-            if (auto start = voipEngineStart()) start();
+            if (auto start = voipEngineStart().get()) start();
         } else if (platform::ReachabilitySource::current().dataNetworkType < platform::DataNetworkWiFi) {
-            if (auto stop = voipEngineStop()) stop();
+            if (auto stop = voipEngineStop().get()) stop();
         }
     }
 }
@@ -256,18 +256,18 @@ bool AppSettingsModel::mergeApplicationSettings() {
     return platform::PropertyList::writeFile(saved, Value(std::move(merged)));
 }
 
-std::function<bool()>& AppSettingsModel::voipEngineStart() {
-    static std::function<bool()> start;
+platform::HookSlot<bool()>& AppSettingsModel::voipEngineStart() {
+    static platform::HookSlot<bool()> start;
     return start;
 }
 
-std::function<void()>& AppSettingsModel::voipEngineStop() {
-    static std::function<void()> stop;
+platform::HookSlot<void()>& AppSettingsModel::voipEngineStop() {
+    static platform::HookSlot<void()> stop;
     return stop;
 }
 
-std::function<void()>& AppSettingsModel::voipSwitchChanged() {
-    static std::function<void()> changed;
+platform::HookSlot<void()>& AppSettingsModel::voipSwitchChanged() {
+    static platform::HookSlot<void()> changed;
     return changed;
 }
 
