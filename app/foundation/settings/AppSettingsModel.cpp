@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/foundation/AppConfiguration.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/AppGroupDefaults.h"
@@ -176,6 +177,8 @@ Value AppSettingsModel::settingValueForKey(const std::string& key) const {
     if (key == "PopulatePhotos") return Value(populate_photos());
     if (key == "ReminderTone") return Value(reminder_tone());
     if (key == "ReminderVibrate") return Value(reminder_vibrate());
+    if (key == UserDefaultsCatalogue::kVoipAutoBackCallEnable.name)
+        return Value(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipAutoBackCallEnable));
     if (isVoipSwitch(key)) return UserDefaultsManager::objectForKey(key);
     auto it = app_settiings_dict_.find(key);
     return it == app_settiings_dict_.end() ? Value() : it->second;
