@@ -63,9 +63,11 @@ public:
     std::shared_ptr<PhonePadGestureDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<PhonePadGestureDelegate> delegate) { delegate_ = std::move(delegate); }
 
+    // Whether a recognition's score counts as a match (not a number and +∞ do not).
+    static bool isRecognised(float score);
+
 private:
     void startStroke();
-    static bool isRecognised(float score);
 
     std::shared_ptr<GestureModel> gestureModel_;
     bool isEnableRecognizer_ = false;
