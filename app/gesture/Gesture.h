@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/gesture/GesturePoint.h"
+#include "app/gesture/recognizer/GesturePoint.h"
 #include "platform/ui/Geometry.h"
 
 namespace platform {

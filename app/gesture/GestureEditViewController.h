@@ -4,7 +4,7 @@
 // button closes it.
 #include <memory>
 
-#include "app/gesture/GesturePoint.h"
+#include "app/gesture/recognizer/GesturePoint.h"
 #include "app/uikit/pages/FennickViewController.h"
 
 class GestureEditViewController : public FennickViewController {

@@ -6,7 +6,7 @@
 // Used on the main thread; the shared instance may be asked for from any thread.
 #include <memory>
 
-#include "app/gesture/GesturePoint.h"
+#include "app/gesture/recognizer/GesturePoint.h"
 
 class GestureRecognizer;
 

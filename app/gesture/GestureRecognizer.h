@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "app/gesture/GLGestureRecognizer.h"
+#include "app/gesture/recognizer/GLGestureRecognizer.h"
 #include "app/gesture/Gesture.h"
-#include "app/gesture/GesturePointsJson.h"
+#include "app/gesture/recognizer/GesturePointsJson.h"
 
 class GestureRecognizer {
 public:

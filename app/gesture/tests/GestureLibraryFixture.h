@@ -13,14 +13,27 @@
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/foundation/database/DataBaseModel.h"
+#include "app/gesture/Gesture.h"
 #include "app/gesture/GestureModel.h"
-#include "app/gesture/GesturePointsJson.h"
+#include "app/gesture/recognizer/GesturePointsJson.h"
 #include "app/gesture/GestureRecognizer.h"
-#include "GestureShapes.h"
+#include "app/gesture/recognizer/tests/GestureShapes.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/PropertyList.h"
 #include "app/contacts/tests/ContactFixture.h"
+
+namespace gesture_test {
+
+inline std::shared_ptr<Gesture> oneStroke(const std::string& name, const GesturePoints& points) {
+    auto gesture = Gesture::initWithGesture(name);
+    auto stroke = std::make_shared<Strokie>();
+    stroke->setPointsArray(points);
+    gesture->addStrokieToGesture(stroke);
+    return gesture;
+}
+
+}  // namespace gesture_test
 
 class GestureLibraryTest : public ContactTest {
 protected:

@@ -1,4 +1,4 @@
-#include "app/gesture/GesturePointsJson.h"
+#include "app/gesture/recognizer/GesturePointsJson.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,9 +1,8 @@
 #pragma once
-// Strokes for the gesture tests. Header-only.
+// Strokes for the gesture tests: smooth and cornered one-stroke shapes. Header-only.
 #include <cmath>
 
-#include "app/gesture/Gesture.h"
-#include "app/gesture/GesturePoint.h"
+#include "app/gesture/recognizer/GesturePoint.h"
 
 namespace gesture_test {
 
@@ -33,14 +32,6 @@ inline GesturePoints zed(int n, float size = 100) {
                           corners[seg].y + f * (corners[seg + 1].y - corners[seg].y)});
     }
     return points;
-}
-
-inline std::shared_ptr<Gesture> oneStroke(const std::string& name, const GesturePoints& points) {
-    auto gesture = Gesture::initWithGesture(name);
-    auto stroke = std::make_shared<Strokie>();
-    stroke->setPointsArray(points);
-    gesture->addStrokieToGesture(stroke);
-    return gesture;
 }
 
 }  // namespace gesture_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/gesture/GesturePoint.h"
+#include "app/gesture/recognizer/GesturePoint.h"
 
 class GesturePointsJson {
 public:

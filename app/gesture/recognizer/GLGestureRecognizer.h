@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "app/gesture/GesturePoint.h"
+#include "app/gesture/recognizer/GesturePoint.h"
 
 // The point-list functions the recogniser is made of, over a list and its length.
 namespace glgesture {

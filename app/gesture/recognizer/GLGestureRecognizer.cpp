@@ -1,10 +1,10 @@
-#include "app/gesture/GLGestureRecognizer.h"
+#include "app/gesture/recognizer/GLGestureRecognizer.h"
 
 #include <cassert>
 #include <cmath>
 #include <limits>
 
-#include "app/gesture/GesturePointsJson.h"
+#include "app/gesture/recognizer/GesturePointsJson.h"
 
 namespace glgesture {
 

@@ -4,9 +4,9 @@
 #include <limits>
 #include <regex>
 
-#include "app/gesture/GLGestureRecognizer.h"
-#include "app/gesture/GesturePointsJson.h"
-#include "GestureShapes.h"
+#include "app/gesture/recognizer/GLGestureRecognizer.h"
+#include "app/gesture/recognizer/GesturePointsJson.h"
+#include "app/gesture/recognizer/tests/GestureShapes.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/testing/TempDevice.h"
 
