@@ -211,6 +211,9 @@ dialer_layer(200 tools_numberkeys tools/numberkeys
 dialer_layer(200 tools_abfixture tools/abfixture
   "address-book fixtures: sample contacts and vCard files"
   VCardFixture.h SampleContacts.h)
+dialer_layer(200 tools_gesturegen tools/gesturegen
+  "seeded one-stroke shapes drawn as a finger draws them, for the gesture recogniser's accuracy test and benchmark"
+  StrokeGenerator.h)
 dialer_layer(201 tools_numberattr tools/numberattr
   "generates the number attribution data file at build time"
   NumberAttrSource.h)

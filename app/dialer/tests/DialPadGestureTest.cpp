@@ -67,7 +67,8 @@ protected:
         zhang_ = add("张伟", "13800138000");
         addRow(0, "15500001111", CallLogDataModel::kMissed, kNow + 10);
         presenter_ = std::make_shared<platform::ViewController>();
-        PhonePadModel::setMessagePresenter([this]() -> std::shared_ptr<platform::ViewController> { return presenter_; });
+        PhonePadModel::setMessagePresenter(
+            [this]() -> std::shared_ptr<platform::ViewController> { return presenter_; });
     }
     void TearDown() override {
         if (page_ && page_->isViewLoaded()) page_->view()->removeFromSuperview();

@@ -54,10 +54,13 @@ protected:
         appDelegate_->setActiveNavigationController(navigation_);
         window_->setRootViewController(navigation_);
         window_->makeKeyAndVisible();
-        for (const char* name : {N_GESTURE_UN_RECOGNIZER, N_KEYBOARD_USED, N_KEYBOARD_NOT_USED, N_UN_RECOGNIZER_EXIT_BAR})
-            NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [this](const platform::Notification& n) {
-                posted_.push_back(n.name == N_GESTURE_UN_RECOGNIZER ? n.name + ":" + n.userInfo.stringValue() : n.name);
-            });
+        for (const char* name :
+             {N_GESTURE_UN_RECOGNIZER, N_KEYBOARD_USED, N_KEYBOARD_NOT_USED, N_UN_RECOGNIZER_EXIT_BAR})
+            NotificationCenter::defaultCenter().addObserver(
+                this, name, nullptr, [this](const platform::Notification& n) {
+                    posted_.push_back(n.name == N_GESTURE_UN_RECOGNIZER ? n.name + ":" + n.userInfo.stringValue()
+                                                                        : n.name);
+                });
     }
     void TearDown() override {
         NotificationCenter::defaultCenter().removeObserver(this);
@@ -107,7 +110,9 @@ protected:
     static void store(const std::string& name, const GesturePoints& points) {
         ASSERT_TRUE(GestureModel::getShareInstance()->mGestureRecognier()->addGesture(oneStroke(name, points)));
     }
-    size_t posts(const std::string& name) const { return static_cast<size_t>(std::count(posted_.begin(), posted_.end(), name)); }
+    size_t posts(const std::string& name) const {
+        return static_cast<size_t>(std::count(posted_.begin(), posted_.end(), name));
+    }
 
     std::shared_ptr<platform::FakeClock> clock_;
     std::shared_ptr<ZuviDialerAppDelegate> appDelegate_;
@@ -125,8 +130,8 @@ TEST_F(GestureLayerTest, ADragBecomesAGestureOnlyPastTheLimits) {
     const struct {
         double dx, dy;
         bool gesture;
-    } cases[] = {{107, 0, false}, {108, 0, true},  {-107, 0, false}, {-108, 0, true},
-                 {0, 56, false},  {0, 57, true},   {0, -56, false},  {0, -57, true}};
+    } cases[] = {{107, 0, false}, {108, 0, true}, {-107, 0, false}, {-108, 0, true},
+                 {0, 56, false},  {0, 57, true},  {0, -56, false},  {0, -57, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
         const platform::Point start = keyCentre();
