@@ -303,6 +303,8 @@ void DialerViewController::setParent(const std::shared_ptr<platform::ViewControl
     callAndDeleteBar_->setFrame(
         {0, host->bounds().size.height - CallAndDeleteBar::kHeight, screenWidth(), CallAndDeleteBar::kHeight});
     host->addSubview(callAndDeleteBar_);
+    // Across the bottom of the root page, over the tab bar while it shows.
+    gestureBar_->setFrame({0, host->bounds().size.height - kRootTabBarHeight, screenWidth(), kRootTabBarHeight});
     host->addSubview(gestureBar_);
 }
 

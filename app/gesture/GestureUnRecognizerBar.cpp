@@ -73,8 +73,8 @@ void GestureUnRecognizerBar::reloadGestureBtn(const std::string& name) {
         std::string title;
         if (GestureUtility::getGestureItemType(name) == 2) {
             const int action = GestureUtility::getActionType(name);
-            auto person =
-                ContactCacheDataManager::instance()->contactCacheItem(GestureUtility::getPersonIDWithAction(name, action));
+            auto person = ContactCacheDataManager::instance()->contactCacheItem(
+                GestureUtility::getPersonIDWithAction(name, action));
             title = person ? person->fullName.value_or("") : "";
             if (title.empty()) title = GestureUtility::getPhoneNumber(name);
         } else {
@@ -146,7 +146,8 @@ bool GestureUnRecognizerBar::selfSkinChange(const std::string& style) {
     leftBtn_->iconString()->setTextColor(text);
     gestureBtn_->iconString()->setTextColor(text);
     std::shared_ptr<platform::Image> left;
-    if (auto name = ZVDialerResourceManager::styleString(dict, "leftButtonImage")) left = skin.getCachedImageByName(*name);
+    if (auto name = ZVDialerResourceManager::styleString(dict, "leftButtonImage"))
+        left = skin.getCachedImageByName(*name);
     leftBtn_->resetButtonWithTitileWithModel(left, platform::L("Add a gesture"), 0);
     return true;
 }

@@ -61,7 +61,7 @@ void addGestureShots(std::vector<GalleryShot>& shots) {
                              }
                          platform::EventInjector::touchUp(id);
                          sim.advance(0.5);
-                         if (!Gallery::shows("text=\\"添加手势\\"")) {
+                         if (!Gallery::shows("text=\"添加手势\"")) {
                              if (e) *e = "the unrecognised-gesture bar does not show";
                              return false;
                          }
