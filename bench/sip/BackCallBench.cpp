@@ -97,8 +97,9 @@ void BM_BaselinePlainSockets(benchmark::State& state) {
         socket.sendTo(*stunAddress, probe);
         // The responder answers on the main loop: pump it while waiting.
         std::optional<std::string> answer;
-        platform::pumpUntil([&] { return (answer = socket.receiveFrom(*stunAddress, platform::Duration(0))).has_value(); },
-                            platform::Duration(5));
+        platform::pumpUntil(
+            [&] { return (answer = socket.receiveFrom(*stunAddress, platform::Duration(0))).has_value(); },
+            platform::Duration(5));
         const std::string expired = "2026-01-01 00:00:00";
         const std::string text = "INVITE;from=" + from + ";to=+8613800138000;auth=\"auth=" +
                                  StringMD5::MD5Hash(from + expired + std::string(from.rbegin(), from.rend())) +
