@@ -16,8 +16,10 @@ void LoginPassViewController::loadView() {
     const double w = screenWidth();
     const double h = screenHeight();
     auto root = std::make_shared<platform::View>(platform::Rect{0, 0, w, h});
-    root->setBackgroundColor(platform::Color::whiteColor());
     setView(root);
+    auto background = std::make_shared<platform::View>(platform::Rect{0, 0, w, h});
+    background->setBackgroundColor(platform::Color::whiteColor());
+    root->addSubview(background);
     auto self = std::static_pointer_cast<LoginPassViewController>(shared_from_this());
 
     headerBar_ = VoipTopSectionHeaderBar::initWithFrame({0, 0, w, headerBarHeight()});
@@ -39,8 +41,9 @@ void LoginPassViewController::loadView() {
         fennickFriendTableView_->setBackgroundColor(*colour);
     fennickFriendTableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     fennickFriendTableView_->setRowHeight(kRowHeight);
+    fennickFriendTableView_->setTableDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
     fennickFriendTableView_->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
-    fennickFriendTableView_->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
+    fennickFriendTableView_->reloadData();
     root->addSubview(fennickFriendTableView_);
 }
 
@@ -74,7 +77,10 @@ std::shared_ptr<platform::View> LoginPassViewController::viewForHeaderInSection(
     label->setBackgroundColor(platform::Color::clearColor());
     label->setText(
         platform::L(section == 0 ? "voip_now_invite_friend_to_get_more_time" : "voip_call_fennick_user_not_stop"));
-    label->setTextColor(section == 0 ? platform::Color::fromRGB(0x43A047) : platform::Color::fromRGB(0x1E88E5));
+    // Green for the invitation, blue for the calls, dark enough on the grey heading.
+    label->setTextColor(
+        ZVDialerResourceManager::getColorForStyle(section == 0 ? "zv_color_green_700" : "zv_color_blue_700")
+            .value_or(platform::Color::blackColor()));
     header->addSubview(label);
     return header;
 }
