@@ -84,9 +84,6 @@ dialer_layer(12 app_foundation_database app/foundation/database
 dialer_layer(13 app_foundation_settings app/foundation/settings
   "the application settings record (appSettingsData.plist over its packaged copy) and the free-call switches; what it asks of the free-call side is filled at launch"
   AppSettingsModel.h)
-dialer_layer(20 app_gesture app/gesture
-  "gesture dialling (least forms for now)"
-  GestureUtility.h PhonePadGestureView.h)
 dialer_layer(30 app_numbers app/numbers
   "numbers: normalisation, formatting, attribution, dial rules"
   PhoneNumber.h FormatPhoneNumber.h MagicUltis.h SmartDailerSettingModel.h)
@@ -138,6 +135,9 @@ dialer_layer(100 app_calllog app/calllog
 dialer_layer(101 app_calllog_contactcell app/calllog/contactcell
   "the contact row: a contact or number with its caller id, call status face and stickers"
   BaseContactCell.h CallStatusFaceView.h FaceSticker.h)
+dialer_layer(105 app_gesture app/gesture
+  "gesture dialling's engine: the recogniser, the gesture library and its files, gesture names, the shared gesture model and its switch"
+  GestureModel.h GestureUtility.h PhonePadGestureView.h)
 dialer_layer(110 app_contactinfo_composer app/contactinfo/composer
   "message and mail composers"
   ZVMFMessageActionController.h ZVMFMailActionController.h)
@@ -177,6 +177,12 @@ dialer_layer(151 app_jobs_schedule app/jobs/schedule
 dialer_layer(160 app_voip app/voip
   "free calls: SIP manager, edge choice, product-user directory"
   PJSIPManager.h EdgeSelector.h ZuviMembersManager.h ZuviNumbersDBA.h VoipUtils.h)
+dialer_layer(161 app_calling_views app/calling/views
+  "the calling screens' views: the animated status text, the three-line state text, the call-fee notice, the breathing circles, the free-call introduction strip"
+  CallingAnimateTextView.h CallingStateTextView.h VoipTopSectionMiddleView.h)
+dialer_layer(162 app_calling_displays app/calling/displays
+  "the calling screen's displays: call state lines with caller identity, call progress in the breathing circles, seasonal snow from the presentation system's background; the call path's pop-ups (app/calling/popups) come above these and below app/dialer/call, the calling screens (app/calling) above app/dialer"
+  CallStateDisplay.h CallProceedingDisplay.h SnowGenerator.h)
 dialer_layer(170 app_dialer_call app/dialer/call
   "the call path: every outgoing call, number classes, IP prefix, call state, maintenance codes"
   ZVCallActionController.h TestSupport.h)
