@@ -90,6 +90,9 @@ dialer_layer(30 app_numbers app/numbers
 dialer_layer(40 app_search app/search
   "the contact engine's wrapper: the engine, its city and yellow-page data"
   TallisEngine.h SearchItemModel.h YellowFileModel.h)
+dialer_layer(45 app_account_history app/account/history
+  "the bonus-history store (the zuvi_history table) and its manager; below the network glue that fills it"
+  ZuviHistoryManager.h ZuviHistoryDBA.h C2CHistoryInfo.h)
 dialer_layer(50 app_net_download app/net/download
   "package downloads (resume, checked unpacking)"
   NetworkDataDownloader.h NetworkDataDownloaderWrapper.h NetworkDataDownloadManager.h)
@@ -132,9 +135,12 @@ dialer_layer(100 app_calllog app/calllog
 dialer_layer(101 app_calllog_contactcell app/calllog/contactcell
   "the contact row: a contact or number with its caller id, call status face and stickers"
   BaseContactCell.h CallStatusFaceView.h FaceSticker.h)
+dialer_layer(104 app_gesture_recognizer app/gesture/recognizer
+  "the gesture recogniser (16-point templates, rotation search) and the gesture files' JSON with its fixed points writer"
+  GLGestureRecognizer.h GesturePointsJson.h)
 dialer_layer(105 app_gesture app/gesture
-  "gesture dialling's engine: the recogniser, the gesture library and its files, gesture names, the shared gesture model and its switch"
-  GestureModel.h GestureUtility.h PhonePadGestureView.h)
+  "gesture dialling: the gesture library and its three files, gesture names and labels, the shared gesture model and its switch, the layer over the dial-pad keys and the unrecognised-gesture bar"
+  GestureModel.h GestureRecognizer.h GestureUtility.h PhonePadGestureView.h GestureUnRecognizerBar.h)
 dialer_layer(110 app_contactinfo_composer app/contactinfo/composer
   "message and mail composers"
   ZVMFMessageActionController.h ZVMFMailActionController.h)
@@ -151,8 +157,11 @@ dialer_layer(120 app_account_share app/account/share
   "sharing: the WeChat and QQ share controllers, invitations and short links"
   FunctionUtilityShare.h ZVShareController.h QQShareController.h)
 dialer_layer(120 app_account_relogin app/account/relogin
-  "the re-login prompt and the login controllers"
-  CalderReLogin.h LoginController.h)
+  "the login contract: the login controller and its delegates, account state and logout, the re-login prompt; what it asks of the pages and the free-call engine is filled at launch"
+  LoginController.h DefaultLoginController.h LoginProtocol.h CalderReLogin.h)
+dialer_layer(121 app_account_login app/account/login
+  "the login pages: the phone-number login page, the guide after registration, the contact-rows page, their rows and header bar"
+  CommnonLoginViewController.h LoginGuideViewController.h LoginPages.h)
 dialer_layer(120 app_account_alerts app/account/alerts
   "daily-reward alert"
   CheckboxAlertView.h)
@@ -217,6 +226,9 @@ dialer_layer(200 tools_numberkeys tools/numberkeys
 dialer_layer(200 tools_abfixture tools/abfixture
   "address-book fixtures: sample contacts and vCard files"
   VCardFixture.h SampleContacts.h)
+dialer_layer(200 tools_gesturegen tools/gesturegen
+  "seeded one-stroke shapes drawn as a finger draws them, for the gesture recogniser's accuracy test and benchmark"
+  StrokeGenerator.h)
 dialer_layer(200 tools_tones tools/tones
   "generates the free-call tones of the application package (WAV) at build time"
   ToneWriter.h)
