@@ -90,9 +90,6 @@ dialer_layer(12 app_foundation_database app/foundation/database
 dialer_layer(13 app_foundation_settings app/foundation/settings
   "the application settings record (appSettingsData.plist over its packaged copy) and the free-call switches; what it asks of the free-call side is filled at launch"
   AppSettingsModel.h)
-dialer_layer(20 app_gesture app/gesture
-  "gesture dialling (least forms for now)"
-  GestureUtility.h PhonePadGestureView.h)
 dialer_layer(30 app_numbers app/numbers
   "numbers: normalisation, formatting, attribution, dial rules"
   PhoneNumber.h FormatPhoneNumber.h MagicUltis.h SmartDailerSettingModel.h)
@@ -141,6 +138,9 @@ dialer_layer(100 app_calllog app/calllog
 dialer_layer(101 app_calllog_contactcell app/calllog/contactcell
   "the contact row: a contact or number with its caller id, call status face and stickers"
   BaseContactCell.h CallStatusFaceView.h FaceSticker.h)
+dialer_layer(105 app_gesture app/gesture
+  "gesture dialling's engine: the recogniser, the gesture library and its files, gesture names, the shared gesture model and its switch"
+  GestureModel.h GestureUtility.h PhonePadGestureView.h)
 dialer_layer(110 app_contactinfo_composer app/contactinfo/composer
   "message and mail composers"
   ZVMFMessageActionController.h ZVMFMailActionController.h)

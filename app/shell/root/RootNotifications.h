@@ -17,5 +17,3 @@ inline constexpr const char* N_GESTURE_SETTING_CLOSE = "N_GESTURE_SETTING_CLOSE"
 inline constexpr const char* APP_TASK_BONUS = "APP_TASK_BONUS";
 inline constexpr const char* APP_TASK_BONUS_ALERT_ID = "APP_TASK_BONUS_ALERT_ID";
 inline constexpr const char* TASK_BONUS_DAILY_ALERT = "TASK_BONUS_DAILY_ALERT";
-// Whether gesture dialling is on.
-inline constexpr const char* IS_OPEN_GESTURE_RECOGNIZER = "IS_OPEN_GESTURE_RECOGNIZER";

@@ -1,7 +1,7 @@
 #include "app/shell/root/RootScrollView.h"
 
 #include "app/dialer/DialerNotifications.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/gesture/GestureModel.h"
 #include "app/shell/root/RootNotifications.h"
 #include "app/shell/root/RootTabBar.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -44,9 +44,7 @@ void RootScrollView::observe() {
             self, name, nullptr, [](RootScrollView& v, const platform::Notification&) { v.gestureSettingChanged(); });
 }
 
-bool RootScrollView::isGestureDiallingOn() {
-    return UserDefaultsManager::boolValueForKeyDefaultValue(IS_OPEN_GESTURE_RECOGNIZER, false);
-}
+bool RootScrollView::isGestureDiallingOn() { return GestureModel::getShareInstance()->isOpenSwitchGesture(); }
 
 void RootScrollView::applyGestureMode() {
     const bool immediate = isGestureDiallingOn();

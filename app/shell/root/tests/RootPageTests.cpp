@@ -5,6 +5,7 @@
 #include "app/dialer/DialerSearchResultViewController.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "app/gesture/GestureModel.h"
 #include "app/shell/root/RootNotifications.h"
 #include "app/shell/root/RootScrollView.h"
 #include "app/shell/root/RootScrollViewController.h"
@@ -53,6 +54,7 @@ protected:
         platform::Application::sharedApplication().resetForTesting();
         ZVDialerResourceManager::resetSharedManager();
         PhonePadModel::resetSharedForTesting();
+        GestureModel::resetForTesting();
         appDelegate_ = std::make_shared<ZuviDialerAppDelegate>();
         platform::Application::sharedApplication().setDelegate(appDelegate_);
         RootTabBar::setPageViewSink([this](const std::string& page, int32_t in, int32_t out, int32_t) {
@@ -73,6 +75,7 @@ protected:
         EXPECT_TRUE(platform::pumpUntilIdle());
         RootTabBar::setPageViewSink({});
         PhonePadModel::resetSharedForTesting();
+        GestureModel::resetForTesting();
         platform::Application::sharedApplication().resetForTesting();
         ZVDialerResourceManager::resetSharedManager();
         platform::Clock::install(nullptr);
