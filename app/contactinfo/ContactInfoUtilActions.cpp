@@ -1,4 +1,5 @@
 // ContactInfoUtil: what the contact pages offer.
+#include <algorithm>
 #include <cctype>
 
 #include "app/account/share/ZVShareController.h"
@@ -114,14 +115,12 @@ void ContactInfoUtil::editGestureAction(int32_t personId) {
     if (personId < 0) return;
     auto gestures = GestureModel::getShareInstance();
     if (!gestures->isOpenSwitchGesture()) {
-        DefaultUIAlertViewHandler::showAlertViewWithOkBlock(platform::L("Turn on gesture dialing?"), std::nullopt,
-                                                            [personId] {
-                                                                GestureModel::getShareInstance()->setIsOpenSwitchGesture(
-                                                                    true);
-                                                                platform::NotificationCenter::defaultCenter().post(
-                                                                    kGestureSettingOpenNotice);
-                                                                editGesture(personId);
-                                                            });
+        DefaultUIAlertViewHandler::showAlertViewWithOkBlock(
+            platform::L("Turn on gesture dialing?"), std::nullopt, [personId] {
+                GestureModel::getShareInstance()->setIsOpenSwitchGesture(true);
+                platform::NotificationCenter::defaultCenter().post(kGestureSettingOpenNotice);
+                editGesture(personId);
+            });
     } else {
         editGesture(personId);
     }
@@ -129,7 +128,8 @@ void ContactInfoUtil::editGestureAction(int32_t personId) {
 }
 
 void ContactInfoUtil::editGesture(int32_t personId) {
-    if (auto nav = navigation()) nav->pushViewController(GestureActionPickerViewController::initWithPersonID(personId), true);
+    if (auto nav = navigation())
+        nav->pushViewController(GestureActionPickerViewController::initWithPersonID(personId), true);
 }
 
 void ContactInfoUtil::shareByPersonId(int32_t personId) {
@@ -212,8 +212,8 @@ void ContactInfoUtil::shareMessageByModel(const std::shared_ptr<ContactInfoCellM
 void ContactInfoUtil::sendEmailByModel(const std::shared_ptr<ContactInfoCellModel>& model) {
     logEvent("EV_KNOWN_SEND_MESSAGE");
     if (!model) return;
-    ZVMFMailActionController::controller()->sendEmailToAddressWithSubjectWithMessagePresentedBy(model->mainStr, "",
-                                                                                               "", navigation());
+    ZVMFMailActionController::controller()->sendEmailToAddressWithSubjectWithMessagePresentedBy(model->mainStr, "", "",
+                                                                                                navigation());
 }
 
 void ContactInfoUtil::openUrl(const std::shared_ptr<ContactInfoCellModel>& model) {
@@ -236,7 +236,12 @@ void ContactInfoUtil::editNoteByPersonId(int32_t personId) {
     auto nav = navigation();
     auto top = nav ? nav->topViewController() : nullptr;
     auto host = top ? top->view()->superview() : nullptr;
-    if (host) host->addSubview(editor);
+    if (!host) return;
+    // The editor covers the whole page, its header included, whatever the screen band.
+    auto frame = editor->frame();
+    frame.size.height = std::max(frame.size.height, host->bounds().size.height);
+    editor->setFrame(frame);
+    host->addSubview(editor);
 }
 
 void ContactInfoUtil::deleteCallLog(const std::shared_ptr<CallLogDataModel>& call) {

@@ -402,8 +402,8 @@ void DialerViewController::sendMessage() {
 void DialerViewController::addContact() {
     if (FunctionUtility::judgeContactAccessFail()) return;
     const auto number = PhonePadModel::ABC2Num(shared_phonepadmodel_->input_number()).value_or("");
-    ZVABPersonActionController::controller()->addNewPersonWithNumberPresentedBy(number,
-                                                                                ZuviDialerAppDelegate::naviController());
+    ZVABPersonActionController::controller()->addNewPersonWithNumberPresentedBy(
+        number, ZuviDialerAppDelegate::naviController());
 }
 
 void DialerViewController::addToExistingContact() {

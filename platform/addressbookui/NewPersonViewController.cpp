@@ -28,8 +28,7 @@ std::shared_ptr<Button> barButton(const Rect& frame, const std::string& title, s
     auto button = std::make_shared<Button>(frame);
     button->setTitle(title, ControlState::Normal);
     button->setTitleColor(Color::rgba(0, 0.48, 1), ControlState::Normal);
-    button->addAction([action = std::move(action)](Control&, const Event*) { action(); },
-                      ControlEvents::TouchUpInside);
+    button->addAction([action = std::move(action)](Control&, const Event*) { action(); }, ControlEvents::TouchUpInside);
     return button;
 }
 }  // namespace
@@ -51,8 +50,7 @@ void NewPersonViewController::loadView() {
     auto heading = rowLabel({70, 20, screen.size.width - 140, 44}, title().empty() ? "New Contact" : title());
     heading->setTextAlignment(TextAlignment::Center);
     bar->addSubview(heading);
-    std::weak_ptr<NewPersonViewController> weak =
-        std::static_pointer_cast<NewPersonViewController>(shared_from_this());
+    std::weak_ptr<NewPersonViewController> weak = std::static_pointer_cast<NewPersonViewController>(shared_from_this());
     bar->addSubview(barButton({0, 20, 70, 44}, leftTitle_, [weak] {
         if (auto self = weak.lock()) self->cancel();
     }));
@@ -76,19 +74,21 @@ void NewPersonViewController::reloadRows() {
     while (!rows_->subviews().empty()) rows_->subviews().back()->removeFromSuperview();
     const double width = rows_->frame().size.width;
     double y = 0;
-    auto addRow = [&](const std::string& text) {
-        rows_->addSubview(rowLabel({15, y, width - 30, kRowHeight}, text));
+    auto addRow = [&](const std::string& text, bool placeholder = false) {
+        auto label = rowLabel({15, y, width - 30, kRowHeight}, text);
+        if (placeholder) label->setTextColor(Color::grayColor());
+        rows_->addSubview(label);
         y += kRowHeight;
     };
     std::string name = person_->compositeName().value_or("");
-    addRow(name.empty() ? "First" : name);
+    addRow(name.empty() ? "First" : name, name.empty());
     if (auto phones = person_->multiValue(ab::kPersonPhoneProperty)) {
         for (const auto& entry : phones->entries()) {
             std::string label = entry.label ? ab::AddressBook::localizedLabel(*entry.label) : std::string();
             addRow(label + "  " + entry.value.stringValue());
         }
     }
-    addRow("add phone");
+    addRow("add phone", true);
 }
 
 void NewPersonViewController::finish(const std::shared_ptr<ab::Person>& person) {

@@ -1,5 +1,6 @@
 #include "platform/addressbookui/PeoplePickerNavigationController.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/addressbook/ABPerson.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
 namespace platform {
@@ -61,7 +63,10 @@ void PeoplePickerNavigationController::reloadList() {
         ControlEvents::TouchUpInside);
     root->addSubview(cancelButton);
     if (!book_) return;
-    double y = 64;
+    const double height = root->bounds().size.height;
+    auto list = std::make_shared<ScrollView>(Rect{0, 64, width, std::max(0.0, height - 64)});
+    root->addSubview(list);
+    double y = 0;
     for (const auto& person : book_->allPeople(ab::SortOrdering::ByFirstName)) {
         auto row = std::make_shared<Button>(Rect{0, y, width, kRowHeight});
         row->setTitle(person->compositeName().value_or("No Name"), ControlState::Normal);
@@ -72,9 +77,10 @@ void PeoplePickerNavigationController::reloadList() {
                 if (auto self = weak.lock()) self->selectPerson(id);
             },
             ControlEvents::TouchUpInside);
-        root->addSubview(row);
+        list->addSubview(row);
         y += kRowHeight;
     }
+    list->setContentSize({width, y});
 }
 
 bool PeoplePickerNavigationController::selectPerson(ab::RecordID id) {

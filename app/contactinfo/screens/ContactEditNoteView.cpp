@@ -33,7 +33,9 @@ std::shared_ptr<ContactEditNoteView> ContactEditNoteView::initWithPersonIdNote(i
 }
 
 ContactEditNoteView::ContactEditNoteView(int32_t personId, std::string note)
-    : View(platform::Rect{0, 0, screenWidth(), heightAdaptedToScreen(460)}), personId_(personId), note_(std::move(note)) {}
+    : View(platform::Rect{0, 0, screenWidth(), heightAdaptedToScreen(460)}),
+      personId_(personId),
+      note_(std::move(note)) {}
 
 void ContactEditNoteView::build() {
     auto& skin = ZVDialerResourceManager::sharedManager();

@@ -50,8 +50,10 @@ bool ZVABPersonActionController::contactAccessRefused() {
 void ZVABPersonActionController::present(const std::shared_ptr<platform::ViewController>& screen, const Page& page) {
     presentingViewController_ = page;
     if (!page) return;
-    if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(screen))
+    if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(screen)) {
         NavigationControllerZV::configureHeaderSkin(*navigation);
+        navigation->setNavigationBarHidden(true);  // the screens draw their own bar
+    }
     page->presentViewController(screen, true, [] {});
 }
 
@@ -110,7 +112,8 @@ void ZVABPersonActionController::peoplePickerDidSelectPerson(platform::PeoplePic
     popEidtPerson(person);
 }
 
-void ZVABPersonActionController::peoplePickerNavigationControllerDidCancel(platform::PeoplePickerNavigationController&) {
+void ZVABPersonActionController::peoplePickerNavigationControllerDidCancel(
+    platform::PeoplePickerNavigationController&) {
     dismissScreen();
 }
 
@@ -187,8 +190,8 @@ void ZVABPersonActionController::chooseAddActionWithNewNumberPresentedBy(const T
 }
 
 void ZVABPersonActionController::chooseAddActionWithNewNumberPresentedByAfterChooseAction(const Text& number,
-                                                                                         const Page& page,
-                                                                                         Block block) {
+                                                                                          const Page& page,
+                                                                                          Block block) {
     if (contactAccessRefused()) return;
     afterChooseAction_ = std::move(block);
     if (isEmpty(number)) return;
@@ -207,7 +210,7 @@ void ZVABPersonActionController::chooseEditDeleteActionByIdPresentedBy(int32_t p
 }
 
 void ZVABPersonActionController::chooseEditDeleteActionByIdPresentedByAfterChooseAction(int32_t personId,
-                                                                                       const Page& page, Block block) {
+                                                                                        const Page& page, Block block) {
     if (contactAccessRefused()) return;
     afterChooseAction_ = std::move(block);
     auto sheet = std::make_shared<platform::ActionSheet>(

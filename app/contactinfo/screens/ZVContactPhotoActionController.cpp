@@ -17,6 +17,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/ViewController.h"
 
 namespace ab = platform::ab;
@@ -93,8 +94,9 @@ void ZVContactPhotoActionController::imagePickerControllerDidFinishPickingMediaW
     if (image && person) {
         auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
         const auto png = image->pngData();
-        if (person->setImageData(platform::Value::Bytes(png.begin(), png.end())) && book->addRecord(person) &&
-            book->save())
+        // A person of the book is already in it; only a new one needs adding.
+        const bool inBook = person->recordID() != ab::kInvalidRecordID || book->addRecord(person);
+        if (person->setImageData(platform::Value::Bytes(png.begin(), png.end())) && inBook && book->save())
             SyncContactInApp::editPerson(PersonDBA::contactCacheDataModelByRecord(person));
     }
     closePicker(picker);
@@ -114,8 +116,8 @@ void ZVContactPhotoActionController::showPhotoInOriginalSize() {
     if (!presentingViewController_) return;
     auto person = personOfId(personId_);
     auto data = person ? person->copyImageData(ab::ImageFormat::OriginalSize) : std::nullopt;
-    auto image = data ? platform::Image::imageWithData(reinterpret_cast<const uint8_t*>(data->data()), data->size())
-                      : nullptr;
+    auto image =
+        data ? platform::Image::imageWithData(reinterpret_cast<const uint8_t*>(data->data()), data->size()) : nullptr;
     if (!image) return;
     auto host = presentingViewController_->view();
     pageSizeButton_ = std::make_shared<platform::Button>(host->bounds());
@@ -138,6 +140,7 @@ void ZVContactPhotoActionController::showPhotoInOriginalSize() {
     photoView_->setClipsToBounds(true);
     photoView_->setUserInteractionEnabled(false);  // a tap on the photo reaches the backdrop
     host->addSubview(photoView_);
+    platform::ReviewExemptions::exempt(photoView_, platform::kReviewOverlay, "the photo lies on its dimmed backdrop");
 
     pageSizeButton_->setBackgroundColor(platform::Color::rgba(0, 0, 0, 0));
     photoView_->setAlpha(0);

@@ -66,9 +66,11 @@ void ZVFacetimeActionController::chooseFacetimeActionByPersonIdPresentedBy(int32
     if (personId <= 0) return;
     std::vector<std::string> entries;
     if (auto phones = Person::getPhonesByRecordID(personId))
-        for (const auto& phone : *phones) entries.push_back(digitNumber(phone.labelValue.isString() ? phone.labelValue.stringValue() : ""));
+        for (const auto& phone : *phones)
+            entries.push_back(digitNumber(phone.labelValue.isString() ? phone.labelValue.stringValue() : ""));
     if (auto emails = Person::getEmailsByRecordID(personId))
-        for (const auto& email : *emails) entries.push_back(email.labelValue.isString() ? email.labelValue.stringValue() : "");
+        for (const auto& email : *emails)
+            entries.push_back(email.labelValue.isString() ? email.labelValue.stringValue() : "");
     chooseFacetimeActionWithNumbersAndEmailsPresentedBy(entries, page);
 }
 

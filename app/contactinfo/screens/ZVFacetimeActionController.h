@@ -24,8 +24,7 @@ public:
     static std::shared_ptr<ZVFacetimeActionController> controller();
 
     void chooseFacetimeActionByPersonIdPresentedBy(int32_t personId, const Page& page);
-    void chooseFacetimeActionWithNumbersAndEmailsPresentedBy(const std::vector<std::string>& entries,
-                                                             const Page& page);
+    void chooseFacetimeActionWithNumbersAndEmailsPresentedBy(const std::vector<std::string>& entries, const Page& page);
     void actionSheetClickedButtonAtIndex(platform::ActionSheet& sheet, int index) override;
 
     const std::vector<std::string>& facetimeOptions() const { return facetimeOptions_; }

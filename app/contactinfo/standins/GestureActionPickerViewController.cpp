@@ -24,7 +24,8 @@ void GestureActionPickerViewController::loadView() {
     auto back = std::make_shared<platform::Button>(platform::Rect{0, 20, 60, 44});
     back->setTitle("Back", platform::ControlState::Normal);
     back->setTitleColor(platform::Color::blackColor(), platform::ControlState::Normal);
-    std::weak_ptr<platform::ViewController> weak = std::static_pointer_cast<platform::ViewController>(shared_from_this());
+    std::weak_ptr<platform::ViewController> weak =
+        std::static_pointer_cast<platform::ViewController>(shared_from_this());
     back->addAction(
         [weak](platform::Control&, const platform::Event*) {
             if (auto self = weak.lock())

@@ -14,8 +14,7 @@ void DetailButtonContactCell::setContactPageOpener(PageOpener opener) { gPageOpe
 
 void DetailButtonContactCell::addDetailButton(platform::View& parent) {
     detailButton_ = std::make_shared<ZVUIButton>(platform::Rect{screenWidth() - 50, 0, 50, kRowHeight});
-    std::weak_ptr<DetailButtonContactCell> weak =
-        std::static_pointer_cast<DetailButtonContactCell>(shared_from_this());
+    std::weak_ptr<DetailButtonContactCell> weak = std::static_pointer_cast<DetailButtonContactCell>(shared_from_this());
     detailButton_->addAction(
         [weak](platform::Control&, const platform::Event*) {
             if (auto self = weak.lock()) self->accessoryButtonClicked();

@@ -262,8 +262,7 @@ TEST_F(DialerSearchResultTest, HitTapRunsTheListClickAndTheDetailButtonOpensTheP
     EXPECT_EQ("13900001111", digits);
 
     for (int row = 0; row < 3; ++row) cellAt<SearchResultCell>(row)->accessoryButtonClicked();
-    EXPECT_EQ((std::vector<ShownPage>{{0, "13900001111"}, {0, "95555"}, {12, ""}}),
-              shownPages());
+    EXPECT_EQ((std::vector<ShownPage>{{0, "13900001111"}, {0, "95555"}, {12, ""}}), shownPages());
 }
 
 TEST_F(DialerSearchResultTest, ASheetOfARowHidesTheKeypadUntilItGoes) {
