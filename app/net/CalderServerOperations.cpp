@@ -1,7 +1,6 @@
 // The account, reward, traffic, profile and free-call upload services of the executor.
 // Each is one synchronous exchange: fill the request, run, read the answer, store.
 #include <cstdint>
-#include <mutex>
 
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/BuildInfo.h"
@@ -39,11 +38,8 @@ std::string withCountryCode(const std::string& number) {
     return !number.empty() && number[0] == '+' ? number : "+86" + number;
 }
 
-std::recursive_mutex& activationMutex() {
-    static std::recursive_mutex m;
-    return m;
-}
-double gLastActivation = 0;  // guarded by activationMutex()
+platform::RecursiveMutex gActivationMutex;
+double gLastActivation GUARDED_BY(gActivationMutex) = 0;
 // Set while this thread runs an activation: an activation answered "session missing"
 // would otherwise start another from inside itself, without end.
 thread_local bool tActivating = false;
@@ -79,7 +75,7 @@ void CalderFeatureExecutor::setActivationHelper(std::function<bool(int)> helper)
 }
 
 void CalderFeatureExecutor::resetActivationGuardForTesting() {
-    std::lock_guard<std::recursive_mutex> lock(activationMutex());
+    platform::RecursiveMutexLock lock(gActivationMutex);
     gLastActivation = 0;
 }
 
@@ -91,7 +87,7 @@ bool CalderFeatureExecutor::activateWithName(
     const std::optional<std::string>& simid, const std::optional<std::string>& locale,
     const std::optional<std::string>& mnc, const std::optional<std::string>& identifier,
     const std::optional<std::string>& appleToken) {
-    std::lock_guard<std::recursive_mutex> lock(activationMutex());
+    platform::RecursiveMutexLock lock(gActivationMutex);
     static const char* const kKinds[] = {"new", "renew", "upgrade"};
     if (activateType < 0 || activateType > 2) return false;
     if (tActivating) return false;

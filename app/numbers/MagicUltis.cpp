@@ -1,10 +1,10 @@
 #include "app/numbers/MagicUltis.h"
 
 #include <cstdlib>
-#include <mutex>
 
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
+#include "platform/base/Mutex.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
@@ -27,13 +27,13 @@ std::string digits(const MagicUltis::Number& number) {
     return tallis::FormatPhoneNumber::digitNumber(number.value_or(""));
 }
 
-std::mutex gContactLookupMutex;
-MagicUltis::ContactLookup gContactLookup;
+platform::Mutex gContactLookupMutex;
+MagicUltis::ContactLookup gContactLookup GUARDED_BY(gContactLookupMutex);
 
 bool belongsToContact(const std::string& number) {
     MagicUltis::ContactLookup lookup;
     {
-        std::lock_guard<std::mutex> lock(gContactLookupMutex);
+        platform::MutexLock lock(gContactLookupMutex);
         lookup = gContactLookup;
     }
     return lookup && lookup(number) > 0;
@@ -385,7 +385,7 @@ void MagicUltis::initAttr() {
 }
 
 void MagicUltis::setContactLookup(ContactLookup lookup) {
-    std::lock_guard<std::mutex> lock(gContactLookupMutex);
+    platform::MutexLock lock(gContactLookupMutex);
     gContactLookup = std::move(lookup);
 }
 

@@ -12,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -159,9 +158,9 @@ private:
     std::atomic<uint64_t> numbersRevision_{0};
     void writeNumbers(std::function<void()> write);
 
-    mutable std::mutex cityMutex_;  // guards the two below
-    std::shared_ptr<ICallerTellData> callerTellData_;
-    std::map<std::string, std::shared_ptr<YellowFileModel>> cityDictionary;
+    mutable platform::Mutex cityMutex_;
+    std::shared_ptr<ICallerTellData> callerTellData_ GUARDED_BY(cityMutex_);
+    std::map<std::string, std::shared_ptr<YellowFileModel>> cityDictionary GUARDED_BY(cityMutex_);
     // Takes a model that leaves cityDictionary out of the engine, then closes it.
     void retireCityFile(std::shared_ptr<YellowFileModel> model);
 };

@@ -60,7 +60,7 @@ void copyPictures(const std::string& source, const std::string& target) {
 }  // namespace
 
 void TallisEngine::setCallerTellData(std::shared_ptr<ICallerTellData> data) {
-    std::lock_guard<std::mutex> lock(cityMutex_);
+    platform::MutexLock lock(cityMutex_);
     callerTellData_ = std::move(data);
 }
 
@@ -68,7 +68,7 @@ void TallisEngine::initCallerTellSearch() {
     std::map<std::string, std::shared_ptr<YellowFileModel>> previous;
     std::shared_ptr<ICallerTellData> data;
     {
-        std::lock_guard<std::mutex> lock(cityMutex_);
+        platform::MutexLock lock(cityMutex_);
         previous.swap(cityDictionary);
         data = callerTellData_;
     }
@@ -89,7 +89,7 @@ void TallisEngine::initCallerTellSearch() {
 void TallisEngine::initNationData() {
     std::shared_ptr<ICallerTellData> data;
     {
-        std::lock_guard<std::mutex> lock(cityMutex_);
+        platform::MutexLock lock(cityMutex_);
         data = callerTellData_;
     }
     if (!data) return;
@@ -155,7 +155,7 @@ void TallisEngine::addCitySearchData(const YellowCityModel& city) {
     std::shared_ptr<YellowFileModel> replaced;
     {
         // In the map before the engine can answer, so that a refusal finds it.
-        std::lock_guard<std::mutex> lock(cityMutex_);
+        platform::MutexLock lock(cityMutex_);
         auto& slot = cityDictionary[cityId];
         replaced = std::move(slot);
         slot = model;
@@ -169,7 +169,7 @@ void TallisEngine::addCitySearchData(const YellowCityModel& city) {
         }
         // Refused: the engine keeps nothing of it.
         model->closeAllFiles();
-        std::lock_guard<std::mutex> lock(cityMutex_);
+        platform::MutexLock lock(cityMutex_);
         auto it = cityDictionary.find(cityId);
         if (it != cityDictionary.end() && it->second == model) cityDictionary.erase(it);
     });
@@ -190,7 +190,7 @@ void TallisEngine::closeCityFile(const std::string& cityId) {
 void TallisEngine::closeAllCityFile() {
     std::vector<std::shared_ptr<YellowFileModel>> models;
     {
-        std::lock_guard<std::mutex> lock(cityMutex_);
+        platform::MutexLock lock(cityMutex_);
         for (auto& [id, model] : cityDictionary) models.push_back(model);
     }
     for (auto& model : models) retireCityFile(model);
@@ -201,7 +201,7 @@ void TallisEngine::deleteFile(int setId) {
 }
 
 std::shared_ptr<YellowFileModel> TallisEngine::cityFile(const std::string& cityId) const {
-    std::lock_guard<std::mutex> lock(cityMutex_);
+    platform::MutexLock lock(cityMutex_);
     auto it = cityDictionary.find(cityId);
     return it == cityDictionary.end() ? nullptr : it->second;
 }
@@ -219,7 +219,7 @@ std::shared_ptr<CallerIDInfoModel> TallisEngine::queryCallerIDByNumber(const std
     }
     std::shared_ptr<ICallerTellData> data;
     {
-        std::lock_guard<std::mutex> lock(cityMutex_);
+        platform::MutexLock lock(cityMutex_);
         data = callerTellData_;
     }
     auto identity = data ? data->callerIdentity(number, result) : nullptr;

@@ -6,8 +6,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <mutex>
 #include <string>
+
+#include "platform/base/Mutex.h"
 
 class YellowFileModel {
 public:
@@ -31,7 +32,7 @@ public:
     void setFileID(int32_t id) { fileID_.store(id); }
 
 private:
-    mutable std::mutex mutex_;
-    FILE* files_[2] = {nullptr, nullptr};
+    mutable platform::Mutex mutex_;
+    FILE* files_[2] GUARDED_BY(mutex_) = {nullptr, nullptr};
     std::atomic<int32_t> fileID_{0};
 };

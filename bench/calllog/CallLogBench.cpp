@@ -24,41 +24,17 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/net/ReachabilitySource.h"
+#include "bench/support/CallRows.h"
 
 namespace {
 
-constexpr int kCallers = 1000;
+using bench::callerNumber;
+using bench::callerPerson;
+using bench::kCallers;
+using bench::writeCalls;
 constexpr int kCachedIdentities = 10'000;
 
 void exec(sqlite3* db, const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-
-std::string callerNumber(int caller) { return "138" + std::to_string(10000000 + caller); }
-int32_t callerPerson(int caller) { return caller % 3 == 0 ? -1 : caller; }
-
-// The database benchmark's generator: `count` calls from row `firstRow` on.
-void writeCalls(sqlite3* db, int count, int firstRow) {
-    exec(db, "BEGIN");
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO calllog (rowId, personID, phoneNumber, callType, duration, callTime, ifVoip) "
-                       "VALUES (?, ?, ?, ?, ?, ?, 0)",
-                       -1, &st, nullptr);
-    for (int i = 0; i < count; ++i) {
-        int row = firstRow + i;
-        int caller = row % kCallers;
-        const std::string number = callerNumber(caller);
-        sqlite3_bind_int(st, 1, row);
-        sqlite3_bind_int(st, 2, callerPerson(caller));
-        sqlite3_bind_text(st, 3, number.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, 4, 1 + row % 3);
-        sqlite3_bind_int(st, 5, row % 600);
-        sqlite3_bind_int64(st, 6, 1'700'000'000LL + row * 60LL);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    exec(db, "COMMIT");
-}
 
 void fillHistory(int calls) {
     DataBaseModel::executeInDatabase(

@@ -31,6 +31,7 @@
 #include "platform/net/ReachabilitySource.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
+#include "bench/support/CallRows.h"
 
 namespace {
 
@@ -48,27 +49,9 @@ void fillHistory() {
     DataBaseModel::executeInDatabase(
         [](sqlite3* db) {
             exec(db, "DELETE FROM calllog");
-            exec(db, "BEGIN");
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db,
-                               "INSERT INTO calllog (rowId, personID, phoneNumber, callType, duration, callTime, "
-                               "ifVoip) VALUES (?, ?, ?, ?, ?, ?, 0)",
-                               -1, &st, nullptr);
-            for (int row = 1; row <= kCalls; ++row) {
-                const int caller = row % 1000;
-                const std::string number = "138" + std::to_string(10000000 + caller);
-                const int32_t person = row % kContactEvery == 0 ? kContact : (caller % 3 == 0 ? -1 : caller);
-                sqlite3_bind_int(st, 1, row);
-                sqlite3_bind_int(st, 2, person);
-                sqlite3_bind_text(st, 3, number.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_int(st, 4, 1 + row % 3);
-                sqlite3_bind_int(st, 5, row % 600);
-                sqlite3_bind_int64(st, 6, 1'700'000'000LL + row * 60LL);
-                sqlite3_step(st);
-                sqlite3_reset(st);
-            }
-            sqlite3_finalize(st);
-            exec(db, "COMMIT");
+            bench::writeCalls(db, kCalls, 1, [](int row) {
+                return row % kContactEvery == 0 ? kContact : bench::callerPerson(row % bench::kCallers);
+            });
         },
         DataBaseModel::kForegroundDatabase);
 }

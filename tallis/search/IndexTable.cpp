@@ -59,12 +59,14 @@ void IndexTable::compactIfNeeded() {
     ++storeGeneration_;
     clearSlots();
     slotRecords_.clear();
+    slotNames_.clear();
     nextSlot_ = 0;
     liveKeys_ = 0;
     for (auto& [id, record] : records_) {
         record->slot = nextSlot_++;
         setSlot(record->slot, &record->record());
         slotRecords_.push_back(record.get());
+        noteSlot(record->slot, record.get());
         int path = record->keyPath;
         record->keyPath = 0;
         record->keyCount = 0;
@@ -93,6 +95,7 @@ int IndexTable::insertContact(int32_t id, const std::u16string& name, int32_t we
     record->slot = nextSlot_++;
     setSlot(record->slot, &record->record());
     slotRecords_.push_back(record.get());
+    noteSlot(record->slot, record.get());
     byId_[id] = record.get();
     records_.emplace(id, std::move(record));
     return 1;
@@ -109,10 +112,11 @@ int IndexTable::addContact(int32_t id, const std::u16string& name, int32_t weigh
 int IndexTable::deleteContact(int32_t id) {
     auto it = records_.find(id);
     if (it == records_.end()) return 0;
-    store_->removeContact(id);
+    // The keys stay in the store: a deleted contact's slot matches no keyword.
     retireKeys(*it->second);
     setSlot(it->second->slot, nullptr);
     slotRecords_[static_cast<size_t>(it->second->slot)] = nullptr;
+    noteSlot(it->second->slot, nullptr);
     byId_.erase(id);
     records_.erase(it);
     compactIfNeeded();
@@ -129,8 +133,11 @@ int IndexTable::updateContact(int32_t id, const std::u16string& name, int32_t we
     if (record.getName() != name) {
         changed = true;
         record.setName(name);
+        noteSlot(entry.slot, &entry);  // the old name's view is gone
         entry.clearCharIndexes();
-        store_->removeContact(id);
+        // The old keys would bring the contact as a candidate under its old name and
+        // take a place at the cut that a key of another contact should have.
+        store_->removeContact(id, static_cast<size_t>(std::max<int64_t>(entry.firstKey, 0)));
         // The old keys stay in the store until it is rebuilt; they only bring the
         // contact as a candidate, and the exact check uses the new name.
         retireKeys(entry);
@@ -153,8 +160,23 @@ int IndexTable::updateContact(int32_t id, const std::u16string& name, int32_t we
         changed = true;
     }
     setSlot(entry.slot, &record);
+    noteSlot(entry.slot, &entry);
     compactIfNeeded();
     return changed ? 1 : 0;
+}
+
+void IndexTable::noteSlot(int32_t slot, const ContactIndexRecord* entry) {
+    if (slot < 0) return;
+    if (static_cast<size_t>(slot) >= slotNames_.size()) slotNames_.resize(static_cast<size_t>(slot) + 1);
+    SlotName& name = slotNames_[static_cast<size_t>(slot)];
+    if (!entry) {
+        name = {};
+        return;
+    }
+    const ContactRecord& record = const_cast<ContactIndexRecord*>(entry)->record();
+    name.name = record.getName();
+    name.hash = std::hash<std::u16string_view>{}(name.name);
+    name.weight = record.getWeight();
 }
 
 IContactRecord* IndexTable::getContact(int32_t id) {
@@ -184,6 +206,7 @@ void IndexTable::setKeyword(const std::u16string& keyword, int tagFilter, bool e
         constexpr size_t kKeptKeywords = 128 + 1024;  // the store's kept sets of both kinds at most
         if (shortChecks_.size() >= kKeptKeywords && !shortChecks_.count(keyword)) shortChecks_.clear();
         currentShortChecks_ = &shortChecks_[keyword];
+        if (!currentShortChecks_->id) currentShortChecks_->id = ++checksIds_;
     }
 }
 
@@ -194,12 +217,20 @@ int IndexTable::setQuery(const std::u16string& keyword, int tagFilter, bool enab
         // kept only if it does.
         longChecks_.byKey.clear();
         longChecks_.hits.clear();
+        longChecks_.list.clear();
+        longChecks_.id = ++checksIds_;
         currentShortChecks_ = &longChecks_;
     }
     const int found = store_->query(keyword, maxCandidates(), 50, enabledFilter, numberFilter);
     if (currentShortChecks_ == &longChecks_) {
-        if (store_->keepsLongSet(keyword)) shortChecks_[keyword] = std::move(longChecks_);
-        currentShortChecks_ = nullptr;
+        // The store walks on while results are taken: the checks still to come are kept too.
+        if (store_->keepsLongSet(keyword)) {
+            ShortChecks& kept = shortChecks_[keyword];
+            kept = std::move(longChecks_);
+            currentShortChecks_ = &kept;
+        } else {
+            currentShortChecks_ = nullptr;
+        }
     }
     return found;
 }
@@ -230,18 +261,15 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, int mo
     if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size()) return false;
     ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(slot)];
     if (!entry) return false;  // deleted
-    if (seenInQuery_.size() < slotRecords_.size()) {
-        seenInQuery_.resize(slotRecords_.size(), 0);
-        listedInQuery_.resize(slotRecords_.size(), 0);
-        prefixOnlyInQuery_.resize(slotRecords_.size(), 0);
-    }
+    if (marks_.size() < slotRecords_.size()) marks_.resize(slotRecords_.size());
+    SlotMarks& marks = marks_[static_cast<size_t>(slot)];
     // Each contact is listed once per query.
-    const bool seen = seenInQuery_[static_cast<size_t>(slot)] == queryNumber_;
-    seenInQuery_[static_cast<size_t>(slot)] = queryNumber_;
-    if (seen && listedInQuery_[static_cast<size_t>(slot)] == queryNumber_) return false;
+    const bool seen = marks.seen == queryNumber_;
+    marks.seen = queryNumber_;
+    if (seen && marks.listed == queryNumber_) return false;
     // The query's filters, from the slot's flags without touching the record.
     if (!passesFilters(slotFlags(slot))) return false;
-    const ContactRecord& record = entry->record();
+    const SlotName& named = slotNames_[static_cast<size_t>(slot)];
     // A key the store checked for this query (with rotation) keeps its outcome.
     const Checked* checked = key < checkOf_.size() && checkOf_[key] >= 0 && mode >= 1
                                  ? &checked_[static_cast<size_t>(checkOf_[key])]
@@ -256,22 +284,22 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, int mo
     // The legacy scorer of negative modes is not used by this system; they get the exact check without rotation.
     if (checked ? checked->byPrefixes : !matchResult(result, *entry, mode, key)) {
         // Kept aside: listed only when no other key of the contact matches.
-        if (query_.size() >= 3 && prefixOnlyInQuery_[static_cast<size_t>(slot)] != queryNumber_) {
+        if (query_.size() >= 3 && marks.prefixOnly != queryNumber_) {
             if (int32_t score = checked ? restore() : matchByPrefixes(result); score >= 1) {
                 result.setScore(score);
                 result.setRotated(false);
-                result.setWeight(record.getWeight());
-                result.setName(record.getName());
+                result.setWeight(named.weight);
+                result.setName(named.name);
                 prefixOnly_.emplace_back(slot, result);
-                prefixOnlyInQuery_[static_cast<size_t>(slot)] = queryNumber_;
+                marks.prefixOnly = queryNumber_;
             }
         }
         return false;
     }
     if (checked) restore();
-    result.setWeight(record.getWeight());
-    result.setName(record.getName());
-    listedInQuery_[static_cast<size_t>(slot)] = queryNumber_;
+    result.setWeight(named.weight);
+    result.setName(named.name);
+    marks.listed = queryNumber_;
     return true;
 }
 
@@ -281,15 +309,8 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
     if (!entry || !passesFilters(slotFlags(slot))) return false;
     if (currentShortChecks_) {
         if (const ShortOutcome* kept = currentShortChecks_->byKey.find(key)) {
-            const ShortOutcome& o = *kept;
-            if (!o.matched) return false;
-            if (checkOf_.size() <= key) checkOf_.resize(key + 1, -1);
-            checkOf_[key] = static_cast<int32_t>(checked_.size());
-            checkedEntries_.push_back(key);
-            checked_.push_back(
-                {o.score, o.rotated, o.byPrefixes, static_cast<uint32_t>(checkedHits_.size()), o.hitCount});
-            const auto from = currentShortChecks_->hits.begin() + o.hitsAt;
-            checkedHits_.insert(checkedHits_.end(), from, from + o.hitCount);
+            if (!kept->matched) return false;
+            noteChecked(key, *kept, currentShortChecks_->hits);
             return true;
         }
     }
@@ -322,6 +343,39 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
     return true;
 }
 
+void IndexTable::noteChecked(uint32_t key, const ShortOutcome& o, const std::vector<int16_t>& hits) {
+    if (checkOf_.size() <= key) checkOf_.resize(key + 1, -1);
+    checkOf_[key] = static_cast<int32_t>(checked_.size());
+    checkedEntries_.push_back(key);
+    checked_.push_back({o.score, o.rotated, o.byPrefixes, static_cast<uint32_t>(checkedHits_.size()), o.hitCount});
+    const auto from = hits.begin() + o.hitsAt;
+    checkedHits_.insert(checkedHits_.end(), from, from + o.hitCount);
+}
+
+bool IndexTable::matchesMemo(uint32_t key, int32_t slot, uint32_t& memo) {
+    if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size()) return false;
+    if (!slotRecords_[static_cast<size_t>(slot)] || !passesFilters(slotFlags(slot))) return false;
+    ShortChecks* kept = currentShortChecks_;
+    if (kept && memo >= 2) {
+        noteChecked(key, kept->list[memo - 2], kept->hits);
+        return true;
+    }
+    if (kept && memo == 1) return false;
+    int32_t personId = 0, kind = 0;
+    store_->keyOf(key, personId, kind);
+    const bool matched = matchesKeyword(key, slot, personId, kind);
+    if (kept) {
+        // The filters passed: the outcome is the check's, kept in byKey by now.
+        if (const ShortOutcome* o = kept->byKey.find(key); o && o->matched) {
+            memo = static_cast<uint32_t>(kept->list.size() + 2);
+            kept->list.push_back(*o);
+        } else if (!matched) {
+            memo = 1;
+        }
+    }
+    return matched;
+}
+
 bool IndexTable::matchesSpelling(uint32_t key, int32_t slot, int32_t personId, int32_t kind, const Spelling& spelling) {
     given_ = &spelling;
     const bool matched = matchesKeyword(key, slot, personId, kind);
@@ -338,13 +392,20 @@ bool IndexTable::passesFilters(uint8_t flags) const {
 }
 
 int IndexTable::getResults(std::vector<ISearchResult*>& list, int mode) {
-    const size_t first = list.size();
-    const int accepted = collect(
+    return collectResults(
         mode,
         [this](std::vector<SearchEngine::CandidateValue>& batch, int count) {
             return store_->fetchCandidates(batch, count);
         },
-        [&list](const SearchResult& result) { list.push_back(new SearchResult(result)); });
+        list);
+}
+
+template <typename Fetch>
+int IndexTable::collectResults(int mode, Fetch&& fetch, std::vector<ISearchResult*>& list) {
+    const size_t first = list.size();
+    const int accepted = collect(
+        mode, fetch, [this]() -> SearchResult& { return scratch_; },
+        [this, &list]() { list.push_back(new SearchResult(scratch_)); });
     rankResults(list, first);
     return accepted;
 }
@@ -361,13 +422,14 @@ int IndexTable::getResultValues(SearchResultValues& out, int mode) {
 template <typename Fetch>
 int IndexTable::collectValues(int mode, Fetch&& fetch, SearchResultValues& out) {
     out.count = 0;
-    const int accepted = collect(mode, fetch, [&out](const SearchResult& result) {
-        if (out.count < out.values.size())
-            out.values[out.count] = result;  // the old value's room is used again
-        else
-            out.values.push_back(result);
-        ++out.count;
-    });
+    // Checked in place: the old value's room is used again.
+    const int accepted = collect(
+        mode, fetch,
+        [&out]() -> SearchResult& {
+            if (out.count == out.values.size()) out.values.emplace_back(0, 0, 0);
+            return out.values[out.count];
+        },
+        [&out]() { ++out.count; });
     // Ranked as ranksBefore ranks, equal ones in the order they came: each value's rank
     // key once, above its place, in one number sorted ascending.
     rankOrder_.resize(out.count);
@@ -394,18 +456,15 @@ int IndexTable::acceptCandidateValues(const std::vector<SearchEngine::CandidateV
 
 int IndexTable::acceptCandidates(const std::vector<SearchEngine::CandidateValue>& candidates,
                                  std::vector<ISearchResult*>& list, int mode) {
-    const size_t first = list.size();
     size_t next = 0;
-    const int accepted = collect(
+    return collectResults(
         mode,
         [&](std::vector<SearchEngine::CandidateValue>& batch, int count) {
             int made = 0;
             for (; next < candidates.size() && made < count; ++next, ++made) batch.push_back(candidates[next]);
             return made;
         },
-        [&list](const SearchResult& result) { list.push_back(new SearchResult(result)); });
-    rankResults(list, first);
-    return accepted;
+        list);
 }
 
 void IndexTable::rankResults(std::vector<ISearchResult*>& list, size_t first) const {
@@ -424,52 +483,51 @@ int32_t IndexTable::rankKey(const SearchResult& s) const {
 
 bool IndexTable::ranksBefore(const SearchResult& a, const SearchResult& b) const { return rankKey(a) > rankKey(b); }
 
-bool IndexTable::listName(std::u16string_view name) {
-    if (name.empty()) return !std::exchange(listedEmptyName_, true);
-    return listedNames_.insert(name);
+bool IndexTable::listName(int32_t slot) {
+    // A result's name is its record's: the view stays valid through the query.
+    const SlotName& named = slotNames_[static_cast<size_t>(slot)];
+    if (named.name.empty()) return !std::exchange(listedEmptyName_, true);
+    return listedNames_.insert({named.name, named.hash});
 }
 
-template <typename Fetch, typename Keep>
-int IndexTable::collect(int mode, Fetch&& fetch, Keep&& keep) {
+template <typename Fetch, typename Next, typename Take>
+int IndexTable::collect(int mode, Fetch&& fetch, Next&& next, Take&& take) {
     listedNames_.clear();
     listedEmptyName_ = false;
     prefixOnly_.clear();
-    // A result's name is its record's: the view stays valid through the query.
-    auto nameOf = [this](int32_t slot) -> std::u16string_view {
-        return slotRecords_[static_cast<size_t>(slot)]->record().getName();
-    };
-    auto entryOf = [this](const SearchEngine::CandidateValue& candidate) -> const ContactIndexRecord* {
-        const auto slot = static_cast<size_t>(candidate.slot);
-        return candidate.slot >= 0 && slot < slotRecords_.size() ? slotRecords_[slot] : nullptr;
-    };
+    if (marks_.size() < slotRecords_.size()) marks_.resize(slotRecords_.size());
     int accepted = 0, repeatedNames = 0;
     int fetched;
     do {
         batch_.clear();
         fetched = fetch(batch_, kFetchBatch);
-        // The candidates' records lie scattered over the heap: each is asked for before
+        // What listing reads of the candidates lies scattered: each is asked for before
         // any is read, so that their loads overlap instead of following one another.
-        for (const SearchEngine::CandidateValue& candidate : batch_)
-            if (const ContactIndexRecord* entry = entryOf(candidate)) __builtin_prefetch(entry);
-        for (const SearchEngine::CandidateValue& candidate : batch_)
-            if (const ContactIndexRecord* entry = entryOf(candidate)) __builtin_prefetch(&entry->record());
         for (const SearchEngine::CandidateValue& candidate : batch_) {
-            // Checked on a reused scratch result; only accepted ones are kept.
-            scratch_.reset(candidate.personId, candidate.kind, candidate.score);
-            if (!accept(scratch_, candidate.slot, candidate.entry, mode)) continue;
-            keep(scratch_);
-            if (listName(nameOf(candidate.slot)))
+            const auto slot = static_cast<size_t>(candidate.slot);
+            if (candidate.slot < 0 || slot >= slotNames_.size()) continue;
+            __builtin_prefetch(&marks_[slot]);
+            __builtin_prefetch(slotNames_[slot].name.data());
+        }
+        for (const SearchEngine::CandidateValue& candidate : batch_) {
+            // Checked in place; only accepted ones are taken.
+            SearchResult& result = next();
+            result.reset(candidate.personId, candidate.kind, candidate.score);
+            if (!accept(result, candidate.slot, candidate.entry, mode)) continue;
+            take();
+            if (listName(candidate.slot))
                 ++accepted;
             else
                 ++repeatedNames;
         }
     } while (fetched > 0 && repeatedNames + kFetchBatch >= accepted);
     for (const auto& [foundSlot, found] : prefixOnly_) {
-        const size_t slot = static_cast<size_t>(foundSlot);
-        if (listedInQuery_[slot] == queryNumber_) continue;
-        listedInQuery_[slot] = queryNumber_;
-        keep(found);
-        if (listName(nameOf(foundSlot))) ++accepted;
+        SlotMarks& marks = marks_[static_cast<size_t>(foundSlot)];
+        if (marks.listed == queryNumber_) continue;
+        marks.listed = queryNumber_;
+        next() = found;
+        take();
+        if (listName(foundSlot)) ++accepted;
     }
     return accepted;
 }

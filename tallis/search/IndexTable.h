@@ -63,6 +63,9 @@ public:
     // rotated or by syllable prefixes) and the contact passes the query's filters.
     // The outcome is kept for the key, so that listing it does not check it again.
     bool matchesKeyword(uint32_t entry, int32_t slot, int32_t personId, int32_t kind) override;
+    // The kept outcomes of the current keyword's checks, found again through the key store's memo.
+    uint64_t checksTable() const override { return currentShortChecks_ ? currentShortChecks_->id : 0; }
+    bool matchesMemo(uint32_t entry, int32_t slot, uint32_t& memo) override;
     // The same check of a key whose spelling the caller holds (a scan that spelled every
     // key once): the compared spelling as ContactIndexRecord::prepareKey makes it.
     struct Spelling {
@@ -74,7 +77,7 @@ public:
     size_t storedKeyCount() const { return store_->itemCount(); }
     // Moves whenever keys are added to the store or the store is rebuilt: the candidate
     // sets the store keeps are dropped then.
-    uint64_t keyStamp() const { return (uint64_t{storeGeneration_} << 40) ^ store_->itemCount(); }
+    uint64_t keyStamp() const { return (uint64_t{storeGeneration_} << 40) ^ store_->keyVersion(); }
     size_t keptShortEntries() const { return store_->keptShortEntries(); }
     size_t keptLongSets() const { return store_->keptLongSets(); }
     size_t keptLongEntries() const { return store_->keptLongEntries(); }
@@ -111,10 +114,10 @@ private:
                        SearchResult& result);
 
     bool accept(SearchResult& result, int32_t slot, uint32_t entry, int mode);
-    // Accepts the fetched candidates and hands each accepted result to keep (which
-    // keeps a copy); returns how many have names not listed before.
-    template <typename Fetch, typename Keep>
-    int collect(int mode, Fetch&& fetch, Keep&& keep);
+    // Accepts the fetched candidates, each checked in the result next() gives and kept by
+    // take(); returns how many have names not listed before.
+    template <typename Fetch, typename Next, typename Take>
+    int collect(int mode, Fetch&& fetch, Next&& next, Take&& take);
     // The order of ranked results: a higher score (with the weight by keyword length) first.
     bool ranksBefore(const SearchResult& a, const SearchResult& b) const;
     // What ranksBefore compares: higher first, never negative.
@@ -125,8 +128,11 @@ private:
     // Lists the accepted results as values, ranked by out.order.
     template <typename Fetch>
     int collectValues(int mode, Fetch&& fetch, SearchResultValues& out);
-    // Adds a name to the names listed in this query; false when it was there.
-    bool listName(std::u16string_view name);
+    // Collects into new results appended to list, ranked.
+    template <typename Fetch>
+    int collectResults(int mode, Fetch&& fetch, std::vector<ISearchResult*>& list);
+    // Adds a slot's name to the names listed in this query; false when it was there.
+    bool listName(int32_t slot);
     bool passesFilters(uint8_t slotFlags) const;
     int addKeysOf(ContactIndexRecord& record, int path);
     void retireKeys(ContactIndexRecord& record);
@@ -150,8 +156,21 @@ private:
     // Per slot: the record (null once deleted) and the query that last met it or
     // put it in the caller's list, so that each contact is listed once per query.
     std::vector<ContactIndexRecord*> slotRecords_;
-    std::vector<uint32_t> seenInQuery_;
-    std::vector<uint32_t> listedInQuery_;
+    // Per slot, what listing reads of its record, held densely so that a query does not
+    // go to each record: a view of the name, its hash, the weight.
+    struct SlotName {
+        std::u16string_view name;
+        size_t hash = 0;
+        int32_t weight = 0;
+    };
+    std::vector<SlotName> slotNames_;
+    void noteSlot(int32_t slot, const ContactIndexRecord* entry);
+    // Per slot, the last query that met it, that listed it, that kept a match of it found
+    // only by syllable prefixes.
+    struct SlotMarks {
+        uint32_t seen = 0, listed = 0, prefixOnly = 0;
+    };
+    std::vector<SlotMarks> marks_;
     uint32_t queryNumber_ = 0;
 
     // Scratch of getResults.
@@ -230,19 +249,32 @@ private:
     struct ShortChecks {
         OutcomeTable byKey;
         std::vector<int16_t> hits;
+        // The key store's memos: 1 for a key that does not match, 2 + i for list[i].
+        std::vector<ShortOutcome> list;
+        uint64_t id = 0;  // unique to each table made
     };
+    uint64_t checksIds_ = 0;
+    // Notes a matching outcome as the current query's check of the key.
+    void noteChecked(uint32_t key, const ShortOutcome& o, const std::vector<int16_t>& hits);
     std::unordered_map<std::u16string, ShortChecks> shortChecks_;
     uint64_t shortChecksStamp_ = 0;
     ShortChecks* currentShortChecks_ = nullptr;  // the current keyword's, when kept or noted
     ShortChecks longChecks_;                     // noted for a longer keyword until its set is kept
-    // The names listed in the current query (views of the records' names).
-    platform::ProbeSet<std::u16string_view> listedNames_;
+    // The names listed in the current query (views of the records' names, with their hashes).
+    struct ListedName {
+        std::u16string_view name;
+        size_t hash = 0;
+        bool operator==(const ListedName& o) const { return hash == o.hash && name == o.name; }
+    };
+    struct ListedNameHash {
+        size_t operator()(const ListedName& n) const { return n.hash; }
+    };
+    platform::ProbeSet<ListedName, ListedNameHash> listedNames_;
     bool listedEmptyName_ = false;
     // Matches found only by syllable prefixes, first per contact, listed after
     // the others for contacts that no other key brought.
     std::vector<std::pair<int32_t, SearchResult>> prefixOnly_;  // (slot, result)
-    std::vector<uint32_t> prefixOnlyInQuery_;
-    std::vector<uint8_t> prefixDeadEnds_;  // (token, keyword position) pairs that cannot finish
+    std::vector<uint8_t> prefixDeadEnds_;                       // (token, keyword position) pairs that cannot finish
 
     // Scratch of the exact check.
     // The candidate's compared spelling: from the key store when it holds the

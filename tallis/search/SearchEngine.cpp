@@ -415,10 +415,21 @@ void SearchEngine::shrinkToFit() {
     for (auto& list : startingTriples_) list.shrink_to_fit();
 }
 
-int SearchEngine::removeContact(int32_t) { return 1; }
+int SearchEngine::removeContact(int32_t personId, size_t from) {
+    // A retired key fits no keyword (no keyword is shorter than one unit).
+    bool retired = false;
+    for (size_t e = from; e < items_.size(); ++e)
+        if (items_[e].personId == personId && items_[e].keyLength >= 0) {
+            items_[e].keyLength = -1;
+            retired = true;
+        }
+    retired_ += retired ? 1 : 0;
+    return 1;
+}
 
 int SearchEngine::query(const std::u16string& keyword, int maxCount, int minScoreThousandths, bool requireEnabled,
                         bool requireNumber) {
+    ranked_.active = false;
     cursor_ = 0;
     queryLength_ = keyword.size();
     outputs_.clear();
@@ -448,7 +459,7 @@ size_t SearchEngine::startingCount(const std::u16string& keyword) const {
 
 void SearchEngine::widerKeywords(const std::u16string& keyword, std::u16string_view units, size_t minKeys,
                                  std::vector<std::u16string>& out) const {
-    if (!longSets_.current(items_.size())) return;
+    if (!longSets_.current(keyVersion())) return;
     for (const RankedSet& set : longSets_.sets()) {
         if (set.keyword != keyword) continue;
         std::vector<std::u16string> wider;  // keyword may be one of out's
@@ -535,31 +546,33 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
         }
         if (starting && length == 2) {
             q.driven = true;
-            const RankedSet* set = shortSets_.find(keyword, items_.size());
+            const RankedSet* set = shortSets_.find(keyword, keyVersion());
             walkRanked(q, set ? *set : shortSets_.keep(makeRankedSet(q, keyword, uses, starting, {}, false)));
             return;
         }
         if (starting) {
             q.driven = true;
-            const RankedSet* set = longSets_.find(keyword, items_.size());
-            RankedSet made;
+            const RankedSet* set = longSets_.find(keyword, keyVersion());
             if (!set) {
                 const KeptFitting from = keptFitting(keyword);
-                made = makeRankedSet(q, keyword, uses, from.list ? nullptr : starting, from, true);
-                if (made.fitting.entries.size() >= kKeepLongFrom) set = &longSets_.keep(std::move(made));
+                RankedSet made = makeRankedSet(q, keyword, uses, from.list ? nullptr : starting, from, true);
+                if (made.fitting.entries.size() >= kKeepLongFrom) {
+                    set = &longSets_.keep(std::move(made));
+                } else {  // a kept set is found by keptFitting where it is
+                    lastFit_.keyword = keyword;
+                    lastFit_.items = keyVersion();
+                    std::swap(lastFit_.fitting, made.fitting);
+                    walkedSet_ = std::move(made);
+                    set = &walkedSet_;
+                }
             }
-            walkRanked(q, set ? *set : made);
-            if (!set) {  // a kept set is found by keptFitting where it is
-                lastFit_.keyword = keyword;
-                lastFit_.items = items_.size();
-                std::swap(lastFit_.fitting, made.fitting);
-            }
+            walkRanked(q, *set);
             return;
         }
     }
 
     if (exact && length == 1 && uses.size() == 1) {
-        const RankedSet* set = shortSets_.find(keyword, items_.size());
+        const RankedSet* set = shortSets_.find(keyword, keyVersion());
         walkRanked(q, set ? *set : shortSets_.keep(makeRankedSet(q, keyword, uses, nullptr, {}, false)));
         return;
     }
@@ -679,8 +692,8 @@ SearchEngine::KeptFitting SearchEngine::keptFitting(const std::u16string& keywor
     auto consider = [&](const std::u16string& kept, const FitList& list) {
         if (kept.size() >= 3 && kept.size() > best.length && typed.starts_with(kept)) best = {&list, kept.size()};
     };
-    if (lastFit_.items == items_.size()) consider(lastFit_.keyword, lastFit_.fitting);
-    if (longSets_.current(items_.size()))
+    if (lastFit_.items == keyVersion()) consider(lastFit_.keyword, lastFit_.fitting);
+    if (longSets_.current(keyVersion()))
         for (const RankedSet& set : longSets_.sets()) consider(set.keyword, set.fitting);
     return best;
 }
@@ -811,8 +824,8 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
 void SearchEngine::walkRanked(const Query& q, const RankedSet& set) {
     // Each bucket is a level of its own, once without and (while the bonus applies)
     // once with the weight bonus; levels of equal score are walked together in entry
-    // order, as walk does.
-    const bool bonus = q.bonus != 0.0;
+    // order, as walk does. Levels with the bonus are empty while no contact has a weight.
+    const bool bonus = q.bonus != 0.0 && owner_ && owner_->weightedCount() > 0;
     std::vector<RankedLevel>& levels = rankedLevels_;
     levels.clear();
     for (uint32_t b = 0; b < set.buckets.size(); ++b) {
@@ -822,41 +835,83 @@ void SearchEngine::walkRanked(const Query& q, const RankedSet& set) {
     }
     std::sort(levels.begin(), levels.end(),
               [](const RankedLevel& a, const RankedLevel& b) { return a.score > b.score; });
+    rankedKeyword_.assign(q.keyword, static_cast<size_t>(q.minKeyLength));
+    ranked_ = RankedWalk{};
+    ranked_.set = &set;
+    ranked_.q = q;
+    ranked_.q.keyword = rankedKeyword_.data();
+    ranked_.items = keyVersion();
+    if (const uint64_t table = owner_ && q.exact ? owner_->checksTable() : 0) {
+        if (set.memoTable != table) {
+            if (set.memoTable)
+                for (const auto& bucket : set.buckets)
+                    for (const auto& s : bucket.entries) s.memo = 0;
+            set.memoTable = table;
+        }
+        ranked_.memos = true;
+    }
+    ranked_.active = true;
+    walkRankedUntil(1);  // whether the query finds anything
+}
+
+void SearchEngine::walkRankedUntil(size_t wanted) {
+    RankedWalk& w = ranked_;
+    if (!w.active) return;
+    if (keyVersion() != w.items) {  // keys were added or retired meanwhile: the set may be gone
+        w.active = false;
+        return;
+    }
+    const Query& q = w.q;
+    const RankedSet& set = *w.set;
+    const std::vector<RankedLevel>& levels = rankedLevels_;
+    const bool bonus = q.bonus != 0.0;
     auto weightedOf = [&](int32_t slot) {
         return bonus && (owner_ ? owner_->slotFlags(slot) & KeyStoreOwner::kWeighted : 0) != 0;
     };
-    auto take = [&](const RankedSet::Slotted& s, double score) {
-        const Item& item = items_[s.entry];
-        if (!passes(q, s.slot) || !matches(q, item)) return;
-        if (score >= q.minScore)
-            outputs_.push_back({static_cast<int32_t>(s.entry), static_cast<int32_t>(score * 1000)});
-    };
-    std::vector<RankedSet::Slotted>& merged = rankedMerged_;
-    const size_t maxCount = q.maxCount;
-    for (size_t next = 0; next < levels.size() && outputs_.size() < maxCount;) {
-        size_t end = next + 1;
-        while (end < levels.size() && levels[end].score == levels[next].score) ++end;
-        const double score = levels[next].score;
-        if (end == next + 1) {
-            const RankedLevel& level = levels[next];
-            for (const auto& s : set.buckets[level.bucket].entries) {
-                if (outputs_.size() >= maxCount) break;
-                if (weightedOf(s.slot) == level.weighted) take(s, score);
+    wanted = std::min(wanted, q.maxCount);
+    while (outputs_.size() < wanted) {
+        if (!w.list) {  // the next group of levels of one score
+            if (w.level >= levels.size()) {
+                w.active = false;
+                return;
             }
-        } else {
-            merged.clear();
-            for (size_t l = next; l < end; ++l)
-                for (const auto& s : set.buckets[levels[l].bucket].entries)
-                    if (weightedOf(s.slot) == levels[l].weighted) merged.push_back(s);
-            std::sort(merged.begin(), merged.end(),
-                      [](const RankedSet::Slotted& a, const RankedSet::Slotted& b) { return a.entry < b.entry; });
-            for (const auto& s : merged) {
-                if (outputs_.size() >= maxCount) break;
-                take(s, score);
+            size_t end = w.level + 1;
+            while (end < levels.size() && levels[end].score == levels[w.level].score) ++end;
+            w.groupEnd = end;
+            w.at = 0;
+            if (end == w.level + 1) {
+                w.list = &set.buckets[levels[w.level].bucket].entries;
+                w.single = true;
+                w.weighted = levels[w.level].weighted;
+            } else {
+                std::vector<RankedSet::Slotted>& merged = rankedMerged_;
+                merged.clear();
+                for (size_t l = w.level; l < end; ++l)
+                    for (const auto& s : set.buckets[levels[l].bucket].entries)
+                        if (weightedOf(s.slot) == levels[l].weighted) merged.push_back(s);
+                std::sort(merged.begin(), merged.end(),
+                          [](const RankedSet::Slotted& a, const RankedSet::Slotted& b) { return a.entry < b.entry; });
+                w.list = &merged;
+                w.single = false;
             }
         }
-        next = end;
+        const double score = levels[w.level].score;
+        const std::vector<RankedSet::Slotted>& list = *w.list;
+        for (; w.at < list.size() && outputs_.size() < wanted; ++w.at) {
+            const RankedSet::Slotted& s = list[w.at];
+            if (w.single && weightedOf(s.slot) != w.weighted) continue;
+            if (!passes(q, s.slot)) continue;
+            // With memos the key's item is read only for its first check.
+            if (w.memos ? !owner_->matchesMemo(s.entry, s.slot, s.memo) : !matches(q, items_[s.entry])) continue;
+            if (score >= q.minScore)
+                outputs_.push_back({static_cast<int32_t>(s.entry), static_cast<int32_t>(score * 1000)});
+        }
+        if (w.at >= list.size()) {
+            w.level = w.groupEnd;
+            w.list = nullptr;
+        }
     }
+    if (outputs_.size() >= q.maxCount) w.active = false;
 }
 
 void SearchEngine::gather(const Query& q, const std::vector<GramListUse>& uses, size_t skipped) {
@@ -978,7 +1033,11 @@ void SearchEngine::walk(const Query& q) {
 
 int SearchEngine::fetchCandidates(std::vector<CandidateValue>& out, int count) {
     int made = 0;
-    while (cursor_ < outputs_.size() && made < count) {
+    while (made < count) {
+        if (cursor_ >= outputs_.size()) {
+            walkRankedUntil(outputs_.size() + static_cast<size_t>(count - made));
+            if (cursor_ >= outputs_.size()) break;
+        }
         const Output& o = outputs_[cursor_++];
         const Item& item = items_[static_cast<size_t>(o.item)];
         if (static_cast<size_t>(item.keyLength) < queryLength_) continue;

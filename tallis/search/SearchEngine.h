@@ -35,6 +35,12 @@ public:
     virtual bool matchesKeyword(uint32_t /*entry*/, int32_t /*slot*/, int32_t /*personId*/, int32_t /*kind*/) {
         return true;
     }
+    // An owner that keeps the outcomes of its checks for the current keyword names their
+    // table (0: none). The key store then keeps, beside each key of a ranked set it walks
+    // for that keyword, a memo the owner writes: 0 before any check, then what the owner
+    // needs to find the outcome again without looking it up by key.
+    virtual uint64_t checksTable() const { return 0; }
+    virtual bool matchesMemo(uint32_t /*entry*/, int32_t /*slot*/, uint32_t& /*memo*/) { return true; }
     uint8_t slotFlags(int32_t slot) const {
         return slot >= 0 && static_cast<size_t>(slot) < flags_.size() ? flags_[static_cast<size_t>(slot)] : 0;
     }
@@ -96,8 +102,11 @@ public:
     int addKindKeys(const ContactIndexRecord& record, int kinds);
     // Gives back the room the store's lists keep for keys still to come (after a bulk load).
     void shrinkToFit();
-    // Keys stay; the name index filters them and rebuilds the store.
-    int removeContact(int32_t personId);
+    // Retires the contact's keys from `from` on: they stay in the lists, fit no keyword, and
+    // the name index rebuilds the store once they are many.
+    int removeContact(int32_t personId, size_t from);
+    // Moves whenever keys are added or retired: what is kept of the keys is current while it stays.
+    size_t keyVersion() const { return items_.size() + retired_; }
 
     int query(const std::u16string& keyword, int maxCount, int minScoreThousandths, bool requireEnabled,
               bool requireNumber);
@@ -119,7 +128,7 @@ public:
     size_t keptLongSets() const { return longSets_.sets().size(); }
     // Whether a set is kept for the keyword (of three units or more) over the current keys.
     bool keepsLongSet(const std::u16string& keyword) const {
-        if (!longSets_.current(items_.size())) return false;
+        if (!longSets_.current(keyVersion())) return false;
         for (const RankedSet& set : longSets_.sets())
             if (set.keyword == keyword) return true;
         return false;
@@ -132,6 +141,11 @@ public:
     void widerKeywords(const std::u16string& keyword, std::u16string_view units, size_t minKeys,
                        std::vector<std::u16string>& out) const;
 
+    // The contact and kind of a key.
+    void keyOf(uint32_t entry, int32_t& personId, int32_t& kind) const {
+        personId = items_[entry].personId;
+        kind = items_[entry].kind;
+    }
     // The spelling the exact check compares for a key, as the key store made it.
     bool spelling(uint32_t entry, std::u16string_view& key, std::u16string_view& starts, std::u16string_view& spans,
                   bool& hasChinese) const;
@@ -278,6 +292,7 @@ private:
     mutable std::vector<uint8_t> deadEnds_;  // scratch of canAlign
 
     std::vector<Item> items_;
+    size_t retired_ = 0;  // calls of removeContact that retired keys
     // The keys that fit a driven keyword of three units or more, ascending. A keyword
     // that extends it can only fit a key that fits it, so they stand in for its starting
     // list (fits reads nothing but the key and the keyword). With each, as bits of the
@@ -309,6 +324,7 @@ private:
         struct Slotted {
             uint32_t entry;
             int32_t slot;
+            mutable uint32_t memo = 0;  // the owner's, for the table memoTable
         };
         struct Bucket {
             int32_t shared;
@@ -321,6 +337,7 @@ private:
         // Keywords of three units or more: every key that fits (see FitList).
         FitList fitting;
         uint64_t used = 0;
+        mutable uint64_t memoTable = 0;  // the owner's table the entries' memos belong to
     };
     class KeptSets {
     public:
@@ -346,13 +363,34 @@ private:
     // that fit it; with fitting, those listed too.
     RankedSet makeRankedSet(const Query& q, const std::u16string& keyword, const std::vector<GramListUse>& uses,
                             const std::vector<uint32_t>* starting, KeptFitting from, bool withFitting);
-    // The best maxCount keys of the set that pass the filters, as walk lists them.
+    // The best maxCount keys of the set that pass the filters, as walk lists them. The walk
+    // goes only as far as the query's first key; fetching goes on with it as far as the
+    // caller takes keys (each walked key is checked exactly, and most callers stop early).
     void walkRanked(const Query& q, const RankedSet& set);
+    // Walks on until `wanted` keys are listed (at most the query's count) or the set ends.
+    void walkRankedUntil(size_t wanted);
     struct RankedLevel {
         double score;
         uint32_t bucket;
         bool weighted;
     };
+    // Where the walk of a ranked set stands: the levels before `level` are done; the
+    // levels up to `groupEnd` share one score and are walked from `at` in `list`.
+    struct RankedWalk {
+        const RankedSet* set = nullptr;
+        Query q{};
+        size_t level = 0;
+        size_t groupEnd = 0;
+        size_t at = 0;
+        const std::vector<RankedSet::Slotted>* list = nullptr;
+        bool single = false;  // list is one level's bucket: its entries are tested for the weight
+        bool weighted = false;
+        size_t items = 0;    // items_.size() when it started
+        bool memos = false;  // the owner keeps its checks' outcomes: the set's memos are used
+        bool active = false;
+    } ranked_;
+    std::u16string rankedKeyword_;  // the walked keyword (q.keyword points into it)
+    RankedSet walkedSet_;           // a set made for the query and not kept
     // The keys that fit the last driven keyword of three units or more whose set was not kept.
     struct FitSet {
         std::u16string keyword;

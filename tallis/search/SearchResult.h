@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tallis {
@@ -48,7 +49,7 @@ public:
     int32_t weight() const { return weight_; }
     void setScore(int32_t score) { score_ = score; }
     void setWeight(int32_t weight) { weight_ = weight; }
-    void setName(const std::u16string& name) { name_ = name; }
+    void setName(std::u16string_view name) { name_.assign(name); }
     void setRotated(bool rotated) { rotated_ = rotated ? 1 : 0; }
     std::vector<int16_t>& hits() { return hits_; }
     void addHit(int32_t start, int32_t length) {

@@ -15,7 +15,7 @@ std::shared_ptr<SearchEngineInputSource> SearchEngineInputSource::initWithEngine
     });
     source->searchEngine_ = std::move(engine);
     if (source->searchEngine_) source->searchEngine_->setDataSource(source.get());
-    source->mainThreadResponse_ = response;
+    source->setMainThreadResponse(response);
     return source;
 }
 
@@ -29,7 +29,7 @@ void SearchEngineInputSource::addToCurrentRunLoop() {
     loop->addSource(runLoopSource_);
     bool pending = false;
     {
-        std::lock_guard lock(mutex_);
+        platform::MutexLock lock(mutex_);
         runLoop_ = loop;
         pending = keyword_.has_value();
     }
@@ -40,7 +40,7 @@ void SearchEngineInputSource::addToCurrentRunLoop() {
 void SearchEngineInputSource::removeToCurrentRunRoop() {
     std::shared_ptr<platform::RunLoop> loop;
     {
-        std::lock_guard lock(mutex_);
+        platform::MutexLock lock(mutex_);
         loop = runLoop_;
     }
     runLoopSource_->invalidate();
@@ -50,7 +50,7 @@ void SearchEngineInputSource::removeToCurrentRunRoop() {
 void SearchEngineInputSource::addSearchKeyword(const std::string& keyword) {
     std::shared_ptr<platform::RunLoop> loop;
     {
-        std::lock_guard lock(mutex_);
+        platform::MutexLock lock(mutex_);
         keyword_ = keyword;
         loop = runLoop_;
     }
@@ -64,27 +64,27 @@ void SearchEngineInputSource::fireOnRunLoop(const std::shared_ptr<platform::RunL
 }
 
 void SearchEngineInputSource::cleanUpKeywordList() {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     keyword_.reset();
 }
 
 std::optional<std::string> SearchEngineInputSource::getCurrentKeyword() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return keyword_;
 }
 
 ZVSearchResponse* SearchEngineInputSource::mainThreadResponse() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return mainThreadResponse_;
 }
 
 void SearchEngineInputSource::setMainThreadResponse(ZVSearchResponse* response) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     mainThreadResponse_ = response;
 }
 
 bool SearchEngineInputSource::isNewest(const std::string& keyword) const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return keyword_ == keyword && mainThreadResponse_ != nullptr;
 }
 

@@ -9,9 +9,10 @@
 // keyword is kept: searching always reads the last one queued.
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
+
+#include "platform/base/Mutex.h"
 
 class SearchResultModel;
 class ZVDefaultSearch;
@@ -73,10 +74,10 @@ private:
     std::shared_ptr<ZVDefaultSearch> searchEngine_;
     std::shared_ptr<platform::RunLoopSource> runLoopSource_;
 
-    mutable std::mutex mutex_;  // guards the three below
-    std::shared_ptr<platform::RunLoop> runLoop_;
-    std::optional<std::string> keyword_;  // the newest queued keyword
-    ZVSearchResponse* mainThreadResponse_ = nullptr;
+    mutable platform::Mutex mutex_;
+    std::shared_ptr<platform::RunLoop> runLoop_ GUARDED_BY(mutex_);
+    std::optional<std::string> keyword_ GUARDED_BY(mutex_);  // the newest queued keyword
+    ZVSearchResponse* mainThreadResponse_ GUARDED_BY(mutex_) = nullptr;
 };
 
 class SearchEngineThread {

@@ -14,7 +14,7 @@
 // ---- shared ----
 
 std::vector<std::shared_ptr<ZVDefaultSearch>> ZVSearchFrontEnd::searchObjects() const {
-    std::lock_guard lock(listMutex_);
+    platform::MutexLock lock(listMutex_);
     return searchObjects_;
 }
 
@@ -34,7 +34,7 @@ std::optional<ZVDefaultSearch::Hits> ZVSearchFrontEnd::query(const std::string& 
 // ---- contact list and picker ----
 
 ZVContactSeach::ZVContactSeach() {
-    std::lock_guard lock(listMutex_);
+    platform::MutexLock lock(listMutex_);
     searchObjects_.reserve(4);
     searchObjects_.push_back(std::make_shared<ZVContactNameSearch>());
     searchObjects_.push_back(std::make_shared<ZVNameSearch>());
@@ -55,7 +55,7 @@ void ZVContactSeach::setDataSource(ZVSearchDataSource* source) {
 // ---- SMS recipient picker ----
 
 ZVContactWithPhoneSearch::ZVContactWithPhoneSearch() {
-    std::lock_guard lock(listMutex_);
+    platform::MutexLock lock(listMutex_);
     searchObjects_.push_back(std::make_shared<ZVContactNameSearch>());
     searchObjects_.push_back(std::make_shared<ZVNameSearch>());
     searchObjects_.push_back(std::make_shared<ZVNumberSearch>());
@@ -79,7 +79,7 @@ ZVDefaultSearch::Hits ZVContactWithPhoneSearch::removeRepeatRecord(const Hits& h
 // ---- gesture picker ----
 
 ZVGestureSearch::ZVGestureSearch() {
-    std::lock_guard lock(listMutex_);
+    platform::MutexLock lock(listMutex_);
     searchObjects_.push_back(std::make_shared<ZVContactNameSearch>());
     searchObjects_.push_back(std::make_shared<ZVGestureNameSearch>());
     searchObjects_.push_back(std::make_shared<ZVNumberSearch>());
@@ -105,7 +105,7 @@ ZVDefaultSearch::Hits ZVGestureSearch::removeRepeatRecord(const Hits& hits) {
 
 ZVDailerSearch::ZVDailerSearch(int32_t keyboard, int32_t calllogFilter) {
     {
-        std::lock_guard lock(listMutex_);
+        platform::MutexLock lock(listMutex_);
         searchObjects_.reserve(3);
         searchObjects_.push_back(std::make_shared<ZVNumberSearch>());
         searchObjects_.push_back(std::make_shared<ZVCalllogSearch>());
@@ -115,7 +115,7 @@ ZVDailerSearch::ZVDailerSearch(int32_t keyboard, int32_t calllogFilter) {
 }
 
 void ZVDailerSearch::setKeyBoradType(int32_t keyboard) {
-    std::lock_guard lock(listMutex_);
+    platform::MutexLock lock(listMutex_);
     if (nameSearch_) {
         searchObjects_.erase(searchObjects_.begin());
         nameSearch_.reset();
@@ -130,12 +130,12 @@ void ZVDailerSearch::setKeyBoradType(int32_t keyboard) {
 
 void ZVDailerSearch::setZVQueryCallog(int32_t filter) {
     auto fresh = ZVQueryCallogDefault::createQueryCalllogObject(filter);
-    std::lock_guard lock(listMutex_);
+    platform::MutexLock lock(listMutex_);
     calllogQuery_ = std::move(fresh);
 }
 
 std::shared_ptr<ZVQueryCallogDefault> ZVDailerSearch::calllogQuery() const {
-    std::lock_guard lock(listMutex_);
+    platform::MutexLock lock(listMutex_);
     return calllogQuery_;
 }
 

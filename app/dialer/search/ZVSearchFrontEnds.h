@@ -11,6 +11,7 @@
 
 #include "app/dialer/search/SearchEngineThread.h"
 #include "app/dialer/search/ZVSearchers.h"
+#include "platform/base/Mutex.h"
 #include "platform/foundation/Value.h"
 
 class ZVQueryCallogDefault;
@@ -26,8 +27,8 @@ public:
 protected:
     // Whether each searcher's answer goes through its completeQuery.
     virtual bool completesEachAnswer() const { return false; }
-    mutable std::mutex listMutex_;
-    std::vector<std::shared_ptr<ZVDefaultSearch>> searchObjects_;
+    mutable platform::Mutex listMutex_;
+    std::vector<std::shared_ptr<ZVDefaultSearch>> searchObjects_ GUARDED_BY(listMutex_);
 };
 
 class ZVContactSeach : public ZVSearchFrontEnd {

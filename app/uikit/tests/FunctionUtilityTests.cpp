@@ -5,6 +5,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/FunctionUtility.h"
+#include "app/uikit/tests/FunctionUtilityFixture.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Date.h"
@@ -19,26 +20,7 @@
 
 using platform::Value;
 
-class FunctionUtilityTest : public TempDeviceTest {
-protected:
-    void SetUp() override {
-        TempDeviceTest::SetUp();
-        previousClock_ = platform::Clock::current();
-        clock_ = std::make_shared<platform::FakeClock>();
-        platform::Clock::install(clock_);
-        FunctionUtility::resetForTesting();
-        AppConfiguration::resetToDefaults();
-        platform::MessageComposer::resetForTesting();
-    }
-    void TearDown() override {
-        FunctionUtility::resetForTesting();
-        AppConfiguration::resetToDefaults();
-        platform::Clock::install(previousClock_);
-        TempDeviceTest::TearDown();
-    }
-    std::shared_ptr<platform::Clock> previousClock_;
-    std::shared_ptr<platform::FakeClock> clock_;
-};
+using FunctionUtilityTest = FunctionUtilityFixture;
 
 TEST_F(FunctionUtilityTest, TextsAndDurations) {
     EXPECT_EQ("00:00", FunctionUtility::getTimeString(0));

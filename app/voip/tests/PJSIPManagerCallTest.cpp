@@ -109,7 +109,8 @@ constexpr int kTurnPort = 34966;
 // SIP service would. Real time: the relay is another process.
 class PJSIPManagerCallTest : public TempDeviceTest {
 protected:
-    explicit PJSIPManagerCallTest(std::string edge = "127.0.0.66") : kEdge(std::move(edge)) {}
+    explicit PJSIPManagerCallTest(std::string edge = platform::testing::processLoopbackHost(66))
+        : kEdge(std::move(edge)) {}
     const std::string kEdge;
 
     void SetUp() override {
@@ -216,7 +217,7 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
         platform::MutexLock lock(mutex);
         EXPECT_EQ(invite.rfind("INVITE sip:+8613800001234@reg19.example.test SIP/2.0", 0), 0u) << invite.substr(0, 200);
         EXPECT_NE(invite.find("X-Fennick-Client-Env: manufacturer=apple;"), std::string::npos);
-        EXPECT_NE(invite.find("Route: <sip:127.0.0.66:5062;transport=tcp;lr>"), std::string::npos);
+        EXPECT_NE(invite.find("Route: <sip:" + kEdge + ":5062;transport=tcp;lr>"), std::string::npos);
         auto offered = platform::sdpCandidates(offer);
         ASSERT_EQ(offered.relay.size(), 1u) << offer;
         EXPECT_EQ(offered.relay[0].first, kEdge);

@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(RegisterThroughEdgeTest, EdgeChosenByProbingTheRelayThenRegisters) {
-    const std::string host = "127.0.0.57";
+    const std::string host = platform::testing::processLoopbackHost(57);
     const int turnPort = 34957;
     std::string dir = ::testing::TempDir();
     ProcessLauncher turn;

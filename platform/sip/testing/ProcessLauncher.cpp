@@ -72,6 +72,12 @@ bool haveProgram(const std::string& program) {
     return std::system(cmd.c_str()) == 0;
 }
 
+std::string processLoopbackHost(int last) {
+    // 254 × 254 hosts: distinct for every process id up to 64,516, never 127.0.x.x.
+    const int v = static_cast<int>(getpid() % (254 * 254));
+    return "127." + std::to_string(1 + v / 254) + "." + std::to_string(1 + v % 254) + "." + std::to_string(last);
+}
+
 bool startTurnServer(ProcessLauncher& launcher, const TurnServer& turn, const std::string& fileStem) {
     return launcher.start({"turnserver", "-n", "--listening-ip=" + turn.host, "--relay-ip=" + turn.host,
                            "--listening-port=" + std::to_string(turn.port), "--allow-loopback-peers", "--no-tls",

@@ -30,6 +30,11 @@ private:
 // True when `program` is found on PATH.
 bool haveProgram(const std::string& program);
 
+// A loopback address of this process alone, 127.A.B.`last` with A.B from the process id:
+// servers the tests start on fixed ports (the edge's SIP port, a relay's) then never meet
+// another test program's, such as those of another build running at the same time.
+std::string processLoopbackHost(int last);
+
 // The tests' media relay: turnserver on `host`:`port` (UDP), loopback peers allowed, the
 // long-term login "test-ann"/"idling" in realm example.test, relayed addresses from ports
 // minPort..maxPort. Its log goes to `fileStem`.log and its pid file to `fileStem`.pid.

@@ -23,7 +23,7 @@ using platform::testing::ProcessLauncher;
 
 namespace {
 
-constexpr const char* kHost = "127.0.0.64";
+const std::string kHost = platform::testing::processLoopbackHost(64);
 constexpr uint16_t kPort = 34964;
 
 class MediaSessionTest : public ::testing::Test {

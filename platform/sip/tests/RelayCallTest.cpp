@@ -23,7 +23,7 @@ using platform::testing::ProcessLauncher;
 
 namespace {
 
-constexpr const char* kRelayHost = "127.0.0.58";
+const std::string kRelayHost = platform::testing::processLoopbackHost(58);
 constexpr uint16_t kRelayPort = 34958;
 
 bool allocateWhenListening(TurnAllocation& a, const std::string& password = "idling") {

@@ -13,6 +13,7 @@
 #include "platform/dispatch/Queue.h"
 #include "platform/sip/SipQueue.h"
 #include "platform/sip/SipRegistration.h"
+#include "platform/sip/testing/ProcessLauncher.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ struct DroppingPeer {
 
 TEST(SipPeerDropTest, PeerResettingTheConnectionLeavesTheProcessAlive) {
     platform::Clock::install(std::make_shared<platform::FakeClock>());
-    DroppingPeer peer("127.0.0.48");
+    const std::string host = platform::testing::processLoopbackHost(48);
+    DroppingPeer peer(host.c_str());
     ASSERT_GE(peer.listener, 0);
 
     auto queue = std::make_unique<platform::SipQueue>("test.sip.drop");
@@ -72,7 +74,7 @@ TEST(SipPeerDropTest, PeerResettingTheConnectionLeavesTheProcessAlive) {
         platform::SipAccountConfig cfg;
         cfg.accountUri = "sip:+8613800001234@phone.example.test";
         cfg.registrarUri = "sip:reg19.example.test";
-        cfg.proxyUri = "sip:127.0.0.48:5062;transport=tcp;lr";
+        cfg.proxyUri = "sip:" + host + ":5062;transport=tcp;lr";
         cfg.user = "+8613800001234";
         cfg.password = "pw";
         cfg.bindHost = "127.0.0.1";

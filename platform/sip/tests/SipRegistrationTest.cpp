@@ -53,7 +53,8 @@ protected:
 };
 
 TEST_F(SipRegistrationTest, RegistersWithDigestAndRefreshesBeforeExpiry) {
-    const char* host = "127.0.0.47";
+    const std::string hostName = platform::testing::processLoopbackHost(47);
+    const char* host = hostName.c_str();
     ProcessLauncher sipp;
     std::string scenario = std::string(DIALER_TEST_DATA_DIR) + "/register_auth.xml";
     std::string log = ::testing::TempDir() + "sipp_register.log";

@@ -9,8 +9,9 @@
 // Nothing here comes from the code under test: the mobile segments and their
 // carriers are listed below from the public numbering plan, and the texts are
 // put in canonical form here. Run through the core (tallis tests) and through
-// the application's façade (app/numbers tests). The samples vary from run to
-// run; the seed is printed, and DIALER_DIFFERENTIAL_SEED repeats a run.
+// the application's façade (app/numbers tests). The samples come from a fixed
+// seed, so that every run checks the same numbers; DIALER_DIFFERENTIAL_SEED draws
+// others (the seed is printed, to repeat a run).
 // Header-only, for tests; names live in numberdiff.
 #include <gtest/gtest.h>
 #include <phonenumbers/geocoding/phonenumber_offline_geocoder.h>
@@ -335,11 +336,12 @@ inline std::vector<Sample> generate(uint32_t seed) {
     return out;
 }
 
-// The run's seed: DIALER_DIFFERENTIAL_SEED when set, otherwise a fresh one.
+// The run's seed: DIALER_DIFFERENTIAL_SEED when set, otherwise the fixed one
+// (a seed that draws a Hong Kong verbatim number).
 inline uint32_t seed() {
     if (const char* s = std::getenv("DIALER_DIFFERENTIAL_SEED"); s && *s)
         return static_cast<uint32_t>(std::strtoul(s, nullptr, 10));
-    return std::random_device{}();
+    return 3380783904u;
 }
 
 // How a side under test is driven: the SIM of a sample, and its answers (places

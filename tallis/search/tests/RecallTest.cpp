@@ -216,15 +216,17 @@ struct Answer {
     int32_t kind;
     int32_t score;
     std::vector<int16_t> hits;
+    std::u16string name;
     bool operator==(const Answer& o) const {
-        return id == o.id && kind == o.kind && score == o.score && hits == o.hits;
+        return id == o.id && kind == o.kind && score == o.score && hits == o.hits && name == o.name;
     }
 };
 
 std::vector<Answer> answersOf(std::vector<ISearchResult*>& results) {
     std::vector<Answer> out;
     for (ISearchResult* r : results) {
-        out.push_back({r->getId(), r->getKeyKind(), static_cast<SearchResult*>(r)->score(), r->getHits()});
+        out.push_back(
+            {r->getId(), r->getKeyKind(), static_cast<SearchResult*>(r)->score(), r->getHits(), r->getName()});
         delete r;
     }
     results.clear();
@@ -245,7 +247,7 @@ std::vector<Answer> answersOf(std::vector<ISearchResult*>& results) {
     std::vector<Answer> values;
     for (uint32_t at : kept.order) {
         const SearchResult& r = kept.values[at];
-        values.push_back({r.getId(), r.getKeyKind(), r.score(), r.getHits()});
+        values.push_back({r.getId(), r.getKeyKind(), r.score(), r.getHits(), r.getName()});
     }
     if (values != a)
         return ::testing::AssertionFailure()
@@ -416,5 +418,45 @@ TEST(NameScan, ShortKeywordsAnswerAsTheScanWhileWeightsChange) {
             },
             NameScan::Loading::kOneByOne);
         for (const auto& keyword : keywords) ASSERT_TRUE(sameAnswers(engine, scan, keyword, round));
+    }
+}
+
+// Every keyword of one and two units, more than the engine keeps the checks of, with two
+// of them asked again after each and a few contacts renamed or given a weight now and
+// then: the ranked sets the store keeps outlive the checks kept for them, and the
+// names listed follow the renames. Every answer equals the scan's.
+TEST(NameScan, ShortKeywordsAnswerAsTheScanPastTheKeptChecks) {
+    const std::vector<std::u16string> names = makeBook(98, 300);
+    const std::vector<std::u16string> renamed = makeBook(99, 30);
+    ContactEngine engine;
+    std::vector<std::pair<int32_t, std::u16string>> contacts;
+    std::map<int32_t, int32_t> weights;
+    for (size_t i = 0; i < names.size(); ++i) {
+        contacts.emplace_back(static_cast<int32_t>(i) + 1, names[i]);
+        engine.addContact(static_cast<int32_t>(i) + 1, names[i], 0, 0, true, true);
+    }
+    auto weightOf = [&](int32_t id) {
+        auto it = weights.find(id);
+        return it == weights.end() ? 0 : it->second;
+    };
+    auto scan = std::make_unique<NameScan>(contacts, weightOf, NameScan::Loading::kOneByOne);
+    const std::u16string units = u"abcdefghijklmnopqrstuvwxyz0123456789";
+    std::vector<std::u16string> keywords;
+    for (char16_t a : units) {
+        keywords.push_back({a});
+        for (char16_t b : units) keywords.push_back({a, b});
+    }
+    int round = 0;
+    for (const std::u16string& keyword : keywords) {
+        if (++round % 300 == 0) {
+            auto& [id, name] = contacts[static_cast<size_t>(round / 300) * 37 % contacts.size()];
+            name = renamed[static_cast<size_t>(round / 300) % renamed.size()];
+            weights[id] = round / 30;
+            engine.updateContact(id, name, weights[id], 0, true, true);
+            scan = std::make_unique<NameScan>(contacts, weightOf, NameScan::Loading::kOneByOne);
+        }
+        ASSERT_TRUE(sameAnswers(engine, *scan, keyword, round));
+        ASSERT_TRUE(sameAnswers(engine, *scan, u"5", round));
+        ASSERT_TRUE(sameAnswers(engine, *scan, u"wa", round));
     }
 }

@@ -4,6 +4,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/FunctionUtility.h"
+#include "app/uikit/tests/FunctionUtilityFixture.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Localization.h"
@@ -19,27 +20,13 @@ using platform::Value;
 using platform::testserver::HttpTestServer;
 using platform::testserver::Reply;
 
-class FunctionUtilityShareTest : public TempDeviceTest {
+class FunctionUtilityShareTest : public FunctionUtilityFixture {
 protected:
     void SetUp() override {
-        TempDeviceTest::SetUp();
-        previousClock_ = platform::Clock::current();
-        clock_ = std::make_shared<platform::FakeClock>();
-        platform::Clock::install(clock_);
-        FunctionUtility::resetForTesting();
-        AppConfiguration::resetToDefaults();
-        platform::MessageComposer::resetForTesting();
+        FunctionUtilityFixture::SetUp();
         platform::HttpClient::setTrustedCertificates(
             platform::testserver::TestCertificateAuthority::instance().caPem());
     }
-    void TearDown() override {
-        FunctionUtility::resetForTesting();
-        AppConfiguration::resetToDefaults();
-        platform::Clock::install(previousClock_);
-        TempDeviceTest::TearDown();
-    }
-    std::shared_ptr<platform::Clock> previousClock_;
-    std::shared_ptr<platform::FakeClock> clock_;
 };
 
 TEST_F(FunctionUtilityShareTest, ShortLinksFromCacheOrTheService) {

@@ -1,0 +1,31 @@
+// FunctionUtility's state on a temporary device and the fake clock, reset around each test.
+#pragma once
+
+#include <memory>
+
+#include "app/foundation/AppConfiguration.h"
+#include "app/uikit/FunctionUtility.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/foundation/testing/TempDevice.h"
+#include "platform/kits/MessageComposers.h"
+
+class FunctionUtilityFixture : public TempDeviceTest {
+protected:
+    void SetUp() override {
+        TempDeviceTest::SetUp();
+        previousClock_ = platform::Clock::current();
+        clock_ = std::make_shared<platform::FakeClock>();
+        platform::Clock::install(clock_);
+        FunctionUtility::resetForTesting();
+        AppConfiguration::resetToDefaults();
+        platform::MessageComposer::resetForTesting();
+    }
+    void TearDown() override {
+        FunctionUtility::resetForTesting();
+        AppConfiguration::resetToDefaults();
+        platform::Clock::install(previousClock_);
+        TempDeviceTest::TearDown();
+    }
+    std::shared_ptr<platform::Clock> previousClock_;
+    std::shared_ptr<platform::FakeClock> clock_;
+};
