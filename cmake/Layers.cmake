@@ -138,9 +138,12 @@ dialer_layer(100 app_calllog app/calllog
 dialer_layer(101 app_calllog_contactcell app/calllog/contactcell
   "the contact row: a contact or number with its caller id, call status face and stickers"
   BaseContactCell.h CallStatusFaceView.h FaceSticker.h)
+dialer_layer(104 app_gesture_recognizer app/gesture/recognizer
+  "the gesture recogniser (16-point templates, rotation search) and the gesture files' JSON with its fixed points writer"
+  GLGestureRecognizer.h GesturePointsJson.h)
 dialer_layer(105 app_gesture app/gesture
-  "gesture dialling's engine: the recogniser, the gesture library and its files, gesture names, the shared gesture model and its switch"
-  GestureModel.h GestureUtility.h PhonePadGestureView.h)
+  "gesture dialling: the gesture library and its three files, gesture names and labels, the shared gesture model and its switch, the layer over the dial-pad keys and the unrecognised-gesture bar"
+  GestureModel.h GestureRecognizer.h GestureUtility.h PhonePadGestureView.h GestureUnRecognizerBar.h)
 dialer_layer(110 app_contactinfo_composer app/contactinfo/composer
   "message and mail composers"
   ZVMFMessageActionController.h ZVMFMailActionController.h)
@@ -228,6 +231,9 @@ dialer_layer(200 tools_numberkeys tools/numberkeys
 dialer_layer(200 tools_abfixture tools/abfixture
   "address-book fixtures: sample contacts and vCard files"
   VCardFixture.h SampleContacts.h)
+dialer_layer(200 tools_gesturegen tools/gesturegen
+  "seeded one-stroke shapes drawn as a finger draws them, for the gesture recogniser's accuracy test and benchmark"
+  StrokeGenerator.h)
 dialer_layer(200 tools_tones tools/tones
   "generates the free-call tones of the application package (WAV) at build time"
   ToneWriter.h)

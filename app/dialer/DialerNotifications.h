@@ -1,6 +1,9 @@
 #pragma once
+// Names of the broadcasts the dial pad posts and hears (the gesture layer's and its bar's,
+// N_GESTURE_HIDE_UNREGN_BAR and N_DAILER_WILL_APPEAR among them, come from app/gesture).
 #include "app/contactinfo/screens/ZVABPersonActionController.h"
-// Names of the broadcasts the dial pad posts and hears.
+#include "app/gesture/GestureNotifications.h"
+
 inline constexpr const char* N_DIALER_INPUT_EMPTY = "N_DIALER_INPUT_EMPTY";
 inline constexpr const char* N_DIALER_INPUT_NOT_EMPTY = "N_DIALER_INPUT_NOT_EMPTY";
 // userInfo: a bool, whether the list scrolls to the top.
@@ -25,6 +28,3 @@ inline constexpr const char* N_ROOT_BAR_DISABLE_FOR_A_WHILE = "N_ROOT_BAR_DISABL
 inline constexpr const char* N_PUBLIC_NUMBER_UPDATE = "N_PUBLIC_NUMBER_UPDATE";
 // The presentation library loaded its configuration.
 inline constexpr const char* N_PELHAM_LOAD_CONFIG_SUCCESS = "N_PELHAM_LOAD_CONFIG_SUCCESS";
-// Posted (no sender, no payload) when a dial list starts to scroll with the keypad shown:
-// the unrecognised-gesture bar hides.
-inline constexpr const char* N_GESTURE_HIDE_UNREGN_BAR = "N_GESTURE_HIDE_UNREGN_BAR";

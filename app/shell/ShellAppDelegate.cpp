@@ -66,8 +66,10 @@
 #include "app/voip/standins/CallbackWizardViewController.h"
 #include "app/voip/standins/HangupController.h"
 #include "app/web/WebPageHooks.h"
+#include "app/dialer/PhonePadModel.h"
 #include "app/dialer/call/FreeCallServices.h"
 #include "app/dialer/call/ZVCallActionController.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/voip/VoipUtils.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/ZuviMembersManager.h"
@@ -319,6 +321,9 @@ void ShellAppDelegate::installCallHooks() {
         ZVCallActionController::logCallFromSource(source);
         ZVCallActionController::controller()->makeCallWithNumber(number);
     });
+    // A message gesture opens the composer over the root navigation controller.
+    PhonePadModel::setMessagePresenter(
+        []() -> std::shared_ptr<platform::ViewController> { return ZuviDialerAppDelegate::naviController(); });
     // The settings record starts and stops the free-call engine, asks for the free-call
     // configuration when the switch changes, and tells the engine when to vibrate.
     AppSettingsModel::voipEngineStart() = [] { return PJSIPManager::checkInit(); };
