@@ -96,6 +96,9 @@ dialer_layer(30 app_numbers app/numbers
 dialer_layer(40 app_search app/search
   "the contact engine's wrapper: the engine, its city and yellow-page data"
   TallisEngine.h SearchItemModel.h YellowFileModel.h)
+dialer_layer(45 app_account_history app/account/history
+  "the bonus-history store (the zuvi_history table) and its manager; below the network glue that fills it"
+  ZuviHistoryManager.h ZuviHistoryDBA.h C2CHistoryInfo.h)
 dialer_layer(50 app_net_download app/net/download
   "package downloads (resume, checked unpacking)"
   NetworkDataDownloader.h NetworkDataDownloaderWrapper.h NetworkDataDownloadManager.h)
@@ -157,8 +160,11 @@ dialer_layer(120 app_account_share app/account/share
   "sharing: the WeChat and QQ share controllers, invitations and short links"
   FunctionUtilityShare.h ZVShareController.h QQShareController.h)
 dialer_layer(120 app_account_relogin app/account/relogin
-  "the re-login prompt and the login controllers"
-  CalderReLogin.h LoginController.h)
+  "the login contract: the login controller and its delegates, account state and logout, the re-login prompt; what it asks of the pages and the free-call engine is filled at launch"
+  LoginController.h DefaultLoginController.h LoginProtocol.h CalderReLogin.h)
+dialer_layer(121 app_account_login app/account/login
+  "the login pages: the phone-number login page, the guide after registration, the contact-rows page, their rows and header bar"
+  CommnonLoginViewController.h LoginGuideViewController.h LoginPages.h)
 dialer_layer(120 app_account_alerts app/account/alerts
   "daily-reward alert"
   CheckboxAlertView.h)

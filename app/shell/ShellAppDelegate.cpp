@@ -37,7 +37,9 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/sheets/Toast.h"
 #include "app/jobs/ops/RequiredCalderExecutorHelper.h"
+#include "app/account/login/LoginPages.h"
 #include "app/account/relogin/CalderReLogin.h"
+#include "app/account/relogin/LoginController.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
@@ -328,6 +330,11 @@ void ShellAppDelegate::installCallHooks() {
     // configuration when the switch changes, and tells the engine when to vibrate.
     AppSettingsModel::voipEngineStart() = [] { return PJSIPManager::checkInit(); };
     AppSettingsModel::voipEngineStop() = [] { PJSIPManager::destroy(); };
+    // The login contract starts the engine after a login and stops it at logout; the push
+    // device is reported again after a login and a logout.
+    LoginPages::install();
+    LoginController::setEngine({[] { return PJSIPManager::checkInit(); }, [] { PJSIPManager::destroy(); }});
+    LoginController::setDeviceReporter([](const std::string& token) { XinGePushManager::registerDevice(token); });
     AppSettingsModel::voipSwitchChanged() = [] { ScheduleInternetVisit::checkVoipConfigFiles(true); };
     PJSIPManager::setVibrationWanted([](PJSIPManager::CallVibration moment) {
         auto settings = AppSettingsModel::appSettings();

@@ -88,6 +88,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addKitShots(out);
     addContactInfoShots(out);
     addContactScreensShots(out);
+    addAccountShots(out);
     addGestureShots(out);
     addCallingShots(out);
     return out;
