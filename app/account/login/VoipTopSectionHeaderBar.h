@@ -1,8 +1,8 @@
 #pragma once
 // The header bar of the free-call and account pages: a back button, a centred title and two
 // right buttons, hidden until given a text. Taps go to the delegate (held weakly).
-// Stand-in until the free-call settings issue in app/account: least form, the icon-font
-// titles and the bar's skin come with that page.
+// Stand-in until app/calling: the bar of the free-call settings page, with its icon-font
+// titles and skin. Least form.
 #include <memory>
 #include <string>
 

@@ -61,8 +61,8 @@ public:
     int getIdentifyController() override { return 1; }
 };
 
-// Stand-in until the personal-centre issue in app/account: the wallet, market and coupon
-// kinds record their jumps (the animated flags, in order) where their pages will open.
+// Stand-in until app/account: the wallet, market and coupon pages that these kinds open.
+// Least form: the kinds record their jumps (the animated flags, in order).
 class RecordingJumpLoginController : public DefaultLoginController {
 public:
     bool respondsToJumpSomeWhereAfterLogin() const override { return true; }

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in until the personal-centre issue in app/account: the personal centre's helpers,
-// least form. The market extension toast is scripted: none unless a test or the simulator
+// Stand-in until app/account: the personal centre's helpers with its market toast.
+// Least form: the market extension toast is scripted, none unless a test or the simulator
 // sets one.
 #include <optional>
 #include <string>
