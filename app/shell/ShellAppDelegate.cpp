@@ -53,6 +53,8 @@
 #include "app/shell/push/NotificationHandler.h"
 #include "app/notifications/NotificationAlertManger.h"
 #include "app/dialer/calllog/PanContactsCellStrategy.h"
+#include "app/dialer/calllog/DetailButtonContactCell.h"
+#include "app/contactinfo/ui/ContactInfoManager.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/push/RootPageAccess.h"
 #include "app/shell/push/ShellURLHandler.h"
@@ -379,6 +381,12 @@ void ShellAppDelegate::installPageHooks() {
     });
     PanContactsCellStrategy::setAddAlertTypeHook(
         [](int type) { NotificationAlertManger::instance().addAlertType(type); });
+    DetailButtonContactCell::setContactPageOpener([](int32_t personID, const std::optional<std::string>& number) {
+        if (personID > 0)
+            ContactInfoManager::instance()->showContactInfoByPersonId(personID);
+        else
+            ContactInfoManager::instance()->showContactInfoByPhoneNumber(number.value_or(""));
+    });
     WebPageHooks::setAlertChecker([] { NotificationAlertManger::instance().checkShowAlert(); });
     setLocalNotificationHandler([](platform::Application& app, const platform::LocalNotification& n) {
         if (auto scheduler = NotificationScheduler::shared()) scheduler->handleLocalNotification(app, n);
