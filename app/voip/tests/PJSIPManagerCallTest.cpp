@@ -186,6 +186,7 @@ protected:
     std::unique_ptr<platform::MediaSession> peerMedia_;
     std::vector<int> hangups_;
     std::string uploaded_;
+    std::atomic<int> peerByes_{0};
 };
 
 TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
@@ -227,11 +228,12 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
     ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*peerDevice_); }, platform::Duration(30)));
 
     PJSIPManager::hangup();
-    std::atomic<int> byes{0};
+    // Each look leaves a task on the far party's queue that may run after the test's body:
+    // it writes to the fixture, never to the body's own variables.
     ASSERT_TRUE(platform::pumpUntil(
         [&] {
-            peerQueue_->async([&] { byes = peer_->byesReceived(); });
-            return byes == 1 && !hangups_.empty();
+            peerQueue_->async([this] { peerByes_ = peer_->byesReceived(); });
+            return peerByes_ == 1 && !hangups_.empty();
         },
         platform::Duration(30)));
     EXPECT_GE(hangups_[0], 0);
