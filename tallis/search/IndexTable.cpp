@@ -353,8 +353,8 @@ void IndexTable::noteChecked(uint32_t key, const ShortOutcome& o, const std::vec
 }
 
 bool IndexTable::matchesMemo(uint32_t key, int32_t slot, uint32_t& memo) {
-    if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size()) return false;
-    if (!slotRecords_[static_cast<size_t>(slot)] || !passesFilters(slotFlags(slot))) return false;
+    // A deleted contact's slot has no flags: it does not pass (its record is not read).
+    if (!passesFilters(slotFlags(slot))) return false;
     ShortChecks* kept = currentShortChecks_;
     if (kept && memo >= 2) {
         noteChecked(key, kept->list[memo - 2], kept->hits);

@@ -1033,6 +1033,10 @@ void SearchEngine::walk(const Query& q) {
 
 int SearchEngine::fetchCandidates(std::vector<CandidateValue>& out, int count) {
     int made = 0;
+    // The keys' items lie scattered: each is asked for before any is read.
+    walkRankedUntil(cursor_ + static_cast<size_t>(count));
+    for (size_t at = cursor_, end = std::min(outputs_.size(), cursor_ + static_cast<size_t>(count)); at < end; ++at)
+        __builtin_prefetch(&items_[static_cast<size_t>(outputs_[at].item)]);
     while (made < count) {
         if (cursor_ >= outputs_.size()) {
             walkRankedUntil(outputs_.size() + static_cast<size_t>(count - made));
