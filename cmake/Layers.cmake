@@ -171,6 +171,12 @@ dialer_layer(151 app_jobs_schedule app/jobs/schedule
 dialer_layer(160 app_voip app/voip
   "free calls: SIP manager, edge choice, product-user directory"
   PJSIPManager.h EdgeSelector.h ZuviMembersManager.h ZuviNumbersDBA.h VoipUtils.h)
+dialer_layer(161 app_calling_views app/calling/views
+  "the calling screens' views: the animated status text, the three-line state text, the call-fee notice, the breathing circles, the free-call introduction strip"
+  CallingAnimateTextView.h CallingStateTextView.h VoipTopSectionMiddleView.h)
+dialer_layer(162 app_calling_displays app/calling/displays
+  "the calling screen's displays: call state lines with caller identity, call progress in the breathing circles, seasonal snow from the presentation system's background; the call path's pop-ups (app/calling/popups) come above these and below app/dialer/call, the calling screens (app/calling) above app/dialer"
+  CallStateDisplay.h CallProceedingDisplay.h SnowGenerator.h)
 dialer_layer(170 app_dialer_call app/dialer/call
   "the call path: every outgoing call, number classes, IP prefix, call state, maintenance codes"
   ZVCallActionController.h TestSupport.h)

@@ -31,6 +31,7 @@ struct Settings {
     std::string searchServiceBase = "https://search.zuvi.cn";
     std::string storePageUrl = "https://itunes.apple.com/cn/app/id1008245131";
     std::string paymentSourceApplication = "com.alipay.iphoneclient";
+    std::string freeCallIntroUrl = "https://www.zuvi.cn/voip/intro.html";
 };
 
 platform::Mutex gMutex;
@@ -229,6 +230,14 @@ std::string AppConfiguration::storePageUrl() {
 void AppConfiguration::setStorePageUrl(const std::string& url) {
     platform::MutexLock lock(gMutex);
     settings().storePageUrl = url;
+}
+std::string AppConfiguration::freeCallIntroUrl() {
+    platform::MutexLock lock(gMutex);
+    return settings().freeCallIntroUrl;
+}
+void AppConfiguration::setFreeCallIntroUrl(const std::string& url) {
+    platform::MutexLock lock(gMutex);
+    settings().freeCallIntroUrl = url;
 }
 std::string AppConfiguration::paymentSourceApplication() {
     platform::MutexLock lock(gMutex);

@@ -89,6 +89,9 @@ public:
     static void setSearchServiceBase(const std::string& base);
     static std::string storePageUrl();
     static void setStorePageUrl(const std::string& url);
+    // The maker's short introduction to free calls.
+    static std::string freeCallIntroUrl();
+    static void setFreeCallIntroUrl(const std::string& url);
     static std::string paymentSourceApplication();
     static void setPaymentSourceApplication(const std::string& source);
     static void resetToDefaults();

@@ -350,6 +350,38 @@ std::vector<Picture> glyphPictures() {
 
 }  // namespace
 
+// The calling screen's background: deep blue, lighter towards the bottom.
+void callingBackground(GraphicsContext& ctx, Size s) {
+    ctx.fillLinearGradient({0, 0, s.width, s.height}, {0, 0}, {0, s.height}, Color::fromRGB(0x0D2B5E),
+                           Color::fromRGB(0x1565C0));
+}
+
+// The picture inside the breathing circles: a white disc with a pale blue rim.
+void callingDisc(GraphicsContext& ctx, Size s) {
+    ctx.setFillColor(Color::fromRGB(0xE3F2FD));
+    ctx.beginPath();
+    ctx.addEllipse({0, 0, s.width, s.height});
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.setFillColor(Color::whiteColor());
+    ctx.beginPath();
+    ctx.addEllipse({s.width * 0.04, s.height * 0.04, s.width * 0.92, s.height * 0.92});
+    ctx.drawPath(PathDrawingMode::Fill);
+}
+
+// The call-fee notice: a pale yellow speech bubble with its tail at the bottom left.
+void feeBubble(GraphicsContext& ctx, Size s) {
+    ctx.setFillColor(Color::fromRGB(0xFFF8E1));
+    ctx.beginPath();
+    ctx.addRoundedRect({0, 0, s.width, s.height * 0.78}, 12);
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.beginPath();
+    ctx.moveTo(s.width * 0.18, s.height * 0.76);
+    ctx.lineTo(s.width * 0.12, s.height);
+    ctx.lineTo(s.width * 0.38, s.height * 0.76);
+    ctx.closePath();
+    ctx.drawPath(PathDrawingMode::Fill);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: skin_images <images folder>\n");
@@ -383,6 +415,9 @@ int main(int argc, char** argv) {
         writeImage(folder, "dialpad_show_keypad", {24, 24},
                    [](GraphicsContext& c, Size s) { keypadIcon(c, s, 0x757575); }) &&
         writeImage(folder, "dialpad_show_keypad_selected", {24, 24},
-                   [](GraphicsContext& c, Size s) { keypadIcon(c, s, 0x2196F3); });
+                   [](GraphicsContext& c, Size s) { keypadIcon(c, s, 0x2196F3); }) &&
+        writeImage(folder, "outgoing_bg", {320, 568}, callingBackground) &&
+        writeImage(folder, "voip_middle_view_basic_bg", {180, 180}, callingDisc) &&
+        writeImage(folder, "call_fee_remind", {108, 107}, feeBubble);
     return ok ? 0 : 1;
 }
