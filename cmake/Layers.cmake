@@ -29,8 +29,8 @@ dialer_layer(3 platform_foundation platform/foundation
   "values, text helpers, dates, property lists, keyed archives, JSON, regular expressions, files, user defaults, notifications, localisation, device info"
   Value.h Text.h UserDefaults.h NotificationCenter.h Files.h)
 dialer_layer(3 platform_media platform/media
-  "system sounds"
-  SystemSounds.h)
+  "system sounds, the voice device, the audio session (category, loudspeaker, route, proximity) and the player of sound files"
+  SystemSounds.h SoundDevice.h AudioSession.h AudioPlayer.h)
 dialer_layer(3 platform_net platform/net
   "HTTP (libcurl), resumable asynchronous transfers, gzip, reachability of the network, TCP and UDP sockets"
   HttpClient.h HttpTransfer.h HttpQueue.h ReachabilitySource.h TcpSocket.h UdpSocket.h)
@@ -132,9 +132,12 @@ dialer_layer(100 app_calllog app/calllog
 dialer_layer(101 app_calllog_contactcell app/calllog/contactcell
   "the contact row: a contact or number with its caller id, call status face and stickers"
   BaseContactCell.h CallStatusFaceView.h FaceSticker.h)
+dialer_layer(104 app_gesture_recognizer app/gesture/recognizer
+  "the gesture recogniser (16-point templates, rotation search) and the gesture files' JSON with its fixed points writer"
+  GLGestureRecognizer.h GesturePointsJson.h)
 dialer_layer(105 app_gesture app/gesture
-  "gesture dialling's engine: the recogniser, the gesture library and its files, gesture names, the shared gesture model and its switch"
-  GestureModel.h GestureUtility.h PhonePadGestureView.h)
+  "gesture dialling: the gesture library and its three files, gesture names and labels, the shared gesture model and its switch, the layer over the dial-pad keys and the unrecognised-gesture bar"
+  GestureModel.h GestureRecognizer.h GestureUtility.h PhonePadGestureView.h GestureUnRecognizerBar.h)
 dialer_layer(110 app_contactinfo_composer app/contactinfo/composer
   "message and mail composers"
   ZVMFMessageActionController.h ZVMFMailActionController.h)
@@ -169,8 +172,11 @@ dialer_layer(151 app_jobs_schedule app/jobs/schedule
   "scheduled background tasks"
   ScheduleTaskManager.h ScheduleTask.h)
 dialer_layer(160 app_voip app/voip
-  "free calls: SIP manager, edge choice, product-user directory"
-  PJSIPManager.h EdgeSelector.h ZuviMembersManager.h ZuviNumbersDBA.h VoipUtils.h)
+  "free calls: the entry points, SIP manager, edge choice, call-back requests, call tones, cellular calls, product-user directory"
+  VOIPCall.h PJSIPManager.h VoipBackCall.h EdgeSelector.h CallRingUtil.h VoipSystemCallInteract.h ZuviMembersManager.h VoipUtils.h)
+dialer_layer(161 app_voip_standins app/voip/standins
+  "the least calling screen, call-back wizard and after-call page (until the calling screens)"
+  CallViewController.h CallbackWizardViewController.h HangupController.h)
 dialer_layer(161 app_calling_views app/calling/views
   "the calling screens' views: the animated status text, the three-line state text, the call-fee notice, the breathing circles, the free-call introduction strip"
   CallingAnimateTextView.h CallingStateTextView.h VoipTopSectionMiddleView.h)
@@ -214,6 +220,12 @@ dialer_layer(200 tools_numberkeys tools/numberkeys
 dialer_layer(200 tools_abfixture tools/abfixture
   "address-book fixtures: sample contacts and vCard files"
   VCardFixture.h SampleContacts.h)
+dialer_layer(200 tools_gesturegen tools/gesturegen
+  "seeded one-stroke shapes drawn as a finger draws them, for the gesture recogniser's accuracy test and benchmark"
+  StrokeGenerator.h)
+dialer_layer(200 tools_tones tools/tones
+  "generates the free-call tones of the application package (WAV) at build time"
+  ToneWriter.h)
 dialer_layer(201 tools_numberattr tools/numberattr
   "generates the number attribution data file at build time"
   NumberAttrSource.h)

@@ -1,5 +1,8 @@
 #pragma once
-// Names of the broadcasts the dial pad posts and hears.
+// Names of the broadcasts the dial pad posts and hears (the gesture layer's and its bar's,
+// N_GESTURE_HIDE_UNREGN_BAR and N_DAILER_WILL_APPEAR among them, come from app/gesture).
+#include "app/gesture/GestureNotifications.h"
+
 inline constexpr const char* N_DIALER_INPUT_EMPTY = "N_DIALER_INPUT_EMPTY";
 inline constexpr const char* N_DIALER_INPUT_NOT_EMPTY = "N_DIALER_INPUT_NOT_EMPTY";
 // userInfo: a bool, whether the list scrolls to the top.
@@ -24,6 +27,3 @@ inline constexpr const char* N_HIDE_PHONE_PAD = "N_HIDE_PHONE_PAD";
 inline constexpr const char* N_PUBLIC_NUMBER_UPDATE = "N_PUBLIC_NUMBER_UPDATE";
 // The presentation library loaded its configuration.
 inline constexpr const char* N_PELHAM_LOAD_CONFIG_SUCCESS = "N_PELHAM_LOAD_CONFIG_SUCCESS";
-// Posted (no sender, no payload) when a dial list starts to scroll with the keypad shown:
-// the unrecognised-gesture bar hides.
-inline constexpr const char* N_GESTURE_HIDE_UNREGN_BAR = "N_GESTURE_HIDE_UNREGN_BAR";

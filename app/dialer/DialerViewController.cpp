@@ -12,7 +12,7 @@
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/dialer/CallAndDeleteBar.h"
 #include "app/dialer/DialerNotifications.h"
-#include "app/dialer/GestureUnRecognizerBar.h"
+#include "app/gesture/GestureUnRecognizerBar.h"
 #include "app/dialer/InputNumberPasteUtility.h"
 #include "app/dialer/KeypadView.h"
 #include "app/dialer/PhonePadModel.h"
@@ -197,6 +197,7 @@ void DialerViewController::loadView() {
     // Over the tab bar on the root page's bottom edge, wherever that edge ends up.
     callAndDeleteBar_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin);
     callAndDeleteBar_->setM_delegate(keys);
+    PhonePadModel::installGestureHooks();
     gestureBar_ = GestureUnRecognizerBar::initWithFrame(
         {0, applicationFrameHeight() - kRootTabBarHeight + headerBarTopOffset(), w, kRootTabBarHeight});
     gestureBar_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin);
@@ -302,6 +303,8 @@ void DialerViewController::setParent(const std::shared_ptr<platform::ViewControl
     callAndDeleteBar_->setFrame(
         {0, host->bounds().size.height - CallAndDeleteBar::kHeight, screenWidth(), CallAndDeleteBar::kHeight});
     host->addSubview(callAndDeleteBar_);
+    // Across the bottom of the root page, over the tab bar while it shows.
+    gestureBar_->setFrame({0, host->bounds().size.height - kRootTabBarHeight, screenWidth(), kRootTabBarHeight});
     host->addSubview(gestureBar_);
 }
 

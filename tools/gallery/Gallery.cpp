@@ -87,6 +87,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addShellShots(out);
     addKitShots(out);
     addContactInfoShots(out);
+    addGestureShots(out);
     addCallingShots(out);
     return out;
 }

@@ -8,7 +8,7 @@
 #include "app/contactinfo/standins/ContactInfoManager.h"
 #include "app/contactinfo/standins/LongGestureController.h"
 #include "app/dialer/DialerSearchResultViewController.h"
-#include "app/dialer/GestureUnRecognizerBar.h"
+#include "app/gesture/GestureUnRecognizerBar.h"
 #include "app/dialer/SearchResultCell.h"
 #include "app/dialer/tests/DialerFixture.h"
 #include "app/numbers/SearchResultModel.h"
