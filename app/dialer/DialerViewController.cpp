@@ -18,7 +18,7 @@
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/PublicNumberCenterView.h"
 #include "app/dialer/UIDialerSearchHintView.h"
-#include "app/dialer/ZVABPersonActionController.h"
+#include "app/contactinfo/screens/ZVABPersonActionController.h"
 #include "app/dialer/call/ZVCallActionController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
@@ -405,14 +405,14 @@ void DialerViewController::sendMessage() {
 void DialerViewController::addContact() {
     if (FunctionUtility::judgeContactAccessFail()) return;
     const auto number = PhonePadModel::ABC2Num(shared_phonepadmodel_->input_number()).value_or("");
-    ZVABPersonActionController::controller().addNewPersonWithNumberPresentedBy(number,
-                                                                               ZuviDialerAppDelegate::naviController());
+    ZVABPersonActionController::controller()->addNewPersonWithNumberPresentedBy(
+        number, ZuviDialerAppDelegate::naviController());
 }
 
 void DialerViewController::addToExistingContact() {
     if (FunctionUtility::judgeContactAccessFail()) return;
     const auto number = PhonePadModel::ABC2Num(shared_phonepadmodel_->input_number()).value_or("");
-    ZVABPersonActionController::controller().addToExistingContactWithNewNumberPresentedBy(
+    ZVABPersonActionController::controller()->addToExistingContactWithNewNumberPresentedBy(
         number, ZuviDialerAppDelegate::naviController());
 }
 

@@ -27,7 +27,8 @@ PhonePadGestureView::PhonePadGestureView(const platform::Rect& frame)
     setOpaque(false);
     isEnableRecognizer_ = gestureModel_->isOpenSwitchGesture();
     auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, N_DAILER_WILL_APPEAR, nullptr, [this](const platform::Notification&) { refreshGesture(); });
+    center.addObserver(this, N_DAILER_WILL_APPEAR, nullptr,
+                       [this](const platform::Notification&) { refreshGesture(); });
     center.addObserver(this, N_UN_RECOGNIZER_EXIT_BAR, nullptr,
                        [this](const platform::Notification&) { exitGestureMode(); });
     center.addObserver(this, N_GESTURE_SETTING_CHNAGE, nullptr,
@@ -152,6 +153,7 @@ void PhonePadGestureView::drawRect(const platform::Rect&) {
 bool PhonePadGestureView::selfSkinChange(const std::string& style) {
     auto& skin = ZVDialerResourceManager::sharedManager();
     skinStyle_Dic_ = skin.getPropertyDicByStyle(style).value_or(platform::Value::Dictionary{});
-    gestureColor_ = skin.getUIColorFromNumberString(ZVDialerResourceManager::styleString(skinStyle_Dic_, "gestureColor"));
+    gestureColor_ =
+        skin.getUIColorFromNumberString(ZVDialerResourceManager::styleString(skinStyle_Dic_, "gestureColor"));
     return false;
 }
