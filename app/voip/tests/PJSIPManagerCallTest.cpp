@@ -187,6 +187,7 @@ protected:
     std::vector<int> hangups_;
     std::string uploaded_;
     std::atomic<int> peerByes_{0};
+    std::atomic<int> peerInvites_{0};
 };
 
 TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
@@ -507,8 +508,9 @@ TEST_F(PJSIPManagerCallTest, AuthenticationFailureAsksToLogInAgain) {
 }
 
 TEST_F(PJSIPManagerCallTest, HangingUpBeforeTheSetUpRunsCancelsTheCall) {
-    std::atomic<int> invites{0};
-    peerQueue_->async([&] { peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming&) { ++invites; }; });
+    std::atomic<int>& invites = peerInvites_;  // the far party's handler outlives the body
+    peerQueue_->async(
+        [this] { peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming&) { ++peerInvites_; }; });
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
     PJSIPManager::hangup();
