@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything under AddressSanitizer and
-# UndefinedBehaviorSanitizer, checks the thread-safety annotations with clang
-# (analysis only, see scripts/thread_safety.sh), and runs every test.
+# Installs what is missing, checks that every C and C++ file is formatted, builds
+# everything under AddressSanitizer and UndefinedBehaviorSanitizer, checks the
+# thread-safety annotations with clang (analysis only, see scripts/thread_safety.sh),
+# and runs every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
+"$root/scripts/format.sh" --check --all
 build="$root/build/test"
 jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

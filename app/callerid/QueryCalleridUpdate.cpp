@@ -34,7 +34,7 @@ std::string QueryCallerid::stagingFolder() {
 void QueryCallerid::checkUpdate() {
     if (Reachability::network() < Reachability::NetworkWiFi) return;
     if (!FunctionUtilityNet::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(kCheckKey, kCheckInterval, true,
-                                                                                 false))
+                                                                                    false))
         return;
     std::weak_ptr<QueryCallerid> weak = weak_from_this();
     LocalCallerUtil::downloadFileFromToWithSuccessBlockWithFailure(

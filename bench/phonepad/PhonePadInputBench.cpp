@@ -50,8 +50,8 @@ std::vector<std::string>& environment() {
         }
         bench::insertCalls(kCalls, [&](int i) {
             const bool unknown = i % 5 == 0;
-            const std::string number = unknown ? "0" + std::to_string(2000'0000 + pick(7999'9999))
-                                               : numbers[pick(numbers.size() / 10)];
+            const std::string number =
+                unknown ? "0" + std::to_string(2000'0000 + pick(7999'9999)) : numbers[pick(numbers.size() / 10)];
             return std::pair<int32_t, std::string>{unknown ? 0 : 1, number};
         });
         for (size_t i = 0; i < numbers.size(); i += 40) {

@@ -27,8 +27,8 @@ public:
         carrier.mobileCountryCode = "460";
         carrier.mobileNetworkCode = "00";
         platform::Telephony::setCarrier(carrier);
-        PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000",
-                                                                                              "10", false);
+        PhoneNumber::sharedInstance()->setupTallisWithSimMncNetworkMncResidentAreaCodeRoaming("46000", "46000", "10",
+                                                                                              false);
         AppSettingsModel::appSettings()->setDisplay_location(true);
     }
     ~RowDevice() {

@@ -15,7 +15,8 @@ public:
     bool insert(const Key& key) {
         if ((count_ + 1) * 2 > slots_.size()) grow(slots_.size() * 2);
         const size_t mask = slots_.size() - 1;
-        for (size_t at = Hash{}(key) & mask;; at = (at + 1) & mask) {
+        const size_t home = Hash{}(key);
+        for (size_t at = home & mask;; at = (at + 1) & mask) {
             if (slots_[at] == Key{}) {
                 slots_[at] = key;
                 ++count_;

@@ -320,8 +320,9 @@ void SearchDataCache::readAllMainPhones() {
     // In slices, so that a key press on another search thread waits for one slice at most.
     constexpr size_t kSlice = 256;
     for (size_t at = 0; at < ids.size(); at += kSlice)
-        mainPhoneNumbers(std::vector<int32_t>(ids.begin() + static_cast<std::ptrdiff_t>(at),
-                                              ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), at + kSlice))));
+        mainPhoneNumbers(
+            std::vector<int32_t>(ids.begin() + static_cast<std::ptrdiff_t>(at),
+                                 ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), at + kSlice))));
 }
 
 std::shared_ptr<const SearchDataCache::NumberIndex> SearchDataCache::numberIndex() {

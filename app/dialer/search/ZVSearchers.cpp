@@ -412,8 +412,9 @@ public:
             return number.contact;
         bool contact = NumberPersonMappingModel::getCachePersonIDByNumber(number.digits) > 0;
         if (!contact)
-            contact = (text::startsWith(number.network, "+") ? engine_->queryNumberToContactWithLength(number.network, 9)
-                                                              : engine_->queryNumberToContact(number.network)) > 0;
+            contact =
+                (text::startsWith(number.network, "+") ? engine_->queryNumberToContactWithLength(number.network, 9)
+                                                       : engine_->queryNumberToContact(number.network)) > 0;
         found_.push_back({stored, contact});
         return contact;
     }

@@ -171,11 +171,12 @@ TEST(IndexTable, ShortKeysOfOthersDoNotCrowdOutTheOneThatFits) {
 // changed (the sets hold none: the bonus is read while walking them).
 TEST(IndexTable, ShortKeywordSetsMadeAheadAnswerAsSetsMadeOnDemand) {
     const char16_t* names[] = {u"\u5F20\u4F1F", u"\u66FE\u5C0F\u660E", u"\u5355\u957F\u4E50", u"\u6B27\u9633\u5A1C",
-                               u"Ann Lee",      u"Bob Wang",            u"Zhang Wei",          u"Li Ming Xing"};
+                               u"Ann Lee",      u"Bob Wang",           u"Zhang Wei",          u"Li Ming Xing"};
     ContactEngine ahead, onDemand;
     for (int id = 0; id < 300; ++id) {
         // Each name once: the engine stops listing when names repeat.
-        const std::u16string name = id % 2 ? letterName(id) : names[id % std::size(names)] + letterName(id).substr(0, 3);
+        const std::u16string name =
+            id % 2 ? letterName(id) : names[id % std::size(names)] + letterName(id).substr(0, 3);
         for (ContactEngine* e : {&ahead, &onDemand}) e->addContact(id, name, 0, 0, true, id % 5 != 0);
     }
     std::vector<std::u16string> keywords;
