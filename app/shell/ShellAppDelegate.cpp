@@ -1,3 +1,4 @@
+#include "app/localservices/UpdateService.h"
 #include "app/shell/ShellAppDelegate.h"
 #include "app/shell/ReachablePages.h"
 #include "platform/foundation/UserDefaults.h"
@@ -58,6 +59,7 @@
 #include "app/uikit/FunctionUtility.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/web/WebPageHooks.h"
+#include "app/web/YellowPageSeams.h"
 #include "app/dialer/call/ZVCallActionController.h"
 #include "app/voip/VoipUtils.h"
 #include "app/voip/EdgeSelector.h"
@@ -339,6 +341,9 @@ void ShellAppDelegate::installPageHooks() {
     PanContactsCellStrategy::setAddAlertTypeHook(
         [](int type) { NotificationAlertManger::instance().addAlertType(type); });
     WebPageHooks::setAlertChecker([] { NotificationAlertManger::instance().checkShowAlert(); });
+    // The location helper's city names come from the local-services city table.
+    YellowPageSeams::setCityLookup(
+        [](const std::optional<std::string>& name) { return UpdateService::instance().getSelectedCity(name); });
     setLocalNotificationHandler([](platform::Application& app, const platform::LocalNotification& n) {
         if (auto scheduler = NotificationScheduler::shared()) scheduler->handleLocalNotification(app, n);
     });
