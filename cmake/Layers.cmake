@@ -29,8 +29,8 @@ dialer_layer(3 platform_foundation platform/foundation
   "values, text helpers, dates, property lists, keyed archives, JSON, regular expressions, files, user defaults, notifications, localisation, device info"
   Value.h Text.h UserDefaults.h NotificationCenter.h Files.h)
 dialer_layer(3 platform_media platform/media
-  "system sounds"
-  SystemSounds.h)
+  "system sounds, the voice device, the audio session (category, loudspeaker, route, proximity) and the player of sound files"
+  SystemSounds.h SoundDevice.h AudioSession.h AudioPlayer.h)
 dialer_layer(3 platform_net platform/net
   "HTTP (libcurl), resumable asynchronous transfers, gzip, reachability of the network, TCP and UDP sockets"
   HttpClient.h HttpTransfer.h HttpQueue.h ReachabilitySource.h TcpSocket.h UdpSocket.h)
@@ -172,8 +172,11 @@ dialer_layer(151 app_jobs_schedule app/jobs/schedule
   "scheduled background tasks"
   ScheduleTaskManager.h ScheduleTask.h)
 dialer_layer(160 app_voip app/voip
-  "free calls: SIP manager, edge choice, product-user directory"
-  PJSIPManager.h EdgeSelector.h ZuviMembersManager.h ZuviNumbersDBA.h VoipUtils.h)
+  "free calls: the entry points, SIP manager, edge choice, call-back requests, call tones, cellular calls, product-user directory"
+  VOIPCall.h PJSIPManager.h VoipBackCall.h EdgeSelector.h CallRingUtil.h VoipSystemCallInteract.h ZuviMembersManager.h VoipUtils.h)
+dialer_layer(161 app_voip_standins app/voip/standins
+  "the least calling screen, call-back wizard and after-call page (until the calling screens)"
+  CallViewController.h CallbackWizardViewController.h HangupController.h)
 dialer_layer(161 app_calling_views app/calling/views
   "the calling screens' views: the animated status text, the three-line state text, the call-fee notice, the breathing circles, the free-call introduction strip"
   CallingAnimateTextView.h CallingStateTextView.h VoipTopSectionMiddleView.h)
@@ -217,6 +220,9 @@ dialer_layer(200 tools_numberkeys tools/numberkeys
 dialer_layer(200 tools_abfixture tools/abfixture
   "address-book fixtures: sample contacts and vCard files"
   VCardFixture.h SampleContacts.h)
+dialer_layer(200 tools_tones tools/tones
+  "generates the free-call tones of the application package (WAV) at build time"
+  ToneWriter.h)
 dialer_layer(201 tools_numberattr tools/numberattr
   "generates the number attribution data file at build time"
   NumberAttrSource.h)

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Checks the thread-safety annotations (platform/base/ThreadAnnotations.h) with clang:
-# every source of the libraries and programs of a configured build (tests, fuzz replays
-# and benchmarks left out) is compiled by clang++ with -Wthread-safety
-# -Werror=thread-safety, for analysis only (-fsyntax-only: no code, nothing linked,
-# nothing run). A unit of the unity build is analysed as the unit it is. Other warnings
-# are left to the main build. Run after that build, whose compile commands it reads:
+# every C++ source of a configured build (libraries, programs, tests, fuzz replays) is
+# compiled by clang++ with -Wthread-safety -Werror=thread-safety, for analysis only
+# (-fsyntax-only: no code, nothing linked, nothing run). A unit of the unity build is
+# analysed as the unit it is. Other warnings are left to the main build. Run after that
+# build, whose compile commands it reads:
 #   scripts/thread_safety.sh [build dir]      (default build/test; scripts/test.sh runs it)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +25,7 @@ awk -v out="$work" '
     gsub(/\\\\/, "\001", cmd); gsub(/\\"/, "\"", cmd); gsub(/\001/, "\\", cmd)
     if (!match(cmd, / -o [^ ]+/)) next
     o = substr(cmd, RSTART + 4, RLENGTH - 4)
-    if (o ~ /_tests\.dir\/|_replay\.dir\/|(^|\/)bench\// || o ~ /\.c\.o$/) next
+    if (o ~ /\.c\.o$/) next
     sub(/^[^ ]*ccache /, "", cmd)
     sub(/^[^ ]+/, "clang++", cmd)
     gsub(/ -o [^ ]+/, "", cmd); gsub(/ -M[TFQ] [^ ]+/, "", cmd); gsub(/ -MD/, "", cmd)

@@ -31,6 +31,9 @@ public:
     // The whole log; nothing when there is no file.
     static std::optional<std::string> getStoredVoipLog();
     static void cleanVoipLog();
+    // After an upload that sent `sent` (the stored log as it was read): drops it from
+    // the front of the log, keeping what was appended meanwhile.
+    static void dropSentVoipLog(const std::string& sent);
     // Stores the record with those not yet uploaded (the oldest dropped past
     // kVoipAttrCap) and tries to upload them all; the file goes on success.
     static void recordVoipAttr(const platform::Value::Dictionary& record);

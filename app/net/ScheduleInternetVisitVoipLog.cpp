@@ -132,6 +132,8 @@ void ScheduleInternetVisit::cleanVoipLog() {
     Files::remove(logPath());
 }
 
+void ScheduleInternetVisit::dropSentVoipLog(const std::string& sent) { dropUploadedLog(sent); }
+
 void ScheduleInternetVisit::recordVoipAttr(const Value::Dictionary& record) {
     platform::MutexLock upload(gUploadMutex);
     bool existed;

@@ -11,6 +11,8 @@
 #include "app/shell/LaunchLog.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/push/XinGePushManager.h"
+#include "app/voip/PJSIPManager.h"
+#include "app/voip/VOIPCall.h"
 #include "platform/base/Mutex.h"
 #include "platform/ui/ViewController.h"
 
@@ -71,8 +73,9 @@ LaunchNeighbours LaunchNeighbours::standIns() {
     n.feedbackStart = step("ZVFeedbackManager::start");
     n.taeInit = step("TaeClient::initTae");
     n.registerQQApi = step("QQShareController::registerQQApi");
-    n.checkIncomingCall = step("VOIPCall::checkIncomingCall");
-    n.checkVoipEngine = step("PJSIPManager::checkInit");
+    // The free-call engine is built: a waiting incoming call and the engine's start.
+    n.checkIncomingCall = [] { VOIPCall::checkIncomingCall(); };
+    n.checkVoipEngine = [] { (void)PJSIPManager::checkInit(); };
     n.requestPublicNumbers = step("PublicNumberListController::requestForPublicNumberInfos");
     n.checkShowAlertOnForeground = [] {
         LaunchLog::record("NotificationAlertManger::checkShowAlertOnForeground");

@@ -34,8 +34,8 @@ struct LaunchNeighbours {
     Step feedbackStart;               // ZVFeedbackManager::start
     Step taeInit;                     // TaeClient::setInfoBeforeInit, initTae
     Step registerQQApi;               // QQShareController::registerQQApi
-    Step checkIncomingCall;           // VOIPCall::checkIncomingCall
-    Step checkVoipEngine;             // PJSIPManager::checkInit
+    Step checkIncomingCall;           // VOIPCall::checkIncomingCall (built)
+    Step checkVoipEngine;             // PJSIPManager::checkInit (built)
     Step requestPublicNumbers;        // PublicNumberListController: infos, then messages (count 1)
     Step checkShowAlertOnForeground;  // NotificationAlertManger::checkShowAlertOnForeground
     // Scheduled tasks (ScheduleTaskManager): the three launch tasks, and a run of the due ones.

@@ -11,6 +11,7 @@
 #include "app/account/alerts/CheckboxAlertView.h"
 #include "app/callerid/YellowCityDataManager.h"
 #include "app/calllog/CallLog.h"
+#include "app/calllog/CallLogDataModel.h"
 #include "app/contacts/AddressBookAccessUtility.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactGroupSyncService.h"
@@ -58,8 +59,14 @@
 #include "app/shell/standins/PublicNumberListController.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/voip/PJSIPManager.h"
+#include "app/voip/VOIPCall.h"
+#include "app/voip/VoipSystemCallInteract.h"
+#include "app/voip/standins/CallViewController.h"
+#include "app/voip/standins/CallbackWizardViewController.h"
+#include "app/voip/standins/HangupController.h"
 #include "app/web/WebPageHooks.h"
 #include "app/web/YellowPageSeams.h"
+#include "app/dialer/call/FreeCallServices.h"
 #include "app/dialer/call/ZVCallActionController.h"
 #include "app/voip/VoipUtils.h"
 #include "app/voip/EdgeSelector.h"
@@ -323,13 +330,35 @@ void ShellAppDelegate::installCallHooks() {
                                                                 : settings->vibrate_when_disconnected();
     });
     PJSIPManager::setHangupHandler([](int seconds) { ZVCallActionController::onVoipCallHangupWithCallDur(seconds); });
-    PJSIPManager::setCallStatUploader([](const PJSIPManager::CallAttributes& record) {
-        CalderFeatureExecutor::getQueue()->async([record] { ScheduleInternetVisit::recordVoipAttr(record); });
+    PJSIPManager::setCallLogUploader([](const std::string& log) { VoipUtils::uploadCallLog(log); });
+    PJSIPManager::setCallStatUploader(
+        [](const PJSIPManager::CallAttributes& record) { VoipUtils::uploadCallStat(record); });
+    PJSIPManager::setRewardReporter(
+        [](const std::string& callId, int seconds) { PJSIPManager::reportDurationToServer(callId, seconds); });
+    PJSIPManager::setCellularCallCheck([] { return VoipSystemCallInteract::hasCellularCall(); });
+    // A ringing free call: the calling screen (or its notification) and the pending record.
+    PJSIPManager::setIncomingCallHandler([](const std::string& number) {
+        VOIPCall::onIncomingCall(number);
+        CallLog::addPendingCallLog(CallLogDataModel::initWithPersonIdPhoneNumberCallTypeDurationLoadExtraInfo(
+            -1, number, CallLogDataModel::kIncoming, 0, false));
     });
-    PJSIPManager::setRewardReporter([](const std::string& callId, int seconds) {
-        CalderFeatureExecutor::getQueue()->async(
-            [callId, seconds] { CalderFeatureExecutor::voipCallRewardWithCallId(callId, seconds); });
-    });
+    // A free call chosen on the dial pad goes to the engine's front door, which opens the
+    // calling screens (their least forms for now).
+    VoipCallStarter::setStarter([](const std::string& number) { VOIPCall::makeCall(number); });
+    VOIPCall::Screens screens;
+    screens.callScreen = [](const std::string& number, int mode) -> std::shared_ptr<platform::ViewController> {
+        return CallViewController::instanceWithNumberAndCallMode(number, mode);
+    };
+    screens.callbackWizard = [](const std::string& number) -> std::shared_ptr<platform::ViewController> {
+        return CallbackWizardViewController::instanceWithNumber(number);
+    };
+    screens.isCallScreen = [](const platform::ViewController& page) {
+        return dynamic_cast<const CallViewController*>(&page) != nullptr;
+    };
+    screens.isHangupPage = [](const platform::ViewController& page) {
+        return dynamic_cast<const HangupController*>(&page) != nullptr;
+    };
+    VOIPCall::setScreens(std::move(screens));
 }
 
 // What lower layers ask of the root page, the alert manager and the notification

@@ -87,8 +87,11 @@ public:
     static std::vector<int> takeRecordedErrors();
     static bool callInProgress();
     static void setCallInProgress(bool inProgress);  // tests: a call without a peer
-    static int lastCallEndCode();                    // the error that ended the last call
-    static void setInitialValues();                  // SIP queue
+    // Tests: an incoming call rings (`number`, arrived now) on a stack that counts as
+    // started, without a peer.
+    static void setRingingForTesting(const std::string& number);
+    static int lastCallEndCode();    // the error that ended the last call
+    static void setInitialValues();  // SIP queue
     // The voice device calls use (the simulated phone's own by default).
     static std::shared_ptr<platform::SoundDevice> soundDevice();
     static void setSoundDevice(std::shared_ptr<platform::SoundDevice> device);
@@ -129,6 +132,9 @@ public:
     // Told the service's Call-ID and the connected seconds of a finished outgoing call
     // that has both (the reward report); none until set.
     static void setRewardReporter(std::function<void(const std::string& serverCallId, int seconds)> reporter);
+    // The reward report of a finished call, queued on the service-request queue; its
+    // answer is not read.
+    static void reportDurationToServer(const std::string& serverCallId, int seconds);
 
     // A SIP message's fields: type, balance, promotion, registered, ratio (X-Time-Bonus),
     // reason (lower case, no spaces), code, msgType (CSeq method), callMode (X-Call-Mode).
@@ -148,6 +154,8 @@ public:
     // log unless another writer is set.
     static void setIncomingCallHandler(std::function<void(const std::string& number)> handler);
     static void setHangupHandler(std::function<void(int durationSeconds)> handler);
+    // Main thread: a free call or call-back request ended; runs the hangup handler.
+    static void reportHangup(int durationSeconds);
     static void setCallLogUploader(std::function<void(const std::string& log)> uploader);
     static void setCallLogWriter(std::function<void(const std::string& log)> writer);
     static void setCellularCallCheck(std::function<bool()> check);
@@ -159,7 +167,8 @@ public:
     // Background: the log of a call no longer in progress goes to the stored log.
     static void writeRemainingCallLog();
 
-    // The roaming notice queued (call screen), and the configuration update check.
+    // The roaming notice handed to the notification scheduler (VOIPCall), and the
+    // configuration update check.
     static void alertInternationalRoaming();
     static int roamingNoticesQueued();
     static std::function<void()>& configUpdateCheck();

@@ -8,10 +8,11 @@
 #include <utility>
 
 #include "app/foundation/BuildInfo.h"
+#include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
-#include "app/account/relogin/VOIPCall.h"
+#include "app/voip/VOIPCall.h"
 #include "app/uikit/media/FennickSystemService.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/net/FunctionUtilityNet.h"
@@ -712,6 +713,13 @@ void PJSIPManager::setCallInProgress(bool inProgress) {
     get_queue().async([inProgress] { setCallee(inProgress ? std::optional<std::string>("") : std::nullopt); });
 }
 
+void PJSIPManager::setRingingForTesting(const std::string& number) {
+    PJSIPManagerInternal::markStartedForTesting();
+    platform::MutexLock lock(g_mutex);
+    g_incomingNumber = number;
+    g_incomingStart = platform::Clock::now();
+}
+
 int PJSIPManager::lastCallEndCode() {
     platform::MutexLock lock(g_mutex);
     return g_lastCallEndCode;
@@ -815,6 +823,15 @@ void PJSIPManager::setHangupHandler(std::function<void(int)> handler) {
     platform::MutexLock lock(g_mutex);
     g_hangupHandler = std::move(handler);
 }
+void PJSIPManager::reportHangup(int durationSeconds) {
+    if (auto h = HOOK(g_hangupHandler)) h(durationSeconds);
+}
+
+void PJSIPManager::reportDurationToServer(const std::string& serverCallId, int seconds) {
+    CalderFeatureExecutor::getQueue()->async(
+        [serverCallId, seconds] { (void)CalderFeatureExecutor::voipCallRewardWithCallId(serverCallId, seconds); });
+}
+
 void PJSIPManager::setCallLogUploader(std::function<void(const std::string&)> uploader) {
     platform::MutexLock lock(g_mutex);
     g_logUploader = std::move(uploader);

@@ -26,5 +26,6 @@ void setDestroyAfterHangup();
 bool takeDestroyAfterHangup();
 void recordError(int code);
 void resetCalls();  // SIP queue: drops the call without telling anyone
+void markStartedForTesting();
 
 }  // namespace PJSIPManagerInternal

@@ -10,6 +10,7 @@
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/net/FunctionUtilityNet.h"
+#include "app/voip/VOIPCall.h"
 #include "app/voip/VoipUtils.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/dispatch/Pump.h"
@@ -107,8 +108,11 @@ std::vector<int> PJSIPManager::takeRecordedErrors() {
 }
 
 void PJSIPManager::alertInternationalRoaming() {
-    platform::MutexLock lock(g_callMutex);
-    ++g_roamingNotices;
+    {
+        platform::MutexLock lock(g_callMutex);
+        ++g_roamingNotices;
+    }
+    VOIPCall::alertInternationalRoaming();
 }
 
 int PJSIPManager::roamingNoticesQueued() {
@@ -152,7 +156,7 @@ void PJSIPManager::appKeepAlive() {
     if (auto& check = configUpdateCheck()) check();
     // Once a day the analytics agent starts again (policy 1, the default channel).
     if (FunctionUtilityNet::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck("INTERVAL_APP_ACTIVATE", 86400, true,
-                                                                                true))
+                                                                                   true))
         platform::AnalyticsKit::startWithAppkey(ZVAnalyticAgentUmeng::appKey(), 1, std::nullopt);
 }
 
@@ -332,6 +336,7 @@ std::string PJSIPManager::configuredEdgeHost() { return stack().configuredEdgeHo
 
 platform::SipCallAgent* PJSIPManagerInternal::callAgent() { return stack().agent.get(); }
 const PJSIPManagerInternal::AccountRoute& PJSIPManagerInternal::route() { return stack().route; }
+void PJSIPManagerInternal::markStartedForTesting() { stack().notStarted = false; }
 void PJSIPManagerInternal::setDestroyAfterHangup() { stack().destroyAfterHangup = true; }
 bool PJSIPManagerInternal::takeDestroyAfterHangup() { return std::exchange(stack().destroyAfterHangup, false); }
 

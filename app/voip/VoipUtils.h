@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Value.h"
+
 // What the client-environment text is made of.
 struct VoipEnvironment {
     std::string model;        // hardware model name
@@ -49,4 +51,15 @@ public:
     using Texts = std::function<void(const std::optional<std::string>& title, const std::optional<std::string>& message,
                                      const std::optional<std::string>& hint)>;
     static void translateErrorCode(int code, const Texts& callback);
+
+    // --- Uploads of a finished call's records, on the service-request queue (copies).
+    // The log: kept in the stored log on no data network or 2G; otherwise sent after the
+    // stored log ("stored\nnew"), and on success only the part of the stored log it sent
+    // is dropped (lines written meanwhile stay); on failure the new text is stored.
+    static void uploadCallLog(const std::string& log);
+    // The attribute record: stored with those not yet uploaded, then all sent.
+    static void uploadCallStat(const platform::Value::Dictionary& record);
+    // The text without secrets: Authorization values, the call-back digest, the session
+    // token and the account secret become "<redacted>".
+    static std::string withoutSecrets(const std::string& text);
 };

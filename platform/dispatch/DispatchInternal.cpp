@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
-#include <shared_mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -69,8 +68,8 @@ std::vector<std::shared_ptr<RunLoop>> allLoops() {
 
 bool clockIsFake() { return std::dynamic_pointer_cast<FakeClock>(Clock::current()) != nullptr; }
 
-std::shared_mutex& clockSwitchLock() {
-    static auto* m = new std::shared_mutex();
+SharedMutex& clockSwitchLock() {
+    static auto* m = new SharedMutex();
     return *m;
 }
 
@@ -119,8 +118,8 @@ void ensureClockLink() {
     }
     if (hook) {
         Clock::InstallListener listener;
-        listener.before = [] { clockSwitchLock().lock(); };
-        listener.after = [](const std::shared_ptr<Clock>& previous) {
+        listener.before = []() NO_THREAD_SAFETY_ANALYSIS { clockSwitchLock().lock(); };
+        listener.after = [](const std::shared_ptr<Clock>& previous) NO_THREAD_SAFETY_ANALYSIS {
             if (previous) {
                 double offset = Clock::monotonic() - previous->monotonicTime();
                 DelayScheduler::instance().rebase(offset);
@@ -224,7 +223,7 @@ void DelayScheduler::fireDue() {
     MutexLock firingLock(s.firing);
     t_firing = true;
     for (;;) {
-        std::shared_lock<std::shared_mutex> switchLock(clockSwitchLock());
+        ReaderLock switchLock(clockSwitchLock());
         Fire fire;
         double due;
         {

@@ -4,8 +4,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <shared_mutex>
 #include <vector>
+
+#include "platform/base/Mutex.h"
 
 namespace platform {
 class RunLoop;
@@ -18,7 +19,7 @@ namespace platform::detail {
 
 // Held shared while deciding what is due, exclusively while the clock in force is
 // replaced and pending times are moved over to the new clock.
-std::shared_mutex& clockSwitchLock();
+SharedMutex& clockSwitchLock();
 
 // True while a FakeClock is in force.
 bool clockIsFake();

@@ -240,7 +240,7 @@ void Queue::sync(const Task& task) {
             task();
             return;
         }
-        std::mutex m;
+        Mutex m;
         std::condition_variable cv;
         bool done = false;
         auto s = state_;
@@ -249,12 +249,12 @@ void Queue::sync(const Task& task) {
                 QueueScope scope(s.get());
                 task();
             }
-            std::lock_guard<std::mutex> lock(m);
+            MutexLock lock(m);
             done = true;
             cv.notify_all();
         });
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait(lock, [&] { return done; });
+        MutexLock lock(m);
+        while (!done) lock.wait(cv);
         return;
     }
     if (kind_ == Kind::Global || onQueue(state_.get())) {

@@ -275,7 +275,7 @@ bool RunLoop::serveOnePass() {
         double dueDate = 0;
         Timer::Callback callback;
         {
-            std::shared_lock<std::shared_mutex> switchLock(detail::clockSwitchLock());
+            ReaderLock switchLock(detail::clockSwitchLock());
             double now = Clock::monotonic();
             MutexLock lock(mutex_);
             std::erase_if(timers_, [](const std::shared_ptr<Timer>& t) { return !t->isValid(); });

@@ -1,5 +1,7 @@
 #include "platform/media/SoundDevice.h"
 
+#include "platform/media/AudioSession.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -88,14 +90,13 @@ double SoundDevice::toneShare(const std::vector<int16_t>& samples, double hz) {
     return std::min(1.0, 2 * power / (double(samples.size()) * total));
 }
 
-void SoundDevice::setLoudspeaker(bool on) {
-    MutexLock lock(mutex_);
-    loudspeaker_ = on;
-}
+void SoundDevice::setLoudspeaker(bool on) { AudioSession::overrideOutputToSpeaker(on); }
 
-bool SoundDevice::loudspeaker() const {
-    MutexLock lock(mutex_);
-    return loudspeaker_;
+bool SoundDevice::loudspeaker() const { return AudioSession::outputOverriddenToSpeaker(); }
+
+std::shared_ptr<SoundDevice> SoundDevice::shared() {
+    static auto device = std::make_shared<SoundDevice>();
+    return device;
 }
 
 }  // namespace platform

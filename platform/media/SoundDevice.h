@@ -6,6 +6,7 @@
 // reads from any thread.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/base/Mutex.h"
@@ -33,9 +34,13 @@ public:
     size_t recordedSamples() const;
     void clearRecording();
 
-    // Whether the call's sound goes to the loudspeaker instead of the earpiece.
+    // Whether the call's sound goes to the loudspeaker instead of the earpiece: the audio
+    // session's override, one for the phone.
     void setLoudspeaker(bool on);
     bool loudspeaker() const;
+
+    // The phone's own speaker and microphone (tone players play through it).
+    static std::shared_ptr<SoundDevice> shared();
 
     // Share of the energy of `samples` at `hz` (0..1), for checking what was heard.
     static double toneShare(const std::vector<int16_t>& samples, double hz);
@@ -49,7 +54,6 @@ private:
     std::vector<int16_t> recording_ GUARDED_BY(mutex_);
     double level_ GUARDED_BY(mutex_) = -100;
     double peak_ GUARDED_BY(mutex_) = -100;
-    bool loudspeaker_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace platform

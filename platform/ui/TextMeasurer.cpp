@@ -57,15 +57,70 @@ struct TextMeasurer::Impl {
 
     static guint16 c16(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
+    // Pango shapes the rest of an item again for every line it breaks off it, so a long
+    // text without break opportunities (a run of digits or letters) costs the square of
+    // its length. Items end where a font attribute does: a long text gets its font again
+    // in pieces of about kPiece bytes, which changes nothing drawn but keeps the layout
+    // linear in the text's length. A piece ends after white space where one is near,
+    // otherwise between two characters that do not join.
+    static constexpr size_t kPiece = 1024;
+
+    static void addPieces(PangoAttrList* attrs, const std::string& all, const std::vector<const Font*>& fontAt,
+                          const std::vector<size_t>& runEnds, const TextStyle& st) {
+        const int chars = g_utf8_strlen(all.data(), static_cast<gssize>(all.size()));
+        std::vector<PangoLogAttr> logAttrs(static_cast<size_t>(chars) + 1);
+        pango_get_log_attrs(all.data(), static_cast<int>(all.size()), -1, pango_language_get_default(), logAttrs.data(),
+                            chars + 1);
+        // The byte offset of each character boundary.
+        std::vector<size_t> offsets;
+        offsets.reserve(static_cast<size_t>(chars) + 1);
+        for (const char* p = all.data(); p < all.data() + all.size(); p = g_utf8_next_char(p))
+            offsets.push_back(static_cast<size_t>(p - all.data()));
+        offsets.push_back(all.size());
+
+        size_t run = 0, begin = 0, c = 0;
+        while (begin < all.size()) {
+            while (runEnds[run] <= begin) ++run;
+            size_t limit = std::min(runEnds[run], begin + kPiece);
+            size_t end = runEnds[run];
+            if (limit < end) {
+                // The last boundary at or before the limit: after white space in the
+                // second half of the piece, else any place a cursor may stand.
+                while (c + 1 < offsets.size() && offsets[c + 1] <= limit) ++c;
+                size_t white = 0, cursor = 0;
+                for (size_t k = c; k > 0 && offsets[k] > begin; --k) {
+                    if (!cursor && logAttrs[k].is_cursor_position) cursor = offsets[k];
+                    if (logAttrs[k - 1].is_white && offsets[k] >= begin + kPiece / 2) {
+                        white = offsets[k];
+                        break;
+                    }
+                    if (offsets[k] < begin + kPiece / 2 && cursor) break;
+                }
+                end = white ? white : cursor ? cursor : offsets[c];  // a character boundary at least
+            }
+            PangoFontDescription* d = describe(fontAt[run] ? *fontAt[run] : st.font);
+            PangoAttribute* a = pango_attr_font_desc_new(d);
+            pango_font_description_free(d);
+            a->start_index = static_cast<guint>(begin);
+            a->end_index = static_cast<guint>(end);
+            pango_attr_list_insert(attrs, a);
+            begin = end;
+        }
+    }
+
     // The layout that both measuring and drawing use.
     static PangoLayout* build(PangoContext* ctx, const AttributedText& text, const TextStyle& st, double maxWidth) {
         PangoLayout* layout = pango_layout_new(ctx);
         std::string all;
         PangoAttrList* attrs = pango_attr_list_new();
+        std::vector<const Font*> fontAt;  // each run's own font, null for the paragraph's
+        std::vector<size_t> runEnds;
         for (const auto& run : text.runs) {
             guint start = static_cast<guint>(all.size());
             all += run.text;
             guint end = static_cast<guint>(all.size());
+            fontAt.push_back(run.font && !(*run.font == st.font) ? &*run.font : nullptr);
+            runEnds.push_back(end);
             auto add = [&](PangoAttribute* a) {
                 a->start_index = start;
                 a->end_index = end;
@@ -82,6 +137,7 @@ struct TextMeasurer::Impl {
             }
             if (run.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
         }
+        if (all.size() > kPiece) addPieces(attrs, all, fontAt, runEnds, st);
         pango_layout_set_text(layout, all.data(), static_cast<int>(all.size()));
         PangoFontDescription* d = describe(st.font);
         pango_layout_set_font_description(layout, d);

@@ -3,8 +3,8 @@
 #include <JavaScriptCore/JavaScript.h>
 
 #include <cstdio>
-#include <mutex>
 
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Timer.h"
 
@@ -12,12 +12,13 @@ namespace platform {
 
 namespace {
 
-std::mutex& documentsMutex() {
-    static std::mutex m;
-    return m;
-}
-std::map<std::string, HeadlessWebView::Document>& documents() {
-    static std::map<std::string, HeadlessWebView::Document> d;
+// The registered documents by address, shared by every view.
+struct Documents {
+    Mutex mutex;
+    std::map<std::string, HeadlessWebView::Document> byUrl GUARDED_BY(mutex);
+};
+Documents& documents() {
+    static Documents d;
     return d;
 }
 
@@ -177,13 +178,15 @@ struct EngineAccess {
 };
 
 void HeadlessWebView::registerDocument(const std::string& url, Document document) {
-    std::lock_guard<std::mutex> lock(documentsMutex());
-    documents()[url] = std::move(document);
+    auto& d = documents();
+    MutexLock lock(d.mutex);
+    d.byUrl[url] = std::move(document);
 }
 
 void HeadlessWebView::clearDocuments() {
-    std::lock_guard<std::mutex> lock(documentsMutex());
-    documents().clear();
+    auto& d = documents();
+    MutexLock lock(d.mutex);
+    d.byUrl.clear();
 }
 
 std::shared_ptr<HeadlessWebView> HeadlessWebView::make() {
@@ -299,9 +302,10 @@ void HeadlessWebView::beginDocument(uint64_t load, const URLRequest& request, bo
     if (load != load_) return;
     std::optional<Document> doc = std::move(inlineDoc);
     if (!doc) {
-        std::lock_guard<std::mutex> lock(documentsMutex());
-        auto it = documents().find(request.url);
-        if (it != documents().end()) doc = it->second;
+        auto& d = documents();
+        MutexLock lock(d.mutex);
+        auto it = d.byUrl.find(request.url);
+        if (it != d.byUrl.end()) doc = it->second;
     }
     if (!doc) {
         fail(WebError::Kind::Failed, WebError::kFailedCode, "no document at " + request.url);
@@ -412,8 +416,9 @@ void HeadlessWebView::runPending() {
         if (delegate_ && !delegate_->webViewShouldStartLoad(*this, request, p.type, false)) continue;
         bool known;
         {
-            std::lock_guard<std::mutex> lock(documentsMutex());
-            known = documents().count(p.url) > 0;
+            auto& d = documents();
+            MutexLock lock(d.mutex);
+            known = d.byUrl.count(p.url) > 0;
         }
         std::weak_ptr<HeadlessWebView> weak = weak_from_this();
         uint64_t load = load_;

@@ -7,10 +7,11 @@
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
-#include <mutex>
 #include <random>
 
+#include "platform/base/HookSlot.h"
 #include "platform/base/JsonEscape.h"
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Image.h"
@@ -44,22 +45,22 @@ bool sameToken(const std::string& a, const std::string& b) {
 // in time or the server is stopping. The task writes only to what it owns.
 bool onMain(const std::shared_ptr<std::atomic<bool>>& stopping, std::function<void()> task) {
     struct State {
-        std::mutex mutex;
+        platform::Mutex mutex;
         std::condition_variable done;
-        bool finished = false;
+        bool finished GUARDED_BY(mutex) = false;
     };
     auto state = std::make_shared<State>();
     platform::runOnMain([state, stopping, task = std::move(task)] {
         if (!stopping->load()) task();
-        std::lock_guard<std::mutex> lock(state->mutex);
+        platform::MutexLock lock(state->mutex);
         state->finished = true;
         state->done.notify_all();
     });
     // Checked in slices so that a stopping server is not held up by a main thread that
     // no longer serves its loop.
-    std::unique_lock<std::mutex> lock(state->mutex);
+    platform::MutexLock lock(state->mutex);
     for (int slice = 0; slice < 400 && !state->finished && !stopping->load(); ++slice)
-        state->done.wait_for(lock, std::chrono::milliseconds(50));
+        lock.waitFor(state->done, std::chrono::milliseconds(50));
     return state->finished && !stopping->load();
 }
 
@@ -178,18 +179,12 @@ bool numberParam(const httplib::Request& req, const char* name, double* out) {
 }  // namespace
 
 // The command runner, set on the main thread and read on the server's threads.
-struct RunnerSlot {
-    std::mutex mutex;
-    FrameServer::CommandRunner runner;
-};
+struct RunnerSlot : platform::HookSlot<bool(const std::string& line, std::string* text)> {};
 
 FrameServer::FrameServer()
     : stopping_(std::make_shared<std::atomic<bool>>(false)), runner_(std::make_shared<RunnerSlot>()) {}
 
-void FrameServer::setCommandRunner(CommandRunner runner) {
-    std::lock_guard<std::mutex> lock(runner_->mutex);
-    runner_->runner = std::move(runner);
-}
+void FrameServer::setCommandRunner(CommandRunner runner) { runner_->set(std::move(runner)); }
 
 FrameServer::~FrameServer() { stop(); }
 
@@ -280,11 +275,7 @@ bool FrameServer::start(int port, std::string* error) {
         res.set_content("ok\n", "text/plain");
     });
     s.Post("/command", [slot = runner_, stopping](const httplib::Request& req, httplib::Response& res) {
-        CommandRunner runner;
-        {
-            std::lock_guard<std::mutex> lock(slot->mutex);
-            runner = slot->runner;
-        }
+        CommandRunner runner = slot->get();
         if (!runner) {
             res.status = 404;
             return;

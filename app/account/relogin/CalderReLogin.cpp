@@ -9,7 +9,7 @@
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/EditVoipViewController.h"
 #include "app/account/relogin/LoginController.h"
-#include "app/account/relogin/VOIPCall.h"
+#include "app/account/relogin/RegisterAgainPrompt.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/ui/NavigationController.h"
@@ -56,7 +56,7 @@ void CalderReLogin::run(const Recorder& recorder) {
             auto navigation = weakNavigation.lock();
             if (isTop<EditVoipViewController>(navigation)) navigation->popViewController(true);
         };
-        VOIPCall::needToRegisterAgainWithOkBlockCancelBlock(ok, cancel);
+        RegisterAgainPrompt::show(ok, cancel);
         LoginController::removeLoginDefaultKeys();
     });
 }

@@ -19,8 +19,8 @@ class Label;
 class Timer;
 }  // namespace platform
 
-// Stand-in until app/voip: starts a free call to the number (the engine installs the real
-// start; without one the numbers are only recorded).
+// The call path's way into the free-call engine: the launch installs the engine's front
+// door (VOIPCall::makeCall). Every number is also recorded, for the call path's tests.
 class VoipCallStarter {
 public:
     static void makeCall(const std::string& number);

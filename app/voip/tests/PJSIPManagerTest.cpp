@@ -9,6 +9,7 @@
 
 #include "app/net/Reachability.h"
 #include "app/net/ScheduleInternetVisit.h"
+#include "app/notifications/NotificationScheduler.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -278,6 +279,10 @@ TEST_F(PJSIPManagerTest, BackgroundHandlerStartsRenewsAndNoticesRoamingOnce) {
     EXPECT_EQ(checks, 2);
     EXPECT_EQ(PJSIPManager::roamingNoticesQueued(), 1);
     EXPECT_EQ(analyticsStarts(), 1);  // once a day
+    // The one notice waits with the notification scheduler for the background.
+    auto& app = platform::Application::sharedApplication();
+    NotificationScheduler::shared()->notifyBackgroundNotificationBy(app);
+    EXPECT_EQ(1u, app.scheduledLocalNotifications().size());
     EXPECT_EQ(PJSIPManager::accountAdds(), 1);
     PJSIPManager::configUpdateCheck() = [] {};
 }

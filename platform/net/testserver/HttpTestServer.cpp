@@ -151,6 +151,19 @@ struct HttpTestServer::Impl {
                                      });
             return;
         }
+        if (reply.closeDelimited) {
+            auto body = std::make_shared<std::string>(reply.body);
+            const size_t limit = std::min(reply.dropAfter.value_or(body->size()), body->size());
+            res.set_header("Connection", "close");
+            // At the end the provider fails: only then does the library close the
+            // connection at once, which is what ends the body.
+            res.set_content_provider(reply.contentType.c_str(), [body, limit](size_t offset, httplib::DataSink& sink) {
+                if (offset >= limit) return false;
+                sink.write(body->data() + offset, std::min<size_t>(1000, limit - offset));
+                return true;
+            });
+            return;
+        }
         if (reply.chunked) {
             auto body = std::make_shared<std::string>(reply.body);
             res.set_chunked_content_provider(reply.contentType.c_str(), [body](size_t offset, httplib::DataSink& sink) {

@@ -35,6 +35,10 @@ struct Reply {
     std::optional<std::size_t> stallAfter;
     // Send the body in chunks, without Content-Length.
     bool chunked = false;
+    // Send the body without Content-Length or chunks, its end marked only by closing the
+    // connection; with dropAfter the connection closes after that many bytes, which the
+    // client cannot tell from the end.
+    bool closeDelimited = false;
     // Answer Range requests with the part asked for (206) or 416.
     bool ranges = false;
 };

@@ -7,8 +7,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <mutex>
 #include <thread>
+
+#include "platform/base/Mutex.h"
 
 namespace platform::testserver {
 
@@ -49,9 +50,9 @@ struct TestProxy::Impl {
     int port = 0;
     std::atomic<bool> stopping{false};
     std::thread acceptThread;
-    mutable std::mutex mutex;
-    std::vector<std::thread> connections;
-    std::vector<std::string> targets;
+    mutable Mutex mutex;
+    std::vector<std::thread> connections GUARDED_BY(mutex);
+    std::vector<std::string> targets GUARDED_BY(mutex);
 
     void serve(int client) {
         std::string head;
@@ -72,7 +73,7 @@ struct TestProxy::Impl {
         const size_t sp1 = line.find(' '), sp2 = line.rfind(' ');
         const std::string method = line.substr(0, sp1);
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            MutexLock lock(mutex);
             targets.push_back(sp1 != std::string::npos && sp2 > sp1 ? line.substr(sp1 + 1, sp2 - sp1 - 1) : line);
         }
         if (refuseStatus != 0) {
@@ -117,7 +118,7 @@ struct TestProxy::Impl {
             if (::poll(&p, 1, kPollMillis) <= 0) continue;
             int client = ::accept(listenFd, nullptr, nullptr);
             if (client < 0) continue;
-            std::lock_guard<std::mutex> lock(mutex);
+            MutexLock lock(mutex);
             connections.emplace_back([this, client] { serve(client); });
         }
     }
@@ -156,7 +157,7 @@ void TestProxy::stop() {
     if (impl_->acceptThread.joinable()) impl_->acceptThread.join();
     std::vector<std::thread> threads;
     {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
+        MutexLock lock(impl_->mutex);
         threads.swap(impl_->connections);
     }
     for (auto& t : threads) t.join();
@@ -169,7 +170,7 @@ int TestProxy::port() const { return impl_->port; }
 std::string TestProxy::hostPort() const { return "127.0.0.1:" + std::to_string(impl_->port); }
 
 std::vector<std::string> TestProxy::targets() const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    MutexLock lock(impl_->mutex);
     return impl_->targets;
 }
 

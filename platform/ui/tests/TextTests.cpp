@@ -84,3 +84,36 @@ TEST(Text, FontsRegisteredLaterAreFound) {
     TextMeasurer& m = TextMeasurer::shared();
     EXPECT_NEAR(m.sizeOfText("iii", *icons).width, m.sizeOfText("MMM", *icons).width, 0.01);
 }
+
+// Long texts are laid out in pieces: the lines break as those of a short text do, and a
+// run keeps its own font in every piece.
+TEST(Text, LongTextsBreakAndMeasureAsShortOnesDo) {
+    TextMeasurer& m = TextMeasurer::shared();
+    TextStyle st;
+    st.font = Font::systemFont(17);
+    const double width = 200;
+    // How many digits one line holds, from texts shorter than a piece.
+    int perLine = 1;
+    while (m.lineCount(AttributedText(std::string(perLine + 1, '7')), st, width) == 1) ++perLine;
+    ASSERT_GT(perLine, 5);
+    for (int n : {4096, 65536}) {
+        const int lines = m.lineCount(AttributedText(std::string(n, '7')), st, width);
+        EXPECT_EQ(lines, (n + perLine - 1) / perLine) << n << " digits";
+    }
+    // Words: a paragraph repeated, each copy breaking as the paragraph alone does.
+    const std::string paragraph = "拨号 Dial 12345 联系人 Contacts and call history 通话记录";
+    const int paragraphLines = m.lineCount(AttributedText(paragraph), st, width);
+    ASSERT_GT(paragraphLines, 1);
+    std::string many;
+    for (int i = 0; i < 200; ++i) many += paragraph + "\n";
+    EXPECT_EQ(m.lineCount(AttributedText(many), st, width), 200 * paragraphLines + 1);  // and the empty last
+
+    // One line: a bold run of 3,000 letters after a regular one is 300 times ten bold letters.
+    const Font bold = Font::boldSystemFont(17);
+    AttributedText mixed;
+    mixed.runs.push_back({"a", {}, {}, false});
+    mixed.runs.push_back({std::string(3000, 'M'), bold, {}, false});
+    const double ten = m.sizeOfText(std::string(10, 'M'), bold).width;
+    const double a = m.sizeOfText("a", st.font).width;
+    EXPECT_NEAR(m.sizeOfText(mixed, st).width, a + 300 * ten, 0.5);
+}

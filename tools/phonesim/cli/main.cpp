@@ -30,13 +30,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/web/webkit/XvfbDisplay.h"
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
@@ -288,7 +288,7 @@ int runScript(phonesim::Simulator& sim, const std::string& path) {
 // clock with real time.
 int interactive(phonesim::Simulator& sim, phonesim::CommandInterpreter& interpreter, bool manualClock) {
     std::atomic<bool> quit{false};
-    std::mutex mutex;
+    platform::Mutex mutex;
     std::condition_variable done;
     bool lineDone = false;
     bool lineRunning = false;
@@ -304,7 +304,7 @@ int interactive(phonesim::Simulator& sim, phonesim::CommandInterpreter& interpre
             if (!input.next(&line) || line == "quit" || line == "exit") break;
             {
                 // Once the main loop has stopped serving, no line is handed to it.
-                std::lock_guard<std::mutex> lock(mutex);
+                platform::MutexLock lock(mutex);
                 if (quit || gStop) break;
                 lineDone = false;
                 lineRunning = true;
@@ -314,13 +314,13 @@ int interactive(phonesim::Simulator& sim, phonesim::CommandInterpreter& interpre
                 std::fputs(r.output.c_str(), stdout);
                 if (!r.ok) std::fprintf(stdout, "error: %s\n", r.error.c_str());
                 std::fflush(stdout);
-                std::lock_guard<std::mutex> lock(mutex);
+                platform::MutexLock lock(mutex);
                 lineDone = true;
                 lineRunning = false;
                 done.notify_all();
             });
-            std::unique_lock<std::mutex> lock(mutex);
-            done.wait(lock, [&] { return lineDone || quit.load(); });
+            platform::MutexLock lock(mutex);
+            while (!lineDone && !quit.load()) lock.wait(done);
         }
         quit = true;
         platform::RunLoop::main()->wakeUp();
@@ -337,14 +337,14 @@ int interactive(phonesim::Simulator& sim, phonesim::CommandInterpreter& interpre
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        platform::MutexLock lock(mutex);
         quit = true;
         done.notify_all();
     }
     // A line being run when the simulator stops still runs: the main loop serves it.
     while (true) {
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            platform::MutexLock lock(mutex);
             if (!lineRunning) break;
         }
         if (!platform::RunLoop::main()->runReady()) std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -107,6 +107,41 @@ TEST_F(DownloadTest, AnUnknownLengthReportsZeroForEveryChunk) {
     EXPECT_EQ(content(5000), read(path("f.bin")));
 }
 
+// A body that ends when the connection closes may have been cut short: it is taken only
+// when the job's digest vouches for it, and a cut one is retried, then fails.
+TEST_F(DownloadTest, ABodyEndingWithTheConnectionIsWholeOnlyByItsDigest) {
+    const std::string body = content(5000);
+    struct Case {
+        const char* name;
+        bool cut;
+        bool digest;
+        bool completes;
+    } cases[] = {
+        {"whole, with its digest", false, true, true},
+        {"cut short, with the digest", true, true, false},
+        {"cut short, no digest", true, false, false},
+        {"whole, no digest", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reply reply(200, body);
+        reply.closeDelimited = true;
+        if (c.cut) reply.dropAfter = 2000;
+        server.on("GET", "/f", reply);
+        Files::remove(path("f.bin"));
+        auto j = job("f", "/f", "f.bin");
+        if (c.digest) j->expectedSha256 = sha256Hex(body);
+        auto d = runDownload(j);
+        if (c.completes) {
+            EXPECT_EQ(kDownloadCompleted, d->statuses.back());
+            EXPECT_EQ(body, read(path("f.bin")));
+        } else {
+            EXPECT_EQ(kDownloadFailed, d->statuses.back());
+            EXPECT_FALSE(Files::exists(path("f.bin")));
+        }
+    }
+}
+
 TEST_F(DownloadTest, AZipPackageIsUnpackedAndNeitherItNorThePartialFileRemains) {
     server.serveFile("/pkg.zip", file(zipBytes({{"skin/a.txt", "A", false}, {"b.txt", "B", false}})));
     write(path("b.txt"), "old");

@@ -1,11 +1,10 @@
-#include "app/account/relogin/VOIPCall.h"
+#include "app/account/relogin/RegisterAgainPrompt.h"
 
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "platform/foundation/Localization.h"
 
-void VOIPCall::needToRegisterAgainWithOkBlockCancelBlock(std::function<void()> okBlock,
-                                                         std::function<void()> cancelBlock) {
+void RegisterAgainPrompt::show(std::function<void()> okBlock, std::function<void()> cancelBlock) {
     if (!UserDefaultsManager::boolValueForKey("ZUVI_USER_HAS_LOGIN")) return;
     DefaultUIAlertViewHandler::showAlertView(std::nullopt, platform::L("voip_need_register_again"),
                                              platform::L("Cancel"), platform::L("Ok"), std::move(okBlock),

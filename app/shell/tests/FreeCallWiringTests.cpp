@@ -1,0 +1,88 @@
+// What the launch connects of the free-call engine: the call path's free calls reach the
+// engine's front door and its calling screens, and a cellular call keeps a free call from
+// starting.
+#include <gtest/gtest.h>
+
+#include "app/dialer/call/FreeCallServices.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/shell/ShellAppDelegate.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/voip/PJSIPManager.h"
+#include "app/voip/standins/CallbackWizardViewController.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/testing/TempDevice.h"
+#include "platform/net/ReachabilitySource.h"
+#include "platform/telephony/CallCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ButtonPanel.h"
+#include "platform/ui/EventInjector.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+class FreeCallWiringTest : public TempDeviceTest {
+protected:
+    void SetUp() override {
+        TempDeviceTest::SetUp();
+        platform::Clock::install(std::make_shared<platform::FakeClock>(1'700'000'000.0));
+        window = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
+        window->makeKeyAndVisible();
+        navigation = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
+        window->setRootViewController(navigation);
+        auto delegate = std::make_shared<ZuviDialerAppDelegate>();
+        delegate->setActiveNavigationController(navigation);
+        platform::Application::sharedApplication().setDelegate(delegate);
+        ShellAppDelegate::installCallHooks();
+        platform::ReachabilitySource::inject(platform::NetworkState::mobile(platform::DataNetwork2G));
+    }
+    void TearDown() override {
+        platform::PhoneCalls::resetForTesting();
+        PJSIPManager::resetForTesting();
+        navigation->popToRootViewController(false);
+        platform::pumpUntilIdle();
+        platform::Application::sharedApplication().setDelegate(nullptr);
+        window->setRootViewController(nullptr);
+        window.reset();
+        platform::ReachabilitySource::inject(platform::ReachabilitySource::hostState());
+        platform::Clock::install(nullptr);
+        TempDeviceTest::TearDown();
+    }
+    static std::shared_ptr<platform::AlertView> alert() {
+        auto alerts = platform::AlertView::visibleAlerts();
+        return alerts.empty() ? nullptr : alerts.back();
+    }
+    std::shared_ptr<platform::Window> window;
+    std::shared_ptr<platform::NavigationController> navigation;
+};
+
+TEST_F(FreeCallWiringTest, AFreeCallFromTheCallPathReachesTheFrontDoor) {
+    // Call-back in mainland China on 2G: the least wizard opens.
+    UserDefaultsManager::setBoolValueForKey(true, "VOIP_BACK_CALL_ENABLE");
+    VoipCallStarter::makeCall("13800138000");
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    auto wizard = std::dynamic_pointer_cast<CallbackWizardViewController>(navigation->topViewController());
+    ASSERT_NE(nullptr, wizard);
+    EXPECT_EQ("13800138000", wizard->number());
+
+    // A direct call off Wi-Fi: the data alert first.
+    navigation->popToRootViewController(false);
+    UserDefaultsManager::setBoolValueForKey(false, "VOIP_BACK_CALL_ENABLE");
+    VoipCallStarter::makeCall("13800138000");
+    ASSERT_NE(nullptr, alert());
+    EXPECT_EQ("使用免费电话会消耗流量，建议连接WiFi后使用", alert()->title());
+    ASSERT_TRUE(platform::EventInjector::tapAlertButton("取消"));
+}
+
+TEST_F(FreeCallWiringTest, ACellularCallKeepsAFreeCallFromStarting) {
+    platform::PhoneCalls::incoming("13900001111");
+    EXPECT_FALSE(PJSIPManager::call("13800138000", nullptr));
+    ASSERT_NE(nullptr, alert());
+    EXPECT_EQ(platform::L("voip_in_cellular_call"), alert()->message());
+    alert()->dismissWithClickedButtonIndex(alert()->cancelButtonIndex(), false);
+}
+
+}  // namespace

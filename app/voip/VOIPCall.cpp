@@ -1,0 +1,121 @@
+#include "app/voip/VOIPCall.h"
+
+#include "app/account/relogin/RegisterAgainPrompt.h"
+#include "app/contacts/ContactCacheDataManager.h"
+#include "app/contacts/ContactCacheDataModel.h"
+#include "app/contacts/NumberPersonMappingModel.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/net/FunctionUtilityNet.h"
+#include "app/net/Reachability.h"
+#include "app/notifications/NotificationScheduler.h"
+#include "app/notifications/ZVNotification.h"
+#include "app/uikit/DefaultUIAlertViewHandler.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/media/FennickSystemService.h"
+#include "app/voip/CallStateChangeDelegate.h"
+#include "app/voip/PJSIPManager.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/LocalNotification.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+
+// Main thread only.
+VOIPCall::Screens& callScreens() {
+    static VOIPCall::Screens s;
+    return s;
+}
+
+void pushPage(const std::shared_ptr<platform::ViewController>& page) {
+    auto navigation = ZuviDialerAppDelegate::naviController();
+    if (navigation && page) navigation->pushViewController(page, true);
+}
+
+void pushCallScreen(const std::string& number, int mode) {
+    if (callScreens().callScreen) pushPage(callScreens().callScreen(number, mode));
+}
+
+}  // namespace
+
+void VOIPCall::setScreens(Screens s) { callScreens() = std::move(s); }
+
+bool VOIPCall::decideUsingCallBackMode() {
+    return UserDefaultsManager::boolValueForKeyDefaultValue("VOIP_BACK_CALL_ENABLE", false) &&
+           UserDefaultsManager::boolValueForKeyDefaultValue("VOIP_AUTO_BACK_CALL_ENABLE", true) &&
+           FunctionUtilityNet::isInChina() && Reachability::network() < Reachability::Network3G;
+}
+
+void VOIPCall::makeCall(const std::string& number) {
+    if (decideUsingCallBackMode()) {
+        if (!UserDefaultsManager::boolValueForKey("VOIP_CALLBACK_WIZARD_SHOWN")) {
+            if (callScreens().callbackWizard) pushPage(callScreens().callbackWizard(number));
+            UserDefaultsManager::setBoolValueForKey(true, "VOIP_CALLBACK_WIZARD_SHOWN");
+            return;
+        }
+        pushCallScreen(number, kModeCallBack);
+        return;
+    }
+    if (!UserDefaultsManager::boolValueForKey("VOIP_CALL_CELL_DATA_HAS_REMIND") &&
+        Reachability::network() < Reachability::NetworkWiFi) {
+        DefaultUIAlertViewHandler::showAlertView(std::string("使用免费电话会消耗流量，建议连接WiFi后使用"),
+                                                 std::nullopt, std::string("取消"), std::string("继续拨打"),
+                                                 [number] { pushCallScreen(number, kModeOutgoing); });
+        UserDefaultsManager::setBoolValueForKey(true, "VOIP_CALL_CELL_DATA_HAS_REMIND");
+        return;
+    }
+    pushCallScreen(number, kModeOutgoing);
+}
+
+void VOIPCall::onIncomingCall(const std::string& number) {
+    if (platform::Application::sharedApplication().applicationState() == platform::ApplicationState::Background) {
+        alertIncomingCall(number);
+        FennickSystemService::startLoopVibrate();
+    } else {
+        checkIncomingCall();
+    }
+}
+
+void VOIPCall::checkIncomingCall() {
+    FennickSystemService::stopLoopVibrate();
+    const std::string number = PJSIPManager::inComingCallNumber();
+    if (number.empty() || !PJSIPManager::isInit()) return;
+    auto navigation = ZuviDialerAppDelegate::naviController();
+    if (!navigation || !callScreens().callScreen) return;
+    if (auto top = navigation->topViewController()) {
+        if (callScreens().isCallScreen && callScreens().isCallScreen(*top)) return;
+        if (callScreens().isHangupPage && callScreens().isHangupPage(*top)) navigation->popViewController(false);
+    }
+    auto page = callScreens().callScreen(number, kModeIncoming);
+    if (!page) return;
+    PJSIPManager::setCallStateDelegate(std::dynamic_pointer_cast<CallStateChangeDelegate>(page));
+    navigation->pushViewController(page, true);
+}
+
+void VOIPCall::alertIncomingCall(const std::string& number) {
+    std::string name = number;
+    const int32_t person = NumberPersonMappingModel::queryContactIDByNumber(number);
+    if (person > 0) {
+        if (auto item = ContactCacheDataManager::instance()->contactCacheItem(person)) {
+            if (auto display = item->displayName(); display && !display->empty()) name = *display;
+        }
+    }
+    const int badge = UserDefaultsManager::intValueForKeyDefaultValue("VOIP_INCOMING_ALERT_BADGE_NUMBER", 0) + 1;
+    platform::LocalNotification n;
+    n.fireDate = platform::Clock::now();
+    n.soundName = "c2c_ring.m4r";
+    n.applicationIconBadgeNumber = badge;
+    n.alertBody = name + " 来电...";
+    platform::Application::sharedApplication().scheduleLocalNotification(n);
+    UserDefaultsManager::setIntValueForKey(badge, "VOIP_INCOMING_ALERT_BADGE_NUMBER");
+}
+
+void VOIPCall::needToRegisterAgainWithOkBlockCancelBlock(std::function<void()> okBlock,
+                                                         std::function<void()> cancelBlock) {
+    RegisterAgainPrompt::show(std::move(okBlock), std::move(cancelBlock));
+}
+
+void VOIPCall::alertInternationalRoaming() {
+    if (auto scheduler = NotificationScheduler::shared())
+        scheduler->scheduleBackgroundNotification(ZVInternationalRoamingNotification::notification());
+}

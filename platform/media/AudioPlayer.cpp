@@ -1,0 +1,143 @@
+#include "platform/media/AudioPlayer.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/Mutex.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Timer.h"
+#include "platform/media/SoundDevice.h"
+
+namespace platform {
+
+namespace {
+
+Mutex g_playerMutex;
+std::shared_ptr<SoundDevice> g_playerOutput GUARDED_BY(g_playerMutex);
+std::vector<AudioPlayer::Played> g_playRecord GUARDED_BY(g_playerMutex);
+
+// Mono at the device's rate, by linear interpolation.
+std::vector<int16_t> toDeviceRate(const std::vector<short>& frames, int channels, int rate) {
+    const size_t count = frames.size() / size_t(channels);
+    std::vector<double> mono(count);
+    for (size_t i = 0; i < count; ++i) {
+        double sum = 0;
+        for (int c = 0; c < channels; ++c) sum += frames[i * size_t(channels) + size_t(c)];
+        mono[i] = sum / channels;
+    }
+    if (count == 0) return {};
+    const double step = double(rate) / SoundDevice::kSampleRate;
+    const size_t out = std::max<size_t>(1, size_t(std::llround(double(count) / step)));
+    std::vector<int16_t> samples(out);
+    for (size_t i = 0; i < out; ++i) {
+        double at = double(i) * step;
+        size_t a = std::min(count - 1, size_t(at));
+        size_t b = std::min(count - 1, a + 1);
+        double v = mono[a] + (mono[b] - mono[a]) * (at - double(a));
+        samples[i] = static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L));
+    }
+    return samples;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::string& path, std::string* error) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) {
+        if (error) *error = "cannot read " + path + ": " + sf_strerror(nullptr);
+        return nullptr;
+    }
+    std::vector<short> frames;
+    if (info.channels > 0 && info.frames > 0 && info.frames < (int64_t(1) << 26)) {
+        frames.resize(size_t(info.frames) * size_t(info.channels));
+        frames.resize(size_t(sf_readf_short(file, frames.data(), info.frames)) * size_t(info.channels));
+    }
+    sf_close(file);
+    if (frames.empty() || info.samplerate <= 0) {
+        if (error) *error = "no sound in " + path;
+        return nullptr;
+    }
+    return std::make_shared<AudioPlayer>(path, toDeviceRate(frames, info.channels, info.samplerate));
+}
+
+AudioPlayer::AudioPlayer(std::string path, std::vector<int16_t> samples)
+    : path_(std::move(path)), samples_(std::move(samples)) {}
+
+AudioPlayer::~AudioPlayer() { stop(); }
+
+void AudioPlayer::setVolume(double volume) { volume_ = std::clamp(volume, 0.0, 1.0); }
+
+double AudioPlayer::duration() const { return double(samples_.size()) / SoundDevice::kSampleRate; }
+
+void AudioPlayer::setOutputDevice(std::shared_ptr<SoundDevice> device) {
+    MutexLock lock(g_playerMutex);
+    g_playerOutput = std::move(device);
+}
+
+std::shared_ptr<SoundDevice> AudioPlayer::outputDevice() {
+    MutexLock lock(g_playerMutex);
+    return g_playerOutput ? g_playerOutput : SoundDevice::shared();
+}
+
+bool AudioPlayer::play() {
+    if (playing_) return true;
+    playing_ = true;
+    // One pass goes to the speaker (a repeat sounds the same).
+    std::vector<int16_t> scaled(samples_.size());
+    for (size_t i = 0; i < samples_.size(); ++i) scaled[i] = static_cast<int16_t>(std::lround(samples_[i] * volume_));
+    auto device = outputDevice();
+    for (size_t at = 0; at < scaled.size(); at += SoundDevice::kFrameSamples)
+        device->playFrame(scaled.data() + at, std::min(SoundDevice::kFrameSamples, scaled.size() - at));
+    {
+        MutexLock lock(g_playerMutex);
+        const auto slash = path_.find_last_of('/');
+        g_playRecord.push_back({slash == std::string::npos ? path_ : path_.substr(slash + 1), loops_, volume_,
+                                Clock::monotonic(), -1, false});
+        recordIndex_ = g_playRecord.size() - 1;
+    }
+    if (loops_ >= 0) {
+        std::weak_ptr<AudioPlayer> weak = weak_from_this();
+        finishTimer_ = Timer::scheduled(Duration(duration() * (loops_ + 1)), false, [weak](Timer&) {
+            if (auto self = weak.lock()) self->finish();
+        });
+    }
+    return true;
+}
+
+void AudioPlayer::finish() {
+    if (!playing_) return;
+    playing_ = false;
+    finishTimer_.reset();
+    {
+        MutexLock lock(g_playerMutex);
+        if (recordIndex_ < g_playRecord.size()) {
+            g_playRecord[recordIndex_].end = Clock::monotonic();
+            g_playRecord[recordIndex_].finished = true;
+        }
+    }
+    if (auto done = onFinish) done(*this, true);
+}
+
+void AudioPlayer::stop() {
+    if (!playing_) return;
+    playing_ = false;
+    if (finishTimer_) finishTimer_->invalidate();
+    finishTimer_.reset();
+    MutexLock lock(g_playerMutex);
+    if (recordIndex_ < g_playRecord.size()) g_playRecord[recordIndex_].end = Clock::monotonic();
+}
+
+std::vector<AudioPlayer::Played> AudioPlayer::record() {
+    MutexLock lock(g_playerMutex);
+    return g_playRecord;
+}
+
+void AudioPlayer::clearRecord() {
+    MutexLock lock(g_playerMutex);
+    g_playRecord.clear();
+}
+
+}  // namespace platform
