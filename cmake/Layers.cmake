@@ -29,8 +29,8 @@ dialer_layer(3 platform_foundation platform/foundation
   "values, text helpers, dates, property lists, keyed archives, JSON, regular expressions, files, user defaults, notifications, localisation, device info"
   Value.h Text.h UserDefaults.h NotificationCenter.h Files.h)
 dialer_layer(3 platform_media platform/media
-  "system sounds, the voice device, the audio session (category, loudspeaker, route, proximity) and the player of sound files"
-  SystemSounds.h SoundDevice.h AudioSession.h AudioPlayer.h)
+  "system sounds, the voice device, the audio session (category, loudspeaker, route, proximity), the player of sound files, the camera's authorisation"
+  SystemSounds.h SoundDevice.h AudioSession.h AudioPlayer.h CameraAuthorization.h)
 dialer_layer(3 platform_net platform/net
   "HTTP (libcurl), resumable asynchronous transfers, gzip, reachability of the network, TCP and UDP sockets"
   HttpClient.h HttpTransfer.h HttpQueue.h ReachabilitySource.h TcpSocket.h UdpSocket.h)
@@ -64,6 +64,12 @@ dialer_layer(4 platform_sip platform/sip
 dialer_layer(4 platform_net_testserver platform/net/testserver
   "the loopback HTTP and HTTPS server of the tests, with its test certificate authority"
   HttpTestServer.h TestCertificateAuthority.h)
+dialer_layer(5 platform_addressbookui platform/addressbookui
+  "the address book's own screens: the new-person editor (also the edit screen) and the people picker, finished from the device side"
+  NewPersonViewController.h PeoplePickerNavigationController.h)
+dialer_layer(5 platform_media_picker platform/media/picker
+  "the image picker (photo library or camera), finished from the device side"
+  ImagePickerController.h)
 dialer_layer(5 platform_web_webkit platform/web/webkit
   "the WebKitGTK web view of the running application"
   WebKitGtkView.h)
@@ -90,6 +96,9 @@ dialer_layer(30 app_numbers app/numbers
 dialer_layer(40 app_search app/search
   "the contact engine's wrapper: the engine, its city and yellow-page data"
   TallisEngine.h SearchItemModel.h YellowFileModel.h)
+dialer_layer(45 app_account_history app/account/history
+  "the bonus-history store (the zuvi_history table) and its manager; below the network glue that fills it"
+  ZuviHistoryManager.h ZuviHistoryDBA.h C2CHistoryInfo.h)
 dialer_layer(50 app_net_download app/net/download
   "package downloads (resume, checked unpacking)"
   NetworkDataDownloader.h NetworkDataDownloaderWrapper.h NetworkDataDownloadManager.h)
@@ -132,27 +141,30 @@ dialer_layer(100 app_calllog app/calllog
 dialer_layer(101 app_calllog_contactcell app/calllog/contactcell
   "the contact row: a contact or number with its caller id, call status face and stickers"
   BaseContactCell.h CallStatusFaceView.h FaceSticker.h)
+dialer_layer(104 app_gesture_recognizer app/gesture/recognizer
+  "the gesture recogniser (16-point templates, rotation search) and the gesture files' JSON with its fixed points writer"
+  GLGestureRecognizer.h GesturePointsJson.h)
 dialer_layer(105 app_gesture app/gesture
-  "gesture dialling's engine: the recogniser, the gesture library and its files, gesture names, the shared gesture model and its switch"
-  GestureModel.h GestureUtility.h PhonePadGestureView.h)
+  "gesture dialling: the gesture library and its three files, gesture names and labels, the shared gesture model and its switch, the layer over the dial-pad keys and the unrecognised-gesture bar"
+  GestureModel.h GestureRecognizer.h GestureUtility.h PhonePadGestureView.h GestureUnRecognizerBar.h)
 dialer_layer(110 app_contactinfo_composer app/contactinfo/composer
   "message and mail composers"
   ZVMFMessageActionController.h ZVMFMailActionController.h)
 dialer_layer(110 app_contactinfo_standins app/contactinfo/standins
-  "contact pages and the long-press mode (least forms for now)"
-  ContactInfoManager.h LongGestureController.h)
-dialer_layer(111 app_contactinfo app/contactinfo
-  "the contact pages' model: pictures, day texts, header lines, rows, calls by calendar day"
-  ContactInfoModel.h ContactInfoUtil.h)
-dialer_layer(112 app_contactinfo_ui app/contactinfo/ui
-  "the contact pages: the detail page with its shrinking header, shortcut buttons and rows, and the call-history page"
-  ContactInfoViewController.h ContactHistoryViewController.h)
+  "least forms of what contact pages and lists need of later subsystems: the long-press mode, the group selector, the gesture picker page, the Alipay utility"
+  LongGestureController.h GroupSelector.h AlipayUtil.h)
+dialer_layer(113 app_contactinfo_screens app/contactinfo/screens
+  "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice"
+  ZVABPersonActionController.h ZVContactPhotoActionController.h ContactEditNoteView.h)
 dialer_layer(120 app_account_share app/account/share
   "sharing: the WeChat and QQ share controllers, invitations and short links"
   FunctionUtilityShare.h ZVShareController.h QQShareController.h)
 dialer_layer(120 app_account_relogin app/account/relogin
-  "the re-login prompt and the login controllers"
-  CalderReLogin.h LoginController.h)
+  "the login contract: the login controller and its delegates, account state and logout, the re-login prompt; what it asks of the pages and the free-call engine is filled at launch"
+  LoginController.h DefaultLoginController.h LoginProtocol.h CalderReLogin.h)
+dialer_layer(121 app_account_login app/account/login
+  "the login pages: the phone-number login page, the guide after registration, the contact-rows page, their rows and header bar"
+  CommnonLoginViewController.h LoginGuideViewController.h LoginPages.h)
 dialer_layer(120 app_account_alerts app/account/alerts
   "daily-reward alert"
   CheckboxAlertView.h)
@@ -195,6 +207,14 @@ dialer_layer(171 app_dialer_calllog app/dialer/calllog
 dialer_layer(172 app_dialer app/dialer
   "dial-pad page with its search-result and call-log lists, pasting, search hints; dial-pad model, keys, keypads, number field, call-and-delete bar"
   DialerViewController.h DialerSearchResultViewController.h PhonePadModel.h KeypadView.h SuperKey.h PhoneNumberInputView.h)
+# The contact pages sit above the call path and the call-log rows, whose call and clear
+# controllers their actions use; the rows reach the opener through a hook.
+dialer_layer(173 app_contactinfo app/contactinfo
+  "the contact pages' model (pictures, day texts, header lines, rows, calls by calendar day) and the page actions"
+  ContactInfoModel.h ContactInfoUtil.h)
+dialer_layer(174 app_contactinfo_ui app/contactinfo/ui
+  "the contact pages: the detail page with its shrinking header, shortcut buttons and rows, the call-history page, and their opener"
+  ContactInfoManager.h ContactInfoViewController.h ContactHistoryViewController.h)
 dialer_layer(180 app_shell_standins app/shell/standins
   "least forms of pages later subsystems build (one class a file)")
 dialer_layer(180 app_shell_settings app/shell/settings
@@ -220,6 +240,9 @@ dialer_layer(200 tools_numberkeys tools/numberkeys
 dialer_layer(200 tools_abfixture tools/abfixture
   "address-book fixtures: sample contacts and vCard files"
   VCardFixture.h SampleContacts.h)
+dialer_layer(200 tools_gesturegen tools/gesturegen
+  "seeded one-stroke shapes drawn as a finger draws them, for the gesture recogniser's accuracy test and benchmark"
+  StrokeGenerator.h)
 dialer_layer(200 tools_tones tools/tones
   "generates the free-call tones of the application package (WAV) at build time"
   ToneWriter.h)

@@ -1,5 +1,9 @@
 #pragma once
-// Names of the broadcasts the dial pad posts and hears.
+// Names of the broadcasts the dial pad posts and hears (the gesture layer's and its bar's,
+// N_GESTURE_HIDE_UNREGN_BAR and N_DAILER_WILL_APPEAR among them, come from app/gesture).
+#include "app/contactinfo/screens/ZVABPersonActionController.h"
+#include "app/gesture/GestureNotifications.h"
+
 inline constexpr const char* N_DIALER_INPUT_EMPTY = "N_DIALER_INPUT_EMPTY";
 inline constexpr const char* N_DIALER_INPUT_NOT_EMPTY = "N_DIALER_INPUT_NOT_EMPTY";
 // userInfo: a bool, whether the list scrolls to the top.
@@ -18,12 +22,9 @@ inline constexpr const char* KEYBOARD_TYPE_RESTORE = "KEYBOARD_TYPE_RESTORE";
 // Posted by the dial-pad page when its last character was deleted: the root tab bar ignores
 // taps for a moment, so the tap that emptied the input does not fall through to a tab.
 inline constexpr const char* N_ROOT_BAR_DISABLE_FOR_A_WHILE = "N_ROOT_BAR_DISABLE_FOR_A_WHILE";
-// Asks the dial-pad page to hide its pad, saving the pad state first.
-inline constexpr const char* N_HIDE_PHONE_PAD = "N_HIDE_PHONE_PAD";
+// N_HIDE_PHONE_PAD (the person screens' add sheet asks the dial-pad page to hide its
+// pad, saving the pad state first) comes from ZVABPersonActionController.h.
 // The service accounts' unread state changed.
 inline constexpr const char* N_PUBLIC_NUMBER_UPDATE = "N_PUBLIC_NUMBER_UPDATE";
 // The presentation library loaded its configuration.
 inline constexpr const char* N_PELHAM_LOAD_CONFIG_SUCCESS = "N_PELHAM_LOAD_CONFIG_SUCCESS";
-// Posted (no sender, no payload) when a dial list starts to scroll with the keypad shown:
-// the unrecognised-gesture bar hides.
-inline constexpr const char* N_GESTURE_HIDE_UNREGN_BAR = "N_GESTURE_HIDE_UNREGN_BAR";

@@ -1,5 +1,5 @@
 #include "app/dialer/DialerSearchResultViewController.h"
-#include "app/dialer/GestureUnRecognizerBar.h"
+#include "app/gesture/GestureUnRecognizerBar.h"
 
 #include "app/dialer/calllog/PanContactsCellStrategy.h"
 #include "app/contactinfo/standins/LongGestureController.h"

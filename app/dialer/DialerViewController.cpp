@@ -12,13 +12,13 @@
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/dialer/CallAndDeleteBar.h"
 #include "app/dialer/DialerNotifications.h"
-#include "app/dialer/GestureUnRecognizerBar.h"
+#include "app/gesture/GestureUnRecognizerBar.h"
 #include "app/dialer/InputNumberPasteUtility.h"
 #include "app/dialer/KeypadView.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/PublicNumberCenterView.h"
 #include "app/dialer/UIDialerSearchHintView.h"
-#include "app/dialer/ZVABPersonActionController.h"
+#include "app/contactinfo/screens/ZVABPersonActionController.h"
 #include "app/dialer/call/ZVCallActionController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
@@ -197,6 +197,7 @@ void DialerViewController::loadView() {
     // Over the tab bar on the root page's bottom edge, wherever that edge ends up.
     callAndDeleteBar_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin);
     callAndDeleteBar_->setM_delegate(keys);
+    PhonePadModel::installGestureHooks();
     gestureBar_ = GestureUnRecognizerBar::initWithFrame(
         {0, applicationFrameHeight() - kRootTabBarHeight + headerBarTopOffset(), w, kRootTabBarHeight});
     gestureBar_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin);
@@ -302,6 +303,8 @@ void DialerViewController::setParent(const std::shared_ptr<platform::ViewControl
     callAndDeleteBar_->setFrame(
         {0, host->bounds().size.height - CallAndDeleteBar::kHeight, screenWidth(), CallAndDeleteBar::kHeight});
     host->addSubview(callAndDeleteBar_);
+    // Across the bottom of the root page, over the tab bar while it shows.
+    gestureBar_->setFrame({0, host->bounds().size.height - kRootTabBarHeight, screenWidth(), kRootTabBarHeight});
     host->addSubview(gestureBar_);
 }
 
@@ -402,14 +405,14 @@ void DialerViewController::sendMessage() {
 void DialerViewController::addContact() {
     if (FunctionUtility::judgeContactAccessFail()) return;
     const auto number = PhonePadModel::ABC2Num(shared_phonepadmodel_->input_number()).value_or("");
-    ZVABPersonActionController::controller().addNewPersonWithNumberPresentedBy(number,
-                                                                               ZuviDialerAppDelegate::naviController());
+    ZVABPersonActionController::controller()->addNewPersonWithNumberPresentedBy(
+        number, ZuviDialerAppDelegate::naviController());
 }
 
 void DialerViewController::addToExistingContact() {
     if (FunctionUtility::judgeContactAccessFail()) return;
     const auto number = PhonePadModel::ABC2Num(shared_phonepadmodel_->input_number()).value_or("");
-    ZVABPersonActionController::controller().addToExistingContactWithNewNumberPresentedBy(
+    ZVABPersonActionController::controller()->addToExistingContactWithNewNumberPresentedBy(
         number, ZuviDialerAppDelegate::naviController());
 }
 

@@ -13,7 +13,7 @@
 #include "app/dialer/DialerSearchResultViewController.h"
 #include "app/dialer/DialerViewController.h"
 #include "app/dialer/EntranceIcon.h"
-#include "app/dialer/GestureUnRecognizerBar.h"
+#include "app/gesture/GestureUnRecognizerBar.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/PublicNumberCenterView.h"
 #include "app/dialer/UIDialerSearchHintView.h"

@@ -4,6 +4,7 @@
 #include "app/dialer/PhonePadKeyProtocol.h"
 #include "app/dialer/PhonePadPressView.h"
 #include "app/dialer/SpecialKey.h"
+#include "app/dialer/PhonePadModel.h"
 #include "app/gesture/PhonePadGestureView.h"
 #include "app/uikit/controls/ImageViewUtility.h"
 #include "app/uikit/ScreenMetrics.h"
@@ -31,6 +32,7 @@ void KeypadView::buildLayers(const char* backgroundStyle, bool t9) {
     addSubview(background);
     WithSkin::setSkinStyleWithHostForStyle(*background, this, "DRAW_RECT_STYLE");
 
+    PhonePadModel::installGestureHooks();
     auto gesture = std::make_shared<PhonePadGestureView>(whole);
     gesture->setDelegate(delegate_);
     background->addSubview(gesture);

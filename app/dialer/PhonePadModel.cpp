@@ -8,6 +8,7 @@
 #include "app/callerid/CallerIDInfoModel.h"
 #include "app/callerid/CallerIDModel.h"
 #include "app/contactinfo/composer/ZVMFMessageActionController.h"
+#include "app/gesture/GestureDialPadHooks.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/dialer/DialerNotifications.h"
 #include "app/dialer/call/ZVCallActionController.h"
@@ -133,6 +134,15 @@ PhonePadModel::~PhonePadModel() {
 void PhonePadModel::setCallerLookup(CallerLookup lookup) {
     platform::MutexLock lock(gHookMutex);
     gCallerLookup = std::move(lookup);
+}
+
+void PhonePadModel::installGestureHooks() {
+    GestureDialPadHooks::setActionRunner(
+        [](const std::string& name) { getSharedPhonePadModel()->excuteGestureAction(name); });
+    GestureDialPadHooks::setResultListEmptyQuery([] {
+        const auto& list = getSharedPhonePadModel()->calllog_list();
+        return !list || list->searchResults.empty();
+    });
 }
 
 void PhonePadModel::setMessagePresenter(Presenter presenter) {

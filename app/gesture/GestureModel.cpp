@@ -1,6 +1,7 @@
 #include "app/gesture/GestureModel.h"
 
 #include "app/foundation/UserDefaultsManager.h"
+#include "app/gesture/GestureRecognizer.h"
 #include "platform/base/Mutex.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -29,7 +30,7 @@ void GestureModel::resetForTesting() {
     gModel.reset();
 }
 
-GestureModel::GestureModel() = default;
+GestureModel::GestureModel() : recognizer_(GestureRecognizer::initGestureRecognizer()) {}
 
 bool GestureModel::isOpenSwitchGesture() const {
     return UserDefaultsManager::boolValueForKeyDefaultValue(IS_OPEN_GESTURE_RECOGNIZER, false);

@@ -6,7 +6,9 @@
 // Used on the main thread; the shared instance may be asked for from any thread.
 #include <memory>
 
-#include "app/gesture/GesturePoint.h"
+#include "app/gesture/recognizer/GesturePoint.h"
+
+class GestureRecognizer;
 
 // User-defaults key: gesture dialling switched on; absent means off.
 inline constexpr const char* IS_OPEN_GESTURE_RECOGNIZER = "IS_OPEN_GESTURE_RECOGNIZER";
@@ -23,14 +25,18 @@ public:
 
     GestureModel();
 
-    // Reads the stored setting (not the field the setter writes), NO when unset.
+    // Reads the stored setting, whoever wrote it; NO when unset.
     bool isOpenSwitchGesture() const;
     // Announces the value, then stores it and writes the user defaults out at once.
     void setIsOpenSwitchGesture(bool on);
+
+    // The gesture library, loaded when the model was made.
+    const std::shared_ptr<GestureRecognizer>& mGestureRecognier() const { return recognizer_; }
 
     const GesturePoints& pointArray() const { return pointArray_; }
     void setPointArray(GesturePoints points) { pointArray_ = std::move(points); }
 
 private:
+    std::shared_ptr<GestureRecognizer> recognizer_;
     GesturePoints pointArray_;
 };

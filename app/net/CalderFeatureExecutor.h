@@ -83,7 +83,12 @@ public:
     static platform::Value::Array useInvitationCode(const std::string& code);
     // Empty after a failed exchange; the code; or 2000, sleep and one flag per number.
     static platform::Value::Array queryVoipUserExist(const std::vector<std::string>& numbers);
+    // YES only for result 2000. Whatever the answer, the session ends here too afterwards:
+    // the session cookie and the extension's copy of the token go, and the one-day
+    // activation guard is lifted, so the next request activates anew.
     static bool logout();
+    // Forgets the stored account name and secret (the registration's credentials).
+    static void removeAccountCredentials();
 
     // --- Reward, traffic and profile services.
     static void getVoipReward();

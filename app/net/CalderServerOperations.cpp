@@ -9,9 +9,11 @@
 #include "app/net/CalderNetLog.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/net/ServerRecords.h"
-#include "app/net/ZuviHistoryManager.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/net/VoipAccountInfo.h"
+#include "app/account/history/ZuviHistoryManager.h"
+#include "calder/Feature.h"
+#include "calder/Request.h"
 #include "calder/Services.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
@@ -74,6 +76,7 @@ void CalderFeatureExecutor::setActivationHelper(std::function<bool(int)> helper)
     gActivationHelper = std::move(helper);
 }
 
+// Also the end of a session (logout): the next installation activation goes out at once.
 void CalderFeatureExecutor::resetActivationGuardForTesting() {
     platform::RecursiveMutexLock lock(gActivationMutex);
     gLastActivation = 0;
@@ -223,7 +226,18 @@ Value::Array CalderFeatureExecutor::queryVoipUserExist(const std::vector<std::st
 
 bool CalderFeatureExecutor::logout() {
     calder::LogoutFeature feature;
-    return resultCodeAfter(feature, executeFeature(feature)) == kSuccess;
+    const bool done = resultCodeAfter(feature, executeFeature(feature)) == kSuccess;
+    if (calder::ISetting* setting = calder::FeatureExecutor::instance()->setting())
+        setting->set(calder::kCookieKey, "");
+    platform::SecretStore::remove(kExtensionTokenKey);
+    resetActivationGuardForTesting();
+    return done;
+}
+
+void CalderFeatureExecutor::removeAccountCredentials() {
+    UserDefaultsManager::removeObjectForKey("VOIP_REGISTER_ACCOUNT_NAME");
+    UserDefaultsManager::removeObjectForKey("VOIP_REGISTER_SECRET_CODE");
+    platform::SecretStore::remove(kAccountSecretKey);
 }
 
 void CalderFeatureExecutor::getVoipReward() {
@@ -234,10 +248,10 @@ void CalderFeatureExecutor::getVoipReward() {
 std::vector<C2CHistoryInfo> CalderFeatureExecutor::getHistory(int bonusType) {
     std::vector<C2CHistoryInfo> all;
     for (;;) {
-        const int startSeconds = ZuviHistoryManager::getLatestDatetime(bonusType);
+        const int64_t startSeconds = ZuviHistoryManager::getLatestDatetime(bonusType);
         calder::C2CHistoryFeature feature;
         auto& m = feature.requestMessage();
-        m.start_time = static_cast<long long>(startSeconds * 1000.0);
+        m.start_time = static_cast<long long>(startSeconds) * 1000;
         m.max_number = kHistoryPage;
         m.bonus_type = bonusType;
         if (resultCodeAfter(feature, executeFeature(feature)) != kSuccess) break;
@@ -247,8 +261,9 @@ std::vector<C2CHistoryInfo> CalderFeatureExecutor::getHistory(int bonusType) {
         for (auto it = page.rbegin(); it != page.rend(); ++it) {
             if (!*it) continue;
             const auto& e = **it;
-            C2CHistoryInfo info{e.event_name, low32(e.bonus), low32(e.bonus_type), low32(e.datetime / 1000),
-                                e.pop,        e.msg};
+            C2CHistoryInfo info{
+                e.event_name, low32(e.bonus), low32(e.bonus_type), static_cast<int64_t>(e.datetime / 1000),
+                e.pop,        e.msg};
             all.push_back(info);
             if (bonusType == 0 || info.bonusType == bonusType) ZuviHistoryManager::insertHistory(info);
         }

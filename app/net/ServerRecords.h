@@ -3,16 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// One bonus event of the reward history.
-struct C2CHistoryInfo {
-    std::string eventName;
-    int32_t bonus = 0;
-    int32_t bonusType = 0;  // 1 data traffic in MB, otherwise talk time in seconds
-    int32_t datetime = 0;   // seconds since 1970
-    bool pop = false;       // announce the event
-    std::string msg;
-    bool operator==(const C2CHistoryInfo&) const = default;
-};
+#include "app/account/history/C2CHistoryInfo.h"
 
 // The outcome of a task-bonus claim.
 struct TaskBonusResultInfo {

@@ -139,7 +139,7 @@ void ZVFirstCallFriendWithoutVoipNotification::handleNotificationInNavigationCon
     DefaultUIAlertViewHandler::showAlertView(
         platform::L("启用免费电话，需要先绑定手机号。这仅用于身份识别，不会用于任何商业目的。"), std::nullopt,
         platform::L("取消"), platform::L("确定"), [] {
-            LoginController::checkLoginWithDelegate(DefaultLoginController::withOrigin("handle_voip_notification"));
+            LoginController::checkLoginWithDelegate(FreeCallLoginController::withOrigin("handle_voip_notification"));
         });
 }
 
@@ -159,7 +159,7 @@ platform::Value::Dictionary ZVTaskGetBonusNotification::encodeFields() const {
 
 void ZVTaskGetBonusNotification::handleNotificationInNavigationController(
     const std::shared_ptr<platform::NavigationController>&) {
-    LoginController::checkLoginWithDelegate(DefaultLoginController::withOrigin("handle_flow_notification"));
+    LoginController::checkLoginWithDelegate(MarketLoginController::withOrigin("handle_flow_notification"));
     const platform::Value::Dictionary count{{"count", platform::Value(int64_t(1))}};
     if (taskId_ == 7) DialerUsageRecord::recordpathValues("EV_ACITIVYT_MARKET_NOTIFICATION_ENTER", count);
     if (taskId_ == 28)

@@ -1,5 +1,6 @@
 #include "app/shell/LaunchNeighbours.h"
 
+#include "app/account/relogin/MessageBoxManager.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/jobs/schedule/CalleridUpdate.h"
 #include "app/jobs/schedule/ScheduleTaskManager.h"
@@ -51,10 +52,12 @@ LaunchNeighbours LaunchNeighbours::standIns() {
         LaunchLog::record("XinGePushManager::startApp");
         XinGePushManager::startApp();
     };
-    n.addMessageBoxMessage = [](const std::string& title, const std::string& subtitle, int type, const std::string&,
-                                int priority) {
+    n.addMessageBoxMessage = [](const std::string& title, const std::string& subtitle, int type,
+                                const std::string& registerNumber, int priority) {
         LaunchLog::record("MessageBoxManager::addMessage " + title + " " + subtitle + " " + std::to_string(type) + " " +
                           std::to_string(priority));
+        MessageBoxManager::shareInstance()->addMessageWithTitleWithSubtitleWithTypeWithRigisterNumberWithPriority(
+            title, subtitle, type, registerNumber, priority);
     };
     n.loadPhonePadInitialData = [] {
         LaunchLog::record("PhonePadModel::loadInitialData");

@@ -38,7 +38,9 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/sheets/Toast.h"
 #include "app/jobs/ops/RequiredCalderExecutorHelper.h"
+#include "app/account/login/LoginPages.h"
 #include "app/account/relogin/CalderReLogin.h"
+#include "app/account/relogin/LoginController.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
@@ -52,6 +54,8 @@
 #include "app/shell/push/NotificationHandler.h"
 #include "app/notifications/NotificationAlertManger.h"
 #include "app/dialer/calllog/PanContactsCellStrategy.h"
+#include "app/dialer/calllog/DetailButtonContactCell.h"
+#include "app/contactinfo/ui/ContactInfoManager.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/push/RootPageAccess.h"
 #include "app/shell/push/ShellURLHandler.h"
@@ -66,8 +70,10 @@
 #include "app/voip/standins/HangupController.h"
 #include "app/web/WebPageHooks.h"
 #include "app/web/YellowPageSeams.h"
+#include "app/dialer/PhonePadModel.h"
 #include "app/dialer/call/FreeCallServices.h"
 #include "app/dialer/call/ZVCallActionController.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/voip/VoipUtils.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/ZuviMembersManager.h"
@@ -319,10 +325,18 @@ void ShellAppDelegate::installCallHooks() {
         ZVCallActionController::logCallFromSource(source);
         ZVCallActionController::controller()->makeCallWithNumber(number);
     });
+    // A message gesture opens the composer over the root navigation controller.
+    PhonePadModel::setMessagePresenter(
+        []() -> std::shared_ptr<platform::ViewController> { return ZuviDialerAppDelegate::naviController(); });
     // The settings record starts and stops the free-call engine, asks for the free-call
     // configuration when the switch changes, and tells the engine when to vibrate.
     AppSettingsModel::voipEngineStart() = [] { return PJSIPManager::checkInit(); };
     AppSettingsModel::voipEngineStop() = [] { PJSIPManager::destroy(); };
+    // The login contract starts the engine after a login and stops it at logout; the push
+    // device is reported again after a login and a logout.
+    LoginPages::install();
+    LoginController::setEngine({[] { return PJSIPManager::checkInit(); }, [] { PJSIPManager::destroy(); }});
+    LoginController::setDeviceReporter([](const std::string& token) { XinGePushManager::registerDevice(token); });
     AppSettingsModel::voipSwitchChanged() = [] { ScheduleInternetVisit::checkVoipConfigFiles(true); };
     PJSIPManager::setVibrationWanted([](PJSIPManager::CallVibration moment) {
         auto settings = AppSettingsModel::appSettings();
@@ -369,6 +383,12 @@ void ShellAppDelegate::installPageHooks() {
     });
     PanContactsCellStrategy::setAddAlertTypeHook(
         [](int type) { NotificationAlertManger::instance().addAlertType(type); });
+    DetailButtonContactCell::setContactPageOpener([](int32_t personID, const std::optional<std::string>& number) {
+        if (personID > 0)
+            ContactInfoManager::instance()->showContactInfoByPersonId(personID);
+        else
+            ContactInfoManager::instance()->showContactInfoByPhoneNumber(number.value_or(""));
+    });
     WebPageHooks::setAlertChecker([] { NotificationAlertManger::instance().checkShowAlert(); });
     // The location helper's city names come from the local-services city table.
     YellowPageSeams::setCityLookup(

@@ -68,7 +68,11 @@ void VoipBackCall::callWithNumberAndDelegate(const std::string& number, std::wea
     g_backCallLog.emplace();
     storeLog("--start iOS back call--");
     auto request = std::make_shared<VoipBackCall>(number, std::move(delegate));
-    if (!request->initWithNumberAndDelegate()) return;
+    if (!request->initWithNumberAndDelegate()) {
+        // No request: a log without one would wait for the next request's end.
+        if (!g_currentBackCall) g_backCallLog.reset();
+        return;
+    }
     if (g_currentBackCall) g_currentBackCall->stopTimers();
     g_currentBackCall = request;
     EdgeSelector::instance().prepareEdge([](int status, const std::string& log) {

@@ -27,6 +27,14 @@ ActionSheet::ActionSheet(const std::string& title, std::weak_ptr<ActionSheetDele
     if (cancelButtonTitle) cancelIndex_ = addButtonWithTitle(*cancelButtonTitle);
 }
 
+void ActionSheet::setDestructiveButtonIndex(int index) {
+    auto& buttons = buttonViews();
+    if (index < 0 || size_t(index) >= buttons.size()) return;
+    destructiveIndex_ = index;
+    for (auto& v : buttons[size_t(index)]->subviews())
+        if (auto l = std::dynamic_pointer_cast<Label>(v)) l->setTextColor(Color::redColor());
+}
+
 void ActionSheet::layoutPanel() {
     adopt(titleLabel_);
     Rect screen = Screen::mainScreen().bounds();

@@ -38,6 +38,8 @@ public:
     void setDelegate(std::weak_ptr<ActionSheetDelegate> d) { delegate_ = std::move(d); }
     int cancelButtonIndex() const { return cancelIndex_; }
     int destructiveButtonIndex() const { return destructiveIndex_; }
+    // Marks an existing button as the destructive one (drawn red), where it stands.
+    void setDestructiveButtonIndex(int index);
 
     // Shows over the screen whatever view is given.
     void showInView(const std::shared_ptr<View>& view);

@@ -60,7 +60,7 @@ std::string schemeOf(const std::string& url) {
 }  // namespace
 
 bool Application::canOpenURL(const std::string& url) const {
-    static const std::set<std::string> known{"http", "https", "tel", "telprompt", "sms", "mailto"};
+    static const std::set<std::string> known{"http", "https", "tel", "telprompt", "sms", "mailto", "facetime"};
     std::string scheme = schemeOf(url);
     if (scheme.empty()) return false;
     MutexLock lock(mutex_);

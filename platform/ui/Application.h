@@ -71,7 +71,7 @@ public:
 
     // Opening URLs: nothing leaves the device; each URL the application opens is recorded
     // for the device side. A URL can be opened when its scheme is one the device knows
-    // ("http", "https", "tel", "sms", "mailto" and those registered).
+    // ("http", "https", "tel", "sms", "mailto", "facetime" and those registered).
     bool canOpenURL(const std::string& url) const;
     bool openURL(const std::string& url);
     std::vector<std::string> openedURLs() const;

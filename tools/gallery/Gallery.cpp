@@ -87,6 +87,9 @@ std::vector<GalleryShot> Gallery::shots() {
     addShellShots(out);
     addKitShots(out);
     addContactInfoShots(out);
+    addContactScreensShots(out);
+    addAccountShots(out);
+    addGestureShots(out);
     addCallingShots(out);
     return out;
 }

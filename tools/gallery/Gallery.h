@@ -71,6 +71,9 @@ void addShellShots(std::vector<GalleryShot>& shots);
 void addKitShots(std::vector<GalleryShot>& shots);
 void addTabShots(std::vector<GalleryShot>& shots);
 void addContactInfoShots(std::vector<GalleryShot>& shots);
+void addContactScreensShots(std::vector<GalleryShot>& shots);
+void addAccountShots(std::vector<GalleryShot>& shots);
+void addGestureShots(std::vector<GalleryShot>& shots);
 void addCallingShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

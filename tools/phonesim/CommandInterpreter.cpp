@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/gesture/GestureModel.h"
 #include "app/shell/ReachablePages.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
@@ -37,6 +38,8 @@ const char* kHelp =
     "                                   the front-most) or a class name (INDEX from the top of the screen)\n"
     "longpress X Y | longpress TARGET [INDEX] [SECONDS]   a finger held (1 s by default)\n"
     "swipe X1 Y1 X2 Y2                  a drag between screen points\n"
+    "draw X1 Y1 X2 Y2 [X3 Y3 ...]       one finger drawn through the screen points (ten moves a leg)\n"
+    "gestures on|off                    the gesture-dialling switch (as the gesture settings set it)\n"
     "type TEXT                          types into the text input that has the keyboard\n"
     "key NAME                           0-9 * # on the dial pad; delete and call (dial pad or keyboard); return\n"
     "open URL [SOURCE]                  a link opened by another application (the browser by default)\n"
@@ -223,6 +226,20 @@ CommandResult CommandInterpreter::run(const std::string& line) {
         auto p = args(4) ? points(1, 4) : std::nullopt;
         if (!p) return failure("usage: swipe X1 Y1 X2 Y2");
         platform::EventInjector::pan({(*p)[0], (*p)[1]}, {(*p)[2], (*p)[3]}, 0.15, 5);
+    } else if (cmd == "draw") {
+        const size_t n = w.size() - 1;
+        auto p = n >= 4 && n % 2 == 0 ? points(1, n) : std::nullopt;
+        if (!p) return failure("usage: draw X1 Y1 X2 Y2 [X3 Y3 ...]");
+        const int id = platform::EventInjector::touchDown({(*p)[0], (*p)[1]});
+        for (size_t i = 2; i + 1 < p->size(); i += 2) {
+            const double x0 = (*p)[i - 2], y0 = (*p)[i - 1], x1 = (*p)[i], y1 = (*p)[i + 1];
+            for (int step = 1; step <= 10; ++step)
+                platform::EventInjector::touchMove(id, {x0 + (x1 - x0) * step / 10, y0 + (y1 - y0) * step / 10});
+        }
+        platform::EventInjector::touchUp(id);
+    } else if (cmd == "gestures") {
+        if (!args(1) || (w[1] != "on" && w[1] != "off")) return failure("usage: gestures on|off");
+        GestureModel::getShareInstance()->setIsOpenSwitchGesture(w[1] == "on");
     } else if (cmd == "type") {
         std::string text = restOfLine(line, cmd);
         if (text.empty()) return failure("usage: type TEXT");

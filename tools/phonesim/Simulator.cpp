@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "app/contacts/ContactCacheDataManager.h"
+#include "app/gesture/GestureModel.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/numbers/SmartDailerSettingModel.h"
@@ -267,6 +268,7 @@ void Simulator::stop() {
     platform::ButtonPanel::dismissAllWithoutCallbacks();
     app.resetForTesting();
     ContactCacheDataManager::resetForTesting();
+    GestureModel::resetForTesting();
     ZVAddressBookWrapper::resetForTesting();
     ZVDialerResourceManager::resetSharedManager();
     DataBaseModel::resetSharedInstance();

@@ -309,8 +309,15 @@ std::vector<Picture> glyphPictures() {
         {"setting_listitem_detail", {9, 14}, glyph(0xF105, kGrey400, 1.2)},  // angle-right
         {"login_checked", {22, 22}, glyph(0xF058, kBlue)},                   // check-circle
         {"login_uncheck", {22, 22}, glyph(0xF10C, kGrey400)},                // circle-o
-        {"smartEyeSetting_delete_normal", {22, 22}, glyph(0xF056, kRed)},    // minus-circle
-        {"smartEyeSetting_delete_hg", {22, 22}, glyph(0xF056, 0xC62828)},    // minus-circle
+        // The login page.
+        {"common_navgation_back_icon", {12, 20}, backArrow},
+        {"common_navgation_back_bg", {50, 45}, fill(kWhite, 0)},
+        {"common_navgation_back_bg_highlight", {50, 45}, fill(0x000000, 0.12)},
+        {"login_clear", {24, 24}, glyph(0xF057, kGrey400)},                // times-circle
+        {"login_clear_ht", {24, 24}, glyph(0xF057, kGrey600)},             // times-circle
+        {"bing_validation_icon", {40, 40}, glyph(0xF234, kGreen)},         // user-plus
+        {"smartEyeSetting_delete_normal", {22, 22}, glyph(0xF056, kRed)},  // minus-circle
+        {"smartEyeSetting_delete_hg", {22, 22}, glyph(0xF056, 0xC62828)},  // minus-circle
         {"gesture_tips_new", {34, 16}, newBadge},
         {"dialerView_newPoint", {8, 8}, dot(kRed)},
         {"No_log_hint_tips_1", {32, 32}, keyHint},

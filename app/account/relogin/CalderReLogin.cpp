@@ -5,7 +5,6 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
-#include "app/account/relogin/CommnonLoginViewController.h"
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/EditVoipViewController.h"
 #include "app/account/relogin/LoginController.h"
@@ -19,6 +18,12 @@ namespace {
 template <typename Page>
 bool isTop(const std::shared_ptr<platform::NavigationController>& navigation) {
     return navigation && std::dynamic_pointer_cast<Page>(navigation->topViewController()) != nullptr;
+}
+
+// The login page lives above this library; it is known by its class name.
+bool isLoginPageTop(const std::shared_ptr<platform::NavigationController>& navigation) {
+    auto top = navigation ? navigation->topViewController() : nullptr;
+    return top && top->className() == "CommnonLoginViewController";
 }
 
 }  // namespace
@@ -48,7 +53,7 @@ void CalderReLogin::run(const Recorder& recorder) {
     platform::Queue::main()->async([weakNavigation] {
         auto ok = [weakNavigation] {
             auto navigation = weakNavigation.lock();
-            if (isTop<EditVoipViewController>(navigation) || isTop<CommnonLoginViewController>(navigation))
+            if (isTop<EditVoipViewController>(navigation) || isLoginPageTop(navigation))
                 navigation->popViewController(false);
             LoginController::checkLoginWithDelegate(DefaultLoginController::withOrigin("calder_reload"));
         };

@@ -1,7 +1,57 @@
 #include "app/account/relogin/DefaultLoginController.h"
 
+#include "app/account/relogin/EditVoipViewController.h"
+#include "app/account/relogin/PersonalCenterUtility.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/presentation/PelhamManager.h"
+#include "app/presentation/PresentationSystem.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/ui/NavigationController.h"
+
+using platform::Value;
+
 std::shared_ptr<DefaultLoginController> DefaultLoginController::withOrigin(const std::string& origin) {
-    auto controller = std::make_shared<DefaultLoginController>();
-    controller->origin_ = origin;
-    return controller;
+    return std::make_shared<DefaultLoginController>(origin);
+}
+
+std::shared_ptr<DefaultLoginController> DefaultLoginController::withOriginAndLoginSuccessBlock(
+    const std::string& origin, Block block) {
+    return std::make_shared<DefaultLoginController>(origin, std::move(block));
+}
+
+std::optional<Value::Dictionary> DefaultLoginController::preInfo() {
+    return Value::Dictionary{{"origin", Value(origin_)}};
+}
+
+void DefaultLoginController::doSomeThingAfterLoginSuccess() {
+    if (succesBlock_) succesBlock_();
+}
+
+std::optional<Value::Dictionary> FreeCallLoginController::preInfo() {
+    return Value::Dictionary{{"text", Value("绑定手机号，开启免费电话")}, {"origin", Value(origin())}};
+}
+
+void FreeCallLoginController::jumpSomeWhereAfterLogin(bool animated) {
+    if (auto navigation = ZuviDialerAppDelegate::naviController())
+        navigation->pushViewController(std::make_shared<EditVoipViewController>(), animated);
+}
+
+void CallFlowPacketLoginController::jumpSomeWhereAfterLogin(bool animated) {
+    RecordingJumpLoginController::jumpSomeWhereAfterLogin(animated);
+    if (!UserDefaultsManager::boolValueForKey("CALL_FLOW_BUSINESS_KNOWN"))
+        UserDefaultsManager::setBoolValueForKey(true, "CALL_FLOW_BUSINESS_KNOWN");
+}
+
+void MarketLoginController::jumpSomeWhereAfterLogin(bool animated) {
+    RecordingJumpLoginController::jumpSomeWhereAfterLogin(animated);
+    if (!url_.empty()) PelhamManager::openUrlWebTitleRequestToken(url_, "", true);
+}
+
+void PelhampushLoginController::jumpSomeWhereAfterLogin(bool) {
+    const auto toastId = PersonalCenterUtility::getPersonalMarketExtensionStaticToast();
+    if (!toastId) return;
+    auto presentation = PelhamManager::sharedPSInstance();
+    if (!presentation) return;
+    presentation->clicked(*toastId);
+    presentation->cleaned(*toastId);
 }

@@ -1,26 +1,227 @@
 #include "app/account/relogin/LoginController.h"
 
+#include "app/account/history/ZuviHistoryManager.h"
+#include "app/account/relogin/MessageBoxManager.h"
+#include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/account/relogin/CommnonLoginViewController.h"
+#include "app/foundation/settings/AppSettingsModel.h"
+#include "app/foundation/usage/DialerUsageRecord.h"
+#include "app/net/CalderFeatureExecutor.h"
+#include "app/net/ScheduleInternetVisit.h"
+#include "app/net/VoipAccountInfo.h"
+#include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/base/HookSlot.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 
+using platform::Value;
+using UDM = UserDefaultsManager;
+
 namespace {
-constexpr const char* kLoggedInKey = "ZUVI_USER_HAS_LOGIN";
+
+constexpr const char* kLoggedIn = "ZUVI_USER_HAS_LOGIN";
+constexpr const char* kShowGuide = "SHOULD_SHOW_LOGIN_GUIDE";
+constexpr const char* kDefaultMessagesDue = "MESSAGE_BOX_DEFAULT_MESSAGE_NEED_ADD";
+constexpr int kSuccess = 2000;
+
+// The account keys logout removes after the free-call switch, in this order.
+constexpr const char* kAccountKeys[] = {"VOIP_BALANCE",
+                                        "VOIP_IS_NEW_ACCOUNT",
+                                        "VOIP_INVITATION_CODE",
+                                        "VOIP_INVITATION_USED_COUNT",
+                                        "VOIP_QUEUE_PAGE_HAS_VISIT",
+                                        kLoggedIn,
+                                        "FLOW_BONUS",
+                                        "VOIP_SHARE_TIME_COUNT",
+                                        "VOIP_LOGIN_QUEUE_NUMBER_TIME",
+                                        "VOIP_USER_EXIST_CHECK_TIME",
+                                        "FLOW_TRAFFIC_NEW",
+                                        "PERSON_PROFILE_GENDER",
+                                        "PERSON_PROFILE_TYPE",
+                                        "PERSON_PROFILE_URL"};
+
+platform::Mutex gHooksMutex;
+LoginController::Pages gPages GUARDED_BY(gHooksMutex);
+LoginController::Engine gEngine GUARDED_BY(gHooksMutex);
+std::optional<LoginController::Server> gServer GUARDED_BY(gHooksMutex);
+platform::HookSlot<void(const std::string&)> gDeviceReporter;
+
+// Main thread only.
+std::shared_ptr<platform::ViewController>& loginPage() {
+    static std::shared_ptr<platform::ViewController> page;
+    return page;
+}
+
+LoginController::Pages pages() {
+    platform::MutexLock lock(gHooksMutex);
+    return gPages;
+}
+
+LoginController::Engine engine() {
+    platform::MutexLock lock(gHooksMutex);
+    return gEngine;
+}
+
+LoginController::Server executorServer() {
+    LoginController::Server s;
+    s.queryVOIPAccountInfo = [] {
+        auto answer = CalderFeatureExecutor::queryVOIPAccountInfo();
+        return LoginController::Server::AccountAnswer{answer.resultCode, answer.info};
+    };
+    s.getVoipReward = [] { CalderFeatureExecutor::getVoipReward(); };
+    s.isTrafficNew = [] { CalderFeatureExecutor::isTrafficNew(); };
+    s.getFlowAccount = [] { CalderFeatureExecutor::getFlowAccount(); };
+    s.getPersonProfile = [] { CalderFeatureExecutor::getPersonProfile(); };
+    s.getStreamHistory = [](bool force, bool onlyVoip, bool onlyFlow) {
+        ScheduleInternetVisit::getStreamHistory(force, onlyVoip, onlyFlow);
+    };
+    s.logout = [] { return CalderFeatureExecutor::logout(); };
+    return s;
+}
+
+void addDefaultMessages() {
+    auto box = MessageBoxManager::shareInstance();
+    box->addMessageWithTitleWithSubtitleWithTypeWithRigisterNumberWithPriority(
+        "新规则", "从今天起，每天启动Zuvi都可以获得免费分钟数，每月最多可得400分钟。（分享功能不再赠送50分钟）", 2, "",
+        0);
+    box->addMessageWithTitleWithSubtitleWithTypeWithRigisterNumberWithPriority(
+        "新玩法", "每月400分钟不够用？快去活动大厅看看，还有更多奖励哦！", 2, "", 0);
+}
+
+}  // namespace
+
+void LoginController::setPages(Pages p) {
+    platform::MutexLock lock(gHooksMutex);
+    gPages = std::move(p);
+}
+
+void LoginController::setEngine(Engine e) {
+    platform::MutexLock lock(gHooksMutex);
+    gEngine = std::move(e);
+}
+
+void LoginController::setDeviceReporter(std::function<void(const std::string&)> reporter) {
+    gDeviceReporter.set(std::move(reporter));
+}
+
+void LoginController::setServer(std::optional<Server> s) {
+    platform::MutexLock lock(gHooksMutex);
+    gServer = std::move(s);
+}
+
+LoginController::Server LoginController::server() {
+    {
+        platform::MutexLock lock(gHooksMutex);
+        if (gServer) return *gServer;
+    }
+    return executorServer();
+}
+
+void LoginController::resetForTesting() { loginPage().reset(); }
+
+std::shared_ptr<platform::ViewController> LoginController::currentLoginPage() { return loginPage(); }
+
+void LoginController::reportDeviceToken() {
+    if (auto report = gDeviceReporter.get()) report(UDM::stringForKey("XINGE_DEVICE_TOKEN").value_or(""));
+}
+
+void LoginController::checkLoginWithDelegate(const std::shared_ptr<LoginProtocol>& delegate) {
+    if (!delegate) return;
+    if (UDM::boolValueForKey(kLoggedIn)) {
+        if (delegate->respondsToJumpSomeWhereAfterLogin()) delegate->jumpSomeWhereAfterLogin(true);
+        return;
+    }
+    auto open = pages().openLoginPage;
+    if (!open) return;
+    std::optional<Value::Dictionary> preInfo;
+    if (delegate->respondsToPreInfo()) preInfo = delegate->preInfo();
+    // Both callbacks hold the delegate until the page drops them.
+    NetBlock net = [delegate] { return onLoginSuccessForNetOperaion(delegate->getIdentifyController()); };
+    UiBlock ui = [delegate] { afterLoginOnPage(delegate); };
+    loginPage() = open(preInfo, std::move(net), std::move(ui));
+}
+
+void LoginController::setRegisterNumber(const std::string& number) {
+    auto page = loginPage();
+    if (!page) return;
+    if (auto set = pages().setRegisterNumber) set(*page, number);
+}
+
+int LoginController::onLoginSuccessForNetOperaion(int delegateId) {
+    const Server s = server();
+    const auto answer = s.queryVOIPAccountInfo ? s.queryVOIPAccountInfo() : Server::AccountAnswer{};
+    bool voipPassed = false;
+    if (answer.resultCode == kSuccess && answer.info && answer.info->qualification == "passed") {
+        if (s.getVoipReward) s.getVoipReward();
+        if (delegateId != 2 && delegateId != 3 && delegateId != 5)
+            AppSettingsModel::appSettings()->setSettingValueForKey(Value(true), "IS_VOIP_ON");
+        voipPassed = true;
+        if (auto start = engine().checkInit) start();
+        DialerUsageRecord::recordpathValues("EV_VOIP_REGISTER", Value::Dictionary{{"action", Value("success")}});
+        UDM::setBoolValueForKey(true, "VOIP_FIRST_LOGINED");
+        if (answer.info->registerTime == 1) UDM::setBoolValueForKey(true, kShowGuide);
+    }
+    if (s.isTrafficNew) s.isTrafficNew();
+    if (s.getFlowAccount) s.getFlowAccount();
+    if (s.getPersonProfile) s.getPersonProfile();
+    if (s.getStreamHistory) s.getStreamHistory(true, voipPassed, true);
+    if (UDM::boolValueForKey(kDefaultMessagesDue)) {
+        addDefaultMessages();
+        UDM::removeObjectForKey(kDefaultMessagesDue);
+    }
+    // The user stays logged out: the registration's credentials must not outlive that.
+    if (answer.resultCode != kSuccess) CalderFeatureExecutor::removeAccountCredentials();
+    return answer.resultCode;
+}
+
+bool LoginController::checkShowGuideController() {
+    if (!UDM::boolValueForKey(kShowGuide)) return false;
+    UDM::removeObjectForKey(kShowGuide);
+    return true;
+}
+
+void LoginController::afterLoginOnPage(const std::shared_ptr<LoginProtocol>& delegate) {
+    const bool guide = checkShowGuideController();
+    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto page = loginPage();
+    auto pushGuide = [&navigation] {
+        auto make = pages().makeGuidePage;
+        if (navigation && make)
+            if (auto guidePage = make()) navigation->pushViewController(guidePage, true);
+    };
+    if (delegate && delegate->respondsToJumpSomeWhereAfterLogin()) {
+        delegate->jumpSomeWhereAfterLogin(!guide);
+        if (navigation && page) navigation->removeViewController(page);
+        if (guide) pushGuide();
+    } else if (guide) {
+        pushGuide();
+        if (navigation && page) navigation->removeViewController(page);
+    } else if (navigation) {
+        navigation->popViewController(true);
+    }
+    if (delegate && delegate->respondsToDoSomeThingAfterLoginSuccess()) delegate->doSomeThingAfterLoginSuccess();
 }
 
 void LoginController::removeLoginDefaultKeys() {
-    if (!UserDefaultsManager::boolValueForKey(kLoggedInKey)) return;
-    platform::UserDefaults::standard()->removeObjectForKey(kLoggedInKey);
-}
-
-void LoginController::checkLoginWithDelegate(const std::shared_ptr<LoginDelegate>& delegate) {
-    if (UserDefaultsManager::boolValueForKey(kLoggedInKey)) {
-        if (delegate) delegate->jumpSomeWhereAfterLogin(true);
-        return;
-    }
-    auto page = std::make_shared<CommnonLoginViewController>();
-    page->delegate = delegate;
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->pushViewController(page, true);
+    CalderFeatureExecutor::removeAccountCredentials();
+    if (!UDM::boolValueForKey(kLoggedIn)) return;
+    UDM::removeObjectForKey("IS_VOIP_ON");
+    FunctionUtility::writeDefaultKeyToDefaultsAndObjectAndKey(
+        AppConfiguration::appGroupIdentifier(),
+        Value(std::to_string(UDM::boolValueForKeyDefaultValue("IS_VOIP_ON", false) ? 1 : 0)), "isVoipOn");
+    for (const char* key : kAccountKeys) UDM::removeObjectForKey(key);
+    UDM::removeObjectForKey("TASK_BONUS_TIME_" + std::to_string(7));
+    ZuviHistoryManager::deleteAllData();
+    if (auto stop = engine().destroy) stop();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.post("N_VOIP_LOGINOUT_NOTIFICATION");
+    center.post("N_REFRESH_ZUVI_NODE_ALERT");
+    center.post("N_REFRESH_ALL_VIEW_CONTROLLER");
+    UDM::setBoolValueForKey(false, "XINGE_ADDUSER_SUCCESS");
+    const Server s = server();
+    CalderFeatureExecutor::getQueue()->async([s] {
+        if (s.logout && s.logout()) reportDeviceToken();
+    });
 }

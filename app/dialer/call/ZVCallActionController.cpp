@@ -14,6 +14,7 @@
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/account/relogin/DefaultLoginController.h"
+#include "app/account/relogin/LoginController.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/RuleModel.h"
 #include "app/numbers/SmartDailerSettingModel.h"
@@ -351,7 +352,7 @@ void ZVCallActionController::clickRegisterButton() {
         return;
     }
     setFlag("VOIP_FIRST_CALL");
-    LoginController::checkLoginWithDelegate(DefaultLoginController::withOrigin("voip_first_call_register"));
+    LoginController::checkLoginWithDelegate(FreeCallLoginController::withOrigin("voip_first_call_register"));
 }
 
 void ZVCallActionController::clickNoInterestButton() {

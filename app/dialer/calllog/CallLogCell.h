@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/dialer/calllog/DetailButtonContactCell.h"
+#include "app/gesture/GestureNotifications.h"
 
 inline constexpr const char* N_EDIT_NOTIFICATION = "N_EDIT_NOTIFICATION";
 inline constexpr const char* N_DONE_NOTIFICATION = "N_DONE_NOTIFICATION";
-inline constexpr const char* N_DAILER_WILL_APPEAR = "N_DAILER_WILL_APPEAR";
 
 class CallLogCell : public DetailButtonContactCell {
 public:

@@ -1,15 +1,20 @@
 #include "app/dialer/calllog/DetailButtonContactCell.h"
 
 #include "app/dialer/calllog/ContactsRowData.h"
-#include "app/contactinfo/standins/ContactInfoManager.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/controls/ZVUIButton.h"
+#include "platform/base/HookSlot.h"
+
+namespace {
+platform::HookSlot<void(int32_t, const std::optional<std::string>&)> gPageOpener;
+}  // namespace
+
+void DetailButtonContactCell::setContactPageOpener(PageOpener opener) { gPageOpener.set(std::move(opener)); }
 
 void DetailButtonContactCell::addDetailButton(platform::View& parent) {
     detailButton_ = std::make_shared<ZVUIButton>(platform::Rect{screenWidth() - 50, 0, 50, kRowHeight});
-    std::weak_ptr<DetailButtonContactCell> weak =
-        std::static_pointer_cast<DetailButtonContactCell>(shared_from_this());
+    std::weak_ptr<DetailButtonContactCell> weak = std::static_pointer_cast<DetailButtonContactCell>(shared_from_this());
     detailButton_->addAction(
         [weak](platform::Control&, const platform::Event*) {
             if (auto self = weak.lock()) self->accessoryButtonClicked();
@@ -21,10 +26,7 @@ void DetailButtonContactCell::addDetailButton(platform::View& parent) {
 void DetailButtonContactCell::accessoryButtonClicked() {
     const auto data = ContactsRowData::from(currentData());
     if (!data.valid) return;
-    if (data.personID > 0)
-        ContactInfoManager::instance().showContactInfoByPersonId(data.personID);
-    else
-        ContactInfoManager::instance().showContactInfoByPhoneNumber(data.number);
+    if (auto open = gPageOpener.get()) open(data.personID, data.number);
 }
 
 void DetailButtonContactCell::setLongGestureMode(bool on) {

@@ -3,7 +3,10 @@
 // the number's page for a number of no contact). The button is switched off while the
 // row's long-press gesture mode is on and takes its images from the skin. The rows built
 // on it place the button in the view of their choice. Main thread only.
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/dialer/calllog/WithEyeViewForBaseContactCell.h"
@@ -20,6 +23,12 @@ public:
     bool selfSkinChange(const std::string& style) override;
 
     const std::shared_ptr<ZVUIButton>& detailButton() const { return detailButton_; }
+
+    // Who opens the pages: the contact page opener sits above the rows, so the launch
+    // fills this hook (tests put recorders in). A person id above 0 opens the contact's
+    // page, else the number's page. Nothing happens while it is empty.
+    using PageOpener = std::function<void(int32_t personID, const std::optional<std::string>& number)>;
+    static void setContactPageOpener(PageOpener opener);
 
 protected:
     // Makes the button (a row-high 50-point square at the screen's right end, a tap calls

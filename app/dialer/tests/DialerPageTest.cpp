@@ -166,6 +166,35 @@ TEST_F(DialerPageTest, TypingANameOnThePadShowsTheHit_DeletingBringsBackTheCallL
     EXPECT_EQ(page_->contactlist_view()->numberOfRows(), 1);
 }
 
+TEST_F(DialerPageTest, TheNewAndExistingContactActionsOpenThePersonScreens) {
+    UserDefaultsManager::setObjectForKey(platform::Value(true), "CONTACT_ACCESSIBILITY");
+    auto root = std::make_shared<platform::ViewController>();
+    auto nav = std::make_shared<platform::NavigationController>(root);
+    window_->setRootViewController(nav);
+    auto app = std::make_shared<ZuviDialerAppDelegate>();
+    app->setActiveNavigationController(nav);
+    platform::Application::sharedApplication().setDelegate(app);
+    for (const char* digit : {"1", "2", "3"}) page_->clickPhonePadKey(digit);
+    page_->addContact();
+    platform::EventInjector::advanceClock(1);
+    auto editor = platform::NewPersonViewController::presented();
+    ASSERT_TRUE(editor);
+    auto phones = editor->displayedPerson()->multiValue(ab::kPersonPhoneProperty);
+    ASSERT_TRUE(phones);
+    EXPECT_EQ("123", phones->at(0).value.stringValue());
+    EXPECT_EQ(std::string(ab::kPhoneMobileLabel), phones->at(0).label.value_or(""));
+    ASSERT_TRUE(platform::NewPersonViewController::tapCancel());
+    platform::EventInjector::advanceClock(1);
+    page_->addToExistingContact();
+    platform::EventInjector::advanceClock(1);
+    EXPECT_TRUE(platform::PeoplePickerNavigationController::presented());
+    ASSERT_TRUE(platform::PeoplePickerNavigationController::tapCancel());
+    platform::EventInjector::advanceClock(1);
+    EXPECT_FALSE(nav->presentedViewController());
+    window_->setRootViewController(nullptr);
+    platform::Application::sharedApplication().setDelegate(nullptr);
+}
+
 TEST_F(DialerPageTest, AKeyChangesModelAndFieldAtOnce_TheViewsOnlyOnTheAnswer) {
     page_->clickPhonePadKey("1");
     page_->clickPhonePadKey("3");

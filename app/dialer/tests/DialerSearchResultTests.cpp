@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/dialer/calllog/PanContactsCellStrategy.h"
-#include "app/contactinfo/standins/ContactInfoManager.h"
+#include "app/dialer/calllog/tests/PageOpenRecorder.h"
 #include "app/contactinfo/standins/LongGestureController.h"
 #include "app/dialer/DialerSearchResultViewController.h"
-#include "app/dialer/GestureUnRecognizerBar.h"
+#include "app/gesture/GestureUnRecognizerBar.h"
 #include "app/dialer/SearchResultCell.h"
 #include "app/dialer/tests/DialerFixture.h"
 #include "app/numbers/SearchResultModel.h"
@@ -60,7 +60,7 @@ class DialerSearchResultTest : public DialerTest {
 protected:
     void SetUp() override {
         DialerTest::SetUp();
-        ContactInfoManager::instance().resetForTesting();
+        recordShownPages();
         platform::DialLinks::resetToDefaults();
         model_->loadInitialData();
         platform::NotificationCenter::defaultCenter().addObserver(
@@ -75,7 +75,7 @@ protected:
         root_.reset();
         platform::Application::sharedApplication().resetForTesting();
         AppSettingsModel::resetForTesting();
-        ContactInfoManager::instance().resetForTesting();
+        recordShownPages();
         platform::DialLinks::resetToDefaults();
         DialerTest::TearDown();
     }
@@ -262,8 +262,7 @@ TEST_F(DialerSearchResultTest, HitTapRunsTheListClickAndTheDetailButtonOpensTheP
     EXPECT_EQ("13900001111", digits);
 
     for (int row = 0; row < 3; ++row) cellAt<SearchResultCell>(row)->accessoryButtonClicked();
-    EXPECT_EQ((std::vector<ContactInfoManager::Shown>{{0, "13900001111"}, {0, "95555"}, {12, ""}}),
-              ContactInfoManager::instance().shownForTesting());
+    EXPECT_EQ((std::vector<ShownPage>{{0, "13900001111"}, {0, "95555"}, {12, ""}}), shownPages());
 }
 
 TEST_F(DialerSearchResultTest, ASheetOfARowHidesTheKeypadUntilItGoes) {

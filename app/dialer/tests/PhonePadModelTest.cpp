@@ -258,7 +258,7 @@ TEST(GestureNames, Operations) {
     EXPECT_EQ(2, GestureUtility::getActionType("call_3_10086"));
     EXPECT_EQ(0, GestureUtility::getGestureItemType("Call_First"));
     EXPECT_EQ(2, GestureUtility::getGestureItemType("Call_3_10086"));
-    EXPECT_EQ("8613800138000", GestureUtility::getNumberWithAction("Sms_7_+86 138-0013-8000", 1));
+    EXPECT_EQ("+8613800138000", GestureUtility::getNumberWithAction("Sms_7_+86 138-0013-8000", 1));
     EXPECT_EQ("", GestureUtility::getNumberWithAction("Call_First", 0));
     EXPECT_EQ(7, GestureUtility::getPersonIDWithAction("Sms_7_10086", 1));
     EXPECT_EQ(-1, GestureUtility::getPersonIDWithAction("Call_-1_10086", 0));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/account/login/LoginPassViewController.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/shell/standins/PersonalCenterController.h"
@@ -16,6 +17,7 @@ namespace {
 
 const std::vector<std::pair<std::string, LocalPageRegistry::Maker>>& table() {
     static const std::vector<std::pair<std::string, LocalPageRegistry::Maker>> t{
+        {"LoginPassViewController", [] { return std::make_shared<LoginPassViewController>(); }},
         {"PersonalCenterController", [] { return std::make_shared<PersonalCenterController>(); }},
         {"PublicNumberListController", [] { return std::make_shared<PublicNumberListController>(); }},
         {"SkinSettingViewController", [] { return std::make_shared<SkinSettingViewController>(); }},

@@ -3,6 +3,7 @@
 // starting.
 #include <gtest/gtest.h>
 
+#include "app/dialer/PhonePadModel.h"
 #include "app/dialer/call/FreeCallServices.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/shell/ShellAppDelegate.h"
@@ -13,6 +14,7 @@
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/testing/TempDevice.h"
+#include "platform/kits/MessageComposers.h"
 #include "platform/net/ReachabilitySource.h"
 #include "platform/telephony/CallCenter.h"
 #include "platform/ui/AlertView.h"
@@ -83,6 +85,19 @@ TEST_F(FreeCallWiringTest, ACellularCallKeepsAFreeCallFromStarting) {
     ASSERT_NE(nullptr, alert());
     EXPECT_EQ(platform::L("voip_in_cellular_call"), alert()->message());
     alert()->dismissWithClickedButtonIndex(alert()->cancelButtonIndex(), false);
+}
+
+// Not a free call, but wired in the same place: a message gesture on the dial pad opens the
+// composer over the root navigation controller.
+TEST_F(FreeCallWiringTest, AMessageGestureOpensTheComposerOverTheRootNavigation) {
+    platform::MessageComposer::resetForTesting();
+    PhonePadModel::getSharedPhonePadModel()->excuteGestureAction("Sms_7_10086");
+    auto composer = platform::MessageComposer::presented();
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(std::vector<std::string>{"10086"}, composer->recipients());
+    EXPECT_EQ(navigation, composer->presentingPage());
+    platform::MessageComposer::finishPresented(platform::MessageComposer::Cancelled);
+    PhonePadModel::resetSharedForTesting();
 }
 
 }  // namespace

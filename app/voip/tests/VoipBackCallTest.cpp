@@ -20,6 +20,8 @@
 #include "platform/net/testserver/StunResponder.h"
 #include "platform/net/testserver/UdpTestPeer.h"
 #include "platform/sip/testing/ProcessLauncher.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/AlertView.h"
 
 using platform::testing::StunResponder;
 using platform::testing::UdpTestPeer;
@@ -222,6 +224,20 @@ TEST_F(VoipBackCallTest, HangingUpBeforeTryingSendsNothingMore) {
     EXPECT_NE(std::string::npos, log.find("--start iOS back call--\n"));
     EXPECT_NE(std::string::npos, log.find("--end iOS back call--\n"));
     EXPECT_NE(std::string::npos, log.find("auth=\"auth=<redacted>;expired="));
+}
+
+TEST_F(VoipBackCallTest, AnAuthenticationFailureAsksToLogInAgainInsteadOfAnError) {
+    start(platform::testing::processLoopbackHost(78));
+    call();
+    answer("result=false;reason=Authentication Failed;call-id=" + callId());
+    platform::pumpUntilIdle();
+    EXPECT_EQ(std::vector<std::string>{"info"}, heard->events);
+    EXPECT_EQ(std::vector<int>{0}, committed);
+    auto alerts = platform::AlertView::visibleAlerts();
+    ASSERT_EQ(1u, alerts.size());
+    EXPECT_EQ(platform::L("voip_need_register_again"), alerts[0]->message());
+    EXPECT_FALSE(platform::UserDefaults::standard()->objectForKey("ZUVI_USER_HAS_LOGIN").boolValue());
+    alerts[0]->dismissWithClickedButtonIndex(alerts[0]->cancelButtonIndex(), false);
 }
 
 TEST_F(VoipBackCallTest, ReplyParts) {

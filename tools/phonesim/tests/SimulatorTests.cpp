@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/account/login/VoipTopSectionHeaderBar.h"
 #include "app/calllog/CallLog.h"
 #include "app/shell/ReachablePages.h"
 #include "app/uikit/pages/FennickViewController.h"
@@ -255,9 +256,14 @@ TEST_F(SimulatorTest, EveryPageByNameHasItsBackgroundAndAWayBack) {
         ASSERT_TRUE(ReachablePages::open(name)) << name;
         sim_.advance(1);
         sim_.settle();
-        auto page = std::dynamic_pointer_cast<FennickViewController>(navigation->topViewController());
-        ASSERT_TRUE(page) << name << " is not a page with a header and a back button";
-        ASSERT_NE(root, std::static_pointer_cast<platform::ViewController>(page)) << name;
+        auto page = navigation->topViewController();
+        // The back button of the page's header: the base page's, or the account pages' bar's.
+        std::shared_ptr<platform::View> back;
+        if (auto fennick = std::dynamic_pointer_cast<FennickViewController>(page)) back = fennick->backButton();
+        for (const auto& v : page->view()->subviews())
+            if (auto bar = std::dynamic_pointer_cast<VoipTopSectionHeaderBar>(v)) back = bar->backButton();
+        ASSERT_TRUE(back) << name << " is not a page with a header and a back button";
+        ASSERT_NE(root, page) << name;
         // A view of the page with an opaque colour covers the screen below the status bar.
         bool background = false;
         for (const auto& v : page->view()->subviews()) {
@@ -267,8 +273,7 @@ TEST_F(SimulatorTest, EveryPageByNameHasItsBackgroundAndAWayBack) {
                 background = true;
         }
         EXPECT_TRUE(background) << name << " draws no background";
-        auto back = page->backButton();
-        ASSERT_TRUE(back && !back->isHidden() && back->window()) << name;
+        ASSERT_TRUE(!back->isHidden() && back->window()) << name;
         const auto p = back->window()->convertPointToScreen(back->convertPointToView(back->bounds().center(), nullptr));
         platform::EventInjector::tap(p);
         sim_.advance(1);

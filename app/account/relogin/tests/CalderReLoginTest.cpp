@@ -4,7 +4,8 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/account/relogin/CalderReLogin.h"
-#include "app/account/relogin/CommnonLoginViewController.h"
+#include "app/account/relogin/LoginController.h"
+#include "app/foundation/database/DataBaseModel.h"
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/EditVoipViewController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -24,6 +25,14 @@ using platform::Value;
 
 namespace {
 
+// The login page as the contract sees it: a page of that class name, opened with the
+// delegate's pre-information.
+class FakeLoginPage : public platform::ViewController {
+public:
+    std::string className() const override { return "CommnonLoginViewController"; }
+    std::optional<Value::Dictionary> preInfo;
+};
+
 class ReLoginTest : public TempDeviceTest {
 protected:
     void SetUp() override {
@@ -39,9 +48,26 @@ protected:
         platform::Application::sharedApplication().setDelegate(delegate);
         UserDefaultsManager::setObjectForKey(Value("https://localhost:443/voip/account"), "USER_POPUP_API");
         UserDefaultsManager::setObjectForKey(Value(403), "USER_POPUP_RESULT");
+        LoginController::Pages pages;
+        pages.openLoginPage = [this](const std::optional<Value::Dictionary>& preInfo, LoginController::NetBlock,
+                                     LoginController::UiBlock) {
+            auto page = std::make_shared<FakeLoginPage>();
+            page->preInfo = preInfo;
+            navigation->pushViewController(page, true);
+            return page;
+        };
+        LoginController::setPages(pages);
+        LoginController::Server server;
+        server.logout = [] { return true; };
+        LoginController::setServer(server);
     }
     void TearDown() override {
         platform::ButtonPanel::dismissAllWithoutCallbacks();
+        EXPECT_TRUE(platform::pumpUntilIdle());
+        LoginController::setPages({});
+        LoginController::setServer(std::nullopt);
+        LoginController::resetForTesting();
+        DataBaseModel::resetSharedInstance();
         platform::Application::sharedApplication().setDelegate(nullptr);
         window->setRootViewController(nullptr);
         window.reset();
@@ -87,13 +113,13 @@ TEST_F(ReLoginTest, OkLogsOutPopsTheSettingsPageAndOpensTheLogin) {
     for (const auto& page : navigation->viewControllers())
         EXPECT_EQ(nullptr, std::dynamic_pointer_cast<EditVoipViewController>(page));
     ASSERT_TRUE(platform::pumpUntil([&] {
-        return std::dynamic_pointer_cast<CommnonLoginViewController>(navigation->topViewController()) != nullptr &&
+        return std::dynamic_pointer_cast<FakeLoginPage>(navigation->topViewController()) != nullptr &&
                navigation->viewControllers().size() == 2;
     }));
-    auto login = std::dynamic_pointer_cast<CommnonLoginViewController>(navigation->topViewController());
-    auto delegate = std::dynamic_pointer_cast<DefaultLoginController>(login->delegate);
-    ASSERT_NE(nullptr, delegate);
-    EXPECT_EQ("calder_reload", delegate->origin());
+    auto login = std::dynamic_pointer_cast<FakeLoginPage>(navigation->topViewController());
+    ASSERT_TRUE(login->preInfo);
+    const Value::Dictionary expectedInfo{{"origin", Value("calder_reload")}};
+    EXPECT_EQ(expectedInfo, *login->preInfo);
 
     ASSERT_EQ(1u, records.size());
     EXPECT_EQ("path_logout", records[0].first);

@@ -2,6 +2,8 @@
 // A device with a mainland-China SIM and an empty call history, a window whose root page
 // hosts what the call path shows, the application's data loaded, and a fresh call path.
 // Header-only, for this folder's tests.
+#include "app/account/login/LoginPages.h"
+#include "app/account/relogin/LoginController.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,11 +53,14 @@ protected:
         // Free calls start nothing of the engine here.
         AppSettingsModel::voipEngineStart() = [] { return false; };
         AppSettingsModel::voipEngineStop() = [] {};
+        LoginPages::install();
     }
     void TearDown() override {
         closeAlerts();
         ASSERT_TRUE(platform::pumpUntilIdle());
         resetCallPath();
+        LoginController::setPages({});
+        LoginController::resetForTesting();
         AppSettingsModel::resetForTesting();
         platform::Application::sharedApplication().setDelegate(nullptr);
         window->setRootViewController(nullptr);

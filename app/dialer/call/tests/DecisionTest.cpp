@@ -3,7 +3,7 @@
 #include "CallPathFixture.h"
 
 #include "app/dialer/call/TestSupport.h"
-#include "app/account/relogin/CommnonLoginViewController.h"
+#include "app/account/login/CommnonLoginViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/EventInjector.h"

@@ -11,7 +11,7 @@
 
 #include "app/calllog/tests/CallLogFixture.h"
 #include "app/dialer/calllog/PanContactsCellStrategy.h"
-#include "app/contactinfo/standins/ContactInfoManager.h"
+#include "app/dialer/calllog/tests/PageOpenRecorder.h"
 #include "app/dialer/call/ZVCallActionController.h"
 #include "app/dialer/call/tests/DialledCalls.h"
 #include "app/foundation/settings/AppSettingsModel.h"
@@ -74,7 +74,7 @@ protected:
 
         platform::DialLinks::resetToDefaults();
         dialled_calls::skipFirstCallOffer();
-        ContactInfoManager::instance().resetForTesting();
+        recordShownPages();
         platform::MessageComposer::resetForTesting();
         platform::MessageComposer::setCanSendText(true);
         PanContactsCellStrategy::setAddAlertTypeHook([this](int type) { alerts_.push_back(type); });

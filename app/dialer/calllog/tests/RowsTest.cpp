@@ -214,12 +214,11 @@ TEST_F(CallLogCellTest, TimeDayAndFreeCallGlyph) {
 
 TEST_F(CallLogCellTest, DetailButtonOpensTheContactOrNumberPage) {
     for (int32_t id : {0, -1, 12}) tapDetail(*logRow(call(id, kNumber)));
-    EXPECT_EQ((std::vector<ContactInfoManager::Shown>{{0, kNumber}, {0, kNumber}, {12, ""}}),
-              ContactInfoManager::instance().shownForTesting());
+    EXPECT_EQ((std::vector<ShownPage>{{0, kNumber}, {0, kNumber}, {12, ""}}), shownPages());
     auto cell = logRow(call(12, kNumber));
     cell->setLongGestureMode(true);
     tapDetail(*cell);
-    EXPECT_EQ(3u, ContactInfoManager::instance().shownForTesting().size());
+    EXPECT_EQ(3u, shownPages().size());
 }
 
 TEST_F(CallLogCellTest, EditModeFadesTheDetailButtonAndNarrowsTheRow) {

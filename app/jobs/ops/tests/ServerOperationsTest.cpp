@@ -16,7 +16,7 @@
 #include "app/net/CalderSetting.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/net/ServerRecords.h"
-#include "app/net/ZuviHistoryManager.h"
+#include "app/account/history/ZuviHistoryManager.h"
 #include "app/jobs/ops/CalderDataExecutor.h"
 #include "app/web/LocalStorage.h"
 #include "app/jobs/ops/RequiredCalderExecutorHelper.h"
@@ -60,7 +60,7 @@ protected:
         ASSERT_TRUE(host.start(kStart));
         CalderFeatureExecutor::resetActivationGuardForTesting();
         RequiredCalderExecutorHelper::install();
-        ZuviHistoryManager::clear();
+        ZuviHistoryManager::deleteAllData();
         for (const char* key :
              {"native_param_city", "native_param_addr", "native_param_location", "native_param_city_cache_time"})
             LocalStorage::removeKey(key);

@@ -1,7 +1,7 @@
 #include "PushFixture.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/foundation/AppConfiguration.h"
-#include "app/account/relogin/CommnonLoginViewController.h"
+#include "app/account/login/CommnonLoginViewController.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/shell/standins/PublicNumberListController.h"
 #include "app/shell/push/NotificationHandler.h"
@@ -113,10 +113,10 @@ TEST_F(NotificationHandlerTest, LoginLinkLogsInFirstThenOpensTheMarketAndClearsT
     const Value push = payload({{"id", Value("")}, {"url", Value("[Login]https://www.zuvi.cn/market[Login]")}});
     NotificationHandler::handleNotification(push);
     EXPECT_EQ(topClass(), "CommnonLoginViewController");
-    // The login page tells the delegate after a successful login: the market opens.
+    // A successful login on the page hands over to the delegate: the market opens.
     auto login = std::dynamic_pointer_cast<CommnonLoginViewController>(navigation_->topViewController());
-    ASSERT_TRUE(login && login->delegate);
-    login->delegate->jumpSomeWhereAfterLogin(true);
+    ASSERT_TRUE(login);
+    login->notifyRegisterResult(2000);
     ASSERT_TRUE(topWebPage());
     EXPECT_EQ(topWebPage()->url_string(), "https://www.zuvi.cn/market");
     EXPECT_FALSE(UserDefaultsManager::boolValueForKey("PELHAM_GUIDE_POINT_MARKET"));

@@ -4,6 +4,8 @@
 // Header-only, for this folder's tests.
 #include <gtest/gtest.h>
 
+#include "app/account/login/LoginPages.h"
+#include "app/account/relogin/LoginController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/UsageRecord.h"
 #include "app/foundation/usage/UsageRecorder.h"
@@ -68,6 +70,7 @@ protected:
         window_->setRootViewController(navigation_);
         window_->makeKeyAndVisible();
         LocalPageRegistry::install();
+        LoginPages::install();
 
         platform::NotificationCenter::defaultCenter().addObserver(
             this, "N_JUMP_TO_REGISTER_INDEX_PAGE", nullptr,
@@ -80,6 +83,8 @@ protected:
             alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
         platform::ButtonPanel::dismissAllWithoutCallbacks();
         UsageRecorder::reset();
+        LoginController::setPages({});
+        LoginController::resetForTesting();
         window_.reset();
         platform::Application::sharedApplication().resetForTesting();
         platform::Clock::install(nullptr);

@@ -1,0 +1,143 @@
+#include "app/gesture/GestureRecognizer.h"
+
+#include <algorithm>
+
+#include "app/contacts/AddressBookAccessUtility.h"
+#include "app/contacts/ContactCacheDataManager.h"
+#include "app/gesture/GestureUtility.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/PropertyList.h"
+
+using platform::Files;
+using platform::Value;
+
+std::string GestureRecognizer::getLibriayPath() { return Files::join(Files::documentsDirectory(), "Library.json"); }
+std::string GestureRecognizer::getGestureKeyPath() {
+    return Files::join(Files::documentsDirectory(), "GestureName.plist");
+}
+std::string GestureRecognizer::getGesturePathVersion4310() {
+    return Files::join(Files::documentsDirectory(), "GesturesVersion4310.json");
+}
+
+std::shared_ptr<GestureRecognizer> GestureRecognizer::initGestureRecognizer() {
+    auto library = std::make_shared<GestureRecognizer>();
+    if (!Files::exists(getLibriayPath())) return library;
+    // A template file that is missing, or that does not read back, is rebuilt.
+    if (!Files::exists(getGesturePath()) || !library->recognizer_.loadTemplatesFromJsonData(getGesturePath()))
+        library->reloadTempalteData();
+    return library;
+}
+
+GesturePointsJson::PointMap GestureRecognizer::loadLibrary() const {
+    // One damaged entry of the master copy costs that entry, not the others.
+    return GesturePointsJson::readFile(getLibriayPath(), GesturePointsJson::BadMember::Skip)
+        .value_or(GesturePointsJson::PointMap{});
+}
+
+std::vector<std::string> GestureRecognizer::loadNames() const {
+    std::vector<std::string> names;
+    auto list = platform::PropertyList::readFile(getGestureKeyPath());
+    if (!list || !list->isArray()) return names;
+    for (const Value& v : list->arrayValue())
+        if (v.isString()) names.push_back(v.stringValue());
+    return names;
+}
+
+void GestureRecognizer::saveNames(const std::vector<std::string>& names) const {
+    Value::Array list;
+    for (const auto& n : names) list.emplace_back(n);
+    platform::PropertyList::writeFile(getGestureKeyPath(), Value(std::move(list)));
+}
+
+void GestureRecognizer::reloadTempalteData() {
+    for (const auto& [name, points] : loadLibrary()) {
+        if (points.empty()) continue;
+        recognizer_.resetTouches();
+        recognizer_.addPointList(points);
+        recognizer_.customGesture(name);
+    }
+    recognizer_.saveTemplatesAsJsonData(getGesturePath());
+}
+
+bool GestureRecognizer::addGesture(const std::shared_ptr<Gesture>& gesture) {
+    if (!gesture || gesture->strokiesArray().size() != 1 || gesture->name().empty()) return false;
+    const std::string& name = gesture->name();
+    const GesturePoints& points = gesture->strokiesArray().front()->pointsArray();
+    recognizer_.resetTouches();
+    recognizer_.addPointList(points);
+    // A stroke with no template must not keep an older one of the name.
+    if (!recognizer_.customGesture(name)) recognizer_.removeGesture(name);
+    recognizer_.saveTemplatesAsJsonData(getGesturePath());
+
+    auto library = loadLibrary();
+    library[name] = points;
+    GesturePointsJson::writeFile(getLibriayPath(), library);
+
+    auto names = loadNames();
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    saveNames(names);
+    return true;
+}
+
+void GestureRecognizer::removeGesture(const std::string& name) {
+    recognizer_.removeGesture(name);
+    recognizer_.saveTemplatesAsJsonData(getGesturePath());
+    auto library = loadLibrary();
+    library.erase(name);
+    GesturePointsJson::writeFile(getLibriayPath(), library);
+    auto names = loadNames();
+    names.erase(std::remove(names.begin(), names.end(), name), names.end());
+    saveNames(names);
+}
+
+GesturesResults GestureRecognizer::recognizerGesture(const std::shared_ptr<Gesture>& gesture) {
+    GesturesResults result;
+    if (!gesture || gesture->strokiesArray().size() != 1) return result;
+    recognizer_.resetTouches();
+    recognizer_.addPointList(gesture->strokiesArray().front()->pointsArray());
+    GesturePoint center;
+    float angle = 0;
+    result.name = recognizer_.findBestMatchCenterAngleScore(&center, &angle, &result.score);
+    return result;
+}
+
+bool GestureRecognizer::canValidate() {
+    return ContactCacheDataManager::isEngineInited() && AddressBookAccessUtility::isAccessible();
+}
+
+void GestureRecognizer::validateGesture() {
+    if (!canValidate()) return;
+    const auto names = loadNames();
+    std::vector<std::string> invalid;
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        if (!GestureUtility::isValideGesture(*it)) invalid.push_back(*it);
+    for (const auto& name : invalid) removeGesture(name);
+}
+
+std::shared_ptr<Gesture> GestureRecognizer::oneStrokeGesture(const std::string& name, const GesturePoints& points) {
+    auto gesture = Gesture::initWithGesture(name);
+    auto stroke = std::make_shared<Strokie>();
+    stroke->setPointsArray(points);
+    gesture->addStrokieToGesture(stroke);
+    return gesture;
+}
+
+std::vector<std::shared_ptr<Gesture>> GestureRecognizer::getGestureList() {
+    validateGesture();
+    const auto library = loadLibrary();
+    const auto names = loadNames();
+    std::vector<std::shared_ptr<Gesture>> list;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        auto found = library.find(*it);
+        if (found != library.end() && !found->second.empty()) list.push_back(oneStrokeGesture(*it, found->second));
+    }
+    return list;
+}
+
+std::shared_ptr<Gesture> GestureRecognizer::getGesture(const std::string& name) {
+    validateGesture();
+    const auto library = loadLibrary();
+    auto found = library.find(name);
+    if (found == library.end() || found->second.empty()) return nullptr;
+    return oneStrokeGesture(name, found->second);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The gesture library: the user's gestures kept in three files of the documents folder and
+// in step with the one recogniser it owns.
+//   Library.json               name → the raw points of its stroke (the master copy)
+//   GesturesVersion4310.json   name → the recogniser's 16 normalised points (rebuilt from
+//                              Library.json when missing or damaged)
+//   GestureName.plist          the names, in the order they were first stored
+// Every file is written whole and atomically.
+//
+// Listing and looking up first drop person gestures whose contact no longer has the
+// number, but only once the contact cache has loaded and while the address book may be
+// read: an empty cache says nothing about the contacts.
+//
+// Main thread only.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/gesture/recognizer/GLGestureRecognizer.h"
+#include "app/gesture/Gesture.h"
+#include "app/gesture/recognizer/GesturePointsJson.h"
+
+class GestureRecognizer {
+public:
+    // Creates the recogniser and loads its templates, rebuilding the template file from
+    // Library.json when it is missing or damaged; with no Library.json there are none.
+    static std::shared_ptr<GestureRecognizer> initGestureRecognizer();
+
+    GLGestureRecognizer& recognizer() { return recognizer_; }
+    const GLGestureRecognizer& recognizer() const { return recognizer_; }
+
+    // Stores a one-stroke gesture with a name in all three files (a stroke of fewer than
+    // 16 points, or one that has no shape, gets no template and never matches). Anything
+    // else is refused: false.
+    bool addGesture(const std::shared_ptr<Gesture>& gesture);
+    void removeGesture(const std::string& name);
+    // The best match of a one-stroke gesture; anything else gives no name and +∞.
+    GesturesResults recognizerGesture(const std::shared_ptr<Gesture>& gesture);
+    // One-stroke gestures, newest first.
+    std::vector<std::shared_ptr<Gesture>> getGestureList();
+    std::shared_ptr<Gesture> getGesture(const std::string& name);
+    // Removes the person gestures whose number the contact no longer has (see above).
+    void validateGesture();
+    // Whether validation may remove anything now.
+    static bool canValidate();
+    void reloadTempalteData();
+    GesturePointsJson::PointMap loadLibrary() const;
+    std::vector<std::string> loadNames() const;
+
+    static std::string getLibriayPath();
+    static std::string getGestureKeyPath();
+    static std::string getGesturePath() { return getGesturePathVersion4310(); }
+    static std::string getGesturePathVersion4310();
+
+private:
+    void saveNames(const std::vector<std::string>& names) const;
+    static std::shared_ptr<Gesture> oneStrokeGesture(const std::string& name, const GesturePoints& points);
+
+    GLGestureRecognizer recognizer_;
+};

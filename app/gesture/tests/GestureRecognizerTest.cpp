@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "app/gesture/Gesture.h"
+#include "app/gesture/GestureRecognizer.h"
+#include "GestureLibraryFixture.h"
+#include "platform/foundation/Files.h"
+#include "platform/ui/Image.h"
+
+using gesture_test::curl;
+using gesture_test::oneStroke;
+using gesture_test::zed;
+using platform::Files;
+
+TEST_F(GestureLibraryTest, StartWithOnlyTheLibraryOrADamagedTemplateFileRebuildsTheTemplates) {
+    ASSERT_TRUE(GesturePointsJson::writeFile(GestureRecognizer::getLibriayPath(),
+                                             {{"Call_1_100", curl(40)},
+                                              {"Call_2_200", zed(16)},
+                                              {"short", curl(15)},
+                                              {"spot", GesturePoints(20, GesturePoint{3, 3})}}));
+    for (const char* templates : {"", "{\"Call_1_100\":[[nan,nan]]}"}) {
+        SCOPED_TRACE(templates);
+        if (*templates) {
+            ASSERT_TRUE(Files::writeFileAtomically(GestureRecognizer::getGesturePath(), std::string(templates)));
+        }
+        auto library = GestureRecognizer::initGestureRecognizer();
+        EXPECT_EQ((std::vector<std::string>{"Call_1_100", "Call_2_200"}), keys(library->recognizer().templates()));
+        expectSamePoints(library->recognizer().templates(), templateFile());
+        auto result = library->recognizerGesture(oneStroke("input", zed(50, 30)));
+        EXPECT_EQ(std::optional<std::string>("Call_2_200"), result.name);
+        EXPECT_LT(result.score, 0.1);
+    }
+}
+
+TEST_F(GestureLibraryTest, NoLibraryMeansNoTemplatesWhateverTheTemplateFileHolds) {
+    GLGestureRecognizer other;
+    other.addPointList(curl(30));
+    ASSERT_TRUE(other.customGesture("Call_1_100"));
+    ASSERT_TRUE(other.saveTemplatesAsJsonData(GestureRecognizer::getGesturePath()));
+    auto library = GestureRecognizer::initGestureRecognizer();
+    EXPECT_TRUE(library->recognizer().templates().empty());
+    EXPECT_EQ(std::nullopt, library->recognizerGesture(oneStroke("input", curl(30))).name);
+}
+
+TEST_F(GestureLibraryTest, StoreReplaceAndRemoveKeepTheThreeFilesInStep) {
+    auto library = GestureRecognizer::initGestureRecognizer();
+    ASSERT_TRUE(library->addGesture(oneStroke("Call_First", curl(30))));
+    ASSERT_TRUE(library->addGesture(oneStroke("Sms_First", zed(30))));
+    // Replacing keeps the name at its place and swaps points and template.
+    ASSERT_TRUE(library->addGesture(oneStroke("Call_First", zed(30, 50))));
+    EXPECT_EQ((std::vector<std::string>{"Call_First", "Sms_First"}), nameFile());
+    expectSamePoints({{"Call_First", zed(30, 50)}}, {{"Call_First", libraryFile().at("Call_First")}});
+    expectSamePoints(library->recognizer().templates(), templateFile());
+    EXPECT_EQ((std::vector<std::string>{"Sms_First", "Call_First"}), listed(*library));
+    // A short stroke is kept but has no template, and leaves no older one behind.
+    ASSERT_TRUE(library->addGesture(oneStroke("Sms_First", curl(10))));
+    expectSamePoints({{"Sms_First", curl(10)}}, {{"Sms_First", libraryFile().at("Sms_First")}});
+    EXPECT_EQ((std::vector<std::string>{"Call_First"}), keys(templateFile()));
+
+    const auto before = std::make_tuple(nameFile(), libraryFile(), templateFile());
+    library->removeGesture("absent");
+    // Rewritten from what was read: the same text, so the same values.
+    EXPECT_EQ(before, std::make_tuple(nameFile(), libraryFile(), templateFile()));
+    library->removeGesture("Call_First");
+    EXPECT_EQ((std::vector<std::string>{"Sms_First"}), nameFile());
+    EXPECT_EQ((std::vector<std::string>{"Sms_First"}), keys(libraryFile()));
+    EXPECT_TRUE(templateFile().empty());
+    EXPECT_EQ(nullptr, library->getGesture("Call_First"));
+    ASSERT_NE(nullptr, library->getGesture("Sms_First"));
+    expectSamePoints({{"Sms_First", curl(10)}},
+                     {{"Sms_First", library->getGesture("Sms_First")->strokiesArray().front()->pointsArray()}});
+
+    // What a restart reads agrees with what was written.
+    auto restarted = GestureRecognizer::initGestureRecognizer();
+    EXPECT_EQ(library->recognizer().templates().size(), restarted->recognizer().templates().size());
+}
+
+TEST_F(GestureLibraryTest, OnlyNamedOneStrokeGesturesAreStored) {
+    auto library = GestureRecognizer::initGestureRecognizer();
+    auto twoStrokes = oneStroke("Call_First", curl(30));
+    twoStrokes->addStrokieToGesture(std::make_shared<Strokie>());
+    EXPECT_FALSE(library->addGesture(twoStrokes));
+    EXPECT_FALSE(library->addGesture(oneStroke("", curl(30))));
+    EXPECT_FALSE(library->addGesture(Gesture::initWithGesture("Call_First")));
+    EXPECT_FALSE(library->addGesture(nullptr));
+    EXPECT_FALSE(Files::exists(GestureRecognizer::getLibriayPath()));
+    EXPECT_FALSE(Files::exists(GestureRecognizer::getGestureKeyPath()));
+    // A stroke on one spot is stored without a template, and "nan" is never written.
+    ASSERT_TRUE(library->addGesture(oneStroke("Call_First", GesturePoints(30, GesturePoint{1, 1}))));
+    const std::string templates = Files::readTextFile(GestureRecognizer::getGesturePath()).value_or("");
+    EXPECT_EQ("{}", templates);
+}
+
+TEST_F(GestureLibraryTest, ValidationDropsPersonGesturesOnlyOnceTheCacheHasLoadedWithAccess) {
+    addContact(7, "Ann Lee", {"0123456789"});
+    auto library = GestureRecognizer::initGestureRecognizer();
+    for (const char* name : {"Call_7_0123456789", "Call_7_555", "Sms_8_0123456789", "Call_First"})
+        ASSERT_TRUE(library->addGesture(oneStroke(name, curl(30))));
+    const std::vector<std::string> all{"Call_First", "Sms_8_0123456789", "Call_7_555", "Call_7_0123456789"};
+
+    // The cache has not loaded yet: nothing is dropped.
+    ContactCacheDataManager::setEngineInited(false);
+    EXPECT_EQ(all, listed(*library));
+    // Loaded, but access refused (the cache reads as empty): still nothing.
+    ContactCacheDataManager::setEngineInited(true);
+    platform::ab::AddressBookDevice::setAuthorizationStatus(platform::ab::AuthorizationStatus::Denied);
+    EXPECT_NE(nullptr, library->getGesture("Call_7_555"));
+    EXPECT_EQ(all, listed(*library));
+
+    platform::ab::AddressBookDevice::setAuthorizationStatus(platform::ab::AuthorizationStatus::Authorized);
+    EXPECT_EQ(nullptr, library->getGesture("Call_7_555"));
+    EXPECT_EQ((std::vector<std::string>{"Call_First", "Call_7_0123456789"}), listed(*library));
+    EXPECT_EQ((std::vector<std::string>{"Call_7_0123456789", "Call_First"}), nameFile());
+    EXPECT_EQ((std::vector<std::string>{"Call_7_0123456789", "Call_First"}), keys(libraryFile()));
+    EXPECT_EQ((std::vector<std::string>{"Call_7_0123456789", "Call_First"}), keys(templateFile()));
+}
+
+TEST_F(GestureLibraryTest, ThumbnailIsASquareWithAFifthOfPaddingEachSide) {
+    GesturePoints box{{10, 20}, {110, 20}, {110, 80}, {10, 80}};
+    auto image = oneStroke("g", box)->convertToImage();
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(140, image->pixelWidth());
+    EXPECT_EQ(140, image->pixelHeight());
+    EXPECT_EQ(8, Gesture::thumbnailLineWidth(140));
+    EXPECT_EQ(nullptr, oneStroke("g", {{1, 1}})->convertToImage());
+    EXPECT_EQ(nullptr, Gesture::initWithGesture("g")->convertToImage());
+}

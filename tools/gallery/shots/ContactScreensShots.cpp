@@ -1,0 +1,141 @@
+// What the contact pages open: the note editor, the photo sheet and the enlarged photo,
+// the edit / delete and add sheets, the FaceTime choice, and the address book's editor and
+// picker. The pages are opened by the opener, with the sample phone's data.
+#include "app/contactinfo/ContactInfoUtil.h"
+#include "app/contactinfo/screens/ZVABPersonActionController.h"
+#include "app/contactinfo/screens/ZVContactPhotoActionController.h"
+#include "app/contactinfo/ui/ContactInfoManager.h"
+#include "app/calllog/CallLogDBA.h"
+#include "app/contacts/ContactCacheDataModel.h"
+#include "app/contacts/Person.h"
+#include "app/contacts/ZVAddressBookWrapper.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/ui/ButtonPanel.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "tools/gallery/Gallery.h"
+#include "tools/phonesim/Simulator.h"
+
+namespace gallery {
+
+namespace {
+
+// The first sample contact with a number; 0 when there is none.
+int32_t sampleContact() {
+    for (const auto& contact : Person::queryAllContactsHavePhones()) return contact->personID;
+    return 0;
+}
+
+bool openContact(phonesim::Simulator& sim, int32_t* id, std::string* error) {
+    *id = sampleContact();
+    if (*id <= 0) {
+        if (error) *error = "the sample phone has no contact with a number";
+        return false;
+    }
+    ContactInfoManager::instance()->showContactInfoByPersonId(*id);
+    sim.advance(1);
+    return true;
+}
+
+// Gives the contact a photo (a drawn picture, 300 by 200 points).
+bool givePhoto(int32_t id, std::string* error) {
+    platform::ImageContext::begin({300, 200}, false, 1);
+    auto* context = platform::GraphicsContext::current();
+    context->setFillColor(platform::Color::rgba(0.2, 0.5, 0.8));
+    context->fillRect({0, 0, 300, 200});
+    context->setFillColor(platform::Color::rgba(0.95, 0.8, 0.3));
+    context->fillRect({100, 50, 100, 100});
+    auto image = platform::ImageContext::imageFromCurrentContext();
+    platform::ImageContext::end();
+    auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();
+    auto person = book ? book->personWithRecordID(id) : nullptr;
+    if (!person || !person->setImageData(image->pngData()) || !book->save()) {
+        if (error) *error = "the contact's photo could not be stored";
+        return false;
+    }
+    return true;
+}
+
+void tidy(phonesim::Simulator& sim) {
+    platform::ButtonPanel::dismissAllWithoutCallbacks();
+    if (auto nav = ZuviDialerAppDelegate::naviController()) {
+        if (nav->presentedViewController()) nav->dismissViewController(false);
+        nav->popToRootViewController(false);
+    }
+    sim.advance(1);
+}
+
+GalleryShot shot(std::string name, std::string title, std::function<bool(phonesim::Simulator&, std::string*)> show) {
+    GalleryShot s{std::move(name), std::move(title), false, false, std::move(show)};
+    s.tidy = tidy;
+    return s;
+}
+
+}  // namespace
+
+void addContactScreensShots(std::vector<GalleryShot>& shots) {
+    shots.push_back(shot("contact-note-editor", "Note editor over a contact page", [](auto& sim, std::string* e) {
+        int32_t id = 0;
+        if (!openContact(sim, &id, e)) return false;
+        ContactInfoUtil::editNoteByPersonId(id);
+        sim.advance(1);
+        return true;
+    }));
+    shots.push_back(shot("contact-photo-sheet", "Photo sheet of a contact with a photo", [](auto& sim, std::string* e) {
+        int32_t id = 0;
+        if (!openContact(sim, &id, e) || !givePhoto(id, e)) return false;
+        ContactInfoManager::instance()->onIconButtonAction();
+        sim.advance(1);
+        return true;
+    }));
+    shots.push_back(
+        shot("contact-photo-enlarged", "A contact's photo enlarged over the page", [](auto& sim, std::string* e) {
+            int32_t id = 0;
+            if (!openContact(sim, &id, e) || !givePhoto(id, e)) return false;
+            auto photos = ZVContactPhotoActionController::controller();
+            photos->doContactPhotoActionByPersonIdPresentedBy(id, ZuviDialerAppDelegate::naviController());
+            platform::ButtonPanel::dismissAllWithoutCallbacks();
+            photos->showPhotoInOriginalSize();
+            sim.advance(1);
+            return true;
+        }));
+    shots.push_back(shot("contact-edit-delete-sheet", "Edit or delete a contact", [](auto& sim, std::string* e) {
+        int32_t id = 0;
+        if (!openContact(sim, &id, e)) return false;
+        ContactInfoManager::instance()->onRightButtonAction();
+        sim.advance(1);
+        return true;
+    }));
+    shots.push_back(shot("contact-add-sheet", "Add a number of no contact", [](auto& sim, std::string*) {
+        ContactInfoManager::instance()->showContactInfoByPhoneNumber("4008001234");
+        sim.advance(1);
+        ContactInfoManager::instance()->onRightButtonAction();
+        sim.advance(1);
+        return true;
+    }));
+    shots.push_back(shot("contact-facetime-sheet", "FaceTime choice of a contact", [](auto& sim, std::string* e) {
+        int32_t id = 0;
+        if (!openContact(sim, &id, e)) return false;
+        ContactInfoUtil::showFacetimeByPersonId(id);
+        sim.advance(1);
+        return true;
+    }));
+    shots.push_back(
+        shot("contact-new-person-editor", "New contact from the dial pad's number", [](auto& sim, std::string*) {
+            ZVABPersonActionController::controller()->addNewPersonWithNumberPresentedBy(
+                "123", ZuviDialerAppDelegate::naviController());
+            sim.advance(1);
+            return true;
+        }));
+    shots.push_back(
+        shot("contact-people-picker", "Adding a number to an existing contact", [](auto& sim, std::string*) {
+            ZVABPersonActionController::controller()->addToExistingContactWithNewNumberPresentedBy(
+                "555", ZuviDialerAppDelegate::naviController());
+            sim.advance(1);
+            return true;
+        }));
+}
+
+}  // namespace gallery
