@@ -13,6 +13,7 @@
 #include "app/net/VoipAccountInfo.h"
 #include "app/account/history/ZuviHistoryManager.h"
 #include "calder/Feature.h"
+#include "calder/HostInterfaces.h"
 #include "calder/Request.h"
 #include "calder/Services.h"
 #include "platform/base/Mutex.h"

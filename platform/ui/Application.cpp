@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include <cctype>
+#include <utility>
 
 #include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/Screen.h"
@@ -35,8 +36,11 @@ std::shared_ptr<ApplicationDelegate> Application::delegate() const {
 }
 
 void Application::setDelegate(std::shared_ptr<ApplicationDelegate> d) {
+    // The old delegate goes after the lock (declared first): its screens take locks of
+    // their own as they go.
+    std::shared_ptr<ApplicationDelegate> old;
     MutexLock lock(mutex_);
-    delegate_ = std::move(d);
+    old = std::exchange(delegate_, std::move(d));
 }
 
 int Application::applicationIconBadgeNumber() const {
@@ -95,13 +99,14 @@ void Application::setApplicationState(ApplicationState state) {
 }
 
 void Application::resetForTesting() {
+    std::shared_ptr<ApplicationDelegate> old;  // let go after the lock, as in setDelegate
     {
         MutexLock lock(mutex_);
         state_ = ApplicationState::Active;
         opened_.clear();
         schemes_.clear();
         badge_ = 0;
-        delegate_.reset();
+        old.swap(delegate_);
     }
     ApplicationLifecycle::resetForTesting();
 }

@@ -5,6 +5,8 @@
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
 
 std::shared_ptr<ContactInfoHeaderView> ContactInfoHeaderView::initWithFrameAndInfoModel(const platform::Rect& frame,
                                                                                         const ContactInfoModel& model) {

@@ -27,6 +27,7 @@ protected:
         CalderFeatureExecutor::addSerializedOperation(
             {"uploadWithName:count:", {Value::Type::String, Value::Type::Integer}, [this](const Value::Array& args) {
                  calls.push_back(args[0].stringValue() + "/" + std::to_string(args[1].integerValue()));
+                 ++callCount;
                  if (duringCall) duringCall();
                  return result.load();
              }});
@@ -57,7 +58,8 @@ protected:
         ASSERT_TRUE(platform::pumpUntil([&] { return done.load(); }));
     }
 
-    std::vector<std::string> calls;
+    std::vector<std::string> calls;    // read on the main thread once the queue is drained
+    std::atomic<size_t> callCount{0};  // what the main thread may watch meanwhile
     std::atomic<int> result{0};
     std::function<void()> duringCall;
     std::string log;
@@ -111,7 +113,7 @@ TEST_F(FeatureQueueTest, UnreachableNetworkSavesTheWholeList) {
     FeatureQueue relaunched;
     EXPECT_EQ(2u, relaunched.queue().size());
     platform::ReachabilitySource::inject(platform::NetworkState::wifi());
-    ASSERT_TRUE(platform::pumpUntil([&] { return calls.size() == 2; }));
+    ASSERT_TRUE(platform::pumpUntil([&] { return callCount == 2; }));
     drain(relaunched);
 }
 

@@ -32,14 +32,12 @@ public:
     std::map<std::string, std::string> values;
 };
 
-MapSetting& calderSetting() {
+// The library's setting store: this map unless another test of the program set the
+// library up first (its set-up happens once per process).
+calder::ISetting& calderSetting() {
     static MapSetting setting;
-    static bool once = [] {
-        calder::FeatureExecutor::initialize(nullptr, &setting, nullptr, "");
-        return true;
-    }();
-    (void)once;
-    return setting;
+    calder::FeatureExecutor::initialize(nullptr, &setting, nullptr, "");
+    return *calder::FeatureExecutor::instance()->setting();
 }
 
 }  // namespace
@@ -114,7 +112,7 @@ TEST_F(FunctionUtilityNetTest, InChinaByTheZonesOffsetAndId) {
 }
 
 TEST_F(FunctionUtilityNetTest, VisitUrlSendsTheCookieOnlyToServiceHostsOverHttps) {
-    calderSetting().values[calder::kCookieKey] = "auth_token=tok-1;path=/";
+    calderSetting().set(calder::kCookieKey, "auth_token=tok-1;path=/");
     HttpTestServer secure({.https = true});
     secure.on("GET", "/ad", Reply(200, "ok"));
     ASSERT_TRUE(secure.start());

@@ -186,6 +186,8 @@ protected:
     std::unique_ptr<platform::MediaSession> peerMedia_;
     std::vector<int> hangups_;
     std::string uploaded_;
+    std::atomic<int> peerByes_{0};
+    std::atomic<int> peerInvites_{0};
 };
 
 TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
@@ -227,11 +229,12 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
     ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*peerDevice_); }, platform::Duration(30)));
 
     PJSIPManager::hangup();
-    std::atomic<int> byes{0};
+    // Each look leaves a task on the far party's queue that may run after the test's body:
+    // it writes to the fixture, never to the body's own variables.
     ASSERT_TRUE(platform::pumpUntil(
         [&] {
-            peerQueue_->async([&] { byes = peer_->byesReceived(); });
-            return byes == 1 && !hangups_.empty();
+            peerQueue_->async([this] { peerByes_ = peer_->byesReceived(); });
+            return peerByes_ == 1 && !hangups_.empty();
         },
         platform::Duration(30)));
     EXPECT_GE(hangups_[0], 0);
@@ -505,8 +508,9 @@ TEST_F(PJSIPManagerCallTest, AuthenticationFailureAsksToLogInAgain) {
 }
 
 TEST_F(PJSIPManagerCallTest, HangingUpBeforeTheSetUpRunsCancelsTheCall) {
-    std::atomic<int> invites{0};
-    peerQueue_->async([&] { peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming&) { ++invites; }; });
+    std::atomic<int>& invites = peerInvites_;  // the far party's handler outlives the body
+    peerQueue_->async(
+        [this] { peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming&) { ++peerInvites_; }; });
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
     PJSIPManager::hangup();
