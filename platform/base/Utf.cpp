@@ -85,17 +85,45 @@ std::string fromCodePoint(char32_t cp) {
 }
 
 std::string fromUtf16(std::u16string_view u) {
-    std::string out;
-    out.reserve(u.size());
+    // Two passes over the units: the exact length first, then the bytes written in place
+    // (names are converted by the hundred on every key press of the dial pad).
+    auto isPair = [&](size_t i) {
+        return u[i] >= 0xD800 && u[i] <= 0xDBFF && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF;
+    };
+    size_t bytes = 0;
+    for (size_t i = 0; i < u.size(); ++i) {
+        const char16_t c = u[i];
+        if (c < 0x80)
+            bytes += 1;
+        else if (c < 0x800)
+            bytes += 2;
+        else if (isPair(i))
+            bytes += 4, ++i;
+        else
+            bytes += 3;  // a lone surrogate becomes the replacement character, three bytes too
+    }
+    std::string out(bytes, '\0');
+    char* p = out.data();
     for (size_t i = 0; i < u.size(); ++i) {
         char32_t c = u[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
+        if (c < 0x80) {
+            *p++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (isPair(i)) {
             c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00);
             ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacementCharacter;
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            if (c >= 0xD800 && c <= 0xDFFF) c = kReplacementCharacter;
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         }
-        appendUtf8(out, c);
     }
     return out;
 }

@@ -85,6 +85,7 @@ int IndexTable::buildKeys(int kind) {
     for (auto& [id, record] : records_) addKeysOf(*record, path);
     (path == kBulkLetters ? lettersBuilt_ : digitsBuilt_) = true;
     store_->shrinkToFit();
+    slotNames_.shrink_to_fit();
     return 1;
 }
 
@@ -167,15 +168,22 @@ int IndexTable::updateContact(int32_t id, const std::u16string& name, int32_t we
 
 void IndexTable::noteSlot(int32_t slot, const ContactIndexRecord* entry) {
     if (slot < 0) return;
-    if (static_cast<size_t>(slot) >= slotNames_.size()) slotNames_.resize(static_cast<size_t>(slot) + 1);
+    if (static_cast<size_t>(slot) >= slotNames_.size()) {
+        // Grown by a quarter at a time, as the key store's lists grow for contacts added one by one.
+        if (static_cast<size_t>(slot) >= slotNames_.capacity())
+            slotNames_.reserve(static_cast<size_t>(slot) + slotNames_.capacity() / 4 + 16);
+        slotNames_.resize(static_cast<size_t>(slot) + 1);
+    }
     SlotName& name = slotNames_[static_cast<size_t>(slot)];
     if (!entry) {
         name = {};
         return;
     }
     const ContactRecord& record = const_cast<ContactIndexRecord*>(entry)->record();
-    name.name = record.getName();
-    name.hash = std::hash<std::u16string_view>{}(name.name);
+    const std::u16string& text = record.getName();
+    name.data = text.data();
+    name.size = static_cast<uint32_t>(text.size());
+    name.hash = static_cast<uint32_t>(std::hash<std::u16string_view>{}(text));
     name.weight = record.getWeight();
 }
 
@@ -289,7 +297,7 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, int mo
                 result.setScore(score);
                 result.setRotated(false);
                 result.setWeight(named.weight);
-                result.setName(named.name);
+                result.setName(named.name());
                 prefixOnly_.emplace_back(slot, result);
                 marks.prefixOnly = queryNumber_;
             }
@@ -298,7 +306,7 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, int mo
     }
     if (checked) restore();
     result.setWeight(named.weight);
-    result.setName(named.name);
+    result.setName(named.name());
     marks.listed = queryNumber_;
     return true;
 }
@@ -353,8 +361,8 @@ void IndexTable::noteChecked(uint32_t key, const ShortOutcome& o, const std::vec
 }
 
 bool IndexTable::matchesMemo(uint32_t key, int32_t slot, uint32_t& memo) {
-    if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size()) return false;
-    if (!slotRecords_[static_cast<size_t>(slot)] || !passesFilters(slotFlags(slot))) return false;
+    // A deleted contact's slot has no flags: it does not pass (its record is not read).
+    if (!passesFilters(slotFlags(slot))) return false;
     ShortChecks* kept = currentShortChecks_;
     if (kept && memo >= 2) {
         noteChecked(key, kept->list[memo - 2], kept->hits);
@@ -486,8 +494,8 @@ bool IndexTable::ranksBefore(const SearchResult& a, const SearchResult& b) const
 bool IndexTable::listName(int32_t slot) {
     // A result's name is its record's: the view stays valid through the query.
     const SlotName& named = slotNames_[static_cast<size_t>(slot)];
-    if (named.name.empty()) return !std::exchange(listedEmptyName_, true);
-    return listedNames_.insert({named.name, named.hash});
+    if (named.size == 0) return !std::exchange(listedEmptyName_, true);
+    return listedNames_.insert({named.name(), named.hash});
 }
 
 template <typename Fetch, typename Next, typename Take>
@@ -507,7 +515,7 @@ int IndexTable::collect(int mode, Fetch&& fetch, Next&& next, Take&& take) {
             const auto slot = static_cast<size_t>(candidate.slot);
             if (candidate.slot < 0 || slot >= slotNames_.size()) continue;
             __builtin_prefetch(&marks_[slot]);
-            __builtin_prefetch(slotNames_[slot].name.data());
+            __builtin_prefetch(slotNames_[slot].data);
         }
         for (const SearchEngine::CandidateValue& candidate : batch_) {
             // Checked in place; only accepted ones are taken.

@@ -159,9 +159,11 @@ private:
     // Per slot, what listing reads of its record, held densely so that a query does not
     // go to each record: a view of the name, its hash, the weight.
     struct SlotName {
-        std::u16string_view name;
-        size_t hash = 0;
+        const char16_t* data = nullptr;
+        uint32_t size = 0;
+        uint32_t hash = 0;
         int32_t weight = 0;
+        std::u16string_view name() const { return {data, size}; }
     };
     std::vector<SlotName> slotNames_;
     void noteSlot(int32_t slot, const ContactIndexRecord* entry);

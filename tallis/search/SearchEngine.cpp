@@ -662,13 +662,18 @@ void SearchEngine::resetBuckets(const Query& q) {
 SearchEngine::RankedSet* SearchEngine::KeptSets::find(const std::u16string& keyword, size_t itemCount) {
     if (items_ != itemCount) {  // keys were added: every set may miss some
         sets_.clear();
+        hashes_.clear();
         items_ = itemCount;
     }
-    for (RankedSet& set : sets_)
-        if (set.keyword == keyword) {
-            set.used = ++uses_;
-            return &set;
-        }
+    RankedSet* set = const_cast<RankedSet*>(lookUp(keyword));
+    if (set) set->used = ++uses_;
+    return set;
+}
+
+const SearchEngine::RankedSet* SearchEngine::KeptSets::lookUp(std::u16string_view keyword) const {
+    const uint64_t hash = hashOf(keyword);
+    for (size_t i = 0; i < hashes_.size(); ++i)
+        if (hashes_[i] == hash && sets_[i].keyword == keyword) return &sets_[i];
     return nullptr;
 }
 
@@ -679,9 +684,11 @@ const SearchEngine::RankedSet& SearchEngine::KeptSets::keep(RankedSet&& set) {
         auto oldest = std::min_element(sets_.begin(), sets_.end(),
                                        [](const RankedSet& a, const RankedSet& b) { return a.used < b.used; });
         total -= weight(*oldest);
+        hashes_.erase(hashes_.begin() + (oldest - sets_.begin()));
         sets_.erase(oldest);
     }
     set.used = ++uses_;
+    hashes_.push_back(hashOf(set.keyword));
     sets_.push_back(std::move(set));
     return sets_.back();
 }
@@ -694,7 +701,11 @@ SearchEngine::KeptFitting SearchEngine::keptFitting(const std::u16string& keywor
     };
     if (lastFit_.items == keyVersion()) consider(lastFit_.keyword, lastFit_.fitting);
     if (longSets_.current(keyVersion()))
-        for (const RankedSet& set : longSets_.sets()) consider(set.keyword, set.fitting);
+        for (size_t length = typed.size(); length >= 3 && length > best.length; --length)
+            if (const RankedSet* set = longSets_.lookUp(typed.substr(0, length))) {
+                consider(set->keyword, set->fitting);
+                break;
+            }
     return best;
 }
 
@@ -1033,6 +1044,10 @@ void SearchEngine::walk(const Query& q) {
 
 int SearchEngine::fetchCandidates(std::vector<CandidateValue>& out, int count) {
     int made = 0;
+    // The keys' items lie scattered: each is asked for before any is read.
+    walkRankedUntil(cursor_ + static_cast<size_t>(count));
+    for (size_t at = cursor_, end = std::min(outputs_.size(), cursor_ + static_cast<size_t>(count)); at < end; ++at)
+        __builtin_prefetch(&items_[static_cast<size_t>(outputs_[at].item)]);
     while (made < count) {
         if (cursor_ >= outputs_.size()) {
             walkRankedUntil(outputs_.size() + static_cast<size_t>(count - made));

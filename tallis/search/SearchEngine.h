@@ -128,10 +128,7 @@ public:
     size_t keptLongSets() const { return longSets_.sets().size(); }
     // Whether a set is kept for the keyword (of three units or more) over the current keys.
     bool keepsLongSet(const std::u16string& keyword) const {
-        if (!longSets_.current(keyVersion())) return false;
-        for (const RankedSet& set : longSets_.sets())
-            if (set.keyword == keyword) return true;
-        return false;
+        return longSets_.current(keyVersion()) && longSets_.lookUp(keyword);
     }
     size_t keptLongEntries() const;
     // How many keys a match of a keyword of three units can begin in (its candidates).
@@ -346,12 +343,17 @@ private:
         RankedSet* find(const std::u16string& keyword, size_t itemCount);
         const RankedSet& keep(RankedSet&& set);
         const std::vector<RankedSet>& sets() const { return sets_; }
+        // The set kept for the keyword, or null, whatever the keys (found by the keywords'
+        // hashes, held apart so that a look-up reads no set).
+        const RankedSet* lookUp(std::u16string_view keyword) const;
         // Whether the sets were made over itemCount keys.
         bool current(size_t itemCount) const { return items_ == itemCount; }
 
     private:
         static size_t weight(const RankedSet& set) { return set.size + set.fitting.entries.size(); }
         std::vector<RankedSet> sets_;
+        std::vector<uint64_t> hashes_;  // of the sets' keywords, in the sets' order
+        static uint64_t hashOf(std::u16string_view keyword) { return std::hash<std::u16string_view>{}(keyword); }
         size_t items_ = 0;  // items_.size() when the sets were made
         uint64_t uses_ = 0;
         size_t maxSets_, maxEntries_;

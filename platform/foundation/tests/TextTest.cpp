@@ -16,6 +16,15 @@ TEST(Text, Utf16LengthsSubstringsAndRanges) {
     EXPECT_EQ(t::firstCodePoint("中文"), U'中');
     EXPECT_EQ(s, t::fromUtf16(t::toUtf16(s)));
     EXPECT_EQ(t::fromUtf16(u"\xD800x"), "\xEF\xBF\xBDx");  // a lone surrogate becomes U+FFFD
+    // Every width of UTF-8, and lone surrogates wherever they stand.
+    const std::pair<std::u16string, std::string> utf16[] = {
+        {u"", ""},
+        {u"Zoë Łukasz 中文 😀", "Zo\xC3\xAB \xC5\x81ukasz \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80"},
+        {u"\xDC00\xD800", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {u"a\xD83D", "a\xEF\xBF\xBD"},
+        {u"\x7F\x80\x7FF\x800\xFFFF", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+    };
+    for (const auto& [from, to] : utf16) EXPECT_EQ(t::fromUtf16(from), to);
     EXPECT_FALSE(t::isValidUtf8("\xC3"));
     EXPECT_FALSE(t::isValidUtf8("\xED\xA0\x80"));  // an encoded surrogate
     EXPECT_TRUE(t::isValidUtf8(s));
