@@ -1,4 +1,5 @@
 #include "app/dialer/DialerSearchResultViewController.h"
+#include "app/gesture/GestureNotifications.h"
 #include "app/gesture/GestureUnRecognizerBar.h"
 
 #include "app/dialer/calllog/PanContactsCellStrategy.h"

@@ -10,6 +10,7 @@
 #include "app/net/Reachability.h"
 #include "calder/Feature.h"
 #include "calder/Request.h"
+#include "platform/base/HookSlot.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Thread.h"
@@ -47,8 +48,7 @@ std::map<std::string, CalderFeatureExecutor::SerializedOperation>& table() REQUI
     return operations;
 }
 
-platform::Mutex gReLoginMutex;
-std::function<void()> gReLoginFlow GUARDED_BY(gReLoginMutex);
+platform::HookSlot<void()> gReLoginFlow;
 
 }  // namespace
 
@@ -108,18 +108,11 @@ int CalderFeatureExecutor::executeSerilizedFeature(const SerilizableFeature& fea
 }
 
 void CalderFeatureExecutor::reLogin() {
-    std::function<void()> flow;
-    {
-        platform::MutexLock lock(gReLoginMutex);
-        flow = gReLoginFlow;
-    }
+    std::function<void()> flow = gReLoginFlow.get();
     if (flow)
         flow();
     else
         CalderNetLog::write("re-login requested; no flow installed");
 }
 
-void CalderFeatureExecutor::setReLoginFlow(std::function<void()> flow) {
-    platform::MutexLock lock(gReLoginMutex);
-    gReLoginFlow = std::move(flow);
-}
+void CalderFeatureExecutor::setReLoginFlow(std::function<void()> flow) { gReLoginFlow.set(std::move(flow)); }

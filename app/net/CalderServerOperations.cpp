@@ -16,6 +16,7 @@
 #include "calder/HostInterfaces.h"
 #include "calder/Request.h"
 #include "calder/Services.h"
+#include "platform/base/HookSlot.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
@@ -47,8 +48,7 @@ double gLastActivation GUARDED_BY(gActivationMutex) = 0;
 // would otherwise start another from inside itself, without end.
 thread_local bool tActivating = false;
 
-platform::Mutex gHelperMutex;
-std::function<bool(int)> gActivationHelper GUARDED_BY(gHelperMutex);
+platform::HookSlot<bool(int)> gActivationHelper;
 
 template <class Feature>
 long long resultCodeAfter(Feature& feature, int run) {
@@ -60,11 +60,7 @@ void onMain(std::function<void()> task) { platform::Queue::main()->async(std::mo
 }  // namespace
 
 bool CalderFeatureExecutor::activateWithType(int type) {
-    std::function<bool(int)> helper;
-    {
-        platform::MutexLock lock(gHelperMutex);
-        helper = gActivationHelper;
-    }
+    std::function<bool(int)> helper = gActivationHelper.get();
     if (!helper) {
         CalderNetLog::write("activation " + std::to_string(type) + ": no helper installed");
         return false;
@@ -73,8 +69,7 @@ bool CalderFeatureExecutor::activateWithType(int type) {
 }
 
 void CalderFeatureExecutor::setActivationHelper(std::function<bool(int)> helper) {
-    platform::MutexLock lock(gHelperMutex);
-    gActivationHelper = std::move(helper);
+    gActivationHelper.set(std::move(helper));
 }
 
 // Also the end of a session (logout): the next installation activation goes out at once.

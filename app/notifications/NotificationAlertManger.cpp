@@ -5,7 +5,7 @@
 #include "app/notifications/NotificationPages.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
-#include "platform/base/Mutex.h"
+#include "platform/base/HookSlot.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
@@ -13,8 +13,7 @@
 
 namespace {
 
-platform::Mutex gMutex;
-std::function<bool(const platform::ViewController&)> gRootPageCheck GUARDED_BY(gMutex);
+platform::HookSlot<bool(const platform::ViewController&)> gRootPageCheck;
 
 // From this system version on, "Yes" is the cancel button (index 0).
 bool yesIsCancel() { return DefaultUIAlertViewHandler::systemVersionValue() >= 8.3f; }
@@ -29,8 +28,7 @@ std::shared_ptr<NotificationAlertManger>& holder() {
 NotificationAlertManger& NotificationAlertManger::instance() { return *holder(); }
 
 void NotificationAlertManger::setRootPageCheck(std::function<bool(const platform::ViewController&)> check) {
-    platform::MutexLock lock(gMutex);
-    gRootPageCheck = std::move(check);
+    gRootPageCheck.set(std::move(check));
 }
 
 void NotificationAlertManger::addAlertType(int type) {
@@ -43,11 +41,7 @@ void NotificationAlertManger::checkShowAlertOnForeground() {
     if (!navigation) return;
     auto top = navigation->topViewController();
     if (!top) return;
-    std::function<bool(const platform::ViewController&)> check;
-    {
-        platform::MutexLock lock(gMutex);
-        check = gRootPageCheck;
-    }
+    std::function<bool(const platform::ViewController&)> check = gRootPageCheck.get();
     const bool root = check ? check(*top) : top->className() == "RootScrollViewController";
     if (root) checkShowAlert();
 }

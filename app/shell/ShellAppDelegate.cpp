@@ -330,14 +330,14 @@ void ShellAppDelegate::installCallHooks() {
         []() -> std::shared_ptr<platform::ViewController> { return ZuviDialerAppDelegate::naviController(); });
     // The settings record starts and stops the free-call engine, asks for the free-call
     // configuration when the switch changes, and tells the engine when to vibrate.
-    AppSettingsModel::voipEngineStart() = [] { return PJSIPManager::checkInit(); };
-    AppSettingsModel::voipEngineStop() = [] { PJSIPManager::destroy(); };
+    AppSettingsModel::voipEngineStart().set([] { return PJSIPManager::checkInit(); });
+    AppSettingsModel::voipEngineStop().set([] { PJSIPManager::destroy(); });
     // The login contract starts the engine after a login and stops it at logout; the push
     // device is reported again after a login and a logout.
     LoginPages::install();
     LoginController::setEngine({[] { return PJSIPManager::checkInit(); }, [] { PJSIPManager::destroy(); }});
     LoginController::setDeviceReporter([](const std::string& token) { XinGePushManager::registerDevice(token); });
-    AppSettingsModel::voipSwitchChanged() = [] { ScheduleInternetVisit::checkVoipConfigFiles(true); };
+    AppSettingsModel::voipSwitchChanged().set([] { ScheduleInternetVisit::checkVoipConfigFiles(true); });
     PJSIPManager::setVibrationWanted([](PJSIPManager::CallVibration moment) {
         auto settings = AppSettingsModel::appSettings();
         return moment == PJSIPManager::CallVibration::OnConnect ? settings->vibrate_when_connected()

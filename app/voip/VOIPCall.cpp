@@ -4,6 +4,7 @@
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/NumberPersonMappingModel.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/FunctionUtilityNet.h"
 #include "app/net/Reachability.h"
@@ -42,7 +43,7 @@ void VOIPCall::setScreens(Screens s) { callScreens() = std::move(s); }
 
 bool VOIPCall::decideUsingCallBackMode() {
     return UserDefaultsManager::boolValueForKeyDefaultValue("VOIP_BACK_CALL_ENABLE", false) &&
-           UserDefaultsManager::boolValueForKeyDefaultValue("VOIP_AUTO_BACK_CALL_ENABLE", true) &&
+           UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipAutoBackCallEnable) &&
            FunctionUtilityNet::isInChina() && Reachability::network() < Reachability::Network3G;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/foundation/BuildInfo.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/FunctionUtilityNet.h"
@@ -113,7 +114,7 @@ Value FennickWebHandler::pageData() {
     d["version"] = Value(BuildInfo::kBuildNumber);
     d["channel"] = Value("010100");
     d["jsAPIVersion"] = Value("1.0");
-    d["remainMinutes"] = Value(std::to_string(UserDefaultsManager::intValueForKeyDefaultValue("VOIP_BALANCE", 0)));
+    d["remainMinutes"] = Value(std::to_string(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipBalance)));
     d["isInternationalRoaming"] = Value(FunctionUtilityNet::isInChina() ? "0" : "1");
     d["flowBalance"] = Value(std::to_string(UserDefaultsManager::intValueForKeyDefaultValue("FLOW_BONUS", 0)));
     d["registerTime"] = Value(std::to_string(UserDefaultsManager::intValueForKeyDefaultValue("VOIP_REGISTER_TIME", 0)));

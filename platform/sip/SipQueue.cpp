@@ -16,6 +16,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/base/HookSlot.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchInternal.h"
@@ -200,16 +201,11 @@ std::string sipStackVersion() { return belle_sip_version_to_string(); }
 
 namespace {
 
-Mutex g_logSinkMutex;
-std::function<void(const std::string&)> g_logSink GUARDED_BY(g_logSinkMutex);
+HookSlot<void(const std::string&)> g_logSink;
 
 void forwardStackLog(const char*, BctbxLogLevel level, const char* fmt, va_list args) {
     if (level == BCTBX_LOG_DEBUG) return;
-    std::function<void(const std::string&)> sink;
-    {
-        MutexLock lock(g_logSinkMutex);
-        sink = g_logSink;
-    }
+    std::function<void(const std::string&)> sink = g_logSink.get();
     if (!sink) return;
     char buf[10001];
     va_list copy;
@@ -237,8 +233,7 @@ void initSipStackOnce() {
 
 void setSipStackLogSink(std::function<void(const std::string&)> sink) {
     initSipStackOnce();
-    MutexLock lock(g_logSinkMutex);
-    g_logSink = std::move(sink);
+    g_logSink.set(std::move(sink));
 }
 
 std::string makeRandomUuid() {

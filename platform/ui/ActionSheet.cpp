@@ -1,5 +1,6 @@
 #include "platform/ui/ActionSheet.h"
 
+#include "platform/dispatch/SequenceChecker.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
@@ -52,7 +53,10 @@ void ActionSheet::layoutPanel() {
     setFrame({0, screen.size.height - y, screen.size.width, y});
 }
 
-void ActionSheet::showInView(const std::shared_ptr<View>&) { present(); }
+void ActionSheet::showInView(const std::shared_ptr<View>&) {
+    checkOnMainThread("ActionSheet::showInView");
+    present();
+}
 
 void ActionSheet::close(int index) {
     if (!isVisible()) return;
@@ -68,6 +72,9 @@ void ActionSheet::buttonTapped(int index) {
     close(index);
 }
 
-void ActionSheet::dismissWithClickedButtonIndex(int index, bool) { close(index); }
+void ActionSheet::dismissWithClickedButtonIndex(int index, bool) {
+    checkOnMainThread("ActionSheet::dismissWithClickedButtonIndex");
+    close(index);
+}
 
 }  // namespace platform

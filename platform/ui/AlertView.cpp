@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/dispatch/SequenceChecker.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -101,6 +102,7 @@ void AlertView::layoutPanel() {
 }
 
 void AlertView::show() {
+    checkOnMainThread("AlertView::show");
     present();
     if (!fields_.empty()) {
         fields_.front()->becomeFirstResponder();
@@ -125,6 +127,7 @@ void AlertView::buttonTapped(int index) {
 }
 
 void AlertView::dismissWithClickedButtonIndex(int index, bool animated) {
+    checkOnMainThread("AlertView::dismissWithClickedButtonIndex");
     (void)animated;
     close(index);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dispatch/SequenceChecker.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/NavigationBar.h"
@@ -236,6 +237,7 @@ void NavigationController::finishTransition() {
 
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& page, bool animated,
                                               Completion completion) {
+    checkOnMainThread("NavigationController::pushViewController");
     if (!page || std::find(stack_.begin(), stack_.end(), page) != stack_.end()) return;
     view();
     finishRunningTransition();
@@ -257,6 +259,7 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewController(bool animated, Completion completion) {
+    checkOnMainThread("NavigationController::popViewController");
     if (stack_.size() < 2) return nullptr;
     auto popped = popToViewController(stack_[stack_.size() - 2], animated, std::move(completion));
     return popped.empty() ? nullptr : popped.front();
@@ -264,6 +267,7 @@ std::shared_ptr<ViewController> NavigationController::popViewController(bool ani
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(
     const std::shared_ptr<ViewController>& page, bool animated, Completion completion) {
+    checkOnMainThread("NavigationController::popToViewController");
     auto it = std::find(stack_.begin(), stack_.end(), page);
     if (it == stack_.end() || it + 1 == stack_.end()) return {};
     view();
@@ -287,12 +291,14 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewController(bool animated,
                                                                                            Completion completion) {
+    checkOnMainThread("NavigationController::popToRootViewController");
     if (stack_.empty()) return {};
     return popToViewController(stack_.front(), animated, std::move(completion));
 }
 
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> pages, bool animated,
                                               Completion completion) {
+    checkOnMainThread("NavigationController::setViewControllers");
     std::erase(pages, nullptr);
     // Each page once, the last mention kept.
     std::vector<std::shared_ptr<ViewController>> unique;

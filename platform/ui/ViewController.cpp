@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dispatch/SequenceChecker.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UIScheduler.h"
@@ -111,6 +112,7 @@ std::shared_ptr<NavigationController> ViewController::navigationController() con
 
 void ViewController::presentViewController(const std::shared_ptr<ViewController>& page, bool animated,
                                            std::function<void()> completion) {
+    checkOnMainThread("ViewController::presentViewController");
     if (!page || presented_ || presentationRunning_ || page->presenting_.lock()) return;
     std::shared_ptr<Window> window;
     if (isViewLoaded()) window = view_->window();
@@ -145,6 +147,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 }
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
+    checkOnMainThread("ViewController::dismissViewController");
     if (!presented_) {
         if (auto p = presenting_.lock()) p->dismissViewController(animated, std::move(completion));
         return;

@@ -17,6 +17,7 @@
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/base/HookSlot.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -25,13 +26,13 @@
 
 namespace {
 
-std::function<void(int)>& addAlertTypeHook() {
-    static std::function<void(int)> hook;
+platform::HookSlot<void(int)>& addAlertTypeHook() {
+    static platform::HookSlot<void(int)> hook;
     return hook;
 }
 
-std::function<void()>& clearDialInputHook() {
-    static std::function<void()> hook;
+platform::HookSlot<void()>& clearDialInputHook() {
+    static platform::HookSlot<void()> hook;
     return hook;
 }
 
@@ -66,11 +67,11 @@ void composeTo(const std::string& number) {
 }  // namespace
 
 void PanContactsCellStrategy::setAddAlertTypeHook(std::function<void(int)> hook) {
-    addAlertTypeHook() = std::move(hook);
+    addAlertTypeHook().set(std::move(hook));
 }
 
 void PanContactsCellStrategy::setClearDialInputHook(std::function<void()> hook) {
-    clearDialInputHook() = std::move(hook);
+    clearDialInputHook().set(std::move(hook));
 }
 
 std::optional<std::array<const char*, 2>> PanContactsCellStrategy::iconNames(int action) {
@@ -119,7 +120,8 @@ void PanContactsCellStrategy::setPopupSheetBlock(std::function<void()> appear, s
 }
 
 void PanContactsCellStrategy::excuteActionWithData(int action, const std::any& data) {
-    if (!UserDefaultsManager::isKeyFlagged(kReminderShownKey) && addAlertTypeHook()) addAlertTypeHook()(0);
+    if (!UserDefaultsManager::isKeyFlagged(kReminderShownKey))
+        if (auto addAlertType = addAlertTypeHook().get()) addAlertType(0);
     switch (action) {
     case kCall: call(data); break;
     case kMessage: message(data); break;
@@ -225,8 +227,7 @@ void PanContactsCellStrategy::doClearLogsAfterClick(int index) {
         auto times = RemoveCallsCommand::getTheFirstANDLastCallTimeWithPersonIDOrPhoneNumber(row.personID, row.number);
         if (times)
             CallLogDBA::deleteCallsWithPersonIDOrPhoneNumberAtCallTime(row.personID, row.number, (*times)[0], false);
-        if (!RemoveCallsCommand::getTheFirstANDLastCallTimeWithPersonIDOrPhoneNumber(row.personID, row.number) &&
-            clearDialInputHook())
-            clearDialInputHook()();
+        if (!RemoveCallsCommand::getTheFirstANDLastCallTimeWithPersonIDOrPhoneNumber(row.personID, row.number))
+            if (auto clearDialInput = clearDialInputHook().get()) clearDialInput();
     }
 }

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/foundation/AppConfiguration.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/AppGroupDefaults.h"
@@ -176,6 +177,8 @@ Value AppSettingsModel::settingValueForKey(const std::string& key) const {
     if (key == "PopulatePhotos") return Value(populate_photos());
     if (key == "ReminderTone") return Value(reminder_tone());
     if (key == "ReminderVibrate") return Value(reminder_vibrate());
+    if (key == UserDefaultsCatalogue::kVoipAutoBackCallEnable.name)
+        return Value(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipAutoBackCallEnable));
     if (isVoipSwitch(key)) return UserDefaultsManager::objectForKey(key);
     auto it = app_settiings_dict_.find(key);
     return it == app_settiings_dict_.end() ? Value() : it->second;
@@ -212,7 +215,7 @@ void AppSettingsModel::setSettingValueForKey(const Value& value, const std::stri
 
     if (key == "IS_VOIP_ON") {
         UserDefaultsManager::setObjectForKey(value, key);
-        if (auto changed = voipSwitchChanged()) changed();
+        if (auto changed = voipSwitchChanged().get()) changed();
         const bool on = UserDefaultsManager::boolValueForKeyDefaultValue("IS_VOIP_ON", false);
         AppGroupDefaults::setObjectForKey(AppConfiguration::appGroupIdentifier(), Value(on ? "1" : "0"), "isVoipOn");
         platform::Queue::main()->async(
@@ -226,9 +229,9 @@ void AppSettingsModel::setSettingValueForKey(const Value& value, const std::stri
     if (key == "VOIP_ENABLE_CELL_DATA") {
         UserDefaultsManager::setObjectForKey(value, key);
         if (value.boolValue()) {
-            if (auto start = voipEngineStart()) start();
+            if (auto start = voipEngineStart().get()) start();
         } else if (platform::ReachabilitySource::current().dataNetworkType < platform::DataNetworkWiFi) {
-            if (auto stop = voipEngineStop()) stop();
+            if (auto stop = voipEngineStop().get()) stop();
         }
     }
 }
@@ -256,18 +259,18 @@ bool AppSettingsModel::mergeApplicationSettings() {
     return platform::PropertyList::writeFile(saved, Value(std::move(merged)));
 }
 
-std::function<bool()>& AppSettingsModel::voipEngineStart() {
-    static std::function<bool()> start;
+platform::HookSlot<bool()>& AppSettingsModel::voipEngineStart() {
+    static platform::HookSlot<bool()> start;
     return start;
 }
 
-std::function<void()>& AppSettingsModel::voipEngineStop() {
-    static std::function<void()> stop;
+platform::HookSlot<void()>& AppSettingsModel::voipEngineStop() {
+    static platform::HookSlot<void()> stop;
     return stop;
 }
 
-std::function<void()>& AppSettingsModel::voipSwitchChanged() {
-    static std::function<void()> changed;
+platform::HookSlot<void()>& AppSettingsModel::voipSwitchChanged() {
+    static platform::HookSlot<void()> changed;
     return changed;
 }
 

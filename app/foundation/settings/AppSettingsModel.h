@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/HookSlot.h"
 #include "platform/foundation/Value.h"
 
 inline constexpr const char* N_SETTINGS_ITEM_CHANGED = "N_SETTINGS_ITEM_CHANGED";
@@ -93,9 +94,9 @@ public:
     // What the record asks of the free-call side, filled at launch (the engine's manager
     // starts and stops the engine; the free-call switch asks for the configuration files
     // anew); empty, nothing is asked. Tests put recorders in.
-    static std::function<bool()>& voipEngineStart();
-    static std::function<void()>& voipEngineStop();
-    static std::function<void()>& voipSwitchChanged();
+    static platform::HookSlot<bool()>& voipEngineStart();
+    static platform::HookSlot<void()>& voipEngineStop();
+    static platform::HookSlot<void()>& voipSwitchChanged();
 
     // Forgets the shared instance, as a new process would (tests).
     static void resetForTesting();

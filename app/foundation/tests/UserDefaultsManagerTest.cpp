@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/foundation/DictionaryDefault.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/ZVSafe.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "platform/dispatch/Clock.h"
@@ -137,4 +138,19 @@ TEST_F(UserDefaultsManagerTest, SafeUnarchiving) {
     EXPECT_EQ(ZVSafe::safelyUnarchiveObjectWithFile(path)["n"], Value(1));
     platform::Files::writeFileAtomically(path, std::string("garbage"));
     EXPECT_TRUE(ZVSafe::safelyUnarchiveObjectWithFile(path).isNull());
+}
+
+// The catalogue's settled defaults hold while nothing is stored; a stored value of the
+// key's kind wins, one of another kind counts as missing.
+TEST_F(UserDefaultsManagerTest, CatalogueKeysReadTheirOneDefault) {
+    namespace C = UserDefaultsCatalogue;
+    EXPECT_TRUE(C::read(C::kVoipAutoBackCallEnable));
+    EXPECT_EQ(600, C::read(C::kVoipBalance));
+    EXPECT_TRUE(C::read(C::kFlowTrafficNew));
+    UDM::setIntValueForKey(59, C::kVoipBalance.name);
+    UDM::setBoolValueForKey(false, C::kVoipAutoBackCallEnable.name);
+    EXPECT_EQ(59, C::read(C::kVoipBalance));
+    EXPECT_FALSE(C::read(C::kVoipAutoBackCallEnable));
+    UDM::setObjectForKey(Value("many"), C::kVoipBalance.name);
+    EXPECT_EQ(600, C::read(C::kVoipBalance));
 }

@@ -1,27 +1,19 @@
 #include "app/jobs/schedule/UpdateZipScheduleTask.h"
 
-#include "platform/base/Mutex.h"
+#include "platform/base/HookSlot.h"
 
 namespace {
-platform::Mutex gUpdateZipMutex;
-std::function<void()> gRunner GUARDED_BY(gUpdateZipMutex);
+platform::HookSlot<void()> gRunner;
 }  // namespace
 
 std::shared_ptr<UpdateZipScheduleTask> UpdateZipScheduleTask::task() {
     return std::make_shared<UpdateZipScheduleTask>(kTaskKey);
 }
 
-void UpdateZipScheduleTask::setUpdateServiceRunner(std::function<void()> runner) {
-    platform::MutexLock lock(gUpdateZipMutex);
-    gRunner = std::move(runner);
-}
+void UpdateZipScheduleTask::setUpdateServiceRunner(std::function<void()> runner) { gRunner.set(std::move(runner)); }
 
 bool UpdateZipScheduleTask::performTaskProtected() {
-    std::function<void()> runner;
-    {
-        platform::MutexLock lock(gUpdateZipMutex);
-        runner = gRunner;
-    }
+    std::function<void()> runner = gRunner.get();
     if (runner) runner();
     return true;
 }

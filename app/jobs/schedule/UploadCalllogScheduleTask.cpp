@@ -3,12 +3,11 @@
 #include "app/calllog/CallLogUploadCounter.h"
 #include "app/net/Reachability.h"
 #include "app/jobs/ops/CalderDataExecutor.h"
-#include "platform/base/Mutex.h"
+#include "platform/base/HookSlot.h"
 #include "platform/dispatch/Queue.h"
 
 namespace {
-platform::Mutex gUploadCalllogMutex;
-std::function<bool(int32_t)> gUploader GUARDED_BY(gUploadCalllogMutex);
+platform::HookSlot<bool(int32_t)> gUploader;
 }  // namespace
 
 std::shared_ptr<UploadCalllogScheduleTask> UploadCalllogScheduleTask::task() {
@@ -16,8 +15,7 @@ std::shared_ptr<UploadCalllogScheduleTask> UploadCalllogScheduleTask::task() {
 }
 
 void UploadCalllogScheduleTask::setUploader(std::function<bool(int32_t)> uploader) {
-    platform::MutexLock lock(gUploadCalllogMutex);
-    gUploader = std::move(uploader);
+    gUploader.set(std::move(uploader));
 }
 
 bool UploadCalllogScheduleTask::performTaskProtected() {
@@ -27,11 +25,7 @@ bool UploadCalllogScheduleTask::performTaskProtected() {
 }
 
 void UploadCalllogScheduleTask::uploadCalllog() {
-    std::function<bool(int32_t)> uploader;
-    {
-        platform::MutexLock lock(gUploadCalllogMutex);
-        uploader = gUploader;
-    }
+    std::function<bool(int32_t)> uploader = gUploader.get();
     if (!uploader) uploader = [](int32_t count) { return CalderDataExecutor::uploadCallHistoryWithCount(count); };
     // −1: never uploaded, send everything; 0 (or anything else): nothing to send.
     const int32_t count = CallLogUploadCounter::readForUpload();

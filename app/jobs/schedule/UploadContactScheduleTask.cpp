@@ -2,12 +2,11 @@
 
 #include "app/net/Reachability.h"
 #include "app/jobs/ops/CalderDataExecutor.h"
-#include "platform/base/Mutex.h"
+#include "platform/base/HookSlot.h"
 #include "platform/dispatch/Queue.h"
 
 namespace {
-platform::Mutex gUploadContactMutex;
-std::function<bool()> gContactUploader GUARDED_BY(gUploadContactMutex);
+platform::HookSlot<bool()> gContactUploader;
 }  // namespace
 
 std::shared_ptr<UploadContactScheduleTask> UploadContactScheduleTask::task() {
@@ -15,17 +14,12 @@ std::shared_ptr<UploadContactScheduleTask> UploadContactScheduleTask::task() {
 }
 
 void UploadContactScheduleTask::setUploader(std::function<bool()> uploader) {
-    platform::MutexLock lock(gUploadContactMutex);
-    gContactUploader = std::move(uploader);
+    gContactUploader.set(std::move(uploader));
 }
 
 bool UploadContactScheduleTask::performTaskProtected() {
     if (Reachability::network() == Reachability::NetworkNone) return false;
-    std::function<bool()> uploader;
-    {
-        platform::MutexLock lock(gUploadContactMutex);
-        uploader = gContactUploader;
-    }
+    std::function<bool()> uploader = gContactUploader.get();
     if (!uploader) uploader = [] { return CalderDataExecutor::uploadContact(); };
     platform::Queue::global(platform::Queue::Priority::Default)->async([uploader] { uploader(); });
     return true;

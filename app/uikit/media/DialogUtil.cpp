@@ -5,6 +5,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/SequenceChecker.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
@@ -37,6 +38,7 @@ void DialogUtil::showDialogWithContentViewInRootView(const std::shared_ptr<View>
 void DialogUtil::showDialogWithContentViewWithFrameInRootView(const std::shared_ptr<View>& contentView,
                                                               const platform::Rect& frame,
                                                               const std::shared_ptr<View>& rootView) {
+    platform::checkOnMainThread("DialogUtil::showDialogWithContentViewWithFrameInRootView");
     if (!contentView) return;
     contentView->setAlpha(0);
     auto dim = std::make_shared<View>(platform::Rect{0, 0, screenWidth(), screenHeight()});

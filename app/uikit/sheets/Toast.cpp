@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/uikit/ScreenMetrics.h"
+#include "platform/dispatch/SequenceChecker.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -95,6 +96,7 @@ void showToast(platform::View& host, const std::shared_ptr<ToastView>& toast, do
 
 void showToast(platform::View& host, const std::shared_ptr<ToastView>& toast, double duration,
                const ToastPosition& position, std::function<void()> tapCallback) {
+    platform::checkOnMainThread("showToast");
     if (!toast) return;
     toast->setCenter(centerPointForPosition(host, position, *toast));
     toast->setAlpha(0);

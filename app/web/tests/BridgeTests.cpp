@@ -188,7 +188,7 @@ TEST_F(BridgeTest, StartupDataAndSourceName) {
     Value logged = FennickWebHandler::pageData();
     EXPECT_EQ("", logged["token"].stringValue());
     EXPECT_EQ("", logged["number"].stringValue());
-    EXPECT_EQ("0", logged["remainMinutes"].stringValue());
+    EXPECT_EQ("600", logged["remainMinutes"].stringValue());  // never reported: no warning
     EXPECT_EQ("0", logged["flowBalance"].stringValue());
     UserDefaultsManager::setObjectForKey(Value(125), "VOIP_BALANCE");
     UserDefaultsManager::setObjectForKey(Value(true), "inter_roaming");

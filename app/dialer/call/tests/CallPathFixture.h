@@ -51,8 +51,8 @@ protected:
         platform::Application::sharedApplication().setDelegate(appDelegate);
         resetCallPath();
         // Free calls start nothing of the engine here.
-        AppSettingsModel::voipEngineStart() = [] { return false; };
-        AppSettingsModel::voipEngineStop() = [] {};
+        AppSettingsModel::voipEngineStart().set([] { return false; });
+        AppSettingsModel::voipEngineStop().set([] {});
         LoginPages::install();
     }
     void TearDown() override {

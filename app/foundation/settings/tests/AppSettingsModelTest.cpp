@@ -24,9 +24,9 @@ protected:
         TempDeviceTest::SetUp();
         AppSettingsModel::resetForTesting();
         started_ = false;
-        AppSettingsModel::voipEngineStart() = [this] { return started_ = true; };
-        AppSettingsModel::voipEngineStop() = [this] { started_ = false; };
-        AppSettingsModel::voipSwitchChanged() = [this] { ++voipSwitches_; };
+        AppSettingsModel::voipEngineStart().set([this] { return started_ = true; });
+        AppSettingsModel::voipEngineStop().set([this] { started_ = false; });
+        AppSettingsModel::voipSwitchChanged().set([this] { ++voipSwitches_; });
         const std::string package = Files::join(home_, "package");
         platform::Device::setResourcesDirectory(package);
         writePlist(Files::join(package, "appSettingsData.plist"),
