@@ -38,14 +38,21 @@ if [ ${#files[@]} -eq 0 ]; then
     if is_source "$f" && [ -f "$f" ]; then files+=("$f"); fi
   done
 fi
+# Only C and C++ sources: clang-format would rewrite string tables, scripts and CMake files.
+sources=()
+for f in "${files[@]}"; do
+  if is_source "$f"; then sources+=("$f"); else echo "format.sh: skipped (not C or C++): $f" >&2; fi
+done
+files=("${sources[@]+"${sources[@]}"}")
 [ ${#files[@]} -eq 0 ] && exit 0
 
 command -v clang-format >/dev/null || { echo "format.sh: clang-format is not installed (apt-get install clang-format)" >&2; exit 2; }
 if [ $check -eq 1 ]; then
-  bad=0
-  for f in "${files[@]}"; do
-    if ! clang-format --style=file "$f" | cmp -s - "$f"; then echo "not formatted: $f"; bad=1; fi
-  done
-  exit $bad
+  # One clang-format per file, as many at once as there are cores; lists the files that differ.
+  bad=$(printf '%s\0' "${files[@]}" | xargs -0 -n 1 -P "$(nproc)" sh -c \
+    'clang-format --style=file "$1" | cmp -s - "$1" || echo "not formatted: $1"' sh)
+  [ -z "$bad" ] && exit 0
+  echo "$bad"
+  exit 1
 fi
 clang-format --style=file -i "${files[@]}"
