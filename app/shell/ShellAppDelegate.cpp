@@ -1,3 +1,4 @@
+#include "app/localservices/UpdateService.h"
 #include "app/shell/ShellAppDelegate.h"
 #include "app/shell/ReachablePages.h"
 #include "platform/foundation/UserDefaults.h"
@@ -68,6 +69,7 @@
 #include "app/voip/standins/CallbackWizardViewController.h"
 #include "app/voip/standins/HangupController.h"
 #include "app/web/WebPageHooks.h"
+#include "app/web/YellowPageSeams.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/call/FreeCallServices.h"
 #include "app/dialer/call/ZVCallActionController.h"
@@ -388,6 +390,9 @@ void ShellAppDelegate::installPageHooks() {
             ContactInfoManager::instance()->showContactInfoByPhoneNumber(number.value_or(""));
     });
     WebPageHooks::setAlertChecker([] { NotificationAlertManger::instance().checkShowAlert(); });
+    // The location helper's city names come from the local-services city table.
+    YellowPageSeams::setCityLookup(
+        [](const std::optional<std::string>& name) { return UpdateService::instance().getSelectedCity(name); });
     setLocalNotificationHandler([](platform::Application& app, const platform::LocalNotification& n) {
         if (auto scheduler = NotificationScheduler::shared()) scheduler->handleLocalNotification(app, n);
     });

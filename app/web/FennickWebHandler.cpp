@@ -110,7 +110,7 @@ Value FennickWebHandler::pageData() {
     Value::Dictionary d;
     d["token"] = Value(CalderFeatureExecutor::getToken().value_or(""));
     d["number"] = Value(UserDefaultsManager::stringForKey("VOIP_REGISTER_ACCOUNT_NAME").value_or(""));
-    d["platform"] = Value("iOS");
+    d["platform"] = Value(BuildInfo::kPlatformName);
     d["version"] = Value(BuildInfo::kBuildNumber);
     d["channel"] = Value("010100");
     d["jsAPIVersion"] = Value("1.0");

@@ -2,7 +2,7 @@
 
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/web/ScriptLiteral.h"
-#include "app/web/UIDataManager.h"
+#include "app/web/YellowPageSeams.h"
 #include "platform/foundation/Json.h"
 #include "platform/web/WebView.h"
 
@@ -37,7 +37,7 @@ std::vector<std::string> split(const std::string& s, char sep) {
 }
 
 void runInRegisteredView(const std::string& script) {
-    if (auto view = UIDataManager::instance().web_view()) view->evaluateScript(script, nullptr);
+    if (auto view = YellowPageSeams::lastWebView()) view->evaluateScript(script, nullptr);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/ScriptLiteral.h"
-#include "app/web/UpdateService.h"
+#include "app/web/YellowPageSeams.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Files.h"
@@ -191,7 +191,7 @@ bool Tamarack::isTrustedPage(const std::string& url) {
     if (!parsed) return false;
     if (parsed->scheme() == "file") {
         if (!parsed->host().empty() && parsed->host() != "localhost") return false;
-        const std::string deployed = UpdateService::getWebSearchPath();
+        const std::string deployed = YellowPageSeams::webWorkSpacePath();
         return parsed->pathIsInside(platform::Files::join(platform::Files::resourcesDirectory(), "webpages")) ||
                (!deployed.empty() && parsed->pathIsInside(deployed));
     }

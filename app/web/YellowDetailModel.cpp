@@ -5,7 +5,7 @@
 
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/web/LocalStorage.h"
-#include "app/web/UpdateService.h"
+#include "app/web/YellowPageSeams.h"
 #include "platform/dispatch/Clock.h"
 
 using platform::Value;
@@ -136,7 +136,7 @@ void YellowDetailModel::geocoded(const std::vector<platform::Placemark>& placema
     std::string city;
     auto tryName = [&](const std::optional<std::string>& name) {
         if (!city.empty() || !name) return;
-        std::string answer = UpdateService::instance().getSelectedCity(beforeShi(*name));
+        std::string answer = YellowPageSeams::selectedCity(beforeShi(*name));
         if (answer != "全国") city = answer;
     };
     if (address.count("SubAdministrativeArea")) tryName(text("SubAdministrativeArea"));

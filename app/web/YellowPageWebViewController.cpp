@@ -13,7 +13,7 @@
 #include "app/web/FennickWebHandler.h"
 #include "app/web/ScriptLiteral.h"
 #include "app/web/Tamarack.h"
-#include "app/web/UIDataManager.h"
+#include "app/web/YellowPageSeams.h"
 #include "app/web/WebPageHooks.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Timer.h"
@@ -118,7 +118,7 @@ void YellowPageWebViewController::loadView() {
 
     webViewArea()->setHidden(true);
     webViewArea()->setBackgroundColor(platform::Color::whiteColor());
-    UIDataManager::instance().setWeb_view(web_view());
+    YellowPageSeams::setLastWebView(web_view());
     wait_indicator()->setHidden(true);
     setHeaderTitle("");
 

@@ -4,7 +4,7 @@
 #include "app/web/FennickWebHandler.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/Tamarack.h"
-#include "app/web/UpdateService.h"
+#include "app/web/YellowPageSeams.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/ViewController.h"
 
@@ -218,7 +218,7 @@ TEST_F(BridgeTest, LoggingRedactsSecretsAndCutsLongText) {
 TEST(TamarackTrust, OnlyPackagedPagesAndServiceHostsOverHttps) {
     AppConfiguration::setServiceHosts({"svc.test"});
     const std::string packaged = "file://" + platform::Files::join(platform::Files::resourcesDirectory(), "webpages");
-    const std::string deployed = "file://" + UpdateService::getWebSearchPath();
+    const std::string deployed = "file://" + YellowPageSeams::webWorkSpacePath();
     struct Case {
         std::string url;
         bool trusted;

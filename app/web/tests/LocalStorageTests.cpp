@@ -31,7 +31,7 @@ protected:
 
 TEST_F(LocalStorageTest, WritesReachTheOpenPageAndEveryNewDocument) {
     load(kPage);
-    UIDataManager::instance().setWeb_view(view);
+    YellowPageSeams::setLastWebView(view);
     LocalStorage::setItemForKey("_city", Value("北京"));
     EXPECT_EQ("北京", UserDefaultsManager::objectForKey("yp_storage_city").stringValue());
     EXPECT_EQ("北京", LocalStorage::getItemWithKey("_city").stringValue());
@@ -61,7 +61,7 @@ TEST_F(LocalStorageTest, RemovalBeforeAnyWriteRecordsNothing) {
 
 TEST_F(LocalStorageTest, QuotesAndLineBreaksArriveIntactAndRunNoScript) {
     load(kPage);
-    UIDataManager::instance().setWeb_view(view);
+    YellowPageSeams::setLastWebView(view);
     const std::string value = "a'); hacked = 1; ('\"\\\n\u2028";
     LocalStorage::setItemForKey("search_term", Value(value));
     EXPECT_EQ("undefined", view->evaluate("typeof hacked"));
@@ -72,7 +72,7 @@ TEST_F(LocalStorageTest, QuotesAndLineBreaksArriveIntactAndRunNoScript) {
 
 TEST_F(LocalStorageTest, PushesGoOnlyToALiveRegisteredView) {
     load(kPage);
-    UIDataManager::instance().setWeb_view(view);
+    YellowPageSeams::setLastWebView(view);
     handler.reset();
     view.reset();
     LocalStorage::setItemForKey("_city", Value("北京"));  // the view is gone: stored only

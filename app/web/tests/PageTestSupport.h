@@ -8,7 +8,7 @@
 
 #include "app/foundation/AppConfiguration.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
-#include "app/web/UIDataManager.h"
+#include "app/web/YellowPageSeams.h"
 #include "app/web/WebPageHooks.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -53,7 +53,7 @@ protected:
     void TearDown() override {
         platform::EventInjector::advanceClock(60);
         platform::ButtonPanel::dismissAllWithoutCallbacks();
-        UIDataManager::instance().setWeb_view(nullptr);
+        YellowPageSeams::setLastWebView(nullptr);
         window->setRootViewController(nullptr);
         navigation.reset();
         root.reset();

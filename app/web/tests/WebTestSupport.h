@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/foundation/AppConfiguration.h"
-#include "app/web/UIDataManager.h"
+#include "app/web/YellowPageSeams.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Json.h"
@@ -46,7 +46,7 @@ protected:
         view = platform::HeadlessWebView::make();
     }
     void TearDown() override {
-        UIDataManager::instance().setWeb_view(nullptr);
+        YellowPageSeams::setLastWebView(nullptr);
         view.reset();
         platform::HeadlessWebView::clearDocuments();
         platform::ShareKit::resetForTesting();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/web/LocalStorage.h"
-#include "app/web/UpdateService.h"
+#include "app/web/YellowPageSeams.h"
 #include "app/web/YellowDetailModel.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -23,18 +23,18 @@ protected:
         platform::UserDefaults::resetAll();
         LocationManager::resetForTesting();
         Geocoder::resetForTesting();
-        const std::string folder = UpdateService::getWebSearchPath();
-        platform::Files::createDirectories(folder);
-        const std::string table = R"({"beijing":"北京","shanghai":"上海"})";
-        platform::Files::writeFileAtomically(folder + "/city_en_zh", Value::Bytes(table.begin(), table.end()));
-        UpdateService::instance().setCityData({});
+        // The city lookup that the launch fills with the local-services city names.
+        YellowPageSeams::setCityLookup([](const std::optional<std::string>& name) -> std::string {
+            if (name == "beijing" || name == "Beijing" || name == "北京") return "北京";
+            if (name == "shanghai" || name == "Shanghai" || name == "上海") return "上海";
+            return "全国";
+        });
         model = std::make_unique<YellowDetailModel>(
             [this](bool ok, const platform::Coordinate&) { results.push_back(ok); });
     }
     void TearDown() override {
         model.reset();
-        platform::Files::remove(UpdateService::getWebSearchPath() + "/city_en_zh");
-        UpdateService::instance().setCityData({});
+        YellowPageSeams::setCityLookup(nullptr);
         LocationManager::resetForTesting();
         Geocoder::resetForTesting();
         platform::UserDefaults::resetAll();

@@ -2,7 +2,8 @@
 // The shared local-services data updater, so far the city-name table: city names from
 // the geocoder, in Latin or Chinese letters, turned into the Chinese names the
 // local-services pages use. The table comes with the web bundle in the web-page work
-// space; it is read again while it is missing. Safe from any thread.
+// space; it is read again while it is missing. The launch gives its city lookup to the
+// web pages. Safe from any thread.
 #include <optional>
 #include <string>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/web/UpdateService.h"
+#include "app/localservices/UpdateService.h"
 #include "platform/foundation/Files.h"
 
 TEST(UpdateService, CityNamesFromTheTableReadAgainWhileMissing) {

@@ -1,7 +1,8 @@
-#include "app/web/UpdateService.h"
+#include "app/localservices/UpdateService.h"
 
 #include <algorithm>
 
+#include "app/web/YellowPageSeams.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 
@@ -16,9 +17,7 @@ UpdateService& UpdateService::instance() {
     return *service;
 }
 
-std::string UpdateService::getWebSearchPath() {
-    return platform::Files::join(platform::Files::documentsDirectory(), "webpages");
-}
+std::string UpdateService::getWebSearchPath() { return YellowPageSeams::webWorkSpacePath(); }
 
 std::optional<std::string> UpdateService::readFromFile(const std::string& path) {
     return platform::Files::readTextFile(path);

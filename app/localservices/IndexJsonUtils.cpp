@@ -1,0 +1,122 @@
+#include "app/localservices/IndexJsonUtils.h"
+
+#include <cstdio>
+
+#include "app/foundation/AppConfiguration.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/net/NetworkUtility.h"
+#include "app/web/YellowPageSeams.h"
+#include "platform/base/Mutex.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
+
+using platform::Value;
+
+namespace {
+
+const char kClickHiddenKey[] = "yp_hidden_info_key";
+const char kLastModifiedKey[] = "Last-Modified";
+
+platform::Mutex& clickHiddenMutex() {
+    static auto* mutex = new platform::Mutex();
+    return *mutex;
+}
+
+std::string indexFilePath() {
+    return platform::Files::join(YellowPageSeams::webWorkSpacePath(), IndexJsonUtils::kIndexFileName);
+}
+
+void postOnMain(const char* name) {
+    platform::runOnMainAndWait([name] { platform::NotificationCenter::defaultCenter().post(name); });
+}
+
+std::optional<Value::Dictionary> parseObject(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    auto parsed = platform::Json::parse(text);
+    if (!parsed || !parsed->isDictionary()) return std::nullopt;
+    return parsed->dictionaryValue();
+}
+
+void storeLastModified(const platform::HttpResponse& response) {
+    if (!response.headers.has(kLastModifiedKey)) return;
+    UserDefaultsManager::setObjectForKey(Value(response.headers.get(kLastModifiedKey)), kLastModifiedKey);
+}
+
+}  // namespace
+
+std::optional<Value::Dictionary> IndexJsonUtils::getDictoryFromLocalFile(const std::string& fileName) {
+    auto text = platform::Files::readTextFile(platform::Files::join(YellowPageSeams::webWorkSpacePath(), fileName));
+    if (!text) return std::nullopt;
+    return parseObject(*text);
+}
+
+std::string IndexJsonUtils::indexDocumentUrl() { return AppConfiguration::searchServiceBase() + "/res/index.v2.json"; }
+
+void IndexJsonUtils::saveJsonToFile(const std::string& url) {
+    if (platform::isMainThread()) {
+        // It waits for the network and for the main thread: never here.
+        platform::Queue::global()->async([url] { saveJsonToFile(url); });
+        return;
+    }
+    platform::HttpRequest request;
+    request.url = url;
+    request.timeout = std::chrono::seconds(10);
+    if (auto since = UserDefaultsManager::stringForKey(kLastModifiedKey))
+        request.headers.set("If-Modified-Since", *since);
+    platform::HttpResponse response;
+    std::string error;
+    auto body = NetworkUtility::sendSafeSynchronousRequest(request, &response, &error);
+    if (response.status == 200 && body) {
+        // Only an object is an index: anything else would replace a good file with one
+        // that reads as none.
+        if (parseObject(*body)) {
+            platform::Files::createDirectories(YellowPageSeams::webWorkSpacePath());
+            if (platform::Files::writeFileAtomically(indexFilePath(), *body)) {
+                storeLastModified(response);
+                postOnMain(kSuccessNotification);
+                return;
+            }
+            std::fprintf(stderr, "[localservices] index file not written\n");
+        } else {
+            // A broken document: the next request asks for a newer one.
+            storeLastModified(response);
+        }
+    }
+    postOnMain(kFailedNotification);
+}
+
+void IndexJsonUtils::forgetLastModified() { UserDefaultsManager::removeObjectForKey(kLastModifiedKey); }
+
+void IndexJsonUtils::addClickHiddenInfo(const std::string& key) {
+    platform::MutexLock lock(clickHiddenMutex());
+    auto record = UserDefaultsManager::dictionaryForKey(kClickHiddenKey).value_or(Value::Dictionary{});
+    if (record.count(key)) return;
+    record[key] = Value("true");
+    UserDefaultsManager::setObjectForKey(Value(std::move(record)), kClickHiddenKey);
+}
+
+void IndexJsonUtils::hideClickHiddenInfo(const std::string& key) {
+    platform::MutexLock lock(clickHiddenMutex());
+    auto record = UserDefaultsManager::dictionaryForKey(kClickHiddenKey);
+    if (!record) return;
+    auto it = record->find(key);
+    if (it == record->end() || !it->second.isString() || it->second.stringValue() != "true") return;
+    it->second = Value("false");
+    UserDefaultsManager::setObjectForKey(Value(std::move(*record)), kClickHiddenKey);
+}
+
+bool IndexJsonUtils::shouldHideClickHiddenInfo(const std::string& key) {
+    platform::MutexLock lock(clickHiddenMutex());
+    auto record = UserDefaultsManager::dictionaryForKey(kClickHiddenKey);
+    if (!record) return false;
+    auto it = record->find(key);
+    return it != record->end() && it->second.isString() && it->second.stringValue() == "true";
+}
+
+void IndexJsonUtils::clearClickHiddenInfo() {
+    platform::MutexLock lock(clickHiddenMutex());
+    UserDefaultsManager::removeObjectForKey(kClickHiddenKey);
+}
