@@ -1,6 +1,7 @@
 #include "app/contactinfo/ui/ContactInfoManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/calllog/CallLogDBA.h"
 #include "app/contactinfo/ContactInfoCellModel.h"
@@ -144,21 +145,21 @@ void ContactInfoManager::showContactInfoByPhoneNumber(const std::string& number)
 }
 
 void ContactInfoManager::showCallHistoryByPersonId(int32_t personId) {
-    auto page = std::make_shared<ContactHistoryViewController>();
-    page->setDelegate(weak_from_this());
-    page->infoModel = ContactInfoModelUtil::getContactInfoModelByPersonId(personId);
-    page->callList = ContactInfoModelUtil::getCallListByPersonId(personId);
-    auto older = hisCon_.lock();
-    openHistories_.push_back(page);
-    hisCon_ = page;
-    push(page, older);
+    openHistory(ContactInfoModelUtil::getContactInfoModelByPersonId(personId),
+                ContactInfoModelUtil::getCallListByPersonId(personId));
 }
 
 void ContactInfoManager::showCallHistoryByPhoneNumber(const std::string& number) {
+    openHistory(ContactInfoModelUtil::getContactInfoModelByPhoneNumber(number),
+                ContactInfoModelUtil::getCallListByPhoneNumber(number));
+}
+
+void ContactInfoManager::openHistory(std::shared_ptr<ContactInfoModel> info,
+                                     std::vector<std::shared_ptr<ContactHistoryInfo>> calls) {
     auto page = std::make_shared<ContactHistoryViewController>();
     page->setDelegate(weak_from_this());
-    page->infoModel = ContactInfoModelUtil::getContactInfoModelByPhoneNumber(number);
-    page->callList = ContactInfoModelUtil::getCallListByPhoneNumber(number);
+    page->infoModel = std::move(info);
+    page->callList = std::move(calls);
     auto older = hisCon_.lock();
     openHistories_.push_back(page);
     hisCon_ = page;

@@ -77,6 +77,7 @@ private:
               const std::shared_ptr<platform::ViewController>& older);
     void fillContactPage(ContactInfoViewController& page) const;
     void fillHistoryPage(ContactHistoryViewController& page) const;
+    void openHistory(std::shared_ptr<ContactInfoModel> info, std::vector<std::shared_ptr<ContactHistoryInfo>> calls);
     void detailPageEnded(const ContactInfoViewController* page);
     void historyPageEnded(const ContactHistoryViewController* page);
     void applyPersonChange(int32_t personId, int32_t changeType);
