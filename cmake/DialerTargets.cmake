@@ -59,38 +59,17 @@ function(dialer_library target)
   endif()
 endfunction()
 
-# The CI build compiles a library's sources as a few units (CMake's unity build): the
-# standard library's and our headers' templates are parsed and instantiated once per unit
-# instead of once per file. Two sources of one folder must therefore not define the same
-# name at file scope (anonymous namespaces and statics included), must #undef their
-# macros, and must keep using-directives inside functions. Sources that cannot follow
-# that rule are listed here, relative to the repository root, and compile on their own:
-#   tallis/search/CharTables.cpp     a file-scope using-directive over the whole table namespace
-#   app/contacts/PersonDBA.cpp,
-#   tools/abfixture/VCardFixture.cpp a file-scope using-directive over the address book's names
-#   platform/sip/TurnAllocation.cpp  a using-directive over the STUN helpers' short names
-#   platform/web/webkit/WebKitGtkView.cpp  the toolkit's C headers define many macros
-# Generated sources (SOURCES) compile on their own too.
-set(DIALER_UNITY_EXCLUDED
-  tallis/search/CharTables.cpp
-  app/contacts/PersonDBA.cpp
-  tools/abfixture/VCardFixture.cpp
-  platform/sip/TurnAllocation.cpp
-  platform/web/webkit/WebKitGtkView.cpp)
+include(${CMAKE_CURRENT_LIST_DIR}/DialerUnity.cmake)
 set(DIALER_LIBRARY_UNITY_BATCH 16)
 
+# The CI build compiles a library's sources as a few units (see DialerUnity.cmake).
+# Generated sources (SOURCES) compile on their own.
 function(dialer_library_unity target srcs extra)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DIALER_LIBRARY_UNITY_BATCH})
+  dialer_unity(${target} ${DIALER_LIBRARY_UNITY_BATCH} ${srcs})
   # GCC takes a type of an anonymous namespace defined in an included file for one of a
   # header, and warns when a class of the source holds it: in a unit every source is an
   # included file. The ordinary build keeps the warning.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-  foreach(src ${srcs})
-    file(RELATIVE_PATH rel ${DIALER_ROOT} ${src})
-    if(rel IN_LIST DIALER_UNITY_EXCLUDED)
-      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
   if(extra)
     set_source_files_properties(${extra} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
@@ -126,7 +105,7 @@ function(dialer_tests target)
     # The test files of a folder compile as a few units: the test framework's and our
     # headers' templates are generated once per unit instead of once per file (two to four
     # times less compile work for a test program).
-    set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    dialer_unity(${target}_tests 8 ${tsrcs})
     # As for the libraries' units (see dialer_library_unity).
     target_compile_options(${target}_tests PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
