@@ -5,6 +5,7 @@
 #include "app/contacts/AddressBookAccessUtility.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/gesture/GestureUtility.h"
+#include "platform/dispatch/SequenceChecker.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -60,6 +61,7 @@ void GestureRecognizer::reloadTempalteData() {
 }
 
 bool GestureRecognizer::addGesture(const std::shared_ptr<Gesture>& gesture) {
+    platform::checkOnMainThread("GestureRecognizer::addGesture");
     if (!gesture || gesture->strokiesArray().size() != 1 || gesture->name().empty()) return false;
     const std::string& name = gesture->name();
     const GesturePoints& points = gesture->strokiesArray().front()->pointsArray();
@@ -80,6 +82,7 @@ bool GestureRecognizer::addGesture(const std::shared_ptr<Gesture>& gesture) {
 }
 
 void GestureRecognizer::removeGesture(const std::string& name) {
+    platform::checkOnMainThread("GestureRecognizer::removeGesture");
     recognizer_.removeGesture(name);
     recognizer_.saveTemplatesAsJsonData(getGesturePath());
     auto library = loadLibrary();
@@ -91,6 +94,7 @@ void GestureRecognizer::removeGesture(const std::string& name) {
 }
 
 GesturesResults GestureRecognizer::recognizerGesture(const std::shared_ptr<Gesture>& gesture) {
+    platform::checkOnMainThread("GestureRecognizer::recognizerGesture");
     GesturesResults result;
     if (!gesture || gesture->strokiesArray().size() != 1) return result;
     recognizer_.resetTouches();

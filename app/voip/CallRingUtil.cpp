@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/dispatch/Queue.h"
+#include "platform/dispatch/SequenceChecker.h"
 #include "platform/foundation/Files.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioSession.h"
@@ -15,6 +16,7 @@ bool g_ringRouteOverride = false;
 int g_ringProximityToken = 0;
 
 void playTone(const std::string& file, int loops, double volume) {
+    platform::checkOnMainThread("CallRingUtil::playTone");
     CallRingUtil::stop();
     std::string error;
     auto player = platform::AudioPlayer::create(platform::Files::pathForResource(file), &error);
@@ -61,6 +63,7 @@ void CallRingUtil::playBackCallConnectingTone(bool delayed) {
 }
 
 void CallRingUtil::stop() {
+    platform::checkOnMainThread("CallRingUtil::stop");
     if (g_ringPlayer) {
         g_ringPlayer->onFinish = nullptr;
         g_ringPlayer->stop();

@@ -14,6 +14,7 @@
 #include "app/voip/VOIPCall.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/dispatch/SequenceChecker.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/AsyncUdpSocket.h"
@@ -64,6 +65,7 @@ void VoipBackCall::storeLog(const std::string& text) {
 std::shared_ptr<VoipBackCall> VoipBackCall::current() { return g_currentBackCall; }
 
 void VoipBackCall::callWithNumberAndDelegate(const std::string& number, std::weak_ptr<VoipBackCallDelegate> delegate) {
+    platform::checkOnMainThread("VoipBackCall::callWithNumberAndDelegate");
     if (number.empty()) return;
     g_backCallLog.emplace();
     storeLog("--start iOS back call--");
@@ -89,6 +91,7 @@ void VoipBackCall::callWithNumberAndDelegate(const std::string& number, std::wea
 }
 
 void VoipBackCall::hangup() {
+    platform::checkOnMainThread("VoipBackCall::hangup");
     if (!g_currentBackCall) return;
     storeLog("--end iOS back call--");
     std::string log = g_backCallLog.value_or(std::string());
