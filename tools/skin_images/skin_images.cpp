@@ -368,7 +368,7 @@ std::vector<Picture> glyphPictures() {
         {"yellow_page_help", {24, 24}, glyph(0xF059, kWhite)},    // question-circle
         {"yellow_page_wifi", {80, 80}, glyph(0xF1EB, kGrey400)},  // wifi
         // The skin page: cards, marks, the online items' buttons, its header tabs.
-        {"theme_local_skin_bg", {145, 105}, card(kWhite, kGrey300)},
+        {"theme_local_skin_bg", {145, 115}, card(kWhite, kGrey300)},
         {"theme_dl_skin_bg", {145, 145}, card(kWhite, kGrey300)},
         {"local_skin_item_checked", {20, 20}, glyph(0xF058, kGreen, 0.95)},  // check-circle
         {"local_skin_item_delete", {18, 18}, glyph(0xF057, kRed, 0.95)},     // times-circle

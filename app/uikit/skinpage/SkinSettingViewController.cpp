@@ -152,6 +152,7 @@ void SkinSettingViewController::loadView() {
             if (auto page = weak.lock()) page->gotoBack();
         },
         platform::ControlEvents::TouchUpInside);
+    backButton_ = back;
     headBar_->addSubview(back);
 
     auto edit = std::make_shared<ZVHeaderButton>(platform::Rect{screenWidth() - 55, 0, 50, 45});

@@ -79,6 +79,7 @@ public:
     const std::shared_ptr<platform::Label>& connectionStatusLabel() const { return connectionStatusLabel_; }
     const std::shared_ptr<HeaderBar>& headBar() const { return headBar_; }
     const std::shared_ptr<HeadTabBar>& tabBar() const { return tabBar_; }
+    const std::shared_ptr<ZVHeaderButton>& backButton() const { return backButton_; }
     const std::shared_ptr<platform::View>& backgroundView() const { return backgroundView_; }
     bool isEditing() const { return isEditing_; }
     bool isLocal() const { return isLocal_; }
@@ -120,6 +121,7 @@ private:
     int localAnimationOngoingCount_ = 0;
     std::shared_ptr<HeaderBar> headBar_;
     std::shared_ptr<HeadTabBar> tabBar_;
+    std::shared_ptr<ZVHeaderButton> backButton_;
     std::shared_ptr<platform::View> backgroundView_;
     bool isLoadingRemoteSkinInfos_ = false;
     bool isEditing_ = false;
