@@ -86,7 +86,7 @@ protected:
                const std::optional<std::string>& guidePointType = std::nullopt) {
         std::string xml = "<Rules><strategy/>";
         if (tag)
-            xml += R"(<extensionPointFeature fid="market" extensionPoint="extension_market"><extensionStaticToast tag=")" +
+            xml += R"(<extensionPointFeature fid="market" extensionPoint="extension_market" promptTimes="-1" promptInterval="0"><extensionStaticToast tag=")" +
                    *tag + R"("><action action="dummy"/></extensionStaticToast></extensionPointFeature>)";
         if (guidePointType)
             xml += R"(<pushEvent fid="points"><guidePointsToast><action action="dummy"/><guidePoints><guidePoint id="personal_center" type=")" +
