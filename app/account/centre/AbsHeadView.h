@@ -69,6 +69,9 @@ protected:
     void buildBase();
     // A clear button over the rectangle (in the parent, this view by default) whose events
     // run the member of this view.
+    // A clear touch area under the body's texts: exempt from the screen review's covered
+    // and bounds rules (it may reach past the head, as laid out).
+    static void markTouchArea(const std::shared_ptr<platform::Button>& button);
     template <class Kind>
     std::shared_ptr<platform::Button> addKindButton(const platform::Rect& frame, void (Kind::*action)(),
                                                     unsigned events, platform::View* parent = nullptr);

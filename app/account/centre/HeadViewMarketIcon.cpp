@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 
 namespace {
 
@@ -74,14 +75,15 @@ std::shared_ptr<HeadViewMarketIcon> HeadViewMarketIcon::initForNormalNeedLine(bo
     gift->setCornerRadius(20);
     gift->setClipsToBounds(true);
     gift->setUserInteractionEnabled(false);
+    platform::ReviewExemptions::exempt(gift, platform::kReviewOverlay, "the gift sign lies over its button");
     icon->breath_->addSubview(gift);
     WithSkin::setSkinStyleWithHostForStyle(*icon, icon, std::string());
     return icon;
 }
 
 std::shared_ptr<HeadViewMarketIcon> HeadViewMarketIcon::initForPushNeedLine(bool needLine,
-                                                                             const std::vector<ImagePtr>& frames,
-                                                                             const ImagePtr& banner) {
+                                                                            const std::vector<ImagePtr>& frames,
+                                                                            const ImagePtr& banner) {
     const double w = screenWidth();
     auto icon = make(kPushHeight, needLine);
     icon->bannerMarketView_ = std::make_shared<platform::ImageView>(platform::Rect{w / 2 - 115, 33, 230, 90});

@@ -50,9 +50,9 @@ void JustMinutesHeadView::applyColors() {
 void JustMinutesHeadView::setMinutes(int32_t minutes) {
     minutes_ = minutes;
     hasMinutes_ = true;
-    mainTextLabel_->setAttributedText(minutes_text::attributed(
-        minutes, mainTextLabel_->font(), platform::Font::systemFont(28),
-        styleColor("personal_center_headview_minutes_hightlight_color")));
+    mainTextLabel_->setAttributedText(
+        minutes_text::attributed(minutes, mainTextLabel_->font(), platform::Font::systemFont(28),
+                                 styleColor("personal_center_headview_minutes_hightlight_color")));
 }
 
 void JustMinutesHeadView::jumpToVOIP() {

@@ -10,8 +10,8 @@ std::shared_ptr<LogoutHeadView> LogoutHeadView::init() {
     const double w = screenWidth();
     auto view = std::make_shared<LogoutHeadView>(platform::Rect{0, 0, w, kHeight});
     view->buildBase();
-    view->addKindButton<LogoutHeadView>({0, 80, w, 204}, &LogoutHeadView::goToRegister,
-                                        platform::ControlEvents::TouchDown);
+    markTouchArea(view->addKindButton<LogoutHeadView>({0, 80, w, 204}, &LogoutHeadView::goToRegister,
+                                                      platform::ControlEvents::TouchDown));
     view->button_ = view->addKindButton<LogoutHeadView>({0, 197, w, 17}, &LogoutHeadView::goToRegister,
                                                         platform::ControlEvents::TouchUpInside);
     setUnderlinedLoginTitle(*view->button_, platform::L("personal_center_login"));

@@ -57,8 +57,8 @@ std::string flowText(int32_t megabytes) { return megabytes > 9999 ? "9999+MB" : 
 
 namespace minutes_text {
 
-double layoutBody(platform::View& head, double yOffset, double shrinkDistance, double avatarScale,
-                  platform::View* body, platform::View* lineA, platform::View* lineB) {
+double layoutBody(platform::View& head, double yOffset, double shrinkDistance, double avatarScale, platform::View* body,
+                  platform::View* lineA, platform::View* lineB) {
     const double y = std::clamp(yOffset, 0.0, std::max(0.0, shrinkDistance));
     for (auto* line : {lineA, lineB})
         if (line) line->setTransform(platform::AffineTransform::scale(avatarScale, avatarScale));

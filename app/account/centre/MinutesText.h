@@ -28,7 +28,7 @@ namespace minutes_text {
 // The body of a minutes head (254 high) for the offset: the two line views scale with the
 // avatar (s), the body slides up to 65 and then fills the shrinking head, and fades from
 // offset 69; answers the fade (0 once below 0.1).
-double layoutBody(platform::View& head, double yOffset, double shrinkDistance, double avatarScale,
-                  platform::View* body, platform::View* lineA, platform::View* lineB);
+double layoutBody(platform::View& head, double yOffset, double shrinkDistance, double avatarScale, platform::View* body,
+                  platform::View* lineA, platform::View* lineB);
 
 }  // namespace minutes_text

@@ -12,8 +12,8 @@ std::shared_ptr<NewerHeadView> NewerHeadView::init() {
     auto view = std::make_shared<NewerHeadView>(platform::Rect{0, 0, w, kHeight});
     view->buildBase();
     // Above the avatar: the first touch on the body starts the login.
-    view->addKindButton<NewerHeadView>({0, 80, w, 250}, &NewerHeadView::goToRegister,
-                                       platform::ControlEvents::TouchDown);
+    markTouchArea(view->addKindButton<NewerHeadView>({0, 80, w, 250}, &NewerHeadView::goToRegister,
+                                                     platform::ControlEvents::TouchDown));
     view->firstLabel_ = std::make_shared<platform::Label>(platform::Rect{0, 182, w, 27});
     view->firstLabel_->setFont(platform::Font::systemFont(17));
     view->firstLabel_->setTextAlignment(platform::TextAlignment::Center);

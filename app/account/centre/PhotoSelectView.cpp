@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 
 namespace {
 
@@ -76,14 +77,14 @@ void PhotoSelectView::build() {
 }
 
 std::shared_ptr<platform::View> PhotoSelectView::getPhotoChooseViewWithFrameWithIndex(const platform::Rect& frame,
-                                                                                     int index) {
+                                                                                      int index) {
     const double cw = frame.size.width, ch = frame.size.height;
     auto container = std::make_shared<platform::View>(frame);
     container->setBackgroundColor(platform::Color::clearColor());
 
     auto picture = std::make_shared<platform::ImageView>(platform::Rect{0, 0, cw, ch});
-    picture->setImage(PersonalCenterUtility::getHeadViewPhotoWithName(
-        PersonalCenterUtility::getHeadViewPhotoNameFromIndex(index)));
+    picture->setImage(
+        PersonalCenterUtility::getHeadViewPhotoWithName(PersonalCenterUtility::getHeadViewPhotoNameFromIndex(index)));
     picture->setCornerRadius(photoRadius_);
     picture->setClipsToBounds(true);
     container->addSubview(picture);
@@ -114,9 +115,14 @@ std::shared_ptr<platform::View> PhotoSelectView::getPhotoChooseViewWithFrameWith
     mark->setTextAlignment(platform::TextAlignment::Center);
     mark->setFont(platform::Font::fontWithName("iPhoneIcon2", 26).value_or(platform::Font::systemFont(26)));
     mark->setTextColor(chooserColor("zv_color_green_500"));
-    mark->setBackgroundColor(platform::Color::clearColor());
+    // A white disc behind the tick keeps it readable on every avatar.
+    mark->setBackgroundColor(chooserColor("zv_color_white"));
+    platform::ReviewExemptions::exempt(
+        mark, platform::kReviewOverlay | platform::kReviewBounds | platform::kReviewContrast,
+        "the selection mark sits on the avatar's corner; its tick is drawn on its own white disc");
     mark->setUserInteractionEnabled(false);
-    const int current = PersonalCenterUtility::getHeadViewPhotoIndex(UserDefaultsManager::stringForKey("PERSON_PROFILE_URL"));
+    const int current =
+        PersonalCenterUtility::getHeadViewPhotoIndex(UserDefaultsManager::stringForKey("PERSON_PROFILE_URL"));
     mark->setHidden(index != current);
     container->addSubview(mark);
     marks_.push_back(mark);

@@ -10,6 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ void EntranceIcon::addGuideHint() {
     iconView_->setCornerRadius(4);
     iconView_->setClipsToBounds(true);
     iconView_->setHidden(true);
+    platform::ReviewExemptions::exempt(iconView_, platform::kReviewOverlay, "the red dot marks the glyph");
     addSubview(iconView_);
 }
 

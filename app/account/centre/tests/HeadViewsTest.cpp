@@ -58,10 +58,14 @@ TEST_F(HeadViewsTest, TypeFollowsTheAccountState) {
         SCOPED_TRACE(r.name);
         UDM::setBoolValueForKey(r.login, "ZUVI_USER_HAS_LOGIN");
         UDM::setBoolValueForKey(r.firstLogined, "VOIP_FIRST_LOGINED");
-        if (r.bonus) UDM::setIntValueForKey(*r.bonus, "FLOW_BONUS");
-        else UDM::removeObjectForKey("FLOW_BONUS");
-        if (r.trafficNew) UDM::setBoolValueForKey(*r.trafficNew, "FLOW_TRAFFIC_NEW");
-        else UDM::removeObjectForKey("FLOW_TRAFFIC_NEW");
+        if (r.bonus)
+            UDM::setIntValueForKey(*r.bonus, "FLOW_BONUS");
+        else
+            UDM::removeObjectForKey("FLOW_BONUS");
+        if (r.trafficNew)
+            UDM::setBoolValueForKey(*r.trafficNew, "FLOW_TRAFFIC_NEW");
+        else
+            UDM::removeObjectForKey("FLOW_TRAFFIC_NEW");
         EXPECT_EQ(r.type, HeadViewFactory::getCurrentViewIndex());
     }
 }
@@ -93,8 +97,8 @@ TEST_F(HeadViewsTest, FactoryKeepsOneOfEachKindFedAndReset) {
     EXPECT_EQ(1, refreshes);
     EXPECT_EQ(254, again->frame().size.height);
     EXPECT_DOUBLE_EQ(1, scaleOf(*again));
-    EXPECT_TRUE(samePicture(ZVDialerResourceManager::getImage("personal_center_icon_3@2x.png"),
-                            again->imageView()->image()));
+    EXPECT_TRUE(
+        samePicture(ZVDialerResourceManager::getImage("personal_center_icon_3@2x.png"), again->imageView()->image()));
     EXPECT_EQ("42 分钟", minutes->mainTextLabel()->attributedText()->string());
 
     // The traffic head gets minutes then traffic; updateRegisterHeadView feeds it again.
@@ -166,7 +170,8 @@ TEST_F(HeadViewsTest, MinutesHeadsPinTheirBodyAndFade) {
         const double top = headerBarTopOffset();
         auto just = JustMinutesHeadView::init();
         auto both = MinutesAndFlowHeadView::init();
-        for (const std::shared_ptr<AbsHeadView>& head : {std::shared_ptr<AbsHeadView>(just), std::shared_ptr<AbsHeadView>(both)}) {
+        for (const std::shared_ptr<AbsHeadView>& head :
+             {std::shared_ptr<AbsHeadView>(just), std::shared_ptr<AbsHeadView>(both)}) {
             SCOPED_TRACE(head->className());
             auto body = just == head ? just->bodyFrame() : both->bodyFrame();
             const double w = head->frame().size.width;
@@ -210,7 +215,8 @@ TEST_F(HeadViewsTest, MinutesAndTrafficTexts) {
         int32_t minutes;
         const char* text;
         int large;
-    } rows[] = {{600, "600 分钟", 3}, {0, "0 分钟", 1}, {9999, "9999 分钟", 4}, {10000, "9999+ 分钟", 6}, {-1, "-1 分钟", 2}};
+    } rows[] = {
+        {600, "600 分钟", 3}, {0, "0 分钟", 1}, {9999, "9999 分钟", 4}, {10000, "9999+ 分钟", 6}, {-1, "-1 分钟", 2}};
     auto just = JustMinutesHeadView::init();
     auto both = MinutesAndFlowHeadView::init();
     for (const auto& r : rows) {
@@ -218,7 +224,8 @@ TEST_F(HeadViewsTest, MinutesAndTrafficTexts) {
         EXPECT_EQ(r.large, minutes_text::largeCharacters(r.minutes));
         just->setMinutes(r.minutes);
         both->setMinutes(r.minutes);
-        for (const auto& text : {*just->mainTextLabel()->attributedText(), *both->mainMinutesLabel()->attributedText()}) {
+        for (const auto& text :
+             {*just->mainTextLabel()->attributedText(), *both->mainMinutesLabel()->attributedText()}) {
             EXPECT_EQ(r.text, text.string());
             ASSERT_EQ(2u, text.runs.size());
             EXPECT_EQ(std::string(r.text).substr(0, static_cast<size_t>(r.large)), text.runs[0].text);

@@ -50,9 +50,10 @@ protected:
         return out;
     }
     void answer(bool ok) {
-        host.server.on("POST", "/voip/set_profile",
-                       ok ? Reply(200, R"({"result_code":2000,"result":{"success":1,"photo_uri":"x","photo_type":0,"gender":0}})")
-                          : Reply(200, R"({"result_code":4000})"));
+        host.server.on(
+            "POST", "/voip/set_profile",
+            ok ? Reply(200, R"({"result_code":2000,"result":{"success":1,"photo_uri":"x","photo_type":0,"gender":0}})")
+               : Reply(200, R"({"result_code":4000})"));
     }
     std::string sent() const {
         const auto requests = host.server.requests();
@@ -153,7 +154,8 @@ TEST_F(PhotoSelectViewTest, CancelRemovesAndTheChangeStillCompletes) {
 TEST_F(PhotoSelectViewTest, CancelButtonClosesWithoutSending) {
     auto chooser = open();
     chooser->onClicked(*chooser->photoButtons()[1]);
-    const auto centre = chooser->cancelButton()->convertPointToView(chooser->cancelButton()->bounds().center(), nullptr);
+    const auto centre =
+        chooser->cancelButton()->convertPointToView(chooser->cancelButton()->bounds().center(), nullptr);
     platform::EventInjector::tap(centre);
     EXPECT_FALSE(chooser->superview());
     EXPECT_EQ(0u, host.server.requestCount());

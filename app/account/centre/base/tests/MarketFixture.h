@@ -40,8 +40,7 @@ public:
     std::optional<std::string> getAuthToken() override { return std::nullopt; }
     bool canPointSelfShowAnd(const std::string&, const std::string&) override { return true; }
     bool canPointHolderShowAndAnd(const std::string&, const std::string&, const std::string&) override { return true; }
-    void saveToUsageWithDictionaryAndUsagePath(const platform::Value::Dictionary& record,
-                                               const std::string&) override {
+    void saveToUsageWithDictionaryAndUsagePath(const platform::Value::Dictionary& record, const std::string&) override {
         records.emplace_back(record);
     }
     // The statistics types the library recorded ("<feature> <type>").
@@ -86,11 +85,13 @@ protected:
                const std::optional<std::string>& guidePointType = std::nullopt) {
         std::string xml = "<Rules><strategy/>";
         if (tag)
-            xml += R"(<extensionPointFeature fid="market" extensionPoint="extension_market" promptTimes="-1" promptInterval="0"><extensionStaticToast tag=")" +
-                   *tag + R"("><action action="dummy"/></extensionStaticToast></extensionPointFeature>)";
+            xml +=
+                R"(<extensionPointFeature fid="market" extensionPoint="extension_market" promptTimes="-1" promptInterval="0"><extensionStaticToast tag=")" +
+                *tag + R"("><action action="dummy"/></extensionStaticToast></extensionPointFeature>)";
         if (guidePointType)
-            xml += R"(<pushEvent fid="points"><guidePointsToast><action action="dummy"/><guidePoints><guidePoint id="personal_center" type=")" +
-                   *guidePointType + R"(" dismissRule="never"/></guidePoints></guidePointsToast></pushEvent>)";
+            xml +=
+                R"(<pushEvent fid="points"><guidePointsToast><action action="dummy"/><guidePoints><guidePoint id="personal_center" type=")" +
+                *guidePointType + R"(" dismissRule="never"/></guidePoints></guidePointsToast></pushEvent>)";
         xml += "</Rules>";
         auto tree = XMLParser::convert(xml.data(), xml.size());
         ASSERT_TRUE(tree.has_value());
@@ -139,9 +140,9 @@ protected:
     // The standard package: banner, three inner frames (3.jpg among png) and two outer ones.
     static std::vector<std::pair<std::string, std::string>> packageEntries(const std::string& root = "pkg") {
         const std::string png = pngBytes();
-        return {{root + "/banner.png", pngBytes(230, 90)}, {root + "/inner/1.png", png},
-                {root + "/inner/2.png", png},              {root + "/inner/3.jpg", jpegBytes()},
-                {root + "/outter/1.png", png},             {root + "/outter/2.png", png}};
+        return {
+            {root + "/banner.png", pngBytes(230, 90)}, {root + "/inner/1.png", png},  {root + "/inner/2.png", png},
+            {root + "/inner/3.jpg", jpegBytes()},      {root + "/outter/1.png", png}, {root + "/outter/2.png", png}};
     }
 
     std::shared_ptr<platform::FakeClock> clock_;

@@ -52,7 +52,8 @@ TEST_F(PersonalCenterUtilityTest, StoredProfileChoosesTheHead) {
     const auto head = [] { return ZVDialerResourceManager::getImage("personal_center_icon_0@2x.png"); };
     EXPECT_TRUE(samePicture(head(), PCU::getHeadViewUIImage()));  // nothing stored
     UserDefaultsManager::setObjectForKey(platform::Value("person_otter"), "PERSON_PROFILE_URL");
-    EXPECT_TRUE(samePicture(ZVDialerResourceManager::getImage("personal_center_icon_4@2x.png"), PCU::getHeadViewUIImage()));
+    EXPECT_TRUE(
+        samePicture(ZVDialerResourceManager::getImage("personal_center_icon_4@2x.png"), PCU::getHeadViewUIImage()));
     EXPECT_FALSE(samePicture(head(), PCU::getHeadViewUIImage()));
     UserDefaultsManager::setIntValueForKey(1, "PERSON_PROFILE_TYPE");  // not a built-in avatar
     EXPECT_TRUE(samePicture(head(), PCU::getHeadViewUIImage()));
