@@ -90,15 +90,15 @@ dialer_layer(12 app_foundation_database app/foundation/database
 dialer_layer(13 app_foundation_settings app/foundation/settings
   "the application settings record (appSettingsData.plist over its packaged copy) and the free-call switches; what it asks of the free-call side is filled at launch"
   AppSettingsModel.h)
+dialer_layer(14 app_foundation_history app/foundation/history
+  "the bonus-history store (the zuvi_history table) and its manager; a table of the main database, below the network glue that fills it"
+  ZuviHistoryManager.h ZuviHistoryDBA.h C2CHistoryInfo.h)
 dialer_layer(30 app_numbers app/numbers
   "numbers: normalisation, formatting, attribution, dial rules"
   PhoneNumber.h FormatPhoneNumber.h MagicUltis.h SmartDailerSettingModel.h)
 dialer_layer(40 app_search app/search
   "the contact engine's wrapper: the engine, its city and yellow-page data"
   TallisEngine.h SearchItemModel.h YellowFileModel.h)
-dialer_layer(45 app_account_history app/account/history
-  "the bonus-history store (the zuvi_history table) and its manager; below the network glue that fills it"
-  ZuviHistoryManager.h ZuviHistoryDBA.h C2CHistoryInfo.h)
 dialer_layer(50 app_net_download app/net/download
   "package downloads (resume, checked unpacking)"
   NetworkDataDownloader.h NetworkDataDownloaderWrapper.h NetworkDataDownloadManager.h)
@@ -159,6 +159,9 @@ dialer_layer(110 app_contactinfo_standins app/contactinfo/standins
 dialer_layer(113 app_contactinfo_screens app/contactinfo/screens
   "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice"
   ZVABPersonActionController.h ZVContactPhotoActionController.h ContactEditNoteView.h)
+dialer_layer(119 app_account_centre_base app/account/centre/base
+  "the personal centre's base: the built-in avatars, the market toast and its package (confined folder, checked unpacking), the entry icon of the tab headers; below the login contract, which reads the market toast, and the dial pad, which places the icon"
+  PersonalCenterUtility.h EntranceIcon.h FrameAnimationView.h)
 dialer_layer(120 app_account_share app/account/share
   "sharing: the WeChat and QQ share controllers, invitations and short links"
   FunctionUtilityShare.h ZVShareController.h QQShareController.h)
@@ -168,6 +171,9 @@ dialer_layer(120 app_account_relogin app/account/relogin
 dialer_layer(121 app_account_login app/account/login
   "the login pages: the phone-number login page, the guide after registration, the contact-rows page, their rows and header bar"
   CommnonLoginViewController.h LoginGuideViewController.h LoginPages.h)
+dialer_layer(122 app_account_centre app/account/centre
+  "the personal centre's views: the head views and their factory, the market icon and its factory, the avatar chooser; the settings page they open is filled in at launch"
+  HeadViewFactory.h AbsHeadView.h HeadViewMarketIcon.h MarketViewFactory.h PhotoSelectView.h)
 dialer_layer(120 app_account_alerts app/account/alerts
   "daily-reward alert"
   CheckboxAlertView.h)
