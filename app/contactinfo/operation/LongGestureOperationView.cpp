@@ -53,7 +53,8 @@ bool hasCalls(const std::any& data) {
 
 std::shared_ptr<LongGestureOperationView> LongGestureOperationView::initWithTableName(const std::string&) {
     auto panel = std::make_shared<LongGestureOperationView>();
-    panel->bottomView_ = std::make_shared<platform::View>(platform::Rect{0, -5, screenWidth(), 60});
+    // 5 points of pointer over the row, then the 56-point bar.
+    panel->bottomView_ = std::make_shared<platform::View>(platform::Rect{0, -5, screenWidth(), 5 + kStripHeight});
     panel->bottomView_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin);
     return panel;
 }

@@ -1,11 +1,14 @@
 // The long-press mode: the plain command strip under a call-log row of the dial pad, the
 // More sheet it opens, and the strip in a contact's own colour under a contact row (drawn
 // on a plain list of the sample contacts, as the contact lists show their rows).
+#include <algorithm>
+
 #include "app/calllog/contactcell/BaseContactCell.h"
 #include "app/contactinfo/operation/LongGestureController.h"
 #include "app/contactinfo/operation/LongGestureOperationView.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
+#include "app/contacts/Person.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/ui/EventInjector.h"
@@ -40,14 +43,22 @@ public:
     std::string className() const override { return "ContactRowsPage"; }
     void viewDidLoad() override {
         platform::ViewController::viewDidLoad();
-        for (const auto& item : ContactCacheDataManager::instance()->allContacts())
-            if (item && item->mainPhone()) contacts_.push_back(item);
-        table_ = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Plain);
+        for (const auto& contact : Person::queryAllContactsHavePhones())
+            if (auto item =
+                    contact ? ContactCacheDataManager::instance()->contactCacheItem(contact->personID) : nullptr)
+                contacts_.push_back(item);
+        // Below the status bar.
+        auto frame = view()->bounds();
+        frame.origin.y = 20;
+        frame.size.height = std::max(0.0, frame.size.height - 20);
+        table_ = std::make_shared<platform::TableView>(frame, platform::TableViewStyle::Plain);
+        table_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
         table_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self()));
         table_->setTableDelegate(std::weak_ptr<platform::TableViewDelegate>(self()));
         view()->addSubview(table_);
         controller_ = LongGestureController::initWithViewControllerTableViewDelegateSupportedType(
             ZuviDialerAppDelegate::naviController(), table_, std::weak_ptr<LongGestureStatusChangeDelegate>(self()), 2);
+        table_->reloadData();
     }
     ~ContactRowsPage() override {
         if (controller_) controller_->tearDown();
@@ -106,7 +117,7 @@ void addLongPressShots(std::vector<GalleryShot>& shots) {
     shots.push_back({"longpress-calllog-more", "The strip's More sheet", false, false,
                      [](phonesim::Simulator& sim, std::string* e) {
                          if (!pressRow(sim, "CallLogCell", e)) return false;
-                         if (!Gallery::tapView("text=更多", e)) return false;
+                         if (!Gallery::tapView("text=\"更多\"", e)) return false;
                          sim.advance(1);
                          return true;
                      }});
