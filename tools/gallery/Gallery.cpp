@@ -92,6 +92,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addGestureShots(out);
     addCallingShots(out);
     addLongPressShots(out);
+    addSkinShots(out);
     return out;
 }
 
