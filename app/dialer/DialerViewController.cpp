@@ -647,6 +647,7 @@ void DialerViewController::reloadResults(bool scrollToTop) {
 // ---------------------------------------------------------------- tool bar
 
 void DialerViewController::getPelhamToast() {
+    personalCenterButton_->refresh();
     // See the tool bar's stand-in in the header: no toast is asked for.
 }
 

@@ -89,6 +89,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addContactInfoShots(out);
     addContactScreensShots(out);
     addAccountShots(out);
+    addPersonalCentreShots(out);
     addGestureShots(out);
     addCallingShots(out);
     addLongPressShots(out);

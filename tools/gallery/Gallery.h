@@ -73,6 +73,7 @@ void addTabShots(std::vector<GalleryShot>& shots);
 void addContactInfoShots(std::vector<GalleryShot>& shots);
 void addContactScreensShots(std::vector<GalleryShot>& shots);
 void addAccountShots(std::vector<GalleryShot>& shots);
+void addPersonalCentreShots(std::vector<GalleryShot>& shots);
 void addGestureShots(std::vector<GalleryShot>& shots);
 void addCallingShots(std::vector<GalleryShot>& shots);
 void addLongPressShots(std::vector<GalleryShot>& shots);

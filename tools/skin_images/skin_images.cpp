@@ -93,6 +93,23 @@ void favouritePlaceholder(GraphicsContext& ctx, Size s) {
     ctx.drawPath(PathDrawingMode::Fill);
 }
 
+// A personal-centre avatar: a disc of the avatar's colour with a head and shoulders; the
+// default head is grey.
+void avatar(GraphicsContext& ctx, Size s, unsigned background, unsigned figure) {
+    const double w = s.width, h = s.height;
+    ctx.setFillColor(Color::fromRGB(background));
+    ctx.beginPath();
+    ctx.addRect({0, 0, w, h});
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.setFillColor(Color::fromRGB(figure));
+    ctx.beginPath();
+    ctx.addEllipse({w * 0.32, h * 0.2, w * 0.36, h * 0.36});
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.beginPath();
+    ctx.addEllipse({w * 0.14, h * 0.6, w * 0.72, h * 0.6});
+    ctx.drawPath(PathDrawingMode::Fill);
+}
+
 // An open address book with a person card, for the access hint.
 void accessHint(GraphicsContext& ctx, Size s) {
     const double w = s.width, h = s.height;
@@ -485,6 +502,16 @@ int main(int argc, char** argv) {
                    [](GraphicsContext& c, Size s) { keypadIcon(c, s, 0x2196F3); }) &&
         writeImage(folder, "outgoing_bg", {320, 568}, callingBackground) &&
         writeImage(folder, "voip_middle_view_basic_bg", {180, 180}, callingDisc) &&
-        writeImage(folder, "call_fee_remind", {108, 107}, feeBubble);
+        writeImage(folder, "call_fee_remind", {108, 107}, feeBubble) &&
+        writeImage(folder, "personal_center_icon_0", {90, 90},
+                   [](GraphicsContext& c, Size s) { avatar(c, s, 0xCFD8DC, 0xFFFFFF); }) &&
+        writeImage(folder, "personal_center_icon_1", {90, 90},
+                   [](GraphicsContext& c, Size s) { avatar(c, s, 0x90A4AE, 0xECEFF1); }) &&
+        writeImage(folder, "personal_center_icon_2", {90, 90},
+                   [](GraphicsContext& c, Size s) { avatar(c, s, 0xFF8A65, 0xFBE9E7); }) &&
+        writeImage(folder, "personal_center_icon_3", {90, 90},
+                   [](GraphicsContext& c, Size s) { avatar(c, s, 0x7986CB, 0xE8EAF6); }) &&
+        writeImage(folder, "personal_center_icon_4", {90, 90},
+                   [](GraphicsContext& c, Size s) { avatar(c, s, 0x8D6E63, 0xEFEBE9); });
     return ok ? 0 : 1;
 }
