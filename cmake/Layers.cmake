@@ -90,15 +90,15 @@ dialer_layer(12 app_foundation_database app/foundation/database
 dialer_layer(13 app_foundation_settings app/foundation/settings
   "the application settings record (appSettingsData.plist over its packaged copy) and the free-call switches; what it asks of the free-call side is filled at launch"
   AppSettingsModel.h)
+dialer_layer(14 app_foundation_history app/foundation/history
+  "the bonus-history store (the zuvi_history table) and its manager; a table of the main database, below the network glue that fills it"
+  ZuviHistoryManager.h ZuviHistoryDBA.h C2CHistoryInfo.h)
 dialer_layer(30 app_numbers app/numbers
   "numbers: normalisation, formatting, attribution, dial rules"
   PhoneNumber.h FormatPhoneNumber.h MagicUltis.h SmartDailerSettingModel.h)
 dialer_layer(40 app_search app/search
   "the contact engine's wrapper: the engine, its city and yellow-page data"
   TallisEngine.h SearchItemModel.h YellowFileModel.h)
-dialer_layer(45 app_account_history app/account/history
-  "the bonus-history store (the zuvi_history table) and its manager; below the network glue that fills it"
-  ZuviHistoryManager.h ZuviHistoryDBA.h C2CHistoryInfo.h)
 dialer_layer(50 app_net_download app/net/download
   "package downloads (resume, checked unpacking)"
   NetworkDataDownloader.h NetworkDataDownloaderWrapper.h NetworkDataDownloadManager.h)

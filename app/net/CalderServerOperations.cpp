@@ -11,7 +11,7 @@
 #include "app/net/ServerRecords.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/net/VoipAccountInfo.h"
-#include "app/account/history/ZuviHistoryManager.h"
+#include "app/foundation/history/ZuviHistoryManager.h"
 #include "calder/Feature.h"
 #include "calder/HostInterfaces.h"
 #include "calder/Request.h"

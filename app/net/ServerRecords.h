@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/account/history/C2CHistoryInfo.h"
+#include "app/foundation/history/C2CHistoryInfo.h"
 
 // The outcome of a task-bonus claim.
 struct TaskBonusResultInfo {

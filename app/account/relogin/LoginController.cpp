@@ -1,6 +1,6 @@
 #include "app/account/relogin/LoginController.h"
 
-#include "app/account/history/ZuviHistoryManager.h"
+#include "app/foundation/history/ZuviHistoryManager.h"
 #include "app/account/relogin/MessageBoxManager.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"

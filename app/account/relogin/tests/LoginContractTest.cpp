@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "app/account/history/ZuviHistoryManager.h"
+#include "app/foundation/history/ZuviHistoryManager.h"
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/EditVoipViewController.h"
 #include "app/account/relogin/LoginController.h"

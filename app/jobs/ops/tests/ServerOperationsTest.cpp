@@ -16,7 +16,7 @@
 #include "app/net/CalderSetting.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/net/ServerRecords.h"
-#include "app/account/history/ZuviHistoryManager.h"
+#include "app/foundation/history/ZuviHistoryManager.h"
 #include "app/jobs/ops/CalderDataExecutor.h"
 #include "app/web/LocalStorage.h"
 #include "app/jobs/ops/RequiredCalderExecutorHelper.h"

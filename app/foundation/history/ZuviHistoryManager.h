@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/account/history/C2CHistoryInfo.h"
+#include "app/foundation/history/C2CHistoryInfo.h"
 
 class ZuviHistoryManager {
 public:

@@ -1,6 +1,6 @@
-#include "app/account/history/ZuviHistoryManager.h"
+#include "app/foundation/history/ZuviHistoryManager.h"
 
-#include "app/account/history/ZuviHistoryDBA.h"
+#include "app/foundation/history/ZuviHistoryDBA.h"
 
 bool ZuviHistoryManager::insertHistory(const C2CHistoryInfo& info) { return ZuviHistoryDBA::insertHistory(info); }
 

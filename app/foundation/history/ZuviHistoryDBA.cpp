@@ -1,4 +1,4 @@
-#include "app/account/history/ZuviHistoryDBA.h"
+#include "app/foundation/history/ZuviHistoryDBA.h"
 
 #include <sqlite3.h>
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "app/account/history/ZuviHistoryDBA.h"
-#include "app/account/history/ZuviHistoryManager.h"
+#include "app/foundation/history/ZuviHistoryDBA.h"
+#include "app/foundation/history/ZuviHistoryManager.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "platform/foundation/testing/TempDevice.h"
 
