@@ -223,10 +223,10 @@ dialer_layer(172 app_dialer app/dialer
   DialerViewController.h DialerSearchResultViewController.h PhonePadModel.h KeypadView.h SuperKey.h PhoneNumberInputView.h)
 # The contact pages sit above the call path and the call-log rows, whose call and clear
 # controllers their actions use; the rows reach the opener through a hook.
-dialer_layer(173 app_contactinfo app/contactinfo
+dialer_layer(173 app_contactpage app/contactpage
   "the contact pages' model (pictures, day texts, header lines, rows, calls by calendar day) and the page actions"
   ContactInfoModel.h ContactInfoUtil.h)
-dialer_layer(174 app_contactinfo_ui app/contactinfo/ui
+dialer_layer(174 app_contactpage_ui app/contactpage/ui
   "the contact pages: the detail page with its shrinking header, shortcut buttons and rows, the call-history page, and their opener"
   ContactInfoManager.h ContactInfoViewController.h ContactHistoryViewController.h)
 dialer_layer(180 app_shell_standins app/shell/standins

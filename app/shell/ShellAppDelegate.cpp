@@ -56,7 +56,7 @@
 #include "app/notifications/NotificationAlertManger.h"
 #include "app/dialer/calllog/PanContactsCellStrategy.h"
 #include "app/dialer/calllog/DetailButtonContactCell.h"
-#include "app/contactinfo/ui/ContactInfoManager.h"
+#include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/push/RootPageAccess.h"
 #include "app/shell/push/ShellURLHandler.h"

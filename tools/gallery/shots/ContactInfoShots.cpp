@@ -2,10 +2,10 @@
 // the call-history page without calls, with calls and in edit mode. The pages are pushed
 // as their opener will push them, with the sample phone's data.
 #include "app/calllog/CallLogDBA.h"
-#include "app/contactinfo/ContactInfoModel.h"
-#include "app/contactinfo/ContactInfoModelUtil.h"
-#include "app/contactinfo/ui/ContactHistoryViewController.h"
-#include "app/contactinfo/ui/ContactInfoViewController.h"
+#include "app/contactpage/ContactInfoModel.h"
+#include "app/contactpage/ContactInfoModelUtil.h"
+#include "app/contactpage/ui/ContactHistoryViewController.h"
+#include "app/contactpage/ui/ContactInfoViewController.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/Person.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"

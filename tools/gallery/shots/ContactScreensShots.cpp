@@ -1,10 +1,10 @@
 // What the contact pages open: the note editor, the photo sheet and the enlarged photo,
 // the edit / delete and add sheets, the FaceTime choice, and the address book's editor and
 // picker. The pages are opened by the opener, with the sample phone's data.
-#include "app/contactinfo/ContactInfoUtil.h"
+#include "app/contactpage/ContactInfoUtil.h"
 #include "app/contactinfo/screens/ZVABPersonActionController.h"
 #include "app/contactinfo/screens/ZVContactPhotoActionController.h"
-#include "app/contactinfo/ui/ContactInfoManager.h"
+#include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/calllog/CallLogDBA.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/Person.h"

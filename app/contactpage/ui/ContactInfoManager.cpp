@@ -1,12 +1,12 @@
-#include "app/contactinfo/ui/ContactInfoManager.h"
+#include "app/contactpage/ui/ContactInfoManager.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "app/calllog/CallLogDBA.h"
-#include "app/contactinfo/ContactInfoCellModel.h"
-#include "app/contactinfo/ContactInfoModelUtil.h"
-#include "app/contactinfo/ContactInfoUtil.h"
+#include "app/contactpage/ContactInfoCellModel.h"
+#include "app/contactpage/ContactInfoModelUtil.h"
+#include "app/contactpage/ContactInfoUtil.h"
 #include "app/contactinfo/screens/ZVABPersonActionController.h"
 #include "app/contacts/ContactCacheChangeCommand.h"
 #include "app/contacts/GroupedContactsModel.h"

@@ -1,4 +1,4 @@
-#include "app/contactinfo/ContactInfoUtil.h"
+#include "app/contactpage/ContactInfoUtil.h"
 
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"

@@ -1,7 +1,7 @@
-#include "app/contactinfo/ui/ContactHistoryHeaderBar.h"
+#include "app/contactpage/ui/ContactHistoryHeaderBar.h"
 
-#include "app/contactinfo/ContactInfoModel.h"
-#include "app/contactinfo/ContactInfoUtil.h"
+#include "app/contactpage/ContactInfoModel.h"
+#include "app/contactpage/ContactInfoUtil.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Localization.h"

@@ -1,8 +1,8 @@
-#include "app/contactinfo/ui/ContactHistoryViewController.h"
+#include "app/contactpage/ui/ContactHistoryViewController.h"
 
-#include "app/contactinfo/ContactHistoryInfo.h"
-#include "app/contactinfo/ContactInfoModel.h"
-#include "app/contactinfo/ui/ContactHistoryCell.h"
+#include "app/contactpage/ContactHistoryInfo.h"
+#include "app/contactpage/ContactInfoModel.h"
+#include "app/contactpage/ui/ContactHistoryCell.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/Application.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/contactinfo/ContactInfoCellModel.h"
-#include "app/contactinfo/ContactInfoModel.h"
+#include "app/contactpage/ContactInfoCellModel.h"
+#include "app/contactpage/ContactInfoModel.h"
 #include "app/contactinfo/tests/ContactInfoFixture.h"
-#include "app/contactinfo/ui/ContactHistoryViewController.h"
-#include "app/contactinfo/ui/ContactInfoViewController.h"
+#include "app/contactpage/ui/ContactHistoryViewController.h"
+#include "app/contactpage/ui/ContactInfoViewController.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventInjector.h"

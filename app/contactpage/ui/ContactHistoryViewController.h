@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/calllog/CallLogDataModel.h"
-#include "app/contactinfo/ui/ContactHistoryHeaderBar.h"
+#include "app/contactpage/ui/ContactHistoryHeaderBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 

@@ -1,10 +1,10 @@
-#include "app/contactinfo/ui/ContactInfoCell.h"
+#include "app/contactpage/ui/ContactInfoCell.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/contactinfo/ContactInfoCellModel.h"
-#include "app/contactinfo/ContactInfoUtil.h"
+#include "app/contactpage/ContactInfoCellModel.h"
+#include "app/contactpage/ContactInfoUtil.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/ScrollViewButton.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"

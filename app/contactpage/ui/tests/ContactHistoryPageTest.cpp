@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "ContactPagesFixture.h"
-#include "app/contactinfo/ContactHistoryInfo.h"
-#include "app/contactinfo/ContactInfoModelUtil.h"
-#include "app/contactinfo/ContactInfoUtil.h"
-#include "app/contactinfo/ui/ContactHistoryCell.h"
+#include "app/contactpage/ContactHistoryInfo.h"
+#include "app/contactpage/ContactInfoModelUtil.h"
+#include "app/contactpage/ContactInfoUtil.h"
+#include "app/contactpage/ui/ContactHistoryCell.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/contactinfo/ContactInfoUtil.h"
+#include "app/contactpage/ContactInfoUtil.h"
 #include "app/contactinfo/screens/tests/ScreensFixture.h"
 #include "app/contacts/Favorites.h"
 #include "app/uikit/sheets/Toast.h"

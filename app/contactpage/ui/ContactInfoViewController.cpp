@@ -1,9 +1,9 @@
-#include "app/contactinfo/ui/ContactInfoViewController.h"
+#include "app/contactpage/ui/ContactInfoViewController.h"
 
 #include <algorithm>
 
-#include "app/contactinfo/ContactInfoCellModel.h"
-#include "app/contactinfo/ContactInfoModel.h"
+#include "app/contactpage/ContactInfoCellModel.h"
+#include "app/contactpage/ContactInfoModel.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/ScrollViewButton.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"

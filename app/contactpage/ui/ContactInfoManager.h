@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/contactinfo/ui/ContactHistoryViewController.h"
-#include "app/contactinfo/ui/ContactInfoViewController.h"
+#include "app/contactpage/ui/ContactHistoryViewController.h"
+#include "app/contactpage/ui/ContactInfoViewController.h"
 
 namespace platform {
 struct Notification;

@@ -5,7 +5,7 @@
 // and the buttons fade out and the name rises into the bar. Main thread only.
 #include <memory>
 
-#include "app/contactinfo/ui/ContactInfoButtonView.h"
+#include "app/contactpage/ui/ContactInfoButtonView.h"
 #include "platform/ui/View.h"
 
 class ContactInfoModel;

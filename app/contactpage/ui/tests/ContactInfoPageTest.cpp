@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ContactPagesFixture.h"
-#include "app/contactinfo/ContactInfoButtonModel.h"
-#include "app/contactinfo/ContactInfoModelUtil.h"
-#include "app/contactinfo/ContactInfoUtil.h"
+#include "app/contactpage/ContactInfoButtonModel.h"
+#include "app/contactpage/ContactInfoModelUtil.h"
+#include "app/contactpage/ContactInfoUtil.h"
 #include "app/contacts/Favorites.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/ScrollViewButton.h"

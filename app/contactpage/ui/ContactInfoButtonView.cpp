@@ -1,7 +1,7 @@
-#include "app/contactinfo/ui/ContactInfoButtonView.h"
+#include "app/contactpage/ui/ContactInfoButtonView.h"
 
-#include "app/contactinfo/ContactInfoButtonModel.h"
-#include "app/contactinfo/ContactInfoModel.h"
+#include "app/contactpage/ContactInfoButtonModel.h"
+#include "app/contactpage/ContactInfoModel.h"
 #include "app/contacts/Favorites.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"

@@ -1,7 +1,7 @@
-#include "app/contactinfo/ui/ContactHistoryCell.h"
+#include "app/contactpage/ui/ContactHistoryCell.h"
 
 #include "app/calllog/CallLogDataModel.h"
-#include "app/contactinfo/ContactInfoUtil.h"
+#include "app/contactpage/ContactInfoUtil.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"

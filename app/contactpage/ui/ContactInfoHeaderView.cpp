@@ -1,6 +1,6 @@
-#include "app/contactinfo/ui/ContactInfoHeaderView.h"
+#include "app/contactpage/ui/ContactInfoHeaderView.h"
 
-#include "app/contactinfo/ContactInfoModel.h"
+#include "app/contactpage/ContactInfoModel.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Localization.h"

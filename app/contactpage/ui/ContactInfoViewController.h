@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/contactinfo/ui/ContactInfoCell.h"
-#include "app/contactinfo/ui/ContactInfoHeaderView.h"
-#include "app/contactinfo/ui/ContactInfoMainView.h"
+#include "app/contactpage/ui/ContactInfoCell.h"
+#include "app/contactpage/ui/ContactInfoHeaderView.h"
+#include "app/contactpage/ui/ContactInfoMainView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 

@@ -1,9 +1,9 @@
-#include "app/contactinfo/ui/ContactInfoMainView.h"
+#include "app/contactpage/ui/ContactInfoMainView.h"
 
 #include <algorithm>
 
-#include "app/contactinfo/ContactInfoModel.h"
-#include "app/contactinfo/ContactInfoUtil.h"
+#include "app/contactpage/ContactInfoModel.h"
+#include "app/contactpage/ContactInfoUtil.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/Button.h"
