@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/contactinfo/tests/ContactInfoFixture.h"
+#include "app/contactinfo/screens/tests/ContactInfoFixture.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
