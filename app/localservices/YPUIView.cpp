@@ -11,6 +11,22 @@
 
 double ypLayoutScale() { return std::max(platform::Screen::mainScreen().bounds().size.width / 360.0, 1.0); }
 
+namespace {
+std::function<void(const QXUrl&)>& linkOpenerForTesting() {
+    static std::function<void(const QXUrl&)> opener;
+    return opener;
+}
+}  // namespace
+
+void ypOpenLink(const QXUrl& link) {
+    if (auto& opener = linkOpenerForTesting())
+        opener(link);
+    else
+        link.startWebView();
+}
+
+void ypSetLinkOpenerForTesting(std::function<void(const QXUrl&)> opener) { linkOpenerForTesting() = std::move(opener); }
+
 std::array<platform::Rect, 3> ypThreeColumns(const platform::Rect& container) {
     const int width = static_cast<int>(container.size.width);
     const int base = width / 3;

@@ -4,9 +4,11 @@
 // drawRect) and one `doClick` 0.1 s after the lift, when the home page's click guard lets it
 // through (at most one click per half second across the page).
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/web/QXUrl.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
@@ -16,6 +18,11 @@ double ypLayoutScale();
 // Three columns across a row of that width, left to right without gaps: the whole third,
 // the first (width mod 3) columns one point wider.
 std::array<platform::Rect, 3> ypThreeColumns(const platform::Rect& container);
+
+// Opens a link of the home page in a new local-services page. Tests put a recorder in
+// place (an empty function restores the page).
+void ypOpenLink(const QXUrl& link);
+void ypSetLinkOpenerForTesting(std::function<void(const QXUrl&)> opener);
 
 // The press-and-click rule both bases share.
 class YPPressTracker {
