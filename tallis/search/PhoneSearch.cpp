@@ -12,6 +12,13 @@ constexpr int kMaxQueryDigits = 40;
 constexpr int kSuffixQueryDigits = 7;  // from this many digits on, a query matches endings
 constexpr size_t kMinDeletedForRebuild = 1024;
 
+// The lists grow number by number: by a quarter at a time, not doubling, so that little
+// spare room is kept once a book is loaded.
+template <typename List>
+void makeEntryRoom(List& list, size_t more = 1) {
+    if (list.size() + more > list.capacity()) list.reserve(list.size() + more + list.size() / 4 + 16);
+}
+
 }  // namespace
 
 int phoneKeypadDigit(char16_t c) {
@@ -46,6 +53,7 @@ void PhoneSearch::insert(uint32_t entry) {
             Node added;
             added.digit = digit;
             added.nextSibling = nodes_[static_cast<size_t>(node)].firstChild;
+            makeEntryRoom(nodes_);
             nodes_.push_back(added);
             nodes_[static_cast<size_t>(node)].firstChild = next;
         }
@@ -56,6 +64,7 @@ void PhoneSearch::insert(uint32_t entry) {
 
 int PhoneSearch::addNumber(long phoneId, long contactId, const std::u16string& number) {
     const size_t at = digits_.size();
+    makeEntryRoom(digits_, number.size());
     for (char16_t c : number) {
         int d = phoneKeypadDigit(c);
         if (d < 0) continue;
@@ -73,6 +82,7 @@ int PhoneSearch::addNumber(long phoneId, long contactId, const std::u16string& n
     e.digitsAt = static_cast<uint32_t>(at);
     auto [last, added] = lastOfPhone_.try_emplace(static_cast<int32_t>(phoneId), static_cast<int32_t>(entry));
     if (!added) e.previousOfPhone = std::exchange(last->second, static_cast<int32_t>(entry));
+    makeEntryRoom(list_);
     list_.push_back(e);
     insert(entry);
     return 1;

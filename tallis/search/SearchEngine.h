@@ -64,7 +64,8 @@ private:
 
 using Gram = std::array<char16_t, 2>;
 
-// Keys up to this length are also listed by length under each gram.
+// Keys up to this length are the shortest a single gram can bring: a keyword met by one
+// list takes them first, one length after another.
 constexpr size_t kShortKey = 3;
 
 // Cuts s into two-unit grams (see the key store's description); with wrap the
@@ -76,8 +77,6 @@ struct GramRecord {
     std::u16string gram;
     std::vector<uint32_t> postings;  // entry numbers, ascending, without repeats
     std::vector<uint64_t> bits;      // a long list's entries as bits; empty for short ones
-    // Entries of keys one, two and three units long, ascending.
-    std::array<std::vector<uint32_t>, 3> shortKeys;
 
     bool hasBit(uint32_t entry) const { return entry / 64 < bits.size() && ((bits[entry / 64] >> (entry % 64)) & 1); }
     void setBit(uint32_t entry) {
@@ -156,19 +155,17 @@ private:
     // its spelling without spaces, and (as bits of a small hash) the four units
     // a match can begin with (a word's first unit, then each time the same
     // word's next unit or the next word's first).
+    using Quads = std::array<uint32_t, 4>;
     struct Shape {
         int32_t spelled = 0;
-        std::array<uint64_t, 2> quads{};
-        // In spellings_: the words' starts, closed by the length, then the
-        // spelling, then each word's (start, length) in the name.
-        uint32_t spellingAt = 0;
+        Quads quads{};
         uint16_t words = 0;
         bool hasChinese = false;
     };
     static uint32_t quadIndex(const char16_t* u) {
         return ((((u[0] * 31u + u[1]) * 31u + u[2]) * 31u + u[3]) * 2654435761u) >> 25;  // 0 to 127
     }
-    static bool hasQuad(const Shape& shape, uint32_t index) { return (shape.quads[index >> 6] >> (index & 63)) & 1; }
+    static bool hasQuad(const Quads& quads, uint32_t index) { return (quads[index >> 5] >> (index & 31)) & 1; }
     using Triple = std::array<char16_t, 3>;
     // Also lists the pairs and triples of units a match can begin with, and
     // writes the spelling as kept in spellings_.
@@ -190,14 +187,34 @@ private:
     } lastShaped_;
     uint64_t shapeGeneration_ = 0;
     int tripleCode(const Triple& t) const;
-    // One key; its entry number in the posting lists is its position.
+    // One key; its entry number in the posting lists is its position. Its shape held
+    // flat beside it, packed into 40 bytes (there are five keys or so per contact).
     struct Item {
+        Quads quads;
+        // In spellings_: the words' starts, closed by the length, then the
+        // spelling, then each word's (start, length) in the name.
+        uint32_t spellingAt;
+        int32_t spelled;
         int32_t personId;
-        int32_t kind;
         int32_t slot;
         int32_t keyLength;
-        Shape shape;
+        uint16_t words;
+        int8_t kind;  // 0 to 15
+        bool hasChinese;
+
+        Item(int32_t personId, int kind, int32_t slot, int32_t keyLength, const Shape& shape)
+            : quads(shape.quads),
+              spellingAt(0),
+              spelled(shape.spelled),
+              personId(personId),
+              slot(slot),
+              keyLength(keyLength),
+              words(shape.words),
+              kind(static_cast<int8_t>(kind)),
+              hasChinese(shape.hasChinese) {}
+        Shape shape() const { return {spelled, quads, words, hasChinese}; }
     };
+    static_assert(sizeof(Item) == 40);
     struct Candidate {
         uint32_t entry;
         uint32_t bucket;
@@ -235,8 +252,8 @@ private:
     bool fits(const Query& q, const Item& item) const {
         if (item.keyLength < q.minKeyLength) return false;
         if (!q.exact) return true;
-        if (item.shape.spelled < q.minKeyLength) return false;
-        if (q.firstQuad >= 0 && !hasQuad(item.shape, static_cast<uint32_t>(q.firstQuad))) return false;
+        if (item.spelled < q.minKeyLength) return false;
+        if (q.firstQuad >= 0 && !hasQuad(item.quads, static_cast<uint32_t>(q.firstQuad))) return false;
         return (q.driven && q.minKeyLength <= 3) || canAlign(q, item);
     }
     bool matches(const Query& q, const Item& item) const {
