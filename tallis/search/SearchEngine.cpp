@@ -124,7 +124,6 @@ void makeRoom(List& list, size_t more = 1) {
 void SearchEngine::addPosting(const Gram& gram, uint32_t entry) {
     auto append = [this, entry](GramRecord& record) {
         if (!record.postings.empty() && record.postings.back() == entry) return;
-        makeRoom(record.postings);
         record.postings.push_back(entry);
         if (!record.bits.empty()) {
             record.setBit(entry);
@@ -330,11 +329,8 @@ int SearchEngine::addKey(const ContactIndexRecord& record, const std::u16string&
         lastShaped_ = {spelled ? record.slot : -1, form, item, shapeGeneration_};
     }
     if (starting_.empty()) starting_.resize(static_cast<size_t>(base_ * base_));
-    auto file = [item](std::vector<uint32_t>& list) {
-        if (list.empty() || list.back() != static_cast<uint32_t>(item)) {
-            makeRoom(list);
-            list.push_back(static_cast<uint32_t>(item));
-        }
+    auto file = [item](EntryList& list) {
+        if (list.empty() || list.back() != static_cast<uint32_t>(item)) list.push_back(static_cast<uint32_t>(item));
     };
     // Units outside the alphabet are not filed: keywords with them count every list.
     for (const Gram& pair : pairs)
@@ -448,7 +444,7 @@ size_t SearchEngine::keptLongEntries() const {
 size_t SearchEngine::startingCount(const std::u16string& keyword) const {
     if (keyword.size() != 3) return 0;
     const int code = tripleCode({keyword[0], keyword[1], keyword[2]});
-    const std::vector<uint32_t>* list = startingOfTriple(code);
+    const EntryList* list = startingOfTriple(code);
     return list ? list->size() : 0;
 }
 
@@ -529,11 +525,11 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
     const bool anyWeighted = owner_ && owner_->weightedCount() > 0;
 
     if (exact && length >= 2) {
-        const std::vector<uint32_t>* starting = nullptr;
-        static const std::vector<uint32_t> none;
+        const EntryList* starting = nullptr;
+        static const EntryList none;
         if (length >= 3) {
             if (const int code = tripleCode({keyword[0], keyword[1], keyword[2]}); code >= 0) {
-                const std::vector<uint32_t>* list = startingOfTriple(code);
+                const EntryList* list = startingOfTriple(code);
                 starting = list ? list : &none;
             }
         } else if (const int code = gramCode({keyword[0], keyword[1]}); code >= 0 && !starting_.empty()) {
@@ -764,9 +760,8 @@ uint64_t SearchEngine::nextUnits(const char16_t* kw, size_t m, const Item& item,
 }
 
 SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u16string& keyword,
-                                                    const std::vector<GramListUse>& uses,
-                                                    const std::vector<uint32_t>* starting, KeptFitting from,
-                                                    bool withFitting) {
+                                                    const std::vector<GramListUse>& uses, const EntryList* starting,
+                                                    KeptFitting from, bool withFitting) {
     const bool limited = starting || from.list;  // long lists tested by their bits
     // Shared grams: short lists are counted per entry, long ones tested by their bits.
     if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
@@ -817,7 +812,7 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
                 if (next[k] & bit) add(entries[k]);
         }
     } else if (starting) {
-        for (uint32_t e : *starting) add(e);
+        starting->forEach(add);
     } else {
         for (uint32_t e : uses[0].record->postings) add(e);
     }

@@ -73,10 +73,80 @@ constexpr size_t kShortKey = 3;
 // At most maxGrams are written; returns false when some were dropped.
 bool makeGrams(const char16_t* s, size_t n, bool wrap, size_t maxGrams, std::vector<Gram>& out);
 
+// Ascending entry numbers held as the gaps between them, seven bits a byte (most gaps
+// take one or two bytes instead of four); read in order only.
+class EntryList {
+public:
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
+    uint32_t back() const { return last_; }
+    // entry is above back(); the room grows by a quarter at a time.
+    void push_back(uint32_t entry) {
+        uint32_t gap = size_ ? entry - last_ : entry;
+        if (bytes_.size() + 5 > bytes_.capacity()) bytes_.reserve(bytes_.size() + 5 + bytes_.size() / 4 + 4);
+        for (; gap >= 0x80; gap >>= 7) bytes_.push_back(static_cast<uint8_t>(gap | 0x80));
+        bytes_.push_back(static_cast<uint8_t>(gap));
+        last_ = entry;
+        ++size_;
+    }
+    // Reads the entries in order, decoding one gap at each step.
+    class Iterator {
+    public:
+        uint32_t operator*() const { return entry_; }
+        Iterator& operator++() {
+            at_ = next_;
+            if (at_ != end_) decode();
+            return *this;
+        }
+        bool operator!=(const Iterator& o) const { return at_ != o.at_; }
+        bool operator==(const Iterator& o) const { return at_ == o.at_; }
+
+    private:
+        friend class EntryList;
+        Iterator(const uint8_t* at, const uint8_t* end) : at_(at), next_(at), end_(end) {
+            if (at_ != end_) decode();
+        }
+        void decode() {
+            uint32_t gap = *next_ & 0x7F;
+            for (unsigned shift = 7; *next_++ & 0x80; shift += 7) gap |= static_cast<uint32_t>(*next_ & 0x7F) << shift;
+            entry_ += gap;
+        }
+        const uint8_t* at_;
+        const uint8_t* next_;
+        const uint8_t* end_;
+        uint32_t entry_ = 0;
+    };
+    Iterator begin() const { return {bytes_.data(), bytes_.data() + bytes_.size()}; }
+    Iterator end() const { return {bytes_.data() + bytes_.size(), bytes_.data() + bytes_.size()}; }
+
+    template <typename Fn>
+    void forEach(Fn&& fn) const {
+        uint32_t entry = 0, gap = 0;
+        unsigned shift = 0;
+        for (uint8_t byte : bytes_) {
+            gap |= static_cast<uint32_t>(byte & 0x7F) << shift;
+            if (byte & 0x80) {
+                shift += 7;
+                continue;
+            }
+            entry += gap;
+            fn(entry);
+            gap = 0;
+            shift = 0;
+        }
+    }
+    void shrink_to_fit() { bytes_.shrink_to_fit(); }
+
+private:
+    std::vector<uint8_t> bytes_;
+    uint32_t last_ = 0;
+    uint32_t size_ = 0;
+};
+
 struct GramRecord {
     std::u16string gram;
-    std::vector<uint32_t> postings;  // entry numbers, ascending, without repeats
-    std::vector<uint64_t> bits;      // a long list's entries as bits; empty for short ones
+    EntryList postings;          // entry numbers, ascending, without repeats
+    std::vector<uint64_t> bits;  // a long list's entries as bits; empty for short ones
 
     bool hasBit(uint32_t entry) const { return entry / 64 < bits.size() && ((bits[entry / 64] >> (entry % 64)) & 1); }
     void setBit(uint32_t entry) {
@@ -292,12 +362,12 @@ private:
     std::vector<int32_t> head_;
     std::vector<GramRecord> ordered_;
     // Per coded pair: the entries of keys a match can begin in with that pair, ascending.
-    std::vector<std::vector<uint32_t>> starting_;
+    std::vector<EntryList> starting_;
     // The same per coded triple of units, for keywords of three units or more.
     // Found through tripleAt_ (by the triple's code: 0 for none, else its list's place + 1).
-    std::vector<std::vector<uint32_t>> startingTriples_;
+    std::vector<EntryList> startingTriples_;
     std::vector<uint32_t> tripleAt_;
-    const std::vector<uint32_t>* startingOfTriple(int code) const {
+    const EntryList* startingOfTriple(int code) const {
         const uint32_t at =
             code >= 0 && static_cast<size_t>(code) < tripleAt_.size() ? tripleAt_[static_cast<size_t>(code)] : 0;
         return at ? &startingTriples_[at - 1] : nullptr;
@@ -381,7 +451,7 @@ private:
     // the keys of a kept fitting list, or of the keyword's only list when both are null)
     // that fit it; with fitting, those listed too.
     RankedSet makeRankedSet(const Query& q, const std::u16string& keyword, const std::vector<GramListUse>& uses,
-                            const std::vector<uint32_t>* starting, KeptFitting from, bool withFitting);
+                            const EntryList* starting, KeptFitting from, bool withFitting);
     // The best maxCount keys of the set that pass the filters, as walk lists them. The walk
     // goes only as far as the query's first key; fetching goes on with it as far as the
     // caller takes keys (each walked key is checked exactly, and most callers stop early).
