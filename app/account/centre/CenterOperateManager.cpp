@@ -10,6 +10,7 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "app/uikit/skinpage/SkinSettingViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
@@ -225,7 +226,12 @@ void CenterOperateManager::jumpToMarket() {
     UserDefaultsManager::setBoolValueForKey(false, "PELHAM_GUIDE_POINT_MARKET");
 }
 
-void CenterOperateManager::skin() { push(operatePages().skin); }
+void CenterOperateManager::skin() {
+    if (operatePages().skin)
+        push(operatePages().skin);
+    else
+        push([] { return std::make_shared<SkinSettingViewController>(); });
+}
 
 void CenterOperateManager::help() {
     push(operatePages().help);

@@ -3,9 +3,9 @@
 // activity centre; skins and help; and, logged in, logout with the account number. The
 // sections stack 30 points apart in one background view; a row's press runs its action
 // (most through the login contract), reports the row's guide point clicked and clears its
-// badge. The pages above this folder (skins, help, gesture settings, dialling assistant,
-// main settings) are reached through the makers the launch fills; an unfilled maker opens
-// nothing.
+// badge. The pages above this folder (help, gesture settings, dialling assistant, main
+// settings) are reached through the makers the launch fills; an unfilled maker opens
+// nothing. The skin page is the skin settings page unless a maker replaces it.
 #include <functional>
 #include <map>
 #include <memory>
