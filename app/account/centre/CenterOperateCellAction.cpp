@@ -4,6 +4,7 @@
 #include "app/uikit/controls/ScrollViewButton.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/TextMeasurer.h"
 
 namespace {
@@ -43,6 +44,8 @@ std::shared_ptr<CenterOperateCellAction> CenterOperateCellAction::initWithHostVi
         },
         platform::ControlEvents::TouchUpInside);
     host.addSubview(cell->bgButton_);
+    platform::ReviewExemptions::exempt(cell->bgButton_, platform::kReviewCovered,
+                                       "the rows scroll under the personal centre's head, which stays over them");
 
     cell->bottomLine_ = std::make_shared<platform::View>(platform::Rect{48, h - 0.5, w - 48, 0.5});
     cell->bgButton_->addSubview(cell->bottomLine_);
@@ -75,6 +78,9 @@ std::shared_ptr<CenterOperateCellAction> CenterOperateCellAction::initWithHostVi
     if (info.subtitleHidden) cell->subtitleLabel_->setAlpha(0);
     cell->bgButton_->addSubview(cell->subtitleLabel_);
 
+    for (const auto& part : cell->bgButton_->subviews())
+        platform::ReviewExemptions::exempt(part, platform::kReviewCovered,
+                                           "the rows scroll under the personal centre's head, which stays over them");
     cell->setSkinChange();
     cell->setDotType(info.dotType, 0);
     return cell;

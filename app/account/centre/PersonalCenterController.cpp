@@ -73,6 +73,8 @@ void PersonalCenterController::viewDidLoad() {
     view()->setBackgroundColor(centreBackground());
 
     auto head = headViewFactory_->getPersonalCenterHeadViewWithDelegate(std::weak_ptr<PCHeadViewDelegate>(me));
+    // The head lies over the rows: nothing of it reaches below its edge.
+    head->setClipsToBounds(true);
     view()->addSubview(head);
     double y = head->frame().size.height;
 
@@ -125,6 +127,8 @@ void PersonalCenterController::refreshView() {
     const double w = screenWidth();
     if (auto last = headViewFactory_->getLastHeadView()) last->removeFromSuperview();
     auto head = headViewFactory_->getPersonalCenterHeadViewWithDelegate(std::weak_ptr<PCHeadViewDelegate>(me));
+    // The head lies over the rows: nothing of it reaches below its edge.
+    head->setClipsToBounds(true);
     view()->addSubview(head);
     double y = head->frame().size.height;
     if (auto current = marketViewFactory_->getCurrentMarketView()) {

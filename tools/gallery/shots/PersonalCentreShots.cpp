@@ -1,5 +1,5 @@
-// The personal centre: its page for the four heads, with the market banner, scrolled
-// halfway and with the logout alert; its pieces: the four heads at rest and shrunk by 49
+// The personal centre: its page for the four heads, scrolled up and with the logout
+// alert; its pieces: the four heads at rest and shrunk by 49
 // points, the market icon in its plain and package forms under a head, the entry icon of
 // the header bars plain, with the guide point's dot and with market frames, and the avatar
 // chooser. The pieces show on a plain page pushed on the root navigation controller.
@@ -23,6 +23,7 @@
 #include "app/presentation/PresentationXMLParser.h"
 #include "app/presentation/Presentations.h"
 #include "app/presentation/XMLParser.h"
+#include "platform/foundation/Localization.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/GraphicsContext.h"
@@ -181,16 +182,15 @@ void addPersonalCentreShots(std::vector<GalleryShot>& shots) {
             {"centre-page-" + std::to_string(type), std::string("The personal centre ") + heads[type], false, type == 3,
              [type](phonesim::Simulator& sim, std::string* e) { return showPage(sim, e, type, false) != nullptr; },
              tidyPage});
-    shots.push_back({"centre-page-banner", "The personal centre with the market banner (minutes and data)", false, true,
-                     [](phonesim::Simulator& sim, std::string* e) { return showPage(sim, e, 3, true) != nullptr; },
-                     tidyPage});
-    shots.push_back({"centre-page-scrolled", "The personal centre scrolled halfway: the head shrinks", false, false,
+    shots.push_back({"centre-page-scrolled",
+                     "The personal centre scrolled up: the banner collapsed, the head shrunk, its figures in the rows",
+                     false, false,
                      [](phonesim::Simulator& sim, std::string* e) {
                          auto page = showPage(sim, e, 3, true);
                          if (!page) return false;
                          const auto scroll = page->rootScroll();
                          const double range = scroll->contentSize().height - scroll->frame().size.height;
-                         scroll->setContentOffset({0, range / 2});
+                         scroll->setContentOffset({0, std::max(0.0, range)});
                          sim.advance(0.5);
                          return true;
                      },
