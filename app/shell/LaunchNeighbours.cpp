@@ -9,6 +9,7 @@
 #include "app/notifications/NotificationAlertManger.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/notifications/RateAppView.h"
+#include "app/presentation/PelhamManager.h"
 #include "app/shell/LaunchLog.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/push/XinGePushManager.h"
@@ -63,8 +64,14 @@ LaunchNeighbours LaunchNeighbours::standIns() {
         LaunchLog::record("PhonePadModel::loadInitialData");
         PhonePadModel::getSharedPhonePadModel()->loadInitialData();
     };
-    n.initPelham = step("PelhamManager::initPelham");
-    n.pelhamEnterBackground = step("PelhamManager::onAppEnterBackground");
+    n.initPelham = [] {
+        LaunchLog::record("PelhamManager::initPelham");
+        PelhamManager::sharedInstance()->initPelham(false);
+    };
+    n.pelhamEnterBackground = [] {
+        LaunchLog::record("PelhamManager::onAppEnterBackground");
+        PelhamManager::onAppEnterBackground();
+    };
     n.rateAppSetLoadZuviTime = [] {
         LaunchLog::record("RateAppView::setLoadZuviTime");
         RateAppView::setLoadZuviTime();

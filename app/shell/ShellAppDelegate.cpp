@@ -1,5 +1,7 @@
 #include "app/localservices/UpdateService.h"
 #include "app/shell/ShellAppDelegate.h"
+
+#include "app/presentation/PelhamManager.h"
 #include "app/shell/ReachablePages.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -299,6 +301,9 @@ void ShellAppDelegate::installStartupPieces() {
         NumberPersonMappingModel::connectNumberLayer();
         ZuviMembersManager::connectToContacts();
         VoipUtils::installServiceContactCheck();
+        // The presentation library's call-back numbers reach the free-call service's contact.
+        PelhamManager::setCallbackNumbersUpdater(
+            [](const std::vector<std::string>& numbers) { return VoipUtils::updateBackCallNumberPerson(numbers); });
         // A stored edge list that changed asks the edge choice for a new round.
         ScheduleInternetVisit::setEdgeChoiceHook([] { EdgeSelector::instance().chooseNewEdge(); });
         auto hooks = ContactCacheDataManager::startupHooks();
