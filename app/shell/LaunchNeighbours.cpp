@@ -10,6 +10,7 @@
 #include "app/notifications/NotificationScheduler.h"
 #include "app/notifications/RateAppView.h"
 #include "app/presentation/PelhamManager.h"
+#include "app/presentation/ui/FeatureGuideTipsController.h"
 #include "app/shell/LaunchLog.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/push/XinGePushManager.h"
@@ -28,13 +29,6 @@ LaunchNeighbours::Step step(const std::string& name) {
     return [name] { LaunchLog::record(name); };
 }
 
-LaunchNeighbours::PageMaker page(const std::string& name) {
-    return [name] {
-        LaunchLog::record(name);
-        return std::make_shared<platform::ViewController>();
-    };
-}
-
 template <class F>
 void fill(F& hook, const F& standIn) {
     if (!hook) hook = standIn;
@@ -48,7 +42,10 @@ LaunchNeighbours LaunchNeighbours::standIns() {
         LaunchLog::record("RootScrollViewController");
         return std::make_shared<RootScrollViewController>();
     };
-    n.makeFeatureGuidePage = page("FeatureGuideTipsController");
+    n.makeFeatureGuidePage = [] {
+        LaunchLog::record("FeatureGuideTipsController");
+        return std::make_shared<FeatureGuideTipsController>();
+    };
     n.startPushApp = [] {
         LaunchLog::record("XinGePushManager::startApp");
         XinGePushManager::startApp();
