@@ -10,6 +10,7 @@
 #include "app/presentation/ui/DialerGuideAnimationManager.h"
 #include "app/presentation/ui/FeatureGuideTipsController.h"
 #include "app/presentation/ui/ZuviPutToBottomReminderView.h"
+#include "app/shell/settings/DefaultSettingPageView.h"
 #include "app/shell/settings/DefaultSettingViewController.h"
 #include "app/shell/settings/FeatureTipModel.h"
 #include "app/shell/settings/SettingItemModel.h"
@@ -117,18 +118,25 @@ void addPresentationShots(std::vector<GalleryShot>& shots) {
                          DialerGuideAnimationManager::instance()->onEscapeButtonPressed();
                          sim.advance(1);
                      }});
-    shots.push_back(
-        {"settings-badged-row", "Settings with a new-feature badge on a row", false, false,
-         [](phonesim::Simulator& sim, std::string* e) {
-             auto model = SettingsCreator::creator()->modelForPage(0);
-             if (!model || !model->sections || model->sections->empty() || (*model->sections)[0]->items.empty()) {
-                 if (e) *e = "no settings rows";
-                 return false;
-             }
-             (*model->sections)[0]->items[0]->featureTip = FeatureTipModel::featureTipModelWithKeyExpectedValue(
-                 "GALLERY_NEW_FEATURE_SEEN", platform::Value(true));
-             return pushPage(sim, DefaultSettingViewController::controllerWithPageModel(model), 1, e);
-         }});
+    shots.push_back({"settings-badged-row", "Settings with a new-feature badge on a row", false, false,
+                     [](phonesim::Simulator& sim, std::string* e) {
+                         auto page = DefaultSettingViewController::controllerWithPageModel(
+                             SettingsCreator::creator()->modelForPage(0));
+                         if (!pushPage(sim, page, 1, e)) return false;
+                         // The page builds its rows anew as it appears: the badge goes on the row shown.
+                         const auto& model = page->model();
+                         if (!model || !model->sections || model->sections->empty() ||
+                             (*model->sections)[0]->items.empty() || !page->pageView()) {
+                             if (e) *e = "no settings rows";
+                             return false;
+                         }
+                         (*model->sections)[0]->items[0]->featureTip =
+                             FeatureTipModel::featureTipModelWithKeyExpectedValue("GALLERY_NEW_FEATURE_SEEN",
+                                                                                  platform::Value(true));
+                         page->pageView()->refreshPage();
+                         sim.advance(1);
+                         return true;
+                     }});
 }
 
 }  // namespace gallery
