@@ -44,7 +44,7 @@ TEST_F(GuideViewsTest, SettingTipShowsUntilTheStoredValueEqualsTheExpectedOne) {
         tip->attachToViewAtPosition(*host, {260, 0});
         tip->attachToViewAtPosition(*host, {260, 0});  // a second attach adds nothing
         EXPECT_EQ(c.shows ? 1u : 0u, host->subviews().size());
-        if (c.shows) EXPECT_EQ(Point(260, 0), host->subviews()[0]->frame().origin);
+        if (c.shows) EXPECT_EQ((Point{260, 0}), host->subviews()[0]->frame().origin);
     }
 }
 
