@@ -126,6 +126,9 @@ dialer_layer(64 app_uikit_sheets app/uikit/sheets
 dialer_layer(65 app_uikit_pages app/uikit/pages
   "page classes: the skinned page with its header, the web page, selection list pages, the navigation controller and its transitions"
   FennickViewController.h FennickWebViewController.h CommonSingleSelectTableViewController.h NavigationControllerZV.h)
+dialer_layer(66 app_uikit_skinpage app/uikit/skinpage
+  "the skin settings page: installed and online skin grids and their item views, the online skin list, skin package downloads installed through a staging folder"
+  SkinSettingViewController.h WebSkinInfoProvider.h SkinDataDownloadJob.h LocalSkinItemView.h RemoteSkinItemView.h)
 dialer_layer(70 app_presentation app/presentation
   "presentation library (promotions, toasts, guide points)"
   PresentationSystem.h PresentationXMLParser.h PresentToast.h PresentConfigUpdater.h PelhamManager.h)
@@ -159,6 +162,9 @@ dialer_layer(110 app_contactinfo_standins app/contactinfo/standins
 dialer_layer(113 app_contactinfo_screens app/contactinfo/screens
   "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice"
   ZVABPersonActionController.h ZVContactPhotoActionController.h ContactEditNoteView.h)
+dialer_layer(119 app_account_centre_base app/account/centre/base
+  "the personal centre's base: the built-in avatars, the market toast and its package (confined folder, checked unpacking), the entry icon of the tab headers; below the login contract, which reads the market toast, and the dial pad, which places the icon"
+  PersonalCenterUtility.h EntranceIcon.h FrameAnimationView.h)
 dialer_layer(120 app_account_share app/account/share
   "sharing: the WeChat and QQ share controllers, invitations and short links"
   FunctionUtilityShare.h ZVShareController.h QQShareController.h)
@@ -168,6 +174,9 @@ dialer_layer(120 app_account_relogin app/account/relogin
 dialer_layer(121 app_account_login app/account/login
   "the login pages: the phone-number login page, the guide after registration, the contact-rows page, their rows and header bar"
   CommnonLoginViewController.h LoginGuideViewController.h LoginPages.h)
+dialer_layer(122 app_account_centre app/account/centre
+  "the personal centre's views: the head views and their factory, the market icon and its factory, the avatar chooser; the settings page they open is filled in at launch"
+  HeadViewFactory.h AbsHeadView.h HeadViewMarketIcon.h MarketViewFactory.h PhotoSelectView.h)
 dialer_layer(120 app_account_alerts app/account/alerts
   "daily-reward alert"
   CheckboxAlertView.h)

@@ -652,7 +652,7 @@ void DialerViewController::reloadResults(bool scrollToTop) {
 void DialerViewController::getPelhamToast() {
     if (!PelhamManager::isReady()) return;
     getToolbarToast();
-    if (personalCenterButton_) personalCenterButton_->refresh();
+    personalCenterButton_->refresh();
 }
 
 void DialerViewController::getToolbarToast() {

@@ -12,7 +12,7 @@
 #include "app/contactinfo/standins/LongGestureController.h"
 #include "app/dialer/DialerSearchResultViewController.h"
 #include "app/dialer/DialerViewController.h"
-#include "app/dialer/EntranceIcon.h"
+#include "app/account/centre/base/EntranceIcon.h"
 #include "app/gesture/GestureUnRecognizerBar.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/PublicNumberCenterView.h"

@@ -93,6 +93,23 @@ void favouritePlaceholder(GraphicsContext& ctx, Size s) {
     ctx.drawPath(PathDrawingMode::Fill);
 }
 
+// A personal-centre avatar: a disc of the avatar's colour with a head and shoulders; the
+// default head is grey.
+void avatar(GraphicsContext& ctx, Size s, unsigned background, unsigned figure) {
+    const double w = s.width, h = s.height;
+    ctx.setFillColor(Color::fromRGB(background));
+    ctx.beginPath();
+    ctx.addRect({0, 0, w, h});
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.setFillColor(Color::fromRGB(figure));
+    ctx.beginPath();
+    ctx.addEllipse({w * 0.32, h * 0.2, w * 0.36, h * 0.36});
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.beginPath();
+    ctx.addEllipse({w * 0.14, h * 0.6, w * 0.72, h * 0.6});
+    ctx.drawPath(PathDrawingMode::Fill);
+}
+
 // The product's title: its icon and name, for the first-launch guide and the access hint.
 void productTitle(GraphicsContext& ctx, Size s) {
     const double side = s.height - 8;
@@ -226,6 +243,21 @@ Painter band(unsigned rgb, unsigned line, bool bottom = false) {
         ctx.setFillColor(Color::fromRGB(line));
         ctx.fillRect({0, 0, s.width, 0.5});
         if (bottom) ctx.fillRect({0, s.height - 0.5, s.width, 0.5});
+    };
+}
+
+// A rounded card: a fill (its opacity `alpha`) inside a one-point border.
+Painter card(unsigned rgb, unsigned border, double alpha = 1, double radius = 4) {
+    return [=](GraphicsContext& ctx, Size s) {
+        ctx.setFillColor(Color::fromRGB(rgb, alpha));
+        ctx.beginPath();
+        ctx.addRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, radius);
+        ctx.drawPath(PathDrawingMode::Fill);
+        ctx.setStrokeColor(Color::fromRGB(border));
+        ctx.setLineWidth(1);
+        ctx.beginPath();
+        ctx.addRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, radius);
+        ctx.drawPath(PathDrawingMode::Stroke);
     };
 }
 
@@ -378,6 +410,18 @@ std::vector<Picture> glyphPictures() {
         {"loading_circle", {30, 30}, loadingRing},
         {"yellow_page_help", {24, 24}, glyph(0xF059, kWhite)},    // question-circle
         {"yellow_page_wifi", {80, 80}, glyph(0xF1EB, kGrey400)},  // wifi
+        // The skin page: cards, marks, the online items' buttons, its header tabs.
+        {"theme_local_skin_bg", {145, 115}, card(kWhite, kGrey300)},
+        {"theme_dl_skin_bg", {145, 145}, card(kWhite, kGrey300)},
+        {"local_skin_item_checked", {20, 20}, glyph(0xF058, kGreen, 0.95)},  // check-circle
+        {"local_skin_item_delete", {18, 18}, glyph(0xF057, kRed, 0.95)},     // times-circle
+        {"theme_package_dl_download", {135, 24}, card(0xE3F2FD, kBlue)},
+        {"theme_package_dl_cancel", {135, 24}, card(kGrey200, kGrey400)},
+        {"theme_package_use", {135, 24}, card(0xE8F5E9, kGreen)},
+        {"remote_skin_reload_icon", {100, 100}, glyph(0xF021, kGrey400, 0.7)},  // refresh
+        {"remote_skin_empty_icon", {100, 100}, glyph(0xF1FC, kGrey400, 0.7)},   // paint-brush
+        {"theme_tab", {92, 30}, card(kWhite, kWhite, 0, 0)},
+        {"theme_tab_ht", {92, 30}, card(kWhite, kWhite, 1, 0)},
         // The presentation strip and the guides.
         {"pelham_toolbar_background", {320, 50}, band(0xFFF8E1, 0xFFE082, true)},
         {"in_app_message_cancel_icon_normal", {24, 24}, glyph(0xF00D, kGrey600, 0.7)},  // times
@@ -464,6 +508,16 @@ int main(int argc, char** argv) {
                    [](GraphicsContext& c, Size s) { keypadIcon(c, s, 0x2196F3); }) &&
         writeImage(folder, "outgoing_bg", {320, 568}, callingBackground) &&
         writeImage(folder, "voip_middle_view_basic_bg", {180, 180}, callingDisc) &&
-        writeImage(folder, "call_fee_remind", {108, 107}, feeBubble);
+        writeImage(folder, "call_fee_remind", {108, 107}, feeBubble) &&
+        writeImage(folder, "personal_center_icon_0", {90, 90},
+                   [](GraphicsContext& c, Size s) { avatar(c, s, 0xCFD8DC, 0xFFFFFF); }) &&
+        writeImage(folder, "personal_center_icon_1", {90, 90},
+                   [](GraphicsContext& c, Size s) { avatar(c, s, 0x90A4AE, 0xECEFF1); }) &&
+        writeImage(folder, "personal_center_icon_2", {90, 90},
+                   [](GraphicsContext& c, Size s) { avatar(c, s, 0xFF8A65, 0xFBE9E7); }) &&
+        writeImage(folder, "personal_center_icon_3", {90, 90},
+                   [](GraphicsContext& c, Size s) { avatar(c, s, 0x7986CB, 0xE8EAF6); }) &&
+        writeImage(folder, "personal_center_icon_4", {90, 90},
+                   [](GraphicsContext& c, Size s) { avatar(c, s, 0x8D6E63, 0xEFEBE9); });
     return ok ? 0 : 1;
 }

@@ -7,7 +7,7 @@
 #include "app/presentation/PelhamManager.h"
 #include "app/shell/push/NotificationHandler.h"
 #include "app/shell/standins/MessageBoxUIView.h"
-#include "app/shell/standins/SkinSettingViewController.h"
+#include "app/uikit/skinpage/SkinSettingViewController.h"
 #include "app/web/HandlerWebViewController.h"
 #include "platform/ui/EventInjector.h"
 
