@@ -92,6 +92,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addPersonalCentreShots(out);
     addGestureShots(out);
     addCallingShots(out);
+    addLongPressShots(out);
     addSkinShots(out);
     addPresentationShots(out);
     return out;

@@ -76,6 +76,7 @@ void addAccountShots(std::vector<GalleryShot>& shots);
 void addPersonalCentreShots(std::vector<GalleryShot>& shots);
 void addGestureShots(std::vector<GalleryShot>& shots);
 void addCallingShots(std::vector<GalleryShot>& shots);
+void addLongPressShots(std::vector<GalleryShot>& shots);
 void addSkinShots(std::vector<GalleryShot>& shots);
 void addPresentationShots(std::vector<GalleryShot>& shots);
 

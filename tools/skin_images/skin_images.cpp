@@ -268,6 +268,19 @@ Painter both(Painter a, Painter b) {
     };
 }
 
+// A triangle pointing up over the whole picture.
+Painter pointer(unsigned rgb) {
+    return [=](GraphicsContext& ctx, Size s) {
+        ctx.setFillColor(Color::fromRGB(rgb));
+        ctx.beginPath();
+        ctx.moveTo(0, s.height);
+        ctx.lineTo(s.width / 2, 0);
+        ctx.lineTo(s.width, s.height);
+        ctx.closePath();
+        ctx.drawPath(PathDrawingMode::Fill);
+    };
+}
+
 Painter dot(unsigned rgb) {
     return [=](GraphicsContext& ctx, Size s) {
         ctx.setFillColor(Color::fromRGB(rgb));
@@ -389,6 +402,26 @@ std::vector<Picture> glyphPictures() {
         {"common_swipe_clear_hg", {30, 30}, glyph(0xF1F8, kWhite, 0.8, 0.6)},
         {"common_swipe_showall_normal", {30, 30}, glyph(0xF03A, kWhite)},  // list
         {"common_swipe_showall_hg", {30, 30}, glyph(0xF03A, kWhite, 0.8, 0.6)},
+        // The long-press command strip: white marks over the strip's colour.
+        {"longpress_call", {24, 24}, glyph(0xF095, kWhite)},          // phone
+        {"longpress_sms", {24, 24}, glyph(0xF075, kWhite)},           // comment
+        {"longpress_copy", {24, 24}, glyph(0xF0C5, kWhite)},          // copy
+        {"longpress_share", {24, 24}, glyph(0xF1E0, kWhite)},         // share
+        {"longpress_edit", {24, 24}, glyph(0xF040, kWhite)},          // pencil
+        {"longpress_edit_call", {24, 24}, glyph(0xF044, kWhite)},     // pencil on a square
+        {"longpress_add_contact", {24, 24}, glyph(0xF234, kWhite)},   // user with a plus
+        {"longpress_delete", {24, 24}, glyph(0xF1F8, kWhite)},        // trash
+        {"longpress_remove_calls", {24, 24}, glyph(0xF1DA, kWhite)},  // history
+        {"longpress_favorite", {24, 24}, glyph(0xF005, kWhite)},      // star
+        {"longpress_more", {24, 24}, glyph(0xF141, kWhite)},          // ellipsis
+        // The strip's pointer, in the plain colour and in each person colour.
+        {"longpress_triangle_common", {8, 5}, pointer(0x455A64)},
+        {"longpress_triangle_0", {8, 5}, pointer(0x2196F3)},
+        {"longpress_triangle_1", {8, 5}, pointer(0x43A047)},
+        {"longpress_triangle_2", {8, 5}, pointer(0xE64A19)},
+        {"longpress_triangle_3", {8, 5}, pointer(0x0288D1)},
+        {"longpress_triangle_4", {8, 5}, pointer(0xEF5350)},
+        {"longpress_triangle_5", {8, 5}, pointer(0x00796B)},
         // Sheets, alerts and small widgets.
         {"common_popup_dialog_title_bg", {280, 50}, fill(kWhite)},
         {"common_popup_dialog_input_bg_activite", {240, 36}, both(fill(kWhite, 1, 4), band(kWhite, kBlue, true))},

@@ -16,14 +16,32 @@ void PersonalCenterController::viewDidLoad() {
     FennickViewController::viewDidLoad();
     // The head carries the page's title bar.
     if (headerBar()) headerBar()->setHidden(true);
+    buildHead();
+}
+
+void PersonalCenterController::buildHead() {
+    market_->stopBreathingIfNeed();
+    if (head_) head_->removeFromSuperview();
+    if (marketIcon_) marketIcon_->removeFromSuperview();
     auto self = std::dynamic_pointer_cast<PersonalCenterController>(shared_from_this());
     auto head = heads_->getPersonalCenterHeadViewWithDelegate(std::weak_ptr<PCHeadViewDelegate>(self));
+    head_ = head;
     view()->addSubview(head);
-    if (auto icon = market_->getPersonalCenterMarketViewWithDelegate(std::weak_ptr<HeadViewMarketDelegate>(self))) {
+    auto icon = market_->getPersonalCenterMarketViewWithDelegate(std::weak_ptr<HeadViewMarketDelegate>(self));
+    marketIcon_ = icon;
+    if (icon) {
         icon->setFrame({0, head->frame().size.height, icon->frame().size.width, icon->frame().size.height});
         view()->addSubview(icon);
         market_->startFirstInAnimation();
     }
+}
+
+void PersonalCenterController::viewWillAppear(bool animated) {
+    FennickViewController::viewWillAppear(animated);
+    if (heads_->needToChangeHeadView())
+        buildHead();
+    else
+        heads_->updateRegisterHeadView();
 }
 
 void PersonalCenterController::viewWillDisappear(bool animated) {

@@ -20,6 +20,9 @@ public:
     std::string className() const override { return "PersonalCenterController"; }
 
     void viewDidLoad() override;
+    // A changed account state brings the head of the new state (and the market icon again);
+    // otherwise the head's figures are refreshed.
+    void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void goBack() override { gotoBack(); }
     // The market activity's page comes with the page; the tap only records itself.
@@ -27,7 +30,10 @@ public:
     int marketJumps() const { return marketJumps_; }
 
 private:
+    void buildHead();
+
     std::unique_ptr<HeadViewFactory> heads_;
     std::unique_ptr<MarketViewFactory> market_;
     int marketJumps_ = 0;
+    std::shared_ptr<platform::View> head_, marketIcon_;
 };
