@@ -95,6 +95,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addLongPressShots(out);
     addContactListShots(out);
     addSkinShots(out);
+    addPresentationShots(out);
     return out;
 }
 

@@ -79,5 +79,6 @@ void addCallingShots(std::vector<GalleryShot>& shots);
 void addLongPressShots(std::vector<GalleryShot>& shots);
 void addContactListShots(std::vector<GalleryShot>& shots);
 void addSkinShots(std::vector<GalleryShot>& shots);
+void addPresentationShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery
