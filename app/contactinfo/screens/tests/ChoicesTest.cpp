@@ -4,7 +4,7 @@
 #include "app/contactinfo/screens/ZVFacetimeActionController.h"
 #include "app/contactinfo/screens/ZVGroupSelectActionController.h"
 #include "app/contactinfo/screens/tests/ScreensFixture.h"
-#include "app/contactinfo/standins/AlipayUtil.h"
+#include "app/account/payments/AlipayUtil.h"
 #include "app/contacts/GroupDBA.h"
 #include "app/contacts/GroupModel.h"
 #include "app/contacts/GroupedContactsModel.h"
