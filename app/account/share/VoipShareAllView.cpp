@@ -49,51 +49,55 @@ double floorPoints(double v) { return std::floor(v); }
 
 }  // namespace
 
-ShareButtonTitleView::ShareButtonTitleView(const platform::Rect& frame, const std::string& buttonTitle,
-                                           const std::string& labelTitle, int tag)
-    : platform::View(frame) {
-    setTag(tag);
+std::shared_ptr<ShareButtonTitleView> ShareButtonTitleView::initWithFrameAndButtonTitleAndLabelTitleAndTag(
+    const platform::Rect& frame, const std::string& buttonTitle, const std::string& labelTitle, int tag) {
+    auto v = std::make_shared<ShareButtonTitleView>(frame);
+    v->setTag(tag);
     const double f = shareScale(), w = frame.size.width;
-    shareButton_ = std::make_shared<platform::Button>(platform::Rect{w / 2 - 20 * f, 0, 40 * f, 40 * f});
-    shareButton_->setBackgroundColor(platform::Color::clearColor());
-    shareButton_->setTitle(buttonTitle, platform::ControlState::Normal);
-    shareButton_->titleLabel()->setFont(
+    v->shareButton_ = std::make_shared<platform::Button>(platform::Rect{w / 2 - 20 * f, 0, 40 * f, 40 * f});
+    v->shareButton_->setBackgroundColor(platform::Color::clearColor());
+    v->shareButton_->setTitle(buttonTitle, platform::ControlState::Normal);
+    v->shareButton_->titleLabel()->setFont(
         platform::Font::fontWithName("iPhoneIcon3", 36 * f).value_or(platform::Font::systemFont(36 * f)));
-    shareButton_->titleLabel()->setTextAlignment(platform::TextAlignment::Center);
-    shareButton_->addAction(
-        [this](platform::Control&, const platform::Event*) {
-            auto keep = shared_from_this();
-            clickButton();
+    v->shareButton_->titleLabel()->setTextAlignment(platform::TextAlignment::Center);
+    std::weak_ptr<ShareButtonTitleView> weak = v;
+    v->shareButton_->addAction(
+        [weak](platform::Control&, const platform::Event*) {
+            if (auto self = weak.lock()) self->clickButton();
         },
         platform::ControlEvents::TouchUpInside);
-    addSubview(shareButton_);
-    shareLabel_ = std::make_shared<platform::Label>(platform::Rect{w / 2 - 30 * f, 50 * f, 60 * f, 20 * f});
-    shareLabel_->setText(labelTitle);
-    shareLabel_->setTextAlignment(platform::TextAlignment::Center);
-    shareLabel_->setFont(platform::Font::systemFont(14 * f));
-    shareLabel_->setTextColor(paletteColor("zv_color_grey_800"));
-    addSubview(shareLabel_);
+    v->addSubview(v->shareButton_);
+    v->shareLabel_ = std::make_shared<platform::Label>(platform::Rect{w / 2 - 30 * f, 50 * f, 60 * f, 20 * f});
+    v->shareLabel_->setText(labelTitle);
+    v->shareLabel_->setTextAlignment(platform::TextAlignment::Center);
+    v->shareLabel_->setFont(platform::Font::systemFont(14 * f));
+    v->shareLabel_->setTextColor(paletteColor("zv_color_grey_800"));
+    v->addSubview(v->shareLabel_);
+    return v;
 }
 
 void ShareButtonTitleView::clickButton() {
     if (delegate_) delegate_->clickOnButton(tag());
 }
 
-shareScrollButtonView::shareScrollButtonView(const platform::Rect& frame, const std::vector<ShareButtonObject>& buttons)
-    : platform::View(frame) {
+std::shared_ptr<shareScrollButtonView> shareScrollButtonView::initWithFrameAndButtonArray(
+    const platform::Rect& frame, const std::vector<ShareButtonObject>& buttons) {
+    auto grid = std::make_shared<shareScrollButtonView>(frame);
     const double f = shareScale();
     const double c = (frame.size.width - 40) / 4;
     for (size_t i = 0; i < buttons.size(); ++i) {
         const ShareButtonObject& b = buttons[i];
         const platform::Rect r{20 + static_cast<double>(i % 4) * c + (c - 60 * f) / 2,
                                static_cast<double>(i / 4) * 100 * f, 60 * f, 70 * f};
-        auto target = std::make_shared<ShareButtonTitleView>(r, b.buttonTitle, b.labelTitle, b.tag);
+        auto target =
+            ShareButtonTitleView::initWithFrameAndButtonTitleAndLabelTitleAndTag(r, b.buttonTitle, b.labelTitle, b.tag);
         target->shareButton()->setTitleColor(paletteColor(b.normalColor), platform::ControlState::Normal);
         target->shareButton()->setTitleColor(paletteColor(b.hlColor), platform::ControlState::Highlighted);
-        target->setDelegate(this);
-        addSubview(target);
-        targets_.push_back(target);
+        target->setDelegate(grid.get());
+        grid->addSubview(target);
+        grid->targets_.push_back(target);
     }
+    return grid;
 }
 
 void shareScrollButtonView::clickOnButton(int tag) {
@@ -123,11 +127,8 @@ std::shared_ptr<VoipShareAllView> VoipShareAllView::initWithFrameTitleMsgUrlButt
     return sheet;
 }
 
-std::shared_ptr<VoipShareAllView> VoipShareAllView::shareWithTitleMsgUrlImageUrlAndFrom(const Text& title,
-                                                                                        const Text& msg,
-                                                                                        const Text& url,
-                                                                                        const Text& imageUrl,
-                                                                                        const Text& from) {
+std::shared_ptr<VoipShareAllView> VoipShareAllView::shareWithTitleMsgUrlImageUrlAndFrom(
+    const Text& title, const Text& msg, const Text& url, const Text& imageUrl, const Text& from) {
     auto sheet = initWithFrameTitleMsgUrl({0, 0, screenWidth(), screenHeight()}, title, msg, url);
     sheet->setImageUrl(imageUrl);
     sheet->setFromWhere(from);
@@ -177,7 +178,8 @@ void VoipShareAllView::build() {
     board->addSubview(waitNumberLabel_);
 
     y = floorPoints(y + 20 * f + 30 * f);
-    grid_ = std::make_shared<shareScrollButtonView>(platform::Rect{0, y, W, H}, getButtonArray());
+    grid_ = shareScrollButtonView::initWithFrameAndButtonArray({0, y, W, H}, getButtonArray());
+    grid_->setShareDelegate(std::static_pointer_cast<VoipShareAllView>(shared_from_this()));
     board->addSubview(grid_);
 
     y = floorPoints(y + H + 30 * f);

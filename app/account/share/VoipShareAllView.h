@@ -32,8 +32,9 @@ public:
 // One target: the icon-font glyph button over its caption.
 class ShareButtonTitleView : public platform::View {
 public:
-    ShareButtonTitleView(const platform::Rect& frame, const std::string& buttonTitle, const std::string& labelTitle,
-                         int tag);
+    static std::shared_ptr<ShareButtonTitleView> initWithFrameAndButtonTitleAndLabelTitleAndTag(
+        const platform::Rect& frame, const std::string& buttonTitle, const std::string& labelTitle, int tag);
+    using View::View;
     std::string className() const override { return "ShareButtonTitleView"; }
     void setDelegate(ShareScrollButtonViewDelegate* delegate) { delegate_ = delegate; }
     void clickButton();
@@ -49,9 +50,13 @@ private:
 // The grid: four targets a row, 100 points (scaled) apart.
 class shareScrollButtonView : public platform::View, public ShareScrollButtonViewDelegate {
 public:
-    shareScrollButtonView(const platform::Rect& frame, const std::vector<ShareButtonObject>& buttons);
+    static std::shared_ptr<shareScrollButtonView> initWithFrameAndButtonArray(
+        const platform::Rect& frame, const std::vector<ShareButtonObject>& buttons);
+    using View::View;
     std::string className() const override { return "shareScrollButtonView"; }
-    void setShareDelegate(std::weak_ptr<ShareScrollButtonViewDelegate> delegate) { shareDelegate_ = std::move(delegate); }
+    void setShareDelegate(std::weak_ptr<ShareScrollButtonViewDelegate> delegate) {
+        shareDelegate_ = std::move(delegate);
+    }
     void clickOnButton(int tag) override;
     const std::vector<std::shared_ptr<ShareButtonTitleView>>& targets() const { return targets_; }
 
