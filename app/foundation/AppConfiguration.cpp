@@ -252,14 +252,14 @@ void AppConfiguration::setPaymentSourceApplication(const std::string& source) {
     platform::MutexLock lock(gMutex);
     settings().paymentSourceApplication = source;
 }
-#define DIALER_TEXT_SETTING(getter, setter, field)   \
-    std::string AppConfiguration::getter() {         \
-        platform::MutexLock lock(gMutex);            \
-        return settings().field;                     \
-    }                                                \
+#define DIALER_TEXT_SETTING(getter, setter, field)            \
+    std::string AppConfiguration::getter() {                  \
+        platform::MutexLock lock(gMutex);                     \
+        return settings().field;                              \
+    }                                                         \
     void AppConfiguration::setter(const std::string& value) { \
-        platform::MutexLock lock(gMutex);            \
-        settings().field = value;                    \
+        platform::MutexLock lock(gMutex);                     \
+        settings().field = value;                             \
     }
 DIALER_TEXT_SETTING(wechatAppId, setWechatAppId, wechatAppId)
 DIALER_TEXT_SETTING(qqAppId, setQQAppId, qqAppId)

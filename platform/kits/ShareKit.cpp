@@ -264,8 +264,7 @@ std::string ShareKit::wechatRequestURL(const WechatRequest& request) {
                                                                           : "other";
     return wechatAppId() + "://req?kind=" + name + "&title=" + text::percentEncode(request.title) +
            "&description=" + text::percentEncode(request.description) +
-           "&extInfo=" + text::percentEncode(request.extInfo) +
-           "&thumbLength=" + std::to_string(request.thumbLength);
+           "&extInfo=" + text::percentEncode(request.extInfo) + "&thumbLength=" + std::to_string(request.thumbLength);
 }
 
 std::string ShareKit::qqResponseURL(int type, const std::string& result) {

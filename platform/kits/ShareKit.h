@@ -53,9 +53,9 @@ public:
         Channel channel = Channel::WechatSession;
         Kind kind = Kind::WebPage;
         std::string title, description, url, imageUrl;
-        std::string text;               // Text
-        size_t thumbnailBytes = 0;      // WebPage: the thumbnail's PNG bytes
-        std::vector<uint8_t> imageData; // Image
+        std::string text;                // Text
+        size_t thumbnailBytes = 0;       // WebPage: the thumbnail's PNG bytes
+        std::vector<uint8_t> imageData;  // Image
     };
     // WeChat's pay request, field by field.
     struct PayRequest {

@@ -285,7 +285,8 @@ void alipaySlogan(GraphicsContext& ctx, Size s) {
     style.font = Font::boldSystemFont(s.height * 0.45);
     style.color = Color::fromRGB(0x1677FF);
     Size t = TextMeasurer::shared().sizeOfText("Alipay", style);
-    TextMeasurer::shared().drawText(ctx, "Alipay", style, {s.height * 0.85, (s.height - t.height) / 2, s.width, t.height});
+    TextMeasurer::shared().drawText(ctx, "Alipay", style,
+                                    {s.height * 0.85, (s.height - t.height) / 2, s.width, t.height});
 }
 
 struct Picture {

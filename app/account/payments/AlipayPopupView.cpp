@@ -51,9 +51,8 @@ void onTap(const std::shared_ptr<ZVUIButton>& button, const std::weak_ptr<Alipay
 }  // namespace
 
 std::shared_ptr<AlipayPopupView> AlipayPopupView::initWithTitleMessageCancelButtonTextActionButtonTextCheckBoxText(
-    const std::string& title, const std::string& message, const std::string& cancelText,
-    const std::string& actionText, const std::optional<std::string>& checkBoxText, Block actionBlock,
-    Block cancelBlock) {
+    const std::string& title, const std::string& message, const std::string& cancelText, const std::string& actionText,
+    const std::optional<std::string>& checkBoxText, Block actionBlock, Block cancelBlock) {
     const double S = screenWidth(), H = screenHeight();
     auto v = std::make_shared<AlipayPopupView>(platform::Rect{0, 0, S, H});
     v->actionBlock_ = std::move(actionBlock);
@@ -86,8 +85,7 @@ std::shared_ptr<AlipayPopupView> AlipayPopupView::initWithTitleMessageCancelButt
     if (checkBoxText) {
         v->checkBoxButton_ = std::make_shared<ZVUIButton>(platform::Rect{5, 140, S, 25});
         v->checkBoxButton_->setBackgroundColor(platform::Color::clearColor());
-        v->checkBoxImageView_ =
-            std::make_shared<platform::ImageView>(popupImage("common_select_small_normal@2x.png"));
+        v->checkBoxImageView_ = std::make_shared<platform::ImageView>(popupImage("common_select_small_normal@2x.png"));
         v->checkBoxImageView_->setUserInteractionEnabled(false);
         v->checkBoxButton_->addSubview(v->checkBoxImageView_);
         auto caption = popupLabel({30, 0, S - 2, 25}, *checkBoxText, 15, "common_popup_shareToSinaText_color");

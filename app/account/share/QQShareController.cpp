@@ -25,8 +25,7 @@ void QQShareController::shareQQMessageAndDescriptionAndUrlAndImageUrlAndIfQQZone
     const std::string& title, const std::string& description, const std::string& url,
     const std::optional<std::string>& imageUrl, bool qzone, Block block) {
     if (!isInstallQQClient()) return;
-    const std::string picture =
-        imageUrl && !imageUrl->empty() ? *imageUrl : AppConfiguration::qqPreviewPictureUrl();
+    const std::string picture = imageUrl && !imageUrl->empty() ? *imageUrl : AppConfiguration::qqPreviewPictureUrl();
     const int result = platform::ShareKit::sendQQNews(title, description, url, picture, qzone);
     afterSuccess_ = nullptr;
     if (result == 7 && qzone) afterSuccess_ = std::move(block);

@@ -61,8 +61,8 @@ void VoipShareView::build() {
     waitNumberLabel_->setTextAlignment(platform::TextAlignment::Center);
     waitNumberLabel_->setFont(platform::Font::systemFont(14 * k));
     platform::AttributedText line;
-    line.runs.push_back({platform::L("voip_now_invite_friend1"), std::nullopt,
-                         inviteStyleColor("voip_middle_bar_text_color"), false});
+    line.runs.push_back(
+        {platform::L("voip_now_invite_friend1"), std::nullopt, inviteStyleColor("voip_middle_bar_text_color"), false});
     line.runs.push_back({platform::L("voip_now_invite_friend2"), std::nullopt,
                          inviteStyleColor("voip_editView_inviteFriendButton_color"), false});
     waitNumberLabel_->setAttributedText(line);
@@ -83,8 +83,8 @@ void VoipShareView::build() {
     const double rowTop = 72 * k, column = W / 3, size = 50 * k;
     for (int i = 0; i < 3; ++i) {
         const Round& r = rounds[i];
-        auto button = std::make_shared<platform::Button>(
-            platform::Rect{column * i + (column - size) / 2, rowTop, size, size});
+        auto button =
+            std::make_shared<platform::Button>(platform::Rect{column * i + (column - size) / 2, rowTop, size, size});
         button->setTitle(std::string(r.glyph), platform::ControlState::Normal);
         button->setTitleColor(platform::Color::whiteColor(), platform::ControlState::Normal);
         button->titleLabel()->setFont(

@@ -24,7 +24,9 @@ void wechatAlert(const std::string& title, const std::optional<std::string>& mes
     DefaultUIAlertViewHandler::showAlertViewWithOnlyOkButton(title, message, std::string("OK"), nullptr);
 }
 
-void titleOnlyAlert(const std::string& key) { DefaultUIAlertViewHandler::showAlertView(platform::L(key), std::nullopt); }
+void titleOnlyAlert(const std::string& key) {
+    DefaultUIAlertViewHandler::showAlertView(platform::L(key), std::nullopt);
+}
 
 }  // namespace
 
@@ -121,8 +123,8 @@ void ZVShareController::onReq(const platform::WechatRequest& request) {
         break;
     case Kind::ShowMessage:
         wechatAlert("微信请求App显示内容", "标题：" + request.title + " \n内容：" + request.description +
-                                              " \n附带信息：" + request.extInfo +
-                                              " \n缩略图:" + std::to_string(request.thumbLength) + " bytes\n\n");
+                                               " \n附带信息：" + request.extInfo +
+                                               " \n缩略图:" + std::to_string(request.thumbLength) + " bytes\n\n");
         break;
     case Kind::Launch: wechatAlert("从微信启动", "这是从微信启动的消息"); break;
     case Kind::Other: break;

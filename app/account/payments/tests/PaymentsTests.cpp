@@ -104,10 +104,13 @@ TEST_F(PaymentsTest, WechatOrdersBecomePayRequests) {
               (std::vector<std::string>{r.openID, r.partnerId, r.prepayId, r.nonceStr, r.package, r.sign}));
     EXPECT_EQ(1412000000u, r.timeStamp);
 
-    const std::pair<Value, uint32_t> stamps[] = {
-        {Value("1412000000.7"), 1412000000u}, {Value("  42abc"), 42u}, {Value("abc"), 0u},
-        {Value(""), 0u},                      {Value(1412000001), 1412000001u}, {Value("99999999999"), 4294967295u},
-        {Value("-5"), 0u}};
+    const std::pair<Value, uint32_t> stamps[] = {{Value("1412000000.7"), 1412000000u},
+                                                 {Value("  42abc"), 42u},
+                                                 {Value("abc"), 0u},
+                                                 {Value(""), 0u},
+                                                 {Value(1412000001), 1412000001u},
+                                                 {Value("99999999999"), 4294967295u},
+                                                 {Value("-5"), 0u}};
     for (const auto& [value, expected] : stamps) EXPECT_EQ(expected, WePayDelegate::timeStampOf(value));
 }
 
@@ -127,16 +130,15 @@ TEST_F(PaymentsTest, PayeeNumbersAreMainlandMobiles) {
         const char* text;
         std::optional<std::string> payee;
     };
-    for (const Case& c : {Case{"+86 139-0000-1111", "13900001111"}, Case{"0086 139 0000 1111", "13900001111"},
-                          Case{"13900001111", "13900001111"}, Case{"14900001111", "14900001111"},
-                          Case{"15900001111", "15900001111"}, Case{"18900001111", "18900001111"},
-                          Case{"１３９００００１１１１", "13900001111"}, Case{"139+0000+1111", "13900001111"},
-                          Case{"+1 139 0000 1111", std::nullopt}, Case{"010-12345678", std::nullopt},
-                          Case{"13800138000", std::nullopt}, Case{"+86 138 0013 8000", std::nullopt},
-                          Case{"16900001111", std::nullopt}, Case{"17900001111", std::nullopt},
-                          Case{"19900001111", std::nullopt}, Case{"1390000111", std::nullopt},
-                          Case{"139000011112", std::nullopt}, Case{"8613900001111", std::nullopt},
-                          Case{"", std::nullopt}})
+    for (const Case& c :
+         {Case{"+86 139-0000-1111", "13900001111"}, Case{"0086 139 0000 1111", "13900001111"},
+          Case{"13900001111", "13900001111"}, Case{"14900001111", "14900001111"}, Case{"15900001111", "15900001111"},
+          Case{"18900001111", "18900001111"}, Case{"１３９００００１１１１", "13900001111"},
+          Case{"139+0000+1111", "13900001111"}, Case{"+1 139 0000 1111", std::nullopt},
+          Case{"010-12345678", std::nullopt}, Case{"13800138000", std::nullopt},
+          Case{"+86 138 0013 8000", std::nullopt}, Case{"16900001111", std::nullopt}, Case{"17900001111", std::nullopt},
+          Case{"19900001111", std::nullopt}, Case{"1390000111", std::nullopt}, Case{"139000011112", std::nullopt},
+          Case{"8613900001111", std::nullopt}, Case{"", std::nullopt}})
         EXPECT_EQ(c.payee, AlipayUtil::extractAlipayPhoneNumber(std::string(c.text))) << c.text;
     EXPECT_EQ(std::nullopt, AlipayUtil::extractAlipayPhoneNumber(std::nullopt));
     EXPECT_EQ("+8613912", AlipayUtil::strip("+86 (139) 1-2 x+"));
@@ -155,8 +157,8 @@ TEST_F(PaymentsTest, TheTransferLinkEscapesTheNameAsAQueryValue) {
     EXPECT_EQ(base + "&userName=A%26B%3DC%2BD%23%3F%2F%25",
               AlipayUtil::urlWithAlipayPhoneNumberName("13900001111", "A & B=C+D #?/%"));
     EXPECT_EQ(base + "&userName=%E5%BC%A0%E4%BC%9F", AlipayUtil::urlWithAlipayPhoneNumberName("13900001111", "张 伟"));
-    for (const std::optional<std::string>& name : {std::optional<std::string>(""), std::optional<std::string>("   "),
-                                                   std::optional<std::string>()})
+    for (const std::optional<std::string>& name :
+         {std::optional<std::string>(""), std::optional<std::string>("   "), std::optional<std::string>()})
         EXPECT_EQ(base, AlipayUtil::urlWithAlipayPhoneNumberName("13900001111", name));
 }
 
