@@ -365,8 +365,8 @@ std::vector<Picture> glyphPictures() {
         {"voip_shareView_button1_highlight", {50, 50}, dot(0x2E7D32)},
         {"voip_shareView_button2_normal", {50, 50}, dot(kBlue)},
         {"voip_shareView_button2_highlight", {50, 50}, dot(kBlueDark)},
-        {"voip_shareView_button3_normal", {50, 50}, dot(0xFFA000)},
-        {"voip_shareView_button3_highlight", {50, 50}, dot(0xFF6F00)},
+        {"voip_shareView_button3_normal", {50, 50}, dot(0x00897B)},
+        {"voip_shareView_button3_highlight", {50, 50}, dot(0x00695C)},
         {"voip_shareview_cancel_button_normal", {320, 72}, fill(kWhite)},
         {"voip_shareview_cancel_button_hl", {320, 72}, fill(kGrey200)},
         {"voip_wechat_icon", {60, 60}, both(fill(kGreen, 1, 12), glyph(0xF1D7, kWhite, 0.6))},  // weixin
