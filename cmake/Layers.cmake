@@ -243,6 +243,9 @@ dialer_layer(200 tools_numberkeys tools/numberkeys
 dialer_layer(200 tools_abfixture tools/abfixture
   "address-book fixtures: sample contacts and vCard files"
   VCardFixture.h SampleContacts.h)
+dialer_layer(200 tools_webpackage tools/webpackage
+  "writes local-services web packages (zip archives of a `webpages` folder), refused entries included, for tests and by hand"
+  WebPackageWriter.h)
 dialer_layer(200 tools_gesturegen tools/gesturegen
   "seeded one-stroke shapes drawn as a finger draws them, for the gesture recogniser's accuracy test and benchmark"
   StrokeGenerator.h)
