@@ -272,8 +272,8 @@ std::string ShareKit::qqResponseURL(int type, const std::string& result) {
 }
 
 void ShareKit::resetForTesting() {
-    MutexLock lock(shareState().mutex);
     State& s = shareState();
+    MutexLock lock(s.mutex);
     s.wechatInstalled = s.wechatApiSupported = s.qqInstalled = false;
     s.qqSendResult = 0;
     s.shares.clear();
