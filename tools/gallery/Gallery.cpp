@@ -89,8 +89,10 @@ std::vector<GalleryShot> Gallery::shots() {
     addContactInfoShots(out);
     addContactScreensShots(out);
     addAccountShots(out);
+    addPersonalCentreShots(out);
     addGestureShots(out);
     addCallingShots(out);
+    addLongPressShots(out);
     addSharingShots(out);
     addSkinShots(out);
     return out;
