@@ -232,6 +232,11 @@ dialer_layer(173 app_contactinfo app/contactinfo
 dialer_layer(174 app_contactinfo_ui app/contactinfo/ui
   "the contact pages: the detail page with its shrinking header, shortcut buttons and rows, the call-history page, and their opener"
   ContactInfoManager.h ContactInfoViewController.h ContactHistoryViewController.h)
+# The contact lists' rows and filter tree sit above the contact pages, whose opener and
+# long-press mode they use.
+dialer_layer(175 app_contactlist app/contactlist
+  "the contacts tab's pieces: the contact row and the search-result row, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) and their data sources"
+  ContactItemCell.h ContactSearchResultCell.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h)
 dialer_layer(180 app_shell_standins app/shell/standins
   "least forms of pages later subsystems build (one class a file)")
 dialer_layer(180 app_shell_settings app/shell/settings

@@ -93,6 +93,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addGestureShots(out);
     addCallingShots(out);
     addLongPressShots(out);
+    addContactListShots(out);
     addSharingShots(out);
     addSkinShots(out);
     return out;

@@ -77,6 +77,7 @@ void addPersonalCentreShots(std::vector<GalleryShot>& shots);
 void addGestureShots(std::vector<GalleryShot>& shots);
 void addCallingShots(std::vector<GalleryShot>& shots);
 void addLongPressShots(std::vector<GalleryShot>& shots);
+void addContactListShots(std::vector<GalleryShot>& shots);
 void addSharingShots(std::vector<GalleryShot>& shots);
 void addSkinShots(std::vector<GalleryShot>& shots);
 
