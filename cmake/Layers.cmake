@@ -175,8 +175,8 @@ dialer_layer(121 app_account_login app/account/login
   "the login pages: the phone-number login page, the guide after registration, the contact-rows page, their rows and header bar"
   CommnonLoginViewController.h LoginGuideViewController.h LoginPages.h)
 dialer_layer(122 app_account_centre app/account/centre
-  "the personal centre's views: the head views and their factory, the market icon and its factory, the avatar chooser; the settings page they open is filled in at launch"
-  HeadViewFactory.h AbsHeadView.h HeadViewMarketIcon.h MarketViewFactory.h PhotoSelectView.h)
+  "the personal centre: its page, the function rows and their sections, the head views and their factory, the market icon and its factory, the avatar chooser; the settings pages they open are filled in at launch"
+  PersonalCenterController.h CenterOperateManager.h HeadViewFactory.h AbsHeadView.h HeadViewMarketIcon.h MarketViewFactory.h PhotoSelectView.h)
 dialer_layer(120 app_account_alerts app/account/alerts
   "daily-reward alert"
   CheckboxAlertView.h)

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "app/account/centre/PersonalCenterController.h"
 #include "app/callerid/CallerDBA.h"
 #include "app/calllog/CallLogDBA.h"
 #include "app/dialer/calllog/CallLogCell.h"
@@ -419,9 +420,10 @@ void DialerViewController::addToExistingContact() {
 void DialerViewController::onEntranceClick() {
     if (longGestureController_ && longGestureController_->inLongGestureMode())
         longGestureController_->exitLongGestureMode();
-    // Stand-in until app/account: the personal centre; the entry only records its use.
     DialerUsageRecord::recordpathValues("path_personal_center",
                                         platform::Value::Dictionary{{"center_entrance", platform::Value("dialer")}});
+    if (auto navigation = ZuviDialerAppDelegate::naviController())
+        navigation->pushViewController(std::make_shared<PersonalCenterController>(), true);
 }
 
 // ---------------------------------------------------------------- broadcasts

@@ -8,7 +8,7 @@
 #include "app/shell/settings/SettingPageModel.h"
 #include "app/shell/settings/SettingsCreator.h"
 #include "app/shell/settings/SettingsPageMakers.h"
-#include "app/shell/standins/PersonalCenterController.h"
+#include "app/account/centre/PersonalCenterController.h"
 #include "app/shell/standins/StandInCard.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/ui/NavigationController.h"
@@ -60,6 +60,12 @@ void ReachablePages::install() {
         auto navigation = ZuviDialerAppDelegate::naviController();
         if (auto page = settingsPage(kSettingPageMain); navigation && page) navigation->pushViewController(page, true);
     });
+    // The personal centre's rows reach the settings pages above it.
+    CenterOperateManager::setPages({.skin = {},
+                                    .help = [] { return SettingsPageMakers::feedback()(); },
+                                    .gestureSettings = [] { return SettingsPageMakers::gestureSettings()(); },
+                                    .dialAssistant = [] { return SettingsPageMakers::dialAssistant()(); },
+                                    .setting = [] { return settingsPage(kSettingPageMain); }});
     NotificationPages::setPageMaker("PersonalCenterController",
                                     [] { return std::make_shared<PersonalCenterController>(); });
     NotificationPages::setPageMaker("UMFeedbackController", [] { return SettingsPageMakers::feedback()(); });

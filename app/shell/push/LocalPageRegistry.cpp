@@ -5,7 +5,7 @@
 #include "app/account/login/LoginPassViewController.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/presentation/PelhamManager.h"
-#include "app/shell/standins/PersonalCenterController.h"
+#include "app/account/centre/PersonalCenterController.h"
 #include "app/shell/standins/PublicNumberListController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
