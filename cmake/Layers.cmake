@@ -131,7 +131,10 @@ dialer_layer(66 app_uikit_skinpage app/uikit/skinpage
   SkinSettingViewController.h WebSkinInfoProvider.h SkinDataDownloadJob.h LocalSkinItemView.h RemoteSkinItemView.h)
 dialer_layer(70 app_presentation app/presentation
   "presentation library (promotions, toasts, guide points)"
-  PresentationSystem.h PresentationXMLParser.h PresentToast.h PresentConfigUpdater.h)
+  PresentationSystem.h PresentationXMLParser.h PresentToast.h PresentConfigUpdater.h PelhamManager.h)
+dialer_layer(71 app_presentation_ui app/presentation/ui
+  "what the presentation library puts on screen: the dial page's tool-bar strip, the first-launch guide, new-feature badges, cover guides and reminders, the dial-pad search guide; pages above it (login, web pages) are hooks the launch fills"
+  PelhamToolBarView.h FeatureGuideTipsController.h HighlightTip.h CommonCoverGuide.h DialerGuideAnimationManager.h)
 dialer_layer(80 app_contacts app/contacts
   "address book, contact records and the contact cache"
   ZVAddressBook.h Person.h ContactCacheDataManager.h NumberPersonMappingModel.h ContactPropertyCacheManager.h SyncContactInApp.h)

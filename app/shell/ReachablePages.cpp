@@ -3,6 +3,7 @@
 #include "app/account/centre/AbsHeadView.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/notifications/NotificationPages.h"
+#include "app/presentation/ui/ZuviPutToBottomReminderView.h"
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/shell/settings/DefaultSettingViewController.h"
 #include "app/shell/settings/SettingPageModel.h"
@@ -70,7 +71,7 @@ void ReachablePages::install() {
                                     [] { return std::make_shared<PersonalCenterController>(); });
     NotificationPages::setPageMaker("UMFeedbackController", [] { return SettingsPageMakers::feedback()(); });
     NotificationPages::setViewMaker("ZuviPutToBottomReminderView", [](const platform::Rect& frame) {
-        return std::make_shared<StandInCard>("ZuviPutToBottomReminderView", "把Zuvi电话放到Dock栏，拨号更方便", frame);
+        return ZuviPutToBottomReminderView::initWithFrame(frame);
     });
     NotificationPages::setViewMaker("VoipInternationalRoamingView", [](const platform::Rect& frame) {
         return std::make_shared<StandInCard>("VoipInternationalRoamingView", "漫游时可以用免费电话打回国", frame);

@@ -1,5 +1,10 @@
 #include "app/localservices/UpdateService.h"
 #include "app/shell/ShellAppDelegate.h"
+
+#include "app/presentation/PelhamManager.h"
+#include "app/account/relogin/DefaultLoginController.h"
+#include "app/web/CommonWebViewController.h"
+#include "app/presentation/ui/FeatureGuideTipsController.h"
 #include "app/shell/ReachablePages.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -302,6 +307,9 @@ void ShellAppDelegate::installStartupPieces() {
         NumberPersonMappingModel::connectNumberLayer();
         ZuviMembersManager::connectToContacts();
         VoipUtils::installServiceContactCheck();
+        // The presentation library's call-back numbers reach the free-call service's contact.
+        PelhamManager::setCallbackNumbersUpdater(
+            [](const std::vector<std::string>& numbers) { return VoipUtils::updateBackCallNumberPerson(numbers); });
         // A stored edge list that changed asks the edge choice for a new round.
         ScheduleInternetVisit::setEdgeChoiceHook([] { EdgeSelector::instance().chooseNewEdge(); });
         auto hooks = ContactCacheDataManager::startupHooks();
@@ -385,6 +393,18 @@ void ShellAppDelegate::installCallHooks() {
 // What lower layers ask of the root page, the alert manager and the notification
 // scheduler.
 void ShellAppDelegate::installPageHooks() {
+    // The first-launch guide's login and privacy page.
+    FeatureGuideTipsController::setLoginStarter([](const std::string& origin) {
+        LoginController::checkLoginWithDelegate(FreeCallLoginController::withOrigin(origin));
+    });
+    FeatureGuideTipsController::setPrivacyPageOpener([](const std::string& url, const std::string& title) {
+        auto navigation = ZuviDialerAppDelegate::naviController();
+        if (!navigation) return;
+        auto page = std::make_shared<CommonWebViewController>();
+        page->setUrl_string(url);
+        page->setHeader_title(title);
+        navigation->pushViewController(page, true);
+    });
     RootPageAccess::setTabSelector([](platform::ViewController& root, int tab) {
         if (auto* page = dynamic_cast<RootScrollViewController*>(&root)) page->selectTabIndex(tab);
     });

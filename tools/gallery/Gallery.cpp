@@ -96,6 +96,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addContactListShots(out);
     addSharingShots(out);
     addSkinShots(out);
+    addPresentationShots(out);
     return out;
 }
 

@@ -80,5 +80,6 @@ void addLongPressShots(std::vector<GalleryShot>& shots);
 void addContactListShots(std::vector<GalleryShot>& shots);
 void addSharingShots(std::vector<GalleryShot>& shots);
 void addSkinShots(std::vector<GalleryShot>& shots);
+void addPresentationShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

@@ -110,21 +110,26 @@ void avatar(GraphicsContext& ctx, Size s, unsigned background, unsigned figure) 
     ctx.drawPath(PathDrawingMode::Fill);
 }
 
-// An open address book with a person card, for the access hint.
-void accessHint(GraphicsContext& ctx, Size s) {
-    const double w = s.width, h = s.height;
+// The product's title: its icon and name, for the first-launch guide and the access hint.
+void productTitle(GraphicsContext& ctx, Size s) {
+    const double side = s.height - 8;
     ctx.setFillColor(Color::fromRGB(0x2196F3));
     ctx.beginPath();
-    ctx.addRoundedRect({w * 0.2, h * 0.05, w * 0.6, h * 0.9}, w * 0.05);
+    ctx.addRoundedRect({0, 4, side, side}, side / 5);
     ctx.drawPath(PathDrawingMode::Fill);
     ctx.setFillColor(Color::whiteColor());
     ctx.beginPath();
-    ctx.addEllipse({w * 0.4, h * 0.2, w * 0.2, h * 0.2});
+    ctx.addEllipse({side * 0.3, side * 0.22 + 4, side * 0.4, side * 0.4});
     ctx.drawPath(PathDrawingMode::Fill);
     ctx.beginPath();
-    ctx.addRoundedRect({w * 0.3, h * 0.45, w * 0.4, h * 0.2}, w * 0.08);
+    ctx.addRoundedRect({side * 0.2, side * 0.66 + 4, side * 0.6, side * 0.16}, side * 0.08);
     ctx.drawPath(PathDrawingMode::Fill);
-    for (int i = 0; i < 2; ++i) ctx.fillRect({w * 0.3, h * (0.72 + i * 0.08), w * 0.4, h * 0.03});
+    TextStyle style;
+    style.font = Font::boldSystemFont(s.height * 0.32);
+    style.color = Color::fromRGB(0x212121);
+    Size t = TextMeasurer::shared().sizeOfText("Zuvi电话", style);
+    TextMeasurer::shared().drawText(ctx, "Zuvi电话", style,
+                                    {side + 10, (s.height - t.height) / 2, s.width - side - 10, t.height});
 }
 
 // The dial pad: a soft blue disc behind a pressed key.
@@ -296,6 +301,27 @@ void newBadge(GraphicsContext& ctx, Size s) {
     TextMeasurer::shared().drawText(ctx, "NEW", style, {0, (s.height - t.height) / 2, s.width, t.height});
 }
 
+// A home screen whose dock holds the application's icon: the put-to-bottom reminder.
+void dockHint(GraphicsContext& ctx, Size s) {
+    fill(0xE3F2FD)(ctx, s);
+    const double side = s.width / 7, gap = (s.width - 4 * side) / 5;
+    ctx.setFillColor(Color::fromRGB(0xBBDEFB));
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 4; ++i) {
+            ctx.beginPath();
+            ctx.addRoundedRect({gap + i * (side + gap), 12 + row * (side + 10), side, side}, side / 5);
+            ctx.drawPath(PathDrawingMode::Fill);
+        }
+    ctx.setFillColor(Color::fromRGB(0xFFFFFF, 0.7));
+    ctx.fillRect({0, s.height - side - 20, s.width, side + 20});
+    for (int i = 0; i < 4; ++i) {
+        ctx.setFillColor(Color::fromRGB(i == 0 ? 0x2196F3 : 0x90CAF9));
+        ctx.beginPath();
+        ctx.addRoundedRect({gap + i * (side + gap), s.height - side - 10, side, side}, side / 5);
+        ctx.drawPath(PathDrawingMode::Fill);
+    }
+}
+
 // A three-quarter ring, for loading.
 void loadingRing(GraphicsContext& ctx, Size s) {
     ctx.setStrokeColor(Color::fromRGB(0x2196F3));
@@ -454,6 +480,19 @@ std::vector<Picture> glyphPictures() {
         {"remote_skin_empty_icon", {100, 100}, glyph(0xF1FC, kGrey400, 0.7)},   // paint-brush
         {"theme_tab", {92, 30}, card(kWhite, kWhite, 0, 0)},
         {"theme_tab_ht", {92, 30}, card(kWhite, kWhite, 1, 0)},
+        // The presentation strip and the guides.
+        {"pelham_toolbar_background", {320, 50}, band(0xFFF8E1, 0xFFE082, true)},
+        {"in_app_message_cancel_icon_normal", {24, 24}, glyph(0xF00D, kGrey600, 0.7)},  // times
+        {"in_app_message_cancel_icon_pressed", {24, 24}, glyph(0xF00D, 0x212121, 0.7)},
+        {"feature_guide_icon", {50, 50}, both(fill(kBlue, 1, 10), glyph(0xF095, kWhite, 0.6))},  // phone
+        {"put_zuvi_to_bottom_reminder", {260, 170}, dockHint},
+        {"dialer_guide_keyboard_bg", {320, 230}, fill(kWhite)},
+        {"T9keyPad_numberKey_ht", {100, 100}, dot(0x90CAF9)},
+        {"dialer_guide_animation_tab_view_bg", {320, 50}, band(kWhite, kGrey300)},
+        {"dialer_guide_tab_view_photo_1", {25, 25}, glyph(0xF2C0, kGrey400)},  // user-o
+        {"dialer_guide_tab_view_photo_2", {25, 25}, glyph(0xF00A, kBlue)},     // th
+        {"dialer_guide_tab_view_photo_3", {25, 25}, glyph(0xF14E, kGrey400)},  // compass
+        {"dialerView_yellowPageGuideImage_en", {320, 180}, both(fill(0x000000, 0.55), glyph(0xF14E, kWhite, 0.4))},
     };
 }
 
@@ -507,7 +546,7 @@ int main(int argc, char** argv) {
         writeImage(folder, "skin_icon_default", {60, 60}, skinIcon) &&
         writeImage(folder, "common_cell_background", {4, 44}, cellBackground) &&
         writeImage(folder, "fav_unknow_person_photo", {80, 80}, favouritePlaceholder) &&
-        writeImage(folder, "feature_guide_title", {160, 160}, accessHint) &&
+        writeImage(folder, "feature_guide_title", {160, 64}, productTitle) &&
         writeImage(folder, "dialpad_key_pressed", {60, 60}, dialKeyPressed) &&
         writeImage(folder, "dialpad_bg_t9", {320, 225}, [](GraphicsContext& c, Size s) { keypadGrid(c, s, 3, 4); }) &&
         writeImage(folder, "dialpad_bg_qwerty", {320, 225},
