@@ -1,6 +1,7 @@
 #include "app/shell/LaunchNeighbours.h"
 
 #include "app/account/relogin/MessageBoxManager.h"
+#include "app/account/share/QQShareController.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/jobs/schedule/CalleridUpdate.h"
 #include "app/jobs/schedule/ScheduleTaskManager.h"
@@ -79,7 +80,10 @@ LaunchNeighbours LaunchNeighbours::standIns() {
     };
     n.feedbackStart = step("ZVFeedbackManager::start");
     n.taeInit = step("TaeClient::initTae");
-    n.registerQQApi = step("QQShareController::registerQQApi");
+    n.registerQQApi = [] {
+        LaunchLog::record("QQShareController::registerQQApi");
+        QQShareController::instance()->registerQQApi();
+    };
     // The free-call engine is built: a waiting incoming call and the engine's start.
     n.checkIncomingCall = [] { VOIPCall::checkIncomingCall(); };
     n.checkVoipEngine = [] { (void)PJSIPManager::checkInit(); };

@@ -53,6 +53,8 @@
 #include "app/shell/DefaultsMigration.h"
 #include "app/shell/LaunchLog.h"
 #include "app/shell/LaunchNeighbours.h"
+#include "app/account/share/QQShareController.h"
+#include "app/account/share/ZVShareController.h"
 #include "app/shell/ShellConfiguration.h"
 #include "app/shell/ZVUncaughtExceptionHandler.h"
 #include "app/shell/ZuviWindow.h"
@@ -318,6 +320,10 @@ void ShellAppDelegate::installStartupPieces() {
         installPageHooks();
         LocalPageRegistry::install();
         ReachablePages::install();
+        // Links by which WeChat, then QQ, hand control back.
+        ShellURLHandler::setShareHandlers(
+            [](const std::string& url) { return ZVShareController::controller()->handleOpenURL(url); },
+            [](const std::string& url) { return QQShareController::instance()->handleOpenURL(url); });
         // The attribution index is large: built off the main thread each time the data
         // is opened (the start-up load opens it, before or after this runs).
         tallis::setAttributionIndexScheduler([](std::function<void()> build) {

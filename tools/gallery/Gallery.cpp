@@ -94,6 +94,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addCallingShots(out);
     addLongPressShots(out);
     addContactListShots(out);
+    addSharingShots(out);
     addSkinShots(out);
     addPresentationShots(out);
     return out;

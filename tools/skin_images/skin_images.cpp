@@ -348,6 +348,18 @@ void keyHint(GraphicsContext& ctx, Size s) {
     glyph(0xF0A6, 0x2196F3, 0.55)(ctx, s);  // hand-pointer-o
 }
 
+// The payment service's slogan: its name in its blue, on white.
+void alipaySlogan(GraphicsContext& ctx, Size s) {
+    fill(0xFFFFFF)(ctx, s);
+    fill(0x1677FF, 1, 4)(ctx, {s.height * 0.7, s.height * 0.7});
+    TextStyle style;
+    style.font = Font::boldSystemFont(s.height * 0.45);
+    style.color = Color::fromRGB(0x1677FF);
+    Size t = TextMeasurer::shared().sizeOfText("Alipay", style);
+    TextMeasurer::shared().drawText(ctx, "Alipay", style,
+                                    {s.height * 0.85, (s.height - t.height) / 2, s.width, t.height});
+}
+
 struct Picture {
     const char* stem;
     Size size;
@@ -439,6 +451,19 @@ std::vector<Picture> glyphPictures() {
         {"common_tips_bg", {40, 40}, fill(0x000000, 0.8, 6)},
         {"tools_flash_dot_normal", {8, 8}, dot(kGrey300)},
         {"tools_flash_dot_ht", {8, 8}, dot(kBlue)},
+        // Sharing pop-ups and the payment dialog.
+        {"voip_shareView_button1_normal", {50, 50}, dot(kGreen)},
+        {"voip_shareView_button1_highlight", {50, 50}, dot(0x2E7D32)},
+        {"voip_shareView_button2_normal", {50, 50}, dot(kBlue)},
+        {"voip_shareView_button2_highlight", {50, 50}, dot(kBlueDark)},
+        {"voip_shareView_button3_normal", {50, 50}, dot(0x00897B)},
+        {"voip_shareView_button3_highlight", {50, 50}, dot(0x00695C)},
+        {"voip_shareview_cancel_button_normal", {320, 72}, fill(kWhite)},
+        {"voip_shareview_cancel_button_hl", {320, 72}, fill(kGrey200)},
+        {"voip_wechat_icon", {60, 60}, both(fill(kGreen, 1, 12), glyph(0xF1D7, kWhite, 0.6))},  // weixin
+        {"common_select_small_normal", {22, 22}, glyph(0xF096, kGrey400)},                      // square-o
+        {"common_select_small_press", {22, 22}, glyph(0xF14A, kBlue)},                          // check-square
+        {"alipay_slogan", {270, 40}, alipaySlogan},
         // Web pages.
         {"loading_circle", {30, 30}, loadingRing},
         {"yellow_page_help", {24, 24}, glyph(0xF059, kWhite)},    // question-circle

@@ -1,9 +1,8 @@
 #pragma once
-// Stand-in until app/account: the Alipay utility with its download prompt, confirmation
-// and transfer link opened in the Alipay application.
-// Payee numbers of Alipay transfers, and the hand-over to Alipay. The numbers are
-// reduced as the payment side defines them; whether Alipay is installed is a setting of
-// this form, and a transfer is only recorded. Main thread only.
+// Transfers to a contact through the Alipay application: which numbers can be payees
+// (mainland mobile numbers), the download prompt when Alipay is missing, the confirmation
+// (which the user can turn off: NO_PAY_CONFIRM_PROMPT), and the transfer form opened in
+// Alipay with the payee filled in. Class operations only, main thread.
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,15 +16,12 @@ public:
     // The last 11 digits of the text when one of the list's numbers reduces to them.
     static std::optional<std::string> extractAlipayPhoneNumberMatchesOneOf(const std::optional<std::string>& text,
                                                                            const std::vector<std::string>& numbers);
-    // True (and a download prompt on screen) when Alipay is missing.
+    // Whether no application takes "alipays://" links.
+    static bool isAlipayNeedInstall();
+    // True, with the download prompt on screen, when Alipay is missing.
     static bool checkAndInstallAlipayWithName(const std::string& name);
+    // The transfer form's link; the name loses its spaces and is escaped as a query value.
+    static std::string urlWithAlipayPhoneNumberName(const std::string& number, const std::optional<std::string>& name);
+    // Confirms (unless turned off), then opens the transfer form.
     static void jumpToAlipayWithAlipayPhoneNumberName(const std::string& number, const std::string& name);
-
-    struct Jump {
-        std::string number, name;
-        bool operator==(const Jump&) const = default;
-    };
-    static std::vector<Jump> jumpsForTesting();
-    static void setAlipayInstalledForTesting(bool installed);
-    static void resetForTesting();
 };
