@@ -101,5 +101,18 @@ public:
     static void setFreeCallIntroUrl(const std::string& url);
     static std::string paymentSourceApplication();
     static void setPaymentSourceApplication(const std::string& source);
+    // The share kits' application ids (WeChat: "wx" and 16 hexadecimal digits; QQ: nine
+    // decimal digits), the default preview picture of QQ news shares, the Alipay
+    // application's store page and the scheme on which the payment app returns to us.
+    static std::string wechatAppId();
+    static void setWechatAppId(const std::string& id);
+    static std::string qqAppId();
+    static void setQQAppId(const std::string& id);
+    static std::string qqPreviewPictureUrl();
+    static void setQQPreviewPictureUrl(const std::string& url);
+    static std::string alipayStoreUrl();
+    static void setAlipayStoreUrl(const std::string& url);
+    static std::string alipayReturnScheme();
+    static void setAlipayReturnScheme(const std::string& scheme);
     static void resetToDefaults();
 };

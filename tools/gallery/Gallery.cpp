@@ -94,7 +94,9 @@ std::vector<GalleryShot> Gallery::shots() {
     addCallingShots(out);
     addLongPressShots(out);
     addContactListShots(out);
+    addSharingShots(out);
     addSkinShots(out);
+    addPresentationShots(out);
     return out;
 }
 
