@@ -18,6 +18,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/EventInjector.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
 namespace {
