@@ -32,6 +32,10 @@ struct Settings {
     std::string storePageUrl = "https://itunes.apple.com/cn/app/id1008245131";
     std::string paymentSourceApplication = "com.alipay.iphoneclient";
     std::string freeCallIntroUrl = "https://www.zuvi.cn/voip/intro.html";
+    std::string feedbackAppKey = "55a4c7e067e58ef3d2000a6b";
+    std::string feedbackBucketBase = "https://oss.zuvi.cn";
+    std::string feedbackRuleHost = "https://cdn.zuvi.cn";
+    std::string feedbackFaqHost = "https://www.zuvi.cn";
 };
 
 platform::Mutex gMutex;
@@ -247,6 +251,21 @@ void AppConfiguration::setPaymentSourceApplication(const std::string& source) {
     platform::MutexLock lock(gMutex);
     settings().paymentSourceApplication = source;
 }
+#define DIALER_FEEDBACK_SETTING(Getter, Setter, field)        \
+    std::string AppConfiguration::Getter() {                  \
+        platform::MutexLock lock(gMutex);                     \
+        return settings().field;                              \
+    }                                                         \
+    void AppConfiguration::Setter(const std::string& value) { \
+        platform::MutexLock lock(gMutex);                     \
+        settings().field = value;                             \
+    }
+DIALER_FEEDBACK_SETTING(feedbackAppKey, setFeedbackAppKey, feedbackAppKey)
+DIALER_FEEDBACK_SETTING(feedbackBucketBase, setFeedbackBucketBase, feedbackBucketBase)
+DIALER_FEEDBACK_SETTING(feedbackRuleHost, setFeedbackRuleHost, feedbackRuleHost)
+DIALER_FEEDBACK_SETTING(feedbackFaqHost, setFeedbackFaqHost, feedbackFaqHost)
+#undef DIALER_FEEDBACK_SETTING
+
 void AppConfiguration::resetToDefaults() {
     platform::MutexLock lock(gMutex);
     settings() = Settings{};

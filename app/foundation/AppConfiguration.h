@@ -94,5 +94,17 @@ public:
     static void setFreeCallIntroUrl(const std::string& url);
     static std::string paymentSourceApplication();
     static void setPaymentSourceApplication(const std::string& source);
+    // The feedback centre: the feedback service kit's application key (24 hexadecimal
+    // digits); the cloud-storage bucket photos go to, the CDN host of the automatic-reply
+    // rule files and the web host of the FAQ page (each "https://host[:port]"; nothing is
+    // sent to an address that is not https).
+    static std::string feedbackAppKey();
+    static void setFeedbackAppKey(const std::string& key);
+    static std::string feedbackBucketBase();
+    static void setFeedbackBucketBase(const std::string& base);
+    static std::string feedbackRuleHost();
+    static void setFeedbackRuleHost(const std::string& host);
+    static std::string feedbackFaqHost();
+    static void setFeedbackFaqHost(const std::string& host);
     static void resetToDefaults();
 };
