@@ -33,8 +33,8 @@ struct Settings {
     std::string paymentSourceApplication = "com.alipay.iphoneclient";
     std::string freeCallIntroUrl = "https://www.zuvi.cn/voip/intro.html";
     std::string feedbackAppKey = "55a4c7e067e58ef3d2000a6b";
-    std::string feedbackBucketBase = "https://oss.zuvi.cn";
-    std::string feedbackRuleHost = "https://cdn.zuvi.cn";
+    std::string feedbackBucketBase;
+    std::string feedbackRuleHost;
     std::string feedbackFaqHost = "https://www.zuvi.cn";
 };
 

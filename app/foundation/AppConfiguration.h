@@ -96,8 +96,9 @@ public:
     static void setPaymentSourceApplication(const std::string& source);
     // The feedback centre: the feedback service kit's application key (24 hexadecimal
     // digits); the cloud-storage bucket photos go to, the CDN host of the automatic-reply
-    // rule files and the web host of the FAQ page (each "https://host[:port]"; nothing is
-    // sent to an address that is not https).
+    // rule files (both empty by default: nothing is uploaded or fetched until they are set)
+    // and the web host of the FAQ page (each "https://host[:port]"; nothing is sent to an
+    // address that is not https).
     static std::string feedbackAppKey();
     static void setFeedbackAppKey(const std::string& key);
     static std::string feedbackBucketBase();

@@ -2,6 +2,7 @@
 
 #include "app/account/relogin/MessageBoxManager.h"
 #include "app/dialer/PhonePadModel.h"
+#include "app/feedback/ZVFeedbackManager.h"
 #include "app/jobs/schedule/CalleridUpdate.h"
 #include "app/jobs/schedule/ScheduleTaskManager.h"
 #include "app/jobs/schedule/UploadCalllogScheduleTask.h"
@@ -73,7 +74,10 @@ LaunchNeighbours LaunchNeighbours::standIns() {
         LaunchLog::record("RateAppView::isNewAlertRateView");
         RateAppView::isNewAlertRateView();
     };
-    n.feedbackStart = step("ZVFeedbackManager::start");
+    n.feedbackStart = [] {
+        LaunchLog::record("ZVFeedbackManager::start");
+        ZVFeedbackManager::start();
+    };
     n.taeInit = step("TaeClient::initTae");
     n.registerQQApi = step("QQShareController::registerQQApi");
     // The free-call engine is built: a waiting incoming call and the engine's start.

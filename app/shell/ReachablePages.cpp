@@ -1,5 +1,6 @@
 #include "app/shell/ReachablePages.h"
 
+#include "app/feedback/ui/UMFeedbackController.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/notifications/NotificationPages.h"
 #include "app/shell/push/LocalPageRegistry.h"
@@ -56,7 +57,7 @@ bool ReachablePages::open(const std::string& name) {
 void ReachablePages::install() {
     NotificationPages::setPageMaker("PersonalCenterController",
                                     [] { return std::make_shared<PersonalCenterController>(); });
-    NotificationPages::setPageMaker("UMFeedbackController", [] { return SettingsPageMakers::feedback()(); });
+    NotificationPages::setPageMaker("UMFeedbackController", [] { return std::make_shared<UMFeedbackController>(); });
     NotificationPages::setViewMaker("ZuviPutToBottomReminderView", [](const platform::Rect& frame) {
         return std::make_shared<StandInCard>("ZuviPutToBottomReminderView", "把Zuvi电话放到Dock栏，拨号更方便", frame);
     });
