@@ -93,12 +93,14 @@ void UserInfoCollectView::build() {
                        [this](const platform::Notification& n) { keyboardWillBeShown(n.userInfo); });
     center.addObserver(this, platform::Keyboard::kWillHideNotification, nullptr,
                        [this](const platform::Notification& n) { keyboardWillBeHidden(n.userInfo); });
-    if (textField_->becomeFirstResponder()) firstKeyboardShown();
 }
 
 void UserInfoCollectView::didMoveToWindow() {
-    // The field takes the keyboard as soon as the pop-up is on screen.
-    if (window() && !firstShown_ && textField_ && textField_->becomeFirstResponder()) firstKeyboardShown();
+    // The board rises at once; the field then takes the keyboard, whose frame moves the
+    // board again.
+    if (!window() || firstShown_ || !textField_) return;
+    firstKeyboardShown();
+    textField_->becomeFirstResponder();
 }
 
 void UserInfoCollectView::moveBoardTo(double y, double duration) {
@@ -123,7 +125,8 @@ void UserInfoCollectView::keyboardWillBeShown(const platform::Value& userInfo) {
 }
 
 void UserInfoCollectView::keyboardWillBeHidden(const platform::Value& userInfo) {
-    if (!textField_->isFirstResponder()) return;
+    // The keyboard goes while the field gives up its focus.
+    if (!textField_->isFirstResponder() && !resigning_) return;
     const double k = platform::Keyboard::frameFromUserInfo(userInfo, platform::Keyboard::kFrameEndKey).size.height;
     if (k <= 0) return;
     moveBoardTo((screenHeight() - kBoardHeight) / 2, durationOf(userInfo));
@@ -132,7 +135,10 @@ void UserInfoCollectView::keyboardWillBeHidden(const platform::Value& userInfo) 
 void UserInfoCollectView::fieldChange() { sureButton_->setEnabled(!textField_->text().empty()); }
 
 void UserInfoCollectView::closeKeyboard() {
-    if (textField_->isFirstResponder()) textField_->resignFirstResponder();
+    if (!textField_->isFirstResponder()) return;
+    resigning_ = true;
+    textField_->resignFirstResponder();
+    resigning_ = false;
 }
 
 void UserInfoCollectView::touchesBegan(const platform::TouchList&, const platform::Event&) { closeKeyboard(); }

@@ -59,4 +59,5 @@ private:
     std::shared_ptr<CustomInputTextFiled> textField_;
     std::shared_ptr<platform::Button> sureButton_, cancelButton_;
     bool firstShown_ = false;
+    bool resigning_ = false;
 };
