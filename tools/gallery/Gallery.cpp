@@ -91,6 +91,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addAccountShots(out);
     addGestureShots(out);
     addCallingShots(out);
+    addFeedbackShots(out);
     return out;
 }
 

@@ -75,5 +75,6 @@ void addContactScreensShots(std::vector<GalleryShot>& shots);
 void addAccountShots(std::vector<GalleryShot>& shots);
 void addGestureShots(std::vector<GalleryShot>& shots);
 void addCallingShots(std::vector<GalleryShot>& shots);
+void addFeedbackShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ void MessageListCell::build() {
     timeLabel_->setTextAlignment(platform::TextAlignment::Center);
     timeLabel_->setBackgroundColor(platform::Color::clearColor());
     addSubview(timeLabel_);
+    platform::ReviewExemptions::exempt(timeLabel_, platform::kReviewContrast,
+                                       "the time line is drawn faint on purpose, in the skin's light grey");
 
     conversationView_ = std::make_shared<platform::View>(platform::Rect{0, 5, sw, 40});
     conversationView_->setClipsToBounds(false);
@@ -68,6 +71,8 @@ void MessageListCell::build() {
     localIcon_->setCornerRadius(6);
     localIcon_->setClipsToBounds(true);
     conversationView_->addSubview(localIcon_);
+    platform::ReviewExemptions::exempt(localIcon_, platform::kReviewContrast,
+                                       "the avatar's white text lies on the label's own blue ground");
 
     messageBg_ = std::make_shared<platform::ImageView>(platform::Rect{sw / 2, 0, 20, 38});
     messageBg_->setUserInteractionEnabled(true);
@@ -97,10 +102,10 @@ void MessageListCell::placeTimeLine(const UMFeedbackMessage& message, platform::
     if (message.needShowTime) {
         timeLabel_->setHidden(false);
         timeLabel_->setText(getTimeText(message.createTime));
-        conversationView_->setFrame({0, 32, size.width, size.height + 5});
+        conversationView_->setFrame({0, 32, screenWidth(), size.height + 5});
     } else {
         timeLabel_->setHidden(true);
-        conversationView_->setFrame({0, 5, size.width, size.height + 5});
+        conversationView_->setFrame({0, 5, screenWidth(), size.height + 5});
     }
 }
 

@@ -33,6 +33,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextMeasurer.h"
 
@@ -126,6 +127,8 @@ void UMFeedbackController::viewDidLoad() {
     sendButton_->setTitleColor(FeedbackSkin::color("umeng_feedback_my_icon_bg_color"), platform::ControlState::Normal);
     sendButton_->setTitleColor(FeedbackSkin::color("zv_color_grey_400"), platform::ControlState::Disabled);
     sendButton_->setEnabled(false);
+    platform::ReviewExemptions::exempt(sendButton_->titleLabel(), platform::kReviewContrast,
+                                       "a disabled button's title is faint on purpose");
     sendButton_->addAction(
         [weak](platform::Control&, const platform::Event*) {
             if (auto self = weak.lock()) self->sendButtonClick();

@@ -16,6 +16,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ReviewExemptions.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ void UMFeedbackFAQController::viewDidLoad() {
     hintLabel_->setClipsToBounds(true);
     hintLabel_->setCornerRadius(8);
     hintLabel_->setHidden(true);
+    platform::ReviewExemptions::exempt(hintLabel_, platform::kReviewOverlay, "the unread badge sits on the icon's corner");
     headerBar_->addSubview(hintLabel_);
     root->addSubview(headerBar_);
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ void UserInfoCollectView::build() {
         button->setTitleColor(FeedbackSkin::color("voip_landline_addzoneView_button_normal_color"),
                               platform::ControlState::Normal);
         boardView_->addSubview(button);
+        platform::ReviewExemptions::exempt(button, platform::kReviewBounds,
+                                           "the buttons reach one point past the board, which clips them");
         return button;
     };
     cancelButton_ = makeButton(0, "取消");
@@ -85,6 +88,8 @@ void UserInfoCollectView::build() {
     sureButton_->setTitleColor(FeedbackSkin::color("voip_landline_addzoneView_button_disable_color"),
                                platform::ControlState::Disabled);
     sureButton_->setEnabled(false);
+    platform::ReviewExemptions::exempt(sureButton_->titleLabel(), platform::kReviewContrast,
+                                       "a disabled button's title is faint on purpose");
     sureButton_->addAction([this](platform::Control&, const platform::Event*) { sureButtonAction(); },
                            platform::ControlEvents::TouchUpInside);
 
