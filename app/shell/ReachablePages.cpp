@@ -16,6 +16,8 @@
 namespace {
 
 constexpr const char* kSettings = "DefaultSettingViewController";
+// The feedback centre's entry page, as the settings' feedback row opens it.
+constexpr const char* kFeedbackFaq = "UMFeedbackFAQController";
 const std::vector<std::string> kNotificationPages{"UMFeedbackController"};
 
 std::shared_ptr<platform::ViewController> settingsPage(int type) {
@@ -29,6 +31,7 @@ std::shared_ptr<platform::ViewController> settingsPage(int type) {
 std::vector<std::string> ReachablePages::names() {
     std::vector<std::string> out = LocalPageRegistry::names();
     out.insert(out.end(), kNotificationPages.begin(), kNotificationPages.end());
+    out.push_back(kFeedbackFaq);
     out.push_back(kSettings);
     for (int type = 1; type <= 9; ++type) out.push_back(std::string(kSettings) + ":" + std::to_string(type));
     return out;
@@ -38,6 +41,7 @@ std::shared_ptr<platform::ViewController> ReachablePages::make(const std::string
     if (auto page = LocalPageRegistry::make(name)) return page;
     for (const auto& n : kNotificationPages)
         if (n == name) return NotificationPages::makePage(name);
+    if (name == kFeedbackFaq) return SettingsPageMakers::feedback()();
     if (name == kSettings) return settingsPage(kSettingPageMain);
     const std::string prefix = std::string(kSettings) + ":";
     if (name.starts_with(prefix) && name.size() == prefix.size() + 1 && name.back() >= '1' && name.back() <= '9')

@@ -153,8 +153,8 @@ void UMFeedbackController::viewDidLoad() {
     toolBottomBar_->addSubview(textField_);
     root->addSubview(toolBottomBar_);
 
-    messageListView_ = std::make_shared<platform::TableView>(
-        platform::Rect{0, header, sw, sh - header - 45 + top - 20}, platform::TableViewStyle::Plain);
+    messageListView_ = std::make_shared<platform::TableView>(platform::Rect{0, header, sw, sh - header - 45 + top - 20},
+                                                             platform::TableViewStyle::Plain);
     messageListView_->setBackgroundColor(FeedbackSkin::color("umeng_feedback_conversation_bg_color"));
     auto self = std::static_pointer_cast<UMFeedbackController>(shared_from_this());
     messageListView_->setDataSource(self);
@@ -500,7 +500,8 @@ void UMFeedbackController::removeUserInfoView() {
     userInfoView_.reset();
 }
 
-void UMFeedbackController::sureButtonAction(const std::string& text) {
+void UMFeedbackController::sureButtonAction(const std::string& typed) {
+    const std::string text = typed;  // the pop-up that holds it goes now
     removeUserInfoView();
     UDM::setBoolValueForKey(true, "UMFEEDBACK_INFO_COLLECT");
     platform::Queue::global()->async([text] {

@@ -149,11 +149,15 @@ void UserInfoCollectView::closeKeyboard() {
 void UserInfoCollectView::touchesBegan(const platform::TouchList&, const platform::Event&) { closeKeyboard(); }
 
 void UserInfoCollectView::cancelButtonAction() {
+    // The delegate removes the pop-up: it stays alive until this call ends.
+    auto self = shared_from_this();
     closeKeyboard();
     if (auto d = delegate_.lock()) d->cancelButtonAction();
 }
 
 void UserInfoCollectView::sureButtonAction() {
+    auto self = shared_from_this();
     closeKeyboard();
-    if (auto d = delegate_.lock()) d->sureButtonAction(textField_->text());
+    const std::string text = textField_->text();
+    if (auto d = delegate_.lock()) d->sureButtonAction(text);
 }
