@@ -78,6 +78,9 @@ public:
     // The remark describing the installation.
     static std::string remarkText();
 
+    // Rewrites FeedBack.plist with the whole list, atomically.
+    bool saveAllMessageToFile();
+
     const std::shared_ptr<AutoFeedback>& autoFeedback() const { return autoFeedback_; }
     const std::shared_ptr<AutoTag>& autoTag() const { return autoTag_; }
 
@@ -108,7 +111,6 @@ private:
     void saveSingleMessage(const MessagePtr& message);
     void updateMessageStatusWithMessage(int32_t status, const UMFeedbackMessage& message);
     void removeMessage(const UMFeedbackMessage& message);
-    bool saveAllMessageToFile();
     void getMessageFromFile();
     void checkMessageAvailable();
     void checkAllMessageExistUrl();
