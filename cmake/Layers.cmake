@@ -126,6 +126,9 @@ dialer_layer(64 app_uikit_sheets app/uikit/sheets
 dialer_layer(65 app_uikit_pages app/uikit/pages
   "page classes: the skinned page with its header, the web page, selection list pages, the navigation controller and its transitions"
   FennickViewController.h FennickWebViewController.h CommonSingleSelectTableViewController.h NavigationControllerZV.h)
+dialer_layer(66 app_uikit_skinpage app/uikit/skinpage
+  "the skin settings page: installed and online skin grids and their item views, the online skin list, skin package downloads installed through a staging folder"
+  SkinSettingViewController.h WebSkinInfoProvider.h SkinDataDownloadJob.h LocalSkinItemView.h RemoteSkinItemView.h)
 dialer_layer(70 app_presentation app/presentation
   "presentation library (promotions, toasts, guide points)"
   PresentationSystem.h PresentationXMLParser.h PresentToast.h PresentConfigUpdater.h)
@@ -246,6 +249,9 @@ dialer_layer(200 tools_numberkeys tools/numberkeys
 dialer_layer(200 tools_abfixture tools/abfixture
   "address-book fixtures: sample contacts and vCard files"
   VCardFixture.h SampleContacts.h)
+dialer_layer(200 tools_webpackage tools/webpackage
+  "writes local-services web packages (zip archives of a `webpages` folder), refused entries included, for tests and by hand"
+  WebPackageWriter.h)
 dialer_layer(200 tools_gesturegen tools/gesturegen
   "seeded one-stroke shapes drawn as a finger draws them, for the gesture recogniser's accuracy test and benchmark"
   StrokeGenerator.h)

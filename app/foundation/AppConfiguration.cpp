@@ -16,6 +16,8 @@ struct Settings {
     std::string productKey = "zuvi_dialer_ios";
     std::string phoneAccountType = "phone";
     std::string yellowPageBaseUrl = "https://www.zuvi.cn/page/";
+    std::string localServicesPackageBase = "https://static.zuvi.cn";
+    std::string localServicesServerBase = "https://life.zuvi.cn";
     std::string mapHost = "maps.apple.com";
     std::string activityMarketUrl = "https://oss.zuvi.cn/activity_market/index.html";
     std::string makerSiteUrl = "https://www.zuvi.cn";
@@ -140,6 +142,22 @@ std::string AppConfiguration::yellowPageBaseUrl() {
 void AppConfiguration::setYellowPageBaseUrl(const std::string& base) {
     platform::MutexLock lock(gMutex);
     settings().yellowPageBaseUrl = base;
+}
+std::string AppConfiguration::localServicesPackageBase() {
+    platform::MutexLock lock(gMutex);
+    return settings().localServicesPackageBase;
+}
+void AppConfiguration::setLocalServicesPackageBase(const std::string& base) {
+    platform::MutexLock lock(gMutex);
+    settings().localServicesPackageBase = base;
+}
+std::string AppConfiguration::localServicesServerBase() {
+    platform::MutexLock lock(gMutex);
+    return settings().localServicesServerBase;
+}
+void AppConfiguration::setLocalServicesServerBase(const std::string& base) {
+    platform::MutexLock lock(gMutex);
+    settings().localServicesServerBase = base;
 }
 std::string AppConfiguration::mapHost() {
     platform::MutexLock lock(gMutex);

@@ -49,6 +49,13 @@ public:
     // The local-services pages' base address on the page server (https, path "/page/").
     static std::string yellowPageBaseUrl();
     static void setYellowPageBaseUrl(const std::string& base);
+    // The local-services package server (web-bundle packages) and the life-service server
+    // (index and coupon requests), as "https://host[:port]": the only places those
+    // requests go, the session token with them.
+    static std::string localServicesPackageBase();
+    static void setLocalServicesPackageBase(const std::string& base);
+    static std::string localServicesServerBase();
+    static void setLocalServicesServerBase(const std::string& base);
     // The host of the system's map service: http links to it open in the maps.
     static std::string mapHost();
     static void setMapHost(const std::string& host);

@@ -1,17 +1,163 @@
 #include "app/localservices/UIDataManager.h"
 
+#include <algorithm>
+
+#include "app/localservices/IndexData.h"
 #include "app/localservices/IndexItems.h"
 #include "app/web/YellowPageSeams.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/SequenceChecker.h"
 
 UIDataManager& UIDataManager::instance() {
     static auto* manager = new UIDataManager();
     return *manager;
 }
 
+void UIDataManager::updateWithLocalData(std::shared_ptr<IndexData> data) {
+    platform::MutexLock lock(mutex_);
+    localData_ = std::move(data);
+    rebuildLocked();
+}
+
+void UIDataManager::updateWithNetData(std::shared_ptr<IndexData> data) {
+    platform::MutexLock lock(mutex_);
+    netData_ = std::move(data);
+    rebuildLocked();
+}
+
+void UIDataManager::updateIndexData() {
+    platform::MutexLock lock(mutex_);
+    rebuildLocked();
+}
+
+void UIDataManager::rebuildLocked() {
+    auto merged = std::make_shared<IndexData>();
+    merged->mergeWithOther(localData_.get());
+    merged->mergeWithOther(netData_.get());
+    merged->sortWithIndex();
+    tempData_ = std::move(merged);
+}
+
+bool UIDataManager::hasCoupon() const {
+    platform::MutexLock lock(mutex_);
+    return hasCouponLocked();
+}
+
+bool UIDataManager::hasCouponLocked() const {
+    if (!tempData_) return false;
+    const auto& groups = tempData_->groupArray;
+    return std::any_of(groups.begin(), groups.end(),
+                       [](const auto& g) { return g->sectionType == "coupon" && g->isValid(); });
+}
+
+void UIDataManager::updateWithCouponData(const std::shared_ptr<IndexData>& page) {
+    if (!page || page->groupArray.empty()) return;
+    platform::MutexLock lock(mutex_);
+    if (!tempData_) return;
+    if (!hasCouponLocked()) {
+        for (const auto& group : page->groupArray) {
+            if (!group->isValid()) continue;
+            if (auto coupon = std::dynamic_pointer_cast<SectionCoupon>(group->sectionArray.front()))
+                coupon->isFirst = true;
+            break;
+        }
+    }
+    // The shown index is read on the main thread: a published index gets a copy.
+    if (tempData_ == indexData_) tempData_ = std::make_shared<IndexData>(*tempData_);
+    tempData_->mergeWithOther(page.get());
+}
+
+void UIDataManager::updateToUIData() {
+    platform::checkOnMainThread("UIDataManager::updateToUIData");
+    platform::MutexLock lock(mutex_);
+    if (tempData_ != indexData_) indexData_ = tempData_;
+}
+
+std::shared_ptr<const IndexData> UIDataManager::indexData() const {
+    platform::MutexLock lock(mutex_);
+    return indexData_;
+}
+
+std::shared_ptr<const IndexData> UIDataManager::tempData() const {
+    platform::MutexLock lock(mutex_);
+    return tempData_;
+}
+
+std::shared_ptr<const IndexData> UIDataManager::localData() const {
+    platform::MutexLock lock(mutex_);
+    return localData_;
+}
+
+std::shared_ptr<const IndexData> UIDataManager::netData() const {
+    platform::MutexLock lock(mutex_);
+    return netData_;
+}
+
+bool UIDataManager::checkDoubleClick() {
+    if (isButtonClicked()) return true;
+    setClicked();
+    return false;
+}
+
+void UIDataManager::setClicked() {
+    platform::checkOnMainThread("UIDataManager::setClicked");
+    clickedUntil_ = platform::Clock::monotonic() + kClickGuardSeconds;
+}
+
+bool UIDataManager::isButtonClicked() const {
+    platform::checkOnMainThread("UIDataManager::isButtonClicked");
+    return platform::Clock::monotonic() < clickedUntil_;
+}
+
+bool UIDataManager::isCrazyScroll() {
+    platform::checkOnMainThread("UIDataManager::isCrazyScroll");
+    crazyCount_ = (crazyCount_ + 1) % 4;
+    return crazyCount_ == 0;
+}
+
+std::shared_ptr<platform::TableView> UIDataManager::tableView() const {
+    platform::MutexLock lock(mutex_);
+    return tableView_.lock();
+}
+
+void UIDataManager::setTableView(const std::shared_ptr<platform::TableView>& table) {
+    platform::MutexLock lock(mutex_);
+    tableView_ = table;
+}
+
+std::shared_ptr<platform::ViewController> UIDataManager::viewController() const {
+    platform::MutexLock lock(mutex_);
+    return viewController_.lock();
+}
+
+void UIDataManager::setViewController(const std::shared_ptr<platform::ViewController>& page) {
+    platform::MutexLock lock(mutex_);
+    viewController_ = page;
+}
+
+std::shared_ptr<platform::SearchBar> UIDataManager::searchBar() const {
+    platform::MutexLock lock(mutex_);
+    return searchBar_.lock();
+}
+
+void UIDataManager::setSearchBar(const std::shared_ptr<platform::SearchBar>& bar) {
+    platform::MutexLock lock(mutex_);
+    searchBar_ = bar;
+}
+
 std::shared_ptr<platform::WebView> UIDataManager::web_view() const { return YellowPageSeams::lastWebView(); }
 
 void UIDataManager::setWeb_view(const std::shared_ptr<platform::WebView>& view) {
     YellowPageSeams::setLastWebView(view);
+}
+
+void UIDataManager::deallocUI(const platform::ViewController* page) {
+    platform::MutexLock lock(mutex_);
+    if (tableView_.expired()) return;
+    auto held = viewController_.lock();
+    if (held && held.get() != page) return;
+    tableView_.reset();
+    viewController_.reset();
 }
 
 std::optional<std::string> UIDataManager::queryId() const {
@@ -24,6 +170,16 @@ void UIDataManager::setQueryId(std::optional<std::string> queryId) {
     queryId_ = std::move(queryId);
 }
 
+std::optional<platform::Value::Dictionary> UIDataManager::couponDic() const {
+    platform::MutexLock lock(mutex_);
+    return couponDic_;
+}
+
+void UIDataManager::setCouponDic(std::optional<platform::Value::Dictionary> coupons) {
+    platform::MutexLock lock(mutex_);
+    couponDic_ = std::move(coupons);
+}
+
 std::vector<std::shared_ptr<NewCategoryItem>> UIDataManager::categoryExtendData() const {
     platform::MutexLock lock(mutex_);
     return categoryExtendData_;
@@ -32,4 +188,22 @@ std::vector<std::shared_ptr<NewCategoryItem>> UIDataManager::categoryExtendData(
 void UIDataManager::setCategoryExtendData(std::vector<std::shared_ptr<NewCategoryItem>> items) {
     platform::MutexLock lock(mutex_);
     categoryExtendData_ = std::move(items);
+}
+
+void UIDataManager::resetForTesting() {
+    {
+        platform::MutexLock lock(mutex_);
+        localData_.reset();
+        netData_.reset();
+        tempData_.reset();
+        indexData_.reset();
+        queryId_.reset();
+        couponDic_.reset();
+        categoryExtendData_.clear();
+        tableView_.reset();
+        viewController_.reset();
+        searchBar_.reset();
+    }
+    clickedUntil_ = 0;
+    crazyCount_ = 0;
 }

@@ -39,6 +39,7 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/sheets/Toast.h"
 #include "app/jobs/ops/RequiredCalderExecutorHelper.h"
+#include "app/jobs/schedule/UpdateZipScheduleTask.h"
 #include "app/account/login/LoginPages.h"
 #include "app/account/relogin/CalderReLogin.h"
 #include "app/account/relogin/LoginController.h"
@@ -394,6 +395,8 @@ void ShellAppDelegate::installPageHooks() {
     // The location helper's city names come from the local-services city table.
     YellowPageSeams::setCityLookup(
         [](const std::optional<std::string>& name) { return UpdateService::instance().getSelectedCity(name); });
+    // The scheduled web-package check runs the local-services updater.
+    UpdateZipScheduleTask::setUpdateServiceRunner([] { UpdateService::instance().run(); });
     setLocalNotificationHandler([](platform::Application& app, const platform::LocalNotification& n) {
         if (auto scheduler = NotificationScheduler::shared()) scheduler->handleLocalNotification(app, n);
     });

@@ -32,6 +32,19 @@ bool sameCall(belle_sip_dialog_t* dialog, belle_sip_request_t* req) {
     return std::string(belle_sip_header_call_id_get_call_id(mine)) == belle_sip_header_call_id_get_call_id(theirs);
 }
 
+// A stack event being handled is work in flight for the test pump, so that what the
+// agent's owner does in its callback (hand-overs to the main thread among them) is
+// waited for, not only the answer the far side may already have seen.
+struct CountedEvent {
+    struct Unit {
+        Unit() { beginPendingWork(); }
+        ~Unit() { endPendingWork(); }
+        Unit(const Unit&) = delete;
+        Unit& operator=(const Unit&) = delete;
+    } unit;
+    PendingWorkScope running;
+};
+
 template <typename T>
 void drop(T*& object) {
     if (object) belle_sip_object_unref(object);
@@ -140,6 +153,7 @@ struct SipCallAgent::Impl {
     }
 
     static void onRequest(void* ctx, const belle_sip_request_event_t* ev) {
+        CountedEvent counted;
         auto* self = static_cast<Impl*>(ctx);
         auto* req = belle_sip_request_event_get_request(ev);
         std::string method = belle_sip_request_get_method(req);
@@ -210,6 +224,7 @@ struct SipCallAgent::Impl {
     }
 
     static void onResponse(void* ctx, const belle_sip_response_event_t* ev) {
+        CountedEvent counted;
         auto* self = static_cast<Impl*>(ctx);
         auto* t = belle_sip_response_event_get_client_transaction(ev);
         auto* resp = belle_sip_response_event_get_response(ev);
@@ -278,6 +293,7 @@ struct SipCallAgent::Impl {
     }
 
     static void onTimeout(void* ctx, const belle_sip_timeout_event_t* ev) {
+        CountedEvent counted;
         auto* self = static_cast<Impl*>(ctx);
         auto* t = belle_sip_timeout_event_get_client_transaction(ev);
         if (t && t == self->byeing) self->finishBye();
@@ -286,6 +302,7 @@ struct SipCallAgent::Impl {
     }
 
     static void onIoError(void* ctx, const belle_sip_io_error_event_t* ev) {
+        CountedEvent counted;
         auto* self = static_cast<Impl*>(ctx);
         auto* src = belle_sip_io_error_event_get_source(ev);
         if (self->byeing && src == BELLE_SIP_OBJECT(self->byeing)) self->finishBye();

@@ -7,9 +7,9 @@
 //   q.after(Duration(890), [&] { ... });   // on the platform clock (fake in tests)
 //
 // For the test pump the thread is idle while it waits for events, busy while queued
-// work runs and while a request of ours waits for its final answer (counted as
-// pending work, PendingWork.h), so that pumpUntil waits for the peer and not for
-// simulated time.
+// work runs, while a call agent handles an event of the stack, and while a request of
+// ours waits for its final answer (counted as pending work, PendingWork.h), so that
+// pumpUntil waits for the peer and not for simulated time.
 #include <cstdint>
 #include <functional>
 #include <memory>

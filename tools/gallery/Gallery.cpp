@@ -92,6 +92,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addGestureShots(out);
     addCallingShots(out);
     addFeedbackShots(out);
+    addSkinShots(out);
     return out;
 }
 

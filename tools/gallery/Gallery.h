@@ -76,5 +76,6 @@ void addAccountShots(std::vector<GalleryShot>& shots);
 void addGestureShots(std::vector<GalleryShot>& shots);
 void addCallingShots(std::vector<GalleryShot>& shots);
 void addFeedbackShots(std::vector<GalleryShot>& shots);
+void addSkinShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

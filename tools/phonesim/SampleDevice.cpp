@@ -10,8 +10,13 @@
 #include "app/shell/DefaultsMigration.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Pump.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/telephony/Telephony.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
 
 namespace phonesim {
 
@@ -61,6 +66,49 @@ const std::vector<SampleCall> kCalls = {
     {"13366668888", CallLogDataModel::kIncoming, true, 95, 98},
 };
 
+// A picture of one colour (with a pale band for a preview), written at scale 2.
+bool writeSkinPicture(const std::string& path, platform::Size size, unsigned rgb, bool band) {
+    platform::ImageContext::begin(size, false, 2);
+    auto* ctx = platform::GraphicsContext::current();
+    ctx->setFillColor(platform::Color::fromRGB(rgb));
+    ctx->fillRect({0, 0, size.width, size.height});
+    ctx->setFillColor(platform::Color::fromRGB(0xFFFFFF, 0.8));
+    if (band) ctx->fillRect({size.width * 0.1, size.height * 0.35, size.width * 0.8, size.height * 0.1});
+    auto image = platform::ImageContext::imageFromCurrentContext();
+    platform::ImageContext::end();
+    return image && image->writePNG(path);
+}
+
+// A second skin, as if downloaded: "Ocean", teal headers over pale backgrounds.
+bool writeSampleSkin(std::string* error) {
+    using Dict = platform::Value::Dictionary;
+    const std::string dir = platform::Files::join(ZVDialerResourceManager::downloadSkinPath(), "ocean");
+    platform::Files::createDirectories(dir + "/styles");
+    platform::Files::createDirectories(dir + "/images");
+    const Dict info{
+        {"id", "sample.skin.ocean"}, {"theme_name_en_us", "Ocean"}, {"version", 5300}, {"icon", "ocean_icon@2x.png"}};
+    const Dict styles{
+        {"defaultHeaderBackground_color", "0x00796B"},
+        {"defaultBackground_color", "0xE0F2F1"},
+        {"defaultHeaderView_style",
+         Dict{{"backgroundColor_color", "defaultHeaderBackground_color"}, {"backgroundImage", "ocean_header@2x.png"}}},
+        {"dialerView_callAndDeleteBarBackImage_style", Dict{{"backgroundColor", "0xE0F2F1"}}},
+        {"theme_headtabbar_style", Dict{{"backgroundColor", "clearColor"},
+                                        {"fisrtTabButton_backgroundImage", "theme_tab@2x.png"},
+                                        {"firstTabButton_backgroundImage_ht", "theme_tab_ht@2x.png"},
+                                        {"lastTabButton_backgroundImage", "theme_tab@2x.png"},
+                                        {"lastTabButton_backgroundImage_ht", "theme_tab_ht@2x.png"},
+                                        {"selectedButtonColor", "0x00796B"},
+                                        {"unselectedButtonColor", "0xFFFFFF"}}},
+    };
+    const bool ok = platform::PropertyList::writeFile(dir + "/info.plist", platform::Value(info)) &&
+                    platform::PropertyList::writeFile(dir + "/styles/style.plist", platform::Value(styles)) &&
+                    writeSkinPicture(dir + "/images/ocean_header@2x.png", {4, 65}, 0x00796B, false) &&
+                    writeSkinPicture(dir + "/images/ocean_icon@2x.png", {135, 80}, 0x26A69A, true);
+    if (!ok && error) *error = "the sample skin cannot be written";
+    return ok;
+}
+
 }  // namespace
 
 int SampleDevice::peopleCount() { return static_cast<int>(kPeople.size()); }
@@ -77,6 +125,7 @@ bool SampleDevice::prepare(bool fillBook, std::string* error) {
     if (!fillBook) return true;
     // A phone whose first-run guide was seen: the application opens on its root page.
     UserDefaultsManager::setObjectForKey(platform::Value(DefaultsMigration::kBuildNumber), "FIRST_LAUNCH_VERSION");
+    if (!writeSampleSkin(error)) return false;
 
     auto book = ab::AddressBookDevice::outsideBook();
     if (!book) {

@@ -1,7 +1,8 @@
 #pragma once
 // A fresh device folder for the simulated phone: a Chinese SIM, the sample address book
 // (the console demo's people, Zhang among them) with access granted, and a few days of
-// calls of every kind (missed, incoming, outgoing, free) before `now`.
+// calls of every kind (missed, incoming, outgoing, free) before `now`, and a second skin
+// ("Ocean") installed beside the built-in one.
 #include <string>
 
 namespace phonesim {

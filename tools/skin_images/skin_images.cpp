@@ -224,6 +224,21 @@ Painter band(unsigned rgb, unsigned line, bool bottom = false) {
     };
 }
 
+// A rounded card: a fill (its opacity `alpha`) inside a one-point border.
+Painter card(unsigned rgb, unsigned border, double alpha = 1, double radius = 4) {
+    return [=](GraphicsContext& ctx, Size s) {
+        ctx.setFillColor(Color::fromRGB(rgb, alpha));
+        ctx.beginPath();
+        ctx.addRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, radius);
+        ctx.drawPath(PathDrawingMode::Fill);
+        ctx.setStrokeColor(Color::fromRGB(border));
+        ctx.setLineWidth(1);
+        ctx.beginPath();
+        ctx.addRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, radius);
+        ctx.drawPath(PathDrawingMode::Stroke);
+    };
+}
+
 Painter both(Painter a, Painter b) {
     return [=](GraphicsContext& ctx, Size s) {
         a(ctx, s);
@@ -356,6 +371,18 @@ std::vector<Picture> glyphPictures() {
         {"umeng_feedback_icon", {40, 40}, both(fill(kWhite), glyph(0xF086, kBlue, 0.6))},  // comments
         {"umeng_feedback_fail_refresh", {20, 20}, glyph(0xF06A, kRed)},                  // exclamation-circle
         {"umeng_feedback_add_img", {28, 28}, glyph(0xF030, kGrey600)},                   // camera
+        // The skin page: cards, marks, the online items' buttons, its header tabs.
+        {"theme_local_skin_bg", {145, 115}, card(kWhite, kGrey300)},
+        {"theme_dl_skin_bg", {145, 145}, card(kWhite, kGrey300)},
+        {"local_skin_item_checked", {20, 20}, glyph(0xF058, kGreen, 0.95)},  // check-circle
+        {"local_skin_item_delete", {18, 18}, glyph(0xF057, kRed, 0.95)},     // times-circle
+        {"theme_package_dl_download", {135, 24}, card(0xE3F2FD, kBlue)},
+        {"theme_package_dl_cancel", {135, 24}, card(kGrey200, kGrey400)},
+        {"theme_package_use", {135, 24}, card(0xE8F5E9, kGreen)},
+        {"remote_skin_reload_icon", {100, 100}, glyph(0xF021, kGrey400, 0.7)},  // refresh
+        {"remote_skin_empty_icon", {100, 100}, glyph(0xF1FC, kGrey400, 0.7)},   // paint-brush
+        {"theme_tab", {92, 30}, card(kWhite, kWhite, 0, 0)},
+        {"theme_tab_ht", {92, 30}, card(kWhite, kWhite, 1, 0)},
     };
 }
 

@@ -18,6 +18,8 @@ namespace {
 const char* const kMobilePool = "mobile";
 const char* const kWifiPool = "wifi";
 const char* const kExtraPool = "extra";
+// How long the process's exit waits for the file operation running on the queue.
+constexpr platform::Duration kExitWait{2};
 
 std::string newBatchId(std::mt19937& random) {
     // Unique across restarts: the time and random bits.
@@ -30,8 +32,15 @@ std::string newBatchId(std::mt19937& random) {
 }  // namespace
 
 std::shared_ptr<platform::Queue> UsageProcessor::queue() {
-    static std::shared_ptr<platform::Queue> save = platform::Queue::serial("save");
-    return save;
+    static const auto* save = [] {
+        // A record being written when the process exits is finished before the statics its
+        // task uses are destroyed (those are made first); records not yet started are dropped.
+        UsageSettings::getInst();
+        auto* q = new std::shared_ptr<platform::Queue>(platform::Queue::serial("save"));
+        (*q)->finishBeforeExit(kExitWait);
+        return q;
+    }();
+    return *save;
 }
 
 UsageProcessor::UsageProcessor() : random_(std::random_device{}()) { queue(); }

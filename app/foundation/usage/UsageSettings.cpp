@@ -13,11 +13,9 @@ using platform::PropertyList;
 using platform::Value;
 
 std::shared_ptr<UsageSettings> UsageSettings::getInst() {
-    static platform::Mutex lock;
-    static std::shared_ptr<UsageSettings> instance GUARDED_BY(lock);
-    platform::MutexLock guard(lock);
-    if (!instance) instance = std::make_shared<UsageSettings>();
-    return instance;
+    // Never destroyed: the save queue's task may still use it while the process exits.
+    static const auto* instance = new std::shared_ptr<UsageSettings>(std::make_shared<UsageSettings>());
+    return *instance;
 }
 
 std::string UsageSettings::fileFor(const std::string& name, const char* suffix) {

@@ -41,8 +41,8 @@ bool isPoolName(const std::string& name) { return name == "mobile" || name == "w
 }  // namespace
 
 std::shared_ptr<UsageStrategyController> UsageStrategyController::getCurrent() {
-    static platform::Mutex creation;
-    platform::MutexLock guard(creation);
+    static auto* creation = new platform::Mutex;  // never destroyed: used by the save queue at exit
+    platform::MutexLock guard(*creation);
     if (auto c = sController()) return c;
     auto controller = std::make_shared<UsageStrategyController>();
     {

@@ -15,11 +15,10 @@ protected:
         clock = std::make_shared<platform::FakeClock>();
         platform::Clock::install(clock);
         at(1000);
-        UIDataManager::instance().setQueryId(std::nullopt);
-        UIDataManager::instance().setCategoryExtendData({});
+        UIDataManager::instance().resetForTesting();
     }
     void TearDown() override {
-        UIDataManager::instance().setCategoryExtendData({});
+        UIDataManager::instance().resetForTesting();
         platform::Clock::install(nullptr);
         TempDeviceTest::TearDown();
     }

@@ -72,6 +72,10 @@ bool isHttps(const std::string& url) { return url.size() > 8 && lowerHex(url.sub
 
 }  // namespace
 
+bool NetworkDownloaderJob::unpack(const std::string& archivePath) const {
+    return FileUtils::unzipFileToFile(archivePath, fs::path(archivePath).parent_path().string());
+}
+
 NetworkDataDownloader::NetworkDataDownloader(std::shared_ptr<NetworkDownloaderJob> job) : job_(std::move(job)) {}
 
 NetworkDataDownloader::~NetworkDataDownloader() {
@@ -346,7 +350,7 @@ void NetworkDataDownloader::finishReceiving() {
     } paths{job_->targetPath, job_->tmpTargetPath, validatorPathFor(job_->tmpTargetPath), job_->expectedSha256};
     std::weak_ptr<NetworkDataDownloader> weak = weak_from_this();
     const uint64_t generation = generation_;
-    platform::Queue::global(platform::Queue::Priority::High)->async([paths, weak, generation] {
+    platform::Queue::global(platform::Queue::Priority::High)->async([paths, weak, generation, job = job_] {
         auto removeAll = [&paths] {
             platform::Files::remove(paths.tmp);
             platform::Files::remove(paths.validator);
@@ -367,8 +371,7 @@ void NetworkDataDownloader::finishReceiving() {
             ok = false;
         }
         if (ok && endsWithZip(paths.target)) {
-            const std::string folder = fs::path(paths.target).parent_path().string();
-            ok = FileUtils::unzipFileToFile(paths.target, folder);
+            ok = job->unpack(paths.target);
             removeAll();  // the package goes in either case; what it held stays
         } else if (ok) {
             platform::Files::remove(paths.validator);

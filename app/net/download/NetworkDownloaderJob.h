@@ -41,4 +41,7 @@ public:
     virtual bool prepare() { return true; }
     // Called on the main thread once the file is in place, before completion is reported.
     virtual void successDown() {}
+    // Installs a finished ".zip" package (at targetPath) on a background thread; false
+    // fails the download. By default every entry goes into the folder that holds it.
+    virtual bool unpack(const std::string& archivePath) const;
 };

@@ -7,6 +7,9 @@
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "app/jobs/schedule/ScheduleTaskManager.h"
+#include "app/jobs/schedule/UpdateZipScheduleTask.h"
+#include "app/localservices/UpdateService.h"
 #include "app/net/AutoUpdate.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/notifications/ZVNotification.h"
@@ -17,6 +20,10 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/ReachabilitySource.h"
+#include "platform/net/testserver/HttpTestServer.h"
+#include "platform/net/testserver/TestCertificateAuthority.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
@@ -275,6 +282,24 @@ TEST_F(LifecycleTest, EnteringTheBackgroundRunsItsStepsInOrder) {
     ApplicationLifecycle::enterForeground();
     ApplicationLifecycle::enterBackground();
     EXPECT_TRUE(app.scheduledLocalNotifications().empty());  // cancelled on activation, not scheduled again
+}
+
+// The local-services tab registers the package check; the launch gives it the updater.
+TEST_F(LifecycleTest, ABackgroundEntryRunsTheWebPackageCheck) {
+    platform::testserver::HttpTestServer server({.https = true});
+    server.on("GET", "/static/yellowpage/zh-cn/update", platform::testserver::Reply(304, ""));
+    ASSERT_TRUE(server.start());
+    platform::HttpClient::setTrustedCertificates(platform::testserver::TestCertificateAuthority::instance().caPem());
+    AppConfiguration::setLocalServicesPackageBase(server.baseUrl());
+    platform::ReachabilitySource::inject(platform::NetworkState::wifi());
+    ScheduleTaskManager::scheduleManager()->addScheduleTask(UpdateZipScheduleTask::task());
+    ApplicationLifecycle::enterBackground();
+    ASSERT_TRUE(
+        platform::pumpUntil([&] { return server.requestCount() == 1 && !UpdateService::instance().running(); }));
+    EXPECT_EQ("/static/yellowpage/zh-cn/update", server.requests()[0].path);
+    UpdateService::instance().waitForDeployments();
+    platform::HttpClient::setTrustedCertificates("");
+    AppConfiguration::resetToDefaults();
 }
 
 TEST_F(LifecycleTest, ForegroundWithABadgeChecksUpdatesAndRatingOnlyFrom3G) {

@@ -237,6 +237,7 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
             return peerByes_ == 1 && !hangups_.empty();
         },
         platform::Duration(30)));
+    ASSERT_TRUE(platform::pumpUntilIdle());  // the call's log is handed on after the screen hears
     EXPECT_GE(hangups_[0], 0);
     EXPECT_EQ(platform::SystemSounds::vibrationCount(), 2);  // on connecting and at the end
     EXPECT_FALSE(PJSIPManager::callInProgress());

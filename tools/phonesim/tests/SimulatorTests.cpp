@@ -11,6 +11,9 @@
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/controls/HeaderBar.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "app/uikit/skinpage/SkinSettingViewController.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -261,6 +264,7 @@ TEST_F(SimulatorTest, EveryPageByNameHasItsBackgroundAndAWayBack) {
         // The back button of the page's header: the base page's, or the account pages' bar's.
         std::shared_ptr<platform::View> back;
         if (auto fennick = std::dynamic_pointer_cast<FennickViewController>(page)) back = fennick->backButton();
+        if (auto skins = std::dynamic_pointer_cast<SkinSettingViewController>(page)) back = skins->backButton();
         for (const auto& v : page->view()->subviews()) {
             if (auto bar = std::dynamic_pointer_cast<VoipTopSectionHeaderBar>(v)) back = bar->backButton();
             // Pages that build their own header: the header button at its left end.
@@ -288,6 +292,36 @@ TEST_F(SimulatorTest, EveryPageByNameHasItsBackgroundAndAWayBack) {
         sim_.settle();
         EXPECT_EQ(root, navigation->topViewController()) << "the back button does not leave " << name;
     }
+}
+
+// Choosing the sample phone's second skin on the skin page re-skins the dial pad behind it.
+TEST_F(SimulatorTest, ChoosingASecondSkinReskinsTheDialPad) {
+    start();
+    const std::string shot = tempPath("dialpad.png");
+    auto headerPixel = [&] {
+        auto image = platform::Image::imageWithContentsOfFile(shot);
+        if (!image) return 0u;
+        const double scale = image->size().width * image->scale() / 320;  // pixels per point
+        return image->pixelAt(static_cast<int>(40 * scale), static_cast<int>(50 * scale));
+    };
+    ASSERT_TRUE(script("screenshot " + shot + "\n").ok);
+    const uint32_t before = headerPixel();
+    auto r = script(
+        "page SkinSettingViewController\n"
+        "advance 2\n"
+        "tap text=本地主题\n"
+        "advance 1\n"
+        "tap text=Ocean\n"
+        "advance 1\n"
+        "tap 25 42\n"
+        "advance 1\n"
+        "screenshot " +
+        shot + "\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(ZVDialerResourceManager::sharedManager().skinTheme(), "sample.skin.ocean");
+    EXPECT_NE(headerPixel(), before);
+    EXPECT_EQ(headerPixel() & 0xFFFFFF, 0x00796Bu);  // Ocean's header
+    platform::Files::remove(shot.substr(0, shot.rfind('/')));
 }
 
 // A setting changed just before the simulator ends is there at the next launch.

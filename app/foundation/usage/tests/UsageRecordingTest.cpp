@@ -1,7 +1,11 @@
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "UsageFixture.h"
 #include "app/foundation/usage/UsageStrategyController.h"
+#include "platform/dispatch/Queue.h"
 
 using platform::Value;
 
@@ -81,6 +85,39 @@ TEST_F(UsageTest, RecordsBeforeInitialiseAreDropped) {
     settle();
     start();
     EXPECT_TRUE(stored("default").empty());
+}
+
+// The process may end while the save queue writes a file: exit lets that task finish,
+// with what it uses still alive, and drops the tasks not yet started.
+TEST_F(UsageTest, AFileBeingWrittenWhenTheProcessExitsIsFinished) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    writeStrategy(kDefaultStrategy);
+    start();
+    // The child process runs the test again in a folder of its own: it reports to ours.
+    constexpr const char* kReportVariable = "DIALER_USAGE_EXIT_REPORT";
+    const std::string report = root_ + "/report";
+    setenv(kReportVariable, report.c_str(), 0);
+    static std::atomic<bool> running{false};
+    EXPECT_EXIT(
+        {
+            UsageProcessor::queue()->async([kReportVariable] {
+                running = true;
+                // Bounded, so that a process whose exit does not wait ends without the file.
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (!platform::Queue::exitBegun() && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::yield();
+                auto settings = UsageSettings::getInst();
+                if (settings->setRecordsStrategyName(Value::Array{Value("late")}, "default") &&
+                    settings->getRecords("default") == Value::Array{Value("late")})
+                    platform::Files::writeFileAtomically(std::getenv(kReportVariable), std::string("whole"));
+            });
+            while (!running) std::this_thread::yield();
+            UsageRecorder::record("dialer_iOS", "dropped", std::nullopt);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    unsetenv(kReportVariable);
+    EXPECT_EQ("whole", platform::Files::readTextFile(report).value_or(""));
 }
 
 TEST_F(UsageTest, BadStrategyFilesFallBackToTheBuiltInStrategy) {

@@ -6,7 +6,7 @@
 #include "app/shell/standins/PublicNumberListController.h"
 #include "app/shell/push/NotificationHandler.h"
 #include "app/shell/standins/MessageBoxUIView.h"
-#include "app/shell/standins/SkinSettingViewController.h"
+#include "app/uikit/skinpage/SkinSettingViewController.h"
 #include "app/web/HandlerWebViewController.h"
 #include "platform/ui/EventInjector.h"
 
