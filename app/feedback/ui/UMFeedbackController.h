@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/feedback/ui/UserInfoCollectView.h"
+#include "platform/foundation/Value.h"
 #include "platform/media/picker/ImagePickerController.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/TableView.h"

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/Value.h"
 #include "platform/ui/View.h"
 
 namespace platform {
