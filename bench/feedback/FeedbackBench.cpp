@@ -48,8 +48,8 @@ private:
 // A conversation of n messages: texts of 2 to 120 characters in Chinese and Latin, every
 // tenth a photo record, support's replies between, time lines now and then.
 std::vector<std::shared_ptr<UMFeedbackMessage>> conversation(int n) {
-    static const std::string kWords[] = {"免费电话", "打不通", "请检查网络", "call back ", "谢谢", "Wi-Fi ",
-                                         "联系人", "来电识别不准确", "www.zuvi.cn/help ", "好的"};
+    static const std::string kWords[] = {"免费电话", "打不通", "请检查网络",     "call back ",        "谢谢",
+                                         "Wi-Fi ",   "联系人", "来电识别不准确", "www.zuvi.cn/help ", "好的"};
     std::vector<std::shared_ptr<UMFeedbackMessage>> list;
     for (int i = 0; i < n; ++i) {
         auto m = std::make_shared<UMFeedbackMessage>();

@@ -369,8 +369,8 @@ std::vector<Picture> glyphPictures() {
         {"yellow_page_wifi", {80, 80}, glyph(0xF1EB, kGrey400)},  // wifi
         // The feedback conversation: support's avatar, the failed mark, the photo button.
         {"umeng_feedback_icon", {40, 40}, both(fill(kWhite), glyph(0xF086, kBlue, 0.6))},  // comments
-        {"umeng_feedback_fail_refresh", {20, 20}, glyph(0xF06A, kRed)},                  // exclamation-circle
-        {"umeng_feedback_add_img", {28, 28}, glyph(0xF030, kGrey600)},                   // camera
+        {"umeng_feedback_fail_refresh", {20, 20}, glyph(0xF06A, kRed)},                    // exclamation-circle
+        {"umeng_feedback_add_img", {28, 28}, glyph(0xF030, kGrey600)},                     // camera
         // The skin page: cards, marks, the online items' buttons, its header tabs.
         {"theme_local_skin_bg", {145, 115}, card(kWhite, kGrey300)},
         {"theme_dl_skin_bg", {145, 145}, card(kWhite, kGrey300)},

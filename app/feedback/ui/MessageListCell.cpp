@@ -20,8 +20,8 @@ std::shared_ptr<platform::Image> bubble(const std::string& name, double leftCap,
     auto image = FeedbackSkin::image(name);
     if (!image) return nullptr;
     const platform::Size s = image->size();
-    return image->resizableImageWithCapInsets({topCap, leftCap, std::max(0.0, s.height - topCap - 1),
-                                               std::max(0.0, s.width - leftCap - 1)});
+    return image->resizableImageWithCapInsets(
+        {topCap, leftCap, std::max(0.0, s.height - topCap - 1), std::max(0.0, s.width - leftCap - 1)});
 }
 
 }  // namespace

@@ -76,8 +76,7 @@ void UMFeedbackFAQController::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(FeedbackSkin::color("umeng_feedback_faq_background_color"));
     SkinHost host(this);
-    std::weak_ptr<UMFeedbackFAQController> weak =
-        std::static_pointer_cast<UMFeedbackFAQController>(shared_from_this());
+    std::weak_ptr<UMFeedbackFAQController> weak = std::static_pointer_cast<UMFeedbackFAQController>(shared_from_this());
 
     headerBar_ = HeaderBar::initHeaderBar();
     WithSkin::setSkinStyleWithHostForStyle(*headerBar_, host, std::string("defaultHeaderView_style"));
@@ -117,7 +116,8 @@ void UMFeedbackFAQController::viewDidLoad() {
     hintLabel_->setClipsToBounds(true);
     hintLabel_->setCornerRadius(8);
     hintLabel_->setHidden(true);
-    platform::ReviewExemptions::exempt(hintLabel_, platform::kReviewOverlay, "the unread badge sits on the icon's corner");
+    platform::ReviewExemptions::exempt(hintLabel_, platform::kReviewOverlay,
+                                       "the unread badge sits on the icon's corner");
     headerBar_->addSubview(hintLabel_);
     root->addSubview(headerBar_);
 
@@ -137,9 +137,8 @@ void UMFeedbackFAQController::viewDidLoad() {
                                  platform::ControlState::Normal);
     reportButton_->setBackgroundImage(FunctionUtility::imageWithColor(FeedbackSkin::color("zv_color_white")),
                                       platform::ControlState::Normal);
-    reportButton_->setBackgroundImage(
-        FunctionUtility::imageWithColor(FeedbackSkin::color("zv_button_highlight_color")),
-        platform::ControlState::Highlighted);
+    reportButton_->setBackgroundImage(FunctionUtility::imageWithColor(FeedbackSkin::color("zv_button_highlight_color")),
+                                      platform::ControlState::Highlighted);
     reportButton_->setBorderWidth(0.5);
     reportButton_->setBorderColor(FeedbackSkin::color("umeng_feedback_question_layer_color"));
     reportButton_->setHidden(true);
