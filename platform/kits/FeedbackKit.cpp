@@ -61,8 +61,8 @@ void FeedbackKit::setDelegate(std::weak_ptr<FeedbackKitDelegate> delegate) {
 void FeedbackKit::get() {
     FetchOutcome outcome = Value::Array{};
     {
-        MutexLock lock(feedbackState().mutex);
         auto& s = feedbackState();
+        MutexLock lock(s.mutex);
         ++s.fetches;
         if (!s.script.empty()) {
             outcome = std::move(s.script.front());
@@ -88,8 +88,8 @@ std::string FeedbackKit::post(const Value::Dictionary& content) {
     std::string id;
     std::optional<AutoAnswer> answer;
     {
-        MutexLock lock(feedbackState().mutex);
         auto& s = feedbackState();
+        MutexLock lock(s.mutex);
         id = "post-" + std::to_string(s.nextRequest++);
         answer = s.autoAnswer;
         s.posts.push_back({id, content, answer.has_value()});
@@ -178,8 +178,8 @@ void FeedbackKit::setAutoAnswer(std::optional<AutoAnswer> answer) {
 }
 
 void FeedbackKit::resetForTesting() {
-    MutexLock lock(feedbackState().mutex);
     auto& s = feedbackState();
+    MutexLock lock(s.mutex);
     s.appkey.clear();
     s.delegate.reset();
     s.posts.clear();
