@@ -53,8 +53,8 @@ dialer_layer(4 platform_kits platform/kits
   "recorders standing in for the phone's kits (share, message composers, photo album, push, analytics)"
   AnalyticsKit.h ShareKit.h MessageComposers.h)
 dialer_layer(4 platform_ui platform/ui
-  "the headless UI layer: views, windows, labels, images, gestures, text measuring, animation, the renderer"
-  View.h Window.h Application.h Renderer.h EventInjector.h)
+  "the headless UI layer: views, windows, labels, images, gestures, tables and the interposer that stands between a table and its source, text measuring, animation, the renderer"
+  View.h Window.h Application.h Renderer.h EventInjector.h TableInterposer.h)
 dialer_layer(4 platform_web platform/web
   "one web-view interface; a headless script-engine view for tests"
   WebView.h HeadlessWebView.h)
@@ -154,11 +154,14 @@ dialer_layer(110 app_contactinfo_composer app/contactinfo/composer
   "message and mail composers"
   ZVMFMessageActionController.h ZVMFMailActionController.h)
 dialer_layer(110 app_contactinfo_standins app/contactinfo/standins
-  "least forms of what contact pages and lists need of later subsystems: the long-press mode, the group selector, the gesture picker page, the Alipay utility"
-  LongGestureController.h GroupSelector.h AlipayUtil.h)
+  "least forms of what contact pages and lists need of later subsystems: the group selector, the gesture picker page, the Alipay utility"
+  GroupSelector.h AlipayUtil.h)
 dialer_layer(113 app_contactinfo_screens app/contactinfo/screens
   "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice"
   ZVABPersonActionController.h ZVContactPhotoActionController.h ContactEditNoteView.h)
+dialer_layer(119 app_account_centre_base app/account/centre/base
+  "the personal centre's base: the built-in avatars, the market toast and its package (confined folder, checked unpacking), the entry icon of the tab headers; below the login contract, which reads the market toast, and the dial pad, which places the icon"
+  PersonalCenterUtility.h EntranceIcon.h FrameAnimationView.h)
 dialer_layer(120 app_account_share app/account/share
   "sharing: the WeChat and QQ share controllers, invitations and short links"
   FunctionUtilityShare.h ZVShareController.h QQShareController.h)
@@ -168,6 +171,9 @@ dialer_layer(120 app_account_relogin app/account/relogin
 dialer_layer(121 app_account_login app/account/login
   "the login pages: the phone-number login page, the guide after registration, the contact-rows page, their rows and header bar"
   CommnonLoginViewController.h LoginGuideViewController.h LoginPages.h)
+dialer_layer(122 app_account_centre app/account/centre
+  "the personal centre's views: the head views and their factory, the market icon and its factory, the avatar chooser; the settings page they open is filled in at launch"
+  HeadViewFactory.h AbsHeadView.h HeadViewMarketIcon.h MarketViewFactory.h PhotoSelectView.h)
 dialer_layer(120 app_account_alerts app/account/alerts
   "daily-reward alert"
   CheckboxAlertView.h)
@@ -213,6 +219,11 @@ dialer_layer(170 app_dialer_search app/dialer/search
 dialer_layer(171 app_dialer_calllog app/dialer/calllog
   "call-history rows, their swipe and tap actions, the title, clearing calls"
   CallLogCell.h WithEyeViewForBaseContactCell.h PanContactsCellStrategy.h ZVClearCallLogActionController.h)
+# The operation commands and the long-press mode sit above the call path; the dial pad's
+# lists and the contact lists install the mode.
+dialer_layer(171 app_contactinfo_operation app/contactinfo/operation
+  "operation commands on one list item (call, message, copy, share, contact edits, favourites, call removal, Alipay), their factory by type number, the long-press mode of a list with its command strip and More sheet"
+  OperationCommandBase.h CommandDataHelper.h OperationCommandCreator.h LongGestureController.h LongGestureOperationView.h)
 dialer_layer(172 app_dialer app/dialer
   "dial-pad page with its search-result and call-log lists, pasting, search hints; dial-pad model, keys, keypads, number field, call-and-delete bar"
   DialerViewController.h DialerSearchResultViewController.h PhonePadModel.h KeypadView.h SuperKey.h PhoneNumberInputView.h)

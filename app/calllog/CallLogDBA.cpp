@@ -531,7 +531,8 @@ std::optional<Selected> selectCalls(sqlite3* db, int32_t personID, const std::op
         if (key->empty()) return std::nullopt;
         sql = "select rowId, phoneNumber, callTime, personID, callType, duration, ifVoip from calllog where 1";
     }
-    if (narrowing.withoutContactOnly) sql += " and personID = -1";
+    // A number's calls are those stored without a contact; a contact's are its own.
+    if (narrowing.withoutContactOnly || personID <= 0) sql += " and personID = -1";
     if (narrowing.callTime) {
         sql += " and callTime = ?";
         arguments.push_back(integerArgument(*narrowing.callTime));

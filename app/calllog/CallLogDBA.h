@@ -103,8 +103,8 @@ public:
 
     // ---- the calls of one contact or one number: one selection for counting and
     // deleting. A person id above 0 selects that person's calls; otherwise the calls
-    // whose number normalises like the given one. Nothing for a negative person id with
-    // an empty number. ----
+    // stored without a contact (person id −1) whose number normalises like the given one.
+    // Nothing for a person id of 0 or less with an empty number. ----
     static std::optional<CallLogSelectionSummary> summaryOfCallsWithPersonIDOrPhoneNumber(
         int32_t personID, const std::optional<std::string>& number);
     static bool deleteCallsWithPersonIDOrPhoneNumber(int32_t personID, const std::optional<std::string>& number,

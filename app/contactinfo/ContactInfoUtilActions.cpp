@@ -11,6 +11,7 @@
 #include "app/contactinfo/ContactInfoUtil.h"
 #include "app/contactinfo/composer/ZVMFMailActionController.h"
 #include "app/contactinfo/composer/ZVMFMessageActionController.h"
+#include "app/contactinfo/operation/ShareContactCommand.h"
 #include "app/contactinfo/screens/ContactEditNoteView.h"
 #include "app/contactinfo/screens/ZVABPersonActionController.h"
 #include "app/contactinfo/screens/ZVContactPhotoActionController.h"
@@ -52,8 +53,6 @@ void toast(const std::string& key) {
                      std::string(ToastPositionBottom));
 }
 
-std::string textOf(const platform::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
-
 // A web link from contact data: http or https, with a host and no blanks or controls.
 bool isWebLink(const std::string& url) {
     std::string lower;
@@ -73,22 +72,11 @@ bool isWebLink(const std::string& url) {
 }  // namespace
 
 std::string ContactInfoUtil::shareNameByPersonID(int32_t personId) {
-    auto item = ContactCacheDataManager::instance()->contactCacheItem(personId);
-    return item ? item->fullName.value_or("") : "";
+    return ShareContactCommand::shareNameByPersonID(personId);
 }
 
 std::string ContactInfoUtil::shareNumberEmailsByPersonID(int32_t personId) {
-    std::string text;
-    auto append = [&text](const std::optional<Person::Labels>& labels) {
-        if (!labels) return;
-        for (const auto& entry : *labels) {
-            const std::string value = textOf(entry.labelValue);
-            if (!value.empty()) text += value + "\n";
-        }
-    };
-    append(Person::getPhonesByRecordID(personId));
-    append(Person::getEmailsByRecordID(personId));
-    return text;
+    return ShareContactCommand::shareNumberEmailsByPersonID(personId);
 }
 
 std::optional<std::string> ContactInfoUtil::getNoteByPersonId(int32_t personId) {

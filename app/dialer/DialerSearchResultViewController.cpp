@@ -3,7 +3,8 @@
 #include "app/gesture/GestureUnRecognizerBar.h"
 
 #include "app/dialer/calllog/PanContactsCellStrategy.h"
-#include "app/contactinfo/standins/LongGestureController.h"
+#include "app/contactinfo/operation/LongGestureController.h"
+#include "app/contactinfo/operation/LongGestureOperationView.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/SearchResultCell.h"
 #include "app/foundation/settings/AppSettingsModel.h"
@@ -151,6 +152,7 @@ std::shared_ptr<platform::TableViewCell> DialerSearchResultViewController::cellF
     cell->setLongGestureMode(inLongMode());
     if (inLongMode() && longGestureController_->currentSelectIndexPath() == ip) {
         cell->operView()->setHidden(false);
+        if (const auto& panel = longGestureController_->operView()) cell->operView()->addSubview(panel->bottomView());
         cell->showAnimation();
         longModeCell_ = cell;
     }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/contactinfo/standins/LongGestureStatusChangeDelegate.h"
+#include "app/contactinfo/operation/LongGestureStatusChangeDelegate.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 

@@ -6,7 +6,7 @@
 #include "app/calllog/CallLogDBA.h"
 #include "app/dialer/calllog/CallLogCell.h"
 #include "app/contactinfo/composer/ZVMFMessageActionController.h"
-#include "app/contactinfo/standins/LongGestureController.h"
+#include "app/contactinfo/operation/LongGestureController.h"
 #include "app/contacts/ContactCacheChangeCommand.h"
 #include "app/contacts/NotiPersonChangeData.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
@@ -647,6 +647,7 @@ void DialerViewController::reloadResults(bool scrollToTop) {
 // ---------------------------------------------------------------- tool bar
 
 void DialerViewController::getPelhamToast() {
+    personalCenterButton_->refresh();
     // See the tool bar's stand-in in the header: no toast is asked for.
 }
 

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "app/dialer/calllog/CallLogTitleView.h"
-#include "app/contactinfo/standins/LongGestureStatusChangeDelegate.h"
+#include "app/contactinfo/operation/LongGestureStatusChangeDelegate.h"
 #include "app/dialer/DialerSearchResultViewController.h"
-#include "app/dialer/EntranceIcon.h"
+#include "app/account/centre/base/EntranceIcon.h"
 #include "app/dialer/PhoneNumberInputView.h"
 #include "app/dialer/PhonePadKeyProtocol.h"
 #include "platform/ui/ActionSheet.h"

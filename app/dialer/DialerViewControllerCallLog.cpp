@@ -9,10 +9,11 @@
 #include "app/calllog/CallLogDBA.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/dialer/calllog/CallLogCell.h"
-#include "app/contactinfo/standins/LongGestureController.h"
+#include "app/contactinfo/operation/LongGestureController.h"
+#include "app/contactinfo/operation/LongGestureOperationView.h"
 #include "app/dialer/DialerSearchResultViewController.h"
 #include "app/dialer/DialerViewController.h"
-#include "app/dialer/EntranceIcon.h"
+#include "app/account/centre/base/EntranceIcon.h"
 #include "app/gesture/GestureUnRecognizerBar.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/PublicNumberCenterView.h"
@@ -139,6 +140,7 @@ std::shared_ptr<platform::TableViewCell> DialerViewController::cellForRowAtIndex
     cell->setLongGestureMode(longMode);
     if (longMode && longGestureController_->currentSelectIndexPath() == ip) {
         cell->operView()->setHidden(false);
+        if (const auto& panel = longGestureController_->operView()) cell->operView()->addSubview(panel->bottomView());
         cell->showAnimation();
         longModeCell_ = cell;
     }

@@ -1,6 +1,7 @@
 #include "app/shell/ReachablePages.h"
 
 #include "app/feedback/ui/UMFeedbackController.h"
+#include "app/account/centre/AbsHeadView.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/notifications/NotificationPages.h"
 #include "app/shell/push/LocalPageRegistry.h"
@@ -59,6 +60,11 @@ bool ReachablePages::open(const std::string& name) {
 }
 
 void ReachablePages::install() {
+    // The personal centre's settings button opens the main settings page.
+    AbsHeadView::setSettingsPageOpener([] {
+        auto navigation = ZuviDialerAppDelegate::naviController();
+        if (auto page = settingsPage(kSettingPageMain); navigation && page) navigation->pushViewController(page, true);
+    });
     NotificationPages::setPageMaker("PersonalCenterController",
                                     [] { return std::make_shared<PersonalCenterController>(); });
     NotificationPages::setPageMaker("UMFeedbackController", [] { return std::make_shared<UMFeedbackController>(); });

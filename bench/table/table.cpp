@@ -1,6 +1,7 @@
 // A 10,000-row table scrolled end to end by injected pans on the fake clock: the cells its
 // data source makes (goal: a screenful plus two) and the time of one scroll step, a finger
-// moving 8 points with the cells laid out again (goal under 2 ms).
+// moving 8 points with the cells laid out again (goal under 2 ms); the same step with an
+// interposer between the table and its source (goal within 10 % of the plain step).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TableInterposer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
@@ -38,7 +40,13 @@ struct Scene {
     std::shared_ptr<Window> window;
     std::shared_ptr<TableView> table;
     std::shared_ptr<Rows> rows = std::make_shared<Rows>();
-    Scene() {
+    // The long-press mode's kind of interposer: it claims row selection and hands on the rest.
+    class Interposer : public TableInterposer {
+    protected:
+        bool handles(TableOptional m) const override { return m == TableOptional::WillSelectRow; }
+    };
+    std::shared_ptr<Interposer> interposer;
+    explicit Scene(bool interposed = false) {
         Clock::install(clock);
         Device::resetToDefaults();
         window = std::make_shared<Window>(Screen::mainScreen().bounds());
@@ -46,6 +54,10 @@ struct Scene {
         table = std::make_shared<TableView>(window->bounds(), TableViewStyle::Plain);
         table->setDataSource(rows);
         window->addSubview(table);
+        if (interposed) {
+            interposer = std::make_shared<Interposer>();
+            TableInterposer::interpose(interposer, table);
+        }
         table->reloadData();
     }
     ~Scene() {
@@ -58,8 +70,8 @@ struct Scene {
 
 // Finger moves of 8 points; a finger that reaches the top lifts after a rest (no glide) and
 // goes down again at the bottom; at the end of the rows the table goes back to the top.
-void BM_TableScrollStep(benchmark::State& state) {
-    Scene scene;
+void BM_TableScrollStep(benchmark::State& state, bool interposed) {
+    Scene scene(interposed);
     double y = 500;
     int finger = EventInjector::touchDown({160, y});
     for (auto _ : state) {
@@ -82,7 +94,8 @@ void BM_TableScrollStep(benchmark::State& state) {
     EventInjector::touchUp(finger);
     state.counters["cells_made"] = scene.rows->made;
 }
-BENCHMARK(BM_TableScrollStep);
+BENCHMARK_CAPTURE(BM_TableScrollStep, plain, false);
+BENCHMARK_CAPTURE(BM_TableScrollStep, interposed, true);
 
 // The whole list, top to bottom, in quick pans with their glides.
 void BM_TableScrollEndToEnd(benchmark::State& state) {

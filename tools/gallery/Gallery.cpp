@@ -89,9 +89,11 @@ std::vector<GalleryShot> Gallery::shots() {
     addContactInfoShots(out);
     addContactScreensShots(out);
     addAccountShots(out);
+    addPersonalCentreShots(out);
     addGestureShots(out);
     addCallingShots(out);
     addFeedbackShots(out);
+    addLongPressShots(out);
     addSkinShots(out);
     return out;
 }

@@ -73,9 +73,11 @@ void addTabShots(std::vector<GalleryShot>& shots);
 void addContactInfoShots(std::vector<GalleryShot>& shots);
 void addContactScreensShots(std::vector<GalleryShot>& shots);
 void addAccountShots(std::vector<GalleryShot>& shots);
+void addPersonalCentreShots(std::vector<GalleryShot>& shots);
 void addGestureShots(std::vector<GalleryShot>& shots);
 void addCallingShots(std::vector<GalleryShot>& shots);
 void addFeedbackShots(std::vector<GalleryShot>& shots);
+void addLongPressShots(std::vector<GalleryShot>& shots);
 void addSkinShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

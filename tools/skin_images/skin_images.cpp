@@ -93,6 +93,23 @@ void favouritePlaceholder(GraphicsContext& ctx, Size s) {
     ctx.drawPath(PathDrawingMode::Fill);
 }
 
+// A personal-centre avatar: a disc of the avatar's colour with a head and shoulders; the
+// default head is grey.
+void avatar(GraphicsContext& ctx, Size s, unsigned background, unsigned figure) {
+    const double w = s.width, h = s.height;
+    ctx.setFillColor(Color::fromRGB(background));
+    ctx.beginPath();
+    ctx.addRect({0, 0, w, h});
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.setFillColor(Color::fromRGB(figure));
+    ctx.beginPath();
+    ctx.addEllipse({w * 0.32, h * 0.2, w * 0.36, h * 0.36});
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.beginPath();
+    ctx.addEllipse({w * 0.14, h * 0.6, w * 0.72, h * 0.6});
+    ctx.drawPath(PathDrawingMode::Fill);
+}
+
 // An open address book with a person card, for the access hint.
 void accessHint(GraphicsContext& ctx, Size s) {
     const double w = s.width, h = s.height;
@@ -246,6 +263,19 @@ Painter both(Painter a, Painter b) {
     };
 }
 
+// A triangle pointing up over the whole picture.
+Painter pointer(unsigned rgb) {
+    return [=](GraphicsContext& ctx, Size s) {
+        ctx.setFillColor(Color::fromRGB(rgb));
+        ctx.beginPath();
+        ctx.moveTo(0, s.height);
+        ctx.lineTo(s.width / 2, 0);
+        ctx.lineTo(s.width, s.height);
+        ctx.closePath();
+        ctx.drawPath(PathDrawingMode::Fill);
+    };
+}
+
 Painter dot(unsigned rgb) {
     return [=](GraphicsContext& ctx, Size s) {
         ctx.setFillColor(Color::fromRGB(rgb));
@@ -346,6 +376,26 @@ std::vector<Picture> glyphPictures() {
         {"common_swipe_clear_hg", {30, 30}, glyph(0xF1F8, kWhite, 0.8, 0.6)},
         {"common_swipe_showall_normal", {30, 30}, glyph(0xF03A, kWhite)},  // list
         {"common_swipe_showall_hg", {30, 30}, glyph(0xF03A, kWhite, 0.8, 0.6)},
+        // The long-press command strip: white marks over the strip's colour.
+        {"longpress_call", {24, 24}, glyph(0xF095, kWhite)},          // phone
+        {"longpress_sms", {24, 24}, glyph(0xF075, kWhite)},           // comment
+        {"longpress_copy", {24, 24}, glyph(0xF0C5, kWhite)},          // copy
+        {"longpress_share", {24, 24}, glyph(0xF1E0, kWhite)},         // share
+        {"longpress_edit", {24, 24}, glyph(0xF040, kWhite)},          // pencil
+        {"longpress_edit_call", {24, 24}, glyph(0xF044, kWhite)},     // pencil on a square
+        {"longpress_add_contact", {24, 24}, glyph(0xF234, kWhite)},   // user with a plus
+        {"longpress_delete", {24, 24}, glyph(0xF1F8, kWhite)},        // trash
+        {"longpress_remove_calls", {24, 24}, glyph(0xF1DA, kWhite)},  // history
+        {"longpress_favorite", {24, 24}, glyph(0xF005, kWhite)},      // star
+        {"longpress_more", {24, 24}, glyph(0xF141, kWhite)},          // ellipsis
+        // The strip's pointer, in the plain colour and in each person colour.
+        {"longpress_triangle_common", {8, 5}, pointer(0x455A64)},
+        {"longpress_triangle_0", {8, 5}, pointer(0x2196F3)},
+        {"longpress_triangle_1", {8, 5}, pointer(0x43A047)},
+        {"longpress_triangle_2", {8, 5}, pointer(0xE64A19)},
+        {"longpress_triangle_3", {8, 5}, pointer(0x0288D1)},
+        {"longpress_triangle_4", {8, 5}, pointer(0xEF5350)},
+        {"longpress_triangle_5", {8, 5}, pointer(0x00796B)},
         // Sheets, alerts and small widgets.
         {"common_popup_dialog_title_bg", {280, 50}, fill(kWhite)},
         {"common_popup_dialog_input_bg_activite", {240, 36}, both(fill(kWhite, 1, 4), band(kWhite, kBlue, true))},
@@ -482,6 +532,16 @@ int main(int argc, char** argv) {
                    [](GraphicsContext& c, Size s) { keypadIcon(c, s, 0x2196F3); }) &&
         writeImage(folder, "outgoing_bg", {320, 568}, callingBackground) &&
         writeImage(folder, "voip_middle_view_basic_bg", {180, 180}, callingDisc) &&
-        writeImage(folder, "call_fee_remind", {108, 107}, feeBubble);
+        writeImage(folder, "call_fee_remind", {108, 107}, feeBubble) &&
+        writeImage(folder, "personal_center_icon_0", {90, 90},
+                   [](GraphicsContext& c, Size s) { avatar(c, s, 0xCFD8DC, 0xFFFFFF); }) &&
+        writeImage(folder, "personal_center_icon_1", {90, 90},
+                   [](GraphicsContext& c, Size s) { avatar(c, s, 0x90A4AE, 0xECEFF1); }) &&
+        writeImage(folder, "personal_center_icon_2", {90, 90},
+                   [](GraphicsContext& c, Size s) { avatar(c, s, 0xFF8A65, 0xFBE9E7); }) &&
+        writeImage(folder, "personal_center_icon_3", {90, 90},
+                   [](GraphicsContext& c, Size s) { avatar(c, s, 0x7986CB, 0xE8EAF6); }) &&
+        writeImage(folder, "personal_center_icon_4", {90, 90},
+                   [](GraphicsContext& c, Size s) { avatar(c, s, 0x8D6E63, 0xEFEBE9); });
     return ok ? 0 : 1;
 }

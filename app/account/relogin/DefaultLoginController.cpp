@@ -1,7 +1,7 @@
 #include "app/account/relogin/DefaultLoginController.h"
 
 #include "app/account/relogin/EditVoipViewController.h"
-#include "app/account/relogin/PersonalCenterUtility.h"
+#include "app/account/centre/base/PersonalCenterUtility.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
@@ -48,10 +48,10 @@ void MarketLoginController::jumpSomeWhereAfterLogin(bool animated) {
 }
 
 void PelhampushLoginController::jumpSomeWhereAfterLogin(bool) {
-    const auto toastId = PersonalCenterUtility::getPersonalMarketExtensionStaticToast();
-    if (!toastId) return;
+    const auto toast = PersonalCenterUtility::getPersonalMarketExtensionStaticToast();
+    if (!toast) return;
     auto presentation = PelhamManager::sharedPSInstance();
     if (!presentation) return;
-    presentation->clicked(*toastId);
-    presentation->cleaned(*toastId);
+    presentation->clicked(toast->toastId);
+    presentation->cleaned(toast->toastId);
 }

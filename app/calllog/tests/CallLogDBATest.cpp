@@ -349,11 +349,12 @@ TEST_F(CallLogDBATest, OneSelectionCountsAndDeletesANumbersCalls) {
     addRow(5, "13900139000", 0, kNow + 40);
     addRow(5, "13700137000", 1, kNow + 50);
 
+    // A number's calls are those stored without a contact (person id -1).
     auto summary = CallLogDBA::summaryOfCallsWithPersonIDOrPhoneNumber(-1, "138-0013-8000");
     ASSERT_TRUE(summary);
-    EXPECT_EQ(2, summary->count);
+    EXPECT_EQ(1, summary->count);
     EXPECT_EQ(kNow + 30, summary->newestTime);
-    EXPECT_EQ(kNow + 10, summary->oldestTime);
+    EXPECT_EQ(kNow + 30, summary->oldestTime);
     auto person = CallLogDBA::summaryOfCallsWithPersonIDOrPhoneNumber(5, "");
     ASSERT_TRUE(person);
     EXPECT_EQ(2, person->count);
@@ -363,10 +364,11 @@ TEST_F(CallLogDBATest, OneSelectionCountsAndDeletesANumbersCalls) {
     Recorder changes({N_CALL_LOG_CHANGED});
     EXPECT_TRUE(CallLogDBA::deleteCallsWithPersonIDOrPhoneNumber(0, "13800138000"));
     EXPECT_EQ(1u, changes.all().size());
-    ASSERT_EQ(3u, rows().size());
-    EXPECT_EQ("01013800138000", std::get<1>(rows()[0]));
+    ASSERT_EQ(4u, rows().size());
+    EXPECT_EQ(0, std::get<0>(rows()[0]));
+    EXPECT_EQ("01013800138000", std::get<1>(rows()[1]));
     EXPECT_TRUE(CallLogDBA::deleteCallsWithPersonIDOrPhoneNumber(5, std::nullopt, false));
-    EXPECT_EQ(1u, rows().size());
+    EXPECT_EQ(2u, rows().size());
     EXPECT_EQ(1u, changes.all().size());
 }
 
@@ -379,7 +381,8 @@ TEST_F(CallLogDBATest, NarrowedDeletesKeepToTheOneRule) {
     EXPECT_EQ(kNow, many->oldestTime);
     EXPECT_TRUE(CallLogDBA::deleteCallsWithPersonIDOrPhoneNumber(7, std::nullopt, false));
 
-    // The newest time only: both calls at that time go, older ones and longer numbers stay.
+    // The newest time only: the number's call at that time goes; older ones, a record with
+    // person id 0 and longer numbers stay.
     addRow(-1, "13800138000", 0, kNow + 1);
     addRow(-1, "+86 138 0013 8000", 2, kNow + 9);
     addRow(0, "13800138000", 1, kNow + 9);
@@ -387,9 +390,10 @@ TEST_F(CallLogDBATest, NarrowedDeletesKeepToTheOneRule) {
     Recorder changes({N_CALL_LOG_CHANGED});
     EXPECT_TRUE(CallLogDBA::deleteCallsWithPersonIDOrPhoneNumberAtCallTime(-1, "13800138000", kNow + 9, false));
     EXPECT_TRUE(changes.all().empty());
-    ASSERT_EQ(2u, rows().size());
+    ASSERT_EQ(3u, rows().size());
     EXPECT_EQ(kNow + 1, std::get<4>(rows()[0]));
-    EXPECT_EQ("01013800138000", std::get<1>(rows()[1]));
+    EXPECT_EQ(0, std::get<0>(rows()[1]));
+    EXPECT_EQ("01013800138000", std::get<1>(rows()[2]));
     sql("DELETE FROM calllog");
 
     struct Case {

@@ -20,6 +20,12 @@ std::vector<std::shared_ptr<GroupDataModel>> ZVGroupSelectActionController::grou
 
 void ZVGroupSelectActionController::selectGroupByPersonIdPushedBy(
     int32_t personId, const std::shared_ptr<platform::NavigationController>& nav) {
+    selectGroupByPersonIdPushedByDelegate(personId, nav, weak_from_this());
+}
+
+void ZVGroupSelectActionController::selectGroupByPersonIdPushedByDelegate(
+    int32_t personId, const std::shared_ptr<platform::NavigationController>& nav,
+    std::weak_ptr<GroupSelectorDelegate> delegate) {
     if (personId <= 0) return;
     const auto mine = groupDataModelsByPersonId(personId);
     const auto& all = GroupModel::pseudoSingletonInstance()->groups();
@@ -35,7 +41,7 @@ void ZVGroupSelectActionController::selectGroupByPersonIdPushedBy(
     }
     auto selector = std::make_shared<GroupSelector>();
     selector->setPersonId(personId);
-    selector->setDelegate(weak_from_this());
+    selector->setDelegate(std::move(delegate));
     selector->setGroupBelongArr(std::move(rows));
     if (nav) nav->pushViewController(selector, true);
 }

@@ -18,6 +18,10 @@ class ZVGroupSelectActionController : public GroupSelectorDelegate,
 public:
     static std::shared_ptr<ZVGroupSelectActionController> controller();
     void selectGroupByPersonIdPushedBy(int32_t personId, const std::shared_ptr<platform::NavigationController>& nav);
+    // The same page, telling that delegate (referred to, not owned) when it is left.
+    void selectGroupByPersonIdPushedByDelegate(int32_t personId,
+                                               const std::shared_ptr<platform::NavigationController>& nav,
+                                               std::weak_ptr<GroupSelectorDelegate> delegate);
     // The groups the person belongs to, in membership order; ids without a group skipped.
     static std::vector<std::shared_ptr<GroupDataModel>> groupDataModelsByPersonId(int32_t personId);
     // The selector applies its changes itself.

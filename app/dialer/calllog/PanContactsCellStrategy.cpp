@@ -4,7 +4,6 @@
 #include "app/calllog/CallLogDataModel.h"
 #include "app/dialer/calllog/ContactsRowData.h"
 #include "app/contactinfo/composer/ZVMFMessageActionController.h"
-#include "app/contactinfo/standins/RemoveCallsCommand.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PersonDBA.h"
@@ -177,7 +176,7 @@ void PanContactsCellStrategy::showAllNumbers(const std::any& data) {
 void PanContactsCellStrategy::clearCallLogs(const std::any& data) {
     currentData_ = data;
     const auto row = ContactsRowData::from(data);
-    auto times = RemoveCallsCommand::getTheFirstANDLastCallTimeWithPersonIDOrPhoneNumber(row.personID, row.number);
+    auto times = CallLogDBA::summaryOfCallsWithPersonIDOrPhoneNumber(row.personID, row.number);
     if (!times) {
         auto alert = std::make_shared<platform::AlertView>(platform::L("联系人没有通话记录"), "",
                                                            std::weak_ptr<platform::AlertViewDelegate>(),
@@ -185,11 +184,11 @@ void PanContactsCellStrategy::clearCallLogs(const std::any& data) {
         alert->show();
         return;
     }
-    const std::string newest = FunctionUtility::getSystemFormatDateString((*times)[0]);
-    const std::string oldest = FunctionUtility::getSystemFormatDateString((*times)[1]);
+    const std::string newest = FunctionUtility::getSystemFormatDateString(times->newestTime);
+    const std::string oldest = FunctionUtility::getSystemFormatDateString(times->oldestTime);
     std::vector<std::string> content{
         platform::L("Remove last call"), platform::L("on") + " " + newest, platform::L("Clear all calls"),
-        std::to_string((*times)[2]) + " " + platform::L("calls") + " " + platform::L("since") + " " + oldest};
+        std::to_string(times->count) + " " + platform::L("calls") + " " + platform::L("since") + " " + oldest};
     presentSheet(platform::L("Clear call logs"), std::move(content), kClearSheet);
 }
 
@@ -224,10 +223,9 @@ void PanContactsCellStrategy::doClearLogsAfterClick(int index) {
     if (index == 1) {
         CallLogDBA::deleteCallsWithPersonIDOrPhoneNumber(row.personID, row.number);
     } else if (index == 0) {
-        auto times = RemoveCallsCommand::getTheFirstANDLastCallTimeWithPersonIDOrPhoneNumber(row.personID, row.number);
-        if (times)
-            CallLogDBA::deleteCallsWithPersonIDOrPhoneNumberAtCallTime(row.personID, row.number, (*times)[0], false);
-        if (!RemoveCallsCommand::getTheFirstANDLastCallTimeWithPersonIDOrPhoneNumber(row.personID, row.number))
+        if (auto times = CallLogDBA::summaryOfCallsWithPersonIDOrPhoneNumber(row.personID, row.number))
+            CallLogDBA::deleteCallsWithPersonIDOrPhoneNumberAtCallTime(row.personID, row.number, times->newestTime);
+        if (!CallLogDBA::summaryOfCallsWithPersonIDOrPhoneNumber(row.personID, row.number))
             if (auto clearDialInput = clearDialInputHook().get()) clearDialInput();
     }
 }

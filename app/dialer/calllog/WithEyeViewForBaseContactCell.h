@@ -29,6 +29,7 @@ public:
     void setDataToCell() override;
     void layoutSubviews() override;
     bool selfSkinChange(const std::string& style) override;
+    bool colorfulOperationStrip() const override { return false; }
 
     // The caller-identity texts of a record: empty unless it has a useful identity and the
     // SIM is Chinese.

@@ -9,7 +9,6 @@
 #include "app/account/relogin/EditVoipViewController.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/account/relogin/MessageBoxManager.h"
-#include "app/account/relogin/PersonalCenterUtility.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
@@ -96,7 +95,6 @@ protected:
         LoginController::setDeviceReporter(nullptr);
         LoginController::setServer(std::nullopt);
         LoginController::resetForTesting();
-        PersonalCenterUtility::setPersonalMarketExtensionStaticToast(std::nullopt);
         AppSettingsModel::resetForTesting();
         platform::Application::sharedApplication().setDelegate(nullptr);
         window->setRootViewController(nullptr);
@@ -158,7 +156,6 @@ protected:
 };
 
 TEST_F(LoginContractTest, LoginCheckOverEveryKindLoggedInAndOut) {
-    PersonalCenterUtility::setPersonalMarketExtensionStaticToast("market-toast");
     for (int kind = 0; kind <= 5; ++kind) {
         SCOPED_TRACE("kind " + std::to_string(kind));
         // Logged in: the kind's jump, animated; no page for kind 0 (and none for 4).

@@ -122,9 +122,10 @@ TEST_F(ActionsTest, ClearSheetCountsEveryCallAndRemovesTheNewestTime) {
     const int32_t newest = today1000 - 50 * 60;  // 09:10
     const int32_t oldest = 1'430'589'600;        // 2015-05-02 18:00 UTC
     addRow(-1, "13800138000", 0, oldest);
-    addRow(0, "+86 138 0013 8000", 2, newest);
+    addRow(-1, "+86 138 0013 8000", 2, newest);
     addRow(-1, "13800138000", 1, newest);
     addRow(-1, "02013800138000", 1, newest);  // another number that merely ends alike
+    addRow(4, "13800138000", 1, newest);      // a contact's call of the same number
     makeRow(call(-1, "13800138000"));
     strategy()->excuteActionWithData(PanContactsCellStrategy::kClearCallLogs, cell->currentData());
     EXPECT_EQ((std::vector<std::string>{"Remove last call", "on Today 09:10", "Clear all calls",
@@ -132,15 +133,15 @@ TEST_F(ActionsTest, ClearSheetCountsEveryCallAndRemovesTheNewestTime) {
               sheetContent());
     EXPECT_EQ("Clear call logs", strategy()->currentSheet()->title().value_or(""));
 
-    // Both calls of the newest time go, silently; the dial input stays while calls remain.
+    // Both calls of the newest time go, told once; the dial input stays while calls remain.
     Recorder changes({N_CALL_LOG_CHANGED});
     strategy()->doClickOnPopUpSheet(0, PanContactsCellStrategy::kClearSheet, {});
-    EXPECT_TRUE(changes.all().empty());
-    ASSERT_EQ(2u, rows().size());
+    EXPECT_EQ(1u, changes.all().size());
+    ASSERT_EQ(3u, rows().size());
     EXPECT_EQ(oldest, std::get<4>(rows()[0]));
     EXPECT_EQ(0, dialInputCleared_);
     strategy()->doClickOnPopUpSheet(0, PanContactsCellStrategy::kClearSheet, {});
-    EXPECT_EQ(1u, rows().size());
+    EXPECT_EQ(2u, rows().size());
     EXPECT_EQ(1, dialInputCleared_);
 
     // No call left: an alert, no sheet.
@@ -157,8 +158,8 @@ TEST_F(ActionsTest, ClearSheetCountsEveryCallAndRemovesTheNewestTime) {
     ASSERT_EQ(4u, sheetContent().size());
     EXPECT_EQ("150 calls since Today 06:41", sheetContent()[3]);
     strategy()->doClickOnPopUpSheet(1, PanContactsCellStrategy::kClearSheet, {});
-    EXPECT_EQ(1u, changes.all().size());
-    EXPECT_EQ(1u, rows().size());
+    EXPECT_EQ(3u, changes.all().size());
+    EXPECT_EQ(2u, rows().size());
 }
 
 TEST_F(ActionsTest, CallsAndMessagesGoToTheRightNumber) {

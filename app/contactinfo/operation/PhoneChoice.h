@@ -1,0 +1,28 @@
+#pragma once
+// The phones of a person as the number choice sheets list them (number, then label, per
+// phone), and the sheet itself on the top page of a navigation controller.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FennickPopUpSheet;
+class FennickPopUpSheetDelegate;
+namespace platform {
+class NavigationController;
+}
+
+class PhoneChoice {
+public:
+    struct Phone {
+        std::string number, label;
+    };
+    // The person's phones in their order; none for a person id of 0 or less.
+    static std::vector<Phone> phonesOf(int32_t personId);
+    // The sheet of the texts under the title, shown on the top page of nav.
+    static std::shared_ptr<FennickPopUpSheet> show(const std::string& titleKey, std::vector<std::string> content,
+                                                   int type, std::weak_ptr<FennickPopUpSheetDelegate> delegate,
+                                                   const std::shared_ptr<platform::NavigationController>& nav);
+    // Number, label, number, label ...
+    static std::vector<std::string> contentOf(const std::vector<Phone>& phones);
+};
