@@ -131,7 +131,10 @@ dialer_layer(66 app_uikit_skinpage app/uikit/skinpage
   SkinSettingViewController.h WebSkinInfoProvider.h SkinDataDownloadJob.h LocalSkinItemView.h RemoteSkinItemView.h)
 dialer_layer(70 app_presentation app/presentation
   "presentation library (promotions, toasts, guide points)"
-  PresentationSystem.h PresentationXMLParser.h PresentToast.h PresentConfigUpdater.h)
+  PresentationSystem.h PresentationXMLParser.h PresentToast.h PresentConfigUpdater.h PelhamManager.h)
+dialer_layer(71 app_presentation_ui app/presentation/ui
+  "what the presentation library puts on screen: the dial page's tool-bar strip, the first-launch guide, new-feature badges, cover guides and reminders, the dial-pad search guide; pages above it (login, web pages) are hooks the launch fills"
+  PelhamToolBarView.h FeatureGuideTipsController.h HighlightTip.h CommonCoverGuide.h DialerGuideAnimationManager.h)
 dialer_layer(80 app_contacts app/contacts
   "address book, contact records and the contact cache"
   ZVAddressBook.h Person.h ContactCacheDataManager.h NumberPersonMappingModel.h ContactPropertyCacheManager.h SyncContactInApp.h)
@@ -150,12 +153,15 @@ dialer_layer(104 app_gesture_recognizer app/gesture/recognizer
 dialer_layer(105 app_gesture app/gesture
   "gesture dialling: the gesture library and its three files, gesture names and labels, the shared gesture model and its switch, the layer over the dial-pad keys and the unrecognised-gesture bar"
   GestureModel.h GestureRecognizer.h GestureUtility.h PhonePadGestureView.h GestureUnRecognizerBar.h)
+dialer_layer(106 app_account_payments app/account/payments
+  "payments: the hand-over of pages' Alipay and WeChat Pay orders to the kits and their one-shot results, the Alipay transfer to a contact with its dialog; below the contact screens that offer the transfer"
+  AlipayController.h AlipayUtil.h AlipayPopupView.h)
 dialer_layer(110 app_contactinfo_composer app/contactinfo/composer
   "message and mail composers"
   ZVMFMessageActionController.h ZVMFMailActionController.h)
 dialer_layer(110 app_contactinfo_standins app/contactinfo/standins
-  "least forms of what contact pages and lists need of later subsystems: the group selector, the gesture picker page, the Alipay utility"
-  GroupSelector.h AlipayUtil.h)
+  "least forms of what contact pages and lists need of later subsystems: the group selector, the gesture picker page"
+  GroupSelector.h)
 dialer_layer(113 app_contactinfo_screens app/contactinfo/screens
   "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice"
   ZVABPersonActionController.h ZVContactPhotoActionController.h ContactEditNoteView.h)
@@ -163,8 +169,8 @@ dialer_layer(119 app_account_centre_base app/account/centre/base
   "the personal centre's base: the built-in avatars, the market toast and its package (confined folder, checked unpacking), the entry icon of the tab headers; below the login contract, which reads the market toast, and the dial pad, which places the icon"
   PersonalCenterUtility.h EntranceIcon.h FrameAnimationView.h)
 dialer_layer(120 app_account_share app/account/share
-  "sharing: the WeChat and QQ share controllers, invitations and short links"
-  FunctionUtilityShare.h ZVShareController.h QQShareController.h)
+  "sharing: the WeChat and QQ share controllers, invitations and short links, the free-call share sheet and the invitation pop-up"
+  FunctionUtilityShare.h ZVShareController.h QQShareController.h VoipShareAllView.h VoipShareView.h)
 dialer_layer(120 app_account_relogin app/account/relogin
   "the login contract: the login controller and its delegates, account state and logout, the re-login prompt; what it asks of the pages and the free-call engine is filled at launch"
   LoginController.h DefaultLoginController.h LoginProtocol.h CalderReLogin.h)
@@ -172,8 +178,8 @@ dialer_layer(121 app_account_login app/account/login
   "the login pages: the phone-number login page, the guide after registration, the contact-rows page, their rows and header bar"
   CommnonLoginViewController.h LoginGuideViewController.h LoginPages.h)
 dialer_layer(122 app_account_centre app/account/centre
-  "the personal centre's views: the head views and their factory, the market icon and its factory, the avatar chooser; the settings page they open is filled in at launch"
-  HeadViewFactory.h AbsHeadView.h HeadViewMarketIcon.h MarketViewFactory.h PhotoSelectView.h)
+  "the personal centre: its page, the function rows and their sections, the head views and their factory, the market icon and its factory, the avatar chooser; the settings pages they open are filled in at launch"
+  PersonalCenterController.h CenterOperateManager.h HeadViewFactory.h AbsHeadView.h HeadViewMarketIcon.h MarketViewFactory.h PhotoSelectView.h)
 dialer_layer(120 app_account_alerts app/account/alerts
   "daily-reward alert"
   CheckboxAlertView.h)
@@ -235,6 +241,11 @@ dialer_layer(173 app_contactinfo app/contactinfo
 dialer_layer(174 app_contactinfo_ui app/contactinfo/ui
   "the contact pages: the detail page with its shrinking header, shortcut buttons and rows, the call-history page, and their opener"
   ContactInfoManager.h ContactInfoViewController.h ContactHistoryViewController.h)
+# The contact lists' rows and filter tree sit above the contact pages, whose opener and
+# long-press mode they use.
+dialer_layer(175 app_contactlist app/contactlist
+  "the contacts tab's pieces: the contact row and the search-result row, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) and their data sources"
+  ContactItemCell.h ContactSearchResultCell.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h)
 dialer_layer(180 app_shell_standins app/shell/standins
   "least forms of pages later subsystems build (one class a file)")
 dialer_layer(180 app_shell_settings app/shell/settings

@@ -26,5 +26,5 @@ inline constexpr const char* N_ROOT_BAR_DISABLE_FOR_A_WHILE = "N_ROOT_BAR_DISABL
 // pad, saving the pad state first) comes from ZVABPersonActionController.h.
 // The service accounts' unread state changed.
 inline constexpr const char* N_PUBLIC_NUMBER_UPDATE = "N_PUBLIC_NUMBER_UPDATE";
-// The presentation library loaded its configuration.
-inline constexpr const char* N_PELHAM_LOAD_CONFIG_SUCCESS = "N_PELHAM_LOAD_CONFIG_SUCCESS";
+// N_PELHAM_LOAD_CONFIG_SUCCESS (the presentation library loaded its rule file) comes from
+// PelhamManager.h.

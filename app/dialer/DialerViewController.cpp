@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "app/account/centre/PersonalCenterController.h"
 #include "app/callerid/CallerDBA.h"
 #include "app/calllog/CallLogDBA.h"
 #include "app/dialer/calllog/CallLogCell.h"
@@ -28,6 +29,8 @@
 #include "app/jobs/schedule/ServerNumberCheckScheduleTask.h"
 #include "app/jobs/schedule/SkinUsageCheckScheduleTask.h"
 #include "app/numbers/SearchResultModel.h"
+#include "app/presentation/PelhamManager.h"
+#include "app/presentation/PresentationSystem.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/controls/HeaderBar.h"
@@ -38,6 +41,7 @@
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/ui/Animator.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -419,9 +423,10 @@ void DialerViewController::addToExistingContact() {
 void DialerViewController::onEntranceClick() {
     if (longGestureController_ && longGestureController_->inLongGestureMode())
         longGestureController_->exitLongGestureMode();
-    // Stand-in until app/account: the personal centre; the entry only records its use.
     DialerUsageRecord::recordpathValues("path_personal_center",
                                         platform::Value::Dictionary{{"center_entrance", platform::Value("dialer")}});
+    if (auto navigation = ZuviDialerAppDelegate::naviController())
+        navigation->pushViewController(std::make_shared<PersonalCenterController>(), true);
 }
 
 // ---------------------------------------------------------------- broadcasts
@@ -647,15 +652,40 @@ void DialerViewController::reloadResults(bool scrollToTop) {
 // ---------------------------------------------------------------- tool bar
 
 void DialerViewController::getPelhamToast() {
+    if (!PelhamManager::isReady()) return;
+    getToolbarToast();
     personalCenterButton_->refresh();
-    // See the tool bar's stand-in in the header: no toast is asked for.
 }
 
-void DialerViewController::getToolbarToast() {}
+void DialerViewController::getToolbarToast() {
+    if (pelhamToolBar_) return;
+    auto ps = PelhamManager::sharedPSInstance();
+    auto toast = ps ? ps->getToolbarToast() : nullptr;
+    if (toast && shared_phonepadmodel_->input_number().empty() && isAppActive_) showPelhamToolBar(toast);
+}
 
-void DialerViewController::showPelhamToolBar(const std::string& toast) { (void)toast; }
+void DialerViewController::showPelhamToolBar(const std::shared_ptr<PresentToast>& toast) {
+    closePelhamToolBar();
+    std::weak_ptr<PelhamToolBarViewDelegate> delegate =
+        std::static_pointer_cast<DialerViewController>(shared_from_this());
+    pelhamToolBar_ = PelhamToolBarView::initWithFrameAndToolbarToastAndDelegate(
+        {0, headerBarHeight() - 50, screenWidth(), 50}, *toast, delegate);
+    view()->addSubview(pelhamToolBar_);
+    view()->sendSubviewToBack(pelhamToolBar_.get());
+    showInAnimation();
+}
 
-void DialerViewController::showInAnimation() {}
+void DialerViewController::showInAnimation() {
+    auto bar = pelhamToolBar_;
+    auto list = contactlist_view_;
+    if (!bar) return;
+    platform::View::animateWithDuration(0.5, 0, platform::AnimationOption::CurveEaseIn, [bar, list] {
+        platform::Rect frame = bar->frame();
+        frame.origin.y = headerBarHeight();
+        bar->setFrame(frame);
+        if (list) list->setFrame({0, headerBarHeight() + frame.size.height, screenWidth(), heightAdaptedToScreen(367)});
+    });
+}
 
 void DialerViewController::closePelhamToolBar() {
     if (!pelhamToolBar_) return;

@@ -18,6 +18,7 @@
 #include "app/contactinfo/operation/LongGestureStatusChangeDelegate.h"
 #include "app/dialer/DialerSearchResultViewController.h"
 #include "app/account/centre/base/EntranceIcon.h"
+#include "app/presentation/ui/PelhamToolBarView.h"
 #include "app/dialer/PhoneNumberInputView.h"
 #include "app/dialer/PhonePadKeyProtocol.h"
 #include "platform/ui/ActionSheet.h"
@@ -48,6 +49,7 @@ class DialerViewController : public platform::ViewController,
                              public EntranceIconDelegate,
                              public CalllogTitleClickDelegate,
                              public LongGestureStatusChangeDelegate,
+                             public PelhamToolBarViewDelegate,
                              public platform::TableViewDataSource,
                              public platform::TableViewDelegate,
                              public platform::GestureRecognizerDelegate,
@@ -131,13 +133,13 @@ public:
     void updateEditButtonVisibility();
 
     // ---- tool bar ----
-    // Stand-in until app/dialer: the tool bar's toast from the presentation library (the page
-    // does not ask app/presentation for one yet, so none is shown).
+    // The presentation library's tool-bar toast as a strip under the header, shown while
+    // nothing is typed and the application is active; the list moves down to make room.
     void getPelhamToast();
     void getToolbarToast();
-    void showPelhamToolBar(const std::string& toast);
+    void showPelhamToolBar(const std::shared_ptr<PresentToast>& toast);
     void showInAnimation();
-    void closePelhamToolBar();
+    void closePelhamToolBar() override;
     void onAppEnterBackground();
 
     // ---- call-log list (DialerViewControllerCallLog.cpp) ----
@@ -187,7 +189,7 @@ public:
     const std::shared_ptr<KeypadView>& qwerty_phonePad() const { return qwerty_phonePad_; }
     const std::shared_ptr<CallAndDeleteBar>& callAndDeleteBar() const { return callAndDeleteBar_; }
     const std::shared_ptr<GestureUnRecognizerBar>& gestureUnRecognizerBar() const { return gestureBar_; }
-    const std::shared_ptr<platform::View>& pelhamToolBar() const { return pelhamToolBar_; }
+    const std::shared_ptr<PelhamToolBarView>& pelhamToolBar() const { return pelhamToolBar_; }
     // The result page's view.
     std::shared_ptr<platform::View> resultView() const;
     // The result page's list of rows.
@@ -232,7 +234,7 @@ private:
     std::shared_ptr<GestureUnRecognizerBar> gestureBar_;
     std::shared_ptr<LongGestureController> longGestureController_;
     std::shared_ptr<platform::TapGestureRecognizer> tapRecognizer_;
-    std::shared_ptr<platform::View> pelhamToolBar_;
+    std::shared_ptr<PelhamToolBarView> pelhamToolBar_;
     std::weak_ptr<platform::ViewController> parent_;
     std::weak_ptr<BaseContactCell> longModeCell_;
     int filterType_ = 0;

@@ -38,6 +38,11 @@ struct Settings {
     std::string feedbackBucketBase;
     std::string feedbackRuleHost;
     std::string feedbackFaqHost = "https://www.zuvi.cn";
+    std::string wechatAppId = "wx5e2c81d0b7a94f36";
+    std::string qqAppId = "101173452";
+    std::string qqPreviewPictureUrl = "https://cdn.zuvi.cn/android/default/voipShare/shareicon_6.jpg";
+    std::string alipayStoreUrl = "https://itunes.apple.com/cn/app/id333206289";
+    std::string alipayReturnScheme = "zuvipay";
 };
 
 platform::Mutex gMutex;
@@ -283,6 +288,21 @@ DIALER_FEEDBACK_SETTING(feedbackBucketBase, setFeedbackBucketBase, feedbackBucke
 DIALER_FEEDBACK_SETTING(feedbackRuleHost, setFeedbackRuleHost, feedbackRuleHost)
 DIALER_FEEDBACK_SETTING(feedbackFaqHost, setFeedbackFaqHost, feedbackFaqHost)
 #undef DIALER_FEEDBACK_SETTING
+#define DIALER_TEXT_SETTING(getter, setter, field)            \
+    std::string AppConfiguration::getter() {                  \
+        platform::MutexLock lock(gMutex);                     \
+        return settings().field;                              \
+    }                                                         \
+    void AppConfiguration::setter(const std::string& value) { \
+        platform::MutexLock lock(gMutex);                     \
+        settings().field = value;                             \
+    }
+DIALER_TEXT_SETTING(wechatAppId, setWechatAppId, wechatAppId)
+DIALER_TEXT_SETTING(qqAppId, setQQAppId, qqAppId)
+DIALER_TEXT_SETTING(qqPreviewPictureUrl, setQQPreviewPictureUrl, qqPreviewPictureUrl)
+DIALER_TEXT_SETTING(alipayStoreUrl, setAlipayStoreUrl, alipayStoreUrl)
+DIALER_TEXT_SETTING(alipayReturnScheme, setAlipayReturnScheme, alipayReturnScheme)
+#undef DIALER_TEXT_SETTING
 
 void AppConfiguration::resetToDefaults() {
     platform::MutexLock lock(gMutex);

@@ -114,5 +114,18 @@ public:
     static void setFeedbackRuleHost(const std::string& host);
     static std::string feedbackFaqHost();
     static void setFeedbackFaqHost(const std::string& host);
+    // The share kits' application ids (WeChat: "wx" and 16 hexadecimal digits; QQ: nine
+    // decimal digits), the default preview picture of QQ news shares, the Alipay
+    // application's store page and the scheme on which the payment app returns to us.
+    static std::string wechatAppId();
+    static void setWechatAppId(const std::string& id);
+    static std::string qqAppId();
+    static void setQQAppId(const std::string& id);
+    static std::string qqPreviewPictureUrl();
+    static void setQQPreviewPictureUrl(const std::string& url);
+    static std::string alipayStoreUrl();
+    static void setAlipayStoreUrl(const std::string& url);
+    static std::string alipayReturnScheme();
+    static void setAlipayReturnScheme(const std::string& scheme);
     static void resetToDefaults();
 };

@@ -22,6 +22,10 @@ inline constexpr UserDefaultsKeyBool kVoipAutoBackCallEnable{"VOIP_AUTO_BACK_CAL
 inline constexpr UserDefaultsKeyInt kVoipBalance{"VOIP_BALANCE", 600};
 // Whether the traffic reward is new to the user.
 inline constexpr UserDefaultsKeyBool kFlowTrafficNew{"FLOW_TRAFFIC_NEW", true};
+// The packaged presentation rule file is copied at the next start (fresh install, update).
+inline constexpr UserDefaultsKeyBool kPelhamShouldCopyLocalFile{"PELHAM_SHOULD_COPY_LOCAL_FILE", true};
+// The "market" guide point may show until the user opened the market entry.
+inline constexpr UserDefaultsKeyBool kPelhamGuidePointMarket{"PELHAM_GUIDE_POINT_MARKET", true};
 
 // The stored value when it is of the key's kind, else the key's default.
 bool read(const UserDefaultsKeyBool& key);

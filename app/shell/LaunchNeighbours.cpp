@@ -1,6 +1,7 @@
 #include "app/shell/LaunchNeighbours.h"
 
 #include "app/account/relogin/MessageBoxManager.h"
+#include "app/account/share/QQShareController.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/feedback/ZVFeedbackManager.h"
 #include "app/jobs/schedule/CalleridUpdate.h"
@@ -10,6 +11,8 @@
 #include "app/notifications/NotificationAlertManger.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/notifications/RateAppView.h"
+#include "app/presentation/PelhamManager.h"
+#include "app/presentation/ui/FeatureGuideTipsController.h"
 #include "app/shell/LaunchLog.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/push/XinGePushManager.h"
@@ -28,13 +31,6 @@ LaunchNeighbours::Step step(const std::string& name) {
     return [name] { LaunchLog::record(name); };
 }
 
-LaunchNeighbours::PageMaker page(const std::string& name) {
-    return [name] {
-        LaunchLog::record(name);
-        return std::make_shared<platform::ViewController>();
-    };
-}
-
 template <class F>
 void fill(F& hook, const F& standIn) {
     if (!hook) hook = standIn;
@@ -48,7 +44,10 @@ LaunchNeighbours LaunchNeighbours::standIns() {
         LaunchLog::record("RootScrollViewController");
         return std::make_shared<RootScrollViewController>();
     };
-    n.makeFeatureGuidePage = page("FeatureGuideTipsController");
+    n.makeFeatureGuidePage = [] {
+        LaunchLog::record("FeatureGuideTipsController");
+        return std::make_shared<FeatureGuideTipsController>();
+    };
     n.startPushApp = [] {
         LaunchLog::record("XinGePushManager::startApp");
         XinGePushManager::startApp();
@@ -64,8 +63,14 @@ LaunchNeighbours LaunchNeighbours::standIns() {
         LaunchLog::record("PhonePadModel::loadInitialData");
         PhonePadModel::getSharedPhonePadModel()->loadInitialData();
     };
-    n.initPelham = step("PelhamManager::initPelham");
-    n.pelhamEnterBackground = step("PelhamManager::onAppEnterBackground");
+    n.initPelham = [] {
+        LaunchLog::record("PelhamManager::initPelham");
+        PelhamManager::sharedInstance()->initPelham(false);
+    };
+    n.pelhamEnterBackground = [] {
+        LaunchLog::record("PelhamManager::onAppEnterBackground");
+        PelhamManager::onAppEnterBackground();
+    };
     n.rateAppSetLoadZuviTime = [] {
         LaunchLog::record("RateAppView::setLoadZuviTime");
         RateAppView::setLoadZuviTime();
@@ -79,7 +84,10 @@ LaunchNeighbours LaunchNeighbours::standIns() {
         ZVFeedbackManager::start();
     };
     n.taeInit = step("TaeClient::initTae");
-    n.registerQQApi = step("QQShareController::registerQQApi");
+    n.registerQQApi = [] {
+        LaunchLog::record("QQShareController::registerQQApi");
+        QQShareController::instance()->registerQQApi();
+    };
     // The free-call engine is built: a waiting incoming call and the engine's start.
     n.checkIncomingCall = [] { VOIPCall::checkIncomingCall(); };
     n.checkVoipEngine = [] { (void)PJSIPManager::checkInit(); };

@@ -33,7 +33,7 @@ struct LaunchNeighbours {
     Step rateAppCheck;                // RateAppView::isNewAlertRateView
     Step feedbackStart;               // ZVFeedbackManager::start
     Step taeInit;                     // TaeClient::setInfoBeforeInit, initTae
-    Step registerQQApi;               // QQShareController::registerQQApi
+    Step registerQQApi;               // QQShareController::registerQQApi (built)
     Step checkIncomingCall;           // VOIPCall::checkIncomingCall (built)
     Step checkVoipEngine;             // PJSIPManager::checkInit (built)
     Step requestPublicNumbers;        // PublicNumberListController: infos, then messages (count 1)

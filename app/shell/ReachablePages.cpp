@@ -4,12 +4,13 @@
 #include "app/account/centre/AbsHeadView.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/notifications/NotificationPages.h"
+#include "app/presentation/ui/ZuviPutToBottomReminderView.h"
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/shell/settings/DefaultSettingViewController.h"
 #include "app/shell/settings/SettingPageModel.h"
 #include "app/shell/settings/SettingsCreator.h"
 #include "app/shell/settings/SettingsPageMakers.h"
-#include "app/shell/standins/PersonalCenterController.h"
+#include "app/account/centre/PersonalCenterController.h"
 #include "app/shell/standins/StandInCard.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/ui/NavigationController.h"
@@ -65,11 +66,17 @@ void ReachablePages::install() {
         auto navigation = ZuviDialerAppDelegate::naviController();
         if (auto page = settingsPage(kSettingPageMain); navigation && page) navigation->pushViewController(page, true);
     });
+    // The personal centre's rows reach the settings pages above it.
+    CenterOperateManager::setPages({.skin = {},
+                                    .help = [] { return SettingsPageMakers::feedback()(); },
+                                    .gestureSettings = [] { return SettingsPageMakers::gestureSettings()(); },
+                                    .dialAssistant = [] { return SettingsPageMakers::dialAssistant()(); },
+                                    .setting = [] { return settingsPage(kSettingPageMain); }});
     NotificationPages::setPageMaker("PersonalCenterController",
                                     [] { return std::make_shared<PersonalCenterController>(); });
     NotificationPages::setPageMaker("UMFeedbackController", [] { return std::make_shared<UMFeedbackController>(); });
     NotificationPages::setViewMaker("ZuviPutToBottomReminderView", [](const platform::Rect& frame) {
-        return std::make_shared<StandInCard>("ZuviPutToBottomReminderView", "把Zuvi电话放到Dock栏，拨号更方便", frame);
+        return ZuviPutToBottomReminderView::initWithFrame(frame);
     });
     NotificationPages::setViewMaker("VoipInternationalRoamingView", [](const platform::Rect& frame) {
         return std::make_shared<StandInCard>("VoipInternationalRoamingView", "漫游时可以用免费电话打回国", frame);

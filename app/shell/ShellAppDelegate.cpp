@@ -1,5 +1,10 @@
 #include "app/localservices/UpdateService.h"
 #include "app/shell/ShellAppDelegate.h"
+
+#include "app/presentation/PelhamManager.h"
+#include "app/account/relogin/DefaultLoginController.h"
+#include "app/web/CommonWebViewController.h"
+#include "app/presentation/ui/FeatureGuideTipsController.h"
 #include "app/shell/ReachablePages.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -49,6 +54,8 @@
 #include "app/shell/DefaultsMigration.h"
 #include "app/shell/LaunchLog.h"
 #include "app/shell/LaunchNeighbours.h"
+#include "app/account/share/QQShareController.h"
+#include "app/account/share/ZVShareController.h"
 #include "app/shell/ShellConfiguration.h"
 #include "app/shell/ZVUncaughtExceptionHandler.h"
 #include "app/shell/ZuviWindow.h"
@@ -301,6 +308,9 @@ void ShellAppDelegate::installStartupPieces() {
         NumberPersonMappingModel::connectNumberLayer();
         ZuviMembersManager::connectToContacts();
         VoipUtils::installServiceContactCheck();
+        // The presentation library's call-back numbers reach the free-call service's contact.
+        PelhamManager::setCallbackNumbersUpdater(
+            [](const std::vector<std::string>& numbers) { return VoipUtils::updateBackCallNumberPerson(numbers); });
         // A stored edge list that changed asks the edge choice for a new round.
         ScheduleInternetVisit::setEdgeChoiceHook([] { EdgeSelector::instance().chooseNewEdge(); });
         auto hooks = ContactCacheDataManager::startupHooks();
@@ -311,6 +321,10 @@ void ShellAppDelegate::installStartupPieces() {
         installPageHooks();
         LocalPageRegistry::install();
         ReachablePages::install();
+        // Links by which WeChat, then QQ, hand control back.
+        ShellURLHandler::setShareHandlers(
+            [](const std::string& url) { return ZVShareController::controller()->handleOpenURL(url); },
+            [](const std::string& url) { return QQShareController::instance()->handleOpenURL(url); });
         // The attribution index is large: built off the main thread each time the data
         // is opened (the start-up load opens it, before or after this runs).
         tallis::setAttributionIndexScheduler([](std::function<void()> build) {
@@ -380,6 +394,18 @@ void ShellAppDelegate::installCallHooks() {
 // What lower layers ask of the root page, the alert manager and the notification
 // scheduler.
 void ShellAppDelegate::installPageHooks() {
+    // The first-launch guide's login and privacy page.
+    FeatureGuideTipsController::setLoginStarter([](const std::string& origin) {
+        LoginController::checkLoginWithDelegate(FreeCallLoginController::withOrigin(origin));
+    });
+    FeatureGuideTipsController::setPrivacyPageOpener([](const std::string& url, const std::string& title) {
+        auto navigation = ZuviDialerAppDelegate::naviController();
+        if (!navigation) return;
+        auto page = std::make_shared<CommonWebViewController>();
+        page->setUrl_string(url);
+        page->setHeader_title(title);
+        navigation->pushViewController(page, true);
+    });
     RootPageAccess::setTabSelector([](platform::ViewController& root, int tab) {
         if (auto* page = dynamic_cast<RootScrollViewController*>(&root)) page->selectTabIndex(tab);
     });

@@ -96,7 +96,8 @@ void CommonWebView::build() {
 }
 
 void CommonWebView::load() {
-    if (ifPelham_) PelhamManager::sharedPSInstance()->webPageOpenedWithUrl(url_string_.value_or(""));
+    if (ifPelham_)
+        if (auto ps = PelhamManager::sharedPSInstance()) ps->webPageOpenedWithUrl(url_string_.value_or(""));
     if (!url_string_ || hasLoaded_) return;
     platform::URLRequest request;
     request.url = *url_string_;

@@ -166,7 +166,8 @@ void CommonWebViewController::webViewDidStartLoad(platform::WebView& webView) {
 
 void CommonWebViewController::webViewDidFinishLoad(platform::WebView& webView) {
     if (!commonWebView_ || commonWebView_->hasLoaded()) return;
-    if (isPelham_) PelhamManager::sharedPSInstance()->webPageLoadedWithUrl(url_string_);
+    if (isPelham_)
+        if (auto ps = PelhamManager::sharedPSInstance()) ps->webPageLoadedWithUrl(url_string_);
     commonWebView_->setHasLoaded(true);
     if (!header_title_ || header_title_->empty()) {
         std::weak_ptr<platform::Responder> weak = weak_from_this();

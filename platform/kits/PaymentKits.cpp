@@ -10,6 +10,8 @@ namespace {
 Mutex gMutex;
 std::vector<std::string> gPaymentURLs GUARDED_BY(gMutex);
 std::deque<PaymentKit::Callback> gWaiting GUARDED_BY(gMutex);
+std::vector<PaymentKit::Order> gOrders GUARDED_BY(gMutex);
+std::deque<PaymentKit::Callback> gWaitingOrders GUARDED_BY(gMutex);
 std::vector<std::string> gMarketURLs GUARDED_BY(gMutex);
 bool gTakes GUARDED_BY(gMutex) = false;
 }  // namespace
@@ -18,6 +20,29 @@ void PaymentKit::processOrderWithPaymentResult(const std::string& url, Callback 
     MutexLock lock(gMutex);
     gPaymentURLs.push_back(url);
     gWaiting.push_back(std::move(callback));
+}
+
+void PaymentKit::payOrder(const std::string& order, const std::string& fromScheme, Callback callback) {
+    MutexLock lock(gMutex);
+    gOrders.push_back({order, fromScheme});
+    gWaitingOrders.push_back(std::move(callback));
+}
+
+std::vector<PaymentKit::Order> PaymentKit::orders() {
+    MutexLock lock(gMutex);
+    return gOrders;
+}
+
+bool PaymentKit::answerNextOrder(const Value::Dictionary& result) {
+    Callback callback;
+    {
+        MutexLock lock(gMutex);
+        if (gWaitingOrders.empty()) return false;
+        callback = std::move(gWaitingOrders.front());
+        gWaitingOrders.pop_front();
+    }
+    if (callback) callback(result);
+    return true;
 }
 
 std::vector<std::string> PaymentKit::processedURLs() {
@@ -41,6 +66,8 @@ void PaymentKit::resetForTesting() {
     MutexLock lock(gMutex);
     gPaymentURLs.clear();
     gWaiting.clear();
+    gOrders.clear();
+    gWaitingOrders.clear();
 }
 
 bool MarketplaceKit::handleOpenURL(const std::string& url) {

@@ -21,12 +21,12 @@ bool isSeparator(char16_t c) {
 
 ContactIndexRecord::ContactIndexRecord(int32_t id, const std::u16string& name, int32_t weight, int32_t tag,
                                        bool enabled, bool hasNumber)
-    : record_(std::make_unique<ContactRecord>(id, name, weight, tag, enabled, hasNumber)) {}
+    : record_(id, name, weight, tag, enabled, hasNumber) {}
 
 void ContactIndexRecord::buildCharIndexes() {
     enum { kNone, kLetters, kDigits } kind = kNone;
     std::u16string run;
-    const std::u16string& name = record_->getName();
+    const std::u16string& name = record_.getName();
     int32_t i = 0;
     auto flush = [&]() {
         if (run.empty()) return;

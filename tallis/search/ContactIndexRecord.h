@@ -76,8 +76,8 @@ public:
     // The compared spelling of a rendering (0 letters, 1 digits) and reading variant.
     void prepareKey(int mode, int variant, PreparedKey& out) const;
 
-    ContactRecord& record() { return *record_; }
-    const ContactRecord& record() const { return *record_; }
+    ContactRecord& record() { return record_; }
+    const ContactRecord& record() const { return record_; }
     const std::vector<std::unique_ptr<NameCharIndex>>& tokens() const { return tokens_; }
     bool hasChinese() const { return hasChinese_; }
 
@@ -89,7 +89,7 @@ public:
     int64_t firstKey = 0;  // the store's number of the first key of the current name
 
 private:
-    std::unique_ptr<ContactRecord> record_;
+    ContactRecord record_;  // held in place: one allocation per contact, not two
     std::vector<std::unique_ptr<NameCharIndex>> tokens_;
     bool hasChinese_ = false;
     bool tokensBuilt_ = false;

@@ -1,5 +1,8 @@
 #include "tallis/search/NameCharIndex.h"
 
+#include <unordered_map>
+
+#include "platform/base/Mutex.h"
 #include "tallis/search/CharTables.h"
 
 namespace tallis {
@@ -20,31 +23,41 @@ std::u16string lowerCased(const std::u16string& run) {
     return out;
 }
 
-std::u16string primaryReading(char16_t c) {
-    std::u16string out;
-    getPinyin(c, out);
-    return out;
+// The shared readings of a character, made at its first token. The table only grows
+// (by the characters met, a few thousand at most) and is shared by every engine.
+struct ReadingsTable {
+    platform::Mutex mutex;
+    std::unordered_map<char16_t, std::unique_ptr<PinyinNameCharIndex::Readings>> byCharacter GUARDED_BY(mutex);
+};
+
+const PinyinNameCharIndex::Readings& readingsOf(char16_t c) {
+    static ReadingsTable table;
+    platform::MutexLock lock(table.mutex);
+    auto& readings = table.byCharacter[c];
+    if (!readings) {
+        readings = std::make_unique<PinyinNameCharIndex::Readings>();
+        getPinyin(c, readings->letters);
+        readings->digits = keypadDigits(readings->letters);
+        readings->polyphone = isPolyphoneChar(c);
+        if (readings->polyphone) {
+            getSecondPinyin(c, readings->secondLetters);
+            readings->secondDigits = keypadDigits(readings->secondLetters);
+        }
+    }
+    return *readings;
 }
 
 }  // namespace
 
 WestLetterNameCharIndex::WestLetterNameCharIndex(const std::u16string& run, int32_t start, int32_t length)
-    : NameCharIndex(lowerCased(run), start, length), digits_(keypadDigits(key_)) {}
+    : NameCharIndex(start, length), key_(lowerCased(run)), digits_(keypadDigits(key_)) {}
 
 PinyinNameCharIndex::PinyinNameCharIndex(char16_t character, int32_t start, int32_t length)
-    : NameCharIndex(primaryReading(character), start, length),
-      digits_(keypadDigits(key_)),
-      polyphone_(isPolyphoneChar(character)) {
-    if (polyphone_) {
-        second_ = std::make_unique<std::array<std::u16string, 2>>();
-        getSecondPinyin(character, (*second_)[0]);
-        (*second_)[1] = keypadDigits((*second_)[0]);
-    }
-}
+    : NameCharIndex(start, length), readings_(&readingsOf(character)) {}
 
 const std::u16string& PinyinNameCharIndex::rendering(int mode, int alternate) const {
-    if (alternate == 1 && second_) return (*second_)[mode == 1 ? 1 : 0];
-    return mode == 1 ? digits_ : key_;
+    if (alternate == 1 && readings_->polyphone) return mode == 1 ? readings_->secondDigits : readings_->secondLetters;
+    return mode == 1 ? readings_->digits : readings_->letters;
 }
 
 std::unique_ptr<NameCharIndex> CharIndexFactory::newCharIndex(const std::u16string& run, int32_t start, int32_t length,

@@ -11,38 +11,49 @@ namespace tallis {
 
 class NameCharIndex {
 public:
-    NameCharIndex(std::u16string key, int32_t start, int32_t length)
-        : key_(std::move(key)), start_(start), length_(length) {}
     // mode 0 letters, 1 keypad digits; alternate 1 asks for a polyphonic
     // character's second reading.
     virtual void getKey(std::u16string& out, int mode, int alternate) const { out = rendering(mode, alternate); }
-    // The same rendering, held by the token.
+    // The same rendering, held by the token (or, for a Chinese character, shared by every
+    // token of that character).
     virtual const std::u16string& rendering(int mode, int alternate) const = 0;
     virtual ~NameCharIndex() = default;
     virtual bool isPolyphone() const { return false; }
 
-    const std::u16string& key() const { return key_; }
+    // The token's letters (its primary reading for a Chinese character).
+    virtual const std::u16string& key() const = 0;
     int32_t start() const { return start_; }
     int32_t length() const { return length_; }
 
+    NameCharIndex(const NameCharIndex&) = delete;
+    NameCharIndex& operator=(const NameCharIndex&) = delete;
+
 protected:
-    std::u16string key_;
+    NameCharIndex(int32_t start, int32_t length) : start_(start), length_(length) {}
+
     int32_t start_;
     int32_t length_;
 };
 
 class DigitNameCharIndex : public NameCharIndex {
 public:
-    using NameCharIndex::NameCharIndex;
+    DigitNameCharIndex(std::u16string run, int32_t start, int32_t length)
+        : NameCharIndex(start, length), key_(std::move(run)) {}
     const std::u16string& rendering(int, int) const override { return key_; }
+    const std::u16string& key() const override { return key_; }
+
+private:
+    std::u16string key_;
 };
 
 class WestLetterNameCharIndex : public NameCharIndex {
 public:
     WestLetterNameCharIndex(const std::u16string& run, int32_t start, int32_t length);
     const std::u16string& rendering(int mode, int) const override { return mode == 0 ? key_ : digits_; }
+    const std::u16string& key() const override { return key_; }
 
 private:
+    std::u16string key_;
     std::u16string digits_;
 };
 
@@ -50,13 +61,20 @@ class PinyinNameCharIndex : public NameCharIndex {
 public:
     PinyinNameCharIndex(char16_t character, int32_t start, int32_t length);
     const std::u16string& rendering(int mode, int alternate) const override;
-    bool isPolyphone() const override { return polyphone_; }
+    bool isPolyphone() const override { return readings_->polyphone; }
+    const std::u16string& key() const override { return readings_->letters; }
+
+    // A character's readings in letters and digits, made once per character and shared
+    // by all its tokens (a book repeats the same few hundred characters).
+    struct Readings {
+        std::u16string letters, digits;
+        // The second reading in letters and digits, only for a polyphonic character.
+        std::u16string secondLetters, secondDigits;
+        bool polyphone = false;
+    };
 
 private:
-    std::u16string digits_;
-    // The second reading in letters and digits, only for a polyphonic character.
-    std::unique_ptr<std::array<std::u16string, 2>> second_;
-    bool polyphone_;
+    const Readings* readings_;
 };
 
 class CharIndexFactory {

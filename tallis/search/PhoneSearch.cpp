@@ -1,6 +1,7 @@
 #include "tallis/search/PhoneSearch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace tallis {
@@ -11,6 +12,13 @@ constexpr size_t kMaxNumberDigits = 54;
 constexpr int kMaxQueryDigits = 40;
 constexpr int kSuffixQueryDigits = 7;  // from this many digits on, a query matches endings
 constexpr size_t kMinDeletedForRebuild = 1024;
+
+// The lists grow number by number: by a quarter at a time, not doubling, so that little
+// spare room is kept once a book is loaded.
+template <typename List>
+void makeEntryRoom(List& list, size_t more = 1) {
+    if (list.size() + more > list.capacity()) list.reserve(list.size() + more + list.size() / 4 + 16);
+}
 
 }  // namespace
 
@@ -23,6 +31,58 @@ int phoneKeypadDigit(char16_t c) {
 }
 
 PhoneSearch::PhoneSearch() : nodes_(1) {}
+
+size_t PhoneSearch::LastOfPhone::indexOf(int32_t phoneId) const {
+    if (slots_.empty()) return SIZE_MAX;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = home(phoneId);; at = (at + 1) & mask) {
+        if (slots_[at].entry < 0) return SIZE_MAX;
+        if (slots_[at].phoneId == phoneId) return at;
+    }
+}
+
+int32_t* PhoneSearch::LastOfPhone::find(int32_t phoneId) {
+    const size_t at = indexOf(phoneId);
+    return at == SIZE_MAX ? nullptr : &slots_[at].entry;
+}
+
+std::pair<int32_t*, bool> PhoneSearch::LastOfPhone::tryEmplace(int32_t phoneId, int32_t entry) {
+    if (int32_t* found = find(phoneId)) return {found, false};
+    if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+    const size_t mask = slots_.size() - 1;
+    size_t at = home(phoneId);
+    while (slots_[at].entry >= 0) at = (at + 1) & mask;
+    slots_[at] = {phoneId, entry};
+    ++used_;
+    return {&slots_[at].entry, true};
+}
+
+void PhoneSearch::LastOfPhone::erase(int32_t phoneId) {
+    size_t hole = indexOf(phoneId);
+    if (hole == SIZE_MAX) return;
+    const size_t mask = slots_.size() - 1;
+    slots_[hole].entry = -1;
+    --used_;
+    // Later slots of the run move back into the hole when their home allows it, so
+    // that every look-up still meets its key before an empty slot.
+    for (size_t at = (hole + 1) & mask; slots_[at].entry >= 0; at = (at + 1) & mask) {
+        const size_t wanted = home(slots_[at].phoneId);
+        if (((at - wanted) & mask) >= ((at - hole) & mask)) {
+            slots_[hole] = slots_[at];
+            slots_[at].entry = -1;
+            hole = at;
+        }
+    }
+}
+
+void PhoneSearch::LastOfPhone::grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{0, -1});
+    used_ = 0;
+    for (const Slot& slot : old)
+        if (slot.entry >= 0) tryEmplace(slot.phoneId, slot.entry);
+}
 
 int32_t PhoneSearch::child(int32_t node, int digit) const {
     for (int32_t c = nodes_[static_cast<size_t>(node)].firstChild; c >= 0;
@@ -46,6 +106,7 @@ void PhoneSearch::insert(uint32_t entry) {
             Node added;
             added.digit = digit;
             added.nextSibling = nodes_[static_cast<size_t>(node)].firstChild;
+            makeEntryRoom(nodes_);
             nodes_.push_back(added);
             nodes_[static_cast<size_t>(node)].firstChild = next;
         }
@@ -56,6 +117,7 @@ void PhoneSearch::insert(uint32_t entry) {
 
 int PhoneSearch::addNumber(long phoneId, long contactId, const std::u16string& number) {
     const size_t at = digits_.size();
+    makeEntryRoom(digits_, number.size());
     for (char16_t c : number) {
         int d = phoneKeypadDigit(c);
         if (d < 0) continue;
@@ -71,22 +133,23 @@ int PhoneSearch::addNumber(long phoneId, long contactId, const std::u16string& n
     e.item = {static_cast<int16_t>(digits_.size() - at), false, static_cast<int32_t>(phoneId),
               static_cast<int32_t>(contactId)};
     e.digitsAt = static_cast<uint32_t>(at);
-    auto [last, added] = lastOfPhone_.try_emplace(static_cast<int32_t>(phoneId), static_cast<int32_t>(entry));
-    if (!added) e.previousOfPhone = std::exchange(last->second, static_cast<int32_t>(entry));
+    auto [last, added] = lastOfPhone_.tryEmplace(static_cast<int32_t>(phoneId), static_cast<int32_t>(entry));
+    if (!added) e.previousOfPhone = std::exchange(*last, static_cast<int32_t>(entry));
+    makeEntryRoom(list_);
     list_.push_back(e);
     insert(entry);
     return 1;
 }
 
 int PhoneSearch::deleteNumber(long phoneId) {
-    auto it = lastOfPhone_.find(static_cast<int32_t>(phoneId));
-    if (it == lastOfPhone_.end()) return 1;
-    for (int32_t entry = it->second; entry >= 0; entry = list_[static_cast<size_t>(entry)].previousOfPhone) {
+    int32_t* last = lastOfPhone_.find(static_cast<int32_t>(phoneId));
+    if (!last) return 1;
+    for (int32_t entry = *last; entry >= 0; entry = list_[static_cast<size_t>(entry)].previousOfPhone) {
         ListItem& item = list_[static_cast<size_t>(entry)].item;
         if (!item.deleted) ++deletedCount_;
         item.deleted = true;
     }
-    lastOfPhone_.erase(it);
+    lastOfPhone_.erase(static_cast<int32_t>(phoneId));
     compactIfNeeded();
     return 1;
 }
@@ -110,8 +173,8 @@ void PhoneSearch::compactIfNeeded() {
         e.digitsAt = static_cast<uint32_t>(digits_.size());
         digits_.insert(digits_.end(), oldDigits.begin() + old.digitsAt,
                        oldDigits.begin() + old.digitsAt + static_cast<uint32_t>(old.item.digits));
-        auto [last, added] = lastOfPhone_.try_emplace(old.item.phoneId, static_cast<int32_t>(entry));
-        if (!added) e.previousOfPhone = std::exchange(last->second, static_cast<int32_t>(entry));
+        auto [last, added] = lastOfPhone_.tryEmplace(old.item.phoneId, static_cast<int32_t>(entry));
+        if (!added) e.previousOfPhone = std::exchange(*last, static_cast<int32_t>(entry));
         list_.push_back(e);
         insert(entry);
     }

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tallis {
@@ -40,7 +40,7 @@ public:
     // The memory the index holds.
     size_t bytes() const {
         return nodes_.capacity() * sizeof(Node) + list_.capacity() * sizeof(Entry) + digits_.capacity() +
-               lastOfPhone_.size() * 32;
+               lastOfPhone_.bytes();
     }
     size_t liveEntryCount() const { return list_.size() - deletedCount_; }
 
@@ -64,8 +64,36 @@ private:
 
     std::vector<Node> nodes_;
     std::vector<Entry> list_;
-    std::vector<uint8_t> digits_;                       // each entry's digits, for rebuilding
-    std::unordered_map<int32_t, int32_t> lastOfPhone_;  // phone id to its newest entry
+    std::vector<uint8_t> digits_;  // each entry's digits, for rebuilding
+    // Phone id to its newest entry, by open addressing in one array (a node per number
+    // would cost three times the room).
+    class LastOfPhone {
+    public:
+        // The phone id's entry, or null.
+        int32_t* find(int32_t phoneId);
+        // The phone id's entry, set to entry when it had none; second tells which.
+        std::pair<int32_t*, bool> tryEmplace(int32_t phoneId, int32_t entry);
+        void erase(int32_t phoneId);
+        void clear() {
+            slots_.clear();
+            used_ = 0;
+        }
+        size_t bytes() const { return slots_.capacity() * sizeof(Slot); }
+
+    private:
+        struct Slot {
+            int32_t phoneId;
+            int32_t entry;  // -1 for an empty slot
+        };
+        size_t home(int32_t phoneId) const {
+            return (static_cast<uint32_t>(phoneId) * 2654435761u) & (slots_.size() - 1);
+        }
+        size_t indexOf(int32_t phoneId) const;  // SIZE_MAX when missing
+        void grow();
+        std::vector<Slot> slots_;
+        size_t used_ = 0;
+    };
+    LastOfPhone lastOfPhone_;
     size_t deletedCount_ = 0;
 };
 

@@ -124,14 +124,7 @@ void makeRoom(List& list, size_t more = 1) {
 void SearchEngine::addPosting(const Gram& gram, uint32_t entry) {
     auto append = [this, entry](GramRecord& record) {
         if (!record.postings.empty() && record.postings.back() == entry) return;
-        makeRoom(record.postings);
         record.postings.push_back(entry);
-        const int32_t keyLength = items_[entry].keyLength;
-        if (keyLength >= 1 && static_cast<size_t>(keyLength) <= kShortKey) {
-            auto& keys = record.shortKeys[static_cast<size_t>(keyLength) - 1];
-            makeRoom(keys);
-            keys.push_back(entry);
-        }
         if (!record.bits.empty()) {
             record.setBit(entry);
         } else if (record.postings.size() >= std::max(kBitsFrom, items_.size() / 32)) {
@@ -145,7 +138,7 @@ void SearchEngine::addPosting(const Gram& gram, uint32_t entry) {
         int32_t& head = head_[static_cast<size_t>(code)];
         if (head < 0) {
             head = static_cast<int32_t>(coded_.size());
-            coded_.push_back({std::u16string(gram.begin(), gram.end()), {}, {}, {}});
+            coded_.push_back({std::u16string(gram.begin(), gram.end()), {}, {}});
         }
         append(coded_[static_cast<size_t>(head)]);
         return;
@@ -154,7 +147,7 @@ void SearchEngine::addPosting(const Gram& gram, uint32_t entry) {
     auto it =
         std::lower_bound(ordered_.begin(), ordered_.end(), text,
                          [](const GramRecord& r, const std::u16string& g) { return hashCompareStr_u16char(g, r) > 0; });
-    if (it == ordered_.end() || hashCompareStr_u16char(text, *it) != 0) it = ordered_.insert(it, {text, {}, {}, {}});
+    if (it == ordered_.end() || hashCompareStr_u16char(text, *it) != 0) it = ordered_.insert(it, {text, {}, {}});
     append(*it);
 }
 
@@ -241,7 +234,7 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
                 for (size_t k = 0, nk = nexts(third[j], fourth); k < nk; ++k) {
                     const char16_t quad[4] = {unit(first), unit(second[i]), unit(third[j]), unit(fourth[k])};
                     const uint32_t index = quadIndex(quad);
-                    shape.quads[index >> 6] |= uint64_t{1} << (index & 63);
+                    shape.quads[index >> 5] |= uint32_t{1} << (index & 31);
                 }
             }
         }
@@ -252,7 +245,7 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
 bool SearchEngine::spelling(uint32_t entry, std::u16string_view& key, std::u16string_view& starts,
                             std::u16string_view& spans, bool& hasChinese) const {
     if (entry >= items_.size()) return false;
-    const Shape& shape = items_[entry].shape;
+    const Item& shape = items_[entry];
     if (shape.words == 0) return false;
     const size_t n = shape.words;
     const char16_t* at = spellings_.data() + shape.spellingAt;
@@ -264,9 +257,9 @@ bool SearchEngine::spelling(uint32_t entry, std::u16string_view& key, std::u16st
 }
 
 bool SearchEngine::canAlign(const Query& q, const Item& item) const {
-    const size_t n = item.shape.words;
-    if (n == 0) return item.kind < 0 || item.kind > 15 || item.shape.spelled > 0;
-    const char16_t* starts = spellings_.data() + item.shape.spellingAt;
+    const size_t n = item.words;
+    if (n == 0) return item.kind < 0 || item.kind > 15 || item.spelled > 0;
+    const char16_t* starts = spellings_.data() + item.spellingAt;
     const char16_t* key = starts + n + 1;
     const size_t m = static_cast<size_t>(q.minKeyLength);
     const char16_t* kw = q.keyword;
@@ -319,14 +312,16 @@ int SearchEngine::addKey(const ContactIndexRecord& record, const std::u16string&
     makeRoom(items_);
     if (spelled && !items_.empty() && lastShaped_.slot == record.slot && lastShaped_.form == form &&
         lastShaped_.generation == shapeGeneration_ && items_.back().slot == record.slot) {
-        items_.push_back({record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
-                          items_[static_cast<size_t>(lastShaped_.item)].shape});
+        const Item& shaped = items_[static_cast<size_t>(lastShaped_.item)];
+        items_.emplace_back(record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
+                            shaped.shape());
+        items_.back().spellingAt = shaped.spellingAt;
     } else {
         pairs.clear();
         triples.clear();
-        items_.push_back({record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
-                          spelled ? shapeOf(record, kind, pairs, triples, spellingScratch_) : Shape{}});
-        items_.back().shape.spellingAt = static_cast<uint32_t>(spellings_.size());
+        items_.emplace_back(record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
+                            spelled ? shapeOf(record, kind, pairs, triples, spellingScratch_) : Shape{});
+        items_.back().spellingAt = static_cast<uint32_t>(spellings_.size());
         if (spelled) {
             makeRoom(spellings_, spellingScratch_.size());
             spellings_.insert(spellings_.end(), spellingScratch_.begin(), spellingScratch_.end());
@@ -334,11 +329,8 @@ int SearchEngine::addKey(const ContactIndexRecord& record, const std::u16string&
         lastShaped_ = {spelled ? record.slot : -1, form, item, shapeGeneration_};
     }
     if (starting_.empty()) starting_.resize(static_cast<size_t>(base_ * base_));
-    auto file = [item](std::vector<uint32_t>& list) {
-        if (list.empty() || list.back() != static_cast<uint32_t>(item)) {
-            makeRoom(list);
-            list.push_back(static_cast<uint32_t>(item));
-        }
+    auto file = [item](EntryList& list) {
+        if (list.empty() || list.back() != static_cast<uint32_t>(item)) list.push_back(static_cast<uint32_t>(item));
     };
     // Units outside the alphabet are not filed: keywords with them count every list.
     for (const Gram& pair : pairs)
@@ -409,7 +401,6 @@ void SearchEngine::shrinkToFit() {
         for (GramRecord& record : *records) {
             record.postings.shrink_to_fit();
             record.bits.shrink_to_fit();
-            for (auto& keys : record.shortKeys) keys.shrink_to_fit();
         }
     for (auto& list : starting_) list.shrink_to_fit();
     for (auto& list : startingTriples_) list.shrink_to_fit();
@@ -453,7 +444,7 @@ size_t SearchEngine::keptLongEntries() const {
 size_t SearchEngine::startingCount(const std::u16string& keyword) const {
     if (keyword.size() != 3) return 0;
     const int code = tripleCode({keyword[0], keyword[1], keyword[2]});
-    const std::vector<uint32_t>* list = startingOfTriple(code);
+    const EntryList* list = startingOfTriple(code);
     return list ? list->size() : 0;
 }
 
@@ -534,11 +525,11 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
     const bool anyWeighted = owner_ && owner_->weightedCount() > 0;
 
     if (exact && length >= 2) {
-        const std::vector<uint32_t>* starting = nullptr;
-        static const std::vector<uint32_t> none;
+        const EntryList* starting = nullptr;
+        static const EntryList none;
         if (length >= 3) {
             if (const int code = tripleCode({keyword[0], keyword[1], keyword[2]}); code >= 0) {
-                const std::vector<uint32_t>* list = startingOfTriple(code);
+                const EntryList* list = startingOfTriple(code);
                 starting = list ? list : &none;
             }
         } else if (const int code = gramCode({keyword[0], keyword[1]}); code >= 0 && !starting_.empty()) {
@@ -583,8 +574,9 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
     if (uses.size() == 1 && uses[0].times == 1 && (bonus == 0.0 || !anyWeighted)) {
         for (size_t k = std::max<size_t>(length, 1); k <= kShortKey && outputs_.size() < maxCount; ++k) {
             const double score = gramScore(n, 1, static_cast<int32_t>(k), 0.0);
-            for (uint32_t entry : uses[0].record->shortKeys[k - 1]) {
+            for (uint32_t entry : uses[0].record->postings) {
                 if (outputs_.size() >= maxCount) break;
+                if (items_[entry].keyLength != static_cast<int32_t>(k)) continue;
                 if (!passes(q, items_[entry].slot) || !fits(q, items_[entry]) || !matches(q, items_[entry])) continue;
                 if (score >= q.minScore)
                     outputs_.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(score * 1000)});
@@ -713,21 +705,21 @@ bool SearchEngine::fitsWithNext(const Query& q, const Item& item, uint64_t& next
     next = 0;
     if (item.keyLength < q.minKeyLength) return false;
     if (!q.exact) return true;
-    if (item.shape.spelled < q.minKeyLength) return false;
-    if (q.firstQuad >= 0 && !hasQuad(item.shape, static_cast<uint32_t>(q.firstQuad))) return false;
+    if (item.spelled < q.minKeyLength) return false;
+    if (q.firstQuad >= 0 && !hasQuad(item.quads, static_cast<uint32_t>(q.firstQuad))) return false;
     bool aligned = false;
     next = nextUnits(q.keyword, static_cast<size_t>(q.minKeyLength), item, aligned);
     return (q.driven && q.minKeyLength <= 3) || aligned;
 }
 
 uint64_t SearchEngine::nextUnits(const char16_t* kw, size_t m, const Item& item, bool& aligned) const {
-    const size_t n = item.shape.words;
+    const size_t n = item.words;
     aligned = false;
     if (n == 0) {  // as canAlign
-        aligned = item.kind < 0 || item.kind > 15 || item.shape.spelled > 0;
+        aligned = item.kind < 0 || item.kind > 15 || item.spelled > 0;
         return aligned ? ~uint64_t{0} : 0;
     }
-    const char16_t* starts = spellings_.data() + item.shape.spellingAt;
+    const char16_t* starts = spellings_.data() + item.spellingAt;
     const char16_t* key = starts + n + 1;
     // As canAlign walks, but through every way to spell the keyword: after the last run
     // (in word j, i units of the keyword before it) the same word's next unit can follow,
@@ -768,9 +760,8 @@ uint64_t SearchEngine::nextUnits(const char16_t* kw, size_t m, const Item& item,
 }
 
 SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u16string& keyword,
-                                                    const std::vector<GramListUse>& uses,
-                                                    const std::vector<uint32_t>* starting, KeptFitting from,
-                                                    bool withFitting) {
+                                                    const std::vector<GramListUse>& uses, const EntryList* starting,
+                                                    KeptFitting from, bool withFitting) {
     const bool limited = starting || from.list;  // long lists tested by their bits
     // Shared grams: short lists are counted per entry, long ones tested by their bits.
     if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
@@ -821,7 +812,7 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
                 if (next[k] & bit) add(entries[k]);
         }
     } else if (starting) {
-        for (uint32_t e : *starting) add(e);
+        starting->forEach(add);
     } else {
         for (uint32_t e : uses[0].record->postings) add(e);
     }

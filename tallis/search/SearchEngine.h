@@ -64,7 +64,8 @@ private:
 
 using Gram = std::array<char16_t, 2>;
 
-// Keys up to this length are also listed by length under each gram.
+// Keys up to this length are the shortest a single gram can bring: a keyword met by one
+// list takes them first, one length after another.
 constexpr size_t kShortKey = 3;
 
 // Cuts s into two-unit grams (see the key store's description); with wrap the
@@ -72,12 +73,80 @@ constexpr size_t kShortKey = 3;
 // At most maxGrams are written; returns false when some were dropped.
 bool makeGrams(const char16_t* s, size_t n, bool wrap, size_t maxGrams, std::vector<Gram>& out);
 
+// Ascending entry numbers held as the gaps between them, seven bits a byte (most gaps
+// take one or two bytes instead of four); read in order only.
+class EntryList {
+public:
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
+    uint32_t back() const { return last_; }
+    // entry is above back(); the room grows by a quarter at a time.
+    void push_back(uint32_t entry) {
+        uint32_t gap = size_ ? entry - last_ : entry;
+        if (bytes_.size() + 5 > bytes_.capacity()) bytes_.reserve(bytes_.size() + 5 + bytes_.size() / 4 + 4);
+        for (; gap >= 0x80; gap >>= 7) bytes_.push_back(static_cast<uint8_t>(gap | 0x80));
+        bytes_.push_back(static_cast<uint8_t>(gap));
+        last_ = entry;
+        ++size_;
+    }
+    // Reads the entries in order, decoding one gap at each step.
+    class Iterator {
+    public:
+        uint32_t operator*() const { return entry_; }
+        Iterator& operator++() {
+            at_ = next_;
+            if (at_ != end_) decode();
+            return *this;
+        }
+        bool operator!=(const Iterator& o) const { return at_ != o.at_; }
+        bool operator==(const Iterator& o) const { return at_ == o.at_; }
+
+    private:
+        friend class EntryList;
+        Iterator(const uint8_t* at, const uint8_t* end) : at_(at), next_(at), end_(end) {
+            if (at_ != end_) decode();
+        }
+        void decode() {
+            uint32_t gap = *next_ & 0x7F;
+            for (unsigned shift = 7; *next_++ & 0x80; shift += 7) gap |= static_cast<uint32_t>(*next_ & 0x7F) << shift;
+            entry_ += gap;
+        }
+        const uint8_t* at_;
+        const uint8_t* next_;
+        const uint8_t* end_;
+        uint32_t entry_ = 0;
+    };
+    Iterator begin() const { return {bytes_.data(), bytes_.data() + bytes_.size()}; }
+    Iterator end() const { return {bytes_.data() + bytes_.size(), bytes_.data() + bytes_.size()}; }
+
+    template <typename Fn>
+    void forEach(Fn&& fn) const {
+        uint32_t entry = 0, gap = 0;
+        unsigned shift = 0;
+        for (uint8_t byte : bytes_) {
+            gap |= static_cast<uint32_t>(byte & 0x7F) << shift;
+            if (byte & 0x80) {
+                shift += 7;
+                continue;
+            }
+            entry += gap;
+            fn(entry);
+            gap = 0;
+            shift = 0;
+        }
+    }
+    void shrink_to_fit() { bytes_.shrink_to_fit(); }
+
+private:
+    std::vector<uint8_t> bytes_;
+    uint32_t last_ = 0;
+    uint32_t size_ = 0;
+};
+
 struct GramRecord {
     std::u16string gram;
-    std::vector<uint32_t> postings;  // entry numbers, ascending, without repeats
-    std::vector<uint64_t> bits;      // a long list's entries as bits; empty for short ones
-    // Entries of keys one, two and three units long, ascending.
-    std::array<std::vector<uint32_t>, 3> shortKeys;
+    EntryList postings;          // entry numbers, ascending, without repeats
+    std::vector<uint64_t> bits;  // a long list's entries as bits; empty for short ones
 
     bool hasBit(uint32_t entry) const { return entry / 64 < bits.size() && ((bits[entry / 64] >> (entry % 64)) & 1); }
     void setBit(uint32_t entry) {
@@ -156,19 +225,17 @@ private:
     // its spelling without spaces, and (as bits of a small hash) the four units
     // a match can begin with (a word's first unit, then each time the same
     // word's next unit or the next word's first).
+    using Quads = std::array<uint32_t, 4>;
     struct Shape {
         int32_t spelled = 0;
-        std::array<uint64_t, 2> quads{};
-        // In spellings_: the words' starts, closed by the length, then the
-        // spelling, then each word's (start, length) in the name.
-        uint32_t spellingAt = 0;
+        Quads quads{};
         uint16_t words = 0;
         bool hasChinese = false;
     };
     static uint32_t quadIndex(const char16_t* u) {
         return ((((u[0] * 31u + u[1]) * 31u + u[2]) * 31u + u[3]) * 2654435761u) >> 25;  // 0 to 127
     }
-    static bool hasQuad(const Shape& shape, uint32_t index) { return (shape.quads[index >> 6] >> (index & 63)) & 1; }
+    static bool hasQuad(const Quads& quads, uint32_t index) { return (quads[index >> 5] >> (index & 31)) & 1; }
     using Triple = std::array<char16_t, 3>;
     // Also lists the pairs and triples of units a match can begin with, and
     // writes the spelling as kept in spellings_.
@@ -190,14 +257,34 @@ private:
     } lastShaped_;
     uint64_t shapeGeneration_ = 0;
     int tripleCode(const Triple& t) const;
-    // One key; its entry number in the posting lists is its position.
+    // One key; its entry number in the posting lists is its position. Its shape held
+    // flat beside it, packed into 40 bytes (there are five keys or so per contact).
     struct Item {
+        Quads quads;
+        // In spellings_: the words' starts, closed by the length, then the
+        // spelling, then each word's (start, length) in the name.
+        uint32_t spellingAt;
+        int32_t spelled;
         int32_t personId;
-        int32_t kind;
         int32_t slot;
         int32_t keyLength;
-        Shape shape;
+        uint16_t words;
+        int8_t kind;  // 0 to 15
+        bool hasChinese;
+
+        Item(int32_t personId, int kind, int32_t slot, int32_t keyLength, const Shape& shape)
+            : quads(shape.quads),
+              spellingAt(0),
+              spelled(shape.spelled),
+              personId(personId),
+              slot(slot),
+              keyLength(keyLength),
+              words(shape.words),
+              kind(static_cast<int8_t>(kind)),
+              hasChinese(shape.hasChinese) {}
+        Shape shape() const { return {spelled, quads, words, hasChinese}; }
     };
+    static_assert(sizeof(Item) == 40);
     struct Candidate {
         uint32_t entry;
         uint32_t bucket;
@@ -235,8 +322,8 @@ private:
     bool fits(const Query& q, const Item& item) const {
         if (item.keyLength < q.minKeyLength) return false;
         if (!q.exact) return true;
-        if (item.shape.spelled < q.minKeyLength) return false;
-        if (q.firstQuad >= 0 && !hasQuad(item.shape, static_cast<uint32_t>(q.firstQuad))) return false;
+        if (item.spelled < q.minKeyLength) return false;
+        if (q.firstQuad >= 0 && !hasQuad(item.quads, static_cast<uint32_t>(q.firstQuad))) return false;
         return (q.driven && q.minKeyLength <= 3) || canAlign(q, item);
     }
     bool matches(const Query& q, const Item& item) const {
@@ -275,12 +362,12 @@ private:
     std::vector<int32_t> head_;
     std::vector<GramRecord> ordered_;
     // Per coded pair: the entries of keys a match can begin in with that pair, ascending.
-    std::vector<std::vector<uint32_t>> starting_;
+    std::vector<EntryList> starting_;
     // The same per coded triple of units, for keywords of three units or more.
     // Found through tripleAt_ (by the triple's code: 0 for none, else its list's place + 1).
-    std::vector<std::vector<uint32_t>> startingTriples_;
+    std::vector<EntryList> startingTriples_;
     std::vector<uint32_t> tripleAt_;
-    const std::vector<uint32_t>* startingOfTriple(int code) const {
+    const EntryList* startingOfTriple(int code) const {
         const uint32_t at =
             code >= 0 && static_cast<size_t>(code) < tripleAt_.size() ? tripleAt_[static_cast<size_t>(code)] : 0;
         return at ? &startingTriples_[at - 1] : nullptr;
@@ -364,7 +451,7 @@ private:
     // the keys of a kept fitting list, or of the keyword's only list when both are null)
     // that fit it; with fitting, those listed too.
     RankedSet makeRankedSet(const Query& q, const std::u16string& keyword, const std::vector<GramListUse>& uses,
-                            const std::vector<uint32_t>* starting, KeptFitting from, bool withFitting);
+                            const EntryList* starting, KeptFitting from, bool withFitting);
     // The best maxCount keys of the set that pass the filters, as walk lists them. The walk
     // goes only as far as the query's first key; fetching goes on with it as far as the
     // caller takes keys (each walked key is checked exactly, and most callers stop early).

@@ -94,7 +94,10 @@ std::vector<GalleryShot> Gallery::shots() {
     addCallingShots(out);
     addFeedbackShots(out);
     addLongPressShots(out);
+    addContactListShots(out);
+    addSharingShots(out);
     addSkinShots(out);
+    addPresentationShots(out);
     return out;
 }
 

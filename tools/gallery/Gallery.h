@@ -78,6 +78,9 @@ void addGestureShots(std::vector<GalleryShot>& shots);
 void addCallingShots(std::vector<GalleryShot>& shots);
 void addFeedbackShots(std::vector<GalleryShot>& shots);
 void addLongPressShots(std::vector<GalleryShot>& shots);
+void addContactListShots(std::vector<GalleryShot>& shots);
+void addSharingShots(std::vector<GalleryShot>& shots);
 void addSkinShots(std::vector<GalleryShot>& shots);
+void addPresentationShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

@@ -57,7 +57,8 @@ const char* kHelp =
     "tree                               the view tree as text\n"
     "expect TEXT | expect-not TEXT      the view tree of what shows (no hidden views) holds TEXT | does not\n"
     "expect-row CLASS N TEXT            the Nth showing view of CLASS from the top (0 first) holds TEXT\n"
-    "relaunch                           the application ends (as on quit) and starts again on the same phone\n"
+    "relaunch [first-run]               the application ends (as on quit) and starts again on the same phone;\n"
+    "                                   first-run: as freshly installed, with the first-launch guide\n"
     "help | quit                        this list | ends the application and the simulator\n";
 
 std::optional<double> number(const std::string& text) {
@@ -326,9 +327,10 @@ CommandResult CommandInterpreter::run(const std::string& line) {
             return failure("usage: page [NAME]");
         }
     } else if (cmd == "relaunch") {
-        if (!args(0)) return failure("usage: relaunch");
+        const bool firstRun = args(1) && w[1] == "first-run";
+        if (!args(0) && !firstRun) return failure("usage: relaunch [first-run]");
         std::string why;
-        if (!simulator_.relaunch(&why)) return failure(why);
+        if (!simulator_.relaunch(&why, firstRun)) return failure(why);
     } else if (cmd == "expect-row") {
         auto n = w.size() >= 4 ? number(w[2]) : std::nullopt;
         if (!n || *n < 0 || *n != static_cast<size_t>(*n)) return failure("usage: expect-row CLASS N TEXT");

@@ -16,7 +16,9 @@
 #include "platform/addressbook/AddressBook.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ReachabilitySource.h"
@@ -133,7 +135,7 @@ bool Simulator::start(const SimulatorOptions& options, std::string* error) {
     return true;
 }
 
-bool Simulator::relaunch(std::string* error) {
+bool Simulator::relaunch(std::string* error, bool firstRun) {
     if (!running_) {
         if (error) *error = "the simulator is not running";
         return false;
@@ -141,6 +143,15 @@ bool Simulator::relaunch(std::string* error) {
     const bool removeAtEnd = removeAtStop_;
     removeAtStop_ = false;
     stop();
+    if (firstRun) {
+        const std::string prefs =
+            platform::Files::join(directory_, "Library/Preferences/" + platform::Device::bundleIdentifier() + ".plist");
+        if (auto stored = platform::PropertyList::readFile(prefs); stored && stored->isDictionary()) {
+            auto values = stored->dictionaryValue();
+            values.erase("FIRST_LAUNCH_VERSION");
+            platform::PropertyList::writeFile(prefs, platform::Value(values));
+        }
+    }
     SimulatorOptions again = options_;
     again.deviceDirectory = directory_;
     const bool ok = start(again, error);

@@ -42,7 +42,9 @@ public:
     bool running() const { return running_; }
     // The application ends as on stop() (through its life cycle) and starts again on the
     // same device folder, with the same device. False, with the reason.
-    bool relaunch(std::string* error);
+    // With firstRun, the phone forgets that the first-launch guide was seen (as after a
+    // fresh installation).
+    bool relaunch(std::string* error, bool firstRun = false);
 
     const std::string& deviceDirectory() const { return directory_; }
     bool freshFolder() const { return generated_; }

@@ -110,21 +110,26 @@ void avatar(GraphicsContext& ctx, Size s, unsigned background, unsigned figure) 
     ctx.drawPath(PathDrawingMode::Fill);
 }
 
-// An open address book with a person card, for the access hint.
-void accessHint(GraphicsContext& ctx, Size s) {
-    const double w = s.width, h = s.height;
+// The product's title: its icon and name, for the first-launch guide and the access hint.
+void productTitle(GraphicsContext& ctx, Size s) {
+    const double side = s.height - 8;
     ctx.setFillColor(Color::fromRGB(0x2196F3));
     ctx.beginPath();
-    ctx.addRoundedRect({w * 0.2, h * 0.05, w * 0.6, h * 0.9}, w * 0.05);
+    ctx.addRoundedRect({0, 4, side, side}, side / 5);
     ctx.drawPath(PathDrawingMode::Fill);
     ctx.setFillColor(Color::whiteColor());
     ctx.beginPath();
-    ctx.addEllipse({w * 0.4, h * 0.2, w * 0.2, h * 0.2});
+    ctx.addEllipse({side * 0.3, side * 0.22 + 4, side * 0.4, side * 0.4});
     ctx.drawPath(PathDrawingMode::Fill);
     ctx.beginPath();
-    ctx.addRoundedRect({w * 0.3, h * 0.45, w * 0.4, h * 0.2}, w * 0.08);
+    ctx.addRoundedRect({side * 0.2, side * 0.66 + 4, side * 0.6, side * 0.16}, side * 0.08);
     ctx.drawPath(PathDrawingMode::Fill);
-    for (int i = 0; i < 2; ++i) ctx.fillRect({w * 0.3, h * (0.72 + i * 0.08), w * 0.4, h * 0.03});
+    TextStyle style;
+    style.font = Font::boldSystemFont(s.height * 0.32);
+    style.color = Color::fromRGB(0x212121);
+    Size t = TextMeasurer::shared().sizeOfText("Zuvi电话", style);
+    TextMeasurer::shared().drawText(ctx, "Zuvi电话", style,
+                                    {side + 10, (s.height - t.height) / 2, s.width - side - 10, t.height});
 }
 
 // The dial pad: a soft blue disc behind a pressed key.
@@ -296,6 +301,27 @@ void newBadge(GraphicsContext& ctx, Size s) {
     TextMeasurer::shared().drawText(ctx, "NEW", style, {0, (s.height - t.height) / 2, s.width, t.height});
 }
 
+// A home screen whose dock holds the application's icon: the put-to-bottom reminder.
+void dockHint(GraphicsContext& ctx, Size s) {
+    fill(0xE3F2FD)(ctx, s);
+    const double side = s.width / 7, gap = (s.width - 4 * side) / 5;
+    ctx.setFillColor(Color::fromRGB(0xBBDEFB));
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 4; ++i) {
+            ctx.beginPath();
+            ctx.addRoundedRect({gap + i * (side + gap), 12 + row * (side + 10), side, side}, side / 5);
+            ctx.drawPath(PathDrawingMode::Fill);
+        }
+    ctx.setFillColor(Color::fromRGB(0xFFFFFF, 0.7));
+    ctx.fillRect({0, s.height - side - 20, s.width, side + 20});
+    for (int i = 0; i < 4; ++i) {
+        ctx.setFillColor(Color::fromRGB(i == 0 ? 0x2196F3 : 0x90CAF9));
+        ctx.beginPath();
+        ctx.addRoundedRect({gap + i * (side + gap), s.height - side - 10, side, side}, side / 5);
+        ctx.drawPath(PathDrawingMode::Fill);
+    }
+}
+
 // A three-quarter ring, for loading.
 void loadingRing(GraphicsContext& ctx, Size s) {
     ctx.setStrokeColor(Color::fromRGB(0x2196F3));
@@ -320,6 +346,18 @@ void keyHint(GraphicsContext& ctx, Size s) {
     ctx.addRoundedRect({2, 2, s.width - 4, s.height - 4}, 6);
     ctx.drawPath(PathDrawingMode::Stroke);
     glyph(0xF0A6, 0x2196F3, 0.55)(ctx, s);  // hand-pointer-o
+}
+
+// The payment service's slogan: its name in its blue, on white.
+void alipaySlogan(GraphicsContext& ctx, Size s) {
+    fill(0xFFFFFF)(ctx, s);
+    fill(0x1677FF, 1, 4)(ctx, {s.height * 0.7, s.height * 0.7});
+    TextStyle style;
+    style.font = Font::boldSystemFont(s.height * 0.45);
+    style.color = Color::fromRGB(0x1677FF);
+    Size t = TextMeasurer::shared().sizeOfText("Alipay", style);
+    TextMeasurer::shared().drawText(ctx, "Alipay", style,
+                                    {s.height * 0.85, (s.height - t.height) / 2, s.width, t.height});
 }
 
 struct Picture {
@@ -413,6 +451,19 @@ std::vector<Picture> glyphPictures() {
         {"common_tips_bg", {40, 40}, fill(0x000000, 0.8, 6)},
         {"tools_flash_dot_normal", {8, 8}, dot(kGrey300)},
         {"tools_flash_dot_ht", {8, 8}, dot(kBlue)},
+        // Sharing pop-ups and the payment dialog.
+        {"voip_shareView_button1_normal", {50, 50}, dot(kGreen)},
+        {"voip_shareView_button1_highlight", {50, 50}, dot(0x2E7D32)},
+        {"voip_shareView_button2_normal", {50, 50}, dot(kBlue)},
+        {"voip_shareView_button2_highlight", {50, 50}, dot(kBlueDark)},
+        {"voip_shareView_button3_normal", {50, 50}, dot(0x00897B)},
+        {"voip_shareView_button3_highlight", {50, 50}, dot(0x00695C)},
+        {"voip_shareview_cancel_button_normal", {320, 72}, fill(kWhite)},
+        {"voip_shareview_cancel_button_hl", {320, 72}, fill(kGrey200)},
+        {"voip_wechat_icon", {60, 60}, both(fill(kGreen, 1, 12), glyph(0xF1D7, kWhite, 0.6))},  // weixin
+        {"common_select_small_normal", {22, 22}, glyph(0xF096, kGrey400)},                      // square-o
+        {"common_select_small_press", {22, 22}, glyph(0xF14A, kBlue)},                          // check-square
+        {"alipay_slogan", {270, 40}, alipaySlogan},
         // Web pages.
         {"loading_circle", {30, 30}, loadingRing},
         {"yellow_page_help", {24, 24}, glyph(0xF059, kWhite)},    // question-circle
@@ -433,6 +484,19 @@ std::vector<Picture> glyphPictures() {
         {"remote_skin_empty_icon", {100, 100}, glyph(0xF1FC, kGrey400, 0.7)},   // paint-brush
         {"theme_tab", {92, 30}, card(kWhite, kWhite, 0, 0)},
         {"theme_tab_ht", {92, 30}, card(kWhite, kWhite, 1, 0)},
+        // The presentation strip and the guides.
+        {"pelham_toolbar_background", {320, 50}, band(0xFFF8E1, 0xFFE082, true)},
+        {"in_app_message_cancel_icon_normal", {24, 24}, glyph(0xF00D, kGrey600, 0.7)},  // times
+        {"in_app_message_cancel_icon_pressed", {24, 24}, glyph(0xF00D, 0x212121, 0.7)},
+        {"feature_guide_icon", {50, 50}, both(fill(kBlue, 1, 10), glyph(0xF095, kWhite, 0.6))},  // phone
+        {"put_zuvi_to_bottom_reminder", {260, 170}, dockHint},
+        {"dialer_guide_keyboard_bg", {320, 230}, fill(kWhite)},
+        {"T9keyPad_numberKey_ht", {100, 100}, dot(0x90CAF9)},
+        {"dialer_guide_animation_tab_view_bg", {320, 50}, band(kWhite, kGrey300)},
+        {"dialer_guide_tab_view_photo_1", {25, 25}, glyph(0xF2C0, kGrey400)},  // user-o
+        {"dialer_guide_tab_view_photo_2", {25, 25}, glyph(0xF00A, kBlue)},     // th
+        {"dialer_guide_tab_view_photo_3", {25, 25}, glyph(0xF14E, kGrey400)},  // compass
+        {"dialerView_yellowPageGuideImage_en", {320, 180}, both(fill(0x000000, 0.55), glyph(0xF14E, kWhite, 0.4))},
     };
 }
 
@@ -512,7 +576,7 @@ int main(int argc, char** argv) {
         writeImage(folder, "skin_icon_default", {60, 60}, skinIcon) &&
         writeImage(folder, "common_cell_background", {4, 44}, cellBackground) &&
         writeImage(folder, "fav_unknow_person_photo", {80, 80}, favouritePlaceholder) &&
-        writeImage(folder, "feature_guide_title", {160, 160}, accessHint) &&
+        writeImage(folder, "feature_guide_title", {160, 64}, productTitle) &&
         writeImage(folder, "dialpad_key_pressed", {60, 60}, dialKeyPressed) &&
         writeImage(folder, "dialpad_bg_t9", {320, 225}, [](GraphicsContext& c, Size s) { keypadGrid(c, s, 3, 4); }) &&
         writeImage(folder, "dialpad_bg_qwerty", {320, 225},

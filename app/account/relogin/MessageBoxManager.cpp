@@ -20,3 +20,13 @@ void MessageBoxManager::removeAllCards() {
     platform::MutexLock lock(mutex_);
     cards_.clear();
 }
+
+void MessageBoxManager::showMessage() {
+    platform::MutexLock lock(mutex_);
+    ++showRequests_;
+}
+
+int MessageBoxManager::showRequests() const {
+    platform::MutexLock lock(mutex_);
+    return showRequests_;
+}

@@ -26,8 +26,12 @@ public:
                                                                                int priority);
     std::vector<Card> cards() const;
     void removeAllCards();
+    // Shows the pending cards over the current page; least form: counts the requests.
+    void showMessage();
+    int showRequests() const;
 
 private:
     mutable platform::Mutex mutex_;
     std::vector<Card> cards_ GUARDED_BY(mutex_);
+    int showRequests_ GUARDED_BY(mutex_) = 0;
 };

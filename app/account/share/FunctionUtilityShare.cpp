@@ -109,7 +109,9 @@ FunctionUtilityShare::Text FunctionUtilityShare::generateUrlMessageAndTemptIdAnd
     const auto code = invitationCode();
     if (!code) return std::nullopt;  // never "(null)" in a link that is sent to others
     using platform::text::percentEncode;
-    return base + "?inviteCode=" + percentEncode(*code) + "&versionCode=" + BuildInfo::kBuildNumber +
+    // A link that has a query already gets ours joined with "&".
+    const char* join = base.find('?') == std::string::npos ? "?" : "&";
+    return base + join + "inviteCode=" + percentEncode(*code) + "&versionCode=" + BuildInfo::kBuildNumber +
            "&channel=" + kChannel + "&tempId=" + percentEncode(tempId) + "&share=" + percentEncode(from);
 }
 

@@ -1,7 +1,7 @@
 #include "app/contactinfo/operation/AlipayTACommand.h"
 
 #include "app/contactinfo/operation/PhoneChoice.h"
-#include "app/contactinfo/standins/AlipayUtil.h"
+#include "app/account/payments/AlipayUtil.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 
 namespace {

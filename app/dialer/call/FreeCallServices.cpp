@@ -254,21 +254,6 @@ void VoipCallPopUpView::pressInvite() {
     if (delegate) delegate->onClickInviteButton();
 }
 
-VoipShareAllView::VoipShareAllView(const platform::Rect& frame) : platform::View(frame) {}
-
-void VoipShareAllView::didMoveToSuperview() {
-    if (built_ || !superview()) return;
-    built_ = true;
-    auto close = [this] {
-        auto keep = shared_from_this();
-        removeFromSuperview();
-    };
-    addDimmedBackground(*this, close);
-    auto board = addBoard(*this, 160);
-    addLine(*board, 20, platform::L("voip_invite_friends"));
-    addButton(*board, 70, 56, platform::L("voip_cancel"), kGrey, close);
-}
-
 void TaskBonusManager::getTaskBonus(int taskID, std::function<void(int)> success, std::function<void()> failed,
                                     bool localJudgeTodayFinish) {
     std::optional<int> answer;

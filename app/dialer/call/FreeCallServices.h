@@ -107,23 +107,6 @@ private:
     std::shared_ptr<platform::Timer> ticker_;
 };
 
-// Stand-in until app/account: the invitation share sheet with its share channels.
-// The sheet that invites friends: the number and a close button on a board.
-class VoipShareAllView : public platform::View {
-public:
-    explicit VoipShareAllView(const platform::Rect& frame);
-    std::string className() const override { return "VoipShareAllView"; }
-    void setMsgPhone(const std::string& phone) { msgPhone_ = phone; }
-    void setFromWhere(const std::string& from) { fromWhere_ = from; }
-    const std::string& msgPhone() const { return msgPhone_; }
-    const std::string& fromWhere() const { return fromWhere_; }
-    void didMoveToSuperview() override;
-
-private:
-    std::string msgPhone_, fromWhere_;
-    bool built_ = false;
-};
-
 // Stand-in until app/account: the rewards; a bonus request is recorded and fails
 // unless tests answer it; the failure block runs when given.
 class TaskBonusManager {

@@ -1,4 +1,6 @@
 #include "app/dialer/call/ZVCallActionController.h"
+
+#include "app/account/share/VoipShareAllView.h"
 #include "app/dialer/call/FreeCallServices.h"
 
 #include <algorithm>
@@ -379,7 +381,7 @@ void ZVCallActionController::onClickCancelButton() {
 }
 
 void ZVCallActionController::onClickInviteButton() {
-    auto share = std::make_shared<VoipShareAllView>(fullScreen());
+    auto share = VoipShareAllView::initWithFrame(fullScreen());
     share->setMsgPhone(numberOfRecord(callLog_));
     share->setFromWhere("dial_view");
     showOnTopPage(share);

@@ -22,6 +22,8 @@
 #include "app/jobs/schedule/ScheduleTask.h"
 #include "app/jobs/schedule/ScheduleTaskManager.h"
 #include "app/numbers/SearchResultModel.h"
+#include "app/presentation/ToolbarToast.h"
+#include "app/presentation/tests/RecordingReports.h"
 #include "app/search/SearchItemModel.h"
 #include "app/search/TallisEngine.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -396,3 +398,55 @@ TEST(DialerSearchHint, GeometryOnA480PointArea) {
 }
 
 }  // namespace
+
+// The presentation library's tool-bar toast: a strip under the header once the page is
+// active with nothing typed, at a load end after the first activation.
+TEST_F(DialerPageTest, TheToolBarToastSlidesInUnderTheHeaderWhileNothingIsTyped) {
+    PresentationSystem::resetForTesting();
+    auto facade = PresentationSystem::sharedInstance();
+    PelhamManager::resetForTesting();
+    PelhamManager::adoptFacadeForTesting(facade);
+    auto reports = std::make_shared<Reports>();
+    auto toast = installRecordingToast<ToolbarToast>(*facade, "bar", reports);
+    toast->display = "Free minutes";
+    auto& center = platform::NotificationCenter::defaultCenter();
+    auto loadEnd = [] {
+        PelhamManager::sharedInstance()->endLoadLocalFile(true);
+        ASSERT_TRUE(platform::pumpUntilIdle());
+    };
+
+    loadEnd();  // not active yet
+    EXPECT_EQ(nullptr, page_->pelhamToolBar());
+    center.post(N_APPLICATION_BECOME_ACTIVE);  // the first activation asks for nothing
+    EXPECT_EQ(nullptr, page_->pelhamToolBar());
+    tapKey("2");
+    waitForAnswer();
+    loadEnd();
+    EXPECT_EQ(nullptr, page_->pelhamToolBar());
+    page_->deleteAllInputNumber();
+    waitForAnswer();
+
+    loadEnd();
+    auto bar = page_->pelhamToolBar();
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(page_->view()->subviews().front(), bar);  // under the header
+    EXPECT_EQ((platform::Rect{0, 65, 320, 50}), bar->frame());
+    EXPECT_EQ((platform::Rect{0, 115, 320, 455}), page_->contactlist_view()->frame());
+    EXPECT_NEAR(15, bar->presentationCenter().y - 25, 1e-9);  // starts behind the header
+    platform::EventInjector::advanceClock(0.5);
+    EXPECT_NEAR(65, bar->presentationCenter().y - 25, 1e-9);
+    EXPECT_EQ((std::vector<std::string>{"shown"}), reports->heard);
+    loadEnd();  // a shown strip stays
+    EXPECT_EQ(bar, page_->pelhamToolBar());
+
+    center.post(N_APP_DID_ENTER_BACKGROUND);
+    EXPECT_EQ(nullptr, page_->pelhamToolBar());
+    EXPECT_EQ(nullptr, bar->superview());
+    EXPECT_EQ((platform::Rect{0, 65, 320, 455}), page_->contactlist_view()->frame());
+    bar.reset();
+    EXPECT_EQ((std::vector<std::string>{"shown", "closed"}), reports->heard);
+    center.post(N_APPLICATION_BECOME_ACTIVE);  // active again: the strip returns
+    EXPECT_NE(nullptr, page_->pelhamToolBar());
+    PelhamManager::resetForTesting();
+    PresentationSystem::resetForTesting();
+}

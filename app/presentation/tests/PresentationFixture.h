@@ -10,6 +10,7 @@
 
 #include "app/presentation/Histories.h"
 #include "app/presentation/PelhamLog.h"
+#include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentHistoryManager.h"
 #include "app/presentation/PresentationDelegates.h"
 #include "app/presentation/PresentationSystem.h"
@@ -84,8 +85,10 @@ protected:
         system_->setNativeAppInfoDelegate(info_);
         system_->setStatisticDelegate(statistics_);
         system_->getHistoryManager()->setHistoriesWithHistories(std::make_shared<Histories>());
+        PelhamManager::adoptFacadeForTesting(system_);
     }
     void TearDown() override {
+        PelhamManager::resetForTesting();
         PresentationSystem::resetForTesting();
         pelham_log::setSink(nullptr);
         platform::Clock::install(nullptr);

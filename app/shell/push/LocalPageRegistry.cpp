@@ -5,7 +5,7 @@
 #include "app/account/login/LoginPassViewController.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/presentation/PelhamManager.h"
-#include "app/shell/standins/PersonalCenterController.h"
+#include "app/account/centre/PersonalCenterController.h"
 #include "app/shell/standins/PublicNumberListController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
@@ -55,10 +55,11 @@ bool LocalPageRegistry::launch(const std::string& name) {
     return true;
 }
 
-bool LocalPageRegistry::openWebPage(const std::string& url, const std::string& title, bool bridgeAllowed) {
+bool LocalPageRegistry::openWebPage(const std::string& url, const std::string& title, bool bridgeAllowed, bool pelham) {
     auto navigation = ZuviDialerAppDelegate::naviController();
     if (!navigation) return false;
     auto page = std::make_shared<HandlerWebViewController>();
+    page->setIsPelham(pelham);
     page->setUrl_string(url);
     page->setHeader_title(title);
     page->setScriptBridgeAllowed(bridgeAllowed);
@@ -84,6 +85,6 @@ bool LocalPageRegistry::isAllowListedHttps(const std::string& url) {
 void LocalPageRegistry::install() {
     PelhamManager::setLocalPageLauncher([](const std::string& name) { return launch(name); });
     PelhamManager::setWebPageOpener([](const std::string& url, const std::string& title, bool) {
-        return openWebPage(url, title, Tamarack::isTrustedPage(url));
+        return openWebPage(url, title, Tamarack::isTrustedPage(url), true);
     });
 }

@@ -23,7 +23,8 @@ public:
     static bool launch(const std::string& name);
     // The in-app web page with the address and title, pushed on the root navigation
     // controller; the page gets page commands only when `bridgeAllowed`.
-    static bool openWebPage(const std::string& url, const std::string& title, bool bridgeAllowed);
+    // `pelham`: opened for the presentation library, which then hears the page's events.
+    static bool openWebPage(const std::string& url, const std::string& title, bool bridgeAllowed, bool pelham = false);
     // An https address on one of the application's own service hosts.
     static bool isAllowListedHttps(const std::string& url);
     static void install();

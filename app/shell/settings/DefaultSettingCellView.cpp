@@ -4,7 +4,7 @@
 
 #include "app/shell/settings/FeatureTipModel.h"
 #include "app/shell/settings/SettingItemModel.h"
-#include "app/shell/settings/UserSettingHighlightTip.h"
+#include "app/presentation/ui/HighlightTip.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"

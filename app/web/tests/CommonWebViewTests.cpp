@@ -36,6 +36,7 @@ protected:
     }
     void TearDown() override {
         view.reset();
+        PelhamManager::resetForTesting();
         PresentationSystem::resetForTesting();
         PageTest::TearDown();
     }
@@ -146,6 +147,9 @@ TEST_F(CommonWebViewTest, PresentationModeReportsEveryOpening) {
     toast->setAction(events);
     auto set = std::make_shared<Presentations>();
     set->toasts.push_back(toast);
+    auto before = CommonWebView::initWithFrameAndIfPelham(Rect(0, 0, 320, 455), true);
+    before->loadURL();  // before the library started: nothing to report to
+    PelhamManager::adoptFacadeForTesting(PresentationSystem::sharedInstance());
     PelhamManager::sharedPSInstance()->setNewPresentations(set);
 
     auto pelham = CommonWebView::initWithFrameAndIfPelham(Rect(0, 0, 320, 455), true);

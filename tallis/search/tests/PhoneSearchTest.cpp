@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "tallis/search/PhoneSearch.h"
 
@@ -98,4 +102,24 @@ TEST(PhoneSearch, GrowsPastSixteenBitPositions) {
     EXPECT_LE(index.entryCount(), 2 * index.liveEntryCount() + 1024);
     EXPECT_EQ(query(index, "13000039999"), std::vector<long>{39999});
     EXPECT_EQ(query(index, "13000012345"), std::vector<long>{12345});
+}
+
+// Phone ids far apart and of both signs, deleted in a shuffled order: each deletion
+// finds its own number (and only it), before and after the index is rebuilt.
+TEST(PhoneSearch, DeletesEachPhoneIdInAnyOrder) {
+    PhoneSearch index;
+    constexpr long kCount = 3000;
+    auto idOf = [](long i) { return (i % 2 ? -1 : 1) * (i * 4096 + 7); };
+    auto numberOf = [](long i) { return std::to_string(13100000000L + i); };
+    for (long i = 0; i < kCount; ++i) index.addNumber(idOf(i), i, phoneU16(numberOf(i)));
+    std::vector<long> order(kCount);
+    std::iota(order.begin(), order.end(), 0L);
+    std::shuffle(order.begin(), order.end(), std::mt19937(5));
+    for (size_t k = 0; k < order.size(); ++k) {
+        index.deleteNumber(idOf(order[k]));
+        EXPECT_TRUE(query(index, numberOf(order[k])).empty()) << order[k];
+        if (k + 1 < order.size() && k % 7 == 0)
+            EXPECT_EQ(query(index, numberOf(order[k + 1])), std::vector<long>{order[k + 1]});
+    }
+    EXPECT_EQ(0u, index.liveEntryCount());
 }

@@ -1,7 +1,8 @@
-// The personal centre's pieces before its page: the four heads at rest and shrunk by 49
+// The personal centre: its page for the four heads, scrolled up and with the logout
+// alert; its pieces: the four heads at rest and shrunk by 49
 // points, the market icon in its plain and package forms under a head, the entry icon of
 // the header bars plain, with the guide point's dot and with market frames, and the avatar
-// chooser. Each shows on a plain page pushed on the root navigation controller.
+// chooser. The pieces show on a plain page pushed on the root navigation controller.
 #include <cmath>
 
 #include "app/account/centre/HeadViewMarketIcon.h"
@@ -9,6 +10,7 @@
 #include "app/account/centre/LogoutHeadView.h"
 #include "app/account/centre/MinutesAndFlowHeadView.h"
 #include "app/account/centre/NewerHeadView.h"
+#include "app/account/centre/PersonalCenterController.h"
 #include "app/account/centre/base/EntranceIcon.h"
 #include "app/account/centre/base/FrameAnimationView.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -17,6 +19,13 @@
 #include "app/uikit/controls/HeaderBar.h"
 #include "app/uikit/skin/WithSkin.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "app/presentation/PresentationSystem.h"
+#include "app/presentation/PresentationXMLParser.h"
+#include "app/presentation/Presentations.h"
+#include "app/presentation/XMLParser.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/EventInjector.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -110,9 +119,95 @@ bool showMarket(phonesim::Simulator& sim, std::string* e, bool package) {
     return true;
 }
 
+// The account state of a head type: 0 never logged in, 1 logged out, 2 minutes, 3 minutes
+// and data.
+void accountState(int type) {
+    UserDefaultsManager::setBoolValueForKey(type >= 1, "VOIP_FIRST_LOGINED");
+    UserDefaultsManager::setBoolValueForKey(type >= 2, "ZUVI_USER_HAS_LOGIN");
+    UserDefaultsManager::setObjectForKey(platform::Value("8613800138000"), "VOIP_REGISTER_ACCOUNT_NAME");
+    UserDefaultsManager::setIntValueForKey(type == 3 ? 300 : 0, "FLOW_BONUS");
+    UserDefaultsManager::setIntValueForKey(600, "VOIP_BALANCE");
+}
+
+// Offers a market activity for everybody (the banner's plain form), or none.
+void offerMarket(bool offered) {
+    auto system = PresentationSystem::sharedInstance();
+    if (!system) return;
+    std::string xml = "<Rules><strategy/>";
+    if (offered)
+        xml +=
+            R"(<extensionPointFeature fid="market" extensionPoint="extension_market" promptTimes="-1" promptInterval="0"><extensionStaticToast tag="allUser"><action action="dummy"/></extensionStaticToast></extensionPointFeature>)";
+    xml += "</Rules>";
+    auto tree = XMLParser::convert(xml.data(), xml.size());
+    if (!tree) return;
+    auto reader = PresentationXMLParser::create();
+    reader->getObjectWithDictionary(*tree);
+    auto set = std::make_shared<Presentations>(reader->strategy, reader->listPresentToasts);
+    set->sort();
+    system->setNewPresentations(set);
+}
+
+// The page for the head type, its server answers failing (the figures stay as stored).
+std::shared_ptr<PersonalCenterController> showPage(phonesim::Simulator& sim, std::string* error, int type,
+                                                   bool market) {
+    auto nav = ZuviDialerAppDelegate::naviController();
+    if (!nav) {
+        if (error) *error = "no navigation controller";
+        return nullptr;
+    }
+    PersonalCenterController::setServer(
+        {[] { return 0; }, [] { return false; }, [] { return std::shared_ptr<PersonInfo>(); }, [] { return false; }});
+    accountState(type);
+    offerMarket(market);
+    auto page = std::make_shared<PersonalCenterController>();
+    nav->setNavigationBarHidden(true, false);
+    nav->pushViewController(page, false);
+    sim.advance(1.5);
+    return page;
+}
+
+void tidyPage(phonesim::Simulator& sim) {
+    offerMarket(false);
+    if (auto nav = ZuviDialerAppDelegate::naviController()) nav->popToRootViewController(false);
+    sim.advance(1);
+    PersonalCenterController::setServer({});
+}
+
 }  // namespace
 
 void addPersonalCentreShots(std::vector<GalleryShot>& shots) {
+    const char* heads[] = {"before any login", "after a logout", "with free minutes", "with minutes and data"};
+    for (int type = 0; type < 4; ++type)
+        shots.push_back(
+            {"centre-page-" + std::to_string(type), std::string("The personal centre ") + heads[type], false, type == 3,
+             [type](phonesim::Simulator& sim, std::string* e) { return showPage(sim, e, type, false) != nullptr; },
+             tidyPage});
+    shots.push_back({"centre-page-scrolled",
+                     "The personal centre scrolled up: the banner collapsed, the head shrunk, its figures in the rows",
+                     false, false,
+                     [](phonesim::Simulator& sim, std::string* e) {
+                         auto page = showPage(sim, e, 3, true);
+                         if (!page) return false;
+                         const auto scroll = page->rootScroll();
+                         const double range = scroll->contentSize().height - scroll->frame().size.height;
+                         scroll->setContentOffset({0, std::max(0.0, range)});
+                         sim.advance(0.5);
+                         return true;
+                     },
+                     tidyPage});
+    shots.push_back({"centre-page-logout", "The personal centre asking to confirm the logout", false, false,
+                     [](phonesim::Simulator& sim, std::string* e) {
+                         auto page = showPage(sim, e, 2, false);
+                         if (!page) return false;
+                         page->operateManager()->onOperatePress(kOperateLogout);
+                         sim.advance(0.5);
+                         return true;
+                     },
+                     [](phonesim::Simulator& sim) {
+                         platform::EventInjector::tapAlertButton(platform::L("personal_center_logout_cancel"));
+                         sim.advance(0.5);
+                         tidyPage(sim);
+                     }});
     addHeadShots<NewerHeadView>(shots, "newer", "The personal centre's head before any login");
     addHeadShots<LogoutHeadView>(shots, "logout", "The personal centre's head after a logout");
     addHeadShots<JustMinutesHeadView>(shots, "minutes", "The personal centre's head with free minutes",

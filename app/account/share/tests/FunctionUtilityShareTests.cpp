@@ -79,6 +79,9 @@ TEST_F(FunctionUtilityShareTest, InvitationLinksAndSmsShares) {
               FunctionUtilityShare::generateUrlMessageAndTemptIdAndFrom("B", "sms020", "sms"));
     EXPECT_EQ("B?inviteCode=K&versionCode=5222&channel=010100&tempId=a%26b%3Dc&share=x%20y",
               FunctionUtilityShare::generateUrlMessageAndTemptIdAndFrom("B", "a&b=c", "x y"));
+    // A link with a query of its own gets ours joined with "&".
+    EXPECT_EQ("B?a=1&inviteCode=K&versionCode=5222&channel=010100&tempId=sms020&share=sms",
+              FunctionUtilityShare::generateUrlMessageAndTemptIdAndFrom("B?a=1", "sms020", "sms"));
 
     // No short-link service reachable: the fixed link with the fallback flag, else the long one.
     HttpTestServer down({.https = true});
@@ -101,6 +104,8 @@ TEST_F(FunctionUtilityShareTest, InvitationLinksAndSmsShares) {
 
 TEST_F(FunctionUtilityShareTest, SharesGoToTheirKits) {
     platform::ShareKit::resetForTesting();
+    platform::ShareKit::setWechatAvailability(true, true);
+    platform::ShareKit::setQQInstalled(true);
     FunctionUtilityShare::shareByWeixinAndDescriptionAndUrlAndFromWhere("t", "d", "u", "page");
     FunctionUtilityShare::shareByWeixinTimelineAndDescriptionAndUrlAndFromWhere("t", "d", "u", "page");
     FunctionUtilityShare::shareByQQAndDescriptionAndUrlAndImageUrlAndFromWhere("t", "d", "u", "i", "page");
@@ -113,6 +118,7 @@ TEST_F(FunctionUtilityShareTest, SharesGoToTheirKits) {
     EXPECT_EQ(C::QQ, shares[2].channel);
     EXPECT_EQ(C::Qzone, shares[3].channel);
     EXPECT_EQ("i", shares[3].imageUrl);
+    platform::ShareKit::resetForTesting();
     platform::pumpUntilIdle();
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/calllog/CallLogDBA.h"
 #include "app/account/share/ZVShareController.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ButtonPanel.h"
 #include "app/contactinfo/operation/AddToContactCommand.h"
 #include "app/contactinfo/operation/AddToFavoriteCommand.h"
 #include "app/contactinfo/operation/CommandDataHelper.h"
@@ -260,19 +262,24 @@ TEST_F(CommandsTest, CallRemovalCountsAndDeletesTheStoresSelection) {
 
 TEST_F(CommandsTest, SharingUsesTheSheetOrTheComposer) {
     auto& shares = *ZVShareController::controller();
-    shares.clearShareRequests();
+    shares.resetForTesting();
     made<ShareContactCommand>(delegate_, call(-1, "95555"))->execute();
-    EXPECT_TRUE(shares.shareRequests().empty());
+    EXPECT_EQ(nullptr, platform::ButtonPanel::frontmost());
     EXPECT_EQ(std::vector<std::string>{}, composedTo());
     EXPECT_EQ("95555", platform::MessageComposer::presented()->body());
     platform::MessageComposer::finishPresented(0);
 
     auto command = made<ShareContactCommand>(delegate_, contact(one_));
     command->execute();
-    ASSERT_EQ(1u, shares.shareRequests().size());
-    EXPECT_EQ("One", shares.shareRequests()[0].title);
-    EXPECT_EQ("13700000003\n", shares.shareRequests()[0].message);
-    EXPECT_FALSE(command->isHeld());  // this share sheet answers at once
+    auto sheet = std::dynamic_pointer_cast<platform::ActionSheet>(platform::ButtonPanel::frontmost());
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_EQ("One", shares.titleName());
+    EXPECT_EQ("13700000003\n", shares.message());
+    EXPECT_TRUE(command->isHeld());  // until a button of the sheet is chosen
+    shares.actionSheetClickedButtonAtIndex(*sheet, sheet->cancelButtonIndex());
+    EXPECT_FALSE(command->isHeld());
+    platform::ButtonPanel::dismissAllWithoutCallbacks();
+    shares.resetForTesting();
     EXPECT_EQ(std::string(), ShareContactCommand::shareTitleFromData(std::any(1)));
     EXPECT_FALSE(ShareContactCommand::shareMessageFromData(std::any(1)));
 }

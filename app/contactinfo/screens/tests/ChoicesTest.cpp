@@ -4,7 +4,9 @@
 #include "app/contactinfo/screens/ZVFacetimeActionController.h"
 #include "app/contactinfo/screens/ZVGroupSelectActionController.h"
 #include "app/contactinfo/screens/tests/ScreensFixture.h"
-#include "app/contactinfo/standins/AlipayUtil.h"
+#include "app/account/payments/AlipayUtil.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "platform/ui/Application.h"
 #include "app/contacts/GroupDBA.h"
 #include "app/contacts/GroupModel.h"
 #include "app/contacts/GroupedContactsModel.h"
@@ -50,7 +52,15 @@ TEST_F(ChoicesTest, FaceTimeLinksAreCheckedAndEncoded) {
 }
 
 TEST_F(ChoicesTest, AlipayTransfersToTheOnlyMobileOrOffersTheChoice) {
-    AlipayUtil::resetForTesting();
+    // Alipay installed, the confirmation turned off: each transfer opens at once.
+    platform::Application::sharedApplication().registerURLScheme("alipays");
+    UserDefaultsManager::setBoolValueForKey(true, "NO_PAY_CONFIRM_PROMPT");
+    auto transfers = [] {
+        std::vector<std::string> out;
+        for (const auto& url : platform::Application::sharedApplication().openedURLs())
+            if (url.starts_with("alipays://")) out.push_back(url.substr(url.find("mobileNo=") + 9));
+        return out;
+    };
     auto controller = ZVAlipayActionController::controller();
     const int32_t one =
         personWithPhones("One", {{std::string(ab::kPhoneMobileLabel), platform::Value("+86 139 0000 1111")},
@@ -59,9 +69,9 @@ TEST_F(ChoicesTest, AlipayTransfersToTheOnlyMobileOrOffersTheChoice) {
                                                  {std::string(ab::kLabelWork), platform::Value("15900002222")}});
     const int32_t none = personWithPhones("None", {{std::string(ab::kLabelHome), platform::Value("010-12345678")}});
     controller->doAlipayActionByPersonId(none);
-    EXPECT_TRUE(AlipayUtil::jumpsForTesting().empty());
+    EXPECT_TRUE(transfers().empty());
     controller->doAlipayActionByPersonId(one);
-    EXPECT_EQ((std::vector<AlipayUtil::Jump>{{"13900001111", "One"}}), AlipayUtil::jumpsForTesting());
+    EXPECT_EQ((std::vector<std::string>{"13900001111&userName=One"}), transfers());
 
     controller->doAlipayActionByPersonId(two);
     auto choice = controller->numberChoosePopUp();
@@ -69,10 +79,10 @@ TEST_F(ChoicesTest, AlipayTransfersToTheOnlyMobileOrOffersTheChoice) {
     EXPECT_EQ(2u * 2, choice->contentArray().size());
     EXPECT_EQ("15900002222", choice->contentArray()[2]);
     controller->doAlipayActionByPersonId(one);  // ignored while choosing
-    EXPECT_EQ(1u, AlipayUtil::jumpsForTesting().size());
+    EXPECT_EQ(1u, transfers().size());
     controller->doClickOnPopUpSheet(1, ZVAlipayActionController::kChoiceType, choice->attachInfo(1));
     EXPECT_FALSE(controller->numberChoosePopUp());
-    EXPECT_EQ((AlipayUtil::Jump{"15900002222", "Two"}), AlipayUtil::jumpsForTesting().back());
+    EXPECT_EQ("15900002222&userName=Two", transfers().back());
     choice->removeFromSuperview();
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/account/share/ZVShareController.h"
+#include "platform/ui/ActionSheet.h"
 #include "app/calllog/CallLogDBA.h"
 #include "app/contactinfo/ContactInfoCellModel.h"
 #include "app/contactinfo/ContactInfoModel.h"
@@ -35,7 +36,7 @@ protected:
         platform::DialLinks::resetToDefaults();
         platform::MessageComposer::resetForTesting();
         platform::MailComposer::resetForTesting();
-        ZVShareController::controller()->clearShareRequests();
+        ZVShareController::controller()->resetForTesting();
         GestureModel::resetForTesting();
     }
     void TearDown() override {
@@ -129,8 +130,10 @@ TEST_F(OpenerTest, ButtonsAndRowsReachTheirActions) {
     EXPECT_EQ(0, manager_->conHisTime());
 
     manager_->onButtonPressed(2);
-    EXPECT_EQ((std::vector<ZVShareController::ShareRequest>{{"A", "13900001111\n"}}),
-              ZVShareController::controller()->shareRequests());
+    EXPECT_EQ("A", ZVShareController::controller()->titleName());
+    EXPECT_EQ("13900001111\n", ZVShareController::controller()->message());
+    EXPECT_NE(nullptr, std::dynamic_pointer_cast<platform::ActionSheet>(platform::ButtonPanel::frontmost()));
+    platform::ButtonPanel::dismissAllWithoutCallbacks();
 
     manager_->onButtonPressed(3);
     EXPECT_TRUE(Favorites::isExistFavorite(a));

@@ -2,6 +2,7 @@
 // free call or normal call, and the pending record each leaves.
 #include "CallPathFixture.h"
 
+#include "app/account/share/VoipShareAllView.h"
 #include "app/dialer/call/TestSupport.h"
 #include "app/account/login/CommnonLoginViewController.h"
 #include "platform/foundation/Localization.h"

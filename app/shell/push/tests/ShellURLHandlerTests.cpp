@@ -1,7 +1,7 @@
 #include "PushFixture.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/shell/push/ShellURLHandler.h"
-#include "app/shell/standins/AlipayController.h"
+#include "app/account/payments/AlipayController.h"
 #include "platform/kits/PaymentKits.h"
 
 namespace {
@@ -15,7 +15,7 @@ protected:
         AppConfiguration::resetToDefaults();
     }
     void TearDown() override {
-        AlipayController::instance()->setResultCallback(nullptr);
+        AlipayController::instance()->resetForTesting();
         platform::PaymentKit::resetForTesting();
         platform::MarketplaceKit::resetForTesting();
         PushTest::TearDown();
@@ -60,13 +60,18 @@ TEST_F(ShellURLHandlerTest, SafepayIsTakenOnlyFromThePaymentApp) {
     EXPECT_TRUE(platform::PaymentKit::processedURLs().empty());
     EXPECT_TRUE(platform::MarketplaceKit::offeredURLs().empty());
 
-    std::optional<platform::Value::Dictionary> got;
-    AlipayController::instance()->setResultCallback([&](const platform::Value::Dictionary& r) { got = r; });
-    EXPECT_TRUE(ShellURLHandler::openURL("pay123://safepay/?result=1", AppConfiguration::paymentSourceApplication()));
-    EXPECT_EQ(platform::PaymentKit::processedURLs(), std::vector<std::string>{"pay123://safepay/?result=1"});
-    ASSERT_TRUE(platform::PaymentKit::answerNext({{"resultStatus", platform::Value("9000")}}));
-    ASSERT_TRUE(got);
-    EXPECT_EQ(got->at("resultStatus").stringValue(), "9000");
+    // The result reaches the page whose payment waits, once; a replay reaches nobody.
+    std::vector<std::string> got;
+    AlipayController::instance()->sendPayCallbackBlock(
+        {{"info", platform::Value("order")}},
+        [&](const platform::Value::Dictionary& r) { got.push_back(r.at("resultStatus").stringValue()); });
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(
+            ShellURLHandler::openURL("pay123://safepay/?result=1", AppConfiguration::paymentSourceApplication()));
+        ASSERT_TRUE(platform::PaymentKit::answerNext({{"resultStatus", platform::Value("9000")}}));
+    }
+    EXPECT_EQ(platform::PaymentKit::processedURLs().size(), 2u);
+    EXPECT_EQ(got, std::vector<std::string>{"9000"});
 }
 
 TEST_F(ShellURLHandlerTest, ShareKitsAnswerTheOlderEntry) {

@@ -13,7 +13,7 @@
 #include "app/shell/settings/SettingSectionModel.h"
 #include "app/shell/settings/SettingsCreator.h"
 #include "app/shell/settings/SwitchSettingCellView.h"
-#include "app/shell/settings/UserSettingHighlightTip.h"
+#include "app/presentation/ui/HighlightTip.h"
 #include "app/web/CommonWebViewController.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
@@ -167,7 +167,7 @@ TEST_F(SettingsPageTest, TappedRowsFeatureTipGoesAway) {
     auto before = cell(*page, {0, 0});
     ASSERT_NE(nullptr, before);
     ASSERT_NE(nullptr, before->tip());
-    EXPECT_NE(nullptr, before->tip()->imageView());
+    EXPECT_NE(nullptr, before->tip()->tipsView());
 
     page->didSelectRowAtIndexPath(table(*page), {0, 0});
     EXPECT_FALSE(item->featureTip->showTip);

@@ -15,6 +15,7 @@
 #include "app/presentation/Histories.h"
 #include "app/presentation/PresentHistoryManager.h"
 #include "app/presentation/PresentationDelegates.h"
+#include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/presentation/PresentationXMLParser.h"
 #include "app/presentation/Presentations.h"
@@ -70,9 +71,12 @@ protected:
         system_->setNativeAppInfoDelegate(host_);
         system_->setStatisticDelegate(host_);
         system_->getHistoryManager()->setHistoriesWithHistories(std::make_shared<Histories>());
+        // As if the launch had started the library.
+        PelhamManager::adoptFacadeForTesting(system_);
     }
     void TearDown() override {
         EXPECT_TRUE(platform::pumpUntilIdle());
+        PelhamManager::resetForTesting();
         PresentationSystem::resetForTesting();
         ZVDialerResourceManager::resetSharedManager();
         platform::Clock::install(nullptr);

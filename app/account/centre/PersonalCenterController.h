@@ -1,0 +1,81 @@
+#pragma once
+// The personal centre: the head for the account state, an optional market banner under it
+// and the function rows, which alone scroll. Scrolling collapses the banner first, then
+// shrinks the head, whose figures fade into the rows. The minutes, data bonus and photo
+// are refreshed from the servers while the page is built; the page rebuilds itself when
+// the account state changes and records how long it was on screen.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/account/centre/CenterOperateManager.h"
+#include "app/account/centre/HeadViewMarketIcon.h"
+#include "app/account/centre/PCHeadViewDelegate.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewController.h"
+
+class HeadViewFactory;
+class MarketViewFactory;
+struct PersonInfo;
+
+class PersonalCenterController : public platform::ViewController,
+                                 public PCHeadViewDelegate,
+                                 public HeadViewMarketDelegate,
+                                 public CenterOperateManagerDelegate,
+                                 public platform::ScrollViewDelegate {
+public:
+    // The server calls of the refresh, each synchronous on the service-request queue; the
+    // feature executor's unless replaced (tests).
+    struct Server {
+        std::function<int()> queryVOIPAccountInfo;  // the result code
+        std::function<bool()> getFlowAccount;
+        std::function<std::shared_ptr<PersonInfo>()> getPersonProfile;
+        std::function<bool()> isTrafficNew;
+    };
+    static void setServer(Server server);
+
+    PersonalCenterController();
+    ~PersonalCenterController() override;
+    std::string className() const override { return "PersonalCenterController"; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    void refreshView();
+    void forceToChangeHeadView() override { refreshView(); }
+    void adjustHeight();
+    void checkVoipDataOnline();
+    void skinChanged();
+    void goBack() override;
+    void jumpToMarketAction() override;
+    void setInTime();
+    void setIndexRecord();
+
+    void scrollViewDidScroll(platform::ScrollView& scroll) override;
+    void scrollViewDidEndDecelerating(platform::ScrollView& scroll) override;
+    void scrollViewDidEndDragging(platform::ScrollView& scroll, bool willDecelerate) override;
+
+    const std::shared_ptr<platform::ScrollView>& rootScroll() const { return rootScroll_; }
+    const std::shared_ptr<platform::View>& marketFrame() const { return marketFrame_; }
+    const std::shared_ptr<CenterOperateManager>& operateManager() const { return centerOperateManager_; }
+    HeadViewFactory& headViewFactory() const { return *headViewFactory_; }
+    MarketViewFactory& marketViewFactory() const { return *marketViewFactory_; }
+    double standardYoffset() const { return standardYoffset_; }
+
+private:
+    std::shared_ptr<PersonalCenterController> self();
+    void applyAccountAnswers(int type, int code, bool flowRead, const std::shared_ptr<PersonInfo>& profile);
+
+    std::unique_ptr<HeadViewFactory> headViewFactory_;
+    std::unique_ptr<MarketViewFactory> marketViewFactory_;
+    std::shared_ptr<CenterOperateManager> centerOperateManager_;
+    int32_t pvInTime_ = 0;
+    std::shared_ptr<platform::View> marketFrame_, settingFrame_;
+    std::shared_ptr<platform::ScrollView> rootScroll_;
+    double standardYoffset_ = 0;
+    double marketYoffset_ = 0;
+    std::vector<platform::NotificationCenter::Token> observers_;
+};

@@ -1,0 +1,110 @@
+// The first-launch guide: consent, its two buttons, its layout and where the animations end.
+#include "GuideFixture.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/presentation/ui/FeatureGuideTipsController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+
+using platform::EventInjector;
+using platform::Rect;
+
+namespace {
+
+class FeatureGuideTest : public GuideTest {
+protected:
+    void SetUp() override {
+        GuideTest::SetUp();
+        FeatureGuideTipsController::setLoginStarter([this](const std::string& origin) { logins_.push_back(origin); });
+        FeatureGuideTipsController::setPrivacyPageOpener(
+            [this](const std::string& url, const std::string&) { pages_.push_back(url); });
+    }
+    void TearDown() override {
+        FeatureGuideTipsController::setLoginStarter(nullptr);
+        FeatureGuideTipsController::setPrivacyPageOpener(nullptr);
+        navigation_.reset();
+        GuideTest::TearDown();
+    }
+    // The root page with the guide pushed on it, as the launch does.
+    std::shared_ptr<FeatureGuideTipsController> push() {
+        navigation_ = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
+        window_->setRootViewController(navigation_);
+        auto guide = std::make_shared<FeatureGuideTipsController>();
+        navigation_->pushViewController(guide, false);
+        EventInjector::advanceClock(4);  // every animation has ended
+        return guide;
+    }
+    void tapCentre(const platform::View& v) {
+        EventInjector::tap(v.convertPointToView(v.bounds().center(), nullptr));
+        EventInjector::advanceClock(1);
+    }
+    static bool firstLaunchRecorded() { return UserDefaultsManager::stringForKey("FIRST_LAUNCH_VERSION").has_value(); }
+
+    std::shared_ptr<platform::NavigationController> navigation_;
+    std::vector<std::string> logins_, pages_;
+};
+
+TEST_F(FeatureGuideTest, UntickedBothButtonsAskForConsentAndWriteNothing) {
+    auto guide = push();
+    EXPECT_TRUE(guide->privacyRead());
+    EXPECT_EQ(platform::Value(1), UserDefaultsManager::objectForKey("KEY_FEATURE_QUEUE_VERSION"));
+    guide->checkBtnClick();
+    EXPECT_EQ("G", guide->checkBox()->text());
+    for (auto button : {guide->registerButton(), guide->startButton()}) {
+        tapCentre(*button);
+        ASSERT_EQ(1u, alertCount());
+        EXPECT_EQ("请阅读并同意用户协议与隐私政策", platform::AlertView::visibleAlerts()[0]->title());
+        platform::AlertView::visibleAlerts()[0]->dismissWithClickedButtonIndex(0, false);
+        EventInjector::advanceClock(1);
+    }
+    EXPECT_FALSE(firstLaunchRecorded());
+    EXPECT_TRUE(logins_.empty());
+    EXPECT_EQ(guide, navigation_->topViewController());
+    guide->checkBtnClick();
+    EXPECT_EQ("H", guide->checkBox()->text());
+}
+
+TEST_F(FeatureGuideTest, SwitchOnNowRecordsTheLaunchStartsTheLoginAndLeaves) {
+    auto guide = push();
+    tapCentre(*guide->registerButton());
+    EXPECT_EQ(0u, alertCount());
+    EXPECT_EQ(std::optional<std::string>("5222"), UserDefaultsManager::stringForKey("FIRST_LAUNCH_VERSION"));
+    EXPECT_EQ(std::vector<std::string>{"start_guide"}, logins_);
+    EXPECT_EQ(1u, navigation_->viewControllers().size());
+}
+
+TEST_F(FeatureGuideTest, NotNowRecordsTheLaunchAndPopsTheGuide) {
+    auto guide = push();
+    guide->visitPirvacy();
+    EXPECT_EQ(std::vector<std::string>{FeatureGuideTipsController::kPrivacyPolicyAddress}, pages_);
+    tapCentre(*guide->startButton());
+    EXPECT_EQ(std::optional<std::string>("5222"), UserDefaultsManager::stringForKey("FIRST_LAUNCH_VERSION"));
+    EXPECT_TRUE(logins_.empty());
+    EXPECT_EQ(1u, navigation_->viewControllers().size());
+}
+
+TEST_F(FeatureGuideTest, LayoutByScreenHeightAndWhereTheAnimationsEnd) {
+    struct Case {
+        double height;
+        double titleTop, buttonHeight, notNowHeight, rowTop;
+    };
+    for (const Case c : {Case{568, 568 * 0.22, 56, 70, 568 * 0.36}, Case{480, 480 * 0.16, 46, 50, 480 * 0.34}}) {
+        SCOPED_TRACE(c.height);
+        platform::Device::setScreen({320, c.height, 2});
+        auto guide = push();
+        EXPECT_DOUBLE_EQ(c.titleTop, guide->titleImageView()->frame().origin.y);
+        EXPECT_DOUBLE_EQ(c.buttonHeight, guide->registerButton()->frame().size.height);
+        EXPECT_DOUBLE_EQ(c.notNowHeight, guide->startButton()->frame().size.height);
+        EXPECT_DOUBLE_EQ(1, guide->actionLayout()->alpha());
+        const Rect row = guide->subtitleLayout()->frame();
+        EXPECT_NEAR(c.rowTop, row.origin.y, 1e-9);
+        EXPECT_NEAR(230 * 0.6, row.size.width, 1e-9);
+        const auto& labels = guide->subtitleArray();
+        ASSERT_EQ(10u, labels.size());
+        for (size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(i % 2 == 1 ? 1.0 : 0.0, labels[i]->alpha()) << i;
+        EXPECT_GE(guide->iconImageView()->frame().origin.x, 320);  // left up and to the right
+    }
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The contact lists' rows: contact rows of each display type (nothing, the note, the
+// creation time; the free-call badge on a product user's row) and search-result rows with
+// their matched characters coloured, on plain lists of the sample contacts until the
+// contact lists themselves come.
+#include <algorithm>
+
+#include "app/contactlist/ContactItemCell.h"
+#include "app/contactlist/ContactSearchResultCell.h"
+#include "app/contacts/ContactCacheDataManager.h"
+#include "app/contacts/ContactCacheDataModel.h"
+#include "app/contacts/Person.h"
+#include "app/contacts/PhoneDataModel.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/numbers/PhoneNumber.h"
+#include "app/search/SearchItemModel.h"
+#include "app/uikit/ScreenMetrics.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/voip/ZuviMembersManager.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+#include "tools/gallery/Gallery.h"
+#include "tools/phonesim/Simulator.h"
+
+namespace gallery {
+
+namespace {
+
+class ContactListRowsPage : public platform::ViewController,
+                            public platform::TableViewDataSource,
+                            public platform::TableViewDelegate {
+public:
+    explicit ContactListRowsPage(bool search) : search_(search) {}
+    std::string className() const override { return "ContactListRowsPage"; }
+    void viewDidLoad() override {
+        platform::ViewController::viewDidLoad();
+        for (const auto& contact : Person::queryAllContactsHavePhones())
+            if (auto item =
+                    contact ? ContactCacheDataManager::instance()->contactCacheItem(contact->personID) : nullptr)
+                contacts_.push_back(item);
+        auto frame = view()->bounds();
+        frame.origin.y = 20;
+        frame.size.height = std::max(0.0, frame.size.height - 20);
+        table_ = std::make_shared<platform::TableView>(frame, platform::TableViewStyle::Plain);
+        table_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self()));
+        table_->setTableDelegate(std::weak_ptr<platform::TableViewDelegate>(self()));
+        view()->addSubview(table_);
+        table_->reloadData();
+    }
+    bool implements(platform::TableOptional m) const override { return m == platform::TableOptional::HeightForRow; }
+    int numberOfRowsInSection(platform::TableView&, int) override { return static_cast<int>(contacts_.size()); }
+    double heightForRowAtIndexPath(platform::TableView&, platform::IndexPath) override { return 56; }
+    std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView&,
+                                                                   platform::IndexPath ip) override {
+        const auto& item = contacts_[static_cast<size_t>(ip.row)];
+        if (!search_) {
+            auto cell = ContactItemCell::initWithStyle(platform::TableViewCellStyle::Default, std::nullopt,
+                                                       item->personID, false, nullptr, {screenWidth() - 24, 50});
+            if (ip.row % 3 == 1 && item->note().value_or("").empty())
+                item->setNote(std::string("Met at the spring fair"));
+            cell->setMemberCellDataWithCacheItemData(item, ip.row % 3);
+            cell->selfSkinChange("ContactItemCell_style");
+            return cell;
+        }
+        auto hit = std::make_shared<SearchItemModel>();
+        hit->personID = item->personID;
+        hit->name = item->fullName.value_or("");
+        auto phone = item->mainPhone();
+        hit->number = phone && phone->number() ? *phone->number() : "";
+        if (ip.row % 2 == 0)
+            hit->hitNameInfo = {0, 1, 2, 2};
+        else
+            hit->hitNumberInfo = {3, 4};
+        return ContactSearchResultCell::initWithStyle(platform::TableViewCellStyle::Subtitle, std::nullopt, hit);
+    }
+
+private:
+    std::shared_ptr<ContactListRowsPage> self() {
+        return std::static_pointer_cast<ContactListRowsPage>(platform::ViewController::shared_from_this());
+    }
+    bool search_;
+    std::vector<std::shared_ptr<ContactCacheDataModel>> contacts_;
+    std::shared_ptr<platform::TableView> table_;
+};
+
+// Free calls on, and the first sample contact's main number a product user's.
+void markFirstProductUser() {
+    UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
+    for (const auto& contact : Person::queryAllContactsHavePhones()) {
+        auto item = contact ? ContactCacheDataManager::instance()->contactCacheItem(contact->personID) : nullptr;
+        auto phone = item ? item->mainPhone() : nullptr;
+        if (phone && phone->number()) {
+            ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(
+                PhoneNumber::getNormalizedNumberOf(phone->number()), true, false);
+            return;
+        }
+    }
+}
+
+std::function<bool(phonesim::Simulator&, std::string*)> showRows(bool search) {
+    return [search](phonesim::Simulator& sim, std::string* error) {
+        auto nav = ZuviDialerAppDelegate::naviController();
+        if (!nav) {
+            if (error) *error = "no navigation controller";
+            return false;
+        }
+        markFirstProductUser();
+        nav->pushViewController(std::make_shared<ContactListRowsPage>(search), false);
+        sim.advance(1);
+        return true;
+    };
+}
+
+}  // namespace
+
+void addContactListShots(std::vector<GalleryShot>& shots) {
+    shots.push_back({"contactlist-rows",
+                     "Contact rows: display types 0, 1 (note) and 2 (creation time); badge on a product user", false,
+                     false, showRows(false)});
+    shots.push_back({"contactlist-search-rows", "Search-result rows: matched name letters and number digits coloured",
+                     false, false, showRows(true)});
+}
+
+}  // namespace gallery
