@@ -192,6 +192,12 @@ dialer_layer(135 app_localservices app/localservices
 dialer_layer(140 app_notifications app/notifications
   "in-app notifications and their scheduler, start-up alerts, the rate-the-app rule"
   NotificationScheduler.h ZVNotification.h NotificationAlertManger.h RateAppView.h)
+dialer_layer(145 app_feedback app/feedback
+  "the feedback centre's data: the conversation store (FeedBack.plist) and its sending through the feedback kit, photo uploads, replies and the remark, the automatic replies and tags of the rule files"
+  ZVFeedbackManager.h UMFeedbackMessage.h AutoFeedback.h AutoTag.h)
+dialer_layer(146 app_feedback_ui app/feedback/ui
+  "the feedback centre's screens: the FAQ page, the conversation page with its cells and bubble sizes, the contact pop-up"
+  UMFeedbackFAQController.h UMFeedbackController.h MessageListCell.h UserInfoCollectView.h)
 dialer_layer(150 app_jobs_ops app/jobs/ops
   "server-driven data operations (uploads of contacts and call history, page storage)"
   CalderDataExecutor.h RequiredCalderExecutorHelper.h)

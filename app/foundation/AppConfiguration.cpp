@@ -34,6 +34,10 @@ struct Settings {
     std::string storePageUrl = "https://itunes.apple.com/cn/app/id1008245131";
     std::string paymentSourceApplication = "com.alipay.iphoneclient";
     std::string freeCallIntroUrl = "https://www.zuvi.cn/voip/intro.html";
+    std::string feedbackAppKey = "55a4c7e067e58ef3d2000a6b";
+    std::string feedbackBucketBase;
+    std::string feedbackRuleHost;
+    std::string feedbackFaqHost = "https://www.zuvi.cn";
     std::string wechatAppId = "wx5e2c81d0b7a94f36";
     std::string qqAppId = "101173452";
     std::string qqPreviewPictureUrl = "https://cdn.zuvi.cn/android/default/voipShare/shareicon_6.jpg";
@@ -270,6 +274,20 @@ void AppConfiguration::setPaymentSourceApplication(const std::string& source) {
     platform::MutexLock lock(gMutex);
     settings().paymentSourceApplication = source;
 }
+#define DIALER_FEEDBACK_SETTING(Getter, Setter, field)        \
+    std::string AppConfiguration::Getter() {                  \
+        platform::MutexLock lock(gMutex);                     \
+        return settings().field;                              \
+    }                                                         \
+    void AppConfiguration::Setter(const std::string& value) { \
+        platform::MutexLock lock(gMutex);                     \
+        settings().field = value;                             \
+    }
+DIALER_FEEDBACK_SETTING(feedbackAppKey, setFeedbackAppKey, feedbackAppKey)
+DIALER_FEEDBACK_SETTING(feedbackBucketBase, setFeedbackBucketBase, feedbackBucketBase)
+DIALER_FEEDBACK_SETTING(feedbackRuleHost, setFeedbackRuleHost, feedbackRuleHost)
+DIALER_FEEDBACK_SETTING(feedbackFaqHost, setFeedbackFaqHost, feedbackFaqHost)
+#undef DIALER_FEEDBACK_SETTING
 #define DIALER_TEXT_SETTING(getter, setter, field)            \
     std::string AppConfiguration::getter() {                  \
         platform::MutexLock lock(gMutex);                     \

@@ -101,6 +101,19 @@ public:
     static void setFreeCallIntroUrl(const std::string& url);
     static std::string paymentSourceApplication();
     static void setPaymentSourceApplication(const std::string& source);
+    // The feedback centre: the feedback service kit's application key (24 hexadecimal
+    // digits); the cloud-storage bucket photos go to, the CDN host of the automatic-reply
+    // rule files (both empty by default: nothing is uploaded or fetched until they are set)
+    // and the web host of the FAQ page (each "https://host[:port]"; nothing is sent to an
+    // address that is not https).
+    static std::string feedbackAppKey();
+    static void setFeedbackAppKey(const std::string& key);
+    static std::string feedbackBucketBase();
+    static void setFeedbackBucketBase(const std::string& base);
+    static std::string feedbackRuleHost();
+    static void setFeedbackRuleHost(const std::string& host);
+    static std::string feedbackFaqHost();
+    static void setFeedbackFaqHost(const std::string& host);
     // The share kits' application ids (WeChat: "wx" and 16 hexadecimal digits; QQ: nine
     // decimal digits), the default preview picture of QQ news shares, the Alipay
     // application's store page and the scheme on which the payment app returns to us.

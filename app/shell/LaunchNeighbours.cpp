@@ -3,6 +3,7 @@
 #include "app/account/relogin/MessageBoxManager.h"
 #include "app/account/share/QQShareController.h"
 #include "app/dialer/PhonePadModel.h"
+#include "app/feedback/ZVFeedbackManager.h"
 #include "app/jobs/schedule/CalleridUpdate.h"
 #include "app/jobs/schedule/ScheduleTaskManager.h"
 #include "app/jobs/schedule/UploadCalllogScheduleTask.h"
@@ -78,7 +79,10 @@ LaunchNeighbours LaunchNeighbours::standIns() {
         LaunchLog::record("RateAppView::isNewAlertRateView");
         RateAppView::isNewAlertRateView();
     };
-    n.feedbackStart = step("ZVFeedbackManager::start");
+    n.feedbackStart = [] {
+        LaunchLog::record("ZVFeedbackManager::start");
+        ZVFeedbackManager::start();
+    };
     n.taeInit = step("TaeClient::initTae");
     n.registerQQApi = [] {
         LaunchLog::record("QQShareController::registerQQApi");

@@ -1,5 +1,6 @@
 #include "app/shell/ReachablePages.h"
 
+#include "app/feedback/ui/UMFeedbackController.h"
 #include "app/account/centre/AbsHeadView.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/notifications/NotificationPages.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr const char* kSettings = "DefaultSettingViewController";
+// The feedback centre's entry page, as the settings' feedback row opens it.
+constexpr const char* kFeedbackFaq = "UMFeedbackFAQController";
 const std::vector<std::string> kNotificationPages{"UMFeedbackController"};
 
 std::shared_ptr<platform::ViewController> settingsPage(int type) {
@@ -30,6 +33,7 @@ std::shared_ptr<platform::ViewController> settingsPage(int type) {
 std::vector<std::string> ReachablePages::names() {
     std::vector<std::string> out = LocalPageRegistry::names();
     out.insert(out.end(), kNotificationPages.begin(), kNotificationPages.end());
+    out.push_back(kFeedbackFaq);
     out.push_back(kSettings);
     for (int type = 1; type <= 9; ++type) out.push_back(std::string(kSettings) + ":" + std::to_string(type));
     return out;
@@ -39,6 +43,7 @@ std::shared_ptr<platform::ViewController> ReachablePages::make(const std::string
     if (auto page = LocalPageRegistry::make(name)) return page;
     for (const auto& n : kNotificationPages)
         if (n == name) return NotificationPages::makePage(name);
+    if (name == kFeedbackFaq) return SettingsPageMakers::feedback()();
     if (name == kSettings) return settingsPage(kSettingPageMain);
     const std::string prefix = std::string(kSettings) + ":";
     if (name.starts_with(prefix) && name.size() == prefix.size() + 1 && name.back() >= '1' && name.back() <= '9')
@@ -69,7 +74,7 @@ void ReachablePages::install() {
                                     .setting = [] { return settingsPage(kSettingPageMain); }});
     NotificationPages::setPageMaker("PersonalCenterController",
                                     [] { return std::make_shared<PersonalCenterController>(); });
-    NotificationPages::setPageMaker("UMFeedbackController", [] { return SettingsPageMakers::feedback()(); });
+    NotificationPages::setPageMaker("UMFeedbackController", [] { return std::make_shared<UMFeedbackController>(); });
     NotificationPages::setViewMaker("ZuviPutToBottomReminderView", [](const platform::Rect& frame) {
         return ZuviPutToBottomReminderView::initWithFrame(frame);
     });

@@ -18,6 +18,7 @@
 #include "app/calllog/CallLog.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/contacts/AddressBookAccessUtility.h"
+#include "app/feedback/ZVFeedbackManager.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactGroupSyncService.h"
 #include "app/contacts/ContactPropertyCacheManager.h"
@@ -467,6 +468,9 @@ void ShellAppDelegate::installLaunchJobHooks() {
         LaunchNeighbours::current().addMessageBoxMessage(title, subtitle, type, "", 0);
     };
     h.checkZuvis = [](bool all) { ZuviMembersManager::checkZuvis(all); };
+    h.fetchFeedbackReplies = [](std::function<void()> onNewReplies) {
+        if (auto manager = ZVFeedbackManager::shareManager()) manager->getDataWithSuccessBlock(std::move(onNewReplies));
+    };
     ScheduleInternetVisit::setLaunchHooks(std::move(h));
 }
 

@@ -468,6 +468,10 @@ std::vector<Picture> glyphPictures() {
         {"loading_circle", {30, 30}, loadingRing},
         {"yellow_page_help", {24, 24}, glyph(0xF059, kWhite)},    // question-circle
         {"yellow_page_wifi", {80, 80}, glyph(0xF1EB, kGrey400)},  // wifi
+        // The feedback conversation: support's avatar, the failed mark, the photo button.
+        {"umeng_feedback_icon", {40, 40}, both(fill(kWhite), glyph(0xF086, kBlue, 0.6))},  // comments
+        {"umeng_feedback_fail_refresh", {20, 20}, glyph(0xF06A, kRed)},                    // exclamation-circle
+        {"umeng_feedback_add_img", {28, 28}, glyph(0xF030, kGrey600)},                     // camera
         // The skin page: cards, marks, the online items' buttons, its header tabs.
         {"theme_local_skin_bg", {145, 115}, card(kWhite, kGrey300)},
         {"theme_dl_skin_bg", {145, 145}, card(kWhite, kGrey300)},
@@ -530,6 +534,28 @@ void feeBubble(GraphicsContext& ctx, Size s) {
     ctx.drawPath(PathDrawingMode::Fill);
 }
 
+// A conversation bubble: a rounded body with a small tail towards the avatar, 5 points
+// wide on that side (right for the user's messages, left for support's).
+void feedbackBubble(GraphicsContext& ctx, Size s, bool tailRight, unsigned fillRgb, unsigned lineRgb) {
+    const double body = s.width - 5;
+    const double x = tailRight ? 0 : 5;
+    ctx.setFillColor(Color::fromRGB(lineRgb));
+    ctx.beginPath();
+    ctx.addRoundedRect({x, 0, body, s.height}, 8);
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.beginPath();
+    const double tip = tailRight ? s.width : 0, base = tailRight ? s.width - 6 : 6;
+    ctx.moveTo(base, 12);
+    ctx.lineTo(tip, 16);
+    ctx.lineTo(base, 20);
+    ctx.closePath();
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.setFillColor(Color::fromRGB(fillRgb));
+    ctx.beginPath();
+    ctx.addRoundedRect({x + 0.5, 0.5, body - 1, s.height - 1}, 7.5);
+    ctx.drawPath(PathDrawingMode::Fill);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: skin_images <images folder>\n");
@@ -543,6 +569,10 @@ int main(int argc, char** argv) {
         writeImage(folder, "common_photo_contact_big", {80, 80}, contactPlaceholder) &&
         writeImage(folder, "personal_detail_default_photo", {100, 100}, contactPlaceholder) &&
         writeImage(folder, "common_back", {12, 20}, backArrow) &&
+        writeImage(folder, "umeng_feedback_dialog_bg_blue", {46, 40},
+                   [](GraphicsContext& c, Size s) { feedbackBubble(c, s, true, 0x2196F3, 0x1E88E5); }) &&
+        writeImage(folder, "umeng_feedback_dialog_bg_white", {51, 40},
+                   [](GraphicsContext& c, Size s) { feedbackBubble(c, s, false, 0xFFFFFF, 0xE0E0E0); }) &&
         writeImage(folder, "skin_icon_default", {60, 60}, skinIcon) &&
         writeImage(folder, "common_cell_background", {4, 44}, cellBackground) &&
         writeImage(folder, "fav_unknow_person_photo", {80, 80}, favouritePlaceholder) &&

@@ -1,8 +1,8 @@
 #include "app/shell/settings/SettingsPageMakers.h"
 
+#include "app/feedback/ui/UMFeedbackFAQController.h"
 #include "app/shell/settings/GestureSettingsViewController.h"
 #include "app/shell/settings/SmartDailViewController.h"
-#include "app/shell/settings/UMFeedbackFAQController.h"
 #include "app/uikit/FunctionUtility.h"
 
 namespace {

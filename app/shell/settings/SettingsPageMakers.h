@@ -1,8 +1,7 @@
 #pragma once
-// How the settings pages reach the pages built above this folder: the gesture-dialling
-// settings page, the dialling-assistant page and the feedback centre's entry page. Their
-// folders (or the application) replace the makers; until then each gives a plain page of
-// that name from this folder. Main thread.
+// How the settings pages make the pages they push: the gesture-dialling settings page, the
+// dialling-assistant page and the feedback centre's entry page (the FAQ page). Each maker
+// gives the real page by default; tests and the application may replace them. Main thread.
 #include <functional>
 #include <memory>
 

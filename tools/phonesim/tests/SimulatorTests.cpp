@@ -9,6 +9,7 @@
 #include "app/shell/ReachablePages.h"
 #include "app/uikit/pages/FennickViewController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/controls/HeaderBar.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
@@ -264,13 +265,20 @@ TEST_F(SimulatorTest, EveryPageByNameHasItsBackgroundAndAWayBack) {
         std::shared_ptr<platform::View> back;
         if (auto fennick = std::dynamic_pointer_cast<FennickViewController>(page)) back = fennick->backButton();
         if (auto skins = std::dynamic_pointer_cast<SkinSettingViewController>(page)) back = skins->backButton();
-        for (const auto& v : page->view()->subviews())
+        for (const auto& v : page->view()->subviews()) {
             if (auto bar = std::dynamic_pointer_cast<VoipTopSectionHeaderBar>(v)) back = bar->backButton();
+            // Pages that build their own header: the header button at its left end.
+            if (std::dynamic_pointer_cast<HeaderBar>(v) && !back)
+                for (const auto& b : v->subviews())
+                    if (std::dynamic_pointer_cast<ZVHeaderButton>(b) && b->frame().origin.x == 0) back = b;
+        }
         ASSERT_TRUE(back) << name << " is not a page with a header and a back button";
         ASSERT_NE(root, page) << name;
         // A view of the page with an opaque colour covers the screen below the status bar.
         bool background = false;
-        for (const auto& v : page->view()->subviews()) {
+        auto candidates = page->view()->subviews();
+        candidates.push_back(page->view());
+        for (const auto& v : candidates) {
             auto colour = v->backgroundColor();
             if (colour && colour->alpha > 0.99 && v->frame().size.width >= screen.width &&
                 v->frame().size.height >= screen.height - 20 && !v->isHidden())

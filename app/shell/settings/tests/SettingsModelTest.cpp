@@ -12,7 +12,6 @@
 #include "app/shell/settings/SingleSelectionSettingItemModel.h"
 #include "app/shell/settings/SmartDailViewController.h"
 #include "app/shell/settings/SwitchSettingItemModel.h"
-#include "app/shell/settings/UMFeedbackFAQController.h"
 #include "app/shell/settings/WebPageSettingItemModel.h"
 #include "app/web/CommonWebViewController.h"
 
