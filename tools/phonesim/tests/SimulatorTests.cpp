@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/account/centre/AbsHeadView.h"
 #include "app/account/login/VoipTopSectionHeaderBar.h"
 #include "app/calllog/CallLog.h"
 #include "app/shell/ReachablePages.h"
@@ -271,6 +272,14 @@ TEST_F(SimulatorTest, EveryPageByNameHasItsBackgroundAndAWayBack) {
             if (std::dynamic_pointer_cast<HeaderBar>(v) && !back)
                 for (const auto& b : v->subviews())
                     if (std::dynamic_pointer_cast<ZVHeaderButton>(b) && b->frame().origin.x == 0) back = b;
+        }
+        // The personal centre's header is its head view, somewhere in its scrolling content.
+        std::vector<std::shared_ptr<platform::View>> stack = page->view()->subviews();
+        while (!back && !stack.empty()) {
+            auto v = stack.back();
+            stack.pop_back();
+            if (auto head = std::dynamic_pointer_cast<AbsHeadView>(v)) back = head->backButton();
+            for (const auto& child : v->subviews()) stack.push_back(child);
         }
         ASSERT_TRUE(back) << name << " is not a page with a header and a back button";
         ASSERT_NE(root, page) << name;
