@@ -296,6 +296,9 @@ TEST_F(DialerPageTest, BroadcastsThatMakeTheAnswerStaleSearchAgain) {
     EXPECT_TRUE(search([&] { nc.post(N_CARRIER_CHANGED); }));
     EXPECT_TRUE(search([&] { nc.post(N_SYSTEM_CONTACT_DATA_CHANGED); }));
     EXPECT_TRUE(search([&] { nc.post(N_DID_CALLERIDS_CHANGED); }));
+    // Answers still on their way from the searches above are counted before the setting
+    // that must not search again.
+    platform::pumpUntilIdle();
     EXPECT_FALSE(search([&] { nc.post(N_SETTINGS_ITEM_CHANGED, nullptr, platform::Value("DialTone")); }));
     EXPECT_EQ(model_->input_number(), "9");
 }
