@@ -138,7 +138,8 @@ std::vector<ShotResult> Gallery::run(const GalleryOptions& options, std::ostream
         platform::Files::createDirectories(options.outputDirectory + "/" + sname);
         for (const auto& shot : shots()) {
             if (!options.only.empty() && shot.name.find(options.only) == std::string::npos) continue;
-            if (defaultScreens && screen.width > 400 && !shot.largeScreen) continue;
+            // Large screens draw only the pages that have a band of their own.
+            if (screen.width > 400 && !shot.largeScreen) continue;
             ShotResult result{sname, shot.name, "", "", {}};
             PhonePadModel::resetSharedForTesting();
             phonesim::Simulator sim;

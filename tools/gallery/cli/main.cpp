@@ -3,8 +3,9 @@
 //
 //   gallery [--out DIR] [--screen WxH[@S]]... [--only TEXT] [--check]
 //     --out DIR       where the pictures, index.html and findings.txt go (default: gallery)
-//     --screen WxH@S  draw on that screen only (repeatable; default 320x568, 375x667 and,
-//                     for the pages that have a band of their own, 414x736)
+//     --screen WxH@S  draw on that screen only (repeatable; default 320x568, 375x667 and
+//                     414x736; screens wider than 400 draw only the pages that have a band
+//                     of their own)
 //     --only TEXT     only the shots whose name contains TEXT
 //     --check         fail (exit 1) when a shot cannot be drawn or the review finds anything
 #include <cstdio>
