@@ -186,6 +186,14 @@ dialer_layer(120 app_account_alerts app/account/alerts
 dialer_layer(130 app_web app/web
   "web pages, link model, script bridge and page commands; the seams the local-services library fills at launch"
   CommonWebViewController.h YellowPageWebViewController.h QXUrl.h FennickWebHandler.h WebPageHooks.h YellowPageSeams.h)
+# The task-bonus claim and the share-bonus check sit above the page storage and the share
+# sheet and below the call path and the launch, which use them.
+dialer_layer(131 app_account_bonus app/account/bonus
+  "task bonuses: the claim entry with its once-a-day rule (Beijing calendar) and standard texts; the share-bonus check with its kept offers and the red-packet offer view"
+  TaskBonusManager.h LumenShare.h PreShareView.h)
+dialer_layer(132 app_account_stream app/account/stream
+  "the bonus history page of one bonus type with its event rows, and the data-traffic exchange result pop-up"
+  UserStreamViewController.h ZuviStreamCell.h FlowInputResultView.h)
 dialer_layer(135 app_localservices app/localservices
   "the local-services index: section and item records, the validity filter, the index model with its merge and sort, the index-file download and the click-hidden record, the home-page data manager and the data updater"
   IndexData.h IndexSections.h IndexItems.h IndexFilter.h IndexJsonUtils.h UIDataManager.h UpdateService.h)

@@ -38,6 +38,8 @@ struct Settings {
     std::string feedbackBucketBase;
     std::string feedbackRuleHost;
     std::string feedbackFaqHost = "https://www.zuvi.cn";
+    std::string shareServiceBase = "https://life.zuvi.cn:8443";
+    double keptShareOfferSeconds = 600;
     std::string wechatAppId = "wx5e2c81d0b7a94f36";
     std::string qqAppId = "101173452";
     std::string qqPreviewPictureUrl = "https://cdn.zuvi.cn/android/default/voipShare/shareicon_6.jpg";
@@ -302,7 +304,17 @@ DIALER_TEXT_SETTING(qqAppId, setQQAppId, qqAppId)
 DIALER_TEXT_SETTING(qqPreviewPictureUrl, setQQPreviewPictureUrl, qqPreviewPictureUrl)
 DIALER_TEXT_SETTING(alipayStoreUrl, setAlipayStoreUrl, alipayStoreUrl)
 DIALER_TEXT_SETTING(alipayReturnScheme, setAlipayReturnScheme, alipayReturnScheme)
+DIALER_TEXT_SETTING(shareServiceBase, setShareServiceBase, shareServiceBase)
 #undef DIALER_TEXT_SETTING
+
+double AppConfiguration::keptShareOfferSeconds() {
+    platform::MutexLock lock(gMutex);
+    return settings().keptShareOfferSeconds;
+}
+void AppConfiguration::setKeptShareOfferSeconds(double seconds) {
+    platform::MutexLock lock(gMutex);
+    settings().keptShareOfferSeconds = seconds;
+}
 
 void AppConfiguration::resetToDefaults() {
     platform::MutexLock lock(gMutex);

@@ -127,5 +127,12 @@ public:
     static void setAlipayStoreUrl(const std::string& url);
     static std::string alipayReturnScheme();
     static void setAlipayReturnScheme(const std::string& scheme);
+    // The share service that offers share bonuses after calls ("https://host[:port]"; the
+    // session token goes there, so nothing is sent to an address that is not https), and
+    // how long a positive answer that no page showed is kept (seconds).
+    static std::string shareServiceBase();
+    static void setShareServiceBase(const std::string& base);
+    static double keptShareOfferSeconds();
+    static void setKeptShareOfferSeconds(double seconds);
     static void resetToDefaults();
 };

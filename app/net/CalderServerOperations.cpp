@@ -313,9 +313,10 @@ void CalderFeatureExecutor::getTaskBonus(int eventId, TaskBonusSuccess success, 
             record->finish = r.finish;
             record->todayFinish = r.today_finish;
             record->qulification = r.qualification;
+            // Seconds since 1970, kept whole (64-bit).
             if (r.today_finish)
-                UserDefaultsManager::setIntValueForKey(low32(r.timestamp),
-                                                       "TASK_BONUS_TIME_" + std::to_string(eventId));
+                UserDefaultsManager::setObjectForKey(platform::Value(static_cast<int64_t>(r.timestamp)),
+                                                     "TASK_BONUS_TIME_" + std::to_string(eventId));
         }
         if (code == kSuccess) {
             const int bonus = response.result ? low32(response.result->bonus) : 0;

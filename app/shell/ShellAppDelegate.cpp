@@ -66,6 +66,7 @@
 #include "app/dialer/calllog/DetailButtonContactCell.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/shell/root/RootScrollViewController.h"
+#include "app/account/bonus/TaskBonusManager.h"
 #include "app/shell/push/RootPageAccess.h"
 #include "app/shell/push/ShellURLHandler.h"
 #include "app/shell/push/XinGePushManager.h"
@@ -432,18 +433,18 @@ void ShellAppDelegate::installPageHooks() {
 
 void ShellAppDelegate::installLaunchJobHooks() {
     ScheduleInternetVisit::LaunchHooks h;
-    h.getTaskBonus = [](int task, std::function<void(int)> success, std::function<void()> failed, bool) {
-        CalderFeatureExecutor::getTaskBonus(
-            task,
-            [success](int bonus, const TaskBonusResultInfo&) {
-                if (success) success(bonus);
-            },
-            [failed](int, const TaskBonusResultInfo&) {
-                if (failed) failed();
-            });
+    h.getTaskBonus = [](int task, std::function<void(int)> success, std::function<void()> failed, bool local) {
+        TaskBonusManager::Success ok;
+        if (success) ok = [success](int bonus, const TaskBonusResultInfo&) { success(bonus); };
+        TaskBonusManager::Failure fail;
+        if (failed) fail = [failed](int, const TaskBonusResultInfo*) { failed(); };
+        TaskBonusManager().getTaskBonus(task, std::move(ok), std::move(fail), local);
     };
-    // Stand-in until app/shell/root: the dial page in front; notices are stored for it.
-    h.isDialPageInFront = [] { return false; };
+    // The dial page is in front when the root page is on top with its dial tab selected.
+    h.isDialPageInFront = [] {
+        auto root = RootScrollViewController::sharedRootPage();
+        return root && RootScrollViewController::isRootOnTop() && root->getSelectedControllerIndex() == 1;
+    };
     h.showAlert = [](const std::string& title) {
         DefaultUIAlertViewHandler::showAlertViewWithOnlyOkButton(title, std::nullopt, nullptr);
     };

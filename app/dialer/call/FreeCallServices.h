@@ -106,34 +106,3 @@ private:
     std::shared_ptr<platform::Button> normalCall_;
     std::shared_ptr<platform::Timer> ticker_;
 };
-
-// Stand-in until app/account: the rewards; a bonus request is recorded and fails
-// unless tests answer it; the failure block runs when given.
-class TaskBonusManager {
-public:
-    struct Request {
-        int taskID;
-        bool localJudgeTodayFinish;
-    };
-    void getTaskBonus(int taskID, std::function<void(int bonus)> success, std::function<void()> failed,
-                      bool localJudgeTodayFinish);
-    static std::vector<Request> requestsForTesting();
-    // Tests: the bonus amount the next requests succeed with; none makes them fail.
-    static void setAnswerForTesting(std::optional<int> bonus);
-    static void resetForTesting();
-};
-
-// Stand-in until app/account/share: a share-bonus check after a call.
-class LumenShare {
-public:
-    void checkShareWithIsVoipCall(bool isVoipCall);
-};
-
-class LumenShareMgr {
-public:
-    static LumenShareMgr& instance();
-    std::shared_ptr<LumenShare> newLumenShare();
-    // The checks asked so far (true for a free call).
-    static std::vector<bool> checksForTesting();
-    static void resetForTesting();
-};

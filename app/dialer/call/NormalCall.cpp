@@ -6,6 +6,7 @@
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/dialer/call/IPExcudeNumberModelManager.h"
 #include "app/dialer/call/ZVCallActionController.h"
+#include "app/account/bonus/TaskBonusManager.h"
 #include "app/dialer/call/FreeCallServices.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
@@ -140,7 +141,7 @@ void ZVCallActionController::makeCallWithIpNumber(const std::shared_ptr<CallLogD
     // The daily call bonus; the call does not wait for it.
     TaskBonusManager().getTaskBonus(
         7,
-        [](int bonus) {
+        [](int bonus, const TaskBonusResultInfo&) {
             std::string text = platform::L("感谢您用Zuvi打电话，赠送流量%dMB已到账");
             if (auto at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(bonus));
             NotificationScheduler::shared()->scheduleBackgroundNotification(

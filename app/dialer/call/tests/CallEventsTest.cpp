@@ -51,7 +51,7 @@ TEST_F(CallEventsTest, AfterCallWork) {
     pumpFor(1);
     EXPECT_EQ(1u, rows().size());
     EXPECT_EQ(1, platform::SystemSounds::vibrationCount());
-    EXPECT_EQ(std::vector<bool>{false}, LumenShareMgr::checksForTesting());
+    EXPECT_EQ(std::vector<std::string>{"normal"}, callPathRecords().shareKinds);
     EXPECT_FALSE(calls().callFromOurApp());
 
     // Dialled, connected, ended: two vibrations, one more share check.
@@ -62,7 +62,7 @@ TEST_F(CallEventsTest, AfterCallWork) {
     pumpFor(1);
     EXPECT_EQ(2u, rows().size());
     EXPECT_EQ(3, platform::SystemSounds::vibrationCount());
-    EXPECT_EQ(2u, LumenShareMgr::checksForTesting().size());
+    EXPECT_EQ(2u, callPathRecords().shareKinds.size());
 
     // Incoming: nothing written (a record left pending stays), no share check, the end vibrates.
     CallLog::addPendingCallLog(record("10086"));
@@ -72,7 +72,7 @@ TEST_F(CallEventsTest, AfterCallWork) {
     pumpFor(1);
     EXPECT_EQ(2u, rows().size());
     EXPECT_EQ("10086", pendingNumber());
-    EXPECT_EQ(2u, LumenShareMgr::checksForTesting().size());
+    EXPECT_EQ(2u, callPathRecords().shareKinds.size());
     EXPECT_EQ(4, platform::SystemSounds::vibrationCount());
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/account/bonus/LumenShare.h"
+#include "app/account/bonus/TaskBonusManager.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/tests/CallLogFixture.h"
 #include "app/dialer/call/FreeCallServices.h"
@@ -25,6 +27,8 @@
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/foundation/Json.h"
 #include "platform/media/SystemSounds.h"
 #include "platform/telephony/CallCenter.h"
 #include "platform/ui/AlertView.h"
@@ -74,8 +78,25 @@ protected:
         platform::SystemSounds::clearRecord();
         VoipCallStarter::resetForTesting();
         CallCommercialManager::instance().setCommercialForTesting(std::nullopt);
-        TaskBonusManager::resetForTesting();
-        LumenShareMgr::resetForTesting();
+        // Bonus claims and share checks are recorded; a claim succeeds with the answer set,
+        // else fails; a share check fails at once.
+        callPathRecords() = {};
+        TaskBonusManager::setRunnerForTesting(
+            [](int task, CalderFeatureExecutor::TaskBonusSuccess ok, CalderFeatureExecutor::TaskBonusFailure failed) {
+                platform::runOnMain([task, ok, failed] {
+                    callPathRecords().claims.push_back(task);
+                    const auto answer = callPathRecords().bonusAnswer;
+                    if (answer && ok) ok(*answer, TaskBonusResultInfo{});
+                    if (!answer && failed) failed(0, TaskBonusResultInfo{});
+                });
+            });
+        LumenShareMgr::instance().resetForTesting();
+        LumenShareMgr::setSenderForTesting(
+            [](platform::HttpRequest request, std::function<void(platform::HttpResponse)> done) {
+                const auto body = platform::Json::parse(request.body);
+                callPathRecords().shareKinds.push_back(body ? (*body)["call_type"].stringValue() : "");
+                done(platform::HttpResponse{});
+            });
         NotificationScheduler::setShared(nullptr);
         IPExcudeNumberModelManager::sharedManager().resetForTesting();
         AppConfiguration::resetToDefaults();
@@ -87,6 +108,16 @@ protected:
             for (const auto& a : platform::AlertView::visibleAlerts()) a->dismissWithClickedButtonIndex(0, false);
             ASSERT_TRUE(platform::pumpUntilIdle());
         }
+    }
+
+    struct CallPathRecords {
+        std::vector<int> claims;
+        std::optional<int> bonusAnswer;
+        std::vector<std::string> shareKinds;
+    };
+    static CallPathRecords& callPathRecords() {
+        static CallPathRecords records;
+        return records;
     }
 
     static ZVCallActionController& calls() { return *ZVCallActionController::controller(); }

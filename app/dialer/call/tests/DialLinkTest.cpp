@@ -149,7 +149,7 @@ TEST_F(DialLinkTest, NoTelephonyOnlyAlerts) {
     EXPECT_EQ(platform::L("Sorry that you could not make calls from iPad or iPod."), alert()->title());
     EXPECT_TRUE(links().empty());
     EXPECT_EQ("(none)", pendingNumber());
-    EXPECT_TRUE(TaskBonusManager::requestsForTesting().empty());
+    EXPECT_TRUE(callPathRecords().claims.empty());
 }
 
 TEST_F(DialLinkTest, ARefusedLinkDropsItsRecord) {
@@ -163,13 +163,11 @@ TEST_F(DialLinkTest, ARefusedLinkDropsItsRecord) {
 }
 
 TEST_F(DialLinkTest, CallBonusAndFirstCallToAFriend) {
-    TaskBonusManager::setAnswerForTesting(10);
+    callPathRecords().bonusAnswer = 10;
     set("ZUVI_USER_HAS_LOGIN");
     calls().makeCall(record("13800138000"));
     settle();
-    ASSERT_EQ(1u, TaskBonusManager::requestsForTesting().size());
-    EXPECT_EQ(7, TaskBonusManager::requestsForTesting()[0].taskID);
-    EXPECT_TRUE(TaskBonusManager::requestsForTesting()[0].localJudgeTodayFinish);
+    EXPECT_EQ(std::vector<int>{7}, callPathRecords().claims);
     auto queued = NotificationScheduler::shared()->backgroundNotifications();
     ASSERT_EQ(1u, queued.size());
     auto bonus = std::dynamic_pointer_cast<ZVTaskGetBonusNotification>(queued[0]);

@@ -313,14 +313,15 @@ TEST_F(ServerOperationsTest, TaskBonusBlocksRunOnTheMainLoop) {
     struct Case {
         Reply reply;
         bool network;
-        int failedCode;  // -1: the success block runs
-        bool storesTime;
+        int failedCode;      // -1: the success block runs
+        int64_t storedTime;  // 0: none stored
     } cases[] = {
         {Reply(200, R"({"result_code":2000,"result":{"bonus":3,"today_finish":true,"finish":true,"timestamp":77}})"),
-         true, -1, true},
-        {Reply(200, R"({"result_code":4323,"result":{"bonus":0,"today_finish":true,"timestamp":77}})"), true, 4323,
-         true},
-        {Reply(200, "{}"), false, 0, false},
+         true, -1, 77},
+        // A time past 2038 is kept whole.
+        {Reply(200, R"({"result_code":4323,"result":{"bonus":0,"today_finish":true,"timestamp":4102444800}})"), true,
+         4323, 4102444800},
+        {Reply(200, "{}"), false, 0, 0},
     };
     // A claimed bonus asks for a fresh reward history.
     UserDefaultsManager::setBoolValueForKey(true, "CALL_FLOW_BUSINESS_KNOWN");
@@ -351,7 +352,7 @@ TEST_F(ServerOperationsTest, TaskBonusBlocksRunOnTheMainLoop) {
             EXPECT_EQ(3, gotSuccess);
         else
             EXPECT_EQ(c.failedCode, gotFailure);
-        EXPECT_EQ(c.storesTime ? 77 : 0, UserDefaultsManager::intValueForKey("TASK_BONUS_TIME_7"));
+        EXPECT_EQ(c.storedTime, UserDefaultsManager::objectForKey("TASK_BONUS_TIME_7").integerValue());
         ASSERT_TRUE(platform::pumpUntilIdle());  // the history request, if any, before the network changes
     }
     int historyRequests = 0;
