@@ -2,8 +2,6 @@
 
 #include "app/feedback/ui/UMFeedbackController.h"
 #include "app/account/centre/AbsHeadView.h"
-#include "app/account/relogin/LoginTargetPages.h"
-#include "app/foundation/AppConfiguration.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/notifications/NotificationPages.h"
 #include "app/presentation/ui/ZuviPutToBottomReminderView.h"
@@ -14,10 +12,7 @@
 #include "app/shell/settings/SettingsPageMakers.h"
 #include "app/account/centre/PersonalCenterController.h"
 #include "app/shell/standins/StandInCard.h"
-#include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
-#include "app/web/HandlerWebViewController.h"
-#include "app/web/YellowPageWebViewController.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
@@ -83,26 +78,6 @@ void ReachablePages::install() {
     NotificationPages::setViewMaker("ZuviPutToBottomReminderView", [](const platform::Rect& frame) {
         return ZuviPutToBottomReminderView::initWithFrame(frame);
     });
-    // The market and coupons pages that logins made for them open.
-    LoginTargetPages::install(
-        {.market =
-             [](const std::string& url, const std::string& title) {
-                 auto page = std::make_shared<HandlerWebViewController>();
-                 page->setUrl_string(url);
-                 page->setHeader_title(title);
-                 // The address may come from a push or a page: the bridge only for our own hosts.
-                 page->setScriptBridgeAllowed(AppConfiguration::isServiceHttpsUrl(url));
-                 return std::static_pointer_cast<platform::ViewController>(page);
-             },
-         .coupon =
-             [](const std::string& url, const std::string& title) {
-                 auto page = std::make_shared<YellowPageWebViewController>();
-                 page->setUrl_string(url);
-                 page->setWeb_title(title);
-                 page->view()->setFrame({0, 0, screenWidth(), applicationFrameHeight() - 50 + headerBarTopOffset()});
-                 page->loadURL();
-                 return std::static_pointer_cast<platform::ViewController>(page);
-             }});
     NotificationPages::setViewMaker("VoipInternationalRoamingView", [](const platform::Rect& frame) {
         return std::make_shared<StandInCard>("VoipInternationalRoamingView", "漫游时可以用免费电话打回国", frame);
     });
