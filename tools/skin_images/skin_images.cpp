@@ -370,6 +370,36 @@ struct Picture {
 constexpr unsigned kBlue = 0x2196F3, kBlueDark = 0x1976D2, kGrey600 = 0x757575, kGrey400 = 0xBDBDBD,
                    kGrey200 = 0xEEEEEE, kGrey300 = 0xE0E0E0, kWhite = 0xFFFFFF, kGreen = 0x43A047, kRed = 0xEF5350;
 
+// The red envelope of a share-bonus offer: a red body with a darker flap; the normal one
+// has a cream card in its upper part for the bonus just received, the special one a gold seal.
+void redEnvelope(GraphicsContext& ctx, Size s, bool withCard) {
+    const double w = s.width, h = s.height;
+    ctx.setFillColor(Color::fromRGB(0xD84331));
+    ctx.beginPath();
+    ctx.addRoundedRect({0, 0, w, h}, w * 0.05);
+    ctx.drawPath(PathDrawingMode::Fill);
+    ctx.setFillColor(Color::fromRGB(0xC23A2A));
+    ctx.beginPath();
+    ctx.moveTo(0, h * 0.42);
+    ctx.lineTo(w / 2, h * 0.5);
+    ctx.lineTo(w, h * 0.42);
+    ctx.lineTo(w, h);
+    ctx.lineTo(0, h);
+    ctx.closePath();
+    ctx.drawPath(PathDrawingMode::Fill);
+    if (withCard) {
+        ctx.setFillColor(Color::fromRGB(0xFFF4DC));
+        ctx.beginPath();
+        ctx.addRoundedRect({w * 0.08, h * 0.08, w * 0.84, h * 0.32}, w * 0.03);
+        ctx.drawPath(PathDrawingMode::Fill);
+    } else {
+        ctx.setFillColor(Color::fromRGB(0xF9CB5C));
+        ctx.beginPath();
+        ctx.addEllipse({w * 0.38, h * 0.14, w * 0.24, w * 0.24});
+        ctx.drawPath(PathDrawingMode::Fill);
+    }
+}
+
 std::vector<Picture> glyphPictures() {
     return {
         // The header and the tab bar.
@@ -400,6 +430,10 @@ std::vector<Picture> glyphPictures() {
         {"login_clear_ht", {24, 24}, glyph(0xF057, kGrey600)},             // times-circle
         {"bing_validation_icon", {40, 40}, glyph(0xF234, kGreen)},         // user-plus
         {"smartEyeSetting_delete_normal", {22, 22}, glyph(0xF056, kRed)},  // minus-circle
+        // Bonuses: the offer's close button, the empty history, the result pop-up's close.
+        {"share_packet_close", {30, 30}, glyph(0xF057, kWhite)},           // times-circle
+        {"stream_no_record", {80, 80}, glyph(0xF022, kGrey400)},           // list-alt
+        {"contact_search_close", {15, 15}, glyph(0xF00D, kGrey600)},       // times
         {"smartEyeSetting_delete_hg", {22, 22}, glyph(0xF056, 0xC62828)},  // minus-circle
         {"gesture_tips_new", {34, 16}, newBadge},
         {"dialerView_newPoint", {8, 8}, dot(kRed)},
@@ -569,6 +603,10 @@ int main(int argc, char** argv) {
         writeImage(folder, "common_photo_contact_big", {80, 80}, contactPlaceholder) &&
         writeImage(folder, "personal_detail_default_photo", {100, 100}, contactPlaceholder) &&
         writeImage(folder, "common_back", {12, 20}, backArrow) &&
+        writeImage(folder, "share_packet_bg_special", {300, 400},
+                   [](GraphicsContext& c, Size s) { redEnvelope(c, s, false); }) &&
+        writeImage(folder, "share_packet_bg_normal", {300, 400},
+                   [](GraphicsContext& c, Size s) { redEnvelope(c, s, true); }) &&
         writeImage(folder, "umeng_feedback_dialog_bg_blue", {46, 40},
                    [](GraphicsContext& c, Size s) { feedbackBubble(c, s, true, 0x2196F3, 0x1E88E5); }) &&
         writeImage(folder, "umeng_feedback_dialog_bg_white", {51, 40},

@@ -1,5 +1,7 @@
 #include "app/account/bonus/PreShareView.h"
 
+#include <cmath>
+
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -61,10 +63,14 @@ void PreShareView::build(const ShareData& data) {
         addSubview(l);
         return l;
     };
-    heading_ = label(0.12, 22, platform::Font::systemFont(18), kRed);
+    // The received bonus stacks from the top of the envelope's card; the amount's line grows
+    // with its font.
+    const double amountSize = 32 * screenWidth() / 360.0;
+    const double amountHeight = std::ceil(amountSize * 1.3);
+    heading_ = label(0.09, 22, platform::Font::systemFont(18), kRed);
     heading_->setText("恭喜你获得");
-    amount_ = label(0.19, 40, platform::Font::systemFont(32 * screenWidth() / 360.0), kRed);
-    kind_ = label(0.30, 20, platform::Font::systemFont(17), kGrey);
+    amount_ = label(0.09 + 24 / h, amountHeight, platform::Font::systemFont(amountSize), kRed);
+    kind_ = label(0.09 + (26 + amountHeight) / h, 20, platform::Font::systemFont(17), kGrey);
     message_ = label(0.50, 40, platform::Font::systemFont(17), Color::whiteColor());
     hint_ = label(0.62, 20, platform::Font::systemFont(16), Color::whiteColor());
 
