@@ -108,19 +108,19 @@ void addBonusShots(std::vector<GalleryShot>& shots) {
             {"bonus-history-" + kind, "The " + kind + " bonus history with gains and a spending", false, false,
              [type](phonesim::Simulator& sim, std::string* e) { return openHistory(sim, type, true, e); }, tidy});
     }
-    shots.push_back(
-        {"bonus-red-packet-share", "The red-packet offer with only a share message", false, false,
-         [](phonesim::Simulator& sim, std::string* e) {
-             return showOffer(
-                 sim, ShareData("", "", "分享给好友再得%s分钟", "30", "", "", "https://www.zuvi.cn", "", ""), e);
-         },
-         tidy});
+    shots.push_back({"bonus-red-packet-share", "The red-packet offer with only a share message", false, false,
+                     [](phonesim::Simulator& sim, std::string* e) {
+                         return showOffer(
+                             sim,
+                             ShareData("", "", "分享给好友再得%s分钟", "30", "", "", "https://www.zuvi.cn", "", ""), e);
+                     },
+                     tidy});
     shots.push_back({"bonus-red-packet-received", "The red-packet offer after a received bonus, with a hint", false,
                      false,
                      [](phonesim::Simulator& sim, std::string* e) {
                          return showOffer(sim,
-                                          ShareData("分钟通话时长", "20", "分享再得%s分钟", "10",
-                                                    "好友领取后到账", "", "https://www.zuvi.cn", "", ""),
+                                          ShareData("分钟通话时长", "20", "分享再得%s分钟", "10", "好友领取后到账", "",
+                                                    "https://www.zuvi.cn", "", ""),
                                           e);
                      },
                      tidy});
