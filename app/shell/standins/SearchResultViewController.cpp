@@ -1,6 +1,6 @@
 #include "app/shell/standins/SearchResultViewController.h"
 
-#include "app/contactinfo/operation/LongGestureController.h"
+#include "app/dialer/operation/LongGestureController.h"
 
 SearchResultViewController::SearchResultViewController()
     : longGestureController_(
