@@ -2,6 +2,7 @@
 
 #include "app/uikit/ScreenMetrics.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 
 using platform::Color;
 using platform::Rect;
@@ -27,8 +28,9 @@ void CallHeaderView::build() {
     const double top = headerBarTopOffset();
     const double w = displayArea_.size.width, h = displayArea_.size.height;
     setClipsToBounds(true);
-    setBackgroundColor(Color::blackColor());
-    setAlpha(0.5);
+    // Black at half strength under opaque text: dimming the text as well left a red warning
+    // unreadable against the dark screen.
+    setBackgroundColor(Color::rgba(0, 0, 0, 0.5));
     baseFrame_ = {16, top, w - 32, h - top};
     label1_ = std::make_shared<platform::Label>(baseFrame_);
     label1_->setBackgroundColor(Color::clearColor());
@@ -37,6 +39,8 @@ void CallHeaderView::build() {
     label2_ = std::make_shared<platform::Label>(Rect{16, h, baseFrame_.size.width, baseFrame_.size.height});
     label2_->setBackgroundColor(Color::clearColor());
     label2_->setTextColor(Color::whiteColor());
+    platform::ReviewExemptions::exempt(label2_, platform::kReviewBounds,
+                                       "the next warning waits below the banner, clipped, until it rolls in");
     addSubview(label2_);
     contents_.reserve(3);
     setHidden(true);

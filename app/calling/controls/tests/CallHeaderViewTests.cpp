@@ -34,7 +34,7 @@ TEST_F(CallHeaderViewTest, TheBannerIsHeaderHighAndHiddenUntilAWarningIsQueued) 
         EXPECT_EQ((platform::Rect{16, height - 45, 288, 45}), banner->label1()->frame());
         EXPECT_EQ(height, banner->label2()->frame().origin.y);  // below, clipped away
         EXPECT_TRUE(banner->clipsToBounds());
-        EXPECT_DOUBLE_EQ(0.5, banner->alpha());
+        EXPECT_EQ(platform::Color::rgba(0, 0, 0, 0.5), banner->backgroundColor());
         banner->displayNext();
         EXPECT_TRUE(banner->isHidden());
         banner->showRoamingFee();
