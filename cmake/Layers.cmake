@@ -216,6 +216,9 @@ dialer_layer(161 app_calling_views app/calling/views
 dialer_layer(162 app_calling_displays app/calling/displays
   "the calling screen's displays: call state lines with caller identity, call progress in the breathing circles, seasonal snow from the presentation system's background; the call path's pop-ups (app/calling/popups) come above these and below app/dialer/call, the calling screens (app/calling) above app/dialer"
   CallStateDisplay.h CallProceedingDisplay.h SnowGenerator.h)
+dialer_layer(162 app_calling_controls app/calling/controls
+  "the calling screen's controls: the round call button, the function-button panel with the try-call-back bubble, the warning banner, the in-call tone keypad and its display"
+  VoipSimpleButton.h CallFunctionButtons.h CallHeaderView.h CallKeyboard.h CallKeyboardDisplay.h)
 dialer_layer(170 app_dialer_call app/dialer/call
   "the call path: every outgoing call, number classes, IP prefix, call state, maintenance codes"
   ZVCallActionController.h TestSupport.h)
