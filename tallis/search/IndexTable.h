@@ -98,6 +98,7 @@ private:
     // key: the candidate's number in the key store, or -1.
     bool matchResult(SearchResult& result, ContactIndexRecord& record, int mode, int64_t key = -1);
     int32_t matchSingleChar(const ContactIndexRecord& record, int rendering, int variant, SearchResult& result) const;
+    void widenHitsOverMarks(SearchResult& result, ContactIndexRecord& record) const;
     bool prepareKey(ContactIndexRecord& record, int rendering, int variant, int64_t key);
     void prepareDoubledKey();
     int32_t matchDirect(bool initialsForm, SearchResult& result) const;
