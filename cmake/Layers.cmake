@@ -186,6 +186,9 @@ dialer_layer(122 app_account_centre app/account/centre
 dialer_layer(120 app_account_alerts app/account/alerts
   "daily-reward alert"
   CheckboxAlertView.h)
+dialer_layer(123 app_account_stream app/account/stream
+  "the bonus-history page of one bonus type (free minutes or data traffic), opened from the free-call settings page's header button"
+  UserStreamViewController.h)
 dialer_layer(130 app_web app/web
   "web pages, link model, script bridge and page commands; the seams the local-services library fills at launch"
   CommonWebViewController.h YellowPageWebViewController.h QXUrl.h FennickWebHandler.h WebPageHooks.h YellowPageSeams.h)
@@ -254,6 +257,9 @@ dialer_layer(180 app_shell_standins app/shell/standins
 dialer_layer(180 app_shell_settings app/shell/settings
   "settings pages built from data (models, builder, table page, rows and cells)"
   SettingsCreator.h DefaultSettingViewController.h SettingCellView.h SettingsPageMakers.h)
+dialer_layer(181 app_calling_settings app/calling/settings
+  "the free-call settings page (balance wave, month-end strip, guide and invite bar, the six switch and link rows), the invitation-code pop-up, the free-call input bar and the circles' top section; the launch gives the login contract its maker"
+  EditVoipViewController.h VoipInvitationCodeView.h VoipInputTextFieldBar.h VoipTopSectionView.h)
 dialer_layer(181 app_shell_root app/shell/root
   "root page with its three tabs and tab bar"
   RootScrollViewController.h RootScrollView.h RootTabBar.h)

@@ -1,6 +1,6 @@
 #include "app/account/relogin/DefaultLoginController.h"
 
-#include "app/account/relogin/EditVoipViewController.h"
+#include "app/account/relogin/LoginController.h"
 #include "app/account/centre/base/PersonalCenterUtility.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/presentation/PelhamManager.h"
@@ -32,8 +32,9 @@ std::optional<Value::Dictionary> FreeCallLoginController::preInfo() {
 }
 
 void FreeCallLoginController::jumpSomeWhereAfterLogin(bool animated) {
-    if (auto navigation = ZuviDialerAppDelegate::naviController())
-        navigation->pushViewController(std::make_shared<EditVoipViewController>(), animated);
+    auto navigation = ZuviDialerAppDelegate::naviController();
+    if (!navigation) return;
+    if (auto page = LoginController::makeFreeCallPage()) navigation->pushViewController(page, animated);
 }
 
 void CallFlowPacketLoginController::jumpSomeWhereAfterLogin(bool animated) {
