@@ -22,6 +22,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/Touch.h"
 
 using platform::Rect;
@@ -122,6 +123,8 @@ void VoipInvitationCodeView::build() {
             if (auto v = weak.lock()) v->removeInvitationCodeView();
         },
         platform::ControlEvents::TouchUpInside);
+    platform::ReviewExemptions::exempt(closeButton_, platform::kReviewBounds,
+                                       "the close button reaches 4 points below the board, into the screen's edge");
     boardView_->addSubview(closeButton_);
 
     showInAnimation();

@@ -51,9 +51,9 @@ void VoipTopSectionHeaderBar::build() {
 
     // The header button lowers itself below the status bar.
     backButton_ = ZVHeaderButton::initLeftBtnWithFrame({5, 0, 45, 45});
-    backButton_->setBackgroundImage(
-        ZVDialerResourceManager::sharedManager().getImageByName("white_navigation_back_icon@2x.png"),
-        platform::ControlState::Normal);
+    // The arrow at its own size, centred in the button (stretched it would fill it).
+    backButton_->setImage(ZVDialerResourceManager::sharedManager().getImageByName("white_navigation_back_icon@2x.png"),
+                          platform::ControlState::Normal);
     bind(*backButton_, &VoipTopSectionHeaderBar::gotoBack);
     addSubview(backButton_);
 
