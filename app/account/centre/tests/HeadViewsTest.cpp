@@ -275,6 +275,7 @@ TEST_F(HeadViewsTest, JumpsGoThroughTheLoginContract) {
     both->jumpToFlow();
     EXPECT_TRUE(UDM::boolValueForKey("CALL_FLOW_BUSINESS_KNOWN"));
     EXPECT_EQ(4u, loginOrigins.size());
+    LoginController::setFreeCallPageMaker(nullptr);
 }
 
 TEST_F(HeadViewsTest, TouchesOnTheHeads) {
@@ -309,6 +310,7 @@ TEST_F(HeadViewsTest, TouchesOnTheHeads) {
     just->gotoSelectPhoto();
     EXPECT_EQ(1, page->chooses);
     // The minutes body opens the free-call settings.
+    LoginController::setFreeCallPageMaker([] { return std::make_shared<FreeCallPageDouble>(); });
     for (const auto& sub : std::vector<std::shared_ptr<platform::View>>(window->subviews()))
         if (sub->className() == "PhotoSelectView") sub->removeFromSuperview();
     platform::EventInjector::tap({screenWidth() / 2, 200});
