@@ -153,7 +153,7 @@ dialer_layer(104 app_gesture_recognizer app/gesture/recognizer
 dialer_layer(105 app_gesture app/gesture
   "gesture dialling: the gesture library and its three files, gesture names and labels, the shared gesture model and its switch, the layer over the dial-pad keys and the unrecognised-gesture bar"
   GestureModel.h GestureRecognizer.h GestureUtility.h PhonePadGestureView.h GestureUnRecognizerBar.h)
-dialer_layer(106 app_account_payments app/account/payments
+dialer_layer(106 app_payments app/payments
   "payments: the hand-over of pages' Alipay and WeChat Pay orders to the kits and their one-shot results, the Alipay transfer to a contact with its dialog; below the contact screens that offer the transfer"
   AlipayController.h AlipayUtil.h AlipayPopupView.h)
 dialer_layer(110 app_contactinfo_composer app/contactinfo/composer
@@ -236,7 +236,7 @@ dialer_layer(171 app_dialer_calllog app/dialer/calllog
   CallLogCell.h WithEyeViewForBaseContactCell.h PanContactsCellStrategy.h ZVClearCallLogActionController.h)
 # The operation commands and the long-press mode sit above the call path; the dial pad's
 # lists and the contact lists install the mode.
-dialer_layer(171 app_contactinfo_operation app/contactinfo/operation
+dialer_layer(171 app_dialer_operation app/dialer/operation
   "operation commands on one list item (call, message, copy, share, contact edits, favourites, call removal, Alipay), their factory by type number, the long-press mode of a list with its command strip and More sheet"
   OperationCommandBase.h CommandDataHelper.h OperationCommandCreator.h LongGestureController.h LongGestureOperationView.h)
 dialer_layer(172 app_dialer app/dialer

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/contactinfo/operation/LongGestureController.h"
+#include "app/dialer/operation/LongGestureController.h"
 #include "app/contactlist/ContactSearchResultCell.h"
 #include "app/contactlist/SearchResultViewController.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
