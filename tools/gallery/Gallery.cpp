@@ -92,12 +92,14 @@ std::vector<GalleryShot> Gallery::shots() {
     addPersonalCentreShots(out);
     addGestureShots(out);
     addCallingShots(out);
+    addCallingControlsShots(out);
     addFeedbackShots(out);
     addLongPressShots(out);
     addContactListShots(out);
     addSharingShots(out);
     addSkinShots(out);
     addPresentationShots(out);
+    addFreeCallSettingsShots(out);
     addBonusShots(out);
     return out;
 }

@@ -47,8 +47,6 @@ void UserStreamViewController::viewDidLoad() {
     headBar_->setDelegate(std::static_pointer_cast<VoipTopSectionHeaderBarProtocol>(self));
     headBar_->headerTitle()->setText(headerTitle_);
     headBar_->setBackgroundColor(bgColor_);
-    if (auto icons = platform::Font::fontWithName("iPhoneIcon2", 22))
-        headBar_->headerButton()->titleLabel()->setFont(*icons);
     headBar_->setButtonText("J");
 
     const platform::Rect below{0, barHeight, w, h - barHeight};
