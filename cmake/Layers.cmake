@@ -216,6 +216,9 @@ dialer_layer(161 app_calling_views app/calling/views
 dialer_layer(162 app_calling_displays app/calling/displays
   "the calling screen's displays: call state lines with caller identity, call progress in the breathing circles, seasonal snow from the presentation system's background; the call path's pop-ups (app/calling/popups) come above these and below app/dialer/call, the calling screens (app/calling) above app/dialer"
   CallStateDisplay.h CallProceedingDisplay.h SnowGenerator.h)
+dialer_layer(162 app_calling_commercial app/calling/commercial
+  "the in-call advertisement: its Protocol Buffers messages (compiled at build time), their datagram frame, and the client that asks the advertisement servers over UDP before a call and reports display and click"
+  CallCommercialManager.h CommercialFrame.h AdMessages.proto)
 dialer_layer(170 app_dialer_call app/dialer/call
   "the call path: every outgoing call, number classes, IP prefix, call state, maintenance codes"
   ZVCallActionController.h TestSupport.h)
