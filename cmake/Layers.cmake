@@ -29,7 +29,7 @@ dialer_layer(3 platform_foundation platform/foundation
   "values, text helpers, dates, property lists, keyed archives, JSON, regular expressions, files, user defaults, notifications, localisation, device info"
   Value.h Text.h UserDefaults.h NotificationCenter.h Files.h)
 dialer_layer(3 platform_media platform/media
-  "system sounds, the voice device, the audio session (category, loudspeaker, route, proximity), the player of sound files, the camera's authorisation"
+  "system sounds, the voice device, the audio session (category, loudspeaker, route, proximity), the player of sound files, the camera's authorisation, the microphone permission"
   SystemSounds.h SoundDevice.h AudioSession.h AudioPlayer.h CameraAuthorization.h)
 dialer_layer(3 platform_net platform/net
   "HTTP (libcurl), resumable asynchronous transfers, gzip, reachability of the network, TCP and UDP sockets"
@@ -62,7 +62,7 @@ dialer_layer(4 platform_sip platform/sip
   "our SIP user agent: signalling (belle-sip), media (mediastreamer2, oRTP), relay-only ICE with connectivity checks, FEC, the SIP queue"
   SipCallAgent.h SipRegistration.h MediaSession.h Fec.h SipQueue.h)
 dialer_layer(4 platform_net_testserver platform/net/testserver
-  "the loopback HTTP and HTTPS server of the tests, with its test certificate authority"
+  "the loopback HTTP and HTTPS server of the tests, with its test certificate authority; loopback UDP peers, STUN and advertisement responders"
   HttpTestServer.h TestCertificateAuthority.h)
 dialer_layer(5 platform_addressbookui platform/addressbookui
   "the address book's own screens: the new-person editor (also the edit screen) and the people picker, finished from the device side"

@@ -47,23 +47,6 @@ void VoipCallStarter::resetForTesting() {
     gStarter = nullptr;
 }
 
-CallCommercialManager& CallCommercialManager::instance() {
-    static auto* shared = new CallCommercialManager();
-    return *shared;
-}
-
-void CallCommercialManager::prepareCommercialFor(const std::string& number, std::function<void()> block) {
-    if (!block) return;
-    if (number.empty()) {
-        block();
-        return;
-    }
-    platform::Queue::main()->after(platform::Duration(0.2), std::move(block));
-}
-
-std::optional<std::string> CallCommercialManager::getCommercialModel() const { return ad_; }
-void CallCommercialManager::setCommercialForTesting(std::optional<std::string> ad) { ad_ = std::move(ad); }
-
 namespace {
 
 // The looks the least forms share: a dimmed screen, a white board at the bottom and

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/calling/commercial/CallCommercialManager.h"
 #include "app/dialer/call/FreeCallDelegates.h"
 #include "platform/ui/View.h"
 
@@ -27,21 +28,6 @@ public:
     static void setStarter(std::function<void(const std::string&)> starter);
     static std::vector<std::string> startedForTesting();
     static void resetForTesting();
-};
-
-// Stand-in until app/calling: the in-call advertising; no advertisement arrives; the callback
-// runs once on the main thread 0.2 s after the request, at once for an empty number.
-class CallCommercialManager {
-public:
-    static CallCommercialManager& instance();
-    void prepareCommercialFor(const std::string& number, std::function<void()> block);
-    // The advertisement received for the current call, or none.
-    std::optional<std::string> getCommercialModel() const;
-    // Tests: the advertisement the next requests receive.
-    void setCommercialForTesting(std::optional<std::string> ad);
-
-private:
-    std::optional<std::string> ad_;
 };
 
 // Stand-in until app/calling: the first-call prompt with its slide-in board and skin.

@@ -130,7 +130,7 @@ TEST_F(DecisionTest, DecisionTable) {
         set("inter_roaming", c.setup.abroad);
         set("VOIP_FIRST_CALL", c.setup.offerAnswered);
         for (const char* key : c.setup.onceKeys) set(key);
-        if (c.setup.ad) CallCommercialManager::instance().setCommercialForTesting("an advertisement");
+        serveAd = c.setup.ad;
         AppConfiguration::setDeveloperCommandsEnabled(c.setup.developer);
 
         if (c.setup.callKey)
