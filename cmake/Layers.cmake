@@ -219,6 +219,9 @@ dialer_layer(162 app_calling_displays app/calling/displays
 dialer_layer(162 app_calling_commercial app/calling/commercial
   "the in-call advertisement: its Protocol Buffers messages (compiled at build time), their datagram frame, and the client that asks the advertisement servers over UDP before a call and reports display and click"
   CallCommercialManager.h CommercialFrame.h AdMessages.proto)
+dialer_layer(163 app_calling_popups app/calling/popups
+  "the call path's pop-ups: the free-call chooser and its advertisement cell, the landline area-code pop-up and its field, the first free-call prompt, the roaming notice and the other free-call notices"
+  VoipCallPopUpView.h VoipFirstCallView.h VoipLandlineAddZoneView.h CallCommercialCell.h VoipInternationalRoamingView.h FreeCallNotices.h)
 dialer_layer(170 app_dialer_call app/dialer/call
   "the call path: every outgoing call, number classes, IP prefix, call state, maintenance codes"
   ZVCallActionController.h TestSupport.h)

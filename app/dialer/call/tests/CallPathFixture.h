@@ -26,7 +26,9 @@
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
+#include "platform/media/MicrophonePermission.h"
 #include "platform/media/SystemSounds.h"
+#include "platform/net/ReachabilitySource.h"
 #include "platform/net/testserver/AdResponder.h"
 #include "platform/telephony/CallCenter.h"
 #include "platform/ui/AlertView.h"
@@ -62,6 +64,9 @@ protected:
         UserDefaultsManager::setObjectForKey(platform::Value(platform::Value::Dictionary{
                                                  {"127.0.0.2", platform::Value(static_cast<int64_t>(ads->port()))}}),
                                              "CALL_AD_UDP_ADDRESSES");
+        // Wi-Fi: the chooser lets free calls go without asking about the network.
+        platform::ReachabilitySource::inject(platform::NetworkState::wifi());
+        platform::MicrophonePermission::resetForTesting();
         resetCallPath();
         // Free calls start nothing of the engine here.
         AppSettingsModel::voipEngineStart().set([] { return false; });
