@@ -82,5 +82,6 @@ void addContactListShots(std::vector<GalleryShot>& shots);
 void addSharingShots(std::vector<GalleryShot>& shots);
 void addSkinShots(std::vector<GalleryShot>& shots);
 void addPresentationShots(std::vector<GalleryShot>& shots);
+void addFreeCallPopupShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

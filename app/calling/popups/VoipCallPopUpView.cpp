@@ -27,6 +27,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/TextMeasurer.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/ViewController.h"
@@ -190,6 +191,8 @@ void VoipCallPopUpView::show() {
     popups::setButtonImages(*cancel, "voip_shareview_cancel_button_normal_image",
                             "voip_shareview_cancel_button_hl_image");
     onTap(*cancel, [this] { removeShareView(); });
+    platform::ReviewExemptions::exempt(cancel, platform::kReviewBounds,
+                                       "the rows run one point (the line) past the board's height");
     callBoard_->addSubview(cancel);
 
     auto frame = callBoard_->frame();

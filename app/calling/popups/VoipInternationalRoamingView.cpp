@@ -14,6 +14,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ReviewExemptions.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ void VoipInternationalRoamingView::build() {
         dot->setTextColor(grey);
         dot->setBackgroundColor(std::nullopt);
         label->addSubview(dot);
+        platform::ReviewExemptions::exempt(dot, platform::kReviewBounds | platform::kReviewCovered,
+                                           "the bullet hangs left of its line");
         board_->addSubview(label);
         return label;
     };
