@@ -96,6 +96,9 @@ void CallCommercialManager::resetForTesting() {
 CallCommercialManager::CallCommercialManager() : hosts_(readHosts()) {}
 
 void CallCommercialManager::prepareCommercialFor(const std::string& number, std::function<void()> block) {
+    // A call still waiting for its advertisement goes on now, without one: a new request
+    // must not drop it.
+    over();
     doneBlock_ = std::move(block);
     if (number.empty()) {
         over();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/account/relogin/EditVoipViewController.h"
+#include "app/account/relogin/FlowEditViewController.h"
 #include "app/calling/popups/PopupLooks.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
@@ -104,12 +105,6 @@ void VoipCallbackRemindView::removeBoard() { popups::leave(*this); }
 // ---- one-time notices ----
 
 namespace {
-
-// Stand-in until app/account: the data-traffic wallet page (a plain page of that name).
-class FlowEditViewController : public platform::ViewController {
-public:
-    std::string className() const override { return "FlowEditViewController"; }
-};
 
 struct DetailPage {
     std::string className;

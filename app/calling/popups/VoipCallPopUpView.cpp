@@ -11,6 +11,7 @@
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/NumberPersonMappingModel.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/Reachability.h"
 #include "app/numbers/PhoneNumber.h"
@@ -310,7 +311,7 @@ void VoipCallPopUpView::judgeOnClickFreeCallButtonThroughLandline() {
     const bool poor = network == 0 || network == 1 ||
                       (network == 2 && SmartDailerSettingModel::settings()->currentChinaCarrier() == "China Mobile");
     const bool callBackTakesOver = UserDefaultsManager::boolValueForKeyDefaultValue("VOIP_BACK_CALL_ENABLE", false) &&
-                                   UserDefaultsManager::boolValueForKeyDefaultValue("VOIP_AUTO_BACK_CALL_ENABLE", true);
+                                   UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipAutoBackCallEnable);
     if (poor && !callBackTakesOver) {
         alertBadNetwork();
         return;

@@ -273,3 +273,13 @@ TEST_F(CallCommercialManagerTest, ForeignClickOpensWithoutBridgeAndReportsWithou
     for (const auto& r : reports.requests()) EXPECT_EQ("", r.header("Cookie"));
     FunctionUtility::setSeams(seams);
 }
+
+TEST_F(CallCommercialManagerTest, ANewCallLetsTheWaitingOneGoOn) {
+    serve({"127.0.0.2"}, nullptr);
+    std::vector<std::string> went;
+    client().prepareCommercialFor("13800138000", [&] { went.push_back("first"); });
+    client().prepareCommercialFor("13900139000", [&] { went.push_back("second"); });
+    EXPECT_EQ(std::vector<std::string>{"first"}, went);
+    runFor(0.5);
+    EXPECT_EQ((std::vector<std::string>{"first", "second"}), went);
+}
