@@ -8,6 +8,7 @@
 #include "platform/dispatch/Queue.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextMeasurer.h"
 #include "platform/ui/Touch.h"
 
@@ -44,6 +45,11 @@ CallCommercialCell::CallCommercialCell(const platform::Rect& frame,
       logoWidth_(frame.size.height - 10),
       logoFont_(platform::Font::systemFont(characters(model_ ? model_->brand() : "").size() == 2 ? 14 : 12)) {
     setBackgroundColor(normalBg_);
+}
+
+std::string CallCommercialCell::describeContent() const {
+    if (!model_) return "";
+    return platform::Label::describeText(model_->brand() + " " + model_->title() + " " + model_->desc());
 }
 
 std::vector<std::string> CallCommercialCell::brandLines() const {

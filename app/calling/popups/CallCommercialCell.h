@@ -15,6 +15,8 @@ class CallCommercialCell : public platform::View {
 public:
     CallCommercialCell(const platform::Rect& frame, std::shared_ptr<const CallCommercialManager::Entry> model);
     std::string className() const override { return "CallCommercialCell"; }
+    // The texts it draws: brand, title, description.
+    std::string describeContent() const override;
     void setOnClick(std::function<void()> onClick) { onClick_ = std::move(onClick); }
 
     void drawRect(const platform::Rect& rect) override;
