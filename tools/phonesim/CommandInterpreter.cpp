@@ -58,6 +58,7 @@ const char* kHelp =
     "setting KEY on|off                 a yes/no user default (ZUVI_USER_HAS_LOGIN, IS_VOIP_ON...)\n"
     "adserver BRAND TITLE DESC          an advertisement server on the loopback that answers every\n"
     "                                   call's request with that entry\n"
+    "login                              the phone's account is registered and logged in (no server asked)\n"
     "abedit add NAME NUMBER | abedit rename NAME NEWNAME | abedit delete NAME   another application edits the book\n"
     "advance DURATION                   the clock moves on: 2, 1.5s, 300ms, 5m, 1h, 7d\n"
     "screenshot FILE                    the screen as PNG\n"
@@ -346,6 +347,8 @@ CommandResult CommandInterpreter::run(const std::string& line) {
                                                  {"127.0.0.7", platform::Value(static_cast<int64_t>(server->port()))}}),
                                              "CALL_AD_UDP_ADDRESSES");
         CallCommercialManager::resetForTesting();
+    } else if (cmd == "login") {
+        UserDefaultsManager::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
     } else if (cmd == "page") {
         if (args(0)) {
             for (const auto& name : ReachablePages::names()) result.output += name + "\n";
