@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/account/relogin/EditVoipViewController.h"
 #include "app/account/relogin/FlowEditViewController.h"
+#include "app/account/relogin/LoginController.h"
 #include "app/calling/popups/PopupLooks.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
@@ -113,7 +113,7 @@ struct DetailPage {
 
 std::map<int32_t, DetailPage>& detailPages() {
     static auto* pages = new std::map<int32_t, DetailPage>{
-        {1, {"EditVoipViewController", [] { return std::make_shared<EditVoipViewController>(); }}},
+        {1, {LoginController::kFreeCallPageClassName, [] { return LoginController::makeFreeCallPage(); }}},
         {2, {"FlowEditViewController", [] { return std::make_shared<FlowEditViewController>(); }}},
     };
     return *pages;
@@ -211,7 +211,8 @@ void ShowAlertViewManager::checkAlertView() {
                                                      popups::text("show_alert_i_know"),
                                                      popups::text("show_alert_see_detail"), [weak, maker] {
                                                          auto nav = weak.lock();
-                                                         if (nav && maker) nav->pushViewController(maker(), true);
+                                                         auto page = nav && maker ? maker() : nullptr;
+                                                         if (page) nav->pushViewController(page, true);
                                                      });
         }
     }

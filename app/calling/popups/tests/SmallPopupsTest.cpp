@@ -2,7 +2,7 @@
 // the roaming notice and the one-time notice queue.
 #include "PopupsFixture.h"
 
-#include "app/account/relogin/EditVoipViewController.h"
+#include "app/account/relogin/LoginController.h"
 #include "app/calling/popups/CallCommercialCell.h"
 #include "app/calling/popups/FreeCallNotices.h"
 #include "app/calling/popups/VoipFirstCallView.h"
@@ -176,6 +176,11 @@ TEST_F(PopupsTest, RoamingNoticeWidthAndButton) {
 }
 
 TEST_F(PopupsTest, OneTimeNoticeQueue) {
+    // The free-call settings page, as the shell installs it.
+    struct SettingsPage : platform::ViewController {
+        std::string className() const override { return LoginController::kFreeCallPageClassName; }
+    };
+    LoginController::setFreeCallPageMaker([] { return std::make_shared<SettingsPage>(); });
     ShowAlertViewManager::resetForTesting();
     auto& queue = ShowAlertViewManager::instance();
     for (auto [type, title] : {std::pair{1, "设置"}, std::pair{2, "流量"}, std::pair{1, "设置二"}}) {
@@ -206,4 +211,5 @@ TEST_F(PopupsTest, OneTimeNoticeQueue) {
     EXPECT_TRUE(again.infos().empty());
     EXPECT_TRUE(UserDefaultsManager::dictionaryForKey("VOIP_SHOW_ALERT_DIC")->empty());
     ShowAlertViewManager::resetForTesting();
+    LoginController::setFreeCallPageMaker(nullptr);
 }
