@@ -8,6 +8,7 @@
 #include "app/uikit/media/ImageUtils.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/TextMeasurer.h"
 
 namespace {
@@ -56,6 +57,10 @@ std::shared_ptr<CouponCellView> CouponCellView::initWithFrame(const platform::Re
     cell->join_ = couponLabel<VerticallyAlignedLabel>(*cell, 11, 1, TextAlignment::Left);
     cell->join_->setTextColor(couponHex("#ff9c9c9c"));
     cell->join_->setBackgroundColor(platform::Color::redColor());
+    // The former price and the joined count are meant to recede behind the current price.
+    for (const auto& faint : {std::static_pointer_cast<platform::View>(cell->oldPrice_),
+                              std::static_pointer_cast<platform::View>(cell->join_)})
+        platform::ReviewExemptions::exempt(faint, platform::kReviewContrast, "secondary coupon texts are faint grey");
     cell->resetWithCouponData(item, frame);
     return cell;
 }

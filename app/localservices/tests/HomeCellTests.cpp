@@ -10,8 +10,10 @@
 #include "app/uikit/controls/UILabelStrikeThrough.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
+#include "platform/ui/EventInjector.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 using platform::Rect;
 
@@ -248,6 +250,20 @@ TEST_F(HomeCellTest, AFavouriteShowsOnlyRibbonMarksAndAHideOnClickTapRemovesIt) 
     EXPECT_TRUE(cell->highLightView()->highLightItem().has_value());  // until the next drawing
     row->drawView();
     EXPECT_FALSE(cell->highLightView()->highLightItem().has_value());
+}
+
+TEST_F(HomeCellTest, ATapOnAFavouritesTitleReachesTheCellThroughItsLabelAndMark) {
+    auto window = std::make_shared<platform::Window>(Rect{0, 0, 320, 568});
+    window->makeKeyAndVisible();
+    auto section = std::make_shared<SectionFavourite>();
+    section->favouriteItems.push_back(favourite(
+        R"("identifier": "t", "title": "Taxi", "link": {"url": "https://svc.test/taxi"}, "highlightStyle": "normal")"));
+    auto row = FavouriteRowView::initWithFrame({0, 100, 320, 130}, section, {0, 0});
+    window->addSubview(row);
+    // On the title label (y 100 + 35 + 50), under the ribbon layer.
+    platform::EventInjector::tap({50, 195});
+    platform::EventInjector::advanceClock(0.2);
+    EXPECT_EQ(std::vector<std::string>{"https://svc.test/taxi"}, opened);
 }
 
 // ---- Recommendation cell ----

@@ -10,6 +10,7 @@
 #include "app/uikit/media/ImageUtils.h"
 #include "app/web/LocalStorage.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Location.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/ReachabilitySource.h"
@@ -38,10 +39,13 @@ protected:
         LocalServicesTest::SetUp();
         ypSetLinkOpenerForTesting([this](const QXUrl& link) { opened.push_back(link.url.value_or("")); });
         AppConfiguration::setYellowPageBaseUrl("https://pages.test/page/");
-        UpdateService::instance().setCityData(Value::Dictionary{{"深圳", Value("深圳")},
-                                                                {"shenzhen", Value("深圳")},
-                                                                {"北京", Value("北京")},
-                                                                {"乌鲁木齐", Value("乌鲁木齐")}});
+        // The city list of this device, once the updater has settled.
+        auto& service = UpdateService::instance();
+        service.restartForTesting();
+        service.waitForDeployments();
+        const char* cities = R"({"beijing": "北京", "shanghai": "上海", "shenzhen": "深圳", "wulumuqi": "乌鲁木齐"})";
+        platform::Files::writeFileAtomically(UpdateService::getWebSearchPath() + "/city_en_zh", std::string(cities));
+        service.setCityData(json(cities).dictionaryValue());
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
         token = platform::NotificationCenter::defaultCenter().addObserver(nullptr, N_CHANGE_CITY_SUCCESS, nullptr,
                                                                           [this](const auto&) { ++switches; });
