@@ -100,6 +100,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addSkinShots(out);
     addPresentationShots(out);
     addFreeCallPopupShots(out);
+    addLocalServicesShots(out);
     addFreeCallSettingsShots(out);
     return out;
 }
