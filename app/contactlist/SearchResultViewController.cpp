@@ -1,7 +1,7 @@
 #include "app/contactlist/SearchResultViewController.h"
 
-#include "app/contactinfo/operation/LongGestureController.h"
-#include "app/contactinfo/operation/LongGestureOperationView.h"
+#include "app/dialer/operation/LongGestureController.h"
+#include "app/dialer/operation/LongGestureOperationView.h"
 #include "app/contactlist/ContactSearchResultCell.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/contacts/ContactCacheChangeCommand.h"

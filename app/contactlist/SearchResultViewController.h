@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/contactinfo/operation/LongGestureStatusChangeDelegate.h"
+#include "app/dialer/operation/LongGestureStatusChangeDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"

@@ -1,6 +1,6 @@
 #include "app/shell/root/RootScrollViewController.h"
 
-#include "app/contactinfo/operation/LongGestureController.h"
+#include "app/dialer/operation/LongGestureController.h"
 #include "app/dialer/DialerNotifications.h"
 #include "app/dialer/DialerSearchResultViewController.h"
 #include "app/dialer/DialerViewController.h"

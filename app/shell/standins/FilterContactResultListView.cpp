@@ -1,6 +1,6 @@
 #include "app/shell/standins/FilterContactResultListView.h"
 
-#include "app/contactinfo/operation/LongGestureController.h"
+#include "app/dialer/operation/LongGestureController.h"
 
 FilterContactResultListView::FilterContactResultListView(const platform::Rect& frame)
     : View(frame),

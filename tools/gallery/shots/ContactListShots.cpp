@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/contactlist/ContactItemCell.h"
-#include "app/contactinfo/operation/LongGestureController.h"
+#include "app/dialer/operation/LongGestureController.h"
 #include "app/contactlist/SearchResultViewController.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
