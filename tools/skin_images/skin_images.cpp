@@ -392,6 +392,9 @@ std::vector<Picture> glyphPictures() {
         {"setting_listitem_detail", {9, 14}, glyph(0xF105, kGrey400, 1.2)},  // angle-right
         {"login_checked", {22, 22}, glyph(0xF058, kBlue)},                   // check-circle
         {"login_uncheck", {22, 22}, glyph(0xF10C, kGrey400)},                // circle-o
+        // The local-services announcement row.
+        {"announcement", {26, 26}, glyph(0xF0A1, 0xFF9800)},            // bullhorn
+        {"announcement_highlight", {26, 26}, glyph(0xF0A1, 0x2DA1F7)},  // bullhorn
         // The login page.
         {"common_navgation_back_icon", {12, 20}, backArrow},
         {"common_navgation_back_bg", {50, 45}, fill(kWhite, 0)},

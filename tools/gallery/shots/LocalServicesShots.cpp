@@ -2,8 +2,10 @@
 // favourite and recommendation rows, a coupon and the load-more footer in each state.
 #include <cmath>
 
+#include "app/localservices/AnnouncementRowView.h"
 #include "app/localservices/CouponCellView.h"
 #include "app/localservices/FavouriteRowView.h"
+#include "app/localservices/IndexData.h"
 #include "app/localservices/LoadMoreTableFooterView.h"
 #include "app/localservices/NewCategoryRowView.h"
 #include "app/localservices/RecommendCellView.h"
@@ -101,11 +103,20 @@ private:
         y += SearchRowView::kRowHeight + 8;
         const double content = y;
 
+        auto announcements = std::make_shared<SectionGroup>("announcement", 2);
+        for (const char* text : {"春节期间快递服务时间调整，请提前下单", "新用户打车首单立减10元"}) {
+            auto a = std::make_shared<SectionAnnouncement>();
+            a->text = text;
+            announcements->sectionArray.push_back(a);
+        }
+        list_->addSubview(AnnouncementRowView::initWithFrame({0, y, w, 40}, announcements));
+        y += 40 + 8;
+
         auto categories = SectionNewCategory::initWithJson(homeJson(kCategories));
         const double s = ypLayoutScale();
-        auto categoryRow = NewCategoryRowView::initWithFrame({0, y, w, 130 * s}, categories, {0, 0}, true);
+        auto categoryRow = NewCategoryRowView::initWithFrame({0, y, w, 100 * s}, categories, {0, 0}, true);
         list_->addSubview(categoryRow);
-        y += 130 * s + 8;
+        y += 100 * s + 8;
 
         auto favourites = SectionFavourite::initWithJson(homeJson(kFavourites));
         auto favouriteRow = FavouriteRowView::initWithFrame({0, y, w, 130 * s}, favourites, {0, 0});
@@ -185,8 +196,8 @@ std::function<bool(phonesim::Simulator&, std::string*)> showHomeRows(bool footer
 
 void addLocalServicesShots(std::vector<GalleryShot>& shots) {
     shots.push_back({"localservices-rows",
-                     "Local-services rows: search row, categories, favourites with a ribbon, recommendations with "
-                     "their marks, a coupon and the footer",
+                     "Local-services rows: search row, announcements, categories, favourites with a ribbon, "
+                     "recommendations with their marks, a coupon and the footer",
                      false, false, showHomeRows(false, false)});
     shots.push_back({"localservices-search-editing",
                      "Local-services search bar while edited: widened over the row, city hidden, list dimmed", false,
