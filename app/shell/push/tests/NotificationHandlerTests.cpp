@@ -3,7 +3,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/account/login/CommnonLoginViewController.h"
 #include "app/account/relogin/LoginController.h"
-#include "app/shell/standins/PublicNumberListController.h"
+#include "app/serviceaccounts/PublicNumberListController.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/shell/push/NotificationHandler.h"
 #include "app/shell/standins/MessageBoxUIView.h"
