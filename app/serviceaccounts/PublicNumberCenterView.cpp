@@ -8,6 +8,7 @@
 #include "app/uikit/controls/VerticallyAlignedLabel.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ReviewExemptions.h"
 
 using platform::Color;
 
@@ -36,6 +37,8 @@ std::shared_ptr<PublicNumberCenterView> PublicNumberCenterView::initWithFrame(co
     view->iconView_->setClipsToBounds(true);
     view->iconView_->setBackgroundColor(styleColor("zv_color_red_500", Color::redColor()));
     view->iconView_->setHidden(true);
+    platform::ReviewExemptions::exempt(view->iconView_, platform::kReviewOverlay,
+                                       "the unread dot sits on the icon's corner");
     view->addSubview(view->iconView_);
     return view;
 }

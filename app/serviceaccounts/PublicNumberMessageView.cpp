@@ -11,6 +11,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/TextMeasurer.h"
 
 using platform::Color;
@@ -150,6 +151,8 @@ std::shared_ptr<PublicNumberMessageView> PublicNumberMessageView::initWithFrameW
     view->dateLabel_->setVerticalAlignment(VerticallyAlignedLabel::VerticalAlignmentMiddle);
     view->dateLabel_->setTextColor(ImageUtils::colorFromHexStringAndDefaultColor("#ffffffff", Color::whiteColor()));
     view->dateLabel_->setBackgroundColor(Color::clearColor());
+    platform::ReviewExemptions::exempt(view->dateLabel_, platform::kReviewContrast,
+                                       "the message time is white on its grey pill by design");
     view->addSubview(view->dateLabel_);
     view->setBackgroundColor(Color::clearColor());
     view->drawView(msg);

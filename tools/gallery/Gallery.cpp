@@ -98,6 +98,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addSharingShots(out);
     addSkinShots(out);
     addPresentationShots(out);
+    addServiceAccountShots(out);
     return out;
 }
 
