@@ -180,13 +180,15 @@ bool PublicNumberProvider::getPublicNumberInfos(std::vector<PublicNumberModel>& 
     const std::string user = userPhone();
     bool ok = false;
     inBackground([&](sqlite3* db) {
+        // Listed: available for the user, both links known, and a shown message stored (each
+        // account once, the newest batch first).
         Statement s(db,
                     "select a.user_phone, a.send_id, a.name, data, menus, error_url, icon_link, logo_link, "
                     "company_name, a.desc, available, new_msg_time, new_msg_count, new_msg_desc, b.path, c.path from "
                     "public_number_info a inner join public_number_icons b on b.link = a.icon_link inner join "
-                    "public_number_icons c on c.link = a.logo_link inner join public_number_message d on "
-                    "d.user_phone = a.user_phone and d.status = 1 and a.send_id = d.send_id where a.user_phone = ? and "
-                    "a.available = 1 group by a.user_phone, a.send_id order by new_msg_time DESC",
+                    "public_number_icons c on c.link = a.logo_link where a.user_phone = ? and a.available = 1 and "
+                    "exists (select 1 from public_number_message d where d.user_phone = a.user_phone and d.send_id = "
+                    "a.send_id and d.status = 1) order by new_msg_time DESC",
                     {user});
         if (!s) return;
         ok = true;
