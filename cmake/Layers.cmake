@@ -221,6 +221,9 @@ dialer_layer(161 app_calling_views app/calling/views
 dialer_layer(162 app_calling_displays app/calling/displays
   "the calling screen's displays: call state lines with caller identity, call progress in the breathing circles, seasonal snow from the presentation system's background; the call path's pop-ups (app/calling/popups) come above these and below app/dialer/call, the calling screens (app/calling) above app/dialer"
   CallStateDisplay.h CallProceedingDisplay.h SnowGenerator.h)
+dialer_layer(162 app_calling_controls app/calling/controls
+  "the calling screen's controls: the round call button, the function-button panel with the try-call-back bubble, the warning banner, the in-call tone keypad and its display"
+  VoipSimpleButton.h CallFunctionButtons.h CallHeaderView.h CallKeyboard.h CallKeyboardDisplay.h)
 dialer_layer(170 app_dialer_call app/dialer/call
   "the call path: every outgoing call, number classes, IP prefix, call state, maintenance codes"
   ZVCallActionController.h TestSupport.h)
@@ -249,8 +252,8 @@ dialer_layer(174 app_contactpage_ui app/contactpage/ui
 # The contact lists' rows and filter tree sit above the contact pages, whose opener and
 # long-press mode they use.
 dialer_layer(175 app_contactlist app/contactlist
-  "the contacts tab's pieces: the contact row and the search-result row, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) and their data sources"
-  ContactItemCell.h ContactSearchResultCell.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h)
+  "the contacts tab's pieces: the contact row, the search-result row and the contact search results page, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) and their data sources"
+  ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h)
 dialer_layer(180 app_shell_standins app/shell/standins
   "least forms of pages later subsystems build (one class a file)")
 dialer_layer(180 app_shell_settings app/shell/settings

@@ -140,10 +140,7 @@ void ContactItemCell::touchesEnded(const platform::TouchList& touches, const pla
     std::shared_ptr<ContactCacheDataModel> cached;
     if (personData_) cached = ContactCacheDataManager::instance()->contactCacheItem(personData_->personID);
     if (!cached) cached = personData_;
-    if (cached) {
-        cached->isChecked = !cached->isChecked;
-        updateCheckStatus(cached->isChecked);
-    }
+    if (cached) updateCheckStatus(cached->isChecked.flip());
     clickCell();
     BaseContactCell::touchesEnded(touches, event);
 }

@@ -1,5 +1,8 @@
 #include "app/contactlist/ContactSearchResultCell.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/calllog/contactcell/BaseContactCell.h"
 #include "app/calllog/contactcell/CallStatusFaceView.h"
 #include "app/contacts/ContactCacheDataManager.h"
@@ -16,7 +19,10 @@
 #include "app/voip/ZuviMembersManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Touch.h"
 
 using platform::Color;
 using platform::Rect;
@@ -34,7 +40,34 @@ bool hasProductUserNumber(int32_t personID) {
     return false;
 }
 
+// The name's hit list as (start, length) pairs sorted by start, overlapping ranges joined:
+// overlapping ranges show as one coloured run, never a character twice.
+std::vector<int32_t> joinedNameHits(const std::vector<int32_t>& hits) {
+    std::vector<std::pair<int32_t, int32_t>> ranges;  // start, end
+    for (size_t i = 0; i + 1 < hits.size(); i += 2)
+        if (hits[i] >= 0 && hits[i + 1] >= 0) ranges.emplace_back(hits[i], hits[i] + hits[i + 1]);
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<int32_t> out;
+    int32_t start = 0, end = -1;
+    for (const auto& [from, to] : ranges) {
+        if (end >= 0 && from < end) {
+            end = std::max(end, to);
+            continue;
+        }
+        if (end >= 0) out.insert(out.end(), {start, end - start});
+        start = from;
+        end = to;
+    }
+    if (end >= 0) out.insert(out.end(), {start, end - start});
+    return out;
+}
+
 }  // namespace
+
+bool ContactSearchResultCell::keepsTouchFromSelection(const platform::Touch& touch) const {
+    auto view = touch.view();
+    return dynamic_cast<const platform::Control*>(view.get()) || FennickTableViewCell::keepsTouchFromSelection(touch);
+}
 
 std::shared_ptr<ContactSearchResultCell> ContactSearchResultCell::initWithStyle(
     platform::TableViewCellStyle style, const std::optional<std::string>& reuseIdentifier,
@@ -120,7 +153,7 @@ void ContactSearchResultCell::setContactData(const std::shared_ptr<SearchItemMod
     if (hit && !name.empty() && !hit->hitNameInfo.empty()) {
         nameSingleTitle_->setFrame({64, 25, badge ? narrow : 252, 24});
         nameSingleTitle_->setElements(ZVRichLabelUtils::createHighlightElements(
-            name, text, highlight, platform::Font::systemFont(16), hit->hitNameInfo));
+            name, text, highlight, platform::Font::systemFont(16), joinedNameHits(hit->hitNameInfo)));
         nameSingleTitle_->setHidden(false);
     } else if (name.empty()) {
         numberSingleTitle_->setFrame({64, 25, badge ? narrow : 262, 24});
@@ -141,6 +174,18 @@ void ContactSearchResultCell::setContactData(const std::shared_ptr<SearchItemMod
     }
     currentData_ = hit;
     operViewCon_->setHidden(true);
+}
+
+void ContactSearchResultCell::drawRect(const platform::Rect& rect) {
+    auto* ctx = platform::GraphicsContext::current();
+    if (!ctx) return;
+    ctx->saveGState();
+    ctx->setFillColor(Color::clearColor());
+    ctx->fillRect(rect);
+    // The half of a 1-point line on the bottom edge that falls inside the row.
+    ctx->setFillColor(skinColor("baseContactCell_downSeparateLine_color").value_or(Color::clearColor()));
+    ctx->fillRect({12, rect.size.height - 0.5, rect.size.width - 30, 0.5});
+    ctx->restoreGState();
 }
 
 void ContactSearchResultCell::showAnimation() {

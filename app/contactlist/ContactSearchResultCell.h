@@ -17,7 +17,8 @@ class SearchItemModel;
 class ZVRichLabel;
 namespace platform {
 class Label;
-}
+class Touch;
+}  // namespace platform
 
 class ContactSearchResultCell : public FennickTableViewCell, public LongGestureCellDelegate {
 public:
@@ -31,11 +32,17 @@ public:
     // Fills the row from a hit: face, badge, titles, record.
     void setContactData(const std::shared_ptr<SearchItemModel>& hit);
 
+    // The bottom separator, from x 12 to 18 points before the right edge.
+    void drawRect(const platform::Rect& rect) override;
+
     void showAnimation();
     void exitAnimation();
 
     const std::any& currentData() const override { return currentData_; }
     bool supportLongGestureMode() const override { return true; }
+    // A touch on a control of the row (the results page's photo-area button) is that
+    // control's, not the row's.
+    bool keepsTouchFromSelection(const platform::Touch& touch) const override;
     void setLongGestureMode(bool) override {}
 
     const std::shared_ptr<platform::View>& operViewCon() const { return operViewCon_; }

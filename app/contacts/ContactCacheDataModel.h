@@ -3,6 +3,7 @@
 // name, modification time, phones), widened on demand with the address book's full
 // data. It also hands itself to the search engine, and owns the process-wide counter
 // of phone ids (the first id is 2; ids are never reused).
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,6 +22,34 @@ class Image;
 
 class ContactCacheDataModel {
 public:
+    // The list's check mark: flipped by row taps on the main thread while search threads
+    // read the same shared record, so every access is atomic. Copies take the value.
+    class CheckFlag {
+    public:
+        CheckFlag(bool value = false) : value_(value) {}
+        CheckFlag(const CheckFlag& other) : value_(other.load()) {}
+        CheckFlag& operator=(const CheckFlag& other) {
+            store(other.load());
+            return *this;
+        }
+        CheckFlag& operator=(bool value) {
+            store(value);
+            return *this;
+        }
+        operator bool() const { return load(); }
+        bool load() const { return value_.load(std::memory_order_relaxed); }
+        void store(bool value) { value_.store(value, std::memory_order_relaxed); }
+        // Turns the flag over in one step and answers the new value.
+        bool flip() {
+            bool old = load();
+            while (!value_.compare_exchange_weak(old, !old, std::memory_order_relaxed)) {}
+            return !old;
+        }
+
+    private:
+        std::atomic<bool> value_;
+    };
+
     using Phones = std::vector<std::shared_ptr<PhoneDataModel>>;
     using Labels = std::vector<LabelDataModel>;
 
@@ -64,7 +93,7 @@ public:
     // Takes the numbers and the contact out again.
     void removeToEngine(TallisEngine& engine) const;
 
-    bool isChecked = false;
+    CheckFlag isChecked = false;
     int32_t personID = 0;
     int32_t lastUpdateTime = 0;
     std::optional<std::string> fullName;

@@ -1,6 +1,8 @@
 #include "tallis/search/CityGroupMgr.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "platform/base/Utf.h"
 
@@ -35,27 +37,62 @@ void CityGroupMgr::getCityName(std::string& out, const std::string& number) cons
     if (out.empty()) out = kOthers;
 }
 
+namespace {
+
+bool fits32(long id) { return id >= INT32_MIN && id <= INT32_MAX; }
+
+}  // namespace
+
+uint32_t CityGroupMgr::unfile(long phoneId) {
+    if (fits32(phoneId)) {
+        const int32_t id = static_cast<int32_t>(phoneId);
+        if (const Filing* filing = filings_.find(id)) {
+            const uint32_t group = filing->group;
+            filings_.erase(id);
+            return group;
+        }
+    }
+    if (auto it = wideFilings_.find(phoneId); it != wideFilings_.end()) {
+        const uint32_t group = it->second.second;
+        wideFilings_.erase(it);
+        return group;
+    }
+    return kNoGroup;
+}
+
 void CityGroupMgr::addNumber(long contactId, long phoneId, const std::u16string& number) {
     // A phone id filed again moves to its new group.
-    if (auto it = phones_.find(phoneId); it != phones_.end()) deleteNumber(it->second.contact, phoneId);
+    deleteNumber(contactId, phoneId);
     std::string name;
     getCityName(name, platform::text::fromUtf16(number));
     auto& group = groupsByName_[name];
-    if (!group) group = std::make_unique<CityGroup>(name);
-    group->addPhone(phoneId);
-    phones_[phoneId] = {contactId, group.get()};
+    if (!group) {
+        group = std::make_unique<CityGroup>(name);
+        auto freeAt = std::find(groups_.begin(), groups_.end(), nullptr);
+        if (freeAt == groups_.end()) freeAt = groups_.insert(groups_.end(), nullptr);
+        *freeAt = group.get();
+        group->index_ = static_cast<uint32_t>(freeAt - groups_.begin());
+    }
+    ++group->phoneCount_;
+    if (fits32(phoneId) && fits32(contactId))
+        filings_.tryEmplace(static_cast<int32_t>(phoneId), Filing{static_cast<int32_t>(contactId), group->index_});
+    else
+        wideFilings_[phoneId] = {contactId, group->index_};
 }
 
 void CityGroupMgr::deleteNumber(long, long phoneId) {
-    auto it = phones_.find(phoneId);
-    if (it == phones_.end()) return;
-    CityGroup* group = it->second.group;
-    phones_.erase(it);
-    group->removePhone(phoneId);
-    if (group->size() == 0) groupsByName_.erase(group->name());
+    const uint32_t index = unfile(phoneId);
+    if (index == kNoGroup) return;
+    CityGroup* group = groups_[index];
+    if (--group->phoneCount_ > 0) return;
+    groups_[index] = nullptr;
+    groupsByName_.erase(group->name());
 }
 
 void CityGroupMgr::getCityResults(CityResult** results, int count) const {
+    // The first count groups by name fill the records; then one walk of the filings
+    // gives each filled group its contacts.
+    std::vector<CityResult*> recordOf(groups_.size(), nullptr);
     int filled = 0;
     for (const auto& [name, group] : groupsByName_) {
         if (filled >= count) break;
@@ -63,11 +100,13 @@ void CityGroupMgr::getCityResults(CityResult** results, int count) const {
         if (!r) continue;
         r->setName(group->name());
         r->setName16(group->name16());
-        for (long phoneId : group->phones()) {
-            auto it = phones_.find(phoneId);
-            if (it != phones_.end()) r->addContact(it->second.contact);
-        }
+        recordOf[group->index_] = r;
     }
+    filings_.forEach([&](int32_t, const Filing& filing) {
+        if (CityResult* r = recordOf[filing.group]) r->addContact(filing.contact);
+    });
+    for (const auto& [phoneId, filing] : wideFilings_)
+        if (CityResult* r = recordOf[filing.second]) r->addContact(filing.first);
     auto rank = [](const CityResult* r) { return r->name() == kOthers ? 0 : r->name() == kForeigners ? 2 : 1; };
     std::stable_sort(results, results + filled, [&](const CityResult* a, const CityResult* b) {
         if (!a || !b) return a != nullptr && b == nullptr;

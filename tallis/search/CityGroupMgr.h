@@ -1,16 +1,18 @@
 #pragma once
 // Contacts grouped by the city of their phone numbers. Numbers abroad go to
-// "Foreigners", numbers without a usable attribution to "Others". Groups hold
-// phone ids; results hold contact ids, each contact once per group.
+// "Foreigners", numbers without a usable attribution to "Others". Each phone id is
+// filed under one group; results hold contact ids, each contact once per group.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tallis/search/CityNumberSource.h"
+#include "tallis/search/IdTable.h"
 
 namespace tallis {
 
@@ -18,18 +20,18 @@ class CityGroup {
 public:
     explicit CityGroup(const std::string& name);
     virtual ~CityGroup() = default;
-    virtual size_t size() const { return phones_.size(); }
+    // The number of phone ids filed under the group (the manager's filings tell which).
+    virtual size_t size() const { return phoneCount_; }
 
     const std::string& name() const { return name_; }
     const std::u16string& name16() const { return name16_; }
-    const std::set<long>& phones() const { return phones_; }
-    void addPhone(long phoneId) { phones_.insert(phoneId); }
-    void removePhone(long phoneId) { phones_.erase(phoneId); }
 
 private:
+    friend class CityGroupMgr;
     std::string name_;
     std::u16string name16_;
-    std::set<long> phones_;
+    size_t phoneCount_ = 0;
+    uint32_t index_ = 0;  // its place among the manager's groups
 };
 
 class CityResult {
@@ -66,14 +68,22 @@ public:
     void getCountryCallingCode(std::string& out, const std::string& countryCode) const;
 
 private:
+    // Each filed phone id's contact and group (its index in groups_). Ids of 32 bits, as
+    // the application's are, go to one flat table; wider ones to a plain map.
+    struct Filing {
+        int32_t contact;
+        uint32_t group;
+        bool operator==(const Filing&) const = default;
+    };
+    static constexpr uint32_t kNoGroup = UINT32_MAX;
+    // Takes the phone id's filing out; its group, or kNoGroup when it had none.
+    uint32_t unfile(long phoneId);
+
     std::shared_ptr<ICityNumberSource> numbers_;
     std::map<std::string, std::unique_ptr<CityGroup>> groupsByName_;
-    // Each filed phone id: its contact and its group.
-    struct Filing {
-        long contact;
-        CityGroup* group;
-    };
-    std::unordered_map<long, Filing> phones_;
+    std::vector<CityGroup*> groups_;  // by index; null where a group was removed
+    IdTable<Filing> filings_{Filing{0, kNoGroup}};
+    std::map<long, std::pair<long, uint32_t>> wideFilings_;
 };
 
 }  // namespace tallis

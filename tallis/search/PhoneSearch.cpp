@@ -32,62 +32,10 @@ int phoneKeypadDigit(char16_t c) {
 
 PhoneSearch::PhoneSearch() : nodes_(1) {}
 
-size_t PhoneSearch::LastOfPhone::indexOf(int32_t phoneId) const {
-    if (slots_.empty()) return SIZE_MAX;
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = home(phoneId);; at = (at + 1) & mask) {
-        if (slots_[at].entry < 0) return SIZE_MAX;
-        if (slots_[at].phoneId == phoneId) return at;
-    }
-}
-
-int32_t* PhoneSearch::LastOfPhone::find(int32_t phoneId) {
-    const size_t at = indexOf(phoneId);
-    return at == SIZE_MAX ? nullptr : &slots_[at].entry;
-}
-
-std::pair<int32_t*, bool> PhoneSearch::LastOfPhone::tryEmplace(int32_t phoneId, int32_t entry) {
-    if (int32_t* found = find(phoneId)) return {found, false};
-    if ((used_ + 1) * 4 > slots_.size() * 3) grow();
-    const size_t mask = slots_.size() - 1;
-    size_t at = home(phoneId);
-    while (slots_[at].entry >= 0) at = (at + 1) & mask;
-    slots_[at] = {phoneId, entry};
-    ++used_;
-    return {&slots_[at].entry, true};
-}
-
-void PhoneSearch::LastOfPhone::erase(int32_t phoneId) {
-    size_t hole = indexOf(phoneId);
-    if (hole == SIZE_MAX) return;
-    const size_t mask = slots_.size() - 1;
-    slots_[hole].entry = -1;
-    --used_;
-    // Later slots of the run move back into the hole when their home allows it, so
-    // that every look-up still meets its key before an empty slot.
-    for (size_t at = (hole + 1) & mask; slots_[at].entry >= 0; at = (at + 1) & mask) {
-        const size_t wanted = home(slots_[at].phoneId);
-        if (((at - wanted) & mask) >= ((at - hole) & mask)) {
-            slots_[hole] = slots_[at];
-            slots_[at].entry = -1;
-            hole = at;
-        }
-    }
-}
-
-void PhoneSearch::LastOfPhone::grow() {
-    std::vector<Slot> old;
-    old.swap(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{0, -1});
-    used_ = 0;
-    for (const Slot& slot : old)
-        if (slot.entry >= 0) tryEmplace(slot.phoneId, slot.entry);
-}
-
 int32_t PhoneSearch::child(int32_t node, int digit) const {
     for (int32_t c = nodes_[static_cast<size_t>(node)].firstChild; c >= 0;
-         c = nodes_[static_cast<size_t>(c)].nextSibling)
-        if (nodes_[static_cast<size_t>(c)].digit == digit) return c;
+         c = nodes_[static_cast<size_t>(c)].nextSibling())
+        if (nodes_[static_cast<size_t>(c)].digit() == digit) return c;
     return -1;
 }
 
@@ -104,8 +52,8 @@ void PhoneSearch::insert(uint32_t entry) {
         if (next < 0) {
             next = static_cast<int32_t>(nodes_.size());
             Node added;
-            added.digit = digit;
-            added.nextSibling = nodes_[static_cast<size_t>(node)].firstChild;
+            added.siblingAndDigit = static_cast<uint32_t>(nodes_[static_cast<size_t>(node)].firstChild + 1) << 4 |
+                                    static_cast<uint32_t>(digit);
             makeEntryRoom(nodes_);
             nodes_.push_back(added);
             nodes_[static_cast<size_t>(node)].firstChild = next;
@@ -116,6 +64,7 @@ void PhoneSearch::insert(uint32_t entry) {
 }
 
 int PhoneSearch::addNumber(long phoneId, long contactId, const std::u16string& number) {
+    if (nodes_.size() + kSuffixQueryDigits > kMaxNodes) return 0;
     const size_t at = digits_.size();
     makeEntryRoom(digits_, number.size());
     for (char16_t c : number) {

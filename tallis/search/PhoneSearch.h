@@ -5,13 +5,15 @@
 // first child, its next sibling and the entries that end there (a number of
 // fewer than seven digits at its own length, a longer one at seven, its earlier
 // digits compared from the kept digits when a query is longer). Deleted numbers are
-// marked and dropped when the index is rebuilt; positions are 32-bit, so the
-// index has no fixed capacity.
+// marked and dropped when the index is rebuilt. Positions are 32-bit; the trie holds
+// up to 2^28 nodes (a number that would need more is not indexed).
 
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tallis/search/IdTable.h"
 
 namespace tallis {
 
@@ -26,7 +28,8 @@ class PhoneSearch {
 public:
     PhoneSearch();
 
-    // 1 when indexed; 0 for a number without keypad digits or with more than 54.
+    // 1 when indexed; 0 for a number without keypad digits or with more than 54, or when
+    // the trie is full.
     int addNumber(long phoneId, long contactId, const std::u16string& number);
     // Marks every entry of the phone id deleted; always 1.
     int deleteNumber(long phoneId);
@@ -45,12 +48,16 @@ public:
     size_t liveEntryCount() const { return list_.size() - deletedCount_; }
 
 private:
+    // Twelve bytes: the digit shares a word with the next sibling's position, so the
+    // trie holds fewer than 2^28 nodes.
     struct Node {
         int32_t firstChild = -1;
-        int32_t nextSibling = -1;
-        int32_t lastEnding = -1;  // the newest entry whose number ends here
-        int32_t digit = 0;
+        int32_t lastEnding = -1;       // the newest entry whose number ends here
+        uint32_t siblingAndDigit = 0;  // (next sibling + 1) << 4 | digit
+        int32_t nextSibling() const { return static_cast<int32_t>(siblingAndDigit >> 4) - 1; }
+        int digit() const { return static_cast<int>(siblingAndDigit & 15); }
     };
+    static constexpr size_t kMaxNodes = (size_t{1} << 28) - 1;
     struct Entry {
         ListItem item;
         uint32_t digitsAt;             // in digits_
@@ -65,35 +72,8 @@ private:
     std::vector<Node> nodes_;
     std::vector<Entry> list_;
     std::vector<uint8_t> digits_;  // each entry's digits, for rebuilding
-    // Phone id to its newest entry, by open addressing in one array (a node per number
-    // would cost three times the room).
-    class LastOfPhone {
-    public:
-        // The phone id's entry, or null.
-        int32_t* find(int32_t phoneId);
-        // The phone id's entry, set to entry when it had none; second tells which.
-        std::pair<int32_t*, bool> tryEmplace(int32_t phoneId, int32_t entry);
-        void erase(int32_t phoneId);
-        void clear() {
-            slots_.clear();
-            used_ = 0;
-        }
-        size_t bytes() const { return slots_.capacity() * sizeof(Slot); }
-
-    private:
-        struct Slot {
-            int32_t phoneId;
-            int32_t entry;  // -1 for an empty slot
-        };
-        size_t home(int32_t phoneId) const {
-            return (static_cast<uint32_t>(phoneId) * 2654435761u) & (slots_.size() - 1);
-        }
-        size_t indexOf(int32_t phoneId) const;  // SIZE_MAX when missing
-        void grow();
-        std::vector<Slot> slots_;
-        size_t used_ = 0;
-    };
-    LastOfPhone lastOfPhone_;
+    // Phone id to its newest entry.
+    IdTable<int32_t> lastOfPhone_{-1};
     size_t deletedCount_ = 0;
 };
 

@@ -92,6 +92,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addPersonalCentreShots(out);
     addGestureShots(out);
     addCallingShots(out);
+    addCallingControlsShots(out);
     addFeedbackShots(out);
     addLongPressShots(out);
     addContactListShots(out);

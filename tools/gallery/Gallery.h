@@ -76,6 +76,7 @@ void addAccountShots(std::vector<GalleryShot>& shots);
 void addPersonalCentreShots(std::vector<GalleryShot>& shots);
 void addGestureShots(std::vector<GalleryShot>& shots);
 void addCallingShots(std::vector<GalleryShot>& shots);
+void addCallingControlsShots(std::vector<GalleryShot>& shots);
 void addFeedbackShots(std::vector<GalleryShot>& shots);
 void addLongPressShots(std::vector<GalleryShot>& shots);
 void addServiceAccountShots(std::vector<GalleryShot>& shots);

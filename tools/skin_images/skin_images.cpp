@@ -520,6 +520,31 @@ void callingDisc(GraphicsContext& ctx, Size s) {
     ctx.drawPath(PathDrawingMode::Fill);
 }
 
+// The in-call keypad button: twelve dots in four rows of three inside a ring; open, a white
+// disc with blue dots.
+void keypadButton(GraphicsContext& ctx, Size s, bool open) {
+    const Rect ring{1, 1, s.width - 2, s.height - 2};
+    if (open) {
+        ctx.setFillColor(Color::whiteColor());
+        ctx.beginPath();
+        ctx.addEllipse(ring);
+        ctx.drawPath(PathDrawingMode::Fill);
+    }
+    ctx.setStrokeColor(Color::white(1, 0.5));
+    ctx.setLineWidth(1);
+    ctx.beginPath();
+    ctx.addEllipse(ring);
+    ctx.drawPath(PathDrawingMode::Stroke);
+    ctx.setFillColor(open ? Color::fromRGB(0x0F74D9) : Color::whiteColor());
+    const double d = s.width * 0.07, step = s.width * 0.13;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 3; ++col) {
+            ctx.beginPath();
+            ctx.addEllipse({s.width / 2 + (col - 1) * step - d / 2, s.height / 2 + (row - 1.5) * step - d / 2, d, d});
+            ctx.drawPath(PathDrawingMode::Fill);
+        }
+}
+
 // The call-fee notice: a pale yellow speech bubble with its tail at the bottom left.
 void feeBubble(GraphicsContext& ctx, Size s) {
     ctx.setFillColor(Color::fromRGB(0xFFF8E1));
@@ -597,6 +622,8 @@ int main(int argc, char** argv) {
         writeImage(folder, "outgoing_bg", {320, 568}, callingBackground) &&
         writeImage(folder, "voip_middle_view_basic_bg", {180, 180}, callingDisc) &&
         writeImage(folder, "call_fee_remind", {108, 107}, feeBubble) &&
+        writeImage(folder, "voip_key_hide", {65, 65}, [](GraphicsContext& c, Size s) { keypadButton(c, s, false); }) &&
+        writeImage(folder, "voip_key_show", {65, 65}, [](GraphicsContext& c, Size s) { keypadButton(c, s, true); }) &&
         writeImage(folder, "personal_center_icon_0", {90, 90},
                    [](GraphicsContext& c, Size s) { avatar(c, s, 0xCFD8DC, 0xFFFFFF); }) &&
         writeImage(folder, "personal_center_icon_1", {90, 90},

@@ -1,14 +1,60 @@
 #include "app/account/relogin/DefaultLoginController.h"
 
-#include "app/account/relogin/EditVoipViewController.h"
+#include <cctype>
+#include <string_view>
+
 #include "app/account/centre/base/PersonalCenterUtility.h"
+#include "app/account/relogin/EditVoipViewController.h"
+#include "app/account/relogin/FlowEditViewController.h"
+#include "app/account/relogin/LoginTargetPages.h"
+#include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "app/net/CalderFeatureExecutor.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/base/Mutex.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/NavigationController.h"
 
 using platform::Value;
+
+namespace {
+
+void push(const std::shared_ptr<platform::ViewController>& page, bool animated) {
+    if (!page) return;
+    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->pushViewController(page, animated);
+}
+
+bool startsWithNoCase(const std::string& text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+// "scheme://authority" of an address; "" when it has none.
+std::string originOf(const std::string& url) {
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos) return "";
+    return url.substr(0, url.find_first_of("/?#", scheme + 3));
+}
+
+platform::Mutex gTargetMutex;
+LoginTargetPages gTargets GUARDED_BY(gTargetMutex);
+
+}  // namespace
+
+void LoginTargetPages::install(LoginTargetPages pages) {
+    platform::MutexLock lock(gTargetMutex);
+    gTargets = std::move(pages);
+}
+
+LoginTargetPages LoginTargetPages::installed() {
+    platform::MutexLock lock(gTargetMutex);
+    return gTargets;
+}
 
 std::shared_ptr<DefaultLoginController> DefaultLoginController::withOrigin(const std::string& origin) {
     return std::make_shared<DefaultLoginController>(origin);
@@ -37,14 +83,34 @@ void FreeCallLoginController::jumpSomeWhereAfterLogin(bool animated) {
 }
 
 void CallFlowPacketLoginController::jumpSomeWhereAfterLogin(bool animated) {
-    RecordingJumpLoginController::jumpSomeWhereAfterLogin(animated);
+    push(std::make_shared<FlowEditViewController>(), animated);
     if (!UserDefaultsManager::boolValueForKey("CALL_FLOW_BUSINESS_KNOWN"))
         UserDefaultsManager::setBoolValueForKey(true, "CALL_FLOW_BUSINESS_KNOWN");
 }
 
+std::string MarketLoginController::pageAddress() const {
+    if (startsWithNoCase(url_, "https://") || startsWithNoCase(url_, "http://")) return url_;
+    return AppConfiguration::marketTimelineUrl();
+}
+
 void MarketLoginController::jumpSomeWhereAfterLogin(bool animated) {
-    RecordingJumpLoginController::jumpSomeWhereAfterLogin(animated);
-    if (!url_.empty()) PelhamManager::openUrlWebTitleRequestToken(url_, "", true);
+    const auto maker = LoginTargetPages::installed().market;
+    if (!maker) return;
+    push(maker(pageAddress(), platform::Localization::localizedString("personal_center_setting_activity_center")),
+         animated);
+}
+
+std::string CouponLoginController::pageAddress() {
+    std::string address = originOf(AppConfiguration::yellowPageBaseUrl()) + "/page_v3/activity_recharge_price.html";
+    if (AppConfiguration::isServiceHttpsUrl(address))
+        address += "?_token=" + platform::text::percentEncode(CalderFeatureExecutor::getToken().value_or(""));
+    return address;
+}
+
+void CouponLoginController::jumpSomeWhereAfterLogin(bool animated) {
+    const auto maker = LoginTargetPages::installed().coupon;
+    if (!maker) return;
+    push(maker(pageAddress(), platform::Localization::localizedString("personal_center_setting_coupon")), animated);
 }
 
 void PelhampushLoginController::jumpSomeWhereAfterLogin(bool) {

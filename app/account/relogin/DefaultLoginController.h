@@ -2,15 +2,15 @@
 // The login delegates. DefaultLoginController (kind 0) carries where the login started and an
 // optional success callback; each other kind adds its jump after login:
 //   1 FreeCallLoginController        the free-call settings page, with its own information line
-//   2 CallFlowPacketLoginController  the data-traffic wallet (recorded for now)
-//   3 MarketLoginController          the market page
+//   2 CallFlowPacketLoginController  the data-traffic wallet
+//   3 MarketLoginController          the market page (the caller's address or the timeline)
 //   4 PelhampushLoginController      reports the market extension toast clicked and cleaned
-//   5 CouponLoginController          the coupon page (recorded for now)
+//   5 CouponLoginController          the coupons page
+// Each jump pushes its page on the root navigation controller with the flag it is given.
 //   LoginController::checkLoginWithDelegate(FreeCallLoginController::withOrigin("voip_first_call_register"));
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/account/relogin/LoginProtocol.h"
 
@@ -61,36 +61,29 @@ public:
     int getIdentifyController() override { return 1; }
 };
 
-// Stand-in until app/account: the wallet, market and coupon pages that these kinds open.
-// Least form: the kinds record their jumps (the animated flags, in order).
-class RecordingJumpLoginController : public DefaultLoginController {
-public:
-    bool respondsToJumpSomeWhereAfterLogin() const override { return true; }
-    void jumpSomeWhereAfterLogin(bool animated) override { recordedJumps_.push_back(animated); }
-    const std::vector<bool>& recordedJumps() const { return recordedJumps_; }
-
-private:
-    std::vector<bool> recordedJumps_;
-};
-
-class CallFlowPacketLoginController : public RecordingJumpLoginController {
+class CallFlowPacketLoginController : public DefaultLoginController {
 public:
     static std::shared_ptr<CallFlowPacketLoginController> withOrigin(const std::string& origin) {
         return make<CallFlowPacketLoginController>(origin);
     }
-    // Records the jump and marks the data-traffic business known.
+    bool respondsToJumpSomeWhereAfterLogin() const override { return true; }
+    // Opens the wallet and marks the data-traffic business known (the scheduled history
+    // job then fetches the data-traffic history too).
     void jumpSomeWhereAfterLogin(bool animated) override;
     int getIdentifyController() override { return 2; }
 };
 
-class MarketLoginController : public RecordingJumpLoginController {
+class MarketLoginController : public DefaultLoginController {
 public:
     static std::shared_ptr<MarketLoginController> withOrigin(const std::string& origin) {
         return make<MarketLoginController>(origin);
     }
     void setUrl(const std::string& url) { url_ = url; }
     const std::string& url() const { return url_; }
-    // Records the jump; with a URL, the market page opens in the presentation web page.
+    // The address the page opens: the caller's web address, else the market timeline.
+    // Addresses of other schemes come from pushes and pages too and are not opened.
+    std::string pageAddress() const;
+    bool respondsToJumpSomeWhereAfterLogin() const override { return true; }
     void jumpSomeWhereAfterLogin(bool animated) override;
     int getIdentifyController() override { return 3; }
 
@@ -110,10 +103,16 @@ public:
     int getIdentifyController() override { return 4; }
 };
 
-class CouponLoginController : public RecordingJumpLoginController {
+class CouponLoginController : public DefaultLoginController {
 public:
     static std::shared_ptr<CouponLoginController> withOrigin(const std::string& origin) {
         return make<CouponLoginController>(origin);
     }
+    // The recharge-price page of the local-services page server. The session token goes in
+    // its query, percent-encoded, only when that server is one of the service's own HTTPS
+    // hosts.
+    static std::string pageAddress();
+    bool respondsToJumpSomeWhereAfterLogin() const override { return true; }
+    void jumpSomeWhereAfterLogin(bool animated) override;
     int getIdentifyController() override { return 5; }
 };

@@ -73,6 +73,12 @@ TEST_F(ContactSearchResultCellTest, TitlesFollowWhatMatched) {
     EXPECT_FALSE(cell->ifFennickUserView());  // free calls off: no badge at all
     EXPECT_DOUBLE_EQ(252, cell->nameSingleTitle()->frame().size.width);
 
+    // Overlapping and nested ranges: one coloured run, no character twice.
+    for (const std::vector<int32_t>& hits : {std::vector<int32_t>{0, 3, 1, 3}, std::vector<int32_t>{0, 4, 1, 1}}) {
+        cell->setContactData(hit(5, "Zhangwei", "18600000001", hits, {0, 0}));
+        EXPECT_EQ((Runs{{"Zhan", true}, {"gwei", false}}), runs(*cell->nameSingleTitle(), highlight()));
+    }
+
     // A number match: the name above, the number below with the matched digits coloured.
     cell->setContactData(hit(5, "Zhang Wei", "18600000001", {}, {3, 4}));
     EXPECT_TRUE(cell->nameSingleTitle()->isHidden());

@@ -117,11 +117,8 @@ void ContactInfoManager::fillHistoryPage(ContactHistoryViewController& page) con
     }
 }
 
-void ContactInfoManager::showContactInfoByPersonId(int32_t personId) {
-    if (ZVABPersonActionController::contactAccessRefused()) return;
-    personId_ = personId;
-    infoType_ = kKnownContact;
-    phoneNumber_.reset();
+// A new contact page for the person or number now chosen, over the one open before.
+void ContactInfoManager::openContactPage() {
     auto page = std::make_shared<ContactInfoViewController>();
     page->setDelegate(weak_from_this());
     fillContactPage(*page);
@@ -131,17 +128,19 @@ void ContactInfoManager::showContactInfoByPersonId(int32_t personId) {
     push(page, older);
 }
 
+void ContactInfoManager::showContactInfoByPersonId(int32_t personId) {
+    if (ZVABPersonActionController::contactAccessRefused()) return;
+    personId_ = personId;
+    infoType_ = kKnownContact;
+    phoneNumber_.reset();
+    openContactPage();
+}
+
 void ContactInfoManager::showContactInfoByPhoneNumber(const std::string& number) {
     phoneNumber_ = number;
     infoType_ = kUnknownNumber;
     personId_ = -1;
-    auto page = std::make_shared<ContactInfoViewController>();
-    page->setDelegate(weak_from_this());
-    fillContactPage(*page);
-    auto older = con_.lock();
-    openPages_.push_back(page);
-    con_ = page;
-    push(page, older);
+    openContactPage();
 }
 
 void ContactInfoManager::showCallHistoryByPersonId(int32_t personId) {

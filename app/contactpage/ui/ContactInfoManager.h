@@ -76,6 +76,7 @@ private:
     void push(const std::shared_ptr<platform::ViewController>& page,
               const std::shared_ptr<platform::ViewController>& older);
     void fillContactPage(ContactInfoViewController& page) const;
+    void openContactPage();
     void fillHistoryPage(ContactHistoryViewController& page) const;
     void openHistory(std::shared_ptr<ContactInfoModel> info, std::vector<std::shared_ptr<ContactHistoryInfo>> calls);
     void detailPageEnded(const ContactInfoViewController* page);

@@ -5,6 +5,7 @@
 
 #include "app/feedback/UMFeedbackMessage.h"
 #include "app/feedback/ZVFeedbackManager.h"
+#include "app/feedback/ui/FeedbackHeader.h"
 #include "app/feedback/ui/FeedbackSkin.h"
 #include "app/feedback/ui/MessageBubble.h"
 #include "app/feedback/ui/MessageListCell.h"
@@ -83,23 +84,12 @@ void UMFeedbackController::viewDidLoad() {
     SkinHost host(this);
     auto weak = weakSelf();
 
-    headerBar_ = HeaderBar::initHeaderBar();
-    WithSkin::setSkinStyleWithHostForStyle(*headerBar_, host, std::string("defaultHeaderView_style"));
-    titleLabel_ = std::make_shared<platform::Label>(platform::Rect{(sw - 198) / 2, top, 198, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*titleLabel_, host, std::string("defaultUILabel_style"));
-    titleLabel_->setFont(platform::Font::systemFont(19));
-    titleLabel_->setTextAlignment(platform::TextAlignment::Center);
-    titleLabel_->setBackgroundColor(platform::Color::clearColor());
-    titleLabel_->setText(platform::L("umeng_feedback_title"));
-    headerBar_->addSubview(titleLabel_);
-    backButton_ = ZVHeaderButton::initLeftBtnWithFrame({0, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*backButton_, host, std::string("default_backButton_style"));
-    backButton_->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto self = weak.lock()) self->gotoBack();
-        },
-        platform::ControlEvents::TouchUpInside);
-    headerBar_->addSubview(backButton_);
+    auto headerViews = FeedbackHeader::make(host, platform::L("umeng_feedback_title"), [weak] {
+        if (auto self = weak.lock()) self->gotoBack();
+    });
+    headerBar_ = headerViews.bar;
+    titleLabel_ = headerViews.title;
+    backButton_ = headerViews.back;
     root->addSubview(headerBar_);
 
     toolBottomBar_ = std::make_shared<platform::View>(platform::Rect{0, sh - 45 + top - 20, sw, 45});
@@ -520,13 +510,11 @@ void UMFeedbackController::cancelButtonAction() {
 
 // The keyboard.
 
-void UMFeedbackController::keyboardWillShow(const platform::Value& userInfo) {
-    const platform::Rect end = platform::Keyboard::frameFromUserInfo(userInfo, platform::Keyboard::kFrameEndKey);
-    const double k = view()->convertRectFromView(end, nullptr).size.height;
-    const double delta = keyboardHeight_ - k;
+// The list grows by `delta` and the input bar moves down by it (negative: up).
+void UMFeedbackController::slideForKeyboard(double delta, double duration) {
     auto list = messageListView_;
     auto bar = toolBottomBar_;
-    platform::View::animateWithDuration(keyboardDuration(userInfo), [list, bar, delta] {
+    platform::View::animateWithDuration(duration, [list, bar, delta] {
         auto lf = list->frame();
         lf.size.height += delta;
         list->setFrame(lf);
@@ -534,6 +522,13 @@ void UMFeedbackController::keyboardWillShow(const platform::Value& userInfo) {
         bf.origin.y += delta;
         bar->setFrame(bf);
     });
+}
+
+void UMFeedbackController::keyboardWillShow(const platform::Value& userInfo) {
+    const platform::Rect end = platform::Keyboard::frameFromUserInfo(userInfo, platform::Keyboard::kFrameEndKey);
+    const double k = view()->convertRectFromView(end, nullptr).size.height;
+    const double delta = keyboardHeight_ - k;
+    slideForKeyboard(delta, keyboardDuration(userInfo));
     keyboardHeight_ = k;
     const int count = static_cast<int>(allMessages().size());
     if (count >= 2)
@@ -542,16 +537,7 @@ void UMFeedbackController::keyboardWillShow(const platform::Value& userInfo) {
 
 void UMFeedbackController::keyboardWillHide(const platform::Value& userInfo) {
     const double delta = keyboardHeight_;
-    auto list = messageListView_;
-    auto bar = toolBottomBar_;
-    platform::View::animateWithDuration(keyboardDuration(userInfo), [list, bar, delta] {
-        auto lf = list->frame();
-        lf.size.height += delta;
-        list->setFrame(lf);
-        auto bf = bar->frame();
-        bf.origin.y += delta;
-        bar->setFrame(bf);
-    });
+    slideForKeyboard(delta, keyboardDuration(userInfo));
     keyboardHeight_ = 0;
 }
 

@@ -105,6 +105,7 @@ private:
     std::weak_ptr<UMFeedbackController> weakSelf();
     void stopTimer();
     void removeUserInfoView();
+    void slideForKeyboard(double delta, double duration);
 
     double keyboardHeight_ = 0;
     bool isKeyboardShow_ = false;

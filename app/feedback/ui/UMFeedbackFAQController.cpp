@@ -1,5 +1,6 @@
 #include "app/feedback/ui/UMFeedbackFAQController.h"
 
+#include "app/feedback/ui/FeedbackHeader.h"
 #include "app/feedback/ui/FeedbackSkin.h"
 #include "app/feedback/ui/UMFeedbackController.h"
 #include "app/foundation/AppConfiguration.h"
@@ -78,24 +79,12 @@ void UMFeedbackFAQController::viewDidLoad() {
     SkinHost host(this);
     std::weak_ptr<UMFeedbackFAQController> weak = std::static_pointer_cast<UMFeedbackFAQController>(shared_from_this());
 
-    headerBar_ = HeaderBar::initHeaderBar();
-    WithSkin::setSkinStyleWithHostForStyle(*headerBar_, host, std::string("defaultHeaderView_style"));
-    titleLable_ = std::make_shared<platform::Label>(platform::Rect{(sw - 198) / 2, top, 198, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*titleLable_, host, std::string("defaultUILabel_style"));
-    titleLable_->setFont(platform::Font::systemFont(19));
-    titleLable_->setTextAlignment(platform::TextAlignment::Center);
-    titleLable_->setBackgroundColor(platform::Color::clearColor());
-    titleLable_->setText(platform::L("Feedback"));
-    headerBar_->addSubview(titleLable_);
-
-    backButton_ = ZVHeaderButton::initLeftBtnWithFrame({0, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*backButton_, host, std::string("default_backButton_style"));
-    backButton_->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto self = weak.lock()) self->gotoBack();
-        },
-        platform::ControlEvents::TouchUpInside);
-    headerBar_->addSubview(backButton_);
+    auto headerViews = FeedbackHeader::make(host, platform::L("Feedback"), [weak] {
+        if (auto self = weak.lock()) self->gotoBack();
+    });
+    headerBar_ = headerViews.bar;
+    titleLable_ = headerViews.title;
+    backButton_ = headerViews.back;
 
     rightIcon_ = std::make_shared<ZVHeaderButton>(platform::Rect{sw - 50, 0, 50, 45});
     WithSkin::setSkinStyleWithHostForStyle(*rightIcon_, host, std::string("umeng_feedback_faq_righticon_style"));

@@ -3,14 +3,17 @@
 #include <algorithm>
 
 #include "app/account/login/LoginPassViewController.h"
+#include "app/account/relogin/LoginTargetPages.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/account/centre/PersonalCenterController.h"
 #include "app/serviceaccounts/PublicNumberListController.h"
+#include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
 #include "app/web/HandlerWebViewController.h"
 #include "app/web/Tamarack.h"
+#include "app/web/YellowPageWebViewController.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
@@ -87,4 +90,24 @@ void LocalPageRegistry::install() {
     PelhamManager::setWebPageOpener([](const std::string& url, const std::string& title, bool) {
         return openWebPage(url, title, Tamarack::isTrustedPage(url), true);
     });
+    // The market and coupons pages that logins made for them open.
+    LoginTargetPages::install(
+        {.market =
+             [](const std::string& url, const std::string& title) {
+                 auto page = std::make_shared<HandlerWebViewController>();
+                 page->setUrl_string(url);
+                 page->setHeader_title(title);
+                 // The address may come from a push or a page: the bridge only for our own hosts.
+                 page->setScriptBridgeAllowed(AppConfiguration::isServiceHttpsUrl(url));
+                 return std::static_pointer_cast<platform::ViewController>(page);
+             },
+         .coupon =
+             [](const std::string& url, const std::string& title) {
+                 auto page = std::make_shared<YellowPageWebViewController>();
+                 page->setUrl_string(url);
+                 page->setWeb_title(title);
+                 page->view()->setFrame({0, 0, screenWidth(), applicationFrameHeight() - 50 + headerBarTopOffset()});
+                 page->loadURL();
+                 return std::static_pointer_cast<platform::ViewController>(page);
+             }});
 }

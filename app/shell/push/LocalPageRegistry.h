@@ -1,7 +1,8 @@
 #pragma once
 // The fixed registry of pages that outside data (pushes, presentation actions) may open
 // by name, and the web page such data opens. install() makes the presentation library
-// open pages and web addresses through them. Main thread.
+// open pages and web addresses through them, and gives the login contract the market and
+// coupons pages that logins made for them open. Main thread.
 #include <functional>
 #include <memory>
 #include <string>

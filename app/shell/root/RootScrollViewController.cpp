@@ -10,7 +10,7 @@
 #include "app/shell/standins/AllViewController.h"
 #include "app/shell/standins/ContactViewController.h"
 #include "app/shell/standins/FilterContactResultListView.h"
-#include "app/shell/standins/SearchResultViewController.h"
+#include "app/contactlist/SearchResultViewController.h"
 #include "app/shell/standins/YellowPageMainTabController.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"

@@ -1,7 +1,7 @@
 #include "app/shell/standins/AllViewController.h"
 
 #include "app/contactinfo/operation/LongGestureController.h"
-#include "app/shell/standins/SearchResultViewController.h"
+#include "app/contactlist/SearchResultViewController.h"
 
 AllViewController::AllViewController()
     : longGestureController_(

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "platform/base/Utf.h"
 #include "tallis/search/CityGroupMgr.h"
@@ -135,4 +136,54 @@ TEST(CityGroups, Utf8Conversions) {
     EXPECT_EQ(u"\uFFFDa\uFFFD\uFFFD", platform::text::toUtf16("\xff"
                                                               "a\xe5\xbc"));
     EXPECT_EQ(u"\uFFFD", CityGroup("\xff").name16());
+}
+
+// Many numbers (the filings grow), a phone id filed again (it moves), ids wider than 32
+// bits, and a group that empties and comes back, against a model of the groups.
+TEST(CityGroups, FilingsAgreeWithAModel) {
+    CityGroupMgr mgr(std::make_shared<FakeNumbers>());
+    const std::u16string guangzhou = u"13800138000", beijing = u"13900139000", other = u"10086";
+    const std::string guangzhouName = "\xe5\xb9\xbf\xe5\xb7\x9e", beijingName = "\xe5\x8c\x97\xe4\xba\xac";
+    std::map<long, std::pair<long, std::string>> filed;  // phone id: contact, group
+    auto file = [&](long contact, long phone, const std::u16string& number) {
+        mgr.addNumber(contact, phone, number);
+        filed[phone] = {contact, number == guangzhou ? guangzhouName
+                                 : number == beijing ? beijingName
+                                                     : std::string("Others")};
+    };
+    auto unfile = [&](long phone) {
+        mgr.deleteNumber(0, phone);
+        filed.erase(phone);
+    };
+    auto expected = [&] {
+        std::map<std::string, std::set<long>> contacts;
+        for (const auto& [phone, f] : filed) contacts[f.second].insert(f.first);
+        return contacts;
+    };
+    auto actual = [&] {
+        std::vector<CityResult> records(static_cast<size_t>(mgr.getGroupCount()));
+        std::vector<CityResult*> pointers;
+        for (auto& r : records) pointers.push_back(&r);
+        mgr.getCityResults(pointers.data(), static_cast<int>(pointers.size()));
+        std::map<std::string, std::set<long>> contacts;
+        for (CityResult* r : pointers) contacts[r->name()] = r->contacts();
+        return contacts;
+    };
+    for (long i = 0; i < 2000; ++i) file(i / 3, i * 7 + 1, i % 4 == 0 ? beijing : i % 4 == 1 ? guangzhou : other);
+    EXPECT_EQ(expected(), actual());
+    file(9, 1, guangzhou);  // filed as Beijing (i = 0): moves
+    const long wide = 1L << 40;
+    file(1L << 35, wide, beijing);
+    file(5, -wide, other);
+    file(1L << 36, 3, guangzhou);  // a 32-bit phone id of a wide contact
+    EXPECT_EQ(expected(), actual());
+    for (long i = 0; i < 2000; i += 4) unfile(i * 7 + 1);  // every Beijing number but the wide one
+    unfile(wide);
+    EXPECT_EQ(2, mgr.getGroupCount());
+    EXPECT_EQ(expected(), actual());
+    file(1, 100000, beijing);  // the group comes back
+    unfile(-wide);
+    unfile(424242);  // never filed
+    EXPECT_EQ(3, mgr.getGroupCount());
+    EXPECT_EQ(expected(), actual());
 }

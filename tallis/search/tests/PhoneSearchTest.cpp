@@ -118,8 +118,9 @@ TEST(PhoneSearch, DeletesEachPhoneIdInAnyOrder) {
     for (size_t k = 0; k < order.size(); ++k) {
         index.deleteNumber(idOf(order[k]));
         EXPECT_TRUE(query(index, numberOf(order[k])).empty()) << order[k];
-        if (k + 1 < order.size() && k % 7 == 0)
+        if (k + 1 < order.size() && k % 7 == 0) {
             EXPECT_EQ(query(index, numberOf(order[k + 1])), std::vector<long>{order[k + 1]});
+        }
     }
     EXPECT_EQ(0u, index.liveEntryCount());
 }

@@ -1,17 +1,19 @@
 // The contact lists' rows: contact rows of each display type (nothing, the note, the
-// creation time; the free-call badge on a product user's row) and search-result rows with
-// their matched characters coloured, on plain lists of the sample contacts until the
-// contact lists themselves come.
+// creation time; the free-call badge on a product user's row) on a plain list of the sample
+// contacts until the contact lists themselves come, and the contact search results page
+// with its matched characters coloured, also with one row's operation strip open.
 #include <algorithm>
 
 #include "app/contactlist/ContactItemCell.h"
-#include "app/contactlist/ContactSearchResultCell.h"
+#include "app/contactinfo/operation/LongGestureController.h"
+#include "app/contactlist/SearchResultViewController.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/Person.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/PhoneNumber.h"
+#include "app/numbers/SearchResultModel.h"
 #include "app/search/SearchItemModel.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -30,7 +32,6 @@ class ContactListRowsPage : public platform::ViewController,
                             public platform::TableViewDataSource,
                             public platform::TableViewDelegate {
 public:
-    explicit ContactListRowsPage(bool search) : search_(search) {}
     std::string className() const override { return "ContactListRowsPage"; }
     void viewDidLoad() override {
         platform::ViewController::viewDidLoad();
@@ -53,34 +54,61 @@ public:
     std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView&,
                                                                    platform::IndexPath ip) override {
         const auto& item = contacts_[static_cast<size_t>(ip.row)];
-        if (!search_) {
-            auto cell = ContactItemCell::initWithStyle(platform::TableViewCellStyle::Default, std::nullopt,
-                                                       item->personID, false, nullptr, {screenWidth() - 24, 50});
-            if (ip.row % 3 == 1 && item->note().value_or("").empty())
-                item->setNote(std::string("Met at the spring fair"));
-            cell->setMemberCellDataWithCacheItemData(item, ip.row % 3);
-            cell->selfSkinChange("ContactItemCell_style");
-            return cell;
-        }
-        auto hit = std::make_shared<SearchItemModel>();
-        hit->personID = item->personID;
-        hit->name = item->fullName.value_or("");
-        auto phone = item->mainPhone();
-        hit->number = phone && phone->number() ? *phone->number() : "";
-        if (ip.row % 2 == 0)
-            hit->hitNameInfo = {0, 1, 2, 2};
-        else
-            hit->hitNumberInfo = {3, 4};
-        return ContactSearchResultCell::initWithStyle(platform::TableViewCellStyle::Subtitle, std::nullopt, hit);
+        auto cell = ContactItemCell::initWithStyle(platform::TableViewCellStyle::Default, std::nullopt, item->personID,
+                                                   false, nullptr, {screenWidth() - 24, 50});
+        if (ip.row % 3 == 1 && item->note().value_or("").empty()) item->setNote(std::string("Met at the spring fair"));
+        cell->setMemberCellDataWithCacheItemData(item, ip.row % 3);
+        cell->selfSkinChange("ContactItemCell_style");
+        return cell;
     }
 
 private:
     std::shared_ptr<ContactListRowsPage> self() {
         return std::static_pointer_cast<ContactListRowsPage>(platform::ViewController::shared_from_this());
     }
-    bool search_;
     std::vector<std::shared_ptr<ContactCacheDataModel>> contacts_;
     std::shared_ptr<platform::TableView> table_;
+};
+
+// The search results page over a page of the contacts list's height, given one hit per
+// sample contact: name letters on even rows, number digits on odd ones.
+class SearchResultsHost : public platform::ViewController {
+public:
+    explicit SearchResultsHost(bool openStrip) : openStrip_(openStrip) {}
+    std::string className() const override { return "SearchResultsHost"; }
+    void viewDidLoad() override {
+        platform::ViewController::viewDidLoad();
+        view()->setBackgroundColor(platform::Color::whiteColor());
+        auto result = std::make_shared<SearchResultModel>();
+        result->searchKey = "z";
+        int row = 0;
+        for (const auto& contact : Person::queryAllContactsHavePhones()) {
+            auto item = contact ? ContactCacheDataManager::instance()->contactCacheItem(contact->personID) : nullptr;
+            if (!item) continue;
+            auto hit = std::make_shared<SearchItemModel>();
+            hit->personID = item->personID;
+            hit->name = item->fullName.value_or("");
+            auto phone = item->mainPhone();
+            hit->number = phone && phone->number() ? *phone->number() : "";
+            if (row++ % 2 == 0)
+                hit->hitNameInfo = {0, 1, 2, 2};
+            else
+                hit->hitNumberInfo = {3, 4};
+            result->searchResults.emplace_back(hit);
+        }
+        results_ = std::make_shared<SearchResultViewController>();
+        results_->setCellIdentifier(std::string("gallery-results"));
+        view()->addSubview(results_->view());
+        results_->refreshMyResult(result);
+        if (openStrip_ && result->searchResults.size() > 1) {
+            results_->longGestureController()->setCurrentSelectIndexPath(platform::IndexPath{0, 1});
+            results_->longGestureController()->enterLongGestureMode();
+        }
+    }
+
+private:
+    bool openStrip_;
+    std::shared_ptr<SearchResultViewController> results_;
 };
 
 // Free calls on, and the first sample contact's main number a product user's.
@@ -97,15 +125,16 @@ void markFirstProductUser() {
     }
 }
 
-std::function<bool(phonesim::Simulator&, std::string*)> showRows(bool search) {
-    return [search](phonesim::Simulator& sim, std::string* error) {
+std::function<bool(phonesim::Simulator&, std::string*)> showPage(
+    std::function<std::shared_ptr<platform::ViewController>()> make) {
+    return [make](phonesim::Simulator& sim, std::string* error) {
         auto nav = ZuviDialerAppDelegate::naviController();
         if (!nav) {
             if (error) *error = "no navigation controller";
             return false;
         }
         markFirstProductUser();
-        nav->pushViewController(std::make_shared<ContactListRowsPage>(search), false);
+        nav->pushViewController(make(), false);
         sim.advance(1);
         return true;
     };
@@ -116,9 +145,12 @@ std::function<bool(phonesim::Simulator&, std::string*)> showRows(bool search) {
 void addContactListShots(std::vector<GalleryShot>& shots) {
     shots.push_back({"contactlist-rows",
                      "Contact rows: display types 0, 1 (note) and 2 (creation time); badge on a product user", false,
-                     false, showRows(false)});
-    shots.push_back({"contactlist-search-rows", "Search-result rows: matched name letters and number digits coloured",
-                     false, false, showRows(true)});
+                     false, showPage([] { return std::make_shared<ContactListRowsPage>(); })});
+    shots.push_back({"contactlist-results",
+                     "Contact search results: matched name letters and number digits coloured, badge on a product user",
+                     false, false, showPage([] { return std::make_shared<SearchResultsHost>(false); })});
+    shots.push_back({"contactlist-results-open", "Contact search results with the second row's operation strip open",
+                     false, false, showPage([] { return std::make_shared<SearchResultsHost>(true); })});
 }
 
 }  // namespace gallery

@@ -7,6 +7,8 @@
 #include "app/foundation/history/ZuviHistoryManager.h"
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/EditVoipViewController.h"
+#include "app/account/relogin/FlowEditViewController.h"
+#include "app/account/relogin/LoginTargetPages.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/account/relogin/MessageBoxManager.h"
 #include "app/foundation/AppConfiguration.h"
@@ -15,11 +17,13 @@
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/CalderSetting.h"
+#include "calder/Request.h"
 #include "app/net/VoipAccountInfo.h"
 #include "app/net/tests/LoopbackServiceHost.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SecretStore.h"
 #include "platform/foundation/UserDefaults.h"
@@ -46,6 +50,15 @@ public:
 class ContractGuidePage : public platform::ViewController {
 public:
     std::string className() const override { return "LoginGuideViewController"; }
+};
+
+// A web page as the launch's makers would give it: its address and title.
+class TargetPage : public platform::ViewController {
+public:
+    TargetPage(std::string kind, std::string url, std::string title)
+        : kind(std::move(kind)), url(std::move(url)), title(std::move(title)) {}
+    std::string className() const override { return kind; }
+    std::string kind, url, title;
 };
 
 class LoginContractTest : public TempDeviceTest {
@@ -87,9 +100,17 @@ protected:
                                     [this] { ++engineStops; }});
         LoginController::setDeviceReporter([this](const std::string& token) { reported.push_back(token); });
         MessageBoxManager::shareInstance()->removeAllCards();
+        auto maker = [](const char* kind) {
+            return [kind](const std::string& url, const std::string& title) {
+                return std::static_pointer_cast<platform::ViewController>(
+                    std::make_shared<TargetPage>(kind, url, title));
+            };
+        };
+        LoginTargetPages::install({.market = maker("Market"), .coupon = maker("Coupon")});
     }
     void TearDown() override {
         EXPECT_TRUE(platform::pumpUntilIdle());
+        LoginTargetPages::install({});
         LoginController::setPages({});
         LoginController::setEngine({});
         LoginController::setDeviceReporter(nullptr);
@@ -168,8 +189,10 @@ TEST_F(LoginContractTest, LoginCheckOverEveryKindLoggedInAndOut) {
             settle();
             EXPECT_TRUE(std::dynamic_pointer_cast<EditVoipViewController>(navigation->topViewController()));
             navigation->popToRootViewController(false);
-        } else if (auto recording = std::dynamic_pointer_cast<RecordingJumpLoginController>(delegate)) {
-            EXPECT_EQ(std::vector<bool>{true}, recording->recordedJumps());
+        } else if (kind == 2 || kind == 3 || kind == 5) {
+            settle();
+            EXPECT_EQ(2u, navigation->viewControllers().size());  // the kind's page
+            navigation->popToRootViewController(false);
         }
         EXPECT_EQ(1u, navigation->viewControllers().size());
         EXPECT_EQ(0, opened);
@@ -438,3 +461,77 @@ TEST_F(LogoutTest, LogoutWhileLoggedOutOnlyForgetsTheCredentials) {
 }
 
 }  // namespace
+
+// The wallet, market and coupons kinds open their page once the user is logged in: at once
+// and animated when already logged in, after a fresh login, and below the login guide without
+// animation when the guide follows.
+TEST_F(LoginContractTest, OriginKindsOpenTheirPageAfterLogin) {
+    const std::pair<int, const char*> kinds[] = {{2, "FlowEditViewController"}, {3, "Market"}, {5, "Coupon"}};
+    for (const auto& [kind, page] : kinds) {
+        for (int way : {0, 1, 2}) {  // logged in; fresh login; fresh login then the guide
+            SCOPED_TRACE(std::to_string(kind) + " way " + std::to_string(way));
+            if (way == 0) UDM::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
+            LoginController::checkLoginWithDelegate(ofKind(kind));
+            if (way == 0) {
+                EXPECT_TRUE(navigation->isTransitioning());  // pushed with animation
+            } else {
+                settle();
+                ASSERT_TRUE(loginPage());
+                if (way == 2) UDM::setBoolValueForKey(true, "SHOULD_SHOW_LOGIN_GUIDE");
+                UDM::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
+                loginPage()->ui();
+            }
+            settle();
+            const auto pages = navigation->viewControllers();
+            ASSERT_EQ(way == 2 ? 3u : 2u, pages.size());
+            EXPECT_EQ(page, pages[1]->className());
+            if (way == 2) EXPECT_EQ("LoginGuideViewController", pages[2]->className());
+            navigation->popToRootViewController(false);
+            UDM::removeObjectForKey("ZUVI_USER_HAS_LOGIN");
+        }
+    }
+    EXPECT_TRUE(UDM::boolValueForKey("CALL_FLOW_BUSINESS_KNOWN"));  // set by the wallet, left YES
+}
+
+TEST_F(LoginContractTest, MarketAndCouponAddresses) {
+    const std::string timeline = AppConfiguration::marketTimelineUrl();
+    EXPECT_TRUE(timeline.ends_with("voip/inapp/v_timeline/index.html"));
+    const std::pair<const char*, std::string> market[] = {
+        {"", timeline},
+        {"https://m.example.org/a?b=1", "https://m.example.org/a?b=1"},
+        {"HTTP://m.example.org/", "HTTP://m.example.org/"},
+        {"javascript:alert(1)", timeline},  // other schemes from pushes and pages stay closed
+        {"file:///etc/passwd", timeline},
+    };
+    for (const auto& [url, expected] : market) {
+        SCOPED_TRACE(url);
+        auto delegate = MarketLoginController::withOrigin("o");
+        delegate->setUrl(url);
+        EXPECT_EQ(expected, delegate->pageAddress());
+    }
+    UDM::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
+    auto delegate = MarketLoginController::withOrigin("o");
+    LoginController::checkLoginWithDelegate(delegate);
+    settle();
+    auto opened = std::dynamic_pointer_cast<TargetPage>(navigation->topViewController());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(timeline, opened->url);
+    EXPECT_EQ(platform::Localization::localizedString("personal_center_setting_activity_center"), opened->title);
+    navigation->popToRootViewController(false);
+
+    // The token is percent-encoded, and goes only to the service's own HTTPS page server.
+    CalderSetting().set(calder::kCookieKey, "auth_token=a b&c=d;path=/");
+    EXPECT_EQ("https://www.zuvi.cn/page_v3/activity_recharge_price.html?_token=a%20b%26c%3Dd",
+              CouponLoginController::pageAddress());
+    LoginController::checkLoginWithDelegate(CouponLoginController::withOrigin("o"));
+    settle();
+    opened = std::dynamic_pointer_cast<TargetPage>(navigation->topViewController());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(CouponLoginController::pageAddress(), opened->url);
+    EXPECT_EQ(platform::Localization::localizedString("personal_center_setting_coupon"), opened->title);
+    AppConfiguration::setYellowPageBaseUrl("http://www.zuvi.cn/page/");
+    EXPECT_EQ("http://www.zuvi.cn/page_v3/activity_recharge_price.html", CouponLoginController::pageAddress());
+    AppConfiguration::setYellowPageBaseUrl("https://pages.example.org/page/");
+    EXPECT_EQ("https://pages.example.org/page_v3/activity_recharge_price.html", CouponLoginController::pageAddress());
+    AppConfiguration::resetToDefaults();
+}

@@ -1,9 +1,0 @@
-#include "app/shell/standins/SearchResultViewController.h"
-
-#include "app/contactinfo/operation/LongGestureController.h"
-
-SearchResultViewController::SearchResultViewController()
-    : longGestureController_(
-          LongGestureController::initWithViewControllerTableViewDelegateSupportedType(nullptr, nullptr, {}, 4)) {
-    setTitle("SearchResultViewController");
-}
