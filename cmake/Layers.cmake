@@ -29,7 +29,7 @@ dialer_layer(3 platform_foundation platform/foundation
   "values, text helpers, dates, property lists, keyed archives, JSON, regular expressions, files, user defaults, notifications, localisation, device info"
   Value.h Text.h UserDefaults.h NotificationCenter.h Files.h)
 dialer_layer(3 platform_media platform/media
-  "system sounds, the voice device, the audio session (category, loudspeaker, route, proximity), the player of sound files, the camera's authorisation"
+  "system sounds, the voice device, the audio session (category, loudspeaker, route, proximity), the player of sound files, the camera's authorisation, the microphone permission"
   SystemSounds.h SoundDevice.h AudioSession.h AudioPlayer.h CameraAuthorization.h)
 dialer_layer(3 platform_net platform/net
   "HTTP (libcurl), resumable asynchronous transfers, gzip, reachability of the network, TCP and UDP sockets"
@@ -62,7 +62,7 @@ dialer_layer(4 platform_sip platform/sip
   "our SIP user agent: signalling (belle-sip), media (mediastreamer2, oRTP), relay-only ICE with connectivity checks, FEC, the SIP queue"
   SipCallAgent.h SipRegistration.h MediaSession.h Fec.h SipQueue.h)
 dialer_layer(4 platform_net_testserver platform/net/testserver
-  "the loopback HTTP and HTTPS server of the tests, with its test certificate authority"
+  "the loopback HTTP and HTTPS server of the tests, with its test certificate authority; loopback UDP peers, STUN and advertisement responders"
   HttpTestServer.h TestCertificateAuthority.h)
 dialer_layer(5 platform_addressbookui platform/addressbookui
   "the address book's own screens: the new-person editor (also the edit screen) and the people picker, finished from the device side"
@@ -153,7 +153,7 @@ dialer_layer(104 app_gesture_recognizer app/gesture/recognizer
 dialer_layer(105 app_gesture app/gesture
   "gesture dialling: the gesture library and its three files, gesture names and labels, the shared gesture model and its switch, the layer over the dial-pad keys and the unrecognised-gesture bar"
   GestureModel.h GestureRecognizer.h GestureUtility.h PhonePadGestureView.h GestureUnRecognizerBar.h)
-dialer_layer(106 app_account_payments app/account/payments
+dialer_layer(106 app_payments app/payments
   "payments: the hand-over of pages' Alipay and WeChat Pay orders to the kits and their one-shot results, the Alipay transfer to a contact with its dialog; below the contact screens that offer the transfer"
   AlipayController.h AlipayUtil.h AlipayPopupView.h)
 dialer_layer(110 app_contactinfo_composer app/contactinfo/composer
@@ -165,6 +165,9 @@ dialer_layer(110 app_contactinfo_standins app/contactinfo/standins
 dialer_layer(113 app_contactinfo_screens app/contactinfo/screens
   "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice"
   ZVABPersonActionController.h ZVContactPhotoActionController.h ContactEditNoteView.h)
+dialer_layer(115 app_calling_topsection app/calling/topsection
+  "the top sections of the free-call and account pages: the header bar with its back and icon buttons, the balance wave header and its water layers; below the account pages and the free-call settings page that use them"
+  VoipTopSectionHeaderBar.h WaveTopSectionView.h FlowWaterWaveView.h)
 dialer_layer(119 app_account_centre_base app/account/centre/base
   "the personal centre's base: the built-in avatars, the market toast and its package (confined folder, checked unpacking), the entry icon of the tab headers; below the login contract, which reads the market toast, and the dial pad, which places the icon"
   PersonalCenterUtility.h EntranceIcon.h FrameAnimationView.h)
@@ -183,6 +186,9 @@ dialer_layer(122 app_account_centre app/account/centre
 dialer_layer(120 app_account_alerts app/account/alerts
   "daily-reward alert"
   CheckboxAlertView.h)
+dialer_layer(123 app_account_stream app/account/stream
+  "the bonus-history page of one bonus type (free minutes or data traffic), opened from the free-call settings page's header button"
+  UserStreamViewController.h)
 dialer_layer(130 app_web app/web
   "web pages, link model, script bridge and page commands; the seams the local-services library fills at launch"
   CommonWebViewController.h YellowPageWebViewController.h QXUrl.h FennickWebHandler.h WebPageHooks.h YellowPageSeams.h)
@@ -224,6 +230,12 @@ dialer_layer(162 app_calling_displays app/calling/displays
 dialer_layer(162 app_calling_controls app/calling/controls
   "the calling screen's controls: the round call button, the function-button panel with the try-call-back bubble, the warning banner, the in-call tone keypad and its display"
   VoipSimpleButton.h CallFunctionButtons.h CallHeaderView.h CallKeyboard.h CallKeyboardDisplay.h)
+dialer_layer(162 app_calling_commercial app/calling/commercial
+  "the in-call advertisement: its Protocol Buffers messages (compiled at build time), their datagram frame, and the client that asks the advertisement servers over UDP before a call and reports display and click"
+  CallCommercialManager.h CommercialFrame.h AdMessages.proto)
+dialer_layer(163 app_calling_popups app/calling/popups
+  "the call path's pop-ups: the free-call chooser and its advertisement cell, the landline area-code pop-up and its field, the first free-call prompt, the roaming notice and the other free-call notices"
+  VoipCallPopUpView.h VoipFirstCallView.h VoipLandlineAddZoneView.h CallCommercialCell.h VoipInternationalRoamingView.h FreeCallNotices.h)
 dialer_layer(170 app_dialer_call app/dialer/call
   "the call path: every outgoing call, number classes, IP prefix, call state, maintenance codes"
   ZVCallActionController.h TestSupport.h)
@@ -235,7 +247,7 @@ dialer_layer(171 app_dialer_calllog app/dialer/calllog
   CallLogCell.h WithEyeViewForBaseContactCell.h PanContactsCellStrategy.h ZVClearCallLogActionController.h)
 # The operation commands and the long-press mode sit above the call path; the dial pad's
 # lists and the contact lists install the mode.
-dialer_layer(171 app_contactinfo_operation app/contactinfo/operation
+dialer_layer(171 app_dialer_operation app/dialer/operation
   "operation commands on one list item (call, message, copy, share, contact edits, favourites, call removal, Alipay), their factory by type number, the long-press mode of a list with its command strip and More sheet"
   OperationCommandBase.h CommandDataHelper.h OperationCommandCreator.h LongGestureController.h LongGestureOperationView.h)
 dialer_layer(172 app_dialer app/dialer
@@ -252,13 +264,16 @@ dialer_layer(174 app_contactpage_ui app/contactpage/ui
 # The contact lists' rows and filter tree sit above the contact pages, whose opener and
 # long-press mode they use.
 dialer_layer(175 app_contactlist app/contactlist
-  "the contacts tab's pieces: the contact row, the search-result row and the contact search results page, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) and their data sources"
-  ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h)
+  "the contacts tab's pieces: the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile and special-entry row, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) and their data sources"
+  ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h)
 dialer_layer(180 app_shell_standins app/shell/standins
   "least forms of pages later subsystems build (one class a file)")
 dialer_layer(180 app_shell_settings app/shell/settings
   "settings pages built from data (models, builder, table page, rows and cells)"
   SettingsCreator.h DefaultSettingViewController.h SettingCellView.h SettingsPageMakers.h)
+dialer_layer(181 app_calling_settings app/calling/settings
+  "the free-call settings page (balance wave, month-end strip, guide and invite bar, the six switch and link rows), the invitation-code pop-up, the free-call input bar and the circles' top section; the launch gives the login contract its maker"
+  EditVoipViewController.h VoipInvitationCodeView.h VoipInputTextFieldBar.h VoipTopSectionView.h)
 dialer_layer(181 app_shell_root app/shell/root
   "root page with its three tabs and tab bar"
   RootScrollViewController.h RootScrollView.h RootTabBar.h)

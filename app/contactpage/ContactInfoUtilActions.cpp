@@ -11,7 +11,7 @@
 #include "app/contactpage/ContactInfoUtil.h"
 #include "app/contactinfo/composer/ZVMFMailActionController.h"
 #include "app/contactinfo/composer/ZVMFMessageActionController.h"
-#include "app/contactinfo/operation/ShareContactCommand.h"
+#include "app/dialer/operation/ShareContactCommand.h"
 #include "app/contactinfo/screens/ContactEditNoteView.h"
 #include "app/contactinfo/screens/ZVABPersonActionController.h"
 #include "app/contactinfo/screens/ZVContactPhotoActionController.h"

@@ -3,8 +3,8 @@
 #include "app/gesture/GestureUnRecognizerBar.h"
 
 #include "app/dialer/calllog/PanContactsCellStrategy.h"
-#include "app/contactinfo/operation/LongGestureController.h"
-#include "app/contactinfo/operation/LongGestureOperationView.h"
+#include "app/dialer/operation/LongGestureController.h"
+#include "app/dialer/operation/LongGestureOperationView.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/SearchResultCell.h"
 #include "app/foundation/settings/AppSettingsModel.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/contactinfo/operation/LongGestureStatusChangeDelegate.h"
+#include "app/dialer/operation/LongGestureStatusChangeDelegate.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 

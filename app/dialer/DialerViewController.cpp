@@ -7,7 +7,7 @@
 #include "app/calllog/CallLogDBA.h"
 #include "app/dialer/calllog/CallLogCell.h"
 #include "app/contactinfo/composer/ZVMFMessageActionController.h"
-#include "app/contactinfo/operation/LongGestureController.h"
+#include "app/dialer/operation/LongGestureController.h"
 #include "app/contacts/ContactCacheChangeCommand.h"
 #include "app/contacts/NotiPersonChangeData.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"

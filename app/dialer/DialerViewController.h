@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/dialer/calllog/CallLogTitleView.h"
-#include "app/contactinfo/operation/LongGestureStatusChangeDelegate.h"
+#include "app/dialer/operation/LongGestureStatusChangeDelegate.h"
 #include "app/dialer/DialerSearchResultViewController.h"
 #include "app/account/centre/base/EntranceIcon.h"
 #include "app/presentation/ui/PelhamToolBarView.h"

@@ -10,6 +10,8 @@ namespace tallis {
 // Ø to o): one unit for one unit, so that ranges stay those of the name.
 char16_t toLowerCase(char16_t c);
 bool isPunctuation(char16_t c);
+// A combining accent of Latin letters (U+0300 to U+036F).
+inline bool isCombiningMark(char16_t c) { return c >= 0x0300 && c <= 0x036F; }
 // The digit character '2' to '9', or c unchanged.
 char16_t toKeypadDigit(char16_t c);
 // The primary reading of an ideograph; out is left as it was when there is none.

@@ -31,7 +31,8 @@ void ContactIndexRecord::buildCharIndexes() {
     auto flush = [&]() {
         if (run.empty()) return;
         int32_t len = static_cast<int32_t>(run.size());
-        tokens_.push_back(CharIndexFactory::newCharIndex(run, i - len, len, kind == kDigits ? 2 : 1));
+        auto token = CharIndexFactory::newCharIndex(run, i - len, len, kind == kDigits ? 2 : 1);
+        if (!token->key().empty()) tokens_.push_back(std::move(token));  // not a run of accents alone
         run.clear();
         kind = kNone;
     };

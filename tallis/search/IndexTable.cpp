@@ -27,8 +27,8 @@ IndexTable::IndexTable(int alphabetIndex)
 IndexTable::~IndexTable() = default;
 
 ContactIndexRecord* IndexTable::find(int32_t id) const {
-    auto it = byId_.find(id);
-    return it == byId_.end() ? nullptr : it->second;
+    const int32_t* slot = byId_.find(id);
+    return slot ? slotRecords_[static_cast<size_t>(*slot)] : nullptr;
 }
 
 int IndexTable::addKeysOf(ContactIndexRecord& record, int path) {
@@ -67,6 +67,7 @@ void IndexTable::compactIfNeeded() {
         setSlot(record->slot, &record->record());
         slotRecords_.push_back(record.get());
         noteSlot(record->slot, record.get());
+        *byId_.find(id) = record->slot;
         int path = record->keyPath;
         record->keyPath = 0;
         record->keyCount = 0;
@@ -97,7 +98,7 @@ int IndexTable::insertContact(int32_t id, const std::u16string& name, int32_t we
     setSlot(record->slot, &record->record());
     slotRecords_.push_back(record.get());
     noteSlot(record->slot, record.get());
-    byId_[id] = record.get();
+    byId_.tryEmplace(id, record->slot);
     records_.emplace(id, std::move(record));
     return 1;
 }

@@ -14,6 +14,7 @@
 
 #include "platform/base/ProbeSet.h"
 #include "tallis/search/ContactIndexRecord.h"
+#include "tallis/search/IdTable.h"
 #include "tallis/search/SearchEngine.h"
 #include "tallis/search/SearchResult.h"
 
@@ -98,6 +99,7 @@ private:
     // key: the candidate's number in the key store, or -1.
     bool matchResult(SearchResult& result, ContactIndexRecord& record, int mode, int64_t key = -1);
     int32_t matchSingleChar(const ContactIndexRecord& record, int rendering, int variant, SearchResult& result) const;
+    void widenHitsOverMarks(SearchResult& result, ContactIndexRecord& record) const;
     bool prepareKey(ContactIndexRecord& record, int rendering, int variant, int64_t key);
     void prepareDoubledKey();
     int32_t matchDirect(bool initialsForm, SearchResult& result) const;
@@ -143,7 +145,7 @@ private:
     uint32_t storeGeneration_ = 0;
     int alphabetIndex_;
     std::map<int32_t, std::unique_ptr<ContactIndexRecord>> records_;
-    std::unordered_map<int32_t, ContactIndexRecord*> byId_;  // fast lookup beside the ordered map
+    IdTable<int32_t> byId_{-1};  // id to slot: fast look-up beside the ordered map
     int32_t nextSlot_ = 0;
     size_t liveKeys_ = 0;
     bool lettersBuilt_ = false;

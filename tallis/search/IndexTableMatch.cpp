@@ -5,6 +5,10 @@
 
 #include "tallis/search/IndexTable.h"
 
+#include <algorithm>
+
+#include "tallis/search/CharTables.h"
+
 namespace tallis {
 
 namespace {
@@ -61,7 +65,35 @@ bool IndexTable::matchResult(SearchResult& result, ContactIndexRecord& record, i
             matched = true;
         }
     }
+    if (matched) widenHitsOverMarks(result, record);
     return matched;
+}
+
+// A token of a name written with combining accents (e + U+0301) spells its letters
+// without them, so a hit on it counts letters. Such a hit becomes the name units of
+// that many letters from the token's start, with the accents that follow them.
+void IndexTable::widenHitsOverMarks(SearchResult& result, ContactIndexRecord& record) const {
+    const std::u16string& name = record.record().getName();
+    if (std::none_of(name.begin(), name.end(), isCombiningMark)) return;
+    record.ensureCharIndexes();
+    std::vector<int16_t>& hits = result.hits();
+    for (size_t h = 0; h + 1 < hits.size(); h += 2) {
+        const auto& tokens = record.tokens();
+        auto token = std::find_if(tokens.begin(), tokens.end(), [&](const auto& t) { return t->start() == hits[h]; });
+        if (token == tokens.end()) continue;
+        const size_t start = static_cast<size_t>((*token)->start());
+        const size_t end = std::min(name.size(), start + static_cast<size_t>((*token)->length()));
+        if (std::none_of(name.begin() + static_cast<std::ptrdiff_t>(start),
+                         name.begin() + static_cast<std::ptrdiff_t>(end), isCombiningMark))
+            continue;
+        size_t letters = static_cast<size_t>(std::max<int16_t>(hits[h + 1], 0));
+        size_t at = start;
+        while (at < end && (letters > 0 || isCombiningMark(name[at]))) {
+            if (!isCombiningMark(name[at])) --letters;
+            ++at;
+        }
+        hits[h + 1] = static_cast<int16_t>(at - start);
+    }
 }
 
 int32_t IndexTable::matchSingleChar(const ContactIndexRecord& record, int rendering, int variant,

@@ -16,10 +16,14 @@ std::u16string keypadDigits(const std::u16string& letters) {
     return digits;
 }
 
+// Lower-cased and folded; combining accents (e + U+0301, as some address books store
+// é) are left out, so that the plain letters spell the word. The token's span in the
+// name still covers them.
 std::u16string lowerCased(const std::u16string& run) {
     std::u16string out;
     out.reserve(run.size());
-    for (char16_t c : run) out.push_back(toLowerCase(c));
+    for (char16_t c : run)
+        if (!isCombiningMark(c)) out.push_back(toLowerCase(c));
     return out;
 }
 

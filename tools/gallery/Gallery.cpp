@@ -99,6 +99,9 @@ std::vector<GalleryShot> Gallery::shots() {
     addSharingShots(out);
     addSkinShots(out);
     addPresentationShots(out);
+    addFreeCallPopupShots(out);
+    addLocalServicesShots(out);
+    addFreeCallSettingsShots(out);
     addServiceAccountShots(out);
     return out;
 }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/account/payments/AlipayController.h"
+#include "app/payments/AlipayController.h"
 #include "app/contactinfo/composer/ZVMFMessageActionController.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/contactinfo/operation/LongGestureController.h"
+#include "app/dialer/operation/LongGestureController.h"
 #include "app/contactlist/ContactSearchResultCell.h"
 #include "app/contactlist/SearchResultViewController.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
@@ -232,6 +232,14 @@ TEST_F(SearchResultPageTest, TapsDragsAndTheBackgroundLeaveTheModeBeforeOpeningA
     settle();
     ASSERT_TRUE(open());
     showHits(3);
+    EXPECT_FALSE(open());
+
+    // A tap on the table below the rows.
+    platform::EventInjector::tap(photoPoint(0));
+    settle();
+    ASSERT_TRUE(open());
+    platform::EventInjector::tap(table().convertPointToView({160, 300}, nullptr));
+    settle();
     EXPECT_FALSE(open());
 
     platform::EventInjector::tap(middlePoint(2));  // with the mode off a row opens its contact

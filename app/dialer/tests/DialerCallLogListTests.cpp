@@ -7,7 +7,7 @@
 
 #include "app/calllog/CallLogDataModel.h"
 #include "app/dialer/calllog/PanContactsCellStrategy.h"
-#include "app/contactinfo/operation/LongGestureController.h"
+#include "app/dialer/operation/LongGestureController.h"
 #include "app/dialer/DialerViewController.h"
 #include "app/dialer/tests/PadFixture.h"
 #include "app/numbers/SearchResultModel.h"

@@ -6,7 +6,7 @@
 
 #include "app/dialer/calllog/PanContactsCellStrategy.h"
 #include "app/dialer/calllog/tests/PageOpenRecorder.h"
-#include "app/contactinfo/operation/LongGestureController.h"
+#include "app/dialer/operation/LongGestureController.h"
 #include "app/dialer/DialerSearchResultViewController.h"
 #include "app/gesture/GestureUnRecognizerBar.h"
 #include "app/dialer/SearchResultCell.h"

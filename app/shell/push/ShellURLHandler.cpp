@@ -8,7 +8,7 @@
 #include "app/dialer/call/ZVCallActionController.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/shell/push/RootPageAccess.h"
-#include "app/account/payments/AlipayController.h"
+#include "app/payments/AlipayController.h"
 #include "app/shell/standins/TaeClient.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"

@@ -1,6 +1,6 @@
 #include "app/shell/standins/AllViewController.h"
 
-#include "app/contactinfo/operation/LongGestureController.h"
+#include "app/dialer/operation/LongGestureController.h"
 #include "app/contactlist/SearchResultViewController.h"
 
 AllViewController::AllViewController()

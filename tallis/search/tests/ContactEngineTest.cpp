@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tallis/search/ContactEngine.h"
 
 using namespace tallis;
@@ -72,5 +74,61 @@ TEST(ContactEngine, AccentedNamesTypedPlain) {
         EXPECT_EQ(r.id, results[0]->getId()) << std::string(r.keyword.begin(), r.keyword.end());
         EXPECT_EQ(r.hits, results[0]->getHits()) << std::string(r.keyword.begin(), r.keyword.end());
         for (auto* result : results) delete result;
+    }
+}
+
+// Names stored with separate combining accents (e + U+0301): typed with plain letters or
+// their digits, they are found across words as the precomposed ones are, and the hits
+// cover the accents after the letters they follow (in the name's own units). Loaded
+// contact by contact and in bulk.
+TEST(ContactEngine, DecomposedAccentsTypedPlain) {
+    const std::u16string names[] = {u"Jose\u0301 Mu\u0308ller", u"Joseph Mull",  u"Garci\u0301a", u"Gary Ciano",
+                                    u"Re\u0301my Noe\u0308l",   u"\u0301\u0308", u"\u0301Abc"};
+    struct {
+        std::u16string keyword;
+        int32_t id;
+        bool first;  // ranked first; otherwise anywhere among the results
+        std::vector<int16_t> hits;
+    } rows[] = {
+        {u"josemuller", 1, true, {0, 5, 6, 7}},
+        {u"5673685537", 1, true, {0, 5, 6, 7}},
+        {u"jm", 1, true, {0, 5, 6, 7}},
+        {u"jos", 1, false, {0, 3}},
+        {u"jose", 1, false, {0, 5}},
+        {u"garcia", 3, true, {0, 7}},
+        {u"427242", 3, true, {0, 7}},
+        {u"remynoel", 5, true, {0, 5, 6, 5}},
+        {u"rem", 5, true, {0, 4}},
+        {u"re", 5, true, {0, 3}},
+        {u"r", 5, true, {0, 5}},
+        {u"noel", 5, true, {6, 5}},
+        {u"ab", 7, true, {0, 3}},
+    };
+    for (bool bulk : {false, true}) {
+        ContactEngine engine;
+        for (int32_t id = 1; id <= 7; ++id) {
+            if (bulk)
+                engine.insertContact(id, names[id - 1], 0, 0, true, true);
+            else
+                engine.addContact(id, names[id - 1], 0, 0, true, true);
+        }
+        if (bulk) {
+            engine.buildKeys(2);
+            engine.buildKeys(1);
+        }
+        for (const auto& r : rows) {
+            const std::string label = std::string(r.keyword.begin(), r.keyword.end()) + (bulk ? " bulk" : "");
+            std::vector<ISearchResult*> results;
+            engine.queryContact(r.keyword, results, true, false);
+            ASSERT_FALSE(results.empty()) << label;
+            if (r.first) {
+                EXPECT_EQ(r.id, results[0]->getId()) << label;
+            }
+            auto it =
+                std::find_if(results.begin(), results.end(), [&](ISearchResult* x) { return x->getId() == r.id; });
+            ASSERT_NE(it, results.end()) << label;
+            EXPECT_EQ(r.hits, (*it)->getHits()) << label;
+            for (auto* result : results) delete result;
+        }
     }
 }

@@ -1,7 +1,7 @@
 // Sharing and payments: the free-call share sheet (every target, and the two a feature
 // asks for), the invitation pop-up of the calling screen, the contact-card sheet, and the
 // Alipay dialogs (download offer, transfer confirmation).
-#include "app/account/payments/AlipayUtil.h"
+#include "app/payments/AlipayUtil.h"
 #include "app/account/share/VoipShareAllView.h"
 #include "app/account/share/VoipShareView.h"
 #include "app/account/share/ZVShareController.h"

@@ -4,7 +4,7 @@
 #include "app/contactinfo/screens/ZVFacetimeActionController.h"
 #include "app/contactinfo/screens/ZVGroupSelectActionController.h"
 #include "app/contactinfo/screens/tests/ScreensFixture.h"
-#include "app/account/payments/AlipayUtil.h"
+#include "app/payments/AlipayUtil.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "platform/ui/Application.h"
 #include "app/contacts/GroupDBA.h"

@@ -1,7 +1,7 @@
 #include "PushFixture.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/shell/push/ShellURLHandler.h"
-#include "app/account/payments/AlipayController.h"
+#include "app/payments/AlipayController.h"
 #include "platform/kits/PaymentKits.h"
 
 namespace {

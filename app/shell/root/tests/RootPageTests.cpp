@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/contactinfo/operation/LongGestureController.h"
+#include "app/dialer/operation/LongGestureController.h"
 #include "app/dialer/DialerNotifications.h"
 #include "app/dialer/DialerSearchResultViewController.h"
 #include "app/dialer/PhonePadModel.h"
@@ -12,7 +12,7 @@
 #include "app/shell/root/RootTabBar.h"
 #include "app/shell/standins/AllViewController.h"
 #include "app/shell/standins/ContactViewController.h"
-#include "app/shell/standins/FilterContactResultListView.h"
+#include "app/contactlist/FilterContactResultListView.h"
 #include "app/shell/standins/YellowPageMainTabController.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/sheets/Toast.h"
