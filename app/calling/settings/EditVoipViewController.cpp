@@ -168,7 +168,7 @@ void EditVoipViewController::viewDidLoad() {
     frontView_->setContentSize({w, heightExceptSettings_ + 432});
     frontView_->setScrollEnabled(heightExceptSettings_ + heightForSettingsCell() > h);
 
-    view()->bringSubviewToFront(headBar_.get());
+    // The header bar floats above everything.
     view()->addSubview(headBar_);
     judgeHeadExtraView();
 }
