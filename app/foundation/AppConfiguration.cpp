@@ -18,9 +18,9 @@ struct Settings {
     std::string yellowPageBaseUrl = "https://www.zuvi.cn/page/";
     std::string localServicesPackageBase = "https://static.zuvi.cn";
     std::string localServicesServerBase = "https://life.zuvi.cn";
+    std::string openPlatformServerBase = "https://open.zuvi.cn";
     std::string mapHost = "maps.apple.com";
     std::string activityMarketUrl = "https://oss.zuvi.cn/activity_market/index.html";
-    std::string marketTimelineUrl = "https://oss.zuvi.cn/voip/inapp/v_timeline/index.html";
     std::string makerSiteUrl = "https://www.zuvi.cn";
     std::string weiboPageUrl = "https://weibo.com/zuvidialer";
     std::string privacyPageUrl = "https://www.zuvi.cn/privacypolicy_contacts.html";
@@ -167,6 +167,14 @@ void AppConfiguration::setLocalServicesServerBase(const std::string& base) {
     platform::MutexLock lock(gMutex);
     settings().localServicesServerBase = base;
 }
+std::string AppConfiguration::openPlatformServerBase() {
+    platform::MutexLock lock(gMutex);
+    return settings().openPlatformServerBase;
+}
+void AppConfiguration::setOpenPlatformServerBase(const std::string& base) {
+    platform::MutexLock lock(gMutex);
+    settings().openPlatformServerBase = base;
+}
 std::string AppConfiguration::mapHost() {
     platform::MutexLock lock(gMutex);
     return settings().mapHost;
@@ -184,12 +192,7 @@ void AppConfiguration::setActivityMarketUrl(const std::string& url) {
     settings().activityMarketUrl = url;
 }
 std::string AppConfiguration::marketTimelineUrl() {
-    platform::MutexLock lock(gMutex);
-    return settings().marketTimelineUrl;
-}
-void AppConfiguration::setMarketTimelineUrl(const std::string& url) {
-    platform::MutexLock lock(gMutex);
-    settings().marketTimelineUrl = url;
+    return downloadStorageBase() + "/voip/inapp/v_timeline/index.html";
 }
 std::string AppConfiguration::makerSiteUrl() {
     platform::MutexLock lock(gMutex);

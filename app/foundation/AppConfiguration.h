@@ -56,6 +56,10 @@ public:
     static void setLocalServicesPackageBase(const std::string& base);
     static std::string localServicesServerBase();
     static void setLocalServicesServerBase(const std::string& base);
+    // The open-platform server ("https://host[:port]") that service-account messages come
+    // from, the session token with them.
+    static std::string openPlatformServerBase();
+    static void setOpenPlatformServerBase(const std::string& base);
     // The host of the system's map service: http links to it open in the maps.
     static std::string mapHost();
     static void setMapHost(const std::string& host);
@@ -64,7 +68,6 @@ public:
     static void setActivityMarketUrl(const std::string& url);
     // The market timeline (earn-minutes) page on the download storage server.
     static std::string marketTimelineUrl();
-    static void setMarketTimelineUrl(const std::string& url);
     // Addresses the about page opens: the maker's web site, the product's Weibo page and
     // the privacy statement. Each is also a localisation key, so a language may point
     // elsewhere.

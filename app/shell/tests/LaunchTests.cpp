@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "LaunchFixture.h"
+#include "app/calling/popups/VoipInternationalRoamingView.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -11,6 +12,7 @@
 #include "app/jobs/schedule/UpdateZipScheduleTask.h"
 #include "app/localservices/UpdateService.h"
 #include "app/net/AutoUpdate.h"
+#include "app/notifications/NotificationPages.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/notifications/ZVNotification.h"
 #include "app/numbers/MagicUltis.h"
@@ -26,8 +28,11 @@
 #include "platform/net/testserver/TestCertificateAuthority.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "app/shell/root/RootScrollViewController.h"
 #include "platform/ui/Renderer.h"
 #include "tallis/number/NumberAttribution.h"
+#include "app/serviceaccounts/PublicNumberListController.h"
 #include "app/shell/ZuviWindow.h"
 
 using platform::Application;
@@ -144,6 +149,29 @@ TEST_F(LaunchTest, AnUpgradedUserWithFreeCallsOnGetsNoGuidePage) {
     EXPECT_EQ("1", appGroupVoipFlag());
 }
 
+// The roaming notice the launch registers: its button goes back to the root tab page,
+// selects the dial tab and switches free calls on.
+TEST_F(LaunchTest, TheRoamingNoticeTakesTheUserToTheDialPadWithFreeCallsOn) {
+    UserDefaultsManager::setObjectForKey(Value("5200"), "FIRST_LAUNCH_VERSION");
+    auto d = launch();
+    ASSERT_TRUE(d);
+    auto navigation = d->activeNavigationController();
+    auto tabs = std::dynamic_pointer_cast<RootScrollViewController>(navigation->viewControllers().front());
+    ASSERT_TRUE(tabs);
+    tabs->selectTabIndex(0);
+    navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
+    auto notice = std::dynamic_pointer_cast<VoipInternationalRoamingView>(
+        NotificationPages::makeView("VoipInternationalRoamingView", platform::Screen::mainScreen().bounds()));
+    ASSERT_TRUE(notice);
+    navigation->view()->addSubview(notice);
+    notice->onButtonPressed();
+    EXPECT_TRUE(platform::pumpUntilIdle());
+    EXPECT_EQ(1u, navigation->viewControllers().size());
+    EXPECT_EQ(1, tabs->getSelectedControllerIndex());
+    EXPECT_TRUE(UserDefaultsManager::boolValueForKey("IS_VOIP_ON"));
+    EXPECT_EQ(nullptr, notice->superview());
+}
+
 // The start-up load opens the attribution data after the launch's pieces are in place;
 // the in-memory index is built for it all the same, and again for data opened anew.
 TEST_F(LaunchTest, TheAttributionIndexIsBuiltAfterStartUp) {
@@ -225,12 +253,17 @@ protected:
     void SetUp() override {
         LaunchTest::SetUp();
         AutoUpdate::setServer("127.0.0.1", 1);  // nothing listens: the check fails at once
+        // Nor do the service-account servers: their fetches fail at once.
+        AppConfiguration::setLocalServicesServerBase("https://127.0.0.1:1");
+        AppConfiguration::setOpenPlatformServerBase("https://127.0.0.1:1");
+        PublicNumberListController::resetForTesting();
         d_ = launch();
         ASSERT_TRUE(d_);
         LaunchLog::clear();
     }
     void TearDown() override {
         AutoUpdate::resetSettings();
+        AppConfiguration::resetToDefaults();
         LaunchTest::TearDown();
     }
     std::shared_ptr<ShellAppDelegate> d_;
@@ -326,6 +359,8 @@ TEST_F(LifecycleTest, ForegroundWithABadgeChecksUpdatesAndRatingOnlyFrom3G) {
         auto lines = LaunchLog::lines();
         auto has = [&](const char* s) { return std::find(lines.begin(), lines.end(), s) != lines.end(); };
         EXPECT_TRUE(has("PublicNumberListController::requestForPublicNumberInfos"));
+        EXPECT_EQ(PublicNumberListController::infoRequests(), PublicNumberListController::messageRequests());
+        EXPECT_LT(0, PublicNumberListController::infoRequests());
         EXPECT_EQ(c.checks, has("RateAppView::isNewAlertRateView"));
         EXPECT_EQ(c.checks, UserDefaultsManager::objectForKey(AutoUpdate::kGateKey).isDate());
         EXPECT_TRUE(has("NotificationAlertManger::checkShowAlertOnForeground"));

@@ -9,6 +9,7 @@
 #include "app/calling/popups/VoipInternationalRoamingView.h"
 #include "app/calling/popups/VoipLandlineAddZoneView.h"
 #include "app/calling/popups/VoipSystemInpuField.h"
+#include "app/uikit/controls/FlowInteractView.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "platform/ui/Button.h"
@@ -60,6 +61,21 @@ TEST_F(PopupsTest, AreaCodeJudgedOnTheTextAfterTheCut) {
     const auto inset = zone->numberField()->textRectForBounds({0, 0, 270, 30});
     EXPECT_EQ(5, inset.origin.x);
     EXPECT_EQ(260, inset.size.width);
+}
+
+TEST_F(PopupsTest, AreaCodeBoardMakesRoomForTheKeyboard) {
+    auto zone = VoipLandlineAddZoneView::create(platform::Screen::mainScreen().bounds(), "12345678");
+    host()->addSubview(zone);  // the field takes the keyboard at once
+    advance(1);
+    const double centre = (568 - 170) / 2.0;
+    EXPECT_TRUE(zone->numberField()->isFirstResponder());
+    EXPECT_NEAR((568 - 216 - 170) / 2.0, zone->boardView()->frame().origin.y, 1e-6);
+    // A touch on the board hides the keyboard; the board returns to the centre.
+    const auto board = zone->boardView()->convertRectToView(zone->boardView()->bounds(), nullptr);
+    platform::EventInjector::tap({board.origin.x + 150, board.origin.y + 30});
+    advance(1);
+    EXPECT_FALSE(zone->numberField()->isFirstResponder());
+    EXPECT_NEAR(centre, zone->boardView()->frame().origin.y, 1e-6);
 }
 
 TEST_F(PopupsTest, FirstCallPromptOnSmallAndLargeScreens) {

@@ -183,6 +183,16 @@ TEST_F(VoipCallPopUpViewTest, RefusedMicrophoneKeepsTheChooserAndStopsTheCountDo
     }
 }
 
+TEST_F(VoipCallPopUpViewTest, BeforeSystemSevenTheMicrophoneIsNotAsked) {
+    platform::MicrophonePermission::setState(platform::MicrophonePermissionState::Denied);
+    platform::Device::setSystemVersion("6.1");
+    auto view = chooser(VoipCallPopUpView::kFree);
+    view->judgeOnClickFreeCallButton();
+    settle();
+    EXPECT_EQ(nullptr, alert());
+    EXPECT_EQ(std::vector<std::string>{"free 13800138000"}, told.said);
+}
+
 TEST_F(VoipCallPopUpViewTest, LandlineAskedForItsAreaCode) {
     auto view = chooser(VoipCallPopUpView::kLandline, "12345678");
     view->judgeOnClickFreeCallButton();
