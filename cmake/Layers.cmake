@@ -225,6 +225,10 @@ dialer_layer(170 app_dialer_call app/dialer/call
 dialer_layer(170 app_dialer_search app/dialer/search
   "the dial pad's search front ends: searchers over contacts, call history and numbers, their data cache and search thread"
   ZVSearchFrontEnds.h ZVSearchers.h SearchDataCache.h SearchEngineThread.h)
+# The after-call page redials through the call path, so it sits above it.
+dialer_layer(171 app_calling_hangup app/calling/hangup
+  "the after-call page: the call record, the header, middle and action content with their generators (error, guides, advertisement), the after-call advertisement manager, the page with its header band, middle block and action block"
+  HangupModels.h HangupModelGenerators.h HangupCommercialManager.h)
 dialer_layer(171 app_dialer_calllog app/dialer/calllog
   "call-history rows, their swipe and tap actions, the title, clearing calls"
   CallLogCell.h WithEyeViewForBaseContactCell.h PanContactsCellStrategy.h ZVClearCallLogActionController.h)
