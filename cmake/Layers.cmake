@@ -165,6 +165,9 @@ dialer_layer(110 app_contactinfo_standins app/contactinfo/standins
 dialer_layer(113 app_contactinfo_screens app/contactinfo/screens
   "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice"
   ZVABPersonActionController.h ZVContactPhotoActionController.h ContactEditNoteView.h)
+dialer_layer(115 app_calling_topsection app/calling/topsection
+  "the top sections of the free-call and account pages: the header bar with its back and icon buttons, the balance wave header and its water layers; below the account pages and the free-call settings page that use them"
+  VoipTopSectionHeaderBar.h WaveTopSectionView.h FlowWaterWaveView.h)
 dialer_layer(119 app_account_centre_base app/account/centre/base
   "the personal centre's base: the built-in avatars, the market toast and its package (confined folder, checked unpacking), the entry icon of the tab headers; below the login contract, which reads the market toast, and the dial pad, which places the icon"
   PersonalCenterUtility.h EntranceIcon.h FrameAnimationView.h)
@@ -183,6 +186,9 @@ dialer_layer(122 app_account_centre app/account/centre
 dialer_layer(120 app_account_alerts app/account/alerts
   "daily-reward alert"
   CheckboxAlertView.h)
+dialer_layer(123 app_account_stream app/account/stream
+  "the bonus-history page of one bonus type (free minutes or data traffic), opened from the free-call settings page's header button"
+  UserStreamViewController.h)
 dialer_layer(130 app_web app/web
   "web pages, link model, script bridge and page commands; the seams the local-services library fills at launch"
   CommonWebViewController.h YellowPageWebViewController.h QXUrl.h FennickWebHandler.h WebPageHooks.h YellowPageSeams.h)
@@ -251,13 +257,16 @@ dialer_layer(174 app_contactpage_ui app/contactpage/ui
 # The contact lists' rows and filter tree sit above the contact pages, whose opener and
 # long-press mode they use.
 dialer_layer(175 app_contactlist app/contactlist
-  "the contacts tab's pieces: the contact row, the search-result row and the contact search results page, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) and their data sources"
-  ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h)
+  "the contacts tab's pieces: the contact row, the search-result row and the contact search results page, the section index bar and group tile, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) and their data sources"
+  ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h SectionIndexView.h GroupImageView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h)
 dialer_layer(180 app_shell_standins app/shell/standins
   "least forms of pages later subsystems build (one class a file)")
 dialer_layer(180 app_shell_settings app/shell/settings
   "settings pages built from data (models, builder, table page, rows and cells)"
   SettingsCreator.h DefaultSettingViewController.h SettingCellView.h SettingsPageMakers.h)
+dialer_layer(181 app_calling_settings app/calling/settings
+  "the free-call settings page (balance wave, month-end strip, guide and invite bar, the six switch and link rows), the invitation-code pop-up, the free-call input bar and the circles' top section; the launch gives the login contract its maker"
+  EditVoipViewController.h VoipInvitationCodeView.h VoipInputTextFieldBar.h VoipTopSectionView.h)
 dialer_layer(181 app_shell_root app/shell/root
   "root page with its three tabs and tab bar"
   RootScrollViewController.h RootScrollView.h RootTabBar.h)

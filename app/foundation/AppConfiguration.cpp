@@ -35,6 +35,8 @@ struct Settings {
     std::string storePageUrl = "https://itunes.apple.com/cn/app/id1008245131";
     std::string paymentSourceApplication = "com.alipay.iphoneclient";
     std::string freeCallIntroUrl = "https://www.zuvi.cn/voip/intro.html";
+    std::string freeCallPagesBase = "https://www.zuvi.cn";
+    std::string downloadStorageBase = "https://cdn.zuvi.cn";
     std::string feedbackAppKey = "55a4c7e067e58ef3d2000a6b";
     std::string feedbackBucketBase;
     std::string feedbackRuleHost;
@@ -274,6 +276,22 @@ std::string AppConfiguration::freeCallIntroUrl() {
 void AppConfiguration::setFreeCallIntroUrl(const std::string& url) {
     platform::MutexLock lock(gMutex);
     settings().freeCallIntroUrl = url;
+}
+std::string AppConfiguration::freeCallPagesBase() {
+    platform::MutexLock lock(gMutex);
+    return settings().freeCallPagesBase;
+}
+void AppConfiguration::setFreeCallPagesBase(const std::string& base) {
+    platform::MutexLock lock(gMutex);
+    settings().freeCallPagesBase = base;
+}
+std::string AppConfiguration::downloadStorageBase() {
+    platform::MutexLock lock(gMutex);
+    return settings().downloadStorageBase;
+}
+void AppConfiguration::setDownloadStorageBase(const std::string& base) {
+    platform::MutexLock lock(gMutex);
+    settings().downloadStorageBase = base;
 }
 std::string AppConfiguration::paymentSourceApplication() {
     platform::MutexLock lock(gMutex);

@@ -102,6 +102,12 @@ public:
     // The maker's short introduction to free calls.
     static std::string freeCallIntroUrl();
     static void setFreeCallIntroUrl(const std::string& url);
+    // The hosts of the free-call settings page's web pages ("https://host[:port]"): the
+    // content host of the free-call guide and the download storage of the earn-minutes page.
+    static std::string freeCallPagesBase();
+    static void setFreeCallPagesBase(const std::string& base);
+    static std::string downloadStorageBase();
+    static void setDownloadStorageBase(const std::string& base);
     static std::string paymentSourceApplication();
     static void setPaymentSourceApplication(const std::string& source);
     // The feedback centre: the feedback service kit's application key (24 hexadecimal

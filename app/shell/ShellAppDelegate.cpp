@@ -1,3 +1,4 @@
+#include "app/calling/settings/EditVoipViewController.h"
 #include "app/localservices/UpdateService.h"
 #include "app/shell/ShellAppDelegate.h"
 
@@ -394,6 +395,8 @@ void ShellAppDelegate::installCallHooks() {
 // What lower layers ask of the root page, the alert manager and the notification
 // scheduler.
 void ShellAppDelegate::installPageHooks() {
+    // The login contract's free-call kind and the re-login reach the free-call settings page.
+    LoginController::setFreeCallPageMaker([] { return std::make_shared<EditVoipViewController>(); });
     // The first-launch guide's login and privacy page.
     FeatureGuideTipsController::setLoginStarter([](const std::string& origin) {
         LoginController::checkLoginWithDelegate(FreeCallLoginController::withOrigin(origin));
@@ -470,6 +473,14 @@ void ShellAppDelegate::installLaunchJobHooks() {
     h.checkZuvis = [](bool all) { ZuviMembersManager::checkZuvis(all); };
     h.fetchFeedbackReplies = [](std::function<void()> onNewReplies) {
         if (auto manager = ZVFeedbackManager::shareManager()) manager->getDataWithSuccessBlock(std::move(onNewReplies));
+    };
+    // New free-minute bonus events: the settings page on top shows its dot again.
+    h.refreshHeaderButtons = [](bool, bool minutesChanged) {
+        if (!minutesChanged) return;
+        auto navigation = ZuviDialerAppDelegate::naviController();
+        if (!navigation) return;
+        if (auto page = std::dynamic_pointer_cast<EditVoipViewController>(navigation->topViewController()))
+            page->refreshHeaderButton();
     };
     ScheduleInternetVisit::setLaunchHooks(std::move(h));
 }

@@ -27,6 +27,7 @@
 #include "app/search/CityGroupModel.h"
 #include "app/search/SearchItemModel.h"
 #include "app/voip/ZuviMembersManager.h"
+#include "app/voip/ZuviNumbersDBA.h"
 #include "bench/support/RowBench.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/dispatch/Pump.h"
@@ -45,6 +46,7 @@ public:
         DataBaseModel::instance();
         ZuviMembersManager::resetForTesting();
         UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
+        std::vector<ZuviNumbersDBA::Answer> answers;
         for (int i = 0; i < kPeople; ++i) {
             const int32_t id = i + 1;
             std::vector<std::string> numbers{bench::personNumber(i, 0)};
@@ -60,8 +62,7 @@ public:
             contacts_.push_back(contact);
             if (i % 3 == 0) {
                 products_.insert(numbers.back());
-                ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(
-                    PhoneNumber::getNormalizedNumberOf(numbers.back()), true, false);
+                answers.push_back({PhoneNumber::getNormalizedNumberOf(numbers.back()), true});
             }
             numbers_.emplace_back(id, numbers);
             dates_.emplace_back(id, created);
@@ -69,6 +70,7 @@ public:
             if (i % 5 == 0) notes_.emplace_back(id, "met at the spring fair");
             (i % 2 ? ungrouped_ : members_[i % 20]).push_back(id);
         }
+        ZuviMembersManager::storeAnswers(answers);  // one transaction
         for (int c = 0; c < 34; ++c) {
             auto city = std::make_shared<CityGroupModel>();
             city->setCityName("City " + std::to_string(c));
@@ -100,18 +102,19 @@ public:
         s.voipOn = [] { return true; };
         FilterNodeSources::setCurrent(std::move(s));
     }
-    ~Book() {
-        platform::pumpUntilIdle();
-        SmartGroupNode::resetForTesting();
-        FilterNodeSources::reset();
-        ZuviMembersManager::resetForTesting();
-        ContactCacheDataManager::resetForTesting();
-        DataBaseModel::resetSharedInstance();
+    // Made once for the whole run (kept to the end of the process).
+    static Book& shared() {
+        static Book* book = new Book;
+        return *book;
     }
     const std::vector<std::shared_ptr<ContactCacheDataModel>>& contacts() const { return contacts_; }
 
 private:
-    static std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+    static std::string two(int n) {
+        std::string out = std::to_string(n);
+        if (out.size() < 2) out.insert(0, "0");
+        return out;
+    }
 
     bench::RowDevice device_;
     std::vector<std::shared_ptr<ContactCacheDataModel>> contacts_;
@@ -124,7 +127,7 @@ private:
 };
 
 void BM_RefillContactRow(benchmark::State& state) {
-    Book book;
+    Book& book = Book::shared();
     auto cell = ContactItemCell::initWithStyle(platform::TableViewCellStyle::Default, std::string("bench"), 0, false,
                                                nullptr, {296, 50});
     cell->setFrame({0, 0, 320, 56});
@@ -139,7 +142,7 @@ void BM_RefillContactRow(benchmark::State& state) {
 BENCHMARK(BM_RefillContactRow)->Unit(benchmark::kMicrosecond);
 
 void BM_RefillSearchRow(benchmark::State& state) {
-    Book book;
+    Book& book = Book::shared();
     std::vector<std::shared_ptr<SearchItemModel>> hits;
     for (size_t i = 0; i < 64; ++i) {
         const auto& contact = book.contacts()[i * 311 % book.contacts().size()];
@@ -165,7 +168,7 @@ void BM_RefillSearchRow(benchmark::State& state) {
 BENCHMARK(BM_RefillSearchRow)->Unit(benchmark::kMicrosecond);
 
 void BM_ProductUserScan(benchmark::State& state) {
-    Book book;
+    Book::shared();
     size_t found = 0;
     for (auto _ : state) found = ZuvisNode::getContactsIds().size();
     state.counters["product_users"] = static_cast<double>(found);
@@ -173,34 +176,24 @@ void BM_ProductUserScan(benchmark::State& state) {
 BENCHMARK(BM_ProductUserScan)->Unit(benchmark::kMillisecond);
 
 // One top-level node with children made and loaded as the drawer's first open does, on the
-// main queue; the queued end notices are delivered outside the timing.
+// main queue, with whatever the load queues there (the root loads its kinds from the queue).
 template <class Make>
 void loadNode(benchmark::State& state, Make make) {
-    Book book;
+    Book::shared();
     size_t children = 0;
     for (auto _ : state) {
         auto node = make();
         node->loadDataSync();
-        children = node->children().size();
-        state.PauseTiming();
         platform::pumpUntilIdle();
-        state.ResumeTiming();
+        children = node->children().size();
     }
     state.counters["children"] = static_cast<double>(children);
 }
 
-void BM_LoadRoot(benchmark::State& state) {
-    loadNode(state, [] {
-        SmartGroupNode::resetForTesting();
-        return SmartGroupNode::smartGroupNodeWithDelegate({});
-    });
-}
-BENCHMARK(BM_LoadRoot)->Unit(benchmark::kMillisecond);
-
 // A leaf node's (re)load of its contact ids.
 template <class Node>
 void loadLeaf(benchmark::State& state, std::shared_ptr<Node> (*make)()) {
-    Book book;
+    Book::shared();
     auto node = make();
     for (auto _ : state) {
         node->onLoadData();
@@ -210,7 +203,21 @@ void loadLeaf(benchmark::State& state, std::shared_ptr<Node> (*make)()) {
     state.counters["ids"] = node->contactIds() ? static_cast<double>(node->contactIds()->size()) : 0;
 }
 
-void BM_LoadAllContacts(benchmark::State& state) { loadLeaf(state, &AllContactsNode::allContactsNode); }
+// The whole tree's first load: the root and its seven kinds.
+void BM_LoadRoot(benchmark::State& state) {
+    loadNode(state, [] {
+        SmartGroupNode::resetForTesting();
+        return SmartGroupNode::smartGroupNodeWithDelegate({});
+    });
+}
+BENCHMARK(BM_LoadRoot)->Unit(benchmark::kMillisecond);
+
+// All contacts holds no ids: its load is its title with the contact count.
+void BM_LoadAllContacts(benchmark::State& state) {
+    Book::shared();
+    for (auto _ : state) benchmark::DoNotOptimize(AllContactsNode::allContactsNode());
+    platform::pumpUntilIdle();
+}
 BENCHMARK(BM_LoadAllContacts)->Unit(benchmark::kMillisecond);
 
 void BM_LoadGroups(benchmark::State& state) {

@@ -150,6 +150,19 @@ std::string substring(std::string_view utf8, size_t location, size_t length) {
 std::string substringFrom(std::string_view utf8, size_t location) { return substring(utf8, location, SIZE_MAX); }
 std::string substringTo(std::string_view utf8, size_t location) { return substring(utf8, 0, location); }
 
+std::string prefixWholeCodePoints(std::string_view utf8, size_t maxUnits) {
+    size_t i = 0, units = 0;
+    while (i < utf8.size()) {
+        size_t next = i;
+        const char32_t cp = decodeUtf8(utf8, next);
+        const size_t width = cp > 0xFFFF ? 2 : 1;
+        if (units + width > maxUnits) break;
+        units += width;
+        i = next;
+    }
+    return std::string(utf8.substr(0, i));
+}
+
 Range rangeOf(std::string_view text, std::string_view needle) {
     if (needle.empty()) return kNotFoundRange;
     std::u16string t = toUtf16(text), n = toUtf16(needle);

@@ -42,6 +42,9 @@ size_t utf16Length(std::string_view utf8);
 std::string substring(std::string_view utf8, size_t location, size_t length);
 std::string substringFrom(std::string_view utf8, size_t location);
 std::string substringTo(std::string_view utf8, size_t location);
+// The longest prefix of at most maxUnits UTF-16 units that ends between two code points: a
+// character of two units (a surrogate pair) that would be cut in half is left out whole.
+std::string prefixWholeCodePoints(std::string_view utf8, size_t maxUnits);
 // First literal occurrence of `needle` (UTF-16 positions); kNotFoundRange when absent or
 // when the needle is empty.
 Range rangeOf(std::string_view text, std::string_view needle);

@@ -99,6 +99,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addSharingShots(out);
     addSkinShots(out);
     addPresentationShots(out);
+    addFreeCallSettingsShots(out);
     return out;
 }
 

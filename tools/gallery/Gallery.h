@@ -83,5 +83,6 @@ void addContactListShots(std::vector<GalleryShot>& shots);
 void addSharingShots(std::vector<GalleryShot>& shots);
 void addSkinShots(std::vector<GalleryShot>& shots);
 void addPresentationShots(std::vector<GalleryShot>& shots);
+void addFreeCallSettingsShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/foundation/UserDefaultsManager.h"
 #include "app/gesture/GestureModel.h"
 #include "app/shell/ReachablePages.h"
 #include "platform/addressbook/ABPerson.h"
@@ -51,6 +52,7 @@ const char* kHelp =
     "background | foreground            the person leaves the application | comes back\n"
     "carrier MCC MNC NAME | carrier none   the SIM card\n"
     "network none|wifi|2g|3g|4g|lte     the data network\n"
+    "login                              the phone's account is registered and logged in (no server asked)\n"
     "abedit add NAME NUMBER | abedit rename NAME NEWNAME | abedit delete NAME   another application edits the book\n"
     "advance DURATION                   the clock moves on: 2, 1.5s, 300ms, 5m, 1h, 7d\n"
     "screenshot FILE                    the screen as PNG\n"
@@ -318,6 +320,8 @@ CommandResult CommandInterpreter::run(const std::string& line) {
         else
             return failure("unknown network \"" + kind + "\" (none, wifi, 2g, 3g, 4g, lte)");
         platform::ReachabilitySource::inject(state);
+    } else if (cmd == "login") {
+        UserDefaultsManager::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
     } else if (cmd == "page") {
         if (args(0)) {
             for (const auto& name : ReachablePages::names()) result.output += name + "\n";

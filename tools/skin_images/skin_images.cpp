@@ -461,8 +461,12 @@ std::vector<Picture> glyphPictures() {
         {"voip_shareview_cancel_button_normal", {320, 72}, fill(kWhite)},
         {"voip_shareview_cancel_button_hl", {320, 72}, fill(kGrey200)},
         {"voip_wechat_icon", {60, 60}, both(fill(kGreen, 1, 12), glyph(0xF1D7, kWhite, 0.6))},  // weixin
-        {"common_select_small_normal", {22, 22}, glyph(0xF096, kGrey400)},                      // square-o
-        {"common_select_small_press", {22, 22}, glyph(0xF14A, kBlue)},                          // check-square
+        // The free-call settings page: the invitation code's submit button, the bar's pressed look.
+        {"voip_invitation_button_normal", {72, 60}, glyph(0xF0A9, kGreen, 0.5)},     // arrow-circle-right
+        {"voip_invitation_button_disable", {72, 60}, glyph(0xF0A9, kGrey300, 0.5)},  // arrow-circle-right
+        {"edit_voip_button_view_hl", {160, 65}, fill(0x000000, 0.12)},
+        {"common_select_small_normal", {22, 22}, glyph(0xF096, kGrey400)},  // square-o
+        {"common_select_small_press", {22, 22}, glyph(0xF14A, kBlue)},      // check-square
         {"alipay_slogan", {270, 40}, alipaySlogan},
         // Web pages.
         {"loading_circle", {30, 30}, loadingRing},

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/account/login/VoipTopSectionHeaderBar.h"
+#include "app/calling/topsection/VoipTopSectionHeaderBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 

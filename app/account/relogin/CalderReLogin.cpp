@@ -6,7 +6,6 @@
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/account/relogin/DefaultLoginController.h"
-#include "app/account/relogin/EditVoipViewController.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/account/relogin/RegisterAgainPrompt.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -15,9 +14,9 @@
 
 namespace {
 
-template <typename Page>
-bool isTop(const std::shared_ptr<platform::NavigationController>& navigation) {
-    return navigation && std::dynamic_pointer_cast<Page>(navigation->topViewController()) != nullptr;
+// The free-call settings page lives above this library; it is known by its class name.
+bool isFreeCallPageTop(const std::shared_ptr<platform::NavigationController>& navigation) {
+    return navigation && LoginController::isFreeCallPage(navigation->topViewController());
 }
 
 // The login page lives above this library; it is known by its class name.
@@ -53,13 +52,12 @@ void CalderReLogin::run(const Recorder& recorder) {
     platform::Queue::main()->async([weakNavigation] {
         auto ok = [weakNavigation] {
             auto navigation = weakNavigation.lock();
-            if (isTop<EditVoipViewController>(navigation) || isLoginPageTop(navigation))
-                navigation->popViewController(false);
+            if (isFreeCallPageTop(navigation) || isLoginPageTop(navigation)) navigation->popViewController(false);
             LoginController::checkLoginWithDelegate(DefaultLoginController::withOrigin("calder_reload"));
         };
         auto cancel = [weakNavigation] {
             auto navigation = weakNavigation.lock();
-            if (isTop<EditVoipViewController>(navigation)) navigation->popViewController(true);
+            if (isFreeCallPageTop(navigation)) navigation->popViewController(true);
         };
         RegisterAgainPrompt::show(ok, cancel);
         LoginController::removeLoginDefaultKeys();

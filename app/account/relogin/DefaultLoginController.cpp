@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "app/account/centre/base/PersonalCenterUtility.h"
-#include "app/account/relogin/EditVoipViewController.h"
 #include "app/account/relogin/FlowEditViewController.h"
+#include "app/account/relogin/LoginController.h"
 #include "app/account/relogin/LoginTargetPages.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -78,8 +78,9 @@ std::optional<Value::Dictionary> FreeCallLoginController::preInfo() {
 }
 
 void FreeCallLoginController::jumpSomeWhereAfterLogin(bool animated) {
-    if (auto navigation = ZuviDialerAppDelegate::naviController())
-        navigation->pushViewController(std::make_shared<EditVoipViewController>(), animated);
+    auto navigation = ZuviDialerAppDelegate::naviController();
+    if (!navigation) return;
+    if (auto page = LoginController::makeFreeCallPage()) navigation->pushViewController(page, animated);
 }
 
 void CallFlowPacketLoginController::jumpSomeWhereAfterLogin(bool animated) {

@@ -106,6 +106,23 @@ void LoginController::setDeviceReporter(std::function<void(const std::string&)> 
     gDeviceReporter.set(std::move(reporter));
 }
 
+namespace {
+platform::HookSlot<std::shared_ptr<platform::ViewController>()> gFreeCallPageMaker;
+}  // namespace
+
+void LoginController::setFreeCallPageMaker(std::function<std::shared_ptr<platform::ViewController>()> maker) {
+    gFreeCallPageMaker.set(std::move(maker));
+}
+
+std::shared_ptr<platform::ViewController> LoginController::makeFreeCallPage() {
+    auto maker = gFreeCallPageMaker.get();
+    return maker ? maker() : nullptr;
+}
+
+bool LoginController::isFreeCallPage(const std::shared_ptr<platform::ViewController>& page) {
+    return page && page->className() == kFreeCallPageClassName;
+}
+
 void LoginController::setServer(std::optional<Server> s) {
     platform::MutexLock lock(gHooksMutex);
     gServer = std::move(s);

@@ -78,6 +78,12 @@ public:
     static void setPages(Pages pages);
     static void setEngine(Engine engine);
     static void setDeviceReporter(std::function<void(const std::string& token)> reporter);
+    // The free-call settings page lies above the contract: the launch fills its maker (unset,
+    // nothing is made), and the contract knows the page by its class name.
+    static constexpr const char* kFreeCallPageClassName = "EditVoipViewController";
+    static void setFreeCallPageMaker(std::function<std::shared_ptr<platform::ViewController>()> maker);
+    static std::shared_ptr<platform::ViewController> makeFreeCallPage();
+    static bool isFreeCallPage(const std::shared_ptr<platform::ViewController>& page);
     static void setServer(std::optional<Server> server);  // none: the executor's
     static Server server();
 

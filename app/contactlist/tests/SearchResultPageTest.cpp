@@ -234,6 +234,14 @@ TEST_F(SearchResultPageTest, TapsDragsAndTheBackgroundLeaveTheModeBeforeOpeningA
     showHits(3);
     EXPECT_FALSE(open());
 
+    // A tap on the table below the rows.
+    platform::EventInjector::tap(photoPoint(0));
+    settle();
+    ASSERT_TRUE(open());
+    platform::EventInjector::tap(table().convertPointToView({160, 300}, nullptr));
+    settle();
+    EXPECT_FALSE(open());
+
     platform::EventInjector::tap(middlePoint(2));  // with the mode off a row opens its contact
     settle();
     EXPECT_EQ(103, opener.getPersonId());

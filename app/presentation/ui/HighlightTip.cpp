@@ -35,6 +35,7 @@ void HighlightTip::attachToButtonAtPositionRemoveWhenClickImage(platform::Button
     attachToViewAtPositionImage(button, position, image);
     if (!removeWhenClick) return;
     std::weak_ptr<HighlightTip> weak = weak_from_this();
+    boundButton_ = std::static_pointer_cast<platform::Button>(button.shared_from_this());
     button.addTarget(
         shared_from_this(),
         [weak](platform::Control&, const platform::Event*) {
@@ -65,6 +66,8 @@ void HighlightTip::removeTip() {
 
 void HighlightTip::detach() {
     if (tipsView_) tipsView_->removeFromSuperview();
+    if (auto button = boundButton_.lock()) button->removeTarget(this, platform::ControlEvents::TouchUpInside);
+    boundButton_.reset();
 }
 
 UserSettingHighlightTip::UserSettingHighlightTip(const std::string& settingKey, const platform::Value& expectedValue)

@@ -44,7 +44,8 @@ public:
     void executeClickAction() { removeTip(); }
     // Takes the badge away and runs the removal block, when the badge was ever shown.
     void removeTip();
-    // Takes the badge out of the view tree; the tip keeps it.
+    // Takes the badge out of the view tree (the tip keeps it) and gives a button the tip
+    // was attached to its taps back: a detached tip no longer removes itself on a tap.
     void detach();
 
     // The badge, once shown; null before.
@@ -54,6 +55,7 @@ public:
 
 private:
     std::shared_ptr<platform::ImageView> tipsView_;
+    std::weak_ptr<platform::Button> boundButton_;
     Condition conditionCheckBlock_;
     RemoveAction removeTipActionBlock_;
 };

@@ -30,6 +30,16 @@ TEST(Text, Utf16LengthsSubstringsAndRanges) {
     EXPECT_TRUE(t::isValidUtf8(s));
 }
 
+TEST(Text, PrefixesNeverSplitASurrogatePair) {
+    const std::string s = "a中😀b";  // the emoji takes units 2 and 3
+    struct Case {
+        size_t units;
+        const char* prefix;
+    };
+    for (const Case c : {Case{0, ""}, Case{2, "a中"}, Case{3, "a中"}, Case{4, "a中😀"}, Case{9, "a中😀b"}})
+        EXPECT_EQ(c.prefix, t::prefixWholeCodePoints(s, c.units)) << c.units;
+}
+
 TEST(Text, TrimSplitReplace) {
     EXPECT_EQ(t::trim(" \t\n 中 文\u3000\r\n"), "中 文");
     EXPECT_EQ(t::trim("   "), "");

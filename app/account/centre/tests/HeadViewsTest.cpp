@@ -10,7 +10,6 @@
 #include "app/account/centre/MinutesAndFlowHeadView.h"
 #include "app/account/centre/MinutesText.h"
 #include "app/account/centre/NewerHeadView.h"
-#include "app/account/relogin/EditVoipViewController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "platform/foundation/Device.h"
@@ -21,6 +20,12 @@
 #include "platform/ui/Label.h"
 
 namespace {
+
+// The free-call settings page lies above the login contract: a page of its class name.
+class FreeCallPageDouble : public platform::ViewController {
+public:
+    std::string className() const override { return LoginController::kFreeCallPageClassName; }
+};
 
 using UDM = UserDefaultsManager;
 
@@ -261,14 +266,16 @@ TEST_F(HeadViewsTest, JumpsGoThroughTheLoginContract) {
               loginOrigins);
     // Logged in: the free-call settings page opens; the traffic delegate is the wallet's kind
     // (it marks the traffic business known).
+    LoginController::setFreeCallPageMaker([] { return std::make_shared<FreeCallPageDouble>(); });
     UDM::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
     both->jumpToVOIP();
     settle();
-    EXPECT_TRUE(std::dynamic_pointer_cast<EditVoipViewController>(navigation->topViewController()));
+    EXPECT_TRUE(LoginController::isFreeCallPage(navigation->topViewController()));
     EXPECT_FALSE(UDM::boolValueForKey("CALL_FLOW_BUSINESS_KNOWN"));
     both->jumpToFlow();
     EXPECT_TRUE(UDM::boolValueForKey("CALL_FLOW_BUSINESS_KNOWN"));
     EXPECT_EQ(4u, loginOrigins.size());
+    LoginController::setFreeCallPageMaker(nullptr);
 }
 
 TEST_F(HeadViewsTest, TouchesOnTheHeads) {
@@ -303,12 +310,14 @@ TEST_F(HeadViewsTest, TouchesOnTheHeads) {
     just->gotoSelectPhoto();
     EXPECT_EQ(1, page->chooses);
     // The minutes body opens the free-call settings.
+    LoginController::setFreeCallPageMaker([] { return std::make_shared<FreeCallPageDouble>(); });
     for (const auto& sub : std::vector<std::shared_ptr<platform::View>>(window->subviews()))
         if (sub->className() == "PhotoSelectView") sub->removeFromSuperview();
     platform::EventInjector::tap({screenWidth() / 2, 200});
     EXPECT_EQ(1u, loginOrigins.size());
     settle();
-    EXPECT_TRUE(std::dynamic_pointer_cast<EditVoipViewController>(navigation->topViewController()));
+    EXPECT_TRUE(LoginController::isFreeCallPage(navigation->topViewController()));
+    LoginController::setFreeCallPageMaker(nullptr);
 }
 
 TEST_F(HeadViewsTest, SkinChangeBeforeAndAfterTheParts) {

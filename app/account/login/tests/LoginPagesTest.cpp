@@ -11,7 +11,6 @@
 #include "app/account/login/LoginPassViewController.h"
 #include "app/account/login/VoipFriendViewCell.h"
 #include "app/account/relogin/DefaultLoginController.h"
-#include "app/account/relogin/EditVoipViewController.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
@@ -44,10 +43,17 @@ using platform::testserver::Reply;
 
 namespace {
 
+// The free-call settings page lies above the login contract: a page of its class name.
+class FreeCallPageDouble : public platform::ViewController {
+public:
+    std::string className() const override { return LoginController::kFreeCallPageClassName; }
+};
+
 class LoginPageTest : public TempDeviceTest {
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
+        LoginController::setFreeCallPageMaker([] { return std::make_shared<FreeCallPageDouble>(); });
         DataBaseModel::resetSharedInstance();
         ASSERT_TRUE(host.start(1'700'000'000.0));
         window = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
@@ -67,6 +73,7 @@ protected:
         EXPECT_TRUE(platform::pumpUntilIdle());
         page.reset();
         LoginController::setPages({});
+        LoginController::setFreeCallPageMaker(nullptr);
         LoginController::setServer(std::nullopt);
         LoginController::resetForTesting();
         AppSettingsModel::resetForTesting();
@@ -286,20 +293,20 @@ TEST_F(LoginPageTest, NewAccountWithAJumpingDelegateLandsOnTheGuideWhoseBackRetu
     EXPECT_EQ(std::vector<std::string>{"device-token"}, reported);
     const auto stack = navigation->viewControllers();
     ASSERT_EQ(3u, stack.size());
-    EXPECT_TRUE(std::dynamic_pointer_cast<EditVoipViewController>(stack[1]));
+    EXPECT_TRUE(LoginController::isFreeCallPage(stack[1]));
     auto guide = std::dynamic_pointer_cast<LoginGuideViewController>(stack[2]);
     ASSERT_TRUE(guide);
     EXPECT_EQ("免费电话新手指南", guide->headerTitle());
     guide->gotoBack();
     settle();
-    EXPECT_TRUE(std::dynamic_pointer_cast<EditVoipViewController>(navigation->topViewController()));
+    EXPECT_TRUE(LoginController::isFreeCallPage(navigation->topViewController()));
     LoginController::setDeviceReporter(nullptr);
 }
 
 TEST_F(LoginPageTest, GuideButtonLeavesEveryPushedPageAndRestoresTheStatusBar) {
     auto& app = platform::Application::sharedApplication();
     app.setStatusBarStyle(platform::StatusBarStyle::LightContent);
-    navigation->pushViewController(std::make_shared<EditVoipViewController>(), false);
+    navigation->pushViewController(std::make_shared<FreeCallPageDouble>(), false);
     auto guide = std::make_shared<LoginGuideViewController>();
     navigation->pushViewController(guide, false);
     settle();

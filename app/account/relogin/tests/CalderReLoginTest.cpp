@@ -7,7 +7,6 @@
 #include "app/account/relogin/LoginController.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/account/relogin/DefaultLoginController.h"
-#include "app/account/relogin/EditVoipViewController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -24,6 +23,12 @@
 using platform::Value;
 
 namespace {
+
+// The free-call settings page lies above the login contract: a page of its class name.
+class FreeCallPageDouble : public platform::ViewController {
+public:
+    std::string className() const override { return LoginController::kFreeCallPageClassName; }
+};
 
 // The login page as the contract sees it: a page of that class name, opened with the
 // delegate's pre-information.
@@ -87,7 +92,7 @@ protected:
         ASSERT_TRUE(platform::pumpUntilIdle());
     }
     void pushEditPage() {
-        navigation->pushViewController(std::make_shared<EditVoipViewController>(), false);
+        navigation->pushViewController(std::make_shared<FreeCallPageDouble>(), false);
         ASSERT_TRUE(platform::pumpUntilIdle());
     }
 
@@ -110,8 +115,7 @@ TEST_F(ReLoginTest, OkLogsOutPopsTheSettingsPageAndOpensTheLogin) {
 
     ASSERT_TRUE(platform::EventInjector::tapAlertButton(platform::L("Ok")));
     // The settings page is gone at once (no animation); the login page is being pushed.
-    for (const auto& page : navigation->viewControllers())
-        EXPECT_EQ(nullptr, std::dynamic_pointer_cast<EditVoipViewController>(page));
+    for (const auto& page : navigation->viewControllers()) EXPECT_FALSE(LoginController::isFreeCallPage(page));
     ASSERT_TRUE(platform::pumpUntil([&] {
         return std::dynamic_pointer_cast<FakeLoginPage>(navigation->topViewController()) != nullptr &&
                navigation->viewControllers().size() == 2;

@@ -6,7 +6,6 @@
 
 #include "app/foundation/history/ZuviHistoryManager.h"
 #include "app/account/relogin/DefaultLoginController.h"
-#include "app/account/relogin/EditVoipViewController.h"
 #include "app/account/relogin/FlowEditViewController.h"
 #include "app/account/relogin/LoginTargetPages.h"
 #include "app/account/relogin/LoginController.h"
@@ -38,6 +37,12 @@ using UDM = UserDefaultsManager;
 
 namespace {
 
+// The free-call settings page lies above the login contract: a page of its class name.
+class FreeCallPageDouble : public platform::ViewController {
+public:
+    std::string className() const override { return LoginController::kFreeCallPageClassName; }
+};
+
 class ContractLoginPage : public platform::ViewController {
 public:
     std::string className() const override { return "CommnonLoginViewController"; }
@@ -65,6 +70,7 @@ class LoginContractTest : public TempDeviceTest {
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
+        LoginController::setFreeCallPageMaker([] { return std::make_shared<FreeCallPageDouble>(); });
         DataBaseModel::resetSharedInstance();
         clock = std::make_shared<platform::FakeClock>(1'700'000'000.0);
         platform::Clock::install(clock);
@@ -112,6 +118,7 @@ protected:
         EXPECT_TRUE(platform::pumpUntilIdle());
         LoginTargetPages::install({});
         LoginController::setPages({});
+        LoginController::setFreeCallPageMaker(nullptr);
         LoginController::setEngine({});
         LoginController::setDeviceReporter(nullptr);
         LoginController::setServer(std::nullopt);
@@ -187,7 +194,7 @@ TEST_F(LoginContractTest, LoginCheckOverEveryKindLoggedInAndOut) {
         if (kind == 1) {
             EXPECT_TRUE(navigation->isTransitioning());
             settle();
-            EXPECT_TRUE(std::dynamic_pointer_cast<EditVoipViewController>(navigation->topViewController()));
+            EXPECT_TRUE(LoginController::isFreeCallPage(navigation->topViewController()));
             navigation->popToRootViewController(false);
         } else if (kind == 2 || kind == 3 || kind == 5) {
             settle();

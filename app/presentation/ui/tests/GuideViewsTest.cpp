@@ -70,6 +70,26 @@ TEST_F(GuideViewsTest, AButtonTipGoesOnTapAndRemembersOnlyWhenAskedTo) {
     }
 }
 
+TEST_F(GuideViewsTest, ADetachedButtonTipNeitherShowsNorTakesTheButtonsTaps) {
+    UserDefaultsManager::removeObjectForKey("VOIP_STREAM_HEADER_BUTTON");
+    auto button = std::make_shared<platform::Button>(Rect(100, 100, 60, 40));
+    window_->addSubview(button);
+    int removals = 0;
+    auto old = std::make_shared<HighlightTip>([] { return true; }, [&] { ++removals; });
+    old->attachToButtonAtPosition(*button, {50, 0});
+    old->detach();
+    EXPECT_EQ(nullptr, old->tipsView()->superview());
+    EXPECT_EQ(0u, button->actionCount());
+    // Its replacement takes over the button alone.
+    auto replacement = std::make_shared<UserSettingHighlightTip>("VOIP_STREAM_HEADER_BUTTON", Value(true));
+    replacement->attachToButtonAtPosition(*button, {50, 0});
+    EventInjector::tap({120, 120});
+    EXPECT_EQ(0, removals);
+    EXPECT_EQ(nullptr, replacement->tipsView()->superview());
+    EXPECT_EQ(Value(true), UserDefaultsManager::objectForKey("VOIP_STREAM_HEADER_BUTTON"));
+    button->removeFromSuperview();
+}
+
 TEST_F(GuideViewsTest, GeneralTipRunsItsRemovalOnlyOnceShown) {
     int removals = 0;
     bool show = false;
