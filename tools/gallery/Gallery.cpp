@@ -100,6 +100,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addSkinShots(out);
     addPresentationShots(out);
     addFreeCallSettingsShots(out);
+    addHangupShots(out);
     return out;
 }
 

@@ -84,5 +84,6 @@ void addSharingShots(std::vector<GalleryShot>& shots);
 void addSkinShots(std::vector<GalleryShot>& shots);
 void addPresentationShots(std::vector<GalleryShot>& shots);
 void addFreeCallSettingsShots(std::vector<GalleryShot>& shots);
+void addHangupShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/TextMeasurer.h"
 
 using platform::Color;
@@ -27,6 +28,12 @@ double hangupUnit() { return screenWidth() / 360.0; }
 bool hangupSmallScreen() { return screenHeight() < 500; }
 
 Color skinColor(const char* name) { return ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(name); }
+
+// The pressed look of the page's buttons.
+Color pressedColor() {
+    return ZVDialerResourceManager::getColorForStyle("outgoing_button_normal_color")
+        .value_or(Color::rgba(0, 0, 0, 0.15));
+}
 
 // The texts of the middle block: centred lines 8 points apart.
 class SpacedLabel : public platform::Label {
@@ -50,11 +57,13 @@ public:
     }
 };
 
-double textHeight(const std::string& text, const Font& font, double width, int lines = 0) {
+// The text's height within the width; the middle block's main text is measured with the
+// line spacing it is drawn with.
+double textHeight(const std::string& text, const Font& font, double width, double lineSpacing = 0) {
     platform::TextStyle s;
     s.font = font;
-    s.numberOfLines = lines;
     s.lineBreakMode = platform::LineBreakMode::TruncatingTail;
+    s.lineSpacing = lineSpacing;
     return platform::TextMeasurer::shared().sizeOfText(text, s, width).height;
 }
 
@@ -93,6 +102,9 @@ void HangupHeaderView::build(const HeaderViewModel& model) {
     else
         subtitleLabel_->setText(model.altText.value_or(""));
     addSubview(subtitleLabel_);
+    // The band's colours are the design's own (white and dark blue on light blue, white on red).
+    for (const auto& label : {titleLabel_, subtitleLabel_})
+        platform::ReviewExemptions::exempt(label, platform::kReviewContrast, "the after-call band's fixed colours");
 }
 
 // --- Middle block.
@@ -122,7 +134,8 @@ void HangupMiddleView::measure() {
         gap_ = small ? 10 : 20;
         topGap_ = small ? 15 : 30 * u;
         labelFont_ = Font::systemFont(m.highlightText ? 19 : 17);
-        if (m.text) labelHeight_ = textHeight(*m.text, labelFont_, width_) + 2;
+        if (m.text)
+            labelHeight_ = std::min(2000.0, textHeight(*m.text, labelFont_, width_, SpacedLabel::kLineSpacing)) + 2;
         labelTextColor_ = skinColor("zv_color_black_transparency_800");
     } else {
         width_ = sw - 100;
@@ -132,10 +145,10 @@ void HangupMiddleView::measure() {
         gap_ = sh <= 500 ? 15 : 46 * u;
         if (small) topGap_ = 20;
         labelFont_ = Font::systemFont(16 * u);
-        labelHeight_ = 2 * textHeight(*m.text, labelFont_, width_, 1) + 10;
+        labelHeight_ = 2 * std::min(60.0, textHeight(*m.text, labelFont_, width_, SpacedLabel::kLineSpacing)) + 10;
         labelTextColor_ = skinColor("zv_color_black_transparency_600");
     }
-    if (m.altText) altLabelHeight_ = textHeight(*m.altText, altLabelFont_, width_, 1);
+    if (m.altText) altLabelHeight_ = std::min(60.0, textHeight(*m.altText, altLabelFont_, width_));
     const double height = topGap_ + gap_ + pictureHeight_ + (m.text ? labelHeight_ : 0) + 10 + altLabelHeight_;
     setFrame({0, 0, width_, height});
 }
@@ -151,12 +164,16 @@ void HangupMiddleView::build() {
         y += iconHeight_ + gap_;
     }
     if (m.text) {
-        label_ = std::make_shared<SpacedLabel>(Rect{0, y, width_, labelHeight_});
+        // The text sits at the top of its room (the error layout counts twice its height).
+        const double textRoom =
+            std::min(labelHeight_, textHeight(*m.text, labelFont_, width_, SpacedLabel::kLineSpacing) + 2);
+        label_ = std::make_shared<SpacedLabel>(Rect{0, y, width_, textRoom});
         label_->setBackgroundColor(Color::clearColor());
         label_->setTextColor(labelTextColor_);
         label_->setFont(labelFont_);
-        // Every measured line shows (one line would cut a two-line guide text).
-        label_->setNumberOfLines(m.isError ? 2 : 0);
+        // Every measured line shows: one line cut the guide's two-line text, and two lines
+        // cut the longer error messages.
+        label_->setNumberOfLines(0);
         label_->setTextAlignment(platform::TextAlignment::Center);
         label_->setText(*m.text);
         addSubview(label_);
@@ -167,6 +184,7 @@ void HangupMiddleView::build() {
         altLabel_->setBackgroundColor(Color::clearColor());
         altLabel_->setTextColor(skinColor("zv_color_black_transparency_500"));
         altLabel_->setFont(altLabelFont_);
+        altLabel_->setNumberOfLines(0);
         altLabel_->setTextAlignment(platform::TextAlignment::Center);
         altLabel_->setText(*m.altText);
         addSubview(altLabel_);
@@ -219,7 +237,7 @@ void HangupActionView::build() {
         if (model_->lightBg) {
             button->setBackgroundImage(FunctionUtility::imageWithColor(Color::clearColor()),
                                        platform::ControlState::Normal);
-            button->setBackgroundImage(FunctionUtility::imageWithColor(skinColor("outgoing_button_normal_color")),
+            button->setBackgroundImage(FunctionUtility::imageWithColor(pressedColor()),
                                        platform::ControlState::Highlighted);
         } else {
             button->setBackgroundImage(FunctionUtility::imageWithColor(Color::rgba(0, 0, 0, 0.3)),
@@ -263,7 +281,7 @@ std::shared_ptr<VoipSimpleButton> HangupActionView::roundButton(const Rect& fram
     button->setFontIconText(glyph);
     button->setFontIconTextPressed(glyph);
     button->setText(caption);
-    button->setBgHighlighColor(skinColor("outgoing_button_normal_color"));
+    button->setBgHighlighColor(pressedColor());
     button->setBorderColor(borderTextColor_);
     button->setFontIconHighlightColor(borderTextColor_);
     button->setPressBlock(block);
@@ -306,6 +324,11 @@ void HangupActionView::showFunctionGuide(const std::string& text, bool isRightGu
     label->setFont(font);
     label->setText(text);
     addSubview(label);
+    // Without a main button the bubble stands above the block, over the page's middle.
+    if (y < 0)
+        for (const std::shared_ptr<platform::View>& part :
+             {std::shared_ptr<platform::View>(bubble), std::shared_ptr<platform::View>(label)})
+            platform::ReviewExemptions::exempt(part, platform::kReviewBounds, "a guide bubble above the button row");
     guides_.push_back(bubble);
 }
 
@@ -353,12 +376,14 @@ void HangupGradientView::drawRect(const Rect&) {
     auto* ctx = platform::GraphicsContext::current();
     if (!ctx) return;
     const double h = bounds().size.height, w = bounds().size.width;
-    const double step = h / 5;
-    for (int i = 0; i < 5; ++i) {
-        const double top = step * i, bottom = step * (i + 1);
-        Color from = color_, to = color_;
-        from.alpha = kAlphas[i];
-        to.alpha = kAlphas[i + 1];
-        ctx->fillLinearGradient({0, top, w, bottom - top}, {0, top}, {0, bottom}, from, to);
+    if (h <= 0) return;
+    // Half-point rows of the interpolated alpha: no seams between the stops.
+    for (double y = 0; y < h; y += 0.5) {
+        const double at = std::min(1.0, (y + 0.25) / h) * 5;
+        const int i = std::min(4, static_cast<int>(at));
+        Color row = color_;
+        row.alpha = color_.alpha * (kAlphas[i] + (kAlphas[i + 1] - kAlphas[i]) * (at - i));
+        ctx->setFillColor(row);
+        ctx->fillRect({0, y, w, std::min(0.5, h - y)});
     }
 }
