@@ -12,6 +12,9 @@
 #     A fuzz entry point (LLVMFuzzerTestOneInput). Ordinary builds replay every file
 #     of the seed corpus as a test; -DDIALER_FUZZ=ON with clang links libFuzzer.
 #
+#   dialer_protobuf(<out-var> <file.proto>...)
+#     Protocol Buffers schemas compiled at build time (cmake/DialerProtobuf.cmake).
+#
 #   dialer_add_subdirs()
 #     Adds every immediate subfolder that holds a CMakeLists.txt.
 
@@ -60,6 +63,7 @@ function(dialer_library target)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/DialerUnity.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/DialerProtobuf.cmake)
 set(DIALER_LIBRARY_UNITY_BATCH 16)
 
 # The CI build compiles a library's sources as a few units (see DialerUnity.cmake).

@@ -29,7 +29,7 @@ dialer_layer(3 platform_foundation platform/foundation
   "values, text helpers, dates, property lists, keyed archives, JSON, regular expressions, files, user defaults, notifications, localisation, device info"
   Value.h Text.h UserDefaults.h NotificationCenter.h Files.h)
 dialer_layer(3 platform_media platform/media
-  "system sounds, the voice device, the audio session (category, loudspeaker, route, proximity), the player of sound files, the camera's authorisation"
+  "system sounds, the voice device, the audio session (category, loudspeaker, route, proximity), the player of sound files, the camera's authorisation, the microphone permission"
   SystemSounds.h SoundDevice.h AudioSession.h AudioPlayer.h CameraAuthorization.h)
 dialer_layer(3 platform_net platform/net
   "HTTP (libcurl), resumable asynchronous transfers, gzip, reachability of the network, TCP and UDP sockets"
@@ -62,7 +62,7 @@ dialer_layer(4 platform_sip platform/sip
   "our SIP user agent: signalling (belle-sip), media (mediastreamer2, oRTP), relay-only ICE with connectivity checks, FEC, the SIP queue"
   SipCallAgent.h SipRegistration.h MediaSession.h Fec.h SipQueue.h)
 dialer_layer(4 platform_net_testserver platform/net/testserver
-  "the loopback HTTP and HTTPS server of the tests, with its test certificate authority"
+  "the loopback HTTP and HTTPS server of the tests, with its test certificate authority; loopback UDP peers, STUN and advertisement responders"
   HttpTestServer.h TestCertificateAuthority.h)
 dialer_layer(5 platform_addressbookui platform/addressbookui
   "the address book's own screens: the new-person editor (also the edit screen) and the people picker, finished from the device side"
@@ -225,6 +225,12 @@ dialer_layer(162 app_calling_displays app/calling/displays
 dialer_layer(162 app_calling_controls app/calling/controls
   "the calling screen's controls: the round call button, the function-button panel with the try-call-back bubble, the warning banner, the in-call tone keypad and its display"
   VoipSimpleButton.h CallFunctionButtons.h CallHeaderView.h CallKeyboard.h CallKeyboardDisplay.h)
+dialer_layer(162 app_calling_commercial app/calling/commercial
+  "the in-call advertisement: its Protocol Buffers messages (compiled at build time), their datagram frame, and the client that asks the advertisement servers over UDP before a call and reports display and click"
+  CallCommercialManager.h CommercialFrame.h AdMessages.proto)
+dialer_layer(163 app_calling_popups app/calling/popups
+  "the call path's pop-ups: the free-call chooser and its advertisement cell, the landline area-code pop-up and its field, the first free-call prompt, the roaming notice and the other free-call notices"
+  VoipCallPopUpView.h VoipFirstCallView.h VoipLandlineAddZoneView.h CallCommercialCell.h VoipInternationalRoamingView.h FreeCallNotices.h)
 dialer_layer(170 app_dialer_call app/dialer/call
   "the call path: every outgoing call, number classes, IP prefix, call state, maintenance codes"
   ZVCallActionController.h TestSupport.h)
@@ -257,8 +263,8 @@ dialer_layer(174 app_contactpage_ui app/contactpage/ui
 # The contact lists' rows and filter tree sit above the contact pages, whose opener and
 # long-press mode they use.
 dialer_layer(175 app_contactlist app/contactlist
-  "the contacts tab's pieces: the contact row, the search-result row and the contact search results page, the section index bar and group tile, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) and their data sources"
-  ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h SectionIndexView.h GroupImageView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h)
+  "the contacts tab's pieces: the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile, special-entry row and favourite pop-up, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) and their data sources"
+  ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h)
 dialer_layer(180 app_shell_standins app/shell/standins
   "least forms of pages later subsystems build (one class a file)")
 dialer_layer(180 app_shell_settings app/shell/settings

@@ -1,5 +1,8 @@
 #include "app/contactlist/ContactItemCell.h"
 
+#include "platform/ui/Control.h"
+#include "platform/ui/Touch.h"
+
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PersonDBA.h"
@@ -130,6 +133,11 @@ bool ContactItemCell::selfSkinChange(const std::string& style) {
     numberLabel()->setTextColor(skin.getUIColorFromNumberString(text("subtitleLabel_textColor")));
     numberLabel()->setBackgroundColor(skin.getUIColorFromNumberString(text("subtitleLabel_backgroundColor")));
     return true;
+}
+
+bool ContactItemCell::keepsTouchFromSelection(const platform::Touch& touch) const {
+    auto view = touch.view();
+    return dynamic_cast<const platform::Control*>(view.get()) || BaseContactCell::keepsTouchFromSelection(touch);
 }
 
 void ContactItemCell::touchesBegan(const platform::TouchList& touches, const platform::Event& event) {

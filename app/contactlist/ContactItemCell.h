@@ -46,6 +46,8 @@ public:
     void hidePartBLine();
     void clickCell();
     bool selfSkinChange(const std::string& style) override;
+    // A touch on a control inside the row (a list's photo-area button) is that control's.
+    bool keepsTouchFromSelection(const platform::Touch& touch) const override;
     void touchesBegan(const platform::TouchList& touches, const platform::Event& event) override;
     void touchesEnded(const platform::TouchList& touches, const platform::Event& event) override;
 

@@ -3,6 +3,7 @@
 #include "app/dialer/operation/LongGestureController.h"
 #include "app/dialer/operation/LongGestureOperationView.h"
 #include "app/contactlist/ContactSearchResultCell.h"
+#include "app/contactlist/PhotoAreaButton.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/contacts/ContactCacheChangeCommand.h"
 #include "app/numbers/SearchResultModel.h"
@@ -23,14 +24,6 @@ std::shared_ptr<SearchItemModel> hitIn(const std::shared_ptr<SearchResultModel>&
     const auto* hit = std::any_cast<std::shared_ptr<SearchItemModel>>(&result->searchResults[static_cast<size_t>(row)]);
     return hit ? *hit : nullptr;
 }
-
-// The invisible button over a row's photo area; it names its row without showing it.
-class PhotoAreaButton : public platform::Button {
-public:
-    using platform::Button::Button;
-    std::string className() const override { return "PhotoAreaButton"; }
-    std::string rowTitle;
-};
 
 }  // namespace
 
@@ -131,24 +124,10 @@ std::shared_ptr<platform::TableViewCell> SearchResultViewController::cellForRowA
         longModeCell_ = cell;
     }
 
-    // One invisible button over the photo area, named after the row it stands on.
-    auto button = std::dynamic_pointer_cast<PhotoAreaButton>(cell->viewWithTag(kPhotoButtonTag));
-    if (!button) {
-        button = std::make_shared<PhotoAreaButton>(platform::Rect{0, 0, 55, 50});
-        button->setTag(kPhotoButtonTag);
-        button->setBackgroundColor(platform::Color::clearColor());
-        std::weak_ptr<SearchResultViewController> weak = self();
-        button->addTarget(
-            cell,
-            [weak](platform::Control& sender, const platform::Event*) {
-                auto page = weak.lock();
-                auto* pressed = dynamic_cast<PhotoAreaButton*>(&sender);
-                if (page && pressed) page->showOperView(pressed->rowTitle);
-            },
-            platform::ControlEvents::TouchUpInside);
-        cell->contentView()->addSubview(button);
-    }
-    button->rowTitle = std::to_string(ip.section) + ":" + std::to_string(ip.row);
+    std::weak_ptr<SearchResultViewController> weak = self();
+    PhotoAreaButton::install(*cell, 55, ip, [weak](const std::string& row) {
+        if (auto page = weak.lock()) page->showOperView(row);
+    });
     return cell;
 }
 
@@ -158,14 +137,9 @@ void SearchResultViewController::showOperView(const std::string& title) {
         longGestureController_->exitLongGestureMode();
         return;
     }
-    const auto colon = title.find(':');
-    if (colon == std::string::npos) return;
-    platform::IndexPath ip{0, 0};
-    try {
-        ip = platform::IndexPath{std::stoi(title.substr(0, colon)), std::stoi(title.substr(colon + 1))};
-    } catch (const std::exception&) {
-        return;
-    }
+    const auto parsed = PhotoAreaButton::parse(title);
+    if (!parsed) return;
+    const platform::IndexPath ip = *parsed;
     if (tableView_) {
         const auto visible = tableView_->indexPathsForVisibleRows();
         if (visible.size() >= 2 && (ip == visible.back() || ip == visible[visible.size() - 2]))

@@ -36,8 +36,6 @@ public:
     static constexpr double kOpenRowHeight = 112;
     // The long-press mode's type for contact search results.
     static constexpr int kLongGestureType = 4;
-    // The invisible button over a row's photo area.
-    static constexpr int kPhotoButtonTag = 0x5e4;
 
     SearchResultViewController();
     ~SearchResultViewController() override;

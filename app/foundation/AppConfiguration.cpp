@@ -20,7 +20,6 @@ struct Settings {
     std::string localServicesServerBase = "https://life.zuvi.cn";
     std::string mapHost = "maps.apple.com";
     std::string activityMarketUrl = "https://oss.zuvi.cn/activity_market/index.html";
-    std::string marketTimelineUrl = "https://oss.zuvi.cn/voip/inapp/v_timeline/index.html";
     std::string makerSiteUrl = "https://www.zuvi.cn";
     std::string weiboPageUrl = "https://weibo.com/zuvidialer";
     std::string privacyPageUrl = "https://www.zuvi.cn/privacypolicy_contacts.html";
@@ -184,12 +183,7 @@ void AppConfiguration::setActivityMarketUrl(const std::string& url) {
     settings().activityMarketUrl = url;
 }
 std::string AppConfiguration::marketTimelineUrl() {
-    platform::MutexLock lock(gMutex);
-    return settings().marketTimelineUrl;
-}
-void AppConfiguration::setMarketTimelineUrl(const std::string& url) {
-    platform::MutexLock lock(gMutex);
-    settings().marketTimelineUrl = url;
+    return downloadStorageBase() + "/voip/inapp/v_timeline/index.html";
 }
 std::string AppConfiguration::makerSiteUrl() {
     platform::MutexLock lock(gMutex);

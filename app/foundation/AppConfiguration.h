@@ -64,7 +64,6 @@ public:
     static void setActivityMarketUrl(const std::string& url);
     // The market timeline (earn-minutes) page on the download storage server.
     static std::string marketTimelineUrl();
-    static void setMarketTimelineUrl(const std::string& url);
     // Addresses the about page opens: the maker's web site, the product's Weibo page and
     // the privacy statement. Each is also a localisation key, so a language may point
     // elsewhere.

@@ -86,10 +86,8 @@ void HighLightView::drawRedPoint(platform::GraphicsContext& context) const {
 void HighLightView::drawRect(const platform::Rect& rect) {
     auto* context = platform::GraphicsContext::current();
     itemLabel_->setHidden(true);
-    if (!context || !item_) {
-        if (context) context->clearRect(rect);
-        return;
-    }
+    // No mark: nothing drawn, so the cell below shows through.
+    if (!context || !item_) return;
     setMarkColours(*context);
     const std::string kind = type();
     if (kind == "redpoint") {
@@ -115,10 +113,7 @@ void HighLightView::drawRect(const platform::Rect& rect) {
 void RecommendHighLightView::drawRect(const platform::Rect& rect) {
     auto* context = platform::GraphicsContext::current();
     itemLabel()->setHidden(true);
-    if (!context || !highLightItem()) {
-        if (context) context->clearRect(rect);
-        return;
-    }
+    if (!context || !highLightItem()) return;
     setMarkColours(*context);
     const std::string kind = type();
     platform::TextStyle style;

@@ -1,6 +1,9 @@
 #include "app/shell/ReachablePages.h"
 
 #include "app/feedback/ui/UMFeedbackController.h"
+#include "app/calling/popups/VoipInternationalRoamingView.h"
+#include "app/dialer/PhonePadModel.h"
+#include "app/shell/root/RootScrollViewController.h"
 #include "app/account/centre/AbsHeadView.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/notifications/NotificationPages.h"
@@ -11,7 +14,6 @@
 #include "app/shell/settings/SettingsCreator.h"
 #include "app/shell/settings/SettingsPageMakers.h"
 #include "app/account/centre/PersonalCenterController.h"
-#include "app/shell/standins/StandInCard.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/ui/NavigationController.h"
 
@@ -79,6 +81,14 @@ void ReachablePages::install() {
         return ZuviPutToBottomReminderView::initWithFrame(frame);
     });
     NotificationPages::setViewMaker("VoipInternationalRoamingView", [](const platform::Rect& frame) {
-        return std::make_shared<StandInCard>("VoipInternationalRoamingView", "漫游时可以用免费电话打回国", frame);
+        return VoipInternationalRoamingView::create(frame);
+    });
+    // The roaming notice's button: the dial tab, a second time when the keypad stays hidden.
+    VoipInternationalRoamingView::setDialTabSelector([](const std::shared_ptr<platform::ViewController>& root) {
+        auto tabs = std::dynamic_pointer_cast<RootScrollViewController>(root);
+        if (!tabs) return false;
+        tabs->selectTabIndex(1);
+        if (!PhonePadModel::getSharedPhonePadModel()->phonepad_show()) tabs->selectTabIndex(1);
+        return true;
     });
 }

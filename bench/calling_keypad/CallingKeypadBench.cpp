@@ -4,7 +4,7 @@
 // the twelve keys at random, on the 320 x 568 screen; a display takes 40 keys, then a new
 // one is made (a long call's tones), so the line holds 1 to 40 keys. Untimed between
 // samples: the touch-up and the key's fade on the fake clock. Goal: under 1 ms at the 99th
-// percentile.
+// percentile. Reported apart: drawing the flashed keypad and the line (draw_*).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -20,6 +20,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/EventInjector.h"
+#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -53,6 +54,8 @@ void BM_CallKeypadKey(benchmark::State& state) {
     std::mt19937 rng(76);
     std::vector<double> samples;
     samples.reserve(kKeys);
+    std::vector<double> drawn;
+    drawn.reserve(kKeys);
     for (auto _ : state) {
         std::shared_ptr<CallKeyboardDisplay> display;
         for (int i = 0; i < kKeys; ++i) {
@@ -75,6 +78,15 @@ void BM_CallKeypadKey(benchmark::State& state) {
             const auto fits = label->sizeThatFits(label->bounds().size);
             samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             benchmark::DoNotOptimize(fits);
+            // Also timed apart: drawing the flashed keypad and the line at the screen's scale.
+            const auto t1 = std::chrono::steady_clock::now();
+            platform::ImageContext::begin(keypad->bounds().size, false, 2);
+            keypad->drawRect(keypad->bounds());
+            platform::ImageContext::end();
+            platform::ImageContext::begin(label->bounds().size, false, 2);
+            label->drawRect(label->bounds());
+            platform::ImageContext::end();
+            drawn.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count());
             if (screen->last != keypad->numbers()[static_cast<size_t>(key)] ||
                 display->input().size() != static_cast<size_t>(i % kKeysPerDisplay + 1)) {
                 state.SkipWithError("the key did not arrive");
@@ -88,6 +100,8 @@ void BM_CallKeypadKey(benchmark::State& state) {
     state.counters["median_ms"] = percentile(samples, 0.5);
     state.counters["p99_ms"] = percentile(samples, 0.99);
     state.counters["max_ms"] = percentile(samples, 1);
+    state.counters["draw_median_ms"] = percentile(drawn, 0.5);
+    state.counters["draw_p99_ms"] = percentile(drawn, 0.99);
     window.reset();
     platform::Clock::install(nullptr);
     platform::Files::remove(home);

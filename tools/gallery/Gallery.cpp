@@ -99,6 +99,8 @@ std::vector<GalleryShot> Gallery::shots() {
     addSharingShots(out);
     addSkinShots(out);
     addPresentationShots(out);
+    addFreeCallPopupShots(out);
+    addLocalServicesShots(out);
     addFreeCallSettingsShots(out);
     addHangupShots(out);
     return out;

@@ -7,6 +7,8 @@
 #include <istream>
 #include <ostream>
 
+#include "app/calling/commercial/CallCommercialManager.h"
+#include "app/calling/commercial/CommercialFrame.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/gesture/GestureModel.h"
 #include "app/shell/ReachablePages.h"
@@ -15,6 +17,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/ReachabilitySource.h"
+#include "platform/net/testserver/AdResponder.h"
 #include "platform/telephony/CallCenter.h"
 #include "platform/telephony/Telephony.h"
 #include "platform/ui/Application.h"
@@ -52,6 +55,9 @@ const char* kHelp =
     "background | foreground            the person leaves the application | comes back\n"
     "carrier MCC MNC NAME | carrier none   the SIM card\n"
     "network none|wifi|2g|3g|4g|lte     the data network\n"
+    "setting KEY on|off                 a yes/no user default (ZUVI_USER_HAS_LOGIN, IS_VOIP_ON...)\n"
+    "adserver BRAND TITLE DESC          an advertisement server on the loopback that answers every\n"
+    "                                   call's request with that entry\n"
     "login                              the phone's account is registered and logged in (no server asked)\n"
     "abedit add NAME NUMBER | abedit rename NAME NEWNAME | abedit delete NAME   another application edits the book\n"
     "advance DURATION                   the clock moves on: 2, 1.5s, 300ms, 5m, 1h, 7d\n"
@@ -320,6 +326,27 @@ CommandResult CommandInterpreter::run(const std::string& line) {
         else
             return failure("unknown network \"" + kind + "\" (none, wifi, 2g, 3g, 4g, lte)");
         platform::ReachabilitySource::inject(state);
+    } else if (cmd == "setting") {
+        if (!args(2) || (w[2] != "on" && w[2] != "off")) return failure("usage: setting KEY on|off");
+        UserDefaultsManager::setBoolValueForKey(w[2] == "on", w[1]);
+    } else if (cmd == "adserver") {
+        if (!args(3)) return failure("usage: adserver BRAND TITLE DESC");
+        commercial::udp_response_t reply;
+        auto* entry = reply.add_data();
+        entry->set_sid("phonesim");
+        entry->set_brand(w[1]);
+        entry->set_title(w[2]);
+        entry->set_desc(w[3]);
+        const std::string frame = commercial::frameMessage(reply).value_or("");
+        static std::unique_ptr<platform::testing::AdResponder> server;
+        server = std::make_unique<platform::testing::AdResponder>(
+            std::vector<std::string>{"127.0.0.7"},
+            [frame](const std::string&, const std::string&) { return platform::testing::AdResponder::Answer{frame}; });
+        if (!server->ok()) return failure("the advertisement server could not start");
+        UserDefaultsManager::setObjectForKey(platform::Value(platform::Value::Dictionary{
+                                                 {"127.0.0.7", platform::Value(static_cast<int64_t>(server->port()))}}),
+                                             "CALL_AD_UDP_ADDRESSES");
+        CallCommercialManager::resetForTesting();
     } else if (cmd == "login") {
         UserDefaultsManager::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
     } else if (cmd == "page") {

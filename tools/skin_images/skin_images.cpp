@@ -392,6 +392,9 @@ std::vector<Picture> glyphPictures() {
         {"setting_listitem_detail", {9, 14}, glyph(0xF105, kGrey400, 1.2)},  // angle-right
         {"login_checked", {22, 22}, glyph(0xF058, kBlue)},                   // check-circle
         {"login_uncheck", {22, 22}, glyph(0xF10C, kGrey400)},                // circle-o
+        // The local-services announcement row.
+        {"announcement", {26, 26}, glyph(0xF0A1, 0xFF9800)},            // bullhorn
+        {"announcement_highlight", {26, 26}, glyph(0xF0A1, 0x2DA1F7)},  // bullhorn
         // The login page.
         {"common_navgation_back_icon", {12, 20}, backArrow},
         {"common_navgation_back_bg", {50, 45}, fill(kWhite, 0)},
@@ -460,6 +463,20 @@ std::vector<Picture> glyphPictures() {
         {"voip_shareView_button3_highlight", {50, 50}, dot(0x00695C)},
         {"voip_shareview_cancel_button_normal", {320, 72}, fill(kWhite)},
         {"voip_shareview_cancel_button_hl", {320, 72}, fill(kGrey200)},
+        // The free-call chooser, the first-call prompt and the roaming notice.
+        {"voip_freeCall_button_bg", {288, 56}, fill(kGreen, 1, 4)},
+        {"voip_freeCall_button_bg_highlight", {288, 56}, fill(0x2E7D32, 1, 4)},
+        {"voip_freeCall_button_bg_disable", {288, 56}, fill(kGrey600, 1, 4)},
+        {"voip_normalCall_button_normal_bg", {288, 56}, fill(0x78909C, 1, 4)},
+        {"voip_normalCall_button_onClick_bg", {288, 56}, fill(0x546E7A, 1, 4)},
+        {"voip_callpopupview_button_normal", {80, 24}, fill(kBlue, 1, 2)},
+        {"voip_sure_button_normal_bg", {288, 60}, fill(kGreen, 1, 4)},
+        {"voip_sure_button_onClick_bg", {288, 60}, fill(0x2E7D32, 1, 4)},
+        {"voip_sure_button_disable_bg", {288, 60}, fill(kGrey600, 1, 4)},
+        {"zv_promotion", {30, 16}, both(fill(0xFF9800, 1, 3), glyph(0xF0A1, kWhite, 0.8))},  // bullhorn
+        {"voip_international_roaming_notification",
+         {240, 120},
+         both(fill(0xE3F2FD, 1, 6), glyph(0xF0AC, kBlue, 0.8))},                                // globe
         {"voip_wechat_icon", {60, 60}, both(fill(kGreen, 1, 12), glyph(0xF1D7, kWhite, 0.6))},  // weixin
         // The free-call settings page: the invitation code's submit button, the bar's pressed look.
         {"voip_invitation_button_normal", {72, 60}, glyph(0xF0A9, kGreen, 0.5)},     // arrow-circle-right

@@ -42,7 +42,6 @@ constexpr int kResultOk = 2000;
 constexpr const char* kIconFont = "iPhoneIcon3";
 constexpr const char* kNewerGuideTitle = "新手教程";
 constexpr const char* kGuidePath = "/voip/inapp/voipwizard/ios/voip_guide.html";
-constexpr const char* kEarnMinutesPath = "/voip/inapp/v_timeline/index.html";
 
 platform::Mutex gServerMutex;
 std::optional<EditVoipViewController::Server> gServer GUARDED_BY(gServerMutex);
@@ -103,9 +102,7 @@ void EditVoipViewController::setServer(std::optional<Server> s) {
 
 std::string EditVoipViewController::guidePageUrl() { return AppConfiguration::freeCallPagesBase() + kGuidePath; }
 
-std::string EditVoipViewController::earnMinutesPageUrl() {
-    return AppConfiguration::downloadStorageBase() + kEarnMinutesPath;
-}
+std::string EditVoipViewController::earnMinutesPageUrl() { return AppConfiguration::marketTimelineUrl(); }
 
 void EditVoipViewController::viewDidLoad() {
     platform::ViewController::viewDidLoad();
@@ -168,7 +165,7 @@ void EditVoipViewController::viewDidLoad() {
     frontView_->setContentSize({w, heightExceptSettings_ + 432});
     frontView_->setScrollEnabled(heightExceptSettings_ + heightForSettingsCell() > h);
 
-    view()->bringSubviewToFront(headBar_.get());
+    // The header bar floats above everything.
     view()->addSubview(headBar_);
     judgeHeadExtraView();
 }

@@ -81,7 +81,16 @@ TEST_F(ContactIndexTest, SectionsFavouritesAndSpecialEntries) {
 
     // The free-call entry counts new product users while the first visit is pending,
     // and leaves when free calls are off.
+    auto& special = *ContactSpecialManager::instance();
+    auto entry = special.getContactType(ContactSpecialManager::kFreeCallFriendsType);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ("Zuvi好友", entry->mainTitle);
+    EXPECT_EQ("通讯录中的他们都在用Zuvi电话", entry->subTitle);
+    EXPECT_EQ(nullptr, special.getContactType(2));
+    special.generateSpecial(2);  // no rules for other types
+    EXPECT_EQ(1u, special.specialArray().size());
     UserDefaultsManager::setObjectForKey(platform::Value(true), "VOIP_FIRST_VISIT_ZUVI_PAGE_WITH_ALERT");
+    EXPECT_EQ(1, ContactSpecialManager::getZuvierNumber());
     EXPECT_EQ(1, ContactSpecialManager::instance()->getSpecialArray().at(0)->number);
     UserDefaultsManager::setObjectForKey(platform::Value(false), "IS_VOIP_ON");
     EXPECT_TRUE(ContactSpecialManager::instance()->getSpecialArray().empty());

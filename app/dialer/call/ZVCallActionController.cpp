@@ -288,7 +288,7 @@ void ZVCallActionController::prepareCallCommercial(const std::shared_ptr<CallLog
 
 void ZVCallActionController::checkVoipCall(const std::shared_ptr<CallLogDataModel>& given) {
     const bool on = flag("IS_VOIP_ON");
-    const bool ad = CallCommercialManager::instance().getCommercialModel().has_value();
+    const bool ad = CallCommercialManager::instance().getCommercialModel() != nullptr;
     if (!on && !ad) {
         makeCallAfterVoipChoice(given, isGestureCall_);
         return;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialer/call/FreeCallDelegates.h"
+#include "app/calling/popups/FreeCallDelegates.h"
 #include "platform/base/Mutex.h"
 
 class CallLogDataModel;

@@ -251,7 +251,8 @@ void LongGestureOperationView::showMore() {
     }
     auto sheet = std::make_shared<platform::ActionSheet>("", std::weak_ptr<platform::ActionSheetDelegate>(self),
                                                          platform::L("Cancel"), std::nullopt, titles);
-    auto top = root_ ? root_->topViewController() : nullptr;
+    auto nav = root_.lock();
+    auto top = nav ? nav->topViewController() : nullptr;
     if (top && top->view()) sheet->showInView(top->view());
 }
 

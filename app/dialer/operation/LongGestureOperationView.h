@@ -57,7 +57,8 @@ public:
     bool willExecuteCommand() override;
     void didExecuteCommand() override;
 
-    std::shared_ptr<platform::NavigationController> rootViewController() const { return root_; }
+    // Held weakly: the navigation controller holds the list that holds this strip.
+    std::shared_ptr<platform::NavigationController> rootViewController() const { return root_.lock(); }
     void setRootViewController(std::shared_ptr<platform::NavigationController> n) { root_ = std::move(n); }
     void setDelegate(std::weak_ptr<LongGestureStatusChangeDelegate> d) { delegate_ = std::move(d); }
     int supportedType() const { return supportedType_; }
@@ -78,7 +79,7 @@ private:
 
     bool isExecutingCommand_ = false;
     bool recorded_ = false;
-    std::shared_ptr<platform::NavigationController> root_;
+    std::weak_ptr<platform::NavigationController> root_;
     std::weak_ptr<LongGestureStatusChangeDelegate> delegate_;
     int supportedType_ = 0;
     Commands allCurrentCommands_;

@@ -9,7 +9,7 @@
 #include "app/shell/root/RootScrollView.h"
 #include "app/shell/standins/AllViewController.h"
 #include "app/shell/standins/ContactViewController.h"
-#include "app/shell/standins/FilterContactResultListView.h"
+#include "app/contactlist/FilterContactResultListView.h"
 #include "app/contactlist/SearchResultViewController.h"
 #include "app/shell/standins/YellowPageMainTabController.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"

@@ -1,7 +1,7 @@
 #include "app/shell/standins/ContactViewController.h"
 
 #include "app/shell/standins/AllViewController.h"
-#include "app/shell/standins/FilterContactResultListView.h"
+#include "app/contactlist/FilterContactResultListView.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "platform/ui/View.h"
 
@@ -16,7 +16,7 @@ void ContactViewController::viewDidLoad() {
     all_ = std::make_shared<AllViewController>();
     addChildViewController(all_);
     view()->addSubview(all_->view());
-    filter_ = std::make_shared<FilterContactResultListView>(view()->bounds());
+    filter_ = FilterContactResultListView::initWithFrame(view()->bounds());
     filter_->setHidden(true);
     view()->addSubview(filter_);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "LaunchFixture.h"
+#include "app/calling/popups/VoipInternationalRoamingView.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -11,6 +12,7 @@
 #include "app/jobs/schedule/UpdateZipScheduleTask.h"
 #include "app/localservices/UpdateService.h"
 #include "app/net/AutoUpdate.h"
+#include "app/notifications/NotificationPages.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/notifications/ZVNotification.h"
 #include "app/numbers/MagicUltis.h"
@@ -26,6 +28,8 @@
 #include "platform/net/testserver/TestCertificateAuthority.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "app/shell/root/RootScrollViewController.h"
 #include "platform/ui/Renderer.h"
 #include "tallis/number/NumberAttribution.h"
 #include "app/shell/ZuviWindow.h"
@@ -142,6 +146,29 @@ TEST_F(LaunchTest, AnUpgradedUserWithFreeCallsOnGetsNoGuidePage) {
     EXPECT_FALSE(d->enteringFeatureGuideTip());
     EXPECT_EQ(1u, d->activeNavigationController()->viewControllers().size());
     EXPECT_EQ("1", appGroupVoipFlag());
+}
+
+// The roaming notice the launch registers: its button goes back to the root tab page,
+// selects the dial tab and switches free calls on.
+TEST_F(LaunchTest, TheRoamingNoticeTakesTheUserToTheDialPadWithFreeCallsOn) {
+    UserDefaultsManager::setObjectForKey(Value("5200"), "FIRST_LAUNCH_VERSION");
+    auto d = launch();
+    ASSERT_TRUE(d);
+    auto navigation = d->activeNavigationController();
+    auto tabs = std::dynamic_pointer_cast<RootScrollViewController>(navigation->viewControllers().front());
+    ASSERT_TRUE(tabs);
+    tabs->selectTabIndex(0);
+    navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
+    auto notice = std::dynamic_pointer_cast<VoipInternationalRoamingView>(
+        NotificationPages::makeView("VoipInternationalRoamingView", platform::Screen::mainScreen().bounds()));
+    ASSERT_TRUE(notice);
+    navigation->view()->addSubview(notice);
+    notice->onButtonPressed();
+    EXPECT_TRUE(platform::pumpUntilIdle());
+    EXPECT_EQ(1u, navigation->viewControllers().size());
+    EXPECT_EQ(1, tabs->getSelectedControllerIndex());
+    EXPECT_TRUE(UserDefaultsManager::boolValueForKey("IS_VOIP_ON"));
+    EXPECT_EQ(nullptr, notice->superview());
 }
 
 // The start-up load opens the attribution data after the launch's pieces are in place;

@@ -6,9 +6,13 @@
 
 #include "app/contactlist/ContactItemCell.h"
 #include "app/dialer/operation/LongGestureController.h"
+#include "app/contactlist/FilterContactResultListView.h"
+#include "app/contactlist/LeafNode.h"
+#include "app/contactlist/OperationScrollView.h"
 #include "app/contactlist/SearchResultViewController.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
+#include "app/contacts/FavoriteDataModel.h"
 #include "app/contacts/Person.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -18,7 +22,9 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/voip/ZuviMembersManager.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "tools/gallery/Gallery.h"
@@ -111,6 +117,55 @@ private:
     std::shared_ptr<SearchResultViewController> results_;
 };
 
+// The filtered list of the sample contacts (as for "recently added"), creation times on
+// the second line, the first row's strip open.
+class FilteredListHost : public platform::ViewController {
+public:
+    std::string className() const override { return "FilteredListHost"; }
+    void viewDidLoad() override {
+        platform::ViewController::viewDidLoad();
+        auto node = std::make_shared<LeafNodeWithContactIds>(std::string("Recently added"));
+        std::vector<int32_t> ids;
+        for (const auto& contact : Person::queryAllContactsHavePhones())
+            if (auto item =
+                    contact ? ContactCacheDataManager::instance()->contactCacheItem(contact->personID) : nullptr)
+                ids.push_back(item->personID);
+        node->setContactIds(ids);
+        auto frame = view()->bounds();
+        frame.origin.y = 20;
+        frame.size.height = std::max(0.0, frame.size.height - 20);
+        list_ = FilterContactResultListView::initWithFrame(frame);
+        view()->addSubview(list_);
+        list_->refreshTableWithSelectedNode(node);
+        if (!ids.empty()) {
+            list_->longGestureController()->setCurrentSelectIndexPath(platform::IndexPath{0, 0});
+            list_->longGestureController()->enterLongGestureMode();
+        }
+    }
+
+private:
+    std::shared_ptr<FilterContactResultListView> list_;
+};
+
+// The favourite pop-up of the first sample contact with numbers, over the dial pad.
+bool showFavoritePopup(phonesim::Simulator& sim, std::string* error) {
+    for (const auto& contact : Person::queryAllContactsHavePhones()) {
+        auto item = contact ? ContactCacheDataManager::instance()->contactCacheItem(contact->personID) : nullptr;
+        if (!item) continue;
+        auto favorite = std::make_shared<FavoriteDataModel>();
+        favorite->setPersonID(item->personID);
+        favorite->setPersonName(item->displayName());
+        favorite->setPhotoData(item->image());
+        auto window = platform::Application::sharedApplication().keyWindow();
+        if (!window) break;
+        window->addSubview(OperationScrollView::initWithPersonID(favorite));
+        sim.advance(1);
+        return true;
+    }
+    if (error) *error = "no sample contact with numbers, or no window";
+    return false;
+}
+
 // Free calls on, and the first sample contact's main number a product user's.
 void markFirstProductUser() {
     UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
@@ -149,6 +204,10 @@ void addContactListShots(std::vector<GalleryShot>& shots) {
     shots.push_back({"contactlist-results",
                      "Contact search results: matched name letters and number digits coloured, badge on a product user",
                      false, false, showPage([] { return std::make_shared<SearchResultsHost>(false); })});
+    shots.push_back({"contactlist-filtered", "Filtered contact list: creation times, the first row's strip open", false,
+                     false, showPage([] { return std::make_shared<FilteredListHost>(); })});
+    shots.push_back({"contactlist-favorite-popup", "Favourite pop-up: photo or default picture, name, one row a number",
+                     false, false, showFavoritePopup});
     shots.push_back({"contactlist-results-open", "Contact search results with the second row's operation strip open",
                      false, false, showPage([] { return std::make_shared<SearchResultsHost>(true); })});
 }

@@ -99,7 +99,8 @@ TEST_F(CallEventsTest, FreeCalls) {
     calls().makeCall(record("13800138000"));
     settle();
     ASSERT_NE(nullptr, shown<VoipCallPopUpView>());
-    shown<VoipCallPopUpView>()->pressFreeCall("13800138000");
+    shown<VoipCallPopUpView>()->judgeOnClickFreeCallButton();
+    settle();
     // A cellular call meanwhile writes nothing: the free call's record waits for its hang-up.
     const auto outside = PhoneCalls::dial("10010");
     PhoneCalls::disconnect(outside);

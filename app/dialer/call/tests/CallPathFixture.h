@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/calling/commercial/CommercialFrame.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/tests/CallLogFixture.h"
 #include "app/dialer/call/FreeCallServices.h"
@@ -25,7 +26,10 @@
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
+#include "platform/media/MicrophonePermission.h"
 #include "platform/media/SystemSounds.h"
+#include "platform/net/ReachabilitySource.h"
+#include "platform/net/testserver/AdResponder.h"
 #include "platform/telephony/CallCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -49,6 +53,20 @@ protected:
         appDelegate->setActiveNavigationController(navigation);
         appDelegate->setIsDataInitialized(true);
         platform::Application::sharedApplication().setDelegate(appDelegate);
+        // The advertisement server: it answers at once while serveAd is set, else never.
+        ads = std::make_unique<platform::testing::AdResponder>(std::vector<std::string>{"127.0.0.2"},
+                                                               [](const std::string&, const std::string&) {
+                                                                   platform::testing::AdResponder::Answer answer;
+                                                                   if (serveAd) answer.bytes = adReply();
+                                                                   return answer;
+                                                               });
+        ASSERT_TRUE(ads->ok());
+        UserDefaultsManager::setObjectForKey(platform::Value(platform::Value::Dictionary{
+                                                 {"127.0.0.2", platform::Value(static_cast<int64_t>(ads->port()))}}),
+                                             "CALL_AD_UDP_ADDRESSES");
+        // Wi-Fi: the chooser lets free calls go without asking about the network.
+        platform::ReachabilitySource::inject(platform::NetworkState::wifi());
+        platform::MicrophonePermission::resetForTesting();
         resetCallPath();
         // Free calls start nothing of the engine here.
         AppSettingsModel::voipEngineStart().set([] { return false; });
@@ -59,6 +77,7 @@ protected:
         closeAlerts();
         ASSERT_TRUE(platform::pumpUntilIdle());
         resetCallPath();
+        ads.reset();
         LoginController::setPages({});
         LoginController::resetForTesting();
         AppSettingsModel::resetForTesting();
@@ -67,13 +86,27 @@ protected:
         window.reset();
         CallLogTest::TearDown();
     }
+    // A framed reply with one entry.
+    static std::string adReply() {
+        commercial::udp_response_t reply;
+        auto* entry = reply.add_data();
+        entry->set_sid("sid-1");
+        entry->set_brand("品牌");
+        entry->set_title("广告标题");
+        entry->set_desc("广告描述");
+        return commercial::frameMessage(reply).value_or("");
+    }
+    static inline bool serveAd = false;
+    std::unique_ptr<platform::testing::AdResponder> ads;
+
     static void resetCallPath() {
         ZVCallActionController::resetForTesting();
         platform::DialLinks::resetToDefaults();
         platform::PhoneCalls::resetForTesting();
         platform::SystemSounds::clearRecord();
         VoipCallStarter::resetForTesting();
-        CallCommercialManager::instance().setCommercialForTesting(std::nullopt);
+        serveAd = false;
+        CallCommercialManager::resetForTesting();
         TaskBonusManager::resetForTesting();
         LumenShareMgr::resetForTesting();
         NotificationScheduler::setShared(nullptr);

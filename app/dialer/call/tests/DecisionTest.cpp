@@ -3,6 +3,8 @@
 #include "CallPathFixture.h"
 
 #include "app/account/share/VoipShareAllView.h"
+#include "app/calling/popups/VoipLandlineAddZoneView.h"
+#include "app/calling/popups/VoipSystemInpuField.h"
 #include "app/dialer/call/TestSupport.h"
 #include "app/account/login/CommnonLoginViewController.h"
 #include "platform/foundation/Localization.h"
@@ -130,7 +132,7 @@ TEST_F(DecisionTest, DecisionTable) {
         set("inter_roaming", c.setup.abroad);
         set("VOIP_FIRST_CALL", c.setup.offerAnswered);
         for (const char* key : c.setup.onceKeys) set(key);
-        if (c.setup.ad) CallCommercialManager::instance().setCommercialForTesting("an advertisement");
+        serveAd = c.setup.ad;
         AppConfiguration::setDeveloperCommandsEnabled(c.setup.developer);
 
         if (c.setup.callKey)
@@ -171,29 +173,41 @@ TEST_F(DecisionTest, ChooserButtons) {
         return shown<VoipCallPopUpView>();
     };
 
-    // Free call: the number as completed in the chooser, with its pending record.
+    // Free call: the number as completed in the chooser's area-code pop-up, with its pending
+    // record.
     auto chooser = chooserFor("12345678", false);
     ASSERT_NE(nullptr, chooser);
-    chooser->pressFreeCall("02112345678");
+    chooser->judgeOnClickFreeCallButton();
+    settle();
+    auto zone = chooser->zoneView();
+    ASSERT_NE(nullptr, zone);
+    EXPECT_TRUE(chooser->isHidden());
+    zone->numberField()->setText("021");
+    zone->fieldChange();
+    zone->sureButtonAction();
+    settle();
+    EXPECT_EQ(nullptr, zone->superview());
     EXPECT_EQ(std::vector<std::string>{"02112345678"}, VoipCallStarter::startedForTesting());
     EXPECT_EQ("02112345678", pendingNumber());
     EXPECT_TRUE(ZVCallActionController::freeCallPlaced());
     EXPECT_EQ(nullptr, shown<VoipCallPopUpView>());
 
     // Normal call: the number as first given, through the dialler.
-    chooserFor("13800138000", false)->pressNormalCall();
+    chooserFor("13800138000", false)->onClickNormalCallButton();
     EXPECT_EQ(std::vector<std::string>{"tel://13800138000"}, links());
     EXPECT_FALSE(ZVCallActionController::freeCallPlaced());
 
     // Cancel: only a gesture call tells the dial pad.
-    chooserFor("13800138000", false)->pressCancel();
+    chooserFor("13800138000", false)->removeShareView();
+    settle();
     EXPECT_EQ(0, cancels);
-    chooserFor("13800138000", true)->pressCancel();
+    chooserFor("13800138000", true)->removeShareView();
+    settle();
     EXPECT_EQ(1, cancels);
     EXPECT_EQ(1u, links().size());
 
     // Invite: the sheet for the number.
-    chooserFor("13800138000", false)->pressInvite();
+    chooserFor("13800138000", false)->onClickInviteButton();
     auto share = shown<VoipShareAllView>();
     ASSERT_NE(nullptr, share);
     EXPECT_EQ("13800138000", share->msgPhone());
@@ -202,7 +216,8 @@ TEST_F(DecisionTest, ChooserButtons) {
     // Free calls switched off meanwhile: the free-call button places a normal call.
     chooser = chooserFor("13800138001", false);
     set("IS_VOIP_ON", false);
-    chooser->pressFreeCall("13800138001");
+    chooser->judgeOnClickFreeCallButton();
+    settle();
     EXPECT_EQ(2u, links().size());
     platform::NotificationCenter::defaultCenter().removeObserver(&observer);
 }
@@ -213,7 +228,7 @@ TEST_F(DecisionTest, FirstCallOffer) {
     calls().makeCall(record("13800138000"));
     settle();
     ASSERT_NE(nullptr, shown<VoipFirstCallView>());
-    shown<VoipFirstCallView>()->pressRegister();
+    shown<VoipFirstCallView>()->startRegister();
     settle();
     EXPECT_EQ(nullptr, shown<VoipCallPopUpView>());
     EXPECT_EQ(std::vector<std::string>{"13800138000"}, VoipCallStarter::startedForTesting());
@@ -228,7 +243,7 @@ TEST_F(DecisionTest, FirstCallOffer) {
     set("VOIP_FIRST_CALL", false);
     calls().makeCall(record("13800138000"));
     settle();
-    shown<VoipFirstCallView>()->pressNoInterest();
+    shown<VoipFirstCallView>()->onClickNormalCallButton();
     EXPECT_EQ(std::vector<std::string>{"tel://13800138000"}, links());
     EXPECT_TRUE(UserDefaultsManager::boolValueForKey("VOIP_FIRST_CALL"));
 
@@ -238,7 +253,7 @@ TEST_F(DecisionTest, FirstCallOffer) {
     set("VOIP_FIRST_CALL", false);
     calls().makeCall(record("13800138000"));
     settle();
-    shown<VoipFirstCallView>()->pressRegister();
+    shown<VoipFirstCallView>()->startRegister();
     ASSERT_TRUE(platform::pumpUntil([&] {
         return std::dynamic_pointer_cast<CommnonLoginViewController>(navigation->topViewController()) != nullptr;
     }));

@@ -12,7 +12,7 @@
 #include "app/shell/root/RootTabBar.h"
 #include "app/shell/standins/AllViewController.h"
 #include "app/shell/standins/ContactViewController.h"
-#include "app/shell/standins/FilterContactResultListView.h"
+#include "app/contactlist/FilterContactResultListView.h"
 #include "app/shell/standins/YellowPageMainTabController.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/sheets/Toast.h"

@@ -1,5 +1,6 @@
 #pragma once
-// What the first-call offer and the free-call chooser tell their observer.
+// What the first-call offer, the free-call chooser and the area-code pop-up tell their
+// observers.
 
 #include <string>
 
@@ -17,4 +18,13 @@ public:
     virtual void onClickNormalCallButton() = 0;
     virtual void onClickCancelButton() = 0;
     virtual void onClickInviteButton() = 0;
+};
+
+// What the landline area-code pop-up tells the chooser.
+class VoipLandlineAddZoneViewDelegate {
+public:
+    virtual ~VoipLandlineAddZoneViewDelegate() = default;
+    // The area code and the number joined.
+    virtual void sureButtonAction(const std::string& number) = 0;
+    virtual void cancelButtonAction() = 0;
 };
