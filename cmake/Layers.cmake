@@ -195,6 +195,11 @@ dialer_layer(130 app_web app/web
 dialer_layer(135 app_localservices app/localservices
   "the local-services index: section and item records, the validity filter, the index model with its merge and sort, the index-file download and the click-hidden record, the home-page data manager and the data updater"
   IndexData.h IndexSections.h IndexItems.h IndexFilter.h IndexJsonUtils.h UIDataManager.h UpdateService.h)
+# The service accounts sit above the local-services views they derive from and below the
+# dial page and the local-services tab, which place the entry button.
+dialer_layer(138 app_serviceaccounts app/serviceaccounts
+  "service accounts: the per-user store of accounts and messages over the main database, the account and message fetches, the message card with its row height, the menu bar, the entry button with its unread dot, the list page"
+  PublicNumberProvider.h PublicNumberListController.h PublicNumberMessageView.h ZVBottomBar.h PublicNumberCenterView.h)
 dialer_layer(140 app_notifications app/notifications
   "in-app notifications and their scheduler, start-up alerts, the rate-the-app rule"
   NotificationScheduler.h ZVNotification.h NotificationAlertManger.h RateAppView.h)

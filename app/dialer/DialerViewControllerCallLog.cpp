@@ -16,7 +16,7 @@
 #include "app/account/centre/base/EntranceIcon.h"
 #include "app/gesture/GestureUnRecognizerBar.h"
 #include "app/dialer/PhonePadModel.h"
-#include "app/dialer/PublicNumberCenterView.h"
+#include "app/serviceaccounts/PublicNumberCenterView.h"
 #include "app/dialer/UIDialerSearchHintView.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/database/DataBaseModel.h"

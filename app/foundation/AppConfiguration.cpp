@@ -18,6 +18,7 @@ struct Settings {
     std::string yellowPageBaseUrl = "https://www.zuvi.cn/page/";
     std::string localServicesPackageBase = "https://static.zuvi.cn";
     std::string localServicesServerBase = "https://life.zuvi.cn";
+    std::string openPlatformServerBase = "https://open.zuvi.cn";
     std::string mapHost = "maps.apple.com";
     std::string activityMarketUrl = "https://oss.zuvi.cn/activity_market/index.html";
     std::string makerSiteUrl = "https://www.zuvi.cn";
@@ -165,6 +166,14 @@ std::string AppConfiguration::localServicesServerBase() {
 void AppConfiguration::setLocalServicesServerBase(const std::string& base) {
     platform::MutexLock lock(gMutex);
     settings().localServicesServerBase = base;
+}
+std::string AppConfiguration::openPlatformServerBase() {
+    platform::MutexLock lock(gMutex);
+    return settings().openPlatformServerBase;
+}
+void AppConfiguration::setOpenPlatformServerBase(const std::string& base) {
+    platform::MutexLock lock(gMutex);
+    settings().openPlatformServerBase = base;
 }
 std::string AppConfiguration::mapHost() {
     platform::MutexLock lock(gMutex);

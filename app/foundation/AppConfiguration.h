@@ -56,6 +56,10 @@ public:
     static void setLocalServicesPackageBase(const std::string& base);
     static std::string localServicesServerBase();
     static void setLocalServicesServerBase(const std::string& base);
+    // The open-platform server ("https://host[:port]") that service-account messages come
+    // from, the session token with them.
+    static std::string openPlatformServerBase();
+    static void setOpenPlatformServerBase(const std::string& base);
     // The host of the system's map service: http links to it open in the maps.
     static std::string mapHost();
     static void setMapHost(const std::string& host);

@@ -16,8 +16,7 @@ class YellowDetailModel;
 
 inline constexpr const char* N_CHANGE_CITY_SUCCESS = "N_CHANGE_CITY_SUCCESS";
 
-// Stand-in until app/localservices category pages: the city view's tap (the city page, the
-// chosen-city record and its usage event).
+// Stand-in until app/localservices category pages: the city view's tap, its record and event.
 // It keeps the city it is given and shows it.
 class CitySelectView : public platform::View {
 public:

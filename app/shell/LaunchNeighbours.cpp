@@ -13,6 +13,7 @@
 #include "app/notifications/RateAppView.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/ui/FeatureGuideTipsController.h"
+#include "app/serviceaccounts/PublicNumberListController.h"
 #include "app/shell/LaunchLog.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/push/XinGePushManager.h"
@@ -91,7 +92,11 @@ LaunchNeighbours LaunchNeighbours::standIns() {
     // The free-call engine is built: a waiting incoming call and the engine's start.
     n.checkIncomingCall = [] { VOIPCall::checkIncomingCall(); };
     n.checkVoipEngine = [] { (void)PJSIPManager::checkInit(); };
-    n.requestPublicNumbers = step("PublicNumberListController::requestForPublicNumberInfos");
+    n.requestPublicNumbers = [] {
+        LaunchLog::record("PublicNumberListController::requestForPublicNumberInfos");
+        PublicNumberListController::requestForPublicNumberInfos();
+        PublicNumberListController::requestForPublicNumberMsgs(1);
+    };
     n.checkShowAlertOnForeground = [] {
         LaunchLog::record("NotificationAlertManger::checkShowAlertOnForeground");
         NotificationAlertManger::instance().checkShowAlertOnForeground();

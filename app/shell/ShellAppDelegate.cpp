@@ -71,7 +71,7 @@
 #include "app/shell/push/RootPageAccess.h"
 #include "app/shell/push/ShellURLHandler.h"
 #include "app/shell/push/XinGePushManager.h"
-#include "app/shell/standins/PublicNumberListController.h"
+#include "app/serviceaccounts/PublicNumberListController.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/VOIPCall.h"

@@ -103,6 +103,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addLocalServicesShots(out);
     addFreeCallSettingsShots(out);
     addHangupShots(out);
+    addServiceAccountShots(out);
     return out;
 }
 

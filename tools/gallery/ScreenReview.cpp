@@ -1,6 +1,7 @@
 #include "tools/gallery/ScreenReview.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -92,22 +93,33 @@ Rect controlRect(const View& view) {
 }
 
 // Where a view and what is in it draw something, in screen points.
-void drawnRects(const View& view, std::vector<Rect>* out, int depth = 0) {
+// What the view and its subviews paint on the screen, each cut to the clipping ancestors
+// (a part outside a clipping view is not drawn).
+void drawnRects(const View& view, std::vector<Rect>* out, std::optional<Rect> clip = std::nullopt, int depth = 0) {
     if (!shown(view) || depth > 12) return;
+    auto paint = [&](Rect r) {
+        if (clip) r = r.intersection(*clip);
+        if (!r.isNull() && r.width() > 0 && r.height() > 0) out->push_back(r);
+    };
     auto bg = view.backgroundColor();
     if ((bg && (bg->alpha >= 0.3 || bg->patternImage)) || view.borderWidth() > 0) {
-        out->push_back(toScreen(view, view.bounds()));
+        paint(toScreen(view, view.bounds()));
     } else if (auto* label = asTextLabel(view)) {
-        out->push_back(toScreen(view, ScreenReview::textRect(*label)));
+        paint(toScreen(view, ScreenReview::textRect(*label)));
     } else if (auto* image = dynamic_cast<const platform::ImageView*>(&view); image && image->image()) {
-        out->push_back(toScreen(view, view.bounds()));
+        paint(toScreen(view, view.bounds()));
     } else if (auto* button = dynamic_cast<const platform::Button*>(&view);
                button && (button->currentBackgroundImage())) {
-        out->push_back(toScreen(view, view.bounds()));
+        paint(toScreen(view, view.bounds()));
     } else if (dynamic_cast<const platform::Switch*>(&view) || dynamic_cast<const platform::TextField*>(&view)) {
-        out->push_back(toScreen(view, view.bounds()));
+        paint(toScreen(view, view.bounds()));
     }
-    for (const auto& sub : view.subviews()) drawnRects(*sub, out, depth + 1);
+    if (view.clipsToBounds()) {
+        const Rect own = toScreen(view, view.bounds());
+        clip = clip ? clip->intersection(own) : own;
+        if (clip->isNull()) return;
+    }
+    for (const auto& sub : view.subviews()) drawnRects(*sub, out, clip, depth + 1);
 }
 
 struct Reviewer {

@@ -7,6 +7,7 @@
 #include "app/calllog/CallLogDataModel.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
+#include "app/serviceaccounts/PublicNumberProvider.h"
 #include "app/shell/DefaultsMigration.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
@@ -163,6 +164,23 @@ bool SampleDevice::writeCalls(double now, std::string* error) {
     DataBaseModel::resetSharedInstance();
     if (!ok && error) *error = "the sample calls could not be stored";
     return ok;
+}
+
+bool SampleDevice::writeServiceAccounts(double now, std::string* error) {
+    const bool ok = PublicNumberProvider::addPublicNumberInfos(
+        {PublicNumberModel::initWithPhoneSendIdNameDataMenusErrorUrlIconLogoCompNameDescAndAvailible(
+            "", "express", "快递助手", "", R"([{"name": "查快递", "link": {"url": "https://www.zuvi.cn/express"}}])",
+            "", "https://www.zuvi.cn/express.png", "", "", "", 1)});
+    auto message = PublicNumberMessage::
+        initWithMsgIdUserPhoneTypeNotifyTypeTitleDescriptionNotificationRemarkKeynotesSendIdCreateTimeStatusSourceUrl(
+            "sample-1", PublicNumberProvider::userPhone(), "text", "", "取件提醒",
+            R"({"value": "您的包裹已到快递柜，取件码 6688。"})", "", "", "", "express",
+            static_cast<int64_t>(now) - 3600, 1, "", "");
+    PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId({message}, nullptr);
+    const bool stored = ok && PublicNumberProvider::getNewMsgCount() == 1;
+    DataBaseModel::resetSharedInstance();
+    if (!stored && error) *error = "the sample service account could not be stored";
+    return stored;
 }
 
 }  // namespace phonesim

@@ -1,8 +1,8 @@
 #pragma once
 // A fresh device folder for the simulated phone: a Chinese SIM, the sample address book
 // (the console demo's people, Zhang among them) with access granted, and a few days of
-// calls of every kind (missed, incoming, outgoing, free) before `now`, and a second skin
-// ("Ocean") installed beside the built-in one.
+// calls of every kind (missed, incoming, outgoing, free) before `now`, a service account with
+// an unread message, and a second skin ("Ocean") installed beside the built-in one.
 #include <string>
 
 namespace phonesim {
@@ -18,6 +18,9 @@ public:
     // at `now` (seconds since 1970). Before the application starts; the database is
     // closed again afterwards.
     static bool writeCalls(double now, std::string* error);
+    // Writes a followed service account with one unread message, an hour before `now`, into
+    // the main database of the current device folder. Before the application starts.
+    static bool writeServiceAccounts(double now, std::string* error);
     // How many people and calls the sample holds.
     static int peopleCount();
     static int callCount();

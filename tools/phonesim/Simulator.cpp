@@ -126,6 +126,7 @@ bool Simulator::start(const SimulatorOptions& options, std::string* error) {
     std::string why;
     if (!SampleDevice::prepare(generated_, &why)) return fail(why);
     if (generated_ && !SampleDevice::writeCalls(clock_->wallTime(), &why)) return fail(why);
+    if (generated_ && !SampleDevice::writeServiceAccounts(clock_->wallTime(), &why)) return fail(why);
 
     if (!ZuviApplication::start({})) return fail("the application's classes are unknown");
     auto delegate = std::dynamic_pointer_cast<ShellAppDelegate>(platform::Application::sharedApplication().delegate());

@@ -75,7 +75,7 @@ public:
     static constexpr int kForegroundDatabase = 2;
     static constexpr int kBackgroundDatabase = 3;
 
-    static constexpr int kCurrentVersion = 10;
+    static constexpr int kCurrentVersion = 11;
     static constexpr const char* kVersionKey = "SQL_DATABASE_VERSION_KEY";
     static constexpr const char* kFileName = "data.sqlite";
 

@@ -480,6 +480,9 @@ const std::vector<std::string>& DataBaseModel::sqlScripts() {
         "send_id TEXT, create_time INTEGER, receive_time INTEGER, status INTEGER, source TEXT, pre_msg TEXT, "
         "url TEXT);"
         "CREATE TABLE IF NOT EXISTS public_number_icons (link TEXT PRIMARY KEY, path TEXT);",
+        // 11: an account's messages by user and time (its thread's newest message, its listing)
+        "CREATE INDEX IF NOT EXISTS public_number_message_thread ON public_number_message (user_phone, send_id, "
+        "create_time);",
     };
     return scripts;
 }

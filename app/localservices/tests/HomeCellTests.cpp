@@ -274,7 +274,7 @@ TEST_F(HomeCellTest, RecommendationMarksSitWhereTheirKindWantsThem) {
     cell->drawViewWithIndex(1);
     const auto& points = cell->highLightView()->drawPoints();
     ASSERT_TRUE(points && points->size() == 1);
-    EXPECT_EQ(platform::Point(57, 20), (*points)[0]);
+    EXPECT_EQ((platform::Point{57, 20}), (*points)[0]);
     auto image = platform::Renderer::renderView(*cell, 1);
     EXPECT_EQ(0xff0000u, image->pixelAt(57, 20) & 0xffffffu);
 

@@ -7,7 +7,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/account/centre/PersonalCenterController.h"
-#include "app/shell/standins/PublicNumberListController.h"
+#include "app/serviceaccounts/PublicNumberListController.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"

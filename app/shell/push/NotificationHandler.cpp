@@ -11,7 +11,7 @@
 #include "app/presentation/PelhamManager.h"
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/shell/standins/MessageBoxUIView.h"
-#include "app/shell/standins/PublicNumberListController.h"
+#include "app/serviceaccounts/PublicNumberListController.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"

@@ -32,6 +32,7 @@
 #include "app/shell/root/RootScrollViewController.h"
 #include "platform/ui/Renderer.h"
 #include "tallis/number/NumberAttribution.h"
+#include "app/serviceaccounts/PublicNumberListController.h"
 #include "app/shell/ZuviWindow.h"
 
 using platform::Application;
@@ -252,12 +253,17 @@ protected:
     void SetUp() override {
         LaunchTest::SetUp();
         AutoUpdate::setServer("127.0.0.1", 1);  // nothing listens: the check fails at once
+        // Nor do the service-account servers: their fetches fail at once.
+        AppConfiguration::setLocalServicesServerBase("https://127.0.0.1:1");
+        AppConfiguration::setOpenPlatformServerBase("https://127.0.0.1:1");
+        PublicNumberListController::resetForTesting();
         d_ = launch();
         ASSERT_TRUE(d_);
         LaunchLog::clear();
     }
     void TearDown() override {
         AutoUpdate::resetSettings();
+        AppConfiguration::resetToDefaults();
         LaunchTest::TearDown();
     }
     std::shared_ptr<ShellAppDelegate> d_;
@@ -353,6 +359,8 @@ TEST_F(LifecycleTest, ForegroundWithABadgeChecksUpdatesAndRatingOnlyFrom3G) {
         auto lines = LaunchLog::lines();
         auto has = [&](const char* s) { return std::find(lines.begin(), lines.end(), s) != lines.end(); };
         EXPECT_TRUE(has("PublicNumberListController::requestForPublicNumberInfos"));
+        EXPECT_EQ(PublicNumberListController::infoRequests(), PublicNumberListController::messageRequests());
+        EXPECT_LT(0, PublicNumberListController::infoRequests());
         EXPECT_EQ(c.checks, has("RateAppView::isNewAlertRateView"));
         EXPECT_EQ(c.checks, UserDefaultsManager::objectForKey(AutoUpdate::kGateKey).isDate());
         EXPECT_TRUE(has("NotificationAlertManger::checkShowAlertOnForeground"));

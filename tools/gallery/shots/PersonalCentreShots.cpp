@@ -182,6 +182,9 @@ void addPersonalCentreShots(std::vector<GalleryShot>& shots) {
             {"centre-page-" + std::to_string(type), std::string("The personal centre ") + heads[type], false, type == 3,
              [type](phonesim::Simulator& sim, std::string* e) { return showPage(sim, e, type, false) != nullptr; },
              tidyPage});
+    shots.push_back({"centre-page-banner", "The personal centre with the market's banner under the head", false, false,
+                     [](phonesim::Simulator& sim, std::string* e) { return showPage(sim, e, 3, true) != nullptr; },
+                     tidyPage});
     shots.push_back({"centre-page-scrolled",
                      "The personal centre scrolled up: the banner collapsed, the head shrunk, its figures in the rows",
                      false, false,

@@ -101,6 +101,21 @@ TEST_F(ScreenReviewTest, PartlyCoveredTextFailsWhileTextCoveredWholeIsHidden) {
     EXPECT_NE(std::string::npos, findings[0].view.find("Zhang San"));
 }
 
+TEST_F(ScreenReviewTest, WhatAClippingViewCutsOffCoversNothing) {
+    window->addSubview(label({10, 120, 100, 30}, "below the head", Color::blackColor()));
+    // A head 100 high whose line runs on past its edge: drawn only inside the head.
+    for (bool clips : {true, false}) {
+        auto head = std::make_shared<View>(Rect{0, 0, 320, 100});
+        head->setClipsToBounds(clips);
+        auto line = std::make_shared<View>(Rect{50, 50, 1, 100});
+        line->setBackgroundColor(Color::fromRGB(0x4CAF50));
+        head->addSubview(line);
+        window->addSubview(head);
+        EXPECT_EQ(clips ? 0 : 1, count(ScreenReview::reviewScreen(), "covered")) << clips;
+        head->removeFromSuperview();
+    }
+}
+
 TEST_F(ScreenReviewTest, ExemptViewsAreLeftOut) {
     auto white = label({10, 100, 200, 30}, "badge", Color::whiteColor());
     ReviewExemptions::exempt(white, kReviewContrast, "drawn over a picture");

@@ -47,14 +47,14 @@ protected:
         return sql;
     }
 
-    // A file as a release at `version` (8 or 10) left it, with call history and favourites;
+    // A file as a release at `version` (8, 10 or later) left it, with call history and favourites;
     // version 8 carries its version only in the user default, as earlier releases did.
     void makeFile(int version) {
         sqlite3* db = openFile(path());
         for (int i = 0; i <= version; ++i) ASSERT_TRUE(exec(db, DataBaseModel::sqlScripts()[i])) << i;
         ASSERT_TRUE(exec(db, "INSERT INTO favorite VALUES (1, 7, 'a'); INSERT INTO favorite VALUES (2, 8, 'b');"));
         ASSERT_TRUE(exec(db, "BEGIN;" + callRows(1, kCalls) + "COMMIT;"));
-        if (version == 10) ASSERT_TRUE(exec(db, "PRAGMA user_version = 10"));
+        if (version >= 10) ASSERT_TRUE(exec(db, "PRAGMA user_version = " + std::to_string(version)));
         sqlite3_close(db);
         UserDefaults::standard()->setObjectForKey(Value(version), DataBaseModel::kVersionKey);
     }
@@ -134,12 +134,12 @@ TEST_F(DataBaseRecoveryTest, FullDiskDuringUpgradeKeepsTheFileAndRetriesAtTheNex
         report = DataBaseModel::instance()->openingReport();
         EXPECT_TRUE(report.succeeded);
         EXPECT_FALSE(report.rebuilt);
-        EXPECT_EQ(10, report.version);
+        EXPECT_EQ(DataBaseModel::kCurrentVersion, report.version);
         Contents upgraded = contentsOfShared();
         EXPECT_EQ(kCalls, upgraded.calls);
         EXPECT_EQ(2, upgraded.favorites);
-        EXPECT_EQ(10, upgraded.userVersion);
-        EXPECT_EQ(storedKey(), Value(10));
+        EXPECT_EQ(DataBaseModel::kCurrentVersion, upgraded.userVersion);
+        EXPECT_EQ(storedKey(), Value(DataBaseModel::kCurrentVersion));
         EXPECT_TRUE(asideFiles().empty());
     }
     EXPECT_TRUE(reachedTheEnd);
@@ -170,11 +170,11 @@ TEST_F(DataBaseRecoveryTest, ReadOnlyFileIsKeptAndUpgradedOnceWritable) {
     Contents upgraded = contentsOfShared();
     EXPECT_EQ(kCalls, upgraded.calls);
     EXPECT_EQ(2, upgraded.favorites);
-    EXPECT_EQ(10, upgraded.userVersion);
+    EXPECT_EQ(DataBaseModel::kCurrentVersion, upgraded.userVersion);
 }
 
 TEST_F(DataBaseRecoveryTest, ReadOnlyCurrentFileOpensAndSaysItCannotBeWritten) {
-    makeFile(10);
+    makeFile(DataBaseModel::kCurrentVersion);
     vfs_.setReadOnly(true);
     auto report = DataBaseModel::instance()->openingReport();
     EXPECT_TRUE(report.succeeded);
@@ -228,7 +228,7 @@ TEST_F(DataBaseRecoveryTest, DamagedFileIsSetAsideAndRebuilt) {
         EXPECT_TRUE(sharedAcceptsAWrite());
 
         Contents rebuilt = contentsOfShared();
-        EXPECT_EQ(10, rebuilt.userVersion);
+        EXPECT_EQ(DataBaseModel::kCurrentVersion, rebuilt.userVersion);
         EXPECT_EQ(report.salvagedRows, rebuilt.calls - 1 + rebuilt.favorites);
         if (damage == kPageDamaged) {
             // Only the rows of the damaged page are gone.

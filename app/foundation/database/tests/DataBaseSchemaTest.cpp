@@ -58,7 +58,7 @@ protected:
         EXPECT_EQ(report.startVersion, startVersion);
         EXPECT_TRUE(report.succeeded);
         EXPECT_EQ(report.rebuilt, rebuilt);
-        EXPECT_EQ(storedKey(), Value(10));
+        EXPECT_EQ(storedKey(), Value(DataBaseModel::kCurrentVersion));
         return report;
     }
 
@@ -77,10 +77,10 @@ TEST_F(DataBaseSchemaTest, NewFileReachesTheCurrentVersionWithEveryTable) {
     EXPECT_EQ(-1, report.startVersion);
     EXPECT_TRUE(report.succeeded);
     EXPECT_FALSE(report.rebuilt);
-    EXPECT_EQ(storedKey(), Value(10));
+    EXPECT_EQ(storedKey(), Value(DataBaseModel::kCurrentVersion));
     onForeground([&](sqlite3* db) {
         EXPECT_EQ(tables(db), sorted(kAllTables));  // call_log was carried over and dropped
-        EXPECT_EQ(10, userVersion(db));
+        EXPECT_EQ(DataBaseModel::kCurrentVersion, userVersion(db));
         EXPECT_EQ(columns(db, "calllog"), (std::vector<std::string>{"rowId", "personID", "phoneNumber", "callType",
                                                                     "duration", "callTime", "ifVoip"}));
         EXPECT_EQ(columns(db, "CALLER"),
@@ -103,7 +103,7 @@ TEST_F(DataBaseSchemaTest, VersionEightFileIsUpgradedAndKeepsItsRows) {
                   (std::vector<std::string>{"13800138000:0", "10086:0"}));
         EXPECT_EQ(1, count(db, "SELECT count(*) FROM favorite"));
         EXPECT_EQ(tables(db), sorted(kAllTables));
-        EXPECT_EQ(10, userVersion(db));
+        EXPECT_EQ(DataBaseModel::kCurrentVersion, userVersion(db));
     });
 }
 
@@ -122,7 +122,7 @@ TEST_F(DataBaseSchemaTest, LostOrStaleVersionKeyKeepsEveryRow) {
         else
             UserDefaults::standard()->removeObjectForKey(DataBaseModel::kVersionKey);
 
-        openAndExpect(10, false);
+        openAndExpect(DataBaseModel::kCurrentVersion, false);
         onForeground([&](sqlite3* db) { EXPECT_EQ(1, count(db, "SELECT count(*) FROM calllog")); });
         DataBaseModel::resetSharedInstance();
     }
@@ -131,9 +131,10 @@ TEST_F(DataBaseSchemaTest, LostOrStaleVersionKeyKeepsEveryRow) {
 TEST_F(DataBaseSchemaTest, CurrentVersionRunsNoScript) {
     // A marker table that script 0 would not touch, and user_version as this release left it.
     sqlite3* db = openFile(path());
-    ASSERT_TRUE(exec(db, "CREATE TABLE marker (x); PRAGMA user_version = 10"));
+    ASSERT_TRUE(
+        exec(db, "CREATE TABLE marker (x); PRAGMA user_version = " + std::to_string(DataBaseModel::kCurrentVersion)));
     sqlite3_close(db);
-    openAndExpect(10, false);
+    openAndExpect(DataBaseModel::kCurrentVersion, false);
     onForeground([&](sqlite3* db) { EXPECT_EQ(tables(db), std::vector<std::string>{"marker"}); });
 }
 

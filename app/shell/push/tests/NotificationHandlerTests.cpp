@@ -3,7 +3,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/account/login/CommnonLoginViewController.h"
 #include "app/account/relogin/LoginController.h"
-#include "app/shell/standins/PublicNumberListController.h"
+#include "app/serviceaccounts/PublicNumberListController.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/shell/push/NotificationHandler.h"
 #include "app/shell/standins/MessageBoxUIView.h"
@@ -156,6 +156,9 @@ TEST_F(NotificationHandlerTest, PagesOpenOnlyFromTheTableAndTheRegistry) {
 
 TEST_F(NotificationHandlerTest, ServiceAccountPushRefreshesThenOpensTheList) {
     PublicNumberListController::resetForTesting();
+    // Nothing listens there: the fetches fail at once.
+    AppConfiguration::setLocalServicesServerBase("https://127.0.0.1:1");
+    AppConfiguration::setOpenPlatformServerBase("https://127.0.0.1:1");
     int updates = 0;
     platform::NotificationCenter::defaultCenter().addObserver(this, "N_PUBLIC_NUMBER_UPDATE", nullptr,
                                                               [&](const platform::Notification&) { ++updates; });
@@ -165,6 +168,7 @@ TEST_F(NotificationHandlerTest, ServiceAccountPushRefreshesThenOpensTheList) {
     EXPECT_EQ(PublicNumberListController::infoRequests(), 1);
     EXPECT_EQ(PublicNumberListController::messageRequests(), 1);
     EXPECT_EQ(updates, 1);
+    AppConfiguration::resetToDefaults();
 }
 
 TEST_F(NotificationHandlerTest, WithoutAnIdNothingHappens) {
