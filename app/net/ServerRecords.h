@@ -28,6 +28,10 @@ struct VoipFeedbackInfo {
     std::string netType;
     int32_t callType = 0;
     int32_t duration = 0;
+    // Whether the complaint page may send the record; set by the page that made it.
+    bool shouldUpload = false;
+    // Set once the service confirmed the upload.
+    bool uploaded = false;
 };
 
 // The advertisement of the hang-up page.

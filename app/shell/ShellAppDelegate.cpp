@@ -11,6 +11,7 @@
 
 #include "app/foundation/StringAdditions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -76,9 +77,10 @@
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/VOIPCall.h"
 #include "app/voip/VoipSystemCallInteract.h"
+#include "app/calling/hangup/HangupCommercialManager.h"
+#include "app/calling/hangup/HangupController.h"
 #include "app/voip/standins/CallViewController.h"
 #include "app/voip/standins/CallbackWizardViewController.h"
-#include "app/voip/standins/HangupController.h"
 #include "app/web/WebPageHooks.h"
 #include "app/web/YellowPageSeams.h"
 #include "app/dialer/PhonePadModel.h"
@@ -391,6 +393,11 @@ void ShellAppDelegate::installCallHooks() {
         return dynamic_cast<const HangupController*>(&page) != nullptr;
     };
     VOIPCall::setScreens(std::move(screens));
+    // An after-call advertisement opens only pages of the registry.
+    HangupCommercialManager::setPageNameCheck([](const std::string& name) {
+        const auto names = LocalPageRegistry::names();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    });
 }
 
 // What lower layers ask of the root page, the alert manager and the notification

@@ -87,6 +87,7 @@ void addSkinShots(std::vector<GalleryShot>& shots);
 void addPresentationShots(std::vector<GalleryShot>& shots);
 void addFreeCallPopupShots(std::vector<GalleryShot>& shots);
 void addFreeCallSettingsShots(std::vector<GalleryShot>& shots);
+void addHangupShots(std::vector<GalleryShot>& shots);
 void addBonusShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

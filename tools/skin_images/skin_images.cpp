@@ -636,6 +636,62 @@ void feedbackBubble(GraphicsContext& ctx, Size s, bool tailRight, unsigned fillR
     ctx.drawPath(PathDrawingMode::Fill);
 }
 
+// The after-call page: its pictures over the light page, the invitation background and the
+// two guide bubbles (tail under the complain button on the right, the redial one on the left).
+Painter hangupCard(char32_t code, unsigned rgb, unsigned tint) {
+    return [=](GraphicsContext& ctx, Size s) {
+        ctx.setFillColor(Color::fromRGB(tint));
+        ctx.beginPath();
+        ctx.addRoundedRect({0, 0, s.width, s.height}, 12);
+        ctx.drawPath(PathDrawingMode::Fill);
+        glyph(code, rgb, 0.55)(ctx, s);
+    };
+}
+
+void hangupError(GraphicsContext& ctx, Size s) {
+    ctx.setFillColor(Color::fromRGB(0xFDE3E0));
+    ctx.beginPath();
+    ctx.addEllipse({0, 0, s.width, s.height});
+    ctx.drawPath(PathDrawingMode::Fill);
+    glyph(0xF071, 0xF46C60, 0.5)(ctx, s);  // exclamation-triangle
+}
+
+void hangupInviteBackground(GraphicsContext& ctx, Size s) {
+    ctx.fillLinearGradient({0, 0, s.width, s.height}, {0, 0}, {0, s.height}, Color::fromRGB(0x03A9F4),
+                           Color::fromRGB(0x0D47A1));
+    glyph(0xF0C0, 0xFFFFFF, 0.22, 0.9)(ctx, {s.width, s.height * 0.9});  // users
+}
+
+Painter hangupBubble(bool tailRight) {
+    return [=](GraphicsContext& ctx, Size s) {
+        const double body = s.height - 8;
+        ctx.setFillColor(Color::fromRGB(0xFFFFFF, 0.96));
+        ctx.beginPath();
+        ctx.addRoundedRect({0, 0, s.width, body}, 8);
+        ctx.drawPath(PathDrawingMode::Fill);
+        const double tip = tailRight ? s.width - 24 : 24;
+        ctx.beginPath();
+        ctx.moveTo(tip - 7, body);
+        ctx.lineTo(tip, s.height);
+        ctx.lineTo(tip + 7, body);
+        ctx.closePath();
+        ctx.drawPath(PathDrawingMode::Fill);
+    };
+}
+
+std::vector<Picture> hangupPictures() {
+    return {
+        {"hangup_error", {120, 120}, hangupError},
+        {"hangup_guide_spit", {300, 150}, hangupCard(0xF086, 0x03A9F4, 0xE1F5FE)},            // comments
+        {"hangup_backcall_guide", {300, 150}, hangupCard(0xF2A0, 0x43A047, 0xE8F5E9)},        // phone-volume
+        {"hangup_foreign_guide", {300, 150}, hangupCard(0xF072, 0x03A9F4, 0xE1F5FE)},         // plane
+        {"hangup_display_number_guide", {300, 150}, hangupCard(0xF2C2, 0x03A9F4, 0xE1F5FE)},  // id-card
+        {"hangup_invite_guide", {320, 568}, hangupInviteBackground},
+        {"hangup_spit_guide_bg", {120, 44}, hangupBubble(true)},
+        {"hangup_redial_guide_bg", {120, 44}, hangupBubble(false)},
+    };
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: skin_images <images folder>\n");
@@ -644,6 +700,8 @@ int main(int argc, char** argv) {
     std::string folder = argv[1];
     FontMap::shared().registerFontFile(kAwesome, "FontAwesome", {"FontAwesome", 400, false});
     for (const auto& p : glyphPictures())
+        if (!writeImage(folder, p.stem, p.size, p.paint)) return 1;
+    for (const auto& p : hangupPictures())
         if (!writeImage(folder, p.stem, p.size, p.paint)) return 1;
     bool ok =
         writeImage(folder, "common_photo_contact_big", {80, 80}, contactPlaceholder) &&

@@ -16,7 +16,6 @@
 #include "app/voip/VoipBackCall.h"
 #include "app/voip/standins/CallViewController.h"
 #include "app/voip/standins/CallbackWizardViewController.h"
-#include "app/voip/standins/HangupController.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -49,7 +48,7 @@ void installLeastScreens() {
         return CallbackWizardViewController::instanceWithNumber(number);
     };
     s.isCallScreen = [](const platform::ViewController& p) { return dynamic_cast<const CallViewController*>(&p); };
-    s.isHangupPage = [](const platform::ViewController& p) { return dynamic_cast<const HangupController*>(&p); };
+    s.isHangupPage = [](const platform::ViewController& p) { return p.className() == "HangupController"; };
     VOIPCall::setScreens(std::move(s));
 }
 
