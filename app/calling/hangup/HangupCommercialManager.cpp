@@ -60,12 +60,12 @@ bool startsWith(const std::string& text, const std::string& prefix) { return tex
 }  // namespace
 
 std::shared_ptr<platform::Image> HangupCommercialAd::materialPic() const {
-    std::lock_guard lock(pictureMutex_);
+    platform::MutexLock lock(pictureMutex_);
     return materialPic_;
 }
 
 void HangupCommercialAd::setMaterialPic(std::shared_ptr<platform::Image> picture) {
-    std::lock_guard lock(pictureMutex_);
+    platform::MutexLock lock(pictureMutex_);
     materialPic_ = std::move(picture);
 }
 

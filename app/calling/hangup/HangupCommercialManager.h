@@ -7,11 +7,11 @@
 // thread, except where said.
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "app/net/ServerRecords.h"
+#include "platform/base/Mutex.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -34,8 +34,9 @@ public:
 
 private:
     HangupCommercialModel model_;
-    mutable std::mutex pictureMutex_;
-    std::shared_ptr<platform::Image> materialPic_;
+    // The download stores the picture from a global queue; the page reads it on the main thread.
+    mutable platform::Mutex pictureMutex_;
+    std::shared_ptr<platform::Image> materialPic_ GUARDED_BY(pictureMutex_);
     bool reservedParsed_ = false;
     std::optional<platform::Value::Dictionary> reservedDict_;
 };
