@@ -153,9 +153,11 @@ TEST_F(NoteTest, SavingWritesOnlyAChangedTrimmedNote) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        posted_.clear();
         const int32_t id = withNote(c.note);
         auto editor = open(id, c.note);
+        // The new person's outside change is taken in first: only the save counts.
+        ASSERT_TRUE(platform::pumpUntilIdle());
+        posted_.clear();
         editor->noteView()->setText(c.typed);
         editor->saveNote();
         EXPECT_FALSE(editor->superview());
