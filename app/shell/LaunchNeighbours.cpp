@@ -2,6 +2,7 @@
 
 #include "app/account/relogin/MessageBoxManager.h"
 #include "app/account/share/QQShareController.h"
+#include "app/account/stream/TaeClient.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/feedback/ZVFeedbackManager.h"
 #include "app/jobs/schedule/CalleridUpdate.h"
@@ -84,7 +85,12 @@ LaunchNeighbours LaunchNeighbours::standIns() {
         LaunchLog::record("ZVFeedbackManager::start");
         ZVFeedbackManager::start();
     };
-    n.taeInit = step("TaeClient::initTae");
+    // The marketplace kit: the version first, then its initialisation.
+    n.taeInit = [] {
+        LaunchLog::record("TaeClient::initTae");
+        TaeClient::setInfoBeforeInit();
+        TaeClient::instance()->initTae();
+    };
     n.registerQQApi = [] {
         LaunchLog::record("QQShareController::registerQQApi");
         QQShareController::instance()->registerQQApi();
