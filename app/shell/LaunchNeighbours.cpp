@@ -29,10 +29,6 @@ platform::Mutex gNeighboursMutex;
 LaunchNeighbours gNeighbours GUARDED_BY(gNeighboursMutex);
 bool gSet GUARDED_BY(gNeighboursMutex) = false;
 
-LaunchNeighbours::Step step(const std::string& name) {
-    return [name] { LaunchLog::record(name); };
-}
-
 template <class F>
 void fill(F& hook, const F& standIn) {
     if (!hook) hook = standIn;

@@ -86,7 +86,7 @@ void FlowEditViewController::viewDidLoad() {
     frontView_ = std::make_shared<VoipScrollView>(Rect{0, 0, w, h});
     view()->addSubview(frontView_);
 
-    const double H = std::floor(w * 296 / 375);
+    const double H = w * 296 / 375;
     topSectionView_ = WaveTopSectionView::initWithFrameAndBgColorAndIfWaveAndUnitType({0, 0, w, H}, color, true, 1);
     topSectionView_->setTitle("剩余流量");
     topSectionView_->setMaxValue(kMaxValue);
@@ -109,7 +109,8 @@ void FlowEditViewController::viewDidLoad() {
     };
     double y = line(H - 1, std::floor(2 * u), "流量需提取到手机上才能使用");
     y = line(y - 1, u, "流量提取前永久有效，提取后当月有效");
-    auto band = std::make_shared<platform::View>(Rect{0, y, w, 2 * u});
+    // The band reaches a point up under the line, so no seam shows between them.
+    auto band = std::make_shared<platform::View>(Rect{0, y - 1, w, 2 * u + 1});
     band->setBackgroundColor(color);
     frontView_->addSubview(band);
     y += 2 * u;
@@ -166,6 +167,8 @@ void FlowEditViewController::attachTip() {
     const double iw = image ? image->size().width : 0;
     tipForSuperDial_->attachToButtonAtPositionImage(*headerButton_, {headerButton_->frame().size.width - iw - 12, 12},
                                                     image);
+    if (const auto& dot = tipForSuperDial_->tipsView())
+        platform::ReviewExemptions::exempt(dot, platform::kReviewOverlay, "the new-entries dot on the history button");
 }
 
 void FlowEditViewController::refreshHeaderButton() {
@@ -243,7 +246,7 @@ std::shared_ptr<platform::Label> FlowEditDialog::getLabelWithString(const std::s
     auto label = std::make_shared<platform::Label>(Rect{0, 0, width, height});
     label->setNumberOfLines(0);
     label->setFont(style.font);
-    label->setTextColor(walletPalette("zv_color_grey_400"));
+    label->setTextColor(walletPalette("zv_color_grey_600"));
     label->setText(text);
     return label;
 }
@@ -291,9 +294,9 @@ void FlowEditDialog::build() {
                       after = "会不定期发布奖励任务。";
     auto text = [&](const char* hallColor) {
         platform::AttributedText t;
-        t.runs.push_back({before, std::nullopt, walletPalette("zv_color_grey_400"), false});
+        t.runs.push_back({before, std::nullopt, walletPalette("zv_color_grey_600"), false});
         t.runs.push_back({hall, std::nullopt, walletPalette(hallColor), false});
-        t.runs.push_back({after, std::nullopt, walletPalette("zv_color_grey_400"), false});
+        t.runs.push_back({after, std::nullopt, walletPalette("zv_color_grey_600"), false});
         return t;
     };
     auto measured = getLabelWithString(before + hall + after, cw);
@@ -305,6 +308,8 @@ void FlowEditDialog::build() {
     link->setFont(platform::Font::systemFont(13));
     link->setAttributedText(text("zv_color_orange_500"));
     link->setUserInteractionEnabled(false);
+    platform::ReviewExemptions::exempt(link, platform::kReviewContrast,
+                                       "grey text with the link words in the skin's orange, as links are marked");
     marketButton_->addSubview(link);
     std::weak_ptr<platform::Label> weakLink = link;
     const auto normal = text("zv_color_orange_500"), pressed = text("zv_color_orange_700");

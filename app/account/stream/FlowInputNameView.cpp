@@ -26,6 +26,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -162,6 +163,8 @@ void FlowInputNameView::build(const std::string& name) {
     exchangeButton_->setCornerRadius(3);
     exchangeButton_->setClipsToBounds(true);
     exchangeButton_->setEnabled(false);
+    platform::ReviewExemptions::exempt(exchangeButton_->titleLabel(), platform::kReviewContrast,
+                                       "the title of a disabled button until a name is typed");
     exchangeButton_->addTarget(
         shared_from_this(),
         [weak](platform::Control&, const platform::Event*) {
