@@ -203,8 +203,8 @@ dialer_layer(135 app_localservices app/localservices
 # The service accounts sit above the local-services views they derive from and below the
 # dial page and the local-services tab, which place the entry button.
 dialer_layer(138 app_serviceaccounts app/serviceaccounts
-  "service accounts: the per-user store of accounts and messages over the main database, the account and message fetches, the message card with its row height, the menu bar, the entry button with its unread dot, the list page"
-  PublicNumberProvider.h PublicNumberListController.h PublicNumberMessageView.h ZVBottomBar.h PublicNumberCenterView.h)
+  "service accounts: the per-user store of accounts and messages over the main database, the account and message fetches, the message card with its row height, the menu bar, the entry button with its unread dot, the list page with its rows, the detail page with its pull for older messages, the message box (local cards in MessageBoxList.plist and the presentation toasts) with its card view"
+  PublicNumberProvider.h PublicNumberListController.h PublicNumberMessageView.h ZVBottomBar.h PublicNumberCenterView.h PublicNumberDetailController.h MessageBoxManager.h MessageBoxUIView.h)
 dialer_layer(140 app_notifications app/notifications
   "in-app notifications and their scheduler, start-up alerts, the rate-the-app rule"
   NotificationScheduler.h ZVNotification.h NotificationAlertManger.h RateAppView.h)
