@@ -9,7 +9,7 @@
 #include "app/shell/ShellAppDelegate.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/voip/PJSIPManager.h"
-#include "app/voip/standins/CallbackWizardViewController.h"
+#include "app/calling/hangup/CallbackWizardViewController.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Localization.h"
@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(FreeCallWiringTest, AFreeCallFromTheCallPathReachesTheFrontDoor) {
-    // Call-back in mainland China on 2G: the least wizard opens.
+    // Call-back in mainland China on 2G: the wizard opens.
     UserDefaultsManager::setBoolValueForKey(true, "VOIP_BACK_CALL_ENABLE");
     VoipCallStarter::makeCall("13800138000");
     ASSERT_TRUE(platform::pumpUntilIdle());
