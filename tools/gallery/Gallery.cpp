@@ -102,6 +102,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addFreeCallPopupShots(out);
     addLocalServicesShots(out);
     addFreeCallSettingsShots(out);
+    addCallScreenShots(out);
     addHangupShots(out);
     addServiceAccountShots(out);
     addBonusShots(out);

@@ -1,7 +1,6 @@
 #include "app/calling/hangup/CallViewController.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -38,7 +37,7 @@
 #include "app/voip/ZuviMembersManager.h"
 #include "app/web/HandlerWebViewController.h"
 #include "platform/dispatch/Clock.h"
-#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/SequenceChecker.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -59,7 +58,7 @@ const CallViewController* g_makingCall = nullptr;
 bool g_screenClosed = false;
 
 void setMakingCall(const CallViewController* screen, bool on) {
-    assert(platform::isMainThread());
+    platform::checkOnMainThread("CallViewController makingCall");
     if (on) {
         g_makingCall = screen;
     } else if (g_makingCall == screen) {
@@ -67,7 +66,7 @@ void setMakingCall(const CallViewController* screen, bool on) {
     }
 }
 void setScreenClosed(bool on) {
-    assert(platform::isMainThread());
+    platform::checkOnMainThread("CallViewController screenClosed");
     g_screenClosed = on;
 }
 
@@ -136,7 +135,7 @@ CallViewController::~CallViewController() {
 }
 
 bool CallViewController::isMakingCall() {
-    assert(platform::isMainThread());
+    platform::checkOnMainThread("CallViewController::isMakingCall");
     return g_makingCall != nullptr;
 }
 

@@ -78,7 +78,7 @@ void CallbackWizardViewController::viewDidLoad() {
     auto host = view();
 
     bgView_ = std::make_shared<platform::View>(platform::Rect{0, 0, W, H});
-    bgView_->setBackgroundColor(styleColor("voip_callback_wizard_bg_color", platform::Color::fromRGB(0x039BE5)));
+    bgView_->setBackgroundColor(styleColor("voip_callback_wizard_bg_color", platform::Color::fromRGB(0x424242)));
     host->addSubview(bgView_);
 
     titleLabel_ = std::make_shared<platform::Label>(platform::Rect{0, 2 * g * r - 28, W, g * r});
@@ -93,9 +93,13 @@ void CallbackWizardViewController::viewDidLoad() {
     double y = titleLabel_->frame().origin.y + g * r;
     breathingView_ = VoipTopSectionMiddleView::initWithFrame({(W - c) / 2, y, c, c});
     const auto circle = styleColor("voip_callback_wizard_circle_bg_color", platform::Color::whiteColor());
-    breathingView_->outter()->setBackgroundColor(circle.withAlpha(0.08));
-    breathingView_->middle()->setBackgroundColor(circle.withAlpha(0.2));
-    breathingView_->inner()->setBackgroundColor(circle.withAlpha(1.0));
+    const std::pair<platform::View*, double> circles[] = {{breathingView_->outter().get(), 0.08},
+                                                          {breathingView_->middle().get(), 0.2},
+                                                          {breathingView_->inner().get(), 1.0}};
+    for (const auto& [view, alpha] : circles) {
+        view->setBackgroundColor(circle);
+        view->setAlpha(alpha);
+    }
     const auto inner = breathingView_->inner()->frame().size;
     auto picture = breathingView_->innerImageView();
     picture->setFrame({40, 30, inner.width - 80, inner.height - 80});
