@@ -89,5 +89,6 @@ void addFreeCallPopupShots(std::vector<GalleryShot>& shots);
 void addFreeCallSettingsShots(std::vector<GalleryShot>& shots);
 void addHangupShots(std::vector<GalleryShot>& shots);
 void addBonusShots(std::vector<GalleryShot>& shots);
+void addServiceAccountPageShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery
