@@ -284,8 +284,8 @@ dialer_layer(181 app_calling_settings app/calling/settings
   "the free-call settings page (balance wave, month-end strip, guide and invite bar, the six switch and link rows), the invitation-code pop-up, the free-call input bar and the circles' top section; the launch gives the login contract its maker"
   EditVoipViewController.h VoipInvitationCodeView.h VoipInputTextFieldBar.h VoipTopSectionView.h)
 dialer_layer(181 app_shell_root app/shell/root
-  "root page with its three tabs and tab bar"
-  RootScrollViewController.h RootScrollView.h RootTabBar.h)
+  "root page with its three tabs and tab bar; the local-services tab page (its loading order, the list, the coupon pages)"
+  RootScrollViewController.h RootScrollView.h RootTabBar.h YellowPageMainTabController.h)
 dialer_layer(181 app_shell_push app/shell/push
   "URL schemes, push registration and push actions"
   ShellURLHandler.h XinGePushManager.h NotificationHandler.h LocalPageRegistry.h)

@@ -69,6 +69,7 @@
 #include "app/dialer/calllog/DetailButtonContactCell.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/shell/root/RootScrollViewController.h"
+#include "app/shell/root/YellowPageMainTabController.h"
 #include "app/account/bonus/TaskBonusManager.h"
 #include "app/shell/push/RootPageAccess.h"
 #include "app/shell/push/ShellURLHandler.h"
@@ -426,6 +427,11 @@ void ShellAppDelegate::installPageHooks() {
         page->setUrl_string(url);
         page->setHeader_title(title);
         navigation->pushViewController(page, true);
+    });
+    // The local-services tab starts the push kit and reports the device each time it shows.
+    YellowPageMainTabController::setPushStarter([](const std::string& token) {
+        XinGePushManager::startApp();
+        XinGePushManager::registerDevice(token);
     });
     RootPageAccess::setTabSelector([](platform::ViewController& root, int tab) {
         if (auto* page = dynamic_cast<RootScrollViewController*>(&root)) page->selectTabIndex(tab);
