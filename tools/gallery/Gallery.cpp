@@ -107,6 +107,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addHangupShots(out);
     addServiceAccountShots(out);
     addBonusShots(out);
+    addServiceAccountPageShots(out);
     addWalletShots(out);
     return out;
 }
