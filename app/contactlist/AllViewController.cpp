@@ -174,41 +174,47 @@ void AllViewController::viewDidLoad() {
     observe(N_PERSON_DATA_CHANGED, &AllViewController::onContactDataChanged);
     observe(N_FAVORITE_DATA_DELETE_ID, &AllViewController::onContactDataChanged);
     observe(N_FAVORITE_DATA_CHANGED, &AllViewController::onContactDataChanged);
-    std::weak_ptr<AllViewController> weak = me;
-    auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, N_FAV_TO_PERSON_DETAIL, nullptr, [weak](const platform::Notification& n) {
-        auto list = weak.lock();
-        if (!list || !n.userInfo.isDictionary()) return;
+    observeOnMain(N_FAV_TO_PERSON_DETAIL, [](AllViewController& list, const platform::Notification& n) {
+        if (!n.userInfo.isDictionary()) return;
         const auto& info = n.userInfo.dictionaryValue();
         auto it = info.find(KEY_FAV_PERSON_ID);
-        if (it != info.end()) list->showContactDetail(it->second.intValue());
+        if (it != info.end()) list.showContactDetail(it->second.intValue());
     });
-    center.addObserver(this, N_CONTACT_SEARCH_RESULT_CHANGED, nullptr, [weak](const platform::Notification& n) {
-        auto list = weak.lock();
-        if (!list || !n.userInfo.isDictionary()) return;
+    observeOnMain(N_CONTACT_SEARCH_RESULT_CHANGED, [](AllViewController& list, const platform::Notification& n) {
+        if (!n.userInfo.isDictionary()) return;
         const auto& info = n.userInfo.dictionaryValue();
         auto it = info.find(KEY_RESULT_LIST_CHANGED);
         if (it == info.end()) return;
         auto record = it->second.recordAs<SearchResultRecord>();
-        list->searchDidFinish(record ? record->result : nullptr);
+        list.searchDidFinish(record ? record->result : nullptr);
     });
     observe(N_SKIN_DID_CHANGE, &AllViewController::changeCellIdentifier);
     observe(N_ONCLICK_FILTER_BEGINS, &AllViewController::cancelSearch);
-    center.addObserver(this, kStartingScrolling, nullptr, [weak](const platform::Notification&) {
-        if (auto list = weak.lock()) {
-            list->resignKeyboard();
-            list->cancelSearch();
-        }
+    observeOnMain(kStartingScrolling, [](AllViewController& list, const platform::Notification&) {
+        list.resignKeyboard();
+        list.cancelSearch();
     });
     observe(N_REFRESH_IS_VOIP_ON, &AllViewController::onContactDataChanged);
     observe(kRefreshAllViewControllers, &AllViewController::onContactDataChanged);
 }
 
 void AllViewController::observe(const char* name, void (AllViewController::*handler)()) {
+    observeOnMain(name, [handler](AllViewController& list, const platform::Notification&) { (list.*handler)(); });
+}
+
+void AllViewController::observeOnMain(const char* name,
+                                      std::function<void(AllViewController&, const platform::Notification&)> handler) {
     std::weak_ptr<AllViewController> weak = self();
     platform::NotificationCenter::defaultCenter().addObserver(this, name, nullptr,
-                                                              [weak, handler](const platform::Notification&) {
-                                                                  if (auto list = weak.lock()) ((*list).*handler)();
+                                                              [weak, handler](const platform::Notification& n) {
+                                                                  // Posted on any thread: the list is touched on the main thread only.
+                                                                  if (platform::isMainThread()) {
+                                                                      if (auto list = weak.lock()) handler(*list, n);
+                                                                      return;
+                                                                  }
+                                                                  platform::Queue::main()->async([weak, handler, n] {
+                                                                      if (auto list = weak.lock()) handler(*list, n);
+                                                                  });
                                                               });
 }
 

@@ -8,6 +8,7 @@
 // it (one rebuild at a time; requests that arrive meanwhile run one more afterwards, so
 // the last change is always shown).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -78,6 +79,7 @@ public:
     static constexpr size_t kMaxSearchLength = 100;
     static constexpr int kLongGestureType = 2;
     static constexpr int32_t kUngroupedGroupId = 0xffff;
+    static constexpr int32_t kAddMembersCommand = 3;
 
     AllViewController();
     ~AllViewController() override;
@@ -214,6 +216,8 @@ private:
     void startRebuild();
     void finishRebuild();
     void observe(const char* name, void (AllViewController::*handler)());
+    void observeOnMain(const char* name,
+                       std::function<void(AllViewController&, const platform::Notification&)> handler);
     void setTitleBarHidden(bool hidden);
     void updateHints();
 

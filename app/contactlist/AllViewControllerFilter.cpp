@@ -6,6 +6,7 @@
 #include "app/contactlist/FavoriteNopersonHintView.h"
 #include "app/contactlist/FilterContactResultListView.h"
 #include "app/contactlist/FilterNodeKinds.h"
+#include "app/contactlist/GroupOperationCommandBase.h"
 #include "app/contactlist/GroupOperationCommandCreator.h"
 #include "app/contactlist/LeafNode.h"
 #include "app/contacts/ContactCacheDataModel.h"
@@ -144,8 +145,8 @@ void AllViewController::backToAllViewController() {
 }
 
 void AllViewController::onClickAddMembersButton() {
-    GroupOperationCommandCreator::commandForTypeWithData(GroupOperationCommandCreator::kAddMembers)
-        ->onClickedWithPageNode(leafNode_);
+    if (auto command = GroupOperationCommandCreator::commandForTypeWithData(kAddMembersCommand))
+        command->onClickedWithPageNode(leafNode_);
 }
 
 bool AllViewController::haveContacts() const {

@@ -1,21 +1,9 @@
 #include "app/contactlist/GroupOperationCommandCreator.h"
 
-namespace {
-std::shared_ptr<GroupOperationCommand>& lastCommand() {
-    static std::shared_ptr<GroupOperationCommand> last;
-    return last;
-}
-}  // namespace
+#include "app/contactlist/GroupOperationCommandBase.h"
 
-void GroupOperationCommand::onClickedWithPageNode(const std::shared_ptr<LeafNodeWithContactIds>& node) {
-    node_ = node;
-    lastCommand() = std::make_shared<GroupOperationCommand>(*this);
-}
-
-std::shared_ptr<GroupOperationCommand> GroupOperationCommand::lastStarted() { return lastCommand(); }
-
-void GroupOperationCommand::resetForTesting() { lastCommand().reset(); }
-
-std::shared_ptr<GroupOperationCommand> GroupOperationCommandCreator::commandForTypeWithData(int type) {
-    return std::make_shared<GroupOperationCommand>(type);
+std::shared_ptr<GroupOperationCommandBase> GroupOperationCommandCreator::commandForTypeWithData(int32_t type,
+                                                                                                std::any) {
+    if (type < 0 || type > 5) return nullptr;
+    return std::make_shared<GroupOperationCommandBase>();
 }

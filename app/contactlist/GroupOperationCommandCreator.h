@@ -1,28 +1,14 @@
 #pragma once
-// Stand-in until app/contactlist: the group commands with their pickers and the command
-// menu; here a command only records the node it was started for.
+// Stand-in until app/contactlist: the factory of the group commands and the builder of the
+// contacts tab's menu; here only the factory of least commands.
+#include <any>
+#include <cstdint>
 #include <memory>
 
-class LeafNodeWithContactIds;
-
-class GroupOperationCommand {
-public:
-    explicit GroupOperationCommand(int type) : type_(type) {}
-    int type() const { return type_; }
-    // Runs the command for the node (here: remembers it as the last one started).
-    void onClickedWithPageNode(const std::shared_ptr<LeafNodeWithContactIds>& node);
-    const std::shared_ptr<LeafNodeWithContactIds>& node() const { return node_; }
-    static std::shared_ptr<GroupOperationCommand> lastStarted();
-    static void resetForTesting();
-
-private:
-    int type_;
-    std::shared_ptr<LeafNodeWithContactIds> node_;
-};
+class GroupOperationCommandBase;
 
 class GroupOperationCommandCreator {
 public:
-    static constexpr int kAddMembers = 3;
-    // A new command of the type (0 ... 5; 3 adds members).
-    static std::shared_ptr<GroupOperationCommand> commandForTypeWithData(int type);
+    // Null for a type outside 0 to 5 (3 adds members).
+    static std::shared_ptr<GroupOperationCommandBase> commandForTypeWithData(int32_t type, std::any data = {});
 };

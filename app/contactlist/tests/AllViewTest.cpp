@@ -13,7 +13,6 @@
 #include "app/contactlist/FavoriteNopersonHintView.h"
 #include "app/contactlist/FilterContactResultListView.h"
 #include "app/contactlist/FilterNodeKinds.h"
-#include "app/contactlist/GroupOperationCommandCreator.h"
 #include "app/contactlist/LeafNode.h"
 #include "app/contactlist/OperationScrollView.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
@@ -59,7 +58,6 @@ protected:
         ContactCacheDataManager::resetForTesting();
         DataBaseModel::instance();
         ContactSpecialManager::instance()->setSpecialArray({});
-        GroupOperationCommand::resetForTesting();
     }
     void TearDown() override {
         for (auto& w : platform::Application::sharedApplication().windows())
@@ -401,11 +399,8 @@ TEST_F(AllViewTest, EmptyGroupsShowTheirHints) {
     EXPECT_FALSE(list_->hintViewGroup()->isHidden());
     EXPECT_TRUE(list_->hintViewUngroup()->isHidden());
     EXPECT_FALSE(list_->havePhoneNumbers());
-    list_->hintViewGroup()->fav_button()->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
-    auto started = GroupOperationCommand::lastStarted();
-    ASSERT_TRUE(started);
-    EXPECT_EQ(3, started->type());
-    EXPECT_EQ(group, started->node());
+    EXPECT_EQ(std::optional<std::string>(platform::L("Add members")),
+              list_->hintViewGroup()->fav_button()->titleForState(platform::ControlState::Normal));
 
     auto ungrouped = GroupNode::groupNodeForGroupIDAndGroupName(AllViewController::kUngroupedGroupId, "No group");
     ungrouped->setContactIds(std::vector<int32_t>{});

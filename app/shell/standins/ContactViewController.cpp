@@ -29,6 +29,8 @@ void ContactViewController::viewDidLoad() {
     all_->setParentTitleBar(titleBar_);
     addChildViewController(all_);
     view()->addSubview(all_->view());
+    // The root page loads this page once the start-up load has ended: show its contacts.
+    all_->refreshView();
 }
 
 void ContactViewController::viewWillAppear(bool animated) {
