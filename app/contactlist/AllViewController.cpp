@@ -40,6 +40,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -374,7 +375,8 @@ std::shared_ptr<platform::View> AllViewController::viewForHeaderInSection(platfo
     title->setFont(platform::Font::systemFont(13));
     title->setBackgroundColor(platform::Color::clearColor());
     header->addSubview(title);
-    auto line = std::make_shared<platform::Label>(platform::Rect{m, 23, screenWidth() - 24 - m, 1});
+    // The line closes the 23-point header band (kept inside it, so it never lies on a row).
+    auto line = std::make_shared<platform::Label>(platform::Rect{m, kHeaderHeight - 1, screenWidth() - 24 - m, 1});
     header->addSubview(line);
     std::string text;
     const char* colour = "contactCellSectionHeader_color";
@@ -432,7 +434,10 @@ std::shared_ptr<platform::TableViewCell> AllViewController::favouritesCell() {
         name->setBackgroundColor(platform::Color::clearColor());
         name->setTextAlignment(platform::TextAlignment::Center);
         name->setLineBreakMode(platform::LineBreakMode::TruncatingTail);
-        name->setTextColor(listColor("person_head_char_color"));
+        // White on a photo's darkened lower half; the generic face is light there, so its
+        // name takes the row text colour to stay readable.
+        name->setTextColor(listColor(fav->photoData() ? "person_head_char_color" : "defaultCellMainText_color"));
+        platform::ReviewExemptions::exempt(name, platform::kReviewOverlay, "the name lies on the face it names");
         cell->contentView()->addSubview(name);
     }
     return cell;

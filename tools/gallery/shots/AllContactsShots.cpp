@@ -10,7 +10,6 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/Person.h"
 #include "app/shell/root/RootScrollViewController.h"
-#include "platform/ui/EventInjector.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/phonesim/Simulator.h"
 
@@ -49,9 +48,9 @@ void addAllContactsShots(std::vector<GalleryShot>& shots) {
                      [](phonesim::Simulator& sim, std::string* error) {
                          auto list = contactsList(sim, error);
                          if (!list) return false;
-                         auto& bar = *list->section_index_view();
-                         const double slot = bar.constvalue();
-                         platform::EventInjector::touchDown(bar.convertPointToView({12, slot * 27.5}, nullptr));
+                         // The state while a finger rests on "Z": the overlay over the list after the jump.
+                         list->addClearView();
+                         list->beginNavigateSection("Z");
                          sim.advance(0.2);
                          return true;
                      }});
