@@ -203,8 +203,8 @@ dialer_layer(135 app_localservices app/localservices
 # The service accounts sit above the local-services views they derive from and below the
 # dial page and the local-services tab, which place the entry button.
 dialer_layer(138 app_serviceaccounts app/serviceaccounts
-  "service accounts: the per-user store of accounts and messages over the main database, the account and message fetches, the message card with its row height, the menu bar, the entry button with its unread dot, the list page"
-  PublicNumberProvider.h PublicNumberListController.h PublicNumberMessageView.h ZVBottomBar.h PublicNumberCenterView.h)
+  "service accounts: the per-user store of accounts and messages over the main database, the account and message fetches, the message card with its row height, the menu bar, the entry button with its unread dot, the list page with its rows, the detail page with its pull for older messages, the message box (local cards in MessageBoxList.plist and the presentation toasts) with its card view"
+  PublicNumberProvider.h PublicNumberListController.h PublicNumberMessageView.h ZVBottomBar.h PublicNumberCenterView.h PublicNumberDetailController.h MessageBoxManager.h MessageBoxUIView.h)
 dialer_layer(140 app_notifications app/notifications
   "in-app notifications and their scheduler, start-up alerts, the rate-the-app rule"
   NotificationScheduler.h ZVNotification.h NotificationAlertManger.h RateAppView.h)
@@ -284,8 +284,8 @@ dialer_layer(181 app_calling_settings app/calling/settings
   "the free-call settings page (balance wave, month-end strip, guide and invite bar, the six switch and link rows), the invitation-code pop-up, the free-call input bar and the circles' top section; the launch gives the login contract its maker"
   EditVoipViewController.h VoipInvitationCodeView.h VoipInputTextFieldBar.h VoipTopSectionView.h)
 dialer_layer(181 app_shell_root app/shell/root
-  "root page with its three tabs and tab bar"
-  RootScrollViewController.h RootScrollView.h RootTabBar.h)
+  "root page with its three tabs and tab bar; the local-services tab page (its loading order, the list, the coupon pages)"
+  RootScrollViewController.h RootScrollView.h RootTabBar.h YellowPageMainTabController.h)
 dialer_layer(181 app_shell_push app/shell/push
   "URL schemes, push registration and push actions"
   ShellURLHandler.h XinGePushManager.h NotificationHandler.h LocalPageRegistry.h)

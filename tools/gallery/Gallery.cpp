@@ -102,6 +102,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addPresentationShots(out);
     addFreeCallPopupShots(out);
     addLocalServicesShots(out);
+    addLocalServicesTabShots(out);
     addFreeCallSettingsShots(out);
     addHangupShots(out);
     addServiceAccountShots(out);

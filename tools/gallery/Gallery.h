@@ -80,6 +80,7 @@ void addCallingControlsShots(std::vector<GalleryShot>& shots);
 void addFeedbackShots(std::vector<GalleryShot>& shots);
 void addLongPressShots(std::vector<GalleryShot>& shots);
 void addLocalServicesShots(std::vector<GalleryShot>& shots);
+void addLocalServicesTabShots(std::vector<GalleryShot>& shots);
 void addServiceAccountShots(std::vector<GalleryShot>& shots);
 void addContactListShots(std::vector<GalleryShot>& shots);
 void addAllContactsShots(std::vector<GalleryShot>& shots);
