@@ -150,9 +150,9 @@ bool SampleDevice::prepare(bool fillBook, std::string* error) {
         if (error) *error = "the sample address book could not be saved: " + why;
         return false;
     }
-    // Two favourites: the first sample person and Li Na.
+    // Two favourites: the first sample person and Wang Xiaoming.
     bool favourites = true;
-    for (size_t i : {size_t{0}, size_t{3}})
+    for (size_t i : {size_t{0}, size_t{4}})
         favourites = FavoritesDBA::addFavoriteByRecordId(people[i]->recordID()) && favourites;
     DataBaseModel::resetSharedInstance();
     if (!favourites) {
