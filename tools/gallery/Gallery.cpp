@@ -108,6 +108,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addHangupShots(out);
     addServiceAccountShots(out);
     addBonusShots(out);
+    addServiceAccountPageShots(out);
     return out;
 }
 

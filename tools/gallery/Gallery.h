@@ -92,5 +92,6 @@ void addFreeCallSettingsShots(std::vector<GalleryShot>& shots);
 void addHangupShots(std::vector<GalleryShot>& shots);
 void addCallScreenShots(std::vector<GalleryShot>& shots);
 void addBonusShots(std::vector<GalleryShot>& shots);
+void addServiceAccountPageShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery
