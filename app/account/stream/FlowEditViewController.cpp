@@ -112,7 +112,7 @@ void FlowEditViewController::viewDidLoad() {
     // The band reaches a point up under the line, so no seam shows between them.
     auto band = std::make_shared<platform::View>(Rect{0, y - 1, w, 2 * u + 1});
     band->setBackgroundColor(color);
-    frontView_->addSubview(band);
+    frontView_->insertSubviewAboveSubview(band, topSectionView_.get());  // under the rule lines
     y += 2 * u;
 
     earnMoreButton_ = addRow(y, walletText("voip_earn_more_flow"), walletText("voip_earn_more_flow_hint"),

@@ -9,6 +9,7 @@
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Timer.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/Label.h"
 
 namespace {
@@ -57,6 +58,9 @@ void WaveTopSectionView::build(const platform::Color& color) {
     titleLabel_ = label({0, 60 * s, d, 20 * s}, 20 * s);
     titleLabel_->setText("流量余额");
     flowLabel_ = label({0, d - 100 * s, d, 30 * s}, 30 * s);
+    // The rippling water layers pass over the texts as the balance rises.
+    for (const auto& l : {titleLabel_, flowLabel_})
+        platform::ReviewExemptions::exempt(l, platform::kReviewContrast, "the translucent water ripples over it");
 
     const platform::Color water =
         ZVDialerResourceManager::getColorForStyle("flow_wavewater_color").value_or(platform::Color::whiteColor());
