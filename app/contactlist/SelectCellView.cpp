@@ -16,6 +16,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 
 using platform::Rect;
 
@@ -47,6 +48,7 @@ void SelectCellView::build() {
     mark_->setBackgroundColor(platform::Color::clearColor());
     if (auto c = styleColour("selectViewButtonArrowColor_normal_color")) mark_->setTextColor(*c);
     userContentView()->addSubview(mark_);
+    platform::ReviewExemptions::exempt(mark_, platform::kReviewContrast, "an unticked mark is faint on purpose");
     line_ = std::make_shared<platform::Label>(Rect{12, 55.5, W - 30, 0.5});
     line_->setBackgroundColor(
         styleColour("baseContactCell_downSeparateLine_color").value_or(platform::Color::clearColor()));

@@ -6,6 +6,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/rows/ZVCreateCell.h"
 #include "app/uikit/skin/SkinHandler.h"
+#include "app/uikit/skin/WithSkin.h"
 
 SelectSearchResultView::SelectSearchResultView(const platform::Rect& frame) : View(frame) {}
 
@@ -23,7 +24,7 @@ void SelectSearchResultView::build() {
     auto me = std::static_pointer_cast<SelectSearchResultView>(shared_from_this());
     table_ = std::make_shared<platform::TableView>(platform::Rect{0, 0, frame().size.width, frame().size.height},
                                                    platform::TableViewStyle::Plain);
-    SkinHandler::setSkinStyleForViewWithHost("UITableView_withBackground_style", *table_, SkinHost(me));
+    WithSkin::setSkinStyleWithHostForStyle(*table_, SkinHost(me), std::string("UITableView_withBackground_style"));
     ZVCreateCell::setExtraCellLineHidden(*table_);
     table_->setRowHeight(kRowHeight);
     table_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
@@ -77,8 +78,8 @@ int SelectSearchResultView::numberOfRowsInSection(platform::TableView&, int) {
 
 std::shared_ptr<SelectCellView> SelectSearchResultView::makeRow() {
     auto row = SelectCellView::initWithStyle(platform::TableViewCellStyle::Default, std::string(kCellIdentifier));
-    SkinHandler::setSkinStyleForViewWithHost("searchResultView_cell_style", *row,
-                                             SkinHost(std::static_pointer_cast<View>(shared_from_this())));
+    WithSkin::setSkinStyleWithHostForStyle(*row, SkinHost(std::static_pointer_cast<View>(shared_from_this())),
+                                           std::string("searchResultView_cell_style"));
     return row;
 }
 

@@ -82,6 +82,7 @@ void addLongPressShots(std::vector<GalleryShot>& shots);
 void addLocalServicesShots(std::vector<GalleryShot>& shots);
 void addServiceAccountShots(std::vector<GalleryShot>& shots);
 void addContactListShots(std::vector<GalleryShot>& shots);
+void addContactPickerShots(std::vector<GalleryShot>& shots);
 void addSharingShots(std::vector<GalleryShot>& shots);
 void addSkinShots(std::vector<GalleryShot>& shots);
 void addPresentationShots(std::vector<GalleryShot>& shots);
