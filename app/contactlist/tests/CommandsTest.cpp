@@ -59,6 +59,7 @@ protected:
     }
     void TearDown() override {
         for (auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        platform::EventInjector::advanceClock(1);  // page transitions end and let their pages go
         window_->setRootViewController(nullptr);
         window_.reset();
         nav_.reset();
@@ -174,6 +175,11 @@ TEST_F(CommandsTest, DeletingFiveShowsTheWaitViewAroundTheWork) {
     EXPECT_EQ(N_DISMISS_INDICATOR, posted_.back());
     EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
     for (int32_t id : ids) EXPECT_FALSE(Person::isExistsPerson(id));
+    std::weak_ptr<SelectViewController> gone = page;
+    platform::EventInjector::advanceClock(1);
+    page.reset();
+    view.reset();
+    EXPECT_TRUE(gone.expired());
 }
 
 TEST_F(CommandsTest, RefusedDeletionsAreCounted) {

@@ -26,6 +26,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/EventInjector.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
@@ -62,6 +63,7 @@ protected:
     }
     void TearDown() override {
         for (auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        platform::EventInjector::advanceClock(1);  // page transitions end and let their pages go
         page_.reset();
         window_->setRootViewController(nullptr);
         window_.reset();
