@@ -203,8 +203,8 @@ dialer_layer(135 app_localservices app/localservices
 # The service accounts sit above the local-services views they derive from and below the
 # dial page and the local-services tab, which place the entry button.
 dialer_layer(138 app_serviceaccounts app/serviceaccounts
-  "service accounts: the per-user store of accounts and messages over the main database, the account and message fetches, the message card with its row height, the menu bar, the entry button with its unread dot, the list page"
-  PublicNumberProvider.h PublicNumberListController.h PublicNumberMessageView.h ZVBottomBar.h PublicNumberCenterView.h)
+  "service accounts: the per-user store of accounts and messages over the main database, the account and message fetches, the message card with its row height, the menu bar, the entry button with its unread dot, the list page with its rows, the detail page with its pull for older messages, the message box (local cards in MessageBoxList.plist and the presentation toasts) with its card view"
+  PublicNumberProvider.h PublicNumberListController.h PublicNumberMessageView.h ZVBottomBar.h PublicNumberCenterView.h PublicNumberDetailController.h MessageBoxManager.h MessageBoxUIView.h)
 dialer_layer(140 app_notifications app/notifications
   "in-app notifications and their scheduler, start-up alerts, the rate-the-app rule"
   NotificationScheduler.h ZVNotification.h NotificationAlertManger.h RateAppView.h)
@@ -223,9 +223,6 @@ dialer_layer(151 app_jobs_schedule app/jobs/schedule
 dialer_layer(160 app_voip app/voip
   "free calls: the entry points, SIP manager, edge choice, call-back requests, call tones, cellular calls, product-user directory"
   VOIPCall.h PJSIPManager.h VoipBackCall.h EdgeSelector.h CallRingUtil.h VoipSystemCallInteract.h ZuviMembersManager.h VoipUtils.h)
-dialer_layer(161 app_voip_standins app/voip/standins
-  "the least calling screen and call-back wizard (until the calling screens)"
-  CallViewController.h CallbackWizardViewController.h)
 dialer_layer(161 app_calling_views app/calling/views
   "the calling screens' views: the animated status text, the three-line state text, the call-fee notice, the breathing circles, the free-call introduction strip"
   CallingAnimateTextView.h CallingStateTextView.h VoipTopSectionMiddleView.h)
@@ -249,8 +246,8 @@ dialer_layer(170 app_dialer_search app/dialer/search
   ZVSearchFrontEnds.h ZVSearchers.h SearchDataCache.h SearchEngineThread.h)
 # The after-call page redials through the call path, so it sits above it.
 dialer_layer(171 app_calling_hangup app/calling/hangup
-  "the after-call page: the call record, the header, middle and action content with their generators (error, guides, advertisement), the after-call advertisement manager, the page with its header band, middle block and action block"
-  HangupModels.h HangupModelGenerators.h HangupCommercialManager.h HangupViews.h HangupController.h)
+  "the calling screen (start, talk time and free minutes, call events, hang-up) and the call-back wizard; the after-call page: the call record, the header, middle and action content with their generators (error, guides, advertisement), the after-call advertisement manager, the page with its header band, middle block and action block"
+  CallViewController.h CallbackWizardViewController.h HangupModels.h HangupModelGenerators.h HangupCommercialManager.h HangupViews.h HangupController.h)
 dialer_layer(171 app_dialer_calllog app/dialer/calllog
   "call-history rows, their swipe and tap actions, the title, clearing calls"
   CallLogCell.h WithEyeViewForBaseContactCell.h PanContactsCellStrategy.h ZVClearCallLogActionController.h)
@@ -284,8 +281,8 @@ dialer_layer(181 app_calling_settings app/calling/settings
   "the free-call settings page (balance wave, month-end strip, guide and invite bar, the six switch and link rows), the invitation-code pop-up, the free-call input bar and the circles' top section; the launch gives the login contract its maker"
   EditVoipViewController.h VoipInvitationCodeView.h VoipInputTextFieldBar.h VoipTopSectionView.h)
 dialer_layer(181 app_shell_root app/shell/root
-  "root page with its three tabs and tab bar"
-  RootScrollViewController.h RootScrollView.h RootTabBar.h)
+  "root page with its three tabs and tab bar; the local-services tab page (its loading order, the list, the coupon pages)"
+  RootScrollViewController.h RootScrollView.h RootTabBar.h YellowPageMainTabController.h)
 dialer_layer(181 app_shell_push app/shell/push
   "URL schemes, push registration and push actions"
   ShellURLHandler.h XinGePushManager.h NotificationHandler.h LocalPageRegistry.h)

@@ -21,6 +21,8 @@
 #include "platform/foundation/Value.h"
 
 namespace platform {
+struct IndexPath;
+class TableViewCell;
 class WebView;
 class TableView;
 class ViewController;
@@ -51,6 +53,19 @@ public:
     std::shared_ptr<const IndexData> tempData() const;
     std::shared_ptr<const IndexData> localData() const;
     std::shared_ptr<const IndexData> netData() const;
+
+    // The list's questions (main thread; the shown index only). A section is a group of
+    // the shown index; its rows, their heights and their views follow its type.
+    int sectionCount() const;
+    int rowCountWithSectionIndex(int section) const;
+    // 0 for a group no longer valid.
+    double heightForRowWithIndexPath(const platform::IndexPath& indexPath) const;
+    // The group's type: cells of one type are reused for one another.
+    std::string getIdentifierWithIndexPath(const platform::IndexPath& indexPath) const;
+    std::shared_ptr<platform::TableViewCell> createViewWithIndexPath(const platform::IndexPath& indexPath,
+                                                                     const std::string& identifier);
+    // Refills a reused cell's row view; false when the cell lacks the view the row needs.
+    bool resetDataWithCell(platform::TableViewCell& cell, const platform::IndexPath& indexPath);
 
     // Click guard (main thread): true means "drop this tap"; false means "act on it" and
     // closes the guard for half a second.

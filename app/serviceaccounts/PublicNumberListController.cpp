@@ -1,16 +1,39 @@
 #include "app/serviceaccounts/PublicNumberListController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/NetworkUtility.h"
+#include "app/foundation/usage/DialerUsageRecord.h"
+#include "app/localservices/YPIconLoader.h"
+#include "app/serviceaccounts/PublicNumberDetailController.h"
+#include "app/serviceaccounts/PublicNumberFetch.h"
+#include "app/serviceaccounts/PublicNumberMessageView.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
+#include "app/uikit/ScreenMetrics.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/controls/VerticallyAlignedLabel.h"
+#include "app/uikit/media/ImageUtils.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextMeasurer.h"
 
+using platform::Color;
+using platform::Font;
+using platform::Rect;
 using platform::Value;
 
 namespace {
@@ -18,49 +41,23 @@ namespace {
 std::atomic<int> gInfoRequests{0};
 std::atomic<int> gMessageRequests{0};
 
-// "?_token=…" for the base's server: the token goes only over https.
-std::string tokenQuery(const std::string& base) {
-    const std::string token =
-        base.starts_with("https://") ? CalderFeatureExecutor::getToken().value_or(std::string()) : std::string();
-    return "?_token=" + platform::text::percentEncode(token);
+Color listColor(const char* hex) {
+    return ImageUtils::colorFromHexStringAndDefaultColor(std::string(hex), Color::clearColor());
 }
 
-// One GET; the reply's JSON `result` object, or nothing when the exchange did not end in a
-// 2xx reply with a body. A body that is not JSON gives a null value.
-std::optional<Value> fetchResult(const std::string& url, const char* what) {
-    platform::HttpRequest request;
-    request.url = url;
-    platform::HttpResponse response;
-    std::string error;
-    const auto body = NetworkUtility::sendSafeSynchronousRequest(request, &response, &error);
-    if (!body || body->empty() || response.status < 200 || response.status > 299) {
-        // The address carries the token: it is not logged.
-        std::fprintf(stderr, "[serviceaccounts] %s fetch: no reply (status %d)%s%s\n", what, response.status,
-                     error.empty() ? "" : ": ", error.c_str());
-        return std::nullopt;
-    }
-    const auto parsed = platform::Json::parse(*body);
-    return parsed ? (*parsed)["result"] : Value();
-}
+Font lightFont(double size) { return Font::fontWithName("Helvetica-Light", size).value_or(Font::systemFont(size)); }
 
-std::string jsonText(const Value& value) {
-    if (value.isNull()) return {};
-    return platform::Json::write(value).value_or(std::string());
-}
-
-std::string textOf(const Value& value) { return value.isString() ? value.stringValue() : std::string(); }
-
-int64_t timeOf(const Value& value) {
-    if (value.isString()) {
-        const std::string& s = value.stringValue();
-        int64_t n = 0;
-        for (char c : s) {
-            if (c < '0' || c > '9') return 0;
-            n = n * 10 + (c - '0');
-        }
-        return n;
-    }
-    return value.isNumber() ? value.integerValue() : 0;
+std::shared_ptr<VerticallyAlignedLabel> rowLabel(const Rect& frame, double size, const char* color, int vertical) {
+    auto label = std::make_shared<VerticallyAlignedLabel>(frame);
+    label->setFont(lightFont(size));
+    label->setTextColor(listColor(color));
+    label->setBackgroundColor(Color::clearColor());
+    label->setVerticalAlignment(vertical);
+    label->setNumberOfLines(1);
+    label->setLineBreakMode(platform::LineBreakMode::TruncatingTail);
+    // Touches pass on to the row.
+    label->setUserInteractionEnabled(false);
+    return label;
 }
 
 }  // namespace
@@ -68,17 +65,18 @@ int64_t timeOf(const Value& value) {
 void PublicNumberListController::requestForPublicNumberInfos() {
     ++gInfoRequests;
     const std::string base = AppConfiguration::localServicesServerBase();
-    const auto result = fetchResult(base + "/fuwuhao/subscribed" + tokenQuery(base), "account");
+    const auto result = pnfetch::fetchResult(base + "/fuwuhao/subscribed" + pnfetch::tokenQuery(base), "account");
     if (!result) return;
     std::vector<PublicNumberModel> infos;
     for (const Value& info : (*result)["infos"].arrayValue()) {
         if (!info.isDictionary()) continue;
-        int32_t available = textOf(info["status"]) == "available" ? 1 : 0;
-        const std::string os = textOf(info["os"]);
+        int32_t available = pnfetch::textOf(info["status"]) == "available" ? 1 : 0;
+        const std::string os = pnfetch::textOf(info["os"]);
         if (os != "ios" && os != "all") available = 0;
         infos.push_back(PublicNumberModel::initWithPhoneSendIdNameDataMenusErrorUrlIconLogoCompNameDescAndAvailible(
-            "", textOf(info["service_id"]), textOf(info["title"]), "", jsonText(info["menus"]),
-            textOf(info["error_url"]), textOf(info["icon_link"]), "", "", "", available));
+            "", pnfetch::textOf(info["service_id"]), pnfetch::textOf(info["title"]), "",
+            pnfetch::jsonText(info["menus"]), pnfetch::textOf(info["error_url"]), pnfetch::textOf(info["icon_link"]),
+            "", "", "", available));
     }
     (void)PublicNumberProvider::addPublicNumberInfos(infos);
     UserDefaultsManager::setIntValueForKey(static_cast<int32_t>(platform::Clock::now()), kInfosTimeKey);
@@ -88,8 +86,8 @@ void PublicNumberListController::requestForPublicNumberInfos() {
 void PublicNumberListController::requestForPublicNumberMsgs(int32_t count) {
     ++gMessageRequests;
     const std::string base = AppConfiguration::openPlatformServerBase();
-    const auto result =
-        fetchResult(base + "/message/query" + tokenQuery(base) + "&count=" + std::to_string(count), "message");
+    const auto result = pnfetch::fetchResult(
+        base + "/message/query" + pnfetch::tokenQuery(base) + "&count=" + std::to_string(count), "message");
     if (!result) return;
     std::vector<PublicNumberMessage> msgs;
     for (const Value& m : (*result)["messages"].arrayValue()) {
@@ -97,10 +95,11 @@ void PublicNumberListController::requestForPublicNumberMsgs(int32_t count) {
         msgs.push_back(
             PublicNumberMessage::
                 initWithMsgIdUserPhoneTypeNotifyTypeTitleDescriptionNotificationRemarkKeynotesSendIdCreateTimeStatusSourceUrl(
-                    textOf(m["msg_id"]), PublicNumberProvider::userPhone(), textOf(m["msg_type"]), textOf(m["notify"]),
-                    textOf(m["title"]), jsonText(m["description"]), textOf(m["notification"]), jsonText(m["remark"]),
-                    jsonText(m["keynotes"]), textOf(m["service_id"]), timeOf(m["create_time"]), 1, "",
-                    jsonText(m["link"])));
+                    pnfetch::textOf(m["msg_id"]), PublicNumberProvider::userPhone(), pnfetch::textOf(m["msg_type"]),
+                    pnfetch::textOf(m["notify"]), pnfetch::textOf(m["title"]), pnfetch::jsonText(m["description"]),
+                    pnfetch::textOf(m["notification"]), pnfetch::jsonText(m["remark"]),
+                    pnfetch::jsonText(m["keynotes"]), pnfetch::textOf(m["service_id"]),
+                    pnfetch::timeOf(m["create_time"]), 1, "", pnfetch::jsonText(m["link"])));
     }
     (void)PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId(msgs, nullptr);
 }
@@ -118,4 +117,238 @@ int PublicNumberListController::messageRequests() { return gMessageRequests.load
 void PublicNumberListController::resetForTesting() {
     gInfoRequests = 0;
     gMessageRequests = 0;
+}
+
+// ---- The row.
+
+std::shared_ptr<PublicNumberListItemView> PublicNumberListItemView::initWithFrameWithPublicNumber(
+    const Rect& frame, const PublicNumberModel& model) {
+    auto view = std::make_shared<PublicNumberListItemView>(frame);
+    const double w = frame.size.width, h = frame.size.height, l = h - 24;
+    view->logoView_ = std::make_shared<platform::ImageView>(Rect{15, 12, l, l});
+    view->addSubview(view->logoView_);
+    view->titleLabel_ = rowLabel({l + 30, 2, w - l - 45 - 58, 3 * h / 5}, 17, "#ff333333",
+                                 VerticallyAlignedLabel::VerticalAlignmentMiddle);
+    view->addSubview(view->titleLabel_);
+    view->subTitleLabel_ = rowLabel({l + 30, 3 * h / 5, w - l - 45, 2 * h / 5}, 12, "#ff999999",
+                                    VerticallyAlignedLabel::VerticalAlignmentTop);
+    view->addSubview(view->subTitleLabel_);
+    view->timeLabel_ =
+        rowLabel({w - 58, 0, 58, h / 2}, 11, "#ff999999", VerticallyAlignedLabel::VerticalAlignmentMiddle);
+    view->timeLabel_->setTextAlignment(platform::TextAlignment::Center);
+    view->addSubview(view->timeLabel_);
+    view->setTag(kTag);
+    view->setModel(model);
+    view->drawView();
+    return view;
+}
+
+void PublicNumberListItemView::drawView() {
+    url_ = model_.iconPath;
+    logoView_->setImage(nullptr);
+    std::shared_ptr<platform::Image> icon;
+    if (url_.empty())
+        url_ = model_.iconLink;
+    else
+        icon = ImageUtils::getImageFromFilePath(url_);
+    if (!icon && !url_.empty()) {
+        // The cache file, or a download through the home-page cells' pool.
+        std::weak_ptr<PublicNumberListItemView> weak =
+            std::static_pointer_cast<PublicNumberListItemView>(shared_from_this());
+        const std::string link = url_;
+        icon = ypCachedIconOrFetch(link, [weak, link] {
+            auto self = weak.lock();
+            if (!self || self->url_ != link) return;
+            self->logoView_->setImage(ImageUtils::getImageFromLocalWithUrl(link));
+        });
+    }
+    logoView_->setImage(icon);
+    titleLabel_->setText(model_.name);
+    std::string latest;
+    if (auto parsed = platform::Json::parse(model_.msgContent); parsed && parsed->isDictionary()) {
+        const Value& value = (*parsed)["value"];
+        if (value.isString()) latest = value.stringValue();
+    }
+    subTitleLabel_->setText(latest);
+    timeLabel_->setText(getDateWithTime(model_.newMsgTime));
+    timeLabel_->setHidden(model_.msgContent.empty());
+    setNeedsDisplay();
+}
+
+std::string PublicNumberListItemView::getDateWithTime(int64_t time) {
+    const auto zone = platform::TimeZone::device();
+    const double now = platform::Clock::now();
+    const auto today = static_cast<int64_t>(platform::Calendar::startOfDay(now, zone));
+    if (today - time > 0 && today - time <= 86400) return "昨天";
+    const std::string day = platform::DateFormatter::format(static_cast<double>(time), "yy-MM-dd");
+    if (day == platform::DateFormatter::format(now, "yy-MM-dd"))
+        return platform::DateFormatter::format(static_cast<double>(time), "HH:mm");
+    return day;
+}
+
+std::string PublicNumberListItemView::badgeText() const {
+    if (model_.newMsgCount < 1) return {};
+    return std::to_string(std::min(model_.newMsgCount, 99));
+}
+
+void PublicNumberListItemView::drawRect(const Rect& rect) {
+    YPUIView::drawRect(rect);
+    auto* ctx = platform::GraphicsContext::current();
+    if (!ctx) return;
+    ctx->saveGState();
+    ctx->setFillColor(pressed() ? listColor("#edebeb") : listColor("#fff8f8f8"));
+    ctx->fillRect(rect);
+    const std::string badge = badgeText();
+    if (!badge.empty()) {
+        const double h = bounds().size.height;
+        const auto name = PublicNumberMessageView::getSizeByTextAndUIFont(model_.name, lightFont(17));
+        const platform::Point centre{titleLabel_->frame().origin.x + name.width + 17, (3 * h / 5) / 2 + 2};
+        ctx->setFillColor(listColor("#ffef4845"));
+        ctx->setLineWidth(0);
+        ctx->beginPath();
+        ctx->addEllipse({centre.x - 7, centre.y - 7, 14, 14});
+        ctx->drawPath(platform::PathDrawingMode::Fill);
+        const Font font = Font::fontWithName("Helvetica-BOLD", 8).value_or(Font::boldSystemFont(8));
+        const auto size = PublicNumberMessageView::getSizeByTextAndUIFont(badge, font);
+        platform::TextStyle style;
+        style.font = font;
+        style.color = Color::whiteColor();
+        style.alignment = platform::TextAlignment::Center;
+        platform::TextMeasurer::shared().drawText(
+            *ctx, badge, style, {centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height});
+    }
+    ctx->restoreGState();
+}
+
+void PublicNumberListItemView::doClick() {
+    auto page = std::make_shared<PublicNumberDetailController>();
+    page->setModel(model_);
+    page->view()->setFrame({0, 0, screenWidth(), applicationFrameHeight() - 50 + headerBarTopOffset()});
+    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->pushViewController(page, true);
+    model_.newMsgCount = 0;
+    (void)PublicNumberProvider::clearNewCountForServiceId(model_.sendId);
+    setNeedsDisplay();
+    DialerUsageRecord::recordYellowPageValues("EV_YELLOWPAGE_PN_LIST_ITEM",
+                                              Value::Dictionary{{"action", Value("selected")},
+                                                                {"name", Value(model_.name)},
+                                                                {"send_id", Value(model_.sendId)},
+                                                                {"user_phone", Value(model_.userPhone)}});
+}
+
+// ---- The page.
+
+void PublicNumberListController::loadView() {
+    FennickViewController::loadView();
+    auto root = view();
+    auto self = std::static_pointer_cast<PublicNumberListController>(shared_from_this());
+    const Color background = listColor("#fff8f8f8");
+
+    table_ = std::make_shared<platform::TableView>(
+        Rect{0, headerBarHeight(), screenWidth(), heightAdaptedToScreen(415)}, platform::TableViewStyle::Plain);
+    table_->setTableFooterView(std::make_shared<platform::View>(Rect{}));  // no lines under empty rows
+    table_->setBackgroundColor(background);
+    table_->setShowsVerticalScrollIndicator(false);
+    table_->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
+    table_->setTableDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
+    root->addSubview(table_);
+    infos_.clear();
+
+    // The fetches, by the refresh rule; each reloads the list when it is done.
+    std::weak_ptr<PublicNumberListController> weak = self;
+    auto reloadOnMain = [weak] {
+        platform::Queue::main()->async([weak] {
+            if (auto page = weak.lock()) page->reload();
+        });
+    };
+    const bool accountsFirst = refreshPlan() == Refresh::AccountsFirst;
+    platform::Queue::global()->async([accountsFirst, reloadOnMain] {
+        if (accountsFirst) {
+            requestForPublicNumberInfos();
+            reloadOnMain();
+        }
+        requestForPublicNumberMsgs(5);
+        reloadOnMain();
+    });
+
+    // The empty state: a picture fitted into the upper half, two lines under it.
+    const double viewW = root->bounds().size.width, viewH = root->bounds().size.height;
+    auto picture = ZVDialerResourceManager::sharedManager().getImageByName("fuwuhao_blank@2x.png");
+    const double a = viewW - 40, b = (viewH - headerBarHeight()) / 2 - 20;
+    const double k = picture && picture->size().height > 0 ? picture->size().width / picture->size().height : 1;
+    Rect pictureFrame;
+    if (a / b <= k)
+        pictureFrame = {20, std::trunc(headerBarHeight() + (b - a / k) / 2), a, a / k};
+    else
+        pictureFrame = {std::trunc((a - b * k) / 2), headerBarHeight() + 10, b * k, b};
+    blankImage_ = std::make_shared<platform::ImageView>(pictureFrame);
+    blankImage_->setImage(picture);
+    emptyTitleLabel_ =
+        std::make_shared<platform::Label>(Rect{0, pictureFrame.origin.y + pictureFrame.size.height + 10, viewW, 30});
+    emptyTitleLabel_->setTextAlignment(platform::TextAlignment::Center);
+    emptyTitleLabel_->setFont(Font::systemFont(20));
+    emptyTitleLabel_->setText("暂无内容");
+    emptyContentLabel_ = std::make_shared<platform::Label>(Rect{0, emptyTitleLabel_->frame().origin.y + 35, viewW, 25});
+    emptyContentLabel_->setTextAlignment(platform::TextAlignment::Center);
+    emptyContentLabel_->setFont(Font::systemFont(14));
+    emptyContentLabel_->setText("服务产生的消息会出现在这里");
+    for (const auto& v : {std::static_pointer_cast<platform::View>(emptyTitleLabel_),
+                          std::static_pointer_cast<platform::View>(emptyContentLabel_)}) {
+        v->setBackgroundColor(Color::clearColor());
+        root->addSubview(v);
+    }
+    blankImage_->setHidden(true);
+    emptyTitleLabel_->setHidden(true);
+    emptyContentLabel_->setHidden(true);
+    root->setBackgroundColor(background);
+    root->addSubview(blankImage_);
+}
+
+void PublicNumberListController::viewWillAppear(bool animated) {
+    FennickViewController::viewWillAppear(animated);
+    reload();
+}
+
+void PublicNumberListController::reload() {
+    infos_.clear();
+    (void)PublicNumberProvider::getPublicNumberInfos(infos_);
+    refreshUI();
+}
+
+void PublicNumberListController::refreshUI() {
+    if (!table_) return;
+    const bool empty = infos_.empty();
+    blankImage_->setHidden(!empty);
+    emptyTitleLabel_->setHidden(!empty);
+    emptyContentLabel_->setHidden(!empty);
+    table_->setHidden(empty);
+    if (!empty) table_->reloadData();
+}
+
+void PublicNumberListController::gobackBtnPressed() {
+    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->popViewController(true);
+}
+
+bool PublicNumberListController::implements(platform::TableOptional option) const {
+    return option == platform::TableOptional::NumberOfSections || option == platform::TableOptional::HeightForRow;
+}
+
+std::shared_ptr<platform::TableViewCell> PublicNumberListController::cellForRowAtIndexPath(
+    platform::TableView& table, platform::IndexPath indexPath) {
+    const auto i = static_cast<size_t>(indexPath.section);
+    const PublicNumberModel model = i < infos_.size() ? infos_[i] : PublicNumberModel{};
+    auto cell = table.dequeueReusableCellWithIdentifier(kCellId);
+    if (cell) {
+        if (auto row = std::dynamic_pointer_cast<PublicNumberListItemView>(
+                cell->viewWithTag(PublicNumberListItemView::kTag))) {
+            row->setModel(model);
+            row->drawView();
+        }
+    } else {
+        cell = std::make_shared<platform::TableViewCell>(platform::TableViewCellStyle::Default, std::string(kCellId));
+        cell->setBackgroundColor(listColor("#fff8f8f8"));
+        cell->contentView()->addSubview(
+            PublicNumberListItemView::initWithFrameWithPublicNumber({0, 0, screenWidth(), kRowHeight}, model));
+    }
+    cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    return cell;
 }

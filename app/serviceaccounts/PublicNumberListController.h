@@ -1,19 +1,94 @@
 #pragma once
-// The service-account list page and the two fetches that bring the accounts and their new
-// messages from the service into the store.
-// Stand-in until app/serviceaccounts: the list page with its account rows and its refresh
-// (the pages issue); here the page is the skin's background, a titled header bar and its
-// back button.
+// The service-account list page ("服务号"): one row per followed account with its icon,
+// name, latest message, its time and an unread badge; a picture and two lines when none is
+// listed. The accounts are read from the store each time the page appears; when the page is
+// built it fetches accounts and messages from the service in the background and reloads
+// after each fetch. A tap on a row opens the account's page and clears its unread count.
+// Also the two fetches that bring the accounts and their new messages into the store.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/localservices/YPUIView.h"
+#include "app/serviceaccounts/PublicNumberModel.h"
 #include "app/uikit/pages/FennickViewController.h"
+#include "platform/ui/TableView.h"
 
-class PublicNumberListController : public FennickViewController {
+namespace platform {
+class ImageView;
+class Label;
+}  // namespace platform
+
+class VerticallyAlignedLabel;
+
+// One account's row. Main thread.
+class PublicNumberListItemView : public YPUIView {
 public:
+    static constexpr int kTag = 1;
+
+    explicit PublicNumberListItemView(const platform::Rect& frame) : YPUIView(frame) {}
+    static std::shared_ptr<PublicNumberListItemView> initWithFrameWithPublicNumber(const platform::Rect& frame,
+                                                                                   const PublicNumberModel& model);
+    std::string className() const override { return "PublicNumberListItemView"; }
+
+    void setModel(const PublicNumberModel& model) { model_ = model; }
+    const PublicNumberModel& model() const { return model_; }
+    // Fills the row from the model.
+    void drawView();
+    void drawRect(const platform::Rect& rect) override;
+    void doClick() override;
+
+    // "昨天" for a time of yesterday, "HH:mm" for today, else "yy-MM-dd" (device time zone).
+    static std::string getDateWithTime(int64_t time);
+    // The badge's text: the unread count up to 99; empty for none.
+    std::string badgeText() const;
+
+    const std::shared_ptr<platform::ImageView>& logoView() const { return logoView_; }
+    const std::shared_ptr<VerticallyAlignedLabel>& titleLabel() const { return titleLabel_; }
+    const std::shared_ptr<VerticallyAlignedLabel>& subTitleLabel() const { return subTitleLabel_; }
+    const std::shared_ptr<VerticallyAlignedLabel>& timeLabel() const { return timeLabel_; }
+    const std::string& url() const { return url_; }
+
+private:
+    std::shared_ptr<platform::ImageView> logoView_;
+    std::shared_ptr<VerticallyAlignedLabel> titleLabel_;
+    std::shared_ptr<VerticallyAlignedLabel> subTitleLabel_;
+    std::shared_ptr<VerticallyAlignedLabel> timeLabel_;
+    std::string url_;
+    PublicNumberModel model_;
+};
+
+class PublicNumberListController : public FennickViewController,
+                                   public platform::TableViewDataSource,
+                                   public platform::TableViewDelegate {
+public:
+    static constexpr double kRowHeight = 64;
+    static constexpr const char* kCellId = "fuwuhao";
+
     PublicNumberListController() { setHeaderTitle("服务号"); }
     std::string className() const override { return "PublicNumberListController"; }
+
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+    // The list or, with no account, the empty state.
+    void refreshUI();
+    void gobackBtnPressed();
+
+    const std::vector<PublicNumberModel>& publicNumberInfos() const { return infos_; }
+    const std::shared_ptr<platform::TableView>& displayTableView() const { return table_; }
+    const std::shared_ptr<platform::ImageView>& blankImage() const { return blankImage_; }
+    const std::shared_ptr<platform::Label>& emptyTitleLabel() const { return emptyTitleLabel_; }
+    const std::shared_ptr<platform::Label>& emptyContentLabel() const { return emptyContentLabel_; }
+
+    // Table: account i is section i.
+    bool implements(platform::TableOptional option) const override;
+    int numberOfSections(platform::TableView&) override { return static_cast<int>(infos_.size()); }
+    int numberOfRowsInSection(platform::TableView&, int) override { return 1; }
+    std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& table,
+                                                                   platform::IndexPath indexPath) override;
+    double heightForRowAtIndexPath(platform::TableView&, platform::IndexPath) override { return kRowHeight; }
 
     // The accounts the current user follows (the life-service server's "/fuwuhao/subscribed").
     // Blocks the calling thread; never call it on the main thread.
@@ -34,4 +109,13 @@ public:
     static int infoRequests();
     static int messageRequests();
     static void resetForTesting();
+
+private:
+    void reload();
+
+    std::vector<PublicNumberModel> infos_;
+    std::shared_ptr<platform::TableView> table_;
+    std::shared_ptr<platform::ImageView> blankImage_;
+    std::shared_ptr<platform::Label> emptyTitleLabel_;
+    std::shared_ptr<platform::Label> emptyContentLabel_;
 };

@@ -249,9 +249,9 @@ bool PublicNumberProvider::addPublicNumberMsgsWithServiceIdAndMsgsAreBeforeTheMs
     bool result = true;
     int32_t stored = 0;
     inBackground([&](sqlite3* db) {
-        // The anchor: the newest stored message of the thread (older than `before`).
+        // The anchor: the newest stored message of the thread (older than `before`). An
+        // older batch hangs under it, and `before` is relinked to the batch below.
         std::optional<std::string> anchor;
-        if (before) anchor = before->msgId;
         {
             Statement s = before ? Statement(db,
                                              "select message_id from public_number_message where user_phone = ? and "
@@ -279,6 +279,9 @@ bool PublicNumberProvider::addPublicNumberMsgsWithServiceIdAndMsgsAreBeforeTheMs
             }
             link = m.msgId;
         }
+        if (before && link && *link != before->msgId)
+            (void)run(db, "update public_number_message set pre_msg = ? where message_id = ? and user_phone = ?",
+                      {*link, before->msgId, user});
     });
     if (!before) {
         const auto& newest = sorted.back();

@@ -1,6 +1,6 @@
 #include "app/shell/LaunchNeighbours.h"
 
-#include "app/account/relogin/MessageBoxManager.h"
+#include "app/serviceaccounts/MessageBoxManager.h"
 #include "app/account/share/QQShareController.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/feedback/ZVFeedbackManager.h"

@@ -4,6 +4,7 @@
 
 #include "app/presentation/PelhamManager.h"
 #include "app/account/relogin/DefaultLoginController.h"
+#include "app/account/relogin/MessageBoxRequests.h"
 #include "app/web/CommonWebViewController.h"
 #include "app/presentation/ui/FeatureGuideTipsController.h"
 #include "app/shell/ReachablePages.h"
@@ -68,10 +69,12 @@
 #include "app/dialer/calllog/DetailButtonContactCell.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/shell/root/RootScrollViewController.h"
+#include "app/shell/root/YellowPageMainTabController.h"
 #include "app/account/bonus/TaskBonusManager.h"
 #include "app/shell/push/RootPageAccess.h"
 #include "app/shell/push/ShellURLHandler.h"
 #include "app/shell/push/XinGePushManager.h"
+#include "app/serviceaccounts/MessageBoxManager.h"
 #include "app/serviceaccounts/PublicNumberListController.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/voip/PJSIPManager.h"
@@ -79,8 +82,8 @@
 #include "app/voip/VoipSystemCallInteract.h"
 #include "app/calling/hangup/HangupCommercialManager.h"
 #include "app/calling/hangup/HangupController.h"
-#include "app/voip/standins/CallViewController.h"
-#include "app/voip/standins/CallbackWizardViewController.h"
+#include "app/calling/hangup/CallViewController.h"
+#include "app/calling/hangup/CallbackWizardViewController.h"
 #include "app/web/WebPageHooks.h"
 #include "app/web/YellowPageSeams.h"
 #include "app/dialer/PhonePadModel.h"
@@ -357,6 +360,14 @@ void ShellAppDelegate::installCallHooks() {
     LoginPages::install();
     LoginController::setEngine({[] { return PJSIPManager::checkInit(); }, [] { PJSIPManager::destroy(); }});
     LoginController::setDeviceReporter([](const std::string& token) { XinGePushManager::registerDevice(token); });
+    // The login adds the default cards to the message box; the personal centre shows it.
+    MessageBoxRequests::install(
+        [](const std::string& title, const std::string& subtitle, int type, const std::string& registerNumber,
+           int priority) {
+            MessageBoxManager::shareInstance()->addMessageWithTitleWithSubtitleWithTypeWithRigisterNumberWithPriority(
+                title, subtitle, type, registerNumber, priority);
+        },
+        [] { MessageBoxManager::shareInstance()->showMessage(); });
     AppSettingsModel::voipSwitchChanged().set([] { ScheduleInternetVisit::checkVoipConfigFiles(true); });
     PJSIPManager::setVibrationWanted([](PJSIPManager::CallVibration moment) {
         auto settings = AppSettingsModel::appSettings();
@@ -377,7 +388,7 @@ void ShellAppDelegate::installCallHooks() {
             -1, number, CallLogDataModel::kIncoming, 0, false));
     });
     // A free call chosen on the dial pad goes to the engine's front door, which opens the
-    // calling screens (their least forms for now).
+    // calling screens.
     VoipCallStarter::setStarter([](const std::string& number) { VOIPCall::makeCall(number); });
     VOIPCall::Screens screens;
     screens.callScreen = [](const std::string& number, int mode) -> std::shared_ptr<platform::ViewController> {
@@ -416,6 +427,11 @@ void ShellAppDelegate::installPageHooks() {
         page->setUrl_string(url);
         page->setHeader_title(title);
         navigation->pushViewController(page, true);
+    });
+    // The local-services tab starts the push kit and reports the device each time it shows.
+    YellowPageMainTabController::setPushStarter([](const std::string& token) {
+        XinGePushManager::startApp();
+        XinGePushManager::registerDevice(token);
     });
     RootPageAccess::setTabSelector([](platform::ViewController& root, int tab) {
         if (auto* page = dynamic_cast<RootScrollViewController*>(&root)) page->selectTabIndex(tab);
@@ -476,7 +492,7 @@ void ShellAppDelegate::installLaunchJobHooks() {
         DialerUsageRecord::recordpathValues(path, values);
     };
     h.addMessageCard = [](const std::string& title, const std::string& subtitle, int type) {
-        LaunchNeighbours::current().addMessageBoxMessage(title, subtitle, type, "", 0);
+        MessageBoxManager::shareInstance()->addMessageWithTitleWithSubtitleWithType(title, subtitle, type);
     };
     h.checkZuvis = [](bool all) { ZuviMembersManager::checkZuvis(all); };
     h.fetchFeedbackReplies = [](std::function<void()> onNewReplies) {

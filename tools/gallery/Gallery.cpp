@@ -102,7 +102,9 @@ std::vector<GalleryShot> Gallery::shots() {
     addPresentationShots(out);
     addFreeCallPopupShots(out);
     addLocalServicesShots(out);
+    addLocalServicesTabShots(out);
     addFreeCallSettingsShots(out);
+    addCallScreenShots(out);
     addHangupShots(out);
     addServiceAccountShots(out);
     addBonusShots(out);

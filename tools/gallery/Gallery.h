@@ -80,6 +80,7 @@ void addCallingControlsShots(std::vector<GalleryShot>& shots);
 void addFeedbackShots(std::vector<GalleryShot>& shots);
 void addLongPressShots(std::vector<GalleryShot>& shots);
 void addLocalServicesShots(std::vector<GalleryShot>& shots);
+void addLocalServicesTabShots(std::vector<GalleryShot>& shots);
 void addServiceAccountShots(std::vector<GalleryShot>& shots);
 void addContactListShots(std::vector<GalleryShot>& shots);
 void addContactPickerShots(std::vector<GalleryShot>& shots);
@@ -89,6 +90,7 @@ void addPresentationShots(std::vector<GalleryShot>& shots);
 void addFreeCallPopupShots(std::vector<GalleryShot>& shots);
 void addFreeCallSettingsShots(std::vector<GalleryShot>& shots);
 void addHangupShots(std::vector<GalleryShot>& shots);
+void addCallScreenShots(std::vector<GalleryShot>& shots);
 void addBonusShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

@@ -10,7 +10,7 @@
 #include "app/account/centre/base/PersonalCenterUtility.h"
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
-#include "app/account/relogin/MessageBoxManager.h"
+#include "app/account/relogin/MessageBoxRequests.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
@@ -268,7 +268,7 @@ void PersonalCenterController::viewWillAppear(bool animated) {
         centerOperateManager_->clearHighlightState();
     }
     centerOperateManager_->refreshPelhamPush();
-    MessageBoxManager::shareInstance()->showMessage();
+    MessageBoxRequests::showMessage();
 }
 
 void PersonalCenterController::viewDidAppear(bool animated) {

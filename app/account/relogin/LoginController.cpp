@@ -1,7 +1,7 @@
 #include "app/account/relogin/LoginController.h"
 
 #include "app/foundation/history/ZuviHistoryManager.h"
-#include "app/account/relogin/MessageBoxManager.h"
+#include "app/account/relogin/MessageBoxRequests.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
@@ -82,12 +82,10 @@ LoginController::Server executorServer() {
 }
 
 void addDefaultMessages() {
-    auto box = MessageBoxManager::shareInstance();
-    box->addMessageWithTitleWithSubtitleWithTypeWithRigisterNumberWithPriority(
+    MessageBoxRequests::addMessage(
         "新规则", "从今天起，每天启动Zuvi都可以获得免费分钟数，每月最多可得400分钟。（分享功能不再赠送50分钟）", 2, "",
         0);
-    box->addMessageWithTitleWithSubtitleWithTypeWithRigisterNumberWithPriority(
-        "新玩法", "每月400分钟不够用？快去活动大厅看看，还有更多奖励哦！", 2, "", 0);
+    MessageBoxRequests::addMessage("新玩法", "每月400分钟不够用？快去活动大厅看看，还有更多奖励哦！", 2, "", 0);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "app/account/relogin/LoginController.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/shell/push/LocalPageRegistry.h"
-#include "app/shell/standins/MessageBoxUIView.h"
+#include "app/serviceaccounts/MessageBoxUIView.h"
 #include "app/serviceaccounts/PublicNumberListController.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -133,7 +133,7 @@ void showMessageCard(const std::string& title, const std::string& subtitle, cons
     auto windows = platform::Application::sharedApplication().windows();
     if (windows.empty()) return;
     const platform::Rect screen = platform::Screen::mainScreen().bounds();
-    auto card = MessageBoxUIView::create(platform::Rect{0, 0, screen.size.width, screen.size.height});
+    auto card = MessageBoxUIView::initWithFrame(platform::Rect{0, 0, screen.size.width, screen.size.height});
     card->setTitle(title);
     card->setTitleType(2);
     card->setSubtitle(subtitle);

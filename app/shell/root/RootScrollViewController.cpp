@@ -11,7 +11,7 @@
 #include "app/shell/standins/ContactViewController.h"
 #include "app/contactlist/FilterContactResultListView.h"
 #include "app/contactlist/SearchResultViewController.h"
-#include "app/shell/standins/YellowPageMainTabController.h"
+#include "app/shell/root/YellowPageMainTabController.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"

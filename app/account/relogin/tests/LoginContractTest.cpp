@@ -9,7 +9,7 @@
 #include "app/account/relogin/FlowEditViewController.h"
 #include "app/account/relogin/LoginTargetPages.h"
 #include "app/account/relogin/LoginController.h"
-#include "app/account/relogin/MessageBoxManager.h"
+#include "app/account/relogin/MessageBoxRequests.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
@@ -105,7 +105,12 @@ protected:
                                     },
                                     [this] { ++engineStops; }});
         LoginController::setDeviceReporter([this](const std::string& token) { reported.push_back(token); });
-        MessageBoxManager::shareInstance()->removeAllCards();
+        MessageBoxRequests::install(
+            [this](const std::string& title, const std::string& subtitle, int type, const std::string& registerNumber,
+                   int priority) {
+                cards.push_back({title, subtitle, registerNumber, type, priority});
+            },
+            nullptr);
         auto maker = [](const char* kind) {
             return [kind](const std::string& url, const std::string& title) {
                 return std::static_pointer_cast<platform::ViewController>(
@@ -121,6 +126,7 @@ protected:
         LoginController::setFreeCallPageMaker(nullptr);
         LoginController::setEngine({});
         LoginController::setDeviceReporter(nullptr);
+        MessageBoxRequests::install(nullptr, nullptr);
         LoginController::setServer(std::nullopt);
         LoginController::resetForTesting();
         AppSettingsModel::resetForTesting();
@@ -181,6 +187,11 @@ protected:
     std::shared_ptr<ZuviDialerAppDelegate> appDelegate;
     int opened = 0, engineStarts = 0, engineStops = 0;
     std::vector<std::string> reported, calls;
+    struct Card {
+        std::string title, subtitle, registerNumber;
+        int type = 0, priority = 0;
+    };
+    std::vector<Card> cards;  // the message box's added cards
 };
 
 TEST_F(LoginContractTest, LoginCheckOverEveryKindLoggedInAndOut) {
@@ -286,7 +297,6 @@ TEST_F(LoginContractTest, DefaultCardsComeOnceAlsoWhenTheAccountQueryFails) {
     LoginController::onLoginSuccessForNetOperaion(0);
     serve(2000);
     LoginController::onLoginSuccessForNetOperaion(0);
-    const auto cards = MessageBoxManager::shareInstance()->cards();
     ASSERT_EQ(2u, cards.size());
     EXPECT_EQ("新规则", cards[0].title);
     EXPECT_EQ("从今天起，每天启动Zuvi都可以获得免费分钟数，每月最多可得400分钟。（分享功能不再赠送50分钟）",

@@ -6,7 +6,7 @@
 #include "app/serviceaccounts/PublicNumberListController.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/shell/push/NotificationHandler.h"
-#include "app/shell/standins/MessageBoxUIView.h"
+#include "app/serviceaccounts/MessageBoxUIView.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
 #include "app/web/HandlerWebViewController.h"
 #include "platform/ui/EventInjector.h"
@@ -165,8 +165,10 @@ TEST_F(NotificationHandlerTest, ServiceAccountPushRefreshesThenOpensTheList) {
     NotificationHandler::handleNotification(
         payload({{"id", Value("1")}, {"controller", Value("PublicNumberListController")}}));
     ASSERT_TRUE(platform::pumpUntil([&] { return topClass() == "PublicNumberListController"; }));
-    EXPECT_EQ(PublicNumberListController::infoRequests(), 1);
-    EXPECT_EQ(PublicNumberListController::messageRequests(), 1);
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    // The push's refresh, then the page's own fetches (no account was ever found).
+    EXPECT_EQ(PublicNumberListController::infoRequests(), 2);
+    EXPECT_EQ(PublicNumberListController::messageRequests(), 2);
     EXPECT_EQ(updates, 1);
     AppConfiguration::resetToDefaults();
 }
@@ -187,10 +189,10 @@ TEST_F(NotificationHandlerTest, MessageCardWhoseConfirmIsADialogHasAnEmptyAction
     EXPECT_EQ(card->subtitle(), "S");
     EXPECT_EQ(card->titleType(), 2);
     EXPECT_EQ(card->actionTitle(), "");
-    card->tapAction();
+    card->actionClicked();
     EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
     EXPECT_EQ(cards().size(), 1u);
-    card->tapClose();
+    card->closeView();
     EXPECT_TRUE(cards().empty());
 }
 
@@ -199,7 +201,7 @@ TEST_F(NotificationHandlerTest, MessageCardActionRunsThePageActionAndRemovesTheC
         R"({"type":"message","confirm":{"title":"Open","action":{"controller":"ContactViewController"}}})");
     ASSERT_EQ(cards().size(), 1u);
     EXPECT_EQ(cards()[0]->actionTitle(), "Open");
-    cards()[0]->tapAction();
+    cards()[0]->actionClicked();
     EXPECT_EQ(jumps_, std::vector<std::string>{"0"});
     EXPECT_TRUE(cards().empty());
 }

@@ -4,6 +4,7 @@
 #include "app/dialer/DialerNotifications.h"
 #include "app/dialer/DialerSearchResultViewController.h"
 #include "app/dialer/PhonePadModel.h"
+#include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/gesture/GestureModel.h"
 #include "app/shell/root/RootNotifications.h"
@@ -13,7 +14,7 @@
 #include "app/shell/standins/AllViewController.h"
 #include "app/shell/standins/ContactViewController.h"
 #include "app/contactlist/FilterContactResultListView.h"
-#include "app/shell/standins/YellowPageMainTabController.h"
+#include "app/shell/root/YellowPageMainTabController.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/sheets/Toast.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -57,6 +58,9 @@ protected:
         GestureModel::resetForTesting();
         appDelegate_ = std::make_shared<ZuviDialerAppDelegate>();
         platform::Application::sharedApplication().setDelegate(appDelegate_);
+        // The local-services tab's requests find no server.
+        AppConfiguration::setLocalServicesServerBase("https://127.0.0.1:9");
+        AppConfiguration::setSearchServiceBase("https://127.0.0.1:9");
         RootTabBar::setPageViewSink([this](const std::string& page, int32_t in, int32_t out, int32_t) {
             pageViews_.push_back({page, in, out});
         });
@@ -78,6 +82,7 @@ protected:
         GestureModel::resetForTesting();
         platform::Application::sharedApplication().resetForTesting();
         ZVDialerResourceManager::resetSharedManager();
+        AppConfiguration::resetToDefaults();
         platform::Clock::install(nullptr);
         TempDeviceTest::TearDown();
     }
@@ -211,14 +216,17 @@ TEST_F(RootPageTest, TabSwitchesTidyTheLeftPages) {
     tapTab(2);
     EXPECT_EQ(2, selected());
     EXPECT_EQ(1, dialTidies_);
-    EXPECT_EQ(1, yellowPage()->initLoadCount());
+    EXPECT_TRUE(yellowPage()->displayed());
+    const int32_t loaded = yellowPage()->loadTime();
+    EXPECT_GT(loaded, 0);
     EXPECT_EQ((std::vector<std::string>{N_GESTURE_HIDE_UNREGN_BAR, N_SELECTED_YELLOWPAGE}), posted_);
     EXPECT_EQ(1, contactsPage()->exitEditingCount());
     EXPECT_EQ(640, root_->rootView()->contentOffset().x);
 
     // Reselection changes nothing.
+    advance(1);
     tapTab(2);
-    EXPECT_EQ(1, yellowPage()->initLoadCount());
+    EXPECT_EQ(loaded, yellowPage()->loadTime());
 
     // Contacts in long-press mode, then to the dial pad: the mode ends, the filter stays.
     tapTab(0);

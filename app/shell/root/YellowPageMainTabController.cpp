@@ -1,0 +1,467 @@
+#include "app/shell/root/YellowPageMainTabController.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+#include "app/account/centre/PersonalCenterController.h"
+#include "app/account/share/ZVShareController.h"
+#include "app/dialer/DialerNotifications.h"
+#include "app/foundation/AppConfiguration.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/usage/DialerUsageRecord.h"
+#include "app/jobs/schedule/ScheduleTaskManager.h"
+#include "app/jobs/schedule/UpdateZipScheduleTask.h"
+#include "app/localservices/IndexData.h"
+#include "app/localservices/IndexJsonUtils.h"
+#include "app/localservices/SearchRowView.h"
+#include "app/localservices/UIDataManager.h"
+#include "app/localservices/UpdateService.h"
+#include "app/presentation/PelhamManager.h"
+#include "app/serviceaccounts/PublicNumberCenterView.h"
+#include "app/serviceaccounts/PublicNumberListController.h"
+#include "app/serviceaccounts/PublicNumberProvider.h"
+#include "app/shell/root/RootNotifications.h"
+#include "app/uikit/ScreenMetrics.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/controls/HeaderBar.h"
+#include "app/uikit/controls/ZVHeaderButton.h"
+#include "app/uikit/skin/WithSkin.h"
+#include "app/web/LocalStorage.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ReviewExemptions.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+using platform::NotificationCenter;
+using platform::Value;
+
+namespace {
+
+std::function<void(const std::string&)>& pushStarter() {
+    static std::function<void(const std::string&)> starter;
+    return starter;
+}
+
+int32_t nowSeconds() { return static_cast<int32_t>(std::trunc(platform::Clock::now())); }
+
+std::shared_ptr<platform::Queue> parsingQueue() { return platform::Queue::global(platform::Queue::Priority::High); }
+
+void recordEnter(const char* action) {
+    DialerUsageRecord::recordYellowPageValues("EV_YELLOWPAGE_INDEX_ENTER",
+                                              Value::Dictionary{{"action", Value(action)}});
+}
+
+std::shared_ptr<IndexData> parse(const std::optional<Value::Dictionary>& document) {
+    if (!document) return nullptr;
+    return std::make_shared<IndexData>(IndexData::initWithJson(Value(*document)));
+}
+
+}  // namespace
+
+void YellowPageMainTabController::setPushStarter(std::function<void(const std::string&)> starter) {
+    pushStarter() = std::move(starter);
+}
+
+YellowPageMainTabController::~YellowPageMainTabController() {
+    UIDataManager::instance().deallocUI(this);
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+std::weak_ptr<YellowPageMainTabController> YellowPageMainTabController::weakSelf() {
+    return std::static_pointer_cast<YellowPageMainTabController>(platform::ViewController::shared_from_this());
+}
+
+void YellowPageMainTabController::onMain(void (YellowPageMainTabController::*op)()) {
+    platform::runOnMain([weak = weakSelf(), op] {
+        if (auto page = weak.lock()) ((*page).*op)();
+    });
+}
+
+void YellowPageMainTabController::loadView() {
+    const double w = screenWidth();
+    auto root =
+        std::make_shared<platform::View>(platform::Rect{0, 0, w, applicationFrameHeight() - 50 + headerBarTopOffset()});
+    root->setBackgroundColor(platform::Color::whiteColor());
+    setView(root);
+    auto weak = weakSelf();
+    const double top = headerBarTopOffset();
+
+    // Header.
+    headerView_ = HeaderBar::initHeaderBar();
+    WithSkin::setSkinStyleWithHostForStyle(*headerView_, this, std::string("defaultHeaderView_style"));
+    root->addSubview(headerView_);
+    titleLabel_ = std::make_shared<platform::Label>(platform::Rect{(w - 120) / 2, top, 120, 45});
+    titleLabel_->setText(platform::Localization::localizedString("YellowPage_", ""));
+    WithSkin::setSkinStyleWithHostForStyle(*titleLabel_, this, std::string("defaultUILabel_style"));
+    titleLabel_->setFont(platform::Font::systemFont(17));
+    titleLabel_->setTextAlignment(platform::TextAlignment::Center);
+    headerView_->addSubview(titleLabel_);
+    personalCenterButton_ = EntranceIcon::initWithFrame({w - 50, top, 50, 45});
+    WithSkin::setSkinStyleWithHostForStyle(*personalCenterButton_, this, std::string());
+    personalCenterButton_->setDelegate(std::weak_ptr<EntranceIconDelegate>(weak.lock()));
+    headerView_->addSubview(personalCenterButton_);
+    backButton_ = ZVHeaderButton::initLeftBtnWithFrame({0, 0, 50, 45});
+    WithSkin::setSkinStyleWithHostForStyle(*backButton_, this, std::string("default_backButton_style"));
+    backButton_->addAction(
+        [weak](platform::Control&, const platform::Event*) {
+            if (auto page = weak.lock()) page->gobackBtnPressed();
+        },
+        platform::ControlEvents::TouchUpInside);
+    backButton_->setHidden(true);
+    root->addSubview(backButton_);
+    pnCenter_ = PublicNumberCenterView::initWithFrame({w - 90, top, 40, 45});
+    headerView_->addSubview(pnCenter_);
+
+    UpdateService::instance().checkDeployForLocalZip();
+    displayed_ = false;
+    loadTime_ = -1;
+    addUITableView();
+    observe();
+    ScheduleTaskManager::scheduleManager()->addScheduleTask(UpdateZipScheduleTask::task());
+    if (!UserDefaultsManager::boolValueForKey("zip_init_unzip"))
+        platform::Queue::global()->async([] { UpdateService::instance().initZipFromLocal(); });
+    recordEnter("enter");
+    const auto tag = UserDefaultsManager::stringForKey("yp_user_tag");
+    if (!tag || *tag == "new") UserDefaultsManager::setObjectForKey(Value("old"), "yp_user_tag");
+    UserDefaultsManager::removeObjectForKey("index_category_black_list");
+    if (notHome_) {
+        backButton_->setHidden(false);
+        pnCenter_->setHidden(true);
+    } else {
+        UIDataManager::instance().setViewController(weak.lock());
+    }
+    if (PublicNumberProvider::getNewMsgCount() == 0)
+        platform::Queue::global()->async([] {
+            PublicNumberListController::requestForPublicNumberInfos();
+            PublicNumberListController::requestForPublicNumberMsgs(1);
+            platform::Queue::main()->async([] { NotificationCenter::defaultCenter().post(N_PUBLIC_NUMBER_UPDATE); });
+        });
+    NotificationCenter::defaultCenter().addObserver<YellowPageMainTabController>(
+        weak.lock(), N_PELHAM_LOAD_CONFIG_SUCCESS, nullptr,
+        [](YellowPageMainTabController& page, const platform::Notification&) { page.getPelhamToast(); });
+    NotificationCenter::defaultCenter().addObserver<YellowPageMainTabController>(
+        weak.lock(), N_APPLICATION_BECOME_ACTIVE, nullptr,
+        [](YellowPageMainTabController& page, const platform::Notification&) { page.onNotiBecomeActive(); });
+}
+
+void YellowPageMainTabController::observe() {
+    auto self = weakSelf().lock();
+    auto on = [&self](const char* name, void (YellowPageMainTabController::*op)()) {
+        NotificationCenter::defaultCenter().addObserver<YellowPageMainTabController>(
+            self, name, nullptr, [op](YellowPageMainTabController& page, const platform::Notification&) {
+                if (platform::isMainThread()) return (page.*op)();
+                page.onMain(op);
+            });
+    };
+    on(N_SELECTED_YELLOWPAGE, &YellowPageMainTabController::initLoad);
+    on(UpdateService::N_INDEX_REQUEST_SUCCESS, &YellowPageMainTabController::loadData);
+    on(IndexJsonUtils::kSuccessNotification, &YellowPageMainTabController::loadIndexData);
+    on(IndexJsonUtils::kFailedNotification, &YellowPageMainTabController::loadIndexDataFailed);
+    on(UpdateService::N_ZIP_DEPLOY_SUCCESS, &YellowPageMainTabController::loadData);
+    on(N_CHANGE_CITY_SUCCESS, &YellowPageMainTabController::cityChanged);
+    on(UpdateService::N_COUPON_REQUEST_SUCCESS, &YellowPageMainTabController::loadCouponData);
+    on(UpdateService::N_COUPON_REQUEST_FAILED, &YellowPageMainTabController::loadCouponDataFailed);
+    on(N_PUBLIC_NUMBER_UPDATE, &YellowPageMainTabController::updateYPRedHint);
+}
+
+void YellowPageMainTabController::addUITableView() {
+    auto root = view();
+    if (allContentView_) allContentView_->removeFromSuperview();
+    if (loadMoreFootView_) loadMoreFootView_->removeFromSuperview();
+    loadMoreFootView_.reset();
+    auto self = weakSelf().lock();
+    const double w = screenWidth(), listHeight = heightAdaptedToScreen(365);
+    allContentView_ = std::make_shared<platform::TableView>(platform::Rect{0, headerBarHeight(), w, listHeight},
+                                                            platform::TableViewStyle::Plain);
+    allContentView_->setTableFooterView(std::make_shared<platform::View>(platform::Rect{0, 0, w, 0}));
+    allContentView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    allContentView_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
+    allContentView_->setTableDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
+    WithSkin::setSkinStyleWithHostForStyle(*allContentView_, this, std::string("defaultBackground_color"));
+    allContentView_->setShowsVerticalScrollIndicator(false);
+    if (accessoryView_)
+        root->insertSubviewBelowSubview(allContentView_, accessoryView_.get());
+    else
+        root->addSubview(allContentView_);
+    UIDataManager::instance().setTableView(allContentView_);
+
+    if (!keyboardTap_) {
+        std::weak_ptr<YellowPageMainTabController> weak = self;
+        keyboardTap_ = std::make_shared<platform::TapGestureRecognizer>([weak](platform::GestureRecognizer&) {
+            if (auto page = weak.lock()) page->hideKeyboard();
+        });
+        keyboardTap_->setCancelsTouchesInView(false);
+        root->addGestureRecognizer(keyboardTap_);
+    }
+    if (!accessoryView_) {
+        std::weak_ptr<YellowPageMainTabController> weak = self;
+        accessoryView_ = std::make_shared<platform::Button>(platform::Rect{0, headerBarHeight() + 45, w, listHeight});
+        accessoryView_->setBackgroundColor(platform::Color::blackColor());
+        accessoryView_->setAlpha(0);
+        // As tall as the list but 45 points lower: its foot lies under the tab bar.
+        platform::ReviewExemptions::exempt(accessoryView_, platform::kReviewBounds,
+                                           "the dimming layer is as tall as the list it starts 45 points below");
+        accessoryView_->addAction(
+            [weak](platform::Control&, const platform::Event*) {
+                if (auto page = weak.lock()) page->controlAccessoryView(0);
+            },
+            platform::ControlEvents::TouchUpInside);
+        root->addSubview(accessoryView_);
+    }
+    recordEnter("selected");
+}
+
+void YellowPageMainTabController::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    if (pushStarter()) pushStarter()(UserDefaultsManager::stringForKey("APPLE_PUSH_TOKEN").value_or(""));
+    const Value city = LocalStorage::getItemWithKey("_city");
+    const auto selected = UserDefaultsManager::stringForKey("index_city_selected");
+    if (!city.isString() || (selected && *selected == city.stringValue())) {
+        if (allContentView_) allContentView_->reloadData();
+    } else {
+        cityChanged();
+        UserDefaultsManager::setObjectForKey(city, "index_city_selected");
+    }
+    if (pnCenter_) pnCenter_->redraw();
+    if (personalCenterButton_) personalCenterButton_->refresh();
+}
+
+void YellowPageMainTabController::initLoad() {
+    const bool recent = loadTime_ > 0 && nowSeconds() - loadTime_ < kReloadGateSeconds;
+    auto weak = weakSelf();
+    if (!displayed_) {
+        displayed_ = true;
+        if (recent) return;
+        loadTime_ = nowSeconds();
+        ZVShareController::registerWeiXinApp();
+        loadData();
+    } else {
+        if (recent) return;
+        loadTime_ = nowSeconds();
+    }
+    platform::Queue::global()->async([weak] {
+        if (auto page = weak.lock()) page->initIndexFromNetwork();
+    });
+}
+
+void YellowPageMainTabController::initIndexFromNetwork() {
+    UpdateService::instance().requestForIndexData(AppConfiguration::localServicesServerBase() +
+                                                  "/native_index/index_activity");
+    if (UserDefaultsManager::boolValueForKeyDefaultValue("NewUser", true)) {
+        UserDefaultsManager::setObjectForKey(Value(false), "NewUser");
+        requestCoupon();
+        return;
+    }
+    try {
+        IndexJsonUtils::saveJsonToFile(IndexJsonUtils::indexDocumentUrl());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Exception: %s\n", e.what());
+        requestCoupon();
+    }
+}
+
+void YellowPageMainTabController::requestCoupon() {
+    UIDataManager::instance().setQueryId(std::string("coupon_init"));
+    initCouponFromNetwork("coupon_init");
+}
+
+void YellowPageMainTabController::initCouponFromNetwork(const std::string& queryId) {
+    UpdateService::instance().requestForCouponData(
+        AppConfiguration::localServicesServerBase() + "/native_index/index_coupon", queryId);
+}
+
+void YellowPageMainTabController::loadData() {
+    if (!displayed_) return;
+    auto weak = weakSelf();
+    parsingQueue()->async([weak] {
+        auto document = IndexJsonUtils::getDictoryFromLocalFile(IndexJsonUtils::kIndexFileName);
+        if (!document || document->empty()) {
+            UpdateService::instance().initZipFromLocal();
+            document = IndexJsonUtils::getDictoryFromLocalFile(IndexJsonUtils::kIndexFileName);
+        }
+        auto local = parse(document);
+        auto& manager = UIDataManager::instance();
+        manager.updateWithLocalData(local);
+        manager.updateWithNetData(parse(UserDefaultsManager::dictionaryForKey("index_request_data")));
+        platform::Queue::main()->async([weak, local] {
+            auto page = weak.lock();
+            if (!page) return;
+            page->localData_ = local;
+            UIDataManager::instance().updateToUIData();
+            page->addUITableView();
+            auto list = page->allContentView_;
+            list->reloadData();
+            const auto size = list->frame().size;
+            auto footer =
+                LoadMoreTableFooterView::initWithFrame({0, list->contentSize().height, size.width, size.height});
+            footer->setDelegate(std::weak_ptr<LoadMoreTableFooterDelegate>(page));
+            footer->setScrView(list);
+            list->addSubview(footer);
+            page->loadMoreFootView_ = footer;
+        });
+    });
+}
+
+void YellowPageMainTabController::loadIndexData() {
+    loadData();
+    auto weak = weakSelf();
+    platform::Queue::global()->async([weak] {
+        if (auto page = weak.lock()) page->requestCoupon();
+    });
+}
+
+void YellowPageMainTabController::loadIndexDataFailed() {
+    auto weak = weakSelf();
+    platform::Queue::global()->async([weak] {
+        if (auto page = weak.lock()) page->requestCoupon();
+    });
+}
+
+void YellowPageMainTabController::cityChanged() {
+    displayed_ = false;
+    loadTime_ = 0;
+    savedFrame_.size.width = 0;
+    initLoad();
+}
+
+void YellowPageMainTabController::loadCouponData() {
+    const auto coupons = UIDataManager::instance().couponDic();
+    const Value sections = coupons ? Value(*coupons)["sections"] : Value();
+    if (!sections.isArray() || sections.arrayValue().empty()) {
+        finishCouponPage(false);
+        return;
+    }
+    auto weak = weakSelf();
+    parsingQueue()->async([weak, document = Value(*coupons)] {
+        auto page = std::make_shared<IndexData>(IndexData::initWithJson(document));
+        const bool added = !page->groupArray.empty();
+        if (added) UIDataManager::instance().updateWithCouponData(page);
+        platform::Queue::main()->async([weak, added] {
+            if (auto tab = weak.lock()) tab->finishCouponPage(added);
+        });
+    });
+}
+
+void YellowPageMainTabController::finishCouponPage(bool added) {
+    if (!added) {
+        reloading_ = false;
+        if (loadMoreFootView_ && allContentView_)
+            loadMoreFootView_->loadMoreScrollViewDataSourceNoMore(*allContentView_);
+        return;
+    }
+    UIDataManager::instance().updateToUIData();
+    if (!allContentView_) return;
+    allContentView_->reloadData();
+    const auto size = allContentView_->frame().size;
+    if (loadMoreFootView_)
+        loadMoreFootView_->setFrame({0, allContentView_->contentSize().height, size.width, size.height});
+    doneLoadingTableViewData();
+}
+
+void YellowPageMainTabController::loadCouponDataFailed() {
+    reloading_ = false;
+    if (loadMoreFootView_ && allContentView_) loadMoreFootView_->loadMoreScrollViewDataSourceFailed(*allContentView_);
+}
+
+void YellowPageMainTabController::reloadTableViewDataSource() {
+    reloading_ = true;
+    if (allContentView_) allContentView_->setScrollEnabled(false);
+    auto weak = weakSelf();
+    platform::Queue::main()->after(std::chrono::duration<double>(kCouponWaitSeconds), [weak] {
+        auto page = weak.lock();
+        if (!page) return;
+        if (page->allContentView_) {
+            page->allContentView_->setScrollEnabled(true);
+            page->savedFrame_ = page->allContentView_->bounds();
+        }
+        const std::string queryId = UIDataManager::instance().queryId().value_or("");
+        parsingQueue()->async([weak, queryId] {
+            if (auto tab = weak.lock()) tab->initCouponFromNetwork(queryId);
+        });
+    });
+}
+
+void YellowPageMainTabController::doneLoadingTableViewData() {
+    reloading_ = false;
+    if (!allContentView_) return;
+    if (loadMoreFootView_) loadMoreFootView_->loadMoreScrollViewDataSourceDidFinishedLoading(*allContentView_);
+    if (savedFrame_.size.width > 0) allContentView_->scrollRectToVisible(savedFrame_, false);
+}
+
+int YellowPageMainTabController::numberOfSections(platform::TableView&) {
+    return UIDataManager::instance().sectionCount();
+}
+
+int YellowPageMainTabController::numberOfRowsInSection(platform::TableView&, int section) {
+    return UIDataManager::instance().rowCountWithSectionIndex(section);
+}
+
+double YellowPageMainTabController::heightForRowAtIndexPath(platform::TableView&, platform::IndexPath indexPath) {
+    return UIDataManager::instance().heightForRowWithIndexPath(indexPath);
+}
+
+bool YellowPageMainTabController::implements(platform::TableOptional option) const {
+    return option == platform::TableOptional::NumberOfSections || option == platform::TableOptional::HeightForRow;
+}
+
+std::shared_ptr<platform::TableViewCell> YellowPageMainTabController::cellForRowAtIndexPath(
+    platform::TableView& table, platform::IndexPath indexPath) {
+    auto& manager = UIDataManager::instance();
+    const std::string identifier = manager.getIdentifierWithIndexPath(indexPath);
+    auto cell = table.dequeueReusableCellWithIdentifier(identifier);
+    if (cell && manager.resetDataWithCell(*cell, indexPath)) return cell;
+    cell = manager.createViewWithIndexPath(indexPath, identifier);
+    cell->setBackgroundColor(platform::Color::whiteColor());
+    cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    return cell;
+}
+
+void YellowPageMainTabController::scrollViewDidScroll(platform::ScrollView& scrollView) {
+    if (!reloading_ && loadMoreFootView_) loadMoreFootView_->loadMoreScrollViewDidScroll(scrollView);
+}
+
+void YellowPageMainTabController::scrollViewDidEndDragging(platform::ScrollView& scrollView, bool) {
+    if (loadMoreFootView_) loadMoreFootView_->loadMoreScrollViewDidEndDragging(scrollView);
+}
+
+void YellowPageMainTabController::controlAccessoryView(double alpha) {
+    if (!accessoryView_) return;
+    auto layer = accessoryView_;
+    platform::View::animateWithDuration(
+        0.2, [layer, alpha] { layer->setAlpha(alpha); },
+        [alpha](bool) {
+            if (alpha > 0) return;
+            if (auto bar = UIDataManager::instance().searchBar()) bar->resignFirstResponder();
+        });
+}
+
+void YellowPageMainTabController::hideKeyboard() {
+    if (auto bar = UIDataManager::instance().searchBar()) bar->resignFirstResponder();
+}
+
+void YellowPageMainTabController::onEntranceClick() {
+    if (auto navigation = navigationController())
+        navigation->pushViewController(std::make_shared<PersonalCenterController>(), true);
+    else if (auto root = ZuviDialerAppDelegate::naviController())
+        root->pushViewController(std::make_shared<PersonalCenterController>(), true);
+}
+
+void YellowPageMainTabController::gobackBtnPressed() {
+    if (auto navigation = navigationController()) navigation->popViewController(true);
+}
+
+void YellowPageMainTabController::updateYPRedHint() {
+    if (pnCenter_) pnCenter_->redraw();
+}
+
+void YellowPageMainTabController::getPelhamToast() {
+    if (PelhamManager::isReady() && personalCenterButton_) personalCenterButton_->refresh();
+}
