@@ -97,6 +97,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addLongPressShots(out);
     addContactListShots(out);
     addContactPickerShots(out);
+    addAllContactsShots(out);
     addSharingShots(out);
     addSkinShots(out);
     addPresentationShots(out);
@@ -108,6 +109,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addHangupShots(out);
     addServiceAccountShots(out);
     addBonusShots(out);
+    addServiceAccountPageShots(out);
     return out;
 }
 

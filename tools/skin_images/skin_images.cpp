@@ -436,6 +436,7 @@ std::vector<Picture> glyphPictures() {
         // Bonuses: the offer's close button, the empty history, the result pop-up's close.
         {"share_packet_close", {30, 30}, glyph(0xF057, kWhite)},           // times-circle
         {"stream_no_record", {80, 80}, glyph(0xF022, kGrey400)},           // list-alt
+        {"fuwuhao_blank", {160, 120}, glyph(0xF01C, kGrey400)},            // inbox
         {"contact_search_close", {15, 15}, glyph(0xF00D, kGrey600)},       // times
         {"smartEyeSetting_delete_hg", {22, 22}, glyph(0xF056, 0xC62828)},  // minus-circle
         {"gesture_tips_new", {34, 16}, newBadge},
