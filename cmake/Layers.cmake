@@ -223,9 +223,6 @@ dialer_layer(151 app_jobs_schedule app/jobs/schedule
 dialer_layer(160 app_voip app/voip
   "free calls: the entry points, SIP manager, edge choice, call-back requests, call tones, cellular calls, product-user directory"
   VOIPCall.h PJSIPManager.h VoipBackCall.h EdgeSelector.h CallRingUtil.h VoipSystemCallInteract.h ZuviMembersManager.h VoipUtils.h)
-dialer_layer(161 app_voip_standins app/voip/standins
-  "the least calling screen and call-back wizard (until the calling screens)"
-  CallViewController.h CallbackWizardViewController.h)
 dialer_layer(161 app_calling_views app/calling/views
   "the calling screens' views: the animated status text, the three-line state text, the call-fee notice, the breathing circles, the free-call introduction strip"
   CallingAnimateTextView.h CallingStateTextView.h VoipTopSectionMiddleView.h)
@@ -249,8 +246,8 @@ dialer_layer(170 app_dialer_search app/dialer/search
   ZVSearchFrontEnds.h ZVSearchers.h SearchDataCache.h SearchEngineThread.h)
 # The after-call page redials through the call path, so it sits above it.
 dialer_layer(171 app_calling_hangup app/calling/hangup
-  "the after-call page: the call record, the header, middle and action content with their generators (error, guides, advertisement), the after-call advertisement manager, the page with its header band, middle block and action block"
-  HangupModels.h HangupModelGenerators.h HangupCommercialManager.h HangupViews.h HangupController.h)
+  "the calling screen (start, talk time and free minutes, call events, hang-up) and the call-back wizard; the after-call page: the call record, the header, middle and action content with their generators (error, guides, advertisement), the after-call advertisement manager, the page with its header band, middle block and action block"
+  CallViewController.h CallbackWizardViewController.h HangupModels.h HangupModelGenerators.h HangupCommercialManager.h HangupViews.h HangupController.h)
 dialer_layer(171 app_dialer_calllog app/dialer/calllog
   "call-history rows, their swipe and tap actions, the title, clearing calls"
   CallLogCell.h WithEyeViewForBaseContactCell.h PanContactsCellStrategy.h ZVClearCallLogActionController.h)

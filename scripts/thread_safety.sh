@@ -5,7 +5,9 @@
 # (-fsyntax-only: no code, nothing linked, nothing run). A unit of the unity build is
 # analysed as the unit it is. Other warnings are left to the main build. Run after that
 # build, whose compile commands it reads:
-#   scripts/thread_safety.sh [build dir]      (default build/test; scripts/test.sh runs it)
+#   scripts/thread_safety.sh [build dir]      (default build/test)
+# The test command builds with clang, which checks the annotations as it compiles; this
+# script is for builds made with GCC.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/test}

@@ -82,8 +82,8 @@
 #include "app/voip/VoipSystemCallInteract.h"
 #include "app/calling/hangup/HangupCommercialManager.h"
 #include "app/calling/hangup/HangupController.h"
-#include "app/voip/standins/CallViewController.h"
-#include "app/voip/standins/CallbackWizardViewController.h"
+#include "app/calling/hangup/CallViewController.h"
+#include "app/calling/hangup/CallbackWizardViewController.h"
 #include "app/web/WebPageHooks.h"
 #include "app/web/YellowPageSeams.h"
 #include "app/dialer/PhonePadModel.h"
@@ -388,7 +388,7 @@ void ShellAppDelegate::installCallHooks() {
             -1, number, CallLogDataModel::kIncoming, 0, false));
     });
     // A free call chosen on the dial pad goes to the engine's front door, which opens the
-    // calling screens (their least forms for now).
+    // calling screens.
     VoipCallStarter::setStarter([](const std::string& number) { VOIPCall::makeCall(number); });
     VOIPCall::Screens screens;
     screens.callScreen = [](const std::string& number, int mode) -> std::shared_ptr<platform::ViewController> {

@@ -2,6 +2,7 @@
 // The free-call SIP user agent's shared helpers: whether free calls may run on the
 // current network, the registrar group of a number, the forward-error-correction
 // settings, the user-agent text, and the engine log of the current call.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,7 +78,12 @@ public:
     // Main thread: false for an empty number, during a cellular call or while a call is
     // still up; the delegate hears the call's progress on the main thread.
     static bool call(const std::string& number, std::shared_ptr<CallStateChangeDelegate> delegate);
-    static void hangup();              // main thread: the user ends the call
+    static void hangup();  // main thread: the user ends the call
+    // Every accepted `call` and every ringing incoming call is a request with its own id.
+    // The id of the latest (main thread; 0 before any), and the hang-up of one request
+    // only: a later call stays up.
+    static uint64_t lastCallRequest();
+    static void hangupRequest(uint64_t request);
     static bool acceptIncomingCall();  // answers the ringing incoming call
     static bool declineIncomingCall();
     static std::string inComingCallNumber();  // while ringing and under 60 s old, else ""

@@ -58,6 +58,7 @@ struct CallState {
     bool earlySeen = false;
     std::optional<PJSIPManager::CallAttributes> attrs;  // outgoing calls only
     uint64_t generation = 0;                            // which call this is, for work that comes back later
+    uint64_t request = 0;                               // the request the call belongs to
     std::unique_ptr<platform::MediaSession> media;
     // The far side's voice as the sequence buffer counted it: copied when the stream
     // ends and when a re-INVITE comes; the answer to BYE reads these, never a stream.
@@ -75,6 +76,7 @@ std::atomic<uint64_t> g_generationSeq{0};
 std::atomic<bool> g_inCall{false};
 std::atomic<uint64_t> g_requestSeq{0};
 std::atomic<uint64_t> g_wantedRequest{0};  // the one outgoing request not yet hung up
+std::atomic<uint64_t> g_lastRequest{0};    // the latest outgoing or incoming request
 
 platform::Mutex g_mutex;
 std::weak_ptr<CallStateChangeDelegate> g_delegate GUARDED_BY(g_mutex);
@@ -474,6 +476,7 @@ void setUp(uint64_t request, const std::string& number, std::shared_ptr<CallStat
     g_inCall = true;
     g_call.incoming = false;
     g_call.generation = ++g_generationSeq;
+    g_call.request = request;
     newCallCounts();
     setCallee(number);
     g_call.callStart = platform::Clock::now();
@@ -507,6 +510,7 @@ void hangupInner() {
     g_call.pendingOffer.clear();
     g_call.accepting = false;
     g_call.generation = 0;
+    g_call.request = 0;
     g_inCall = false;
     g_call.incoming = false;
     {
@@ -543,6 +547,8 @@ void onIncoming(const platform::SipCallAgent::Incoming& call) {
     PJSIPManager::setInitialValues();
     g_call.incoming = true;
     g_call.generation = ++g_generationSeq;
+    g_call.request = ++g_requestSeq;
+    g_lastRequest = g_call.request;
     newCallCounts();
     PJSIPManager::storeLog("--start iOS incoming call--");
     std::string number = PJSIPManager::callerNumberFrom(call.fromUri);
@@ -624,6 +630,7 @@ bool PJSIPManager::call(const std::string& number, std::shared_ptr<CallStateChan
     }
     uint64_t request = ++g_requestSeq;
     g_wantedRequest = request;
+    g_lastRequest = request;
     get_queue().async([request, number, listener] { setUp(request, number, listener); });
     return true;
 }
@@ -634,6 +641,21 @@ void PJSIPManager::hangup() {
     storeLog("setting callStateDelegate nil");
     get_queue().async([] {
         if (!g_call.callee) return;
+        dropDelegate();
+        storeLog("hangup call for User press hangup");
+        hangupInner();
+    });
+}
+
+uint64_t PJSIPManager::lastCallRequest() { return g_lastRequest; }
+
+void PJSIPManager::hangupRequest(uint64_t request) {
+    if (request == 0) return;
+    // Not begun yet: it never will.
+    uint64_t wanted = request;
+    g_wantedRequest.compare_exchange_strong(wanted, 0);
+    get_queue().async([request] {
+        if (!g_call.callee || g_call.request != request) return;
         dropDelegate();
         storeLog("hangup call for User press hangup");
         hangupInner();

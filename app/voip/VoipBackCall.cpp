@@ -305,6 +305,8 @@ void VoipBackCall::onReceive(const platform::Datagram& datagram) {
                     nullptr);
                 LoginController::removeLoginDefaultKeys();
             });
+            // The screen is not left waiting: the request ended as an unknown failure.
+            if (auto d = delegate()) d->onBackCallFailWithError(9999);
         } else if (auto d = delegate()) {
             d->onBackCallFailWithError(code);
         }

@@ -25,6 +25,8 @@ void VoipSystemCallInteract::setSystemCallDelegate(std::weak_ptr<SystemCallDeleg
     }
 }
 
+bool VoipSystemCallInteract::hasSystemCallDelegate() { return !g_systemCallDelegate.expired(); }
+
 void VoipSystemCallInteract::setupGSMInteraction() {
     if (g_callCenter) return;
     g_callCenter = new platform::CallCenter();

@@ -20,6 +20,8 @@ class VoipSystemCallInteract {
 public:
     // Main thread. A delegate installs the call-centre handler; none removes it.
     static void setSystemCallDelegate(std::weak_ptr<SystemCallDelegate> delegate);
+    // Main thread: whether a delegate is set and still alive (a released screen reads as none).
+    static bool hasSystemCallDelegate();
     static void setupGSMInteraction();
     static void removeCTCallCenterCb();
     // Main thread: incoming, disconnected or connected calls go to the SIP manager, then

@@ -103,6 +103,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addLocalServicesShots(out);
     addLocalServicesTabShots(out);
     addFreeCallSettingsShots(out);
+    addCallScreenShots(out);
     addHangupShots(out);
     addServiceAccountShots(out);
     addBonusShots(out);

@@ -679,6 +679,16 @@ Painter hangupBubble(bool tailRight) {
     };
 }
 
+// A white rounded button of the call-back wizard (lighter while pressed).
+Painter wizardButton(double alpha) {
+    return [=](GraphicsContext& ctx, Size s) {
+        ctx.setFillColor(Color::fromRGB(0xFFFFFF, alpha));
+        ctx.beginPath();
+        ctx.addRoundedRect({0, 0, s.width, s.height}, s.height / 2);
+        ctx.drawPath(PathDrawingMode::Fill);
+    };
+}
+
 std::vector<Picture> hangupPictures() {
     return {
         {"hangup_error", {120, 120}, hangupError},
@@ -689,6 +699,10 @@ std::vector<Picture> hangupPictures() {
         {"hangup_invite_guide", {320, 568}, hangupInviteBackground},
         {"hangup_spit_guide_bg", {120, 44}, hangupBubble(true)},
         {"hangup_redial_guide_bg", {120, 44}, hangupBubble(false)},
+        // The call-back wizard: its picture (phone-volume) and the OK button's backgrounds.
+        {"voip_callback_wizard_image", {150, 150}, glyph(0xF2A0, 0x039BE5, 0.7)},
+        {"voip_callback_wizard_button_normal", {300, 50}, wizardButton(1.0)},
+        {"voip_callback_wizard_button_highlight", {300, 50}, wizardButton(0.75)},
     };
 }
 

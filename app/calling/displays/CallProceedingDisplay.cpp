@@ -59,7 +59,7 @@ std::shared_ptr<CallProceedingDisplay> CallProceedingDisplay::initWithHostViewAn
     if (screenHeight() < 500) t += 10;
     d->stateView_ = CallingAnimateTextView::initWithFrame({(w - t) / 2, (w - t) / 2, t, t});
     d->breathingView_->addSubview(d->stateView_);
-    for (const auto& label : {d->stateView_->mainLabel(), d->stateView_->altLabel()})
+    for (const auto& label : {d->stateView_->mainLabel(), d->stateView_->altLabel(), d->stateView_->indicatorLabel()})
         platform::ReviewExemptions::exempt(label, platform::kReviewContrast,
                                            "the product-user blue and the error colour are the calling screen's "
                                            "fixed colours, over the half-white inner circle");

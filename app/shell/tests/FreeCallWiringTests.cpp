@@ -9,7 +9,10 @@
 #include "app/shell/ShellAppDelegate.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/voip/PJSIPManager.h"
-#include "app/voip/standins/CallbackWizardViewController.h"
+#include "app/calling/controls/CallFunctionButtons.h"
+#include "app/calling/hangup/CallViewController.h"
+#include "app/calling/hangup/CallbackWizardViewController.h"
+#include "app/voip/VOIPCall.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Localization.h"
@@ -62,7 +65,7 @@ protected:
 };
 
 TEST_F(FreeCallWiringTest, AFreeCallFromTheCallPathReachesTheFrontDoor) {
-    // Call-back in mainland China on 2G: the least wizard opens.
+    // Call-back in mainland China on 2G: the wizard opens.
     UserDefaultsManager::setBoolValueForKey(true, "VOIP_BACK_CALL_ENABLE");
     VoipCallStarter::makeCall("13800138000");
     ASSERT_TRUE(platform::pumpUntilIdle());
@@ -77,6 +80,20 @@ TEST_F(FreeCallWiringTest, AFreeCallFromTheCallPathReachesTheFrontDoor) {
     ASSERT_NE(nullptr, alert());
     EXPECT_EQ("使用免费电话会消耗流量，建议连接WiFi后使用", alert()->title());
     ASSERT_TRUE(platform::EventInjector::tapAlertButton("取消"));
+}
+
+TEST_F(FreeCallWiringTest, ARingingFreeCallOpensTheCallingScreenInMode1) {
+    PJSIPManager::setRingingForTesting("13900001111");
+    VOIPCall::onIncomingCall("13900001111");
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    auto screen = std::dynamic_pointer_cast<CallViewController>(navigation->topViewController());
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(VOIPCall::kModeIncoming, screen->callMode());
+    EXPECT_EQ(CallFunctionButtons::kTypeIncoming, screen->functionButtons()->currentType());
+    screen->onHangupButtonPressed();
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_EQ("HangupController", navigation->topViewController()->className());
+    if (auto a = alert()) a->dismissWithClickedButtonIndex(a->cancelButtonIndex(), false);  // the mobile-data question
 }
 
 TEST_F(FreeCallWiringTest, ACellularCallKeepsAFreeCallFromStarting) {

@@ -524,6 +524,42 @@ TEST_F(PJSIPManagerCallTest, HangingUpBeforeTheSetUpRunsCancelsTheCall) {
     ASSERT_TRUE(platform::pumpUntil([&] { return invites == 1; }, platform::Duration(30)));
 }
 
+// A calling screen hangs up by its own request: an earlier request's hang-up (a screen
+// released late) leaves the later call up.
+TEST_F(PJSIPManagerCallTest, AnEarlierRequestsHangUpLeavesTheLaterCallUp) {
+    peerQueue_->async([this] {
+        peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming& call) {
+            ++peerInvites_;
+            peer_->ring();
+            peer_->answer(peerMediaOffer(platform::MediaSession::Role::Controlled));
+            peerMediaStart(call.offer);
+        };
+    });
+    auto screen = std::make_shared<Screen>();
+    ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
+    const uint64_t first = PJSIPManager::lastCallRequest();
+    PJSIPManager::hangupRequest(first);  // before its set-up: it never starts
+    ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
+    const uint64_t second = PJSIPManager::lastCallRequest();
+    EXPECT_NE(first, second);
+    ASSERT_TRUE(platform::pumpUntil([&] { return screen->has("connected"); }, platform::Duration(30)));
+    EXPECT_EQ(peerInvites_, 1);
+
+    PJSIPManager::hangupRequest(first);
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_TRUE(PJSIPManager::callInProgress());
+    EXPECT_TRUE(hangups_.empty());
+
+    PJSIPManager::hangupRequest(second);
+    ASSERT_TRUE(platform::pumpUntil(
+        [&] {
+            peerQueue_->async([this] { peerByes_ = peer_->byesReceived(); });
+            return peerByes_ == 1 && !hangups_.empty();
+        },
+        platform::Duration(30)));
+    EXPECT_FALSE(PJSIPManager::callInProgress());
+}
+
 TEST_F(PJSIPManagerCallTest, ARefusalEndsTheCallWithItsErrorCode) {
     peerQueue_->async(
         [&] { peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming&) { peer_->reject(503); }; });

@@ -226,12 +226,13 @@ TEST_F(VoipBackCallTest, HangingUpBeforeTryingSendsNothingMore) {
     EXPECT_NE(std::string::npos, log.find("auth=\"auth=<redacted>;expired="));
 }
 
-TEST_F(VoipBackCallTest, AnAuthenticationFailureAsksToLogInAgainInsteadOfAnError) {
+TEST_F(VoipBackCallTest, AnAuthenticationFailureAsksToLogInAgainAndEndsTheRequest) {
     start(platform::testing::processLoopbackHost(78));
     call();
     answer("result=false;reason=Authentication Failed;call-id=" + callId());
     platform::pumpUntilIdle();
-    EXPECT_EQ(std::vector<std::string>{"info"}, heard->events);
+    // The screen is not left waiting: the request ends as an unknown failure.
+    EXPECT_EQ((std::vector<std::string>{"info", "error:9999"}), heard->events);
     EXPECT_EQ(std::vector<int>{0}, committed);
     auto alerts = platform::AlertView::visibleAlerts();
     ASSERT_EQ(1u, alerts.size());

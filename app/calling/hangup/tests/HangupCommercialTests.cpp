@@ -1,5 +1,10 @@
 #include "HangupFixture.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "app/account/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/net/CalderFeatureExecutor.h"
@@ -172,16 +177,40 @@ TEST_F(HangupCommercialTest, ClicksShareKeepThePageOthersCloseIt) {
 }
 
 TEST_F(HangupCommercialTest, AnAnswerForAnEarlierCallIsDropped) {
-    // Both asks go out before either answer is handed over: the first call's answer, whenever
-    // it arrives, is not the current call's.
+    // The first call's answer is held until the next call has asked (which finds no
+    // advertisement): arriving late, it must not become the next call's advertisement.
+    // The held fetch waits only for the main thread's second ask, never for another worker.
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<bool> firstStarted{false}, firstDone{false};
     HangupCommercialManager::setPictureFetcher([](const std::string&) { return platform::Image::blank(4, 4); });
-    HangupCommercialManager::setFetcher([](const std::string& number) -> std::shared_ptr<HangupCommercialModel> {
+    HangupCommercialManager::setFetcher([&](const std::string& number) -> std::shared_ptr<HangupCommercialModel> {
         if (number == "none") return nullptr;
-        return std::make_shared<HangupCommercialModel>(ad("plain_" + number, "brandx", "{}"));
+        if (number == "first") {
+            firstStarted = true;
+            std::unique_lock<std::mutex> lock(mutex);
+            released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+        }
+        auto model = std::make_shared<HangupCommercialModel>(ad("plain_" + number, "brandx", "{}"));
+        if (number == "first") firstDone = true;
+        return model;
     });
     storeAd(ad("plain_stored", "brandx", "{}"));
     manager().asyncAskCommercialWithCallingNumber("first");
     EXPECT_FALSE(manager().commercialModel());  // a new ask clears the stored one
+    ASSERT_TRUE(platform::pumpUntil([&] { return firstStarted.load(); }, platform::Duration(10)));
+    manager().asyncAskCommercialWithCallingNumber("none");
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    ASSERT_TRUE(platform::pumpUntil([&] { return firstDone.load(); }, platform::Duration(10)));
+    EXPECT_TRUE(platform::pumpUntilIdle());
+    EXPECT_FALSE(manager().commercialModel());
+
+    // The current call's own answer is taken.
     manager().asyncAskCommercialWithCallingNumber("second");
     EXPECT_TRUE(platform::pumpUntilIdle());
     ASSERT_TRUE(manager().commercialModel());

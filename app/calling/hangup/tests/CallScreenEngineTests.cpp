@@ -1,7 +1,8 @@
-// A free call chosen by the user, from the front door through the least calling screen:
-// a call-back request behind the one-time wizard (fake clock, a loopback responder on
-// UDP 5069 of the edge), and a direct call that reaches the far side (real time, the
-// relay and the far party on one loopback host).
+// A free call chosen by the user, from the front door through the calling screen and the
+// free-call engine: a call-back request behind the one-time wizard (fake clock, a loopback
+// responder on UDP 5069 of the edge), and a direct call that reaches the far side, counts
+// and hangs up into the after-call page (real time, the relay and the far party on one
+// loopback host).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,8 +15,9 @@
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/VOIPCall.h"
 #include "app/voip/VoipBackCall.h"
-#include "app/voip/standins/CallViewController.h"
-#include "app/voip/standins/CallbackWizardViewController.h"
+#include "app/calling/hangup/CallViewController.h"
+#include "app/calling/hangup/CallbackWizardViewController.h"
+#include "app/calling/hangup/HangupController.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -32,6 +34,7 @@
 #include "platform/sip/SipCallAgent.h"
 #include "platform/sip/SipQueue.h"
 #include "platform/sip/testing/ProcessLauncher.h"
+#include "platform/ui/EventInjector.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -39,7 +42,7 @@
 namespace {
 
 // The screens the launch installs.
-void installLeastScreens() {
+void installScreens() {
     VOIPCall::Screens s;
     s.callScreen = [](const std::string& number, int mode) -> std::shared_ptr<platform::ViewController> {
         return CallViewController::instanceWithNumberAndCallMode(number, mode);
@@ -48,11 +51,11 @@ void installLeastScreens() {
         return CallbackWizardViewController::instanceWithNumber(number);
     };
     s.isCallScreen = [](const platform::ViewController& p) { return dynamic_cast<const CallViewController*>(&p); };
-    s.isHangupPage = [](const platform::ViewController& p) { return p.className() == "HangupController"; };
+    s.isHangupPage = [](const platform::ViewController& p) { return dynamic_cast<const HangupController*>(&p); };
     VOIPCall::setScreens(std::move(s));
 }
 
-class LeastCallingScreenTest : public TempDeviceTest {
+class CallScreenEngineTest : public TempDeviceTest {
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
@@ -63,9 +66,9 @@ protected:
         auto delegate = std::make_shared<ZuviDialerAppDelegate>();
         delegate->setActiveNavigationController(navigation);
         platform::Application::sharedApplication().setDelegate(delegate);
-        installLeastScreens();
+        installScreens();
         EdgeSelector::systemLog() = [](const std::string&) {};
-        VoipBackCall::systemLog() = [](const std::string&) {};
+        VoipBackCall::systemLog() = [this](const std::string& line) { systemLog.push_back(line); };
         EdgeSelector::resetInstance();
         freecall_testing::setFreeCallUser();
         platform::AudioSession::resetToDefaults();
@@ -95,9 +98,10 @@ protected:
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<platform::NavigationController> navigation;
     std::vector<int> hangups;
+    std::vector<std::string> systemLog;
 };
 
-TEST_F(LeastCallingScreenTest, ACallBackGoesOutBehindTheWizardOnce) {
+TEST_F(CallScreenEngineTest, ACallBackGoesOutBehindTheWizardOnce) {
     platform::Clock::install(std::make_shared<platform::FakeClock>(1'700'000'000.0));
     const std::string edge = platform::testing::processLoopbackHost(81);
     platform::testing::StunResponder stun(edge, 34981);
@@ -112,22 +116,29 @@ TEST_F(LeastCallingScreenTest, ACallBackGoesOutBehindTheWizardOnce) {
     auto wizard = std::dynamic_pointer_cast<CallbackWizardViewController>(navigation->topViewController());
     ASSERT_NE(nullptr, wizard);
     EXPECT_TRUE(service.received().empty());
-    wizard->onOkButtonPressed();
+    wizard->buttonClick();
     ASSERT_TRUE(platform::pumpUntil([&] { return !service.received().empty(); }, platform::Duration(5)));
     auto screen = callScreen();
     ASSERT_NE(nullptr, screen);
-    EXPECT_EQ(VOIPCall::kModeCallBack, screen->mode());
+    EXPECT_EQ(VOIPCall::kModeCallBack, screen->callMode());
     EXPECT_EQ(2u, navigation->viewControllers().size());  // the wizard made way
+    ASSERT_FALSE(platform::AudioPlayer::record().empty());
+    EXPECT_EQ("04_backing_call.mp3", platform::AudioPlayer::record().back().file);
 
     const std::string id = VoipBackCall::current()->callId();
     service.reply("TRYING;call-id=" + id);
-    ASSERT_TRUE(platform::pumpUntil([&] { return screen->stateText() == "正在为您回拨"; }, platform::Duration(1)));
-    ASSERT_FALSE(platform::AudioPlayer::record().empty());
-    EXPECT_EQ("04_backing_call.mp3", platform::AudioPlayer::record().back().file);
+    ASSERT_TRUE(platform::pumpUntil([&] { return screen->isCallModeSet(); }, platform::Duration(1)));
+    EXPECT_TRUE(screen->isBackCall());
     service.reply("result=true;call-id=" + id);
-    ASSERT_TRUE(platform::pumpUntil([&] { return screen->stateText() == "请留意来电"; }, platform::Duration(1)));
-    screen->gotoBack();
+    ASSERT_TRUE(platform::pumpUntil([&] { return !systemLog.empty() && systemLog.back() == "on back call success"; },
+                                    platform::Duration(1)));
+    // The hide button closes the screen; its release ends the request.
+    std::weak_ptr<CallViewController> weak = screen;
+    screen->onCloseButtonPressed();
+    screen.reset();
+    platform::EventInjector::advanceClock(1);
     ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_TRUE(weak.expired());
     EXPECT_EQ(std::vector<int>{0}, hangups);
     EXPECT_EQ(1u, navigation->viewControllers().size());
 
@@ -135,10 +146,10 @@ TEST_F(LeastCallingScreenTest, ACallBackGoesOutBehindTheWizardOnce) {
     VOIPCall::makeCall("13800138000");
     ASSERT_TRUE(platform::pumpUntilIdle());
     ASSERT_NE(nullptr, callScreen());
-    EXPECT_EQ(VOIPCall::kModeCallBack, callScreen()->mode());
+    EXPECT_EQ(VOIPCall::kModeCallBack, callScreen()->callMode());
 }
 
-TEST_F(LeastCallingScreenTest, ADirectCallReachesTheFarSide) {
+TEST_F(CallScreenEngineTest, ADirectCallReachesTheFarSide) {
     if (!platform::testing::haveProgram("turnserver")) GTEST_SKIP() << "turnserver is not installed";
     const std::string edge = platform::testing::processLoopbackHost(82);
     platform::testing::ProcessLauncher turn;
@@ -179,10 +190,16 @@ TEST_F(LeastCallingScreenTest, ADirectCallReachesTheFarSide) {
     ASSERT_TRUE(platform::pumpUntil([&] { return invited.load(); }, platform::Duration(30)));
     auto screen = callScreen();
     ASSERT_NE(nullptr, screen);
-    EXPECT_EQ(VOIPCall::kModeOutgoing, screen->mode());
-    ASSERT_TRUE(platform::pumpUntil([&] { return screen->stateText() == "通话中"; }, platform::Duration(30)));
+    EXPECT_EQ(VOIPCall::kModeOutgoing, screen->callMode());
+    ASSERT_TRUE(platform::pumpUntil([&] { return screen->isConnected(); }, platform::Duration(30)));
+    ASSERT_TRUE(platform::pumpUntil([&] { return screen->tick() >= 2; }, platform::Duration(30)));
 
+    // Hang-up: the far side gets its BYE and the after-call page takes the screen's place.
     screen->onHangupButtonPressed();
+    auto page = std::dynamic_pointer_cast<HangupController>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_GE(page->modelGenerator()->hangupModel().callDur, 2);
+    for (const auto& p : navigation->viewControllers()) EXPECT_NE(screen, p);
     ASSERT_TRUE(platform::pumpUntil(
         [&] {
             peerQueue.async([&] { byes = peer->byesReceived(); });

@@ -1,0 +1,123 @@
+// The calling screen as a call goes: connecting, connected with the free minutes, in
+// call-back style, ringing in, with the keypad up; and the call-back wizard. The engine
+// is silent here: the shots play the call's events themselves.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/calling/hangup/CallViewController.h"
+#include "app/calling/hangup/CallbackWizardViewController.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/voip/CallRingUtil.h"
+#include "app/voip/VOIPCall.h"
+#include "platform/ui/NavigationController.h"
+#include "tools/gallery/Gallery.h"
+#include "tools/phonesim/Simulator.h"
+
+namespace gallery {
+
+namespace {
+
+CallViewController::Engine silentEngine() {
+    CallViewController::Engine e;
+    e.call = [](const std::string&, std::shared_ptr<CallStateChangeDelegate>) -> uint64_t { return 1; };
+    e.incomingRequest = [] { return uint64_t(1); };
+    e.hangup = [](uint64_t) {};
+    e.accept = [] {};
+    e.mute = [](bool) {};
+    e.speaker = [](bool) {};
+    e.sendDTMF = [](const std::string&) {};
+    e.checkCallState = [] {};
+    e.backCall = [](const std::string&, std::weak_ptr<VoipBackCallDelegate>) {};
+    e.backCallHangup = [] {};
+    return e;
+}
+
+using Script = std::function<void(CallViewController&, phonesim::Simulator&)>;
+
+GalleryShot callScreenShot(const std::string& name, const std::string& title, int mode, Script script) {
+    auto page = std::make_shared<std::weak_ptr<platform::ViewController>>();
+    GalleryShot shot{name, title, false, false, [mode, script, page](phonesim::Simulator& sim, std::string* e) {
+                         auto nav = ZuviDialerAppDelegate::naviController();
+                         if (!nav) {
+                             if (e) *e = "no navigation controller";
+                             return false;
+                         }
+                         CallViewController::setEngineForTesting(silentEngine());
+                         auto screen = CallViewController::instanceWithNumberAndCallMode("13800138000", mode);
+                         nav->pushViewController(screen, false);
+                         *page = screen;
+                         sim.advance(0.5);
+                         if (script) script(*screen, sim);
+                         return true;
+                     }};
+    shot.tidy = [page](phonesim::Simulator& sim) {
+        if (auto nav = ZuviDialerAppDelegate::naviController()) {
+            if (auto p = page->lock()) nav->removeViewController(p);
+            nav->popToRootViewController(false);
+        }
+        CallRingUtil::stop();  // the ring of the incoming call
+        sim.advance(1);
+        CallViewController::setEngineForTesting(std::nullopt);
+    };
+    return shot;
+}
+
+const std::map<std::string, std::string> kNotAUser{{"ratio", "-1"}, {"balance", "22800"}, {"registered", "false"}};
+
+void connected(CallViewController& screen, phonesim::Simulator& sim) {
+    screen.onCallStateInfo(kNotAUser);
+    sim.advance(1.5);
+    screen.onRinging();
+    sim.advance(1.5);
+    screen.onConnected();
+    sim.advance(10.2);  // between two rolls of the banner
+}
+
+}  // namespace
+
+void addCallScreenShots(std::vector<GalleryShot>& shots) {
+    shots.push_back(callScreenShot("call-screen-connecting", "Calling screen: a free call connecting",
+                                   VOIPCall::kModeOutgoing,
+                                   [](CallViewController&, phonesim::Simulator& sim) { sim.advance(1.5); }));
+    shots.push_back(callScreenShot("call-screen-connected",
+                                   "Calling screen: connected to a non-user, talk time and free minutes",
+                                   VOIPCall::kModeOutgoing, connected));
+    shots.push_back(callScreenShot("call-screen-callback", "Calling screen: a call-back waiting for the phone to ring",
+                                   VOIPCall::kModeCallBack, [](CallViewController& s, phonesim::Simulator& sim) {
+                                       s.onBackCallTrying();
+                                       s.onBackCallInfo(kNotAUser);
+                                       sim.advance(3);
+                                   }));
+    shots.push_back(callScreenShot("call-screen-incoming", "Calling screen: a free call ringing in",
+                                   VOIPCall::kModeIncoming,
+                                   [](CallViewController&, phonesim::Simulator& sim) { sim.advance(1.5); }));
+    shots.push_back(callScreenShot("call-screen-keypad", "Calling screen: the keypad up during a call",
+                                   VOIPCall::kModeOutgoing, [](CallViewController& s, phonesim::Simulator& sim) {
+                                       connected(s, sim);
+                                       s.onKeyButtonPressed();
+                                       s.onKeyPressed("1");
+                                       sim.advance(1);
+                                   }));
+    auto wizard = std::make_shared<std::weak_ptr<platform::ViewController>>();
+    GalleryShot w{"callback-wizard", "Call-back wizard: the one-time explanation", false, false,
+                  [wizard](phonesim::Simulator& sim, std::string* e) {
+                      auto nav = ZuviDialerAppDelegate::naviController();
+                      if (!nav) {
+                          if (e) *e = "no navigation controller";
+                          return false;
+                      }
+                      auto page = CallbackWizardViewController::instanceWithNumber("13800138000");
+                      nav->pushViewController(page, false);
+                      *wizard = page;
+                      sim.advance(0.5);
+                      return true;
+                  }};
+    w.tidy = [wizard](phonesim::Simulator& sim) {
+        if (auto nav = ZuviDialerAppDelegate::naviController()) nav->popToRootViewController(false);
+        sim.advance(0.5);
+    };
+    shots.push_back(w);
+}
+
+}  // namespace gallery
