@@ -112,18 +112,7 @@ std::shared_ptr<platform::TableViewCell> FilterContactResultListView::cellForRow
 }
 
 void FilterContactResultListView::showOperView(const std::string& title) {
-    if (!longGestureController_) return;
-    if (longGestureController_->inLongGestureMode()) {
-        longGestureController_->exitLongGestureMode();
-        return;
-    }
-    const auto ip = PhotoAreaButton::parse(title);
-    if (!ip) return;
-    const auto visible = tableView_->indexPathsForVisibleRows();
-    if (visible.size() >= 2 && (*ip == visible.back() || *ip == visible[visible.size() - 2]))
-        longGestureController_->setShowScrollToShow(true);
-    longGestureController_->setCurrentSelectIndexPath(*ip);
-    longGestureController_->enterLongGestureMode();
+    if (longGestureController_) longGestureController_->showOperView(PhotoAreaButton::parse(title));
 }
 
 void FilterContactResultListView::enterLongGestureMode() {
@@ -155,5 +144,5 @@ void FilterContactResultListView::scrollViewWillBeginDragging(platform::ScrollVi
 }
 
 void FilterContactResultListView::tapGestureHandler() {
-    if (inLongMode()) longGestureController_->exitLongGestureMode();
+    if (longGestureController_) longGestureController_->tapGestureHandler();
 }

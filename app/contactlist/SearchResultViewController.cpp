@@ -132,21 +132,7 @@ std::shared_ptr<platform::TableViewCell> SearchResultViewController::cellForRowA
 }
 
 void SearchResultViewController::showOperView(const std::string& title) {
-    if (!longGestureController_) return;
-    if (longGestureController_->inLongGestureMode()) {
-        longGestureController_->exitLongGestureMode();
-        return;
-    }
-    const auto parsed = PhotoAreaButton::parse(title);
-    if (!parsed) return;
-    const platform::IndexPath ip = *parsed;
-    if (tableView_) {
-        const auto visible = tableView_->indexPathsForVisibleRows();
-        if (visible.size() >= 2 && (ip == visible.back() || ip == visible[visible.size() - 2]))
-            longGestureController_->setShowScrollToShow(true);
-    }
-    longGestureController_->setCurrentSelectIndexPath(ip);
-    longGestureController_->enterLongGestureMode();
+    if (longGestureController_) longGestureController_->showOperView(PhotoAreaButton::parse(title));
 }
 
 void SearchResultViewController::enterLongGestureMode() {
@@ -178,7 +164,7 @@ void SearchResultViewController::scrollViewWillBeginDragging(platform::ScrollVie
 }
 
 void SearchResultViewController::tapGestureHandler() {
-    if (inLongMode()) longGestureController_->exitLongGestureMode();
+    if (longGestureController_) longGestureController_->tapGestureHandler();
 }
 
 void SearchResultViewController::registerPersonDataChangeNotification() {

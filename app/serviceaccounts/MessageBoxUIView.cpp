@@ -6,6 +6,7 @@
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/TextMeasurer.h"
 
 using platform::Color;
@@ -34,6 +35,7 @@ void MessageBoxUIView::build() {
     // The backdrop swallows the touches outside the card.
     auto backdrop = std::make_shared<platform::Button>(bounds());
     backdrop->setBackgroundColor(Color::rgba(0, 0, 0, 0.7));
+    platform::ReviewExemptions::exempt(backdrop, platform::kReviewCovered, "the dimmed backdrop lies under the card");
     addSubview(backdrop);
 
     contentView_ = std::make_shared<platform::View>(Rect{20 * u, (sh - 190 * u) / 2, sw - 40 * u, 190 * u});
@@ -62,6 +64,8 @@ void MessageBoxUIView::build() {
     leftPageLabel_->setBackgroundColor(Color::clearColor());
     leftPageLabel_->setTextColor(paletteColor("zv_color_grey_200"));
     leftPageLabel_->setFont(Font::systemFont(15 * u));
+    platform::ReviewExemptions::exempt(leftPageLabel_, platform::kReviewContrast,
+                                       "the page count is a faint grey by design");
     contentView_->addSubview(leftPageLabel_);
 
     titleLabel_ = std::make_shared<platform::Label>(Rect{15 * u, 40 * u, sw - 70 * u, 24 * u});

@@ -28,6 +28,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextMeasurer.h"
 
@@ -137,6 +138,9 @@ std::shared_ptr<PublicNumberListItemView> PublicNumberListItemView::initWithFram
         rowLabel({w - 58, 0, 58, h / 2}, 11, "#ff999999", VerticallyAlignedLabel::VerticalAlignmentMiddle);
     view->timeLabel_->setTextAlignment(platform::TextAlignment::Center);
     view->addSubview(view->timeLabel_);
+    for (const auto& faint : {view->subTitleLabel_, view->timeLabel_})
+        platform::ReviewExemptions::exempt(faint, platform::kReviewContrast,
+                                           "the latest message and its time are light grey by design");
     view->setTag(kTag);
     view->setModel(model);
     view->drawView();

@@ -4,7 +4,10 @@
 //   note, the creation time), and a search row refilled from a hit (name letters or number
 //   digits coloured): goal under 0.5 ms each;
 // - the product-user scan over every contact's numbers, and each top-level filter node's
-//   load on the main queue: goal under 16 ms each.
+//   load on the main queue: goal under 16 ms each;
+// - the all-contacts list with 20 favourites: a refresh's rebuild of the sections (off the
+//   main thread, goal under 150 ms), its main-thread part (goal under 16 ms), and the list
+//   scrolled by injected pans (goal under 2 ms a step).
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -14,12 +17,15 @@
 #include <utility>
 #include <vector>
 
+#include "app/contactlist/AllViewController.h"
 #include "app/contactlist/ContactItemCell.h"
 #include "app/contactlist/ContactSearchResultCell.h"
 #include "app/contactlist/FilterNodeKinds.h"
 #include "app/contactlist/FilterNodeSources.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
+#include "app/contacts/ContactModelNew.h"
+#include "app/contacts/Favorites.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
@@ -31,6 +37,10 @@
 #include "bench/support/RowBench.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/dispatch/Pump.h"
+#include "platform/ui/EventInjector.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -243,5 +253,94 @@ BENCHMARK(BM_LoadRecentlyAdded)->Unit(benchmark::kMillisecond);
 
 void BM_LoadNote(benchmark::State& state) { loadLeaf(state, &NoteNode::noteNode); }
 BENCHMARK(BM_LoadNote)->Unit(benchmark::kMillisecond);
+
+// The all-contacts list on a window over the book, with 20 favourites; made once.
+class ListScreen {
+public:
+    static ListScreen& shared() {
+        static ListScreen* screen = new ListScreen;
+        return *screen;
+    }
+    std::shared_ptr<AllViewController> list;
+
+private:
+    ListScreen() {
+        Book::shared();
+        std::vector<int32_t> favourites;
+        for (int32_t id = 1; id <= 20; ++id) favourites.push_back(id * 97);
+        Favorites::addFavoriteByRecordIdArray(favourites);
+        window_ = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
+        window_->makeKeyAndVisible();
+        page_ = std::make_shared<platform::ViewController>();
+        nav_ = std::make_shared<platform::NavigationController>(page_);
+        window_->setRootViewController(nav_);
+        list = std::make_shared<AllViewController>();
+        page_->addChildViewController(list);
+        page_->view()->addSubview(list->view());
+        ContactModelNew::getSharedContactModel()->buildAZtoAllContacts();
+        list->refreshView();
+        list->all_content_view()->layoutIfNeeded();
+        platform::pumpUntilIdle();
+    }
+    std::shared_ptr<platform::Window> window_;
+    std::shared_ptr<platform::ViewController> page_;
+    std::shared_ptr<platform::NavigationController> nav_;
+};
+
+void BM_ListRebuild(benchmark::State& state) {
+    ListScreen::shared();
+    for (auto _ : state) ContactModelNew::getSharedContactModel()->buildAZtoAllContacts();
+    auto index = ContactModelNew::getSharedContactModel()->index();
+    state.counters["sections"] = index ? static_cast<double>(index->keys.size()) : 0;
+    state.counters["favourites"] = index && index->contacts.count(ContactModelNew::kFavoriteKey)
+                                       ? static_cast<double>(index->contacts.at(ContactModelNew::kFavoriteKey).size())
+                                       : 0;
+}
+BENCHMARK(BM_ListRebuild)->Unit(benchmark::kMillisecond);
+
+// What the main thread does after a rebuild: favourites, placeholder, the copied sections,
+// the table reloaded and its visible rows laid out, the index map.
+void BM_ListMainThreadPart(benchmark::State& state) {
+    auto& list = *ListScreen::shared().list;
+    for (auto _ : state) {
+        list.refreshView();
+        list.all_content_view()->layoutIfNeeded();
+    }
+    state.counters["rows_drawn"] = static_cast<double>(list.all_content_view()->visibleCells().size());
+}
+BENCHMARK(BM_ListMainThreadPart)->Unit(benchmark::kMillisecond);
+
+// One step of a finger dragging the list: a touch move of 10 points and the layout it
+// causes (rows coming into view made or reused), down and back over 60 steps.
+void BM_ListScrollStep(benchmark::State& state) {
+    auto& table = *ListScreen::shared().list->all_content_view();
+    const auto centre = table.convertPointToView({160, table.bounds().size.height / 2}, nullptr);
+    double y = centre.y + 150;
+    int touch = platform::EventInjector::touchDown({centre.x, y});
+    int step = 0;
+    double lowest = table.contentOffset().y, highest = lowest;
+    for (auto _ : state) {
+        if (step == 30 || step == 60) {
+            state.PauseTiming();
+            platform::EventInjector::touchUp(touch);
+            platform::EventInjector::advanceClock(2);
+            platform::pumpUntilIdle();
+            if (step == 60) step = 0;
+            y = step == 0 ? centre.y + 150 : centre.y - 150;
+            touch = platform::EventInjector::touchDown({centre.x, y});
+            state.ResumeTiming();
+        }
+        y += step < 30 ? -10 : 10;
+        platform::EventInjector::touchMove(touch, {centre.x, y});
+        table.layoutIfNeeded();
+        lowest = std::min(lowest, table.contentOffset().y);
+        highest = std::max(highest, table.contentOffset().y);
+        ++step;
+    }
+    platform::EventInjector::touchUp(touch);
+    platform::pumpUntilIdle();
+    state.counters["scrolled_points"] = highest - lowest;
+}
+BENCHMARK(BM_ListScrollStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -96,6 +96,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addFeedbackShots(out);
     addLongPressShots(out);
     addContactListShots(out);
+    addAllContactsShots(out);
     addSharingShots(out);
     addSkinShots(out);
     addPresentationShots(out);
@@ -107,6 +108,8 @@ std::vector<GalleryShot> Gallery::shots() {
     addHangupShots(out);
     addServiceAccountShots(out);
     addBonusShots(out);
+    addServiceAccountPageShots(out);
+    addWalletShots(out);
     return out;
 }
 

@@ -83,6 +83,7 @@ void addLocalServicesShots(std::vector<GalleryShot>& shots);
 void addLocalServicesTabShots(std::vector<GalleryShot>& shots);
 void addServiceAccountShots(std::vector<GalleryShot>& shots);
 void addContactListShots(std::vector<GalleryShot>& shots);
+void addAllContactsShots(std::vector<GalleryShot>& shots);
 void addSharingShots(std::vector<GalleryShot>& shots);
 void addSkinShots(std::vector<GalleryShot>& shots);
 void addPresentationShots(std::vector<GalleryShot>& shots);
@@ -91,5 +92,7 @@ void addFreeCallSettingsShots(std::vector<GalleryShot>& shots);
 void addHangupShots(std::vector<GalleryShot>& shots);
 void addCallScreenShots(std::vector<GalleryShot>& shots);
 void addBonusShots(std::vector<GalleryShot>& shots);
+void addServiceAccountPageShots(std::vector<GalleryShot>& shots);
+void addWalletShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

@@ -5,6 +5,7 @@
 
 #include "app/calllog/CallLog.h"
 #include "app/calllog/CallLogDataModel.h"
+#include "app/contacts/FavoritesDBA.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
@@ -133,6 +134,7 @@ bool SampleDevice::prepare(bool fillBook, std::string* error) {
         if (error) *error = "the address book of the device folder cannot be opened";
         return false;
     }
+    std::vector<std::shared_ptr<ab::Person>> people;
     for (const auto& p : kPeople) {
         auto person = ab::Person::create();
         person->setText(ab::kPersonLastNameProperty, p.last);
@@ -141,10 +143,20 @@ bool SampleDevice::prepare(bool fillBook, std::string* error) {
         for (const char* n : p.numbers) phones.add(platform::Value(n), std::string(ab::kPhoneMobileLabel));
         person->setMultiValue(ab::kPersonPhoneProperty, phones);
         book->addRecord(person);
+        people.push_back(person);
     }
     std::string why;
     if (!book->save(&why)) {
         if (error) *error = "the sample address book could not be saved: " + why;
+        return false;
+    }
+    // Two favourites: the first sample person and Wang Xiaoming.
+    bool favourites = true;
+    for (size_t i : {size_t{0}, size_t{4}})
+        favourites = FavoritesDBA::addFavoriteByRecordId(people[i]->recordID()) && favourites;
+    DataBaseModel::resetSharedInstance();
+    if (!favourites) {
+        if (error) *error = "the sample favourites could not be stored";
         return false;
     }
     return true;

@@ -162,7 +162,9 @@ void CallViewController::viewDidLoad() {
     host->addSubview(backgroundView_);
     snowGenerator_ = SnowGenerator::initWithHolderView(host);
     auto bg = snowGenerator_->pelhamPushBg();
-    backgroundView_->setImage(bg ? bg : ZVDialerResourceManager::getImage("outgoing_bg@2x.png"));
+    // The decoded background is kept by the skin manager: every call shows it.
+    backgroundView_->setImage(bg ? bg
+                                 : ZVDialerResourceManager::sharedManager().getCachedImageByName("outgoing_bg@2x.png"));
 
     callHeaderDisplay_ = CallHeaderView::initWithFrame({0, 0, W, T + 45});
     host->addSubview(callHeaderDisplay_);

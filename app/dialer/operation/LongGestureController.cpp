@@ -115,6 +115,25 @@ void LongGestureController::selectItem(const std::optional<platform::IndexPath>&
 
 void LongGestureController::exitLongGestureMode() { leave(true, Tell::Exit); }
 
+void LongGestureController::showOperView(const std::optional<platform::IndexPath>& ip) {
+    if (inMode_) {
+        exitLongGestureMode();
+        return;
+    }
+    if (!ip) return;
+    if (auto table = interposedTable()) {
+        const auto visible = table->indexPathsForVisibleRows();
+        if (visible.size() >= 2 && (*ip == visible.back() || *ip == visible[visible.size() - 2]))
+            showScrollToShow_ = true;
+    }
+    setCurrentSelectIndexPath(ip);
+    enterLongGestureMode();
+}
+
+void LongGestureController::tapGestureHandler() {
+    if (inMode_) exitLongGestureMode();
+}
+
 void LongGestureController::exitLongGestureModeWithHintButton() { leave(true, Tell::ExitWithHintButton); }
 
 void LongGestureController::exitLongGestureModeWhenScrollView() { leave(false, Tell::Exit); }

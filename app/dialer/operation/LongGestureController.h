@@ -58,6 +58,12 @@ public:
     void exitLongGestureModeWhenScrollView();
     // The recogniser's action.
     void longGestureHandler(platform::GestureRecognizer& recognizer);
+    // A row's quick-operation button: in the mode it only leaves it; otherwise it opens that
+    // row's strip, asking for the scroll into view when the row is one of the last two
+    // visible ones. No row (an unreadable button) does nothing.
+    void showOperView(const std::optional<platform::IndexPath>& ip);
+    // A tap on the table outside every row: leaves the mode.
+    void tapGestureHandler();
     // The row's visible cell takes part in the mode.
     bool cellSupportLongGesture(const std::optional<platform::IndexPath>& ip) const;
 

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "app/foundation/UserDefaultsManager.h"
+#include "app/presentation/ExtensionPointFeature.h"
+#include "app/presentation/ExtensionStaticToast.h"
+#include "app/presentation/tests/RecordingReports.h"
 #include "app/serviceaccounts/MessageBoxManager.h"
 #include "app/serviceaccounts/MessageBoxUIView.h"
 #include "app/serviceaccounts/tests/ServiceAccountFixture.h"
@@ -215,6 +218,60 @@ TEST_F(MessageBoxTest, ACardWaitsForItsAccountAndAGatheringWaitsForTheBoxOnScree
     ASSERT_TRUE(second);
     EXPECT_NE(first, second);
     EXPECT_EQ("+5分钟", second->title());
+}
+
+TEST_F(MessageBoxTest, ToastsJoinByTheirTagAndAreReportedOnceOnScreen) {
+    PresentationSystem::resetForTesting();
+    auto facade = PresentationSystem::sharedInstance();
+    PelhamManager::resetForTesting();
+    PelhamManager::adoptFacadeForTesting(facade);
+    auto reports = std::make_shared<Reports>();
+    auto set = std::make_shared<Presentations>(std::make_shared<GlobalStrategy>());
+    std::map<std::string, std::shared_ptr<Reports>> heard;
+    for (const std::string tag : {"", "need_register", "other"}) {
+        heard[tag] = std::make_shared<Reports>();
+        auto toast = std::make_shared<RecordingToast<ExtensionStaticToast>>(heard[tag]);
+        toast->setFeatureAndId(std::make_shared<ExtensionPointFeature>(platform::Value(
+            platform::Value::Dictionary{{"fid", "t-" + tag}, {"extensionPoint", MessageBoxManager::kExtensionPoint}})));
+        toast->setAction(std::make_shared<RecordingAction>(reports));
+        toast->tag = tag;
+        toast->display = "toast " + tag;
+        set->toasts.push_back(toast);
+    }
+    auto histories = facade->getHistoryManager();
+    if (!histories->histories) histories->setHistoriesWithHistories(std::make_shared<Histories>());
+    facade->setNewPresentations(set);
+
+    auto box = MessageBoxManager::shareInstance();
+    box->addMessageWithTitleWithSubtitleWithTypeWithRigisterNumberWithPriority("local", "", 2, "", 0);
+    UserDefaultsManager::setBoolValueForKey(false, "ZUVI_USER_HAS_LOGIN");
+    gather(*box);
+    auto view = boxOnScreen();
+    ASSERT_TRUE(view);
+    EXPECT_EQ("1/2 local", view->leftPageHeader() + " " + view->title());
+    EXPECT_TRUE(heard[""]->heard.empty());  // not reached yet
+    view->closeView();                      // the toast stays unreported
+    EventInjector::advanceClock(0.5);
+    EXPECT_TRUE(heard[""]->heard.empty());
+
+    UserDefaultsManager::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
+    gather(*box);
+    view = boxOnScreen();
+    ASSERT_TRUE(view);
+    std::vector<std::string> titlesShown;
+    for (int i = 0; i < 3 && boxOnScreen(); ++i) {
+        titlesShown.push_back(view->title());
+        view->actionClicked();
+        EventInjector::advanceClock(0.5);
+    }
+    ASSERT_EQ(2u, titlesShown.size());
+    EXPECT_EQ("toast ", titlesShown[0].substr(0, 6));
+    EXPECT_EQ("toast ", titlesShown[1].substr(0, 6));
+    EXPECT_EQ((std::vector<std::string>{"shown", "closed"}), heard[""]->heard);
+    EXPECT_EQ((std::vector<std::string>{"shown", "closed"}), heard["need_register"]->heard);
+    EXPECT_TRUE(heard["other"]->heard.empty());
+    PelhamManager::resetForTesting();
+    PresentationSystem::resetForTesting();
 }
 
 TEST_F(MessageBoxTest, ADamagedFileGivesAnEmptyList) {

@@ -7,7 +7,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/shell/root/RootNotifications.h"
 #include "app/shell/root/RootScrollView.h"
-#include "app/shell/standins/AllViewController.h"
+#include "app/contactlist/AllViewController.h"
 #include "app/shell/standins/ContactViewController.h"
 #include "app/contactlist/FilterContactResultListView.h"
 #include "app/contactlist/SearchResultViewController.h"

@@ -11,7 +11,7 @@
 #include "app/shell/root/RootScrollView.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/root/RootTabBar.h"
-#include "app/shell/standins/AllViewController.h"
+#include "app/contactlist/AllViewController.h"
 #include "app/shell/standins/ContactViewController.h"
 #include "app/contactlist/FilterContactResultListView.h"
 #include "app/shell/root/YellowPageMainTabController.h"
