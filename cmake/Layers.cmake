@@ -50,7 +50,7 @@ dialer_layer(4 platform_telephony platform/telephony
   "the carrier and cellular state of the simulated phone; the call centre with scripted call events, dial links (tel, telprompt) and the no-telephony setting"
   Telephony.h CallCenter.h)
 dialer_layer(4 platform_kits platform/kits
-  "recorders standing in for the phone's kits (share, message composers, photo album, push, analytics)"
+  "recorders standing in for the phone's kits (share, message composers, photo album, push, analytics, payment, the marketplace kit)"
   AnalyticsKit.h ShareKit.h MessageComposers.h)
 dialer_layer(4 platform_ui platform/ui
   "the headless UI layer: views, windows, labels, images, gestures, tables and the interposer that stands between a table and its source, text measuring, animation, the renderer"
@@ -195,8 +195,8 @@ dialer_layer(131 app_account_bonus app/account/bonus
   "task bonuses: the claim entry with its once-a-day rule (Beijing calendar) and standard texts; the share-bonus check with its kept offers and the red-packet offer view"
   TaskBonusManager.h LumenShare.h PreShareView.h)
 dialer_layer(132 app_account_stream app/account/stream
-  "the bonus history page of one bonus type with its event rows (opened from the free-call settings page's header button and the wallet), and the data-traffic exchange result pop-up"
-  UserStreamViewController.h ZuviStreamCell.h FlowInputResultView.h)
+  "the data-traffic wallet with its wave header and help dialog, the bonus history page of one bonus type with its event rows (opened from the free-call settings page's header button and the wallet), the extraction's account-name step and result pop-up, the business-number notice, and the marketplace kit wrapper with the extraction commands"
+  FlowEditViewController.h UserStreamViewController.h ZuviStreamCell.h FlowInputNameView.h FlowInputResultView.h FlowBusinessFailViewController.h TaeClient.h)
 dialer_layer(135 app_localservices app/localservices
   "the local-services index: section and item records, the validity filter, the index model with its merge and sort, the index-file download and the click-hidden record, the home-page data manager and the data updater"
   IndexData.h IndexSections.h IndexItems.h IndexFilter.h IndexJsonUtils.h UIDataManager.h UpdateService.h)

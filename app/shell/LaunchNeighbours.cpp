@@ -2,6 +2,7 @@
 
 #include "app/serviceaccounts/MessageBoxManager.h"
 #include "app/account/share/QQShareController.h"
+#include "app/account/stream/TaeClient.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/feedback/ZVFeedbackManager.h"
 #include "app/jobs/schedule/CalleridUpdate.h"
@@ -27,10 +28,6 @@ namespace {
 platform::Mutex gNeighboursMutex;
 LaunchNeighbours gNeighbours GUARDED_BY(gNeighboursMutex);
 bool gSet GUARDED_BY(gNeighboursMutex) = false;
-
-LaunchNeighbours::Step step(const std::string& name) {
-    return [name] { LaunchLog::record(name); };
-}
 
 template <class F>
 void fill(F& hook, const F& standIn) {
@@ -84,7 +81,12 @@ LaunchNeighbours LaunchNeighbours::standIns() {
         LaunchLog::record("ZVFeedbackManager::start");
         ZVFeedbackManager::start();
     };
-    n.taeInit = step("TaeClient::initTae");
+    // The marketplace kit: the version first, then its initialisation.
+    n.taeInit = [] {
+        LaunchLog::record("TaeClient::initTae");
+        TaeClient::setInfoBeforeInit();
+        TaeClient::instance()->initTae();
+    };
     n.registerQQApi = [] {
         LaunchLog::record("QQShareController::registerQQApi");
         QQShareController::instance()->registerQQApi();

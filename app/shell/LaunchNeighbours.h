@@ -32,7 +32,7 @@ struct LaunchNeighbours {
     Step rateAppSetLoadZuviTime;      // RateAppView::setLoadZuviTime
     Step rateAppCheck;                // RateAppView::isNewAlertRateView
     Step feedbackStart;               // ZVFeedbackManager::start
-    Step taeInit;                     // TaeClient::setInfoBeforeInit, initTae
+    Step taeInit;                     // TaeClient::setInfoBeforeInit, initTae (built)
     Step registerQQApi;               // QQShareController::registerQQApi (built)
     Step checkIncomingCall;           // VOIPCall::checkIncomingCall (built)
     Step checkVoipEngine;             // PJSIPManager::checkInit (built)

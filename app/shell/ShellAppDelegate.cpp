@@ -1,4 +1,5 @@
 #include "app/calling/settings/EditVoipViewController.h"
+#include "app/account/stream/FlowEditViewController.h"
 #include "app/localservices/UpdateService.h"
 #include "app/shell/ShellAppDelegate.h"
 
@@ -498,13 +499,15 @@ void ShellAppDelegate::installLaunchJobHooks() {
     h.fetchFeedbackReplies = [](std::function<void()> onNewReplies) {
         if (auto manager = ZVFeedbackManager::shareManager()) manager->getDataWithSuccessBlock(std::move(onNewReplies));
     };
-    // New free-minute bonus events: the settings page on top shows its dot again.
-    h.refreshHeaderButtons = [](bool, bool minutesChanged) {
-        if (!minutesChanged) return;
+    // New bonus events: the free-call settings page or the wallet on top shows its dot again.
+    h.refreshHeaderButtons = [](bool trafficChanged, bool minutesChanged) {
         auto navigation = ZuviDialerAppDelegate::naviController();
         if (!navigation) return;
-        if (auto page = std::dynamic_pointer_cast<EditVoipViewController>(navigation->topViewController()))
-            page->refreshHeaderButton();
+        const auto top = navigation->topViewController();
+        if (minutesChanged)
+            if (auto page = std::dynamic_pointer_cast<EditVoipViewController>(top)) page->refreshHeaderButton();
+        if (trafficChanged)
+            if (auto page = std::dynamic_pointer_cast<FlowEditViewController>(top)) page->refreshHeaderButton();
     };
     ScheduleInternetVisit::setLaunchHooks(std::move(h));
 }

@@ -12,8 +12,6 @@ std::vector<std::string> gPaymentURLs GUARDED_BY(gMutex);
 std::deque<PaymentKit::Callback> gWaiting GUARDED_BY(gMutex);
 std::vector<PaymentKit::Order> gOrders GUARDED_BY(gMutex);
 std::deque<PaymentKit::Callback> gWaitingOrders GUARDED_BY(gMutex);
-std::vector<std::string> gMarketURLs GUARDED_BY(gMutex);
-bool gTakes GUARDED_BY(gMutex) = false;
 }  // namespace
 
 void PaymentKit::processOrderWithPaymentResult(const std::string& url, Callback callback) {
@@ -68,28 +66,6 @@ void PaymentKit::resetForTesting() {
     gWaiting.clear();
     gOrders.clear();
     gWaitingOrders.clear();
-}
-
-bool MarketplaceKit::handleOpenURL(const std::string& url) {
-    MutexLock lock(gMutex);
-    gMarketURLs.push_back(url);
-    return gTakes;
-}
-
-std::vector<std::string> MarketplaceKit::offeredURLs() {
-    MutexLock lock(gMutex);
-    return gMarketURLs;
-}
-
-void MarketplaceKit::setTakesURLs(bool takes) {
-    MutexLock lock(gMutex);
-    gTakes = takes;
-}
-
-void MarketplaceKit::resetForTesting() {
-    MutexLock lock(gMutex);
-    gMarketURLs.clear();
-    gTakes = false;
 }
 
 }  // namespace platform

@@ -1,14 +1,15 @@
 #pragma once
-// The payment kit and the marketplace kit, as the application hands them orders and URLs.
-// Nothing leaves the device: each order (with the scheme the payment app returns on) and
-// each URL is recorded; the device side sets the marketplace kit's answer and answers a
-// payment with a result dictionary. Safe from any thread; a payment callback runs on the
+// The payment kit, as the application hands it orders and URLs. Nothing leaves the device:
+// each order (with the scheme the payment app returns on) and each URL is recorded; the
+// device side answers a payment with a result dictionary. (The marketplace kit is in
+// MarketplaceKit.h, included here for its callers.) Safe from any thread; a payment callback runs on the
 // thread that answers.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "platform/kits/MarketplaceKit.h"
 
 namespace platform {
 
@@ -29,16 +30,6 @@ public:
     static bool answerNextOrder(const Value::Dictionary& result);
     // Answers the oldest unanswered URL; false when none waits.
     static bool answerNext(const Value::Dictionary& result);
-    static void resetForTesting();
-};
-
-class MarketplaceKit {
-public:
-    // Whether the kit took the URL.
-    static bool handleOpenURL(const std::string& url);
-    // Device side.
-    static std::vector<std::string> offeredURLs();
-    static void setTakesURLs(bool takes);
     static void resetForTesting();
 };
 

@@ -109,6 +109,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addServiceAccountShots(out);
     addBonusShots(out);
     addServiceAccountPageShots(out);
+    addWalletShots(out);
     return out;
 }
 

@@ -93,5 +93,6 @@ void addHangupShots(std::vector<GalleryShot>& shots);
 void addCallScreenShots(std::vector<GalleryShot>& shots);
 void addBonusShots(std::vector<GalleryShot>& shots);
 void addServiceAccountPageShots(std::vector<GalleryShot>& shots);
+void addWalletShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

@@ -434,10 +434,12 @@ std::vector<Picture> glyphPictures() {
         {"bing_validation_icon", {40, 40}, glyph(0xF234, kGreen)},         // user-plus
         {"smartEyeSetting_delete_normal", {22, 22}, glyph(0xF056, kRed)},  // minus-circle
         // Bonuses: the offer's close button, the empty history, the result pop-up's close.
-        {"share_packet_close", {30, 30}, glyph(0xF057, kWhite)},           // times-circle
-        {"stream_no_record", {80, 80}, glyph(0xF022, kGrey400)},           // list-alt
-        {"fuwuhao_blank", {160, 120}, glyph(0xF01C, kGrey400)},            // inbox
-        {"contact_search_close", {15, 15}, glyph(0xF00D, kGrey600)},       // times
+        {"share_packet_close", {30, 30}, glyph(0xF057, kWhite)},      // times-circle
+        {"stream_no_record", {80, 80}, glyph(0xF022, kGrey400)},      // list-alt
+        {"fuwuhao_blank", {160, 120}, glyph(0xF01C, kGrey400)},       // inbox
+        {"contact_search_close", {15, 15}, glyph(0xF00D, kGrey600)},  // times
+        // The business-number notice.
+        {"flow_business_fail", {200, 160}, glyph(0xF10B, kGrey400, 0.8)},  // mobile
         {"smartEyeSetting_delete_hg", {22, 22}, glyph(0xF056, 0xC62828)},  // minus-circle
         {"gesture_tips_new", {34, 16}, newBadge},
         {"dialerView_newPoint", {8, 8}, dot(kRed)},

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "app/account/centre/base/PersonalCenterUtility.h"
-#include "app/account/relogin/FlowEditViewController.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/account/relogin/LoginTargetPages.h"
 #include "app/foundation/AppConfiguration.h"
@@ -84,7 +83,7 @@ void FreeCallLoginController::jumpSomeWhereAfterLogin(bool animated) {
 }
 
 void CallFlowPacketLoginController::jumpSomeWhereAfterLogin(bool animated) {
-    push(std::make_shared<FlowEditViewController>(), animated);
+    if (const auto maker = LoginTargetPages::installed().wallet) push(maker(), animated);
     if (!UserDefaultsManager::boolValueForKey("CALL_FLOW_BUSINESS_KNOWN"))
         UserDefaultsManager::setBoolValueForKey(true, "CALL_FLOW_BUSINESS_KNOWN");
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The web pages that a login made for the market or the coupons opens once the user is
-// logged in. They lie above the login contract, so the launch fills the makers; while a
+// The pages that a login made for the market, the coupons or the wallet opens once the
+// user is logged in. They lie above the login contract, so the launch fills the makers; while a
 // maker is unset its jump opens nothing. Main thread.
 #include <functional>
 #include <memory>
@@ -18,6 +18,8 @@ struct LoginTargetPages {
     WebPageMaker market;
     // The local-services web page, already loading its address, for the coupons page.
     WebPageMaker coupon;
+    // The data-traffic wallet, a new page each time.
+    std::function<Page()> wallet;
 
     static void install(LoginTargetPages pages);
     static LoginTargetPages installed();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/account/relogin/FlowEditViewController.h"
 #include "app/account/relogin/LoginController.h"
+#include "app/account/relogin/LoginTargetPages.h"
 #include "app/calling/popups/PopupLooks.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
@@ -114,7 +114,12 @@ struct DetailPage {
 std::map<int32_t, DetailPage>& detailPages() {
     static auto* pages = new std::map<int32_t, DetailPage>{
         {1, {LoginController::kFreeCallPageClassName, [] { return LoginController::makeFreeCallPage(); }}},
-        {2, {"FlowEditViewController", [] { return std::make_shared<FlowEditViewController>(); }}},
+        {2,
+         {"FlowEditViewController",
+          []() -> std::shared_ptr<platform::ViewController> {
+              const auto maker = LoginTargetPages::installed().wallet;
+              return maker ? maker() : nullptr;
+          }}},
     };
     return *pages;
 }

@@ -4,6 +4,7 @@
 
 #include "app/account/login/LoginPassViewController.h"
 #include "app/account/relogin/LoginTargetPages.h"
+#include "app/account/stream/FlowEditViewController.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/account/centre/PersonalCenterController.h"
@@ -109,5 +110,9 @@ void LocalPageRegistry::install() {
                  page->view()->setFrame({0, 0, screenWidth(), applicationFrameHeight() - 50 + headerBarTopOffset()});
                  page->loadURL();
                  return std::static_pointer_cast<platform::ViewController>(page);
+             },
+         .wallet =
+             [] {
+                 return std::static_pointer_cast<platform::ViewController>(std::make_shared<FlowEditViewController>());
              }});
 }

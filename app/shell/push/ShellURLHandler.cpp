@@ -6,10 +6,10 @@
 #include <array>
 
 #include "app/dialer/call/ZVCallActionController.h"
+#include "app/account/stream/TaeClient.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/shell/push/RootPageAccess.h"
 #include "app/payments/AlipayController.h"
-#include "app/shell/standins/TaeClient.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/web/WebPageHooks.h"

@@ -6,7 +6,6 @@
 
 #include "app/foundation/history/ZuviHistoryManager.h"
 #include "app/account/relogin/DefaultLoginController.h"
-#include "app/account/relogin/FlowEditViewController.h"
 #include "app/account/relogin/LoginTargetPages.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/account/relogin/MessageBoxRequests.h"
@@ -117,7 +116,10 @@ protected:
                     std::make_shared<TargetPage>(kind, url, title));
             };
         };
-        LoginTargetPages::install({.market = maker("Market"), .coupon = maker("Coupon")});
+        LoginTargetPages::install({.market = maker("Market"), .coupon = maker("Coupon"), .wallet = [] {
+                                       return std::static_pointer_cast<platform::ViewController>(
+                                           std::make_shared<TargetPage>("Wallet", "", ""));
+                                   }});
     }
     void TearDown() override {
         EXPECT_TRUE(platform::pumpUntilIdle());
@@ -483,7 +485,7 @@ TEST_F(LogoutTest, LogoutWhileLoggedOutOnlyForgetsTheCredentials) {
 // and animated when already logged in, after a fresh login, and below the login guide without
 // animation when the guide follows.
 TEST_F(LoginContractTest, OriginKindsOpenTheirPageAfterLogin) {
-    const std::pair<int, const char*> kinds[] = {{2, "FlowEditViewController"}, {3, "Market"}, {5, "Coupon"}};
+    const std::pair<int, const char*> kinds[] = {{2, "Wallet"}, {3, "Market"}, {5, "Coupon"}};
     for (const auto& [kind, page] : kinds) {
         for (int way : {0, 1, 2}) {  // logged in; fresh login; fresh login then the guide
             SCOPED_TRACE(std::to_string(kind) + " way " + std::to_string(way));

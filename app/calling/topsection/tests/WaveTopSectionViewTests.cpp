@@ -149,4 +149,52 @@ TEST_F(WaveTest, WithoutWaterOnlyTheRingShowsAndNothingChangesText) {
     EXPECT_FALSE(wave->levelTimerRunning());
 }
 
+TEST(WaterWave, OutlineFollowsTheSineAboveTheLevelAndClosesAlongTheBottom) {
+    struct Case {
+        double w, h, level, a, b;
+    } cases[] = {{200, 200, 0, 1, 0}, {300, 300, 120, 2.5, 2.467401}, {158, 158, 170, 3, 17.3}};
+    for (const auto& c : cases) {
+        const auto pts = FlowWaterWaveView::waterOutline(c.w, c.h, c.level, c.a, c.b);
+        ASSERT_EQ(static_cast<size_t>(c.w) + 4, pts.size());
+        const double P = 0.75 * c.w;
+        for (int x : {0, 1, static_cast<int>(c.w / 3), static_cast<int>(c.w)}) {
+            const double y = 5 * c.a * std::sin(M_PI * x / P + 4 * c.b / M_PI) + (c.h - c.level);
+            EXPECT_DOUBLE_EQ(x, pts[x].x);
+            EXPECT_NEAR(y, pts[x].y, 1e-9) << c.w << " x=" << x;
+        }
+        const size_t n = pts.size();
+        EXPECT_EQ((platform::Point{c.w, c.h}), pts[n - 3]);
+        EXPECT_EQ((platform::Point{0, c.h}), pts[n - 2]);
+        EXPECT_EQ((platform::Point{0, c.h - c.level}), pts[n - 1]);
+    }
+}
+
+TEST_F(WaveTest, ATickSwingsTheAmplitudeBetweenOneAndThreeAndMovesThePhase) {
+    auto wave = FlowWaterWaveView::initWithFrameAndColorAndYAndAAndB({0, 0, 100, 100}, platform::Color::whiteColor(), 0,
+                                                                     1.0f, 0);
+    EXPECT_FALSE(wave->rising());
+    wave->animateWave();  // falls below 1, turns
+    EXPECT_NEAR(0.9, wave->amplitude(), 1e-6);
+    EXPECT_TRUE(wave->rising());
+    EXPECT_NEAR(0.1, wave->phase(), 1e-6);
+    float top = 0, bottom = 10;
+    for (int i = 0; i < 100; ++i) {
+        wave->animateWave();
+        top = std::max(top, wave->amplitude());
+        bottom = std::min(bottom, wave->amplitude());
+    }
+    EXPECT_NEAR(3.0, top, 0.11);
+    EXPECT_NEAR(0.9, bottom, 0.11);
+    EXPECT_NEAR(10.1, wave->phase(), 1e-3);
+    // The timer ticks every 0.04 s and stops for good.
+    window->addSubview(wave);
+    wave->addTimer();
+    const float b = wave->phase();
+    advance(0.04 * 5);
+    EXPECT_NEAR(b + 0.5, wave->phase(), 1e-4);
+    wave->removeTimer();
+    advance(1);
+    EXPECT_NEAR(b + 0.5, wave->phase(), 1e-4);
+}
+
 }  // namespace
