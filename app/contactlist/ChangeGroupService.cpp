@@ -1,16 +1,12 @@
 #include "app/contactlist/ChangeGroupService.h"
 
-#include <mutex>
-
 #include "app/contacts/GroupModel.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/TextField.h"
 
 std::shared_ptr<ChangeGroupService> ChangeGroupService::getSharedChangeGroupService() {
-    static std::mutex mutex;
-    static std::shared_ptr<ChangeGroupService> shared;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!shared) shared = std::make_shared<ChangeGroupService>();
+    // Made once, on first use; the language makes the first use wait for it.
+    static const std::shared_ptr<ChangeGroupService> shared = std::make_shared<ChangeGroupService>();
     return shared;
 }
 
