@@ -282,14 +282,18 @@ void AllViewController::refreshView() {
 }
 
 void AllViewController::tabelViewReload() {
-    if (auto index = ContactModelNew::getSharedContactModel()->index()) {
-        allContacts_ = index->contacts;
-        allContactKeys_ = index->keys;
-    } else {
-        allContacts_.clear();
-        allContactKeys_.clear();
-    }
+    index_ = ContactModelNew::getSharedContactModel()->index();
     if (table_) table_->reloadData();
+}
+
+const ContactModelNew::Sections& AllViewController::allContacts() const {
+    static const ContactModelNew::Sections kNone;
+    return index_ ? index_->contacts : kNone;
+}
+
+const ContactModelNew::Keys& AllViewController::allContactKeys() const {
+    static const ContactModelNew::Keys kNone;
+    return index_ ? index_->keys : kNone;
 }
 
 void AllViewController::clearSectionIndexView() {
@@ -299,27 +303,27 @@ void AllViewController::clearSectionIndexView() {
 // ---- sections and rows
 
 const ContactModelNew::Keys& AllViewController::shownKeys() const {
-    return loadDataFromFilter_ ? filterKeys_ : allContactKeys_;
+    return loadDataFromFilter_ ? filterKeys_ : allContactKeys();
 }
 
 const ContactModelNew::Section* AllViewController::shownSection(int section) const {
     const auto& keys = shownKeys();
     if (section < 0 || static_cast<size_t>(section) >= keys.size()) return nullptr;
-    const auto& sections = loadDataFromFilter_ ? filterContacts_ : allContacts_;
+    const auto& sections = loadDataFromFilter_ ? filterContacts_ : allContacts();
     auto it = sections.find(keys[static_cast<size_t>(section)]);
     return it == sections.end() ? nullptr : &it->second;
 }
 
 std::optional<int> AllViewController::favSection() const {
     if (loadDataFromFilter_ || favArray_.empty()) return std::nullopt;
-    for (size_t i = 0; i < allContactKeys_.size(); ++i)
-        if (allContactKeys_[i] == ContactModelNew::kFavoriteKey) return static_cast<int>(i);
+    for (size_t i = 0; i < allContactKeys().size(); ++i)
+        if (allContactKeys()[i] == ContactModelNew::kFavoriteKey) return static_cast<int>(i);
     return std::nullopt;
 }
 
 bool AllViewController::ifSpecialKey(int section) const {
-    if (loadDataFromFilter_ || section < 0 || static_cast<size_t>(section) >= allContactKeys_.size()) return false;
-    return allContactKeys_[static_cast<size_t>(section)] == ContactModelNew::kSpecialKey;
+    if (loadDataFromFilter_ || section < 0 || static_cast<size_t>(section) >= allContactKeys().size()) return false;
+    return allContactKeys()[static_cast<size_t>(section)] == ContactModelNew::kSpecialKey;
 }
 
 std::shared_ptr<ContactCacheDataModel> AllViewController::contactAt(platform::IndexPath ip) const {
@@ -425,7 +429,9 @@ std::shared_ptr<platform::TableViewCell> AllViewController::favouritesCell() {
                            platform::ControlState::Normal);
             face->setImageEdgeInsets({std::floor(s / 2), 0, 0, 0});
         } else {
-            face->setBackgroundImage(PersonDBA::getFavImageWithoutNameByPersonID(id), platform::ControlState::Normal);
+            auto& generic = genericFaces_[PersonDBA::colorIndexForPersonID(id)];
+            if (!generic) generic = PersonDBA::getFavImageWithoutNameByPersonID(id);
+            face->setBackgroundImage(generic, platform::ControlState::Normal);
         }
         cell->contentView()->addSubview(face);
         auto name = std::make_shared<platform::Label>(platform::Rect{x + 12, y + 44, s - 24, s - 44});
@@ -731,6 +737,7 @@ void AllViewController::onButtonPressed(int32_t type) {
 
 void AllViewController::changeCellIdentifier() {
     cellIdentifier_ = randomIdentifier();
+    genericFaces_.clear();
     if (searchResult_) searchResult_->setCellIdentifier(cellIdentifier_);
     tabelViewReload();
     if (filterList_ && !filterList_->isHidden()) filterList_->reloadTable();

@@ -37,8 +37,9 @@ class FilterContactResultListView;
 class LongGestureController;
 class ZVUISearchBar;
 namespace platform {
+class Image;
 class Label;
-}
+}  // namespace platform
 
 inline constexpr const char* N_CONTACT_BACK_TO_ALL = "N_CONTACT_BACK_TO_ALL";
 inline constexpr const char* N_ONCLICK_FILTER_BEGINS = "N_ONCLICK_FILTER_BEGINS";
@@ -188,8 +189,8 @@ public:
     const std::shared_ptr<platform::Label>& filterDescriptionLabel() const { return filterLabel_; }
     const StringNumberPair& filterDisplayTitle() const { return filterTitle_; }
     const std::map<std::string, int>& section_map() const { return sectionMap_; }
-    const ContactModelNew::Sections& allContacts() const { return allContacts_; }
-    const ContactModelNew::Keys& allContactKeys() const { return allContactKeys_; }
+    const ContactModelNew::Sections& allContacts() const;
+    const ContactModelNew::Keys& allContactKeys() const;
     const std::vector<std::string>& sectionKeysFromFilter() const { return filterKeys_; }
     const ContactModelNew::Sections& contactsFromFilter() const { return filterContacts_; }
     const std::vector<std::shared_ptr<FavoriteDataModel>>& favArray() const { return favArray_; }
@@ -235,8 +236,11 @@ private:
 
     std::map<std::string, int> sectionMap_;
     std::string cellIdentifier_;
-    ContactModelNew::Sections allContacts_;
-    ContactModelNew::Keys allContactKeys_;
+    // The model's sections as published at the last reload (immutable: each rebuild
+    // publishes new containers), so taking them copies nothing.
+    std::shared_ptr<const ContactModelNew::Index> index_;
+    // The generic faces of the strip by colour, drawn once per skin.
+    std::map<int, std::shared_ptr<platform::Image>> genericFaces_;
     std::vector<std::shared_ptr<FavoriteDataModel>> favArray_;
     bool loadDataFromFilter_ = false;
     std::vector<std::string> filterKeys_;

@@ -151,7 +151,7 @@ void AllViewController::onClickAddMembersButton() {
 
 bool AllViewController::haveContacts() const {
     if (leafNode_) return leafNode_->contactIds() && !leafNode_->contactIds()->empty();
-    return !allContacts_.empty();
+    return !allContacts().empty();
 }
 
 bool AllViewController::havePhoneNumbers() const {
@@ -163,7 +163,7 @@ bool AllViewController::havePhoneNumbers() const {
         }
         return false;
     }
-    for (const auto& [key, section] : allContacts_) {
+    for (const auto& [key, section] : allContacts()) {
         for (const auto& entry : section) {
             const auto* record = std::get_if<ContactModelNew::Record>(&entry);
             if (record && *record && !(*record)->phones.empty()) return true;

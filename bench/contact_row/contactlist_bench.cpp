@@ -10,6 +10,8 @@
 //   scrolled by injected pans (goal under 2 ms a step).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -310,36 +312,38 @@ void BM_ListMainThreadPart(benchmark::State& state) {
 }
 BENCHMARK(BM_ListMainThreadPart)->Unit(benchmark::kMillisecond);
 
-// One step of a finger dragging the list: a touch move of 10 points and the layout it
-// causes (rows coming into view made or reused), down and back over 60 steps.
+// One step of a finger dragging the list: a move of 8 points a frame and the layout it
+// causes (rows coming into view made or reused); a finger that reaches the top lifts after
+// a rest and goes down again at the bottom; at the end of the list it goes back to the top.
 void BM_ListScrollStep(benchmark::State& state) {
     auto& table = *ListScreen::shared().list->all_content_view();
-    const auto centre = table.convertPointToView({160, table.bounds().size.height / 2}, nullptr);
-    double y = centre.y + 150;
-    int touch = platform::EventInjector::touchDown({centre.x, y});
-    int step = 0;
-    double lowest = table.contentOffset().y, highest = lowest;
+    const auto frame = table.convertRectToView(table.bounds(), nullptr);
+    const double top = frame.origin.y + 40, bottom = std::min(frame.origin.y + frame.size.height, 560.0) - 10;
+    double y = bottom, scrolled = 0, last = table.contentOffset().y;
+    int finger = platform::EventInjector::touchDown({160, y});
     for (auto _ : state) {
-        if (step == 30 || step == 60) {
+        y -= 8;
+        platform::EventInjector::touchMove(finger, {160, y});
+        if (y < top) {
             state.PauseTiming();
-            platform::EventInjector::touchUp(touch);
-            platform::EventInjector::advanceClock(2);
-            platform::pumpUntilIdle();
-            if (step == 60) step = 0;
-            y = step == 0 ? centre.y + 150 : centre.y - 150;
-            touch = platform::EventInjector::touchDown({centre.x, y});
+            platform::EventInjector::advanceClock(0.2);
+            platform::EventInjector::touchUp(finger);
+            platform::EventInjector::advanceClock(1);
+            scrolled += std::abs(table.contentOffset().y - last);
+            if (table.contentOffset().y >= table.maximumContentOffset().y) table.setContentOffset({0, 0});
+            last = table.contentOffset().y;
+            y = bottom;
+            finger = platform::EventInjector::touchDown({160, y});
             state.ResumeTiming();
+        } else {
+            platform::EventInjector::advanceClock(1.0 / 60);
         }
-        y += step < 30 ? -10 : 10;
-        platform::EventInjector::touchMove(touch, {centre.x, y});
-        table.layoutIfNeeded();
-        lowest = std::min(lowest, table.contentOffset().y);
-        highest = std::max(highest, table.contentOffset().y);
-        ++step;
     }
-    platform::EventInjector::touchUp(touch);
-    platform::pumpUntilIdle();
-    state.counters["scrolled_points"] = highest - lowest;
+    // Cancelled, not lifted: a finger lifted where it went down would tap what lies there.
+    platform::EventInjector::touchCancel(finger);
+    platform::EventInjector::advanceClock(1);
+    scrolled += std::abs(table.contentOffset().y - last);
+    state.counters["scrolled_points"] = scrolled;
 }
 BENCHMARK(BM_ListScrollStep)->Unit(benchmark::kMicrosecond);
 

@@ -1,17 +1,24 @@
 // The local-services index: one filter test with every condition set (the list asks it
 // for every row height; goal under 2 µs), and reading an index document of 40 sections
 // holding 400 entries, each with a full filter (goal under 10 ms), also from its text.
+// The home page's list over that index: a reload asks for the sections, every section's
+// rows and every row's height and reuse identifier (goal under 2 ms), against the same
+// answers read from a table in memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/localservices/IndexData.h"
 #include "app/localservices/IndexFilter.h"
+#include "app/localservices/UIDataManager.h"
 #include "app/web/LocalStorage.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/TableView.h"
 
 namespace {
 
@@ -100,5 +107,62 @@ void BM_ParseAndReadIndexDocument(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ParseAndReadIndexDocument)->Unit(benchmark::kMillisecond);
+
+// What one reload asks the data manager: sections, rows, each row's height and identifier.
+void BM_ReloadListQuestions(benchmark::State& state) {
+    device();
+    auto& manager = UIDataManager::instance();
+    manager.updateWithLocalData(
+        std::make_shared<IndexData>(IndexData::initWithJson(*platform::Json::parse(document()))));
+    manager.updateToUIData();
+    int64_t rows = 0;
+    for (auto _ : state) {
+        double total = 0;
+        rows = 0;
+        const int sections = manager.sectionCount();
+        for (int s = 0; s < sections; ++s) {
+            const int n = manager.rowCountWithSectionIndex(s);
+            for (int r = 0; r < n; ++r) {
+                total += manager.heightForRowWithIndexPath({s, r});
+                benchmark::DoNotOptimize(manager.getIdentifierWithIndexPath({s, r}));
+            }
+            rows += n;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    if (rows < 40) state.SkipWithError("a row a section at least");
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_ReloadListQuestions)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same answers from a table built once in memory.
+void BM_ReloadListQuestionsFromTable(benchmark::State& state) {
+    device();
+    struct Section {
+        std::string type;
+        std::vector<double> heights;
+    };
+    auto& manager = UIDataManager::instance();
+    manager.updateWithLocalData(
+        std::make_shared<IndexData>(IndexData::initWithJson(*platform::Json::parse(document()))));
+    manager.updateToUIData();
+    std::vector<Section> table;
+    for (int s = 0; s < manager.sectionCount(); ++s) {
+        Section section{manager.getIdentifierWithIndexPath({s, 0}), {}};
+        for (int r = 0; r < manager.rowCountWithSectionIndex(s); ++r)
+            section.heights.push_back(manager.heightForRowWithIndexPath({s, r}));
+        table.push_back(std::move(section));
+    }
+    for (auto _ : state) {
+        double total = 0;
+        for (const auto& section : table)
+            for (double h : section.heights) {
+                total += h;
+                benchmark::DoNotOptimize(section.type);
+            }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_ReloadListQuestionsFromTable)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

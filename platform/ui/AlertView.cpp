@@ -54,6 +54,13 @@ void AlertView::setAlertViewStyle(AlertViewStyle s) {
     if (isVisible()) layoutPanel();
 }
 
+void AlertView::setAccessoryView(std::shared_ptr<View> view) {
+    if (accessory_) accessory_->removeFromSuperview();
+    accessory_ = std::move(view);
+    if (accessory_) adopt(accessory_);
+    if (isVisible()) layoutPanel();
+}
+
 std::shared_ptr<TextField> AlertView::textFieldAtIndex(int index) const {
     if (index < 0 || index >= int(fields_.size())) return nullptr;
     return fields_[size_t(index)];
@@ -82,6 +89,13 @@ void AlertView::layoutPanel() {
         y += 8;
         f->setFrame({15, y, kWidth - 30, 28});
         y += 28;
+    }
+    if (accessory_) {
+        adopt(accessory_);
+        const Size size = accessory_->frame().size;
+        y += 8;
+        accessory_->setFrame({(kWidth - size.width) / 2, y, size.width, size.height});
+        y += size.height;
     }
     y += 19;
     auto& b = buttonViews();

@@ -58,6 +58,9 @@ public:
     // only willDismiss and didDismiss. Nothing happens once it is closed.
     void dismissWithClickedButtonIndex(int index, bool animated);
 
+    // A view shown under the texts and fields (a spinner of a wait alert), centred; null for none.
+    const std::shared_ptr<View>& accessoryView() const { return accessory_; }
+    void setAccessoryView(std::shared_ptr<View> view);
     // Alerts showing, back to front.
     static std::vector<std::shared_ptr<AlertView>> visibleAlerts();
 
@@ -73,6 +76,7 @@ private:
     AlertViewStyle style_ = AlertViewStyle::Default;
     std::shared_ptr<Label> titleLabel_, messageLabel_;
     std::vector<std::shared_ptr<TextField>> fields_;
+    std::shared_ptr<View> accessory_;
 };
 
 }  // namespace platform

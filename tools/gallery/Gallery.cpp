@@ -96,6 +96,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addFeedbackShots(out);
     addLongPressShots(out);
     addContactListShots(out);
+    addContactPickerShots(out);
     addAllContactsShots(out);
     addSharingShots(out);
     addSkinShots(out);

@@ -83,6 +83,7 @@ void addLocalServicesShots(std::vector<GalleryShot>& shots);
 void addLocalServicesTabShots(std::vector<GalleryShot>& shots);
 void addServiceAccountShots(std::vector<GalleryShot>& shots);
 void addContactListShots(std::vector<GalleryShot>& shots);
+void addContactPickerShots(std::vector<GalleryShot>& shots);
 void addAllContactsShots(std::vector<GalleryShot>& shots);
 void addSharingShots(std::vector<GalleryShot>& shots);
 void addSkinShots(std::vector<GalleryShot>& shots);

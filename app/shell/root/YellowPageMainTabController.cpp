@@ -236,7 +236,6 @@ void YellowPageMainTabController::viewWillAppear(bool animated) {
 
 void YellowPageMainTabController::initLoad() {
     const bool recent = loadTime_ > 0 && nowSeconds() - loadTime_ < kReloadGateSeconds;
-    auto weak = weakSelf();
     if (!displayed_) {
         displayed_ = true;
         if (recent) return;
@@ -247,33 +246,38 @@ void YellowPageMainTabController::initLoad() {
         if (recent) return;
         loadTime_ = nowSeconds();
     }
-    platform::Queue::global()->async([weak] {
-        if (auto page = weak.lock()) page->initIndexFromNetwork();
-    });
+    // The background work needs nothing of the page (and never holds it there).
+    platform::Queue::global()->async([] { networkRefresh(); });
 }
 
-void YellowPageMainTabController::initIndexFromNetwork() {
+void YellowPageMainTabController::initIndexFromNetwork() { networkRefresh(); }
+
+void YellowPageMainTabController::networkRefresh() {
     UpdateService::instance().requestForIndexData(AppConfiguration::localServicesServerBase() +
                                                   "/native_index/index_activity");
     if (UserDefaultsManager::boolValueForKeyDefaultValue("NewUser", true)) {
         UserDefaultsManager::setObjectForKey(Value(false), "NewUser");
-        requestCoupon();
+        firstCouponPage();
         return;
     }
     try {
         IndexJsonUtils::saveJsonToFile(IndexJsonUtils::indexDocumentUrl());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Exception: %s\n", e.what());
-        requestCoupon();
+        firstCouponPage();
     }
 }
 
-void YellowPageMainTabController::requestCoupon() {
+void YellowPageMainTabController::requestCoupon() { firstCouponPage(); }
+
+void YellowPageMainTabController::firstCouponPage() {
     UIDataManager::instance().setQueryId(std::string("coupon_init"));
-    initCouponFromNetwork("coupon_init");
+    couponPage("coupon_init");
 }
 
-void YellowPageMainTabController::initCouponFromNetwork(const std::string& queryId) {
+void YellowPageMainTabController::initCouponFromNetwork(const std::string& queryId) { couponPage(queryId); }
+
+void YellowPageMainTabController::couponPage(const std::string& queryId) {
     UpdateService::instance().requestForCouponData(
         AppConfiguration::localServicesServerBase() + "/native_index/index_coupon", queryId);
 }
@@ -312,17 +316,11 @@ void YellowPageMainTabController::loadData() {
 
 void YellowPageMainTabController::loadIndexData() {
     loadData();
-    auto weak = weakSelf();
-    platform::Queue::global()->async([weak] {
-        if (auto page = weak.lock()) page->requestCoupon();
-    });
+    platform::Queue::global()->async([] { firstCouponPage(); });
 }
 
 void YellowPageMainTabController::loadIndexDataFailed() {
-    auto weak = weakSelf();
-    platform::Queue::global()->async([weak] {
-        if (auto page = weak.lock()) page->requestCoupon();
-    });
+    platform::Queue::global()->async([] { firstCouponPage(); });
 }
 
 void YellowPageMainTabController::cityChanged() {
@@ -383,9 +381,7 @@ void YellowPageMainTabController::reloadTableViewDataSource() {
             page->savedFrame_ = page->allContentView_->bounds();
         }
         const std::string queryId = UIDataManager::instance().queryId().value_or("");
-        parsingQueue()->async([weak, queryId] {
-            if (auto tab = weak.lock()) tab->initCouponFromNetwork(queryId);
-        });
+        parsingQueue()->async([queryId] { couponPage(queryId); });
     });
 }
 

@@ -107,6 +107,10 @@ public:
     bool reloading() const { return reloading_; }
 
 private:
+    // The network side of the loads: blocking, on a background queue, without the page.
+    static void networkRefresh();
+    static void firstCouponPage();
+    static void couponPage(const std::string& queryId);
     std::weak_ptr<YellowPageMainTabController> weakSelf();
     void observe();
     // Runs the page's operation on the main thread with the page still there.
