@@ -31,6 +31,17 @@ int32_t busiestContact() {
     return best;
 }
 
+// The sample contact with the most calls, once the calls are tied to it. Reading the call
+// log ties calls to their contacts in the background; when the phone's first reading ran
+// before its contacts were ready, no contact has calls yet: read it again and wait.
+int32_t contactWithCalls(phonesim::Simulator& sim) {
+    const int32_t id = busiestContact();
+    if (id > 0 && !ContactInfoModelUtil::getCallDataListByPersonId(id).empty()) return id;
+    CallLogDBA::calllogsByConditionGroupByCauseOrderByCause({}, {}, {});
+    sim.settle();
+    return busiestContact();
+}
+
 // A number of no contact from the call log; nothing when there is none.
 std::optional<std::string> unknownNumber() {
     for (const auto& call : CallLogDBA::querAllUnknowCallogs())
@@ -51,7 +62,7 @@ bool push(phonesim::Simulator& sim, const std::shared_ptr<platform::ViewControll
 
 // The contact's page, its header shrunk by that share of its travel (0 open, 1 collapsed).
 bool showContact(phonesim::Simulator& sim, double shrunk, std::string* error) {
-    const int32_t id = busiestContact();
+    const int32_t id = contactWithCalls(sim);
     if (id <= 0) {
         if (error) *error = "the sample phone has no contact with a number";
         return false;
@@ -83,7 +94,7 @@ bool showNumber(phonesim::Simulator& sim, std::string* error) {
 bool showHistory(phonesim::Simulator& sim, bool withCalls, bool editing, std::string* error) {
     auto page = std::make_shared<ContactHistoryViewController>();
     if (withCalls) {
-        const int32_t id = busiestContact();
+        const int32_t id = contactWithCalls(sim);
         page->infoModel = ContactInfoModelUtil::getContactInfoModelByPersonId(id);
         page->callList = ContactInfoModelUtil::getCallListByPersonId(id);
         if (page->callList.empty()) {
