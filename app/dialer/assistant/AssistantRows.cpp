@@ -28,11 +28,11 @@ PageFrame addPageFrame(platform::ViewController& page, const std::string& title,
     WithSkin::setSkinStyleWithHostForStyle(*frame.header, host, std::string("defaultHeaderView_style"));
     root->addSubview(frame.header);
 
-    frame.title = std::make_shared<platform::Label>(
-        platform::Rect{(screenWidth() - 198) / 2, headerBarTopOffset(), 198, 45});
+    frame.title =
+        std::make_shared<platform::Label>(platform::Rect{(screenWidth() - 198) / 2, headerBarTopOffset(), 198, 45});
     if (titleColor)
-        frame.title->setTextColor(ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(
-            std::string(titleColor)));
+        frame.title->setTextColor(
+            ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(std::string(titleColor)));
     else
         WithSkin::setSkinStyleWithHostForStyle(*frame.title, host, std::string("defaultUILabel_style"));
     frame.title->setFont(platform::Font::systemFont(17));

@@ -188,9 +188,8 @@ std::shared_ptr<platform::View> ExcludedListForSmartDialViewController::viewForH
 std::shared_ptr<platform::TableViewCell> ExcludedListForSmartDialViewController::cellForRowAtIndexPath(
     platform::TableView&, platform::IndexPath ip) {
     const std::string& number = phoneNumbers_.at(ip.row);
-    auto cell = SettingCellView::initWithStyleReuseIdentifierWithCellType(platform::TableViewCellStyle::Subtitle,
-                                                                           std::string(kCellIdentifier),
-                                                                           SettingCellView::kOperationButton);
+    auto cell = SettingCellView::initWithStyleReuseIdentifierWithCellType(
+        platform::TableViewCellStyle::Subtitle, std::string(kCellIdentifier), SettingCellView::kOperationButton);
     cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     auto it = numberNameDic_.find(number);
     cell->textLabel()->setText(it != numberNameDic_.end() ? it->second : number);

@@ -63,7 +63,8 @@ int FeatureGuideSelectCarrierView::numberOfRowsInSection(platform::TableView&, i
 
 std::shared_ptr<platform::TableViewCell> FeatureGuideSelectCarrierView::cellForRowAtIndexPath(
     platform::TableView& table, platform::IndexPath ip) {
-    auto cell = std::dynamic_pointer_cast<FennickTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    auto cell =
+        std::dynamic_pointer_cast<FennickTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell) {
         cell = FennickTableViewCell::initWithStyle(platform::TableViewCellStyle::Default, std::string(kCellIdentifier));
         AssistantRows::colourTexts(cell->textLabel().get(), nullptr);

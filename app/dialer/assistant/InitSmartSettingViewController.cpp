@@ -110,7 +110,7 @@ std::shared_ptr<platform::TableViewCell> InitSmartSettingViewController::cellFor
     std::shared_ptr<SettingCellView> cell;
     if (ip.row == 0) {
         cell = SettingCellView::initWithStyleReuseIdentifierWithCellTypeCellPosition(Style::Subtitle, std::nullopt, 0,
-                                                                                      position);
+                                                                                     position);
         cell->textLabel()->setText(platform::L("Country or region"));
         cell->detailTextLabel()->setFont(platform::Font::systemFont(16));
         cell->detailTextLabel()->setText(PhoneNumber::sharedInstance()->getAreaCountryInfo());
@@ -127,7 +127,7 @@ std::shared_ptr<platform::TableViewCell> InitSmartSettingViewController::cellFor
         areaCodeField_ = field;
     } else {
         cell = SettingCellView::initWithStyleReuseIdentifierWithCellTypeCellPosition(Style::Default, std::nullopt, 0,
-                                                                                      position);
+                                                                                     position);
     }
     cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     cell->textLabel()->setFont(platform::Font::systemFont(16));

@@ -119,7 +119,7 @@ std::shared_ptr<platform::TableViewCell> LocalPhoneInfoViewController::cellForRo
         cell->setDelegate(std::static_pointer_cast<LocalPhoneInfoViewController>(shared_from_this()));
     } else {
         cell = SettingCellView::initWithStyleReuseIdentifierWithCellTypeCellPosition(Style::Subtitle, std::nullopt, 0,
-                                                                                      position);
+                                                                                     position);
         if (ip.row == kCountryRow) {
             cell->textLabel()->setText(platform::L("Country or region"));
             cell->detailTextLabel()->setText(PhoneNumber::sharedInstance()->getAreaCountryInfo());

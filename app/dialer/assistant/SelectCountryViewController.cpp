@@ -58,15 +58,16 @@ void SelectCountryViewController::loadView() {
     header->addSubview(back);
 
     m_table_view_ = std::make_shared<platform::TableView>(
-        platform::Rect{0, headerBarHeight(), screenWidth(), heightAdaptedToScreen(415)}, platform::TableViewStyle::Plain);
+        platform::Rect{0, headerBarHeight(), screenWidth(), heightAdaptedToScreen(415)},
+        platform::TableViewStyle::Plain);
     m_table_view_->setTableFooterView(std::make_shared<platform::View>());
     WithSkin::setSkinStyleWithHostForStyle(*m_table_view_, host, std::string("UITableView_withBackground_style"));
     m_table_view_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
     m_table_view_->setTableDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
     root->addSubview(m_table_view_);
 
-    sectionIndexView_ = SectionIndexView::initSectionIndexView(
-        {screenWidth() - 24, headerBarHeight(), 24, heightAdaptedToScreen(415)});
+    sectionIndexView_ =
+        SectionIndexView::initSectionIndexView({screenWidth() - 24, headerBarHeight(), 24, heightAdaptedToScreen(415)});
     WithSkin::setSkinStyleWithHostForStyle(*sectionIndexView_, host, std::string("DRAW_RECT_STYLE"));
     sectionIndexView_->setDelegate(std::weak_ptr<SectionIndexDelegate>(self));
     sectionIndexView_->setHidden(true);
@@ -101,7 +102,8 @@ void SelectCountryViewController::loadView() {
 
 void SelectCountryViewController::loadCountry() {
     platform::Value::Dictionary source =
-        countryDict_ ? *countryDict_ : PredefCountriesUtil::partialCountryDict().value_or(platform::Value::Dictionary{});
+        countryDict_ ? *countryDict_
+                     : PredefCountriesUtil::partialCountryDict().value_or(platform::Value::Dictionary{});
     std::vector<std::pair<uint32_t, platform::Value>> entries;
     entries.reserve(source.size());
     for (const auto& [key, entry] : source)
@@ -141,8 +143,8 @@ void SelectCountryViewController::loadAllCountry() {
 
 void SelectCountryViewController::showSelectCarrierWithNameCode(const std::string& name, const std::string& code) {
     titleLabel_->setText(platform::L("Select SIM Carrier"));
-    carrierList_ = FeatureGuideSelectCarrierView::initWithFrame(
-        {0, headerBarHeight(), screenWidth(), applicationFrameHeight()});
+    carrierList_ =
+        FeatureGuideSelectCarrierView::initWithFrame({0, headerBarHeight(), screenWidth(), applicationFrameHeight()});
     carrierList_->setDatas(FeatureGuideSelectCarrierView::chinaCarriers());
     std::weak_ptr<SelectCountryViewController> weak =
         std::static_pointer_cast<SelectCountryViewController>(shared_from_this());
@@ -215,8 +217,7 @@ std::shared_ptr<platform::TableViewCell> SelectCountryViewController::cellForRow
     return cell;
 }
 
-std::shared_ptr<platform::View> SelectCountryViewController::viewForHeaderInSection(platform::TableView&,
-                                                                                    int section) {
+std::shared_ptr<platform::View> SelectCountryViewController::viewForHeaderInSection(platform::TableView&, int section) {
     auto header = std::make_shared<platform::ImageView>(platform::Rect{0, 0, screenWidth(), kSectionHeaderHeight});
     auto& resources = ZVDialerResourceManager::sharedManager();
     header->setBackgroundColor(

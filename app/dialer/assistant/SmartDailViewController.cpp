@@ -49,7 +49,8 @@ void SmartDailViewController::viewDidLoad() {
         platform::TableViewStyle::Grouped);
     dailerTableView_->setBackgroundView(nullptr);
     dailerTableView_->setSectionHeaderHeight(kSectionHeaderHeight);
-    WithSkin::setSkinStyleWithHostForStyle(*dailerTableView_, SkinHost(view()), std::string("defaultUITableView_style"));
+    WithSkin::setSkinStyleWithHostForStyle(*dailerTableView_, SkinHost(view()),
+                                           std::string("defaultUITableView_style"));
     auto self = weak.lock();
     dailerTableView_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
     dailerTableView_->setTableDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
@@ -71,10 +72,11 @@ void SmartDailViewController::viewDidLoad() {
 
     IPRuleArray_ = settingModel_->smartDialProfileRulesBySim();
     RemoveRuleFromIPRuleArray();
-    carrierObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        this, N_CARRIER_CHANGED, nullptr, [weak](const platform::Notification&) {
-            if (auto page = weak.lock()) page->reloadTableView();
-        });
+    carrierObserver_ = platform::NotificationCenter::defaultCenter().addObserver(this, N_CARRIER_CHANGED, nullptr,
+                                                                                 [weak](const platform::Notification&) {
+                                                                                     if (auto page = weak.lock())
+                                                                                         page->reloadTableView();
+                                                                                 });
 }
 
 void SmartDailViewController::viewWillAppear(bool) {
@@ -149,8 +151,8 @@ bool SmartDailViewController::suggestionsOn() const {
 
 bool SmartDailViewController::implements(platform::TableOptional option) const {
     using O = platform::TableOptional;
-    return option == O::NumberOfSections || option == O::HeightForHeaderInSection || option == O::ViewForHeaderInSection ||
-           option == O::DidSelectRow;
+    return option == O::NumberOfSections || option == O::HeightForHeaderInSection ||
+           option == O::ViewForHeaderInSection || option == O::DidSelectRow;
 }
 
 int SmartDailViewController::numberOfRowsInSection(platform::TableView&, int section) {
@@ -185,8 +187,7 @@ std::shared_ptr<platform::TableViewCell> SmartDailViewController::cellForRowAtIn
                                                                                         platform::IndexPath ip) {
     using Style = platform::TableViewCellStyle;
     const int position = ZVCreateCell::cellPositionOfIndexPath(table, ip);
-    std::weak_ptr<SettingCellDelegate> observer =
-        std::static_pointer_cast<SmartDailViewController>(shared_from_this());
+    std::weak_ptr<SettingCellDelegate> observer = std::static_pointer_cast<SmartDailViewController>(shared_from_this());
     auto switchCell = [&](Style style, const std::string& key, const std::string& main,
                           const std::optional<std::string>& detail, bool on, bool enabled) {
         auto cell = SettingCellView::initWithStyleReuseIdentifierWithCellTypeCellPosition(
@@ -219,9 +220,10 @@ std::shared_ptr<platform::TableViewCell> SmartDailViewController::cellForRowAtIn
     case kSmartDial: {
         const bool on = suggestionsOn() && anyRule;
         if (ip.row == 0)
-            return switchCell(Style::Subtitle, "suggestions", platform::L("Autodialing suggestions"),
-                              platform::L("Show applied IP dialing rules and suggestions to assist dialing when roaming"),
-                              on, anyRule);
+            return switchCell(
+                Style::Subtitle, "suggestions", platform::L("Autodialing suggestions"),
+                platform::L("Show applied IP dialing rules and suggestions to assist dialing when roaming"), on,
+                anyRule);
         return switchCell(Style::Subtitle, "dial", platform::L("Auto apply suggestion"),
                           platform::L("Only one IP rule, direct call"), on && settingModel_->isAutoDialEnabled(), on);
     }
