@@ -60,7 +60,7 @@ void ExcludedListForSmartDialViewController::viewDidLoad() {
     tableView_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
     tableView_->setTableDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
     view()->addSubview(tableView_);
-    prepareData();
+    refreshTableView();
 }
 
 void ExcludedListForSmartDialViewController::prepareData() {
