@@ -88,7 +88,7 @@ void GestureActionPickerViewController::loadView() {
     table_ = std::make_shared<platform::TableView>(platform::Rect{0, top + 45, width, screenHeight() - 65},
                                                    platform::TableViewStyle::Plain);
     ZVCreateCell::setExtraCellLineHidden(*table_);
-    WithSkin::setSkinStyleWithHostForStyle(*table_, SkinHost(this), std::string("defaultTableView_style"));
+    WithSkin::setSkinStyleWithHostForStyle(*table_, SkinHost(this), std::string("UITableView_withBackground_style"));
     table_->setSectionHeaderHeight(0);
     table_->setRowHeight(kRowHeight);
     table_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::SingleLine);

@@ -28,6 +28,7 @@
 #include "platform/ui/LayerAnimation.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShapeLayer.h"
 
@@ -114,6 +115,8 @@ void GestureEditViewController::viewDidLoad() {
         },
         platform::ControlEvents::TouchUpInside);
     setSaveEnabled(false);
+    platform::ReviewExemptions::exempt(saveBtn_->titleLabel(), platform::kReviewContrast,
+                                       "Save is faded while there is no accepted stroke and contact");
     headerBar()->addSubview(saveBtn_);
 
     auto& center = NotificationCenter::defaultCenter();

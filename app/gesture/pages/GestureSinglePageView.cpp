@@ -23,6 +23,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ReviewExemptions.h"
 
 namespace {
 
@@ -97,6 +98,8 @@ std::shared_ptr<GestureSinglePersonView> GestureSinglePersonView::initWithGestur
         },
         platform::ControlEvents::TouchUpInside);
     tile->deleteButton_->setHidden(true);
+    platform::ReviewExemptions::exempt(tile->deleteButton_, platform::kReviewBounds | platform::kReviewOverlay,
+                                       "the delete button sits on the photo's corner, over the tile's edge");
     tile->addSubview(tile->deleteButton_);
     return tile;
 }
@@ -123,6 +126,8 @@ std::shared_ptr<GestureSinglePersonView> GestureSinglePersonView::initWithAdd(co
             if (auto self = weak.lock()) self->addGesture();
         },
         platform::ControlEvents::TouchUpInside);
+    platform::ReviewExemptions::exempt(tile->addButton_, platform::kReviewCovered,
+                                       "the delete buttons of the row below reach over the tile's lower edge");
     tile->addSubview(tile->addButton_);
     return tile;
 }
