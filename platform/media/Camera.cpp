@@ -27,19 +27,19 @@ std::vector<std::weak_ptr<CaptureSession>>& running() {
 ZXing::BarcodeFormat formatOf(MetadataObjectType type) {
     using F = ZXing::BarcodeFormat;
     switch (type) {
-        case MetadataObjectType::QR: return F::QRCode;
-        case MetadataObjectType::EAN13: return F::EAN13;
-        case MetadataObjectType::EAN8: return F::EAN8;
-        case MetadataObjectType::Code128: return F::Code128;
-        case MetadataObjectType::UPCE: return F::UPCE;
-        case MetadataObjectType::Code39:
-        case MetadataObjectType::Code39Mod43: return F::Code39;
-        case MetadataObjectType::Code93: return F::Code93;
-        case MetadataObjectType::PDF417: return F::PDF417;
-        case MetadataObjectType::Aztec: return F::Aztec;
-        case MetadataObjectType::DataMatrix: return F::DataMatrix;
-        case MetadataObjectType::ITF14:
-        case MetadataObjectType::Interleaved2of5: return F::ITF;
+    case MetadataObjectType::QR: return F::QRCode;
+    case MetadataObjectType::EAN13: return F::EAN13;
+    case MetadataObjectType::EAN8: return F::EAN8;
+    case MetadataObjectType::Code128: return F::Code128;
+    case MetadataObjectType::UPCE: return F::UPCE;
+    case MetadataObjectType::Code39:
+    case MetadataObjectType::Code39Mod43: return F::Code39;
+    case MetadataObjectType::Code93: return F::Code93;
+    case MetadataObjectType::PDF417: return F::PDF417;
+    case MetadataObjectType::Aztec: return F::Aztec;
+    case MetadataObjectType::DataMatrix: return F::DataMatrix;
+    case MetadataObjectType::ITF14:
+    case MetadataObjectType::Interleaved2of5: return F::ITF;
     }
     return F::None;
 }
@@ -159,8 +159,8 @@ void CaptureMetadataOutput::setMetadataObjectsDelegate(Delegate delegate, std::s
 
 std::vector<MetadataObjectType> CaptureMetadataOutput::availableMetadataObjectTypes() {
     using T = MetadataObjectType;
-    return {T::QR,     T::EAN13, T::EAN8,       T::Code128, T::UPCE,  T::Code39,         T::Code39Mod43,
-            T::Code93, T::PDF417, T::Aztec,     T::DataMatrix, T::ITF14, T::Interleaved2of5};
+    return {T::QR,     T::EAN13,  T::EAN8,  T::Code128,    T::UPCE,  T::Code39,         T::Code39Mod43,
+            T::Code93, T::PDF417, T::Aztec, T::DataMatrix, T::ITF14, T::Interleaved2of5};
 }
 
 CaptureSession::CaptureSession() = default;
