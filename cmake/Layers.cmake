@@ -198,8 +198,9 @@ dialer_layer(132 app_account_stream app/account/stream
   "the data-traffic wallet with its wave header and help dialog, the bonus history page of one bonus type with its event rows (opened from the free-call settings page's header button and the wallet), the extraction's account-name step and result pop-up, the business-number notice, and the marketplace kit wrapper with the extraction commands"
   FlowEditViewController.h UserStreamViewController.h ZuviStreamCell.h FlowInputNameView.h FlowInputResultView.h FlowBusinessFailViewController.h TaeClient.h)
 dialer_layer(135 app_localservices app/localservices
-  "the local-services index: section and item records, the validity filter, the index model with its merge and sort, the index-file download and the click-hidden record, the home-page data manager and the data updater"
-  IndexData.h IndexSections.h IndexItems.h IndexFilter.h IndexJsonUtils.h UIDataManager.h UpdateService.h)
+  "the local-services index: section and item records, the validity filter, the index model with its merge and sort, the index-file download and the click-hidden record, the home-page data manager and the data updater; the home page's rows and cells, the category pages and the city selector"
+  IndexData.h IndexSections.h IndexItems.h IndexFilter.h IndexJsonUtils.h UIDataManager.h UpdateService.h
+  CategoryExtendViewController.h CitySelectView.h)
 # The service accounts sit above the local-services views they derive from and below the
 # dial page and the local-services tab, which place the entry button.
 dialer_layer(138 app_serviceaccounts app/serviceaccounts
@@ -270,8 +271,8 @@ dialer_layer(174 app_contactpage_ui app/contactpage/ui
 # The contact lists' rows and filter tree sit above the contact pages, whose opener and
 # long-press mode they use.
 dialer_layer(175 app_contactlist app/contactlist
-  "the contacts tab's pieces: the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile, special-entry row and favourite pop-up, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) and their data sources"
-  ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h)
+  "the contacts tab's pieces: the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile, special-entry row and favourite pop-up, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) and their data sources; the product-user contacts page; the favourites grid with its two host pages"
+  ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h ContactZuviViewController.h FavoriteView.h FavorViewController.h)
 # The gesture pages sit above the contact lists, whose picker rows and search results they
 # use; the gesture engine below reaches them through makers filled at launch.
 dialer_layer(176 app_gesture_pages app/gesture/pages
