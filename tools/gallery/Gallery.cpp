@@ -107,6 +107,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addFreeCallSettingsShots(out);
     addCallScreenShots(out);
     addHangupShots(out);
+    addScannerShots(out);
     addServiceAccountShots(out);
     addBonusShots(out);
     addServiceAccountPageShots(out);
