@@ -519,6 +519,9 @@ std::vector<Picture> glyphPictures() {
         {"voip_invitation_button_normal", {72, 60}, glyph(0xF0A9, kGreen, 0.5)},     // arrow-circle-right
         {"voip_invitation_button_disable", {72, 60}, glyph(0xF0A9, kGrey300, 0.5)},  // arrow-circle-right
         {"edit_voip_button_view_hl", {160, 65}, fill(0x000000, 0.12)},
+        // The favourites grid: the tall screens' tile picture without a photo, the pop-up's frame.
+        {"fav_unknow_person_photo_iphone5", {145, 136}, both(fill(0x90A4AE), favouritePlaceholder)},
+        {"fav_pop_person_bg", {299, 408}, card(kWhite, kGrey300, 0.25, 8)},
         {"common_select_small_normal", {22, 22}, glyph(0xF096, kGrey400)},  // square-o
         {"common_select_small_press", {22, 22}, glyph(0xF14A, kBlue)},      // check-square
         {"alipay_slogan", {270, 40}, alipaySlogan},
