@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/voip/ZuviMembersManager.h"
 #include "app/calling/commercial/CallCommercialManager.h"
 #include "app/calling/commercial/CommercialFrame.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -91,6 +92,7 @@ const char* kHelp =
     "webcall NAME [DATA]                the web page on top calls its native command NAME with DATA (JSON;\n"
     "                                   text when it does not parse)\n"
     "login                              the phone's account is registered and logged in (no server asked)\n"
+    "productuser NUMBER                 the service says the number belongs to a product user (a new one)\n"
     "abedit add NAME NUMBER | abedit rename NAME NEWNAME | abedit delete NAME   another application edits the book\n"
     "advance DURATION                   the clock moves on: 2, 1.5s, 300ms, 5m, 1h, 7d\n"
     "screenshot FILE                    the screen as PNG\n"
@@ -403,6 +405,9 @@ CommandResult CommandInterpreter::run(const std::string& line) {
                 .value_or("[]"));
     } else if (cmd == "login") {
         UserDefaultsManager::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
+    } else if (cmd == "productuser") {
+        if (!args(1)) return failure("usage: productuser NUMBER");
+        ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(w[1], true, true);
     } else if (cmd == "page") {
         if (args(0)) {
             for (const auto& name : ReachablePages::names()) result.output += name + "\n";

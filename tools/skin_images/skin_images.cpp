@@ -522,6 +522,8 @@ std::vector<Picture> glyphPictures() {
         // The favourites grid: the tall screens' tile picture without a photo, the pop-up's frame.
         {"fav_unknow_person_photo_iphone5", {145, 136}, both(fill(0x90A4AE), favouritePlaceholder)},
         {"fav_pop_person_bg", {299, 408}, card(kWhite, kGrey300, 0.25, 8)},
+        // A page header's menu button.
+        {"common_header_more", {20, 20}, glyph(0xF142, kWhite)},            // ellipsis-v
         {"common_select_small_normal", {22, 22}, glyph(0xF096, kGrey400)},  // square-o
         {"common_select_small_press", {22, 22}, glyph(0xF14A, kBlue)},      // check-square
         {"alipay_slogan", {270, 40}, alipaySlogan},

@@ -1,9 +1,11 @@
-// The favourites page with its grid of picture tiles (empty with its hint, seven favourites
-// on two pages, a tile's pop-up).
+// The product-user contacts page (the new ones first, a row's command strip open, the
+// invitation sheet up) and the favourites page with its grid of picture tiles (empty with
+// its hint, seven favourites on two pages, a tile's pop-up).
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/contactlist/ContactZuviViewController.h"
 #include "app/contactlist/FavScrollView.h"
 #include "app/contactlist/FavorViewController.h"
 #include "app/contactlist/FavoriteView.h"
@@ -12,7 +14,9 @@
 #include "app/contacts/Favorites.h"
 #include "app/contacts/FavoritesDBA.h"
 #include "app/contacts/Person.h"
+#include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/voip/ZuviMembersManager.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "tools/gallery/Gallery.h"
@@ -45,9 +49,45 @@ std::shared_ptr<FavorViewController> favouritesPage(phonesim::Simulator& sim, si
     return page;
 }
 
+// The product-user page with three sample contacts just found as product users.
+std::shared_ptr<ContactZuviViewController> productUsersPage(phonesim::Simulator& sim, std::string* error) {
+    UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
+    for (const char* number : {"13822223333", "18612345678", "13912345678"})
+        ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(number, true, true);
+    sim.advance(1);
+    auto nav = ZuviDialerAppDelegate::naviController();
+    if (!nav) {
+        if (error) *error = "no navigation controller";
+        return nullptr;
+    }
+    auto page = std::make_shared<ContactZuviViewController>();
+    nav->pushViewController(page, false);
+    sim.advance(1);
+    return page;
+}
+
 }  // namespace
 
 void addProductUsersShots(std::vector<GalleryShot>& shots) {
+    shots.push_back(
+        {"product-users", "Product users: the new ones first, then by letter with the index bar", false, false,
+         [](phonesim::Simulator& sim, std::string* error) { return productUsersPage(sim, error) != nullptr; }});
+    shots.push_back({"product-users-longpress", "Product users: a row's command strip open (long-press mode)", false,
+                     false, [](phonesim::Simulator& sim, std::string* error) {
+                         auto page = productUsersPage(sim, error);
+                         if (!page) return false;
+                         page->showOperView("1:0");
+                         sim.advance(1);
+                         return true;
+                     }});
+    shots.push_back({"product-users-invite", "Product users: the invitation share sheet", false, false,
+                     [](phonesim::Simulator& sim, std::string* error) {
+                         auto page = productUsersPage(sim, error);
+                         if (!page) return false;
+                         page->shareToFriend();
+                         sim.advance(1);
+                         return true;
+                     }});
     shots.push_back(
         {"favourites-empty", "Favourites page: no favourites, the hint with its button", false, false,
          [](phonesim::Simulator& sim, std::string* error) { return favouritesPage(sim, 0, error) != nullptr; }});
