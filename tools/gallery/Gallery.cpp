@@ -104,6 +104,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addFreeCallPopupShots(out);
     addLocalServicesShots(out);
     addLocalServicesTabShots(out);
+    addCategoryPageShots(out);
     addFreeCallSettingsShots(out);
     addCallScreenShots(out);
     addHangupShots(out);

@@ -81,6 +81,7 @@ void addFeedbackShots(std::vector<GalleryShot>& shots);
 void addLongPressShots(std::vector<GalleryShot>& shots);
 void addLocalServicesShots(std::vector<GalleryShot>& shots);
 void addLocalServicesTabShots(std::vector<GalleryShot>& shots);
+void addCategoryPageShots(std::vector<GalleryShot>& shots);
 void addServiceAccountShots(std::vector<GalleryShot>& shots);
 void addContactListShots(std::vector<GalleryShot>& shots);
 void addContactPickerShots(std::vector<GalleryShot>& shots);
