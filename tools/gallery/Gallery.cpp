@@ -109,6 +109,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addFreeCallSettingsShots(out);
     addCallScreenShots(out);
     addHangupShots(out);
+    addScannerShots(out);
     addServiceAccountShots(out);
     addBonusShots(out);
     addServiceAccountPageShots(out);

@@ -93,6 +93,7 @@ void addPresentationShots(std::vector<GalleryShot>& shots);
 void addFreeCallPopupShots(std::vector<GalleryShot>& shots);
 void addFreeCallSettingsShots(std::vector<GalleryShot>& shots);
 void addHangupShots(std::vector<GalleryShot>& shots);
+void addScannerShots(std::vector<GalleryShot>& shots);
 void addCallScreenShots(std::vector<GalleryShot>& shots);
 void addBonusShots(std::vector<GalleryShot>& shots);
 void addServiceAccountPageShots(std::vector<GalleryShot>& shots);
