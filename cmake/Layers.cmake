@@ -29,8 +29,8 @@ dialer_layer(3 platform_foundation platform/foundation
   "values, text helpers, dates, property lists, keyed archives, JSON, regular expressions, files, user defaults, notifications, localisation, device info"
   Value.h Text.h UserDefaults.h NotificationCenter.h Files.h)
 dialer_layer(3 platform_media platform/media
-  "system sounds, the voice device, the audio session (category, loudspeaker, route, proximity), the player of sound files, the camera's authorisation, the microphone permission"
-  SystemSounds.h SoundDevice.h AudioSession.h AudioPlayer.h CameraAuthorization.h)
+  "system sounds, the voice device, the audio session (category, loudspeaker, route, proximity), the player of sound files, the camera's authorisation, the microphone permission, the camera (back camera, capture session, a metadata output reading codes with zxing-cpp; frames injected on the device side)"
+  SystemSounds.h SoundDevice.h AudioSession.h AudioPlayer.h CameraAuthorization.h Camera.h)
 dialer_layer(3 platform_net platform/net
   "HTTP (libcurl), resumable asynchronous transfers, gzip, reachability of the network, TCP and UDP sockets"
   HttpClient.h HttpTransfer.h HttpQueue.h ReachabilitySource.h TcpSocket.h UdpSocket.h)
@@ -68,8 +68,8 @@ dialer_layer(5 platform_addressbookui platform/addressbookui
   "the address book's own screens: the new-person editor (also the edit screen) and the people picker, finished from the device side"
   NewPersonViewController.h PeoplePickerNavigationController.h)
 dialer_layer(5 platform_media_picker platform/media/picker
-  "the image picker (photo library or camera), finished from the device side"
-  ImagePickerController.h)
+  "the image picker (photo library or camera), finished from the device side; the camera picture of a capture session"
+  ImagePickerController.h CaptureVideoPreviewView.h)
 dialer_layer(5 platform_web_webkit platform/web/webkit
   "the WebKitGTK web view of the running application"
   WebKitGtkView.h)
@@ -160,7 +160,7 @@ dialer_layer(110 app_contactinfo_composer app/contactinfo/composer
   "message and mail composers"
   ZVMFMessageActionController.h ZVMFMailActionController.h)
 dialer_layer(110 app_contactinfo_standins app/contactinfo/standins
-  "least forms of what contact pages and lists need of later subsystems: the group selector, the gesture picker page"
+  "least forms of what contact pages and lists need of later subsystems: the group selector"
   GroupSelector.h)
 dialer_layer(113 app_contactinfo_screens app/contactinfo/screens
   "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice"
@@ -187,8 +187,8 @@ dialer_layer(120 app_account_alerts app/account/alerts
   "daily-reward alert"
   CheckboxAlertView.h)
 dialer_layer(130 app_web app/web
-  "web pages, link model, script bridge and page commands; the seams the local-services library fills at launch"
-  CommonWebViewController.h YellowPageWebViewController.h QXUrl.h FennickWebHandler.h WebPageHooks.h YellowPageSeams.h)
+  "web pages, link model, script bridge and page commands, the code scanner; the seams the local-services library and the launch fill"
+  CommonWebViewController.h YellowPageWebViewController.h QXUrl.h FennickWebHandler.h ScanRootViewController.h WebPageHooks.h YellowPageSeams.h)
 # The task-bonus claim and the share-bonus check sit above the page storage and the share
 # sheet and below the call path and the launch, which use them.
 dialer_layer(131 app_account_bonus app/account/bonus
@@ -198,8 +198,9 @@ dialer_layer(132 app_account_stream app/account/stream
   "the data-traffic wallet with its wave header and help dialog, the bonus history page of one bonus type with its event rows (opened from the free-call settings page's header button and the wallet), the extraction's account-name step and result pop-up, the business-number notice, and the marketplace kit wrapper with the extraction commands"
   FlowEditViewController.h UserStreamViewController.h ZuviStreamCell.h FlowInputNameView.h FlowInputResultView.h FlowBusinessFailViewController.h TaeClient.h)
 dialer_layer(135 app_localservices app/localservices
-  "the local-services index: section and item records, the validity filter, the index model with its merge and sort, the index-file download and the click-hidden record, the home-page data manager and the data updater"
-  IndexData.h IndexSections.h IndexItems.h IndexFilter.h IndexJsonUtils.h UIDataManager.h UpdateService.h)
+  "the local-services index: section and item records, the validity filter, the index model with its merge and sort, the index-file download and the click-hidden record, the home-page data manager and the data updater; the home page's rows and cells, the category pages and the city selector"
+  IndexData.h IndexSections.h IndexItems.h IndexFilter.h IndexJsonUtils.h UIDataManager.h UpdateService.h
+  CategoryExtendViewController.h CitySelectView.h)
 # The service accounts sit above the local-services views they derive from and below the
 # dial page and the local-services tab, which place the entry button.
 dialer_layer(138 app_serviceaccounts app/serviceaccounts
@@ -270,8 +271,13 @@ dialer_layer(174 app_contactpage_ui app/contactpage/ui
 # The contact lists' rows and filter tree sit above the contact pages, whose opener and
 # long-press mode they use.
 dialer_layer(175 app_contactlist app/contactlist
-  "the contacts tab's pieces: the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile, special-entry row and favourite pop-up, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) and their data sources"
-  ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h)
+  "the contacts tab's pieces: the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile, special-entry row and favourite pop-up, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) and their data sources; the product-user contacts page; the favourites grid with its two host pages"
+  ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h ContactZuviViewController.h FavoriteView.h FavorViewController.h)
+# The gesture pages sit above the contact lists, whose picker rows and search results they
+# use; the gesture engine below reaches them through makers filled at launch.
+dialer_layer(176 app_gesture_pages app/gesture/pages
+  "the gesture pages: the editor with its drawing board and first-use demo, the action picker of a contact's numbers, the person picker with its search, the settings page with its switch and paged grid of tiles in delete mode"
+  GestureEditViewController.h GestureInputView.h GestureActionPickerViewController.h GesturePersonPickerViewController.h GestureSettingsViewController.h GestureSinglePageView.h GesturePages.h)
 dialer_layer(180 app_shell_standins app/shell/standins
   "least forms of pages later subsystems build (one class a file)")
 dialer_layer(180 app_shell_settings app/shell/settings

@@ -91,6 +91,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addAccountShots(out);
     addPersonalCentreShots(out);
     addGestureShots(out);
+    addGesturePagesShots(out);
     addCallingShots(out);
     addCallingControlsShots(out);
     addFeedbackShots(out);
@@ -104,13 +105,16 @@ std::vector<GalleryShot> Gallery::shots() {
     addFreeCallPopupShots(out);
     addLocalServicesShots(out);
     addLocalServicesTabShots(out);
+    addCategoryPageShots(out);
     addFreeCallSettingsShots(out);
     addCallScreenShots(out);
     addHangupShots(out);
+    addScannerShots(out);
     addServiceAccountShots(out);
     addBonusShots(out);
     addServiceAccountPageShots(out);
     addWalletShots(out);
+    addProductUsersShots(out);
     addDialAssistantShots(out);
     return out;
 }

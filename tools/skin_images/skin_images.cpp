@@ -425,6 +425,8 @@ std::vector<Picture> glyphPictures() {
         // The local-services announcement row.
         {"announcement", {26, 26}, glyph(0xF0A1, 0xFF9800)},            // bullhorn
         {"announcement_highlight", {26, 26}, glyph(0xF0A1, 0x2DA1F7)},  // bullhorn
+        // The local-services search row's city.
+        {"location_highlight", {20, 20}, glyph(0xF041, 0x2DA1F7)},  // map-marker
         // The login page.
         {"common_navgation_back_icon", {12, 20}, backArrow},
         {"common_navgation_back_bg", {50, 45}, fill(kWhite, 0)},
@@ -442,6 +444,20 @@ std::vector<Picture> glyphPictures() {
         {"flow_business_fail", {200, 160}, glyph(0xF10B, kGrey400, 0.8)},  // mobile
         {"smartEyeSetting_delete_hg", {22, 22}, glyph(0xF056, 0xC62828)},  // minus-circle
         {"gesture_tips_new", {34, 16}, newBadge},
+        // The gesture pages: the add tile, the thumbnail badge, the demo's hand, the board,
+        // the choose-contact ring, the action picker's marks.
+        {"add_normal", {70, 70}, both(card(0xFFFFFF, kBlue, 1, 8), glyph(0xF067, kBlue, 0.4))},  // plus
+        {"add_disable", {70, 70}, both(card(0xF5F5F5, kGrey400, 1, 8), glyph(0xF067, kGrey400, 0.4))},
+        {"shoushi-bg", {24, 24}, fill(kWhite, 0.9, 12)},
+        {"gesture-hand", {43, 43}, glyph(0xF25A, kGrey600)},  // hand-pointer-o
+        {"gesture_draw_panel", {320, 220}, card(0xFAFAFA, kGrey400, 1, 0)},
+        {"btn-gesture-chooseContact", {100, 100}, fill(kWhite, 0)},
+        {"btn-gesture-chooseContact-h", {100, 100}, fill(0x000000, 0.12, 50)},
+        {"btn-gesture-chooseContact_none", {15, 20}, glyph(0xF071, kRed, 0.8)},  // warning
+        {"gesture_add_icon_normal", {40, 40}, glyph(0xF055, kBlue, 0.7)},        // plus-circle
+        {"gesture_add_icon_disable", {40, 40}, glyph(0xF055, kGrey400, 0.7)},
+        {"gesture_detail_normal", {40, 50}, glyph(0xF105, kGrey400, 0.4)},  // angle-right
+        {"gesture_detail_disable", {40, 50}, glyph(0xF105, 0xE0E0E0, 0.4)},
         {"dialerView_newPoint", {8, 8}, dot(kRed)},
         {"No_log_hint_tips_1", {32, 32}, keyHint},
         {"No_log_hint_tips_2", {12, 12}, glyph(0xF067, kGrey600, 0.9)},  // plus
@@ -519,6 +535,11 @@ std::vector<Picture> glyphPictures() {
         {"voip_invitation_button_normal", {72, 60}, glyph(0xF0A9, kGreen, 0.5)},     // arrow-circle-right
         {"voip_invitation_button_disable", {72, 60}, glyph(0xF0A9, kGrey300, 0.5)},  // arrow-circle-right
         {"edit_voip_button_view_hl", {160, 65}, fill(0x000000, 0.12)},
+        // The favourites grid: the tall screens' tile picture without a photo, the pop-up's frame.
+        {"fav_unknow_person_photo_iphone5", {145, 136}, both(fill(0x90A4AE), favouritePlaceholder)},
+        {"fav_pop_person_bg", {299, 408}, card(kWhite, kGrey300, 0.25, 8)},
+        // A page header's menu button.
+        {"common_header_more", {20, 20}, glyph(0xF142, kWhite)},            // ellipsis-v
         {"common_select_small_normal", {22, 22}, glyph(0xF096, kGrey400)},  // square-o
         {"common_select_small_press", {22, 22}, glyph(0xF14A, kBlue)},      // check-square
         {"alipay_slogan", {270, 40}, alipaySlogan},
@@ -709,12 +730,37 @@ std::vector<Picture> hangupPictures() {
     };
 }
 
+// The code scanner's framing picture: green corner marks around the camera square.
+void scannerFrame(GraphicsContext& ctx, Size s) {
+    ctx.setFillColor(Color::fromRGB(0x22C55E));
+    const double inset = 8, length = 24, width = 4;
+    const double left = inset, top = inset, right = s.width - inset, bottom = s.height - inset;
+    for (double x : {left, right - length}) {
+        ctx.fillRect({x, top, length, width});
+        ctx.fillRect({x, bottom - width, length, width});
+    }
+    for (double y : {top, bottom - length}) {
+        ctx.fillRect({left, y, width, length});
+        ctx.fillRect({right - width, y, width, length});
+    }
+}
+
+// The code scanner's sweeping line.
+void scannerLine(GraphicsContext& ctx, Size s) {
+    ctx.setFillColor(Color::fromRGB(0x22C55E, 0.9));
+    ctx.fillRect({0, 0, s.width, s.height});
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: skin_images <images folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: skin_images <skin images folder> [<package images folder>]\n");
         return 2;
     }
     std::string folder = argv[1];
+    // The package's own pictures (looked up by name, not through the skin).
+    if (argc == 3 && !(writeImage(argv[2], "pick_bg", {300, 300}, scannerFrame) &&
+                       writeImage(argv[2], "line", {220, 2}, scannerLine)))
+        return 1;
     FontMap::shared().registerFontFile(kAwesome, "FontAwesome", {"FontAwesome", 400, false});
     for (const auto& p : glyphPictures())
         if (!writeImage(folder, p.stem, p.size, p.paint)) return 1;
