@@ -75,6 +75,7 @@ void addContactScreensShots(std::vector<GalleryShot>& shots);
 void addAccountShots(std::vector<GalleryShot>& shots);
 void addPersonalCentreShots(std::vector<GalleryShot>& shots);
 void addGestureShots(std::vector<GalleryShot>& shots);
+void addGesturePagesShots(std::vector<GalleryShot>& shots);
 void addCallingShots(std::vector<GalleryShot>& shots);
 void addCallingControlsShots(std::vector<GalleryShot>& shots);
 void addFeedbackShots(std::vector<GalleryShot>& shots);
