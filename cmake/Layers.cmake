@@ -270,8 +270,8 @@ dialer_layer(174 app_contactpage_ui app/contactpage/ui
 # The contact lists' rows and filter tree sit above the contact pages, whose opener and
 # long-press mode they use.
 dialer_layer(175 app_contactlist app/contactlist
-  "the contacts tab's pieces: the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile, special-entry row and favourite pop-up, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) and their data sources"
-  ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h)
+  "the contacts tab: its page with the filter drawer, the operation sheet and the no-permission cover; the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile, special-entry row and favourite pop-up, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) with their data sources, its view and rows; group management"
+  ContactViewController.h PushRightView.h ExpandableListView.h ExpandableCell.h GroupManagerViewController.h ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h)
 dialer_layer(180 app_shell_standins app/shell/standins
   "least forms of pages later subsystems build (one class a file)")
 dialer_layer(180 app_shell_settings app/shell/settings
