@@ -1,7 +1,7 @@
 #pragma once
-// The launch's record of the steps it hands to subsystems that are not built yet (see
-// LaunchNeighbours): each stand-in writes one line, in order, from any thread. Tests and
-// the device side read it back.
+// The launch's record of the steps it hands to other subsystems (see LaunchNeighbours):
+// each step writes one line, in order, from any thread. Tests and the device side read it
+// back.
 #include <string>
 #include <vector>
 

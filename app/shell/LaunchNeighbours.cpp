@@ -30,13 +30,13 @@ LaunchNeighbours gNeighbours GUARDED_BY(gNeighboursMutex);
 bool gSet GUARDED_BY(gNeighboursMutex) = false;
 
 template <class F>
-void fill(F& hook, const F& standIn) {
-    if (!hook) hook = standIn;
+void fill(F& hook, const F& standard) {
+    if (!hook) hook = standard;
 }
 
 }  // namespace
 
-LaunchNeighbours LaunchNeighbours::standIns() {
+LaunchNeighbours LaunchNeighbours::standard() {
     LaunchNeighbours n;
     n.makeRootPage = [] {
         LaunchLog::record("RootScrollViewController");
@@ -133,8 +133,8 @@ LaunchNeighbours LaunchNeighbours::current() {
         platform::MutexLock lock(gNeighboursMutex);
         if (gSet) n = gNeighbours;
     }
-    // Hooks nobody set keep their stand-ins.
-    const LaunchNeighbours s = standIns();
+    // Hooks nobody set keep their standard form.
+    const LaunchNeighbours s = standard();
     fill(n.makeRootPage, s.makeRootPage);
     fill(n.makeFeatureGuidePage, s.makeFeatureGuidePage);
     fill(n.startPushApp, s.startPushApp);

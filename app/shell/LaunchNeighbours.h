@@ -1,9 +1,8 @@
 #pragma once
-// What the launch and the life cycle call of subsystems that are not built yet: one hook
-// each.
-// Stand-in until app/shell: each hook below that no subsystem has filled writes its name to
-// the LaunchLog (and, for pages, makes a plain page), so that the start-up order can be
-// read back. Set before the launch; read from any thread.
+// What the launch and the life cycle call of other subsystems: one hook each, so that
+// tests can put recorders in their place. Each standard hook calls its subsystem and writes
+// its step to the LaunchLog, so that the start-up order can be read back. Set before the
+// launch; read from any thread.
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,9 +45,9 @@ struct LaunchNeighbours {
     std::function<void(platform::Application&)> notifyForegroundNotification;
     std::function<void(platform::Application&)> notifyBackgroundNotification;
 
-    // The hooks in force (stand-ins where nothing was set).
+    // The hooks in force (the standard ones where nothing was set).
     static LaunchNeighbours current();
     static void set(LaunchNeighbours neighbours);
-    // Stand-ins for every hook.
-    static LaunchNeighbours standIns();
+    // The standard hook for every step.
+    static LaunchNeighbours standard();
 };

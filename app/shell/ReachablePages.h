@@ -22,7 +22,6 @@ public:
     // Pushes a new page of that name on the root navigation controller; false for an
     // unknown name or when there is no navigation controller yet.
     static bool open(const std::string& name);
-    // Gives the notifications' pages and views their least forms (pages with the skin's
-    // background and a back button, views that can be closed).
+    // Fills the makers of the pages and views the notifications and the personal centre open.
     static void install();
 };

@@ -40,20 +40,7 @@ double percentile(std::vector<double> v, double q) {
 int g_engineCalls = 0;
 
 CallViewController::Engine quietEngine() {
-    CallViewController::Engine e;
-    e.call = [](const std::string&, std::shared_ptr<CallStateChangeDelegate>) -> uint64_t {
-        return static_cast<uint64_t>(++g_engineCalls);
-    };
-    e.incomingRequest = [] { return uint64_t(0); };
-    e.hangup = [](uint64_t) {};
-    e.accept = [] {};
-    e.mute = [](bool) {};
-    e.speaker = [](bool) {};
-    e.sendDTMF = [](const std::string&) {};
-    e.checkCallState = [] {};
-    e.backCall = [](const std::string&, std::weak_ptr<VoipBackCallDelegate>) {};
-    e.backCallHangup = [] {};
-    return e;
+    return CallViewController::Engine::silent([] { return static_cast<uint64_t>(++g_engineCalls); }, 0);
 }
 
 struct Device {

@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "CallerIdFixture.h"
-#include "app/callerid/CalleridUpdate.h"
 #include "app/callerid/LocalCallerUtil.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "platform/dispatch/Pump.h"
+#include "platform/dispatch/Queue.h"
 #include "platform/foundation/Json.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/testserver/HttpTestServer.h"
@@ -140,7 +140,10 @@ TEST_F(CalleridUpdateTest, ChecksOnlyOnWifiAndWhenDue) {
 
     platform::ReachabilitySource::inject(platform::NetworkState::wifi());
     const double first = platform::Clock::now();
-    CalleridUpdate::run();
+    // As the scheduled task runs it: on a worker queue.
+    platform::Queue::global(platform::Queue::Priority::Default)->async([] {
+        QueryCallerid::shareInstance()->checkUpdate();
+    });
     ASSERT_TRUE(
         platform::pumpUntil([&] { return UserDefaultsManager::dateForKey(QueryCallerid::kCheckKey).has_value(); }));
     ASSERT_TRUE(platform::pumpUntilIdle());

@@ -109,6 +109,23 @@ CallViewController::Engine CallViewController::Engine::standard() {
     return e;
 }
 
+CallViewController::Engine CallViewController::Engine::silent(std::function<uint64_t()> nextCall, uint64_t incoming) {
+    Engine e;
+    e.call = [nextCall = std::move(nextCall)](const std::string&, std::shared_ptr<CallStateChangeDelegate>) {
+        return nextCall();
+    };
+    e.incomingRequest = [incoming] { return incoming; };
+    e.hangup = [](uint64_t) {};
+    e.accept = [] {};
+    e.mute = [](bool) {};
+    e.speaker = [](bool) {};
+    e.sendDTMF = [](const std::string&) {};
+    e.checkCallState = [] {};
+    e.backCall = [](const std::string&, std::weak_ptr<VoipBackCallDelegate>) {};
+    e.backCallHangup = [] {};
+    return e;
+}
+
 void CallViewController::setEngineForTesting(std::optional<Engine> e) { engineOverride() = std::move(e); }
 
 std::shared_ptr<CallViewController> CallViewController::instanceWithNumberAndCallMode(const std::string& number,

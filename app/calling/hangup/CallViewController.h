@@ -58,6 +58,9 @@ public:
         std::function<void(const std::string& number, std::weak_ptr<VoipBackCallDelegate> delegate)> backCall;
         std::function<void()> backCallHangup;
         static Engine standard();
+        // One that places nothing: outgoing calls take their ids from nextCall, the ringing
+        // call is incoming; for pictures and measurements of the screen alone.
+        static Engine silent(std::function<uint64_t()> nextCall, uint64_t incoming);
     };
     static void setEngineForTesting(std::optional<Engine> engine);
 

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in until app/jobs/schedule: the new-skin discovery task; it does nothing and counts
-// as run. Nothing registers it.
+// The new-skin discovery task: a placeholder kind kept so that stored task lists that hold
+// it still read back; it does nothing and counts as run. Nothing registers it.
 #include <memory>
 #include <string>
 

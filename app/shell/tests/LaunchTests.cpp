@@ -102,7 +102,7 @@ TEST_F(LaunchTest, StartUpLoadRunsItsStepsInOrderAndTheWindowRenders) {
     EXPECT_TRUE(d->autoApp());
     EXPECT_EQ(0.7, ApplicationLifecycle::mainThreadPriority());
 
-    // The stand-ins of the neighbours ran once each, in the launch's order.
+    // The standard hooks of the neighbours ran once each, in the launch's order.
     auto lines = LaunchLog::lines();
     auto pos = [&](const std::string& s) { return std::find(lines.begin(), lines.end(), s) - lines.begin(); };
     EXPECT_LT(pos("RootScrollViewController"), pos("FeatureGuideTipsController"));

@@ -19,18 +19,7 @@ namespace gallery {
 namespace {
 
 CallViewController::Engine silentEngine() {
-    CallViewController::Engine e;
-    e.call = [](const std::string&, std::shared_ptr<CallStateChangeDelegate>) -> uint64_t { return 1; };
-    e.incomingRequest = [] { return uint64_t(1); };
-    e.hangup = [](uint64_t) {};
-    e.accept = [] {};
-    e.mute = [](bool) {};
-    e.speaker = [](bool) {};
-    e.sendDTMF = [](const std::string&) {};
-    e.checkCallState = [] {};
-    e.backCall = [](const std::string&, std::weak_ptr<VoipBackCallDelegate>) {};
-    e.backCallHangup = [] {};
-    return e;
+    return CallViewController::Engine::silent([] { return uint64_t(1); }, 1);
 }
 
 using Script = std::function<void(CallViewController&, phonesim::Simulator&)>;
