@@ -272,8 +272,6 @@ dialer_layer(174 app_contactpage_ui app/contactpage/ui
 dialer_layer(175 app_contactlist app/contactlist
   "the contacts tab: its page with the filter drawer, the operation sheet and the no-permission cover; the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile, special-entry row and favourite pop-up, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) with their data sources, its view and rows; group management"
   ContactViewController.h PushRightView.h ExpandableListView.h ExpandableCell.h GroupManagerViewController.h ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h)
-dialer_layer(180 app_shell_standins app/shell/standins
-  "least forms of pages later subsystems build (one class a file)")
 dialer_layer(180 app_shell_settings app/shell/settings
   "settings pages built from data (models, builder, table page, rows and cells)"
   SettingsCreator.h DefaultSettingViewController.h SettingCellView.h SettingsPageMakers.h)

@@ -30,7 +30,9 @@ void setStatusBarFromSkinValue(const char* style) {
                                                                       : platform::StatusBarStyle::LightContent);
 }
 
+// The key window (a launch hint's window may come first), else the first.
 std::shared_ptr<platform::Window> firstWindowOfApp() {
+    if (auto key = platform::Application::sharedApplication().keyWindow()) return key;
     const auto windows = platform::Application::sharedApplication().windows();
     return windows.empty() ? nullptr : windows.front();
 }

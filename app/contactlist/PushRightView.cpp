@@ -11,7 +11,10 @@
 
 namespace {
 
-std::shared_ptr<platform::Window> drawerWindow() {
+// The window of the root page (a launch hint's window may come first), else the first.
+std::shared_ptr<platform::Window> drawerWindow(const std::shared_ptr<platform::View>& movable) {
+    if (auto w = movable ? movable->window() : nullptr) return w;
+    if (auto key = platform::Application::sharedApplication().keyWindow()) return key;
     const auto windows = platform::Application::sharedApplication().windows();
     return windows.empty() ? nullptr : windows.front();
 }
@@ -28,9 +31,11 @@ platform::StatusBarStyle styleFromSkin(const char* name) {
 std::shared_ptr<PushRightView> PushRightView::initWithButtonMovableViewBelowViewRemainingWidth(
     const std::shared_ptr<platform::Button>& button, const std::shared_ptr<platform::View>& movableView,
     const std::shared_ptr<platform::View>& belowView, double remainingWidth) {
+    // The button (made below the status bar) keeps its place on screen; inside this view it
+    // sits at the top, so that it lies within the view's bounds and takes its touches.
     const auto b = button->frame();
-    auto view = std::make_shared<PushRightView>(
-        platform::Rect{0, b.origin.y - headerBarTopOffset(), b.size.width, b.size.height});
+    auto view = std::make_shared<PushRightView>(platform::Rect{0, b.origin.y, b.size.width, b.size.height});
+    button->setFrame({b.origin.x, 0, b.size.width, b.size.height});
     view->actionControl_ = button;
     view->movableView_ = movableView;
     view->belowView_ = belowView;
@@ -41,7 +46,7 @@ std::shared_ptr<PushRightView> PushRightView::initWithButtonMovableViewBelowView
     auto f = belowView->frame();
     belowView->setFrame({-view->moveStep_, f.origin.y, f.size.width, f.size.height});
     belowView->setHidden(true);
-    if (auto window = drawerWindow()) window->addSubview(belowView);
+    if (auto window = drawerWindow(movableView)) window->addSubview(belowView);
 
     view->coverView_ = std::make_shared<platform::Control>(
         platform::Rect{screenWidth() - remainingWidth, 0, remainingWidth, screenHeight()});
@@ -103,7 +108,7 @@ void PushRightView::moveToRight() {
         [weak](bool) {
             auto drawer = weak.lock();
             if (!drawer || drawer->belowView_->isHidden()) return;
-            if (auto window = drawerWindow()) window->addSubview(drawer->coverView_);
+            if (auto window = drawerWindow(drawer->movableView())) window->addSubview(drawer->coverView_);
         });
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/account/centre/PersonalCenterController.h"
+#include "app/net/ServerRecords.h"
 #include "app/contactlist/AllViewController.h"
 #include "app/contactlist/ContactNoPermissionView.h"
 #include "app/contactlist/ContactViewController.h"
@@ -229,12 +231,22 @@ TEST_F(ContactTabTest, AMissingPictureTakesNoWidthAndTheButtonKeepsItsPlace) {
 }
 
 TEST_F(ContactTabTest, TheEntranceRecordsOnePathAndPushesOnePage) {
+    // The personal centre asks no server here.
+    PersonalCenterController::Server server;
+    server.queryVOIPAccountInfo = [] { return 0; };
+    server.getFlowAccount = [] { return false; };
+    server.getPersonProfile = [] { return std::shared_ptr<PersonInfo>(); };
+    server.isTrafficNew = [] { return false; };
+    PersonalCenterController::setServer(server);
     open();
     const size_t before = nav_->viewControllers().size();
     page_->onEntranceClick();
     advance(1);
     EXPECT_EQ(before + 1, nav_->viewControllers().size());
     EXPECT_EQ("PersonalCenterController", nav_->topViewController()->className());
+    nav_->popViewController(false);
+    advance(1);
+    PersonalCenterController::setServer({});
 }
 
 TEST_F(ContactTabTest, AnEdgePanOpensTheDrawerOnlyWhileShortAndLevel) {
