@@ -29,8 +29,8 @@ dialer_layer(3 platform_foundation platform/foundation
   "values, text helpers, dates, property lists, keyed archives, JSON, regular expressions, files, user defaults, notifications, localisation, device info"
   Value.h Text.h UserDefaults.h NotificationCenter.h Files.h)
 dialer_layer(3 platform_media platform/media
-  "system sounds, the voice device, the audio session (category, loudspeaker, route, proximity), the player of sound files, the camera's authorisation, the microphone permission"
-  SystemSounds.h SoundDevice.h AudioSession.h AudioPlayer.h CameraAuthorization.h)
+  "system sounds, the voice device, the audio session (category, loudspeaker, route, proximity), the player of sound files, the camera's authorisation, the microphone permission, the camera (back camera, capture session, a metadata output reading codes with zxing-cpp; frames injected on the device side)"
+  SystemSounds.h SoundDevice.h AudioSession.h AudioPlayer.h CameraAuthorization.h Camera.h)
 dialer_layer(3 platform_net platform/net
   "HTTP (libcurl), resumable asynchronous transfers, gzip, reachability of the network, TCP and UDP sockets"
   HttpClient.h HttpTransfer.h HttpQueue.h ReachabilitySource.h TcpSocket.h UdpSocket.h)
@@ -68,8 +68,8 @@ dialer_layer(5 platform_addressbookui platform/addressbookui
   "the address book's own screens: the new-person editor (also the edit screen) and the people picker, finished from the device side"
   NewPersonViewController.h PeoplePickerNavigationController.h)
 dialer_layer(5 platform_media_picker platform/media/picker
-  "the image picker (photo library or camera), finished from the device side"
-  ImagePickerController.h)
+  "the image picker (photo library or camera), finished from the device side; the camera picture of a capture session"
+  ImagePickerController.h CaptureVideoPreviewView.h)
 dialer_layer(5 platform_web_webkit platform/web/webkit
   "the WebKitGTK web view of the running application"
   WebKitGtkView.h)
@@ -187,8 +187,8 @@ dialer_layer(120 app_account_alerts app/account/alerts
   "daily-reward alert"
   CheckboxAlertView.h)
 dialer_layer(130 app_web app/web
-  "web pages, link model, script bridge and page commands; the seams the local-services library fills at launch"
-  CommonWebViewController.h YellowPageWebViewController.h QXUrl.h FennickWebHandler.h WebPageHooks.h YellowPageSeams.h)
+  "web pages, link model, script bridge and page commands, the code scanner; the seams the local-services library and the launch fill"
+  CommonWebViewController.h YellowPageWebViewController.h QXUrl.h FennickWebHandler.h ScanRootViewController.h WebPageHooks.h YellowPageSeams.h)
 # The task-bonus claim and the share-bonus check sit above the page storage and the share
 # sheet and below the call path and the launch, which use them.
 dialer_layer(131 app_account_bonus app/account/bonus
@@ -270,8 +270,8 @@ dialer_layer(174 app_contactpage_ui app/contactpage/ui
 # The contact lists' rows and filter tree sit above the contact pages, whose opener and
 # long-press mode they use.
 dialer_layer(175 app_contactlist app/contactlist
-  "the contacts tab: its page with the filter drawer, the operation sheet and the no-permission cover; the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile, special-entry row and favourite pop-up, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) with their data sources, its view and rows; group management"
-  ContactViewController.h PushRightView.h ExpandableListView.h ExpandableCell.h GroupManagerViewController.h ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h)
+  "the contacts tab: its page with the filter drawer, the operation sheet and the no-permission cover; the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile, special-entry row and favourite pop-up, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) with their data sources, its view and rows; group management; the product-user contacts page; the favourites grid with its two host pages"
+  ContactViewController.h PushRightView.h ExpandableListView.h ExpandableCell.h GroupManagerViewController.h ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h ContactZuviViewController.h FavoriteView.h FavorViewController.h)
 dialer_layer(180 app_shell_settings app/shell/settings
   "settings pages built from data (models, builder, table page, rows and cells)"
   SettingsCreator.h DefaultSettingViewController.h SettingCellView.h SettingsPageMakers.h)

@@ -1,8 +1,8 @@
 #include "app/contacts/FavoriteModel.h"
 
-#include "app/contacts/FavoPersonView.h"
 #include "app/contacts/FavoriteDataModel.h"
 #include "app/contacts/Favorites.h"
+#include "platform/ui/View.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ std::shared_ptr<FavoriteModel> FavoriteModel::Instance() {
     return instance;
 }
 
-FavoriteModel::FavoriteModel() : changePageFav_(std::make_shared<FavoPersonView>()) {}
+FavoriteModel::FavoriteModel() : changePageFav_(std::make_shared<platform::View>()) {}
 
 std::shared_ptr<FavoriteModel::List> FavoriteModel::getFavriteList() {
     auto list = std::make_shared<List>(Favorites::getFavoriteList().value_or(List{}));
@@ -66,11 +66,11 @@ void FavoriteModel::setPage_number(int32_t pages) {
     platform::MutexLock lock(mutex_);
     pageNumber_ = pages;
 }
-std::shared_ptr<FavoPersonView> FavoriteModel::change_page_fav() const {
+std::shared_ptr<platform::View> FavoriteModel::change_page_fav() const {
     platform::MutexLock lock(mutex_);
     return changePageFav_;
 }
-void FavoriteModel::setChange_page_fav(std::shared_ptr<FavoPersonView> tile) {
+void FavoriteModel::setChange_page_fav(std::shared_ptr<platform::View> tile) {
     platform::MutexLock lock(mutex_);
     changePageFav_ = std::move(tile);
 }

@@ -13,7 +13,9 @@
 #include "platform/base/Mutex.h"
 
 class FavoriteDataModel;
-class FavoPersonView;
+namespace platform {
+class View;
+}
 
 class FavoriteModel {
 public:
@@ -39,8 +41,10 @@ public:
     void setCurrent_fav_list(std::shared_ptr<List> list);
     int32_t page_number() const;
     void setPage_number(int32_t pages);
-    std::shared_ptr<FavoPersonView> change_page_fav() const;
-    void setChange_page_fav(std::shared_ptr<FavoPersonView> tile);
+    // The tile of the favourites grid being handed to another page (a plain view at first;
+    // the grid lives above this layer).
+    std::shared_ptr<platform::View> change_page_fav() const;
+    void setChange_page_fav(std::shared_ptr<platform::View> tile);
 
     FavoriteModel();
 
@@ -50,5 +54,5 @@ private:
     bool isTouchEnable_ GUARDED_BY(mutex_) = false;
     std::shared_ptr<List> currentFavList_ GUARDED_BY(mutex_);
     int32_t pageNumber_ GUARDED_BY(mutex_) = 0;
-    std::shared_ptr<FavoPersonView> changePageFav_ GUARDED_BY(mutex_);
+    std::shared_ptr<platform::View> changePageFav_ GUARDED_BY(mutex_);
 };

@@ -5,6 +5,7 @@
 // circle, the page or the reload prompt; it takes the document's title when it has none,
 // reports presentation pages, and runs its caller's start, finish and failure callbacks.
 // Callers set the properties before the page is shown. Main thread only.
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,8 +78,10 @@ public:
     void setIfLight(bool light) { ifLight_ = light; }
     const platform::Rect& viewFrame() const { return viewFrame_; }
     void setViewFrame(const platform::Rect& frame) { viewFrame_ = frame; }
-    const std::shared_ptr<void>& relatedObject() const { return relatedObject_; }
-    void setRelatedObject(std::shared_ptr<void> object) { relatedObject_ = std::move(object); }
+    // What the opener hands the page (the after-call page's complaint record: a
+    // std::shared_ptr<VoipFeedbackInfo>); commands look for the type they expect.
+    const std::any& relatedObject() const { return relatedObject_; }
+    void setRelatedObject(std::any object) { relatedObject_ = std::move(object); }
 
 private:
     std::shared_ptr<CommonHeaderBar> headerBar_;
@@ -94,6 +97,6 @@ private:
     std::string url_string_;
     std::optional<std::string> header_title_;
     std::string file_name_;
-    std::shared_ptr<void> relatedObject_;
+    std::any relatedObject_;
     platform::Rect viewFrame_;
 };

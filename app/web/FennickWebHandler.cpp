@@ -7,6 +7,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/FunctionUtilityNet.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/ViewController.h"
 #include "platform/web/WebView.h"
@@ -85,25 +86,17 @@ const std::vector<std::string>& FennickWebHandler::yellowPageCommandNames() {
     return names;
 }
 
-// Stand-in until app/web: the page commands not built yet answer JSON null and say which
-// was asked for.
-void FennickWebHandler::registerPending(const std::string& name) {
-    bridge_->registerHandler(name, [name](const Value&, const Tamarack::ResponseCallback& respond) {
-        std::fprintf(stderr, "[web] page command not available yet: %s\n", name.c_str());
-        respond(Value());
-    });
-}
-
 void FennickWebHandler::registerHandler() {
     auto owner = contro_.lock();
+    navigation_ = ZuviDialerAppDelegate::naviController();
     sourceName_ = (owner ? owner->className() : std::string("(null)")) + "_web_view";
-    for (const auto& name : generalCommandNames()) registerPending(name);
+    for (const auto& name : generalCommandNames()) registerGeneralCommand(name);
     registerYellowPageHandler();
 }
 
 void FennickWebHandler::registerYellowPageHandler() {
     for (const auto& name : yellowPageCommandNames())
-        if (!registerDeviceCommand(name)) registerPending(name);
+        if (!registerDeviceCommand(name)) registerAccountCommand(name);
 }
 
 Value FennickWebHandler::pageData() {

@@ -3,6 +3,7 @@
 // the web view (the owning page stays the view's delegate through it), registers the
 // page commands by name, answers messages that name none, and sends the page its
 // start-up data.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,9 +13,11 @@
 #include "app/web/YellowDetailModel.h"
 
 namespace platform {
+class NavigationController;
 class ViewController;
 class WebView;
 }  // namespace platform
+struct VoipFeedbackInfo;
 
 class FennickWebHandler {
 public:
@@ -46,16 +49,45 @@ public:
     // Page-storage keys that only native code writes: pages can neither set nor remove them.
     static bool isNativeOwnedStorageKey(const std::string& key);
 
+    // The WeChat shares of the share commands: a web page to a chat or to the timeline,
+    // recorded with the handler's source name.
+    void shareByWeixin(const std::string& title, const std::string& msg, const std::string& url);
+    void shareByWeixinTimeLine(const std::string& title, const std::string& msg, const std::string& url);
+
+    // Stored values of pages live under this prefix; pages may read (never write) the
+    // native keys of readOnlyNativeKeys().
+    static constexpr const char* kPageKeyPrefix = "web_page_key_";
+    static const std::vector<std::string>& readOnlyNativeKeys();
+
+    // How a complaint is posted (on the service-request queue): the feature executor's
+    // unless replaced (tests). Answers the service's result code.
+    using FeedbackPoster = std::function<int(const VoipFeedbackInfo&)>;
+    static void setFeedbackPosterForTesting(FeedbackPoster poster);
+
 private:
-    void registerPending(const std::string& name);
     // The device, location, stored-value and log commands; false for any other name.
     bool registerDeviceCommand(const std::string& name);
+    // The account, stored-value, dialog, navigation, sharing and task commands.
+    bool registerGeneralCommand(const std::string& name);
+    // The account, payment, sharing, navigation and scanner commands of local-services pages.
+    bool registerAccountCommand(const std::string& name);
     void runInPage(const std::string& script);
+    // Runs "name( argument )" in the page, with the closing text given; nothing when the
+    // name is not a function name.
+    void callPageFunction(const std::optional<std::string>& name, const std::string& argument,
+                          const char* closing = " );");
+    // Whether the page shown now may have the session token.
+    bool pageMayHaveToken() const;
     void startLocating();
 
     std::string sourceName_;
     std::unique_ptr<Tamarack> bridge_;
     std::weak_ptr<platform::ViewController> contro_;
+    std::weak_ptr<platform::NavigationController> navigation_;
+    // Results that come later check that the handler still exists.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Each request keeps its own page function.
+    std::optional<std::string> loginCallback_, alipayCallback_, weixinpayCallback_;
     std::weak_ptr<platform::WebView> web_view_;
     std::unique_ptr<YellowDetailModel> yellowDetailModel_;
     std::optional<std::string> callmethodString_, locateCallmethodString_, gpsCallmethodString_;

@@ -7,6 +7,8 @@ namespace {
 struct Hooks {
     WebPageHooks::CallPlacer callPlacer;
     std::function<void()> alertChecker;
+    WebPageHooks::PageMaker pageMaker;
+    WebPageHooks::AccountCommands accountCommands;
 };
 
 Hooks& hooks() {
@@ -27,6 +29,16 @@ void WebPageHooks::setAlertChecker(std::function<void()> checker) { hooks().aler
 void WebPageHooks::checkShowAlert() {
     if (hooks().alertChecker) hooks().alertChecker();
 }
+
+void WebPageHooks::setPageMaker(PageMaker maker) { hooks().pageMaker = std::move(maker); }
+
+std::shared_ptr<platform::ViewController> WebPageHooks::makePage(const std::string& name) {
+    return hooks().pageMaker ? hooks().pageMaker(name) : nullptr;
+}
+
+void WebPageHooks::setAccountCommands(AccountCommands commands) { hooks().accountCommands = std::move(commands); }
+
+const WebPageHooks::AccountCommands& WebPageHooks::accountCommands() { return hooks().accountCommands; }
 
 bool WebPageHooks::isRootPage(const std::shared_ptr<platform::ViewController>& page) {
     return page && page->className() == kRootPageClassName;

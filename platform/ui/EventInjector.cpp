@@ -1,5 +1,6 @@
 #include "platform/ui/EventInjector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -95,6 +96,35 @@ void EventInjector::finish(int id, bool cancelled) {
 }
 
 void EventInjector::touchUp(int id) { finish(id, false); }
+
+void EventInjector::touchesUp(const std::vector<int>& ids) {
+    // Group the fingers by window; each window gets one event with all of its fingers.
+    std::vector<std::pair<std::shared_ptr<Window>, TouchList>> events;
+    double now = Clock::monotonic();
+    for (int id : ids) {
+        auto it = g_fingers.find(id);
+        if (it == g_fingers.end()) continue;
+        auto touch = it->second.touch;
+        auto window = it->second.window.lock();
+        g_fingers.erase(it);
+        touch->previous_ = touch->location_;
+        touch->timestamp_ = now;
+        touch->phase_ = TouchPhase::Ended;
+        g_lastUp = window ? window->convertPointToScreen(touch->location_) : touch->location_;
+        g_lastUpTime = now;
+        g_lastTapCount = touch->tapCount_;
+        if (!window) continue;
+        auto slot = std::find_if(events.begin(), events.end(), [&](auto& e) { return e.first == window; });
+        if (slot == events.end()) slot = events.insert(events.end(), {window, {}});
+        slot->second.push_back(touch);
+    }
+    for (auto& [window, touches] : events) {
+        Event e;
+        e.timestamp_ = now;
+        e.touches_ = touches;
+        window->sendEvent(e);
+    }
+}
 void EventInjector::touchCancel(int id) { finish(id, true); }
 
 void EventInjector::tap(Point p, int taps) {

@@ -3,6 +3,7 @@
 // usual gestures made of them, the clock moved on, screenshots and the view tree as text.
 // Tests and the phone simulator drive the UI through these calls only. Main thread.
 #include <string>
+#include <vector>
 
 #include "platform/ui/Geometry.h"
 
@@ -14,6 +15,9 @@ public:
     static int touchDown(Point screenPoint);
     static void touchMove(int touchId, Point screenPoint);
     static void touchUp(int touchId);
+    // Lifts several fingers in one touch event (the fingers of one window; others are
+    // lifted one at a time).
+    static void touchesUp(const std::vector<int>& touchIds);
     static void touchCancel(int touchId);
 
     // Gestures built from the calls above; time moves on the clock between the steps.

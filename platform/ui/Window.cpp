@@ -136,16 +136,17 @@ void Window::sendEvent(Event& event) {
             if (!mine.empty()) g->deliverTouches(phase, mine, event);
         }
     }
-    // Then the views, for touches no recogniser took away.
-    std::map<View*, std::pair<std::shared_ptr<View>, std::map<TouchPhase, TouchList>>> byView;
+    // Then the views, for touches no recogniser took away, in the order of their first
+    // touch in the event.
+    std::vector<std::pair<std::shared_ptr<View>, std::map<TouchPhase, TouchList>>> byView;
     for (auto& t : event.touches_) {
         auto v = t->view();
         if (!v || !t->deliveredToView_) continue;
-        auto& entry = byView[v.get()];
-        entry.first = v;
-        entry.second[t->phase_].push_back(t);
+        auto entry = std::find_if(byView.begin(), byView.end(), [&](auto& e) { return e.first == v; });
+        if (entry == byView.end()) entry = byView.insert(byView.end(), {v, {}});
+        entry->second[t->phase_].push_back(t);
     }
-    for (auto& [ptr, entry] : byView) {
+    for (auto& entry : byView) {
         auto& [view, phases] = entry;
         for (auto& [phase, touches] : phases) {
             switch (phase) {

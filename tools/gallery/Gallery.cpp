@@ -111,6 +111,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addBonusShots(out);
     addServiceAccountPageShots(out);
     addWalletShots(out);
+    addProductUsersShots(out);
     return out;
 }
 

@@ -95,5 +95,6 @@ void addCallScreenShots(std::vector<GalleryShot>& shots);
 void addBonusShots(std::vector<GalleryShot>& shots);
 void addServiceAccountPageShots(std::vector<GalleryShot>& shots);
 void addWalletShots(std::vector<GalleryShot>& shots);
+void addProductUsersShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

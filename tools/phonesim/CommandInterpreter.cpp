@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/voip/ZuviMembersManager.h"
 #include "app/calling/commercial/CallCommercialManager.h"
 #include "app/calling/commercial/CommercialFrame.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -59,6 +60,7 @@ const char* kHelp =
     "adserver BRAND TITLE DESC          an advertisement server on the loopback that answers every\n"
     "                                   call's request with that entry\n"
     "login                              the phone's account is registered and logged in (no server asked)\n"
+    "productuser NUMBER                 the service says the number belongs to a product user (a new one)\n"
     "abedit add NAME NUMBER | abedit rename NAME NEWNAME | abedit delete NAME   another application edits the book\n"
     "advance DURATION                   the clock moves on: 2, 1.5s, 300ms, 5m, 1h, 7d\n"
     "screenshot FILE                    the screen as PNG\n"
@@ -349,6 +351,9 @@ CommandResult CommandInterpreter::run(const std::string& line) {
         CallCommercialManager::resetForTesting();
     } else if (cmd == "login") {
         UserDefaultsManager::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
+    } else if (cmd == "productuser") {
+        if (!args(1)) return failure("usage: productuser NUMBER");
+        ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(w[1], true, true);
     } else if (cmd == "page") {
         if (args(0)) {
             for (const auto& name : ReachablePages::names()) result.output += name + "\n";

@@ -519,6 +519,11 @@ std::vector<Picture> glyphPictures() {
         {"voip_invitation_button_normal", {72, 60}, glyph(0xF0A9, kGreen, 0.5)},     // arrow-circle-right
         {"voip_invitation_button_disable", {72, 60}, glyph(0xF0A9, kGrey300, 0.5)},  // arrow-circle-right
         {"edit_voip_button_view_hl", {160, 65}, fill(0x000000, 0.12)},
+        // The favourites grid: the tall screens' tile picture without a photo, the pop-up's frame.
+        {"fav_unknow_person_photo_iphone5", {145, 136}, both(fill(0x90A4AE), favouritePlaceholder)},
+        {"fav_pop_person_bg", {299, 408}, card(kWhite, kGrey300, 0.25, 8)},
+        // A page header's menu button.
+        {"common_header_more", {20, 20}, glyph(0xF142, kWhite)},            // ellipsis-v
         {"common_select_small_normal", {22, 22}, glyph(0xF096, kGrey400)},  // square-o
         {"common_select_small_press", {22, 22}, glyph(0xF14A, kBlue)},      // check-square
         {"alipay_slogan", {270, 40}, alipaySlogan},
@@ -709,12 +714,37 @@ std::vector<Picture> hangupPictures() {
     };
 }
 
+// The code scanner's framing picture: green corner marks around the camera square.
+void scannerFrame(GraphicsContext& ctx, Size s) {
+    ctx.setFillColor(Color::fromRGB(0x22C55E));
+    const double inset = 8, length = 24, width = 4;
+    const double left = inset, top = inset, right = s.width - inset, bottom = s.height - inset;
+    for (double x : {left, right - length}) {
+        ctx.fillRect({x, top, length, width});
+        ctx.fillRect({x, bottom - width, length, width});
+    }
+    for (double y : {top, bottom - length}) {
+        ctx.fillRect({left, y, width, length});
+        ctx.fillRect({right - width, y, width, length});
+    }
+}
+
+// The code scanner's sweeping line.
+void scannerLine(GraphicsContext& ctx, Size s) {
+    ctx.setFillColor(Color::fromRGB(0x22C55E, 0.9));
+    ctx.fillRect({0, 0, s.width, s.height});
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: skin_images <images folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: skin_images <skin images folder> [<package images folder>]\n");
         return 2;
     }
     std::string folder = argv[1];
+    // The package's own pictures (looked up by name, not through the skin).
+    if (argc == 3 && !(writeImage(argv[2], "pick_bg", {300, 300}, scannerFrame) &&
+                       writeImage(argv[2], "line", {220, 2}, scannerLine)))
+        return 1;
     FontMap::shared().registerFontFile(kAwesome, "FontAwesome", {"FontAwesome", 400, false});
     for (const auto& p : glyphPictures())
         if (!writeImage(folder, p.stem, p.size, p.paint)) return 1;

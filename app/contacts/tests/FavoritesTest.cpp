@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "app/contacts/FavoPersonView.h"
 #include "app/contacts/FavoriteDataModel.h"
 #include "app/contacts/FavoriteModel.h"
 #include "app/contacts/FavoritesDBA.h"

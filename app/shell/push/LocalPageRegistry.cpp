@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "app/account/bonus/LumenShare.h"
+#include "app/account/bonus/TaskBonusManager.h"
 #include "app/account/login/LoginPassViewController.h"
 #include "app/account/relogin/LoginTargetPages.h"
 #include "app/account/stream/FlowEditViewController.h"
+#include "app/account/stream/TaeClient.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/account/centre/PersonalCenterController.h"
@@ -14,6 +17,7 @@
 #include "app/uikit/skinpage/SkinSettingViewController.h"
 #include "app/web/HandlerWebViewController.h"
 #include "app/web/Tamarack.h"
+#include "app/web/WebPageHooks.h"
 #include "app/web/YellowPageWebViewController.h"
 #include "platform/ui/NavigationController.h"
 
@@ -115,4 +119,24 @@ void LocalPageRegistry::install() {
              [] {
                  return std::static_pointer_cast<platform::ViewController>(std::make_shared<FlowEditViewController>());
              }});
+    // Web pages open native pages only from this registry, and reach the task bonus, the
+    // share-bonus checks and the marketplace wallet through these.
+    WebPageHooks::setPageMaker([](const std::string& name) { return make(name); });
+    WebPageHooks::AccountCommands commands;
+    commands.claimTaskBonus = [](int task) { TaskBonusManager().doTaskFunction(task); };
+    commands.startShareCheck = [](const std::string& query, bool showOffer,
+                                  std::function<void(bool)> offered) -> uint64_t {
+        auto check = LumenShareMgr::instance().newLumenShare();
+        if (offered) check->setNetOperResultBlock(std::move(offered));
+        check->checkShare(query, showOffer);
+        return check->reference();
+    };
+    commands.shareWithReference = [](uint64_t reference) { LumenShareMgr::instance().shareWithRef(reference); };
+    commands.taobaoFlow = [](const std::shared_ptr<platform::ViewController>& page, int amount) {
+        TaobaoFlowCommands::taobaoFlow(page, amount);
+    };
+    commands.taobaoOpen = [](const std::shared_ptr<platform::ViewController>& page) {
+        TaobaoFlowCommands::taobaoOpen(page);
+    };
+    WebPageHooks::setAccountCommands(std::move(commands));
 }

@@ -2,7 +2,8 @@
 // The fixed registry of pages that outside data (pushes, presentation actions) may open
 // by name, and the web page such data opens. install() makes the presentation library
 // open pages and web addresses through them, and gives the login contract the market and
-// coupons pages that logins made for them open. Main thread.
+// coupons pages that logins made for them open, and gives the web pages' commands the
+// registry and the account services above them. Main thread.
 #include <functional>
 #include <memory>
 #include <string>

@@ -16,6 +16,8 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Location.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ButtonPanel.h"
 
 using platform::Value;
 
@@ -63,6 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Value(Value::Dictionary{{"handlerName", Value(name)}, {"callbackId", Value("q2")}, {"data", *json}}));
     if (auto queue = platform::Json::write(Value(std::move(messages)))) handler.bridge().processQueue(*queue);
     platform::pumpUntilIdle();
+    // Dialogs a command showed close unanswered.
+    for (const auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    platform::pumpUntilIdle();
+    platform::ButtonPanel::dismissAllWithoutCallbacks();
     UsageRecorder::reset();
     platform::UserDefaults::resetAll();
     return 0;

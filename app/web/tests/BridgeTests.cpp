@@ -55,9 +55,8 @@ TEST_F(BridgeTest, PageRequestsAreAnsweredUnderTheirCallbackIds) {
     EXPECT_TRUE(got[1]["responseData"].isNull());
     EXPECT_EQ("p4", got[2]["responseId"].stringValue());
     EXPECT_EQ("Response for message from Shell", got[2]["responseData"].stringValue());
-    // Commands still to come answer null.
     EXPECT_EQ("p5", got[3]["responseId"].stringValue());
-    EXPECT_TRUE(got[3]["responseData"].isNull());
+    EXPECT_EQ("false", got[3]["responseData"].stringValue());
 }
 
 TEST_F(BridgeTest, MessageTextArrivesAsSent) {

@@ -157,6 +157,44 @@ TEST_F(GestureTest, DelegateQuestions) {
     EXPECT_EQ((std::vector<std::string>{"began", "ended"}), v->log);  // the view keeps its touches
 }
 
+TEST_F(GestureTest, FingersLiftedTogetherEndInOneEventInTouchOrder) {
+    // Each view hears its own touches once, the views in the order of the lifted fingers.
+    std::vector<std::string> order;
+    struct Lifted : TouchLog {
+        using TouchLog::TouchLog;
+        std::vector<std::string>* order = nullptr;
+        std::string name;
+        size_t eventTouches = 0;
+        void touchesEnded(const TouchList& touches, const Event& event) override {
+            TouchLog::touchesEnded(touches, event);
+            eventTouches = event.allTouches().size();
+            order->push_back(name);
+        }
+    };
+    auto left = std::make_shared<Lifted>(Rect{0, 0, 100, 100});
+    auto right = std::make_shared<Lifted>(Rect{200, 0, 100, 100});
+    left->order = right->order = &order;
+    left->name = "left";
+    right->name = "right";
+    window->addSubview(left);
+    window->addSubview(right);
+    for (bool rightFirst : {true, false}) {
+        order.clear();
+        int a = EventInjector::touchDown({50, 50});
+        int b = EventInjector::touchDown({250, 50});
+        EventInjector::touchesUp(rightFirst ? std::vector<int>{b, a} : std::vector<int>{a, b});
+        EXPECT_EQ(
+            rightFirst ? (std::vector<std::string>{"right", "left"}) : (std::vector<std::string>{"left", "right"}),
+            order);
+        EXPECT_EQ(2u, left->eventTouches);
+        EXPECT_EQ(2u, right->eventTouches);
+    }
+    EXPECT_EQ((std::vector<std::string>{"began", "ended", "began", "ended"}), left->log);
+    // Unknown or already lifted fingers are skipped.
+    EventInjector::touchesUp({12345});
+    EXPECT_EQ(4u, left->log.size());
+}
+
 TEST_F(GestureTest, ExclusiveTouchKeepsOtherFingersOut) {
     auto exclusive = std::make_shared<TouchLog>(Rect{0, 0, 100, 100});
     exclusive->setExclusiveTouch(true);

@@ -231,7 +231,9 @@ TEST_F(HangupContentTest, ComplaintRecordsKeepUploadingUntilOneIsConfirmed) {
     EXPECT_EQ((std::vector<std::string>{"close"}), page->heard);
     auto complaintPage = std::dynamic_pointer_cast<HandlerWebViewController>(navigation->viewControllers().back());
     ASSERT_TRUE(complaintPage);
-    EXPECT_EQ(g->complaints()[0], complaintPage->relatedObject());
+    const auto* related = std::any_cast<std::shared_ptr<VoipFeedbackInfo>>(&complaintPage->relatedObject());
+    ASSERT_TRUE(related);
+    EXPECT_EQ(g->complaints()[0], *related);
 
     g->spit();  // the first upload failed: the next may still go
     EXPECT_TRUE(g->complaints()[1]->shouldUpload);

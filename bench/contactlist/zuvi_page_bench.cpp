@@ -1,0 +1,117 @@
+// The product-user contacts page over 20,000 cached contacts (synthetic Chinese names), a
+// third of them product users:
+// - one whole load, from its start to the list applied on the main thread;
+// - its worker step: the directory's sections read and its new-user list emptied
+//   (goal under 150 ms);
+// - its main-thread step: the snapshot applied, the index bar rebuilt and the visible
+//   rows laid out (goal under 16 ms, one frame).
+// Absolute goals: the page has no second way of building the same list to compare with.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/contactlist/ContactZuviViewController.h"
+#include "app/contacts/ContactCacheDataManager.h"
+#include "app/contacts/ContactCacheDataModel.h"
+#include "app/contacts/PhoneDataModel.h"
+#include "app/contacts/ZVAddressBookWrapper.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/voip/ZuviMembersManager.h"
+#include "app/voip/ZuviNumbersDBA.h"
+#include "bench/support/SyntheticBook.h"
+#include "platform/addressbook/AddressBook.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/TableView.h"
+
+namespace {
+
+namespace ab = platform::ab;
+constexpr int kContacts = 20000;
+
+// A device whose contact cache holds the synthetic people (ids 1 … n), every third one a
+// product user in the directory.
+struct Directory {
+    Directory() {
+        home = bench::makeTempHome("zuvi-page");
+        ContactCacheDataManager::resetForTesting();
+        ZVAddressBookWrapper::resetForTesting();
+        ab::AddressBookDevice::reset();
+        platform::UserDefaults::resetAll();
+        platform::Device::setHomeDirectory(home);
+        ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Authorized);
+        UserDefaultsManager::setObjectForKey(platform::Value(true), "CONTACT_ACCESSIBILITY");
+        UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
+        ZuviMembersManager::resetForTesting();
+        ZuviMembersManager::init();
+        auto cache = ContactCacheDataManager::instance();
+        std::vector<ZuviNumbersDBA::Answer> answers;
+        for (int i = 0; i < kContacts; ++i) {
+            ContactCacheDataModel::Phones phones{std::make_shared<PhoneDataModel>(bench::personNumber(i, 0))};
+            cache->addItemByID(
+                ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(i + 1, bench::personName(i), 0, phones));
+            if (i % 3 == 0) answers.push_back({bench::personNumber(i, 0), true});
+        }
+        ZuviMembersManager::storeAnswers(answers);
+        ZuviMembersManager::generateInitialData();
+        platform::pumpUntilIdle();
+    }
+    ~Directory() {
+        ZuviMembersManager::resetForTesting();
+        ContactCacheDataManager::resetForTesting();
+        ZVAddressBookWrapper::resetForTesting();
+        platform::Files::remove(home);
+    }
+    std::string home;
+};
+
+Directory& directory() {
+    static Directory d;
+    return d;
+}
+
+std::shared_ptr<ContactZuviViewController> openPage() {
+    auto page = std::make_shared<ContactZuviViewController>();
+    page->view();
+    return page;
+}
+
+void BM_WholeLoad(benchmark::State& state) {
+    directory();
+    auto page = openPage();
+    for (auto _ : state) {
+        page->getDefaultValue();
+        platform::pumpUntil([&] { return !page->keyArray().empty(); });
+        state.PauseTiming();
+        page->applyLoad({});
+        state.ResumeTiming();
+    }
+    state.counters["users"] = ZuviMembersManager::getZuvierArrayCount();
+}
+BENCHMARK(BM_WholeLoad)->Unit(benchmark::kMillisecond);
+
+void BM_WorkerStep(benchmark::State& state) {
+    directory();
+    for (auto _ : state) benchmark::DoNotOptimize(ContactZuviViewController::loadSnapshot());
+}
+BENCHMARK(BM_WorkerStep)->Unit(benchmark::kMillisecond);
+
+void BM_MainThreadStep(benchmark::State& state) {
+    directory();
+    auto page = openPage();
+    const auto snapshot = ContactZuviViewController::loadSnapshot();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto copy = snapshot;
+        state.ResumeTiming();
+        page->applyLoad(std::move(copy));
+        page->tableView()->layoutIfNeeded();
+    }
+}
+BENCHMARK(BM_MainThreadStep)->Unit(benchmark::kMillisecond);
+
+}  // namespace
