@@ -198,8 +198,9 @@ dialer_layer(132 app_account_stream app/account/stream
   "the data-traffic wallet with its wave header and help dialog, the bonus history page of one bonus type with its event rows (opened from the free-call settings page's header button and the wallet), the extraction's account-name step and result pop-up, the business-number notice, and the marketplace kit wrapper with the extraction commands"
   FlowEditViewController.h UserStreamViewController.h ZuviStreamCell.h FlowInputNameView.h FlowInputResultView.h FlowBusinessFailViewController.h TaeClient.h)
 dialer_layer(135 app_localservices app/localservices
-  "the local-services index: section and item records, the validity filter, the index model with its merge and sort, the index-file download and the click-hidden record, the home-page data manager and the data updater"
-  IndexData.h IndexSections.h IndexItems.h IndexFilter.h IndexJsonUtils.h UIDataManager.h UpdateService.h)
+  "the local-services index: section and item records, the validity filter, the index model with its merge and sort, the index-file download and the click-hidden record, the home-page data manager and the data updater; the home page's rows and cells, the category pages and the city selector"
+  IndexData.h IndexSections.h IndexItems.h IndexFilter.h IndexJsonUtils.h UIDataManager.h UpdateService.h
+  CategoryExtendViewController.h CitySelectView.h)
 # The service accounts sit above the local-services views they derive from and below the
 # dial page and the local-services tab, which place the entry button.
 dialer_layer(138 app_serviceaccounts app/serviceaccounts

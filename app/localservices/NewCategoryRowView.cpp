@@ -6,30 +6,6 @@ platform::Font ypLightFont(double size) {
     return platform::Font::fontWithName("Helvetica-Light", size).value_or(platform::Font::systemFont(size));
 }
 
-std::shared_ptr<NewCategoryCellView> NewCategoryCellView::initWithFrame(const platform::Rect& frame) {
-    auto cell = std::make_shared<NewCategoryCellView>(frame);
-    cell->setBackgroundColor(platform::Color::whiteColor());
-    cell->titleLabel_ = std::make_shared<platform::Label>(cell->bounds());
-    cell->titleLabel_->setTextAlignment(platform::TextAlignment::Center);
-    cell->titleLabel_->setFont(ypLightFont(14));
-    cell->titleLabel_->setUserInteractionEnabled(false);
-    cell->addSubview(cell->titleLabel_);
-    return cell;
-}
-
-void NewCategoryCellView::resetWithCategoryData(std::shared_ptr<SectionNewCategory> data, int rowIndex,
-                                                int columnIndex) {
-    categoryData_ = std::move(data);
-    rowIndex_ = rowIndex;
-    columnIndex_ = columnIndex;
-}
-
-void NewCategoryCellView::drawView(std::shared_ptr<NewCategoryItem> item) {
-    item_ = std::move(item);
-    titleLabel_->setText(item_ && item_->title ? *item_->title : std::string());
-    setNeedsDisplay();
-}
-
 std::shared_ptr<NewCategoryRowView> NewCategoryRowView::initWithFrame(const platform::Rect& frame,
                                                                       std::shared_ptr<SectionNewCategory> data,
                                                                       platform::IndexPath indexPath, bool header) {

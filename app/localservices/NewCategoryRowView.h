@@ -7,36 +7,10 @@
 #include <vector>
 
 #include "app/localservices/IndexSections.h"
+#include "app/localservices/NewCategoryCellView.h"
 #include "app/localservices/YPUIView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-
-// Stand-in until app/localservices category pages: the category cell's icon, mark and tap.
-// It keeps its position and the item it is given and shows the item's title.
-class NewCategoryCellView : public YPUIView {
-public:
-    explicit NewCategoryCellView(const platform::Rect& frame) : YPUIView(frame) {}
-    // An empty cell.
-    static std::shared_ptr<NewCategoryCellView> initWithFrame(const platform::Rect& frame);
-    std::string className() const override { return "NewCategoryCellView"; }
-
-    void resetWithCategoryData(std::shared_ptr<SectionNewCategory> data, int rowIndex, int columnIndex);
-    // The item shown, or none for an empty cell.
-    void drawView(std::shared_ptr<NewCategoryItem> item);
-
-    const std::shared_ptr<SectionNewCategory>& categoryData() const { return categoryData_; }
-    int rowIndex() const { return rowIndex_; }
-    int columnIndex() const { return columnIndex_; }
-    const std::shared_ptr<NewCategoryItem>& item() const { return item_; }
-    const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }
-
-private:
-    std::shared_ptr<SectionNewCategory> categoryData_;
-    int rowIndex_ = 0;
-    int columnIndex_ = 0;
-    std::shared_ptr<NewCategoryItem> item_;
-    std::shared_ptr<platform::Label> titleLabel_;
-};
 
 class NewCategoryRowView : public platform::View {
 public:

@@ -1,7 +1,6 @@
 #include "app/localservices/SearchRowView.h"
 
 #include "app/foundation/AppConfiguration.h"
-#include "app/localservices/NewCategoryRowView.h"
 #include "app/localservices/SearchCellView.h"
 #include "app/localservices/UIDataManager.h"
 #include "app/localservices/UpdateService.h"
@@ -31,23 +30,6 @@ std::optional<std::string> storedText(const std::string& key) {
 long long nowSeconds() { return static_cast<long long>(platform::Clock::now()); }
 
 }  // namespace
-
-std::shared_ptr<CitySelectView> CitySelectView::initWithFrame(const platform::Rect& frame) {
-    auto view = std::make_shared<CitySelectView>(frame);
-    view->setBackgroundColor(platform::Color::whiteColor());
-    view->cityLabel_ = std::make_shared<platform::Label>(view->bounds());
-    view->cityLabel_->setTextAlignment(platform::TextAlignment::Center);
-    view->cityLabel_->setFont(ypLightFont(14));
-    view->cityLabel_->setAdjustsFontSizeToFitWidth(true);
-    view->addSubview(view->cityLabel_);
-    return view;
-}
-
-void CitySelectView::drawView(const std::string& city) {
-    city_ = city;
-    cityLabel_->setText(city + " ▾");
-    setNeedsDisplay();
-}
 
 SearchRowView::SearchRowView(const platform::Rect& frame) : platform::View(frame) {}
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/localservices/CitySelectView.h"
 #include "app/localservices/IndexSections.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
@@ -15,23 +16,6 @@ class SearchCellView;
 class YellowDetailModel;
 
 inline constexpr const char* N_CHANGE_CITY_SUCCESS = "N_CHANGE_CITY_SUCCESS";
-
-// Stand-in until app/localservices category pages: the city view's tap, its record and event.
-// It keeps the city it is given and shows it.
-class CitySelectView : public platform::View {
-public:
-    explicit CitySelectView(const platform::Rect& frame) : platform::View(frame) {}
-    static std::shared_ptr<CitySelectView> initWithFrame(const platform::Rect& frame);
-    std::string className() const override { return "CitySelectView"; }
-
-    void drawView(const std::string& city);
-    const std::string& city() const { return city_; }
-    const std::shared_ptr<platform::Label>& cityLabel() const { return cityLabel_; }
-
-private:
-    std::string city_;
-    std::shared_ptr<platform::Label> cityLabel_;
-};
 
 class SearchRowView : public platform::View {
 public:

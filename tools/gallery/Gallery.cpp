@@ -104,9 +104,11 @@ std::vector<GalleryShot> Gallery::shots() {
     addFreeCallPopupShots(out);
     addLocalServicesShots(out);
     addLocalServicesTabShots(out);
+    addCategoryPageShots(out);
     addFreeCallSettingsShots(out);
     addCallScreenShots(out);
     addHangupShots(out);
+    addScannerShots(out);
     addServiceAccountShots(out);
     addBonusShots(out);
     addServiceAccountPageShots(out);

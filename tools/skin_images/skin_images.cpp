@@ -425,6 +425,8 @@ std::vector<Picture> glyphPictures() {
         // The local-services announcement row.
         {"announcement", {26, 26}, glyph(0xF0A1, 0xFF9800)},            // bullhorn
         {"announcement_highlight", {26, 26}, glyph(0xF0A1, 0x2DA1F7)},  // bullhorn
+        // The local-services search row's city.
+        {"location_highlight", {20, 20}, glyph(0xF041, 0x2DA1F7)},  // map-marker
         // The login page.
         {"common_navgation_back_icon", {12, 20}, backArrow},
         {"common_navgation_back_bg", {50, 45}, fill(kWhite, 0)},

@@ -55,7 +55,7 @@ TEST_F(WebBundleTest, FirstLaunchDeploysTheBuiltInFolderAndAsksForItsVersion) {
     EXPECT_FALSE(builtInVersion().empty());
     EXPECT_EQ(builtInVersion(), defaultText("zip_current_version"));
     EXPECT_TRUE(UserDefaultsManager::boolValueForKey("zip_init_unzip"));
-    for (const char* name : {"index.v2.json", "city_en_zh", "gengduo.png", "icons/food.png"})
+    for (const char* name : {"index.v2.json", "city_en_zh", "res/image/index/item_icon/gengduo.png", "icons/food.png"})
         EXPECT_TRUE(Files::exists(workFile(name))) << name;
     EXPECT_EQ("北京", service.getSelectedCity(std::string("Beijing")));
 
@@ -139,7 +139,8 @@ TEST_F(WebBundleTest, ADownloadedPackageIsMergedAndAnnouncedThenItsETagStored) {
     EXPECT_EQ("101", defaultText("zip_current_version"));
     EXPECT_EQ("new", Files::readTextFile(workFile("news.txt")).value_or(""));
     EXPECT_EQ("new picture", Files::readTextFile(workFile("icons/food.png")).value_or(""));
-    EXPECT_TRUE(Files::exists(workFile("gengduo.png")));  // files only the work space has stay
+    EXPECT_TRUE(
+        Files::exists(workFile("res/image/index/item_icon/gengduo.png")));  // files only the work space has stay
     EXPECT_FALSE(IndexJsonUtils::shouldHideClickHiddenInfo("food_0"));
     EXPECT_EQ("-", defaultText("Last-Modified"));
     EXPECT_EQ("\"v101\"", defaultText("zip_download_etag"));
