@@ -32,6 +32,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/BackupAttributeConfigurator.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "app/gesture/pages/GesturePages.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/database/DataBaseModel.h"
@@ -415,6 +416,7 @@ void ShellAppDelegate::installCallHooks() {
 // What lower layers ask of the root page, the alert manager and the notification
 // scheduler.
 void ShellAppDelegate::installPageHooks() {
+    GesturePages::install();
     // The login contract's free-call kind and the re-login reach the free-call settings page.
     LoginController::setFreeCallPageMaker([] { return std::make_shared<EditVoipViewController>(); });
     // The first-launch guide's login and privacy page.

@@ -91,6 +91,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addAccountShots(out);
     addPersonalCentreShots(out);
     addGestureShots(out);
+    addGesturePagesShots(out);
     addCallingShots(out);
     addCallingControlsShots(out);
     addFeedbackShots(out);
@@ -114,6 +115,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addServiceAccountPageShots(out);
     addWalletShots(out);
     addProductUsersShots(out);
+    addDialAssistantShots(out);
     return out;
 }
 
