@@ -21,6 +21,7 @@
 #include "app/contactlist/FilterNodeSources.h"
 #include "app/contactlist/GroupManagerViewController.h"
 #include "app/contactlist/PushRightView.h"
+#include "app/contactlist/SelectViewController.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactModelNew.h"
 #include "app/search/CityGroupModel.h"
@@ -343,12 +344,18 @@ TEST_F(ContactTabTest, TheSheetOffersTheCommandsOfTheListAndLogsTheTappedCommand
     // "Send SMS" at position 2 opens the picker and logs the SMS event.
     page_->doClickOnPullDownSheet(2);
     advance(1);
-    EXPECT_EQ("SelectViewController", nav_->topViewController()->className());
+    auto picker = std::dynamic_pointer_cast<SelectViewController>(nav_->topViewController());
+    ASSERT_TRUE(picker);
     EXPECT_EQ(std::vector<std::string>{"EV_PULLDOWN_SEND_BY_GROUP_ON_CONTACT"}, eventsLogged());
-    // "New contact" logs nothing; the sheet goes when the page is to appear again.
+    // Leaving the picker lets the command go.
+    picker->selectViewCancel();
+    advance(1);
+    EXPECT_EQ(holder_, nav_->topViewController());
+    // A position past the titles runs nothing; the sheet goes when the page is to appear again.
     UmengEventLogCacheStore::defaultStore()->forgetForTesting();
-    page_->doClickOnPullDownSheet(0);
+    page_->doClickOnPullDownSheet(4);
     EXPECT_TRUE(eventsLogged().empty());
+    EXPECT_EQ(holder_, nav_->topViewController());
     page_->viewWillAppear(false);
     EXPECT_FALSE(page_->pullDownSheet()->superview());
     EXPECT_FALSE(page_->operation_button()->isSelected());
