@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "app/numbers/SmartDailerSettingModel.h"
 #include "app/shell/settings/SettingCellView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
 class RuleModel;
-class SmartDailerSettingModel;
 
 class SmartDailViewController : public platform::ViewController,
                                 public platform::TableViewDataSource,
                                 public platform::TableViewDelegate,
                                 public SettingCellDelegate {
 public:
-    // Set when the SIM's operator code changed since the last check; read and cleared here.
-    static constexpr const char* kSimChangedKey = "IS_SIM_CHANGED";
+    // Set by the number layer when the SIM changed; read and cleared here.
+    static constexpr const char* kSimChangedKey = SmartDailerSettingModel::kSimChangedKey;
     static constexpr double kSectionHeaderHeight = 30;
 
     SmartDailViewController() = default;
