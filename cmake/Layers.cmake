@@ -160,7 +160,7 @@ dialer_layer(110 app_contactinfo_composer app/contactinfo/composer
   "message and mail composers"
   ZVMFMessageActionController.h ZVMFMailActionController.h)
 dialer_layer(110 app_contactinfo_standins app/contactinfo/standins
-  "least forms of what contact pages and lists need of later subsystems: the group selector, the gesture picker page"
+  "least forms of what contact pages and lists need of later subsystems: the group selector"
   GroupSelector.h)
 dialer_layer(113 app_contactinfo_screens app/contactinfo/screens
   "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice"
@@ -273,11 +273,21 @@ dialer_layer(174 app_contactpage_ui app/contactpage/ui
 dialer_layer(175 app_contactlist app/contactlist
   "the contacts tab's pieces: the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile, special-entry row and favourite pop-up, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) and their data sources; the product-user contacts page; the favourites grid with its two host pages"
   ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h ContactZuviViewController.h FavoriteView.h FavorViewController.h)
+# The gesture pages sit above the contact lists, whose picker rows and search results they
+# use; the gesture engine below reaches them through makers filled at launch.
+dialer_layer(176 app_gesture_pages app/gesture/pages
+  "the gesture pages: the editor with its drawing board and first-use demo, the action picker of a contact's numbers, the person picker with its search, the settings page with its switch and paged grid of tiles in delete mode"
+  GestureEditViewController.h GestureInputView.h GestureActionPickerViewController.h GesturePersonPickerViewController.h GestureSettingsViewController.h GestureSinglePageView.h GesturePages.h)
 dialer_layer(180 app_shell_standins app/shell/standins
   "least forms of pages later subsystems build (one class a file)")
 dialer_layer(180 app_shell_settings app/shell/settings
   "settings pages built from data (models, builder, table page, rows and cells)"
   SettingsCreator.h DefaultSettingViewController.h SettingCellView.h SettingsPageMakers.h)
+# The dialling assistant's pages sit above the settings rows and the contact picker they use;
+# the launch gives the settings page its maker.
+dialer_layer(181 app_dialer_assistant app/dialer/assistant
+  "the dialling assistant: its page of switches and IP rules, the my-phone and first set-up pages, the country page with its short list and carrier list, the carrier page, the page of numbers kept from IP dialling"
+  SmartDailViewController.h LocalPhoneInfoViewController.h SelectCountryViewController.h ExcludedListForSmartDialViewController.h)
 dialer_layer(181 app_calling_settings app/calling/settings
   "the free-call settings page (balance wave, month-end strip, guide and invite bar, the six switch and link rows), the invitation-code pop-up, the free-call input bar and the circles' top section; the launch gives the login contract its maker"
   EditVoipViewController.h VoipInvitationCodeView.h VoipInputTextFieldBar.h VoipTopSectionView.h)

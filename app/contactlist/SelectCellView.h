@@ -58,9 +58,12 @@ protected:
     void setPersonID(int32_t id) { personID_ = id; }
     void setIsChecked(bool checked) { isChecked_ = checked; }
     void setFullName(std::string name) { fullName_ = std::move(name); }
+    void setAttrName(std::string text) { attrName_ = std::move(text); }
+    void setM_main_number(std::string number) { mainNumber_ = std::move(number); }
+    // Lays out the row's own views (after making it).
+    void build();
 
 private:
-    void build();
     void colourMark();
 
     int32_t personID_ = 0;

@@ -17,7 +17,7 @@
 #include "app/contactinfo/screens/ZVContactPhotoActionController.h"
 #include "app/contactinfo/screens/ZVFacetimeActionController.h"
 #include "app/contactinfo/screens/ZVGroupSelectActionController.h"
-#include "app/contactinfo/standins/GestureActionPickerViewController.h"
+#include "app/gesture/GesturePageMakers.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/Favorites.h"
@@ -116,8 +116,8 @@ void ContactInfoUtil::editGestureAction(int32_t personId) {
 }
 
 void ContactInfoUtil::editGesture(int32_t personId) {
-    if (auto nav = navigation())
-        nav->pushViewController(GestureActionPickerViewController::initWithPersonID(personId), true);
+    auto picker = GesturePageMakers::actionPicker(personId);
+    if (auto nav = navigation(); nav && picker) nav->pushViewController(picker, true);
 }
 
 void ContactInfoUtil::shareByPersonId(int32_t personId) {

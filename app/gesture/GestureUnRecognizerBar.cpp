@@ -3,7 +3,7 @@
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/gesture/GestureDialPadHooks.h"
-#include "app/gesture/GestureEditViewController.h"
+#include "app/gesture/GesturePageMakers.h"
 #include "app/gesture/GestureModel.h"
 #include "app/gesture/GestureNotifications.h"
 #include "app/gesture/GestureRecognizer.h"
@@ -108,8 +108,9 @@ void GestureUnRecognizerBar::excuteAction() {
 }
 
 void GestureUnRecognizerBar::ceateNewGesture() {
-    auto editor = GestureEditViewController::initWithGesturePic();
-    if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->pushViewController(editor, true);
+    auto editor = GesturePageMakers::editorForMissedStroke();
+    if (auto navigation = ZuviDialerAppDelegate::naviController(); navigation && editor)
+        navigation->pushViewController(editor, true);
     disAppearBar();
 }
 

@@ -32,6 +32,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/BackupAttributeConfigurator.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "app/gesture/pages/GesturePages.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/database/DataBaseModel.h"
@@ -415,6 +416,7 @@ void ShellAppDelegate::installCallHooks() {
 // What lower layers ask of the root page, the alert manager and the notification
 // scheduler.
 void ShellAppDelegate::installPageHooks() {
+    GesturePages::install();
     // The login contract's free-call kind and the re-login reach the free-call settings page.
     LoginController::setFreeCallPageMaker([] { return std::make_shared<EditVoipViewController>(); });
     // The first-launch guide's login and privacy page.
@@ -636,9 +638,12 @@ void ShellAppDelegate::initialDataLoaded() {
 
 void ShellAppDelegate::initializeCarrier() {
     // A carrier change gives the number layer the new operator codes, from a fresh
-    // settings record (not the shared one).
+    // settings record (not the shared one). A SIM other than the last one seen is noted
+    // for the dialling assistant, at launch and on every change.
+    SmartDailerSettingModel::checkSimChange();
     platform::NotificationCenter::defaultCenter().addObserver(
         this, platform::kCarrierDidChangeNotification, nullptr, [](const platform::Notification&) {
+            SmartDailerSettingModel::checkSimChange();
             auto fresh = SmartDailerSettingModel::settings();
             PhoneNumber::sharedInstance()->setSimOperationCode(fresh->simMnc());
             PhoneNumber::sharedInstance()->setNetworkOperationCode(fresh->networkMnc());

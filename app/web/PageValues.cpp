@@ -44,6 +44,8 @@ Value pageMember(const Value& object, const std::string& key) {
 }
 
 Value::Dictionary parsedPageObject(const Value& data) {
+    // An object sent as it is reads the same.
+    if (data.isDictionary()) return data.dictionaryValue();
     if (!data.isString()) return {};
     auto v = platform::Json::parse(data.stringValue());
     if (v && v->isDictionary()) return v->dictionaryValue();

@@ -13,7 +13,7 @@ int64_t pageInteger(const platform::Value& value);
 std::optional<std::string> pageText(const platform::Value& value);
 // A key of a key-value object (null when absent or when the value is no object).
 platform::Value pageMember(const platform::Value& object, const std::string& key);
-// A JSON object text as an object; an empty one for anything else.
+// A JSON object text (or an object) as an object; an empty one for anything else.
 platform::Value::Dictionary parsedPageObject(const platform::Value& data);
 // Data that is missing or an object with no keys.
 bool pageDataEmpty(const platform::Value& data);

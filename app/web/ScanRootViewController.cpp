@@ -10,6 +10,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ReviewExemptions.h"
 
 using platform::Rect;
 
@@ -35,6 +36,8 @@ void ScanRootViewController::viewDidLoad() {
         },
         platform::ControlEvents::TouchUpInside);
     root->addSubview(cancelButton_);
+    platform::ReviewExemptions::exempt(cancelButton_, platform::kReviewCovered,
+                                       "the framing picture's clear lower edge lies over its top (the fixed layout)");
 
     hintLabel_ = std::make_shared<platform::Label>(Rect(15, 30, 290, 50));
     hintLabel_->setText(std::string("将二维码/条形码置于矩形方框内"));

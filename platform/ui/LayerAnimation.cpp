@@ -43,13 +43,20 @@ double LayerAnimation::progressAt(double t) const {
     return eased(timing, p);
 }
 
-double LayerAnimation::valueAt(double t) const { return fromValue + (toValue - fromValue) * progressAt(t); }
+double LayerAnimation::valueAt(double t) const { return valueAtProgress(progressAt(t)); }
+
+double LayerAnimation::valueAtProgress(double p) const {
+    if (values.size() < 2) return fromValue + (toValue - fromValue) * p;
+    const double at = std::clamp(p, 0.0, 1.0) * double(values.size() - 1);
+    const size_t i = std::min(size_t(at), values.size() - 2);
+    return values[i] + (values[i + 1] - values[i]) * (at - double(i));
+}
 
 std::vector<LayerAnimation::Effect> LayerAnimation::effectsAt(double t) const {
     std::vector<Effect> out;
     if (!isGroup()) {
         double p = progressAt(t);
-        out.push_back({this, p, fromValue + (toValue - fromValue) * p});
+        out.push_back({this, p, valueAtProgress(p)});
         return out;
     }
     // Group time stops at the group's end; members are clipped to it.
@@ -59,7 +66,7 @@ std::vector<LayerAnimation::Effect> LayerAnimation::effectsAt(double t) const {
         LayerAnimation timed = m;
         timed.beginTime = beginTime + m.beginOffset;
         double p = timed.progressAt(beginTime + local);
-        out.push_back({&m, p, m.fromValue + (m.toValue - m.fromValue) * p});
+        out.push_back({&m, p, m.valueAtProgress(p)});
     }
     return out;
 }

@@ -2,7 +2,8 @@
 // A keyed animation of one layer value, added to a view under a key and read by the renderer.
 // A group ("group" or any animation with members) runs its members on one clock: each
 // member starts at its own offset into the group, has no effect before it and keeps its end
-// value after it, for as long as the group is kept.
+// value after it, for as long as the group is kept. A key-frame animation gives its values
+// (equally spaced in time) or, for "position", a path the view's centre follows.
 #include <functional>
 #include <limits>
 #include <memory>
@@ -13,12 +14,14 @@
 namespace platform {
 
 class Image;
+class ShapePath;
 
 enum class MediaTiming { Linear, EaseIn, EaseOut, EaseInEaseOut };
 
 struct LayerAnimation {
     // "transform.rotation.z" (also "transform.rotation"), "transform.scale", "opacity",
-    // "contents" (from one image to another) or "group".
+    // "strokeEnd" (of a shape layer), "position" (along a path), "contents" (from one
+    // image to another) or "group".
     std::string keyPath;
     double fromValue = 0;
     double toValue = 0;
@@ -32,6 +35,12 @@ struct LayerAnimation {
     double beginOffset = 0;
     // The images of a "contents" animation: cross-faded from one to the other.
     std::shared_ptr<Image> fromContents, toContents;
+    // Key-frame values, equally spaced over the duration, in place of from and to (two or
+    // more; linear between neighbours).
+    std::vector<double> values;
+    // The path of a "position" animation: the centre is at the point of that fraction of
+    // its length.
+    std::shared_ptr<const ShapePath> path;
     // The members of a group.
     std::vector<LayerAnimation> animations;
     // Called once: finished is false when the animation was removed before its end.
@@ -49,6 +58,8 @@ struct LayerAnimation {
     double progressAt(double t) const;
     // The value at monotonic time t (clamped to the last value after the end).
     double valueAt(double t) const;
+    // The value at a timed progress (key frames or from and to).
+    double valueAtProgress(double p) const;
 
     // One animated value in effect at time t: a member of a group, or the animation itself.
     struct Effect {

@@ -8,6 +8,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ShapeLayer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -38,6 +39,8 @@ Presented present(const View& v) {
                 p.alpha = e.value;
             else if (path == "transform.rotation.z" || path == "transform.rotation")
                 p.transform = AffineTransform::rotation(e.value).concat(p.transform);
+            else if (path == "position" && e.animation->path && !e.animation->path->isEmpty())
+                p.center = e.animation->path->pointAtFraction(e.progress);
             else if (path == "transform.scale")
                 p.transform = AffineTransform::scale(e.value, e.value).concat(p.transform);
             else if (path == "contents") {

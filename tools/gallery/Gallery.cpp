@@ -91,6 +91,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addAccountShots(out);
     addPersonalCentreShots(out);
     addGestureShots(out);
+    addGesturePagesShots(out);
     addCallingShots(out);
     addCallingControlsShots(out);
     addFeedbackShots(out);
@@ -108,11 +109,13 @@ std::vector<GalleryShot> Gallery::shots() {
     addFreeCallSettingsShots(out);
     addCallScreenShots(out);
     addHangupShots(out);
+    addScannerShots(out);
     addServiceAccountShots(out);
     addBonusShots(out);
     addServiceAccountPageShots(out);
     addWalletShots(out);
     addProductUsersShots(out);
+    addDialAssistantShots(out);
     return out;
 }
 

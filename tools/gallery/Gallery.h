@@ -75,6 +75,7 @@ void addContactScreensShots(std::vector<GalleryShot>& shots);
 void addAccountShots(std::vector<GalleryShot>& shots);
 void addPersonalCentreShots(std::vector<GalleryShot>& shots);
 void addGestureShots(std::vector<GalleryShot>& shots);
+void addGesturePagesShots(std::vector<GalleryShot>& shots);
 void addCallingShots(std::vector<GalleryShot>& shots);
 void addCallingControlsShots(std::vector<GalleryShot>& shots);
 void addFeedbackShots(std::vector<GalleryShot>& shots);
@@ -92,10 +93,12 @@ void addPresentationShots(std::vector<GalleryShot>& shots);
 void addFreeCallPopupShots(std::vector<GalleryShot>& shots);
 void addFreeCallSettingsShots(std::vector<GalleryShot>& shots);
 void addHangupShots(std::vector<GalleryShot>& shots);
+void addScannerShots(std::vector<GalleryShot>& shots);
 void addCallScreenShots(std::vector<GalleryShot>& shots);
 void addBonusShots(std::vector<GalleryShot>& shots);
 void addServiceAccountPageShots(std::vector<GalleryShot>& shots);
 void addWalletShots(std::vector<GalleryShot>& shots);
 void addProductUsersShots(std::vector<GalleryShot>& shots);
+void addDialAssistantShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

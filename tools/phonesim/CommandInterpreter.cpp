@@ -13,9 +13,16 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/gesture/GestureModel.h"
 #include "app/shell/ReachablePages.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/web/FennickWebHandler.h"
+#include "app/web/HandlerWebViewController.h"
+#include "app/web/YellowPageWebViewController.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
+#include "platform/media/Camera.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/ReachabilitySource.h"
 #include "platform/net/testserver/AdResponder.h"
@@ -24,6 +31,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/EventInjector.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/RemoteNotifications.h"
 #include "tools/phonesim/Simulator.h"
 
@@ -34,6 +43,24 @@ namespace ab = platform::ab;
 namespace {
 
 CommandResult failure(std::string why) { return {false, "", std::move(why)}; }
+
+// A picture file named by a script: as given, else below the source tree (the parent of the
+// resources folder).
+std::string pictureFile(const std::string& name) {
+    if (name.empty() || name[0] == '/' || platform::Files::exists(name)) return name;
+    const std::string resources = platform::Device::resourcesDirectory();
+    const size_t slash = resources.find_last_of('/');
+    return slash == std::string::npos ? name : platform::Files::join(resources.substr(0, slash), name);
+}
+
+// The page-command handler of the web page on top, if that page has one.
+FennickWebHandler* topPageHandler() {
+    auto navigation = ZuviDialerAppDelegate::naviController();
+    auto top = navigation ? navigation->topViewController() : nullptr;
+    if (auto page = std::dynamic_pointer_cast<HandlerWebViewController>(top)) return page->webHandler();
+    if (auto page = std::dynamic_pointer_cast<YellowPageWebViewController>(top)) return page->webviewHandler();
+    return nullptr;
+}
 
 // The application that opens a URL when the command names none: the phone's browser.
 constexpr const char* kDefaultSource = "phonesim.browser";
@@ -59,6 +86,11 @@ const char* kHelp =
     "setting KEY on|off                 a yes/no user default (ZUVI_USER_HAS_LOGIN, IS_VOIP_ON...)\n"
     "adserver BRAND TITLE DESC          an advertisement server on the loopback that answers every\n"
     "                                   call's request with that entry\n"
+    "camera FILE                        the back camera sees the picture (PNG or JPEG; a relative name is\n"
+    "                                   looked up here, then in the source tree)\n"
+    "osversion VERSION                  the system version the phone reports (7.1, 8.4...)\n"
+    "webcall NAME [DATA]                the web page on top calls its native command NAME with DATA (JSON;\n"
+    "                                   text when it does not parse)\n"
     "login                              the phone's account is registered and logged in (no server asked)\n"
     "productuser NUMBER                 the service says the number belongs to a product user (a new one)\n"
     "abedit add NAME NUMBER | abedit rename NAME NEWNAME | abedit delete NAME   another application edits the book\n"
@@ -349,6 +381,28 @@ CommandResult CommandInterpreter::run(const std::string& line) {
                                                  {"127.0.0.7", platform::Value(static_cast<int64_t>(server->port()))}}),
                                              "CALL_AD_UDP_ADDRESSES");
         CallCommercialManager::resetForTesting();
+    } else if (cmd == "camera") {
+        if (!args(1)) return failure("usage: camera FILE");
+        auto image = platform::Image::imageWithContentsOfFile(pictureFile(w[1]));
+        if (!image) return failure("no picture in \"" + w[1] + "\"");
+        platform::CameraFrame frame{image->pixelWidth(), image->pixelHeight(), {}};
+        frame.argb.reserve(static_cast<size_t>(frame.width) * frame.height);
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) frame.argb.push_back(image->pixelAt(x, y));
+        platform::CaptureDevice::injectFrame(std::move(frame));
+    } else if (cmd == "osversion") {
+        if (!args(1)) return failure("usage: osversion VERSION");
+        platform::Device::setSystemVersion(w[1]);
+    } else if (cmd == "webcall") {
+        if (!args(1) && !args(2)) return failure("usage: webcall NAME [DATA]");
+        FennickWebHandler* handler = topPageHandler();
+        if (!handler) return failure("the page on top has no page commands");
+        platform::Value::Dictionary message{{"handlerName", platform::Value(w[1])},
+                                            {"callbackId", platform::Value("phonesim")}};
+        if (args(2)) message["data"] = platform::Json::parse(w[2]).value_or(platform::Value(w[2]));
+        handler->bridge().processQueue(
+            platform::Json::write(platform::Value(platform::Value::Array{platform::Value(std::move(message))}))
+                .value_or("[]"));
     } else if (cmd == "login") {
         UserDefaultsManager::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
     } else if (cmd == "productuser") {

@@ -444,6 +444,20 @@ std::vector<Picture> glyphPictures() {
         {"flow_business_fail", {200, 160}, glyph(0xF10B, kGrey400, 0.8)},  // mobile
         {"smartEyeSetting_delete_hg", {22, 22}, glyph(0xF056, 0xC62828)},  // minus-circle
         {"gesture_tips_new", {34, 16}, newBadge},
+        // The gesture pages: the add tile, the thumbnail badge, the demo's hand, the board,
+        // the choose-contact ring, the action picker's marks.
+        {"add_normal", {70, 70}, both(card(0xFFFFFF, kBlue, 1, 8), glyph(0xF067, kBlue, 0.4))},  // plus
+        {"add_disable", {70, 70}, both(card(0xF5F5F5, kGrey400, 1, 8), glyph(0xF067, kGrey400, 0.4))},
+        {"shoushi-bg", {24, 24}, fill(kWhite, 0.9, 12)},
+        {"gesture-hand", {43, 43}, glyph(0xF25A, kGrey600)},  // hand-pointer-o
+        {"gesture_draw_panel", {320, 220}, card(0xFAFAFA, kGrey400, 1, 0)},
+        {"btn-gesture-chooseContact", {100, 100}, fill(kWhite, 0)},
+        {"btn-gesture-chooseContact-h", {100, 100}, fill(0x000000, 0.12, 50)},
+        {"btn-gesture-chooseContact_none", {15, 20}, glyph(0xF071, kRed, 0.8)},  // warning
+        {"gesture_add_icon_normal", {40, 40}, glyph(0xF055, kBlue, 0.7)},        // plus-circle
+        {"gesture_add_icon_disable", {40, 40}, glyph(0xF055, kGrey400, 0.7)},
+        {"gesture_detail_normal", {40, 50}, glyph(0xF105, kGrey400, 0.4)},  // angle-right
+        {"gesture_detail_disable", {40, 50}, glyph(0xF105, 0xE0E0E0, 0.4)},
         {"dialerView_newPoint", {8, 8}, dot(kRed)},
         {"No_log_hint_tips_1", {32, 32}, keyHint},
         {"No_log_hint_tips_2", {12, 12}, glyph(0xF067, kGrey600, 0.9)},  // plus

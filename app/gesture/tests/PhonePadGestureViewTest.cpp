@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/gesture/GestureDialPadHooks.h"
-#include "app/gesture/GestureEditViewController.h"
+#include "app/gesture/GesturePageMakers.h"
 #include "app/gesture/GestureNotifications.h"
 #include "app/gesture/GestureUnRecognizerBar.h"
 #include "app/gesture/PhonePadGestureView.h"
@@ -273,18 +273,26 @@ TEST_F(GestureLayerTest, AShortOrEmptyLibraryMissOffersCancelAndTheEditorGetsThe
     EXPECT_EQ(1u, posts(std::string(N_GESTURE_UN_RECOGNIZER) + ":"));
     EXPECT_EQ(3u, GestureModel::getShareInstance()->pointArray().size());
 
+    // The editor comes from the maker the launch fills, and reads the stroke from the model.
+    GesturePoints handedOver;
+    GesturePageMakers::setEditorForMissedStroke([&handedOver] {
+        handedOver = GestureModel::getShareInstance()->pointArray();
+        return std::make_shared<platform::ViewController>();
+    });
     const GesturePoints drawn = overPad(curl(30));
     draw(drawn);
     ASSERT_FALSE(bar_->isHidden());
     bar_->leftBtn()->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
     EXPECT_TRUE(bar_->isHidden());
     EventInjector::advanceClock(1);
-    auto editor = std::dynamic_pointer_cast<GestureEditViewController>(navigation_->topViewController());
-    ASSERT_NE(nullptr, editor);
-    EXPECT_EQ(drawn, editor->gesturePoints());
-    // The stand-in page closes with its back button.
-    editor->gotoBack();
-    EventInjector::advanceClock(1);
+    EXPECT_EQ(2u, navigation_->viewControllers().size());
+    EXPECT_EQ(drawn, handedOver);
+    GesturePageMakers::resetForTesting();
+    // Without a maker the bar only goes away.
+    navigation_->popViewController(false);
+    draw(drawn);
+    bar_->leftBtn()->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
+    EXPECT_TRUE(bar_->isHidden());
     EXPECT_EQ(1u, navigation_->viewControllers().size());
 }
 

@@ -1,8 +1,7 @@
 #include "app/shell/settings/SettingsPageMakers.h"
 
 #include "app/feedback/ui/UMFeedbackFAQController.h"
-#include "app/shell/settings/GestureSettingsViewController.h"
-#include "app/shell/settings/SmartDailViewController.h"
+#include "app/gesture/pages/GestureSettingsViewController.h"
 #include "app/uikit/FunctionUtility.h"
 
 namespace {
@@ -10,8 +9,9 @@ namespace {
 SettingsPageMakers::Maker defaultGesture() {
     return [] { return std::make_shared<GestureSettingsViewController>(); };
 }
+// The dialling assistant lives above the settings pages: the launch sets its maker.
 SettingsPageMakers::Maker defaultDialAssistant() {
-    return [] { return std::make_shared<SmartDailViewController>(); };
+    return [] { return std::shared_ptr<platform::ViewController>(); };
 }
 SettingsPageMakers::Maker defaultFeedback() {
     return [] { return std::make_shared<UMFeedbackFAQController>(); };

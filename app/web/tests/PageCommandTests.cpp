@@ -525,3 +525,13 @@ TEST_F(PageCommandTest, ScannerCancelAndNoCamera) {
         EXPECT_FALSE(called);
     }
 }
+
+TEST_F(PageCommandTest, RegisterStartsALoginOnlyWithData) {
+    EXPECT_EQ(Value("register voip success"), ask("register"));
+    EXPECT_EQ(0, loginPagesOpened);
+    for (const char* type : {"voip", "flow", "market", "other"})
+        EXPECT_EQ(Value("register voip success"), ask("register", object({{"type", type}}))) << type;
+    EXPECT_EQ(Value("register voip success"), ask("registerVoip"));
+    EXPECT_EQ(5, loginPagesOpened);
+    EXPECT_EQ(Value("dialerRecord voip success"), ask("dialerRecord"));
+}

@@ -10,7 +10,7 @@
 #include "app/contactpage/ContactInfoCellModel.h"
 #include "app/contactpage/ContactInfoModel.h"
 #include "app/contactinfo/screens/tests/ScreensFixture.h"
-#include "app/contactinfo/standins/GestureActionPickerViewController.h"
+#include "app/gesture/GesturePageMakers.h"
 #include "app/contactinfo/standins/GroupSelector.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/contactinfo/screens/ContactEditNoteView.h"
@@ -140,13 +140,20 @@ TEST_F(OpenerTest, ButtonsAndRowsReachTheirActions) {
     manager_->onButtonPressed(3);
     EXPECT_FALSE(Favorites::isExistFavorite(a));
 
+    int32_t pickerFor = -1;
+    GesturePageMakers::setActionPicker([&pickerFor](int32_t personID) {
+        pickerFor = personID;
+        return std::make_shared<platform::ViewController>();
+    });
     manager_->onButtonPressed(1);  // gesture dialling is off: asked first
     ASSERT_EQ("Turn on gesture dialing?", frontAlertTitle());
     ASSERT_TRUE(platform::EventInjector::tapAlertButton("Ok"));
     settle();
     EXPECT_TRUE(GestureModel::getShareInstance()->isOpenSwitchGesture());
     EXPECT_EQ(1u, postedCount("N_GESTURE_SETTING_OPEN"));
-    EXPECT_EQ("GestureActionPickerViewController", top());
+    EXPECT_EQ("ViewController", top());  // the picker the launch gives
+    EXPECT_EQ(a, pickerFor);
+    GesturePageMakers::resetForTesting();
     nav_->popViewController(false);
 
     manager_->onSelectCell(row(ContactInfoCellModel::kGroups, ""));
