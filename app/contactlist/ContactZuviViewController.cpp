@@ -63,10 +63,17 @@ std::shared_ptr<platform::Image> buttonBackground(const char* style, const Rect&
     return nullptr;
 }
 
-// The loads of every page run here one at a time, in the order they started.
+// The loads of every page run here one at a time, in the order they started. A load
+// running when the process exits finishes before the statics it reads are destroyed (the
+// directory's are made first); loads not yet started are dropped.
 const std::shared_ptr<platform::Queue>& loadQueue() {
-    static const std::shared_ptr<platform::Queue> queue = platform::Queue::serial("contact-zuvi-load");
-    return queue;
+    static const auto* queue = [] {
+        ZuviMembersManager::getZuvierArrayCount();
+        auto* q = new std::shared_ptr<platform::Queue>(platform::Queue::serial("contact-zuvi-load"));
+        (*q)->finishBeforeExit(platform::Duration(2.0));
+        return q;
+    }();
+    return *queue;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/uikit/media/UIImageCutUtils.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/GraphicsContext.h"
@@ -78,7 +79,15 @@ void FavoPersonView::observe() {
     center.addObserver(this, N_PERSON_DATA_CHANGED, nullptr, [weak, personId](const Notification& n) {
         if (updatesPerson(n, personId)) refreshLater(weak, personId);
     });
+    // A removal posted off the main thread is handled there; the shift it starts is posted
+    // on the main thread, each post reaching every tile before the next.
     center.addObserver(this, N_FAVORITE_DATA_DELETE_ID, nullptr, [weak](const Notification& n) {
+        if (!platform::isMainThread()) {
+            platform::Queue::main()->async([weak, n] {
+                if (auto self = weak.lock()) self->deleteMySelf(n);
+            });
+            return;
+        }
         if (auto self = weak.lock()) self->deleteMySelf(n);
     });
 }

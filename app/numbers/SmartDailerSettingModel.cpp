@@ -101,6 +101,16 @@ void SmartDailerSettingModel::cacheIsChinaSim() {
     gChinaSimComputed = true;
 }
 
+void SmartDailerSettingModel::checkSimChange() {
+    const std::string sim = DeviceSim::sim()->mccMnc();
+    if (sim.empty()) return;
+    platform::MutexLock lock(gChangeMutex);
+    const std::string seen = stored(kLastSimSeenKey);
+    if (sim == seen) return;
+    storeString(sim, kLastSimSeenKey);
+    if (!seen.empty()) storeBool(true, kSimChangedKey);
+}
+
 void SmartDailerSettingModel::resetChinaSimCacheForTesting() {
     platform::MutexLock lock(gChinaSimMutex);
     gChinaSimComputed = false;

@@ -30,12 +30,21 @@ public:
     static constexpr const char* kChinaCarrierKey = "CURRENT_CHINA_CARRIER";
     static constexpr const char* kSimMncKey = "CURRENT_SIM_MNC";
     static constexpr const char* kNetworkMncKey = "CURRENT_NETWORK_MNC";
+    // Set when the SIM's operator code differs from the one seen before; the dialling
+    // assistant reads and clears it.
+    static constexpr const char* kSimChangedKey = "IS_SIM_CHANGED";
+    // The SIM operator code seen at the last check.
+    static constexpr const char* kLastSimSeenKey = "LAST_SEEN_SIM_MNC";
     // The version of the number rules that wrote the stored normalised forms.
     static constexpr const char* kNumberRulesVersionKey = "NUMBER_RULES_VERSION";
 
     // A new settings object on every call; all objects see the same stored values.
     static std::shared_ptr<SmartDailerSettingModel> settings();
     SmartDailerSettingModel();
+
+    // Remembers the SIM's operator code and sets IS_SIM_CHANGED when it differs from the one
+    // seen before; the first SIM seen, and no SIM (or one without a code), set nothing.
+    static void checkSimChange();
 
     // Whether the SIM is Chinese: computed once, then refreshed only by setSimMnc.
     static bool isChinaSim();

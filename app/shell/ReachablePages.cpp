@@ -9,6 +9,7 @@
 #include "app/notifications/NotificationPages.h"
 #include "app/presentation/ui/ZuviPutToBottomReminderView.h"
 #include "app/shell/push/LocalPageRegistry.h"
+#include "app/dialer/assistant/SmartDailViewController.h"
 #include "app/shell/settings/DefaultSettingViewController.h"
 #include "app/shell/settings/SettingPageModel.h"
 #include "app/shell/settings/SettingsCreator.h"
@@ -63,6 +64,8 @@ bool ReachablePages::open(const std::string& name) {
 }
 
 void ReachablePages::install() {
+    // The settings' and the personal centre's "dialling assistant" rows.
+    SettingsPageMakers::dialAssistant() = [] { return std::make_shared<SmartDailViewController>(); };
     // The personal centre's settings button opens the main settings page.
     AbsHeadView::setSettingsPageOpener([] {
         auto navigation = ZuviDialerAppDelegate::naviController();

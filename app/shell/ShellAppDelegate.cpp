@@ -638,9 +638,12 @@ void ShellAppDelegate::initialDataLoaded() {
 
 void ShellAppDelegate::initializeCarrier() {
     // A carrier change gives the number layer the new operator codes, from a fresh
-    // settings record (not the shared one).
+    // settings record (not the shared one). A SIM other than the last one seen is noted
+    // for the dialling assistant, at launch and on every change.
+    SmartDailerSettingModel::checkSimChange();
     platform::NotificationCenter::defaultCenter().addObserver(
         this, platform::kCarrierDidChangeNotification, nullptr, [](const platform::Notification&) {
+            SmartDailerSettingModel::checkSimChange();
             auto fresh = SmartDailerSettingModel::settings();
             PhoneNumber::sharedInstance()->setSimOperationCode(fresh->simMnc());
             PhoneNumber::sharedInstance()->setNetworkOperationCode(fresh->networkMnc());

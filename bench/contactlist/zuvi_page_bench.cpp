@@ -34,7 +34,8 @@ namespace ab = platform::ab;
 constexpr int kContacts = 20000;
 
 // A device whose contact cache holds the synthetic people (ids 1 … n), every third one a
-// product user in the directory.
+// product user in the directory. Made on first use; taken down by main before the
+// process exits (the directory's and the engine's queues need their threads then).
 struct Directory {
     Directory() {
         home = bench::makeTempHome("zuvi-page");
@@ -60,7 +61,7 @@ struct Directory {
         ZuviMembersManager::generateInitialData();
         platform::pumpUntilIdle();
     }
-    ~Directory() {
+    void takeDown() {
         ZuviMembersManager::resetForTesting();
         ContactCacheDataManager::resetForTesting();
         ZVAddressBookWrapper::resetForTesting();
@@ -69,9 +70,15 @@ struct Directory {
     std::string home;
 };
 
-Directory& directory() {
-    static Directory d;
+std::unique_ptr<Directory>& directorySlot() {
+    static std::unique_ptr<Directory> d;
     return d;
+}
+
+Directory& directory() {
+    auto& d = directorySlot();
+    if (!d) d = std::make_unique<Directory>();
+    return *d;
 }
 
 std::shared_ptr<ContactZuviViewController> openPage() {
@@ -115,3 +122,12 @@ void BM_MainThreadStep(benchmark::State& state) {
 BENCHMARK(BM_MainThreadStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (auto& d = directorySlot()) d->takeDown();
+    return 0;
+}

@@ -115,6 +115,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addServiceAccountPageShots(out);
     addWalletShots(out);
     addProductUsersShots(out);
+    addDialAssistantShots(out);
     return out;
 }
 

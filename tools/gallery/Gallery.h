@@ -99,5 +99,6 @@ void addBonusShots(std::vector<GalleryShot>& shots);
 void addServiceAccountPageShots(std::vector<GalleryShot>& shots);
 void addWalletShots(std::vector<GalleryShot>& shots);
 void addProductUsersShots(std::vector<GalleryShot>& shots);
+void addDialAssistantShots(std::vector<GalleryShot>& shots);
 
 }  // namespace gallery

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/contactlist/FavScrollView.h"
@@ -195,6 +196,15 @@ TEST_F(FavoritesGridTest, RemovalShiftsTheTilesAfterIt) {
         }
         if (c.removed == c.count) EXPECT_TRUE(before.empty());  // the last one moves nothing
     }
+}
+
+TEST_F(FavoritesGridTest, ARemovalOffTheMainThreadShiftsOnIt) {
+    build(7);
+    std::thread worker([] { EXPECT_TRUE(Favorites::removeFavoriteByRecordId(3)); });
+    worker.join();
+    EXPECT_NE(nullptr, tileOf(3));  // nothing touched the tiles on the worker
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_EQ((std::vector<std::vector<int32_t>>{{1, 2, 4, 5, 6, 7}}), layout());
 }
 
 TEST_F(FavoritesGridTest, TilesDrawTheirPictureAndName) {

@@ -123,6 +123,29 @@ TEST_F(SettingsTest, SimCodeChangePostsOnceAndMovesTheEngine) {
     platform::NotificationCenter::defaultCenter().removeObserverToken(token);
 }
 
+TEST_F(SettingsTest, AnotherSimThanTheLastSeenIsNoted) {
+    auto changed = [] {
+        return UserDefaultsManager::boolValueForKeyDefaultValue(SmartDailerSettingModel::kSimChangedKey, false);
+    };
+    SmartDailerSettingModel::checkSimChange();  // the first SIM seen
+    EXPECT_FALSE(changed());
+    SmartDailerSettingModel::checkSimChange();
+    EXPECT_FALSE(changed());
+    platform::Telephony::setCarrier(std::nullopt);  // no SIM: nothing noted, nothing forgotten
+    SmartDailerSettingModel::checkSimChange();
+    setSim("460", "00");
+    SmartDailerSettingModel::checkSimChange();
+    EXPECT_FALSE(changed());
+    setSim("460", "01");
+    SmartDailerSettingModel::checkSimChange();
+    EXPECT_TRUE(changed());
+    // A choice made on the my-phone page is no SIM change.
+    UserDefaultsManager::setBoolValueForKey(false, SmartDailerSettingModel::kSimChangedKey);
+    SmartDailerSettingModel::settings()->setCurrentChinaCarrier("China Telecom");
+    SmartDailerSettingModel::checkSimChange();
+    EXPECT_FALSE(changed());
+}
+
 TEST_F(SettingsTest, CarrierNameSetsBothCodes) {
     setup();
     auto s = settings();

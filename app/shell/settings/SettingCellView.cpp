@@ -1,5 +1,7 @@
 #include "app/shell/settings/SettingCellView.h"
 
+#include <algorithm>
+
 #include "app/uikit/controls/CustomTextField.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -129,6 +131,14 @@ void SettingCellView::initWithCellType(platform::TableViewCellStyle style, int c
         textLabel_ = makeLabel({x, 0, labelWidth, cellHeight}, 16, "defaultCellMainText_color");
         addSubview(textLabel_);
     }
+}
+
+void SettingCellView::layoutSubviews() {
+    FennickTableViewCell::layoutSubviews();
+    if (!rightTextField_) return;
+    const Rect row = bounds();
+    const double left = textLabel_ ? textLabel_->frame().maxX() + 5 : 20;
+    rightTextField_->setFrame({left, 0, std::max(0.0, row.size.width - 20 - left), row.size.height});
 }
 
 void SettingCellView::setSwitch(platform::Switch& sw) {

@@ -80,6 +80,10 @@ public:
     const std::string& cellKey() const { return cellKey_; }
     void setCellKey(const std::string& key) { cellKey_ = key; }
 
+    // Keeps the number field as high as the row, so that its text sits in the row's middle,
+    // and right of the main label.
+    void layoutSubviews() override;
+
     // Control targets.
     void setSwitch(platform::Switch& sw);
     void touchOperationButton();

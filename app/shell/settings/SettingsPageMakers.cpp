@@ -2,7 +2,6 @@
 
 #include "app/feedback/ui/UMFeedbackFAQController.h"
 #include "app/gesture/pages/GestureSettingsViewController.h"
-#include "app/shell/settings/SmartDailViewController.h"
 #include "app/uikit/FunctionUtility.h"
 
 namespace {
@@ -10,8 +9,9 @@ namespace {
 SettingsPageMakers::Maker defaultGesture() {
     return [] { return std::make_shared<GestureSettingsViewController>(); };
 }
+// The dialling assistant lives above the settings pages: the launch sets its maker.
 SettingsPageMakers::Maker defaultDialAssistant() {
-    return [] { return std::make_shared<SmartDailViewController>(); };
+    return [] { return std::shared_ptr<platform::ViewController>(); };
 }
 SettingsPageMakers::Maker defaultFeedback() {
     return [] { return std::make_shared<UMFeedbackFAQController>(); };

@@ -1,7 +1,8 @@
 #pragma once
 // How the settings pages make the pages they push: the gesture-dialling settings page, the
 // dialling-assistant page and the feedback centre's entry page (the FAQ page). Each maker
-// gives the real page by default; tests and the application may replace them. Main thread.
+// gives the real page by default, but the dialling assistant's, which the launch sets (none
+// until then: its row opens nothing); tests and the application may replace them. Main thread.
 #include <functional>
 #include <memory>
 

@@ -26,7 +26,7 @@ std::shared_ptr<CommonMultiSelectTableView> CommonMultiSelectTableView::initWith
                                                        platform::TableViewStyle::Plain);
     WithSkin::setSkinStyleWithHostForStyle(*table, SkinHost(list), std::string("UITableView_withBackground_style"));
     ZVCreateCell::setExtraCellLineHidden(*table);
-    table->setDelegate(std::weak_ptr<platform::TableViewDelegate>(list));
+    table->setTableDelegate(std::weak_ptr<platform::TableViewDelegate>(list));
     table->setDataSource(std::weak_ptr<platform::TableViewDataSource>(list));
     table->setSectionHeaderHeight(kSectionHeaderHeight);
     list->table_ = table;

@@ -131,6 +131,7 @@ protected:
                 done(platform::HttpResponse{});
             });
         NotificationScheduler::setShared(nullptr);
+        UserDefaultsManager::removeObjectForKey(IPExcudeNumberModelManager::kExcludedMembersKey);
         IPExcudeNumberModelManager::sharedManager().resetForTesting();
         AppConfiguration::resetToDefaults();
     }

@@ -110,9 +110,18 @@ TEST_F(DialLinkTest, SheetOfSuggestions) {
     ASSERT_NE(nullptr, alert());
     EXPECT_EQ(platform::L("Are you sure not to apply IP rules for this number"), alert()->title());
     ASSERT_TRUE(platform::EventInjector::tapAlertButton(platform::L("Ok")));
-    EXPECT_EQ(std::vector<std::string>{"13800138001"}, IPExcudeNumberModelManager::sharedManager().addedForTesting());
+    EXPECT_TRUE(IPExcudeNumberModelManager::sharedManager().isThisNumberExcludedFromSmartDial("13800138001"));
     EXPECT_EQ(1u, links().size());
     EXPECT_EQ(1, appeared);  // released callbacks stay quiet
+
+    // The excluded number now goes out as it is, without the sheet.
+    closeAlerts();
+    calls().makeCall(record("13800138001"));
+    settle();
+    EXPECT_EQ(nullptr, shown<FennickPopUpSheet>());
+    ASSERT_EQ(2u, links().size());
+    EXPECT_EQ("tel://13800138001", links().back());
+    IPExcudeNumberModelManager::sharedManager().removeItemFromExcludedList("13800138001");
 
     // Cancel places nothing; a gesture call tells the dial pad.
     int cancels = 0, observer = 0;
@@ -125,7 +134,7 @@ TEST_F(DialLinkTest, SheetOfSuggestions) {
     settle();
     press(*shown<FennickPopUpSheet>(), FennickPopUpSheet::kCancelTag);
     EXPECT_EQ(1, cancels);
-    EXPECT_EQ(1u, links().size());
+    EXPECT_EQ(2u, links().size());
     platform::NotificationCenter::defaultCenter().removeObserver(&observer);
 }
 

@@ -58,6 +58,18 @@ TEST_F(SettingCellViewTest, NumberFieldKeepsSixCharacters) {
     EXPECT_EQ(6u, recorder->log.size());
 }
 
+TEST_F(SettingCellViewTest, NumberFieldSitsInTheMiddleOfItsRowBesideTheLabel) {
+    auto cell = make(SettingCellView::kNumberField, "area");
+    for (double height : {44.0, 60.0}) {
+        cell->setFrame({0, 0, 320, height});
+        cell->layoutIfNeeded();
+        const auto field = cell->rightTextField()->frame();
+        EXPECT_DOUBLE_EQ(height / 2, field.origin.y + field.size.height / 2) << height;
+        EXPECT_GE(field.origin.x, cell->textLabel()->frame().maxX()) << height;
+        EXPECT_DOUBLE_EQ(300, field.maxX()) << height;
+    }
+}
+
 TEST_F(SettingCellViewTest, OnlyTheNetworkFieldAsksForTheKeyboardBar) {
     int shown = 0;
     auto token = platform::NotificationCenter::defaultCenter().addObserver(

@@ -10,7 +10,6 @@
 #include "app/shell/settings/SettingPageModel.h"
 #include "app/shell/settings/SettingSectionModel.h"
 #include "app/shell/settings/SingleSelectionSettingItemModel.h"
-#include "app/shell/settings/SmartDailViewController.h"
 #include "app/shell/settings/SwitchSettingItemModel.h"
 #include "app/shell/settings/WebPageSettingItemModel.h"
 #include "app/web/CommonWebViewController.h"
@@ -129,13 +128,19 @@ TEST_F(OpeningTest, SpecialPagesArePushedByTheirMakers) {
     const std::pair<int, const char*> cases[] = {
         {kSettingPageFeedback, "UMFeedbackFAQController"},
         {kSettingPageGesture, "GestureSettingsViewController"},
-        {kSettingPageDialAssistant, "SmartDailViewController"},
     };
     for (const auto& [type, expected] : cases) {
         GoDetailSettingItemModel::itemWithTitlePageType("x", type)->executeAction(*root);
         EXPECT_EQ(expected, topClass()) << type;
         navigation->popToRootViewController(false);
     }
+    // The dialling assistant's row opens nothing until the launch gives it its page.
+    GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageDialAssistant)->executeAction(*root);
+    EXPECT_EQ(1u, (settle(), navigation->viewControllers().size()));
+    SettingsPageMakers::dialAssistant() = [] { return std::make_shared<platform::ViewController>(); };
+    GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageDialAssistant)->executeAction(*root);
+    EXPECT_EQ(2u, (settle(), navigation->viewControllers().size()));
+    navigation->popToRootViewController(false);
 
     // A maker registered from above replaces the plain page.
     int made = 0;
