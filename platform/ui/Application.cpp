@@ -17,7 +17,17 @@ Application& Application::sharedApplication() {
 
 Rect Application::statusBarFrame() const {
     if (isStatusBarHidden()) return {};
-    return {0, 0, Screen::mainScreen().bounds().size.width, kStatusBarHeight};
+    double height = kStatusBarHeight;
+    {
+        MutexLock lock(mutex_);
+        height = statusBarHeight_;
+    }
+    return {0, 0, Screen::mainScreen().bounds().size.width, height};
+}
+
+void Application::setStatusBarHeight(double height) {
+    MutexLock lock(mutex_);
+    statusBarHeight_ = height;
 }
 
 bool Application::isStatusBarHidden() const {
@@ -64,7 +74,8 @@ std::string schemeOf(const std::string& url) {
 }  // namespace
 
 bool Application::canOpenURL(const std::string& url) const {
-    static const std::set<std::string> known{"http", "https", "tel", "telprompt", "sms", "mailto", "facetime"};
+    static const std::set<std::string> known{"http",   "https",    "tel",          "telprompt", "sms",
+                                             "mailto", "facetime", "app-settings", "prefs"};
     std::string scheme = schemeOf(url);
     if (scheme.empty()) return false;
     MutexLock lock(mutex_);
@@ -106,6 +117,7 @@ void Application::resetForTesting() {
         opened_.clear();
         schemes_.clear();
         badge_ = 0;
+        statusBarHeight_ = kStatusBarHeight;
         old.swap(delegate_);
     }
     ApplicationLifecycle::resetForTesting();

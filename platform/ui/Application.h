@@ -38,6 +38,13 @@ public:
     // A local notification fired while the application was running.
     virtual void didReceiveLocalNotification(Application&, const LocalNotification&) {}
 };
+// Posted on the main thread (no object, no payload): the application is about to resign
+// active (after its delegate was told), and the status bar is about to change its frame
+// (the taller bar of a call in progress, ApplicationLifecycle::changeStatusBarHeight).
+inline constexpr const char* kApplicationWillResignActiveNotification = "ApplicationWillResignActiveNotification";
+inline constexpr const char* kApplicationWillChangeStatusBarFrameNotification =
+    "ApplicationWillChangeStatusBarFrameNotification";
+
 // 0: dark text on a light bar; 1: light text on a dark bar.
 enum class StatusBarStyle { Default = 0, LightContent = 1 };
 
@@ -50,8 +57,11 @@ public:
     static Application& sharedApplication();
 
     static constexpr double kStatusBarHeight = 20;
-    // (0, 0, screen width, 20), or the zero rectangle while the bar is hidden.
+    // (0, 0, screen width, 20) (40 while the device shows the in-call bar), or the zero
+    // rectangle while the bar is hidden.
     Rect statusBarFrame() const;
+    // Device side: the bar's height (ApplicationLifecycle::changeStatusBarHeight posts first).
+    void setStatusBarHeight(double height);
     bool isStatusBarHidden() const;
     void setStatusBarHidden(bool hidden);
     StatusBarStyle statusBarStyle() const;
@@ -71,7 +81,8 @@ public:
 
     // Opening URLs: nothing leaves the device; each URL the application opens is recorded
     // for the device side. A URL can be opened when its scheme is one the device knows
-    // ("http", "https", "tel", "sms", "mailto", "facetime" and those registered).
+    // ("http", "https", "tel", "sms", "mailto", "facetime", the system settings'
+    // "app-settings" and "prefs", and those registered).
     bool canOpenURL(const std::string& url) const;
     bool openURL(const std::string& url);
     std::vector<std::string> openedURLs() const;
@@ -103,8 +114,8 @@ public:
     void registerForRemoteNotificationTypes(int types);
     std::vector<std::string> notificationRegistrations() const;
 
-    // Forgets recorded URLs, registered schemes, badge and delegate, and makes the
-    // application active again (tests).
+    // Forgets recorded URLs, registered schemes, badge, delegate and a changed status-bar
+    // height, and makes the application active again (tests).
     void resetForTesting();
     // Device side: a URL opened from outside, handed to the delegate.
     bool deliverURL(const std::string& url);
@@ -113,6 +124,7 @@ private:
     Application() = default;
     mutable Mutex mutex_;
     bool statusBarHidden_ GUARDED_BY(mutex_) = false;
+    double statusBarHeight_ GUARDED_BY(mutex_) = kStatusBarHeight;
     std::shared_ptr<ApplicationDelegate> delegate_ GUARDED_BY(mutex_);
     int badge_ GUARDED_BY(mutex_) = 0;
     std::vector<std::string> opened_ GUARDED_BY(mutex_);

@@ -11,6 +11,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/LocalNotificationCenter.h"
 #include "platform/ui/Window.h"
@@ -120,7 +121,13 @@ void ApplicationLifecycle::enterForeground() {
 
 void ApplicationLifecycle::resignActive() {
     tell([](ApplicationDelegate& d, Application& a) { d.willResignActive(a); });
+    NotificationCenter::defaultCenter().post(kApplicationWillResignActiveNotification);
     Application::sharedApplication().setApplicationState(ApplicationState::Inactive);
+}
+
+void ApplicationLifecycle::changeStatusBarHeight(double height) {
+    NotificationCenter::defaultCenter().post(kApplicationWillChangeStatusBarFrameNotification);
+    Application::sharedApplication().setStatusBarHeight(height);
 }
 
 void ApplicationLifecycle::becomeActive() {

@@ -48,6 +48,9 @@ public:
     // An interruption (an incoming call, the notification centre) and its end.
     static void resignActive();
     static void becomeActive();
+    // The status bar changes its height (40 while a call is in progress, 20 after):
+    // kApplicationWillChangeStatusBarFrameNotification, then the new frame.
+    static void changeStatusBarHeight(double height);
     static void terminate();
     static void memoryWarning();
 

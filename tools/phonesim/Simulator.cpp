@@ -337,9 +337,11 @@ std::optional<std::pair<std::shared_ptr<platform::View>, std::shared_ptr<platfor
         collect(
             window, [&](const platform::View& v) { return v.className() == className; }, &found);
         for (const auto& v : found) {
-            // Rows of a scrolled-away part of a list are off the screen: they do not count.
+            // Rows of a scrolled-away part of a list, and views of a tab page paged away, are
+            // off the screen: they do not count.
             platform::Point at = window->convertPointToScreen(v->convertPointToView({0, 0}, nullptr));
             if (at.y + v->bounds().size.height <= 0 || at.y >= screen.size.height) continue;
+            if (at.x + v->bounds().size.width <= 0 || at.x >= screen.size.width) continue;
             rows.push_back({at, v, window});
         }
     }

@@ -293,7 +293,10 @@ TEST_F(ProductUsersPageTest, RowsOpenTheirContactAndTheModeTakesTapsFirst) {
     EXPECT_EQ(112, page_->heightForRowAtIndexPath(table(), {1, 0}));
     EXPECT_EQ(56, page_->heightForRowAtIndexPath(table(), {0, 0}));
     EXPECT_TRUE(page_->section_index_view()->isHidden());
-    page_->clickCell(*cellAt(0));
+    table().layoutIfNeeded();
+    const auto row = table().rectForRowAtIndexPath({0, 0});
+    platform::EventInjector::tap(table().convertPointToView({200, row.origin.y + 25}, nullptr));
+    settle();
     EXPECT_FALSE(inMode());
     EXPECT_EQ(0, ContactInfoManager::instance()->getPersonId());
     EXPECT_FALSE(page_->section_index_view()->isHidden());

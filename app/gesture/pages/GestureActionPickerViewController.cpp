@@ -15,6 +15,7 @@
 #include "app/uikit/skin/SkinHandler.h"
 #include "app/uikit/skin/WithSkin.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -99,6 +100,7 @@ void GestureActionPickerViewController::loadView() {
 
 void GestureActionPickerViewController::viewWillAppear(bool animated) {
     platform::ViewController::viewWillAppear(animated);
+    platform::Application::sharedApplication().setStatusBarStyle(platform::StatusBarStyle::LightContent);
     if (table_) table_->reloadData();
 }
 

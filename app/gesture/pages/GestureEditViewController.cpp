@@ -23,6 +23,7 @@
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayerAnimation.h"
@@ -139,6 +140,14 @@ void GestureEditViewController::viewDidLoad() {
     loadPersonView();
     loadGestureInputView();
     if (!UserDefaultsManager::boolValueForKey(IS_FIRST_DIFINE_GESTURE) && !isFromKeyboard_ && !signedContact_) demo();
+}
+
+void GestureEditViewController::viewWillAppear(bool animated) {
+    FennickViewController::viewWillAppear(animated);
+    const auto style = ZVDialerResourceManager::sharedManager().getResourceNameByStyle("statusBar_isDefaultStyle");
+    platform::Application::sharedApplication().setStatusBarStyle(style.isString() && style.stringValue() == "1"
+                                                                     ? platform::StatusBarStyle::Default
+                                                                     : platform::StatusBarStyle::LightContent);
 }
 
 void GestureEditViewController::viewDidUnload() {

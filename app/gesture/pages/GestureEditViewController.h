@@ -51,6 +51,7 @@ public:
     void setIsEditGesture(bool edit) { isEditGesture_ = edit; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidUnload() override;
 
     // GestureInputDelegate.

@@ -8,7 +8,7 @@
 #include "app/shell/root/RootNotifications.h"
 #include "app/shell/root/RootScrollView.h"
 #include "app/contactlist/AllViewController.h"
-#include "app/shell/standins/ContactViewController.h"
+#include "app/contactlist/ContactViewController.h"
 #include "app/contactlist/FilterContactResultListView.h"
 #include "app/contactlist/SearchResultViewController.h"
 #include "app/shell/root/YellowPageMainTabController.h"
@@ -157,16 +157,6 @@ void RootScrollViewController::loadViewControllerFromIndex(unsigned index) {
         rootView_->addSubview(pageView);
     }
     if (page->parentViewController().get() != this) addChildViewController(page);
-    if (index == 0) registerContactPage();
-}
-
-void RootScrollViewController::registerContactPage() {
-    // The least contacts page does not reach the root page by itself: take its list and
-    // filter view from it.
-    auto contacts = std::dynamic_pointer_cast<ContactViewController>(viewControllers_[0].viewController);
-    if (!contacts) return;
-    if (!contactViewController_) contactViewController_ = contacts->allViewController();
-    if (!filterViewController_) filterViewController_ = contacts->filterView();
 }
 
 void RootScrollViewController::loadContactView() {

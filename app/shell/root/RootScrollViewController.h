@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/contactlist/ContactListHolder.h"
 #include "app/shell/root/RootTabBar.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
@@ -24,6 +25,7 @@ class View;
 
 class RootScrollViewController : public platform::ViewController,
                                  public RootTabBarDelegate,
+                                 public ContactListHolder,
                                  public platform::GestureRecognizerDelegate {
 public:
     using PageMaker = std::function<std::shared_ptr<platform::ViewController>()>;
@@ -85,11 +87,13 @@ public:
     std::shared_ptr<RootScrollView> rootView() const { return rootView_; }
     std::shared_ptr<platform::View> blockTabSelectionView() const { return blockTabSelectionView_; }
     std::shared_ptr<AllViewController> contactViewController() const { return contactViewController_; }
-    void setContactViewController(std::shared_ptr<AllViewController> c) { contactViewController_ = std::move(c); }
+    void setContactViewController(std::shared_ptr<AllViewController> c) override {
+        contactViewController_ = std::move(c);
+    }
     std::shared_ptr<platform::ViewController> dialViewController() const { return dialViewController_; }
     void setDialViewController(std::shared_ptr<platform::ViewController> d) { dialViewController_ = std::move(d); }
     std::shared_ptr<FilterContactResultListView> filterViewController() const { return filterViewController_; }
-    void setFilterViewController(std::shared_ptr<FilterContactResultListView> f) {
+    void setFilterViewController(std::shared_ptr<FilterContactResultListView> f) override {
         filterViewController_ = std::move(f);
     }
     // How a dial-pad page from a maker is tidied when the dial tab is left.
@@ -98,7 +102,6 @@ public:
 private:
     void showPendingBonus();
     bool canPop() const;
-    void registerContactPage();
     double pageHeight() const;
 
     PageMakers makers_;

@@ -114,9 +114,11 @@ private:
 
         auto categories = SectionNewCategory::initWithJson(homeJson(kCategories));
         const double s = ypLayoutScale();
-        auto categoryRow = NewCategoryRowView::initWithFrame({0, y, w, 100 * s}, categories, {0, 0}, true);
+        // The section's first row: the header band over a row of 100-point tiles.
+        const double categoryHeight = (NewCategoryRowView::kHeaderHeight + 100) * s;
+        auto categoryRow = NewCategoryRowView::initWithFrame({0, y, w, categoryHeight}, categories, {0, 0}, true);
         list_->addSubview(categoryRow);
-        y += 100 * s + 8;
+        y += categoryHeight + 8;
 
         auto favourites = SectionFavourite::initWithJson(homeJson(kFavourites));
         auto favouriteRow = FavouriteRowView::initWithFrame({0, y, w, 130 * s}, favourites, {0, 0});

@@ -11,13 +11,14 @@
 #include "app/shell/root/RootScrollView.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/root/RootTabBar.h"
+#include "app/contactlist/ContactViewController.h"
 #include "app/contactlist/AllViewController.h"
-#include "app/shell/standins/ContactViewController.h"
 #include "app/contactlist/FilterContactResultListView.h"
 #include "app/shell/root/YellowPageMainTabController.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/sheets/Toast.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/controls/ZVUIButton.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
@@ -58,6 +59,7 @@ protected:
         GestureModel::resetForTesting();
         appDelegate_ = std::make_shared<ZuviDialerAppDelegate>();
         platform::Application::sharedApplication().setDelegate(appDelegate_);
+        UserDefaultsManager::setBoolValueForKey(true, "CONTACT_ACCESSIBILITY");
         // The local-services tab's requests find no server.
         AppConfiguration::setLocalServicesServerBase("https://127.0.0.1:9");
         AppConfiguration::setSearchServiceBase("https://127.0.0.1:9");
@@ -182,7 +184,7 @@ TEST_F(RootPageTest, PagesArriveWithTheFirstListAndTheStartUpDataInEitherOrder) 
             EXPECT_TRUE(root_->isPageLoaded(0));
         }
         EXPECT_FALSE(root_->isTabBarLocked());
-        EXPECT_EQ(root_->contactViewController(), contactsPage()->allViewController());
+        EXPECT_EQ(root_->contactViewController(), contactsPage()->all_controller());
         tapTab(0);
         EXPECT_EQ(0, selected());
         window_->setHidden(true);
@@ -211,6 +213,10 @@ TEST_F(RootPageTest, TabSwitchesTidyTheLeftPages) {
     auto all = root_->contactViewController();
     auto filter = root_->filterViewController();
     ASSERT_TRUE(all && filter);
+    EXPECT_EQ(all->contactsDisplayViewWithNoAZScrollist(), filter);
+    // The contacts page's operation sheet is open.
+    contactsPage()->onClickOperateButton();
+    ASSERT_TRUE(contactsPage()->pullDownSheet()->superview());
 
     // Dial pad to local services: the filter is reset and the gesture bar hidden.
     tapTab(2);
@@ -220,7 +226,9 @@ TEST_F(RootPageTest, TabSwitchesTidyTheLeftPages) {
     const int32_t loaded = yellowPage()->loadTime();
     EXPECT_GT(loaded, 0);
     EXPECT_EQ((std::vector<std::string>{N_GESTURE_HIDE_UNREGN_BAR, N_SELECTED_YELLOWPAGE}), posted_);
-    EXPECT_EQ(1, contactsPage()->exitEditingCount());
+    // Its sheet closes.
+    EXPECT_FALSE(contactsPage()->pullDownSheet()->superview());
+    EXPECT_FALSE(contactsPage()->operation_button()->isSelected());
     EXPECT_EQ(640, root_->rootView()->contentOffset().x);
 
     // Reselection changes nothing.
@@ -443,6 +451,7 @@ TEST_F(RootPageTest, BadgeCountsProductUsers) {
         EXPECT_EQ(c.points, RootTabBar::badgeFontSize(RootTabBar::badgeText(c.count))) << c.count;
     }
     // Without address-book access no badge is made.
+    UserDefaultsManager::setBoolValueForKey(false, "CONTACT_ACCESSIBILITY");
     show();
     EXPECT_EQ(nullptr, root_->tabBar()->contactNumberLabel());
 }
