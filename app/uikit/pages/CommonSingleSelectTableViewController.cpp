@@ -56,7 +56,7 @@ void CommonSingleSelectTableViewController::viewDidLoad() {
     WithSkin::setSkinStyleWithHostForStyle(*table_, SkinHost(root), std::string("defaultUITableView_style"));
     auto self = std::static_pointer_cast<CommonSingleSelectTableViewController>(shared_from_this());
     table_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
-    table_->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
+    table_->setTableDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
     root->addSubview(table_);
 }
 

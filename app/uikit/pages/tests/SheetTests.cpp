@@ -509,6 +509,8 @@ TEST_F(SheetTest, SingleSelectSkipsTakenKeysAndClosesOnAPick) {
     auto page = CommonSingleSelectTableViewController::initWithAllItems({{"Home", 1}, {"Work", 2}}, {2}, picked);
     root->presentViewController(page, false);
     auto& table = *page->tableView();
+    // The table hands its row taps to the page.
+    EXPECT_EQ(std::dynamic_pointer_cast<platform::TableViewDelegate>(page), table.tableDelegate());
     EXPECT_EQ(std::nullopt, page->willSelectRowAtIndexPath(table, {0, 1}));
     EXPECT_EQ(platform::IndexPath({0, 0}), page->willSelectRowAtIndexPath(table, {0, 0}));
     page->didSelectRowAtIndexPath(table, {0, 0});
