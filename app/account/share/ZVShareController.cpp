@@ -63,7 +63,7 @@ void ZVShareController::showShareActionSheetMessageNaviControllerActionBlock(
 void ZVShareController::actionSheetClickedButtonAtIndex(platform::ActionSheet&, int index) {
     if (index == 0) {
         ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBy(
-            std::nullopt, titleName_ + "\n" + message_, navController_);
+            std::nullopt, titleName_ + "\n" + message_, navController_.lock());
     } else if (index == 1) {
         ZVAnalyticManager::sharedManager()->logEvent("EV_WEIXIN_SHARE");
         if (platform::text::toUtf16(titleName_).size() <= kMaxWechatTitle)

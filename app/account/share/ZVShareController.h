@@ -69,7 +69,7 @@ public:
 
 private:
     std::string titleName_, message_;
-    std::shared_ptr<platform::NavigationController> navController_;
+    std::weak_ptr<platform::NavigationController> navController_;  // not owned
     Block action_, afterSuccess_;
     PayCallback payCallback_;
 };

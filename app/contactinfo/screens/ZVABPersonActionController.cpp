@@ -58,7 +58,7 @@ void ZVABPersonActionController::present(const std::shared_ptr<platform::ViewCon
 }
 
 void ZVABPersonActionController::dismissScreen() {
-    if (presentingViewController_) presentingViewController_->dismissViewController(true, [] {});
+    if (auto presenter = presentingViewController_.lock()) presenter->dismissViewController(true, [] {});
 }
 
 void ZVABPersonActionController::addNewPersonPresentedBy(const Page& page) {
@@ -108,7 +108,7 @@ bool ZVABPersonActionController::peoplePickerShouldContinueAfterSelectingPerson(
 
 void ZVABPersonActionController::peoplePickerDidSelectPerson(platform::PeoplePickerNavigationController&,
                                                              const std::shared_ptr<ab::Person>& person) {
-    if (presentingViewController_) presentingViewController_->dismissViewController(false, [] {});
+    if (auto presenter = presentingViewController_.lock()) presenter->dismissViewController(false, [] {});
     popEidtPerson(person);
 }
 
@@ -127,7 +127,7 @@ void ZVABPersonActionController::popEidtPerson(const ABRecordRef& chosen) {
         for (const auto& entry : old->entries()) phones.add(entry.value, entry.label);
     phones.add(platform::Value(*addingNumber_), std::string(ab::kLabelOther));
     person->setMultiValue(ab::kPersonPhoneProperty, phones);
-    editPersonByRecordPresentedBy(person, presentingViewController_);
+    editPersonByRecordPresentedBy(person, presentingViewController_.lock());
 }
 
 void ZVABPersonActionController::editPersonByIdPresentedBy(int32_t personId, const Page& page) {
@@ -227,12 +227,12 @@ void ZVABPersonActionController::actionSheetClickedButtonAtIndex(platform::Actio
     if (sheet.tag() == kAddSheetTag) {
         if (isEmpty(addingNumber_)) return;
         if (index == 0)
-            addNewPersonWithNumberPresentedBy(addingNumber_, presentingViewController_);
+            addNewPersonWithNumberPresentedBy(addingNumber_, presentingViewController_.lock());
         else if (index == 1)
-            addToExistingContactWithNewNumberPresentedBy(addingNumber_, presentingViewController_);
+            addToExistingContactWithNewNumberPresentedBy(addingNumber_, presentingViewController_.lock());
     } else if (sheet.tag() == kEditDeleteSheetTag) {
         if (index == 0) {
-            editPersonByIdPresentedBy(editingDeletingPersonId_, presentingViewController_);
+            editPersonByIdPresentedBy(editingDeletingPersonId_, presentingViewController_.lock());
         } else if (index == 1) {
             auto alert = std::make_shared<platform::AlertView>(platform::L("Confirm to delete?"), "", weak_from_this(),
                                                                platform::L("Cancel"),

@@ -90,5 +90,6 @@ private:
     Block afterChooseAction_;
     Text addingNumber_;
     int32_t editingDeletingPersonId_ = 0;
-    Page presentingViewController_;
+    // Not owned: the page goes with its application.
+    std::weak_ptr<platform::ViewController> presentingViewController_;
 };

@@ -77,14 +77,15 @@ void ZVContactPhotoActionController::actionSheetDidDismissWithButtonIndex(platfo
 }
 
 void ZVContactPhotoActionController::getPhotoViaSourceType(platform::ImagePickerSourceType source) {
-    if (!presentingViewController_) return;
+    auto presenter = presentingViewController_.lock();
+    if (!presenter) return;
     auto picker = std::make_shared<platform::ImagePickerController>();
     picker->setSourceType(source);
     picker->setDelegate(weak_from_this());
     picker->setAllowsEditing(true);
     pickerPersonId_ = personId_;
-    pickerPresenter_ = presentingViewController_;
-    pickerPresenter_->presentViewController(picker, true);
+    pickerPresenter_ = presenter;
+    presenter->presentViewController(picker, true);
 }
 
 void ZVContactPhotoActionController::imagePickerControllerDidFinishPickingMediaWithInfo(
@@ -107,19 +108,20 @@ void ZVContactPhotoActionController::imagePickerControllerDidCancel(platform::Im
 }
 
 void ZVContactPhotoActionController::closePicker(platform::ImagePickerController& picker) {
-    if (pickerPresenter_) pickerPresenter_->dismissViewController(true);
+    if (auto presenter = pickerPresenter_.lock()) presenter->dismissViewController(true);
     picker.setDelegate({});
     pickerPresenter_.reset();
 }
 
 void ZVContactPhotoActionController::showPhotoInOriginalSize() {
-    if (!presentingViewController_) return;
+    auto presenter = presentingViewController_.lock();
+    if (!presenter) return;
     auto person = personOfId(personId_);
     auto data = person ? person->copyImageData(ab::ImageFormat::OriginalSize) : std::nullopt;
     auto image =
         data ? platform::Image::imageWithData(reinterpret_cast<const uint8_t*>(data->data()), data->size()) : nullptr;
     if (!image) return;
-    auto host = presentingViewController_->view();
+    auto host = presenter->view();
     pageSizeButton_ = std::make_shared<platform::Button>(host->bounds());
     std::weak_ptr<ZVContactPhotoActionController> weak = weak_from_this();
     pageSizeButton_->addAction(

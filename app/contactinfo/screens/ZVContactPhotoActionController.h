@@ -57,9 +57,10 @@ private:
     std::shared_ptr<platform::ImageView> photoView_;
     std::shared_ptr<platform::Button> pageSizeButton_;
     bool hasPhoto_ = false;
-    Page presentingViewController_;
+    // Not owned: the page goes with its application.
+    std::weak_ptr<platform::ViewController> presentingViewController_;
     int32_t personId_ = 0;
     // The person and page of the open picker, fixed when it opened.
     int32_t pickerPersonId_ = 0;
-    Page pickerPresenter_;
+    std::weak_ptr<platform::ViewController> pickerPresenter_;
 };

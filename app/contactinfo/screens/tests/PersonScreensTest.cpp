@@ -161,6 +161,17 @@ TEST_F(PersonScreensTest, DeleteAsksFirstAndDeletesThePersonItAskedAbout) {
     EXPECT_EQ(1u, postedCount("N_PERSON_GROUP_CHANGE"));
 }
 
+TEST_F(PersonScreensTest, TheSharedControllerDoesNotKeepItsPageAlive) {
+    const int32_t a = personWithPhones("A", {});
+    auto page = std::make_shared<platform::ViewController>();
+    const std::weak_ptr<platform::ViewController> weak = page;
+    controller_->chooseEditDeleteActionByIdPresentedBy(a, page);
+    ASSERT_TRUE(platform::EventInjector::tapAlertButton("Cancel"));
+    settle();
+    page.reset();
+    EXPECT_TRUE(weak.expired());
+}
+
 TEST_F(PersonScreensTest, BelowSevenTheDeletionWaitsATenthOfATenthOfASecond) {
     platform::Device::setSystemVersion("6.1");
     const int32_t a = personWithPhones("A", {});
