@@ -13,6 +13,7 @@
 #include "app/uikit/skin/SkinHandler.h"
 #include "app/uikit/skin/WithSkin.h"
 #include "platform/foundation/Localization.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
