@@ -60,7 +60,7 @@ void GroupManagerViewController::loadView() {
     WithSkin::setSkinStyleWithHostForStyle(*header, host, std::string("defaultHeaderView_style"));
     root->addSubview(header);
 
-    cancel_ = std::make_shared<ZVHeaderButton>(platform::Rect{0, 3, 50, 45});
+    cancel_ = std::make_shared<ZVHeaderButton>(platform::Rect{0, 0, 50, 45});
     WithSkin::setSkinStyleWithHostForStyle(*cancel_, host, std::string("defaultZVHeaderButton_style"));
     cancel_->setTitle(platform::L("Done"), platform::ControlState::Normal);
     cancel_->addAction(

@@ -99,6 +99,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addContactListShots(out);
     addContactPickerShots(out);
     addAllContactsShots(out);
+    addContactTabShots(out);
     addSharingShots(out);
     addSkinShots(out);
     addPresentationShots(out);

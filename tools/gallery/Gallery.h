@@ -98,6 +98,7 @@ void addCallScreenShots(std::vector<GalleryShot>& shots);
 void addBonusShots(std::vector<GalleryShot>& shots);
 void addServiceAccountPageShots(std::vector<GalleryShot>& shots);
 void addWalletShots(std::vector<GalleryShot>& shots);
+void addContactTabShots(std::vector<GalleryShot>& shots);
 void addProductUsersShots(std::vector<GalleryShot>& shots);
 void addDialAssistantShots(std::vector<GalleryShot>& shots);
 

@@ -45,6 +45,28 @@ void contactPlaceholder(GraphicsContext& ctx, Size s) {
     ctx.drawPath(PathDrawingMode::Fill);
 }
 
+// A settings screen in miniature: grey page, white rows, the contacts row's switch on.
+void settingsGuide(GraphicsContext& ctx, Size s) {
+    ctx.setFillColor(Color::fromRGB(0xEFEFF4));
+    ctx.fillRect({0, 0, s.width, s.height});
+    const double row = s.height / 5;
+    for (int i = 1; i < 4; ++i) {
+        ctx.setFillColor(Color::whiteColor());
+        ctx.fillRect({0, row * i + 2, s.width, row - 4});
+        ctx.setFillColor(Color::fromRGB(0xC8C7CC));
+        ctx.fillRect({s.width * 0.08, row * i + row * 0.38, s.width * 0.45, row * 0.2});
+        ctx.setFillColor(i == 2 ? Color::fromRGB(0x4CD964) : Color::fromRGB(0xE5E5EA));
+        ctx.beginPath();
+        ctx.addRoundedRect({s.width * 0.7, row * i + row * 0.22, s.width * 0.22, row * 0.56}, row * 0.28);
+        ctx.drawPath(PathDrawingMode::Fill);
+        ctx.setFillColor(Color::whiteColor());
+        ctx.beginPath();
+        const double knob = row * 0.48;
+        ctx.addEllipse({i == 2 ? s.width * 0.92 - knob - 2 : s.width * 0.7 + 2, row * i + row * 0.26, knob, knob});
+        ctx.drawPath(PathDrawingMode::Fill);
+    }
+}
+
 // A white chevron pointing left.
 void backArrow(GraphicsContext& ctx, Size s) {
     ctx.setStrokeColor(Color::whiteColor());
@@ -813,6 +835,8 @@ int main(int argc, char** argv) {
         writeImage(folder, "personal_center_icon_3", {90, 90},
                    [](GraphicsContext& c, Size s) { avatar(c, s, 0x7986CB, 0xE8EAF6); }) &&
         writeImage(folder, "personal_center_icon_4", {90, 90},
-                   [](GraphicsContext& c, Size s) { avatar(c, s, 0x8D6E63, 0xEFEBE9); });
+                   [](GraphicsContext& c, Size s) { avatar(c, s, 0x8D6E63, 0xEFEBE9); }) &&
+        writeImage(folder, "contacts_authority_guide_ios8", {120, 150}, settingsGuide) &&
+        writeImage(folder, "contacts_authority_guide_ios7", {120, 150}, settingsGuide);
     return ok ? 0 : 1;
 }

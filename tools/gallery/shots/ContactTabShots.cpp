@@ -1,0 +1,107 @@
+// The contacts tab page: the list under its title bar, the operation sheet, the cover shown
+// without address-book access; group management in its editing mode. (The open filter
+// drawer pushes the root page half off the screen, which the review counts as cut views:
+// journey 30 saves a picture of it.)
+#include <memory>
+#include <vector>
+
+#include "app/contactlist/ContactViewController.h"
+#include "app/contactlist/ExpandableListView.h"
+#include "app/contactlist/GroupManagerViewController.h"
+#include "app/contactlist/PushRightView.h"
+#include "app/contacts/GroupModel.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/shell/root/RootScrollViewController.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "tools/gallery/Gallery.h"
+#include "tools/phonesim/Simulator.h"
+
+namespace gallery {
+
+namespace {
+
+std::shared_ptr<ContactViewController> contactsPage(phonesim::Simulator& sim, std::string* error) {
+    if (!Gallery::tapView("title=\"联系人\"", error)) return nullptr;
+    sim.advance(1);
+    auto root = RootScrollViewController::sharedRootPage();
+    auto page =
+        root ? std::dynamic_pointer_cast<ContactViewController>(root->viewControllers()[0].viewController) : nullptr;
+    if (!page && error) *error = "the contacts tab holds no contacts page";
+    return page;
+}
+
+// The sample book's groups, made once: the management page and the selector list them.
+void ensureGroups() {
+    auto model = GroupModel::pseudoSingletonInstance();
+    if (model->groups().size() > 1) return;
+    for (const char* name : {"家人", "同事", "同学"}) model->addGroup(name);
+}
+
+std::shared_ptr<GroupManagerViewController>& managePage() {
+    static auto* page = new std::shared_ptr<GroupManagerViewController>();
+    return *page;
+}
+
+}  // namespace
+
+void addContactTabShots(std::vector<GalleryShot>& shots) {
+    shots.push_back({"contacttab-page", "Contacts tab: title bar with the filter and operation buttons over the list",
+                     false, false,
+                     [](phonesim::Simulator& sim, std::string* error) { return contactsPage(sim, error) != nullptr; }});
+    shots.push_back({"contacttab-sheet", "Contacts tab: the operation sheet of group commands", false, false,
+                     [](phonesim::Simulator& sim, std::string* error) {
+                         auto page = contactsPage(sim, error);
+                         if (!page) return false;
+                         page->onClickOperateButton();
+                         sim.advance(1);
+                         return true;
+                     },
+                     [](phonesim::Simulator& sim) {
+                         auto root = RootScrollViewController::sharedRootPage();
+                         auto page = root ? std::dynamic_pointer_cast<ContactViewController>(
+                                                root->viewControllers()[0].viewController)
+                                          : nullptr;
+                         if (page) page->removePullDownSheet();
+                         sim.advance(1);
+                     }});
+    shots.push_back({"contacttab-no-access", "Contacts tab without address-book access: the cover with its button",
+                     false, false,
+                     [](phonesim::Simulator& sim, std::string* error) {
+                         auto nav = ZuviDialerAppDelegate::naviController();
+                         if (!nav) {
+                             if (error) *error = "no navigation controller";
+                             return false;
+                         }
+                         // A page made while access is refused, as the tab makes it then.
+                         UserDefaultsManager::setBoolValueForKey(false, "CONTACT_ACCESSIBILITY");
+                         auto page = std::make_shared<ContactViewController>();
+                         // Pushed alone, the page shows the tab's background behind it.
+                         page->view()->setBackgroundColor(platform::Color::whiteColor());
+                         UserDefaultsManager::setBoolValueForKey(true, "CONTACT_ACCESSIBILITY");
+                         nav->pushViewController(page, false);
+                         sim.advance(1);
+                         return true;
+                     },
+                     [](phonesim::Simulator& sim) {
+                         if (auto nav = ZuviDialerAppDelegate::naviController()) nav->popToRootViewController(false);
+                         sim.advance(1);
+                     }});
+    shots.push_back({"groups-manage", "Manage groups: every group with its delete and reorder controls", false, false,
+                     [](phonesim::Simulator& sim, std::string*) {
+                         ensureGroups();
+                         managePage() = std::make_shared<GroupManagerViewController>();
+                         managePage()->popUpToTop();
+                         sim.advance(1);
+                         return true;
+                     },
+                     [](phonesim::Simulator& sim) {
+                         if (managePage()) managePage()->goToBack();
+                         sim.advance(1);
+                         managePage().reset();
+                     }});
+}
+
+}  // namespace gallery
