@@ -278,7 +278,7 @@ dialer_layer(175 app_contactlist app/contactlist
 dialer_layer(176 app_gesturepages app/gesturepages
   "the gesture pages: the editor with its drawing board and first-use demo, the action picker of a contact's numbers, the person picker with its search, the settings page with its switch and paged grid of tiles in delete mode"
   GestureEditViewController.h GestureInputView.h GestureActionPickerViewController.h GesturePersonPickerViewController.h GestureSettingsViewController.h GestureSinglePageView.h GesturePages.h)
-dialer_layer(180 app_shell_settings app/shell/settings
+dialer_layer(180 app_settings app/settings
   "settings pages built from data (models, builder, table page, rows and cells)"
   SettingsCreator.h DefaultSettingViewController.h SettingCellView.h SettingsPageMakers.h)
 # The dialling assistant's pages sit above the settings rows and the contact picker they use;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/contactlist/SelectModel.h"
-#include "app/shell/settings/SettingCellView.h"
+#include "app/settings/SettingCellView.h"
 #include "app/uikit/pages/CommonMultiSelectTableView.h"
 #include "app/uikit/pages/FennickViewController.h"
 #include "platform/ui/TableView.h"

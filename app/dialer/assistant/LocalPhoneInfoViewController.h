@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/dialer/assistant/RegisterProtocolDelegate.h"
-#include "app/shell/settings/SettingCellView.h"
+#include "app/settings/SettingCellView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/numbers/SmartDailerSettingModel.h"
-#include "app/shell/settings/SettingCellView.h"
+#include "app/settings/SettingCellView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"

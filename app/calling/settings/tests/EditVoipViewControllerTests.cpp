@@ -8,7 +8,7 @@
 #include "app/calling/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/presentation/ui/HighlightTip.h"
-#include "app/shell/settings/SwitchSettingCellView.h"
+#include "app/settings/SwitchSettingCellView.h"
 #include "app/uikit/controls/WithBottomLineView.h"
 #include "app/web/HandlerWebViewController.h"
 #include "platform/foundation/NotificationCenter.h"
