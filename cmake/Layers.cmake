@@ -283,7 +283,7 @@ dialer_layer(180 app_settings app/settings
   SettingsCreator.h DefaultSettingViewController.h SettingCellView.h SettingsPageMakers.h)
 # The dialling assistant's pages sit above the settings rows and the contact picker they use;
 # the launch gives the settings page its maker.
-dialer_layer(181 app_dialer_assistant app/dialer/assistant
+dialer_layer(181 app_settings_assistant app/settings/assistant
   "the dialling assistant: its page of switches and IP rules, the my-phone and first set-up pages, the country page with its short list and carrier list, the carrier page, the page of numbers kept from IP dialling"
   SmartDailViewController.h LocalPhoneInfoViewController.h SelectCountryViewController.h ExcludedListForSmartDialViewController.h)
 dialer_layer(181 app_calling_settings app/calling/settings

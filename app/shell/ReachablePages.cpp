@@ -9,7 +9,7 @@
 #include "app/notifications/NotificationPages.h"
 #include "app/presentation/ui/ZuviPutToBottomReminderView.h"
 #include "app/shell/push/LocalPageRegistry.h"
-#include "app/dialer/assistant/SmartDailViewController.h"
+#include "app/settings/assistant/SmartDailViewController.h"
 #include "app/settings/DefaultSettingViewController.h"
 #include "app/settings/SettingPageModel.h"
 #include "app/settings/SettingsCreator.h"

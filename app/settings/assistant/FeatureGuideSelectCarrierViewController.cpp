@@ -1,6 +1,6 @@
-#include "app/dialer/assistant/FeatureGuideSelectCarrierViewController.h"
+#include "app/settings/assistant/FeatureGuideSelectCarrierViewController.h"
 
-#include "app/dialer/assistant/FeatureGuideSelectCarrierView.h"
+#include "app/settings/assistant/FeatureGuideSelectCarrierView.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/NavigationController.h"

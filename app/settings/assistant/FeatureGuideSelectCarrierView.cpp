@@ -1,6 +1,6 @@
-#include "app/dialer/assistant/FeatureGuideSelectCarrierView.h"
+#include "app/settings/assistant/FeatureGuideSelectCarrierView.h"
 
-#include "app/dialer/assistant/AssistantRows.h"
+#include "app/settings/assistant/AssistantRows.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/rows/FennickTableViewCell.h"
 #include "app/uikit/skin/WithSkin.h"

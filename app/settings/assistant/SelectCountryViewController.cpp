@@ -1,11 +1,11 @@
-#include "app/dialer/assistant/SelectCountryViewController.h"
+#include "app/settings/assistant/SelectCountryViewController.h"
 
 #include <algorithm>
 
 #include "app/contacts/SectionIndexLetters.h"
-#include "app/dialer/assistant/CountryRows.h"
-#include "app/dialer/assistant/FeatureGuideSelectCarrierView.h"
-#include "app/dialer/assistant/FeatureGuideSelectCountryView.h"
+#include "app/settings/assistant/CountryRows.h"
+#include "app/settings/assistant/FeatureGuideSelectCarrierView.h"
+#include "app/settings/assistant/FeatureGuideSelectCountryView.h"
 #include "app/numbers/PredefCountriesUtil.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/ClearView.h"

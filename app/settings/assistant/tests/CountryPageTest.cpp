@@ -2,10 +2,10 @@
 // carrier list sliding in for China, and the carrier page.
 #include "AssistantFixture.h"
 
-#include "app/dialer/assistant/FeatureGuideSelectCarrierView.h"
-#include "app/dialer/assistant/FeatureGuideSelectCarrierViewController.h"
-#include "app/dialer/assistant/FeatureGuideSelectCountryView.h"
-#include "app/dialer/assistant/SelectCountryViewController.h"
+#include "app/settings/assistant/FeatureGuideSelectCarrierView.h"
+#include "app/settings/assistant/FeatureGuideSelectCarrierViewController.h"
+#include "app/settings/assistant/FeatureGuideSelectCountryView.h"
+#include "app/settings/assistant/SelectCountryViewController.h"
 #include "app/numbers/PredefCountriesUtil.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/ClearView.h"

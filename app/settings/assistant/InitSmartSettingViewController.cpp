@@ -1,6 +1,6 @@
-#include "app/dialer/assistant/InitSmartSettingViewController.h"
+#include "app/settings/assistant/InitSmartSettingViewController.h"
 
-#include "app/dialer/assistant/AssistantRows.h"
+#include "app/settings/assistant/AssistantRows.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/ScreenMetrics.h"

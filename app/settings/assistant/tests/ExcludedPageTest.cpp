@@ -3,7 +3,7 @@
 #include "AssistantFixture.h"
 
 #include "app/contactlist/SelectViewController.h"
-#include "app/dialer/assistant/ExcludedListForSmartDialViewController.h"
+#include "app/settings/assistant/ExcludedListForSmartDialViewController.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/pages/CommonMultiSelectTableView.h"
 #include "platform/foundation/Localization.h"

@@ -1,6 +1,6 @@
-#include "app/dialer/assistant/CountryRows.h"
+#include "app/settings/assistant/CountryRows.h"
 
-#include "app/dialer/assistant/AssistantRows.h"
+#include "app/settings/assistant/AssistantRows.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/rows/FennickTableViewCell.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"

@@ -1,4 +1,4 @@
-#include "app/dialer/assistant/AssistantRows.h"
+#include "app/settings/assistant/AssistantRows.h"
 
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/HeaderBar.h"

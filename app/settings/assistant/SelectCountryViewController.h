@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/contactlist/SectionIndexView.h"
-#include "app/dialer/assistant/RegisterProtocolDelegate.h"
+#include "app/settings/assistant/RegisterProtocolDelegate.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"

@@ -1,10 +1,10 @@
 // The my-phone page (country, area code, carrier) and the first set-up page.
 #include "AssistantFixture.h"
 
-#include "app/dialer/assistant/FeatureGuideSelectCarrierViewController.h"
-#include "app/dialer/assistant/InitSmartSettingViewController.h"
-#include "app/dialer/assistant/LocalPhoneInfoViewController.h"
-#include "app/dialer/assistant/SelectCountryViewController.h"
+#include "app/settings/assistant/FeatureGuideSelectCarrierViewController.h"
+#include "app/settings/assistant/InitSmartSettingViewController.h"
+#include "app/settings/assistant/LocalPhoneInfoViewController.h"
+#include "app/settings/assistant/SelectCountryViewController.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/controls/CustomTextField.h"
 #include "app/uikit/controls/ZVHeaderButton.h"

@@ -1,4 +1,4 @@
-#include "app/dialer/assistant/ExcludedListForSmartDialViewController.h"
+#include "app/settings/assistant/ExcludedListForSmartDialViewController.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/contacts/SectionIndexLetters.h"
-#include "app/dialer/assistant/AssistantRows.h"
+#include "app/settings/assistant/AssistantRows.h"
 #include "app/dialer/call/IPExcudeNumberModelManager.h"
 #include "app/numbers/FormatPhoneNumber.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"

@@ -2,8 +2,8 @@
 // hidden call-back rule, the set-up page on the way to suggestions, and the SIM-change alert.
 #include "AssistantFixture.h"
 
-#include "app/dialer/assistant/ExcludedListForSmartDialViewController.h"
-#include "app/dialer/assistant/SmartDailViewController.h"
+#include "app/settings/assistant/ExcludedListForSmartDialViewController.h"
+#include "app/settings/assistant/SmartDailViewController.h"
 #include "app/numbers/RuleModel.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "platform/foundation/Localization.h"

@@ -1,8 +1,8 @@
-#include "app/dialer/assistant/LocalPhoneInfoViewController.h"
+#include "app/settings/assistant/LocalPhoneInfoViewController.h"
 
-#include "app/dialer/assistant/AssistantRows.h"
-#include "app/dialer/assistant/FeatureGuideSelectCarrierViewController.h"
-#include "app/dialer/assistant/SelectCountryViewController.h"
+#include "app/settings/assistant/AssistantRows.h"
+#include "app/settings/assistant/FeatureGuideSelectCarrierViewController.h"
+#include "app/settings/assistant/SelectCountryViewController.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/ScreenMetrics.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/dialer/assistant/RegisterProtocolDelegate.h"
+#include "app/settings/assistant/RegisterProtocolDelegate.h"
 #include "app/settings/SettingCellView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/dialer/assistant/RegisterProtocolDelegate.h"
+#include "app/settings/assistant/RegisterProtocolDelegate.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"

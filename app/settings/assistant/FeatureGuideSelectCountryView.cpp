@@ -1,6 +1,6 @@
-#include "app/dialer/assistant/FeatureGuideSelectCountryView.h"
+#include "app/settings/assistant/FeatureGuideSelectCountryView.h"
 
-#include "app/dialer/assistant/CountryRows.h"
+#include "app/settings/assistant/CountryRows.h"
 #include "app/numbers/PredefCountriesUtil.h"
 #include "app/uikit/rows/FennickTableViewCell.h"
 #include "app/uikit/skin/WithSkin.h"
