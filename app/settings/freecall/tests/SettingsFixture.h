@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/calling/settings/EditVoipViewController.h"
-#include "app/calling/settings/VoipInvitationCodeView.h"
+#include "app/settings/freecall/EditVoipViewController.h"
+#include "app/settings/freecall/VoipInvitationCodeView.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"

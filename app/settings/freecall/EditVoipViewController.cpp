@@ -1,10 +1,10 @@
-#include "app/calling/settings/EditVoipViewController.h"
+#include "app/settings/freecall/EditVoipViewController.h"
 
 #include <utility>
 
 #include "app/account/share/VoipShareAllView.h"
 #include "app/account/stream/UserStreamViewController.h"
-#include "app/calling/settings/VoipInvitationCodeView.h"
+#include "app/settings/freecall/VoipInvitationCodeView.h"
 #include "app/calling/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"

@@ -1,8 +1,8 @@
-#include "app/calling/settings/VoipInvitationCodeView.h"
+#include "app/settings/freecall/VoipInvitationCodeView.h"
 
 #include <utility>
 
-#include "app/calling/settings/EditVoipViewController.h"
+#include "app/settings/freecall/EditVoipViewController.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"

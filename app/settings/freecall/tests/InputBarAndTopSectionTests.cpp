@@ -1,8 +1,8 @@
 #include <string>
 
 #include "SettingsFixture.h"
-#include "app/calling/settings/VoipInputTextFieldBar.h"
-#include "app/calling/settings/VoipTopSectionView.h"
+#include "app/settings/freecall/VoipInputTextFieldBar.h"
+#include "app/settings/freecall/VoipTopSectionView.h"
 #include "app/calling/views/VoipTopSectionBottomView.h"
 #include "app/calling/views/VoipTopSectionMiddleView.h"
 #include "app/uikit/controls/CustomInputTextFiled.h"

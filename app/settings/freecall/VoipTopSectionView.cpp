@@ -1,4 +1,4 @@
-#include "app/calling/settings/VoipTopSectionView.h"
+#include "app/settings/freecall/VoipTopSectionView.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/calling/settings/VoipInputTextFieldBar.h"
+#include "app/settings/freecall/VoipInputTextFieldBar.h"
 
 #include <cmath>
 #include <utility>
