@@ -25,7 +25,8 @@ Cache& cache() {
 }
 
 std::string cacheKey(const std::string& number, int numberType) {
-    if (numberType == 1) return Option::getInstance()->getInstancePointer()->getNetworkOperatorInfo().areaCode + number;
+    if (numberType == 1)
+        return Option::getInstance()->getInstancePointer()->networkOperatorInfoOfThread().areaCode + number;
     return "f" + number;
 }
 

@@ -110,13 +110,9 @@ std::string PhoneRule::getAreaCode(int numberType) const {
     if (isoCode_.empty() || !hasAreaCodes()) return std::string();
     Option* options = Option::getInstance()->getInstancePointer();
     if (!options) return std::string();
-    OperatorInfo info;
-    if (numberType == 0)
-        info = options->getSimOperatorInfo();
-    else if (numberType == 1)
-        info = options->getNetworkOperatorInfo();
-    else
-        return std::string();
+    if (numberType != 0 && numberType != 1) return std::string();
+    const OperatorInfo& info =
+        numberType == 0 ? options->simOperatorInfoOfThread() : options->networkOperatorInfoOfThread();
     if (info.isoCode == isoCode_ && !info.areaCode.empty()) return info.areaCode;
     return std::string();
 }

@@ -106,11 +106,32 @@ PhoneRulePtr PhoneRuleManager::getRuleByNumberType(int numberType) {
     return r.rule;
 }
 
+namespace {
+
+// Rules by the table's ISO-code texts, remembered per thread: a table code always
+// gives the same rule, since a rule once made is kept.
+struct RememberedRules {
+    static constexpr size_t kSlots = 16;
+    const char* code[kSlots] = {};
+    PhoneRulePtr rule[kSlots];
+    size_t next = 0;
+};
+
+}  // namespace
+
 PhoneRulePtr PhoneRuleManager::getDefaultRule() { return getRuleByCountry("CN"); }
 
 PhoneRulePtr PhoneRuleManager::getRuleByInternationalNumber(const std::string& number) {
     const char* isoCode = isoCodeOfInternationalNumber(number);
-    return getRuleByCountry(isoCode ? isoCode : "");
+    if (!isoCode) return getRuleByCountry("");
+    thread_local RememberedRules remembered;
+    for (size_t i = 0; i < RememberedRules::kSlots; ++i)
+        if (remembered.code[i] == isoCode) return remembered.rule[i];
+    PhoneRulePtr rule = getRuleByCountry(isoCode);
+    const size_t slot = remembered.next++ % RememberedRules::kSlots;
+    remembered.code[slot] = isoCode;
+    remembered.rule[slot] = rule;
+    return rule;
 }
 
 PhoneRulePtr PhoneRuleManager::getRuleByMcc(const std::string& operatorCode) {
