@@ -98,11 +98,12 @@ const std::string* PhoneRule::longestPrefix(const std::vector<std::string>& pref
 }
 
 std::string PhoneRule::stripSeparators(const std::string& number) const {
-    std::string out;
-    out.reserve(number.size());
+    std::string out(number);
+    size_t kept = 0;
     for (char c : number) {
-        if (c != '(' && c != ')' && c != ' ' && c != '-' && c != '.') out.push_back(c);
+        if (c != '(' && c != ')' && c != ' ' && c != '-' && c != '.') out[kept++] = c;
     }
+    out.resize(kept);
     return out;
 }
 

@@ -56,6 +56,11 @@ std::shared_ptr<PhoneRule> buildRule(const std::string& isoCode) {
     return rule;
 }
 
+// Rules live as long as the process (the manager keeps every one it makes and is
+// never destroyed), so they are handed out without a share of their own: copying
+// one then costs no atomic count, and every number object copies two.
+PhoneRulePtr unshared(const PhoneRulePtr& kept) { return PhoneRulePtr(PhoneRulePtr(), kept.get()); }
+
 }  // namespace
 
 PhoneRuleManager* PhoneRuleManager::getInstance() {
@@ -66,23 +71,23 @@ PhoneRuleManager* PhoneRuleManager::getInstance() {
 
 PhoneRulePtr PhoneRuleManager::missRule() {
     std::call_once(missOnce_, [this] { miss_ = std::make_shared<PhoneRuleCN>(); });
-    return miss_;
+    return unshared(miss_);
 }
 
 PhoneRulePtr PhoneRuleManager::getRuleByCountry(const std::string& isoCode) {
     {
         platform::ReaderLock lock(mutex_);
         auto it = rules_.find(isoCode);
-        if (it != rules_.end()) return it->second;
+        if (it != rules_.end()) return unshared(it->second);
     }
     {
         platform::WriterLock lock(mutex_);
         auto it = rules_.find(isoCode);
-        if (it != rules_.end()) return it->second;
+        if (it != rules_.end()) return unshared(it->second);
         std::shared_ptr<PhoneRule> rule = buildRule(isoCode);
         if (rule) {
             rules_.emplace(isoCode, rule);
-            return rule;
+            return unshared(rule);
         }
     }
     return missRule();
