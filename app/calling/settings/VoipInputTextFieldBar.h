@@ -4,7 +4,7 @@
 // go to the delegate). The field takes at most 14 characters, never cut inside one. While
 // its field has the keyboard, the bar keeps itself visible by scrolling and moving the scroll
 // view that hosts it (the page gives the host and the bar's distance from the screen's top).
-// Nothing in the application makes one yet. Main thread.
+// For a page that needs such a row; nothing in the application makes one. Main thread.
 #include <any>
 #include <memory>
 #include <string>

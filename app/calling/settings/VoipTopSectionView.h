@@ -1,7 +1,7 @@
 #pragma once
 // A top section of the free-call pages: the breathing circles centred a little below the
 // middle, and the introduction strip along the bottom, both scaled by the screen width.
-// Nothing in the application makes one yet. Main thread.
+// Nothing in the application makes one. Main thread.
 #include <memory>
 #include <string>
 
