@@ -17,7 +17,6 @@
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/dialer/operation/LongGestureController.h"
-#include "app/dialer/operation/LongGestureOperationView.h"
 #include "app/dialer/search/ZVSearchFrontEnds.h"
 #include "app/foundation/StringAdditions.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -487,17 +486,11 @@ std::shared_ptr<platform::TableViewCell> AllViewController::cellForRowAtIndexPat
         SkinHandler::setSkinStyleForViewWithHost(kContactRowStyle, *cell, SkinHost(view()));
         cell->selfSkinChange(kContactRowStyle);
     }
-    if (ip.row + 1 == table.numberOfRowsInSection(ip.section))
+    const bool open = openLongPressPanelInRow(longGestureController_, ip, cell, *cell->operView(), longModeCell_);
+    if (open || ip.row + 1 == table.numberOfRowsInSection(ip.section))
         cell->hidePartBLine();
     else
         cell->showPartBLine();
-    if (inLongMode() && longGestureController_->currentSelectIndexPath() == ip) {
-        if (const auto& panel = longGestureController_->operView()) cell->operView()->addSubview(panel->bottomView());
-        cell->hidePartBLine();
-        cell->operView()->setHidden(false);
-        cell->showAnimation();
-        longModeCell_ = cell;
-    }
     std::weak_ptr<AllViewController> weak = me;
     PhotoAreaButton::install(*cell, 56, ip, [weak](const std::string& row) {
         if (auto list = weak.lock()) list->showOperView(row);
