@@ -165,7 +165,7 @@ dialer_layer(110 app_contactinfo_standins app/contactinfo/standins
 dialer_layer(113 app_contactinfo_screens app/contactinfo/screens
   "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice"
   ZVABPersonActionController.h ZVContactPhotoActionController.h ContactEditNoteView.h)
-dialer_layer(115 app_calling_topsection app/calling/topsection
+dialer_layer(115 app_account_topsection app/account/topsection
   "the top sections of the free-call and account pages: the header bar with its back and icon buttons, the balance wave header and its water layers; below the account pages and the free-call settings page that use them"
   VoipTopSectionHeaderBar.h WaveTopSectionView.h FlowWaterWaveView.h)
 dialer_layer(119 app_account_centre_base app/account/centre/base

@@ -6,7 +6,7 @@
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/account/stream/UserStreamViewController.h"
-#include "app/calling/topsection/WaveTopSectionView.h"
+#include "app/account/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/calling/topsection/VoipTopSectionHeaderBar.h"
+#include "app/account/topsection/VoipTopSectionHeaderBar.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"

@@ -1,4 +1,4 @@
-#include "app/calling/topsection/VoipTopSectionHeaderBar.h"
+#include "app/account/topsection/VoipTopSectionHeaderBar.h"
 
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/ZVHeaderButton.h"

@@ -1,10 +1,10 @@
-#include "app/calling/topsection/WaveTopSectionView.h"
+#include "app/account/topsection/WaveTopSectionView.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
-#include "app/calling/topsection/FlowWaterWaveView.h"
+#include "app/account/topsection/FlowWaterWaveView.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Queue.h"

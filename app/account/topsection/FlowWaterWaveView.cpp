@@ -1,4 +1,4 @@
-#include "app/calling/topsection/FlowWaterWaveView.h"
+#include "app/account/topsection/FlowWaterWaveView.h"
 
 #include <chrono>
 #include <cmath>

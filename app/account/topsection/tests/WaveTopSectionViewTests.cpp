@@ -2,8 +2,8 @@
 #include <string>
 
 #include "TopSectionFixture.h"
-#include "app/calling/topsection/FlowWaterWaveView.h"
-#include "app/calling/topsection/WaveTopSectionView.h"
+#include "app/account/topsection/FlowWaterWaveView.h"
+#include "app/account/topsection/WaveTopSectionView.h"
 #include "platform/ui/Label.h"
 
 namespace {

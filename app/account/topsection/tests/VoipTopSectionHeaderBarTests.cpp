@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "TopSectionFixture.h"
-#include "app/calling/topsection/VoipTopSectionHeaderBar.h"
+#include "app/account/topsection/VoipTopSectionHeaderBar.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
