@@ -189,12 +189,13 @@ dialer_layer(120 app_account_alerts app/account/alerts
 dialer_layer(130 app_web app/web
   "web pages, link model, script bridge and page commands, the code scanner; the seams the local-services library and the launch fill"
   CommonWebViewController.h YellowPageWebViewController.h QXUrl.h FennickWebHandler.h ScanRootViewController.h WebPageHooks.h YellowPageSeams.h)
-# The task-bonus claim and the share-bonus check sit above the page storage and the share
-# sheet and below the call path and the launch, which use them.
-dialer_layer(131 app_account_bonus app/account/bonus
+# Rewards: the task-bonus claim and the share-bonus check sit above the page storage and
+# the share sheet, the wallet above the login contract and the web pages; the call path,
+# the free-call settings page and the launch use them.
+dialer_layer(131 app_rewards_bonus app/rewards/bonus
   "task bonuses: the claim entry with its once-a-day rule (Beijing calendar) and standard texts; the share-bonus check with its kept offers and the red-packet offer view"
   TaskBonusManager.h LumenShare.h PreShareView.h)
-dialer_layer(132 app_account_stream app/account/stream
+dialer_layer(132 app_rewards_stream app/rewards/stream
   "the data-traffic wallet with its wave header and help dialog, the bonus history page of one bonus type with its event rows (opened from the free-call settings page's header button and the wallet), the extraction's account-name step and result pop-up, the business-number notice, and the marketplace kit wrapper with the extraction commands"
   FlowEditViewController.h UserStreamViewController.h ZuviStreamCell.h FlowInputNameView.h FlowInputResultView.h FlowBusinessFailViewController.h TaeClient.h)
 dialer_layer(135 app_localservices app/localservices

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/account/share/VoipShareAllView.h"
-#include "app/account/stream/UserStreamViewController.h"
+#include "app/rewards/stream/UserStreamViewController.h"
 #include "app/settings/freecall/VoipInvitationCodeView.h"
 #include "app/account/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"

@@ -4,7 +4,7 @@
 
 #include "SettingsFixture.h"
 #include "app/account/share/VoipShareAllView.h"
-#include "app/account/stream/UserStreamViewController.h"
+#include "app/rewards/stream/UserStreamViewController.h"
 #include "app/account/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/presentation/ui/HighlightTip.h"

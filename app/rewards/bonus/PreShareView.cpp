@@ -1,4 +1,4 @@
-#include "app/account/bonus/PreShareView.h"
+#include "app/rewards/bonus/PreShareView.h"
 
 #include <cmath>
 

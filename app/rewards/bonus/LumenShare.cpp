@@ -1,6 +1,6 @@
-#include "app/account/bonus/LumenShare.h"
+#include "app/rewards/bonus/LumenShare.h"
 
-#include "app/account/bonus/PreShareView.h"
+#include "app/rewards/bonus/PreShareView.h"
 #include "app/account/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"

@@ -1,8 +1,8 @@
-#include "app/account/stream/UserStreamViewController.h"
+#include "app/rewards/stream/UserStreamViewController.h"
 
 #include <algorithm>
 
-#include "app/account/stream/ZuviStreamCell.h"
+#include "app/rewards/stream/ZuviStreamCell.h"
 #include "app/foundation/history/ZuviHistoryDBA.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"

@@ -1,4 +1,4 @@
-#include "app/account/bonus/TaskBonusManager.h"
+#include "app/rewards/bonus/TaskBonusManager.h"
 
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"

@@ -1,6 +1,6 @@
-#include "app/account/stream/FlowBusinessFailViewController.h"
+#include "app/rewards/stream/FlowBusinessFailViewController.h"
 
-#include "app/account/stream/FlowEditViewController.h"
+#include "app/rewards/stream/FlowEditViewController.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/Image.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/account/bonus/LumenShare.h"
+#include "app/rewards/bonus/LumenShare.h"
 #include "platform/ui/View.h"
 
 namespace platform {

@@ -2,8 +2,8 @@
 // next-check time, the guard against slow answers, kept offers and their references, and
 // what the offer's buttons do.
 #include "BonusFixture.h"
-#include "app/account/bonus/LumenShare.h"
-#include "app/account/bonus/PreShareView.h"
+#include "app/rewards/bonus/LumenShare.h"
+#include "app/rewards/bonus/PreShareView.h"
 #include "app/account/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/net/CalderSetting.h"

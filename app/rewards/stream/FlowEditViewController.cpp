@@ -1,11 +1,11 @@
-#include "app/account/stream/FlowEditViewController.h"
+#include "app/rewards/stream/FlowEditViewController.h"
 
 #include <cmath>
 #include <utility>
 
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
-#include "app/account/stream/UserStreamViewController.h"
+#include "app/rewards/stream/UserStreamViewController.h"
 #include "app/account/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"

@@ -1,4 +1,4 @@
-#include "app/account/stream/ZuviStreamCell.h"
+#include "app/rewards/stream/ZuviStreamCell.h"
 
 #include <cstdlib>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "app/account/stream/FlowInputNameView.h"
+#include "app/rewards/stream/FlowInputNameView.h"
 
 #include <utility>
 
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
-#include "app/account/stream/FlowInputResultView.h"
+#include "app/rewards/stream/FlowInputResultView.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
