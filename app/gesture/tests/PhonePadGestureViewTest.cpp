@@ -12,6 +12,7 @@
 #include "GestureLibraryFixture.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/ImageView.h"

@@ -11,6 +11,7 @@
 #include "platform/dispatch/Timer.h"
 #include "platform/foundation/Localization.h"
 #include "platform/web/HeadlessWebView.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
