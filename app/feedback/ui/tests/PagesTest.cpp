@@ -13,6 +13,7 @@
 #include "platform/web/HeadlessWebView.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
 using platform::FeedbackKit;
