@@ -49,6 +49,9 @@ struct SipQueue::State : std::enable_shared_from_this<SipQueue::State> {
     uint64_t nextTimer GUARDED_BY(mutex) = 1;
     std::atomic<bool> stopping{false};
     bool started GUARDED_BY(mutex) = false;
+    // The loop as other threads may wake it: set when it runs, cleared before it goes.
+    belle_sip_main_loop_t* wakeable GUARDED_BY(mutex) = nullptr;
+    // SIP thread only.
     belle_sip_stack_t* stack = nullptr;
     belle_sip_main_loop_t* loop = nullptr;
     std::thread thread;
@@ -72,14 +75,13 @@ struct SipQueue::State : std::enable_shared_from_this<SipQueue::State> {
     }
 
     void post(Task task) {
-        {
-            MutexLock lock(mutex);
-            if (stopping) return;
-            beginPendingWork();
-            tasks.push_back(std::move(task));
-        }
-        // Thread-safe: wakes the stack's loop, which runs the queue at once.
-        if (loop) belle_sip_main_loop_do_later(loop, &State::runQueued, this);
+        MutexLock lock(mutex);
+        if (stopping) return;
+        beginPendingWork();
+        tasks.push_back(std::move(task));
+        // Wakes the stack's loop, which runs the queue at once (thread-safe); under our
+        // lock, so that the loop cannot go meanwhile.
+        if (wakeable) belle_sip_main_loop_do_later(wakeable, &State::runQueued, this);
     }
 
     void body() {
@@ -91,6 +93,7 @@ struct SipQueue::State : std::enable_shared_from_this<SipQueue::State> {
         {
             MutexLock lock(mutex);
             started = true;
+            wakeable = loop;
         }
         ready.notify_all();
         runQueued(this);
@@ -98,11 +101,12 @@ struct SipQueue::State : std::enable_shared_from_this<SipQueue::State> {
         // One last turn for what the stack put off to it (releaseOnNextTurn included);
         // queued work is no longer run (stopping).
         belle_sip_main_loop_sleep(loop, 0);
-        // Drop what is left, giving back its count.
+        // Drop what is left, giving back its count; nobody wakes the loop any more.
         std::deque<Task> left;
         {
             MutexLock lock(mutex);
             left.swap(tasks);
+            wakeable = nullptr;
         }
         for (size_t i = 0; i < left.size(); ++i) endPendingWork();
         left.clear();
@@ -133,9 +137,15 @@ SipQueue::~SipQueue() {
     }
     for (auto& [id, sched] : timers)
         if (sched) detail::DelayScheduler::instance().cancel(sched);
-    s->stopping = true;
-    belle_sip_main_loop_do_later(
-        s->loop, [](void* d) { belle_sip_main_loop_quit(static_cast<belle_sip_main_loop_t*>(d)); }, s->loop);
+    {
+        // Under the lock: the thread may end its loop as soon as it sees `stopping`.
+        MutexLock lock(s->mutex);
+        s->stopping = true;
+        if (s->wakeable)
+            belle_sip_main_loop_do_later(
+                s->wakeable, [](void* d) { belle_sip_main_loop_quit(static_cast<belle_sip_main_loop_t*>(d)); },
+                s->wakeable);
+    }
     if (s->thread.joinable()) {
         if (s->thread.get_id() == std::this_thread::get_id()) {
             s->thread.detach();
