@@ -8,6 +8,7 @@
 #include "app/web/CommonWebViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 
