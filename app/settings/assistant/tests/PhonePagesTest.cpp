@@ -1,6 +1,7 @@
 // The my-phone page (country, area code, carrier) and the first set-up page.
 #include "AssistantFixture.h"
 
+#include "app/settings/assistant/FeatureGuideSelectCarrierView.h"
 #include "app/settings/assistant/FeatureGuideSelectCarrierViewController.h"
 #include "app/settings/assistant/InitSmartSettingViewController.h"
 #include "app/settings/assistant/LocalPhoneInfoViewController.h"
