@@ -325,6 +325,16 @@ struct SipCallAgent::Impl {
 SipCallAgent::SipCallAgent(SipQueue& queue) : queue_(queue), impl_(std::make_unique<Impl>()) { impl_->owner = this; }
 
 SipCallAgent::~SipCallAgent() {
+    if (impl_->provider && impl_->listener) belle_sip_provider_remove_sip_listener(impl_->provider, impl_->listener);
+    // Our transactions end here, not when the provider goes: a provider that ends a
+    // transaction with a dialog while it is destroyed puts the dialog's end off to the
+    // loop's next turn, where it reads the freed provider.
+    for (void* t : {static_cast<void*>(impl_->inviting), static_cast<void*>(impl_->byeing),
+                    static_cast<void*>(impl_->reinviting), static_cast<void*>(impl_->incoming)}) {
+        auto* transaction = static_cast<belle_sip_transaction_t*>(t);
+        if (transaction && belle_sip_transaction_get_state(transaction) != BELLE_SIP_TRANSACTION_TERMINATED)
+            belle_sip_transaction_terminate(transaction);
+    }
     impl_->finishInvite();
     impl_->finishBye();
     impl_->reinviteDone = nullptr;
@@ -333,8 +343,7 @@ SipCallAgent::~SipCallAgent() {
     if (impl_->dialog && belle_sip_dialog_get_state(impl_->dialog) != BELLE_SIP_DIALOG_TERMINATED)
         belle_sip_dialog_delete(impl_->dialog);
     drop(impl_->dialog);
-    if (impl_->provider && impl_->listener) belle_sip_provider_remove_sip_listener(impl_->provider, impl_->listener);
-    // The dialog deleted above is told to the provider's listeners on the loop's next
+    // The dialogs ended above are told to the provider's listeners on the loop's next
     // turn: our provider (attached or our own) and its listening point live until then.
     queue_.releaseOnNextTurn(std::exchange(impl_->provider, nullptr));
     queue_.releaseOnNextTurn(std::exchange(impl_->lp, nullptr));

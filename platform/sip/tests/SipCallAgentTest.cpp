@@ -201,10 +201,11 @@ TEST_F(SipCallAgentTest, OnlyTheTrustedHostMayCall) {
     EXPECT_EQ(incoming_, 0);
 }
 
-// An agent that goes while its call is up deletes the call's dialog; the stack tells the
-// provider's listeners of that on the loop's next turn and reads the provider then. So the
-// provider, here one the test made, attached and lets go of at the same moment, lives
-// until that news has been told (it was freed first, and the news read freed memory).
+// An agent that goes while a call is up or still ringing ends the call's transaction and
+// dialog; the stack tells the provider's listeners of the dialog's end on the loop's next
+// turn and reads the provider then. So the provider, here one the test made, attached and
+// lets go of at the same moment, lives until that news has been told (it was freed
+// first, and the news read freed memory).
 struct ProviderWatch {
     std::atomic<bool> dialogEndTold{false};
     std::atomic<int> goneAfterTheNews{-1};
@@ -212,56 +213,69 @@ struct ProviderWatch {
 
 TEST_F(SipCallAgentTest, AnAgentLeavingDuringACallKeepsItsProviderUntilTheStackIsDone) {
     static ProviderWatch watch;  // the stack may still tell it after a failed test
-    watch.dialogEndTold = false;
-    watch.goneAfterTheNews = -1;
-    std::atomic<int> port{0};
-    belle_sip_listener_t* listener = nullptr;
-    belle_sip_provider_t* provider = nullptr;
-    queue_->async([&] {
-        auto* lp = belle_sip_stack_create_listening_point(queue_->stack(), "127.0.0.68",
-                                                          BELLE_SIP_LISTENING_POINT_RANDOM_PORT, "TCP");
-        if (!lp) return;
-        belle_sip_object_ref(lp);
-        provider = belle_sip_stack_create_provider(queue_->stack(), lp);
-        belle_sip_listener_callbacks_t cbs{};
-        cbs.process_dialog_terminated = [](void* w, const belle_sip_dialog_terminated_event_t*) {
-            static_cast<ProviderWatch*>(w)->dialogEndTold = true;
-        };
-        listener = belle_sip_listener_create_from_callbacks(&cbs, &watch);
-        belle_sip_provider_add_sip_listener(provider, listener);
-        belle_sip_object_weak_ref(
-            provider,
-            [](void* w, belle_sip_object_t*) {
-                auto* watch = static_cast<ProviderWatch*>(w);
-                watch->goneAfterTheNews = watch->dialogEndTold ? 1 : 0;
-            },
-            &watch);
-        attached_ = std::make_unique<SipCallAgent>(*queue_);
-        attached_->attach(provider);
-        attached_->onIncomingCall = [this](const SipCallAgent::Incoming&) {
-            attached_->answer(platform::relayOnlySdp("127.0.0.68", 4006));
-        };
-        port = belle_sip_listening_point_get_port(lp);
-        belle_sip_object_unref(lp);
-    });
-    ASSERT_TRUE(platform::pumpUntil([&] { return port > 0; }, platform::Duration(10)));
-    std::atomic<int> status{0};
-    queue_->async([&] {
-        caller_->invite("sip:callee@127.0.0.68:" + std::to_string(port.load()) + ";transport=tcp",
-                        "sip:8613900001111@127.0.0.1", platform::relayOnlySdp("127.0.0.1", 4000),
-                        [&](int s, const std::string&) { status = s; });
-    });
-    ASSERT_TRUE(platform::pumpUntil([&] { return status != 0; }, platform::Duration(10)));
-    ASSERT_EQ(status, 200);
+    for (bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "answered call" : "ringing call");
+        watch.dialogEndTold = false;
+        watch.goneAfterTheNews = -1;
+        std::atomic<int> port{0};
+        std::atomic<bool> rang{false};
+        belle_sip_listener_t* listener = nullptr;
+        belle_sip_provider_t* provider = nullptr;
+        queue_->async([&] {
+            auto* lp = belle_sip_stack_create_listening_point(queue_->stack(), "127.0.0.68",
+                                                              BELLE_SIP_LISTENING_POINT_RANDOM_PORT, "TCP");
+            if (!lp) return;
+            belle_sip_object_ref(lp);
+            provider = belle_sip_stack_create_provider(queue_->stack(), lp);
+            belle_sip_listener_callbacks_t cbs{};
+            cbs.process_dialog_terminated = [](void* w, const belle_sip_dialog_terminated_event_t*) {
+                static_cast<ProviderWatch*>(w)->dialogEndTold = true;
+            };
+            listener = belle_sip_listener_create_from_callbacks(&cbs, &watch);
+            belle_sip_provider_add_sip_listener(provider, listener);
+            belle_sip_object_weak_ref(
+                provider,
+                [](void* w, belle_sip_object_t*) {
+                    auto* watch = static_cast<ProviderWatch*>(w);
+                    watch->goneAfterTheNews = watch->dialogEndTold ? 1 : 0;
+                },
+                &watch);
+            attached_ = std::make_unique<SipCallAgent>(*queue_);
+            attached_->attach(provider);
+            attached_->onIncomingCall = [this, answer, &rang](const SipCallAgent::Incoming&) {
+                if (answer) attached_->answer(platform::relayOnlySdp("127.0.0.68", 4006));
+                rang = true;
+            };
+            port = belle_sip_listening_point_get_port(lp);
+            belle_sip_object_unref(lp);
+        });
+        ASSERT_TRUE(platform::pumpUntil([&] { return port > 0; }, platform::Duration(10)));
+        std::atomic<int> status{0};
+        queue_->async([&] {
+            caller_->invite("sip:callee@127.0.0.68:" + std::to_string(port.load()) + ";transport=tcp",
+                            "sip:8613900001111@127.0.0.1", platform::relayOnlySdp("127.0.0.1", 4000),
+                            [&](int s, const std::string&) { status = s; });
+        });
+        if (answer) {
+            ASSERT_TRUE(platform::pumpUntil([&] { return status != 0; }, platform::Duration(10)));
+            ASSERT_EQ(status, 200);
+        } else {
+            ASSERT_TRUE(platform::pumpUntil([&] { return rang.load(); }, platform::Duration(10)));
+        }
 
-    queue_->async([this, provider] {
-        attached_.reset();
-        belle_sip_object_unref(provider);
-    });
-    ASSERT_TRUE(platform::pumpUntil([] { return watch.goneAfterTheNews != -1; }, platform::Duration(10)));
-    EXPECT_TRUE(watch.dialogEndTold);
-    EXPECT_EQ(watch.goneAfterTheNews, 1);
-    queue_->async([listener] { belle_sip_object_unref(listener); });
+        queue_->async([this, provider] {
+            attached_.reset();
+            belle_sip_object_unref(provider);
+        });
+        ASSERT_TRUE(platform::pumpUntil([] { return watch.goneAfterTheNews != -1; }, platform::Duration(10)));
+        EXPECT_TRUE(watch.dialogEndTold);
+        EXPECT_EQ(watch.goneAfterTheNews, 1);
+        queue_->async([this, listener] {
+            belle_sip_object_unref(listener);
+            caller_->hangUp();
+        });
+        platform::pumpUntilIdle();
+    }
 }
 
 }  // namespace
