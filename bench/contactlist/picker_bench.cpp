@@ -14,59 +14,38 @@
 #include "app/contactlist/SelectModel.h"
 #include "app/contactlist/SelectView.h"
 #include "app/contactlist/SelectViewController.h"
-#include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
-#include "app/contacts/PhoneDataModel.h"
-#include "app/contacts/ZVAddressBookWrapper.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/SearchResultModel.h"
 #include "app/search/SearchItemModel.h"
 #include "app/uikit/controls/ZVUISearchBar.h"
-#include "bench/support/SyntheticBook.h"
-#include "platform/addressbook/AddressBook.h"
+#include "bench/support/CachedContacts.h"
 #include "platform/dispatch/Pump.h"
-#include "platform/foundation/Device.h"
-#include "platform/foundation/Files.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/TextField.h"
 
 namespace {
 
-namespace ab = platform::ab;
 constexpr int kContacts = 20000;
 
-// A device whose contact cache holds the synthetic people (ids 1 … n).
+// A device whose contact cache holds the synthetic people (ids 1 … n). Made on first use;
+// taken down by main before the process exits.
 struct Cache {
     Cache() {
-        home = bench::makeTempHome("picker");
-        ContactCacheDataManager::resetForTesting();
-        ZVAddressBookWrapper::resetForTesting();
-        ab::AddressBookDevice::reset();
-        platform::UserDefaults::resetAll();
-        platform::Device::setHomeDirectory(home);
-        ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Authorized);
-        UserDefaultsManager::setObjectForKey(platform::Value(true), "CONTACT_ACCESSIBILITY");
-        auto cache = ContactCacheDataManager::instance();
-        for (int i = 0; i < kContacts; ++i) {
-            ContactCacheDataModel::Phones phones{std::make_shared<PhoneDataModel>(bench::personNumber(i, 0))};
-            auto record =
-                ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(i + 1, bench::personName(i), 0, phones);
-            cache->addItemByID(record);
-            all.push_back(record);
-        }
-    }
-    ~Cache() {
-        ContactCacheDataManager::resetForTesting();
-        ZVAddressBookWrapper::resetForTesting();
-        platform::Files::remove(home);
+        home = bench::startContactDevice("picker");
+        bench::fillContactCache(kContacts, [&](int, const auto& record) { all.push_back(record); });
     }
     std::string home;
     SelectView::Contacts all;
 };
 
-Cache& cache() {
-    static Cache c;
+std::unique_ptr<Cache>& cacheSlot() {
+    static std::unique_ptr<Cache> c;
     return c;
+}
+
+Cache& cache() {
+    auto& c = cacheSlot();
+    if (!c) c = std::make_unique<Cache>();
+    return *c;
 }
 
 std::shared_ptr<SelectViewController> openPicker(int viewType) {
@@ -127,3 +106,9 @@ void BM_ResultWithGroup(benchmark::State& state) {
 BENCHMARK(BM_ResultWithGroup)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return bench::runThenTakeDown(argc, argv, [] {
+        if (auto& c = cacheSlot()) bench::takeDownContactDevice(c->home);
+    });
+}

@@ -13,24 +13,15 @@
 #include <vector>
 
 #include "app/contactlist/ContactZuviViewController.h"
-#include "app/contacts/ContactCacheDataManager.h"
-#include "app/contacts/ContactCacheDataModel.h"
-#include "app/contacts/PhoneDataModel.h"
-#include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/voip/ZuviMembersManager.h"
 #include "app/voip/ZuviNumbersDBA.h"
-#include "bench/support/SyntheticBook.h"
-#include "platform/addressbook/AddressBook.h"
+#include "bench/support/CachedContacts.h"
 #include "platform/dispatch/Pump.h"
-#include "platform/foundation/Device.h"
-#include "platform/foundation/Files.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/TableView.h"
 
 namespace {
 
-namespace ab = platform::ab;
 constexpr int kContacts = 20000;
 
 // A device whose contact cache holds the synthetic people (ids 1 … n), every third one a
@@ -38,34 +29,21 @@ constexpr int kContacts = 20000;
 // process exits (the directory's and the engine's queues need their threads then).
 struct Directory {
     Directory() {
-        home = bench::makeTempHome("zuvi-page");
-        ContactCacheDataManager::resetForTesting();
-        ZVAddressBookWrapper::resetForTesting();
-        ab::AddressBookDevice::reset();
-        platform::UserDefaults::resetAll();
-        platform::Device::setHomeDirectory(home);
-        ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Authorized);
-        UserDefaultsManager::setObjectForKey(platform::Value(true), "CONTACT_ACCESSIBILITY");
+        home = bench::startContactDevice("zuvi-page");
         UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
         ZuviMembersManager::resetForTesting();
         ZuviMembersManager::init();
-        auto cache = ContactCacheDataManager::instance();
         std::vector<ZuviNumbersDBA::Answer> answers;
-        for (int i = 0; i < kContacts; ++i) {
-            ContactCacheDataModel::Phones phones{std::make_shared<PhoneDataModel>(bench::personNumber(i, 0))};
-            cache->addItemByID(
-                ContactCacheDataModel::initWithPersonIDFullNameLastUpdatePhone(i + 1, bench::personName(i), 0, phones));
+        bench::fillContactCache(kContacts, [&](int i, const auto&) {
             if (i % 3 == 0) answers.push_back({bench::personNumber(i, 0), true});
-        }
+        });
         ZuviMembersManager::storeAnswers(answers);
         ZuviMembersManager::generateInitialData();
         platform::pumpUntilIdle();
     }
     void takeDown() {
         ZuviMembersManager::resetForTesting();
-        ContactCacheDataManager::resetForTesting();
-        ZVAddressBookWrapper::resetForTesting();
-        platform::Files::remove(home);
+        bench::takeDownContactDevice(home);
     }
     std::string home;
 };
@@ -124,10 +102,7 @@ BENCHMARK(BM_MainThreadStep)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (auto& d = directorySlot()) d->takeDown();
-    return 0;
+    return bench::runThenTakeDown(argc, argv, [] {
+        if (auto& d = directorySlot()) d->takeDown();
+    });
 }

@@ -164,6 +164,10 @@ void Simulator::settle() {
     ContactCacheDataManager::instance()->waitForFollowUp();
     platform::pumpUntilIdle();
     refreshCallScreen();
+    // The phone lays views out before its next frame, whether or not anyone looks: lay out now
+    // so that a tap after settling meets the views where the screen would show them.
+    for (auto& window : platform::Window::visibleWindows()) window->layoutIfNeeded();
+    platform::pumpUntilIdle();
 }
 
 namespace {
