@@ -272,7 +272,7 @@ dialer_layer(175 app_contactlist app/contactlist
   ContactViewController.h PushRightView.h ExpandableListView.h ExpandableCell.h GroupManagerViewController.h ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h ContactZuviViewController.h FavoriteView.h FavorViewController.h GroupSelector.h)
 # The gesture pages sit above the contact lists, whose picker rows and search results they
 # use; the gesture engine below reaches them through makers filled at launch.
-dialer_layer(176 app_gesture_pages app/gesture/pages
+dialer_layer(176 app_gesturepages app/gesturepages
   "the gesture pages: the editor with its drawing board and first-use demo, the action picker of a contact's numbers, the person picker with its search, the settings page with its switch and paged grid of tiles in delete mode"
   GestureEditViewController.h GestureInputView.h GestureActionPickerViewController.h GesturePersonPickerViewController.h GestureSettingsViewController.h GestureSinglePageView.h GesturePages.h)
 dialer_layer(180 app_shell_settings app/shell/settings

@@ -1,7 +1,7 @@
 #pragma once
 // Pages and views the notifications and start-up alerts open, made by name from a
-// registry that the layers above fill. A name nobody registered gets a plain stand-in
-// whose class name is that name. Names used here: "PersonalCenterController",
+// registry that the layers above fill (the shell registers every name used here). A name
+// nobody registered gets a plain page or view whose class name is that name. Names used here: "PersonalCenterController",
 // "UMFeedbackController" (pages); "ZuviPutToBottomReminderView",
 // "VoipInternationalRoamingView" (views). Main thread.
 #include <functional>

@@ -33,7 +33,7 @@
 #include "app/foundation/BackupAttributeConfigurator.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/contactlist/GroupSelector.h"
-#include "app/gesture/pages/GesturePages.h"
+#include "app/gesturepages/GesturePages.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/database/DataBaseModel.h"

@@ -14,6 +14,7 @@ Mutex gMutex;
 int gRequests GUARDED_BY(gMutex) = 0;
 std::deque<Value> gPending GUARDED_BY(gMutex);
 std::vector<std::optional<FetchResult>> gResults GUARDED_BY(gMutex);
+std::vector<NotificationCategory> gCategories GUARDED_BY(gMutex);
 
 std::shared_ptr<RemoteNotificationDelegate> remoteDelegate() {
     return std::dynamic_pointer_cast<RemoteNotificationDelegate>(Application::sharedApplication().delegate());
@@ -44,6 +45,17 @@ void RemoteNotifications::registerForRemoteNotifications() {
 int RemoteNotifications::registrationRequests() {
     MutexLock lock(gMutex);
     return gRequests;
+}
+
+void RemoteNotifications::registerUserNotificationSettings(int types, std::vector<NotificationCategory> categories) {
+    Application::sharedApplication().registerUserNotificationSettings(types);
+    MutexLock lock(gMutex);
+    gCategories = std::move(categories);
+}
+
+std::vector<NotificationCategory> RemoteNotifications::userNotificationCategories() {
+    MutexLock lock(gMutex);
+    return gCategories;
 }
 
 std::string RemoteNotifications::dataDescription(const Value::Bytes& data) {
@@ -118,6 +130,7 @@ void RemoteNotifications::resetForTesting() {
     gRequests = 0;
     gPending.clear();
     gResults.clear();
+    gCategories.clear();
 }
 
 }  // namespace platform

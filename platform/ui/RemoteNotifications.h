@@ -16,6 +16,25 @@ class Application;
 // What a background fetch reports to the system.
 enum class FetchResult { NewData = 0, NoData = 1, Failed = 2 };
 
+// One button of a notification: what it is called and how it runs.
+struct NotificationAction {
+    std::string identifier;
+    std::string title;
+    bool foreground = false;  // opens the application
+    bool destructive = false;
+    bool authenticationRequired = false;
+    bool operator==(const NotificationAction&) const = default;
+};
+
+// A kind of notification (named by a push's category) and its buttons: all of them where
+// there is room, and those of a banner.
+struct NotificationCategory {
+    std::string identifier;
+    std::vector<NotificationAction> defaultActions;
+    std::vector<NotificationAction> minimalActions;
+    bool operator==(const NotificationCategory&) const = default;
+};
+
 // Implemented by the application's delegate next to ApplicationDelegate; an entry the
 // delegate lacks does nothing.
 class RemoteNotificationDelegate {
@@ -49,6 +68,12 @@ public:
     // Application side: asks the system for a device token (recorded).
     static void registerForRemoteNotifications();
     static int registrationRequests();
+    // Application side, system 8 and later: the notification settings with their
+    // categories (recorded on the application as a settings registration); the categories
+    // replace those of an earlier registration.
+    static void registerUserNotificationSettings(int types, std::vector<NotificationCategory> categories);
+    // Device side: the categories registered last (none at first).
+    static std::vector<NotificationCategory> userNotificationCategories();
     // The system's printed form of data: "<" hex digits in groups of four bytes ">".
     static std::string dataDescription(const Value::Bytes& data);
 

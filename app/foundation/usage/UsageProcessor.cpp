@@ -9,7 +9,9 @@
 #include "app/foundation/usage/UsageNetworkUtil.h"
 #include "app/foundation/usage/UsageSettings.h"
 #include "app/foundation/usage/UsageStrategyController.h"
+#include "app/foundation/usage/UsageRecorder.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/foundation/Files.h"
 
 using platform::Value;
 
@@ -46,6 +48,33 @@ std::shared_ptr<platform::Queue> UsageProcessor::queue() {
 UsageProcessor::UsageProcessor() : random_(std::random_device{}()) { queue(); }
 
 void UsageProcessor::retire() { retired_ = true; }
+
+void UsageProcessor::updateStrategy(const std::string& path) {
+    queue()->sync([self = shared_from_this(), path] { self->replaceStrategy(path); });
+}
+
+void UsageProcessor::replaceStrategy(const std::string& path) {
+    using platform::Files;
+    auto assist = UsageRecorder::sAssist();
+    const std::string fileName = assist ? assist->strategyFileName() : "usage_strategy.xml";
+    const auto target = Files::pathInside(Files::resourcesDirectory(), fileName);
+    const std::string storage = assist ? assist->storagePath() : "";
+    const auto backup = storage.empty() ? std::optional<std::string>() : Files::pathInside(storage, fileName + ".bak");
+    auto write = [](const std::optional<std::string>& to, const std::string& text) {
+        if (to && !Files::writeFileAtomically(*to, text)) usageLog("cannot write " + *to);
+    };
+    auto controller = UsageStrategyController::getCurrent();
+    const std::string previous = target ? Files::readTextFile(*target).value_or("") : "";
+    write(backup, previous);
+    write(target, Files::readTextFile(path).value_or(""));
+    if (controller->generate()) {
+        if (assist) assist->updateStrategyResult(true);
+        return;
+    }
+    write(target, backup ? Files::readTextFile(*backup).value_or(previous) : previous);
+    controller->generate();
+    if (assist) assist->updateStrategyResult(false);
+}
 
 void UsageProcessor::saveRecord(UsageRecord record) {
     {

@@ -32,6 +32,12 @@ public:
 
     void saveRecord(UsageRecord record);
     void sendData();
+    // Replaces the strategy file with the file at `path` and parses it, as a task of the
+    // serial queue that the caller waits for (inline when called on the queue). A file that
+    // does not parse, or has no "default" strategy, is replaced by the previous content
+    // again (kept meanwhile as the file name + ".bak" in the storage folder). The host hears
+    // the outcome through updateStrategyResult.
+    void updateStrategy(const std::string& path);
 
     // The strategies an upload pass moved, carried by each of its batches.
     struct Pass {
@@ -47,6 +53,7 @@ public:
 
 private:
     void storePending();
+    void replaceStrategy(const std::string& path);
     void runPass();
 
     platform::Mutex pendingMutex_;

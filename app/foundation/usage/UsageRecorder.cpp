@@ -42,6 +42,8 @@ void UsageRecorder::record(const std::string& type, const std::string& path,
 
 void UsageRecorder::send() { getProcessor()->sendData(); }
 
+void UsageRecorder::updateStrategyFile(const std::string& path) { getProcessor()->updateStrategy(path); }
+
 void UsageRecorder::reset() {
     std::shared_ptr<UsageProcessor> old;
     {

@@ -21,6 +21,9 @@ public:
                        const std::optional<platform::Value::Dictionary>& values);
     // Queues one upload pass; returns at once.
     static void send();
+    // Replaces the strategy file with the file at `path`; returns when that is done
+    // (UsageProcessor::updateStrategy).
+    static void updateStrategyFile(const std::string& path);
     static std::shared_ptr<UsageAssist> sAssist();
     static std::shared_ptr<UsageProcessor> getProcessor();
 

@@ -55,10 +55,14 @@ void XinGePushManager::startApp() {
 }
 
 void XinGePushManager::registerPushForIOS8() {
-    // One "Accept" action (foreground, not destructive, no authentication) in the
-    // "INVITE_CATEGORY" category; the settings registration carries the types.
-    auto& app = platform::Application::sharedApplication();
-    app.registerUserNotificationSettings(kNotificationTypes);
+    // One "Accept" button that brings the application to the front, in both contexts of
+    // the one category.
+    platform::NotificationAction accept;
+    accept.identifier = "ACCEPT_IDENTIFIER";
+    accept.title = "Accept";
+    accept.foreground = true;
+    platform::NotificationCategory invite{"INVITE_CATEGORY", {accept}, {accept}};
+    platform::RemoteNotifications::registerUserNotificationSettings(kNotificationTypes, {invite});
     platform::RemoteNotifications::registerForRemoteNotifications();
 }
 

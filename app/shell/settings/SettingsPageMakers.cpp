@@ -1,7 +1,7 @@
 #include "app/shell/settings/SettingsPageMakers.h"
 
 #include "app/feedback/ui/UMFeedbackFAQController.h"
-#include "app/gesture/pages/GestureSettingsViewController.h"
+#include "app/gesturepages/GestureSettingsViewController.h"
 #include "app/uikit/FunctionUtility.h"
 
 namespace {

@@ -166,3 +166,44 @@ TEST_F(UsageTest, BadStrategyFilesFallBackToTheBuiltInStrategy) {
     EXPECT_EQ("hourly", controller->getStrategy("p"));
     EXPECT_EQ(std::make_pair(std::string("default"), 0), controller->storageFor("p"));
 }
+
+TEST_F(UsageTest, AReplacedStrategyFileTakesEffectAndABadOneIsUndone) {
+    writeStrategy(kDefaultStrategy);
+    start();
+    EXPECT_EQ(15, UsageStrategyController::getCurrent()->getWifi("default"));
+    const std::string good = R"(<Usage>
+      <UploadStrategy>
+        <Strategy name="default" wifi="30" mobile="600"/>
+        <Strategy name="hourly" wifi="60" mobile="60"/>
+      </UploadStrategy>
+      <UploadControl><data path="p" strategy="hourly" sampling="100"/></UploadControl>
+    </Usage>)";
+    ASSERT_TRUE(platform::Files::writeFileAtomically(root_ + "/good.xml", good));
+    UsageRecorder::updateStrategyFile(root_ + "/good.xml");
+    EXPECT_EQ((std::vector<bool>{true}), assist_->strategyResults);
+    auto controller = UsageStrategyController::getCurrent();
+    EXPECT_EQ(30, controller->getWifi("default"));
+    EXPECT_EQ(60, controller->getMobile("hourly"));
+    EXPECT_EQ("hourly", controller->getStrategy("p"));
+    EXPECT_EQ(good, platform::Files::readTextFile(root_ + "/resources/usage_test.xml"));
+    EXPECT_EQ(kDefaultStrategy,
+              platform::Files::readTextFile(platform::Files::documentsDirectory() + "/usage_test.xml.bak"));
+
+    // No "default", not XML, missing: the good file comes back and stays in force.
+    ASSERT_TRUE(platform::Files::writeFileAtomically(
+        root_ + "/nodefault.xml", "<Usage><UploadStrategy><Strategy name=\"x\" wifi=\"1\"/></UploadStrategy></Usage>"));
+    ASSERT_TRUE(platform::Files::writeFileAtomically(root_ + "/broken.xml", "<Usage><UploadStrategy>"));
+    for (const char* bad : {"/nodefault.xml", "/broken.xml", "/missing.xml"}) {
+        SCOPED_TRACE(bad);
+        assist_->strategyResults.clear();
+        UsageRecorder::updateStrategyFile(root_ + bad);
+        EXPECT_EQ((std::vector<bool>{false}), assist_->strategyResults);
+        EXPECT_EQ(good, platform::Files::readTextFile(root_ + "/resources/usage_test.xml"));
+        EXPECT_EQ(30, controller->getWifi("default"));
+        EXPECT_EQ(0, controller->getWifi("x"));
+        EXPECT_EQ("hourly", controller->getStrategy("p"));
+    }
+    // Called from the save queue itself it runs inline rather than waiting on itself.
+    UsageProcessor::queue()->sync([&] { UsageRecorder::updateStrategyFile(root_ + "/good.xml"); });
+    EXPECT_EQ(true, assist_->strategyResults.back());
+}

@@ -111,8 +111,16 @@ TEST_F(XinGePushManagerTest, ReregistrationFollowsTheSystemVersionUnlessUnregist
         platform::Device::setSystemVersion(version);
         ASSERT_TRUE(platform::XGPush::reregister());
     }
-    EXPECT_EQ(app.notificationRegistrations().size(), 2u);
+    EXPECT_EQ(app.notificationRegistrations(), (std::vector<std::string>{"settings 7", "remote 7"}));
     EXPECT_EQ(platform::RemoteNotifications::registrationRequests(), 2);
+    // System 8 registers the invitation category: one "Accept" button that opens the
+    // application, in the full and the banner context.
+    const auto categories = platform::RemoteNotifications::userNotificationCategories();
+    ASSERT_EQ(categories.size(), 1u);
+    EXPECT_EQ(categories[0].identifier, "INVITE_CATEGORY");
+    const platform::NotificationAction accept{"ACCEPT_IDENTIFIER", "Accept", true, false, false};
+    EXPECT_EQ(categories[0].defaultActions, std::vector<platform::NotificationAction>{accept});
+    EXPECT_EQ(categories[0].minimalActions, std::vector<platform::NotificationAction>{accept});
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/shell/settings/DefaultSettingViewController.h"
 #include "app/shell/settings/FeatureTipModel.h"
-#include "app/gesture/pages/GestureSettingsViewController.h"
+#include "app/gesturepages/GestureSettingsViewController.h"
 #include "app/shell/settings/GoDetailSettingItemModel.h"
 #include "app/shell/settings/NonOpSettingItemModel.h"
 #include "app/shell/settings/SettingPageModel.h"

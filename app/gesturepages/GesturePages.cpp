@@ -1,8 +1,8 @@
-#include "app/gesture/pages/GesturePages.h"
+#include "app/gesturepages/GesturePages.h"
 
 #include "app/gesture/GesturePageMakers.h"
-#include "app/gesture/pages/GestureActionPickerViewController.h"
-#include "app/gesture/pages/GestureEditViewController.h"
+#include "app/gesturepages/GestureActionPickerViewController.h"
+#include "app/gesturepages/GestureEditViewController.h"
 
 void GesturePages::install() {
     GesturePageMakers::setEditorForMissedStroke([] { return GestureEditViewController::initWithGesturePic(); });

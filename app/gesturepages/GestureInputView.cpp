@@ -1,4 +1,4 @@
-#include "app/gesture/pages/GestureInputView.h"
+#include "app/gesturepages/GestureInputView.h"
 
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"

@@ -1,4 +1,4 @@
-#include "app/gesture/pages/GestureSinglePageView.h"
+#include "app/gesturepages/GestureSinglePageView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +10,9 @@
 #include "app/gesture/GestureModel.h"
 #include "app/gesture/GestureRecognizer.h"
 #include "app/gesture/GestureUtility.h"
-#include "app/gesture/pages/GestureEditViewController.h"
-#include "app/gesture/pages/GesturePageNotifications.h"
-#include "app/gesture/pages/GestureSettingsViewController.h"
+#include "app/gesturepages/GestureEditViewController.h"
+#include "app/gesturepages/GesturePageNotifications.h"
+#include "app/gesturepages/GestureSettingsViewController.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"

@@ -1,4 +1,4 @@
-#include "app/gesture/pages/GestureSettingsViewController.h"
+#include "app/gesturepages/GestureSettingsViewController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "app/gesture/Gesture.h"
 #include "app/gesture/GestureModel.h"
 #include "app/gesture/GestureRecognizer.h"
-#include "app/gesture/pages/GesturePageNotifications.h"
-#include "app/gesture/pages/GestureSinglePageView.h"
+#include "app/gesturepages/GesturePageNotifications.h"
+#include "app/gesturepages/GestureSinglePageView.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/controls/HeaderBar.h"
