@@ -275,15 +275,15 @@ dialer_layer(175 app_contactlist app/contactlist
 dialer_layer(176 app_gesturepages app/gesturepages
   "the gesture pages: the editor with its drawing board and first-use demo, the action picker of a contact's numbers, the person picker with its search, the settings page with its switch and paged grid of tiles in delete mode"
   GestureEditViewController.h GestureInputView.h GestureActionPickerViewController.h GesturePersonPickerViewController.h GestureSettingsViewController.h GestureSinglePageView.h GesturePages.h)
-dialer_layer(180 app_shell_settings app/shell/settings
+dialer_layer(180 app_settings app/settings
   "settings pages built from data (models, builder, table page, rows and cells)"
   SettingsCreator.h DefaultSettingViewController.h SettingCellView.h SettingsPageMakers.h)
 # The dialling assistant's pages sit above the settings rows and the contact picker they use;
 # the launch gives the settings page its maker.
-dialer_layer(181 app_dialer_assistant app/dialer/assistant
+dialer_layer(181 app_settings_assistant app/settings/assistant
   "the dialling assistant: its page of switches and IP rules, the my-phone and first set-up pages, the country page with its short list and carrier list, the carrier page, the page of numbers kept from IP dialling"
   SmartDailViewController.h LocalPhoneInfoViewController.h SelectCountryViewController.h ExcludedListForSmartDialViewController.h)
-dialer_layer(181 app_calling_settings app/calling/settings
+dialer_layer(181 app_settings_freecall app/settings/freecall
   "the free-call settings page (balance wave, month-end strip, guide and invite bar, the six switch and link rows), the invitation-code pop-up, the free-call input bar and the circles' top section; the launch gives the login contract its maker"
   EditVoipViewController.h VoipInvitationCodeView.h VoipInputTextFieldBar.h VoipTopSectionView.h)
 dialer_layer(181 app_shell_root app/shell/root

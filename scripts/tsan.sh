@@ -17,7 +17,7 @@ targets=(platform_dispatch_tests platform_net_tests platform_foundation_tests pl
          app_uikit_media_tests app_numbers_tests app_contacts_tests app_callerid_tests app_calllog_tests
          app_dialer_tests app_dialer_call_tests app_net_tests app_net_download_tests app_jobs_ops_tests
          app_jobs_schedule_tests app_presentation_tests app_dialer_search_tests app_shell_tests
-         app_shell_push_tests app_shell_root_tests app_shell_settings_tests app_uikit_tests app_voip_tests
+         app_shell_push_tests app_shell_root_tests app_settings_tests app_uikit_tests app_voip_tests
          app_web_tests app_localservices_tests app_contactlist_tests app_serviceaccounts_tests
          app_calling_commercial_tests)
 if [ $# -gt 0 ]; then targets=("$@"); fi

@@ -43,7 +43,8 @@ Setup& setup() {
 
 platform::Mutex gTableMutex;
 std::map<std::string, CalderFeatureExecutor::SerializedOperation>& table() REQUIRES(gTableMutex) {
-    // The operations deferred calls may name. The application defers none yet.
+    // The operations deferred calls may name. No operation of the application defers
+    // itself (only the queue puts an entry back), so none is listed.
     static std::map<std::string, CalderFeatureExecutor::SerializedOperation> operations;
     return operations;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Pages and views the notifications and start-up alerts open, made by name from a
-// registry that the layers above fill (the shell registers every name used here). A name
-// nobody registered gets a plain page or view whose class name is that name. Names used here: "PersonalCenterController",
-// "UMFeedbackController" (pages); "ZuviPutToBottomReminderView",
-// "VoipInternationalRoamingView" (views). Main thread.
+// registry that the layers above fill (the shell registers every name used here). A
+// name nobody registered gets a plain page or view whose class name is that name.
+// Names used here: "PersonalCenterController", "UMFeedbackController" (pages);
+// "ZuviPutToBottomReminderView", "VoipInternationalRoamingView" (views). Main thread.
 #include <functional>
 #include <memory>
 #include <string>

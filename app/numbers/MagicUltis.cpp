@@ -203,7 +203,7 @@ std::optional<MagicUltis::Rules> MagicUltis::getSuggestionsNumberAutoDialSmartDi
 
 std::string MagicUltis::getNormalizedNumber(const Number& number) {
     if (!number) return "";
-    return numberObject(digits(number), 0)->getNormalizedNumber();
+    return tallis::getCachedNormalizedNumber(digits(number), 0);
 }
 
 std::string MagicUltis::getCNnormalNumber(const Number& number) {

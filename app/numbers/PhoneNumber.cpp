@@ -9,7 +9,11 @@
 
 namespace {
 
-std::shared_ptr<MagicUltis> layer() { return MagicUltis::instance(); }
+// The number layer is made once and never destroyed: reached without copying its share.
+MagicUltis* layer() {
+    static MagicUltis* const instance = MagicUltis::instance().get();
+    return instance;
+}
 
 // Attribution texts: nothing for short numbers; two texts of the core translated.
 std::optional<std::string> attribution(const PhoneNumber::Number& number, const std::function<std::string()>& ask) {

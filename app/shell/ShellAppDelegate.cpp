@@ -1,4 +1,4 @@
-#include "app/calling/settings/EditVoipViewController.h"
+#include "app/settings/freecall/EditVoipViewController.h"
 #include "app/account/stream/FlowEditViewController.h"
 #include "app/localservices/UpdateService.h"
 #include "app/shell/ShellAppDelegate.h"

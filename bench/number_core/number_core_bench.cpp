@@ -2,8 +2,9 @@
 // the same 100,000 generated numbers: Chinese mobiles, landlines with and
 // without trunk prefix, service numbers and international numbers.
 //
-// Ours: tallis::PhoneNumber built per number (uncached) and fetched from the
-// number cache (cached), the core set up as the application sets it up; libphonenumber: Parse with region CN, then Format to
+// Ours: tallis::PhoneNumber built per number (uncached) and the normalised form
+// from the number cache (cached; also through the cached object and through the
+// application's façade), the core set up as the application sets it up; libphonenumber: Parse with region CN, then Format to
 // E.164. Attribution: the number object's attribution text against the offline
 // geocoder's description in Chinese, on numbers already parsed (our number
 // objects from the cache, libphonenumber's parsed numbers) and including the
@@ -90,7 +91,20 @@ void BM_Normalise_Ours_Uncached(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * list.size());
 }
 
+// The normalised form from the cache, as the application's number layer asks for it.
 void BM_Normalise_Ours_Cached(benchmark::State& state) {
+    setUpCore();
+    const auto& list = numbers();
+    tallis::clearPhoneNumberCache();
+    for (const std::string& n : list) tallis::getCachedNormalizedNumber(n, 0);
+    for (auto _ : state) {
+        for (const std::string& n : list) benchmark::DoNotOptimize(tallis::getCachedNormalizedNumber(n, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+}
+
+// The same through the cached number object, for callers that need its other forms.
+void BM_NumberObject_Cached(benchmark::State& state) {
     setUpCore();
     const auto& list = numbers();
     tallis::clearPhoneNumberCache();
@@ -98,6 +112,19 @@ void BM_Normalise_Ours_Cached(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& n : list)
             benchmark::DoNotOptimize(tallis::getCachedPhoneNumber(n, 0)->getNormalizedNumber());
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+}
+
+// The application's own call: the façade's normalisation of a number (digits kept, then the cache above).
+void BM_Normalise_App_Cached(benchmark::State& state) {
+    setUpCore();
+    const auto& list = numbers();
+    auto facade = PhoneNumber::sharedInstance();
+    tallis::clearPhoneNumberCache();
+    for (const std::string& n : list) facade->getNormalizedNumber(n);
+    for (auto _ : state) {
+        for (const std::string& n : list) benchmark::DoNotOptimize(facade->getNormalizedNumber(n));
     }
     state.SetItemsProcessed(state.iterations() * list.size());
 }
@@ -191,6 +218,8 @@ void BM_AttributionWithParsing_LibphonenumberGeocoder(benchmark::State& state) {
 
 BENCHMARK(BM_Normalise_Ours_Uncached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Normalise_Ours_Cached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberObject_Cached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Normalise_App_Cached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Normalise_Libphonenumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Attribution_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Attribution_App)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include "tallis/number/CountryTable.h"
 
+#include <vector>
+
 namespace tallis {
 
 namespace {
@@ -289,9 +291,44 @@ std::span<const CallingCodeRow> callingCodeRows() { return kCallingCodes; }
 
 std::span<const MccRow> mccRows() { return kMccs; }
 
-const char* isoCodeOfInternationalNumber(std::string_view number) {
+namespace {
+
+// The calling-code rows grouped by their first digit, each group in table order,
+// so that a number is tried against a dozen rows rather than two hundred.
+struct CallingCodeIndex {
+    struct Entry {
+        std::string_view prefix;
+        const char* isoCode;
+    };
+    std::vector<Entry> byDigit[10];
+    bool hasOther = false;  // a row not of "+" and a digit: then the table is scanned as it stands
+
+    CallingCodeIndex() {
+        for (const CallingCodeRow& row : kCallingCodes) {
+            const std::string_view prefix = row.prefix;
+            if (prefix.size() >= 2 && prefix[0] == '+' && prefix[1] >= '0' && prefix[1] <= '9')
+                byDigit[prefix[1] - '0'].push_back({prefix, row.isoCode});
+            else
+                hasOther = true;
+        }
+    }
+};
+
+const char* scanCallingCodes(std::string_view number) {
     for (const CallingCodeRow& row : kCallingCodes) {
         if (number.starts_with(row.prefix)) return row.isoCode;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* isoCodeOfInternationalNumber(std::string_view number) {
+    static const CallingCodeIndex index;
+    if (index.hasOther) return scanCallingCodes(number);
+    if (number.size() < 2 || number[0] != '+' || number[1] < '0' || number[1] > '9') return nullptr;
+    for (const CallingCodeIndex::Entry& entry : index.byDigit[number[1] - '0']) {
+        if (number.starts_with(entry.prefix)) return entry.isoCode;
     }
     return nullptr;
 }

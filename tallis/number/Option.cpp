@@ -7,8 +7,37 @@
 
 namespace tallis {
 
-Option::Option() = default;
+namespace {
+// Versions are drawn from one counter, so that a record remembered for one
+// instance never passes for another's.
+std::atomic<uint64_t> gOperatorVersions{0};
+}  // namespace
+
+Option::Option() { advanceVersion(); }
 Option::~Option() = default;
+
+void Option::advanceVersion() {
+    operatorVersion_.store(gOperatorVersions.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+const OperatorInfo& Option::recordOfThread(Side side) const {
+    struct Remembered {
+        uint64_t version = 0;  // no instance has version 0
+        OperatorInfo info;
+    };
+    thread_local Remembered remembered[2];
+    Remembered& r = remembered[side == Side::Network ? 1 : 0];
+    const uint64_t version = operatorVersion();  // read before the record it covers
+    if (r.version != version) {
+        r.info = side == Side::Network ? getNetworkOperatorInfo() : getSimOperatorInfo();
+        r.version = version;
+    }
+    return r.info;
+}
+
+const OperatorInfo& Option::simOperatorInfoOfThread() const { return recordOfThread(Side::Sim); }
+
+const OperatorInfo& Option::networkOperatorInfoOfThread() const { return recordOfThread(Side::Network); }
 
 OptionHolder* Option::getInstance() {
     // Created once, thread-safe, and never destroyed: other threads may still
@@ -45,7 +74,7 @@ void Option::store(Side side, const OperatorInfo& info, int simMode) {
     record.areaCode = stripTrunkPrefix(record.isoCode, info.areaCode);
     platform::WriterLock lock(mutex_);
     (side == Side::Sim ? sim_ : network_)[setIndex(simMode)] = std::move(record);
-    operatorVersion_.fetch_add(1, std::memory_order_acq_rel);
+    advanceVersion();
 }
 
 void Option::setRoaming(bool roaming) {
@@ -150,7 +179,7 @@ void Option::resetForTesting() {
         roaming_[i] = false;
     }
     simMode_ = 1;
-    operatorVersion_.fetch_add(1, std::memory_order_acq_rel);
+    advanceVersion();
 }
 
 std::string stripTrunkPrefix(const std::string& isoCode, const std::string& areaCode) {

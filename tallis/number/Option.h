@@ -56,6 +56,11 @@ public:
     // Copies of the operator records of the current SIM mode.
     OperatorInfo getSimOperatorInfo() const;
     OperatorInfo getNetworkOperatorInfo() const;
+    // The same records as this thread last copied them, copied again after a
+    // change: for the number core, which reads them with every number. The
+    // reference holds until the thread's next call.
+    const OperatorInfo& simOperatorInfoOfThread() const;
+    const OperatorInfo& networkOperatorInfoOfThread() const;
 
     // Store an operator for the current mode, or for mode 1 or 2 (any other mode
     // stores nothing). The caller fills operatorCode and areaCode; isoCode comes
@@ -72,7 +77,7 @@ public:
 
     int getSimMode() const;
     // Moves on every change of the operator records (and their reset): what was
-    // derived from them holds until it moves.
+    // derived from them holds until it moves. No two instances share a value.
     uint64_t operatorVersion() const { return operatorVersion_.load(std::memory_order_acquire); }
 
     // Attribution data over an open stream ("r"); the existing handle when the
@@ -121,6 +126,9 @@ private:
     OperatorInfo sim_[2] GUARDED_BY(mutex_);
     bool roaming_[2] GUARDED_BY(mutex_) = {false, false};
     int simMode_ GUARDED_BY(mutex_) = 1;
+    void advanceVersion();
+    const OperatorInfo& recordOfThread(Side side) const;
+
     std::atomic<uint64_t> operatorVersion_{0};
 };
 

@@ -110,7 +110,7 @@ void PhoneNumber::normalize() {
         return;
     }
     if (startsWith(originalNumber_, "0086") &&
-        Option::getInstance()->getInstancePointer()->getSimOperatorInfo().isoCode == "CN") {
+        Option::getInstance()->getInstancePointer()->simOperatorInfoOfThread().isoCode == "CN") {
         homeRule_ = numberRule_ = rules->getDefaultRule();
     }
 
@@ -250,7 +250,7 @@ std::string PhoneNumber::format(const IDialRule* rule, int withServiceNumber) co
 }
 
 std::string PhoneNumber::getAttribution(int kind) const {
-    const OperatorInfo network = Option::getInstance()->getInstancePointer()->getNetworkOperatorInfo();
+    const OperatorInfo& network = Option::getInstance()->getInstancePointer()->networkOperatorInfoOfThread();
     if (network.isoCode == "CN") {
         if (dialMethod_.transformFormat == "{S}") return "Local service";
         if (startsWith(originalNumber_, "00019") || startsWith(originalNumber_, "+019") ||

@@ -19,6 +19,10 @@ namespace tallis {
 // rest, with the prefix as its service number. When another thread cached the
 // same key meanwhile, its object is returned.
 PhoneNumberPtr getCachedPhoneNumber(const std::string& number, int numberType);
+// The normalised form of getCachedPhoneNumber(number, numberType), from a table
+// of forms read without a lock (each one a single probe in the usual case); the
+// object is fetched and its form remembered on a miss.
+std::string getCachedNormalizedNumber(const std::string& number, int numberType);
 // Drops every cached object.
 void clearPhoneNumberCache();
 // Moves on every clear: what was derived from numbers under one value holds until it moves.

@@ -98,11 +98,12 @@ const std::string* PhoneRule::longestPrefix(const std::vector<std::string>& pref
 }
 
 std::string PhoneRule::stripSeparators(const std::string& number) const {
-    std::string out;
-    out.reserve(number.size());
+    std::string out(number);
+    size_t kept = 0;
     for (char c : number) {
-        if (c != '(' && c != ')' && c != ' ' && c != '-' && c != '.') out.push_back(c);
+        if (c != '(' && c != ')' && c != ' ' && c != '-' && c != '.') out[kept++] = c;
     }
+    out.resize(kept);
     return out;
 }
 
@@ -110,13 +111,9 @@ std::string PhoneRule::getAreaCode(int numberType) const {
     if (isoCode_.empty() || !hasAreaCodes()) return std::string();
     Option* options = Option::getInstance()->getInstancePointer();
     if (!options) return std::string();
-    OperatorInfo info;
-    if (numberType == 0)
-        info = options->getSimOperatorInfo();
-    else if (numberType == 1)
-        info = options->getNetworkOperatorInfo();
-    else
-        return std::string();
+    if (numberType != 0 && numberType != 1) return std::string();
+    const OperatorInfo& info =
+        numberType == 0 ? options->simOperatorInfoOfThread() : options->networkOperatorInfoOfThread();
     if (info.isoCode == isoCode_ && !info.areaCode.empty()) return info.areaCode;
     return std::string();
 }

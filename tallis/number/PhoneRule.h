@@ -94,6 +94,9 @@ public:
     std::string withoutTrunkPrefix(const std::string& number) const;
 
 protected:
+    // The prefix fields as set, without a copy.
+    const std::string& trunkPrefix() const { return trunkPrefix_; }
+    const std::string& iddPrefix() const { return iddPrefix_; }
     void setPattern(PatternRole role, const std::string& text, int countryCodeGroup = -1, int areaCodeGroup = -1,
                     int numberGroup = -1);
     void setMobileInAreaRanges(bool value) { mobileInAreaRanges_ = value; }

@@ -22,8 +22,8 @@ PhoneRuleCN::PhoneRuleCN() {
 }
 
 bool PhoneRuleCN::isNationalForm(const std::string& number) const {
-    const std::string trunk = getTrunkPrefix();
-    const std::string idd = getIddPrefix();
+    const std::string& trunk = trunkPrefix();
+    const std::string& idd = iddPrefix();
     if (number.compare(0, trunk.size(), trunk) != 0 || number.compare(0, idd.size(), idd) == 0) return false;
     if (number.compare(0, 2, "01") == 0) return number.compare(0, 3, "010") == 0;
     return number.compare(0, 4, "0400") != 0;

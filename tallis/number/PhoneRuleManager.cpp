@@ -56,6 +56,11 @@ std::shared_ptr<PhoneRule> buildRule(const std::string& isoCode) {
     return rule;
 }
 
+// Rules live as long as the process (the manager keeps every one it makes and is
+// never destroyed), so they are handed out without a share of their own: copying
+// one then costs no atomic count, and every number object copies two.
+PhoneRulePtr unshared(const PhoneRulePtr& kept) { return PhoneRulePtr(PhoneRulePtr(), kept.get()); }
+
 }  // namespace
 
 PhoneRuleManager* PhoneRuleManager::getInstance() {
@@ -66,23 +71,23 @@ PhoneRuleManager* PhoneRuleManager::getInstance() {
 
 PhoneRulePtr PhoneRuleManager::missRule() {
     std::call_once(missOnce_, [this] { miss_ = std::make_shared<PhoneRuleCN>(); });
-    return miss_;
+    return unshared(miss_);
 }
 
 PhoneRulePtr PhoneRuleManager::getRuleByCountry(const std::string& isoCode) {
     {
         platform::ReaderLock lock(mutex_);
         auto it = rules_.find(isoCode);
-        if (it != rules_.end()) return it->second;
+        if (it != rules_.end()) return unshared(it->second);
     }
     {
         platform::WriterLock lock(mutex_);
         auto it = rules_.find(isoCode);
-        if (it != rules_.end()) return it->second;
+        if (it != rules_.end()) return unshared(it->second);
         std::shared_ptr<PhoneRule> rule = buildRule(isoCode);
         if (rule) {
             rules_.emplace(isoCode, rule);
-            return rule;
+            return unshared(rule);
         }
     }
     return missRule();
@@ -106,11 +111,32 @@ PhoneRulePtr PhoneRuleManager::getRuleByNumberType(int numberType) {
     return r.rule;
 }
 
+namespace {
+
+// Rules by the table's ISO-code texts, remembered per thread: a table code always
+// gives the same rule, since a rule once made is kept.
+struct RememberedRules {
+    static constexpr size_t kSlots = 16;
+    const char* code[kSlots] = {};
+    PhoneRulePtr rule[kSlots];
+    size_t next = 0;
+};
+
+}  // namespace
+
 PhoneRulePtr PhoneRuleManager::getDefaultRule() { return getRuleByCountry("CN"); }
 
 PhoneRulePtr PhoneRuleManager::getRuleByInternationalNumber(const std::string& number) {
     const char* isoCode = isoCodeOfInternationalNumber(number);
-    return getRuleByCountry(isoCode ? isoCode : "");
+    if (!isoCode) return getRuleByCountry("");
+    thread_local RememberedRules remembered;
+    for (size_t i = 0; i < RememberedRules::kSlots; ++i)
+        if (remembered.code[i] == isoCode) return remembered.rule[i];
+    PhoneRulePtr rule = getRuleByCountry(isoCode);
+    const size_t slot = remembered.next++ % RememberedRules::kSlots;
+    remembered.code[slot] = isoCode;
+    remembered.rule[slot] = rule;
+    return rule;
 }
 
 PhoneRulePtr PhoneRuleManager::getRuleByMcc(const std::string& operatorCode) {

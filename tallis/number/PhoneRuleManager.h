@@ -5,7 +5,7 @@
 // the process, so the whole number core shares one rule per country.
 //
 // Rules are handed out as std::shared_ptr<const IPhoneRule>: read-only, and
-// valid for as long as the caller holds them. A code outside the table (the
+// valid for the life of the process (the pointers share no ownership). A code outside the table (the
 // empty code, a lower-case code, "XX") gives a China rule that is not stored
 // under that code; one such China rule serves every miss. No lookup ever gives
 // null.

@@ -28,6 +28,14 @@ struct MatchData {
 struct RulePattern::Compiled {
     pcre2_code* code = nullptr;
     uint32_t groups = 0;
+    bool jit = false;
+    // What every match needs, read from the compiled code: a subject shorter than
+    // minLength never matches; an anchored pattern with a fixed first character
+    // (not a letter, so case never matters) matches only subjects beginning with it.
+    uint32_t minLength = 0;
+    int firstChar = -1;
+    // The unset pattern ("^$") matches a lone newline only ($ also matches before a final one).
+    bool unset = false;
     ~Compiled() { pcre2_code_free(code); }
 
     bool compile(const std::string& text) {
@@ -36,9 +44,21 @@ struct RulePattern::Compiled {
         code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.c_str()), PCRE2_ZERO_TERMINATED, 0, &error, &offset,
                              nullptr);
         if (!code) return false;
-        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);  // without it, the interpreter runs
+        jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;  // without it, the interpreter runs
         pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
+        pcre2_pattern_info(code, PCRE2_INFO_MINLENGTH, &minLength);
+        uint32_t options = 0, firstType = 0, first = 0;
+        pcre2_pattern_info(code, PCRE2_INFO_ALLOPTIONS, &options);
+        pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &firstType);
+        if (firstType == 1) pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &first);
+        const bool letter = (first | 0x20) >= 'a' && (first | 0x20) <= 'z';
+        if ((options & PCRE2_ANCHORED) && firstType == 1 && first < 0x80 && !letter) firstChar = int(first);
         return true;
+    }
+    bool cannotMatch(const std::string& number) const {
+        if (unset) return number != "\n";
+        if (number.size() < minLength) return true;
+        return firstChar >= 0 && static_cast<unsigned char>(number[0]) != firstChar;
     }
     // Runs the expression over the whole number (embedded NULs included); on a
     // match, hands `use` the span pairs (whole match, then each group; unset:
@@ -53,8 +73,11 @@ struct RulePattern::Compiled {
             data = own.get();
         }
         if (!data) return false;
-        const int rc =
-            pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(number.data()), number.size(), 0, 0, data, nullptr);
+        const auto subject = reinterpret_cast<PCRE2_SPTR>(number.data());
+        // The machine code's own entry skips the interpreter's checks, which a
+        // pattern compiled without options never needs.
+        const int rc = jit ? pcre2_jit_match(code, subject, number.size(), 0, 0, data, nullptr)
+                           : pcre2_match(code, subject, number.size(), 0, 0, data, nullptr);
         if (rc < 0) return false;
         use(pcre2_get_ovector_pointer(data));
         return true;
@@ -76,6 +99,7 @@ void RulePattern::setPattern(const std::string& text, int countryCodeGroup, int 
         numberGroup_ = numberGroup;
     }
     auto compiled = std::make_unique<Compiled>();
+    compiled->unset = text.empty();
     if (!compiled->compile(text.empty() ? std::string("^$") : text)) return;
     compiled_ = std::move(compiled);
 }
@@ -95,12 +119,12 @@ void appendGroup(std::string& out, const std::string& number, const PCRE2_SIZE* 
 }  // namespace
 
 bool RulePattern::matches(const std::string& number) const {
-    if (number.empty() || !compiled_) return false;
+    if (number.empty() || !compiled_ || compiled_->cannotMatch(number)) return false;
     return compiled_->run(number, [](const PCRE2_SIZE*) {});
 }
 
 std::optional<std::string> RulePattern::extract(const std::string& number, int partMask) const {
-    if (number.empty() || !compiled_) return std::nullopt;
+    if (number.empty() || !compiled_ || compiled_->cannotMatch(number)) return std::nullopt;
     std::string parts;
     const uint32_t groups = compiled_->groups;
     if (!compiled_->run(number, [&](const PCRE2_SIZE* spans) {

@@ -127,7 +127,7 @@ public:
     std::function<void()> actionBlock() override;
 };
 
-// Defined for later guides; nothing chooses them yet.
+// Defined for other guides; nothing in the application chooses them.
 class ForeignUserProvider : public DefaultProvider {
 public:
     std::string className() const override { return "ForeignUserProvider"; }

@@ -1,6 +1,7 @@
 #pragma once
-// Free-call notices that no page shows yet: the call-back suggestion, the call-back reminder
-// board, and the queue of one-time notices with its "see detail" pages. Main thread.
+// Free-call notices that no page of the application shows: the call-back suggestion, the
+// call-back reminder board, and the queue of one-time notices with its "see detail" pages.
+// Main thread.
 #include <cstdint>
 #include <functional>
 #include <map>

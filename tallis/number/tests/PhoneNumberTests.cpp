@@ -204,6 +204,53 @@ TEST_F(PhoneNumberTest, CacheKeysByNumberAndType) {
     EXPECT_EQ("+8613912345678", a->getNormalizedNumber());
 }
 
+// The table of normalised forms gives what the cached object gives, for every
+// length of key (short, word-sized, overlapping, too long for the table), both
+// number types, a number split at an IP-call prefix, and after the table grows.
+TEST_F(PhoneNumberTest, CachedFormsAgreeWithTheCachedObjects) {
+    setSim("46000", "010");
+    setNetwork("46001", "021");
+    std::vector<std::string> numbers = {"",
+                                        "1",
+                                        "112",
+                                        "1234",
+                                        "95588",
+                                        "62345678",
+                                        "623456789",
+                                        "623456788",
+                                        "13912345678",
+                                        "02112345678",
+                                        "075512345678",
+                                        "+12125551234",
+                                        "0044161123456789",
+                                        "179510012125551234",
+                                        "+8613912345678123456789012",
+                                        std::string(60, '5'),
+                                        "(010) 1234-5678"};
+    for (int i = 0; i < 3000; ++i) numbers.push_back("13" + std::to_string(100000000 + i * 7919));
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& n : numbers) {
+            for (int type : {0, 1, 2}) {
+                EXPECT_EQ(getCachedPhoneNumber(n, type)->getNormalizedNumber(), getCachedNormalizedNumber(n, type))
+                    << n << " type " << type << " pass " << pass;
+            }
+        }
+    }
+}
+
+// A clear drops the remembered forms; the network's area code is part of a type-1 key.
+TEST_F(PhoneNumberTest, CachedFormsFollowTheOptions) {
+    setSim("46000", "010");
+    setNetwork("46000", "010");
+    EXPECT_EQ("+861062345678", getCachedNormalizedNumber("62345678", 0));
+    EXPECT_EQ("+861062345678", getCachedNormalizedNumber("62345678", 1));
+    setSim("46000", "021");
+    setNetwork("46000", "0755");
+    EXPECT_EQ("+8675562345678", getCachedNormalizedNumber("62345678", 1));
+    clearPhoneNumberCache();
+    EXPECT_EQ("+862162345678", getCachedNormalizedNumber("62345678", 0));
+}
+
 TEST_F(PhoneNumberTest, HeldObjectSurvivesAClearOnAnotherThread) {
     setSim("46000", "010");
     setNetwork("46000", "010");
@@ -224,8 +271,10 @@ TEST_F(PhoneNumberTest, ReadersAndClearerRunTogether) {
     for (int t = 0; t < 3; ++t) {
         readers.emplace_back([&, t] {
             for (int i = 0; i < 300; ++i) {
-                PhoneNumberPtr n = getCachedPhoneNumber("0101234567" + std::to_string((i + t) % 10), 0);
-                if (n->getNormalizedNumber().rfind("+86101234567", 0) != 0) ++wrong;
+                const std::string typed = "0101234567" + std::to_string((i + t) % 10);
+                PhoneNumberPtr n = getCachedPhoneNumber(typed, 0);
+                if (n->getNormalizedNumber() != "+86" + typed.substr(1)) ++wrong;
+                if (getCachedNormalizedNumber(typed, 0) != "+86" + typed.substr(1)) ++wrong;
             }
         });
     }

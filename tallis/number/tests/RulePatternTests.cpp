@@ -44,6 +44,37 @@ TEST(RulePatternTest, EmptyTextMatchesNothingAndClearsTheGroups) {
     EXPECT_FALSE(p.extract("", PART_NUMBER).has_value());
 }
 
+// A subject is turned away before the expression runs when it is too short or,
+// for an anchored pattern, begins with the wrong character; the answers must be
+// those of the expression itself.
+TEST(RulePatternTest, QuickRejectionsGiveTheExpressionsOwnAnswers) {
+    struct Case {
+        const char* pattern;
+        const char* number;
+        bool matches;
+    };
+    const Case cases[] = {
+        {R"(^\+(86)(\d+))", "+8613912345678", true},
+        {R"(^\+(86)(\d+))", "8613912345678", false},
+        {R"(^\+(86)(\d+))", "+86", false},  // shorter than any match
+        {R"(^\+(86)(\d+))", "+861", true},
+        {R"(\+(86)(\d+))", "00+8612", true},  // not anchored: found further on
+        {R"(^(?:\+|00)86)", "0086", true},    // no single first character
+        {R"((?m)^\+1)", "x\n+1", true},       // multi-line: ^ after a newline too
+        {R"(^(?i)ab)", "AB1", true},          // caseless letters are never turned away
+        {R"(^1|^2)", "2", true},
+        {R"(^(12|179\d\d|10193))", "17951", true},
+        {R"(^(12|179\d\d|10193))", "1795", false},
+    };
+    for (const Case& c : cases) {
+        RulePattern p;
+        p.setPattern(c.pattern, -1, -1, 1);
+        ASSERT_TRUE(p.isCompiled()) << c.pattern;
+        EXPECT_EQ(c.matches, p.matches(c.number)) << c.pattern << " on " << c.number;
+        EXPECT_EQ(c.matches, p.extract(c.number, PART_NUMBER).has_value()) << c.pattern << " on " << c.number;
+    }
+}
+
 TEST(RulePatternTest, TextThatDoesNotCompileNeverMatches) {
     RulePattern p;
     p.setPattern(R"(^\+(86(\d+)", 1, -1, 2);

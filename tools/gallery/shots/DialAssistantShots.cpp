@@ -3,11 +3,11 @@
 // its carrier list, and the page of numbers kept from IP dialling.
 #include <functional>
 
-#include "app/dialer/assistant/ExcludedListForSmartDialViewController.h"
-#include "app/dialer/assistant/InitSmartSettingViewController.h"
-#include "app/dialer/assistant/LocalPhoneInfoViewController.h"
-#include "app/dialer/assistant/SelectCountryViewController.h"
-#include "app/dialer/assistant/SmartDailViewController.h"
+#include "app/settings/assistant/ExcludedListForSmartDialViewController.h"
+#include "app/settings/assistant/InitSmartSettingViewController.h"
+#include "app/settings/assistant/LocalPhoneInfoViewController.h"
+#include "app/settings/assistant/SelectCountryViewController.h"
+#include "app/settings/assistant/SmartDailViewController.h"
 #include "app/dialer/call/IPExcudeNumberModelManager.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"

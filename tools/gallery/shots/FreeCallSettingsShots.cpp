@@ -3,7 +3,7 @@
 // invitation-code pop-up over it.
 #include <functional>
 
-#include "app/calling/settings/EditVoipViewController.h"
+#include "app/settings/freecall/EditVoipViewController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"

@@ -1,7 +1,7 @@
 // The root page's other tabs, the settings pages and the pages that outside data may open.
 #include "app/shell/push/LocalPageRegistry.h"
-#include "app/shell/settings/DefaultSettingViewController.h"
-#include "app/shell/settings/SettingsCreator.h"
+#include "app/settings/DefaultSettingViewController.h"
+#include "app/settings/SettingsCreator.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/ui/NavigationController.h"
 #include "tools/gallery/Gallery.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/dialer/PhonePadModel.h"
-#include "app/shell/settings/DefaultSettingViewController.h"
-#include "app/shell/settings/SettingsCreator.h"
+#include "app/settings/DefaultSettingViewController.h"
+#include "app/settings/SettingsCreator.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "SettingsTestSupport.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "app/settings/DefaultSettingViewController.h"
+#include "app/settings/FeatureTipModel.h"
+#include "app/gesturepages/GestureSettingsViewController.h"
+#include "app/settings/GoDetailSettingItemModel.h"
+#include "app/settings/NonOpSettingItemModel.h"
+#include "app/settings/SettingPageModel.h"
+#include "app/settings/SettingSectionModel.h"
+#include "app/settings/SingleSelectionSettingItemModel.h"
+#include "app/settings/SwitchSettingItemModel.h"
+#include "app/settings/WebPageSettingItemModel.h"
+#include "app/web/CommonWebViewController.h"
+
+using platform::Value;
+
+namespace {
+
+class SettingsModelTest : public SettingsTest {};
+
+std::shared_ptr<SettingItemModel> watching(const char* key) {
+    auto item = NonOpSettingItemModel::itemWithTitleSubTitleAdditionalInfo("t", std::nullopt, std::nullopt);
+    if (key) item->monitorKey = key;
+    return item;
+}
+
+TEST_F(SettingsModelTest, SectionsAndPagesCollectTheKeysTheirRowsWatch) {
+    auto a = SettingSectionModel::sectionWithItems(
+        {watching("ListSwipeLeft"), watching(nullptr), watching(""), watching("ListSwipeRight")});
+    auto none = SettingSectionModel::sectionWithTitleItems("Title", {watching(nullptr)});
+    EXPECT_EQ((std::vector<std::string>{"ListSwipeLeft", "ListSwipeRight"}), a->monitorKeys);
+    EXPECT_TRUE(none->monitorKeys.empty());
+
+    auto page =
+        SettingPageModel::pageWithTitleSectionsTypeSettings("t", SettingPageModel::Sections{a, none}, 1, settings);
+    EXPECT_EQ((std::vector<std::string>{"ListSwipeLeft", "ListSwipeRight"}), page->monitorKeys);
+    EXPECT_TRUE(
+        SettingPageModel::pageWithTitleSectionsTypeSettings("t", std::nullopt, 3, settings)->monitorKeys.empty());
+    // A key two rows carry stands twice.
+    EXPECT_EQ(2u, SettingSectionModel::sectionWithItems({watching("K"), watching("K")})->monitorKeys.size());
+}
+
+TEST_F(SettingsModelTest, ReversedSwitchShowsAndStoresTheInverseButTellsTheStateItself) {
+    settings->setDial_tone(true);
+    std::vector<bool> told;
+    auto item = SwitchSettingItemModel::itemWithTitleSettingKeyInSettingsAction("Dial tone", "DialTone", settings,
+                                                                                [&](bool on) { told.push_back(on); });
+    EXPECT_FALSE(item->isReverse);
+    EXPECT_TRUE(item->on());
+    item->isReverse = true;
+    EXPECT_FALSE(item->on());
+    item->setOn(true);
+    EXPECT_FALSE(settings->dial_tone());
+    EXPECT_EQ(std::vector<bool>{true}, told);
+    // Nothing reaches the file until the page saves.
+    EXPECT_TRUE(savedSetting("DialTone").boolValue());
+
+    // A missing value reads as off.
+    EXPECT_FALSE(SwitchSettingItemModel::itemWithTitleSettingKeyInSettings("x", "NoSuchKey", settings)->on());
+}
+
+TEST_F(SettingsModelTest, ChoiceIsCheckedByNumericValue) {
+    struct Case {
+        const char* name;
+        Value stored;
+        bool checked;
+    } cases[] = {{"integer 2", Value(2), true},
+                 {"real 2.0", Value(2.0), true},
+                 {"integer 0", Value(0), false},
+                 {"nothing", Value(), false}};
+    for (const auto& c : cases) {
+        // The stored type is what the saved file holds.
+        Value::Dictionary saved{{"SecondaryLanguage", Value(0)}};
+        if (!c.stored.isNull()) saved["OtherChoice"] = c.stored;
+        ASSERT_TRUE(platform::PropertyList::writeFile(AppSettingsModel::getAppSettingsDataFileName(), Value(saved)));
+        AppSettingsModel::resetForTesting();
+        auto record = AppSettingsModel::appSettings();
+        auto choice = SingleSelectionSettingItemModel::itemWithTitleSettingKeyForExpectedValueInSettings(
+            "x", "OtherChoice", Value(2), record);
+        EXPECT_EQ(c.checked, choice->isChecked()) << c.name;
+    }
+}
+
+TEST_F(SettingsModelTest, ChoiceIsSavedToTheFileAtOnce) {
+    auto choice = SingleSelectionSettingItemModel::itemWithTitleSettingKeyForExpectedValueInSettings(
+        "Show all numbers", "ListOnClick", Value(2), settings);
+    platform::ViewController page;
+    choice->executeAction(page);
+    EXPECT_EQ(2, settings->listClick());
+    EXPECT_EQ(2, savedSetting("ListOnClick").intValue());
+}
+
+TEST_F(SettingsModelTest, FeatureTipShownUntilItsValueIsStored) {
+    auto fresh = FeatureTipModel::featureTipModelWithKeyExpectedValue("TIP_SEEN", Value(true));
+    EXPECT_TRUE(fresh->showTip);
+    fresh->removeTip();
+    EXPECT_FALSE(fresh->showTip);
+    EXPECT_TRUE(UserDefaultsManager::boolValueForKey("TIP_SEEN"));
+
+    auto seen = FeatureTipModel::featureTipModelWithKeyExpectedValue("TIP_SEEN", Value(true));
+    EXPECT_FALSE(seen->showTip);
+    UserDefaultsManager::setObjectForKey(Value(1.0), "TIP_SEEN");  // equal by value: still hidden
+    auto byValue = FeatureTipModel::featureTipModelWithKeyExpectedValue("TIP_SEEN", Value(1));
+    EXPECT_FALSE(byValue->showTip);
+    byValue->removeTip();
+    EXPECT_TRUE(UserDefaultsManager::objectForKey("TIP_SEEN").isReal());  // nothing written
+}
+
+class OpeningTest : public SettingsModelTest {
+protected:
+    void SetUp() override {
+        SettingsModelTest::SetUp();
+        root = std::make_shared<platform::ViewController>();
+        navigation = show(root);
+    }
+    std::string topClass() {
+        settle();
+        return navigation->topViewController()->className();
+    }
+    std::shared_ptr<platform::ViewController> root;
+    std::shared_ptr<platform::NavigationController> navigation;
+};
+
+TEST_F(OpeningTest, SpecialPagesArePushedByTheirMakers) {
+    UserDefaultsManager::setBoolValueForKey(true, "CONTACT_ACCESSIBILITY");
+    const std::pair<int, const char*> cases[] = {
+        {kSettingPageFeedback, "UMFeedbackFAQController"},
+        {kSettingPageGesture, "GestureSettingsViewController"},
+    };
+    for (const auto& [type, expected] : cases) {
+        GoDetailSettingItemModel::itemWithTitlePageType("x", type)->executeAction(*root);
+        EXPECT_EQ(expected, topClass()) << type;
+        navigation->popToRootViewController(false);
+    }
+    // The dialling assistant's row opens nothing until the launch gives it its page.
+    GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageDialAssistant)->executeAction(*root);
+    EXPECT_EQ(1u, (settle(), navigation->viewControllers().size()));
+    SettingsPageMakers::dialAssistant() = [] { return std::make_shared<platform::ViewController>(); };
+    GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageDialAssistant)->executeAction(*root);
+    EXPECT_EQ(2u, (settle(), navigation->viewControllers().size()));
+    navigation->popToRootViewController(false);
+
+    // A maker registered from above replaces the plain page.
+    int made = 0;
+    SettingsPageMakers::gestureSettings() = [&] {
+        ++made;
+        return std::make_shared<platform::ViewController>();
+    };
+    GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageGesture)->executeAction(*root);
+    EXPECT_EQ(1, made);
+    EXPECT_EQ(2u, navigation->viewControllers().size());
+}
+
+TEST_F(OpeningTest, GesturePageStaysShutWhileAddressBookAccessIsRefused) {
+    UserDefaultsManager::setBoolValueForKey(false, "CONTACT_ACCESSIBILITY");
+    GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageGesture)->executeAction(*root);
+    settle();
+    EXPECT_EQ(1u, navigation->viewControllers().size());
+}
+
+TEST_F(OpeningTest, TablePagesGoOntoTheControllersOwnStackOrItsParents) {
+    auto item = GoDetailSettingItemModel::itemWithTitlePageType("About", kSettingPageAbout);
+    // The page's parent is a navigation controller.
+    item->executeAction(*root);
+    ASSERT_EQ("DefaultSettingViewController", topClass());
+    auto pushed = std::static_pointer_cast<DefaultSettingViewController>(navigation->topViewController());
+    EXPECT_EQ(kSettingPageAbout, pushed->model()->pageType);
+    // The controller is the navigation controller itself.
+    GoDetailSettingItemModel::itemWithTitlePageType("x", kSettingPageCustomizeClick)->executeAction(*navigation);
+    EXPECT_EQ(3u, (settle(), navigation->viewControllers().size()));
+
+    // A page outside any navigation stack shows nothing.
+    platform::ViewController loose;
+    item->executeAction(loose);
+    EXPECT_EQ(3u, navigation->viewControllers().size());
+}
+
+TEST_F(OpeningTest, WebItemLooksItsAddressUpAsAKey) {
+    WebPageSettingItemModel::itemWithTitleUrl("Privacy statement", "Feedback")->executeAction(*root);
+    auto web = std::dynamic_pointer_cast<CommonWebViewController>((settle(), navigation->topViewController()));
+    ASSERT_NE(nullptr, web);
+    EXPECT_EQ(platform::L("Feedback"), web->url_string());
+    EXPECT_NE("Feedback", web->url_string());
+    EXPECT_EQ(platform::L("Privacy statement"), web->header_title());
+
+    navigation->popToRootViewController(false);
+    WebPageSettingItemModel::itemWithTitleUrl("x", "https://127.0.0.1/p.html")->executeAction(*root);
+    web = std::dynamic_pointer_cast<CommonWebViewController>((settle(), navigation->topViewController()));
+    ASSERT_NE(nullptr, web);
+    EXPECT_EQ("https://127.0.0.1/p.html", web->url_string());
+}
+
+}  // namespace
