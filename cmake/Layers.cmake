@@ -225,7 +225,7 @@ dialer_layer(161 app_calling_views app/calling/views
   "the calling screens' views: the animated status text, the three-line state text, the call-fee notice, the breathing circles, the free-call introduction strip"
   CallingAnimateTextView.h CallingStateTextView.h VoipTopSectionMiddleView.h)
 dialer_layer(162 app_calling_displays app/calling/displays
-  "the calling screen's displays: call state lines with caller identity, call progress in the breathing circles, seasonal snow from the presentation system's background; the call path's pop-ups (app/calling/popups) come above these and below app/dialer/call, the calling screens (app/calling) above app/dialer"
+  "the calling screen's displays: call state lines with caller identity, call progress in the breathing circles, seasonal snow from the presentation system's background; the call path's pop-ups (app/calling/popups) come above these, the call path (app/calling/call) above the pop-ups, the calling screen and after-call page (app/calling/hangup) above the call path"
   CallStateDisplay.h CallProceedingDisplay.h SnowGenerator.h)
 dialer_layer(162 app_calling_controls app/calling/controls
   "the calling screen's controls: the round call button, the function-button panel with the try-call-back bubble, the warning banner, the in-call tone keypad and its display"
@@ -236,16 +236,16 @@ dialer_layer(162 app_calling_commercial app/calling/commercial
 dialer_layer(163 app_calling_popups app/calling/popups
   "the call path's pop-ups: the free-call chooser and its advertisement cell, the landline area-code pop-up and its field, the first free-call prompt, the roaming notice and the other free-call notices"
   VoipCallPopUpView.h VoipFirstCallView.h VoipLandlineAddZoneView.h CallCommercialCell.h VoipInternationalRoamingView.h FreeCallNotices.h)
-dialer_layer(170 app_dialer_call app/dialer/call
+dialer_layer(170 app_calling_call app/calling/call
   "the call path: every outgoing call, number classes, IP prefix, call state, maintenance codes"
   ZVCallActionController.h TestSupport.h)
-dialer_layer(170 app_dialer_search app/dialer/search
-  "the dial pad's search front ends: searchers over contacts, call history and numbers, their data cache and search thread"
-  ZVSearchFrontEnds.h ZVSearchers.h SearchDataCache.h SearchEngineThread.h)
 # The after-call page redials through the call path, so it sits above it.
 dialer_layer(171 app_calling_hangup app/calling/hangup
   "the calling screen (start, talk time and free minutes, call events, hang-up) and the call-back wizard; the after-call page: the call record, the header, middle and action content with their generators (error, guides, advertisement), the after-call advertisement manager, the page with its header band, middle block and action block"
   CallViewController.h CallbackWizardViewController.h HangupModels.h HangupModelGenerators.h HangupCommercialManager.h HangupViews.h HangupController.h)
+dialer_layer(170 app_dialer_search app/dialer/search
+  "the dial pad's search front ends: searchers over contacts, call history and numbers, their data cache and search thread"
+  ZVSearchFrontEnds.h ZVSearchers.h SearchDataCache.h SearchEngineThread.h)
 dialer_layer(171 app_dialer_calllog app/dialer/calllog
   "call-history rows, their swipe and tap actions, the title, clearing calls"
   CallLogCell.h WithEyeViewForBaseContactCell.h PanContactsCellStrategy.h ZVClearCallLogActionController.h)

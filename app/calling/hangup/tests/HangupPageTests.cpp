@@ -3,7 +3,7 @@
 #include "app/calling/hangup/HangupController.h"
 #include "app/calling/hangup/HangupViews.h"
 #include "app/account/bonus/LumenShare.h"
-#include "app/dialer/call/FreeCallServices.h"
+#include "app/calling/call/FreeCallServices.h"
 #include "platform/foundation/Json.h"
 #include "app/web/HandlerWebViewController.h"
 #include "platform/foundation/Device.h"

@@ -1,4 +1,4 @@
-#include "app/dialer/call/FreeCallServices.h"
+#include "app/calling/call/FreeCallServices.h"
 
 #include "app/calllog/CallLogDataModel.h"
 #include "app/foundation/UserDefaultsManager.h"

@@ -1,4 +1,4 @@
-#include "app/dialer/call/IPExcudeNumberModelManager.h"
+#include "app/calling/call/IPExcudeNumberModelManager.h"
 
 #include <algorithm>
 

@@ -1,15 +1,15 @@
-#include "app/dialer/call/ZVCallActionController.h"
+#include "app/calling/call/ZVCallActionController.h"
 
 #include "app/account/share/VoipShareAllView.h"
-#include "app/dialer/call/FreeCallServices.h"
+#include "app/calling/call/FreeCallServices.h"
 
 #include <algorithm>
 
 #include "app/calllog/CallLog.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/contacts/NumberPersonMappingModel.h"
-#include "app/dialer/call/IPExcudeNumberModelManager.h"
-#include "app/dialer/call/TestSupport.h"
+#include "app/calling/call/IPExcudeNumberModelManager.h"
+#include "app/calling/call/TestSupport.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"

@@ -1,4 +1,4 @@
-#include "app/dialer/call/TestSupport.h"
+#include "app/calling/call/TestSupport.h"
 
 #include <vector>
 

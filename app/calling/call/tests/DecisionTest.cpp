@@ -5,7 +5,7 @@
 #include "app/account/share/VoipShareAllView.h"
 #include "app/calling/popups/VoipLandlineAddZoneView.h"
 #include "app/calling/popups/VoipSystemInpuField.h"
-#include "app/dialer/call/TestSupport.h"
+#include "app/calling/call/TestSupport.h"
 #include "app/account/login/CommnonLoginViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"

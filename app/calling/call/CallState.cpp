@@ -1,8 +1,8 @@
 // Call events: the pending call record's commit and the after-call work.
 #include "app/calllog/CallLog.h"
-#include "app/dialer/call/ZVCallActionController.h"
+#include "app/calling/call/ZVCallActionController.h"
 #include "app/account/bonus/LumenShare.h"
-#include "app/dialer/call/FreeCallServices.h"
+#include "app/calling/call/FreeCallServices.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"

@@ -1,7 +1,7 @@
 // Maintenance codes dialled with the call key, and the log upload.
 #include "CallPathFixture.h"
 
-#include "app/dialer/call/TestSupport.h"
+#include "app/calling/call/TestSupport.h"
 #include "app/uikit/FunctionUtility.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Localization.h"
