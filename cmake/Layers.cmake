@@ -159,13 +159,10 @@ dialer_layer(106 app_payments app/payments
 dialer_layer(110 app_contactinfo_composer app/contactinfo/composer
   "message and mail composers"
   ZVMFMessageActionController.h ZVMFMailActionController.h)
-dialer_layer(110 app_contactinfo_standins app/contactinfo/standins
-  "least forms of what contact pages and lists need of later subsystems: the group selector"
-  GroupSelector.h)
 dialer_layer(113 app_contactinfo_screens app/contactinfo/screens
-  "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice"
-  ZVABPersonActionController.h ZVContactPhotoActionController.h ContactEditNoteView.h)
-dialer_layer(115 app_calling_topsection app/calling/topsection
+  "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice (whose selector page the launch gives through a maker)"
+  ZVABPersonActionController.h ZVContactPhotoActionController.h ContactEditNoteView.h GroupSelectorMaker.h)
+dialer_layer(115 app_account_topsection app/account/topsection
   "the top sections of the free-call and account pages: the header bar with its back and icon buttons, the balance wave header and its water layers; below the account pages and the free-call settings page that use them"
   VoipTopSectionHeaderBar.h WaveTopSectionView.h FlowWaterWaveView.h)
 dialer_layer(119 app_account_centre_base app/account/centre/base
@@ -189,12 +186,13 @@ dialer_layer(120 app_account_alerts app/account/alerts
 dialer_layer(130 app_web app/web
   "web pages, link model, script bridge and page commands, the code scanner; the seams the local-services library and the launch fill"
   CommonWebViewController.h YellowPageWebViewController.h QXUrl.h FennickWebHandler.h ScanRootViewController.h WebPageHooks.h YellowPageSeams.h)
-# The task-bonus claim and the share-bonus check sit above the page storage and the share
-# sheet and below the call path and the launch, which use them.
-dialer_layer(131 app_account_bonus app/account/bonus
+# Rewards: the task-bonus claim and the share-bonus check sit above the page storage and
+# the share sheet, the wallet above the login contract and the web pages; the call path,
+# the free-call settings page and the launch use them.
+dialer_layer(131 app_rewards_bonus app/rewards/bonus
   "task bonuses: the claim entry with its once-a-day rule (Beijing calendar) and standard texts; the share-bonus check with its kept offers and the red-packet offer view"
   TaskBonusManager.h LumenShare.h PreShareView.h)
-dialer_layer(132 app_account_stream app/account/stream
+dialer_layer(132 app_rewards_stream app/rewards/stream
   "the data-traffic wallet with its wave header and help dialog, the bonus history page of one bonus type with its event rows (opened from the free-call settings page's header button and the wallet), the extraction's account-name step and result pop-up, the business-number notice, and the marketplace kit wrapper with the extraction commands"
   FlowEditViewController.h UserStreamViewController.h ZuviStreamCell.h FlowInputNameView.h FlowInputResultView.h FlowBusinessFailViewController.h TaeClient.h)
 dialer_layer(135 app_localservices app/localservices
@@ -228,7 +226,7 @@ dialer_layer(161 app_calling_views app/calling/views
   "the calling screens' views: the animated status text, the three-line state text, the call-fee notice, the breathing circles, the free-call introduction strip"
   CallingAnimateTextView.h CallingStateTextView.h VoipTopSectionMiddleView.h)
 dialer_layer(162 app_calling_displays app/calling/displays
-  "the calling screen's displays: call state lines with caller identity, call progress in the breathing circles, seasonal snow from the presentation system's background; the call path's pop-ups (app/calling/popups) come above these and below app/dialer/call, the calling screens (app/calling) above app/dialer"
+  "the calling screen's displays: call state lines with caller identity, call progress in the breathing circles, seasonal snow from the presentation system's background; the call path's pop-ups (app/calling/popups) come above these, the call path (app/calling/call) above the pop-ups, the calling screen and after-call page (app/calling/hangup) above the call path"
   CallStateDisplay.h CallProceedingDisplay.h SnowGenerator.h)
 dialer_layer(162 app_calling_controls app/calling/controls
   "the calling screen's controls: the round call button, the function-button panel with the try-call-back bubble, the warning banner, the in-call tone keypad and its display"
@@ -239,16 +237,16 @@ dialer_layer(162 app_calling_commercial app/calling/commercial
 dialer_layer(163 app_calling_popups app/calling/popups
   "the call path's pop-ups: the free-call chooser and its advertisement cell, the landline area-code pop-up and its field, the first free-call prompt, the roaming notice and the other free-call notices"
   VoipCallPopUpView.h VoipFirstCallView.h VoipLandlineAddZoneView.h CallCommercialCell.h VoipInternationalRoamingView.h FreeCallNotices.h)
-dialer_layer(170 app_dialer_call app/dialer/call
+dialer_layer(170 app_calling_call app/calling/call
   "the call path: every outgoing call, number classes, IP prefix, call state, maintenance codes"
   ZVCallActionController.h TestSupport.h)
-dialer_layer(170 app_dialer_search app/dialer/search
-  "the dial pad's search front ends: searchers over contacts, call history and numbers, their data cache and search thread"
-  ZVSearchFrontEnds.h ZVSearchers.h SearchDataCache.h SearchEngineThread.h)
 # The after-call page redials through the call path, so it sits above it.
 dialer_layer(171 app_calling_hangup app/calling/hangup
   "the calling screen (start, talk time and free minutes, call events, hang-up) and the call-back wizard; the after-call page: the call record, the header, middle and action content with their generators (error, guides, advertisement), the after-call advertisement manager, the page with its header band, middle block and action block"
   CallViewController.h CallbackWizardViewController.h HangupModels.h HangupModelGenerators.h HangupCommercialManager.h HangupViews.h HangupController.h)
+dialer_layer(170 app_dialer_search app/dialer/search
+  "the dial pad's search front ends: searchers over contacts, call history and numbers, their data cache and search thread"
+  ZVSearchFrontEnds.h ZVSearchers.h SearchDataCache.h SearchEngineThread.h)
 dialer_layer(171 app_dialer_calllog app/dialer/calllog
   "call-history rows, their swipe and tap actions, the title, clearing calls"
   CallLogCell.h WithEyeViewForBaseContactCell.h PanContactsCellStrategy.h ZVClearCallLogActionController.h)
@@ -271,8 +269,8 @@ dialer_layer(174 app_contactpage_ui app/contactpage/ui
 # The contact lists' rows and filter tree sit above the contact pages, whose opener and
 # long-press mode they use.
 dialer_layer(175 app_contactlist app/contactlist
-  "the contacts tab: its page with the filter drawer, the operation sheet and the no-permission cover; the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile, special-entry row and favourite pop-up, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) with their data sources, its view and rows; group management; the product-user contacts page; the favourites grid with its two host pages"
-  ContactViewController.h PushRightView.h ExpandableListView.h ExpandableCell.h GroupManagerViewController.h ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h ContactZuviViewController.h FavoriteView.h FavorViewController.h)
+  "the contacts tab: its page with the filter drawer, the operation sheet and the no-permission cover; the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile, special-entry row and favourite pop-up, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) with their data sources, its view and rows; group management; the group selector; the product-user contacts page; the favourites grid with its two host pages"
+  ContactViewController.h PushRightView.h ExpandableListView.h ExpandableCell.h GroupManagerViewController.h ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h ContactZuviViewController.h FavoriteView.h FavorViewController.h GroupSelector.h)
 # The gesture pages sit above the contact lists, whose picker rows and search results they
 # use; the gesture engine below reaches them through makers filled at launch.
 dialer_layer(176 app_gesturepages app/gesturepages

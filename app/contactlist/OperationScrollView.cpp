@@ -7,7 +7,7 @@
 #include "app/contacts/FavoriteDataModel.h"
 #include "app/contacts/Favorites.h"
 #include "app/contacts/PersonDBA.h"
-#include "app/dialer/call/ZVCallActionController.h"
+#include "app/calling/call/ZVCallActionController.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"

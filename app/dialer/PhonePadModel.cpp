@@ -11,7 +11,7 @@
 #include "app/gesture/GestureDialPadHooks.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/dialer/DialerNotifications.h"
-#include "app/dialer/call/ZVCallActionController.h"
+#include "app/calling/call/ZVCallActionController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/gesture/GestureUtility.h"

@@ -1,5 +1,5 @@
 #include "app/settings/freecall/EditVoipViewController.h"
-#include "app/account/stream/FlowEditViewController.h"
+#include "app/rewards/stream/FlowEditViewController.h"
 #include "app/localservices/UpdateService.h"
 #include "app/shell/ShellAppDelegate.h"
 
@@ -32,6 +32,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/BackupAttributeConfigurator.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "app/contactlist/GroupSelector.h"
 #include "app/gesturepages/GesturePages.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
@@ -72,7 +73,7 @@
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/root/YellowPageMainTabController.h"
-#include "app/account/bonus/TaskBonusManager.h"
+#include "app/rewards/bonus/TaskBonusManager.h"
 #include "app/shell/push/RootPageAccess.h"
 #include "app/shell/push/ShellURLHandler.h"
 #include "app/shell/push/XinGePushManager.h"
@@ -89,8 +90,8 @@
 #include "app/web/WebPageHooks.h"
 #include "app/web/YellowPageSeams.h"
 #include "app/dialer/PhonePadModel.h"
-#include "app/dialer/call/FreeCallServices.h"
-#include "app/dialer/call/ZVCallActionController.h"
+#include "app/calling/call/FreeCallServices.h"
+#include "app/calling/call/ZVCallActionController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/voip/VoipUtils.h"
 #include "app/voip/EdgeSelector.h"
@@ -417,6 +418,8 @@ void ShellAppDelegate::installCallHooks() {
 // scheduler.
 void ShellAppDelegate::installPageHooks() {
     GesturePages::install();
+    // The contact screens' group choice opens the group selector page.
+    GroupSelector::install();
     // The login contract's free-call kind and the re-login reach the free-call settings page.
     LoginController::setFreeCallPageMaker([] { return std::make_shared<EditVoipViewController>(); });
     // The first-launch guide's login and privacy page.

@@ -97,6 +97,12 @@ void BM_Normalise_Ours_Cached(benchmark::State& state) {
     const auto& list = numbers();
     tallis::clearPhoneNumberCache();
     for (const std::string& n : list) tallis::getCachedNormalizedNumber(n, 0);
+    for (const std::string& n : list) {  // the table's answers are the cached number objects' answers
+        if (tallis::getCachedNormalizedNumber(n, 0) != tallis::getCachedPhoneNumber(n, 0)->getNormalizedNumber()) {
+            state.SkipWithError(("cached form differs for " + n).c_str());
+            return;
+        }
+    }
     for (auto _ : state) {
         for (const std::string& n : list) benchmark::DoNotOptimize(tallis::getCachedNormalizedNumber(n, 0));
     }

@@ -164,6 +164,9 @@ void appendWords(const char* p, size_t n, FormKey& key, size_t& next) {
                             uint64_t(static_cast<unsigned char>(p[n - 1])) << 16;
     } else if (n <= 8) {
         key.words[next++] = uint64_t(load32(p)) | uint64_t(load32(p + n - 4)) << 32;
+    } else if (n <= 16) {  // most numbers: two words, no loop
+        key.words[next++] = load64(p);
+        key.words[next++] = load64(p + n - 8);
     } else {
         const size_t count = (n + 7) / 8;
         for (size_t i = 0; i + 1 < count; ++i) key.words[next++] = load64(p + 8 * i);
@@ -189,7 +192,8 @@ bool makeFormKey(const std::string& number, int numberType, FormKey& key) {
     // The object cache tells type 1 from every other type only.
     const uint64_t type = numberType == 1 ? 1 : 0;
     uint64_t h = (number.size() | areaSize << 8 | type << 16) * 0x9E3779B97F4A7C15ull;
-    for (size_t i = 0; i < next; ++i) {
+    // Every word, unused ones being 0: a fixed number of rounds and no branch.
+    for (size_t i = 0; i < kSlotWords - 1; ++i) {
         h = (h ^ key.words[i]) * 0xBF58476D1CE4E5B9ull;
         h ^= h >> 29;
     }
@@ -215,9 +219,9 @@ bool findForm(const FormTable& table, const FormKey& key, uint64_t generation, u
         for (size_t w = 0; w < kSlotWords; ++w) words[w] = slot.words[w].load(std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_acquire);
         if (slot.stamp.load(std::memory_order_relaxed) != stamp) return false;
-        bool same = true;
-        for (size_t w = 0; w < key.wordCount; ++w) same &= words[w] == key.words[w];
-        if (!same) continue;
+        uint64_t differ = 0;
+        for (size_t w = 0; w < kSlotWords - 1; ++w) differ |= w < key.wordCount ? words[w] ^ key.words[w] : 0;
+        if (differ) continue;
         formLength = header & 0xFF;
         return true;
     }

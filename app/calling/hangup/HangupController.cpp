@@ -2,8 +2,8 @@
 
 #include "app/calling/hangup/HangupCommercialManager.h"
 #include "app/calling/hangup/HangupViews.h"
-#include "app/account/bonus/LumenShare.h"
-#include "app/dialer/call/FreeCallServices.h"
+#include "app/rewards/bonus/LumenShare.h"
+#include "app/calling/call/FreeCallServices.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/pages/CustomPopAnimator.h"

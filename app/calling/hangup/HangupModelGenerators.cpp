@@ -4,7 +4,7 @@
 #include "app/account/relogin/LoginController.h"
 #include "app/account/share/VoipShareAllView.h"
 #include "app/calling/hangup/HangupCommercialManager.h"
-#include "app/dialer/call/ZVCallActionController.h"
+#include "app/calling/call/ZVCallActionController.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"

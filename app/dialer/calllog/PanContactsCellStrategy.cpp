@@ -8,7 +8,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/PhoneDataModel.h"
-#include "app/dialer/call/ZVCallActionController.h"
+#include "app/calling/call/ZVCallActionController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"

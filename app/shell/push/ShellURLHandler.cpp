@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 
-#include "app/dialer/call/ZVCallActionController.h"
-#include "app/account/stream/TaeClient.h"
+#include "app/calling/call/ZVCallActionController.h"
+#include "app/rewards/stream/TaeClient.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/shell/push/RootPageAccess.h"
 #include "app/payments/AlipayController.h"

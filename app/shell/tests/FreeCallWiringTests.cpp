@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dialer/PhonePadModel.h"
-#include "app/dialer/call/FreeCallServices.h"
+#include "app/calling/call/FreeCallServices.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/shell/ShellAppDelegate.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"

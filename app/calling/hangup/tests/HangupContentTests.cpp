@@ -1,6 +1,6 @@
 #include "HangupFixture.h"
 #include "app/calling/hangup/HangupModelGenerators.h"
-#include "app/dialer/call/ZVCallActionController.h"
+#include "app/calling/call/ZVCallActionController.h"
 #include "app/notifications/NotificationPages.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/web/HandlerWebViewController.h"
