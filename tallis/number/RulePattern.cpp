@@ -14,10 +14,25 @@ namespace {
 // every rule's groups; a pattern with more groups takes one of its own per match.
 constexpr uint32_t kThreadGroups = 32;
 
-struct MatchData {
+// The thread's block is reached through a plain thread-local pointer (no guard
+// or wrapper call on each match); its owner, made on the thread's first match,
+// frees it when the thread ends.
+thread_local pcre2_match_data* tMatchData = nullptr;
+
+struct MatchDataOwner {
     pcre2_match_data* data = pcre2_match_data_create(kThreadGroups + 1, nullptr);
-    ~MatchData() { pcre2_match_data_free(data); }
+    ~MatchDataOwner() {
+        tMatchData = nullptr;
+        pcre2_match_data_free(data);
+    }
 };
+
+pcre2_match_data* threadMatchData() {
+    if (tMatchData) return tMatchData;
+    thread_local MatchDataOwner owner;
+    tMatchData = owner.data;
+    return tMatchData;
+}
 
 }  // namespace
 
@@ -65,10 +80,11 @@ struct RulePattern::Compiled {
     // PCRE2_UNSET).
     template <typename Use>
     bool run(const std::string& number, Use&& use) const {
-        thread_local MatchData perThread;
         std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> own(nullptr, pcre2_match_data_free);
-        pcre2_match_data* data = perThread.data;
-        if (groups > kThreadGroups) {
+        pcre2_match_data* data;
+        if (groups <= kThreadGroups) [[likely]] {
+            data = threadMatchData();
+        } else {
             own.reset(pcre2_match_data_create(groups + 1, nullptr));
             data = own.get();
         }
