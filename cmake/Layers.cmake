@@ -165,7 +165,7 @@ dialer_layer(110 app_contactinfo_standins app/contactinfo/standins
 dialer_layer(113 app_contactinfo_screens app/contactinfo/screens
   "the screens opened for one person: address-book editor, picker and choice sheets, contact photo, note editor, FaceTime, Alipay and group choice"
   ZVABPersonActionController.h ZVContactPhotoActionController.h ContactEditNoteView.h)
-dialer_layer(115 app_calling_topsection app/calling/topsection
+dialer_layer(115 app_account_topsection app/account/topsection
   "the top sections of the free-call and account pages: the header bar with its back and icon buttons, the balance wave header and its water layers; below the account pages and the free-call settings page that use them"
   VoipTopSectionHeaderBar.h WaveTopSectionView.h FlowWaterWaveView.h)
 dialer_layer(119 app_account_centre_base app/account/centre/base
@@ -189,12 +189,13 @@ dialer_layer(120 app_account_alerts app/account/alerts
 dialer_layer(130 app_web app/web
   "web pages, link model, script bridge and page commands, the code scanner; the seams the local-services library and the launch fill"
   CommonWebViewController.h YellowPageWebViewController.h QXUrl.h FennickWebHandler.h ScanRootViewController.h WebPageHooks.h YellowPageSeams.h)
-# The task-bonus claim and the share-bonus check sit above the page storage and the share
-# sheet and below the call path and the launch, which use them.
-dialer_layer(131 app_account_bonus app/account/bonus
+# Rewards: the task-bonus claim and the share-bonus check sit above the page storage and
+# the share sheet, the wallet above the login contract and the web pages; the call path,
+# the free-call settings page and the launch use them.
+dialer_layer(131 app_rewards_bonus app/rewards/bonus
   "task bonuses: the claim entry with its once-a-day rule (Beijing calendar) and standard texts; the share-bonus check with its kept offers and the red-packet offer view"
   TaskBonusManager.h LumenShare.h PreShareView.h)
-dialer_layer(132 app_account_stream app/account/stream
+dialer_layer(132 app_rewards_stream app/rewards/stream
   "the data-traffic wallet with its wave header and help dialog, the bonus history page of one bonus type with its event rows (opened from the free-call settings page's header button and the wallet), the extraction's account-name step and result pop-up, the business-number notice, and the marketplace kit wrapper with the extraction commands"
   FlowEditViewController.h UserStreamViewController.h ZuviStreamCell.h FlowInputNameView.h FlowInputResultView.h FlowBusinessFailViewController.h TaeClient.h)
 dialer_layer(135 app_localservices app/localservices

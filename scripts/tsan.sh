@@ -11,15 +11,18 @@ jobs=${JOBS:-$(nproc)}
 
 # Every test program whose code starts threads (queues, workers, transfers, servers).
 targets=(platform_dispatch_tests platform_net_tests platform_foundation_tests platform_addressbook_tests
-         platform_telephony_tests platform_sip_tests platform_ui_tests
-         tallis_number_tests tallis_search_tests calder_tests
-         app_foundation_tests app_foundation_database_tests app_foundation_usage_tests app_foundation_analytics_tests
-         app_uikit_media_tests app_numbers_tests app_contacts_tests app_callerid_tests app_calllog_tests
-         app_dialer_tests app_calling_call_tests app_net_tests app_net_download_tests app_jobs_ops_tests
-         app_jobs_schedule_tests app_presentation_tests app_dialer_search_tests app_shell_tests
-         app_shell_push_tests app_shell_root_tests app_settings_tests app_uikit_tests app_voip_tests
-         app_web_tests app_localservices_tests app_contactlist_tests app_serviceaccounts_tests
-         app_calling_commercial_tests)
+         platform_telephony_tests platform_sip_tests platform_ui_tests tallis_number_tests
+         tallis_search_tests calder_tests app_foundation_tests app_foundation_database_tests
+         app_foundation_usage_tests app_foundation_analytics_tests app_uikit_media_tests app_numbers_tests
+         app_contacts_tests app_callerid_tests app_calllog_tests app_dialer_tests app_calling_call_tests
+         app_net_tests app_net_download_tests app_jobs_ops_tests app_jobs_schedule_tests
+         app_presentation_tests app_dialer_search_tests app_shell_tests app_shell_push_tests
+         app_shell_root_tests app_settings_tests app_uikit_tests app_voip_tests app_web_tests
+         app_localservices_tests app_contactlist_tests app_serviceaccounts_tests app_calling_commercial_tests
+         app_account_bonus_tests app_calling_hangup_tests app_contactinfo_screens_tests
+         app_contactpage_ui_tests app_feedback_tests app_feedback_ui_tests app_gesture_tests app_search_tests
+         app_uikit_controls_tests app_uikit_skin_tests app_uikit_skinpage_tests platform_base_tests
+         platform_media_tests tools_phonesim_tests)
 if [ $# -gt 0 ]; then targets=("$@"); fi
 
 "$root/scripts/setup.sh"

@@ -17,7 +17,6 @@
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/dialer/operation/LongGestureController.h"
-#include "app/dialer/operation/LongGestureOperationView.h"
 #include "app/dialer/search/ZVSearchFrontEnds.h"
 #include "app/foundation/StringAdditions.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -32,6 +31,7 @@
 #include "app/uikit/controls/ZVUISearchBar.h"
 #include "app/uikit/rows/ZVCreateCell.h"
 #include "app/uikit/skin/SkinHandler.h"
+#include "app/uikit/skin/WithSkin.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/base/Utf.h"
 #include "platform/dispatch/Queue.h"
@@ -135,7 +135,7 @@ void AllViewController::loadView() {
     displayType_ = 0;
 
     hintGroup_ = FavoriteNopersonHintView::initWithFrame({0, 60, screenWidth(), 200});
-    SkinHandler::setSkinStyleForViewWithHost("noGroupmemberHint_style", *hintGroup_, SkinHost(root));
+    WithSkin::setSkinStyleWithHostForStyle(*hintGroup_, SkinHost(root), std::string("noGroupmemberHint_style"));
     hintGroup_->setHidden(true);
     hintGroup_->fav_button()->setTitle(platform::L("Add members"), platform::ControlState::Normal);
     std::weak_ptr<AllViewController> weak = me;
@@ -148,11 +148,11 @@ void AllViewController::loadView() {
     root->addSubview(hintGroup_);
 
     hintUngroup_ = FavoriteNopersonHintView::initWithFrame({0, 60, screenWidth(), 200});
-    SkinHandler::setSkinStyleForViewWithHost("noGroupmemberHint_style", *hintUngroup_, SkinHost(root));
+    WithSkin::setSkinStyleWithHostForStyle(*hintUngroup_, SkinHost(root), std::string("noGroupmemberHint_style"));
     hintUngroup_->setHidden(true);
     hintUngroup_->fav_button()->setHidden(true);
     auto grouped = std::make_shared<platform::Label>(platform::Rect{0, 225, screenWidth(), 35});
-    SkinHandler::setSkinStyleForViewWithHost("ungroupNocontactHintLabel_style", *grouped, SkinHost(root));
+    WithSkin::setSkinStyleWithHostForStyle(*grouped, SkinHost(root), std::string("ungroupNocontactHintLabel_style"));
     grouped->setTextAlignment(platform::TextAlignment::Center);
     grouped->setText(platform::L("All_contacts_grouped"));
     hintUngroup_->addSubview(grouped);
@@ -486,17 +486,11 @@ std::shared_ptr<platform::TableViewCell> AllViewController::cellForRowAtIndexPat
         SkinHandler::setSkinStyleForViewWithHost(kContactRowStyle, *cell, SkinHost(view()));
         cell->selfSkinChange(kContactRowStyle);
     }
-    if (ip.row + 1 == table.numberOfRowsInSection(ip.section))
+    const bool open = openLongPressPanelInRow(longGestureController_, ip, cell, *cell->operView(), longModeCell_);
+    if (open || ip.row + 1 == table.numberOfRowsInSection(ip.section))
         cell->hidePartBLine();
     else
         cell->showPartBLine();
-    if (inLongMode() && longGestureController_->currentSelectIndexPath() == ip) {
-        if (const auto& panel = longGestureController_->operView()) cell->operView()->addSubview(panel->bottomView());
-        cell->hidePartBLine();
-        cell->operView()->setHidden(false);
-        cell->showAnimation();
-        longModeCell_ = cell;
-    }
     std::weak_ptr<AllViewController> weak = me;
     PhotoAreaButton::install(*cell, 56, ip, [weak](const std::string& row) {
         if (auto list = weak.lock()) list->showOperView(row);

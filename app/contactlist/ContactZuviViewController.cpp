@@ -12,7 +12,6 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactModelNew.h"
 #include "app/dialer/operation/LongGestureController.h"
-#include "app/dialer/operation/LongGestureOperationView.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -409,17 +408,11 @@ std::shared_ptr<platform::TableViewCell> ContactZuviViewController::cellForRowAt
         WithSkin::setSkinStyleWithHostForStyle(*cell, SkinHost(view()), std::string("ContactItemCell_style"));
         cell->operView()->setHidden(true);
     }
-    if (ip.row + 1 < numberOfRowsInSection(table, ip.section))
-        cell->showPartBLine();
+    const bool open = openLongPressPanelInRow(longGestureController_, ip, cell, *cell->operView(), longModeCell_);
+    if (open || ip.row + 1 == numberOfRowsInSection(table, ip.section))
+        cell->hidePartBLine();
     else
-        cell->hidePartBLine();
-    if (inLongMode() && longGestureController_->currentSelectIndexPath() == ip) {
-        if (const auto& panel = longGestureController_->operView()) cell->operView()->addSubview(panel->bottomView());
-        cell->hidePartBLine();
-        cell->operView()->setHidden(false);
-        cell->showAnimation();
-        longModeCell_ = cell;
-    }
+        cell->showPartBLine();
     cell->setMemberCellDataWithCacheItemData(contact, 0);
     const bool checked = contact && contact->isChecked;
     cell->updateCheckStatus(checked);

@@ -1,31 +1,40 @@
 #include "app/contactlist/FavoriteNopersonHintView.h"
 
+#include "app/uikit/FunctionUtility.h"
+#include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/ZVUIButton.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
-#include "platform/foundation/Localization.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/ImageView.h"
 
 std::shared_ptr<FavoriteNopersonHintView> FavoriteNopersonHintView::initWithFrame(const platform::Rect& frame) {
-    auto view = std::make_shared<FavoriteNopersonHintView>(frame);
-    view->build();
+    auto view =
+        std::make_shared<FavoriteNopersonHintView>(platform::Rect{0, 0, screenWidth(), heightAdaptedToScreen(365)});
+    view->build(frame);
     return view;
 }
 
-void FavoriteNopersonHintView::build() {
-    const double w = frame().size.width;
-    setBackgroundColor(platform::Color::clearColor());
-    label_ = std::make_shared<platform::Label>(platform::Rect{20, 40, w - 40, 40});
-    label_->setText(platform::L("No contacts here yet"));
-    label_->setTextAlignment(platform::TextAlignment::Center);
-    label_->setFont(platform::Font::systemFont(15));
-    label_->setBackgroundColor(platform::Color::clearColor());
-    label_->setTextColor(
-        ZVDialerResourceManager::sharedManager().getUIColorFromNumberString("defaultCellDetailText_color"));
-    addSubview(label_);
-    auto button = std::make_shared<ZVUIButton>(platform::Rect{(w - 160) / 2, 100, 160, 40});
-    button->setBackgroundColor(
-        ZVDialerResourceManager::sharedManager().getUIColorFromNumberString("defaultHeaderBackground_color"));
-    button->setCornerRadius(4);
-    button_ = button;
+void FavoriteNopersonHintView::build(const platform::Rect& given) {
+    const double w = screenWidth(), y = given.origin.y, h = given.size.height;
+    picture_ = std::make_shared<platform::ImageView>(platform::Rect{(w - 155) / 2, y, 155, 160});
+    picture_->setImage(ZVDialerResourceManager::getImage("favourite_none_pic@2x.png"));
+    addSubview(picture_);
+    button_ = std::make_shared<ZVUIButton>(platform::Rect{w / 2 - 105, y + h - 35, 210, 35});
     addSubview(button_);
+}
+
+bool FavoriteNopersonHintView::selfSkinChange(const std::string& style) {
+    auto& skin = ZVDialerResourceManager::sharedManager();
+    setBackgroundColor(skin.getUIColorFromNumberString("defaultBackground_color"));
+    const auto dict = skin.getPropertyDicByStyle(style).value_or(platform::Value::Dictionary{});
+    const auto picture = ZVDialerResourceManager::styleString(dict, "hintImage");
+    picture_->setImage(picture ? skin.getImageByName(*picture) : nullptr);
+    const platform::Size tile{50, 50};
+    button_->setBackgroundImage(FunctionUtility::getImageFromUIColorAndFrame(
+                                    skin.getUIColorFromNumberString("AddMemberButtonColor_normal_color"), tile),
+                                platform::ControlState::Normal);
+    button_->setBackgroundImage(FunctionUtility::getImageFromUIColorAndFrame(
+                                    skin.getUIColorFromNumberString("AddMemberButtonColor_pressed_color"), tile),
+                                platform::ControlState::Highlighted);
+    button_->setTitleColor(skin.getUIColorFromNumberString("defaultText_color"), platform::ControlState::Normal);
+    return true;
 }

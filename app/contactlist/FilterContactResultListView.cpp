@@ -7,7 +7,6 @@
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/dialer/operation/LongGestureController.h"
-#include "app/dialer/operation/LongGestureOperationView.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/rows/ZVCreateCell.h"
@@ -94,15 +93,11 @@ std::shared_ptr<platform::TableViewCell> FilterContactResultListView::cellForRow
                                        contact ? contact->personID : 0, false, nullptr, {screenWidth() - 24, 50});
     SkinHandler::setSkinStyleForViewWithHost(kRowStyle, *cell, SkinHost(self()));
     cell->selfSkinChange(kRowStyle);
-    cell->showPartBLine();
     cell->operView()->setHidden(true);
-    if (inLongMode() && longGestureController_->currentSelectIndexPath() == ip) {
-        if (const auto& panel = longGestureController_->operView()) cell->operView()->addSubview(panel->bottomView());
-        cell->operView()->setHidden(false);
+    if (openLongPressPanelInRow(longGestureController_, ip, cell, *cell->operView(), longModeCell_))
         cell->hidePartBLine();
-        cell->showAnimation();
-        longModeCell_ = cell;
-    }
+    else
+        cell->showPartBLine();
     cell->setMemberCellDataWithCacheItemData(contact, 2);
     std::weak_ptr<FilterContactResultListView> weak = self();
     PhotoAreaButton::install(*cell, 56, ip, [weak](const std::string& row) {

@@ -1,7 +1,6 @@
 #include "app/contactlist/SearchResultViewController.h"
 
 #include "app/dialer/operation/LongGestureController.h"
-#include "app/dialer/operation/LongGestureOperationView.h"
 #include "app/contactlist/ContactSearchResultCell.h"
 #include "app/contactlist/PhotoAreaButton.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
@@ -116,13 +115,7 @@ std::shared_ptr<platform::TableViewCell> SearchResultViewController::cellForRowA
         cell = ContactSearchResultCell::initWithStyle(platform::TableViewCellStyle::Subtitle, cellIdentifier_, hit);
 
     cell->operViewCon()->setHidden(true);
-    if (inLongMode() && longGestureController_->currentSelectIndexPath() == ip) {
-        if (const auto& panel = longGestureController_->operView())
-            cell->operViewCon()->addSubview(panel->bottomView());
-        cell->operViewCon()->setHidden(false);
-        cell->showAnimation();
-        longModeCell_ = cell;
-    }
+    openLongPressPanelInRow(longGestureController_, ip, cell, *cell->operViewCon(), longModeCell_);
 
     std::weak_ptr<SearchResultViewController> weak = self();
     PhotoAreaButton::install(*cell, 55, ip, [weak](const std::string& row) {

@@ -4,7 +4,6 @@
 
 #include "app/dialer/calllog/PanContactsCellStrategy.h"
 #include "app/dialer/operation/LongGestureController.h"
-#include "app/dialer/operation/LongGestureOperationView.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/SearchResultCell.h"
 #include "app/foundation/settings/AppSettingsModel.h"
@@ -150,12 +149,7 @@ std::shared_ptr<platform::TableViewCell> DialerSearchResultViewController::cellF
     cell->showAllBottomLine();
     cell->operView()->setHidden(true);
     cell->setLongGestureMode(inLongMode());
-    if (inLongMode() && longGestureController_->currentSelectIndexPath() == ip) {
-        cell->operView()->setHidden(false);
-        if (const auto& panel = longGestureController_->operView()) cell->operView()->addSubview(panel->bottomView());
-        cell->showAnimation();
-        longModeCell_ = cell;
-    }
+    openLongPressPanelInRow(longGestureController_, ip, cell, *cell->operView(), longModeCell_);
     auto settings = AppSettingsModel::appSettings();
     if (settings && settings->slide_confirm())
         cell->openSlideItem();

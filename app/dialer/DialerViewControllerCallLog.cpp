@@ -10,7 +10,6 @@
 #include "app/calllog/CallLogDataModel.h"
 #include "app/dialer/calllog/CallLogCell.h"
 #include "app/dialer/operation/LongGestureController.h"
-#include "app/dialer/operation/LongGestureOperationView.h"
 #include "app/dialer/DialerSearchResultViewController.h"
 #include "app/dialer/DialerViewController.h"
 #include "app/account/centre/base/EntranceIcon.h"
@@ -138,12 +137,7 @@ std::shared_ptr<platform::TableViewCell> DialerViewController::cellForRowAtIndex
     cell->operView()->setHidden(true);
     const bool longMode = longGestureController_ && longGestureController_->inLongGestureMode();
     cell->setLongGestureMode(longMode);
-    if (longMode && longGestureController_->currentSelectIndexPath() == ip) {
-        cell->operView()->setHidden(false);
-        if (const auto& panel = longGestureController_->operView()) cell->operView()->addSubview(panel->bottomView());
-        cell->showAnimation();
-        longModeCell_ = cell;
-    }
+    openLongPressPanelInRow(longGestureController_, ip, cell, *cell->operView(), longModeCell_);
 
     auto entry = entryAt(shared_phonepadmodel_->calllog_list(), ip.row);
     auto callCell = std::dynamic_pointer_cast<CallLogCell>(cell);

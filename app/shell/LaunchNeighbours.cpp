@@ -2,7 +2,7 @@
 
 #include "app/serviceaccounts/MessageBoxManager.h"
 #include "app/account/share/QQShareController.h"
-#include "app/account/stream/TaeClient.h"
+#include "app/rewards/stream/TaeClient.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/feedback/ZVFeedbackManager.h"
 #include "app/jobs/schedule/CalleridUpdate.h"

@@ -1,5 +1,5 @@
 #include "app/settings/freecall/EditVoipViewController.h"
-#include "app/account/stream/FlowEditViewController.h"
+#include "app/rewards/stream/FlowEditViewController.h"
 #include "app/localservices/UpdateService.h"
 #include "app/shell/ShellAppDelegate.h"
 
@@ -72,7 +72,7 @@
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/root/YellowPageMainTabController.h"
-#include "app/account/bonus/TaskBonusManager.h"
+#include "app/rewards/bonus/TaskBonusManager.h"
 #include "app/shell/push/RootPageAccess.h"
 #include "app/shell/push/ShellURLHandler.h"
 #include "app/shell/push/XinGePushManager.h"

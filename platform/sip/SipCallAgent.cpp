@@ -63,8 +63,7 @@ void keep(T*& slot, T* object) {
 struct SipCallAgent::Impl {
     SipCallAgent* owner = nullptr;
     belle_sip_listening_point_t* lp = nullptr;
-    belle_sip_provider_t* provider = nullptr;
-    bool ownsProvider = false;
+    belle_sip_provider_t* provider = nullptr;  // one reference of ours
     belle_sip_listener_t* listener = nullptr;
     // The call placed here.
     belle_sip_client_transaction_t* inviting = nullptr;
@@ -335,8 +334,10 @@ SipCallAgent::~SipCallAgent() {
         belle_sip_dialog_delete(impl_->dialog);
     drop(impl_->dialog);
     if (impl_->provider && impl_->listener) belle_sip_provider_remove_sip_listener(impl_->provider, impl_->listener);
-    if (impl_->ownsProvider) drop(impl_->provider);
-    drop(impl_->lp);
+    // The dialog deleted above is told to the provider's listeners on the loop's next
+    // turn: our provider (attached or our own) and its listening point live until then.
+    queue_.releaseOnNextTurn(std::exchange(impl_->provider, nullptr));
+    queue_.releaseOnNextTurn(std::exchange(impl_->lp, nullptr));
     drop(impl_->listener);
 }
 
@@ -359,7 +360,6 @@ bool SipCallAgent::start(const std::string& host, int port) {
     if (!impl_->lp) return false;
     belle_sip_object_ref(impl_->lp);
     impl_->provider = belle_sip_stack_create_provider(stack, impl_->lp);
-    impl_->ownsProvider = true;
     impl_->listener = makeListener(impl_.get());
     belle_sip_provider_add_sip_listener(impl_->provider, impl_->listener);
     return true;
@@ -367,6 +367,8 @@ bool SipCallAgent::start(const std::string& host, int port) {
 
 void SipCallAgent::attach(belle_sip_provider_t* provider) {
     if (impl_->provider || !provider) return;
+    // Held until this agent's own events are over (see the destructor).
+    belle_sip_object_ref(provider);
     impl_->provider = provider;
     impl_->listener = makeListener(impl_.get());
     belle_sip_provider_add_sip_listener(provider, impl_->listener);

@@ -95,6 +95,9 @@ struct SipQueue::State : std::enable_shared_from_this<SipQueue::State> {
         ready.notify_all();
         runQueued(this);
         while (!stopping) belle_sip_main_loop_sleep(loop, 1000);
+        // One last turn for what the stack put off to it (releaseOnNextTurn included);
+        // queued work is no longer run (stopping).
+        belle_sip_main_loop_sleep(loop, 0);
         // Drop what is left, giving back its count.
         std::deque<Task> left;
         {
@@ -196,6 +199,16 @@ void SipQueue::cancel(uint64_t timerId) {
 bool SipQueue::isCurrent() const { return t_current == state_.get(); }
 
 belle_sip_stack_t* SipQueue::stack() const { return state_->stack; }
+
+void SipQueue::releaseOnNextTurn(void* stackObject) {
+    if (!stackObject) return;
+    if (!state_->loop) {  // the loop has ended: nothing is put off any more
+        belle_sip_object_unref(stackObject);
+        return;
+    }
+    belle_sip_main_loop_do_later(
+        state_->loop, [](void* object) { belle_sip_object_unref(object); }, stackObject);
+}
 
 std::string sipStackVersion() { return belle_sip_version_to_string(); }
 

@@ -43,6 +43,13 @@ public:
     // The stack, made on the SIP thread when the queue starts (SIP thread only).
     belle_sip_stack_t* stack() const;
 
+    // Drops a reference to a stack object (a provider, a listening point) on the loop's
+    // next turn, after the events the stack has put off to that turn: a deleted dialog
+    // tells its provider's listeners of its end there and reads the provider then, so
+    // the provider must live until that has run. The queue's last turn runs them too.
+    // SIP thread only.
+    void releaseOnNextTurn(void* stackObject);
+
     struct State;
 
 private:

@@ -86,11 +86,10 @@ SipRegistration::~SipRegistration() {
     }
     impl_->pending.clear();
     if (impl_->lastChallenge) belle_sip_object_unref(impl_->lastChallenge);
-    if (impl_->provider) {
-        if (impl_->listener) belle_sip_provider_remove_sip_listener(impl_->provider, impl_->listener);
-        belle_sip_object_unref(impl_->provider);
-    }
-    if (impl_->lp) belle_sip_object_unref(impl_->lp);
+    if (impl_->provider && impl_->listener) belle_sip_provider_remove_sip_listener(impl_->provider, impl_->listener);
+    // Events the stack put off to the loop's next turn may still read them.
+    queue_.releaseOnNextTurn(impl_->provider);
+    queue_.releaseOnNextTurn(impl_->lp);
     if (impl_->listener) belle_sip_object_unref(impl_->listener);
 }
 

@@ -2,6 +2,7 @@
 // picture under "@2x.png" and, for the large screens, "@3x.png"), so that the package holds
 // only the project's own artwork: skin_images <folder>. Pictographs are Font Awesome glyphs
 // (fonts-font-awesome), drawn with our text engine.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -422,6 +423,25 @@ void redEnvelope(GraphicsContext& ctx, Size s, bool withCard) {
     }
 }
 
+// An empty list's picture: a white disc in a grey ring holding a grey pictograph, for the
+// light page background.
+Painter emptyListHint(char32_t code) {
+    return [=](GraphicsContext& ctx, Size s) {
+        const double d = std::min(s.width, s.height) * 0.78;
+        const Rect disc{(s.width - d) / 2, (s.height - d) / 2, d, d};
+        ctx.setFillColor(Color::whiteColor());
+        ctx.beginPath();
+        ctx.addEllipse(disc);
+        ctx.drawPath(PathDrawingMode::Fill);
+        ctx.setStrokeColor(Color::fromRGB(kGrey300));
+        ctx.setLineWidth(1.5);
+        ctx.beginPath();
+        ctx.addEllipse(disc);
+        ctx.drawPath(PathDrawingMode::Stroke);
+        glyph(code, kGrey400, 0.36)(ctx, s);
+    };
+}
+
 std::vector<Picture> glyphPictures() {
     return {
         // The header and the tab bar.
@@ -560,6 +580,9 @@ std::vector<Picture> glyphPictures() {
         // The favourites grid: the tall screens' tile picture without a photo, the pop-up's frame.
         {"fav_unknow_person_photo_iphone5", {145, 136}, both(fill(0x90A4AE), favouritePlaceholder)},
         {"fav_pop_person_bg", {299, 408}, card(kWhite, kGrey300, 0.25, 8)},
+        // The empty favourites page and the empty group.
+        {"favourite_none_pic", {155, 160}, emptyListHint(0xF006)},     // star-o
+        {"group_member_none_pic", {155, 160}, emptyListHint(0xF0C0)},  // users
         // A page header's menu button.
         {"common_header_more", {20, 20}, glyph(0xF142, kWhite)},            // ellipsis-v
         {"common_select_small_normal", {22, 22}, glyph(0xF096, kGrey400)},  // square-o

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/calling/topsection/VoipTopSectionHeaderBar.h"
+#include "app/account/topsection/VoipTopSectionHeaderBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 

@@ -1,7 +1,7 @@
 // Call events: the pending call record's commit and the after-call work.
 #include "app/calllog/CallLog.h"
 #include "app/calling/call/ZVCallActionController.h"
-#include "app/account/bonus/LumenShare.h"
+#include "app/rewards/bonus/LumenShare.h"
 #include "app/calling/call/FreeCallServices.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/settings/AppSettingsModel.h"

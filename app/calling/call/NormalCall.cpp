@@ -6,7 +6,7 @@
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/calling/call/IPExcudeNumberModelManager.h"
 #include "app/calling/call/ZVCallActionController.h"
-#include "app/account/bonus/TaskBonusManager.h"
+#include "app/rewards/bonus/TaskBonusManager.h"
 #include "app/calling/call/FreeCallServices.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/account/bonus/TaskBonusManager.h"
+#include "app/rewards/bonus/TaskBonusManager.h"
 #include "app/account/share/VoipShareView.h"
 #include "app/calling/controls/CallHeaderView.h"
 #include "app/calling/controls/CallKeyboardDisplay.h"

@@ -2,7 +2,7 @@
 
 #include "app/calling/hangup/HangupCommercialManager.h"
 #include "app/calling/hangup/HangupViews.h"
-#include "app/account/bonus/LumenShare.h"
+#include "app/rewards/bonus/LumenShare.h"
 #include "app/calling/call/FreeCallServices.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"

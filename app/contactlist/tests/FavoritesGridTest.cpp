@@ -20,11 +20,16 @@
 #include "app/contacts/FavoriteDataModel.h"
 #include "app/contacts/FavoriteModel.h"
 #include "app/contacts/tests/CachedPeopleFixture.h"
+#include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/ZVPageController.h"
+#include "app/uikit/skin/SkinHandler.h"
+#include "app/uikit/skin/WithSkin.h"
+#include "app/uikit/skin/tests/SkinTestSupport.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -308,4 +313,70 @@ TEST_F(FavoritesGridTest, TheHostsShowTheHintRebuildAndKeepTheBackdropOnTheFirst
     cache(20, "Q20");
     page->selectViewFinish({20});
     EXPECT_TRUE(Favorites::isExistFavorite(20));
+}
+
+// The empty-list hint draws itself from the skin and its style.
+class EmptyListHintTest : public SkinTest {
+protected:
+    void SetUp() override {
+        SkinTest::SetUp();
+        Dict styles{{"defaultBackground_color", "0xF5F5F5"},
+                    {"defaultText_color", "0x424242"},
+                    {"AddMemberButtonColor_normal_color", "0xFFFFFF"},
+                    {"AddMemberButtonColor_pressed_color", "0xEEEEEE"},
+                    {"hint_style", Dict{{"hintImage", "b@2x.png"}}}};
+        writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, 5222, styles, {},
+                     {{"favourite_none_pic@2x.png", red()}, {"b@2x.png", green()}});
+        ZVDialerResourceManager::resetSharedManager();
+    }
+
+    static uint32_t buttonPixel(const FavoriteNopersonHintView& hint, unsigned state) {
+        return firstPixel(hint.fav_button()->backgroundImageForState(state));
+    }
+};
+
+TEST_F(EmptyListHintTest, CoversTheTopOfItsHostAndPlacesItsPartsByTheGivenYAndHeight) {
+    const double w = screenWidth();
+    const struct {
+        platform::Rect given;
+        double pictureY, buttonY;
+    } cases[] = {{{0, 60, w, 200}, 60, 225}, {{40, 10, 100, 300}, 10, 275}};
+    for (const auto& c : cases) {
+        auto hint = FavoriteNopersonHintView::initWithFrame(c.given);
+        EXPECT_EQ((platform::Rect{0, 0, w, heightAdaptedToScreen(365)}), hint->frame());
+        EXPECT_EQ((platform::Rect{(w - 155) / 2, c.pictureY, 155, 160}), hint->noFaveView()->frame());
+        EXPECT_EQ((platform::Rect{w / 2 - 105, c.buttonY, 210, 35}), hint->fav_button()->frame());
+    }
+}
+
+TEST_F(EmptyListHintTest, ThePictureFollowsTheStyleAndASkinChangeAppliesItAgain) {
+    auto host = std::make_shared<platform::View>(platform::Rect{0, 0, 320, 568});
+    auto hint = FavoriteNopersonHintView::initWithFrame({0, 60, 320, 200});
+    host->addSubview(hint);
+    EXPECT_EQ(0xffff0000u, firstPixel(hint->noFaveView()->image()));  // the default picture until styled
+
+    WithSkin::setSkinStyleWithHostForStyle(*hint, host, std::string("hint_style"));
+    EXPECT_EQ(0xff00ff00u, firstPixel(hint->noFaveView()->image()));
+    expectColor(*hint->backgroundColor(), 0xF5 / 255.0, 0xF5 / 255.0, 0xF5 / 255.0, 1);
+    EXPECT_EQ(0xffffffffu, buttonPixel(*hint, platform::ControlState::Normal));
+    EXPECT_EQ(0xffeeeeeeu, buttonPixel(*hint, platform::ControlState::Highlighted));
+    expectColor(*hint->fav_button()->titleColorForState(platform::ControlState::Normal), 0x42 / 255.0, 0x42 / 255.0,
+                0x42 / 255.0, 1);
+
+    // A skin whose style names another picture, with colours of its own.
+    installDownloadedSkin(5300, Dict{{"hint_style", Dict{{"hintImage", "a@2x.png"}}},
+                                     {"defaultBackground_color", "0x0000FF"},
+                                     {"defaultText_color", "0xFF0000"},
+                                     {"AddMemberButtonColor_normal_color", "0x00FF00"},
+                                     {"AddMemberButtonColor_pressed_color", "0x0000FF"}});
+    auto& skins = ZVDialerResourceManager::sharedManager();
+    skins.addSkinHandlerForView(host);
+    changeSkin(kTestSkinId);
+    EXPECT_EQ(0xff0000ffu, firstPixel(hint->noFaveView()->image()));
+    expectColor(*hint->backgroundColor(), 0, 0, 1, 1);
+    EXPECT_EQ(0xff00ff00u, buttonPixel(*hint, platform::ControlState::Normal));
+    EXPECT_EQ(0xff0000ffu, buttonPixel(*hint, platform::ControlState::Highlighted));
+    expectColor(*hint->fav_button()->titleColorForState(platform::ControlState::Normal), 1, 0, 0, 1);
+    skins.removeSkinHandlerForView(host.get());
+    SkinHandler::removeRecursively(host);
 }

@@ -115,6 +115,13 @@ void LongGestureController::selectItem(const std::optional<platform::IndexPath>&
 
 void LongGestureController::exitLongGestureMode() { leave(true, Tell::Exit); }
 
+bool LongGestureController::openPanelInRow(platform::IndexPath ip, platform::View& area) const {
+    if (!inMode_ || current_ != ip) return false;
+    if (operView_) area.addSubview(operView_->bottomView());
+    area.setHidden(false);
+    return true;
+}
+
 void LongGestureController::showOperView(const std::optional<platform::IndexPath>& ip) {
     if (inMode_) {
         exitLongGestureMode();

@@ -19,6 +19,7 @@ class LongGestureOperationView;
 namespace platform {
 class LongPressGestureRecognizer;
 class NavigationController;
+class View;
 }  // namespace platform
 
 class LongGestureController : public platform::TableInterposer,
@@ -66,6 +67,9 @@ public:
     void tapGestureHandler();
     // The row's visible cell takes part in the mode.
     bool cellSupportLongGesture(const std::optional<platform::IndexPath>& ip) const;
+    // For a list drawing the row at `ip`: when it is the pressed row in the mode, the row's
+    // command area `area` takes the panel's bottom view and shows. Answers whether it did.
+    bool openPanelInRow(platform::IndexPath ip, platform::View& area) const;
 
     // Table messages handled here.
     std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& t,
@@ -94,3 +98,15 @@ private:
     std::shared_ptr<platform::LongPressGestureRecognizer> recognizer_;
     std::shared_ptr<LongGestureOperationView> operView_;
 };
+
+// A list drawing `row` at `ip`: when it is the pressed row, the panel opens in the row's
+// command area `area`, the row plays its opening animation and becomes the list's `openRow`.
+// Answers whether it did (the list then hides the row's bottom rule where it has one).
+template <class Row, class OpenRow>
+bool openLongPressPanelInRow(const std::shared_ptr<LongGestureController>& controller, platform::IndexPath ip,
+                             const std::shared_ptr<Row>& row, platform::View& area, OpenRow& openRow) {
+    if (!controller || !controller->openPanelInRow(ip, area)) return false;
+    row->showAnimation();
+    openRow = row;
+    return true;
+}

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "app/account/share/VoipShareAllView.h"
-#include "app/account/stream/UserStreamViewController.h"
+#include "app/rewards/stream/UserStreamViewController.h"
 #include "app/settings/freecall/VoipInvitationCodeView.h"
-#include "app/calling/topsection/WaveTopSectionView.h"
+#include "app/account/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"

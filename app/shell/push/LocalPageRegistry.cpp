@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/account/bonus/LumenShare.h"
-#include "app/account/bonus/TaskBonusManager.h"
+#include "app/rewards/bonus/LumenShare.h"
+#include "app/rewards/bonus/TaskBonusManager.h"
 #include "app/account/login/LoginPassViewController.h"
 #include "app/account/relogin/LoginTargetPages.h"
-#include "app/account/stream/FlowEditViewController.h"
-#include "app/account/stream/TaeClient.h"
+#include "app/rewards/stream/FlowEditViewController.h"
+#include "app/rewards/stream/TaeClient.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/account/centre/PersonalCenterController.h"

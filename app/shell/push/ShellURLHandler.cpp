@@ -6,7 +6,7 @@
 #include <array>
 
 #include "app/calling/call/ZVCallActionController.h"
-#include "app/account/stream/TaeClient.h"
+#include "app/rewards/stream/TaeClient.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/shell/push/RootPageAccess.h"
 #include "app/payments/AlipayController.h"

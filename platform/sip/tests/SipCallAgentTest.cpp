@@ -1,6 +1,7 @@
 // Two user agents on loopback, signalling only: a ringing call cancelled by the caller,
 // a second caller told the line is busy, and a caller from a host that is not trusted.
 // Real time: the stack's own transaction timers are not on the platform clock.
+#include <belle-sip/belle-sip.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -41,6 +42,7 @@ protected:
             callee_.reset();
             caller_.reset();
             other_.reset();
+            attached_.reset();
         });
         platform::pumpUntilIdle();
         queue_.reset();
@@ -57,7 +59,7 @@ protected:
     }
 
     std::unique_ptr<platform::SipQueue> queue_ = std::make_unique<platform::SipQueue>("test.agents");
-    std::unique_ptr<SipCallAgent> callee_, caller_, other_;
+    std::unique_ptr<SipCallAgent> callee_, caller_, other_, attached_;
     std::string target_;
     std::atomic<int> incoming_{0}, remoteHangups_{0};
     std::string from_, message_;
@@ -197,6 +199,69 @@ TEST_F(SipCallAgentTest, OnlyTheTrustedHostMayCall) {
     ASSERT_TRUE(platform::pumpUntil([&] { return status != 0; }, platform::Duration(10)));
     EXPECT_EQ(status, 403);
     EXPECT_EQ(incoming_, 0);
+}
+
+// An agent that goes while its call is up deletes the call's dialog; the stack tells the
+// provider's listeners of that on the loop's next turn and reads the provider then. So the
+// provider, here one the test made, attached and lets go of at the same moment, lives
+// until that news has been told (it was freed first, and the news read freed memory).
+struct ProviderWatch {
+    std::atomic<bool> dialogEndTold{false};
+    std::atomic<int> goneAfterTheNews{-1};
+};
+
+TEST_F(SipCallAgentTest, AnAgentLeavingDuringACallKeepsItsProviderUntilTheStackIsDone) {
+    static ProviderWatch watch;  // the stack may still tell it after a failed test
+    watch.dialogEndTold = false;
+    watch.goneAfterTheNews = -1;
+    std::atomic<int> port{0};
+    belle_sip_listener_t* listener = nullptr;
+    belle_sip_provider_t* provider = nullptr;
+    queue_->async([&] {
+        auto* lp = belle_sip_stack_create_listening_point(queue_->stack(), "127.0.0.68",
+                                                          BELLE_SIP_LISTENING_POINT_RANDOM_PORT, "TCP");
+        if (!lp) return;
+        belle_sip_object_ref(lp);
+        provider = belle_sip_stack_create_provider(queue_->stack(), lp);
+        belle_sip_listener_callbacks_t cbs{};
+        cbs.process_dialog_terminated = [](void* w, const belle_sip_dialog_terminated_event_t*) {
+            static_cast<ProviderWatch*>(w)->dialogEndTold = true;
+        };
+        listener = belle_sip_listener_create_from_callbacks(&cbs, &watch);
+        belle_sip_provider_add_sip_listener(provider, listener);
+        belle_sip_object_weak_ref(
+            provider,
+            [](void* w, belle_sip_object_t*) {
+                auto* watch = static_cast<ProviderWatch*>(w);
+                watch->goneAfterTheNews = watch->dialogEndTold ? 1 : 0;
+            },
+            &watch);
+        attached_ = std::make_unique<SipCallAgent>(*queue_);
+        attached_->attach(provider);
+        attached_->onIncomingCall = [this](const SipCallAgent::Incoming&) {
+            attached_->answer(platform::relayOnlySdp("127.0.0.68", 4006));
+        };
+        port = belle_sip_listening_point_get_port(lp);
+        belle_sip_object_unref(lp);
+    });
+    ASSERT_TRUE(platform::pumpUntil([&] { return port > 0; }, platform::Duration(10)));
+    std::atomic<int> status{0};
+    queue_->async([&] {
+        caller_->invite("sip:callee@127.0.0.68:" + std::to_string(port.load()) + ";transport=tcp",
+                        "sip:8613900001111@127.0.0.1", platform::relayOnlySdp("127.0.0.1", 4000),
+                        [&](int s, const std::string&) { status = s; });
+    });
+    ASSERT_TRUE(platform::pumpUntil([&] { return status != 0; }, platform::Duration(10)));
+    ASSERT_EQ(status, 200);
+
+    queue_->async([this, provider] {
+        attached_.reset();
+        belle_sip_object_unref(provider);
+    });
+    ASSERT_TRUE(platform::pumpUntil([] { return watch.goneAfterTheNews != -1; }, platform::Duration(10)));
+    EXPECT_TRUE(watch.dialogEndTold);
+    EXPECT_EQ(watch.goneAfterTheNews, 1);
+    queue_->async([listener] { belle_sip_object_unref(listener); });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The all-contacts list on the contacts tab: the favourites strip over the letter
 // sections with the index bar, the letter overlay while a finger is on the bar, a filter
-// node shown by letter with its title and count, and an empty group's hint.
+// node shown by letter with its title and count, and the hints of an empty group and of
+// an empty no-group node.
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,14 @@ void addAllContactsShots(std::vector<GalleryShot>& shots) {
              node->setContactIds(std::vector<int32_t>{});
              return node;
          })});
+    shots.push_back({"allcontacts-empty-ungrouped", "Contacts in no group, none left: the hint's picture and its text",
+                     false, false, showNode([] {
+                         auto node =
+                             GroupNode::groupNodeForGroupIDAndGroupName(AllViewController::kUngroupedGroupId, "未分组");
+                         node->setNodeDescription(std::string("未分组"));
+                         node->setContactIds(std::vector<int32_t>{});
+                         return node;
+                     })});
 }
 
 }  // namespace gallery

@@ -2,9 +2,9 @@
 // extraction's account-name step over a page, and the business-number notice.
 #include <functional>
 
-#include "app/account/stream/FlowBusinessFailViewController.h"
-#include "app/account/stream/FlowEditViewController.h"
-#include "app/account/stream/FlowInputNameView.h"
+#include "app/rewards/stream/FlowBusinessFailViewController.h"
+#include "app/rewards/stream/FlowEditViewController.h"
+#include "app/rewards/stream/FlowInputNameView.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/media/DialogUtil.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app/account/centre/AbsHeadView.h"
-#include "app/calling/topsection/VoipTopSectionHeaderBar.h"
+#include "app/account/topsection/VoipTopSectionHeaderBar.h"
 #include "app/calllog/CallLog.h"
 #include "app/shell/ReachablePages.h"
 #include "app/uikit/pages/FennickViewController.h"

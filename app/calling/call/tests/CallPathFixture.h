@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/calling/commercial/CommercialFrame.h"
-#include "app/account/bonus/LumenShare.h"
-#include "app/account/bonus/TaskBonusManager.h"
+#include "app/rewards/bonus/LumenShare.h"
+#include "app/rewards/bonus/TaskBonusManager.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/tests/CallLogFixture.h"
 #include "app/calling/call/FreeCallServices.h"

@@ -14,7 +14,7 @@
 #include "app/calling/hangup/HangupController.h"
 #include "app/calling/hangup/tests/HangupFixture.h"
 #include "app/calling/views/VoipTopSectionMiddleView.h"
-#include "app/account/bonus/TaskBonusManager.h"
+#include "app/rewards/bonus/TaskBonusManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/voip/VOIPCall.h"
 #include "app/web/HandlerWebViewController.h"

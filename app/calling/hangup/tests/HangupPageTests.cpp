@@ -2,7 +2,7 @@
 #include "app/calling/controls/VoipSimpleButton.h"
 #include "app/calling/hangup/HangupController.h"
 #include "app/calling/hangup/HangupViews.h"
-#include "app/account/bonus/LumenShare.h"
+#include "app/rewards/bonus/LumenShare.h"
 #include "app/calling/call/FreeCallServices.h"
 #include "platform/foundation/Json.h"
 #include "app/web/HandlerWebViewController.h"

@@ -205,6 +205,34 @@ TEST_F(LongGestureTest, APressOpensTheStripAndAnyTapOnlyClosesIt) {
     EXPECT_FALSE(controller_->inLongGestureMode());
 }
 
+TEST_F(LongGestureTest, OnlyThePressedRowTakesThePanel) {
+    struct Row {
+        void showAnimation() { ++animations; }
+        int animations = 0;
+    };
+    auto pressed = std::make_shared<Row>(), other = std::make_shared<Row>();
+    std::shared_ptr<Row> open;
+    auto area = std::make_shared<platform::View>();
+    area->setHidden(true);
+    EXPECT_FALSE(openLongPressPanelInRow(controller_, {0, 2}, pressed, *area, open));  // outside the mode
+
+    platform::EventInjector::longPress(rowPoint(2), 1.0);
+    ASSERT_TRUE(controller_->inLongGestureMode());
+    EXPECT_FALSE(openLongPressPanelInRow(controller_, {0, 5}, other, *area, open));
+    EXPECT_FALSE(openLongPressPanelInRow(std::shared_ptr<LongGestureController>(), {0, 2}, pressed, *area, open));
+    EXPECT_TRUE(area->isHidden());
+    EXPECT_TRUE(area->subviews().empty());
+    EXPECT_EQ(nullptr, open);
+
+    EXPECT_TRUE(openLongPressPanelInRow(controller_, {0, 2}, pressed, *area, open));
+    EXPECT_FALSE(area->isHidden());
+    ASSERT_EQ(1u, area->subviews().size());
+    EXPECT_EQ(controller_->operView()->bottomView(), area->subviews().front());
+    EXPECT_EQ(1, pressed->animations);
+    EXPECT_EQ(0, other->animations);
+    EXPECT_EQ(pressed, open);
+}
+
 TEST_F(LongGestureTest, ACommandClosesTheModeAndIsRecordedOnce) {
     platform::EventInjector::longPress(rowPoint(2), 1.0);
     auto panel = controller_->operView();

@@ -4,8 +4,8 @@
 
 #include "SettingsFixture.h"
 #include "app/account/share/VoipShareAllView.h"
-#include "app/account/stream/UserStreamViewController.h"
-#include "app/calling/topsection/WaveTopSectionView.h"
+#include "app/rewards/stream/UserStreamViewController.h"
+#include "app/account/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/presentation/ui/HighlightTip.h"
 #include "app/settings/SwitchSettingCellView.h"
