@@ -63,21 +63,23 @@ Value encodeDates(const Value& value) {
     }
 }
 
-Value decodeDates(const Value& value) {
+// In place: a store read parses every person, so nothing is copied.
+void decodeDates(Value& value) {
     switch (value.type()) {
-    case Value::Type::Array: {
-        Value::Array out;
-        for (const auto& item : value.arrayValue()) out.push_back(decodeDates(item));
-        return Value(std::move(out));
-    }
+    case Value::Type::Array:
+        for (auto& item : value.mutableArray()) decodeDates(item);
+        break;
     case Value::Type::Dictionary: {
-        const auto& dictionary = value.dictionaryValue();
-        if (dictionary.size() == 1 && value[kDateKey].isNumber()) return Value::date(value[kDateKey].doubleValue());
-        Value::Dictionary out;
-        for (const auto& [key, item] : dictionary) out[key] = decodeDates(item);
-        return Value(std::move(out));
+        auto& dictionary = value.mutableDictionary();
+        if (dictionary.size() == 1 && value[kDateKey].isNumber()) {
+            const double date = value[kDateKey].doubleValue();
+            value = Value::date(date);
+            break;
+        }
+        for (auto& [key, item] : dictionary) decodeDates(item);
+        break;
     }
-    default: return value;
+    default: break;
     }
 }
 
@@ -140,7 +142,10 @@ bool AddressBookStore::readPeople() {
         const int size = sqlite3_column_bytes(st.stmt, 3);
         if (blob && size > 0) {
             auto value = PropertyList::fromBytes(blob, static_cast<size_t>(size));
-            if (value && value->isDictionary()) person.content->properties = decodeDates(*value).dictionaryValue();
+            if (value && value->isDictionary()) {
+                decodeDates(*value);
+                if (value->isDictionary()) person.content->properties = std::move(value->mutableDictionary());
+            }
         }
         if (sqlite3_column_type(st.stmt, 4) == SQLITE_BLOB) {
             const auto* image = static_cast<const uint8_t*>(sqlite3_column_blob(st.stmt, 4));
