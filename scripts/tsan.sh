@@ -19,7 +19,7 @@ targets=(platform_dispatch_tests platform_net_tests platform_foundation_tests pl
          app_presentation_tests app_dialer_search_tests app_shell_tests app_shell_push_tests
          app_shell_root_tests app_settings_tests app_uikit_tests app_voip_tests app_web_tests
          app_localservices_tests app_contactlist_tests app_serviceaccounts_tests app_calling_commercial_tests
-         app_account_bonus_tests app_calling_hangup_tests app_contactinfo_screens_tests
+         app_rewards_bonus_tests app_calling_hangup_tests app_contactinfo_screens_tests
          app_contactpage_ui_tests app_feedback_tests app_feedback_ui_tests app_gesture_tests app_search_tests
          app_uikit_controls_tests app_uikit_skin_tests app_uikit_skinpage_tests platform_base_tests
          platform_media_tests tools_phonesim_tests)
