@@ -26,13 +26,13 @@ std::string displayNameOf(const ContactModelNew::Entry& entry) {
 }
 
 // Ascending by the device locale's order of display names; equal names keep their order.
+// Each name's sort key is made once, not at every comparison.
 void sortByLocalizedName(ContactModelNew::Section& section) {
     std::vector<std::pair<std::string, ContactModelNew::Entry>> named;
     named.reserve(section.size());
-    for (auto& entry : section) named.emplace_back(displayNameOf(entry), std::move(entry));
-    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
-        return platform::text::compareLocalized(a.first, b.first) < 0;
-    });
+    for (auto& entry : section)
+        named.emplace_back(platform::text::localizedSortKey(displayNameOf(entry)), std::move(entry));
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     section.clear();
     for (auto& [name, entry] : named) section.push_back(std::move(entry));
 }
@@ -81,8 +81,9 @@ void ContactModelNew::buildIndexContactsAndIndexKeysForPersonList(Sections& cont
     startWithPredefinedKeys(predefinedKeys_, contacts, keys);
     for (const auto& record : records) {
         if (!record) continue;
+        // In record order: the section's sort below keeps that order for equal names.
         auto it = contacts.find(sectionKeyOfName(record->displayName()));
-        if (it != contacts.end()) insertObjectInOrderInsertObject(it->second, record);
+        if (it != contacts.end()) it->second.emplace_back(record);
     }
     auto cache = ContactCacheDataManager::instance();
     if (auto favorites = FavoriteModel::Instance()->getFavriteList()) {

@@ -103,7 +103,9 @@ int32_t GroupModel::addGroup(const std::string& name) {
     ContactGroupDBA::addGroup(id);
     const auto index = static_cast<int32_t>(groups_.empty() ? 0 : groups_.size() - 1);
     groups_.insert(groups_.begin() + index, GroupItemData::initWithId(id, name));
-    post(N_GROUP_MODEL_ADDED);
+    platform::Value::Dictionary added;
+    added[KEY_GROUP_MODEL_ADDED] = platform::Value(static_cast<int64_t>(id));
+    post(N_GROUP_MODEL_ADDED, platform::Value(std::move(added)));
     post(N_GROUP_MODEL_CHANGED, payload(KEY_GROUP_MODEL_CHANGED, NotiGroupChangeData::initWithGroupIndex(index, 0)));
     updateCurrentIndex(static_cast<int32_t>(groups_.size()) - 2, true);
     return id;

@@ -20,6 +20,8 @@ inline constexpr const char* N_GROUP_MODEL_REORDERED = "N_GROUP_MODEL_REORDERED"
 inline constexpr const char* N_GROUP_MODEL_INDEX_CHANGED = "N_GROUP_MODEL_INDEX_CHANGED";
 inline constexpr const char* N_GROUP_NODE_DELETED = "N_GROUP_NODE_DELETED";
 inline constexpr const char* KEY_GROUP_MODEL_CHANGED = "KEY_GROUP_MODEL_CHANGED";
+// N_GROUP_MODEL_ADDED's payload: the new group's id (a number).
+inline constexpr const char* KEY_GROUP_MODEL_ADDED = "KEY_GROUP_MODEL_ADDED";
 inline constexpr const char* KEY_GROUP_NODE_DELETED = "KEY_GROUP_NODE_DELETED";
 inline constexpr const char* KEY_GROUP_MODEL_INDEX = "KEY_GROUP_MODEL_INDEX";
 

@@ -32,6 +32,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/BackupAttributeConfigurator.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "app/contactlist/GroupSelector.h"
 #include "app/gesturepages/GesturePages.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
@@ -417,6 +418,8 @@ void ShellAppDelegate::installCallHooks() {
 // scheduler.
 void ShellAppDelegate::installPageHooks() {
     GesturePages::install();
+    // The contact screens' group choice opens the group selector page.
+    GroupSelector::install();
     // The login contract's free-call kind and the re-login reach the free-call settings page.
     LoginController::setFreeCallPageMaker([] { return std::make_shared<EditVoipViewController>(); });
     // The first-launch guide's login and privacy page.

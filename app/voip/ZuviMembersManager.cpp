@@ -102,8 +102,16 @@ int32_t flagOf(const State& s, const std::string& normal) REQUIRES(s.mutex) {
 }
 
 std::vector<int32_t> generateZuviArray() {
-    const auto contacts = cachedContactNumbers();
     auto& s = state();
+    {
+        // No number known as a user's: no contact is one, and no number needs normalising.
+        platform::MutexLock lock(s.mutex);
+        if (std::none_of(s.numbers.begin(), s.numbers.end(), [](const auto& entry) { return entry.second; })) {
+            s.users.clear();
+            return {};
+        }
+    }
+    const auto contacts = cachedContactNumbers();
     platform::MutexLock lock(s.mutex);
     std::vector<int32_t> users;
     for (const auto& contact : contacts) {

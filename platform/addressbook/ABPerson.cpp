@@ -153,8 +153,9 @@ Value Person::value(PropertyID property) const {
         return data_->id == kInvalidRecordID ? Value() : Value::date(data_->creation);
     if (property == kPersonModificationDateProperty)
         return data_->id == kInvalidRecordID ? Value() : Value::date(data_->modification);
-    auto it = data_->properties.find(key(property));
-    return it == data_->properties.end() ? Value() : it->second;
+    const auto& properties = data_->read().properties;
+    auto it = properties.find(key(property));
+    return it == properties.end() ? Value() : it->second;
 }
 
 std::optional<std::string> Person::text(PropertyID property) const {
@@ -188,9 +189,9 @@ bool Person::edit(PropertyID property, const Value& value) {
     std::optional<platform::MutexLock> lock;
     if (book_) lock.emplace(book_->mutex);
     if (value.isNull())
-        data_->properties.erase(key(property));
+        data_->editable().properties.erase(key(property));
     else
-        data_->properties[key(property)] = value;
+        data_->editable().properties[key(property)] = value;
     markChanged();
     return true;
 }
@@ -217,7 +218,8 @@ bool Person::hasImageData() const {
     if (!accessAllowed(outside)) return false;
     std::optional<platform::MutexLock> lock;
     if (book_) lock.emplace(book_->mutex);
-    return data_->image.has_value() && !data_->image->empty();
+    const auto& image = data_->read().image;
+    return image.has_value() && !image->empty();
 }
 
 std::optional<Value::Bytes> Person::copyImageData(ImageFormat) const {
@@ -226,8 +228,9 @@ std::optional<Value::Bytes> Person::copyImageData(ImageFormat) const {
     if (!accessAllowed(outside)) return std::nullopt;
     std::optional<platform::MutexLock> lock;
     if (book_) lock.emplace(book_->mutex);
-    if (!data_->image || data_->image->empty()) return std::nullopt;
-    return data_->image;
+    const auto& image = data_->read().image;
+    if (!image || image->empty()) return std::nullopt;
+    return image;
 }
 
 bool Person::setImageData(const Value::Bytes& bytes) {
@@ -235,7 +238,7 @@ bool Person::setImageData(const Value::Bytes& bytes) {
     if (!accessAllowed(outside)) return false;
     std::optional<platform::MutexLock> lock;
     if (book_) lock.emplace(book_->mutex);
-    data_->image = bytes;
+    data_->editable().image = bytes;
     markChanged();
     return true;
 }
@@ -245,7 +248,7 @@ bool Person::removeImageData() {
     if (!accessAllowed(outside)) return false;
     std::optional<platform::MutexLock> lock;
     if (book_) lock.emplace(book_->mutex);
-    data_->image.reset();
+    data_->editable().image.reset();
     markChanged();
     return true;
 }

@@ -63,32 +63,35 @@ Value encodeDates(const Value& value) {
     }
 }
 
-Value decodeDates(const Value& value) {
+// In place: a store read parses every person, so nothing is copied.
+void decodeDates(Value& value) {
     switch (value.type()) {
-    case Value::Type::Array: {
-        Value::Array out;
-        for (const auto& item : value.arrayValue()) out.push_back(decodeDates(item));
-        return Value(std::move(out));
-    }
+    case Value::Type::Array:
+        for (auto& item : value.mutableArray()) decodeDates(item);
+        break;
     case Value::Type::Dictionary: {
-        const auto& dictionary = value.dictionaryValue();
-        if (dictionary.size() == 1 && value[kDateKey].isNumber()) return Value::date(value[kDateKey].doubleValue());
-        Value::Dictionary out;
-        for (const auto& [key, item] : dictionary) out[key] = decodeDates(item);
-        return Value(std::move(out));
+        auto& dictionary = value.mutableDictionary();
+        if (dictionary.size() == 1 && value[kDateKey].isNumber()) {
+            const double date = value[kDateKey].doubleValue();
+            value = Value::date(date);
+            break;
+        }
+        for (auto& [key, item] : dictionary) decodeDates(item);
+        break;
     }
-    default: return value;
+    default: break;
     }
 }
 
 bool bindPerson(sqlite3_stmt* stmt, const PersonData& person) {
-    auto bytes = PropertyList::toBytes(encodeDates(Value(person.properties)), PropertyList::Format::Binary);
+    const PersonContent& content = person.read();
+    auto bytes = PropertyList::toBytes(encodeDates(Value(content.properties)), PropertyList::Format::Binary);
     if (!bytes) return false;
     sqlite3_bind_double(stmt, 1, person.creation);
     sqlite3_bind_double(stmt, 2, person.modification);
     sqlite3_bind_blob(stmt, 3, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
-    if (person.image)
-        sqlite3_bind_blob(stmt, 4, person.image->data(), static_cast<int>(person.image->size()), SQLITE_TRANSIENT);
+    if (content.image)
+        sqlite3_bind_blob(stmt, 4, content.image->data(), static_cast<int>(content.image->size()), SQLITE_TRANSIENT);
     else
         sqlite3_bind_null(stmt, 4);
     return true;
@@ -124,28 +127,46 @@ std::shared_ptr<AddressBookStore> AddressBookStore::forCurrentDevice(std::string
 
 AddressBookStore::~AddressBookStore() { sqlite3_close(db_); }
 
-bool AddressBookStore::load(std::map<RecordID, std::shared_ptr<PersonData>>& people, uint64_t& generation) {
-    platform::MutexLock lock(mutex_);
-    people.clear();
-    generation = generation_.load();
+bool AddressBookStore::readPeople() {
+    people_.clear();
+    peopleGeneration_ = 0;
     Statement st(db_, "SELECT id, creation, modification, properties, image FROM person ORDER BY id");
     if (!st.stmt) return false;
-    while (sqlite3_step(st.stmt) == SQLITE_ROW) {
-        auto person = std::make_shared<PersonData>();
-        person->id = static_cast<RecordID>(sqlite3_column_int64(st.stmt, 0));
-        person->creation = sqlite3_column_double(st.stmt, 1);
-        person->modification = sqlite3_column_double(st.stmt, 2);
+    int rc;
+    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+        StoredPerson person;
+        person.creation = sqlite3_column_double(st.stmt, 1);
+        person.modification = sqlite3_column_double(st.stmt, 2);
+        person.content = std::make_shared<PersonContent>();
         const void* blob = sqlite3_column_blob(st.stmt, 3);
         const int size = sqlite3_column_bytes(st.stmt, 3);
         if (blob && size > 0) {
             auto value = PropertyList::fromBytes(blob, static_cast<size_t>(size));
-            if (value && value->isDictionary()) person->properties = decodeDates(*value).dictionaryValue();
+            if (value && value->isDictionary()) {
+                decodeDates(*value);
+                if (value->isDictionary()) person.content->properties = std::move(value->mutableDictionary());
+            }
         }
         if (sqlite3_column_type(st.stmt, 4) == SQLITE_BLOB) {
             const auto* image = static_cast<const uint8_t*>(sqlite3_column_blob(st.stmt, 4));
-            person->image = Value::Bytes(image, image + sqlite3_column_bytes(st.stmt, 4));
+            person.content->image = Value::Bytes(image, image + sqlite3_column_bytes(st.stmt, 4));
         }
-        people[person->id] = std::move(person);
+        people_.emplace_hint(people_.end(), static_cast<RecordID>(sqlite3_column_int64(st.stmt, 0)), std::move(person));
+    }
+    // A read cut short is used as it is, and read again next time.
+    if (rc == SQLITE_DONE) peopleGeneration_ = generation_.load();
+    return true;
+}
+
+bool AddressBookStore::load(std::map<RecordID, std::shared_ptr<PersonData>>& people, uint64_t& generation) {
+    platform::MutexLock lock(mutex_);
+    people.clear();
+    generation = generation_.load();
+    if (peopleGeneration_ != generation && !readPeople()) return false;
+    for (const auto& [id, stored] : people_) {
+        auto person = std::make_shared<PersonData>(
+            PersonData{id, stored.creation, stored.modification, stored.content, /*contentShared=*/true});
+        people.emplace_hint(people.end(), id, std::move(person));
     }
     return true;
 }
@@ -189,7 +210,9 @@ RecordID AddressBookStore::addSource(int type, const std::string& name) {
     sqlite3_bind_int(st.stmt, 1, type);
     sqlite3_bind_text(st.stmt, 2, name.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(st.stmt) != SQLITE_DONE) return kInvalidRecordID;
+    const bool current = peopleGeneration_ == generation_.load();
     generation_.fetch_add(1);
+    if (current) peopleGeneration_ = generation_.load();  // a source changes no person
     return static_cast<RecordID>(sqlite3_last_insert_rowid(db_));
 }
 
@@ -321,7 +344,22 @@ bool AddressBookStore::commit(const std::vector<std::shared_ptr<PersonData>>& ad
     }
     for (const auto& person : changed) person->modification = now;
     for (auto& [group, id] : assignedGroups) group->id = id;
+    // The parsed people follow the save when they were current; the saved contents are
+    // shared from now on, so the saving reference's next edit changes a copy.
+    const bool current = peopleGeneration_ == generation_.load();
+    std::vector<std::shared_ptr<PersonData>> saved = changed;
+    for (auto& [person, id] : assigned) saved.push_back(person);
+    for (const auto& person : saved) {
+        person->contentShared = true;
+        if (current) people_[person->id] = StoredPerson{person->creation, person->modification, person->content};
+    }
+    if (current)
+        for (RecordID id : removed) people_.erase(id);
     generation_.fetch_add(1);
+    if (current)
+        peopleGeneration_ = generation_.load();
+    else
+        people_.clear();
     return true;
 }
 

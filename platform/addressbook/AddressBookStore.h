@@ -20,12 +20,30 @@ namespace platform::ab {
 
 class AddressBook;
 
-struct PersonData {
-    RecordID id = kInvalidRecordID;
+// What a person's record holds. Once read from the store or saved, a content is shared by
+// every reference that reads that person and is never changed again: an edit changes a
+// copy (PersonData::editable).
+struct PersonContent {
     Value::Dictionary properties;  // decimal property id -> value
     std::optional<Value::Bytes> image;
+};
+
+struct PersonData {
+    RecordID id = kInvalidRecordID;
     double creation = 0;
     double modification = 0;
+    std::shared_ptr<PersonContent> content = std::make_shared<PersonContent>();
+    bool contentShared = false;
+
+    const PersonContent& read() const { return *content; }
+    // The content to edit: a copy of a shared one on the first edit.
+    PersonContent& editable() {
+        if (contentShared) {
+            content = std::make_shared<PersonContent>(*content);
+            contentShared = false;
+        }
+        return *content;
+    }
 };
 
 struct GroupData {
@@ -82,6 +100,9 @@ public:
     ~AddressBookStore();
 
     uint64_t generation() const { return generation_.load(); }
+    // Every person, as of `generation`. The file is read and parsed once: later loads, in
+    // any reference, share the parsed contents until a save changes them, and a save
+    // through this store updates them in place.
     bool load(std::map<RecordID, std::shared_ptr<PersonData>>& people, uint64_t& generation);
     bool loadGroups(BookState& state);
     RecordID addSource(int type, const std::string& name);
@@ -95,10 +116,19 @@ public:
     void notifyBooks(const AddressBook* except);
 
 private:
+    struct StoredPerson {
+        double creation = 0;
+        double modification = 0;
+        std::shared_ptr<PersonContent> content;
+    };
     explicit AddressBookStore(sqlite3* db) : db_(db) {}
+    bool readPeople() REQUIRES(mutex_);
     platform::Mutex mutex_;
     sqlite3* db_;
     std::atomic<uint64_t> generation_{1};
+    // The parsed people of generation `peopleGeneration_` (0: none parsed).
+    std::map<RecordID, StoredPerson> people_ GUARDED_BY(mutex_);
+    uint64_t peopleGeneration_ GUARDED_BY(mutex_) = 0;
     platform::Mutex booksMutex_;
     std::vector<std::weak_ptr<AddressBook>> books_ GUARDED_BY(booksMutex_);
 };

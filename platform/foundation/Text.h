@@ -35,6 +35,9 @@ int compareUtf16(std::string_view a, std::string_view b);
 // locale-aware: an ICU collator of the device locale (Device::localeIdentifier), so that
 // under zh_CN Chinese names order by their reading; ties broken by compareUtf16;
 int compareLocalized(std::string_view a, std::string_view b);
+// A key for sorting many names: keys compared as byte strings order their texts as
+// compareLocalized does (the collator's sort key, then the UTF-16 code units).
+std::string localizedSortKey(std::string_view text);
 // width-insensitive: full-width and half-width forms compare equal, otherwise plain.
 int compareWidthInsensitive(std::string_view a, std::string_view b);
 

@@ -73,6 +73,30 @@ int compareLocalized(std::string_view a, std::string_view b) {
     return compareUnits(ua, ub);
 }
 
+std::string localizedSortKey(std::string_view text) {
+    const std::u16string units = toUtf16(text);
+    std::string key;
+    if (icu::Collator* collator = collatorFor(Device::localeIdentifier())) {
+        const icu::UnicodeString source(false, units.data(), static_cast<int32_t>(units.size()));
+        // The collator's key ends with its only zero byte, so a shorter key that is the
+        // start of a longer one still sorts first, and the code units decide only ties.
+        uint8_t buffer[128];
+        const int32_t size = collator->getSortKey(source, buffer, sizeof buffer);
+        if (size > static_cast<int32_t>(sizeof buffer)) {
+            key.resize(static_cast<size_t>(size));
+            collator->getSortKey(source, reinterpret_cast<uint8_t*>(key.data()), size);
+        } else {
+            key.assign(reinterpret_cast<const char*>(buffer), static_cast<size_t>(size));
+        }
+    }
+    key.reserve(key.size() + 2 * units.size());
+    for (char16_t unit : units) {
+        key.push_back(static_cast<char>(unit >> 8));
+        key.push_back(static_cast<char>(unit & 0xFF));
+    }
+    return key;
+}
+
 int compareWidthInsensitive(std::string_view a, std::string_view b) {
     std::u16string ua = toUtf16(a), ub = toUtf16(b);
     for (auto& c : ua) c = foldWidth(c);

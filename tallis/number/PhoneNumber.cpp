@@ -6,15 +6,14 @@
 #include "tallis/number/DialRule.h"
 #include "tallis/number/NumberAttribution.h"
 #include "tallis/number/Option.h"
+#include "tallis/number/PhoneRule.h"
 #include "tallis/number/PhoneRuleManager.h"
 
 namespace tallis {
 
 namespace {
 
-bool startsWith(const std::string& text, std::string_view prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
+bool startsWith(const std::string& text, std::string_view prefix) { return hasTextPrefix(text, prefix); }
 
 // An empty answer of a rule stands for the normalised number itself.
 std::string orNormalized(std::string value, const std::string& normalized) {

@@ -8,8 +8,19 @@ namespace tallis {
 
 namespace {
 
-bool ruleStartsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
+bool ruleStartsWith(const std::string& text, const std::string& prefix) { return hasTextPrefix(text, prefix); }
+
+// "+", then the parts, built in one buffer.
+std::string plusForm(std::string_view first, std::string_view second = {}, std::string_view third = {}) {
+    std::string out;
+    out.reserve(1 + first.size() + second.size() + third.size());
+    out.push_back('+');
+    out.append(first).append(second).append(third);
+    return out;
+}
+
+std::string_view restAfter(const std::string& text, size_t count) {
+    return count < text.size() ? std::string_view(text).substr(count) : std::string_view();
 }
 
 }  // namespace
@@ -150,35 +161,35 @@ bool PhoneRule::startsWithZero(const std::string& number) const { return !number
 std::string PhoneRule::replaceIddPrefix(const std::string& number) const {
     const std::string* idd = iddPrefixOf(number);
     if (!idd) return number;
-    return "+" + number.substr(idd->size());
+    return plusForm(restAfter(number, idd->size()));
 }
 
 std::string PhoneRule::nationalToInternational(const std::string& number) const {
-    if (planKind_ == PlanKind::CLOSED) return "+" + countryCode_ + number;
+    if (planKind_ == PlanKind::CLOSED) return plusForm(countryCode_, number);
     // Called for numbers in national form; anything else loses as many
     // characters as the main trunk prefix has.
     const std::string* trunk = trunkPrefixOf(number);
     const size_t length = trunk ? trunk->size() : mainTrunkPrefix_.size();
-    std::string rest = number.size() > length ? number.substr(length) : std::string();
-    return "+" + countryCode_ + rest;
+    return plusForm(countryCode_, restAfter(number, length));
 }
 
 std::string PhoneRule::normalizeVerbatim(const std::string& number, int) const { return number; }
 
-std::string PhoneRule::prependCountryCode(const std::string& number) const { return "+" + countryCode_ + number; }
+std::string PhoneRule::prependCountryCode(const std::string& number) const { return plusForm(countryCode_, number); }
 
 std::string PhoneRule::localToInternational(const std::string& number, int numberType) const {
     switch (planKind_) {
     case PlanKind::CLOSED_WITH_TRUNK:
-        if (const std::string* trunk = trunkPrefixOf(number)) return "+" + countryCode_ + number.substr(trunk->size());
-        return "+" + countryCode_ + number;
-    case PlanKind::CLOSED: return "+" + countryCode_ + number;
+        if (const std::string* trunk = trunkPrefixOf(number))
+            return plusForm(countryCode_, restAfter(number, trunk->size()));
+        return plusForm(countryCode_, number);
+    case PlanKind::CLOSED: return plusForm(countryCode_, number);
     case PlanKind::AREA_CODES:
     case PlanKind::NORTH_AMERICAN:
     default: {
         std::string area = getAreaCode(numberType);
         if (area.empty()) return number;
-        return "+" + countryCode_ + area + number;
+        return plusForm(countryCode_, area, number);
     }
     }
 }

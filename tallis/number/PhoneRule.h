@@ -11,12 +11,22 @@
 // normalised number and carry group roles. An unset pattern matches nothing.
 #include <array>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "tallis/number/IPhoneRule.h"
 #include "tallis/number/RulePattern.h"
 
 namespace tallis {
+
+// Whether the text begins with the prefix: an inline byte loop, as prefixes are
+// a few characters and a library compare call costs more than the loop.
+inline bool hasTextPrefix(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (text[i] != prefix[i]) return false;
+    return true;
+}
 
 enum class PatternRole : int {
     Local,

@@ -24,13 +24,13 @@ PhoneRuleCN::PhoneRuleCN() {
 bool PhoneRuleCN::isNationalForm(const std::string& number) const {
     const std::string& trunk = trunkPrefix();
     const std::string& idd = iddPrefix();
-    if (number.compare(0, trunk.size(), trunk) != 0 || number.compare(0, idd.size(), idd) == 0) return false;
-    if (number.compare(0, 2, "01") == 0) return number.compare(0, 3, "010") == 0;
-    return number.compare(0, 4, "0400") != 0;
+    if (!hasTextPrefix(number, trunk) || hasTextPrefix(number, idd)) return false;
+    if (hasTextPrefix(number, "01")) return hasTextPrefix(number, "010");
+    return !hasTextPrefix(number, "0400");
 }
 
 bool PhoneRuleCN::isMobileWithCallingCode(const std::string& number) {
-    return number.size() == 13 && number.compare(0, 2, "86") == 0 &&
+    return number.size() == 13 && hasTextPrefix(number, "86") &&
            isChinaMobileNumber(std::string_view(number).substr(2));
 }
 
@@ -44,7 +44,7 @@ std::string PhoneRuleCN::prependCountryCode(const std::string& number) const {
 }
 
 std::string PhoneRuleCN::normalizeOther(const std::string& number, int numberType) const {
-    if (number.compare(0, 2, "96") != 0) return number;
+    if (!hasTextPrefix(number, "96")) return number;
     return PhoneRule::normalizeOther(number, numberType);
 }
 

@@ -3,8 +3,12 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string_view>
+
+#include "platform/base/Mutex.h"
 
 namespace tallis {
 
@@ -14,10 +18,25 @@ namespace {
 // every rule's groups; a pattern with more groups takes one of its own per match.
 constexpr uint32_t kThreadGroups = 32;
 
-struct MatchData {
+// The thread's block is reached through a plain thread-local pointer (no guard
+// or wrapper call on each match); its owner, made on the thread's first match,
+// frees it when the thread ends.
+thread_local pcre2_match_data* tMatchData = nullptr;
+
+struct MatchDataOwner {
     pcre2_match_data* data = pcre2_match_data_create(kThreadGroups + 1, nullptr);
-    ~MatchData() { pcre2_match_data_free(data); }
+    ~MatchDataOwner() {
+        tMatchData = nullptr;
+        pcre2_match_data_free(data);
+    }
 };
+
+pcre2_match_data* threadMatchData() {
+    if (tMatchData) return tMatchData;
+    thread_local MatchDataOwner owner;
+    tMatchData = owner.data;
+    return tMatchData;
+}
 
 }  // namespace
 
@@ -36,7 +55,55 @@ struct RulePattern::Compiled {
     int firstChar = -1;
     // The unset pattern ("^$") matches a lone newline only ($ also matches before a final one).
     bool unset = false;
+    // For an anchored pattern with a fixed first character and no assertions: the
+    // text every match begins with ("+86800" for "^\+(86)(800\d+)"), found on the
+    // first match by asking the library which next characters can still lead to a
+    // match, one character at a time, while exactly one can.
+    bool prefixable = false;
+    std::atomic<bool> prefixFound{false};
+    platform::Mutex prefixMutex;
+    std::string prefix;  // written once under the lock before prefixFound is set
     ~Compiled() { pcre2_code_free(code); }
+
+    void findPrefix() {
+        pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+        if (!data) return;
+        std::string known;
+        constexpr size_t kLongest = 8;
+        while (known.size() < kLongest) {
+            const auto subject = [](const std::string& t) { return reinterpret_cast<PCRE2_SPTR>(t.data()); };
+            // A match that can end here needs no further character.
+            if (pcre2_match(code, subject(known), known.size(), 0, 0, data, nullptr) >= 0) break;
+            int only = -1;
+            bool several = false;
+            std::string next = known + '\0';
+            for (int c = 0; c < 256 && !several; ++c) {
+                next.back() = static_cast<char>(c);
+                const int rc = pcre2_match(code, subject(next), next.size(), 0, PCRE2_PARTIAL_HARD, data, nullptr);
+                if (rc == PCRE2_ERROR_NOMATCH) continue;
+                if (rc < 0 && rc != PCRE2_ERROR_PARTIAL)
+                    several = true;  // any other answer: stop here
+                else if (only >= 0)
+                    several = true;
+                else
+                    only = c;
+            }
+            if (several || only < 0) break;
+            known.push_back(static_cast<char>(only));
+        }
+        pcre2_match_data_free(data);
+        prefix = std::move(known);
+    }
+    const std::string& requiredPrefix() {
+        if (prefixFound.load(std::memory_order_acquire)) [[likely]]
+            return prefix;
+        platform::MutexLock lock(prefixMutex);
+        if (!prefixFound.load(std::memory_order_relaxed)) {
+            findPrefix();
+            prefixFound.store(true, std::memory_order_release);
+        }
+        return prefix;
+    }
 
     bool compile(const std::string& text) {
         int error = 0;
@@ -53,22 +120,41 @@ struct RulePattern::Compiled {
         if (firstType == 1) pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &first);
         const bool letter = (first | 0x20) >= 'a' && (first | 0x20) <= 'z';
         if ((options & PCRE2_ANCHORED) && firstType == 1 && first < 0x80 && !letter) firstChar = int(first);
+        // Assertions and other special groups ("(?=", "(?!", "(?<", "(?i)") are left to the expression.
+        bool special = false;
+        for (size_t at = text.find("(?"); at != std::string::npos && !special; at = text.find("(?", at + 2))
+            special = at + 2 >= text.size() || text[at + 2] != ':';
+        // So are escapes other than classes and quoted punctuation (\b, \z, back-references).
+        for (size_t at = text.find('\\'); at != std::string::npos && !special; at = text.find('\\', at + 2)) {
+            const char e = at + 1 < text.size() ? text[at + 1] : '\0';
+            const bool alnum = (e >= '0' && e <= '9') || ((e | 0x20) >= 'a' && (e | 0x20) <= 'z');
+            special = alnum && std::string_view("dDsSwW").find(e) == std::string_view::npos;
+        }
+        prefixable = firstChar >= 0 && !special;
         return true;
     }
-    bool cannotMatch(const std::string& number) const {
+    bool cannotMatch(const std::string& number) {
         if (unset) return number != "\n";
         if (number.size() < minLength) return true;
-        return firstChar >= 0 && static_cast<unsigned char>(number[0]) != firstChar;
+        if (firstChar >= 0 && static_cast<unsigned char>(number[0]) != firstChar) return true;
+        return prefixable && !hasPrefix(number, requiredPrefix());
+    }
+    static bool hasPrefix(const std::string& text, const std::string& prefix) {
+        if (text.size() < prefix.size()) return false;
+        for (size_t i = 0; i < prefix.size(); ++i)
+            if (text[i] != prefix[i]) return false;
+        return true;
     }
     // Runs the expression over the whole number (embedded NULs included); on a
     // match, hands `use` the span pairs (whole match, then each group; unset:
     // PCRE2_UNSET).
     template <typename Use>
     bool run(const std::string& number, Use&& use) const {
-        thread_local MatchData perThread;
         std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> own(nullptr, pcre2_match_data_free);
-        pcre2_match_data* data = perThread.data;
-        if (groups > kThreadGroups) {
+        pcre2_match_data* data;
+        if (groups <= kThreadGroups) [[likely]] {
+            data = threadMatchData();
+        } else {
             own.reset(pcre2_match_data_create(groups + 1, nullptr));
             data = own.get();
         }

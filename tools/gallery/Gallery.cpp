@@ -100,6 +100,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addContactPickerShots(out);
     addAllContactsShots(out);
     addContactTabShots(out);
+    addGroupSelectorShots(out);
     addSharingShots(out);
     addSkinShots(out);
     addPresentationShots(out);

@@ -99,6 +99,7 @@ void addBonusShots(std::vector<GalleryShot>& shots);
 void addServiceAccountPageShots(std::vector<GalleryShot>& shots);
 void addWalletShots(std::vector<GalleryShot>& shots);
 void addContactTabShots(std::vector<GalleryShot>& shots);
+void addGroupSelectorShots(std::vector<GalleryShot>& shots);
 void addProductUsersShots(std::vector<GalleryShot>& shots);
 void addDialAssistantShots(std::vector<GalleryShot>& shots);
 

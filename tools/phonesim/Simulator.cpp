@@ -75,6 +75,15 @@ void collect(const std::shared_ptr<platform::View>& view, const std::function<bo
     if (match(*view) && shows(*view)) out->push_back(view);
 }
 
+// Rows of a scrolled-away part of a list, and views of a tab page paged away, are off the
+// screen: a person cannot tap them, so targets skip them.
+bool onScreen(const platform::View& view, const platform::Window& window) {
+    const auto screen = platform::Screen::mainScreen().bounds();
+    const platform::Point at = window.convertPointToScreen(view.convertPointToView({0, 0}, nullptr));
+    if (at.y + view.bounds().size.height <= 0 || at.y >= screen.size.height) return false;
+    return at.x + view.bounds().size.width > 0 && at.x < screen.size.width;
+}
+
 // Whether the view's content words hold `name="value"` exactly.
 bool hasWord(const platform::View& view, const std::string& name, const std::string& value) {
     return view.describeContent().find(name + "=\"" + value + "\"") != std::string::npos;
@@ -318,8 +327,13 @@ std::optional<platform::Point> Simulator::targetPoint(const std::string& target,
     std::vector<std::shared_ptr<platform::View>> found;
     std::vector<std::shared_ptr<platform::Window>> owners;
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        collect(*it, match, &found);
-        owners.resize(found.size(), *it);
+        std::vector<std::shared_ptr<platform::View>> inWindow;
+        collect(*it, match, &inWindow);
+        for (auto& v : inWindow) {
+            if (!onScreen(*v, **it)) continue;
+            found.push_back(std::move(v));
+            owners.push_back(*it);
+        }
     }
     if (index >= found.size()) return std::nullopt;
     const auto& view = found[index];
@@ -335,18 +349,13 @@ std::optional<std::pair<std::shared_ptr<platform::View>, std::shared_ptr<platfor
         std::shared_ptr<platform::Window> window;
     };
     std::vector<Row> rows;
-    const auto screen = platform::Screen::mainScreen().bounds();
     for (const auto& window : platform::Window::visibleWindows()) {
         std::vector<std::shared_ptr<platform::View>> found;
         collect(
             window, [&](const platform::View& v) { return v.className() == className; }, &found);
         for (const auto& v : found) {
-            // Rows of a scrolled-away part of a list, and views of a tab page paged away, are
-            // off the screen: they do not count.
-            platform::Point at = window->convertPointToScreen(v->convertPointToView({0, 0}, nullptr));
-            if (at.y + v->bounds().size.height <= 0 || at.y >= screen.size.height) continue;
-            if (at.x + v->bounds().size.width <= 0 || at.x >= screen.size.width) continue;
-            rows.push_back({at, v, window});
+            if (!onScreen(*v, *window)) continue;
+            rows.push_back({window->convertPointToScreen(v->convertPointToView({0, 0}, nullptr)), v, window});
         }
     }
     std::stable_sort(rows.begin(), rows.end(),

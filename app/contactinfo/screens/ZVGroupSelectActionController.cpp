@@ -1,5 +1,6 @@
 #include "app/contactinfo/screens/ZVGroupSelectActionController.h"
 
+#include "app/contactinfo/screens/GroupSelectorMaker.h"
 #include "app/contacts/ContactGroupDBA.h"
 #include "app/contacts/GroupDBA.h"
 #include "app/contacts/GroupModel.h"
@@ -18,30 +19,34 @@ std::vector<std::shared_ptr<GroupDataModel>> ZVGroupSelectActionController::grou
     return groups;
 }
 
-void ZVGroupSelectActionController::selectGroupByPersonIdPushedBy(
-    int32_t personId, const std::shared_ptr<platform::NavigationController>& nav) {
-    selectGroupByPersonIdPushedByDelegate(personId, nav, weak_from_this());
-}
-
-void ZVGroupSelectActionController::selectGroupByPersonIdPushedByDelegate(
-    int32_t personId, const std::shared_ptr<platform::NavigationController>& nav,
-    std::weak_ptr<GroupSelectorDelegate> delegate) {
-    if (personId <= 0) return;
+std::vector<std::shared_ptr<DetailGroupInfo>> ZVGroupSelectActionController::groupRowsByPersonId(int32_t personId) {
     const auto mine = groupDataModelsByPersonId(personId);
     const auto& all = GroupModel::pseudoSingletonInstance()->groups();
     std::vector<std::shared_ptr<DetailGroupInfo>> rows;
     for (size_t i = 0; i + 1 < all.size(); ++i) {
-        const int32_t groupID = all[i]->group_id;
+        auto group = Group::getGroupByGroupID(all[i]->group_id);
+        if (!group) continue;
         auto row = std::make_shared<DetailGroupInfo>();
-        row->setGroup_data_model(Group::getGroupByGroupID(groupID));
         bool in = false;
-        for (const auto& group : mine) in = in || group->groupID == groupID;
+        for (const auto& own : mine) in = in || own->groupID == group->groupID;
+        row->setGroup_data_model(std::move(group));
         row->setIn_this_group(in);
-        rows.push_back(row);
+        rows.push_back(std::move(row));
     }
-    auto selector = std::make_shared<GroupSelector>();
-    selector->setPersonId(personId);
-    selector->setDelegate(std::move(delegate));
-    selector->setGroupBelongArr(std::move(rows));
-    if (nav) nav->pushViewController(selector, true);
+    return rows;
+}
+
+void ZVGroupSelectActionController::selectGroupByPersonIdPushedBy(
+    int32_t personId, const std::shared_ptr<platform::NavigationController>& nav) {
+    selectGroupByPersonIdPushedByDelegate(personId, nav, shared_from_this());
+}
+
+bool ZVGroupSelectActionController::selectGroupByPersonIdPushedByDelegate(
+    int32_t personId, const std::shared_ptr<platform::NavigationController>& nav,
+    std::shared_ptr<GroupSelectorDelegate> delegate) {
+    if (personId <= 0 || !nav) return false;
+    auto selector = GroupSelectorMaker::make(personId, std::move(delegate), groupRowsByPersonId(personId));
+    if (!selector) return false;
+    nav->pushViewController(selector, true);
+    return true;
 }

@@ -20,11 +20,18 @@
 #include "app/contactlist/FilterNodeKinds.h"
 #include "app/contactlist/FilterNodeSources.h"
 #include "app/contactlist/GroupManagerViewController.h"
+#include "app/contactlist/GroupSelector.h"
+#include "app/contactlist/GroupSelectorCell.h"
 #include "app/contactlist/PushRightView.h"
 #include "app/contactlist/SelectViewController.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactModelNew.h"
 #include "app/search/CityGroupModel.h"
+#include "app/contactinfo/screens/GroupSelectorDelegate.h"
+#include "app/contactinfo/screens/GroupSelectorMaker.h"
+#include "app/contactinfo/screens/ZVGroupSelectActionController.h"
+#include "app/contacts/ContactGroupDBA.h"
+#include "app/contacts/GroupDBA.h"
 #include "app/contacts/GroupModel.h"
 #include "app/contacts/GroupedContactsModel.h"
 #include "app/contacts/tests/CachedPeopleFixture.h"
@@ -568,4 +575,145 @@ TEST_F(ContactTabTest, GroupManagementListsTheGroupsAndReachesTheModel) {
     ASSERT_EQ(3u, GroupModel::pseudoSingletonInstance()->groups().size());
     EXPECT_EQ(work, GroupModel::pseudoSingletonInstance()->groups()[0]->group_id);
     EXPECT_EQ(family, GroupModel::pseudoSingletonInstance()->groups()[1]->group_id);
+}
+
+// ---------------------------------------------------------------- group selector
+
+namespace {
+
+class CountingGroupDelegate : public GroupSelectorDelegate {
+public:
+    void groupChanged() override { ++changed; }
+    int changed = 0;
+};
+
+}  // namespace
+
+class GroupSelectorTest : public ContactTabTest {
+protected:
+    void SetUp() override {
+        ContactTabTest::SetUp();
+        GroupSelector::install();
+        delegate_ = std::make_shared<CountingGroupDelegate>();
+        tokens_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+            nullptr, N_PERSON_GROUP_CHANGE, nullptr, [this](const platform::Notification& n) {
+                if (!n.userInfo.isDictionary()) {
+                    changes_.push_back("-");
+                    return;
+                }
+                auto data = n.userInfo[KEY_GROUP_ID].recordAs<NotiPersonGroupChangeData>();
+                changes_.push_back(std::to_string(data->groupID()) + (data->change_type() == 0 ? "+" : "x"));
+            }));
+    }
+    void TearDown() override {
+        GroupSelectorMaker::resetForTesting();
+        ContactTabTest::TearDown();
+    }
+    // The page for the person, opened as the contact page opens it.
+    std::shared_ptr<GroupSelector> openSelector(int32_t personId) {
+        EXPECT_TRUE(ZVGroupSelectActionController::controller()->selectGroupByPersonIdPushedByDelegate(personId, nav_,
+                                                                                                       delegate_));
+        advance(1);
+        return std::dynamic_pointer_cast<GroupSelector>(nav_->topViewController());
+    }
+    // "+Name" for a ticked row, "-Name" for the others, as the table shows them.
+    static std::vector<std::string> shown(GroupSelector& page) {
+        std::vector<std::string> out;
+        auto& table = *page.mTableView();
+        for (int i = 0; i < page.numberOfRowsInSection(table, 0); ++i) {
+            auto cell = std::dynamic_pointer_cast<GroupSelectorCell>(page.cellForRowAtIndexPath(table, {0, i}));
+            out.push_back((cell->hightLight() ? "+" : "-") + cell->groupNameLabel()->text());
+        }
+        return out;
+    }
+    static std::vector<int32_t> memberships(int32_t personId) {
+        return ContactGroupDBA::getMemberGroups(personId).value_or(ContactGroupDBA::Ids{});
+    }
+
+    std::shared_ptr<CountingGroupDelegate> delegate_;
+    std::vector<std::string> changes_;
+};
+
+TEST_F(GroupSelectorTest, GoingBackWritesEveryListedGroupAndTicksSurviveARebuild) {
+    const int32_t li = addNamed("Li");
+    auto model = GroupModel::pseudoSingletonInstance();
+    const int32_t family = model->addGroup("Family");
+    const int32_t work = model->addGroup("Work");
+    GroupedContactsModel::addMembersById(li, work);
+    ASSERT_TRUE(platform::pumpUntilIdle());
+
+    auto page = openSelector(li);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(platform::Rect({0, 65, 320, 503}), page->mTableView()->frame());
+    EXPECT_EQ((std::vector<std::string>{"-Family", "+Work"}), shown(*page));  // no "Ungrouped"
+
+    // A tap only flips the tick; a rename rebuilds the rows and the tick stays.
+    auto& table = *page->mTableView();
+    page->didSelectRowAtIndexPath(table, {0, 0});
+    EXPECT_EQ(std::vector<int32_t>{work}, memberships(li));
+    ASSERT_TRUE(model->renameGroup(work, "Office"));
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_EQ((std::vector<std::string>{"+Family", "+Office"}), shown(*page));
+
+    changes_.clear();
+    page->popSelector();
+    advance(1);
+    EXPECT_NE(page, nav_->topViewController());
+    EXPECT_EQ(1, delegate_->changed);
+    // Per group the adding's own bare post and the one naming it, then the closing one.
+    const auto f = std::to_string(family), w = std::to_string(work);
+    EXPECT_EQ((std::vector<std::string>{"-", f + "+", "-", w + "+", "-"}), changes_);
+    auto stored = memberships(li);
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ((std::vector<int32_t>{family, work}), stored);
+
+    // Untouched rows are written again; an untick leaves the group.
+    page = openSelector(li);
+    ASSERT_TRUE(page);
+    page->didSelectRowAtIndexPath(*page->mTableView(), {0, 1});
+    changes_.clear();
+    page->popSelector();
+    advance(1);
+    EXPECT_EQ((std::vector<std::string>{"-", f + "+", w + "x", "-"}), changes_);
+    EXPECT_EQ(std::vector<int32_t>{family}, memberships(li));
+    EXPECT_EQ(2, delegate_->changed);
+}
+
+TEST_F(GroupSelectorTest, WithNoGroupsGoingBackPostsOnlyTheClosingChange) {
+    const int32_t li = addNamed("Li");
+    auto page = openSelector(li);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(0, page->numberOfRowsInSection(*page->mTableView(), 0));
+    page->popSelector();
+    advance(1);
+    EXPECT_EQ(std::vector<std::string>{"-"}, changes_);
+    EXPECT_EQ(1, delegate_->changed);
+}
+
+TEST_F(GroupSelectorTest, AGroupMadeWithAddIsTheOneTickedAndStored) {
+    const int32_t li = addNamed("Li");
+    const int32_t family = GroupModel::pseudoSingletonInstance()->addGroup("Family");
+    // Meanwhile another application adds a group: the address book's last group is not the
+    // one the page makes.
+    int32_t synced = 0;
+    tokens_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+        nullptr, N_GROUP_MODEL_ADDED, nullptr,
+        [&synced](const platform::Notification&) { synced = Group::addNewGroupByGroupName(std::string("Synced")); }));
+    auto page = openSelector(li);
+    ASSERT_TRUE(page);
+
+    page->addGroup();
+    auto alerts = platform::AlertView::visibleAlerts();
+    ASSERT_EQ(1u, alerts.size());
+    EXPECT_EQ(L("New group"), alerts.back()->title());
+    alerts.back()->textFieldAtIndex(0)->setText("Friends");
+    ASSERT_TRUE(platform::EventInjector::tapAlertButton(L("Ok")));
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    ASSERT_GT(synced, 0);
+    ASSERT_EQ(synced, Group::getAllGroups().back()->groupID);
+
+    const int32_t friends = GroupModel::pseudoSingletonInstance()->groups()[1]->group_id;
+    EXPECT_NE(family, friends);
+    EXPECT_EQ(std::vector<int32_t>{friends}, memberships(li));  // stored before going back
+    EXPECT_EQ((std::vector<std::string>{"-Family", "+Friends"}), shown(*page));
 }

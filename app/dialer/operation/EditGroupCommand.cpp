@@ -3,7 +3,8 @@
 #include "app/contactinfo/screens/ZVGroupSelectActionController.h"
 
 void EditGroupCommand::onExecute() {
-    holdUntilNotified();
-    ZVGroupSelectActionController::controller()->selectGroupByPersonIdPushedByDelegate(
-        personId(), navController(), std::dynamic_pointer_cast<GroupSelectorDelegate>(shared_from_this()));
+    // Held only while a page is open to answer.
+    if (ZVGroupSelectActionController::controller()->selectGroupByPersonIdPushedByDelegate(
+            personId(), navController(), std::dynamic_pointer_cast<GroupSelectorDelegate>(shared_from_this())))
+        holdUntilNotified();
 }

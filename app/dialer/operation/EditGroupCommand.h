@@ -2,8 +2,8 @@
 // Pushes the group choice page for the item's contact; holds until the page is left.
 #include <string>
 
+#include "app/contactinfo/screens/GroupSelectorDelegate.h"
 #include "app/dialer/operation/OperationCommandBase.h"
-#include "app/contactinfo/standins/GroupSelector.h"
 
 class EditGroupCommand : public OperationCommandBase, public GroupSelectorDelegate {
 public:

@@ -84,6 +84,54 @@ TEST_F(AddressBookTest, EachReferenceKeepsItsUnsavedChangesUntilSaveOrRevert) {
     EXPECT_FALSE(mine->setDate(kPersonModificationDateProperty, 1));
 }
 
+// References share what they read from the store, but an edit, before and after its save,
+// stays with its own reference until saved.
+TEST_F(AddressBookTest, ReferencesNeverSeeEachOthersUnsavedEdits) {
+    auto one = AddressBook::create();
+    const RecordID id = addPerson(one, "Ann", {{kPhoneMobileLabel, "13800000000"}});
+    const RecordID gone = addPerson(one, "Bob");
+    auto two = AddressBook::create();
+    auto note = [](const std::shared_ptr<AddressBook>& book, RecordID who) {
+        auto person = book->personWithRecordID(who);
+        return person ? person->text(kPersonNoteProperty) : std::optional<std::string>("(none)");
+    };
+
+    auto mine = two->personWithRecordID(id);
+    ASSERT_TRUE(mine->setText(kPersonNoteProperty, "draft"));
+    ASSERT_TRUE(mine->setImageData({1, 2, 3}));
+    EXPECT_EQ("draft", note(two, id));  // the same reference's handles share its edits
+    EXPECT_EQ(std::nullopt, note(one, id));
+    EXPECT_EQ(std::nullopt, note(AddressBook::create(), id));
+    EXPECT_FALSE(AddressBook::create()->personWithRecordID(id)->hasImageData());
+
+    ASSERT_TRUE(two->save());
+    EXPECT_EQ("draft", note(one, id));
+    EXPECT_EQ("draft", note(AddressBook::create(), id));
+    EXPECT_TRUE(AddressBook::create()->personWithRecordID(id)->hasImageData());
+
+    // Edited again after its save: still its own.
+    ASSERT_TRUE(mine->setText(kPersonNoteProperty, "second"));
+    ASSERT_TRUE(mine->removeImageData());
+    EXPECT_EQ("second", note(two, id));
+    EXPECT_EQ("draft", note(one, id));
+    EXPECT_EQ("draft", note(AddressBook::create(), id));
+    EXPECT_TRUE(AddressBook::create()->personWithRecordID(id)->hasImageData());
+    two->revert();
+
+    // Removals, outside edits and new sources reach later references.
+    ASSERT_TRUE(one->removeRecord(one->personWithRecordID(gone)));
+    ASSERT_TRUE(one->save());
+    auto outside = AddressBookDevice::outsideBook();
+    ASSERT_TRUE(outside->personWithRecordID(id)->setText(kPersonNoteProperty, "outside"));
+    ASSERT_TRUE(outside->save());
+    AddressBookDevice::addSource(SourceType::Exchange, "Work");
+    auto fresh = AddressBook::create();
+    EXPECT_EQ(1u, fresh->personCount());
+    EXPECT_EQ("outside", note(fresh, id));
+    EXPECT_EQ("13800000000",
+              fresh->personWithRecordID(id)->multiValue(kPersonPhoneProperty)->at(0).value.stringValue());
+}
+
 TEST_F(AddressBookTest, ModificationTimeComesFromTheClockAtSave) {
     auto clock = std::make_shared<platform::FakeClock>(1400000000.9);
     platform::Clock::install(clock);

@@ -49,6 +49,25 @@ TEST_F(TextCompareTest, LocalizedComparisonFollowsTheDeviceLocale) {
     EXPECT_EQ(0, text::compareLocalized("Anna", "Anna"));
 }
 
+// Sort keys order every pair as the comparison does: collator ties broken by the code
+// units (a composed and a decomposed é), prefixes, case, scripts, long names.
+TEST_F(TextCompareTest, SortKeysOrderAsTheLocalizedComparison) {
+    const std::string longName(300, 'x');
+    const std::vector<std::string> names{"",          "a",          "A",      "ab",      "alice",       "Bob",
+                                         "\u00E9",    "e\u0301",    "张三",   "张",      "李四",        "阿明",
+                                         "\uFF3A",    "\U0001F600", "12",     "1 2",     longName,      longName + "y",
+                                         "Zhang San", "zhang san",  "  lead", "张三 Li", "\u5F20\u4E09"};
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const char* locale : {"zh_CN", "en_US"}) {
+        platform::Device::setLocaleIdentifier(locale);
+        for (const auto& a : names)
+            for (const auto& b : names) {
+                const std::string ka = text::localizedSortKey(a), kb = text::localizedSortKey(b);
+                EXPECT_EQ(text::compareLocalized(a, b), sign(ka.compare(kb))) << locale << ": " << a << " vs " << b;
+            }
+    }
+}
+
 TEST_F(TextCompareTest, WidthInsensitiveComparisonFoldsFullWidthForms) {
     EXPECT_EQ(0, text::compareWidthInsensitive("\uFF3A\uFF48\uFF41\uFF4E\uFF47", "Zhang"));  // Ｚｈａｎｇ
     EXPECT_EQ(0, text::compareWidthInsensitive("\uFF11\uFF12\u3000\uFF0B", "12 +"));

@@ -65,6 +65,16 @@ TEST(RulePatternTest, QuickRejectionsGiveTheExpressionsOwnAnswers) {
         {R"(^1|^2)", "2", true},
         {R"(^(12|179\d\d|10193))", "17951", true},
         {R"(^(12|179\d\d|10193))", "1795", false},
+        // The text every match begins with, when the pattern fixes one.
+        {R"(^\+(86)(800\d+))", "+868001234", true},
+        {R"(^\+(86)(800\d+))", "+867001234", false},
+        {R"(^\+(86)?(800))", "+800", true},  // an optional group fixes nothing after "+"
+        {R"(^\+(86|87)1)", "+871", true},
+        {R"(^\+1(?=2))", "+12", true},  // assertions are left to the expression
+        {R"(^\+1\b)", "+1", true},
+        {R"(^\+(1)\1)", "+11", true},  // so are back-references
+        {R"(^\+86(1(?:3[0-9]|5[0-35-9]))\d+)", "+861391", true},
+        {R"(^\+86(1(?:3[0-9]|5[0-35-9]))\d+)", "+861541", false},
     };
     for (const Case& c : cases) {
         RulePattern p;

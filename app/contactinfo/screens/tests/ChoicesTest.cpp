@@ -2,6 +2,7 @@
 
 #include "app/contactinfo/screens/ZVAlipayActionController.h"
 #include "app/contactinfo/screens/ZVFacetimeActionController.h"
+#include "app/contactinfo/screens/GroupSelectorMaker.h"
 #include "app/contactinfo/screens/ZVGroupSelectActionController.h"
 #include "app/contactinfo/screens/tests/ScreensFixture.h"
 #include "app/payments/AlipayUtil.h"
@@ -98,7 +99,7 @@ TEST_F(ChoicesTest, AlipayNumbersAreMainlandMobiles) {
         EXPECT_EQ(c.payee, AlipayUtil::extractAlipayPhoneNumber(std::string(c.text))) << c.text;
 }
 
-TEST_F(ChoicesTest, TheGroupSelectorListsTheSavedGroupsMarkedForThePerson) {
+TEST_F(ChoicesTest, TheGroupChoiceHandsTheMakerTheSavedGroupsMarkedForThePerson) {
     const int32_t id = personWithPhones("G", {});
     const int32_t friends = GroupModel::pseudoSingletonInstance()->addGroup("Friends");
     const int32_t work = GroupModel::pseudoSingletonInstance()->addGroup("Work");
@@ -107,19 +108,35 @@ TEST_F(ChoicesTest, TheGroupSelectorListsTheSavedGroupsMarkedForThePerson) {
     GroupedContactsModel::addMembersById(id, work);
     GroupModel::resetForTesting();
     GroupModel::pseudoSingletonInstance()->loadSortedGroups();
-    ZVGroupSelectActionController::controller()->selectGroupByPersonIdPushedBy(id, nav_);
-    settle();
-    auto selector = std::dynamic_pointer_cast<GroupSelector>(nav_->topViewController());
-    ASSERT_TRUE(selector);
+    auto controller = ZVGroupSelectActionController::controller();
+
+    // No page maker filled: nothing opens.
+    GroupSelectorMaker::resetForTesting();
+    EXPECT_FALSE(controller->selectGroupByPersonIdPushedByDelegate(id, nav_, controller));
+    const auto root = nav_->topViewController();
+
+    int32_t madeFor = 0;
+    std::shared_ptr<GroupSelectorDelegate> delegate;
     std::vector<std::string> rows;
-    for (const auto& row : selector->groupBelongArr())
-        rows.push_back((row->in_this_group ? "+" : "-") + row->group_data_model->groupName);
-    EXPECT_EQ((std::vector<std::string>{"-Friends", "+Work"}), rows);
-    selector->toggleRow(0);
-    selector->goBack();
+    GroupSelectorMaker::setMaker(
+        [&](int32_t personId, std::shared_ptr<GroupSelectorDelegate> d, GroupSelectorMaker::Rows made) {
+            madeFor = personId;
+            delegate = std::move(d);
+            for (const auto& row : made)
+                rows.push_back((row->in_this_group ? "+" : "-") + row->group_data_model->groupName);
+            return std::make_shared<platform::ViewController>();
+        });
+    EXPECT_FALSE(controller->selectGroupByPersonIdPushedByDelegate(0, nav_, controller));
+    EXPECT_EQ(0, madeFor);
+    controller->selectGroupByPersonIdPushedBy(id, nav_);
     settle();
-    EXPECT_EQ(1u, postedCount("N_PERSON_GROUP_CHANGE"));
-    EXPECT_EQ(2u, ZVGroupSelectActionController::groupDataModelsByPersonId(id).size());
+    EXPECT_EQ(id, madeFor);
+    EXPECT_EQ(controller, delegate);
+    EXPECT_NE(root, nav_->topViewController());
+    EXPECT_EQ((std::vector<std::string>{"-Friends", "+Work"}), rows);
+    GroupSelectorMaker::resetForTesting();
+    nav_->popViewController(false);
+    settle();
 }
 
 }  // namespace
