@@ -29,7 +29,7 @@ TEST_F(PersonScreensTest, NewContactFromANumberOpensTheEditorAndDoneSavesIt) {
     for (const Case& c : {Case{"8.4", std::nullopt, std::nullopt}, Case{"7.1", " ", ""}}) {
         SCOPED_TRACE(c.version);
         platform::Device::setSystemVersion(c.version);
-        posted_.clear();
+        clearPosted();
         controller_->addNewPersonWithNumberPresentedBy("123", nav_);
         settle();
         auto editor = platform::NewPersonViewController::presented();
@@ -75,7 +75,7 @@ TEST_F(PersonScreensTest, PickerAddsTheNumberCancelRevertsDoneSaves) {
     const int32_t id = personWithPhones("Ann", {{std::string(ab::kPhoneMobileLabel), platform::Value("13800000001")}});
     for (bool done : {false, true}) {
         SCOPED_TRACE(done);
-        posted_.clear();
+        clearPosted();
         controller_->addToExistingContactWithNewNumberPresentedBy("555", nav_);
         settle();
         ASSERT_TRUE(platform::PeoplePickerNavigationController::choosePerson(id));
@@ -120,9 +120,9 @@ TEST_F(PersonScreensTest, TheAddSheetHidesThePadFirstAndRunsItsBlockOnceForAnyBu
     int ran = 0;
     controller_->chooseAddActionWithNewNumberPresentedByAfterChooseAction("", nav_, [&] { ++ran; });
     EXPECT_TRUE(frontTitles().empty());
-    EXPECT_TRUE(posted_.empty());
+    EXPECT_TRUE(posted().empty());
     controller_->chooseAddActionWithNewNumberPresentedByAfterChooseAction("95555", nav_, [&] { ++ran; });
-    EXPECT_EQ((std::vector<std::string>{"N_HIDE_PHONE_PAD"}), posted_);
+    EXPECT_EQ((std::vector<std::string>{"N_HIDE_PHONE_PAD"}), posted());
     EXPECT_EQ((std::vector<std::string>{"Create new contact", "Add to existing contact", "Cancel"}), frontTitles());
     ASSERT_TRUE(platform::EventInjector::tapAlertButton("Cancel"));
     EXPECT_EQ(1, ran);

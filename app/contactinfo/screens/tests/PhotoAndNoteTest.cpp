@@ -157,7 +157,7 @@ TEST_F(NoteTest, SavingWritesOnlyAChangedTrimmedNote) {
         auto editor = open(id, c.note);
         // The new person's outside change is taken in first: only the save counts.
         ASSERT_TRUE(platform::pumpUntilIdle());
-        posted_.clear();
+        clearPosted();
         editor->noteView()->setText(c.typed);
         editor->saveNote();
         EXPECT_FALSE(editor->superview());

@@ -11,6 +11,7 @@
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/base/Mutex.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/CameraAuthorization.h"
 #include "platform/media/picker/ImagePickerController.h"
@@ -41,8 +42,12 @@ protected:
         window_->layoutIfNeeded();
         for (const char* name : {"N_PERSON_DATA_CHANGED", "N_PERSON_GROUP_CHANGE", "N_HIDE_PHONE_PAD",
                                  "N_GESTURE_SETTING_OPEN", "N_GESTURE_SETTING_CHNAGE"})
-            platform::NotificationCenter::defaultCenter().addObserver(
-                this, name, nullptr, [this](const platform::Notification& n) { posted_.push_back(n.name); });
+            platform::NotificationCenter::defaultCenter().addObserver(this, name, nullptr,
+                                                                      [this](const platform::Notification& n) {
+                                                                          // The contact cache posts from the queue that saved the change.
+                                                                          platform::MutexLock lock(postedMutex_);
+                                                                          posted_.push_back(n.name);
+                                                                      });
     }
     void TearDown() override {
         platform::NotificationCenter::defaultCenter().removeObserver(this);
@@ -90,11 +95,23 @@ protected:
         return person ? person->multiValue(ab::kPersonPhoneProperty) : std::nullopt;
     }
     size_t postedCount(const std::string& name) const {
-        return static_cast<size_t>(std::count(posted_.begin(), posted_.end(), name));
+        const auto all = posted();
+        return static_cast<size_t>(std::count(all.begin(), all.end(), name));
+    }
+    std::vector<std::string> posted() const {
+        platform::MutexLock lock(postedMutex_);
+        return posted_;
+    }
+    void clearPosted() {
+        platform::MutexLock lock(postedMutex_);
+        posted_.clear();
     }
 
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<platform::ViewController> page_;
     std::shared_ptr<platform::NavigationController> nav_;
-    std::vector<std::string> posted_;
+
+private:
+    mutable platform::Mutex postedMutex_;
+    std::vector<std::string> posted_ GUARDED_BY(postedMutex_);
 };
