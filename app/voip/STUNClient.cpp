@@ -1,32 +1,18 @@
 #include "app/voip/STUNClient.h"
 
-#include <algorithm>
-
 #include "platform/dispatch/Timer.h"
 #include "platform/net/AsyncUdpSocket.h"
+#include "platform/sip/Stun.h"
 
 namespace {
 
-constexpr uint16_t kBindingRequest = 0x0001;
-constexpr uint16_t kBindingSuccess = 0x0101;
+namespace stun = platform::stun;
+
 constexpr uint16_t kBindingIndication = 0x0010;
 constexpr uint16_t kMappedAddress = 0x0001;
-constexpr uint16_t kXorMappedAddress = 0x0020;
 constexpr uint16_t kXorMappedAddressOld = 0x8020;  // the number of the RFC 5389 drafts
 constexpr double kIndicationInterval = 0.5;
 
-uint16_t get16(std::string_view s, size_t at) {
-    return static_cast<uint16_t>((static_cast<uint8_t>(s[at]) << 8) | static_cast<uint8_t>(s[at + 1]));
-}
-uint32_t get32(std::string_view s, size_t at) { return (uint32_t{get16(s, at)} << 16) | get16(s, at + 2); }
-void put16(std::string& s, uint16_t v) {
-    s += static_cast<char>(v >> 8);
-    s += static_cast<char>(v & 0xff);
-}
-void put32(std::string& s, uint32_t v) {
-    put16(s, static_cast<uint16_t>(v >> 16));
-    put16(s, static_cast<uint16_t>(v & 0xffff));
-}
 std::string dotted(uint32_t a) {
     return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xff) + "." + std::to_string((a >> 8) & 0xff) +
            "." + std::to_string(a & 0xff);
@@ -35,11 +21,11 @@ std::string dotted(uint32_t a) {
 // An IPv4 address attribute: reserved byte, family 1, port, address.
 std::optional<STUNClient::MappedAddress> ipv4(std::string_view value, bool xored) {
     if (value.size() < 8 || static_cast<uint8_t>(value[1]) != 0x01) return std::nullopt;
-    uint16_t port = get16(value, 2);
-    uint32_t address = get32(value, 4);
+    uint16_t port = stun::get16(value, 2);
+    uint32_t address = stun::get32(value, 4);
     if (xored) {
-        port ^= static_cast<uint16_t>(STUNClient::kMagicCookie >> 16);
-        address ^= STUNClient::kMagicCookie;
+        port ^= static_cast<uint16_t>(stun::kCookie >> 16);
+        address ^= stun::kCookie;
     }
     return STUNClient::MappedAddress{dotted(address), port};
 }
@@ -57,41 +43,21 @@ STUNClient::STUNClient(std::string host, uint16_t port, uint16_t hostPort, platf
       port_(port),
       hostPort_(hostPort),
       bundle_(std::move(bundle)),
-      action_(std::move(action)),
-      random_(std::random_device{}()) {}
+      action_(std::move(action)) {}
 
 STUNClient::~STUNClient() { stopSendIndicationMessage(); }
 
 std::string STUNClient::header(uint16_t type, std::string_view transactionId) {
-    std::string out;
-    put16(out, type);
-    put16(out, 0);
-    put32(out, kMagicCookie);
-    out.append(transactionId.substr(0, 12));
-    return out;
-}
-
-std::string STUNClient::newTransactionId() {
-    std::string id;
-    for (int i = 0; i < 12; ++i) id += static_cast<char>(random_() & 0xff);
-    return id;
+    return stun::header(type, 0, std::string(transactionId.substr(0, 12)));
 }
 
 std::optional<STUNClient::MappedAddress> STUNClient::parseResponse(std::string_view d, std::string_view transactionId) {
-    if (d.size() < 20 || transactionId.size() != 12) return std::nullopt;
-    if (get16(d, 0) != kBindingSuccess || get32(d, 4) != kMagicCookie || d.substr(8, 12) != transactionId)
-        return std::nullopt;
-    // Attributes within the stated length and the datagram, each padded to 4 bytes.
-    const size_t end = std::min(d.size(), size_t{20} + get16(d, 2));
+    auto message = stun::parse(d);
+    if (!message || message->type != stun::kBindingSuccess || message->txid != transactionId) return std::nullopt;
     std::optional<MappedAddress> mapped, xorMapped;
-    for (size_t at = 20; at + 4 <= end;) {
-        const uint16_t type = get16(d, at);
-        const size_t length = get16(d, at + 2);
-        if (at + 4 + length > end) break;
-        const std::string_view value = d.substr(at + 4, length);
+    for (const auto& [type, value] : message->attrs) {
         if (type == kMappedAddress && !mapped) mapped = ipv4(value, false);
-        if ((type == kXorMappedAddress || type == kXorMappedAddressOld) && !xorMapped) xorMapped = ipv4(value, true);
-        at += 4 + (length + 3) / 4 * 4;
+        if ((type == stun::kAttrMappedXor || type == kXorMappedAddressOld) && !xorMapped) xorMapped = ipv4(value, true);
     }
     return xorMapped ? xorMapped : mapped;
 }
@@ -102,13 +68,13 @@ void STUNClient::requestPublicIPandPortWithUDPSocket(std::shared_ptr<platform::A
     socket_ = std::move(socket);
     delegate_ = std::move(delegate);
     answered_ = false;
-    transactionId_ = newTransactionId();
+    transactionId_ = stun::newTxid();
     std::weak_ptr<STUNClient> weak = weak_from_this();
     socket_->onReceive = [weak](const platform::Datagram& d) {
         if (auto self = weak.lock()) self->onDatagram(d.data);
     };
     socket_->beginReceiving();
-    socket_->sendTo(host_, port_, header(kBindingRequest, transactionId_));
+    socket_->sendTo(host_, port_, header(stun::kBindingRequest, transactionId_));
 }
 
 void STUNClient::onDatagram(std::string_view data) {
@@ -131,7 +97,7 @@ void STUNClient::onDatagram(std::string_view data) {
 }
 
 void STUNClient::sendIndication() {
-    if (socket_ && !socket_->isClosed()) socket_->sendTo(host_, port_, header(kBindingIndication, newTransactionId()));
+    if (socket_ && !socket_->isClosed()) socket_->sendTo(host_, port_, header(kBindingIndication, stun::newTxid()));
 }
 
 void STUNClient::startSendIndicationMessage() {

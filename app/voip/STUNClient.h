@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 
 #include "platform/foundation/Value.h"
+#include "platform/sip/Stun.h"
 
 namespace platform {
 class AsyncUdpSocket;
@@ -34,7 +34,7 @@ public:
 
 class STUNClient : public std::enable_shared_from_this<STUNClient> {
 public:
-    static constexpr uint32_t kMagicCookie = 0x2112A442;
+    static constexpr uint32_t kMagicCookie = platform::stun::kCookie;
 
     static std::shared_ptr<STUNClient> initWithHost(const std::string& host, uint16_t port, uint16_t hostPort,
                                                     platform::Value::Dictionary bundle, std::string action);
@@ -69,7 +69,6 @@ public:
                std::string action);
 
 private:
-    std::string newTransactionId();
     void onDatagram(std::string_view data);
     void sendIndication();
 
@@ -83,5 +82,4 @@ private:
     std::string transactionId_;
     bool answered_ = false;
     std::shared_ptr<platform::Timer> indicationTimer_;
-    std::mt19937 random_;
 };
