@@ -17,12 +17,12 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/AsyncUdpSocket.h"
+#include "platform/sip/Stun.h"
 #include "platform/base/Mutex.h"
 
 namespace {
 
 constexpr uint32_t kBackupPort = 3478;
-constexpr uint32_t kMagicCookie = 0x2112A442u;
 
 platform::Mutex g_instanceMutex;
 std::unique_ptr<EdgeSelector> g_instance GUARDED_BY(g_instanceMutex);
@@ -37,16 +37,11 @@ std::string format(const char* fmt, ...) {
     return buf;
 }
 
-uint32_t read32(const std::string& s, size_t at) {
-    return (uint32_t(uint8_t(s[at])) << 24) | (uint32_t(uint8_t(s[at + 1])) << 16) |
-           (uint32_t(uint8_t(s[at + 2])) << 8) | uint32_t(uint8_t(s[at + 3]));
-}
-
 // A Binding Success Response with the magic cookie; answers its transaction id.
 bool bindingSuccessId(const std::string& d, std::string& id) {
     if (d.size() <= 20) return false;
     if (uint8_t(d[0]) != 0x01 || uint8_t(d[1]) != 0x01) return false;
-    if (read32(d, 4) != kMagicCookie) return false;
+    if (platform::stun::get32(d, 4) != platform::stun::kCookie) return false;
     id = d.substr(8, 12);
     return true;
 }
@@ -95,21 +90,8 @@ EdgeSelector::~EdgeSelector() {
     if (socket_) socket_->close();
 }
 
-std::string EdgeSelector::createNRundomBytes(int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += static_cast<char>(rng_() & 0xff);
-    return out;
-}
-
 std::string EdgeSelector::constructData() {
-    std::string d;
-    d += '\x00';
-    d += '\x01';
-    d += '\x00';
-    d += '\x00';
-    d += "\x21\x12\xA4\x42";
-    d += createNRundomBytes(12);
-    return d;
+    return platform::stun::header(platform::stun::kBindingRequest, 0, platform::stun::newTxid());
 }
 
 bool EdgeSelector::initMainSocket() {

@@ -48,7 +48,6 @@ public:
 
     // One probe: a Binding Request with a fresh transaction id (bytes 8..19).
     std::string constructData();
-    std::string createNRundomBytes(int n);
 
 private:
     struct Server {
