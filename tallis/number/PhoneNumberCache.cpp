@@ -1,6 +1,9 @@
 #include "tallis/number/PhoneNumberCache.h"
 
 #include <sys/mman.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <atomic>
 #include <cstdlib>
@@ -37,11 +40,14 @@ std::string cacheKey(const std::string& number, int numberType) {
 }
 
 // A number dialled with an IP-call prefix in front of a "+" form becomes the
-// rest, with the prefix as its service number.
+// rest, with the prefix as its service number. The prefix is dialled first, so a
+// number written with the trunk prefix has none, even when its "+86" form begins
+// like one ("010 1930 7748" is a Beijing line, not 10193 in front of 7748).
 std::shared_ptr<PhoneNumber> build(const std::string& number, int numberType) {
     auto built = std::make_shared<PhoneNumber>(number, numberType);
     if (!built->hasIpPrefix()) return built;
     const PhoneRulePtr home = built->getHomeRule();
+    if (home->isNationalForm(home->stripSeparators(number))) return built;
     const std::string prefix = home->getIpPrefix(built->getNormalizedNumber());
     auto rest = std::make_shared<PhoneNumber>(home->stripIpPrefix(built->getNormalizedNumber()), numberType);
     if (!home->startsWithPlus(rest->getNormalizedNumber())) return built;
@@ -124,13 +130,70 @@ struct FormKey {
     uint64_t header = 0;  // hash (upper 24 bits), type, lengths, word count; the form length left 0
 };
 
+// The compact table of forms, in front of the wide one: numbers of digits and
+// "+" alone, of up to 16 characters with their key, written as 4-bit codes (a
+// digit d as d + 1, "+" as 11, 0 ending the text), sixteen to a word. Slots hold
+// the key's word and the form's word, four to a bucket of one cache line: the
+// forms of 100,000 numbers fit in 2 MB (one huge page) instead of 16, and a
+// look-up reads one line and compares its four keys without a branch. A key goes
+// to the first free slot of its bucket, or of the next one when that is full.
+// Readers take no lock and write nothing; writers hold the forms' lock. A slot is
+// free while its key is 0, written once (the form, then the key) and freed only
+// by a clear, which frees every slot of the current table before the generation
+// moves. A reader checks the key again after it reads the form, so a slot freed
+// and written again meanwhile reads as a miss. A table that grows is replaced,
+// and the old one is kept for readers still in it.
+constexpr uint64_t kPlusCode = 11;
+constexpr uint64_t kAreaMark = 12;        // between the area code and the number in a type-1 key
+constexpr unsigned kPackedFirstBits = 8;  // buckets
+constexpr unsigned kPackedMaxBits = 18;   // 16 MB
+
+struct alignas(64) PackedBucket {
+    std::atomic<uint64_t> keys[4] = {};  // 0 while free; filled in order
+    std::atomic<uint64_t> forms[4] = {};
+};
+
+static_assert(sizeof(PackedBucket) == 64);
+
+struct PackedTable {
+    explicit PackedTable(unsigned bits) : shift(64 - bits), mask((size_t(1) << bits) - 1) {
+        const size_t bytes = (mask + 1) * sizeof(PackedBucket);
+        const size_t align = bytes >= kHugePage ? kHugePage : alignof(PackedBucket);
+        memory = std::aligned_alloc(align, bytes);
+        if (!memory) throw std::bad_alloc();
+        if (align == kHugePage) madvise(memory, bytes, MADV_HUGEPAGE);
+        buckets = new (memory) PackedBucket[mask + 1];
+    }
+    ~PackedTable() {
+        std::destroy_n(buckets, mask + 1);
+        std::free(memory);
+    }
+    PackedTable(const PackedTable&) = delete;
+    PackedTable& operator=(const PackedTable&) = delete;
+
+    size_t home(uint64_t key) const {
+        return static_cast<size_t>(((key ^ (key >> 32)) * 0x9E3779B97F4A7C15ull) >> shift);
+    }
+    size_t slots() const { return 4 * (mask + 1); }
+
+    const unsigned shift;
+    const size_t mask;
+    void* memory = nullptr;
+    PackedBucket* buckets = nullptr;
+    size_t used = 0;  // writers only
+};
+
+// Read by every look-up: no function-local guard on the way.
+std::atomic<PackedTable*> gPackedTable{nullptr};
+
 constexpr size_t kFirstCapacity = 1024;
 constexpr size_t kMaxCapacity = size_t(1) << 18;
 
 struct Forms {
     std::atomic<FormTable*> table{nullptr};
-    platform::Mutex mutex;                                             // writers
-    std::vector<std::unique_ptr<FormTable>> tables GUARDED_BY(mutex);  // the current one last
+    platform::Mutex mutex;                                                     // writers
+    std::vector<std::unique_ptr<FormTable>> tables GUARDED_BY(mutex);          // the current one last
+    std::vector<std::unique_ptr<PackedTable>> packedTables GUARDED_BY(mutex);  // the same
 };
 
 Forms& forms() {
@@ -179,9 +242,7 @@ size_t wordsFor(size_t n) { return n < 4 ? (n ? 1 : 0) : (n <= 8 ? 1 : (n + 7) /
 // The key: number type, the network's area code for type 1 (as in the object
 // cache's key), and the number. False when it does not fit a slot with a form;
 // such numbers go to the object cache every time.
-bool makeFormKey(const std::string& number, int numberType, FormKey& key) {
-    const std::string* area = nullptr;
-    if (numberType == 1) area = &Option::getInstance()->getInstancePointer()->networkOperatorInfoOfThread().areaCode;
+bool makeFormKey(const std::string& number, const std::string* area, FormKey& key) {
     const size_t areaSize = area ? area->size() : 0;
     if (number.size() > 0xFF || areaSize > 0xFF) return false;
     if (wordsFor(number.size()) + wordsFor(areaSize) >= kSlotWords) return false;
@@ -190,7 +251,7 @@ bool makeFormKey(const std::string& number, int numberType, FormKey& key) {
     appendWords(number.data(), number.size(), key, next);
     key.wordCount = next;
     // The object cache tells type 1 from every other type only.
-    const uint64_t type = numberType == 1 ? 1 : 0;
+    const uint64_t type = area ? 1 : 0;
     uint64_t h = (number.size() | areaSize << 8 | type << 16) * 0x9E3779B97F4A7C15ull;
     // Every word, unused ones being 0: a fixed number of rounds and no branch.
     for (size_t i = 0; i < kSlotWords - 1; ++i) {
@@ -297,22 +358,232 @@ void rememberForm(const FormKey& key, uint64_t generation, const std::string& fo
     }
 }
 
+// The text in codes from the low end, or false when it is longer than 16 or has
+// a character other than a digit or "+". Reads the text in whole words, as
+// appendWords does; an empty text gives 0.
+inline __attribute__((always_inline)) bool packText(const char* p, size_t n, uint64_t& out) {
+    if (n > 16) return false;
+#if defined(__SSE2__)
+    uint64_t lo = 0;
+    uint64_t hi = 0;
+    if (n >= 8) {
+        lo = load64(p);
+        if (n > 8) hi = load64(p + n - 8) >> (8 * (16 - n));
+    } else if (n >= 4) {
+        lo = uint64_t(load32(p)) | uint64_t(load32(p + n - 4)) << (8 * (n - 4));  // overlapping bytes agree
+    } else if (n > 0) {
+        lo = uint64_t(static_cast<unsigned char>(p[0])) |
+             uint64_t(static_cast<unsigned char>(p[n / 2])) << (8 * (n / 2)) |
+             uint64_t(static_cast<unsigned char>(p[n - 1])) << (8 * (n - 1));
+    }
+    const __m128i text = _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
+    const __m128i digit =
+        _mm_and_si128(_mm_cmpgt_epi8(text, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(text, _mm_set1_epi8('9' + 1)));
+    const __m128i plus = _mm_cmpeq_epi8(text, _mm_set1_epi8('+'));
+    if (static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digit, plus))) != (1u << n) - 1) return false;
+    const __m128i codes = _mm_or_si128(_mm_and_si128(digit, _mm_sub_epi8(text, _mm_set1_epi8('0' - 1))),
+                                       _mm_and_si128(plus, _mm_set1_epi8(kPlusCode)));
+    // Each pair of codes into one byte, the first in the low half.
+    const __m128i pairs = _mm_or_si128(_mm_and_si128(codes, _mm_set1_epi16(0xFF)), _mm_srli_epi16(codes, 4));
+    out = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(pairs, pairs)));
+    return true;
+#else
+    uint64_t word = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const char c = p[i];
+        uint64_t code;
+        if (c >= '0' && c <= '9')
+            code = uint64_t(c - '0' + 1);
+        else if (c == '+')
+            code = kPlusCode;
+        else
+            return false;
+        word |= code << (4 * i);
+    }
+    out = word;
+    return true;
+#endif
+}
+
+// The compact key: the number, after the network's area code and a mark for
+// type 1 (the object cache's key). False when it does not fit.
+bool packKey(const std::string& number, const std::string* area, uint64_t& key) {
+    uint64_t digits;
+    if (number.empty() || !packText(number.data(), number.size(), digits)) return false;
+    if (!area) {
+        key = digits;
+        return true;
+    }
+    uint64_t areaCodes;
+    const size_t a = area->size();
+    if (a + 1 + number.size() > 16 || !packText(area->data(), a, areaCodes)) return false;
+    key = areaCodes | kAreaMark << (4 * a) | digits << (4 * (a + 1));
+    return true;
+}
+
+// The text of a form's word (not 0). Built in the string's own buffer without
+// a copy whose length the word decides: a look-up then has no branch on what
+// it read from the table.
+inline __attribute__((always_inline)) std::string unpackText(uint64_t word) {
+    const size_t n = (67 - static_cast<size_t>(__builtin_clzll(word))) / 4;
+    std::string out(n > 15 ? 16 : 15, '\0');
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(word));
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i codes = _mm_unpacklo_epi8(_mm_and_si128(bytes, low), _mm_and_si128(_mm_srli_epi16(bytes, 4), low));
+    const __m128i plus = _mm_cmpeq_epi8(codes, _mm_set1_epi8(kPlusCode));
+    const __m128i end = _mm_cmpeq_epi8(codes, _mm_setzero_si128());
+    const __m128i digits = _mm_add_epi8(codes, _mm_set1_epi8('0' - 1));
+    // Sixteen characters at once. Past the end of a text of 15 or fewer they
+    // are 0, so the terminator of a string of 15 stays 0.
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out.data()),
+        _mm_or_si128(_mm_andnot_si128(_mm_or_si128(plus, end), digits), _mm_and_si128(plus, _mm_set1_epi8('+'))));
+#else
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t code = (word >> (4 * i)) & 0xF;
+        out[i] = code == kPlusCode ? '+' : static_cast<char>('0' + code - 1);
+    }
+#endif
+    out.resize(n);
+    return out;
+}
+
+// Bit s set when key s equals the key. Vector compares where there are: the
+// compiler then makes no branch of them, and the slot a key sits in (which
+// varies at random) costs no misprediction.
+inline __attribute__((always_inline)) unsigned matchMask(uint64_t k0, uint64_t k1, uint64_t k2, uint64_t k3,
+                                                         uint64_t key) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi64x(static_cast<long long>(key));
+    __m128i low = _mm_cmpeq_epi32(_mm_set_epi64x(static_cast<long long>(k1), static_cast<long long>(k0)), wanted);
+    __m128i high = _mm_cmpeq_epi32(_mm_set_epi64x(static_cast<long long>(k3), static_cast<long long>(k2)), wanted);
+    // A word is equal when both its halves are.
+    low = _mm_and_si128(low, _mm_shuffle_epi32(low, _MM_SHUFFLE(2, 3, 0, 1)));
+    high = _mm_and_si128(high, _mm_shuffle_epi32(high, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd(low)) | _mm_movemask_pd(_mm_castsi128_pd(high)) << 2);
+#else
+    return unsigned(k0 == key) | unsigned(k1 == key) << 1 | unsigned(k2 == key) << 2 | unsigned(k3 == key) << 3;
+#endif
+}
+
+// True with the form's word when the key's slot is found whole.
+inline __attribute__((always_inline)) bool findPacked(const PackedTable& table, uint64_t key, uint64_t& form) {
+    for (size_t i = table.home(key), probes = 0; probes <= table.mask; i = (i + 1) & table.mask, ++probes) {
+        const PackedBucket& bucket = table.buckets[i];
+        const uint64_t k0 = bucket.keys[0].load(std::memory_order_acquire);
+        const uint64_t k1 = bucket.keys[1].load(std::memory_order_acquire);
+        const uint64_t k2 = bucket.keys[2].load(std::memory_order_acquire);
+        const uint64_t k3 = bucket.keys[3].load(std::memory_order_acquire);
+        const unsigned match = matchMask(k0, k1, k2, k3, key);
+        if (match) {
+            const int s = __builtin_ctz(match);
+            form = bucket.forms[s].load(std::memory_order_relaxed);
+            std::atomic_thread_fence(std::memory_order_acquire);
+            return bucket.keys[s].load(std::memory_order_relaxed) == key;
+        }
+        if (k3 == 0) return false;  // a bucket with room: the key is not further on
+    }
+    return false;
+}
+
+// Writers' lock held: writes the key's slot, unless the key is there already. False when it was.
+bool writePacked(PackedTable& table, uint64_t key, uint64_t form) {
+    for (size_t i = table.home(key);; i = (i + 1) & table.mask) {
+        PackedBucket& bucket = table.buckets[i];
+        for (int s = 0; s < 4; ++s) {
+            const uint64_t k = bucket.keys[s].load(std::memory_order_relaxed);
+            if (k == key) return false;
+            if (k != 0) continue;
+            // Pairs with a reader's fence after it reads the form: a reader that
+            // sees this form then sees the clear that freed the slot, when one did.
+            std::atomic_thread_fence(std::memory_order_release);
+            bucket.forms[s].store(form, std::memory_order_relaxed);
+            bucket.keys[s].store(key, std::memory_order_release);
+            ++table.used;
+            return true;
+        }
+    }
+}
+
+void rememberPacked(uint64_t key, uint64_t generation, uint64_t form) {
+    Forms& f = forms();
+    platform::MutexLock lock(f.mutex);
+    // A form of an earlier generation is not kept: the clear that moved it freed the table.
+    if (generation != gGeneration.load(std::memory_order_acquire)) return;
+    PackedTable* table = f.packedTables.empty() ? nullptr : f.packedTables.back().get();
+    if (!table || (table->used + 1) * 4 > table->slots() * 3) {
+        const unsigned bits = table ? 65 - table->shift : kPackedFirstBits;
+        if (bits > kPackedMaxBits) return;  // full: these numbers go to the object cache
+        auto grown = std::make_unique<PackedTable>(bits);
+        if (table) {
+            for (size_t i = 0; i <= table->mask; ++i) {
+                for (int s = 0; s < 4; ++s) {
+                    const uint64_t k = table->buckets[i].keys[s].load(std::memory_order_relaxed);
+                    if (k) writePacked(*grown, k, table->buckets[i].forms[s].load(std::memory_order_relaxed));
+                }
+            }
+        }
+        table = grown.get();
+        f.packedTables.push_back(std::move(grown));
+        gPackedTable.store(table, std::memory_order_release);
+    }
+    writePacked(*table, key, form);
+}
+
 }  // namespace
 
-std::string getCachedNormalizedNumber(const std::string& number, int numberType) {
-    FormKey key;
-    if (!makeFormKey(number, numberType, key)) return getCachedPhoneNumber(number, numberType)->getNormalizedNumber();
-    // Read before the object: a form found after a clear is never kept for the new generation.
+namespace {
+
+// Every look-up the fast path below does not make, then the object on a miss.
+__attribute__((noinline)) std::string normalizedNumberSlowly(const std::string& number, int numberType) {
+    // The object cache tells type 1 from every other type only.
+    const std::string* area = numberType == 1
+                                  ? &Option::getInstance()->getInstancePointer()->networkOperatorInfoOfThread().areaCode
+                                  : nullptr;
+    // Read before the tables and the object: a form found after a clear is never kept for the new generation.
     const uint64_t generation = gGeneration.load(std::memory_order_acquire);
-    if (const FormTable* table = forms().table.load(std::memory_order_acquire)) {
-        uint64_t words[kSlotWords];
-        size_t length = 0;
-        if (findForm(*table, key, generation, words, length))
-            return std::string(reinterpret_cast<const char*>(words + key.wordCount), length);
+    uint64_t packed = 0;
+    const bool compact = packKey(number, area, packed);
+    if (compact) {
+        uint64_t form;
+        if (const PackedTable* table = gPackedTable.load(std::memory_order_acquire))
+            if (findPacked(*table, packed, form)) return unpackText(form);
+    }
+    // Numbers that do not fit the compact table, and those whose form does not.
+    FormKey key;
+    const bool wide = makeFormKey(number, area, key);
+    if (wide) {
+        if (const FormTable* table = forms().table.load(std::memory_order_acquire)) {
+            uint64_t words[kSlotWords];
+            size_t length = 0;
+            if (findForm(*table, key, generation, words, length))
+                return std::string(reinterpret_cast<const char*>(words + key.wordCount), length);
+        }
     }
     std::string form = getCachedPhoneNumber(number, numberType)->getNormalizedNumber();
-    rememberForm(key, generation, form);
+    uint64_t packedForm;
+    if (compact && !form.empty() && packText(form.data(), form.size(), packedForm)) {
+        rememberPacked(packed, generation, packedForm);
+    } else if (wide) {
+        rememberForm(key, generation, form);
+    }
     return form;
+}
+
+}  // namespace
+
+// The usual case first, apart: a number of another type than 1 found in the
+// compact table. Kept small (no frame for the other paths) so that the
+// processor overlaps the table reads of consecutive calls.
+std::string getCachedNormalizedNumber(const std::string& number, int numberType) {
+    uint64_t key;
+    uint64_t form;
+    const PackedTable* table = gPackedTable.load(std::memory_order_acquire);
+    if (numberType != 1 && table && !number.empty() && packText(number.data(), number.size(), key) &&
+        findPacked(*table, key, form))
+        return unpackText(form);
+    return normalizedNumberSlowly(number, numberType);
 }
 
 void clearPhoneNumberCache() {
@@ -322,8 +593,21 @@ void clearPhoneNumberCache() {
         platform::MutexLock lock(c.mutex);
         dropped.swap(c.objects);
     }
-    // After the clear: a reader that sees the new value finds no object of the old options.
-    gGeneration.fetch_add(1, std::memory_order_acq_rel);
+    {
+        // The compact table is freed before the generation moves, under the
+        // writers' lock: a reader that sees the new value finds none of the old
+        // forms there, and no writer of the old value writes after the clear.
+        Forms& f = forms();
+        platform::MutexLock lock(f.mutex);
+        if (!f.packedTables.empty()) {
+            PackedTable& table = *f.packedTables.back();
+            for (size_t i = 0; i <= table.mask; ++i)
+                for (auto& key : table.buckets[i].keys) key.store(0, std::memory_order_relaxed);
+            table.used = 0;
+        }
+        // After the clear: a reader that sees the new value finds no object of the old options.
+        gGeneration.fetch_add(1, std::memory_order_acq_rel);
+    }
     // The cache's shares are released here, outside the lock.
 }
 

@@ -188,6 +188,24 @@ TEST_F(PhoneNumberTest, CacheSplitsAnIpPrefixOffAsServiceNumber) {
     EXPECT_EQ("+8617951013912345678", domestic->getNormalizedNumber());
 }
 
+// A number written with the trunk prefix carries no IP-call prefix, though its
+// "+86" form may begin like one: the cache gives what a new object gives.
+TEST_F(PhoneNumberTest, CacheKeepsATrunkPrefixedNumberThatLooksIpPrefixed) {
+    setSim("46001", "010");
+    setNetwork("46001", "010");
+    for (const char* typed : {"01019307748", "010-1930-7748", "01019312345"}) {
+        SCOPED_TRACE(typed);
+        PhoneNumber fresh(typed, 0);
+        PhoneNumberPtr cached = getCachedPhoneNumber(typed, 0);
+        EXPECT_EQ("", cached->getServiceNumber());
+        EXPECT_EQ(fresh.getNormalizedNumber(), cached->getNormalizedNumber());
+        EXPECT_EQ(fresh.getNormalizedNumber(), getCachedNormalizedNumber(typed, 0));
+    }
+    EXPECT_EQ("+861019307748", getCachedNormalizedNumber("01019307748", 0));
+    // Dialled in front of the number, the prefix is still split off.
+    EXPECT_EQ("10193", getCachedPhoneNumber("10193008613912345678", 0)->getServiceNumber());
+}
+
 TEST_F(PhoneNumberTest, CacheKeysByNumberAndType) {
     setSim("46000", "010");
     setNetwork("46000", "010");
@@ -210,23 +228,13 @@ TEST_F(PhoneNumberTest, CacheKeysByNumberAndType) {
 TEST_F(PhoneNumberTest, CachedFormsAgreeWithTheCachedObjects) {
     setSim("46000", "010");
     setNetwork("46001", "021");
-    std::vector<std::string> numbers = {"",
-                                        "1",
-                                        "112",
-                                        "1234",
-                                        "95588",
-                                        "62345678",
-                                        "623456789",
-                                        "623456788",
-                                        "13912345678",
-                                        "02112345678",
-                                        "075512345678",
-                                        "+12125551234",
-                                        "0044161123456789",
-                                        "179510012125551234",
-                                        "+8613912345678123456789012",
-                                        std::string(60, '5'),
-                                        "(010) 1234-5678"};
+    std::vector<std::string> numbers = {
+        "", "1", "112", "1234", "95588", "62345678", "623456789", "623456788", "13912345678", "02112345678",
+        "075512345678", "+12125551234", "0044161123456789", "179510012125551234", "+8613912345678123456789012",
+        std::string(60, '5'), "(010) 1234-5678",
+        // at and past the compact table's 16 characters, and
+        // characters it does not hold
+        "+123456789012345", "0012345678901234", "1391234567812345", "13912345678123456", "*21#", "13912345678#"};
     for (int i = 0; i < 3000; ++i) numbers.push_back("13" + std::to_string(100000000 + i * 7919));
     for (int pass = 0; pass < 2; ++pass) {
         for (const std::string& n : numbers) {
