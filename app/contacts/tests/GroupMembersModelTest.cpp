@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/contacts/ContactCacheChangeCommand.h"
@@ -12,6 +13,7 @@
 #include "app/contacts/NotiPersonChangeData.h"
 #include "app/contacts/tests/CacheFixture.h"
 #include "app/contacts/tests/ContactFixture.h"
+#include "platform/dispatch/Pump.h"
 
 namespace {
 
@@ -101,6 +103,26 @@ TEST_F(GroupMembersModelTest, UngroupedLeavesOutMembersAndTakesNewContactsAtTheE
         platform::Value(std::shared_ptr<platform::Record>(NotiPersonChangeData::initWithPersonIdChangeType(eve, 0)));
     platform::NotificationCenter::defaultCenter().post(N_PERSON_DATA_CHANGED, nullptr, platform::Value(info));
     EXPECT_EQ(model->getMemberIds(), Ids{}) << "another group takes no new contact";
+}
+
+// A deletion saved on a worker thread reaches the member list, which pages read on the
+// main thread, only when the main queue runs.
+TEST_F(GroupMembersModelTest, ChangesPostedOffTheMainThreadReachTheListOnTheMainQueue) {
+    const int32_t group = Group::addNewGroupByGroupName("Team");
+    GroupedContactsModel::addMembers({ann, bob}, group);
+    auto model = GroupedContactsModel::pseudoSingletonInstance();
+    model->changeGroupId(group, true);
+    ASSERT_EQ(model->getMemberIds(), (Ids{ann, bob}));
+    std::thread saver([id = bob] {
+        platform::Value::Dictionary info;
+        info[KEY_PERSON_CHANGED] =
+            platform::Value(std::shared_ptr<platform::Record>(NotiPersonChangeData::initWithPersonIdChangeType(id, 1)));
+        platform::NotificationCenter::defaultCenter().post(N_PERSON_DATA_CHANGED, nullptr, platform::Value(info));
+    });
+    saver.join();
+    EXPECT_EQ(model->getMemberIds(), (Ids{ann, bob})) << "changed on the saving thread";
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_EQ(model->getMemberIds(), Ids{ann});
 }
 
 }  // namespace
