@@ -286,8 +286,8 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, int mo
     auto restore = [&]() {
         result.setScore(checked->score);
         result.setRotated(checked->rotated);
-        result.hits().assign(checkedHits_.begin() + checked->hitsAt,
-                             checkedHits_.begin() + checked->hitsAt + checked->hitCount);
+        const int16_t* hits = (checked->kept ? keptHits() : checkedHits_).data() + checked->hitsAt;
+        result.hits().assign(hits, hits + checked->hitCount);
         return checked->score;
     };
     // The legacy scorer of negative modes is not used by this system; they get the exact check without rotation.
@@ -319,7 +319,7 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
     if (currentShortChecks_) {
         if (const ShortOutcome* kept = currentShortChecks_->byKey.find(key)) {
             if (!kept->matched) return false;
-            noteChecked(key, *kept, currentShortChecks_->hits);
+            noteChecked(key, *kept);
             return true;
         }
     }
@@ -338,27 +338,31 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
     }
     if (currentShortChecks_) {
         auto& kept = *currentShortChecks_;
-        kept.byKey.emplace(
-            key, ShortOutcome{true, probe_.isRotated(), byPrefixes, probe_.score(),
-                              static_cast<uint32_t>(kept.hits.size()), static_cast<uint32_t>(probe_.hits().size())});
+        const ShortOutcome outcome{true,
+                                   probe_.isRotated(),
+                                   byPrefixes,
+                                   probe_.score(),
+                                   static_cast<uint32_t>(kept.hits.size()),
+                                   static_cast<uint32_t>(probe_.hits().size())};
+        kept.byKey.emplace(key, outcome);
         kept.hits.insert(kept.hits.end(), probe_.hits().begin(), probe_.hits().end());
+        noteChecked(key, outcome);
+        return true;
     }
     if (checkOf_.size() <= key) checkOf_.resize(key + 1, -1);
     checkOf_[key] = static_cast<int32_t>(checked_.size());
     checkedEntries_.push_back(key);
-    checked_.push_back({probe_.score(), probe_.isRotated(), byPrefixes, static_cast<uint32_t>(checkedHits_.size()),
-                        static_cast<uint32_t>(probe_.hits().size())});
+    checked_.push_back({probe_.score(), probe_.isRotated(), byPrefixes, false,
+                        static_cast<uint32_t>(checkedHits_.size()), static_cast<uint32_t>(probe_.hits().size())});
     checkedHits_.insert(checkedHits_.end(), probe_.hits().begin(), probe_.hits().end());
     return true;
 }
 
-void IndexTable::noteChecked(uint32_t key, const ShortOutcome& o, const std::vector<int16_t>& hits) {
+void IndexTable::noteChecked(uint32_t key, const ShortOutcome& o) {
     if (checkOf_.size() <= key) checkOf_.resize(key + 1, -1);
     checkOf_[key] = static_cast<int32_t>(checked_.size());
     checkedEntries_.push_back(key);
-    checked_.push_back({o.score, o.rotated, o.byPrefixes, static_cast<uint32_t>(checkedHits_.size()), o.hitCount});
-    const auto from = hits.begin() + o.hitsAt;
-    checkedHits_.insert(checkedHits_.end(), from, from + o.hitCount);
+    checked_.push_back({o.score, o.rotated, o.byPrefixes, true, o.hitsAt, o.hitCount});
 }
 
 bool IndexTable::matchesMemo(uint32_t key, int32_t slot, uint32_t& memo) {
@@ -366,7 +370,7 @@ bool IndexTable::matchesMemo(uint32_t key, int32_t slot, uint32_t& memo) {
     if (!passesFilters(slotFlags(slot))) return false;
     ShortChecks* kept = currentShortChecks_;
     if (kept && memo >= 2) {
-        noteChecked(key, kept->list[memo - 2], kept->hits);
+        noteChecked(key, kept->list[memo - 2]);
         return true;
     }
     if (kept && memo == 1) return false;

@@ -182,11 +182,13 @@ private:
     SearchResult scratch_{0, 0, 0};
     SearchResult probe_{0, 0, 0};
     // Outcomes of the current query's checks by key number: score, rotated flag,
-    // whether only syllable prefixes matched, and the hits.
+    // whether only syllable prefixes matched, and the hits (in keptHits() for an
+    // outcome kept across queries, else in checkedHits_).
     struct Checked {
         int32_t score;
         bool rotated;
         bool byPrefixes;
+        bool kept;
         uint32_t hitsAt;
         uint32_t hitCount;
     };
@@ -258,8 +260,14 @@ private:
         uint64_t id = 0;  // unique to each table made
     };
     uint64_t checksIds_ = 0;
-    // Notes a matching outcome as the current query's check of the key.
-    void noteChecked(uint32_t key, const ShortOutcome& o, const std::vector<int16_t>& hits);
+    // Notes a matching outcome kept in the current keyword's table as the current query's
+    // check of the key (its hits are read from there, not copied).
+    void noteChecked(uint32_t key, const ShortOutcome& o);
+    // The hits of the kept outcomes noted in this query: the current keyword's table, or
+    // the one noted for a longer keyword whose set the store did not keep.
+    const std::vector<int16_t>& keptHits() const {
+        return currentShortChecks_ ? currentShortChecks_->hits : longChecks_.hits;
+    }
     std::unordered_map<std::u16string, ShortChecks> shortChecks_;
     uint64_t shortChecksStamp_ = 0;
     ShortChecks* currentShortChecks_ = nullptr;  // the current keyword's, when kept or noted
