@@ -270,7 +270,6 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, int mo
     if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size()) return false;
     ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(slot)];
     if (!entry) return false;  // deleted
-    if (marks_.size() < slotRecords_.size()) marks_.resize(slotRecords_.size());
     SlotMarks& marks = marks_[static_cast<size_t>(slot)];
     // Each contact is listed once per query.
     const bool seen = marks.seen == queryNumber_;

@@ -798,21 +798,36 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
         set.buckets[static_cast<size_t>(b)].entries.push_back({e, item.slot});
         ++set.size;
     };
+    // The keys' items and spellings lie scattered: each is asked for a few keys ahead of
+    // its test, so that their loads overlap.
+    auto addAll = [&](const uint32_t* entries, size_t count) {
+        constexpr size_t kItemsAhead = 16, kSpellingsAhead = 8;
+        for (size_t k = 0; k < count; ++k) {
+            if (k + kItemsAhead < count) __builtin_prefetch(&items_[entries[k + kItemsAhead]]);
+            if (k + kSpellingsAhead < count)
+                __builtin_prefetch(spellings_.data() + items_[entries[k + kSpellingsAhead]].spellingAt);
+            add(entries[k]);
+        }
+    };
     const size_t m = keyword.size();
+    std::vector<uint32_t>& listed = setEntries_;
+    listed.clear();
     if (from.list) {
         // Only keys whose match can go on with the keyword's next unit (all of the
         // keyword's own list, also those whose match cannot go on).
         const std::vector<uint32_t>& entries = from.list->entries;
         const std::vector<uint64_t>& next = from.list->next;
         if (from.length == m) {
-            for (uint32_t e : entries) add(e);
+            addAll(entries.data(), entries.size());
         } else {
             const uint64_t bit = unitBit(keyword[from.length]);
             for (size_t k = 0; k < entries.size(); ++k)
-                if (next[k] & bit) add(entries[k]);
+                if (next[k] & bit) listed.push_back(entries[k]);
+            addAll(listed.data(), listed.size());
         }
     } else if (starting) {
-        starting->forEach(add);
+        starting->forEach([&listed](uint32_t e) { listed.push_back(e); });
+        addAll(listed.data(), listed.size());
     } else {
         for (uint32_t e : uses[0].record->postings) add(e);
     }

@@ -497,6 +497,7 @@ private:
     std::vector<std::vector<uint32_t>> walkGroups_;
     std::vector<double> walkGroupScores_;
     std::vector<int32_t> bucketOf_;           // scratch of makeRankedSet
+    std::vector<uint32_t> setEntries_;        // scratch of makeRankedSet: the keys it tests
     mutable std::vector<uint64_t> nextMemo_;  // scratch of nextUnits
     mutable std::vector<uint8_t> nextKnown_;
     std::vector<Candidate> candidates_;

@@ -49,7 +49,11 @@ public:
     int32_t weight() const { return weight_; }
     void setScore(int32_t score) { score_ = score; }
     void setWeight(int32_t weight) { weight_ = weight; }
-    void setName(std::u16string_view name) { name_.assign(name); }
+    // Cleared and appended: within the kept room this is a plain copy.
+    void setName(std::u16string_view name) {
+        name_.clear();
+        name_.append(name.data(), name.size());
+    }
     void setRotated(bool rotated) { rotated_ = rotated ? 1 : 0; }
     std::vector<int16_t>& hits() { return hits_; }
     void addHit(int32_t start, int32_t length) {
