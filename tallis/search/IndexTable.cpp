@@ -266,7 +266,7 @@ int IndexTable::maxCandidates() const {
     return records_.size() > 450 ? 500 : static_cast<int>(static_cast<float>(records_.size()) * 0.5f + 50.0f);
 }
 
-bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, int mode) {
+bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, uint32_t memo, int mode) {
     if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size()) return false;
     ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(slot)];
     if (!entry) return false;  // deleted
@@ -278,14 +278,21 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, int mo
     // The query's filters, from the slot's flags without touching the record.
     if (!passesFilters(slotFlags(slot))) return false;
     const SlotName& named = slotNames_[static_cast<size_t>(slot)];
-    // A key the store checked for this query (with rotation) keeps its outcome.
-    const Checked* checked = key < checkOf_.size() && checkOf_[key] >= 0 && mode >= 1
-                                 ? &checked_[static_cast<size_t>(checkOf_[key])]
-                                 : nullptr;
+    // A key the store checked for this query (with rotation) keeps its outcome: found
+    // through the memo the store carried, or else by the key.
+    Checked memoed;
+    const Checked* checked = nullptr;
+    if (mode >= 1 && memo >= 2) {
+        const ShortOutcome& o = memoChecks().list[memo - 2];
+        memoed = {o.score, o.rotated, o.byPrefixes, true, o.hitsAt, o.hitCount};
+        checked = &memoed;
+    } else if (mode >= 1 && key < checkOf_.size() && checkOf_[key] >= 0) {
+        checked = &checked_[static_cast<size_t>(checkOf_[key])];
+    }
     auto restore = [&]() {
         result.setScore(checked->score);
         result.setRotated(checked->rotated);
-        const int16_t* hits = (checked->kept ? keptHits() : checkedHits_).data() + checked->hitsAt;
+        const int16_t* hits = (checked->kept ? memoChecks().hits : checkedHits_).data() + checked->hitsAt;
         result.hits().assign(hits, hits + checked->hitCount);
         return checked->score;
     };
@@ -368,10 +375,7 @@ bool IndexTable::matchesMemo(uint32_t key, int32_t slot, uint32_t& memo) {
     // A deleted contact's slot has no flags: it does not pass (its record is not read).
     if (!passesFilters(slotFlags(slot))) return false;
     ShortChecks* kept = currentShortChecks_;
-    if (kept && memo >= 2) {
-        noteChecked(key, kept->list[memo - 2]);
-        return true;
-    }
+    if (kept && memo >= 2) return true;  // listing finds the outcome through the memo
     if (kept && memo == 1) return false;
     int32_t personId = 0, kind = 0;
     store_->keyOf(key, personId, kind);
@@ -525,7 +529,7 @@ int IndexTable::collect(int mode, Fetch&& fetch, Next&& next, Take&& take) {
             // Checked in place; only accepted ones are taken.
             SearchResult& result = next();
             result.reset(candidate.personId, candidate.kind, candidate.score);
-            if (!accept(result, candidate.slot, candidate.entry, mode)) continue;
+            if (!accept(result, candidate.slot, candidate.entry, candidate.memo, mode)) continue;
             take();
             if (listName(candidate.slot))
                 ++accepted;

@@ -115,7 +115,8 @@ private:
     int32_t prefixWalk(size_t t, size_t j, size_t i, int32_t acc, bool partlyMulti, int32_t penalty,
                        SearchResult& result);
 
-    bool accept(SearchResult& result, int32_t slot, uint32_t entry, int mode);
+    // memo: the key store's memo of the key's check in this query (0: none).
+    bool accept(SearchResult& result, int32_t slot, uint32_t entry, uint32_t memo, int mode);
     // Accepts the fetched candidates, each checked in the result next() gives and kept by
     // take(); returns how many have names not listed before.
     template <typename Fetch, typename Next, typename Take>
@@ -182,7 +183,7 @@ private:
     SearchResult scratch_{0, 0, 0};
     SearchResult probe_{0, 0, 0};
     // Outcomes of the current query's checks by key number: score, rotated flag,
-    // whether only syllable prefixes matched, and the hits (in keptHits() for an
+    // whether only syllable prefixes matched, and the hits (in memoChecks() for an
     // outcome kept across queries, else in checkedHits_).
     struct Checked {
         int32_t score;
@@ -263,11 +264,10 @@ private:
     // Notes a matching outcome kept in the current keyword's table as the current query's
     // check of the key (its hits are read from there, not copied).
     void noteChecked(uint32_t key, const ShortOutcome& o);
-    // The hits of the kept outcomes noted in this query: the current keyword's table, or
-    // the one noted for a longer keyword whose set the store did not keep.
-    const std::vector<int16_t>& keptHits() const {
-        return currentShortChecks_ ? currentShortChecks_->hits : longChecks_.hits;
-    }
+    // The kept outcomes of this query's checks (what the memos and kept outcomes noted in
+    // it refer to): the current keyword's table, or the one noted for a longer keyword
+    // whose set the store did not keep.
+    const ShortChecks& memoChecks() const { return currentShortChecks_ ? *currentShortChecks_ : longChecks_; }
     std::unordered_map<std::u16string, ShortChecks> shortChecks_;
     uint64_t shortChecksStamp_ = 0;
     ShortChecks* currentShortChecks_ = nullptr;  // the current keyword's, when kept or noted

@@ -921,7 +921,8 @@ void SearchEngine::walkRankedUntil(size_t wanted) {
             // With memos the key's item is read only for its first check.
             if (w.memos ? !owner_->matchesMemo(s.entry, s.slot, s.memo) : !matches(q, items_[s.entry])) continue;
             if (score >= q.minScore)
-                outputs_.push_back({static_cast<int32_t>(s.entry), static_cast<int32_t>(score * 1000)});
+                outputs_.push_back(
+                    {static_cast<int32_t>(s.entry), static_cast<int32_t>(score * 1000), w.memos ? s.memo : 0});
         }
         if (w.at >= list.size()) {
             w.level = w.groupEnd;
@@ -1062,7 +1063,7 @@ int SearchEngine::fetchCandidates(std::vector<CandidateValue>& out, int count) {
         const Output& o = outputs_[cursor_++];
         const Item& item = items_[static_cast<size_t>(o.item)];
         if (static_cast<size_t>(item.keyLength) < queryLength_) continue;
-        out.push_back({item.personId, item.kind, o.score, item.slot, static_cast<uint32_t>(o.item)});
+        out.push_back({item.personId, item.kind, o.score, item.slot, static_cast<uint32_t>(o.item), o.memo});
         ++made;
     }
     return made;

@@ -187,7 +187,8 @@ public:
         int32_t kind;
         int32_t score;
         int32_t slot;
-        uint32_t entry;  // the key's number, as given to the owner's check
+        uint32_t entry;     // the key's number, as given to the owner's check
+        uint32_t memo = 0;  // the owner's memo of the key's check in this query (0: none)
     };
     int fetchCandidates(std::vector<CandidateValue>& out, int count);
 
@@ -292,6 +293,7 @@ private:
     struct Output {
         int32_t item;
         int32_t score;
+        uint32_t memo = 0;  // the owner's, when the walk used memos
     };
 
     int addKey(const ContactIndexRecord& record, const std::u16string& key, int kind);
