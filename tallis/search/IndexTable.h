@@ -4,6 +4,7 @@
 // key store's candidates.
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -276,7 +277,10 @@ private:
     struct ListedName {
         std::u16string_view name;
         size_t hash = 0;
-        bool operator==(const ListedName& o) const { return hash == o.hash && name == o.name; }
+        bool operator==(const ListedName& o) const {
+            return hash == o.hash && name.size() == o.name.size() &&
+                   (name.empty() || std::memcmp(name.data(), o.name.data(), name.size() * sizeof(char16_t)) == 0);
+        }
     };
     struct ListedNameHash {
         size_t operator()(const ListedName& n) const { return n.hash; }

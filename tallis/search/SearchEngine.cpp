@@ -915,6 +915,15 @@ void SearchEngine::walkRankedUntil(size_t wanted) {
         const double score = levels[w.level].score;
         const std::vector<RankedSet::Slotted>& list = *w.list;
         for (; w.at < list.size() && outputs_.size() < wanted; ++w.at) {
+            // A key not checked yet for the keyword is checked on its spelling: its item
+            // and spelling are asked for a few keys ahead, so that their loads overlap.
+            if (constexpr size_t kAhead = 8; w.at + kAhead < list.size() && list[w.at + kAhead].memo == 0) {
+                const Item& ahead = items_[list[w.at + kAhead].entry];
+                __builtin_prefetch(&ahead);
+                if (w.at + 2 * kAhead < list.size() && list[w.at + 2 * kAhead].memo == 0)
+                    __builtin_prefetch(&items_[list[w.at + 2 * kAhead].entry]);
+                __builtin_prefetch(spellings_.data() + ahead.spellingAt);
+            }
             const RankedSet::Slotted& s = list[w.at];
             if (w.single && weightedOf(s.slot) != w.weighted) continue;
             if (!passes(q, s.slot)) continue;
