@@ -426,7 +426,8 @@ bool packKey(const std::string& number, const std::string* area, uint64_t& key) 
 // it read from the table.
 inline __attribute__((always_inline)) std::string unpackText(uint64_t word) {
     const size_t n = (67 - static_cast<size_t>(__builtin_clzll(word))) / 4;
-    std::string out(n > 15 ? 16 : 15, '\0');
+    std::string out(15, '\0');
+    if (n > 15) out.push_back('\0');
 #if defined(__SSE2__)
     const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(word));
     const __m128i low = _mm_set1_epi8(0x0F);
@@ -467,24 +468,37 @@ inline __attribute__((always_inline)) unsigned matchMask(uint64_t k0, uint64_t k
 #endif
 }
 
-// True with the form's word when the key's slot is found whole.
-inline __attribute__((always_inline)) bool findPacked(const PackedTable& table, uint64_t key, uint64_t& form) {
-    for (size_t i = table.home(key), probes = 0; probes <= table.mask; i = (i + 1) & table.mask, ++probes) {
-        const PackedBucket& bucket = table.buckets[i];
-        const uint64_t k0 = bucket.keys[0].load(std::memory_order_acquire);
-        const uint64_t k1 = bucket.keys[1].load(std::memory_order_acquire);
-        const uint64_t k2 = bucket.keys[2].load(std::memory_order_acquire);
-        const uint64_t k3 = bucket.keys[3].load(std::memory_order_acquire);
-        const unsigned match = matchMask(k0, k1, k2, k3, key);
-        if (match) {
-            const int s = __builtin_ctz(match);
-            form = bucket.forms[s].load(std::memory_order_relaxed);
-            std::atomic_thread_fence(std::memory_order_acquire);
-            return bucket.keys[s].load(std::memory_order_relaxed) == key;
-        }
-        if (k3 == 0) return false;  // a bucket with room: the key is not further on
+// Looks the key up in one bucket: 1 when found whole (with its form's word),
+// 0 when not there nor further on, -1 when the key may be in a later bucket.
+inline __attribute__((always_inline)) int findInBucket(const PackedBucket& bucket, uint64_t key, uint64_t& form) {
+    const uint64_t k0 = bucket.keys[0].load(std::memory_order_acquire);
+    const uint64_t k1 = bucket.keys[1].load(std::memory_order_acquire);
+    const uint64_t k2 = bucket.keys[2].load(std::memory_order_acquire);
+    const uint64_t k3 = bucket.keys[3].load(std::memory_order_acquire);
+    const unsigned match = matchMask(k0, k1, k2, k3, key);
+    if (match) {
+        const int s = __builtin_ctz(match);
+        form = bucket.forms[s].load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return bucket.keys[s].load(std::memory_order_relaxed) == key;
+    }
+    return k3 == 0 ? 0 : -1;  // a bucket with room: the key is not further on
+}
+
+// The buckets after the key's own, when that one is full.
+__attribute__((noinline)) bool findPackedFurther(const PackedTable& table, uint64_t key, uint64_t& form) {
+    for (size_t i = (table.home(key) + 1) & table.mask, probes = 1; probes <= table.mask;
+         i = (i + 1) & table.mask, ++probes) {
+        const int found = findInBucket(table.buckets[i], key, form);
+        if (found >= 0) return found;
     }
     return false;
+}
+
+// True with the form's word when the key's slot is found whole.
+inline __attribute__((always_inline)) bool findPacked(const PackedTable& table, uint64_t key, uint64_t& form) {
+    const int found = findInBucket(table.buckets[table.home(key)], key, form);
+    return found >= 0 ? found : findPackedFurther(table, key, form);
 }
 
 // Writers' lock held: writes the key's slot, unless the key is there already. False when it was.
@@ -530,10 +544,6 @@ void rememberPacked(uint64_t key, uint64_t generation, uint64_t form) {
     }
     writePacked(*table, key, form);
 }
-
-}  // namespace
-
-namespace {
 
 // Every look-up the fast path below does not make, then the object on a miss.
 __attribute__((noinline)) std::string normalizedNumberSlowly(const std::string& number, int numberType) {
