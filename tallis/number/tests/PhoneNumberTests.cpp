@@ -295,5 +295,25 @@ TEST_F(PhoneNumberTest, ReadersAndClearerRunTogether) {
     EXPECT_EQ(0, wrong);
 }
 
+// Threads that add and read forms while the table of forms grows under them
+// (9,000 new numbers) each read every number's own form.
+TEST_F(PhoneNumberTest, ReadersWhileTheTableOfFormsGrows) {
+    setSim("46000", "010");
+    setNetwork("46000", "010");
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 3000; ++i) {
+                const std::string typed = "0106" + std::to_string(1000000 + i * 3 + t);
+                for (int pass = 0; pass < 2; ++pass)
+                    if (getCachedNormalizedNumber(typed, 0) != "+86" + typed.substr(1)) ++wrong;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(0, wrong);
+}
+
 }  // namespace
 }  // namespace tallis
