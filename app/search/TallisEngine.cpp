@@ -262,10 +262,14 @@ std::vector<std::shared_ptr<SearchItemModel>> TallisEngine::queryByContractNameH
         searchEngine->queryContactValues(key, *nameResults_, true, hasNumber);
         if (searchEngine->indexTable().keyStamp() != shortKeywordsStamp_) queueShortKeywords();
         // Made while the queue is held: the kept results are the next query's room.
+        // The items share one block (each row an aliasing pointer into it): one
+        // allocation for the answer instead of one per row.
         items.reserve(nameResults_->count);
+        auto block = std::make_shared<std::vector<SearchItemModel>>(nameResults_->order.size());
+        size_t next = 0;
         for (uint32_t at : nameResults_->order) {
             const tallis::SearchResult& result = nameResults_->values[at];
-            auto item = std::make_shared<SearchItemModel>();
+            std::shared_ptr<SearchItemModel> item(block, &(*block)[next++]);
             item->personID = static_cast<int32_t>(result.getId());
             item->name = convertU16StringToNSString(result.getName());
             const auto& hits = result.getHits();

@@ -415,7 +415,8 @@ BENCHMARK(BM_DialPadKeyPress)
     ->Unit(benchmark::kMillisecond);
 
 // Where a front-end key press spends its time: the same presses as the front end's run,
-// each step timed alone (thread CPU, 99th percentile and median per step).
+// each step timed alone (thread CPU, 99th percentile and median per step, and of their
+// sum per press). Run after the front end's run, the engine finds what that run left it.
 void BM_DialPadStages(benchmark::State& state) {
     Book& book = environment();
     const size_t length = static_cast<size_t>(state.range(0));
@@ -428,6 +429,7 @@ void BM_DialPadStages(benchmark::State& state) {
     enum { kEngine, kComplete, kNumbers, kCalls, kRepeats, kWrap, kSteps };
     const char* stepNames[kSteps] = {"engine", "complete", "numbers", "calls", "repeats", "wrap"};
     std::vector<double> cpu[kSteps];
+    std::vector<double> total;
     for (auto _ : state) {
         for (const auto& typed : book.keywords) {
             if (typed.size() < length) continue;
@@ -446,17 +448,21 @@ void BM_DialPadStages(benchmark::State& state) {
             ZVDefaultSearch::Hits hits;
             auto found = TallisEngine::instance()->queryByContractNameHasNumber(keyword, names.isOnlyNumberContact());
             lap(kEngine);
-            ZVDefaultSearch::insertObjectsFromArray(hits, names.completeQuery(found));
+            ZVNameSearch::completeNumbers(found);
+            ZVDefaultSearch::insertObjectsFromArray(hits, std::move(found));
             lap(kComplete);
             if (numbers.isExcuteQuery(keyword, static_cast<int32_t>(hits.size())))
                 ZVDefaultSearch::insertObjectsFromArray(hits, numbers.query(keyword));
             lap(kNumbers);
             ZVDefaultSearch::insertObjectsFromArray(hits, calls.query(keyword));
             lap(kCalls);
-            hits = front.removeRepeatRecord(hits);
+            hits = front.removeRepeatRecord(std::move(hits));
             lap(kRepeats);
-            benchmark::DoNotOptimize(front.wrapResults(ZVDefaultSearch::entries(hits), keyword));
+            benchmark::DoNotOptimize(front.wrapResults(ZVDefaultSearch::entries(std::move(hits)), keyword));
             lap(kWrap);
+            double sum = 0;
+            for (int step = 0; step < kSteps; ++step) sum += cpu[step].back();
+            total.push_back(sum);
         }
     }
     front.setDataSource(nullptr);
@@ -464,6 +470,8 @@ void BM_DialPadStages(benchmark::State& state) {
         state.counters[std::string(stepNames[step]) + "_p50"] = bench::percentile(cpu[step], 0.5);
         state.counters[std::string(stepNames[step]) + "_p99"] = bench::percentile(cpu[step], 0.99);
     }
+    state.counters["total_p50"] = bench::percentile(total, 0.5);
+    state.counters["total_p99"] = bench::percentile(total, 0.99);
 }
 BENCHMARK(BM_DialPadStages)->DenseRange(1, 11, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -98,6 +98,41 @@ std::vector<uint32_t> SearchDataCache::NumberIndex::phonesHolding(std::string_vi
     return out;
 }
 
+// ---- numbers of no contact ----
+
+namespace {
+uint16_t pairAt(std::string_view s, size_t i) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(s[i]) << 8 | static_cast<unsigned char>(s[i + 1]));
+}
+}  // namespace
+
+void SearchDataCache::UnknownNumbers::add(UnknownNumber number) {
+    const auto at = static_cast<uint32_t>(numbers.size());
+    for (size_t i = 0; i + 1 < number.lowered.size(); ++i) post(pairs_[pairAt(number.lowered, i)], at);
+    numbers.push_back(std::move(number));
+}
+
+void SearchDataCache::UnknownNumbers::matching(std::string_view pattern, bool atStart,
+                                               std::vector<uint32_t>& out) const {
+    if (atStart || pattern.size() < 2) {
+        for (uint32_t at = 0; at < numbers.size(); ++at) {
+            const std::string& low = numbers[at].lowered;
+            if (atStart ? low.starts_with(pattern) : low.find(pattern) != std::string::npos) out.push_back(at);
+        }
+        return;
+    }
+    // Every number holding the pattern holds each of its pairs: the rarest pair's list
+    // narrows the walk.
+    const std::vector<uint32_t>* shortest = nullptr;
+    for (size_t i = 0; i + 1 < pattern.size(); ++i) {
+        auto it = pairs_.find(pairAt(pattern, i));
+        if (it == pairs_.end()) return;
+        if (!shortest || it->second.size() < shortest->size()) shortest = &it->second;
+    }
+    for (uint32_t at : *shortest)
+        if (numbers[at].lowered.find(pattern) != std::string::npos) out.push_back(at);
+}
+
 // ---- the cache ----
 
 SearchDataCache& SearchDataCache::shared() {
@@ -189,22 +224,25 @@ SearchDataCache::DatabaseStamp SearchDataCache::readDatabaseStamp() {
     return stamp;
 }
 
-std::shared_ptr<const SearchDataCache::PersonCalls> SearchDataCache::personCalls() {
+std::shared_ptr<const SearchDataCache::PersonCallNumbers> SearchDataCache::personCallNumbers() {
     platform::MutexLock lock(mutex_);
     DatabaseStamp stamp = databaseStamp();
     if (!personCalls_ || !stamp.sameAs(callsStamp_)) {
         // Read after the stamp: a write in between only makes the next read refresh again.
-        personCalls_ = std::make_shared<const PersonCalls>(CallLog::getPersonCallLogList());
+        auto calls = std::make_shared<PersonCallNumbers>();
+        for (const auto& [person, record] : CallLog::getPersonCallLogList())
+            if (record) *calls->insert(person).first = record->number.value_or("");  // else the main phone is shown
+        personCalls_ = std::move(calls);
         callsStamp_ = std::move(stamp);
     }
     return personCalls_;
 }
 
-std::shared_ptr<const std::vector<SearchDataCache::UnknownNumber>> SearchDataCache::unknownCallNumbers() {
+std::shared_ptr<const SearchDataCache::UnknownNumbers> SearchDataCache::unknownCallNumbers() {
     platform::MutexLock lock(mutex_);
     DatabaseStamp stamp = databaseStamp();
     if (unknownNumbers_ && stamp.sameAs(unknownStamp_)) return unknownNumbers_;
-    auto numbers = std::make_shared<std::vector<UnknownNumber>>();
+    auto numbers = std::make_shared<UnknownNumbers>();
     // The call-history search's own statement with a pattern every number matches, so the
     // numbers come in the order it lists them.
     DataBaseModel::executeInDatabase(
@@ -221,7 +259,7 @@ std::shared_ptr<const std::vector<SearchDataCache::UnknownNumber>> SearchDataCac
                     std::string stored =
                         text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(st, 0))) : std::string();
                     std::string low = lowered(stored);
-                    numbers->push_back({std::move(stored), std::move(low)});
+                    numbers->add({std::move(stored), std::move(low)});
                 }
             }
             sqlite3_finalize(st);
@@ -292,6 +330,12 @@ std::shared_ptr<const SearchDataCache::CallerRows> SearchDataCache::callerRows()
 
 std::vector<std::string> SearchDataCache::mainPhoneNumbers(const std::vector<int32_t>& personIDs) {
     std::vector<std::string> shown;
+    mainPhoneNumbers(personIDs, shown);
+    return shown;
+}
+
+void SearchDataCache::mainPhoneNumbers(const std::vector<int32_t>& personIDs, std::vector<std::string>& shown) {
+    shown.clear();
     shown.reserve(personIDs.size());
     const uint64_t revision = ContactCacheDataManager::revision();
     auto contacts = ContactCacheDataManager::instance();
@@ -300,15 +344,14 @@ std::vector<std::string> SearchDataCache::mainPhoneNumbers(const std::vector<int
         mainPhones_.clear();
         mainPhonesRevision_ = revision;
     }
+    for (int32_t id : personIDs) mainPhones_.prefetch(id);
     for (int32_t id : personIDs) {
-        auto [it, added] = mainPhones_.try_emplace(id);
-        if (added) {
+        auto [number, added] = mainPhones_.insert(id);
+        if (added)
             if (auto record = contacts->contactCacheItem(id))
-                if (auto phone = record->mainPhone()) it->second = phone->displayNumber();
-        }
-        shown.push_back(it->second);
+                if (auto phone = record->mainPhone()) *number = phone->displayNumber();
+        shown.push_back(*number);
     }
-    return shown;
 }
 
 void SearchDataCache::readAllMainPhones() {

@@ -8,6 +8,7 @@
 // parts the main database's change counters (any write to the file, through any
 // connection, moves them), the contact parts the contact cache's revision (every change
 // of the cache moves it). Nothing here relies on a change being announced.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -29,12 +30,87 @@ struct sqlite3_stmt;
 
 class SearchDataCache {
 public:
-    using PersonCalls = std::map<int32_t, std::shared_ptr<CallLogDataModel>>;
+    // Person ids to values, by open addressing in one array of slots that hold the values
+    // themselves: a lookup touches one or two slots, where a node-based map chases a
+    // pointer per step and a value held apart costs another miss.
+    template <typename Value>
+    class PersonTable {
+    public:
+        const Value* find(int32_t person) const {
+            if (slots_.empty()) return nullptr;
+            const size_t mask = slots_.size() - 1;
+            for (size_t at = home(person, mask);; at = (at + 1) & mask) {
+                const Slot& slot = slots_[at];
+                if (!slot.used) return nullptr;
+                if (slot.person == person) return &slot.value;
+            }
+        }
+        // Asks for the person's home slot ahead of its lookup, so that the misses of a
+        // list of lookups overlap.
+        void prefetch(int32_t person) const {
+            if (!slots_.empty()) __builtin_prefetch(&slots_[home(person, slots_.size() - 1)]);
+        }
+        // The person's value, a new empty one when the person was not there; the second
+        // is whether it is new. Pointers stay valid until the next insert or clear.
+        std::pair<Value*, bool> insert(int32_t person) {
+            if ((count_ + 1) * 2 > slots_.size()) grow();
+            const size_t mask = slots_.size() - 1;
+            for (size_t at = home(person, mask);; at = (at + 1) & mask) {
+                Slot& slot = slots_[at];
+                if (!slot.used) {
+                    slot.used = true;
+                    slot.person = person;
+                    ++count_;
+                    return {&slot.value, true};
+                }
+                if (slot.person == person) return {&slot.value, false};
+            }
+        }
+        void clear() {
+            slots_.clear();
+            count_ = 0;
+        }
+        size_t size() const { return count_; }
+
+    private:
+        struct Slot {
+            int32_t person = 0;
+            bool used = false;
+            Value value{};
+        };
+        static size_t home(int32_t person, size_t mask) { return (static_cast<uint32_t>(person) * 0x9E3779B1u) & mask; }
+        void grow() {
+            std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
+            old.swap(slots_);
+            count_ = 0;
+            for (Slot& slot : old)
+                if (slot.used) *insert(slot.person).first = std::move(slot.value);
+        }
+        std::vector<Slot> slots_;
+        size_t count_ = 0;
+    };
+
+    // The number of each person's call-history record (CallLog::getPersonCallLogList), ""
+    // for a record without one.
+    using PersonCallNumbers = PersonTable<std::string>;
 
     // A stored number of no contact, as stored and with ASCII letters in lower case.
     struct UnknownNumber {
         std::string stored;
         std::string lowered;
+    };
+
+    // The numbers of no contact, with the numbers whose lowered form holds each pair of
+    // characters.
+    struct UnknownNumbers {
+        std::vector<UnknownNumber> numbers;
+        // Appends the indexes of the numbers whose lowered form starts with (atStart) or
+        // holds `pattern` (lowered), ascending.
+        void matching(std::string_view pattern, bool atStart, std::vector<uint32_t>& out) const;
+        void add(UnknownNumber number);
+
+    private:
+        std::unordered_map<uint16_t, std::vector<uint32_t>> pairs_;
     };
 
     // The cached contacts' phones in the cache's order (contact by contact, each contact's
@@ -95,15 +171,17 @@ public:
         bool outer_;
     };
 
-    // CallLog::getPersonCallLogList as it is now.
-    std::shared_ptr<const PersonCalls> personCalls();
+    // The numbers of CallLog::getPersonCallLogList as it is now.
+    std::shared_ptr<const PersonCallNumbers> personCallNumbers();
     // The distinct numbers of the calls of no contact (person id 0 or below), in the
     // order the call-history search lists them: newest call first.
-    std::shared_ptr<const std::vector<UnknownNumber>> unknownCallNumbers();
+    std::shared_ptr<const UnknownNumbers> unknownCallNumbers();
     // For each person, the display form of the cached record's mainPhone ("" for a person
     // not cached or without phones), in order. Read (from the address book for a record
     // of several phones) once per person and contact cache revision.
     std::vector<std::string> mainPhoneNumbers(const std::vector<int32_t>& personIDs);
+    // The same into `shown`, which is cleared first.
+    void mainPhoneNumbers(const std::vector<int32_t>& personIDs, std::vector<std::string>& shown);
     // mainPhoneNumbers of every cached contact of several phones, read ahead.
     void readAllMainPhones();
     // The index of the cached contacts' numbers; null when the cache is empty.
@@ -156,13 +234,13 @@ private:
     sqlite3_stmt* stampStatement_ GUARDED_BY(mutex_) = nullptr;      // prepared once per connection
     std::weak_ptr<DataBaseModel> stampDatabase_ GUARDED_BY(mutex_);  // the model it was opened for
     DatabaseStamp callsStamp_ GUARDED_BY(mutex_);
-    std::shared_ptr<const PersonCalls> personCalls_ GUARDED_BY(mutex_);
+    std::shared_ptr<const PersonCallNumbers> personCalls_ GUARDED_BY(mutex_);
     DatabaseStamp unknownStamp_ GUARDED_BY(mutex_);
-    std::shared_ptr<const std::vector<UnknownNumber>> unknownNumbers_ GUARDED_BY(mutex_);
+    std::shared_ptr<const UnknownNumbers> unknownNumbers_ GUARDED_BY(mutex_);
     DatabaseStamp callerStamp_ GUARDED_BY(mutex_);
     std::shared_ptr<const CallerRows> callerRows_ GUARDED_BY(mutex_);
     uint64_t mainPhonesRevision_ GUARDED_BY(mutex_) = 0;
-    std::unordered_map<int32_t, std::string> mainPhones_ GUARDED_BY(mutex_);
+    PersonTable<std::string> mainPhones_ GUARDED_BY(mutex_);
     uint64_t indexRevision_ GUARDED_BY(mutex_) = 0;
     bool indexBuilt_ GUARDED_BY(mutex_) = false;
     std::shared_ptr<const NumberIndex> numberIndex_ GUARDED_BY(mutex_);

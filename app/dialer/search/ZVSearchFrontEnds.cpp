@@ -26,9 +26,9 @@ std::optional<ZVDefaultSearch::Hits> ZVSearchFrontEnd::query(const std::string& 
         if (!searcher->isExcuteQuery(keyword, static_cast<int32_t>(hits.size()))) continue;
         auto answer = searcher->query(keyword);
         if (answer && completesEachAnswer()) answer = searcher->completeQuery(*answer);
-        insertObjectsFromArray(hits, answer);
+        insertObjectsFromArray(hits, std::move(answer));
     }
-    return removeRepeatRecord(hits);
+    return removeRepeatRecord(std::move(hits));
 }
 
 // ---- contact list and picker ----
@@ -68,7 +68,7 @@ bool ZVContactWithPhoneSearch::validateQuery(const std::string& keyword) {
     return !keyword.empty() && ZVDefaultSearch::validateQuery(keyword);
 }
 
-ZVDefaultSearch::Hits ZVContactWithPhoneSearch::removeRepeatRecord(const Hits& hits) {
+ZVDefaultSearch::Hits ZVContactWithPhoneSearch::removeRepeatRecord(Hits hits) {
     Hits kept;
     std::set<int32_t> seen;
     for (const auto& hit : hits)
@@ -89,7 +89,7 @@ bool ZVGestureSearch::validateQuery(const std::string& keyword) {
     return !keyword.empty() && ZVDefaultSearch::validateQuery(keyword);
 }
 
-ZVDefaultSearch::Hits ZVGestureSearch::removeRepeatRecord(const Hits& hits) {
+ZVDefaultSearch::Hits ZVGestureSearch::removeRepeatRecord(Hits hits) {
     Hits kept;
     std::set<std::pair<int32_t, std::string>> seen;
     for (const auto& hit : hits) {

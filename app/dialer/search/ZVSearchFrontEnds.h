@@ -51,7 +51,7 @@ public:
     int32_t searchType() const override { return 4; }
     bool validateQuery(const std::string& keyword) override;
     // One row per person; rows of no contact are all kept.
-    Hits removeRepeatRecord(const Hits& hits) override;
+    Hits removeRepeatRecord(Hits hits) override;
 
 protected:
     bool completesEachAnswer() const override { return true; }
@@ -63,7 +63,7 @@ public:
     int32_t searchType() const override { return 6; }
     bool validateQuery(const std::string& keyword) override;
     // One row per person and number; rows of no contact are all kept.
-    Hits removeRepeatRecord(const Hits& hits) override;
+    Hits removeRepeatRecord(Hits hits) override;
 
 protected:
     bool completesEachAnswer() const override { return true; }

@@ -144,29 +144,39 @@ std::optional<ZVDefaultSearch::Hits> ZVDefaultSearch::query(const std::string&) 
 
 bool ZVDefaultSearch::isExcuteQuery(const std::string& keyword, int32_t) { return !keyword.empty(); }
 
-ZVDefaultSearch::Hits ZVDefaultSearch::removeRepeatRecord(const Hits& hits) {
+ZVDefaultSearch::Hits ZVDefaultSearch::removeRepeatRecord(Hits hits) {
     // A person's later hit is kept only after a kept phone hit of theirs: each person's
-    // hits are looked at in order (grouped by a stable sort, which allocates nothing per hit).
-    std::vector<uint32_t> byPerson;
+    // hits are looked at in order, grouped by sorting (person, position) pairs, which
+    // compares without reading the hits again.
+    struct Entry {
+        int32_t person;
+        uint32_t at;
+        bool operator<(const Entry& other) const {
+            return person != other.person ? person < other.person : at < other.at;
+        }
+    };
+    std::vector<Entry> byPerson;
     byPerson.reserve(hits.size());
     for (uint32_t i = 0; i < hits.size(); ++i)
-        if (hits[i]->personID > 0) byPerson.push_back(i);
-    std::stable_sort(byPerson.begin(), byPerson.end(),
-                     [&hits](uint32_t a, uint32_t b) { return hits[a]->personID < hits[b]->personID; });
+        if (hits[i]->personID > 0) byPerson.push_back({hits[i]->personID, i});
+    std::sort(byPerson.begin(), byPerson.end());
     std::vector<char> dropped(hits.size(), 0);
     const SearchItemModel* last = nullptr;  // the person's last kept hit
-    for (uint32_t i : byPerson) {
-        const SearchItemModel* hit = hits[i].get();
-        if (last && last->personID == hit->personID && last->attributeID != platform::ab::kPersonPhoneProperty)
-            dropped[i] = 1;
+    for (const Entry& entry : byPerson) {
+        const SearchItemModel* hit = hits[entry.at].get();
+        if (last && last->personID == entry.person && last->attributeID != platform::ab::kPersonPhoneProperty)
+            dropped[entry.at] = 1;
         else
             last = hit;
     }
-    Hits kept;
-    kept.reserve(hits.size());
+    size_t kept = 0;
     for (size_t i = 0; i < hits.size(); ++i)
-        if (!dropped[i]) kept.push_back(hits[i]);
-    return kept;
+        if (!dropped[i]) {
+            if (kept != i) hits[kept] = std::move(hits[i]);
+            ++kept;
+        }
+    hits.resize(kept);
+    return hits;
 }
 
 bool ZVDefaultSearch::validateQuery(const std::string& keyword) {
@@ -179,7 +189,7 @@ bool ZVDefaultSearch::validateQuery(const std::string& keyword) {
 std::optional<SearchResultModel::Entries> ZVDefaultSearch::search(const std::string& keyword) {
     auto hits = query(keyword);
     if (!hits) return std::nullopt;
-    return entries(*hits);
+    return entries(std::move(*hits));
 }
 
 std::shared_ptr<SearchResultModel> ZVDefaultSearch::wrapResults(SearchResultModel::Entries results,
@@ -198,8 +208,24 @@ SearchResultModel::Entries ZVDefaultSearch::entries(const Hits& hits) {
     return out;
 }
 
+SearchResultModel::Entries ZVDefaultSearch::entries(Hits&& hits) {
+    SearchResultModel::Entries out;
+    out.reserve(hits.size());
+    for (auto& hit : hits) out.emplace_back(std::move(hit));
+    hits.clear();
+    return out;
+}
+
 void ZVDefaultSearch::insertObjectsFromArray(Hits& into, const std::optional<Hits>& answer) {
     if (answer) into.insert(into.end(), answer->begin(), answer->end());
+}
+
+void ZVDefaultSearch::insertObjectsFromArray(Hits& into, std::optional<Hits>&& answer) {
+    if (!answer) return;
+    if (into.empty())
+        into = std::move(*answer);
+    else
+        into.insert(into.end(), std::make_move_iterator(answer->begin()), std::make_move_iterator(answer->end()));
 }
 
 // ---- names ----
@@ -224,33 +250,38 @@ std::optional<ZVDefaultSearch::Hits> ZVNameSearch::query(const std::string& keyw
 }
 
 ZVDefaultSearch::Hits ZVNameSearch::completeQuery(const Hits& hits) {
-    if (hits.empty()) return {};
+    Hits kept = hits;
+    completeNumbers(kept);
+    return kept;
+}
+
+void ZVNameSearch::completeNumbers(Hits& hits) {
+    if (hits.empty()) return;
     auto& data = SearchDataCache::shared();
-    const auto calls = data.personCalls();
-    auto recordOf = [&calls](int32_t person) -> const CallLogDataModel* {
-        auto it = calls->find(person);
-        return it == calls->end() ? nullptr : it->second.get();
-    };
-    std::vector<const CallLogDataModel*> callOf;
+    const auto calls = data.personCallNumbers();
+    for (const auto& hit : hits) calls->prefetch(hit->personID);
+    std::vector<const std::string*> callOf;
     callOf.reserve(hits.size());
     std::vector<int32_t> uncalled;
     for (const auto& hit : hits) {
-        callOf.push_back(recordOf(hit->personID));
+        callOf.push_back(calls->find(hit->personID));
         if (!callOf.back()) uncalled.push_back(hit->personID);
     }
-    const auto shown = data.mainPhoneNumbers(uncalled);
-    Hits kept;
-    kept.reserve(hits.size());
+    std::vector<std::string> shown;
+    data.mainPhoneNumbers(uncalled, shown);
+    size_t kept = 0;
     size_t next = 0;
     for (size_t i = 0; i < hits.size(); ++i) {
-        const auto& hit = hits[i];
+        SearchItemModel& hit = *hits[i];
         if (const auto* call = callOf[i])
-            hit->number = call->number.value_or("");
-        else if (const auto& number = shown[next++]; !number.empty())
-            hit->number = number;
-        if (!hit->number.empty()) kept.push_back(hit);
+            hit.number = *call;
+        else if (auto& number = shown[next++]; !number.empty())
+            hit.number = std::move(number);
+        if (hit.number.empty()) continue;
+        if (kept != i) hits[kept] = std::move(hits[i]);
+        ++kept;
     }
-    return kept;
+    hits.resize(kept);
 }
 
 ZVDefaultSearch::Hits ZVNameSearch::completeQueryScan(const Hits& hits) {
@@ -307,7 +338,9 @@ bool ZVDailNameSearch::isExcuteQuery(const std::string& keyword, int32_t) {
 }
 
 std::optional<ZVDefaultSearch::Hits> ZVDailNameSearch::query(const std::string& keyword) {
-    return completeQuery(TallisEngine::instance()->queryByContractNameHasNumber(keyword, isOnlyNumberContact()));
+    auto hits = TallisEngine::instance()->queryByContractNameHasNumber(keyword, isOnlyNumberContact());
+    completeNumbers(hits);
+    return hits;
 }
 
 bool ZVQwertyNameSearch::isExcuteQuery(const std::string& keyword, int32_t count) {
@@ -432,9 +465,10 @@ void ZVCalllogSearch::prepare() {
     // In slices, so that a key press on another search thread waits for one slice at most.
     constexpr size_t kSlice = 256;
     std::vector<const std::string*> slice;
-    for (size_t at = 0; at < numbers->size(); at += kSlice) {
+    const auto& list = numbers->numbers;
+    for (size_t at = 0; at < list.size(); at += kSlice) {
         slice.clear();
-        for (size_t i = at; i < std::min(numbers->size(), at + kSlice); ++i) slice.push_back(&(*numbers)[i].stored);
+        for (size_t i = at; i < std::min(list.size(), at + kSlice); ++i) slice.push_back(&list[i].stored);
         const auto forms = SearchDataCache::shared().numberForms(slice);
         CallNumberOwners owners;
         for (size_t i = 0; i < forms.size(); ++i)
@@ -451,12 +485,11 @@ std::optional<ZVDefaultSearch::Hits> ZVCalllogSearch::query(const std::string& k
     const bool atStart = text::utf16Length(keyword) == 1;
     const std::string pattern = asciiLowered(reduced);
     const auto numbers = SearchDataCache::shared().unknownCallNumbers();
+    std::vector<uint32_t> found;
+    numbers->matching(pattern, atStart, found);
     std::vector<const std::string*> matched;
-    for (const auto& number : *numbers) {
-        const bool match =
-            atStart ? number.lowered.starts_with(pattern) : number.lowered.find(pattern) != std::string::npos;
-        if (match) matched.push_back(&number.stored);
-    }
+    matched.reserve(found.size());
+    for (uint32_t at : found) matched.push_back(&numbers->numbers[at].stored);
     Hits hits;
     if (matched.empty()) return hits;
     const auto callers = SearchDataCache::shared().callerRows();

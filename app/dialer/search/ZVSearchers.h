@@ -56,7 +56,7 @@ public:
     virtual Hits completeQuery(const Hits& hits) { return hits; }
     // One row per person unless the person's last kept row is a number hit; rows of no
     // contact are all kept.
-    virtual Hits removeRepeatRecord(const Hits& hits);
+    virtual Hits removeRepeatRecord(Hits hits);
     // The keyword is still the newest one queued.
     virtual bool validateQuery(const std::string& keyword);
 
@@ -73,8 +73,10 @@ public:
     static std::shared_ptr<SearchResultModel> wrapResults(SearchResultModel::Entries results,
                                                           const std::string& keyword, int32_t searchType);
     static SearchResultModel::Entries entries(const Hits& hits);
+    static SearchResultModel::Entries entries(Hits&& hits);
     // Appends the answer's rows; none appends nothing.
     static void insertObjectsFromArray(Hits& into, const std::optional<Hits>& answer);
+    static void insertObjectsFromArray(Hits& into, std::optional<Hits>&& answer);
 
 private:
     std::atomic<ZVSearchDataSource*> dataSource_{nullptr};
@@ -87,6 +89,8 @@ public:
     // Each hit gets the number of its person's call-history record, else the main
     // phone's display form; hits left without a number are dropped.
     Hits completeQuery(const Hits& hits) override;
+    // The same in place.
+    static void completeNumbers(Hits& hits);
     // The same, reading the call history and the address book for this call.
     static Hits completeQueryScan(const Hits& hits);
     virtual bool isOnlyNumberContact() const { return true; }

@@ -1,10 +1,15 @@
 // The searchers' keyword tests, merging and matching rules, and the result models.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "app/calllog/DialResultModel.h"
 #include "app/contacts/AttributeModel.h"
 #include "app/contacts/ContactDataModels.h"
 #include "app/dialer/search/ContractResultModel.h"
+#include "app/dialer/search/SearchDataCache.h"
 #include "app/dialer/search/ZVSearchers.h"
 #include "platform/addressbook/ABPerson.h"
 
@@ -189,6 +194,42 @@ TEST(AttributeSearchTest, FirstMatchingLabelledValueWithItsCaption) {
     EXPECT_EQ(hit->number, "annie");
     EXPECT_EQ(hit->type, "Skype");
     EXPECT_EQ(hit->hitNumberInfo, (Range{1, 3}));
+}
+
+// The kept tables answer as a plain walk would: persons of any id through growth and
+// clearing, and numbers by their pairs of characters.
+TEST(KeptTablesTest, PersonTableAndUnknownNumbersAnswerAsAWalk) {
+    SearchDataCache::PersonTable<std::string> table;
+    std::vector<int32_t> ids = {0, -1, INT32_MIN, INT32_MAX};
+    for (int32_t i = 1; i <= 500; ++i) ids.push_back(i * 64);  // ids that share low bits
+    for (int32_t id : ids) *table.insert(id).first = std::to_string(id);
+    EXPECT_EQ(table.size(), ids.size());
+    EXPECT_FALSE(table.insert(64).second);
+    for (int32_t id : ids) {
+        const std::string* value = table.find(id);
+        ASSERT_NE(value, nullptr) << id;
+        EXPECT_EQ(*value, std::to_string(id));
+    }
+    EXPECT_EQ(table.find(65), nullptr);
+    table.clear();
+    EXPECT_EQ(table.find(64), nullptr);
+
+    SearchDataCache::UnknownNumbers numbers;
+    for (const char* n : {"13800138000", "+8613800138000", "*123#", "95588", "abc123", "", "1", "11"})
+        numbers.add({n, n});
+    for (const char* pattern : {"1", "13", "138", "00138", "+86", "3#", "*", "bc1", "9", "11", "111", "zz"}) {
+        for (bool atStart : {false, true}) {
+            SCOPED_TRACE(std::string(pattern) + (atStart ? " at start" : ""));
+            std::vector<uint32_t> walked;
+            for (uint32_t at = 0; at < numbers.numbers.size(); ++at) {
+                const std::string& n = numbers.numbers[at].lowered;
+                if (atStart ? n.starts_with(pattern) : n.find(pattern) != std::string::npos) walked.push_back(at);
+            }
+            std::vector<uint32_t> found;
+            numbers.matching(pattern, atStart, found);
+            EXPECT_EQ(found, walked);
+        }
+    }
 }
 
 }  // namespace
