@@ -268,16 +268,12 @@ int IndexTable::maxCandidates() const {
 
 bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, uint32_t memo, int mode) {
     if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size()) return false;
-    ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(slot)];
-    if (!entry) return false;  // deleted
-    SlotMarks& marks = marks_[static_cast<size_t>(slot)];
-    // Each contact is listed once per query.
-    const bool seen = marks.seen == queryNumber_;
-    marks.seen = queryNumber_;
-    if (seen && marks.listed == queryNumber_) return false;
-    // The query's filters, from the slot's flags without touching the record.
+    // The query's filters, from the slot's flags without touching the record (a deleted
+    // contact's slot has none).
     if (!passesFilters(slotFlags(slot))) return false;
-    const SlotName& named = slotNames_[static_cast<size_t>(slot)];
+    SlotName& named = slotNames_[static_cast<size_t>(slot)];
+    // Each contact is listed once per query.
+    if (named.listed == queryNumber_) return false;
     // A key the store checked for this query (with rotation) keeps its outcome: found
     // through the memo the store carried, or else by the key.
     Checked memoed;
@@ -297,16 +293,18 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, uint32
         return checked->score;
     };
     // The legacy scorer of negative modes is not used by this system; they get the exact check without rotation.
+    ContactIndexRecord* entry = checked ? nullptr : slotRecords_[static_cast<size_t>(slot)];
+    if (!checked && !entry) return false;  // deleted
     if (checked ? checked->byPrefixes : !matchResult(result, *entry, mode, key)) {
         // Kept aside: listed only when no other key of the contact matches.
-        if (query_.size() >= 3 && marks.prefixOnly != queryNumber_) {
+        if (query_.size() >= 3 && named.prefixOnly != queryNumber_) {
             if (int32_t score = checked ? restore() : matchByPrefixes(result); score >= 1) {
                 result.setScore(score);
                 result.setRotated(false);
                 result.setWeight(named.weight);
                 result.setName(named.name());
                 prefixOnly_.emplace_back(slot, result);
-                marks.prefixOnly = queryNumber_;
+                named.prefixOnly = queryNumber_;
             }
         }
         return false;
@@ -314,7 +312,7 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, uint32
     if (checked) restore();
     result.setWeight(named.weight);
     result.setName(named.name());
-    marks.listed = queryNumber_;
+    named.listed = queryNumber_;
     return true;
 }
 
@@ -511,7 +509,6 @@ int IndexTable::collect(int mode, Fetch&& fetch, Next&& next, Take&& take) {
     listedNames_.clear();
     listedEmptyName_ = false;
     prefixOnly_.clear();
-    if (marks_.size() < slotRecords_.size()) marks_.resize(slotRecords_.size());
     int accepted = 0, repeatedNames = 0;
     int fetched;
     do {
@@ -522,8 +519,7 @@ int IndexTable::collect(int mode, Fetch&& fetch, Next&& next, Take&& take) {
         for (const SearchEngine::CandidateValue& candidate : batch_) {
             const auto slot = static_cast<size_t>(candidate.slot);
             if (candidate.slot < 0 || slot >= slotNames_.size()) continue;
-            __builtin_prefetch(&marks_[slot]);
-            __builtin_prefetch(slotNames_[slot].data);
+            __builtin_prefetch(slotNames_[slot].data);  // reading the view brings the slot's marks too
         }
         for (const SearchEngine::CandidateValue& candidate : batch_) {
             // Checked in place; only accepted ones are taken.
@@ -538,9 +534,9 @@ int IndexTable::collect(int mode, Fetch&& fetch, Next&& next, Take&& take) {
         }
     } while (fetched > 0 && repeatedNames + kFetchBatch >= accepted);
     for (const auto& [foundSlot, found] : prefixOnly_) {
-        SlotMarks& marks = marks_[static_cast<size_t>(foundSlot)];
-        if (marks.listed == queryNumber_) continue;
-        marks.listed = queryNumber_;
+        SlotName& named = slotNames_[static_cast<size_t>(foundSlot)];
+        if (named.listed == queryNumber_) continue;
+        named.listed = queryNumber_;
         next() = found;
         take();
         if (listName(foundSlot)) ++accepted;

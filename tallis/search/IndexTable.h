@@ -161,22 +161,21 @@ private:
     // put it in the caller's list, so that each contact is listed once per query.
     std::vector<ContactIndexRecord*> slotRecords_;
     // Per slot, what listing reads of its record, held densely so that a query does not
-    // go to each record: a view of the name, its hash, the weight.
+    // go to each record: a view of the name, its hash, the weight; beside them, in the
+    // same 32 bytes, the last query that listed the slot and the last that kept a match
+    // of it found only by syllable prefixes.
     struct SlotName {
         const char16_t* data = nullptr;
         uint32_t size = 0;
         uint32_t hash = 0;
         int32_t weight = 0;
+        uint32_t listed = 0;
+        uint32_t prefixOnly = 0;
         std::u16string_view name() const { return {data, size}; }
     };
+    static_assert(sizeof(SlotName) == 32);
     std::vector<SlotName> slotNames_;
     void noteSlot(int32_t slot, const ContactIndexRecord* entry);
-    // Per slot, the last query that met it, that listed it, that kept a match of it found
-    // only by syllable prefixes.
-    struct SlotMarks {
-        uint32_t seen = 0, listed = 0, prefixOnly = 0;
-    };
-    std::vector<SlotMarks> marks_;
     uint32_t queryNumber_ = 0;
 
     // Scratch of getResults.
