@@ -24,7 +24,7 @@ tallis::RuleProfileManager& store() { return *tallis::RuleProfileManager::getIns
 tallis::PhoneRuleManager& rules() { return *tallis::PhoneRuleManager::getInstance(); }
 
 std::string digits(const MagicUltis::Number& number) {
-    return tallis::FormatPhoneNumber::digitNumber(number.value_or(""));
+    return number ? tallis::FormatPhoneNumber::digitNumber(*number) : std::string();
 }
 
 platform::Mutex gContactLookupMutex;
