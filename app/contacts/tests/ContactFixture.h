@@ -24,6 +24,9 @@ class ContactTest : public TempDeviceTest {
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
+        // The shared database opens at first use: one an earlier test of the program left
+        // open would still point at that test's removed device (writes fail as read-only).
+        DataBaseModel::resetSharedInstance();
         ZVAddressBookWrapper::resetForTesting();
         ZVDialerResourceManager::resetSharedManager();
         ab::AddressBookDevice::reset();
