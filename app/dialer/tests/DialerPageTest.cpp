@@ -297,8 +297,9 @@ TEST_F(DialerPageTest, BroadcastsThatMakeTheAnswerStaleSearchAgain) {
     EXPECT_TRUE(search([&] { nc.post(N_SYSTEM_CONTACT_DATA_CHANGED); }));
     EXPECT_TRUE(search([&] { nc.post(N_DID_CALLERIDS_CHANGED); }));
     // Answers still on their way from the searches above are counted before the setting
-    // that must not search again.
-    platform::pumpUntilIdle();
+    // that must not search again. A short input's answer waits on the search thread's
+    // (fake) clock, which an idle pump does not move: the clock runs past every such delay.
+    platform::pumpUntil([] { return false; }, std::chrono::seconds(1));
     EXPECT_FALSE(search([&] { nc.post(N_SETTINGS_ITEM_CHANGED, nullptr, platform::Value("DialTone")); }));
     EXPECT_EQ(model_->input_number(), "9");
 }
