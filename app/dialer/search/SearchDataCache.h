@@ -70,6 +70,12 @@ public:
             slots_.clear();
             count_ = 0;
         }
+        // Room for `count` persons without growing; only on an empty table.
+        void reserve(size_t count) {
+            size_t size = 16;
+            while (size < count * 2) size *= 2;
+            if (count_ == 0 && size > slots_.size()) slots_.resize(size);
+        }
         size_t size() const { return count_; }
 
     private:

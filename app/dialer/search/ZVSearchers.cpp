@@ -145,36 +145,21 @@ std::optional<ZVDefaultSearch::Hits> ZVDefaultSearch::query(const std::string&) 
 bool ZVDefaultSearch::isExcuteQuery(const std::string& keyword, int32_t) { return !keyword.empty(); }
 
 ZVDefaultSearch::Hits ZVDefaultSearch::removeRepeatRecord(Hits hits) {
-    // A person's later hit is kept only after a kept phone hit of theirs: each person's
-    // hits are looked at in order, grouped by sorting (person, position) pairs, which
-    // compares without reading the hits again.
-    struct Entry {
-        int32_t person;
-        uint32_t at;
-        bool operator<(const Entry& other) const {
-            return person != other.person ? person < other.person : at < other.at;
-        }
-    };
-    std::vector<Entry> byPerson;
-    byPerson.reserve(hits.size());
-    for (uint32_t i = 0; i < hits.size(); ++i)
-        if (hits[i]->personID > 0) byPerson.push_back({hits[i]->personID, i});
-    std::sort(byPerson.begin(), byPerson.end());
-    std::vector<char> dropped(hits.size(), 0);
-    const SearchItemModel* last = nullptr;  // the person's last kept hit
-    for (const Entry& entry : byPerson) {
-        const SearchItemModel* hit = hits[entry.at].get();
-        if (last && last->personID == entry.person && last->attributeID != platform::ab::kPersonPhoneProperty)
-            dropped[entry.at] = 1;
-        else
-            last = hit;
-    }
+    // A person's later hit is kept only after a kept phone hit of theirs: in one pass,
+    // with each person's last kept hit looked up in a flat table.
+    SearchDataCache::PersonTable<const SearchItemModel*> lastKept;
+    lastKept.reserve(hits.size());
     size_t kept = 0;
-    for (size_t i = 0; i < hits.size(); ++i)
-        if (!dropped[i]) {
-            if (kept != i) hits[kept] = std::move(hits[i]);
-            ++kept;
+    for (size_t i = 0; i < hits.size(); ++i) {
+        const SearchItemModel* hit = hits[i].get();
+        if (hit->personID > 0) {
+            auto [last, added] = lastKept.insert(hit->personID);
+            if (!added && (*last)->attributeID != platform::ab::kPersonPhoneProperty) continue;
+            *last = hit;
         }
+        if (kept != i) hits[kept] = std::move(hits[i]);
+        ++kept;
+    }
     hits.resize(kept);
     return hits;
 }
