@@ -31,6 +31,10 @@ fi
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=4 suppressions=$root/scripts/tsan.supp"
+# GLib's slice allocator hands freed blocks between threads under its own futex locks,
+# which the sanitizer cannot see (a block freed on a renderer thread, reused by the web
+# view's type set-up on the main thread, reads as a race): plain malloc and free instead.
+export G_SLICE=always-malloc
 export DIALER_SOURCE_DIR="$root"
 logs="$build/logs"; mkdir -p "$logs"
 
