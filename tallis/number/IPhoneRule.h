@@ -79,6 +79,12 @@ public:
     virtual std::string toInternationalWithoutPrefix(const std::string& number) const = 0;
     virtual std::string toInternational(const std::string& number) const = 0;
     virtual std::string toLocalNumber(const std::string& number) const = 0;
+    // Whether the local form (toLocalNumber, or the number itself when that is
+    // empty) begins with 0: what normalisation asks of every national number.
+    virtual bool localFormStartsWithZero(const std::string& number) const {
+        const std::string local = toLocalNumber(number);
+        return startsWithZero(local.empty() ? number : local);
+    }
     virtual std::string getAreaCodeOf(const std::string& number) const = 0;
     virtual bool isMobileNumber(const std::string& number) const = 0;
 

@@ -146,7 +146,7 @@ void PhoneNumber::normalize() {
         judgedLocally_ = true;
         break;
     }
-    if (!keepsLeadingZero(*numberRule_) && numberRule_->startsWithZero(getLocalForm()) &&
+    if (!keepsLeadingZero(*numberRule_) && numberRule_->localFormStartsWithZero(normalizedNumber_) &&
         !isArbitraryTail(*numberRule_, normalizedNumber_)) {
         normalizedNumber_ = originalNumber_;
     }

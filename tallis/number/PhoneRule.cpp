@@ -231,6 +231,24 @@ std::string PhoneRule::toLocalNumber(const std::string& number) const {
     return number;
 }
 
+// toLocalNumber's first character, read from the match without building the text.
+bool PhoneRule::localFormStartsWithZero(const std::string& number) const {
+    int lead = -2;
+    if (!mobileInAreaRanges_) lead = pattern(PatternRole::Mobile).extractLead(number, PART_NUMBER);
+    for (PatternRole role :
+         {PatternRole::TollFree, PatternRole::Special, PatternRole::FixedLine, PatternRole::NonGeographic}) {
+        if (lead != -2) break;
+        lead = pattern(role).extractLead(number, PART_NUMBER);
+    }
+    if (lead == -2) {  // no pattern took it: the last eight, the number without "+", or the number
+        if (number.size() >= 10) return number[number.size() - 8] == '0';
+        if (startsWithPlus(number) && number.size() > 1) return number[1] == '0';
+        lead = number.empty() ? -1 : static_cast<unsigned char>(number[0]);
+    }
+    if (lead == -1) lead = number.empty() ? -1 : static_cast<unsigned char>(number[0]);  // empty: the number itself
+    return lead == '0';
+}
+
 std::string PhoneRule::getAreaCodeOf(const std::string& number) const {
     if (auto parts = decompose(number, PART_AREA_CODE, false)) return *parts;
     return std::string();

@@ -89,6 +89,7 @@ public:
     std::string toInternationalWithoutPrefix(const std::string& number) const override;
     std::string toInternational(const std::string& number) const override;
     std::string toLocalNumber(const std::string& number) const override;
+    bool localFormStartsWithZero(const std::string& number) const override;
     std::string getAreaCodeOf(const std::string& number) const override;
     bool isMobileNumber(const std::string& number) const override;
 

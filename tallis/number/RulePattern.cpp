@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -55,18 +56,39 @@ struct RulePattern::Compiled {
     int firstChar = -1;
     // The unset pattern ("^$") matches a lone newline only ($ also matches before a final one).
     bool unset = false;
-    // For an anchored pattern with a fixed first character and no assertions: the
-    // text every match begins with ("+86800" for "^\+(86)(800\d+)"), found on the
-    // first match by asking the library which next characters can still lead to a
-    // match, one character at a time, while exactly one can.
+    // For an anchored pattern without assertions: the text every match begins
+    // with ("+86800" for "^\+(86)(800\d+)"), found on the first match by asking the
+    // library which next characters can still lead to a match, one character at a
+    // time, while exactly one can; then the characters that can follow it, and for
+    // each such digit the characters that can follow that. A subject the library
+    // turns away as a partial match can begin no match, however it goes on.
     bool prefixable = false;
     std::atomic<bool> prefixFound{false};
     platform::Mutex prefixMutex;
-    std::string prefix;  // written once under the lock before prefixFound is set
+    // Written once under the lock before prefixFound is set.
+    std::string prefix;
+    uint64_t next[4] = {};       // after the prefix
+    uint64_t afterDigit[10][4];  // after the prefix and that digit
     ~Compiled() { pcre2_code_free(code); }
+
+    static bool has(const uint64_t* set, unsigned char c) { return (set[c >> 6] >> (c & 63)) & 1; }
+
+    // The characters that may follow `known` in a subject that can still match.
+    void followers(const std::string& known, pcre2_match_data* data, uint64_t* set) const {
+        std::string next = known + '\0';
+        for (int c = 0; c < 256; ++c) {
+            next.back() = static_cast<char>(c);
+            const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(next.data()), next.size(), 0,
+                                       PCRE2_PARTIAL_HARD, data, nullptr);
+            if (rc != PCRE2_ERROR_NOMATCH) set[c >> 6] |= uint64_t(1) << (c & 63);
+        }
+    }
 
     void findPrefix() {
         pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+        // Without match data nothing is turned away.
+        for (auto& set : afterDigit) std::fill(set, set + 4, ~uint64_t(0));
+        std::fill(next, next + 4, ~uint64_t(0));
         if (!data) return;
         std::string known;
         constexpr size_t kLongest = 8;
@@ -91,18 +113,35 @@ struct RulePattern::Compiled {
             if (several || only < 0) break;
             known.push_back(static_cast<char>(only));
         }
+        std::fill(next, next + 4, 0);
+        followers(known, data, next);
+        for (int d = 0; d < 10; ++d) {
+            if (!has(next, static_cast<unsigned char>('0' + d))) continue;
+            std::fill(afterDigit[d], afterDigit[d] + 4, 0);
+            followers(known + static_cast<char>('0' + d), data, afterDigit[d]);
+        }
         pcre2_match_data_free(data);
         prefix = std::move(known);
     }
-    const std::string& requiredPrefix() {
-        if (prefixFound.load(std::memory_order_acquire)) [[likely]]
-            return prefix;
+    void findPrefixOnce() {
         platform::MutexLock lock(prefixMutex);
         if (!prefixFound.load(std::memory_order_relaxed)) {
             findPrefix();
             prefixFound.store(true, std::memory_order_release);
         }
-        return prefix;
+    }
+    // Whether the number begins in a way no match can.
+    bool turnedAway(const std::string& number) {
+        if (!prefixFound.load(std::memory_order_acquire)) [[unlikely]]
+            findPrefixOnce();
+        if (!hasPrefix(number, prefix)) return true;
+        const size_t at = prefix.size();
+        if (number.size() <= at) return false;
+        const auto first = static_cast<unsigned char>(number[at]);
+        if (!has(next, first)) return true;
+        const unsigned digit = first - '0';
+        return digit < 10 && number.size() > at + 1 &&
+               !has(afterDigit[digit], static_cast<unsigned char>(number[at + 1]));
     }
 
     bool compile(const std::string& text) {
@@ -130,14 +169,14 @@ struct RulePattern::Compiled {
             const bool alnum = (e >= '0' && e <= '9') || ((e | 0x20) >= 'a' && (e | 0x20) <= 'z');
             special = alnum && std::string_view("dDsSwW").find(e) == std::string_view::npos;
         }
-        prefixable = firstChar >= 0 && !special;
+        prefixable = (options & PCRE2_ANCHORED) && !special;
         return true;
     }
     bool cannotMatch(const std::string& number) {
         if (unset) return number != "\n";
         if (number.size() < minLength) return true;
         if (firstChar >= 0 && static_cast<unsigned char>(number[0]) != firstChar) return true;
-        return prefixable && !hasPrefix(number, requiredPrefix());
+        return prefixable && turnedAway(number);
     }
     static bool hasPrefix(const std::string& text, const std::string& prefix) {
         if (text.size() < prefix.size()) return false;
@@ -202,6 +241,14 @@ void appendGroup(std::string& out, const std::string& number, const PCRE2_SIZE* 
     out.append(number, begin, end - begin);
 }
 
+// The first character of a group in the match; -1 when it adds nothing.
+int groupLead(const std::string& number, const PCRE2_SIZE* spans, uint32_t groups, int group) {
+    if (group < 0 || static_cast<uint32_t>(group) > groups) return -1;
+    const PCRE2_SIZE begin = spans[2 * group], end = spans[2 * group + 1];
+    if (begin == PCRE2_UNSET || end == PCRE2_UNSET || end <= begin) return -1;
+    return static_cast<unsigned char>(number[begin]);
+}
+
 }  // namespace
 
 bool RulePattern::matches(const std::string& number) const {
@@ -220,6 +267,19 @@ std::optional<std::string> RulePattern::extract(const std::string& number, int p
         }))
         return std::nullopt;
     return parts;
+}
+
+int RulePattern::extractLead(const std::string& number, int partMask) const {
+    if (number.empty() || !compiled_ || compiled_->cannotMatch(number)) return -2;
+    int lead = -1;
+    const uint32_t groups = compiled_->groups;
+    if (!compiled_->run(number, [&](const PCRE2_SIZE* spans) {
+            if (lead < 0 && (partMask & PART_COUNTRY_CODE)) lead = groupLead(number, spans, groups, countryCodeGroup_);
+            if (lead < 0 && (partMask & PART_AREA_CODE)) lead = groupLead(number, spans, groups, areaCodeGroup_);
+            if (lead < 0 && (partMask & PART_NUMBER)) lead = groupLead(number, spans, groups, numberGroup_);
+        }))
+        return -2;
+    return lead;
 }
 
 }  // namespace tallis

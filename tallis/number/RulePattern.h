@@ -39,6 +39,10 @@ public:
     // nullopt.
     std::optional<std::string> extract(const std::string& number, int partMask) const;
 
+    // The first character extract would give, without building its text: -2 when
+    // it gives nullopt, -1 when it gives an empty text.
+    int extractLead(const std::string& number, int partMask) const;
+
     const std::string& text() const { return text_; }
     bool isCompiled() const;
     int countryCodeGroup() const { return countryCodeGroup_; }

@@ -2,6 +2,7 @@
 // rules, and to the rule manager's look-ups by number and by operator code.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "tallis/number/PhoneRuleManager.h"
@@ -32,7 +33,9 @@ void exercise(const tallis::IPhoneRule& rule, const std::string& text) {
         (void)rule.toDisplayNational(n);
         (void)rule.toNationalForm(n);
         (void)rule.toNationalNumber(n);
-        (void)rule.toLocalNumber(n);
+        const std::string local = rule.toLocalNumber(n);
+        // The first-character reading normalisation uses agrees with the built form.
+        if (rule.localFormStartsWithZero(n) != rule.startsWithZero(local.empty() ? n : local)) std::abort();
         (void)rule.getAreaCodeOf(n);
         (void)rule.toInternationalWithIdd(n);
         (void)rule.toInternationalWithoutPrefix(n);

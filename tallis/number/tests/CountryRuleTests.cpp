@@ -197,6 +197,49 @@ TEST_F(CountryRuleTest, NormalisedNumbersSplit) {
     }
 }
 
+// Normalisation reads only the first character of the local form; that reading
+// must agree with the form built, on every plan, for numbers each pattern takes,
+// numbers no pattern takes (last eight, without "+", as given) and empty forms.
+TEST_F(CountryRuleTest, LocalFormLeadAgreesWithTheLocalForm) {
+    const char* numbers[] = {"",
+                             "+",
+                             "+0",
+                             "+05",
+                             "0",
+                             "05",
+                             "95588",
+                             "0123456789012",
+                             "+8613912345678",
+                             "+861001234567",
+                             "+86800123",
+                             "+8612",
+                             "+861019312345",
+                             "+860755123",
+                             "+9900000000001",
+                             "+14155551234",
+                             "+18005551234",
+                             "+390612345678",
+                             "+442071234567",
+                             "+447911123456",
+                             "+4315123456",
+                             "+4301234567",
+                             "+31201234567",
+                             "+46812345678",
+                             "+85298765432",
+                             "+33612345678",
+                             "+351212345678",
+                             "+4532123456",
+                             "+34912345678"};
+    for (const char* iso : {"CN", "US", "CA", "HK", "FR", "SE", "GB", "IT", "ES", "PT", "DK", "AT", "NL"}) {
+        auto r = rule(iso);
+        for (const std::string n : numbers) {
+            std::string local = r->toLocalNumber(n);
+            if (local.empty()) local = n;
+            EXPECT_EQ(r->startsWithZero(local), r->localFormStartsWithZero(n)) << iso << " " << n << " -> " << local;
+        }
+    }
+}
+
 TEST_F(CountryRuleTest, ChinaNationalForm) {
     auto cn = rule("CN");
     const std::pair<const char*, bool> cases[] = {

@@ -75,6 +75,19 @@ TEST(RulePatternTest, QuickRejectionsGiveTheExpressionsOwnAnswers) {
         {R"(^\+(1)\1)", "+11", true},  // so are back-references
         {R"(^\+86(1(?:3[0-9]|5[0-35-9]))\d+)", "+861391", true},
         {R"(^\+86(1(?:3[0-9]|5[0-35-9]))\d+)", "+861541", false},
+        // The two characters after that text, when the pattern limits them.
+        {R"(^\+86(1(?:3[0-9]|5[0-35-9]))\d+)", "+8675512345678", false},
+        {R"(^\+86(1(?:3[0-9]|5[0-35-9]))\d+)", "+8610123", false},
+        {R"(^\+86(1(?:3[0-9]|5[0-35-9]))\d+)", "+861", false},
+        {R"(^([48]00|95|1010\d*))", "95588", true},
+        {R"(^([48]00|95|1010\d*))", "1010", true},
+        {R"(^([48]00|95|1010\d*))", "13912345678", false},
+        {R"(^([48]00|95|1010\d*))", "4100", false},
+        {R"(^(1|2)$)", "1", true},
+        {R"(^(1|2)$)", "1\n", true},  // $ before a final newline
+        {R"(^(1|2)$)", "12", false},
+        {R"(^\d\d$)", "12\n", true},
+        {R"(^(?:\+|00)86)", "+8", false},
     };
     for (const Case& c : cases) {
         RulePattern p;
