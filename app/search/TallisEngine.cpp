@@ -284,6 +284,11 @@ void TallisEngine::keepShortKeywords() {
     excuteOperateEngine([this] { queueShortKeywords(); });
 }
 
+void TallisEngine::waitForKeywordsAhead() {
+    // Each turn queues its wider keywords behind this wait: wait again until none is left.
+    for (bool pending = true; pending;) excuteQueryEngine([&] { pending = keywordsAhead_ > 0; });
+}
+
 namespace {
 // Keywords of three digits or more whose candidates are this many keys or more are made
 // ahead too: making one on a key press would cost the press more than its share.

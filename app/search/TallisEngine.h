@@ -107,6 +107,9 @@ public:
     // between, so that the first press of each keyword is as quick as the next ones. A
     // name query queues it too when the sets were dropped since.
     void keepShortKeywords();
+    // Returns once the sets queued by keepShortKeywords (and the wider keywords they
+    // queue in turn) are made; for tools that measure the steady state after a load.
+    void waitForKeywordsAhead();
     // Deletes every result of the list.
     static void ClearResultList(std::vector<tallis::ISearchResult*> list);
     // Despite the name: YES for a character that is neither a letter nor a digit (space,

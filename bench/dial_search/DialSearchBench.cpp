@@ -187,7 +187,7 @@ Book& environment() {
         // As at the end of the launch's load: the engine makes its short keywords' sets;
         // and as the dial pad's search thread does before its first keyword.
         engine->keepShortKeywords();
-        engine->excuteQueryEngine([] {});
+        engine->waitForKeywordsAhead();
         ZVDailerSearch(0, 0).prepare();
         platform::pumpUntilIdle();
         return b;
@@ -416,7 +416,11 @@ BENCHMARK(BM_DialPadKeyPress)
 
 // Where a front-end key press spends its time: the same presses as the front end's run,
 // each step timed alone (thread CPU, 99th percentile and median per step, and of their
-// sum per press). Run after the front end's run, the engine finds what that run left it.
+// sum per press). engine_again is the same name query asked once more at once (not in the
+// sum): the press's cost of walking the keyword's candidate set, without making it.
+// Run after the front end's run, the engine finds the sets that run made and kept, and
+// its engine figures are those of a keyword typed again; run alone (its own process,
+// --benchmark_filter=BM_DialPadStages), each keyword is new to it, as to the pad.
 void BM_DialPadStages(benchmark::State& state) {
     Book& book = environment();
     const size_t length = static_cast<size_t>(state.range(0));
@@ -429,6 +433,7 @@ void BM_DialPadStages(benchmark::State& state) {
     enum { kEngine, kComplete, kNumbers, kCalls, kRepeats, kWrap, kSteps };
     const char* stepNames[kSteps] = {"engine", "complete", "numbers", "calls", "repeats", "wrap"};
     std::vector<double> cpu[kSteps];
+    std::vector<double> engineAgain;
     std::vector<double> total;
     for (auto _ : state) {
         for (const auto& typed : book.keywords) {
@@ -463,6 +468,10 @@ void BM_DialPadStages(benchmark::State& state) {
             double sum = 0;
             for (int step = 0; step < kSteps; ++step) sum += cpu[step].back();
             total.push_back(sum);
+            const double again = threadCpu();
+            benchmark::DoNotOptimize(
+                TallisEngine::instance()->queryByContractNameHasNumber(keyword, names.isOnlyNumberContact()));
+            engineAgain.push_back((threadCpu() - again) * 1e3);
         }
     }
     front.setDataSource(nullptr);
@@ -470,6 +479,8 @@ void BM_DialPadStages(benchmark::State& state) {
         state.counters[std::string(stepNames[step]) + "_p50"] = bench::percentile(cpu[step], 0.5);
         state.counters[std::string(stepNames[step]) + "_p99"] = bench::percentile(cpu[step], 0.99);
     }
+    state.counters["engine_again_p50"] = bench::percentile(engineAgain, 0.5);
+    state.counters["engine_again_p99"] = bench::percentile(engineAgain, 0.99);
     state.counters["total_p50"] = bench::percentile(total, 0.5);
     state.counters["total_p99"] = bench::percentile(total, 0.99);
 }
