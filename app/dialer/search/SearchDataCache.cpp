@@ -359,7 +359,7 @@ void SearchDataCache::readAllMainPhones() {
     if (!contacts) return;
     std::vector<int32_t> ids;
     for (const auto& record : *contacts)
-        if (record && record->phones.size() > 1) ids.push_back(record->personID);
+        if (record && !record->phones.empty()) ids.push_back(record->personID);
     // In slices, so that a key press on another search thread waits for one slice at most.
     constexpr size_t kSlice = 256;
     for (size_t at = 0; at < ids.size(); at += kSlice)

@@ -188,7 +188,8 @@ public:
     std::vector<std::string> mainPhoneNumbers(const std::vector<int32_t>& personIDs);
     // The same into `shown`, which is cleared first.
     void mainPhoneNumbers(const std::vector<int32_t>& personIDs, std::vector<std::string>& shown);
-    // mainPhoneNumbers of every cached contact of several phones, read ahead.
+    // mainPhoneNumbers of every cached contact with a phone, read ahead: a key press
+    // then finds each person's entry made instead of making it.
     void readAllMainPhones();
     // The index of the cached contacts' numbers; null when the cache is empty.
     std::shared_ptr<const NumberIndex> numberIndex();
