@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/UmengEventLogCacheStore.h"
 #include "app/foundation/analytics/ZVAnalyticAgentUmeng.h"
@@ -161,12 +164,13 @@ TEST_F(AnalyticsTest, CountCachedBeforeBlackListingIsDroppedWhenSent) {
 
 TEST_F(AnalyticsTest, CallsFromOtherThreadsMoveToTheMainThread) {
     start();
-    bool done = false;
-    platform::Thread::detach([&] {
+    // Shared and atomic: the detached thread may still be ending when the test returns.
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    platform::Thread::detach([done] {
         ZVAnalyticManager::sharedManager()->logEventAttributes("EV_BG", {});
-        done = true;
+        done->store(true);
     });
-    ASSERT_TRUE(platform::pumpUntil([&] { return done && callsOf(Op::EventAttributes).size() == 1; }));
+    ASSERT_TRUE(platform::pumpUntil([&] { return done->load() && callsOf(Op::EventAttributes).size() == 1; }));
 }
 
 TEST_F(AnalyticsTest, ActionBlockLogsItsDurationOnlyWhenItSaysYes) {
