@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include <condition_variable>
@@ -48,12 +49,18 @@ std::shared_ptr<RunLoop> Thread::runLoop() const { return loop_; }
 
 namespace {
 
-// Maps 0..1 onto nice 19..-20 around the default 0; a refused change is ignored.
+// Maps 0..1 onto nice 19..-20 around the starter's own nice (inherited by the new
+// thread), so a lower priority always runs nicer than its starter even in a process
+// started niced; a refused change is ignored.
 void applyPriority(double priority) {
     if (priority == 0.5 || priority != priority) return;
     const double clamped = std::clamp(priority, 0.0, 1.0);
-    const int nice = static_cast<int>(std::lround((0.5 - clamped) * (clamped < 0.5 ? 38.0 : 40.0)));
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), nice);
+    const int offset = static_cast<int>(std::lround((0.5 - clamped) * (clamped < 0.5 ? 38.0 : 40.0)));
+    const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+    errno = 0;
+    const int inherited = getpriority(PRIO_PROCESS, tid);
+    if (inherited == -1 && errno != 0) return;
+    setpriority(PRIO_PROCESS, tid, std::clamp(inherited + offset, -20, 19));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -411,14 +412,23 @@ TEST_F(DispatchTest, GlobalQueueSyncRunsInlineAndCarriesSpecifics) {
 }
 
 TEST_F(DispatchTest, ALowPriorityThreadRunsNicerThanItsStarter) {
-    const int before = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
-    std::atomic<int> inside{-100};
-    auto thread = platform::Thread::create(
-        [&] { inside = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); }, "low");
-    thread->setPriority(0.3);
-    thread->start();
-    ASSERT_TRUE(pumpUntil([&] { return inside.load() != -100; }));
-    EXPECT_GT(inside.load(), before);
+    // A starter at the default nice, and one already niced (as under `nice -n 10`).
+    for (const int starterNice : {0, 10}) {
+        std::atomic<int> before{-100};
+        std::atomic<int> inside{-100};
+        std::thread starter([&] {
+            const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+            setpriority(PRIO_PROCESS, tid, std::max(starterNice, getpriority(PRIO_PROCESS, tid)));
+            before = getpriority(PRIO_PROCESS, tid);
+            auto thread = platform::Thread::create(
+                [&] { inside = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); }, "low");
+            thread->setPriority(0.3);
+            thread->start();
+        });
+        starter.join();
+        ASSERT_TRUE(pumpUntil([&] { return inside.load() != -100; }));
+        EXPECT_GT(inside.load(), before.load()) << "starter nice " << starterNice;
+    }
 }
 
 }  // namespace
