@@ -37,6 +37,7 @@
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/MainThreadHandler.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -205,18 +206,9 @@ void AllViewController::observe(const char* name, void (AllViewController::*hand
 
 void AllViewController::observeOnMain(const char* name,
                                       std::function<void(AllViewController&, const platform::Notification&)> handler) {
-    std::weak_ptr<AllViewController> weak = self();
-    platform::NotificationCenter::defaultCenter().addObserver(this, name, nullptr,
-                                                              [weak, handler](const platform::Notification& n) {
-                                                                  // Posted on any thread: the list is touched on the main thread only.
-                                                                  if (platform::isMainThread()) {
-                                                                      if (auto list = weak.lock()) handler(*list, n);
-                                                                      return;
-                                                                  }
-                                                                  platform::Queue::main()->async([weak, handler, n] {
-                                                                      if (auto list = weak.lock()) handler(*list, n);
-                                                                  });
-                                                              });
+    // Posted on any thread: the list is touched on the main thread only.
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, name, nullptr, platform::onMainThread(std::weak_ptr<AllViewController>(self()), std::move(handler)));
 }
 
 void AllViewController::viewWillAppear(bool animated) {

@@ -14,7 +14,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
-#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/MainThreadHandler.h"
 
 namespace {
 
@@ -87,22 +87,13 @@ void GroupedContactsModel::observe() {
     std::weak_ptr<GroupedContactsModel> weak = weak_from_this();
     // The member list is the pages' and changes on the main thread only; person and group
     // changes may be posted on a saving thread and are handled on the main queue.
-    using Handler = void (GroupedContactsModel::*)(const platform::Notification&);
-    auto onMain = [weak](Handler handler) {
-        return [weak, handler](const platform::Notification& n) {
-            if (platform::isMainThread()) {
-                if (auto self = weak.lock()) ((*self).*handler)(n);
-                return;
-            }
-            platform::Queue::main()->async([weak, handler, n] {
-                if (auto self = weak.lock()) ((*self).*handler)(n);
-            });
-        };
-    };
-    tokens_.push_back(center().addObserver(this, N_PERSON_DATA_CHANGED, nullptr,
-                                           onMain(&GroupedContactsModel::onNotiPersonDataChanged)));
-    tokens_.push_back(center().addObserver(this, N_PERSON_GROUP_CHANGE, nullptr,
-                                           onMain(&GroupedContactsModel::onNotiPersonChangeGroup)));
+    using Model = GroupedContactsModel;
+    tokens_.push_back(center().addObserver(
+        this, N_PERSON_DATA_CHANGED, nullptr,
+        platform::onMainThread<Model>(weak, [](Model& m, const auto& n) { m.onNotiPersonDataChanged(n); })));
+    tokens_.push_back(center().addObserver(
+        this, N_PERSON_GROUP_CHANGE, nullptr,
+        platform::onMainThread<Model>(weak, [](Model& m, const auto& n) { m.onNotiPersonChangeGroup(n); })));
     tokens_.push_back(center().addObserver(this, N_GROUP_SYNCHRONIZED, nullptr, [weak](const auto&) {
         if (auto self = weak.lock()) self->onNotiGroupSynchronized();
     }));
