@@ -212,8 +212,14 @@ void IndexTable::setKeyword(const std::u16string& keyword, int tagFilter, bool e
     }
     if (keyword.empty()) return;
     if (keyword.size() <= 2 || store_->keepsLongSet(keyword)) {
-        constexpr size_t kKeptKeywords = 128 + 1024;  // the store's kept sets of both kinds at most
-        if (shortChecks_.size() >= kKeptKeywords && !shortChecks_.count(keyword)) shortChecks_.clear();
+        constexpr size_t kKeptKeywords = 128 + 4096;  // the store's kept sets of both kinds at most
+        if (shortChecks_.size() >= kKeptKeywords && !shortChecks_.count(keyword)) {
+            // The checks of longer keywords whose sets the store let go go first.
+            std::erase_if(shortChecks_, [this](const auto& kept) {
+                return kept.first.size() > 2 && !store_->keepsLongSet(kept.first);
+            });
+            if (shortChecks_.size() >= kKeptKeywords) shortChecks_.clear();
+        }
         currentShortChecks_ = &shortChecks_[keyword];
         if (!currentShortChecks_->id) currentShortChecks_->id = ++checksIds_;
     }
@@ -445,11 +451,28 @@ int IndexTable::collectValues(int mode, Fetch&& fetch, SearchResultValues& out) 
         },
         [&out]() { ++out.count; });
     // Ranked as ranksBefore ranks, equal ones in the order they came: each value's rank
-    // key once, above its place, in one number sorted ascending.
+    // key once, above its place, in one number sorted ascending by its key's bytes, lowest
+    // first, each pass keeping the order of the one before (a byte every value shares is
+    // passed over). The numbers come in place order, so equal keys stay in it.
     rankOrder_.resize(out.count);
-    for (uint32_t i = 0; i < out.count; ++i)
-        rankOrder_[i] = (uint64_t{static_cast<uint32_t>(INT32_MAX - rankKey(out.values[i]))} << 32) | i;
-    std::sort(rankOrder_.begin(), rankOrder_.end());
+    uint32_t counts[4][256] = {};
+    for (uint32_t i = 0; i < out.count; ++i) {
+        const uint32_t key = static_cast<uint32_t>(INT32_MAX - rankKey(out.values[i]));
+        rankOrder_[i] = (uint64_t{key} << 32) | i;
+        for (unsigned b = 0; b < 4; ++b) ++counts[b][(key >> (8 * b)) & 0xFF];
+    }
+    rankSorted_.resize(out.count);
+    for (unsigned b = 0; b < 4 && out.count > 1; ++b) {
+        const unsigned shift = 32 + 8 * b;
+        if (counts[b][(rankOrder_[0] >> shift) & 0xFF] == out.count) continue;
+        uint32_t at[256];
+        for (uint32_t d = 0, sum = 0; d < 256; ++d) {
+            at[d] = sum;
+            sum += counts[b][d];
+        }
+        for (uint64_t v : rankOrder_) rankSorted_[at[(v >> shift) & 0xFF]++] = v;
+        rankOrder_.swap(rankSorted_);
+    }
     out.order.resize(out.count);
     for (uint32_t i = 0; i < out.count; ++i) out.order[i] = static_cast<uint32_t>(rankOrder_[i]);
     return accepted;

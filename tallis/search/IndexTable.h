@@ -126,7 +126,7 @@ private:
     bool ranksBefore(const SearchResult& a, const SearchResult& b) const;
     // What ranksBefore compares: higher first, never negative.
     int32_t rankKey(const SearchResult& s) const;
-    std::vector<uint64_t> rankOrder_;  // scratch of collectValues
+    std::vector<uint64_t> rankOrder_, rankSorted_;  // scratch of collectValues
     // Ranks the results from first on, equal ones in the order they came.
     void rankResults(std::vector<ISearchResult*>& list, size_t first) const;
     // Lists the accepted results as values, ranked by out.order.

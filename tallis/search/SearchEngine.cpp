@@ -82,11 +82,12 @@ int hashCompareRecord_u16char(const GramRecord& a, const GramRecord& b) { return
 namespace {
 // The kept sets of short keywords: 110 on the dial pad, some more of letters.
 constexpr size_t kKeptShortSets = 128;
-constexpr size_t kKeptShortEntries = 1 << 21;  // 16 MB of entries at most
-// Of longer keywords, those with this many fitting keys or more (fewer cost little to make again).
-constexpr size_t kKeptLongSets = 1024;
-constexpr size_t kKeptLongEntries = 1 << 22;  // 40 MB at most
-constexpr size_t kKeepLongFrom = 64;
+constexpr size_t kKeptShortEntries = 1 << 21;  // 40 MB of entries at most
+// Of longer keywords, every set with a fitting key: a small set is cheap to keep, and a
+// keyword typed again (or one key more) then finds it instead of making it on the press.
+constexpr size_t kKeptLongSets = 4096;
+constexpr size_t kKeptLongEntries = 1 << 22;  // 80 MB at most (listed and fitting keys)
+constexpr size_t kKeepLongFrom = 1;
 }  // namespace
 
 SearchEngine::SearchEngine(int alphabetIndex, KeyStoreOwner* owner)
@@ -422,7 +423,6 @@ int SearchEngine::query(const std::u16string& keyword, int maxCount, int minScor
                         bool requireNumber) {
     ranked_.active = false;
     cursor_ = 0;
-    queryLength_ = keyword.size();
     outputs_.clear();
     if (maxCount <= 0) return 0;
     search(keyword, static_cast<size_t>(maxCount), minScoreThousandths / 1000, requireEnabled, requireNumber);
@@ -578,8 +578,7 @@ void SearchEngine::search(const std::u16string& keyword, size_t maxCount, int mi
                 if (outputs_.size() >= maxCount) break;
                 if (items_[entry].keyLength != static_cast<int32_t>(k)) continue;
                 if (!passes(q, items_[entry].slot) || !fits(q, items_[entry]) || !matches(q, items_[entry])) continue;
-                if (score >= q.minScore)
-                    outputs_.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(score * 1000)});
+                if (score >= q.minScore) outputs_.push_back(outputOf(entry, static_cast<int32_t>(score * 1000)));
             }
         }
         if (outputs_.size() >= maxCount) return;
@@ -651,10 +650,15 @@ void SearchEngine::resetBuckets(const Query& q) {
     candidatesInOrder_ = true;
 }
 
+void SearchEngine::KeptSets::clear() {
+    sets_.clear();
+    byHash_.clear();
+    entries_ = 0;
+}
+
 SearchEngine::RankedSet* SearchEngine::KeptSets::find(const std::u16string& keyword, size_t itemCount) {
     if (items_ != itemCount) {  // keys were added: every set may miss some
-        sets_.clear();
-        hashes_.clear();
+        clear();
         items_ = itemCount;
     }
     RankedSet* set = const_cast<RankedSet*>(lookUp(keyword));
@@ -663,24 +667,36 @@ SearchEngine::RankedSet* SearchEngine::KeptSets::find(const std::u16string& keyw
 }
 
 const SearchEngine::RankedSet* SearchEngine::KeptSets::lookUp(std::u16string_view keyword) const {
-    const uint64_t hash = hashOf(keyword);
-    for (size_t i = 0; i < hashes_.size(); ++i)
-        if (hashes_[i] == hash && sets_[i].keyword == keyword) return &sets_[i];
+    const auto [first, last] = byHash_.equal_range(hashOf(keyword));
+    for (auto it = first; it != last; ++it)
+        if (sets_[it->second].keyword == keyword) return &sets_[it->second];
     return nullptr;
 }
 
 const SearchEngine::RankedSet& SearchEngine::KeptSets::keep(RankedSet&& set) {
-    size_t total = weight(set);
-    for (const RankedSet& kept : sets_) total += weight(kept);
-    while (!sets_.empty() && (sets_.size() >= maxSets_ || total > maxEntries_)) {
-        auto oldest = std::min_element(sets_.begin(), sets_.end(),
-                                       [](const RankedSet& a, const RankedSet& b) { return a.used < b.used; });
-        total -= weight(*oldest);
-        hashes_.erase(hashes_.begin() + (oldest - sets_.begin()));
-        sets_.erase(oldest);
+    const size_t added = weight(set);
+    while (!sets_.empty() && (sets_.size() >= maxSets_ || entries_ + added > maxEntries_)) {
+        // The least recently used set goes; the last set takes its place.
+        const size_t oldest = static_cast<size_t>(
+            std::min_element(sets_.begin(), sets_.end(),
+                             [](const RankedSet& a, const RankedSet& b) { return a.used < b.used; }) -
+            sets_.begin());
+        auto placeOf = [this](size_t at) {
+            auto [first, last] = byHash_.equal_range(hashOf(sets_[at].keyword));
+            while (first->second != at) ++first;
+            return first;
+        };
+        entries_ -= weight(sets_[oldest]);
+        byHash_.erase(placeOf(oldest));
+        if (oldest + 1 != sets_.size()) {
+            placeOf(sets_.size() - 1)->second = static_cast<uint32_t>(oldest);
+            sets_[oldest] = std::move(sets_.back());
+        }
+        sets_.pop_back();
     }
     set.used = ++uses_;
-    hashes_.push_back(hashOf(set.keyword));
+    entries_ += added;
+    byHash_.emplace(hashOf(set.keyword), static_cast<uint32_t>(sets_.size()));
     sets_.push_back(std::move(set));
     return sets_.back();
 }
@@ -795,7 +811,7 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
             b = static_cast<int32_t>(set.buckets.size());
             set.buckets.push_back({h, item.keyLength, {}});
         }
-        set.buckets[static_cast<size_t>(b)].entries.push_back({e, item.slot});
+        set.buckets[static_cast<size_t>(b)].entries.push_back({e, item.slot, 0, item.personId, item.kind});
         ++set.size;
     };
     // The keys' items and spellings lie scattered: each is asked for a few keys ahead of
@@ -930,8 +946,8 @@ void SearchEngine::walkRankedUntil(size_t wanted) {
             // With memos the key's item is read only for its first check.
             if (w.memos ? !owner_->matchesMemo(s.entry, s.slot, s.memo) : !matches(q, items_[s.entry])) continue;
             if (score >= q.minScore)
-                outputs_.push_back(
-                    {static_cast<int32_t>(s.entry), static_cast<int32_t>(score * 1000), w.memos ? s.memo : 0});
+                outputs_.push_back({static_cast<int32_t>(s.entry), static_cast<int32_t>(score * 1000),
+                                    w.memos ? s.memo : 0, s.personId, s.kind, s.slot});
         }
         if (w.at >= list.size()) {
             w.level = w.groupEnd;
@@ -1051,8 +1067,7 @@ void SearchEngine::walk(const Query& q) {
                 if (outputs_.size() >= maxCount) break;
                 const Item& item = items_[entry];
                 if (!passes(q, item.slot) || !matches(q, item)) continue;
-                if (score >= q.minScore)
-                    outputs_.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(score * 1000)});
+                if (score >= q.minScore) outputs_.push_back(outputOf(entry, static_cast<int32_t>(score * 1000)));
             }
         }
     }
@@ -1060,19 +1075,15 @@ void SearchEngine::walk(const Query& q) {
 
 int SearchEngine::fetchCandidates(std::vector<CandidateValue>& out, int count) {
     int made = 0;
-    // The keys' items lie scattered: each is asked for before any is read.
+    // Every key listed is as long as the keyword at least (fits leaves shorter ones out).
     walkRankedUntil(cursor_ + static_cast<size_t>(count));
-    for (size_t at = cursor_, end = std::min(outputs_.size(), cursor_ + static_cast<size_t>(count)); at < end; ++at)
-        __builtin_prefetch(&items_[static_cast<size_t>(outputs_[at].item)]);
     while (made < count) {
         if (cursor_ >= outputs_.size()) {
             walkRankedUntil(outputs_.size() + static_cast<size_t>(count - made));
             if (cursor_ >= outputs_.size()) break;
         }
         const Output& o = outputs_[cursor_++];
-        const Item& item = items_[static_cast<size_t>(o.item)];
-        if (static_cast<size_t>(item.keyLength) < queryLength_) continue;
-        out.push_back({item.personId, item.kind, o.score, item.slot, static_cast<uint32_t>(o.item), o.memo});
+        out.push_back({o.personId, o.kind, o.score, o.slot, static_cast<uint32_t>(o.item), o.memo});
         ++made;
     }
     return made;

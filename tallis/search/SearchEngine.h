@@ -290,11 +290,19 @@ private:
         uint32_t entry;
         uint32_t bucket;
     };
+    // With the key's contact, kind and slot, so that handing it out reads no item.
     struct Output {
         int32_t item;
         int32_t score;
-        uint32_t memo = 0;  // the owner's, when the walk used memos
+        uint32_t memo;  // the owner's, when the walk used memos
+        int32_t personId;
+        int32_t kind;
+        int32_t slot;
     };
+    Output outputOf(uint32_t entry, int32_t score) const {
+        const Item& item = items_[entry];
+        return {static_cast<int32_t>(entry), score, 0, item.personId, item.kind, item.slot};
+    }
 
     int addKey(const ContactIndexRecord& record, const std::u16string& key, int kind);
     int64_t insertKey(const std::u16string& key, int32_t item);
@@ -407,10 +415,13 @@ private:
     // two units (whose candidate lists are the longest, and few keywords that short
     // exist) and, apart, for longer keywords with many keys.
     struct RankedSet {
+        // With the key's contact and kind, so that walking and listing read no item.
         struct Slotted {
             uint32_t entry;
             int32_t slot;
             mutable uint32_t memo = 0;  // the owner's, for the table memoTable
+            int32_t personId;
+            int32_t kind;
         };
         struct Bucket {
             int32_t shared;
@@ -433,18 +444,24 @@ private:
         const RankedSet& keep(RankedSet&& set);
         const std::vector<RankedSet>& sets() const { return sets_; }
         // The set kept for the keyword, or null, whatever the keys (found by the keywords'
-        // hashes, held apart so that a look-up reads no set).
+        // hashes, so that a look-up reads no other set).
         const RankedSet* lookUp(std::u16string_view keyword) const;
         // Whether the sets were made over itemCount keys.
         bool current(size_t itemCount) const { return items_ == itemCount; }
+        // Entries kept (see weight) and the most kept.
+        size_t entries() const { return entries_; }
+        size_t maxEntries() const { return maxEntries_; }
 
     private:
         static size_t weight(const RankedSet& set) { return set.size + set.fitting.entries.size(); }
+        void clear();
         std::vector<RankedSet> sets_;
-        std::vector<uint64_t> hashes_;  // of the sets' keywords, in the sets' order
+        // The sets' places by their keywords' hashes.
+        std::unordered_multimap<uint64_t, uint32_t> byHash_;
         static uint64_t hashOf(std::u16string_view keyword) { return std::hash<std::u16string_view>{}(keyword); }
         size_t items_ = 0;  // items_.size() when the sets were made
         uint64_t uses_ = 0;
+        size_t entries_ = 0;
         size_t maxSets_, maxEntries_;
     };
     KeptSets shortSets_;
@@ -519,7 +536,6 @@ private:
     size_t stride_ = 1;
     int32_t maxKeyLength_ = 0;
     size_t cursor_ = 0;
-    size_t queryLength_ = 0;
     int gramCount_ = 0;
     bool ready_ = false;
 };
