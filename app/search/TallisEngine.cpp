@@ -292,7 +292,7 @@ void TallisEngine::waitForKeywordsAhead() {
 namespace {
 // Keywords of three digits or more whose candidates are this many keys or more are made
 // ahead too: making one on a key press would cost the press more than its share.
-constexpr size_t kMakeAheadFrom = 1024;
+constexpr size_t kMakeAheadFrom = 256;
 }  // namespace
 
 void TallisEngine::queueShortKeywords() {
