@@ -71,41 +71,9 @@ int ContactIndexRecord::polyphoneCount() const {
     return n;
 }
 
-void joinKeys(const std::vector<std::u16string>& renderings, size_t maxLength, std::u16string& full,
-              std::u16string& initials) {
-    full.clear();
-    initials.clear();
-    for (size_t i = 0; i < renderings.size(); ++i) {
-        if (i) full.push_back(u' ');
-        full += renderings[i];
-    }
-    if (full.size() > maxLength) full.resize(maxLength);
-    // Initials: the first unit and every unit that follows a space.
-    for (size_t i = 0; i < full.size(); ++i)
-        if (full[i] != u' ' && (i == 0 || full[i - 1] == u' ')) initials.push_back(full[i]);
-}
-
 void ContactIndexRecord::getKeys(KeyList& out, unsigned kinds) const {
-    constexpr size_t kMaxBulkKey = 63;
-    std::vector<std::u16string> letters, digits;
-    auto append = [&](int variant, int kindBase) {
-        renderTokens(0, variant, letters);
-        renderTokens(1, variant, digits);
-        std::u16string lettersFull, lettersInitials, digitsFull, digitsInitials;
-        joinKeys(letters, SIZE_MAX, lettersFull, lettersInitials);
-        joinKeys(digits, SIZE_MAX, digitsFull, digitsInitials);
-        if (lettersFull.size() > kMaxBulkKey) return;
-        if (kinds < 2) {
-            out.emplace_back(digitsFull, kindBase + 1);
-            out.emplace_back(digitsInitials, kindBase + 3);
-        }
-        if (kinds == 0 || kinds == 2) {
-            out.emplace_back(lettersFull, kindBase + 0);
-            out.emplace_back(lettersInitials, kindBase + 2);
-        }
-    };
-    append(kPrimaryReadings, 0);
-    if (polyphoneCount() > 0) append(kAllSecondReadings, 4);
+    KeyScratch scratch;
+    forEachBulkKey(kinds, scratch, [&out](std::u16string_view key, int kind) { out.emplace_back(key, kind); });
 }
 
 void ContactIndexRecord::prepareKey(int mode, int variant, PreparedKey& out) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,70 @@ public:
     }
     // Bulk keys: kinds 0 letters and digits, 1 digits only, 2 letters only.
     void getKeys(KeyList& out, unsigned kinds) const;
+    // Strings a record's keys are made in, reused from record to record.
+    struct KeyScratch {
+        std::u16string lettersFull, lettersInitials, digitsFull, digitsInitials;
+    };
+    // Calls fn(key, kind) for each bulk key, in getKeys' order; the key lives in scratch
+    // until the next call.
+    template <typename Fn>
+    void forEachBulkKey(unsigned kinds, KeyScratch& scratch, Fn&& fn) const {
+        constexpr size_t kMaxBulkKey = 63;
+        auto append = [&](int variant, int kindBase) {
+            // Every rendering has as many digits as letters: the letters' length decides.
+            if (joinRenderings(0, variant, SIZE_MAX, scratch.lettersFull, scratch.lettersInitials) > kMaxBulkKey)
+                return;
+            if (kinds < 2) {
+                joinRenderings(1, variant, SIZE_MAX, scratch.digitsFull, scratch.digitsInitials);
+                fn(std::u16string_view(scratch.digitsFull), kindBase + 1);
+                fn(std::u16string_view(scratch.digitsInitials), kindBase + 3);
+            }
+            if (kinds == 0 || kinds == 2) {
+                fn(std::u16string_view(scratch.lettersFull), kindBase + 0);
+                fn(std::u16string_view(scratch.lettersInitials), kindBase + 2);
+            }
+        };
+        append(kPrimaryReadings, 0);
+        if (polyphoneCount() > 0) append(kAllSecondReadings, 4);
+    }
+    // Calls fn(key, kind) for every key of every kind (letters and digits, full and
+    // initials, of each reading variant the polyphones give), keys cut at maxLength.
+    template <typename Fn>
+    void forEachKey(size_t maxLength, KeyScratch& scratch, Fn&& fn) const {
+        auto addVariant = [&](int variant, int kindBase) {
+            joinRenderings(0, variant, maxLength, scratch.lettersFull, scratch.lettersInitials);
+            joinRenderings(1, variant, maxLength, scratch.digitsFull, scratch.digitsInitials);
+            fn(std::u16string_view(scratch.lettersFull), kindBase + 0);
+            fn(std::u16string_view(scratch.lettersInitials), kindBase + 2);
+            fn(std::u16string_view(scratch.digitsFull), kindBase + 1);
+            fn(std::u16string_view(scratch.digitsInitials), kindBase + 3);
+        };
+        addVariant(kPrimaryReadings, 0);
+        const int polyphones = polyphoneCount();
+        if (polyphones >= 1) addVariant(kAllSecondReadings, 4);
+        if (polyphones >= 2) {
+            addVariant(kFirstPolyphoneOnly, 12);
+            addVariant(kSecondPolyphoneOnly, 8);
+        }
+    }
+    // The renderings (mode 0 letters, 1 digits) of a reading variant joined with one
+    // space between (empty ones too) and cut at maxLength, and the initials of that
+    // (the first unit of each word begun before the cut). Returns the length before the cut.
+    size_t joinRenderings(int mode, int variant, size_t maxLength, std::u16string& full,
+                          std::u16string& initials) const {
+        full.clear();
+        initials.clear();
+        bool first = true;
+        forEachRendering(mode, variant, [&](size_t, const std::u16string& text) {
+            if (!first) full.push_back(u' ');
+            first = false;
+            if (!text.empty() && full.size() < maxLength) initials.push_back(text[0]);
+            full += text;
+        });
+        const size_t length = full.size();
+        if (length > maxLength) full.resize(maxLength);
+        return length;
+    }
 
     // Each token's rendering (mode 0 letters, 1 digits) in a reading variant.
     void renderTokens(int mode, int variant, std::vector<std::u16string>& out) const;
@@ -94,9 +159,5 @@ private:
     bool hasChinese_ = false;
     bool tokensBuilt_ = false;
 };
-
-// Joins renderings into a full key (one space between) and its initials.
-void joinKeys(const std::vector<std::u16string>& renderings, size_t maxLength, std::u16string& full,
-              std::u16string& initials);
 
 }  // namespace tallis

@@ -166,7 +166,7 @@ const GramRecord* SearchEngine::findPostings(const Gram& gram) const {
     return &*it;
 }
 
-int64_t SearchEngine::insertKey(const std::u16string& key, int32_t item) {
+int64_t SearchEngine::insertKey(std::u16string_view key, int32_t item) {
     uint32_t entry = static_cast<uint32_t>(item);
     std::vector<Gram>& grams = gramsScratch_;
     makeGrams(key.data(), key.size(), true, kKeyGramLimit, grams);
@@ -301,7 +301,7 @@ int SearchEngine::tripleCode(const Triple& t) const {
     return pair < 0 || last < 0 ? -1 : pair * base_ + last;
 }
 
-int SearchEngine::addKey(const ContactIndexRecord& record, const std::u16string& key, int kind) {
+int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view key, int kind) {
     int32_t item = static_cast<int32_t>(items_.size());
     maxKeyLength_ = std::max(maxKeyLength_, static_cast<int32_t>(key.size()));
     std::vector<Gram>& pairs = pairsScratch_;
@@ -349,49 +349,34 @@ int SearchEngine::addKey(const ContactIndexRecord& record, const std::u16string&
     return insertKey(key, item) >= 0 ? 1 : 0;
 }
 
+namespace {
+// Whether a key kind is among the kinds asked for (0 both renderings, 1 digits, 2 letters).
+bool wanted(int kinds, int kind) { return kinds == 0 || (kinds == 1 && (kind & 1)) || (kinds == 2 && !(kind & 1)); }
+}  // namespace
+
 void SearchEngine::contactKeys(const ContactIndexRecord& record, int kinds, KeyList& out) {
     out.clear();
-    std::vector<std::u16string> letters, digits;
-    std::u16string lettersFull, lettersInitials, digitsFull, digitsInitials;
-    auto addVariant = [&](int variant, int kindBase) {
-        record.renderTokens(0, variant, letters);
-        record.renderTokens(1, variant, digits);
-        joinKeys(letters, kMaxKeyLength, lettersFull, lettersInitials);
-        joinKeys(digits, kMaxKeyLength, digitsFull, digitsInitials);
-        if (kinds == 0 || kinds == 2) {
-            out.emplace_back(lettersFull, kindBase + 0);
-            out.emplace_back(lettersInitials, kindBase + 2);
-        }
-        if (kinds == 0 || kinds == 1) {
-            out.emplace_back(digitsFull, kindBase + 1);
-            out.emplace_back(digitsInitials, kindBase + 3);
-        }
-    };
-    addVariant(kPrimaryReadings, 0);
-    int polyphones = record.polyphoneCount();
-    if (polyphones >= 1) addVariant(kAllSecondReadings, 4);
-    if (polyphones >= 2) {
-        addVariant(kFirstPolyphoneOnly, 12);
-        addVariant(kSecondPolyphoneOnly, 8);
-    }
+    ContactIndexRecord::KeyScratch scratch;
+    record.forEachKey(kMaxKeyLength, scratch, [&](std::u16string_view key, int kind) {
+        if (wanted(kinds, kind)) out.emplace_back(key, kind);
+    });
 }
 
 int SearchEngine::addContactKeys(const ContactIndexRecord& record, int kinds) {
     if (!ready_) return 0;
     ++shapeGeneration_;
-    KeyList keys;
-    contactKeys(record, kinds, keys);
     int ok = 1;
-    for (const auto& [key, kind] : keys) ok &= addKey(record, key, kind);
+    record.forEachKey(kMaxKeyLength, keyScratch_, [&](std::u16string_view key, int kind) {
+        if (wanted(kinds, kind)) ok &= addKey(record, key, kind);
+    });
     return ok;
 }
 
 int SearchEngine::addKindKeys(const ContactIndexRecord& record, int kinds) {
     ++shapeGeneration_;
-    KeyList keys;
-    record.getKeys(keys, static_cast<unsigned>(kinds));
     int result = 1;
-    for (const auto& [key, kind] : keys) result = addKey(record, key, kind);
+    record.forEachBulkKey(static_cast<unsigned>(kinds), keyScratch_,
+                          [&](std::u16string_view key, int kind) { result = addKey(record, key, kind); });
     return result;
 }
 

@@ -250,6 +250,7 @@ private:
     std::vector<const std::u16string*> wordsScratch_;
     std::u16string spansScratch_;
     std::vector<Gram> gramsScratch_;
+    ContactIndexRecord::KeyScratch keyScratch_;
     struct LastShaped {
         int32_t slot = -1;
         int form = -1;
@@ -304,8 +305,8 @@ private:
         return {static_cast<int32_t>(entry), score, 0, item.personId, item.kind, item.slot};
     }
 
-    int addKey(const ContactIndexRecord& record, const std::u16string& key, int kind);
-    int64_t insertKey(const std::u16string& key, int32_t item);
+    int addKey(const ContactIndexRecord& record, std::u16string_view key, int kind);
+    int64_t insertKey(std::u16string_view key, int32_t item);
     void addPosting(const Gram& gram, uint32_t entry);
     const GramRecord* findPostings(const Gram& gram) const;
     int gramCode(const Gram& gram) const;
