@@ -63,8 +63,8 @@ uint32_t CityGroupMgr::unfile(long phoneId) {
 void CityGroupMgr::addNumber(long contactId, long phoneId, const std::u16string& number) {
     // A phone id filed again moves to its new group.
     deleteNumber(contactId, phoneId);
-    std::string name;
-    getCityName(name, platform::text::fromUtf16(number));
+    std::string name = kOthers;  // all a manager without a number source files under
+    if (numbers_) getCityName(name, platform::text::fromUtf16(number));
     auto& group = groupsByName_[name];
     if (!group) {
         group = std::make_unique<CityGroup>(name);

@@ -37,7 +37,6 @@ class ContactIndexRecord {
 public:
     ContactIndexRecord(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
                        bool hasNumber);
-    virtual ~ContactIndexRecord() = default;
 
     // Cuts the name into tokens and appends them to the token list.
     void buildCharIndexes();
@@ -59,19 +58,20 @@ public:
     };
     // Calls fn(key, kind) for each bulk key, in getKeys' order; the key lives in scratch
     // until the next call.
+    // Bulk keys are made of the reading variants whose letters run no longer.
+    static constexpr size_t kMaxBulkKey = 63;
     template <typename Fn>
     void forEachBulkKey(unsigned kinds, KeyScratch& scratch, Fn&& fn) const {
-        constexpr size_t kMaxBulkKey = 63;
         auto append = [&](int variant, int kindBase) {
-            // Every rendering has as many digits as letters: the letters' length decides.
-            if (joinRenderings(0, variant, SIZE_MAX, scratch.lettersFull, scratch.lettersInitials) > kMaxBulkKey)
-                return;
+            // A variant whose letters run longer is left out.
+            if (joinedLength(0, variant) > kMaxBulkKey) return;
             if (kinds < 2) {
                 joinRenderings(1, variant, SIZE_MAX, scratch.digitsFull, scratch.digitsInitials);
                 fn(std::u16string_view(scratch.digitsFull), kindBase + 1);
                 fn(std::u16string_view(scratch.digitsInitials), kindBase + 3);
             }
             if (kinds == 0 || kinds == 2) {
+                joinRenderings(0, variant, SIZE_MAX, scratch.lettersFull, scratch.lettersInitials);
                 fn(std::u16string_view(scratch.lettersFull), kindBase + 0);
                 fn(std::u16string_view(scratch.lettersInitials), kindBase + 2);
             }
@@ -98,6 +98,15 @@ public:
             addVariant(kFirstPolyphoneOnly, 12);
             addVariant(kSecondPolyphoneOnly, 8);
         }
+    }
+    // The length of the renderings of a reading variant joined with one space between.
+    size_t joinedLength(int mode, int variant) const {
+        size_t length = 0, count = 0;
+        forEachRendering(mode, variant, [&](size_t, const std::u16string& text) {
+            length += text.size();
+            ++count;
+        });
+        return count ? length + count - 1 : 0;
     }
     // The renderings (mode 0 letters, 1 digits) of a reading variant joined with one
     // space between (empty ones too) and cut at maxLength, and the initials of that
@@ -151,13 +160,18 @@ public:
     int32_t slot = -1;
     int keyPath = 0;  // 0 none, 1 bulk kinds, 2 every kind
     int32_t keyCount = 0;
+
+private:
+    // Members in this order leave no padding (a record per contact).
+    bool hasChinese_ = false;
+    bool tokensBuilt_ = false;
+
+public:
     int64_t firstKey = 0;  // the store's number of the first key of the current name
 
 private:
     ContactRecord record_;  // held in place: one allocation per contact, not two
     std::vector<std::unique_ptr<NameCharIndex>> tokens_;
-    bool hasChinese_ = false;
-    bool tokensBuilt_ = false;
 };
 
 }  // namespace tallis

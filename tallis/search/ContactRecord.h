@@ -20,7 +20,7 @@ public:
 class ContactRecord : public IContactRecord {
 public:
     ContactRecord(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled, bool hasNumber)
-        : id_(id), name_(name), weight_(weight), tag_(tag), enabled_(enabled), hasNumber_(hasNumber) {}
+        : name_(name), id_(id), weight_(weight), tag_(tag), enabled_(enabled), hasNumber_(hasNumber) {}
 
     int32_t getId() const override { return id_; }
     const std::u16string& getName() const override { return name_; }
@@ -36,8 +36,8 @@ public:
     void setHasNumber(bool hasNumber) { hasNumber_ = hasNumber; }
 
 private:
+    std::u16string name_;  // first: no padding before the 32-bit fields
     int32_t id_;
-    std::u16string name_;
     int32_t weight_;
     int32_t tag_;
     bool enabled_;

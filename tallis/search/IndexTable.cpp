@@ -52,22 +52,40 @@ void IndexTable::retireKeys(ContactIndexRecord& record) {
     record.keyPath = 0;
 }
 
+std::vector<ContactIndexRecord*> IndexTable::recordsById() const {
+    std::vector<ContactIndexRecord*> out;
+    out.reserve(recordCount_);
+    for (const auto& record : records_)
+        if (record) out.push_back(record.get());
+    auto byId = [](const ContactIndexRecord* a, const ContactIndexRecord* b) {
+        return a->record().getId() < b->record().getId();
+    };
+    // Contacts mostly come in id order: then nothing is sorted.
+    if (!std::is_sorted(out.begin(), out.end(), byId)) std::sort(out.begin(), out.end(), byId);
+    return out;
+}
+
 void IndexTable::compactIfNeeded() {
     size_t dead = store_->itemCount() - liveKeys_;
     if (dead < kMinDeadKeysForRebuild || dead <= liveKeys_) return;
     store_ = std::make_unique<SearchEngine>(alphabetIndex_, this);
     ++storeGeneration_;
     clearSlots();
+    const std::vector<ContactIndexRecord*> ordered = recordsById();
+    std::vector<std::unique_ptr<ContactIndexRecord>> owned;
+    owned.reserve(ordered.size());
+    for (ContactIndexRecord* record : ordered) owned.push_back(std::move(records_[static_cast<size_t>(record->slot)]));
+    records_ = std::move(owned);
     slotRecords_.clear();
     slotNames_.clear();
     nextSlot_ = 0;
     liveKeys_ = 0;
-    for (auto& [id, record] : records_) {
+    for (auto& record : records_) {
         record->slot = nextSlot_++;
         setSlot(record->slot, &record->record());
         slotRecords_.push_back(record.get());
         noteSlot(record->slot, record.get());
-        *byId_.find(id) = record->slot;
+        *byId_.find(record->record().getId()) = record->slot;
         int path = record->keyPath;
         record->keyPath = 0;
         record->keyCount = 0;
@@ -83,7 +101,10 @@ int IndexTable::buildKeys(int kind) {
         path = kBulkDigits;
     else
         return 0;
-    for (auto& [id, record] : records_) addKeysOf(*record, path);
+    const std::vector<ContactIndexRecord*> records = recordsById();
+    for (ContactIndexRecord* record : records) record->ensureCharIndexes();
+    store_->reserveKindKeys(records, path == kBulkLetters ? 2 : 1);
+    for (ContactIndexRecord* record : records) addKeysOf(*record, path);
     (path == kBulkLetters ? lettersBuilt_ : digitsBuilt_) = true;
     store_->shrinkToFit();
     slotNames_.shrink_to_fit();
@@ -99,7 +120,10 @@ int IndexTable::insertContact(int32_t id, const std::u16string& name, int32_t we
     slotRecords_.push_back(record.get());
     noteSlot(record->slot, record.get());
     byId_.tryEmplace(id, record->slot);
-    records_.emplace(id, std::move(record));
+    // Grown by a quarter at a time, as the other per-slot lists.
+    if (records_.size() == records_.capacity()) records_.reserve(records_.size() + records_.size() / 4 + 16);
+    records_.push_back(std::move(record));
+    ++recordCount_;
     return 1;
 }
 
@@ -112,24 +136,26 @@ int IndexTable::addContact(int32_t id, const std::u16string& name, int32_t weigh
 }
 
 int IndexTable::deleteContact(int32_t id) {
-    auto it = records_.find(id);
-    if (it == records_.end()) return 0;
+    ContactIndexRecord* record = find(id);
+    if (!record) return 0;
     // The keys stay in the store: a deleted contact's slot matches no keyword.
-    retireKeys(*it->second);
-    setSlot(it->second->slot, nullptr);
-    slotRecords_[static_cast<size_t>(it->second->slot)] = nullptr;
-    noteSlot(it->second->slot, nullptr);
+    const int32_t slot = record->slot;
+    retireKeys(*record);
+    setSlot(slot, nullptr);
+    slotRecords_[static_cast<size_t>(slot)] = nullptr;
+    noteSlot(slot, nullptr);
     byId_.erase(id);
-    records_.erase(it);
+    records_[static_cast<size_t>(slot)].reset();
+    --recordCount_;
     compactIfNeeded();
     return 1;
 }
 
 int IndexTable::updateContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
                               bool hasNumber) {
-    auto it = records_.find(id);
-    if (it == records_.end()) return 0;
-    ContactIndexRecord& entry = *it->second;
+    ContactIndexRecord* found = find(id);
+    if (!found) return 0;
+    ContactIndexRecord& entry = *found;
     ContactRecord& record = entry.record();
     bool changed = false;
     if (record.getName() != name) {
@@ -269,7 +295,7 @@ int32_t IndexTable::slotOf(int32_t id) const {
 }
 
 int IndexTable::maxCandidates() const {
-    return records_.size() > 450 ? 500 : static_cast<int>(static_cast<float>(records_.size()) * 0.5f + 50.0f);
+    return recordCount_ > 450 ? 500 : static_cast<int>(static_cast<float>(recordCount_) * 0.5f + 50.0f);
 }
 
 bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, uint32_t memo, int mode) {

@@ -75,7 +75,7 @@ public:
         bool hasChinese;
     };
     bool matchesSpelling(uint32_t entry, int32_t slot, int32_t personId, int32_t kind, const Spelling& spelling);
-    size_t recordCount() const { return records_.size(); }
+    size_t recordCount() const { return recordCount_; }
     size_t storedKeyCount() const { return store_->itemCount(); }
     // Moves whenever keys are added to the store or the store is rebuilt: the candidate
     // sets the store keeps are dropped then.
@@ -146,8 +146,12 @@ private:
     std::unique_ptr<SearchEngine> store_;
     uint32_t storeGeneration_ = 0;
     int alphabetIndex_;
-    std::map<int32_t, std::unique_ptr<ContactIndexRecord>> records_;
-    IdTable<int32_t> byId_{-1};  // id to slot: fast look-up beside the ordered map
+    // The records by slot (null once deleted), held flat: their keys are added in id
+    // order, sorted when needed (see recordsById).
+    std::vector<std::unique_ptr<ContactIndexRecord>> records_;
+    size_t recordCount_ = 0;
+    std::vector<ContactIndexRecord*> recordsById() const;
+    IdTable<int32_t> byId_{-1};  // id to slot
     int32_t nextSlot_ = 0;
     size_t liveKeys_ = 0;
     bool lettersBuilt_ = false;

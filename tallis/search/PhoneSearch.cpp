@@ -46,7 +46,20 @@ void PhoneSearch::insert(uint32_t entry) {
     // node, and its earlier digits are compared from digits_ when a query asks for them.
     const size_t n = static_cast<size_t>(e.item.digits);
     const size_t stop = n - std::min<size_t>(n, kSuffixQueryDigits);
-    for (size_t i = n; i-- > stop;) {
+    size_t i = n;
+    int32_t* shortcut = nullptr;  // to set once the walk is four digits deep
+    if (n - stop >= kShortcutDigits) {
+        if (shortcut_.empty()) shortcut_.assign(10000, -1);
+        size_t code = 0;
+        for (size_t k = 1; k <= kShortcutDigits; ++k) code = code * 10 + digits_[e.digitsAt + n - k];
+        shortcut = &shortcut_[code];
+        if (*shortcut >= 0) {
+            node = *shortcut;
+            i = n - kShortcutDigits;
+            shortcut = nullptr;
+        }
+    }
+    while (i-- > stop) {
         const int digit = digits_[e.digitsAt + i];
         int32_t next = child(node, digit);
         if (next < 0) {
@@ -59,6 +72,10 @@ void PhoneSearch::insert(uint32_t entry) {
             nodes_[static_cast<size_t>(node)].firstChild = next;
         }
         node = next;
+        if (shortcut && i == n - kShortcutDigits) {
+            *shortcut = node;
+            shortcut = nullptr;
+        }
     }
     e.previousEnding = std::exchange(nodes_[static_cast<size_t>(node)].lastEnding, static_cast<int32_t>(entry));
 }
@@ -112,6 +129,7 @@ void PhoneSearch::compactIfNeeded() {
     oldList.swap(list_);
     oldDigits.swap(digits_);
     nodes_.assign(1, Node());
+    shortcut_.clear();
     lastOfPhone_.clear();
     deletedCount_ = 0;
     for (const Entry& old : oldList) {
@@ -131,7 +149,17 @@ void PhoneSearch::compactIfNeeded() {
 
 int PhoneSearch::findNode(const int16_t* digits, int count) const {
     int32_t node = 0;
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+    if (count >= static_cast<int>(kShortcutDigits) && !shortcut_.empty()) {
+        size_t code = 0;
+        for (; i < static_cast<int>(kShortcutDigits); ++i) {
+            if (digits[i] < 0 || digits[i] > 9) return -1;
+            code = code * 10 + static_cast<size_t>(digits[i]);
+        }
+        node = shortcut_[code];
+        if (node < 0) return -1;
+    }
+    for (; i < count; ++i) {
         if (digits[i] < 0 || digits[i] > 9) return -1;
         node = child(node, digits[i]);
         if (node < 0) return -1;

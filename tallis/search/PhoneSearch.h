@@ -43,7 +43,7 @@ public:
     // The memory the index holds.
     size_t bytes() const {
         return nodes_.capacity() * sizeof(Node) + list_.capacity() * sizeof(Entry) + digits_.capacity() +
-               lastOfPhone_.bytes();
+               lastOfPhone_.bytes() + shortcut_.capacity() * sizeof(int32_t);
     }
     size_t liveEntryCount() const { return list_.size() - deletedCount_; }
 
@@ -70,6 +70,11 @@ private:
     void compactIfNeeded();
 
     std::vector<Node> nodes_;
+    // The node of each path of four digits (-1 for none), so that a path's first
+    // levels, which every number shares with many others, are not walked sibling
+    // by sibling. Made at the first such path.
+    static constexpr size_t kShortcutDigits = 4;
+    std::vector<int32_t> shortcut_;
     std::vector<Entry> list_;
     std::vector<uint8_t> digits_;  // each entry's digits, for rebuilding
     // Phone id to its newest entry.

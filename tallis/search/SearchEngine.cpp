@@ -106,9 +106,8 @@ SearchEngine::SearchEngine(int alphabetIndex, KeyStoreOwner* owner)
 }
 
 int SearchEngine::gramCode(const Gram& gram) const {
-    auto position = [&](char16_t c) { return c < charPosition_.size() ? charPosition_[c] : -1; };
-    int a = position(gram[0]);
-    int b = position(gram[1]);
+    int a = positionOf(gram[0]);
+    int b = positionOf(gram[1]);
     if (a < 0 || b < 0) return -1;
     return a * base_ + b;
 }
@@ -122,26 +121,34 @@ void makeRoom(List& list, size_t more = 1) {
 }
 }  // namespace
 
+void SearchEngine::appendPosting(GramRecord& record, uint32_t entry) {
+    if (!record.postings.empty() && record.postings.back() == entry) return;
+    record.postings.push_back(entry);
+    if (!record.bits.empty()) {
+        // Grown by a quarter, as the lists are.
+        if (entry / 64 >= record.bits.size()) makeRoom(record.bits, entry / 64 + 1 - record.bits.size());
+        record.setBit(entry);
+    } else if (record.postings.size() >= std::max(kBitsFrom, items_.size() / 32)) {
+        // A long list also keeps a bit per entry (no larger than the list), so
+        // that a query can test entries against it without walking it.
+        record.bits.reserve(entry / 64 + 1);
+        for (uint32_t e : record.postings) record.setBit(e);
+    }
+}
+
+GramRecord& SearchEngine::codedRecord(int code, char16_t first, char16_t second) {
+    int32_t& head = head_[static_cast<size_t>(code)];
+    if (head < 0) {
+        head = static_cast<int32_t>(coded_.size());
+        coded_.push_back({std::u16string{first, second}, {}, {}});
+    }
+    return coded_[static_cast<size_t>(head)];
+}
+
 void SearchEngine::addPosting(const Gram& gram, uint32_t entry) {
-    auto append = [this, entry](GramRecord& record) {
-        if (!record.postings.empty() && record.postings.back() == entry) return;
-        record.postings.push_back(entry);
-        if (!record.bits.empty()) {
-            record.setBit(entry);
-        } else if (record.postings.size() >= std::max(kBitsFrom, items_.size() / 32)) {
-            // A long list also keeps a bit per entry (no larger than the list), so
-            // that a query can test entries against it without walking it.
-            for (uint32_t e : record.postings) record.setBit(e);
-        }
-    };
-    int code = gramCode(gram);
+    const int code = gramCode(gram);
     if (code >= 0) {
-        int32_t& head = head_[static_cast<size_t>(code)];
-        if (head < 0) {
-            head = static_cast<int32_t>(coded_.size());
-            coded_.push_back({std::u16string(gram.begin(), gram.end()), {}, {}});
-        }
-        append(coded_[static_cast<size_t>(head)]);
+        appendPosting(codedRecord(code, gram[0], gram[1]), entry);
         return;
     }
     std::u16string text(gram.begin(), gram.end());
@@ -149,7 +156,7 @@ void SearchEngine::addPosting(const Gram& gram, uint32_t entry) {
         std::lower_bound(ordered_.begin(), ordered_.end(), text,
                          [](const GramRecord& r, const std::u16string& g) { return hashCompareStr_u16char(g, r) > 0; });
     if (it == ordered_.end() || hashCompareStr_u16char(text, *it) != 0) it = ordered_.insert(it, {text, {}, {}});
-    append(*it);
+    appendPosting(*it, entry);
 }
 
 const GramRecord* SearchEngine::findPostings(const Gram& gram) const {
@@ -167,17 +174,47 @@ const GramRecord* SearchEngine::findPostings(const Gram& gram) const {
 }
 
 int64_t SearchEngine::insertKey(std::u16string_view key, int32_t item) {
-    uint32_t entry = static_cast<uint32_t>(item);
-    std::vector<Gram>& grams = gramsScratch_;
-    makeGrams(key.data(), key.size(), true, kKeyGramLimit, grams);
-    for (const Gram& g : grams) addPosting(g, entry);
-    // Every character after the first can also begin a match.
-    if (!key.empty()) {
-        Gram current{u'$', key[0]};
-        for (size_t k = 1; k < key.size(); ++k) {
-            if (key[k] != u' ') current = {u'$', key[k]};
-            addPosting(current, entry);
+    const uint32_t entry = static_cast<uint32_t>(item);
+    const size_t n = key.size();
+    if (n == 0) return entry;
+    auto post = [&](char16_t a, char16_t b) {
+        const int pa = positionOf(a), pb = positionOf(b);
+        if (pa >= 0 && pb >= 0)
+            appendPosting(codedRecord(pa * base_ + pb, a, b), entry);
+        else
+            addPosting({a, b}, entry);
+    };
+    if (n + 1 > kKeyGramLimit) {
+        // Never so long (keys are cut shorter): the grams that fit.
+        makeGrams(key.data(), n, true, kKeyGramLimit, gramsScratch_);
+        for (const Gram& g : gramsScratch_) addPosting(g, entry);
+    } else {
+        // The grams makeGrams cuts (in its order), each filed as it is made.
+        char16_t previous = u'$';
+        char16_t wordInitial = key[0];
+        bool spaceSeen = false;
+        for (size_t i = 0; i < n; ++i) {
+            if (key[i] == u' ') {
+                if (i >= 1 && i + 1 < n) {
+                    post(wordInitial, key[i + 1]);
+                    wordInitial = key[i + 1];
+                }
+                spaceSeen = true;
+            } else {
+                post(previous, key[i]);
+                previous = key[i];
+            }
         }
+        if (spaceSeen)
+            post(wordInitial, key[0]);
+        else if (n >= 2)
+            post(key[n - 1], key[0]);
+    }
+    // Every character after the first can also begin a match.
+    char16_t current = key[0];
+    for (size_t k = 1; k < n; ++k) {
+        if (key[k] != u' ') current = key[k];
+        post(u'$', current);
     }
     return entry;
 }
@@ -378,6 +415,31 @@ int SearchEngine::addKindKeys(const ContactIndexRecord& record, int kinds) {
     record.forEachBulkKey(static_cast<unsigned>(kinds), keyScratch_,
                           [&](std::u16string_view key, int kind) { result = addKey(record, key, kind); });
     return result;
+}
+
+void SearchEngine::reserveKindKeys(const std::vector<ContactIndexRecord*>& records, int kinds) {
+    // As addKindKeys adds them: two keys (full and initials) of each rendering with one
+    // spelling (the words' starts and their end, the words, two units of span a word).
+    size_t keys = 0, units = 0;
+    for (const ContactIndexRecord* record : records) {
+        auto variant = [&](int v) {
+            if (record->joinedLength(0, v) > ContactIndexRecord::kMaxBulkKey) return;
+            for (int mode = 0; mode < 2; ++mode) {
+                if (mode == 1 ? kinds >= 2 : kinds == 1 || kinds > 2) continue;
+                size_t words = 0;
+                record->forEachRendering(mode, v, [&](size_t, const std::u16string& text) {
+                    words += text.empty() ? 0 : 1;
+                    units += text.size();
+                });
+                keys += 2;
+                units += 3 * words + 1;
+            }
+        };
+        variant(kPrimaryReadings);
+        if (record->polyphoneCount() > 0) variant(kAllSecondReadings);
+    }
+    items_.reserve(items_.size() + keys);
+    spellings_.reserve(spellings_.size() + units);
 }
 
 void SearchEngine::shrinkToFit() {

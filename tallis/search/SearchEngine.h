@@ -169,6 +169,8 @@ public:
     static void contactKeys(const ContactIndexRecord& record, int kinds, KeyList& out);
     // The bulk keys of getKeys.
     int addKindKeys(const ContactIndexRecord& record, int kinds);
+    // Makes room for the keys addKindKeys adds for the records (before a bulk load).
+    void reserveKindKeys(const std::vector<ContactIndexRecord*>& records, int kinds);
     // Gives back the room the store's lists keep for keys still to come (after a bulk load).
     void shrinkToFit();
     // Retires the contact's keys from `from` on: they stay in the lists, fit no keyword, and
@@ -308,6 +310,11 @@ private:
     int addKey(const ContactIndexRecord& record, std::u16string_view key, int kind);
     int64_t insertKey(std::u16string_view key, int32_t item);
     void addPosting(const Gram& gram, uint32_t entry);
+    void appendPosting(GramRecord& record, uint32_t entry);
+    // The list of a coded gram, made at its first posting.
+    GramRecord& codedRecord(int code, char16_t first, char16_t second);
+    // A unit's place in the alphabet, or -1.
+    int positionOf(char16_t c) const { return c < charPosition_.size() ? charPosition_[c] : -1; }
     const GramRecord* findPostings(const Gram& gram) const;
     int gramCode(const Gram& gram) const;
     void search(const std::u16string& keyword, size_t maxCount, int minScore, bool requireEnabled, bool requireNumber);

@@ -85,6 +85,25 @@ TEST(IndexTable, BulkPathAndFilters) {
     }
 }
 
+// Bulk keys go in by contact id whatever order the contacts came in, so matches that
+// score the same rank alike.
+TEST(IndexTable, BulkKeysFollowIdsNotArrivalOrder) {
+    auto load = [](const std::vector<int>& ids) {
+        auto engine = std::make_unique<ContactEngine>();
+        for (int id : ids) engine->insertContact(id, u"Li Le" + std::u16string(1, u"ikjm"[id - 1]), 0, 0, true, true);
+        engine->buildKeys(2);
+        engine->buildKeys(1);
+        return engine;
+    };
+    auto inOrder = load({1, 2, 3, 4});
+    auto shuffled = load({3, 1, 4, 2});
+    for (const char16_t* keyword : {u"lile", u"5453", u"ll", u"55"}) {
+        const auto ids = find(*inOrder, keyword);
+        EXPECT_EQ(ids.size(), 4u);
+        EXPECT_EQ(find(*shuffled, keyword), ids);
+    }
+}
+
 TEST(IndexTable, SameNamesAndWeights) {
     ContactEngine engine;
     engine.addContact(1, u"Li Ming", 0, 0, true, true);
