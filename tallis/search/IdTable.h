@@ -32,11 +32,18 @@ public:
     // The id's value, set to value when it had none; second tells which. The value
     // must not be the empty one.
     std::pair<Value*, bool> tryEmplace(int32_t id, Value value) {
-        if (Value* found = find(id)) return {found, false};
-        if ((used_ + 1) * 4 > slots_.size() * 3) grow();
-        const size_t mask = slots_.size() - 1;
-        size_t at = home(id);
-        while (!(slots_[at].value == empty_)) at = (at + 1) & mask;
+        // One walk finds the id or the empty slot it would go to.
+        size_t at = SIZE_MAX;
+        if (!slots_.empty()) {
+            const size_t mask = slots_.size() - 1;
+            for (at = home(id); !(slots_[at].value == empty_); at = (at + 1) & mask)
+                if (slots_[at].id == id) return {&slots_[at].value, false};
+        }
+        if ((used_ + 1) * 4 > slots_.size() * 3) {
+            grow();
+            const size_t mask = slots_.size() - 1;
+            for (at = home(id); !(slots_[at].value == empty_);) at = (at + 1) & mask;
+        }
         slots_[at] = {id, value};
         ++used_;
         return {&slots_[at].value, true};

@@ -124,6 +124,13 @@ void makeRoom(List& list, size_t more = 1) {
 void SearchEngine::appendPosting(GramRecord& record, uint32_t entry) {
     if (!record.postings.empty() && record.postings.back() == entry) return;
     record.postings.push_back(entry);
+    if (entry / 64 < record.bits.size())
+        record.bits[entry / 64] |= uint64_t{1} << (entry % 64);
+    else if (!record.bits.empty() || record.postings.size() >= kBitsFrom)
+        addBit(record, entry);
+}
+
+void SearchEngine::addBit(GramRecord& record, uint32_t entry) {
     if (!record.bits.empty()) {
         // Grown by a quarter, as the lists are.
         if (entry / 64 >= record.bits.size()) makeRoom(record.bits, entry / 64 + 1 - record.bits.size());
@@ -136,13 +143,10 @@ void SearchEngine::appendPosting(GramRecord& record, uint32_t entry) {
     }
 }
 
-GramRecord& SearchEngine::codedRecord(int code, char16_t first, char16_t second) {
-    int32_t& head = head_[static_cast<size_t>(code)];
-    if (head < 0) {
-        head = static_cast<int32_t>(coded_.size());
-        coded_.push_back({std::u16string{first, second}, {}, {}});
-    }
-    return coded_[static_cast<size_t>(head)];
+GramRecord& SearchEngine::newCodedRecord(int code, char16_t first, char16_t second) {
+    head_[static_cast<size_t>(code)] = static_cast<int32_t>(coded_.size());
+    coded_.push_back({std::u16string{first, second}, {}, {}});
+    return coded_.back();
 }
 
 void SearchEngine::addPosting(const Gram& gram, uint32_t entry) {
@@ -365,24 +369,30 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
             spellings_.insert(spellings_.end(), spellingScratch_.begin(), spellingScratch_.end());
         }
         lastShaped_ = {spelled ? record.slot : -1, form, item, shapeGeneration_};
+        // The lists of the pairs and triples a match can begin with, found once for
+        // the keys that share the shape. Units outside the alphabet are not filed:
+        // keywords with them count every list.
+        if (starting_.empty()) starting_.resize(static_cast<size_t>(base_ * base_));
+        pairLists_.clear();
+        tripleLists_.clear();
+        for (const Gram& pair : pairs)
+            if (const int code = gramCode(pair); code >= 0) pairLists_.push_back(static_cast<uint32_t>(code));
+        for (const Triple& triple : triples)
+            if (const int code = tripleCode(triple); code >= 0) {
+                if (tripleAt_.empty()) tripleAt_.resize(static_cast<size_t>(base_ * base_ * base_), 0);
+                uint32_t& at = tripleAt_[static_cast<size_t>(code)];
+                if (at == 0) {
+                    startingTriples_.emplace_back();
+                    at = static_cast<uint32_t>(startingTriples_.size());
+                }
+                tripleLists_.push_back(at - 1);
+            }
     }
-    if (starting_.empty()) starting_.resize(static_cast<size_t>(base_ * base_));
     auto file = [item](EntryList& list) {
         if (list.empty() || list.back() != static_cast<uint32_t>(item)) list.push_back(static_cast<uint32_t>(item));
     };
-    // Units outside the alphabet are not filed: keywords with them count every list.
-    for (const Gram& pair : pairs)
-        if (const int code = gramCode(pair); code >= 0) file(starting_[static_cast<size_t>(code)]);
-    for (const Triple& triple : triples)
-        if (const int code = tripleCode(triple); code >= 0) {
-            if (tripleAt_.empty()) tripleAt_.resize(static_cast<size_t>(base_ * base_ * base_), 0);
-            uint32_t& at = tripleAt_[static_cast<size_t>(code)];
-            if (at == 0) {
-                startingTriples_.emplace_back();
-                at = static_cast<uint32_t>(startingTriples_.size());
-            }
-            file(startingTriples_[at - 1]);
-        }
+    for (uint32_t at : pairLists_) file(starting_[at]);
+    for (uint32_t at : tripleLists_) file(startingTriples_[at]);
     return insertKey(key, item) >= 0 ? 1 : 0;
 }
 

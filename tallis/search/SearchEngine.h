@@ -81,11 +81,12 @@ public:
     size_t size() const { return size_; }
     uint32_t back() const { return last_; }
     // entry is above back(); the room grows by a quarter at a time.
-    void push_back(uint32_t entry) {
-        uint32_t gap = size_ ? entry - last_ : entry;
-        if (bytes_.size() + 5 > bytes_.capacity()) bytes_.reserve(bytes_.size() + 5 + bytes_.size() / 4 + 4);
-        for (; gap >= 0x80; gap >>= 7) bytes_.push_back(static_cast<uint8_t>(gap | 0x80));
-        bytes_.push_back(static_cast<uint8_t>(gap));
+    [[gnu::always_inline]] void push_back(uint32_t entry) {
+        const uint32_t gap = size_ ? entry - last_ : entry;
+        if (gap < 0x80 && bytes_.size() < bytes_.capacity()) [[likely]]  // most gaps: one byte, room kept
+            bytes_.push_back(static_cast<uint8_t>(gap));
+        else
+            pushGap(gap);
         last_ = entry;
         ++size_;
     }
@@ -138,6 +139,12 @@ public:
     void shrink_to_fit() { bytes_.shrink_to_fit(); }
 
 private:
+    [[gnu::noinline]] void pushGap(uint32_t gap) {
+        if (bytes_.size() + 5 > bytes_.capacity()) bytes_.reserve(bytes_.size() + 5 + bytes_.size() / 4 + 4);
+        for (; gap >= 0x80; gap >>= 7) bytes_.push_back(static_cast<uint8_t>(gap | 0x80));
+        bytes_.push_back(static_cast<uint8_t>(gap));
+    }
+
     std::vector<uint8_t> bytes_;
     uint32_t last_ = 0;
     uint32_t size_ = 0;
@@ -248,6 +255,8 @@ private:
     // record and form may share (see addKey); the generation moves with each record's keys.
     std::vector<Gram> pairsScratch_;
     std::vector<Triple> triplesScratch_;
+    // The starting lists of the last shape's pairs (by code) and triples (by place).
+    std::vector<uint32_t> pairLists_, tripleLists_;
     std::u16string spellingScratch_;
     std::vector<const std::u16string*> wordsScratch_;
     std::u16string spansScratch_;
@@ -310,9 +319,15 @@ private:
     int addKey(const ContactIndexRecord& record, std::u16string_view key, int kind);
     int64_t insertKey(std::u16string_view key, int32_t item);
     void addPosting(const Gram& gram, uint32_t entry);
+    // Files the key's entry in the gram's list (once) and, for a long list, its bits.
     void appendPosting(GramRecord& record, uint32_t entry);
+    void addBit(GramRecord& record, uint32_t entry);
     // The list of a coded gram, made at its first posting.
-    GramRecord& codedRecord(int code, char16_t first, char16_t second);
+    GramRecord& codedRecord(int code, char16_t first, char16_t second) {
+        const int32_t head = head_[static_cast<size_t>(code)];
+        return head >= 0 ? coded_[static_cast<size_t>(head)] : newCodedRecord(code, first, second);
+    }
+    GramRecord& newCodedRecord(int code, char16_t first, char16_t second);
     // A unit's place in the alphabet, or -1.
     int positionOf(char16_t c) const { return c < charPosition_.size() ? charPosition_[c] : -1; }
     const GramRecord* findPostings(const Gram& gram) const;
