@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <ctime>
@@ -185,18 +186,26 @@ double cpuMicros() {
     return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
 }
 
+// Page faults of this thread so far (the kernel's share of a load's time).
+double pageFaults() {
+    rusage usage;
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_minflt + usage.ru_majflt);
+}
+
 // A load (range 1: 0 in bulk, 1 contact by contact) timed in thread CPU with its heap
-// at the end and at its peak; then, apart, the sets made ahead (time, heap they add,
-// entries they keep against their caps).
+// at the end and at its peak and the page faults it took; then, apart, the sets made
+// ahead (time, heap they add, entries they keep against their caps).
 void BM_Load(benchmark::State& state) {
     const Book& b = book(static_cast<size_t>(state.range(0)));
     const bool oneByOne = state.range(1) != 0;
-    std::vector<double> loadMs, aheadMs;
+    std::vector<double> loadMs, aheadMs, loadFaults;
     size_t heap = 0, peak = 0, aheadHeap = 0;
     size_t shortEntries = 0, longSets = 0, longEntries = 0;
     for (auto _ : state) {
         gHeapInUse = gHeapPeak = 0;
         gCountHeap = true;
+        const double faults = pageFaults();
         double t0 = cpuMicros();
         auto engine = std::make_unique<ContactEngine>();
         if (oneByOne)
@@ -204,6 +213,7 @@ void BM_Load(benchmark::State& state) {
         else
             load(*engine, b);
         loadMs.push_back((cpuMicros() - t0) / 1e3);
+        loadFaults.push_back(pageFaults() - faults);
         heap = gHeapInUse;
         peak = gHeapPeak;
         t0 = cpuMicros();
@@ -219,7 +229,9 @@ void BM_Load(benchmark::State& state) {
     std::sort(loadMs.begin(), loadMs.end());
     std::sort(aheadMs.begin(), aheadMs.end());
     state.SetLabel(oneByOne ? "one by one" : "bulk");
+    std::sort(loadFaults.begin(), loadFaults.end());
     state.counters["load_ms"] = loadMs[loadMs.size() / 2];
+    state.counters["load_page_faults"] = loadFaults[loadFaults.size() / 2];
     state.counters["heap_MB"] = static_cast<double>(heap) / 1048576.0;
     state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1048576.0;
     state.counters["ahead_ms"] = aheadMs[aheadMs.size() / 2];

@@ -262,7 +262,7 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
     auto nexts = [&](At a, At* out) {
         size_t count = 0;
         if (a.offset + 1 < words[a.word]->size()) out[count++] = {a.word, a.offset + 1};
-        out[count++] = {(a.word + 1) % n, 0};
+        out[count++] = {a.word + 1 == n ? 0 : a.word + 1, 0};
         return count;
     };
     for (size_t t = 0; t < n; ++t) {

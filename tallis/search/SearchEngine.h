@@ -140,7 +140,7 @@ public:
 
 private:
     [[gnu::noinline]] void pushGap(uint32_t gap) {
-        if (bytes_.size() + 5 > bytes_.capacity()) bytes_.reserve(bytes_.size() + 5 + bytes_.size() / 4 + 4);
+        if (bytes_.size() + 5 > bytes_.capacity()) bytes_.reserve(bytes_.size() + 5 + bytes_.size() / 4 + 32);
         for (; gap >= 0x80; gap >>= 7) bytes_.push_back(static_cast<uint8_t>(gap | 0x80));
         bytes_.push_back(static_cast<uint8_t>(gap));
     }
