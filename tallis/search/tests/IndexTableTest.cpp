@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 
 #include "tallis/search/ContactEngine.h"
@@ -241,4 +244,34 @@ TEST(IndexTable, KeptChecksOfShortKeywordsFollowARename) {
     EXPECT_FALSE(contains(find(engine, u"26653"), 1));
     EXPECT_TRUE(contains(find(engine, u"93"), 1));
     EXPECT_TRUE(contains(find(engine, u"26"), 2));
+}
+
+// More long keywords than the store keeps sets for (4,096): the least recently used sets
+// go, the last set taking each one's place. A keyword asked again answers as it did when
+// its set was made, whether the set was kept all along (asked again and again) or made
+// again after it went.
+TEST(IndexTable, LongKeywordSetsPastTheirCapAnswerAsWhenMade) {
+    ContactEngine engine;
+    std::vector<std::u16string> keywords;
+    std::set<std::u16string> seen;
+    for (int id = 0; id < 2000; ++id) {
+        std::u16string name = letterName(id);
+        engine.addContact(id, name, 0, 0, true, true);
+        name.erase(std::remove(name.begin(), name.end(), u' '), name.end());
+        for (size_t length = 3; length <= name.size(); ++length)
+            if (seen.insert(name.substr(0, length)).second) keywords.push_back(name.substr(0, length));
+    }
+    ASSERT_GT(keywords.size(), 5000u);
+    std::map<size_t, std::vector<int64_t>> first;  // of every 97th keyword
+    size_t most = 0;
+    for (size_t k = 0; k < keywords.size(); ++k) {
+        const std::vector<int64_t> ids = find(engine, keywords[k]);
+        ASSERT_FALSE(ids.empty()) << k;
+        if (k % 97 == 0) first[k] = ids;
+        ASSERT_EQ(first[0], find(engine, keywords[0])) << k;
+        if (k % 1000 == 999)
+            for (const auto& [at, answer] : first) ASSERT_EQ(answer, find(engine, keywords[at])) << k << " " << at;
+        most = std::max(most, engine.indexTable().keptLongSets());
+    }
+    EXPECT_EQ(4096u, most);
 }
