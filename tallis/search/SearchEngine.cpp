@@ -836,11 +836,21 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
                                                     const std::vector<GramListUse>& uses, const EntryList* starting,
                                                     KeptFitting from, bool withFitting) {
     const bool limited = starting || from.list;  // long lists tested by their bits
-    // Shared grams: short lists are counted per entry, long ones tested by their bits.
-    if (hitCounts_.size() < items_.size()) hitCounts_.resize(items_.size(), 0);
+    // Shared grams: short lists are counted per entry, long ones tested by their bits. Each
+    // count is marked with this set's stamp, so that counts of earlier sets read as none
+    // and nothing is cleared afterwards.
+    if (setHits_.size() < items_.size()) setHits_.resize(items_.size(), 0);
+    if (++setHitStamp_ >= (1u << 24)) {
+        std::fill(setHits_.begin(), setHits_.end(), 0);
+        setHitStamp_ = 1;
+    }
+    const uint32_t stamp = setHitStamp_ << 8;
     for (const GramListUse& use : uses) {
         if (!use.record->bits.empty() && limited) continue;
-        for (uint32_t e : use.record->postings) hitCounts_[e] = static_cast<uint8_t>(hitCounts_[e] + use.times);
+        for (uint32_t e : use.record->postings) {
+            const uint32_t v = setHits_[e];
+            setHits_[e] = ((v & ~0xFFu) == stamp ? v : stamp) + static_cast<uint32_t>(use.times);
+        }
     }
     RankedSet set;
     set.keyword = keyword;
@@ -857,7 +867,8 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
         } else if (!fits(q, item)) {
             return;
         }
-        int32_t h = hitCounts_[e];
+        const uint32_t counted = setHits_[e];
+        int32_t h = (counted & ~0xFFu) == stamp ? static_cast<int32_t>(counted & 0xFF) : 0;
         if (limited)
             for (const GramListUse& use : uses)
                 if (!use.record->bits.empty() && use.record->hasBit(e)) h += use.times;
@@ -903,10 +914,6 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
         addAll(listed.data(), listed.size());
     } else {
         for (uint32_t e : uses[0].record->postings) add(e);
-    }
-    for (const GramListUse& use : uses) {
-        if (!use.record->bits.empty() && limited) continue;
-        for (uint32_t e : use.record->postings) hitCounts_[e] = 0;
     }
     return set;
 }

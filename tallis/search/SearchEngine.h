@@ -538,6 +538,8 @@ private:
     std::vector<int32_t> walkGroupOf_;
     std::vector<std::vector<uint32_t>> walkGroups_;
     std::vector<double> walkGroupScores_;
+    std::vector<uint32_t> setHits_;  // scratch of makeRankedSet: stamp << 8 | shared grams
+    uint32_t setHitStamp_ = 0;
     std::vector<int32_t> bucketOf_;           // scratch of makeRankedSet
     std::vector<uint32_t> setEntries_;        // scratch of makeRankedSet: the keys it tests
     mutable std::vector<uint64_t> nextMemo_;  // scratch of nextUnits
