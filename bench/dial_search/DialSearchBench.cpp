@@ -444,6 +444,8 @@ void BM_DialPadStages(benchmark::State& state) {
             }
             const std::string keyword = typed.substr(0, length);
             source.keyword = keyword;
+            // As the front end's press: the cache asks once whether the database changed.
+            SearchDataCache::OneLook oneLook;
             double c = threadCpu();
             auto lap = [&](int step) {
                 const double now = threadCpu();

@@ -265,6 +265,7 @@ std::shared_ptr<const SearchDataCache::UnknownNumbers> SearchDataCache::unknownC
             sqlite3_finalize(st);
         },
         DataBaseModel::kSearchDatabase);
+    unknownSlots_.assign(numbers->numbers.size(), nullptr);
     unknownNumbers_ = std::move(numbers);
     unknownStamp_ = std::move(stamp);
     return unknownNumbers_;
@@ -384,32 +385,64 @@ std::shared_ptr<const SearchDataCache::NumberIndex> SearchDataCache::numberIndex
     return numberIndex_;
 }
 
-std::vector<SearchDataCache::NumberForms> SearchDataCache::numberForms(const std::vector<const std::string*>& stored) {
+void SearchDataCache::checkForms(uint64_t generation, bool chinaSim) {
+    constexpr size_t kMaxKept = 100'000;
+    if (generation == formsGeneration_ && chinaSim == formsChinaSim_ && forms_.size() <= kMaxKept) return;
+    forms_.clear();
+    std::fill(unknownSlots_.begin(), unknownSlots_.end(), nullptr);
+    formsGeneration_ = generation;
+    formsChinaSim_ = chinaSim;
+}
+
+SearchDataCache::FormsEntry& SearchDataCache::formsEntry(const std::string& stored) {
+    auto [it, added] = forms_.try_emplace(stored);
+    if (added) {
+        auto forms = std::make_shared<NumberForms>();
+        forms->digits = tallis::FormatPhoneNumber::digitNumber(stored);
+        forms->network = PhoneNumber::sharedInstance()->getNormalizedNumberAccordingNetwork(forms->digits);
+        forms->shown = FormatPhoneNumber::formatPhoneNumberByDigitNumber(stored, forms->digits);
+        forms->key = CallLogDBA::numberKey(forms->shown);
+        forms->callerKey = CallLogDBA::callerKey(forms->shown);
+        it->second.forms = std::move(forms);
+    }
+    return it->second;
+}
+
+SearchDataCache::KnownNumber SearchDataCache::known(const FormsEntry& entry) {
+    return {entry.forms, entry.contact, entry.contactKnown, entry.mapRevision, entry.indexRevision};
+}
+
+std::vector<SearchDataCache::KnownNumber> SearchDataCache::numberForms(const std::vector<const std::string*>& stored) {
     // Read before the forms are made: a change meanwhile makes the next read make them again.
     const uint64_t generation = tallis::phoneNumberCacheGeneration();
     const bool chinaSim = SmartDailerSettingModel::isChinaSim();
-    constexpr size_t kMaxKept = 100'000;
-    std::vector<NumberForms> out;
+    std::vector<KnownNumber> out;
     out.reserve(stored.size());
     platform::MutexLock lock(mutex_);
-    if (generation != formsGeneration_ || chinaSim != formsChinaSim_ || forms_.size() > kMaxKept) {
-        forms_.clear();
-        formsGeneration_ = generation;
-        formsChinaSim_ = chinaSim;
-    }
-    for (const std::string* number : stored) {
-        auto [it, added] = forms_.try_emplace(*number);
-        if (added) {
-            NumberForms& forms = it->second;
-            forms.digits = tallis::FormatPhoneNumber::digitNumber(*number);
-            forms.network = PhoneNumber::sharedInstance()->getNormalizedNumberAccordingNetwork(forms.digits);
-            forms.shown = FormatPhoneNumber::formatPhoneNumberByDigitNumber(*number, forms.digits);
-            forms.key = CallLogDBA::numberKey(forms.shown);
-            forms.callerKey = CallLogDBA::callerKey(forms.shown);
-        }
-        out.push_back(it->second);
-    }
+    checkForms(generation, chinaSim);
+    for (const std::string* number : stored) out.push_back(known(formsEntry(*number)));
     return out;
+}
+
+void SearchDataCache::numberForms(const UnknownNumbers& numbers, const std::vector<uint32_t>& at,
+                                  std::vector<KnownNumber>& out) {
+    const uint64_t generation = tallis::phoneNumberCacheGeneration();
+    const bool chinaSim = SmartDailerSettingModel::isChinaSim();
+    out.clear();
+    out.reserve(at.size());
+    platform::MutexLock lock(mutex_);
+    checkForms(generation, chinaSim);
+    // Entries stay where they are until forms_ is emptied, which empties the slots too.
+    const bool newest = &numbers == unknownNumbers_.get() && unknownSlots_.size() == numbers.numbers.size();
+    for (uint32_t i : at) {
+        if (!newest) {
+            out.push_back(known(formsEntry(numbers.numbers[i].stored)));
+            continue;
+        }
+        FormsEntry*& slot = unknownSlots_[i];
+        if (!slot) slot = &formsEntry(numbers.numbers[i].stored);
+        out.push_back(known(*slot));
+    }
 }
 
 void SearchDataCache::rememberContacts(const std::vector<FoundContact>& found, uint64_t mapRevision,
@@ -417,7 +450,7 @@ void SearchDataCache::rememberContacts(const std::vector<FoundContact>& found, u
     platform::MutexLock lock(mutex_);
     for (const FoundContact& one : found) {
         auto it = forms_.find(*one.stored);
-        if (it == forms_.end()) continue;  // the forms were made anew meanwhile
+        if (it == forms_.end() || it->second.forms.get() != one.forms) continue;  // made anew meanwhile
         it->second.contact = one.contact;
         it->second.contactKnown = true;
         it->second.mapRevision = mapRevision;

@@ -152,8 +152,12 @@ public:
         std::string shown;
         std::string key;
         std::string callerKey;
-        // Whether a contact has the number, as last found (see rememberContacts); holds
-        // while the number map and the engine's number index are at these revisions.
+    };
+    // A stored number's forms (shared, never changed once made) and whether a contact
+    // has it, as last found (see rememberContacts); that holds while the number map and
+    // the engine's number index are at these revisions.
+    struct KnownNumber {
+        std::shared_ptr<const NumberForms> forms;
         bool contact = false;
         bool contactKnown = false;
         uint64_t mapRevision = 0;
@@ -196,11 +200,16 @@ public:
     // The forms of each stored number, in order. Made once per number while the number
     // settings stay (the number layer's cache generation and whether the SIM is a
     // mainland one).
-    std::vector<NumberForms> numberForms(const std::vector<const std::string*>& stored);
+    std::vector<KnownNumber> numberForms(const std::vector<const std::string*>& stored);
+    // The same for the numbers at `at` of `numbers` (a list unknownCallNumbers returned)
+    // into `out`, which is cleared first. While that list is the newest, each number's
+    // forms are found through its place in the list rather than by its text.
+    void numberForms(const UnknownNumbers& numbers, const std::vector<uint32_t>& at, std::vector<KnownNumber>& out);
     // Keeps whether a contact has each stored number, found at the number map's and the
     // engine number index's revisions given (read before finding it).
     struct FoundContact {
         const std::string* stored;
+        const NumberForms* forms;  // the forms it was found with: kept only while they are the kept ones
         bool contact;
     };
     void rememberContacts(const std::vector<FoundContact>& found, uint64_t mapRevision, uint64_t indexRevision);
@@ -253,5 +262,20 @@ private:
     std::shared_ptr<const NumberIndex> numberIndex_ GUARDED_BY(mutex_);
     uint64_t formsGeneration_ GUARDED_BY(mutex_) = 0;
     bool formsChinaSim_ GUARDED_BY(mutex_) = false;
-    std::unordered_map<std::string, NumberForms> forms_ GUARDED_BY(mutex_);
+    struct FormsEntry {
+        std::shared_ptr<const NumberForms> forms;
+        bool contact = false;
+        bool contactKnown = false;
+        uint64_t mapRevision = 0;
+        uint64_t indexRevision = 0;
+    };
+    std::unordered_map<std::string, FormsEntry> forms_ GUARDED_BY(mutex_);
+    // The entry of each number of unknownNumbers_ by its place, once looked up (null
+    // before); emptied with forms_ and made anew with the list.
+    std::vector<FormsEntry*> unknownSlots_ GUARDED_BY(mutex_);
+    // Drops the kept forms when the number settings (read before the lock) moved or
+    // there are too many.
+    void checkForms(uint64_t generation, bool chinaSim) REQUIRES(mutex_);
+    FormsEntry& formsEntry(const std::string& stored) REQUIRES(mutex_);
+    static KnownNumber known(const FormsEntry& entry);
 };

@@ -1,5 +1,7 @@
 #include "app/dialer/search/SearchEngineThread.h"
 
+#include <utility>
+
 #include "app/numbers/SearchResultModel.h"
 #include "app/dialer/search/ZVSearchers.h"
 #include "platform/base/Utf.h"
@@ -92,7 +94,8 @@ void SearchEngineInputSource::sourceFired(const std::optional<std::string>& keyw
     if (!keyword || !isNewest(*keyword) || !searchEngine_) return;
     auto answer = searchEngine_->search(*keyword);
     if (!isNewest(*keyword)) return;
-    searchCallBack(*keyword, searchEngine_->wrapResults(answer.value_or(SearchResultModel::Entries{}), *keyword));
+    searchCallBack(*keyword,
+                   searchEngine_->wrapResults(std::move(answer).value_or(SearchResultModel::Entries{}), *keyword));
 }
 
 void SearchEngineInputSource::searchCallBack(const std::string& keyword, std::shared_ptr<SearchResultModel> result) {

@@ -60,13 +60,31 @@ std::string digitForm(std::string_view s) {
 
 ContactCacheDataManager& cache() { return *ContactCacheDataManager::instance(); }
 
+bool isAscii(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+bool isNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#'; }
+
 // The number hit of a contact's phone shown as `shown` with digit form `digits`, for the
-// typed digit form `typed` of a k-character keyword; null when the phone is no hit.
+// typed digit form `typed` of a k-character keyword; null when the phone is no hit. The
+// walk of every phone (scan) takes the highlight from the number layer, the index's
+// search from numberHighlight, which gives the same without copies.
 std::shared_ptr<SearchItemModel> numberHit(const ContactCacheDataModel& record, const std::string& shown,
-                                           const std::string& typed, const std::string& digits, size_t k) {
-    const auto r = tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(shown, typed, digits);
+                                           const std::string& typed, const std::string& digits, size_t k, bool scan) {
+    const auto r = scan ? tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(shown, typed, digits)
+                        : HandleQueryContent::numberHighlight(shown, typed, digits);
     if (r.location == text::kNotFound || r.length < k) return nullptr;
-    if (digitForm(text::substring(shown, r.location, r.length)).size() != k) return nullptr;
+    size_t inside = 0;
+    if (!scan && isAscii(shown))
+        inside = static_cast<size_t>(std::count_if(shown.begin() + static_cast<std::ptrdiff_t>(r.location),
+                                                   shown.begin() + static_cast<std::ptrdiff_t>(r.location + r.length),
+                                                   isNumberCharacter));
+    else
+        inside = digitForm(text::substring(shown, r.location, r.length)).size();
+    if (inside != k) return nullptr;
     auto hit = std::make_shared<SearchItemModel>();
     hit->personID = record.personID;
     hit->name = record.fullName.value_or("");
@@ -94,6 +112,34 @@ bool isContentLetter(const std::string& keyword) {
 
 bool isQueryName(const std::string& keyword) {
     return !(keyword.size() == 1 && std::string_view("01#+*").find(keyword[0]) != std::string_view::npos);
+}
+
+text::Range numberHighlight(std::string_view shown, std::string_view typed, std::string_view digits) {
+    if (!isAscii(shown) || !isAscii(typed) || !isAscii(digits))
+        return tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(shown, typed, digits);
+    // ASCII: UTF-16 units are bytes. The typed digits' place in the digit form, then the
+    // span of the shown form from its number character of that place to the last typed one.
+    if (typed.empty()) return text::kNotFoundRange;
+    const size_t at = digits.find(typed);
+    if (at == std::string_view::npos) return text::kNotFoundRange;
+    const size_t length = typed.size();
+    size_t counter = 0;
+    bool started = false;
+    size_t start = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (isNumberCharacter(shown[i])) ++counter;
+        if (!started) {
+            if (counter == at + 1) {
+                started = true;
+                start = i;
+                counter = 1;
+                if (length == 1) return {i, 1};
+            }
+        } else if (counter == length) {
+            return {start, i - start + 1};
+        }
+    }
+    return started ? text::Range{start, 0} : text::Range{0, 0};
 }
 
 text::Range rangeIgnoringCase(const std::string& textValue, const std::string& keyword) {
@@ -368,7 +414,7 @@ std::optional<ZVDefaultSearch::Hits> ZVNumberSearch::queryScan(const std::string
         for (const auto& phone : record->phones) {
             std::string shown = phone->displayNumber();
             if (shownHit.count(shown)) continue;
-            auto hit = numberHit(*record, shown, typed, phone->digitNumber(), k);
+            auto hit = numberHit(*record, shown, typed, phone->digitNumber(), k, true);
             if (!hit) continue;
             hits.push_back(std::move(hit));
             shownHit.insert(std::move(shown));
@@ -396,7 +442,7 @@ std::optional<ZVDefaultSearch::Hits> ZVNumberSearch::query(const std::string& ke
         contact = entry.contact;
         std::string shown = entry.phone->displayNumber();
         if (std::find(shownHit.begin(), shownHit.end(), shown) != shownHit.end()) continue;
-        auto hit = numberHit(*index->contacts[entry.contact], shown, typed, entry.digits, k);
+        auto hit = numberHit(*index->contacts[entry.contact], shown, typed, entry.digits, k, false);
         if (!hit) continue;
         hits.push_back(std::move(hit));
         shownHit.push_back(std::move(shown));
@@ -425,15 +471,15 @@ public:
     ~CallNumberOwners() {
         if (!found_.empty()) SearchDataCache::shared().rememberContacts(found_, mapRevision_, indexRevision_);
     }
-    bool isContacts(const SearchDataCache::NumberForms& number, const std::string* stored) {
+    bool isContacts(const SearchDataCache::KnownNumber& number, const std::string* stored) {
         if (number.contactKnown && number.mapRevision == mapRevision_ && number.indexRevision == indexRevision_)
             return number.contact;
-        bool contact = NumberPersonMappingModel::getCachePersonIDByNumber(number.digits) > 0;
+        const SearchDataCache::NumberForms& forms = *number.forms;
+        bool contact = NumberPersonMappingModel::getCachePersonIDByNumber(forms.digits) > 0;
         if (!contact)
-            contact =
-                (text::startsWith(number.network, "+") ? engine_->queryNumberToContactWithLength(number.network, 9)
-                                                       : engine_->queryNumberToContact(number.network)) > 0;
-        found_.push_back({stored, contact});
+            contact = (text::startsWith(forms.network, "+") ? engine_->queryNumberToContactWithLength(forms.network, 9)
+                                                            : engine_->queryNumberToContact(forms.network)) > 0;
+        found_.push_back({stored, &forms, contact});
         return contact;
     }
 
@@ -457,7 +503,7 @@ void ZVCalllogSearch::prepare() {
         const auto forms = SearchDataCache::shared().numberForms(slice);
         CallNumberOwners owners;
         for (size_t i = 0; i < forms.size(); ++i)
-            if (!forms[i].digits.empty()) owners.isContacts(forms[i], slice[i]);
+            if (!forms[i].forms->digits.empty()) owners.isContacts(forms[i], slice[i]);
     }
 }
 
@@ -472,29 +518,33 @@ std::optional<ZVDefaultSearch::Hits> ZVCalllogSearch::query(const std::string& k
     const auto numbers = SearchDataCache::shared().unknownCallNumbers();
     std::vector<uint32_t> found;
     numbers->matching(pattern, atStart, found);
-    std::vector<const std::string*> matched;
-    matched.reserve(found.size());
-    for (uint32_t at : found) matched.push_back(&numbers->numbers[at].stored);
     Hits hits;
-    if (matched.empty()) return hits;
+    if (found.empty()) return hits;
     const auto callers = SearchDataCache::shared().callerRows();
     const auto now = static_cast<int64_t>(platform::Clock::now());
     const std::string typedDigits = tallis::FormatPhoneNumber::digitNumber(reduced);
-    const auto forms = SearchDataCache::shared().numberForms(matched);
-    platform::ProbeSet<std::string_view> seen;
+    std::vector<SearchDataCache::KnownNumber> forms;
+    SearchDataCache::shared().numberForms(*numbers, found, forms);
+    // The rows share one block (each an aliasing pointer into it): one allocation for the
+    // answer instead of one per row.
+    auto block = std::make_shared<std::vector<DialResultModel>>(found.size());
+    size_t used = 0;
+    // Kept between key presses of the thread, so that it does not grow anew each time.
+    thread_local platform::ProbeSet<std::string_view> seen;
+    seen.clear();
     bool seenEmpty = false;
     CallNumberOwners owners;
     for (size_t i = 0; i < forms.size(); ++i) {
-        const auto& number = forms[i];
-        if (number.digits.empty() || owners.isContacts(number, matched[i])) continue;
-        auto hit = std::make_shared<DialResultModel>();
-        hit->number = number.shown;
-        hit->setHitNumberInfo(
-            tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(hit->number, typedDigits, number.digits));
-        if (callers) hit->callerID = callers->fresh(number.callerKey, now);
+        const SearchDataCache::NumberForms& number = *forms[i].forms;
+        if (number.digits.empty() || owners.isContacts(forms[i], &numbers->numbers[found[i]].stored)) continue;
         if (number.key.empty() ? std::exchange(seenEmpty, true) : !seen.insert(number.key)) continue;
+        std::shared_ptr<DialResultModel> hit(block, &(*block)[used++]);
+        hit->number = number.shown;
+        hit->setHitNumberInfo(HandleQueryContent::numberHighlight(hit->number, typedDigits, number.digits));
+        if (callers) hit->callerID = callers->fresh(number.callerKey, now);
         hits.push_back(std::move(hit));
     }
+    seen.clear();  // its views point into the forms, which may go
     return hits;
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,10 @@ bool isQueryName(const std::string& keyword);
 platform::text::Range isContainString(const std::string& keyword, const std::optional<std::string>& text);
 // The first occurrence ignoring case, in UTF-16 units of the text; kNotFoundRange if none.
 platform::text::Range rangeIgnoringCase(const std::string& text, const std::string& keyword);
+// Where the typed digit form lies in a number shown as `shown` with digit form `digits`,
+// in UTF-16 units of the shown form, as tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber
+// answers it; without copies when all three are ASCII.
+platform::text::Range numberHighlight(std::string_view shown, std::string_view typed, std::string_view digits);
 }  // namespace HandleQueryContent
 
 class ZVDefaultSearch {

@@ -300,6 +300,8 @@ TEST_F(KeptSearchDataTest, KeptNumberFormsFollowTheNumberSettings) {
     const std::vector<std::string> stored = {"88887777", "02088887777", "13800138000", "+8613912345678", "95588"};
     std::vector<const std::string*> numbers;
     for (const auto& n : stored) numbers.push_back(&n);
+    addRow(0, "88887777", CallLogDataModel::kMissed, kNow);
+    addRow(0, "02088887777", CallLogDataModel::kMissed, kNow + 1);
     auto phone = PhoneNumber::sharedInstance();
     std::vector<std::string> localKeys;
     for (const char* areaCode : {"10", "755", "10"}) {
@@ -310,13 +312,16 @@ TEST_F(KeptSearchDataTest, KeptNumberFormsFollowTheNumberSettings) {
         for (size_t i = 0; i < stored.size(); ++i) {
             const std::string digits = tallis::FormatPhoneNumber::digitNumber(stored[i]);
             const std::string shown = FormatPhoneNumber::formatPhoneNumberByDigitNumber(stored[i], digits);
-            EXPECT_EQ(forms[i].digits, digits);
-            EXPECT_EQ(forms[i].network, phone->getNormalizedNumberAccordingNetwork(digits));
-            EXPECT_EQ(forms[i].shown, shown);
-            EXPECT_EQ(forms[i].key, CallLogDBA::numberKey(shown));
-            EXPECT_EQ(forms[i].callerKey, CallLogDBA::callerKey(shown));
+            EXPECT_EQ(forms[i].forms->digits, digits);
+            EXPECT_EQ(forms[i].forms->network, phone->getNormalizedNumberAccordingNetwork(digits));
+            EXPECT_EQ(forms[i].forms->shown, shown);
+            EXPECT_EQ(forms[i].forms->key, CallLogDBA::numberKey(shown));
+            EXPECT_EQ(forms[i].forms->callerKey, CallLogDBA::callerKey(shown));
         }
-        localKeys.push_back(forms[0].key);
+        localKeys.push_back(forms[0].forms->key);
+        // The dial pad reads the same forms through its list of numbers of no contact.
+        EXPECT_EQ(dial("8888"), fromScratch("8888"));
+        EXPECT_EQ(dial("8888"), fromScratch("8888"));
     }
     EXPECT_NE(localKeys[0], localKeys[1]);  // a local number's key depends on the area code
     EXPECT_EQ(localKeys[0], localKeys[2]);

@@ -12,6 +12,7 @@
 #include "app/dialer/search/SearchDataCache.h"
 #include "app/dialer/search/ZVSearchers.h"
 #include "platform/addressbook/ABPerson.h"
+#include "tallis/number/SearchPhoneNumber.h"
 
 namespace ab = platform::ab;
 using platform::text::Range;
@@ -98,6 +99,34 @@ TEST(KeywordTest, ContainStringTable) {
         const Range r = HandleQueryContent::isContainString(c.keyword, c.text);
         EXPECT_EQ(r.length, c.length) << c.keyword;
         if (c.length > 0) EXPECT_EQ(r.location, c.location) << c.keyword;
+    }
+}
+
+// The dial pad's number highlight gives what the number layer gives, for grouped, short
+// and long forms, typed digits met twice or not at all, and forms with other characters.
+TEST(KeywordTest, NumberHighlightAsTheNumberLayer) {
+    struct Case {
+        const char* shown;
+        const char* typed;
+        const char* digits;
+    };
+    for (const Case& c : {
+             Case{"138 0013 8000", "1380", "13800138000"},
+             Case{"138 0013 8000", "8000", "13800138000"},
+             Case{"138 0013 8000", "0", "13800138000"},
+             Case{"138 0013 8000", "13800138000", "13800138000"},
+             Case{"138 0013 8000", "999", "13800138000"},
+             Case{"138 0013 8000", "", "13800138000"},
+             Case{"+86 138-0013", "+86", "+861380013"},
+             Case{"*123#", "3#", "*123#"},
+             Case{"12", "123", "123"},                // the shown form ends before the typed digits
+             Case{"", "1", "1"},                      // no shown form
+             Case{"（010）8888", "8888", "0108888"},  // full-width brackets: the number layer's walk
+             Case{"88 88", "8", "8888"},
+         }) {
+        EXPECT_EQ(HandleQueryContent::numberHighlight(c.shown, c.typed, c.digits),
+                  tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(c.shown, c.typed, c.digits))
+            << c.shown << " / " << c.typed;
     }
 }
 
