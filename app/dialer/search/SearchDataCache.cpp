@@ -75,26 +75,42 @@ std::vector<uint32_t> SearchDataCache::NumberIndex::phonesHolding(std::string_vi
         for (uint32_t p = 0; p < phones.size(); ++p) keep(p);
         return out;
     }
-    // The rarest group of the keyword narrows the walk; every phone that holds the
-    // keyword holds each of its groups.
-    const std::vector<uint32_t>* shortest = nullptr;
+    // Every phone that holds the keyword holds each of its groups (the pair of a
+    // two-character keyword, else each three-character group): the phones on every
+    // group's list, rarest first, are the only ones to check.
     static const std::vector<uint32_t> none;
+    std::vector<const std::vector<uint32_t>*> lists;
     for (size_t i = 0; i + 1 < typed.size(); ++i) {
         const int a = symbol(typed[i]);
         const int b = symbol(typed[i + 1]);
         if (a < 0 || b < 0) return out;
-        const std::vector<uint32_t>* list = &pairs_[static_cast<size_t>(a * kSymbols + b)];
-        if (i + 2 < typed.size()) {
-            const int d = symbol(typed[i + 2]);
-            if (d < 0) return out;
-            auto it = triples_.find((a * kSymbols + b) * kSymbols + d);
-            list = it == triples_.end() ? &none : &it->second;
+        if (typed.size() == 2) {
+            lists.push_back(&pairs_[static_cast<size_t>(a * kSymbols + b)]);
+            break;
         }
-        if (!shortest || list->size() < shortest->size()) shortest = list;
-        if (shortest->empty()) return out;
+        if (i + 2 >= typed.size()) break;
+        const int d = symbol(typed[i + 2]);
+        if (d < 0) return out;
+        auto it = triples_.find((a * kSymbols + b) * kSymbols + d);
+        if (it == triples_.end()) return out;
+        lists.push_back(&it->second);
     }
-    out.reserve(shortest->size());
-    for (uint32_t p : *shortest) keep(p);
+    std::sort(lists.begin(), lists.end(), [](const auto* x, const auto* y) { return x->size() < y->size(); });
+    // The lists are ascending: each further list narrows the candidates by a merge.
+    std::vector<uint32_t> candidates(lists.front()->begin(), lists.front()->end());
+    for (size_t l = 1; l < lists.size() && candidates.size() > 8; ++l) {
+        const auto& list = *lists[l];
+        size_t kept = 0;
+        auto at = list.begin();
+        for (uint32_t p : candidates) {
+            at = std::lower_bound(at, list.end(), p);
+            if (at == list.end()) break;
+            if (*at == p) candidates[kept++] = p;
+        }
+        candidates.resize(kept);
+    }
+    out.reserve(candidates.size());
+    for (uint32_t p : candidates) keep(p);
     return out;
 }
 

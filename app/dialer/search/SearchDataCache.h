@@ -77,6 +77,18 @@ public:
             if (count_ == 0 && size > slots_.size()) slots_.resize(size);
         }
         size_t size() const { return count_; }
+        // Empty, with room for `count` persons: the slots are kept when that room needs
+        // as many, so that a table emptied for every key press allocates only when the
+        // number of hits moves to another size.
+        void reset(size_t count) {
+            size_t size = 16;
+            while (size < count * 2) size *= 2;
+            if (size == slots_.size())
+                std::fill(slots_.begin(), slots_.end(), Slot{});
+            else
+                slots_.assign(size, Slot{});
+            count_ = 0;
+        }
 
     private:
         struct Slot {

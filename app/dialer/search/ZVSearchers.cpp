@@ -193,8 +193,8 @@ bool ZVDefaultSearch::isExcuteQuery(const std::string& keyword, int32_t) { retur
 ZVDefaultSearch::Hits ZVDefaultSearch::removeRepeatRecord(Hits hits) {
     // A person's later hit is kept only after a kept phone hit of theirs: in one pass,
     // with each person's last kept hit looked up in a flat table.
-    SearchDataCache::PersonTable<const SearchItemModel*> lastKept;
-    lastKept.reserve(hits.size());
+    thread_local SearchDataCache::PersonTable<const SearchItemModel*> lastKept;
+    lastKept.reset(hits.size());
     size_t kept = 0;
     for (size_t i = 0; i < hits.size(); ++i) {
         const SearchItemModel* hit = hits[i].get();

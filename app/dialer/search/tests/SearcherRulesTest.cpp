@@ -242,6 +242,15 @@ TEST(KeptTablesTest, PersonTableAndUnknownNumbersAnswerAsAWalk) {
     EXPECT_EQ(table.find(65), nullptr);
     table.clear();
     EXPECT_EQ(table.find(64), nullptr);
+    // Emptied with room kept (same size) and with another size: nothing of before is found.
+    for (int32_t id : ids) *table.insert(id).first = "old";
+    for (size_t room : {ids.size(), size_t{3}}) {
+        table.reset(room);
+        EXPECT_EQ(table.size(), 0u);
+        EXPECT_EQ(table.find(64), nullptr);
+        EXPECT_TRUE(table.insert(64).second);
+        EXPECT_EQ(*table.find(64), "");
+    }
 
     SearchDataCache::UnknownNumbers numbers;
     for (const char* n : {"13800138000", "+8613800138000", "*123#", "95588", "abc123", "", "1", "11"})
