@@ -103,7 +103,7 @@ std::vector<uint32_t> SearchDataCache::NumberIndex::phonesHolding(std::string_vi
         size_t kept = 0;
         auto at = list.begin();
         for (uint32_t p : candidates) {
-            at = std::lower_bound(at, list.end(), p);
+            while (at != list.end() && *at < p) ++at;
             if (at == list.end()) break;
             if (*at == p) candidates[kept++] = p;
         }
