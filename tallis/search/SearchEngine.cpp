@@ -967,7 +967,7 @@ void SearchEngine::walkRankedUntil(size_t wanted) {
     };
     wanted = std::min(wanted, q.maxCount);
     while (outputs_.size() < wanted) {
-        if (!w.list) {  // the next group of levels of one score
+        if (!w.open) {  // the next group of levels of one score
             if (w.level >= levels.size()) {
                 w.active = false;
                 return;
@@ -981,30 +981,33 @@ void SearchEngine::walkRankedUntil(size_t wanted) {
                 w.single = true;
                 w.weighted = levels[w.level].weighted;
             } else {
-                std::vector<RankedSet::Slotted>& merged = rankedMerged_;
+                // The set's own entries, so that the memos written while walking stay with it.
+                std::vector<const RankedSet::Slotted*>& merged = rankedMerged_;
                 merged.clear();
                 for (size_t l = w.level; l < end; ++l)
                     for (const auto& s : set.buckets[levels[l].bucket].entries)
-                        if (weightedOf(s.slot) == levels[l].weighted) merged.push_back(s);
+                        if (weightedOf(s.slot) == levels[l].weighted) merged.push_back(&s);
                 std::sort(merged.begin(), merged.end(),
-                          [](const RankedSet::Slotted& a, const RankedSet::Slotted& b) { return a.entry < b.entry; });
-                w.list = &merged;
+                          [](const RankedSet::Slotted* a, const RankedSet::Slotted* b) { return a->entry < b->entry; });
+                w.list = nullptr;
                 w.single = false;
             }
+            w.open = true;
         }
         const double score = levels[w.level].score;
-        const std::vector<RankedSet::Slotted>& list = *w.list;
-        for (; w.at < list.size() && outputs_.size() < wanted; ++w.at) {
+        const size_t size = w.single ? w.list->size() : rankedMerged_.size();
+        auto at = [&](size_t k) -> const RankedSet::Slotted& { return w.single ? (*w.list)[k] : *rankedMerged_[k]; };
+        for (; w.at < size && outputs_.size() < wanted; ++w.at) {
             // A key not checked yet for the keyword is checked on its spelling: its item
             // and spelling are asked for a few keys ahead, so that their loads overlap.
-            if (constexpr size_t kAhead = 8; w.at + kAhead < list.size() && list[w.at + kAhead].memo == 0) {
-                const Item& ahead = items_[list[w.at + kAhead].entry];
+            if (constexpr size_t kAhead = 8; w.at + kAhead < size && at(w.at + kAhead).memo == 0) {
+                const Item& ahead = items_[at(w.at + kAhead).entry];
                 __builtin_prefetch(&ahead);
-                if (w.at + 2 * kAhead < list.size() && list[w.at + 2 * kAhead].memo == 0)
-                    __builtin_prefetch(&items_[list[w.at + 2 * kAhead].entry]);
+                if (w.at + 2 * kAhead < size && at(w.at + 2 * kAhead).memo == 0)
+                    __builtin_prefetch(&items_[at(w.at + 2 * kAhead).entry]);
                 __builtin_prefetch(spellings_.data() + ahead.spellingAt);
             }
-            const RankedSet::Slotted& s = list[w.at];
+            const RankedSet::Slotted& s = at(w.at);
             if (w.single && weightedOf(s.slot) != w.weighted) continue;
             if (!passes(q, s.slot)) continue;
             // With memos the key's item is read only for its first check.
@@ -1013,9 +1016,10 @@ void SearchEngine::walkRankedUntil(size_t wanted) {
                 outputs_.push_back({static_cast<int32_t>(s.entry), static_cast<int32_t>(score * 1000),
                                     w.memos ? s.memo : 0, s.personId, s.kind, s.slot});
         }
-        if (w.at >= list.size()) {
+        if (w.at >= size) {
             w.level = w.groupEnd;
             w.list = nullptr;
+            w.open = false;
         }
     }
     if (outputs_.size() >= q.maxCount) w.active = false;

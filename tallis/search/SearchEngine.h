@@ -506,13 +506,14 @@ private:
         bool weighted;
     };
     // Where the walk of a ranked set stands: the levels before `level` are done; the
-    // levels up to `groupEnd` share one score and are walked from `at` in `list`.
+    // levels up to `groupEnd` share one score and are walked from `at` in `list` (or in rankedMerged_).
     struct RankedWalk {
         const RankedSet* set = nullptr;
         Query q{};
         size_t level = 0;
         size_t groupEnd = 0;
         size_t at = 0;
+        bool open = false;  // a group is being walked: one level's bucket (list), or else rankedMerged_
         const std::vector<RankedSet::Slotted>* list = nullptr;
         bool single = false;  // list is one level's bucket: its entries are tested for the weight
         bool weighted = false;
@@ -534,7 +535,7 @@ private:
     KeptFitting keptFitting(const std::u16string& keyword) const;
     // Scratch of walkRanked and walk, kept between queries.
     std::vector<RankedLevel> rankedLevels_;
-    std::vector<RankedSet::Slotted> rankedMerged_;
+    std::vector<const RankedSet::Slotted*> rankedMerged_;
     std::vector<int32_t> walkGroupOf_;
     std::vector<std::vector<uint32_t>> walkGroups_;
     std::vector<double> walkGroupScores_;

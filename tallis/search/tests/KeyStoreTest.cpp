@@ -260,3 +260,39 @@ TEST_F(KeyStoreAgainstScan, SameCandidatesWithoutWeights) {
     build(9, 2500, false);
     compareQueries(4, 200);
 }
+
+namespace {
+
+// An owner that keeps the outcomes of its checks: every key matches, and a key's first
+// check in a ranked walk is counted.
+class KeyStoreWithMemos : public KeyStore {
+protected:
+    bool checksMatches() const override { return true; }
+    uint64_t checksTable() const override { return 1; }
+    bool matchesMemo(uint32_t, int32_t, uint32_t& memo) override {
+        if (memo == 0) {
+            ++firstChecks;
+            memo = 2;
+        }
+        return true;
+    }
+    int firstChecks = 0;
+};
+
+}  // namespace
+
+// Levels of equal score are walked together (here a weighted key of four units beside an
+// unweighted one of two, for a keyword of two): the memos the walk writes stay with the
+// kept set, so that a keyword asked again checks none of its keys again.
+TEST_F(KeyStoreWithMemos, MemosOfKeysWalkedTogetherStay) {
+    add(u"ab");
+    add(u"abcd", 5);
+    add(u"ab cd");
+    add(u"abc", 5);
+    const auto first = query(u"ab");
+    ASSERT_FALSE(first.empty());
+    EXPECT_GT(firstChecks, 0);
+    firstChecks = 0;
+    EXPECT_EQ(first, query(u"ab"));
+    EXPECT_EQ(0, firstChecks);
+}
