@@ -92,18 +92,20 @@ CallLogList CallLog::queryAllCalllogs() {
     CallLogList list = calllogsByConditionGroupByCauseOrderByCause(
         {}, {DataBaseModel::getKGroupByKeyPersonId(), DataBaseModel::getKGroupByKeyPhoneNumber()}, newestFirst());
     if (list.empty()) return list;
+    // No cache (not a mainland-China SIM): identities are not shown, so none are looked up.
+    // Storing them would announce a change the dial page answers by reading this list again,
+    // which would look them up again, without end.
     const auto cached = CallerDBA::getAllCacheCallerIDs();
     std::vector<std::string> lookups;
     std::vector<std::shared_ptr<CallCountModel>> counts;
     for (const auto& entry : list) {
         if (entry->personID <= 0) {
+            if (!cached) continue;
             const std::string key = CallLogDBA::callerKey(entry->number);
-            if (cached) {
-                auto it = cached->find(key);
-                if (it != cached->end()) {
-                    entry->callerID = it->second;
-                    continue;
-                }
+            auto it = cached->find(key);
+            if (it != cached->end()) {
+                entry->callerID = it->second;
+                continue;
             }
             if (!key.empty()) lookups.push_back(key);
         } else {

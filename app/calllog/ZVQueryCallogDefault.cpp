@@ -42,16 +42,17 @@ CallLogList ZVQueryCallogDefault::queryFilterCalllog(int32_t callType) {
 
 void ZVQueryCallogDefault::configureCallerIdWithCallLogDataModels(const CallLogList& list) {
     if (list.empty()) return;
+    // No cache (not a mainland-China SIM): nothing to show, so nothing is looked up (see
+    // CallLog::queryAllCalllogs).
     const auto cached = CallerDBA::getAllCacheCallerIDs();
+    if (!cached) return;
     std::vector<std::string> lookups;
     for (const auto& entry : list) {
         const std::string key = CallLogDBA::callerKey(entry->number);
-        if (cached) {
-            auto it = cached->find(key);
-            if (it != cached->end()) {
-                entry->callerID = it->second;
-                continue;
-            }
+        auto it = cached->find(key);
+        if (it != cached->end()) {
+            entry->callerID = it->second;
+            continue;
         }
         if (!key.empty()) lookups.push_back(key);
     }

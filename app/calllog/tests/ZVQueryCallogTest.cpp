@@ -28,6 +28,25 @@ TEST_F(ZVQueryCallogTest, AnEmptyHistoryGivesNothingAndLooksNothingUp) {
     ASSERT_TRUE(platform::pumpUntil([&] { return !cloudQueries().empty(); }));
 }
 
+// Off a mainland-China SIM the identities are never read, so the lists look none up: an
+// offline hit stored and announced would make the dial page read the list again, and look
+// it up again, without end.
+TEST_F(ZVQueryCallogTest, WithoutAChinaSimNothingIsLookedUpOrAnnounced) {
+    writeDb("1000", {row("+8613800000001", "Offline shop")});
+    addRow(-1, "13800000001", 2, kNow);  // missed
+    for (const bool chinaSim : {true, false}) {
+        SCOPED_TRACE(chinaSim ? "China SIM" : "foreign SIM");
+        if (!chinaSim) setSim("234", "00");
+        SmartDailerSettingModel::resetChinaSimCacheForTesting();
+        for (int type : {0, 1}) {  // the whole list, and one type's
+            Recorder posts({N_DID_CALLERIDS_CHANGED});
+            EXPECT_EQ(1u, query(type).size());
+            ASSERT_TRUE(platform::pumpUntilIdle());
+            EXPECT_EQ(chinaSim && type == 0 ? 1u : 0u, posts.all().size()) << type;
+        }
+    }
+}
+
 TEST_F(ZVQueryCallogTest, OneTypeListsEachNumberOnceOverItsDays) {
     const std::string n = "13800138000";
     addRow(-1, n, 2, kNow, 3);
