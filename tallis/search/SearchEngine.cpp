@@ -377,8 +377,13 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
         tripleLists_.clear();
         for (const Gram& pair : pairs)
             if (const int code = gramCode(pair); code >= 0) pairLists_.push_back(static_cast<uint32_t>(code));
+        // (tripleCode's sum, worked out here: this loop runs for every shape of a load.)
+        auto codeOf = [this](const Triple& t) {
+            const int a = positionOf(t[0]), b = positionOf(t[1]), c = positionOf(t[2]);
+            return a < 0 || b < 0 || c < 0 ? -1 : (a * base_ + b) * base_ + c;
+        };
         for (const Triple& triple : triples)
-            if (const int code = tripleCode(triple); code >= 0) {
+            if (const int code = codeOf(triple); code >= 0) {
                 if (tripleAt_.empty()) tripleAt_.resize(static_cast<size_t>(base_ * base_ * base_), 0);
                 uint32_t& at = tripleAt_[static_cast<size_t>(code)];
                 if (at == 0) {
