@@ -312,7 +312,7 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, uint32
     const Checked* checked = nullptr;
     if (mode >= 1 && memo >= 2) {
         const ShortOutcome& o = memoChecks().list[memo - 2];
-        memoed = {o.score, o.rotated, o.byPrefixes, true, o.hitsAt, o.hitCount};
+        memoed = {o.score, o.rotated != 0, o.byPrefixes != 0, true, o.hitsAt, o.hitCount};
         checked = &memoed;
     } else if (mode >= 1 && key < checkOf_.size() && checkOf_[key] >= 0) {
         checked = &checked_[static_cast<size_t>(checkOf_[key])];
@@ -353,9 +353,9 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
     ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(slot)];
     if (!entry || !passesFilters(slotFlags(slot))) return false;
     if (currentShortChecks_) {
-        if (const ShortOutcome* kept = currentShortChecks_->byKey.find(key)) {
-            if (!kept->matched) return false;
-            noteChecked(key, *kept);
+        if (const uint32_t* ref = currentShortChecks_->byKey.find(key)) {
+            if (!*ref) return false;
+            noteChecked(key, currentShortChecks_->list[*ref - 1]);
             return true;
         }
     }
@@ -364,8 +364,7 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
     if (!matchResult(probe_, *entry, 2, key)) {
         const int32_t score = query_.size() >= 3 ? matchByPrefixes(probe_) : 0;
         if (score < 1) {
-            if (currentShortChecks_)
-                currentShortChecks_->byKey.emplace(key, ShortOutcome{false, false, false, 0, 0, 0});
+            if (currentShortChecks_) currentShortChecks_->byKey.emplace(key, 0);
             return false;
         }
         probe_.setScore(score);
@@ -374,13 +373,10 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
     }
     if (currentShortChecks_) {
         auto& kept = *currentShortChecks_;
-        const ShortOutcome outcome{true,
-                                   probe_.isRotated(),
-                                   byPrefixes,
-                                   probe_.score(),
-                                   static_cast<uint32_t>(kept.hits.size()),
-                                   static_cast<uint32_t>(probe_.hits().size())};
-        kept.byKey.emplace(key, outcome);
+        const ShortOutcome outcome{probe_.score(), static_cast<uint32_t>(kept.hits.size()),
+                                   static_cast<uint32_t>(probe_.hits().size()), probe_.isRotated(), byPrefixes};
+        kept.list.push_back(outcome);
+        kept.byKey.emplace(key, static_cast<uint32_t>(kept.list.size()));
         kept.hits.insert(kept.hits.end(), probe_.hits().begin(), probe_.hits().end());
         noteChecked(key, outcome);
         return true;
@@ -398,7 +394,7 @@ void IndexTable::noteChecked(uint32_t key, const ShortOutcome& o) {
     if (checkOf_.size() <= key) checkOf_.resize(key + 1, -1);
     checkOf_[key] = static_cast<int32_t>(checked_.size());
     checkedEntries_.push_back(key);
-    checked_.push_back({o.score, o.rotated, o.byPrefixes, true, o.hitsAt, o.hitCount});
+    checked_.push_back({o.score, o.rotated != 0, o.byPrefixes != 0, true, o.hitsAt, o.hitCount});
 }
 
 bool IndexTable::matchesMemo(uint32_t key, int32_t slot, uint32_t& memo) {
@@ -412,9 +408,8 @@ bool IndexTable::matchesMemo(uint32_t key, int32_t slot, uint32_t& memo) {
     const bool matched = matchesKeyword(key, slot, personId, kind);
     if (kept) {
         // The filters passed: the outcome is the check's, kept in byKey by now.
-        if (const ShortOutcome* o = kept->byKey.find(key); o && o->matched) {
-            memo = static_cast<uint32_t>(kept->list.size() + 2);
-            kept->list.push_back(*o);
+        if (const uint32_t* ref = kept->byKey.find(key); ref && *ref) {
+            memo = *ref + 1;
         } else if (!matched) {
             memo = 1;
         }

@@ -205,31 +205,33 @@ private:
     // candidate set the key store keeps, kept across queries while the store's keys stay
     // (the check reads nothing but the keyword and the key's name: a rename adds keys).
     // The filters are tested apart, at every query.
+    // A matching key's outcome in 12 bytes (a key that does not match keeps none).
     struct ShortOutcome {
-        bool matched;
-        bool rotated;
-        bool byPrefixes;
         int32_t score;
         uint32_t hitsAt;
-        uint32_t hitCount;
+        uint32_t hitCount : 30;
+        uint32_t rotated : 1;
+        uint32_t byPrefixes : 1;
     };
-    // By key number, in one open-addressed table (a look-up reads one run of slots).
+    static_assert(sizeof(ShortOutcome) == 12);
+    // Key number to outcome, in one open-addressed table of 8-byte slots (a look-up
+    // reads one run of slots): 0 for a key that does not match, i + 1 for list[i].
     class OutcomeTable {
     public:
-        const ShortOutcome* find(uint32_t key) const {
+        const uint32_t* find(uint32_t key) const {
             if (slots_.empty()) return nullptr;
             for (size_t i = hash(key) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
                 if (slots_[i].key == 0) return nullptr;
-                if (slots_[i].key == key + 1) return &slots_[i].outcome;
+                if (slots_[i].key == key + 1) return &slots_[i].ref;
             }
         }
         // Keeps the first outcome of a key.
-        void emplace(uint32_t key, const ShortOutcome& outcome) {
+        void emplace(uint32_t key, uint32_t ref) {
             if ((used_ + 1) * 2 > slots_.size()) grow();
             for (size_t i = hash(key) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
                 if (slots_[i].key == key + 1) return;
                 if (slots_[i].key == 0) {
-                    slots_[i] = {key + 1, outcome};
+                    slots_[i] = {key + 1, ref};
                     ++used_;
                     return;
                 }
@@ -239,20 +241,21 @@ private:
             slots_.clear();
             used_ = 0;
         }
+        size_t bytes() const { return slots_.capacity() * sizeof(Slot); }
 
     private:
         struct Slot {
             uint32_t key;  // key number + 1; 0 for an empty slot
-            ShortOutcome outcome;
+            uint32_t ref;
         };
         static size_t hash(uint32_t key) { return (key * 2654435761u) >> 3; }
         void grow() {
             std::vector<Slot> old;
             old.swap(slots_);
-            slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{0, {}});
+            slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{0, 0});
             used_ = 0;
             for (const Slot& slot : old)
-                if (slot.key) emplace(slot.key - 1, slot.outcome);
+                if (slot.key) emplace(slot.key - 1, slot.ref);
         }
         std::vector<Slot> slots_;
         size_t used_ = 0;
@@ -260,7 +263,8 @@ private:
     struct ShortChecks {
         OutcomeTable byKey;
         std::vector<int16_t> hits;
-        // The key store's memos: 1 for a key that does not match, 2 + i for list[i].
+        // The matching outcomes; the key store's memos are 1 for a key that does not
+        // match, 2 + i for list[i].
         std::vector<ShortOutcome> list;
         uint64_t id = 0;  // unique to each table made
     };

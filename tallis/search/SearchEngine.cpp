@@ -756,6 +756,11 @@ const SearchEngine::RankedSet& SearchEngine::KeptSets::keep(RankedSet&& set) {
         }
         sets_.pop_back();
     }
+    // Kept for long: no room beyond the entries.
+    for (RankedSet::Bucket& bucket : set.buckets) bucket.entries.shrink_to_fit();
+    set.buckets.shrink_to_fit();
+    set.fitting.entries.shrink_to_fit();
+    set.fitting.next.shrink_to_fit();
     set.used = ++uses_;
     entries_ += added;
     byHash_.emplace(hashOf(set.keyword), static_cast<uint32_t>(sets_.size()));
@@ -884,7 +889,7 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
             b = static_cast<int32_t>(set.buckets.size());
             set.buckets.push_back({h, item.keyLength, {}});
         }
-        set.buckets[static_cast<size_t>(b)].entries.push_back({e, item.slot, 0, item.personId, item.kind});
+        set.buckets[static_cast<size_t>(b)].entries.push_back({e, item.slot, 0, item.kind, item.personId});
         ++set.size;
     };
     // The keys' items and spellings lie scattered: each is asked for a few keys ahead of
@@ -1016,7 +1021,14 @@ void SearchEngine::walkRankedUntil(size_t wanted) {
             if (w.single && weightedOf(s.slot) != w.weighted) continue;
             if (!passes(q, s.slot)) continue;
             // With memos the key's item is read only for its first check.
-            if (w.memos ? !owner_->matchesMemo(s.entry, s.slot, s.memo) : !matches(q, items_[s.entry])) continue;
+            if (w.memos) {
+                uint32_t memo = s.memo;
+                const bool matched = owner_->matchesMemo(s.entry, s.slot, memo);
+                s.memo = memo < RankedSet::Slotted::kMemoLimit ? memo : 0;
+                if (!matched) continue;
+            } else if (!matches(q, items_[s.entry])) {
+                continue;
+            }
             if (score >= q.minScore)
                 outputs_.push_back({static_cast<int32_t>(s.entry), static_cast<int32_t>(score * 1000),
                                     w.memos ? s.memo : 0, s.personId, s.kind, s.slot});

@@ -439,13 +439,17 @@ private:
     // exist) and, apart, for longer keywords with many keys.
     struct RankedSet {
         // With the key's contact and kind, so that walking and listing read no item.
+        // 16 bytes: a memo too large for its field is not kept (the key is found again
+        // by the owner's table instead).
         struct Slotted {
+            static constexpr uint32_t kMemoLimit = 1u << 24;
             uint32_t entry;
             int32_t slot;
-            mutable uint32_t memo = 0;  // the owner's, for the table memoTable
+            mutable uint32_t memo : 24;  // the owner's, for the table memoTable
+            int32_t kind : 8;            // as Item's
             int32_t personId;
-            int32_t kind;
         };
+        static_assert(sizeof(Slotted) == 16);
         struct Bucket {
             int32_t shared;
             int32_t keyLength;
