@@ -1031,7 +1031,7 @@ void SearchEngine::walkRankedUntil(size_t wanted) {
             }
             if (score >= q.minScore)
                 outputs_.push_back({static_cast<int32_t>(s.entry), static_cast<int32_t>(score * 1000),
-                                    w.memos ? s.memo : 0, s.personId, s.kind, s.slot});
+                                    w.memos ? static_cast<uint32_t>(s.memo) : 0u, s.personId, s.kind, s.slot});
         }
         if (w.at >= size) {
             w.level = w.groupEnd;
