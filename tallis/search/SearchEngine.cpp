@@ -82,11 +82,11 @@ int hashCompareRecord_u16char(const GramRecord& a, const GramRecord& b) { return
 namespace {
 // The kept sets of short keywords: 110 on the dial pad, some more of letters.
 constexpr size_t kKeptShortSets = 128;
-constexpr size_t kKeptShortEntries = 1 << 21;  // 40 MB of entries at most
+constexpr size_t kKeptShortEntries = 1 << 21;  // 32 MiB of entries at most (16 bytes each)
 // Of longer keywords, every set with a fitting key: a small set is cheap to keep, and a
 // keyword typed again (or one key more) then finds it instead of making it on the press.
 constexpr size_t kKeptLongSets = 4096;
-constexpr size_t kKeptLongEntries = 1 << 22;  // 80 MB at most (listed and fitting keys)
+constexpr size_t kKeptLongEntries = 1 << 22;  // 64 MiB at most (listed keys 16 bytes, fitting 12)
 constexpr size_t kKeepLongFrom = 1;
 }  // namespace
 
