@@ -14,4 +14,9 @@ namespace tallis::SearchPhoneNumber {
 platform::text::Range rangeOfStringInNumbersDigitNumber(std::string_view shown, std::string_view typed,
                                                         std::string_view digits);
 
+// The span that rangeOfStringInNumbersDigitNumber gives once the typed digits are found at
+// `at` (their place among the number characters) over `length` of them, for an ASCII
+// shown form, whose bytes are its UTF-16 units.
+platform::text::Range spanOfNumberCharacters(std::string_view asciiShown, size_t at, size_t length);
+
 }  // namespace tallis::SearchPhoneNumber

@@ -38,38 +38,49 @@ void KeyStoreOwner::setSlot(int32_t slot, const IContactRecord* record) {
     old = flags;
 }
 
-bool makeGrams(const char16_t* s, size_t n, bool wrap, size_t maxGrams, std::vector<Gram>& out) {
-    out.clear();
-    if (n == 0) return true;
-    bool complete = true;
-    auto write = [&](char16_t a, char16_t b) {
-        if (out.size() >= maxGrams) {
-            complete = false;
-            return;
-        }
-        out.push_back({a, b});
-    };
+namespace {
+
+// The grams of a key, in order: each unit after the one before it ("$" before the first),
+// each word's initial after the initial of the word before it, and, with `wrap`, the last
+// word's initial (or the last unit) before the first.
+template <class Emit>
+void cutGrams(const char16_t* s, size_t n, bool wrap, Emit&& emit) {
     char16_t previous = u'$';
     char16_t wordInitial = s[0];
     bool spaceSeen = false;
     for (size_t i = 0; i < n; ++i) {
         if (s[i] == u' ') {
             if (i >= 1 && i + 1 < n) {
-                write(wordInitial, s[i + 1]);
+                emit(wordInitial, s[i + 1]);
                 wordInitial = s[i + 1];
             }
             spaceSeen = true;
         } else {
-            write(previous, s[i]);
+            emit(previous, s[i]);
             previous = s[i];
         }
     }
     if (wrap) {
         if (spaceSeen)
-            write(wordInitial, s[0]);
+            emit(wordInitial, s[0]);
         else if (n >= 2)
-            write(s[n - 1], s[0]);
+            emit(s[n - 1], s[0]);
     }
+}
+
+}  // namespace
+
+bool makeGrams(const char16_t* s, size_t n, bool wrap, size_t maxGrams, std::vector<Gram>& out) {
+    out.clear();
+    if (n == 0) return true;
+    bool complete = true;
+    cutGrams(s, n, wrap, [&](char16_t a, char16_t b) {
+        if (out.size() >= maxGrams) {
+            complete = false;
+            return;
+        }
+        out.push_back({a, b});
+    });
     return complete;
 }
 
@@ -194,25 +205,7 @@ int64_t SearchEngine::insertKey(std::u16string_view key, int32_t item) {
         for (const Gram& g : gramsScratch_) addPosting(g, entry);
     } else {
         // The grams makeGrams cuts (in its order), each filed as it is made.
-        char16_t previous = u'$';
-        char16_t wordInitial = key[0];
-        bool spaceSeen = false;
-        for (size_t i = 0; i < n; ++i) {
-            if (key[i] == u' ') {
-                if (i >= 1 && i + 1 < n) {
-                    post(wordInitial, key[i + 1]);
-                    wordInitial = key[i + 1];
-                }
-                spaceSeen = true;
-            } else {
-                post(previous, key[i]);
-                previous = key[i];
-            }
-        }
-        if (spaceSeen)
-            post(wordInitial, key[0]);
-        else if (n >= 2)
-            post(key[n - 1], key[0]);
+        cutGrams(key.data(), n, true, post);
     }
     // Every character after the first can also begin a match.
     char16_t current = key[0];

@@ -274,13 +274,7 @@ private:
     std::shared_ptr<const NumberIndex> numberIndex_ GUARDED_BY(mutex_);
     uint64_t formsGeneration_ GUARDED_BY(mutex_) = 0;
     bool formsChinaSim_ GUARDED_BY(mutex_) = false;
-    struct FormsEntry {
-        std::shared_ptr<const NumberForms> forms;
-        bool contact = false;
-        bool contactKnown = false;
-        uint64_t mapRevision = 0;
-        uint64_t indexRevision = 0;
-    };
+    using FormsEntry = KnownNumber;
     std::unordered_map<std::string, FormsEntry> forms_ GUARDED_BY(mutex_);
     // The entry of each number of unknownNumbers_ by its place, once looked up (null
     // before); emptied with forms_ and made anew with the list.

@@ -117,29 +117,11 @@ bool isQueryName(const std::string& keyword) {
 text::Range numberHighlight(std::string_view shown, std::string_view typed, std::string_view digits) {
     if (!isAscii(shown) || !isAscii(typed) || !isAscii(digits))
         return tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(shown, typed, digits);
-    // ASCII: UTF-16 units are bytes. The typed digits' place in the digit form, then the
-    // span of the shown form from its number character of that place to the last typed one.
+    // ASCII: UTF-16 units are bytes, so no copies are made.
     if (typed.empty()) return text::kNotFoundRange;
     const size_t at = digits.find(typed);
     if (at == std::string_view::npos) return text::kNotFoundRange;
-    const size_t length = typed.size();
-    size_t counter = 0;
-    bool started = false;
-    size_t start = 0;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        if (isNumberCharacter(shown[i])) ++counter;
-        if (!started) {
-            if (counter == at + 1) {
-                started = true;
-                start = i;
-                counter = 1;
-                if (length == 1) return {i, 1};
-            }
-        } else if (counter == length) {
-            return {start, i - start + 1};
-        }
-    }
-    return started ? text::Range{start, 0} : text::Range{0, 0};
+    return tallis::SearchPhoneNumber::spanOfNumberCharacters(shown, at, typed.size());
 }
 
 text::Range rangeIgnoringCase(const std::string& textValue, const std::string& keyword) {
