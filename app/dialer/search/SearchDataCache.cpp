@@ -410,7 +410,7 @@ void SearchDataCache::checkForms(uint64_t generation, bool chinaSim) {
     formsChinaSim_ = chinaSim;
 }
 
-SearchDataCache::FormsEntry& SearchDataCache::formsEntry(const std::string& stored) {
+SearchDataCache::KnownNumber& SearchDataCache::formsEntry(const std::string& stored) {
     auto [it, added] = forms_.try_emplace(stored);
     if (added) {
         auto forms = std::make_shared<NumberForms>();
@@ -424,10 +424,6 @@ SearchDataCache::FormsEntry& SearchDataCache::formsEntry(const std::string& stor
     return it->second;
 }
 
-SearchDataCache::KnownNumber SearchDataCache::known(const FormsEntry& entry) {
-    return {entry.forms, entry.contact, entry.contactKnown, entry.mapRevision, entry.indexRevision};
-}
-
 std::vector<SearchDataCache::KnownNumber> SearchDataCache::numberForms(const std::vector<const std::string*>& stored) {
     // Read before the forms are made: a change meanwhile makes the next read make them again.
     const uint64_t generation = tallis::phoneNumberCacheGeneration();
@@ -436,7 +432,7 @@ std::vector<SearchDataCache::KnownNumber> SearchDataCache::numberForms(const std
     out.reserve(stored.size());
     platform::MutexLock lock(mutex_);
     checkForms(generation, chinaSim);
-    for (const std::string* number : stored) out.push_back(known(formsEntry(*number)));
+    for (const std::string* number : stored) out.push_back(formsEntry(*number));
     return out;
 }
 
@@ -452,12 +448,12 @@ void SearchDataCache::numberForms(const UnknownNumbers& numbers, const std::vect
     const bool newest = &numbers == unknownNumbers_.get() && unknownSlots_.size() == numbers.numbers.size();
     for (uint32_t i : at) {
         if (!newest) {
-            out.push_back(known(formsEntry(numbers.numbers[i].stored)));
+            out.push_back(formsEntry(numbers.numbers[i].stored));
             continue;
         }
-        FormsEntry*& slot = unknownSlots_[i];
+        KnownNumber*& slot = unknownSlots_[i];
         if (!slot) slot = &formsEntry(numbers.numbers[i].stored);
-        out.push_back(known(*slot));
+        out.push_back(*slot);
     }
 }
 

@@ -274,14 +274,12 @@ private:
     std::shared_ptr<const NumberIndex> numberIndex_ GUARDED_BY(mutex_);
     uint64_t formsGeneration_ GUARDED_BY(mutex_) = 0;
     bool formsChinaSim_ GUARDED_BY(mutex_) = false;
-    using FormsEntry = KnownNumber;
-    std::unordered_map<std::string, FormsEntry> forms_ GUARDED_BY(mutex_);
+    std::unordered_map<std::string, KnownNumber> forms_ GUARDED_BY(mutex_);
     // The entry of each number of unknownNumbers_ by its place, once looked up (null
     // before); emptied with forms_ and made anew with the list.
-    std::vector<FormsEntry*> unknownSlots_ GUARDED_BY(mutex_);
+    std::vector<KnownNumber*> unknownSlots_ GUARDED_BY(mutex_);
     // Drops the kept forms when the number settings (read before the lock) moved or
     // there are too many.
     void checkForms(uint64_t generation, bool chinaSim) REQUIRES(mutex_);
-    FormsEntry& formsEntry(const std::string& stored) REQUIRES(mutex_);
-    static KnownNumber known(const FormsEntry& entry);
+    KnownNumber& formsEntry(const std::string& stored) REQUIRES(mutex_);
 };
