@@ -290,9 +290,7 @@ void TallisEngine::waitForKeywordsAhead() {
 }
 
 namespace {
-// Keywords of three digits or more whose candidates are this many keys or more are made
-// ahead too: making one on a key press would cost the press more than its share.
-constexpr size_t kMakeAheadFrom = 256;
+constexpr size_t kMakeAheadFrom = tallis::IndexTable::kMakeAheadFrom;
 }  // namespace
 
 void TallisEngine::queueShortKeywords() {

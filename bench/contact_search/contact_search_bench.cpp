@@ -168,7 +168,7 @@ void loadOneByOne(ContactEngine& engine, const Book& b) {
 // names, queried as the dial pad queries it, then the wider keywords of each of three
 // digits or more that many keys go on with.
 void makeAhead(ContactEngine& engine) {
-    constexpr size_t kMakeAheadFrom = 256;  // as the application's
+    constexpr size_t kMakeAheadFrom = tallis::IndexTable::kMakeAheadFrom;  // as the application's
     tallis::SearchResultValues values;
     std::vector<std::u16string> keywords = engine.indexTable().keywordsToMakeAhead(kMakeAheadFrom);
     for (size_t k = 0; k < keywords.size(); ++k) {

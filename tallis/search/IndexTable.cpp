@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <span>
 #include <utility>
 
 namespace tallis {
@@ -321,7 +322,7 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, uint32
         result.setScore(checked->score);
         result.setRotated(checked->rotated);
         const int16_t* hits = (checked->kept ? memoChecks().hits : checkedHits_).data() + checked->hitsAt;
-        result.hits().assign(hits, hits + checked->hitCount);
+        result.setHits(hits, checked->hitCount);
         return checked->score;
     };
     // The legacy scorer of negative modes is not used by this system; they get the exact check without rotation.
@@ -417,6 +418,14 @@ bool IndexTable::matchesMemo(uint32_t key, int32_t slot, uint32_t& memo) {
     return matched;
 }
 
+KeyStoreOwner::MemoFilter IndexTable::memoFilter() const {
+    // As matchesMemo: a kept outcome (memo 2 or more) matched; passesFilters as flags.
+    if (!currentShortChecks_) return {};
+    const uint8_t required =
+        static_cast<uint8_t>(kLive | (numberFilter_ ? kHasNumber : 0) | (enabledFilter_ ? kEnabled : 0));
+    return {2, required, static_cast<uint8_t>(tagFilter_ != 0 ? kTagged : 0)};
+}
+
 bool IndexTable::matchesSpelling(uint32_t key, int32_t slot, int32_t personId, int32_t kind, const Spelling& spelling) {
     given_ = &spelling;
     const bool matched = matchesKeyword(key, slot, personId, kind);
@@ -434,11 +443,7 @@ bool IndexTable::passesFilters(uint8_t flags) const {
 
 int IndexTable::getResults(std::vector<ISearchResult*>& list, int mode) {
     return collectResults(
-        mode,
-        [this](std::vector<SearchEngine::CandidateValue>& batch, int count) {
-            return store_->fetchCandidates(batch, count);
-        },
-        list);
+        mode, [this](int count) { return store_->nextCandidates(count); }, list);
 }
 
 template <typename Fetch>
@@ -453,11 +458,7 @@ int IndexTable::collectResults(int mode, Fetch&& fetch, std::vector<ISearchResul
 
 int IndexTable::getResultValues(SearchResultValues& out, int mode) {
     return collectValues(
-        mode,
-        [this](std::vector<SearchEngine::CandidateValue>& batch, int count) {
-            return store_->fetchCandidates(batch, count);
-        },
-        out);
+        mode, [this](int count) { return store_->nextCandidates(count); }, out);
 }
 
 template <typename Fetch>
@@ -504,10 +505,11 @@ int IndexTable::acceptCandidateValues(const std::vector<SearchEngine::CandidateV
     size_t next = 0;
     return collectValues(
         mode,
-        [&](std::vector<SearchEngine::CandidateValue>& batch, int count) {
-            int made = 0;
-            for (; next < candidates.size() && made < count; ++next, ++made) batch.push_back(candidates[next]);
-            return made;
+        [&](int count) {
+            const size_t made = std::min(candidates.size() - next, static_cast<size_t>(count));
+            const std::span<const SearchEngine::CandidateValue> batch(candidates.data() + next, made);
+            next += made;
+            return batch;
         },
         out);
 }
@@ -517,10 +519,11 @@ int IndexTable::acceptCandidates(const std::vector<SearchEngine::CandidateValue>
     size_t next = 0;
     return collectResults(
         mode,
-        [&](std::vector<SearchEngine::CandidateValue>& batch, int count) {
-            int made = 0;
-            for (; next < candidates.size() && made < count; ++next, ++made) batch.push_back(candidates[next]);
-            return made;
+        [&](int count) {
+            const size_t made = std::min(candidates.size() - next, static_cast<size_t>(count));
+            const std::span<const SearchEngine::CandidateValue> batch(candidates.data() + next, made);
+            next += made;
+            return batch;
         },
         list);
 }
@@ -556,16 +559,30 @@ int IndexTable::collect(int mode, Fetch&& fetch, Next&& next, Take&& take) {
     int accepted = 0, repeatedNames = 0;
     int fetched;
     do {
-        batch_.clear();
-        fetched = fetch(batch_, kFetchBatch);
+        const std::span<const SearchEngine::CandidateValue> batch = fetch(kFetchBatch);
+        fetched = static_cast<int>(batch.size());
         // What listing reads of the candidates lies scattered: each is asked for before
         // any is read, so that their loads overlap instead of following one another.
-        for (const SearchEngine::CandidateValue& candidate : batch_) {
+        // In two rounds: the slots' views and the kept outcomes first, then the names the
+        // views point at (in by then, so that reading them does not wait on each one).
+        const ShortChecks& checks = memoChecks();
+        for (const SearchEngine::CandidateValue& candidate : batch) {
+            const auto slot = static_cast<size_t>(candidate.slot);
+            if (candidate.slot < 0 || slot >= slotNames_.size()) continue;
+            __builtin_prefetch(&slotNames_[slot]);
+            if (mode >= 1 && candidate.memo >= 2 && candidate.memo - 2 < checks.list.size()) {
+                const ShortOutcome& o = checks.list[candidate.memo - 2];
+                __builtin_prefetch(&o);
+            }
+        }
+        for (const SearchEngine::CandidateValue& candidate : batch) {
             const auto slot = static_cast<size_t>(candidate.slot);
             if (candidate.slot < 0 || slot >= slotNames_.size()) continue;
             __builtin_prefetch(slotNames_[slot].data);  // reading the view brings the slot's marks too
+            if (mode >= 1 && candidate.memo >= 2 && candidate.memo - 2 < checks.list.size())
+                __builtin_prefetch(checks.hits.data() + checks.list[candidate.memo - 2].hitsAt);
         }
-        for (const SearchEngine::CandidateValue& candidate : batch_) {
+        for (const SearchEngine::CandidateValue& candidate : batch) {
             // Checked in place; only accepted ones are taken.
             SearchResult& result = next();
             result.reset(candidate.personId, candidate.kind, candidate.score);

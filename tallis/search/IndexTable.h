@@ -68,6 +68,7 @@ public:
     // The kept outcomes of the current keyword's checks, found again through the key store's memo.
     uint64_t checksTable() const override { return currentShortChecks_ ? currentShortChecks_->id : 0; }
     bool matchesMemo(uint32_t entry, int32_t slot, uint32_t& memo) override;
+    MemoFilter memoFilter() const override;
     // The same check of a key whose spelling the caller holds (a scan that spelled every
     // key once): the compared spelling as ContactIndexRecord::prepareKey makes it.
     struct Spelling {
@@ -87,6 +88,9 @@ public:
     // one of one and two digits, and those of three digits with minKeys candidates or
     // more. After each of three digits or more, widerKeywords lists the next ones.
     std::vector<std::u16string> keywordsToMakeAhead(size_t minKeys) const;
+    // The minKeys the application makes sets ahead with: making a set of that many keys
+    // on a key press would cost the press more than its share.
+    static constexpr size_t kMakeAheadFrom = 256;
     void widerKeywords(const std::u16string& keyword, std::u16string_view units, size_t minKeys,
                        std::vector<std::u16string>& out) const {
         store_->widerKeywords(keyword, units, minKeys, out);
@@ -118,8 +122,9 @@ private:
 
     // memo: the key store's memo of the key's check in this query (0: none).
     bool accept(SearchResult& result, int32_t slot, uint32_t entry, uint32_t memo, int mode);
-    // Accepts the fetched candidates, each checked in the result next() gives and kept by
-    // take(); returns how many have names not listed before.
+    // Accepts the candidates fetch(count) hands out (at most count at a time, none at the
+    // end), each checked in the result next() gives and kept by take(); returns how many
+    // have names not listed before.
     template <typename Fetch, typename Next, typename Take>
     int collect(int mode, Fetch&& fetch, Next&& next, Take&& take);
     // The order of ranked results: a higher score (with the weight by keyword length) first.
@@ -183,7 +188,6 @@ private:
     uint32_t queryNumber_ = 0;
 
     // Scratch of getResults.
-    std::vector<SearchEngine::CandidateValue> batch_;
     SearchResult scratch_{0, 0, 0};
     SearchResult probe_{0, 0, 0};
     // Outcomes of the current query's checks by key number: score, rotated flag,

@@ -969,6 +969,8 @@ void SearchEngine::walkRankedUntil(size_t wanted) {
         return bonus && (owner_ ? owner_->slotFlags(slot) & KeyStoreOwner::kWeighted : 0) != 0;
     };
     wanted = std::min(wanted, q.maxCount);
+    // Read at each turn: what the owner answers without a look-up may change between them.
+    const KeyStoreOwner::MemoFilter memoFilter = w.memos ? owner_->memoFilter() : KeyStoreOwner::MemoFilter{};
     while (outputs_.size() < wanted) {
         if (!w.open) {  // the next group of levels of one score
             if (w.level >= levels.size()) {
@@ -1014,17 +1016,22 @@ void SearchEngine::walkRankedUntil(size_t wanted) {
             if (w.single && weightedOf(s.slot) != w.weighted) continue;
             if (!passes(q, s.slot)) continue;
             // With memos the key's item is read only for its first check.
-            if (w.memos) {
+            if (memoFilter.matchedFrom && s.memo >= memoFilter.matchedFrom) {
+                const uint8_t flags = owner_->slotFlags(s.slot);
+                if ((flags & memoFilter.required) != memoFilter.required || (flags & memoFilter.rejected)) continue;
+            } else if (w.memos) {
                 uint32_t memo = s.memo;
                 const bool matched = owner_->matchesMemo(s.entry, s.slot, memo);
-                s.memo = memo < RankedSet::Slotted::kMemoLimit ? memo : 0;
+                // Written only when it changes: a set walked again stays clean in the cache.
+                if (const uint32_t kept = memo < RankedSet::Slotted::kMemoLimit ? memo : 0; kept != s.memo)
+                    s.memo = kept;
                 if (!matched) continue;
             } else if (!matches(q, items_[s.entry])) {
                 continue;
             }
             if (score >= q.minScore)
-                outputs_.push_back({static_cast<int32_t>(s.entry), static_cast<int32_t>(score * 1000),
-                                    w.memos ? static_cast<uint32_t>(s.memo) : 0u, s.personId, s.kind, s.slot});
+                outputs_.push_back({s.personId, s.kind, static_cast<int32_t>(score * 1000), s.slot, s.entry,
+                                    w.memos ? static_cast<uint32_t>(s.memo) : 0u});
         }
         if (w.at >= size) {
             w.level = w.groupEnd;
@@ -1160,11 +1167,20 @@ int SearchEngine::fetchCandidates(std::vector<CandidateValue>& out, int count) {
             walkRankedUntil(outputs_.size() + static_cast<size_t>(count - made));
             if (cursor_ >= outputs_.size()) break;
         }
-        const Output& o = outputs_[cursor_++];
-        out.push_back({o.personId, o.kind, o.score, o.slot, static_cast<uint32_t>(o.item), o.memo});
+        out.push_back(outputs_[cursor_++]);
         ++made;
     }
     return made;
+}
+
+std::span<const SearchEngine::CandidateValue> SearchEngine::nextCandidates(int count) {
+    if (count <= 0) return {};
+    // The walk stops once it has listed as many as asked for, or at the set's end.
+    walkRankedUntil(cursor_ + static_cast<size_t>(count));
+    const size_t made = std::min(static_cast<size_t>(count), outputs_.size() - std::min(cursor_, outputs_.size()));
+    const std::span<const CandidateValue> next(outputs_.data() + cursor_, made);
+    cursor_ += made;
+    return next;
 }
 
 int SearchEngine::fetchResults(std::vector<ISearchResult*>& out, int count) {

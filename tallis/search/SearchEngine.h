@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,6 +42,16 @@ public:
     // needs to find the outcome again without looking it up by key.
     virtual uint64_t checksTable() const { return 0; }
     virtual bool matchesMemo(uint32_t /*entry*/, int32_t /*slot*/, uint32_t& /*memo*/) { return true; }
+    // What matchesMemo answers without looking anything up, so that the key store can
+    // answer it alike without the call: a key whose memo is matchedFrom or more (0: none
+    // is) matched, and passes when its slot's flags hold all of `required` and none of
+    // `rejected`.
+    struct MemoFilter {
+        uint32_t matchedFrom = 0;
+        uint8_t required = 0;
+        uint8_t rejected = 0;
+    };
+    virtual MemoFilter memoFilter() const { return {}; }
     uint8_t slotFlags(int32_t slot) const {
         return slot >= 0 && static_cast<size_t>(slot) < flags_.size() ? flags_[static_cast<size_t>(slot)] : 0;
     }
@@ -200,6 +211,9 @@ public:
         uint32_t memo = 0;  // the owner's memo of the key's check in this query (0: none)
     };
     int fetchCandidates(std::vector<CandidateValue>& out, int count);
+    // The next candidates (up to count) where the store keeps them: valid until the next
+    // fetch or query. Empty once none is left.
+    std::span<const CandidateValue> nextCandidates(int count);
 
     // How many entries the kept sets of short keywords hold (see RankedSet).
     size_t keptShortEntries() const;
@@ -303,17 +317,10 @@ private:
         uint32_t bucket;
     };
     // With the key's contact, kind and slot, so that handing it out reads no item.
-    struct Output {
-        int32_t item;
-        int32_t score;
-        uint32_t memo;  // the owner's, when the walk used memos
-        int32_t personId;
-        int32_t kind;
-        int32_t slot;
-    };
+    using Output = CandidateValue;
     Output outputOf(uint32_t entry, int32_t score) const {
         const Item& item = items_[entry];
-        return {static_cast<int32_t>(entry), score, 0, item.personId, item.kind, item.slot};
+        return {item.personId, item.kind, score, item.slot, entry, 0};
     }
 
     int addKey(const ContactIndexRecord& record, std::u16string_view key, int kind);

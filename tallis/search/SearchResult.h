@@ -56,6 +56,12 @@ public:
     }
     void setRotated(bool rotated) { rotated_ = rotated ? 1 : 0; }
     std::vector<int16_t>& hits() { return hits_; }
+    // Cleared and refilled: within the kept room a few plain stores (hit lists are short).
+    void setHits(const int16_t* from, size_t count) {
+        hits_.clear();
+        if (hits_.capacity() < count) hits_.reserve(count);
+        for (size_t i = 0; i < count; ++i) hits_.push_back(from[i]);
+    }
     void addHit(int32_t start, int32_t length) {
         hits_.push_back(static_cast<int16_t>(start));
         hits_.push_back(static_cast<int16_t>(length));
