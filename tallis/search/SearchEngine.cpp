@@ -132,7 +132,7 @@ void makeRoom(List& list, size_t more = 1) {
 }
 }  // namespace
 
-void SearchEngine::appendPosting(GramRecord& record, uint32_t entry) {
+[[gnu::always_inline]] inline void SearchEngine::appendPosting(GramRecord& record, uint32_t entry) {
     if (!record.postings.empty() && record.postings.back() == entry) return;
     record.postings.push_back(entry);
     if (entry / 64 < record.bits.size())
@@ -192,26 +192,30 @@ int64_t SearchEngine::insertKey(std::u16string_view key, int32_t item) {
     const uint32_t entry = static_cast<uint32_t>(item);
     const size_t n = key.size();
     if (n == 0) return entry;
-    auto post = [&](char16_t a, char16_t b) {
-        const int pa = positionOf(a), pb = positionOf(b);
-        if (pa >= 0 && pb >= 0)
-            appendPosting(codedRecord(pa * base_ + pb, a, b), entry);
-        else
-            addPosting({a, b}, entry);
-    };
-    if (n + 1 > kKeyGramLimit) {
-        // Never so long (keys are cut shorter): the grams that fit.
-        makeGrams(key.data(), n, true, kKeyGramLimit, gramsScratch_);
-        for (const Gram& g : gramsScratch_) addPosting(g, entry);
-    } else {
-        // The grams makeGrams cuts (in its order), each filed as it is made.
-        cutGrams(key.data(), n, true, post);
-    }
-    // Every character after the first can also begin a match.
+    // The grams makeGrams cuts (all of them: keys are cut far shorter than the limit),
+    // then a "$" gram for every unit after the first, which can also begin a match.
+    // Most of those repeat within a key; a repeat would only be dropped by its list,
+    // so each is listed once (by its unit's place in the alphabet, which is under 64).
+    std::vector<Gram>& grams = gramsScratch_;
+    makeGrams(key.data(), n, true, kKeyGramLimit, grams);
+    uint64_t dollarsListed = 0;
+    if (key[0] != u' ')
+        if (const int p = positionOf(key[0]); p >= 0) dollarsListed = uint64_t{1} << p;
     char16_t current = key[0];
     for (size_t k = 1; k < n; ++k) {
         if (key[k] != u' ') current = key[k];
-        post(u'$', current);
+        if (const int p = positionOf(current); p >= 0) {
+            if (dollarsListed & (uint64_t{1} << p)) continue;
+            dollarsListed |= uint64_t{1} << p;
+        }
+        grams.push_back({u'$', current});
+    }
+    for (const Gram& g : grams) {
+        const int pa = positionOf(g[0]), pb = positionOf(g[1]);
+        if (pa >= 0 && pb >= 0)
+            appendPosting(codedRecord(pa * base_ + pb, g[0], g[1]), entry);
+        else
+            addPosting(g, entry);
     }
     return entry;
 }
@@ -237,37 +241,48 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
     const size_t n = words.size();
     shape.words = static_cast<uint16_t>(std::min<size_t>(n, 0xFFFF));
     shape.hasChinese = record.hasChinese();
+    // The words' starts in the joined spelling, closed by its length.
+    std::vector<uint32_t>& starts = startsScratch_;
+    starts.resize(n + 1);
     size_t at = 0;
     for (size_t t = 0; t < n; ++t) {
-        spelling.push_back(static_cast<char16_t>(std::min<size_t>(at, 0xFFFF)));
+        starts[t] = static_cast<uint32_t>(at);
         at += words[t]->size();
     }
-    spelling.push_back(static_cast<char16_t>(std::min<size_t>(at, 0xFFFF)));
+    starts[n] = static_cast<uint32_t>(at);
     if (at >= 0xFFFF || n >= 0xFFFF) shape.words = 0;  // never so long; such a key is only checked by its owner
-    for (size_t t = 0; t < n; ++t) spelling += *words[t];
-    spelling += spans;
+    shape.spelled = static_cast<int32_t>(at);
+    spelling.resize(n + 1 + at + spans.size());
+    char16_t* out = spelling.data();
+    for (size_t t = 0; t <= n; ++t) *out++ = static_cast<char16_t>(std::min<size_t>(starts[t], 0xFFFF));
+    const char16_t* const key = out;
+    for (size_t t = 0; t < n; ++t) out = std::copy(words[t]->begin(), words[t]->end(), out);
+    std::copy(spans.begin(), spans.end(), out);
     // A match begins at a word's first unit; each unit after is the same word's
     // next one or the next word's first (a match may run on to the first word).
+    // A place is a unit's index in the joined spelling and the word it is in.
     struct At {
-        size_t word, offset;
+        uint32_t unit, word;
     };
-    auto unit = [&](At a) { return (*words[a.word])[a.offset]; };
-    auto nexts = [&](At a, At* out) {
+    auto nexts = [&](At a, At* next) {
         size_t count = 0;
-        if (a.offset + 1 < words[a.word]->size()) out[count++] = {a.word, a.offset + 1};
-        out[count++] = {a.word + 1 == n ? 0 : a.word + 1, 0};
+        if (a.unit + 1 < starts[a.word + 1]) next[count++] = {a.unit + 1, a.word};
+        const uint32_t w = a.word + 1 == n ? 0 : a.word + 1;
+        next[count++] = {starts[w], w};
         return count;
     };
-    for (size_t t = 0; t < n; ++t) {
-        shape.spelled += static_cast<int32_t>(words[t]->size());
-        const At first{t, 0};
+    for (uint32_t t = 0; t < n; ++t) {
+        const At first{starts[t], t};
+        const char16_t u0 = key[first.unit];
         At second[2], third[2], fourth[2];
         for (size_t i = 0, ni = nexts(first, second); i < ni; ++i) {
-            pairs.push_back({unit(first), unit(second[i])});
+            const char16_t u1 = key[second[i].unit];
+            pairs.push_back({u0, u1});
             for (size_t j = 0, nj = nexts(second[i], third); j < nj; ++j) {
-                triples.push_back({unit(first), unit(second[i]), unit(third[j])});
+                const char16_t u2 = key[third[j].unit];
+                triples.push_back({u0, u1, u2});
                 for (size_t k = 0, nk = nexts(third[j], fourth); k < nk; ++k) {
-                    const char16_t quad[4] = {unit(first), unit(second[i]), unit(third[j]), unit(fourth[k])};
+                    const char16_t quad[4] = {u0, u1, u2, key[fourth[k].unit]};
                     const uint32_t index = quadIndex(quad);
                     shape.quads[index >> 5] |= uint32_t{1} << (index & 31);
                 }

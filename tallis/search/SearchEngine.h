@@ -274,6 +274,7 @@ private:
     std::u16string spellingScratch_;
     std::vector<const std::u16string*> wordsScratch_;
     std::u16string spansScratch_;
+    std::vector<uint32_t> startsScratch_;
     std::vector<Gram> gramsScratch_;
     ContactIndexRecord::KeyScratch keyScratch_;
     struct LastShaped {
