@@ -24,6 +24,11 @@ namespace gallery {
 
 namespace {
 
+// Every shot's phone starts at this moment, so that times and dates ("yesterday", weekdays)
+// in the pictures and view trees are the same on every run: Wednesday 10 June 2026, 19:30
+// in the device's time zone (Asia/Shanghai).
+constexpr double kStartTime = 1'781'091'000.0;
+
 bool shownOnScreen(const platform::View& view) {
     for (const platform::View* v = &view; v; v = v->superview().get())
         if (v->isHidden() || v->alpha() <= 0.01) return false;
@@ -165,6 +170,7 @@ std::vector<ShotResult> Gallery::run(const GalleryOptions& options, std::ostream
             phonesim::Simulator sim;
             phonesim::SimulatorOptions so;
             so.screen = screen;
+            so.startTime = kStartTime;
             std::string emptyFolder;
             if (shot.emptyPhone) {
                 emptyFolder = emptyPhoneFolder();

@@ -2,7 +2,8 @@
 // The screen gallery: every page and list row of the application in its main states
 // (empty, filled, searching, editing, an alert up), drawn on the simulator's sample phone at
 // each screen size into a folder of PNG files with an index page, and reviewed
-// (ScreenReview, plus every skin lookup that missed). Main thread.
+// (ScreenReview, plus every skin lookup that missed). The phone's clock starts at one fixed
+// moment, so that a run draws the same pictures as the last. Main thread.
 #include <functional>
 #include <iosfwd>
 #include <optional>

@@ -122,7 +122,7 @@ bool Simulator::start(const SimulatorOptions& options, std::string* error) {
     if (!options.systemVersion.empty()) platform::Device::setSystemVersion(options.systemVersion);
     platform::Localization::reload();
 
-    clock_ = std::make_shared<platform::FakeClock>(realWallTime());
+    clock_ = std::make_shared<platform::FakeClock>(options.startTime ? *options.startTime : realWallTime());
     platform::Clock::install(clock_);
     // Nothing reaches the internet: the simulated phone starts without a network.
     platform::ReachabilitySource::inject(platform::NetworkState::none());
@@ -151,6 +151,9 @@ bool Simulator::relaunch(std::string* error, bool firstRun) {
         return false;
     }
     const bool removeAtEnd = removeAtStop_;
+    SimulatorOptions again = options_;
+    again.deviceDirectory = directory_;
+    if (again.startTime) again.startTime = clock_->wallTime();
     removeAtStop_ = false;
     stop();
     if (firstRun) {
@@ -162,8 +165,6 @@ bool Simulator::relaunch(std::string* error, bool firstRun) {
             platform::PropertyList::writeFile(prefs, platform::Value(values));
         }
     }
-    SimulatorOptions again = options_;
-    again.deviceDirectory = directory_;
     const bool ok = start(again, error);
     removeAtStop_ = removeAtEnd;
     return ok;

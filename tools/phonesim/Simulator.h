@@ -24,6 +24,9 @@ struct SimulatorOptions {
     std::string deviceDirectory;
     std::optional<platform::ScreenProfile> screen;
     std::string systemVersion;  // empty: the device default
+    // Where the fake clock starts, in seconds since 1970; nothing: the real time. Dates are
+    // shown in the device's time zone, never the host's.
+    std::optional<double> startTime;
 };
 
 class Simulator {
@@ -33,15 +36,17 @@ public:
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
-    // Prepares the folder and the device, installs the fake clock (starting at the real
-    // time) and starts the application; waits for its start-up load. False, with the reason.
+    // Prepares the folder and the device, installs the fake clock (starting at the options'
+    // start or the real time) and starts the application; waits for its start-up load.
+    // False, with the reason.
     bool start(const SimulatorOptions& options, std::string* error);
     // Ends the application and puts the process's device state back; a fresh folder is
     // removed.
     void stop();
     bool running() const { return running_; }
     // The application ends as on stop() (through its life cycle) and starts again on the
-    // same device folder, with the same device. False, with the reason.
+    // same device folder, with the same device; a clock given a start goes on from where it
+    // was. False, with the reason.
     // With firstRun, the phone forgets that the first-launch guide was seen (as after a
     // fresh installation).
     bool relaunch(std::string* error, bool firstRun = false);

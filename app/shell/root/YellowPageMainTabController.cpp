@@ -310,6 +310,10 @@ void YellowPageMainTabController::loadData() {
             footer->setScrView(list);
             list->addSubview(footer);
             page->loadMoreFootView_ = footer;
+            if (page->couponFooterState_ == LoadMoreTableFooterView::NoMore)
+                footer->loadMoreScrollViewDataSourceNoMore(*list);
+            else if (page->couponFooterState_ == LoadMoreTableFooterView::Failed)
+                footer->loadMoreScrollViewDataSourceFailed(*list);
         });
     });
 }
@@ -324,6 +328,7 @@ void YellowPageMainTabController::loadIndexDataFailed() {
 }
 
 void YellowPageMainTabController::cityChanged() {
+    couponFooterState_ = LoadMoreTableFooterView::Normal;  // the other city's answer
     displayed_ = false;
     loadTime_ = 0;
     savedFrame_.size.width = 0;
@@ -349,6 +354,7 @@ void YellowPageMainTabController::loadCouponData() {
 }
 
 void YellowPageMainTabController::finishCouponPage(bool added) {
+    couponFooterState_ = added ? LoadMoreTableFooterView::Normal : LoadMoreTableFooterView::NoMore;
     if (!added) {
         reloading_ = false;
         if (loadMoreFootView_ && allContentView_)
@@ -365,11 +371,13 @@ void YellowPageMainTabController::finishCouponPage(bool added) {
 }
 
 void YellowPageMainTabController::loadCouponDataFailed() {
+    couponFooterState_ = LoadMoreTableFooterView::Failed;
     reloading_ = false;
     if (loadMoreFootView_ && allContentView_) loadMoreFootView_->loadMoreScrollViewDataSourceFailed(*allContentView_);
 }
 
 void YellowPageMainTabController::reloadTableViewDataSource() {
+    couponFooterState_ = LoadMoreTableFooterView::Normal;
     reloading_ = true;
     if (allContentView_) allContentView_->setScrollEnabled(false);
     auto weak = weakSelf();

@@ -132,4 +132,8 @@ private:
     int32_t loadTime_ = -1;
     platform::Rect savedFrame_;
     bool reloading_ = false;
+    // What the last coupon answer left the footer showing (NoMore or Failed; Normal when
+    // none). The index is laid out on its own queue and may make the footer after the
+    // answer came: the new footer starts in this state.
+    int couponFooterState_ = LoadMoreTableFooterView::Normal;
 };

@@ -23,6 +23,7 @@
 #include "platform/ui/RemoteNotifications.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/net/ReachabilitySource.h"
 #include "platform/telephony/Telephony.h"
@@ -230,6 +231,24 @@ TEST_F(SimulatorTest, KeptFolderKeepsStateBetweenRuns) {
     EXPECT_EQ(calls, CallLog::queryAllCalllogs().size());
     sim_.stop();
     platform::Files::remove(folder.substr(0, folder.rfind('/')));
+}
+
+// A given start fixes the clock and the sample calls before it; a relaunch goes on from
+// where the clock was rather than back to the start.
+TEST_F(SimulatorTest, AGivenStartFixesTheClockAndTheSampleCalls) {
+    constexpr double kStart = 1'781'091'000.0;
+    phonesim::SimulatorOptions options;
+    options.startTime = kStart;
+    std::string why;
+    ASSERT_TRUE(sim_.start(options, &why)) << why;
+    int32_t newest = 0;
+    for (const auto& c : CallLog::queryAllCalllogs()) newest = std::max(newest, c->callTime);
+    EXPECT_EQ(static_cast<int32_t>(kStart - 1.5 * 3600), newest);
+    EXPECT_GE(sim_.clock()->wallTime(), kStart);
+    EXPECT_LT(sim_.clock()->wallTime(), kStart + 3600);
+    sim_.advance(7200);
+    ASSERT_TRUE(sim_.relaunch(&why)) << why;
+    EXPECT_GE(sim_.clock()->wallTime(), kStart + 7200);
 }
 
 // The dial pad over the sample book: Zhang Wei by the T9 keys of "zhang".

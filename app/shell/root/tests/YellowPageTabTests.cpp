@@ -24,6 +24,7 @@
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/testing/TempDevice.h"
 #include "platform/net/HttpClient.h"
@@ -240,6 +241,39 @@ TEST_F(YellowPageTabTest, APullUpAsksHalfASecondLaterForTheNextPageOnce) {
     EXPECT_EQ(1u, asked().size());
     EXPECT_EQ(LoadMoreTableFooterView::Failed, footer->state());
     EXPECT_FALSE(page->reloading());
+}
+
+// The index is laid out on its own queue, so the footer may be made (or made again) after
+// the coupon answer came: it shows what the last answer said, not "pull up for more".
+TEST_F(YellowPageTabTest, AFooterMadeAfterTheCouponAnswerShowsIt) {
+    page = makePage();
+    page->initLoad();
+    settle();
+    const auto dic = [](const std::string& json) { return platform::Json::parse(json)->dictionaryValue(); };
+    struct Case {
+        const char* answer;
+        int state;
+    } cases[] = {
+        {nullptr, LoadMoreTableFooterView::Failed},
+        {R"({"sections": []})", LoadMoreTableFooterView::NoMore},
+        {nullptr, LoadMoreTableFooterView::Failed},
+        {R"({"sections": [{"type": "coupon", "index": 100, "query_id": "q-4", "coupons": [{"identifier": "c"}]}]})",
+         LoadMoreTableFooterView::Normal},
+    };
+    for (const auto& c : cases) {
+        if (c.answer) {
+            UIDataManager::instance().setCouponDic(dic(c.answer));
+            NotificationCenter::defaultCenter().post(UpdateService::N_COUPON_REQUEST_SUCCESS);
+        } else {
+            NotificationCenter::defaultCenter().post(UpdateService::N_COUPON_REQUEST_FAILED);
+        }
+        settle();
+        const auto before = page->load_more_foot_view();
+        NotificationCenter::defaultCenter().post(UpdateService::N_ZIP_DEPLOY_SUCCESS);  // lays the index out again
+        settle();
+        ASSERT_NE(before, page->load_more_foot_view());
+        EXPECT_EQ(c.state, page->load_more_foot_view()->state()) << (c.answer ? c.answer : "failed");
+    }
 }
 
 TEST_F(YellowPageTabTest, EntryRecordsLayoutAndTheNotHomePage) {
