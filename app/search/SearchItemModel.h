@@ -21,6 +21,8 @@ public:
     std::vector<int32_t> hitNameInfo;
     platform::text::Range hitNumberInfo;
     int32_t attributeID = 0;
+    // (The engine's name query refills items it handed out before field by field: a new
+    // field is reset there too.)
 
     void setHitNumberInfo(platform::text::Range range) { hitNumberInfo = range; }
 

@@ -1,6 +1,7 @@
 #include "app/search/TallisEngine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 
 #include "app/foundation/NativeTextConversions.h"
@@ -265,19 +266,38 @@ std::vector<std::shared_ptr<SearchItemModel>> TallisEngine::queryByContractNameH
         // The items share one block (each row an aliasing pointer into it): one
         // allocation for the answer instead of one per row.
         items.reserve(nameResults_->count);
-        auto block = std::make_shared<std::vector<SearchItemModel>>(nameResults_->order.size());
+        auto block = itemBlock(nameResults_->order.size());
         size_t next = 0;
         for (uint32_t at : nameResults_->order) {
             const tallis::SearchResult& result = nameResults_->values[at];
             std::shared_ptr<SearchItemModel> item(block, &(*block)[next++]);
+            // Every field set, as a new item has it: the block may have been used before.
             item->personID = static_cast<int32_t>(result.getId());
             item->name = convertU16StringToNSString(result.getName());
+            item->number.clear();
             const auto& hits = result.getHits();
             item->hitNameInfo.assign(hits.begin(), hits.end());
+            item->hitNumberInfo = platform::text::Range{};
+            item->attributeID = 0;
             items.push_back(std::move(item));
         }
     });
     return items;
+}
+
+std::shared_ptr<std::vector<SearchItemModel>> TallisEngine::itemBlock(size_t count) {
+    constexpr size_t kKeptBlocks = 4;  // the screen's rows, the rows being handed over and spares
+    constexpr size_t kLargestKept = 2048;
+    for (auto& block : itemBlocks_) {
+        if (block.use_count() != 1) continue;
+        // Whoever let go of the last row is done with it before the rows are filled again.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (block->size() < count) block->resize(count);
+        return block;
+    }
+    auto block = std::make_shared<std::vector<SearchItemModel>>(count);
+    if (count <= kLargestKept && itemBlocks_.size() < kKeptBlocks) itemBlocks_.push_back(block);
+    return block;
 }
 
 void TallisEngine::keepShortKeywords() {

@@ -147,6 +147,11 @@ private:
     std::unique_ptr<tallis::ContactEngine> searchEngine;
     // The name queries' results, kept between queries (engine queue only).
     std::unique_ptr<tallis::SearchResultValues> nameResults_;
+    // Blocks of name-query items handed out before (engine queue only). A block nobody
+    // holds any more is filled again: a query then reuses its rows' storage instead of
+    // allocating and clearing a new block.
+    std::vector<std::shared_ptr<std::vector<SearchItemModel>>> itemBlocks_;
+    std::shared_ptr<std::vector<SearchItemModel>> itemBlock(size_t count);
     // The engine's key stamp when the short keywords were last queued; engine queue only.
     uint64_t shortKeywordsStamp_ = 0;
     bool shortKeywordsQueued_ = false;

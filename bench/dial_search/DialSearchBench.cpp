@@ -416,8 +416,11 @@ BENCHMARK(BM_DialPadKeyPress)
 
 // Where a front-end key press spends its time: the same presses as the front end's run,
 // each step timed alone (thread CPU, 99th percentile and median per step, and of their
-// sum per press). engine_again is the same name query asked once more at once (not in the
-// sum): the press's cost of walking the keyword's candidate set, without making it.
+// sum per press). look is the press's one question whether the database changed (the
+// cache's first read); complete then fills in the numbers. <step>_rows_p50 is the median
+// number of rows after the step. engine_again is the same name query asked once more at
+// once (not in the sum): the press's cost of walking the keyword's candidate set, without
+// making it.
 // Run after the front end's run, the engine finds the sets that run made and kept, and
 // its engine figures are those of a keyword typed again; run alone (its own process,
 // --benchmark_filter=BM_DialPadStages), each keyword is new to it, as to the pad.
@@ -430,8 +433,9 @@ void BM_DialPadStages(benchmark::State& state) {
     ZVT9NameSearch names;
     ZVNumberSearch numbers;
     ZVCalllogSearch calls;
-    enum { kEngine, kComplete, kNumbers, kCalls, kRepeats, kWrap, kSteps };
-    const char* stepNames[kSteps] = {"engine", "complete", "numbers", "calls", "repeats", "wrap"};
+    enum { kEngine, kLook, kComplete, kNumbers, kCalls, kRepeats, kWrap, kSteps };
+    const char* stepNames[kSteps] = {"engine", "look", "complete", "numbers", "calls", "repeats", "wrap"};
+    std::vector<double> rowsOf[kSteps];
     std::vector<double> cpu[kSteps];
     std::vector<double> engineAgain;
     std::vector<double> total;
@@ -455,16 +459,23 @@ void BM_DialPadStages(benchmark::State& state) {
             ZVDefaultSearch::Hits hits;
             auto found = TallisEngine::instance()->queryByContractNameHasNumber(keyword, names.isOnlyNumberContact());
             lap(kEngine);
+            rowsOf[kEngine].push_back(static_cast<double>(found.size()));
+            benchmark::DoNotOptimize(SearchDataCache::shared().personCallNumbers());
+            lap(kLook);
             ZVNameSearch::completeNumbers(found);
             ZVDefaultSearch::insertObjectsFromArray(hits, std::move(found));
             lap(kComplete);
+            rowsOf[kComplete].push_back(static_cast<double>(hits.size()));
             if (numbers.isExcuteQuery(keyword, static_cast<int32_t>(hits.size())))
                 ZVDefaultSearch::insertObjectsFromArray(hits, numbers.query(keyword));
             lap(kNumbers);
+            rowsOf[kNumbers].push_back(static_cast<double>(hits.size()));
             ZVDefaultSearch::insertObjectsFromArray(hits, calls.query(keyword));
             lap(kCalls);
+            rowsOf[kCalls].push_back(static_cast<double>(hits.size()));
             hits = front.removeRepeatRecord(std::move(hits));
             lap(kRepeats);
+            rowsOf[kRepeats].push_back(static_cast<double>(hits.size()));
             benchmark::DoNotOptimize(front.wrapResults(ZVDefaultSearch::entries(std::move(hits)), keyword));
             lap(kWrap);
             double sum = 0;
@@ -480,6 +491,8 @@ void BM_DialPadStages(benchmark::State& state) {
     for (int step = 0; step < kSteps; ++step) {
         state.counters[std::string(stepNames[step]) + "_p50"] = bench::percentile(cpu[step], 0.5);
         state.counters[std::string(stepNames[step]) + "_p99"] = bench::percentile(cpu[step], 0.99);
+        if (!rowsOf[step].empty())
+            state.counters[std::string(stepNames[step]) + "_rows_p50"] = bench::percentile(rowsOf[step], 0.5);
     }
     state.counters["engine_again_p50"] = bench::percentile(engineAgain, 0.5);
     state.counters["engine_again_p99"] = bench::percentile(engineAgain, 0.99);

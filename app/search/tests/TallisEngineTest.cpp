@@ -157,6 +157,35 @@ TEST_F(TallisEngineTest, NameQueryFoldsCapitalsAndFiltersByNumber) {
     EXPECT_TRUE(engine_->queryByContractNameHasNumber(std::nullopt, false).empty());
 }
 
+// The rows' storage is used again once nobody holds them: rows still held keep what
+// they were given and were changed to, and refilled rows come back as new ones.
+TEST_F(TallisEngineTest, NameQueryRowsHeldStayAndRefilledRowsComeBackNew) {
+    engine_->addContactToEngineFullNameHasNumber(1, "Alice Brown", true);
+    engine_->addContactToEngineFullNameHasNumber(2, "Bob Stone", true);
+    auto held = engine_->queryByContractNameHasNumber("bro", false);
+    ASSERT_EQ(1u, held.size());
+    held[0]->number = "13800138000";
+    held[0]->hitNumberInfo = {1, 2};
+    held[0]->attributeID = 3;
+    for (int round = 0; round < 6; ++round) {
+        auto items = engine_->queryByContractNameHasNumber("sto", false);
+        ASSERT_EQ(1u, items.size());
+        EXPECT_EQ(2, items[0]->personID);
+        EXPECT_EQ("Bob Stone", items[0]->name);
+        EXPECT_EQ((std::vector<int32_t>{4, 3}), items[0]->hitNameInfo);
+        EXPECT_EQ("", items[0]->number);
+        EXPECT_EQ(platform::text::Range{}, items[0]->hitNumberInfo);
+        EXPECT_EQ(0, items[0]->attributeID);
+        items[0]->number = "13900139000";  // let go changed: the next round must not see it
+        items[0]->hitNumberInfo = {0, 5};
+        items[0]->attributeID = 3;
+    }
+    EXPECT_EQ(1, held[0]->personID);
+    EXPECT_EQ("Alice Brown", held[0]->name);
+    EXPECT_EQ((std::vector<int32_t>{6, 3}), held[0]->hitNameInfo);
+    EXPECT_EQ("13800138000", held[0]->number);
+}
+
 TEST_F(TallisEngineTest, NumbersAreFiledByCityThroughTheNumberCore) {
     EXPECT_TRUE(engine_->getCityGroup().empty());
     engine_->addContactToEngineFullNameHasNumber(1, "A", true);
