@@ -472,10 +472,51 @@ int IndexTable::collectValues(int mode, Fetch&& fetch, SearchResultValues& out) 
             return out.values[out.count];
         },
         [&out]() { ++out.count; });
-    // Ranked as ranksBefore ranks, equal ones in the order they came: each value's rank
-    // key once, above its place, in one number sorted ascending by its key's bytes, lowest
-    // first, each pass keeping the order of the one before (a byte every value shares is
-    // passed over). The numbers come in place order, so equal keys stay in it.
+    out.order.resize(out.count);
+    if (!rankByDistinctKeys(out)) rankByBytes(out);
+    return accepted;
+}
+
+// Ranked as ranksBefore ranks, equal ones in the order they came. Rank keys take few
+// values (scores are sums of a few bonuses): each distinct key is counted in a small
+// table, the distinct keys are sorted, and each value goes to its key's next place.
+// False (nothing ranked) when the keys take too many values.
+bool IndexTable::rankByDistinctKeys(SearchResultValues& out) {
+    constexpr size_t kPlaces = 512, kMaxDistinct = 128;  // the table never gets over a quarter full
+    if (rankPlaces_.size() != kPlaces) rankPlaces_.assign(kPlaces, RankPlace{});
+    if (++rankStamp_ == 0) {  // wrapped: every place is emptied once
+        std::fill(rankPlaces_.begin(), rankPlaces_.end(), RankPlace{});
+        rankStamp_ = 1;
+    }
+    rankPlaceOf_.resize(out.count);
+    rankDistinct_.clear();
+    for (uint32_t i = 0; i < out.count; ++i) {
+        // Ascending keys rank best first.
+        const uint32_t key = static_cast<uint32_t>(INT32_MAX - rankKey(out.values[i]));
+        size_t at = (key * 2654435761u) >> 23;  // 0 to 511
+        while (rankPlaces_[at].stamp == rankStamp_ && rankPlaces_[at].key != key) at = (at + 1) & (kPlaces - 1);
+        RankPlace& place = rankPlaces_[at];
+        if (place.stamp != rankStamp_) {
+            if (rankDistinct_.size() == kMaxDistinct) return false;
+            place = {key, 0, rankStamp_};
+            rankDistinct_.push_back(static_cast<uint16_t>(at));
+        }
+        ++place.count;
+        rankPlaceOf_[i] = static_cast<uint16_t>(at);
+    }
+    std::sort(rankDistinct_.begin(), rankDistinct_.end(),
+              [this](uint16_t a, uint16_t b) { return rankPlaces_[a].key < rankPlaces_[b].key; });
+    uint32_t first = 0;  // each key's first place in the order
+    for (uint16_t at : rankDistinct_) first += std::exchange(rankPlaces_[at].count, first);
+    for (uint32_t i = 0; i < out.count; ++i) out.order[rankPlaces_[rankPlaceOf_[i]].count++] = i;
+    return true;
+}
+
+// The same by the keys' bytes: each value's rank key once, above its place, in one number
+// sorted ascending by its key's bytes, lowest first, each pass keeping the order of the one
+// before (a byte every value shares is passed over). The numbers come in place order, so
+// equal keys stay in it.
+void IndexTable::rankByBytes(SearchResultValues& out) {
     rankOrder_.resize(out.count);
     uint32_t counts[4][256] = {};
     for (uint32_t i = 0; i < out.count; ++i) {
@@ -495,9 +536,7 @@ int IndexTable::collectValues(int mode, Fetch&& fetch, SearchResultValues& out) 
         for (uint64_t v : rankOrder_) rankSorted_[at[(v >> shift) & 0xFF]++] = v;
         rankOrder_.swap(rankSorted_);
     }
-    out.order.resize(out.count);
     for (uint32_t i = 0; i < out.count; ++i) out.order[i] = static_cast<uint32_t>(rankOrder_[i]);
-    return accepted;
 }
 
 int IndexTable::acceptCandidateValues(const std::vector<SearchEngine::CandidateValue>& candidates,
@@ -548,13 +587,47 @@ bool IndexTable::listName(int32_t slot) {
     // A result's name is its record's: the view stays valid through the query.
     const SlotName& named = slotNames_[static_cast<size_t>(slot)];
     if (named.size == 0) return !std::exchange(listedEmptyName_, true);
-    return listedNames_.insert({named.name(), named.hash});
+    if ((listedCount_ + 1) * 2 > listedPlaces_.size()) growListed();
+    const size_t mask = listedPlaces_.size() - 1;
+    for (size_t at = named.hash & mask;; at = (at + 1) & mask) {
+        ListedPlace& place = listedPlaces_[at];
+        if (place.query != listedQuery_) {
+            place = {static_cast<uint32_t>(slot) + 1, listedQuery_};
+            ++listedCount_;
+            return true;
+        }
+        const SlotName& other = slotNames_[place.slot - 1];
+        if (other.hash != named.hash || other.size != named.size) continue;
+        size_t k = 0;  // names are short: compared in place
+        while (k < named.size && other.data[k] == named.data[k]) ++k;
+        if (k == named.size) return false;
+    }
+}
+
+void IndexTable::startListing() {
+    listedEmptyName_ = false;
+    listedCount_ = 0;
+    if (++listedQuery_ == 0) {  // wrapped: every place is emptied once
+        std::fill(listedPlaces_.begin(), listedPlaces_.end(), ListedPlace{});
+        listedQuery_ = 1;
+    }
+}
+
+void IndexTable::growListed() {
+    std::vector<ListedPlace> old(std::max<size_t>(64, listedPlaces_.size() * 2));
+    old.swap(listedPlaces_);
+    const size_t mask = listedPlaces_.size() - 1;
+    for (const ListedPlace& place : old) {
+        if (place.query != listedQuery_) continue;
+        size_t at = slotNames_[place.slot - 1].hash & mask;
+        while (listedPlaces_[at].query == listedQuery_) at = (at + 1) & mask;
+        listedPlaces_[at] = place;
+    }
 }
 
 template <typename Fetch, typename Next, typename Take>
 int IndexTable::collect(int mode, Fetch&& fetch, Next&& next, Take&& take) {
-    listedNames_.clear();
-    listedEmptyName_ = false;
+    startListing();
     prefixOnly_.clear();
     int accepted = 0, repeatedNames = 0;
     int fetched;
@@ -579,8 +652,6 @@ int IndexTable::collect(int mode, Fetch&& fetch, Next&& next, Take&& take) {
             const auto slot = static_cast<size_t>(candidate.slot);
             if (candidate.slot < 0 || slot >= slotNames_.size()) continue;
             __builtin_prefetch(slotNames_[slot].data);  // reading the view brings the slot's marks too
-            if (mode >= 1 && candidate.memo >= 2 && candidate.memo - 2 < checks.list.size())
-                __builtin_prefetch(checks.hits.data() + checks.list[candidate.memo - 2].hitsAt);
         }
         for (const SearchEngine::CandidateValue& candidate : batch) {
             // Checked in place; only accepted ones are taken.

@@ -4,7 +4,6 @@
 // key store's candidates.
 
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,7 +12,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/base/ProbeSet.h"
 #include "tallis/search/ContactIndexRecord.h"
 #include "tallis/search/IdTable.h"
 #include "tallis/search/SearchEngine.h"
@@ -131,7 +129,20 @@ private:
     bool ranksBefore(const SearchResult& a, const SearchResult& b) const;
     // What ranksBefore compares: higher first, never negative.
     int32_t rankKey(const SearchResult& s) const;
-    std::vector<uint64_t> rankOrder_, rankSorted_;  // scratch of collectValues
+    // Ranks out.values into out.order (see the definitions).
+    bool rankByDistinctKeys(SearchResultValues& out);
+    void rankByBytes(SearchResultValues& out);
+    // Scratch of the ranking: a table of distinct keys (a place is empty unless it holds
+    // the current stamp), each value's place in it, the places in use; the bytes' passes.
+    struct RankPlace {
+        uint32_t key = 0;
+        uint32_t count = 0;
+        uint32_t stamp = 0;
+    };
+    std::vector<RankPlace> rankPlaces_;
+    uint32_t rankStamp_ = 0;
+    std::vector<uint16_t> rankPlaceOf_, rankDistinct_;
+    std::vector<uint64_t> rankOrder_, rankSorted_;
     // Ranks the results from first on, equal ones in the order they came.
     void rankResults(std::vector<ISearchResult*>& list, size_t first) const;
     // Lists the accepted results as values, ranked by out.order.
@@ -284,19 +295,18 @@ private:
     uint64_t shortChecksStamp_ = 0;
     ShortChecks* currentShortChecks_ = nullptr;  // the current keyword's, when kept or noted
     ShortChecks longChecks_;                     // noted for a longer keyword until its set is kept
-    // The names listed in the current query (views of the records' names, with their hashes).
-    struct ListedName {
-        std::u16string_view name;
-        size_t hash = 0;
-        bool operator==(const ListedName& o) const {
-            return hash == o.hash && name.size() == o.name.size() &&
-                   (name.empty() || std::memcmp(name.data(), o.name.data(), name.size() * sizeof(char16_t)) == 0);
-        }
+    // The names listed in the current query, by their hashes (open addressing): each place
+    // holds a listed slot + 1 and the query that put it there. Places of earlier queries
+    // read as empty, so that a query starts without clearing any.
+    struct ListedPlace {
+        uint32_t slot = 0;  // + 1
+        uint32_t query = 0;
     };
-    struct ListedNameHash {
-        size_t operator()(const ListedName& n) const { return n.hash; }
-    };
-    platform::ProbeSet<ListedName, ListedNameHash> listedNames_;
+    std::vector<ListedPlace> listedPlaces_;
+    size_t listedCount_ = 0;
+    uint32_t listedQuery_ = 0;
+    void startListing();
+    void growListed();
     bool listedEmptyName_ = false;
     // Matches found only by syllable prefixes, first per contact, listed after
     // the others for contacts that no other key brought.

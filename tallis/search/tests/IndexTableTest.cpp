@@ -127,6 +127,25 @@ TEST(IndexTable, SameNamesAndWeights) {
     for (ISearchResult* r : results) delete r;
 }
 
+// Results as values are ranked apart from results as objects (a stable sort): both keep
+// equal rank keys in the order they came, with few distinct keys and with many.
+TEST(IndexTable, ValuesRankAsResults) {
+    for (int distinctWeights : {3, 400}) {
+        ContactEngine engine;
+        for (int id = 1; id <= 300; ++id)
+            engine.addContact(id, u"Anna Lee", id % distinctWeights, 0, true, true);  // repeats: all are listed
+        for (const std::u16string keyword : {u"anna", u"a"}) {
+            SCOPED_TRACE(distinctWeights);
+            SearchResultValues values;
+            engine.queryContactValues(keyword, values, true, false);
+            std::vector<int64_t> fromValues;
+            for (uint32_t at : values.order) fromValues.push_back(values.values[at].getId());
+            EXPECT_GT(fromValues.size(), 128u);
+            EXPECT_EQ(find(engine, keyword), fromValues);
+        }
+    }
+}
+
 TEST(IndexTable, CandidateLimits) {
     ContactEngine engine;
     for (int i = 0; i < 100; ++i) engine.addContact(i, u"Li", 0, 0, true, true);
