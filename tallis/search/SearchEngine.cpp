@@ -1,6 +1,7 @@
 #include "tallis/search/SearchEngine.h"
 
 #include <algorithm>
+#include <span>
 
 namespace tallis {
 
@@ -192,12 +193,23 @@ int64_t SearchEngine::insertKey(std::u16string_view key, int32_t item) {
     const uint32_t entry = static_cast<uint32_t>(item);
     const size_t n = key.size();
     if (n == 0) return entry;
-    // The grams makeGrams cuts (all of them: keys are cut far shorter than the limit),
-    // then a "$" gram for every unit after the first, which can also begin a match.
-    // Most of those repeat within a key; a repeat would only be dropped by its list,
-    // so each is listed once (by its unit's place in the alphabet, which is under 64).
-    std::vector<Gram>& grams = gramsScratch_;
-    makeGrams(key.data(), n, true, kKeyGramLimit, grams);
+    // The grams makeGrams cuts (at most n + 1), then a "$" gram for every unit after
+    // the first, which can also begin a match (at most n - 1). Most of those repeat
+    // within a key; a repeat would only be dropped by its list, so each is listed once
+    // (by its unit's place in the alphabet, which is under 64).
+    std::vector<Gram>& scratch = gramsScratch_;
+    if (scratch.size() < 2 * n) scratch.resize(2 * n);
+    Gram* const grams = scratch.data();
+    size_t count = 0;
+    if (n + 1 > kKeyGramLimit) {
+        // Never so long (keys are cut far shorter): the grams that fit.
+        std::vector<Gram> cut;
+        makeGrams(key.data(), n, true, kKeyGramLimit, cut);
+        count = cut.size();
+        std::copy(cut.begin(), cut.end(), grams);
+    } else {
+        cutGrams(key.data(), n, true, [&](char16_t a, char16_t b) { grams[count++] = {a, b}; });
+    }
     uint64_t dollarsListed = 0;
     if (key[0] != u' ')
         if (const int p = positionOf(key[0]); p >= 0) dollarsListed = uint64_t{1} << p;
@@ -208,9 +220,9 @@ int64_t SearchEngine::insertKey(std::u16string_view key, int32_t item) {
             if (dollarsListed & (uint64_t{1} << p)) continue;
             dollarsListed |= uint64_t{1} << p;
         }
-        grams.push_back({u'$', current});
+        grams[count++] = {u'$', current};
     }
-    for (const Gram& g : grams) {
+    for (const Gram& g : std::span<const Gram>(grams, count)) {
         const int pa = positionOf(g[0]), pb = positionOf(g[1]);
         if (pa >= 0 && pb >= 0)
             appendPosting(codedRecord(pa * base_ + pb, g[0], g[1]), entry);
