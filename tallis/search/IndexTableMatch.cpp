@@ -55,7 +55,9 @@ bool IndexTable::matchResult(SearchResult& result, ContactIndexRecord& record, i
         bool rotated = false;
         if (score < 1 && mode >= 1) {
             result.hits().clear();
-            prepareDoubledKey();
+            // A turn needs two words and a key as long as the keyword (else none is made,
+            // and matchRotated finds nothing).
+            if (view_.starts.size() >= 3 && view_.key.size() >= query_.size()) prepareDoubledKey();
             score = matchRotated(initialsForm, result);
             rotated = true;
         }

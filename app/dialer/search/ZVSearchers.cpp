@@ -68,17 +68,27 @@ bool isAscii(std::string_view s) {
 
 bool isNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#'; }
 
+// numberHighlight of ASCII forms: UTF-16 units are bytes, so no copies are made.
+text::Range asciiNumberHighlight(std::string_view shown, std::string_view typed, std::string_view digits) {
+    if (typed.empty()) return text::kNotFoundRange;
+    const size_t at = digits.find(typed);
+    if (at == std::string_view::npos) return text::kNotFoundRange;
+    return tallis::SearchPhoneNumber::spanOfNumberCharacters(shown, at, typed.size());
+}
+
 // The number hit of a contact's phone shown as `shown` with digit form `digits`, for the
 // typed digit form `typed` of a k-character keyword; null when the phone is no hit. The
 // walk of every phone (scan) takes the highlight from the number layer, the index's
 // search from numberHighlight, which gives the same without copies.
 std::shared_ptr<SearchItemModel> numberHit(const ContactCacheDataModel& record, const std::string& shown,
                                            const std::string& typed, const std::string& digits, size_t k, bool scan) {
-    const auto r = scan ? tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(shown, typed, digits)
-                        : HandleQueryContent::numberHighlight(shown, typed, digits);
+    const bool ascii = !scan && isAscii(shown);  // tested once: for the highlight and the count
+    const auto r = ascii && isAscii(typed) && isAscii(digits)
+                       ? asciiNumberHighlight(shown, typed, digits)
+                       : tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(shown, typed, digits);
     if (r.location == text::kNotFound || r.length < k) return nullptr;
     size_t inside = 0;
-    if (!scan && isAscii(shown))
+    if (ascii)
         inside = static_cast<size_t>(std::count_if(shown.begin() + static_cast<std::ptrdiff_t>(r.location),
                                                    shown.begin() + static_cast<std::ptrdiff_t>(r.location + r.length),
                                                    isNumberCharacter));
@@ -117,11 +127,7 @@ bool isQueryName(const std::string& keyword) {
 text::Range numberHighlight(std::string_view shown, std::string_view typed, std::string_view digits) {
     if (!isAscii(shown) || !isAscii(typed) || !isAscii(digits))
         return tallis::SearchPhoneNumber::rangeOfStringInNumbersDigitNumber(shown, typed, digits);
-    // ASCII: UTF-16 units are bytes, so no copies are made.
-    if (typed.empty()) return text::kNotFoundRange;
-    const size_t at = digits.find(typed);
-    if (at == std::string_view::npos) return text::kNotFoundRange;
-    return tallis::SearchPhoneNumber::spanOfNumberCharacters(shown, at, typed.size());
+    return asciiNumberHighlight(shown, typed, digits);
 }
 
 text::Range rangeIgnoringCase(const std::string& textValue, const std::string& keyword) {
