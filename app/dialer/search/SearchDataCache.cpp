@@ -446,6 +446,17 @@ void SearchDataCache::numberForms(const UnknownNumbers& numbers, const std::vect
     checkForms(generation, chinaSim);
     // Entries stay where they are until forms_ is emptied, which empties the slots too.
     const bool newest = &numbers == unknownNumbers_.get() && unknownSlots_.size() == numbers.numbers.size();
+    if (newest) {
+        // The entries and their forms lie apart in memory: each is asked for ahead of its
+        // use, so that the misses of the whole list overlap instead of coming one by one.
+        for (uint32_t i : at)
+            if (const KnownNumber* slot = unknownSlots_[i]) __builtin_prefetch(slot);
+        for (uint32_t i : at)
+            if (const KnownNumber* slot = unknownSlots_[i]; slot && slot->forms) {
+                const char* forms = reinterpret_cast<const char*>(slot->forms.get());
+                for (size_t line = 0; line < sizeof(NumberForms); line += 64) __builtin_prefetch(forms + line);
+            }
+    }
     for (uint32_t i : at) {
         if (!newest) {
             out.push_back(formsEntry(numbers.numbers[i].stored));
