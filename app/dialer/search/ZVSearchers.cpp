@@ -362,6 +362,8 @@ std::optional<ZVDefaultSearch::Hits> ZVDailNameSearch::query(const std::string& 
     return hits;
 }
 
+void ZVDailNameSearch::prepare() { SearchDataCache::shared().personCallNumbers(); }
+
 bool ZVQwertyNameSearch::isExcuteQuery(const std::string& keyword, int32_t count) {
     return ZVDailNameSearch::isExcuteQuery(keyword, count) && HandleQueryContent::isContentLetter(keyword);
 }

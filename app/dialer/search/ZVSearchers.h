@@ -116,6 +116,8 @@ class ZVDailNameSearch : public ZVNameSearch {
 public:
     bool isExcuteQuery(const std::string& keyword, int32_t count) override;
     std::optional<Hits> query(const std::string& keyword) override;
+    // The call history's numbers by person, which complete the hits, read ahead.
+    void prepare() override;
 };
 class ZVT9NameSearch : public ZVDailNameSearch {};
 class ZVQwertyNameSearch : public ZVDailNameSearch {
