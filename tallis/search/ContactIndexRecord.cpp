@@ -17,6 +17,39 @@ bool isSeparator(char16_t c) {
            c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || isPunctuation(c);
 }
 
+// Calls run(start, end, kind) for each digit or letter run (kind 2 digits, 1 letters; the
+// run's units are those of the name in [start, end) that are digits or letters) and
+// chinese(at) for each Chinese character, in the name's order.
+template <typename Run, typename Chinese>
+void cutName(const std::u16string& name, Run&& run, Chinese&& chinese) {
+    int kind = 0;  // 0 none, 1 letters, 2 digits
+    int32_t runStart = 0;
+    int32_t i = 0;
+    auto flush = [&]() {
+        if (kind != 0) run(runStart, i, kind);
+        kind = 0;
+    };
+    for (; i < static_cast<int32_t>(name.size()); ++i) {
+        char16_t c = name[i];
+        if (isChinese(c)) {
+            flush();
+            chinese(i);
+        } else if (isDigit(c)) {
+            if (kind == 1) flush();
+            if (kind == 0) runStart = i;
+            kind = 2;
+        } else if (isNameLetter(c)) {
+            if (kind == 2) flush();
+            if (kind == 0) runStart = i;
+            kind = 1;
+        } else if (isSeparator(c)) {
+            flush();
+        }
+        // Any other character is skipped without ending the run.
+    }
+    flush();
+}
+
 }  // namespace
 
 ContactIndexRecord::ContactIndexRecord(int32_t id, const std::u16string& name, int32_t weight, int32_t tag,
@@ -24,39 +57,32 @@ ContactIndexRecord::ContactIndexRecord(int32_t id, const std::u16string& name, i
     : record_(id, name, weight, tag, enabled, hasNumber) {}
 
 void ContactIndexRecord::buildCharIndexes() {
-    enum { kNone, kLetters, kDigits } kind = kNone;
-    std::u16string run;
     const std::u16string& name = record_.getName();
-    int32_t i = 0;
-    auto flush = [&]() {
-        if (run.empty()) return;
-        int32_t len = static_cast<int32_t>(run.size());
-        auto token = CharIndexFactory::newCharIndex(run, i - len, len, kind == kDigits ? 2 : 1);
-        if (!token->key().empty()) tokens_.push_back(std::move(token));  // not a run of accents alone
-        run.clear();
-        kind = kNone;
-    };
-    for (; i < static_cast<int32_t>(name.size()); ++i) {
-        char16_t c = name[i];
-        if (isChinese(c)) {
+    // Counted first, so that the list is made at its size in one allocation.
+    size_t count = 0;
+    cutName(
+        name, [&](int32_t, int32_t, int) { ++count; }, [&](int32_t) { ++count; });
+    tokens_.reserve(tokens_.size() + count);
+    std::u16string run;
+    cutName(
+        name,
+        [&](int32_t start, int32_t end, int kind) {
+            // The run's digits or letters; other characters inside it are skipped.
+            run.clear();
+            for (int32_t k = start; k < end; ++k) {
+                const char16_t c = name[k];
+                if (kind == 2 ? isDigit(c) : isNameLetter(c)) run.push_back(c);
+            }
+            const int32_t len = static_cast<int32_t>(run.size());
+            NameCharIndex token = kind == 2 ? NameCharIndex::digitRun(run, end - len, len)
+                                            : NameCharIndex::letterRun(run, end - len, len);
+            if (!token.key().empty()) tokens_.push_back(std::move(token));  // not a run of accents alone
+        },
+        [&](int32_t at) {
             hasChinese_ = true;
-            flush();
-            auto token = CharIndexFactory::newCharIndex(c, i, 1, 0);
-            if (!token->key().empty()) tokens_.push_back(std::move(token));
-        } else if (isDigit(c)) {
-            if (kind == kLetters) flush();
-            run.push_back(c);
-            kind = kDigits;
-        } else if (isNameLetter(c)) {
-            if (kind == kDigits) flush();
-            run.push_back(c);
-            kind = kLetters;
-        } else if (isSeparator(c)) {
-            flush();
-        }
-        // Any other character is skipped without ending the run.
-    }
-    flush();
+            NameCharIndex token = NameCharIndex::chinese(name[at], at, 1);
+            if (!token.key().empty()) tokens_.push_back(std::move(token));
+        });
     tokensBuilt_ = true;
 }
 
@@ -67,7 +93,7 @@ void ContactIndexRecord::renderTokens(int mode, int variant, std::vector<std::u1
 
 int ContactIndexRecord::polyphoneCount() const {
     int n = 0;
-    for (const auto& token : tokens_) n += token->isPolyphone() ? 1 : 0;
+    for (const auto& token : tokens_) n += token.isPolyphone() ? 1 : 0;
     return n;
 }
 
@@ -84,8 +110,8 @@ void ContactIndexRecord::prepareKey(int mode, int variant, PreparedKey& out) con
         if (text.empty()) return;
         out.starts.push_back(static_cast<char16_t>(out.key.size()));
         out.key += text;
-        out.spans.push_back(static_cast<char16_t>(tokens_[i]->start()));
-        out.spans.push_back(static_cast<char16_t>(tokens_[i]->length()));
+        out.spans.push_back(static_cast<char16_t>(tokens_[i].start()));
+        out.spans.push_back(static_cast<char16_t>(tokens_[i].length()));
     });
     if (!out.starts.empty()) out.starts.push_back(static_cast<char16_t>(out.key.size()));
 }

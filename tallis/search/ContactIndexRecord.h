@@ -135,7 +135,7 @@ public:
     void forEachRendering(int mode, int variant, Fn&& fn) const {
         int polyphonesBefore = 0;
         for (size_t i = 0; i < tokens_.size(); ++i) {
-            const NameCharIndex& token = *tokens_[i];
+            const NameCharIndex& token = tokens_[i];
             int alternate = 0;
             if (token.isPolyphone()) {
                 alternate = variant == kAllSecondReadings ||
@@ -152,7 +152,7 @@ public:
 
     ContactRecord& record() { return record_; }
     const ContactRecord& record() const { return record_; }
-    const std::vector<std::unique_ptr<NameCharIndex>>& tokens() const { return tokens_; }
+    const std::vector<NameCharIndex>& tokens() const { return tokens_; }
     bool hasChinese() const { return hasChinese_; }
 
     // Book-keeping of the name index: the record's dense slot in the key store,
@@ -171,7 +171,7 @@ public:
 
 private:
     ContactRecord record_;  // held in place: one allocation per contact, not two
-    std::vector<std::unique_ptr<NameCharIndex>> tokens_;
+    std::vector<NameCharIndex> tokens_;
 };
 
 }  // namespace tallis

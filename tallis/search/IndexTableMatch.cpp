@@ -81,10 +81,10 @@ void IndexTable::widenHitsOverMarks(SearchResult& result, ContactIndexRecord& re
     std::vector<int16_t>& hits = result.hits();
     for (size_t h = 0; h + 1 < hits.size(); h += 2) {
         const auto& tokens = record.tokens();
-        auto token = std::find_if(tokens.begin(), tokens.end(), [&](const auto& t) { return t->start() == hits[h]; });
+        auto token = std::find_if(tokens.begin(), tokens.end(), [&](const auto& t) { return t.start() == hits[h]; });
         if (token == tokens.end()) continue;
-        const size_t start = static_cast<size_t>((*token)->start());
-        const size_t end = std::min(name.size(), start + static_cast<size_t>((*token)->length()));
+        const size_t start = static_cast<size_t>(token->start());
+        const size_t end = std::min(name.size(), start + static_cast<size_t>(token->length()));
         if (std::none_of(name.begin() + static_cast<std::ptrdiff_t>(start),
                          name.begin() + static_cast<std::ptrdiff_t>(end), isCombiningMark))
             continue;
@@ -102,10 +102,10 @@ int32_t IndexTable::matchSingleChar(const ContactIndexRecord& record, int render
                                     SearchResult& result) const {
     const auto& tokens = record.tokens();
     for (size_t i = 0; i < tokens.size(); ++i) {
-        const std::u16string& text = tokens[i]->rendering(rendering, variant != 0 ? 1 : 0);
+        const std::u16string& text = tokens[i].rendering(rendering, variant != 0 ? 1 : 0);
         if (text.empty()) return 0;
         if (text[0] == query_[0]) {
-            result.addHit(tokens[i]->start(), tokens[i]->length());
+            result.addHit(tokens[i].start(), tokens[i].length());
             return i == 0 ? B + 400 : B + 200;
         }
     }

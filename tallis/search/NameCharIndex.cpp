@@ -31,15 +31,15 @@ std::u16string lowerCased(const std::u16string& run) {
 // (by the characters met, a few thousand at most) and is shared by every engine.
 struct ReadingsTable {
     platform::Mutex mutex;
-    std::unordered_map<char16_t, std::unique_ptr<PinyinNameCharIndex::Readings>> byCharacter GUARDED_BY(mutex);
+    std::unordered_map<char16_t, std::unique_ptr<NameCharIndex::Readings>> byCharacter GUARDED_BY(mutex);
 };
 
-const PinyinNameCharIndex::Readings& readingsOf(char16_t c) {
+const NameCharIndex::Readings& readingsOf(char16_t c) {
     static ReadingsTable table;
     platform::MutexLock lock(table.mutex);
     auto& readings = table.byCharacter[c];
     if (!readings) {
-        readings = std::make_unique<PinyinNameCharIndex::Readings>();
+        readings = std::make_unique<NameCharIndex::Readings>();
         getPinyin(c, readings->letters);
         readings->digits = keypadDigits(readings->letters);
         readings->polyphone = isPolyphoneChar(c);
@@ -53,25 +53,24 @@ const PinyinNameCharIndex::Readings& readingsOf(char16_t c) {
 
 }  // namespace
 
-WestLetterNameCharIndex::WestLetterNameCharIndex(const std::u16string& run, int32_t start, int32_t length)
-    : NameCharIndex(start, length), key_(lowerCased(run)), digits_(keypadDigits(key_)) {}
-
-PinyinNameCharIndex::PinyinNameCharIndex(char16_t character, int32_t start, int32_t length)
-    : NameCharIndex(start, length), readings_(&readingsOf(character)) {}
-
-const std::u16string& PinyinNameCharIndex::rendering(int mode, int alternate) const {
-    if (alternate == 1 && readings_->polyphone) return mode == 1 ? readings_->secondDigits : readings_->secondLetters;
-    return mode == 1 ? readings_->digits : readings_->letters;
+NameCharIndex NameCharIndex::digitRun(const std::u16string& run, int32_t start, int32_t length) {
+    NameCharIndex token(start, length);
+    token.key_ = run;
+    return token;
 }
 
-std::unique_ptr<NameCharIndex> CharIndexFactory::newCharIndex(const std::u16string& run, int32_t start, int32_t length,
-                                                              int type) {
-    if (type == 2) return std::make_unique<DigitNameCharIndex>(run, start, length);
-    return std::make_unique<WestLetterNameCharIndex>(run, start, length);
+NameCharIndex NameCharIndex::letterRun(const std::u16string& run, int32_t start, int32_t length) {
+    NameCharIndex token(start, length);
+    token.isLetters_ = true;
+    token.key_ = lowerCased(run);
+    token.digits_ = keypadDigits(token.key_);
+    return token;
 }
 
-std::unique_ptr<NameCharIndex> CharIndexFactory::newCharIndex(char16_t character, int32_t start, int32_t length, int) {
-    return std::make_unique<PinyinNameCharIndex>(character, start, length);
+NameCharIndex NameCharIndex::chinese(char16_t character, int32_t start, int32_t length) {
+    NameCharIndex token(start, length);
+    token.readings_ = &readingsOf(character);
+    return token;
 }
 
 }  // namespace tallis

@@ -9,61 +9,11 @@
 
 namespace tallis {
 
+// Held by value in its record's token list (no heap object per token): a digit run
+// keeps its digits, a letter run its folded letters and their keypad digits, and a
+// Chinese character points at its character's shared readings.
 class NameCharIndex {
 public:
-    // mode 0 letters, 1 keypad digits; alternate 1 asks for a polyphonic
-    // character's second reading.
-    virtual void getKey(std::u16string& out, int mode, int alternate) const { out = rendering(mode, alternate); }
-    // The same rendering, held by the token (or, for a Chinese character, shared by every
-    // token of that character).
-    virtual const std::u16string& rendering(int mode, int alternate) const = 0;
-    virtual ~NameCharIndex() = default;
-    virtual bool isPolyphone() const { return false; }
-
-    // The token's letters (its primary reading for a Chinese character).
-    virtual const std::u16string& key() const = 0;
-    int32_t start() const { return start_; }
-    int32_t length() const { return length_; }
-
-    NameCharIndex(const NameCharIndex&) = delete;
-    NameCharIndex& operator=(const NameCharIndex&) = delete;
-
-protected:
-    NameCharIndex(int32_t start, int32_t length) : start_(start), length_(length) {}
-
-    int32_t start_;
-    int32_t length_;
-};
-
-class DigitNameCharIndex : public NameCharIndex {
-public:
-    DigitNameCharIndex(std::u16string run, int32_t start, int32_t length)
-        : NameCharIndex(start, length), key_(std::move(run)) {}
-    const std::u16string& rendering(int, int) const override { return key_; }
-    const std::u16string& key() const override { return key_; }
-
-private:
-    std::u16string key_;
-};
-
-class WestLetterNameCharIndex : public NameCharIndex {
-public:
-    WestLetterNameCharIndex(const std::u16string& run, int32_t start, int32_t length);
-    const std::u16string& rendering(int mode, int) const override { return mode == 0 ? key_ : digits_; }
-    const std::u16string& key() const override { return key_; }
-
-private:
-    std::u16string key_;
-    std::u16string digits_;
-};
-
-class PinyinNameCharIndex : public NameCharIndex {
-public:
-    PinyinNameCharIndex(char16_t character, int32_t start, int32_t length);
-    const std::u16string& rendering(int mode, int alternate) const override;
-    bool isPolyphone() const override { return readings_->polyphone; }
-    const std::u16string& key() const override { return readings_->letters; }
-
     // A character's readings in letters and digits, made once per character and shared
     // by all its tokens (a book repeats the same few hundred characters).
     struct Readings {
@@ -73,17 +23,42 @@ public:
         bool polyphone = false;
     };
 
-private:
-    const Readings* readings_;
-};
+    // A run of digits.
+    static NameCharIndex digitRun(const std::u16string& run, int32_t start, int32_t length);
+    // A run of Western letters, lower-cased and folded.
+    static NameCharIndex letterRun(const std::u16string& run, int32_t start, int32_t length);
+    // One Chinese character.
+    static NameCharIndex chinese(char16_t character, int32_t start, int32_t length);
 
-class CharIndexFactory {
-public:
-    // type 2 makes a digit token, anything else a Western letter token.
-    static std::unique_ptr<NameCharIndex> newCharIndex(const std::u16string& run, int32_t start, int32_t length,
-                                                       int type);
-    // One Chinese character; type is not used.
-    static std::unique_ptr<NameCharIndex> newCharIndex(char16_t character, int32_t start, int32_t length, int type);
+    // mode 0 letters, 1 keypad digits; alternate 1 asks for a polyphonic
+    // character's second reading.
+    void getKey(std::u16string& out, int mode, int alternate) const { out = rendering(mode, alternate); }
+    // The same rendering, held by the token (or, for a Chinese character, shared by every
+    // token of that character).
+    const std::u16string& rendering(int mode, int alternate) const {
+        if (readings_) {
+            if (alternate == 1 && readings_->polyphone)
+                return mode == 1 ? readings_->secondDigits : readings_->secondLetters;
+            return mode == 1 ? readings_->digits : readings_->letters;
+        }
+        return mode == 1 && isLetters_ ? digits_ : key_;
+    }
+    bool isPolyphone() const { return readings_ && readings_->polyphone; }
+
+    // The token's letters (its primary reading for a Chinese character).
+    const std::u16string& key() const { return readings_ ? readings_->letters : key_; }
+    int32_t start() const { return start_; }
+    int32_t length() const { return length_; }
+
+private:
+    NameCharIndex(int32_t start, int32_t length) : start_(start), length_(length) {}
+
+    int32_t start_;
+    int32_t length_ : 31;
+    bool isLetters_ : 1 = false;
+    const Readings* readings_ = nullptr;
+    std::u16string key_;
+    std::u16string digits_;  // a letter run's keypad digits
 };
 
 }  // namespace tallis

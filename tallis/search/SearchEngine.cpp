@@ -246,8 +246,8 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
     record.forEachRendering(kind & 1, kind >> 2, [&](size_t i, const std::u16string& text) {
         if (text.empty()) return;
         words.push_back(&text);
-        spans.push_back(static_cast<char16_t>(record.tokens()[i]->start()));
-        spans.push_back(static_cast<char16_t>(record.tokens()[i]->length()));
+        spans.push_back(static_cast<char16_t>(record.tokens()[i].start()));
+        spans.push_back(static_cast<char16_t>(record.tokens()[i].length()));
     });
     Shape shape;
     const size_t n = words.size();

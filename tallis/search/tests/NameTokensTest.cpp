@@ -16,8 +16,8 @@ Tokens tokensOf(const std::u16string& name) {
     record.buildCharIndexes();
     Tokens t;
     for (const auto& token : record.tokens()) {
-        t.keys.push_back(token->key());
-        t.spans.push_back({token->start(), token->length()});
+        t.keys.push_back(token.key());
+        t.spans.push_back({token.start(), token.length()});
     }
     return t;
 }
