@@ -326,8 +326,10 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, uint32
         return checked->score;
     };
     // The legacy scorer of negative modes is not used by this system; they get the exact check without rotation.
-    ContactIndexRecord* entry = checked ? nullptr : slotRecords_[static_cast<size_t>(slot)];
-    if (!checked && !entry) return false;  // deleted
+    ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(slot)];
+    if (!entry) return false;  // deleted
+    // The result refers to the record's name (called as ContactRecord's: no virtual call).
+    const std::u16string& name = entry->record().ContactRecord::getName();
     if (checked ? checked->byPrefixes : !matchResult(result, *entry, mode, key)) {
         // Kept aside: listed only when no other key of the contact matches.
         if (query_.size() >= 3 && named.prefixOnly != queryNumber_) {
@@ -335,7 +337,7 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, uint32
                 result.setScore(score);
                 result.setRotated(false);
                 result.setWeight(named.weight);
-                result.setName(named.name());
+                result.referName(name);
                 prefixOnly_.emplace_back(slot, result);
                 named.prefixOnly = queryNumber_;
             }
@@ -344,7 +346,7 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, uint32
     }
     if (checked) restore();
     result.setWeight(named.weight);
-    result.setName(named.name());
+    result.referName(name);
     named.listed = queryNumber_;
     return true;
 }
@@ -451,7 +453,11 @@ int IndexTable::collectResults(int mode, Fetch&& fetch, std::vector<ISearchResul
     const size_t first = list.size();
     const int accepted = collect(
         mode, fetch, [this]() -> SearchResult& { return scratch_; },
-        [this, &list]() { list.push_back(new SearchResult(scratch_)); });
+        [this, &list]() {
+            auto* result = new SearchResult(scratch_);
+            result->keepName();  // the caller may keep it past the engine's next change
+            list.push_back(result);
+        });
     rankResults(list, first);
     return accepted;
 }

@@ -1,6 +1,12 @@
 #pragma once
 // One contact found by a name query. The caller that receives results owns
 // them and deletes each one.
+//
+// A result listed as a value (SearchResultValues) may refer to its contact's name in the
+// engine's record instead of holding a copy: such a name stays valid only until the
+// engine next changes (a contact added, updated or removed, or the engine cleared).
+// Readers take what they need from the values in the same turn on the engine's queue
+// as the query; a result handed out on its own (new SearchResult) holds its own copy.
 
 #include <cstdint>
 #include <string>
@@ -27,7 +33,7 @@ public:
         : personId_(personId), keyKind_(keyKind), score_(score) {}
 
     int64_t getId() const override { return personId_; }
-    const std::u16string& getName() const override { return name_; }
+    const std::u16string& getName() const override { return nameRef_ ? *nameRef_ : name_; }
     const std::vector<int16_t>& getHits() const override { return hits_; }
     int32_t getReserved() const override { return 0; }
     int32_t getKeyKind() const override { return keyKind_; }
@@ -41,6 +47,7 @@ public:
         weight_ = 0;
         hits_.clear();
         name_.clear();
+        nameRef_ = nullptr;
         rotated_ = 0;
     }
 
@@ -51,17 +58,22 @@ public:
     void setWeight(int32_t weight) { weight_ = weight; }
     // Cleared and appended: within the kept room this is a plain copy.
     void setName(std::u16string_view name) {
+        nameRef_ = nullptr;
         name_.clear();
         name_.append(name.data(), name.size());
     }
+    // Refers to a name that outlives the result's use (see above) instead of copying it.
+    void referName(const std::u16string& name) { nameRef_ = &name; }
+    // Copies a referred name into the result, which then stands on its own.
+    void keepName() {
+        if (!nameRef_) return;
+        name_ = *nameRef_;
+        nameRef_ = nullptr;
+    }
     void setRotated(bool rotated) { rotated_ = rotated ? 1 : 0; }
     std::vector<int16_t>& hits() { return hits_; }
-    // Cleared and refilled: within the kept room a few plain stores (hit lists are short).
-    void setHits(const int16_t* from, size_t count) {
-        hits_.clear();
-        if (hits_.capacity() < count) hits_.reserve(count);
-        for (size_t i = 0; i < count; ++i) hits_.push_back(from[i]);
-    }
+    // Refilled within the kept room: one copy of the short list.
+    void setHits(const int16_t* from, size_t count) { hits_.assign(from, from + count); }
     void addHit(int32_t start, int32_t length) {
         hits_.push_back(static_cast<int16_t>(start));
         hits_.push_back(static_cast<int16_t>(length));
@@ -74,6 +86,7 @@ private:
     int32_t weight_ = 0;
     std::vector<int16_t> hits_;
     std::u16string name_;
+    const std::u16string* nameRef_ = nullptr;
     int32_t rotated_ = 0;
 };
 

@@ -42,6 +42,28 @@ TEST(ContactEngine, ResultsAndMissingParts) {
 
 // Accented Latin names are found by their letters typed plain, first among names that
 // share most of those letters, with hits in the name's own units; their digits too.
+// Values name their contacts as the engine holds them; a result handed out on its own
+// keeps its name after the contact is renamed or deleted (names long enough to live
+// on the heap, where a dangling one is caught).
+TEST(ContactEngine, ResultNamesAsValuesAndOnTheirOwn) {
+    ContactEngine engine;
+    const std::u16string name = u"Bartholomew Featherstonehaugh";
+    engine.addContact(7, name, 3, 0, true, true);
+    SearchResultValues values;
+    ASSERT_EQ(1, engine.queryContactValues(u"bart", values, true, false));
+    EXPECT_EQ(name, values.values[values.order[0]].getName());
+    std::vector<ISearchResult*> results;
+    ASSERT_EQ(1, engine.queryContact(u"bart", results, true, false));
+    engine.updateContact(7, u"Bartholomew Fitzwilliam-Smythe", 3, 0, true, true);
+    engine.deleteContact(7);
+    EXPECT_EQ(name, results[0]->getName());
+    // The values' room is used again for the next query's names.
+    engine.addContact(8, u"Bartholomew Higginbottom-Ramsay", 3, 0, true, true);
+    ASSERT_EQ(1, engine.queryContactValues(u"bart", values, true, false));
+    EXPECT_EQ(u"Bartholomew Higginbottom-Ramsay", values.values[values.order[0]].getName());
+    delete results[0];
+}
+
 TEST(ContactEngine, AccentedNamesTypedPlain) {
     ContactEngine engine;
     const std::u16string names[] = {u"Jos\u00E9 M\u00FCller",
