@@ -154,6 +154,10 @@ protected:
         }
         PJSIPManager::setHangupHandler(nullptr);
         PJSIPManager::setCallLogUploader(nullptr);
+        // Here, not at a test's end: a test that stops at a failed ASSERT must not leave hooks
+        // on its gone locals for the next test's calls.
+        PJSIPManager::setCallStatUploader(nullptr);
+        PJSIPManager::setRewardReporter(nullptr);
         PJSIPManager::setIncomingCallHandler(nullptr);
         PJSIPManager::setVibrationWanted(nullptr);
         PJSIPManager::resetForTesting();
@@ -311,8 +315,6 @@ TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHa
     EXPECT_NE(uploaded_.find("RxTotal="), std::string::npos);
     EXPECT_EQ(uploaded_.find("JufSize=0;"), std::string::npos) << uploaded_;
     EXPECT_EQ(uploaded_.find("JbufDelay=0|0|0|0;"), std::string::npos);
-    PJSIPManager::setCallStatUploader(nullptr);
-    PJSIPManager::setRewardReporter(nullptr);
 }
 
 // The far side sends a counted run of voice packets, some of them dropped on the way, and
