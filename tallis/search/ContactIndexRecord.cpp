@@ -74,13 +74,12 @@ void ContactIndexRecord::buildCharIndexes() {
                 if (kind == 2 ? isDigit(c) : isNameLetter(c)) run.push_back(c);
             }
             const int32_t len = static_cast<int32_t>(run.size());
-            NameCharIndex token = kind == 2 ? NameCharIndex::digitRun(run, end - len, len)
-                                            : NameCharIndex::letterRun(run, end - len, len);
+            NameCharIndex token = CharIndexFactory::newCharIndex(run, end - len, len, kind);
             if (!token.key().empty()) tokens_.push_back(std::move(token));  // not a run of accents alone
         },
         [&](int32_t at) {
             hasChinese_ = true;
-            NameCharIndex token = NameCharIndex::chinese(name[at], at, 1);
+            NameCharIndex token = CharIndexFactory::newCharIndex(name[at], at, 1, 0);
             if (!token.key().empty()) tokens_.push_back(std::move(token));
         });
     tokensBuilt_ = true;

@@ -545,32 +545,26 @@ void IndexTable::rankByBytes(SearchResultValues& out) {
     for (uint32_t i = 0; i < out.count; ++i) out.order[i] = static_cast<uint32_t>(rankOrder_[i]);
 }
 
+namespace {
+// Hands out a list's candidates as the key store hands out its own: count at a time.
+auto batchesOf(const std::vector<SearchEngine::CandidateValue>& candidates) {
+    return [&candidates, next = size_t{0}](int count) mutable {
+        const size_t made = std::min(candidates.size() - next, static_cast<size_t>(count));
+        const std::span<const SearchEngine::CandidateValue> batch(candidates.data() + next, made);
+        next += made;
+        return batch;
+    };
+}
+}  // namespace
+
 int IndexTable::acceptCandidateValues(const std::vector<SearchEngine::CandidateValue>& candidates,
                                       SearchResultValues& out, int mode) {
-    size_t next = 0;
-    return collectValues(
-        mode,
-        [&](int count) {
-            const size_t made = std::min(candidates.size() - next, static_cast<size_t>(count));
-            const std::span<const SearchEngine::CandidateValue> batch(candidates.data() + next, made);
-            next += made;
-            return batch;
-        },
-        out);
+    return collectValues(mode, batchesOf(candidates), out);
 }
 
 int IndexTable::acceptCandidates(const std::vector<SearchEngine::CandidateValue>& candidates,
                                  std::vector<ISearchResult*>& list, int mode) {
-    size_t next = 0;
-    return collectResults(
-        mode,
-        [&](int count) {
-            const size_t made = std::min(candidates.size() - next, static_cast<size_t>(count));
-            const std::span<const SearchEngine::CandidateValue> batch(candidates.data() + next, made);
-            next += made;
-            return batch;
-        },
-        list);
+    return collectResults(mode, batchesOf(candidates), list);
 }
 
 void IndexTable::rankResults(std::vector<ISearchResult*>& list, size_t first) const {

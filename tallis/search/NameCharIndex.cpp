@@ -53,24 +53,30 @@ const NameCharIndex::Readings& readingsOf(char16_t c) {
 
 }  // namespace
 
-NameCharIndex NameCharIndex::digitRun(const std::u16string& run, int32_t start, int32_t length) {
-    NameCharIndex token(start, length);
-    token.key_ = run;
-    return token;
+DigitNameCharIndex::DigitNameCharIndex(std::u16string run, int32_t start, int32_t length)
+    : NameCharIndex(start, length) {
+    key_ = std::move(run);
 }
 
-NameCharIndex NameCharIndex::letterRun(const std::u16string& run, int32_t start, int32_t length) {
-    NameCharIndex token(start, length);
-    token.isLetters_ = true;
-    token.key_ = lowerCased(run);
-    token.digits_ = keypadDigits(token.key_);
-    return token;
+WestLetterNameCharIndex::WestLetterNameCharIndex(const std::u16string& run, int32_t start, int32_t length)
+    : NameCharIndex(start, length) {
+    isLetters_ = true;
+    key_ = lowerCased(run);
+    digits_ = keypadDigits(key_);
 }
 
-NameCharIndex NameCharIndex::chinese(char16_t character, int32_t start, int32_t length) {
-    NameCharIndex token(start, length);
-    token.readings_ = &readingsOf(character);
-    return token;
+PinyinNameCharIndex::PinyinNameCharIndex(char16_t character, int32_t start, int32_t length)
+    : NameCharIndex(start, length) {
+    readings_ = &readingsOf(character);
+}
+
+NameCharIndex CharIndexFactory::newCharIndex(const std::u16string& run, int32_t start, int32_t length, int type) {
+    if (type == 2) return DigitNameCharIndex(run, start, length);
+    return WestLetterNameCharIndex(run, start, length);
+}
+
+NameCharIndex CharIndexFactory::newCharIndex(char16_t character, int32_t start, int32_t length, int) {
+    return PinyinNameCharIndex(character, start, length);
 }
 
 }  // namespace tallis

@@ -9,9 +9,11 @@
 
 namespace tallis {
 
-// Held by value in its record's token list (no heap object per token): a digit run
-// keeps its digits, a letter run its folded letters and their keypad digits, and a
-// Chinese character points at its character's shared readings.
+// A token is held by value in its record's token list (no heap object per token): a
+// digit run keeps its digits, a letter run its folded letters and their keypad digits,
+// and a Chinese character points at its character's shared readings. The three kinds
+// below only make tokens: they add no members, so that any of them is held as a
+// NameCharIndex.
 class NameCharIndex {
 public:
     // A character's readings in letters and digits, made once per character and shared
@@ -22,13 +24,6 @@ public:
         std::u16string secondLetters, secondDigits;
         bool polyphone = false;
     };
-
-    // A run of digits.
-    static NameCharIndex digitRun(const std::u16string& run, int32_t start, int32_t length);
-    // A run of Western letters, lower-cased and folded.
-    static NameCharIndex letterRun(const std::u16string& run, int32_t start, int32_t length);
-    // One Chinese character.
-    static NameCharIndex chinese(char16_t character, int32_t start, int32_t length);
 
     // mode 0 letters, 1 keypad digits; alternate 1 asks for a polyphonic
     // character's second reading.
@@ -50,7 +45,7 @@ public:
     int32_t start() const { return start_; }
     int32_t length() const { return length_; }
 
-private:
+protected:
     NameCharIndex(int32_t start, int32_t length) : start_(start), length_(length) {}
 
     int32_t start_;
@@ -59,6 +54,36 @@ private:
     const Readings* readings_ = nullptr;
     std::u16string key_;
     std::u16string digits_;  // a letter run's keypad digits
+};
+
+// A run of digits: its key whatever the mode.
+class DigitNameCharIndex : public NameCharIndex {
+public:
+    DigitNameCharIndex(std::u16string run, int32_t start, int32_t length);
+};
+
+// A run of Western letters, lower-cased and folded: mode 0 its key, any other its digits.
+class WestLetterNameCharIndex : public NameCharIndex {
+public:
+    WestLetterNameCharIndex(const std::u16string& run, int32_t start, int32_t length);
+};
+
+// One Chinese character, with its character's shared readings.
+class PinyinNameCharIndex : public NameCharIndex {
+public:
+    PinyinNameCharIndex(char16_t character, int32_t start, int32_t length);
+};
+
+static_assert(sizeof(DigitNameCharIndex) == sizeof(NameCharIndex) &&
+              sizeof(WestLetterNameCharIndex) == sizeof(NameCharIndex) &&
+              sizeof(PinyinNameCharIndex) == sizeof(NameCharIndex));
+
+class CharIndexFactory {
+public:
+    // type 2 makes a digit token, anything else a Western letter token.
+    static NameCharIndex newCharIndex(const std::u16string& run, int32_t start, int32_t length, int type);
+    // One Chinese character; type is not used.
+    static NameCharIndex newCharIndex(char16_t character, int32_t start, int32_t length, int type);
 };
 
 }  // namespace tallis

@@ -1185,21 +1185,6 @@ void SearchEngine::walk(const Query& q) {
     }
 }
 
-int SearchEngine::fetchCandidates(std::vector<CandidateValue>& out, int count) {
-    int made = 0;
-    // Every key listed is as long as the keyword at least (fits leaves shorter ones out).
-    walkRankedUntil(cursor_ + static_cast<size_t>(count));
-    while (made < count) {
-        if (cursor_ >= outputs_.size()) {
-            walkRankedUntil(outputs_.size() + static_cast<size_t>(count - made));
-            if (cursor_ >= outputs_.size()) break;
-        }
-        out.push_back(outputs_[cursor_++]);
-        ++made;
-    }
-    return made;
-}
-
 std::span<const SearchEngine::CandidateValue> SearchEngine::nextCandidates(int count) {
     if (count <= 0) return {};
     // The walk stops once it has listed as many as asked for, or at the set's end.
@@ -1211,10 +1196,9 @@ std::span<const SearchEngine::CandidateValue> SearchEngine::nextCandidates(int c
 }
 
 int SearchEngine::fetchResults(std::vector<ISearchResult*>& out, int count) {
-    std::vector<CandidateValue> batch;
-    int made = fetchCandidates(batch, count);
+    const std::span<const CandidateValue> batch = nextCandidates(count);
     for (const CandidateValue& h : batch) out.push_back(new SearchResult(h.personId, h.kind, h.score));
-    return made;
+    return static_cast<int>(batch.size());
 }
 
 }  // namespace tallis

@@ -210,7 +210,6 @@ public:
         uint32_t entry;     // the key's number, as given to the owner's check
         uint32_t memo = 0;  // the owner's memo of the key's check in this query (0: none)
     };
-    int fetchCandidates(std::vector<CandidateValue>& out, int count);
     // The next candidates (up to count) where the store keeps them: valid until the next
     // fetch or query. Empty once none is left.
     std::span<const CandidateValue> nextCandidates(int count);
