@@ -155,6 +155,117 @@ void SearchEngine::addBit(GramRecord& record, uint32_t entry) {
     }
 }
 
+void EntryList::appendAscending(const uint32_t* entries, size_t count, bool exact) {
+    if (count == 0) return;
+    // The bytes first, so that the room is made once.
+    size_t bytes = 0;
+    uint32_t last = size_ ? last_ : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t gap = entries[i] - last;
+        bytes += 1 + (gap >= (1u << 7)) + (gap >= (1u << 14)) + (gap >= (1u << 21)) + (gap >= (1u << 28));
+        last = entries[i];
+    }
+    const size_t at = bytes_.size(), need = at + bytes;
+    if (need > bytes_.capacity()) bytes_.reserve(exact ? need : need + need / 4);
+    bytes_.resize(need);
+    uint8_t* out = bytes_.data() + at;
+    last = size_ ? last_ : 0;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t gap = entries[i] - last;
+        last = entries[i];
+        if (gap < 0x80) [[likely]] {
+            *out++ = static_cast<uint8_t>(gap);
+            continue;
+        }
+        for (; gap >= 0x80; gap >>= 7) *out++ = static_cast<uint8_t>(gap | 0x80);
+        *out++ = static_cast<uint8_t>(gap);
+    }
+    last_ = last;
+    size_ += static_cast<uint32_t>(count);
+}
+
+void SearchEngine::appendPostings(GramRecord& record, const uint32_t* entries, size_t count, bool exact) {
+    // A list keeps bits from the posting on which appendPosting would have made them (the
+    // keys then held being the entry's and those before it) on: then they hold every entry.
+    const bool hadBits = !record.bits.empty();
+    bool makeBits = false;
+    const size_t before = record.postings.size();
+    if (!hadBits && before + count >= kBitsFrom)
+        for (size_t i = kBitsFrom > before + 1 ? kBitsFrom - before - 1 : 0; i < count && !makeBits; ++i)
+            makeBits = before + i + 1 >= (size_t{entries[i]} + 1) / 32;
+    record.postings.appendAscending(entries, count, exact);
+    if (!hadBits && !makeBits) return;
+    const size_t words = record.postings.back() / 64 + 1;
+    if (words > record.bits.capacity()) record.bits.reserve(exact ? words : words + words / 4);
+    record.bits.resize(words, 0);
+    auto set = [&bits = record.bits](uint32_t e) { bits[e / 64] |= uint64_t{1} << (e % 64); };
+    if (hadBits)
+        for (size_t i = 0; i < count; ++i) set(entries[i]);
+    else
+        record.postings.forEach(set);
+}
+
+void SearchEngine::sortStaged(const std::vector<Staged>& staged, size_t lists) {
+    stagedCounts_.assign(lists + 1, 0);
+    for (const Staged& p : staged) ++stagedCounts_[p.list + 1];
+    for (size_t l = 1; l <= lists; ++l) stagedCounts_[l] += stagedCounts_[l - 1];
+    stagedSorted_.resize(staged.size());
+    for (const Staged& p : staged) stagedSorted_[stagedCounts_[p.list]++] = p.entry;
+}
+
+void SearchEngine::fileStaged(bool last) {
+    if (!stagedPostings_.empty()) {
+        sortStaged(stagedPostings_, coded_.size());
+        uint32_t begin = 0;
+        for (size_t l = 0; l < coded_.size(); ++l) {
+            const uint32_t end = stagedCounts_[l];
+            if (end > begin) appendPostings(coded_[l], stagedSorted_.data() + begin, end - begin, last);
+            begin = end;
+        }
+        stagedPostings_.clear();
+    }
+    if (!stagedStarts_.empty()) {
+        const size_t pairs = starting_.size();
+        sortStaged(stagedStarts_, pairs + startingTriples_.size());
+        uint32_t begin = 0;
+        for (size_t l = 0; l < pairs + startingTriples_.size(); ++l) {
+            const uint32_t end = stagedCounts_[l];
+            if (end > begin)
+                (l < pairs ? starting_[l] : startingTriples_[l - pairs])
+                    .appendAscending(stagedSorted_.data() + begin, end - begin, last);
+            begin = end;
+        }
+        stagedStarts_.clear();
+    }
+    if (last) {
+        staging_ = false;
+        for (auto* staged : {&stagedPostings_, &stagedStarts_}) std::vector<Staged>().swap(*staged);
+        std::vector<uint32_t>().swap(stagedCounts_);
+        std::vector<uint32_t>().swap(stagedSorted_);
+    }
+}
+
+uint64_t SearchEngine::listsDigest() const {
+    uint64_t h = 1469598103934665603u;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211u; };
+    auto list = [&](const EntryList& entries) {
+        mix(entries.size());
+        entries.forEach(mix);
+    };
+    for (auto* records : {&coded_, &ordered_})
+        for (const GramRecord& record : *records) {
+            for (char16_t u : record.gram) mix(u);
+            list(record.postings);
+            mix(record.bits.size());
+            for (uint64_t word : record.bits) mix(word);
+        }
+    for (int32_t head : head_) mix(static_cast<uint32_t>(head));
+    for (const EntryList& entries : starting_) list(entries);
+    for (const EntryList& entries : startingTriples_) list(entries);
+    for (uint32_t at : tripleAt_) mix(at);
+    return h;
+}
+
 GramRecord& SearchEngine::newCodedRecord(int code, char16_t first, char16_t second) {
     head_[static_cast<size_t>(code)] = static_cast<int32_t>(coded_.size());
     coded_.push_back({std::u16string{first, second}, {}, {}});
@@ -224,10 +335,24 @@ int64_t SearchEngine::insertKey(std::u16string_view key, int32_t item) {
     }
     for (const Gram& g : std::span<const Gram>(grams, count)) {
         const int pa = positionOf(g[0]), pb = positionOf(g[1]);
-        if (pa >= 0 && pb >= 0)
-            appendPosting(codedRecord(pa * base_ + pb, g[0], g[1]), entry);
-        else
+        if (pa < 0 || pb < 0) {
             addPosting(g, entry);
+        } else if (staging_) {
+            const int code = pa * base_ + pb;
+            int32_t head = head_[static_cast<size_t>(code)];
+            if (head < 0) {
+                newCodedRecord(code, g[0], g[1]);
+                head = head_[static_cast<size_t>(code)];
+            }
+            if (static_cast<size_t>(head) >= stagedLast_.size()) stagedLast_.resize(coded_.size(), 0);
+            // Each list gets the entry once (its repeats within the key are dropped here).
+            uint32_t& last = stagedLast_[static_cast<size_t>(head)];
+            if (last == entry + 1) continue;
+            last = entry + 1;
+            stagedPostings_.push_back({static_cast<uint32_t>(head), entry});
+        } else {
+            appendPosting(codedRecord(pa * base_ + pb, g[0], g[1]), entry);
+        }
     }
     return entry;
 }
@@ -395,8 +520,14 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
         if (starting_.empty()) starting_.resize(static_cast<size_t>(base_ * base_));
         pairLists_.clear();
         tripleLists_.clear();
+        // Each list once: a repeat would be dropped by the list anyway.
+        const uint32_t stamp = static_cast<uint32_t>(item) + 1;
+        if (pairStamps_.size() < starting_.size()) pairStamps_.resize(starting_.size(), 0);
         for (const Gram& pair : pairs)
-            if (const int code = gramCode(pair); code >= 0) pairLists_.push_back(static_cast<uint32_t>(code));
+            if (const int code = gramCode(pair); code >= 0 && pairStamps_[static_cast<size_t>(code)] != stamp) {
+                pairStamps_[static_cast<size_t>(code)] = stamp;
+                pairLists_.push_back(static_cast<uint32_t>(code));
+            }
         // (tripleCode's sum, worked out here: this loop runs for every shape of a load.)
         auto codeOf = [this](const Triple& t) {
             const int a = positionOf(t[0]), b = positionOf(t[1]), c = positionOf(t[2]);
@@ -409,15 +540,24 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
                 if (at == 0) {
                     startingTriples_.emplace_back();
                     at = static_cast<uint32_t>(startingTriples_.size());
+                    tripleStamps_.push_back(0);
                 }
+                if (tripleStamps_[at - 1] == stamp) continue;
+                tripleStamps_[at - 1] = stamp;
                 tripleLists_.push_back(at - 1);
             }
     }
-    auto file = [item](EntryList& list) {
-        if (list.empty() || list.back() != static_cast<uint32_t>(item)) list.push_back(static_cast<uint32_t>(item));
-    };
-    for (uint32_t at : pairLists_) file(starting_[at]);
-    for (uint32_t at : tripleLists_) file(startingTriples_[at]);
+    if (staging_) {
+        const uint32_t entry = static_cast<uint32_t>(item), triples = static_cast<uint32_t>(starting_.size());
+        for (uint32_t at : pairLists_) stagedStarts_.push_back({at, entry});
+        for (uint32_t at : tripleLists_) stagedStarts_.push_back({triples + at, entry});
+    } else {
+        auto file = [item](EntryList& list) {
+            if (list.empty() || list.back() != static_cast<uint32_t>(item)) list.push_back(static_cast<uint32_t>(item));
+        };
+        for (uint32_t at : pairLists_) file(starting_[at]);
+        for (uint32_t at : tripleLists_) file(startingTriples_[at]);
+    }
     return insertKey(key, item) >= 0 ? 1 : 0;
 }
 
@@ -436,6 +576,7 @@ void SearchEngine::contactKeys(const ContactIndexRecord& record, int kinds, KeyL
 
 int SearchEngine::addContactKeys(const ContactIndexRecord& record, int kinds) {
     if (!ready_) return 0;
+    if (staging_) fileStaged(true);
     ++shapeGeneration_;
     int ok = 1;
     record.forEachKey(kMaxKeyLength, keyScratch_, [&](std::u16string_view key, int kind) {
@@ -449,6 +590,7 @@ int SearchEngine::addKindKeys(const ContactIndexRecord& record, int kinds) {
     int result = 1;
     record.forEachBulkKey(static_cast<unsigned>(kinds), keyScratch_,
                           [&](std::u16string_view key, int kind) { result = addKey(record, key, kind); });
+    if (staging_ && stagedPostings_.size() + stagedStarts_.size() >= bulkBatch_) fileStaged(false);
     return result;
 }
 
@@ -475,9 +617,11 @@ void SearchEngine::reserveKindKeys(const std::vector<ContactIndexRecord*>& recor
     }
     items_.reserve(items_.size() + keys);
     spellings_.reserve(spellings_.size() + units);
+    staging_ = true;
 }
 
 void SearchEngine::shrinkToFit() {
+    if (staging_) fileStaged(true);
     items_.shrink_to_fit();
     spellings_.shrink_to_fit();
     for (auto* records : {&coded_, &ordered_})
@@ -503,6 +647,7 @@ int SearchEngine::removeContact(int32_t personId, size_t from) {
 
 int SearchEngine::query(const std::u16string& keyword, int maxCount, int minScoreThousandths, bool requireEnabled,
                         bool requireNumber) {
+    if (staging_) fileStaged(true);
     ranked_.active = false;
     cursor_ = 0;
     outputs_.clear();

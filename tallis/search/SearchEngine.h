@@ -148,6 +148,9 @@ public:
         }
     }
     void shrink_to_fit() { bytes_.shrink_to_fit(); }
+    // Appends strictly ascending entries above back() at once, as push_back one by one
+    // would; the room is made once, to the exact size with exact, else with a quarter spare.
+    void appendAscending(const uint32_t* entries, size_t count, bool exact);
 
 private:
     [[gnu::noinline]] void pushGap(uint32_t gap) {
@@ -190,7 +193,13 @@ public:
     // Makes room for the keys addKindKeys adds for the records (before a bulk load).
     void reserveKindKeys(const std::vector<ContactIndexRecord*>& records, int kinds);
     // Gives back the room the store's lists keep for keys still to come (after a bulk load).
+    // The entries of the keys added since reserveKindKeys are filed list by list first.
     void shrinkToFit();
+    // How many (list, entry) pairs a bulk load holds before filing them (tests set it small).
+    void setBulkBatch(size_t pairs) { bulkBatch_ = pairs; }
+    // A hash of every posting, bit and starting list: equal for stores that file the
+    // same keys into the same lists, however they were loaded.
+    uint64_t listsDigest() const;
     // Retires the contact's keys from `from` on: they stay in the lists, fit no keyword, and
     // the name index rebuilds the store once they are many.
     int removeContact(int32_t personId, size_t from);
@@ -324,6 +333,30 @@ private:
     }
 
     int addKey(const ContactIndexRecord& record, std::u16string_view key, int kind);
+    // A bulk load files entries the way bulk indexers do: the (list, entry) pairs of many
+    // keys are held flat, then each list gets its entries in one go (entries come in
+    // ascending order, so a stable count by list keeps each list's order). Lists are
+    // touched once per batch instead of once per entry. Posting lists are numbered by
+    // their place in coded_; starting lists by their pair's code, triples after them.
+    struct Staged {
+        uint32_t list;
+        uint32_t entry;
+    };
+    bool staging_ = false;
+    size_t bulkBatch_ = size_t{1} << 17;
+    std::vector<Staged> stagedPostings_, stagedStarts_;
+    std::vector<uint32_t> stagedLast_;  // per posting list: its last staged entry + 1
+    // Per starting list of pairs (by code) and of triples (by place): the last shape's
+    // item + 1 that listed it, so that a shape lists each once.
+    std::vector<uint32_t> pairStamps_, tripleStamps_;
+    std::vector<uint32_t> stagedCounts_, stagedSorted_;
+    // Files the staged pairs; last: no more come, the lists are made at their exact size.
+    void fileStaged(bool last);
+    // Sorts the pairs by list (stably) into stagedSorted_; stagedCounts_[l] becomes the
+    // end of list l's entries there.
+    void sortStaged(const std::vector<Staged>& staged, size_t lists);
+    // Appends ascending entries to a posting list, with its bits as appendPosting keeps them.
+    void appendPostings(GramRecord& record, const uint32_t* entries, size_t count, bool exact);
     int64_t insertKey(std::u16string_view key, int32_t item);
     void addPosting(const Gram& gram, uint32_t entry);
     // Files the key's entry in the gram's list (once) and, for a long list, its bits.

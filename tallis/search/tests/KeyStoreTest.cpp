@@ -296,3 +296,46 @@ TEST_F(KeyStoreWithMemos, MemosOfKeysWalkedTogetherStay) {
     EXPECT_EQ(first, query(u"ab"));
     EXPECT_EQ(0, firstChecks);
 }
+
+// A bulk load files its entries list by list in batches; the lists must come out as
+// filing each key's entries one by one makes them: same entries in the same order, long
+// lists with their bits, starting lists of pairs and triples. Names cover polyphones
+// (second readings add keys), Latin names, digits, accents and mixed names; enough of
+// them that some lists pass the length at which bits are kept.
+TEST(KeyStoreBulk, BatchedFilingBuildsTheSameLists) {
+    const std::u16string surnames = u"王李张单解乐重长朝仇区查";
+    const std::u16string given = u"伟芳娜行乐长重朝解单和发";
+    const char16_t* latin[] = {u"james", u"Mary Ann",  u"O'Brien", u"zoe 2",
+                               u"Lucas", u"Ethan Wen", u"Émile",   u"da silva"};
+    std::vector<std::unique_ptr<ContactIndexRecord>> records;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 1500; ++i) {
+        std::u16string name;
+        if (i % 2 == 0) {
+            name = {surnames[rng() % surnames.size()], given[rng() % given.size()]};
+        } else {
+            name = latin[rng() % 8];
+            if (i % 5 == 0) name += given[rng() % given.size()];
+        }
+        records.push_back(std::make_unique<ContactIndexRecord>(i + 1, name, 0, 0, true, true));
+        records.back()->slot = i;
+        records.back()->buildCharIndexes();
+    }
+    std::vector<ContactIndexRecord*> ordered;
+    for (auto& r : records) ordered.push_back(r.get());
+    auto load = [&](size_t batch, bool bulk) {
+        auto store = std::make_unique<SearchEngine>(0, nullptr);
+        store->setBulkBatch(batch);
+        for (int kinds : {2, 1}) {
+            if (bulk) store->reserveKindKeys(ordered, kinds);
+            for (ContactIndexRecord* r : ordered) EXPECT_EQ(1, store->addKindKeys(*r, kinds));
+            store->shrinkToFit();
+        }
+        return store;
+    };
+    const auto direct = load(0, false);
+    EXPECT_EQ(direct->listsDigest(), load(size_t{1} << 20, true)->listsDigest());  // one batch a pass
+    EXPECT_EQ(direct->listsDigest(), load(97, true)->listsDigest());               // many batches
+    ordered.pop_back();
+    EXPECT_NE(direct->listsDigest(), load(97, true)->listsDigest());  // the digest tells lists apart
+}
