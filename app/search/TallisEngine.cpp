@@ -12,6 +12,7 @@
 #include "app/search/SearchItemModel.h"
 #include "app/search/YellowFileModel.h"
 #include "platform/base/Mutex.h"
+#include "platform/base/Utf.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -251,6 +252,24 @@ void TallisEngine::clearCityGroups() {}
 
 // ---- names ----
 
+namespace {
+// The text's UTF-8 form into `out`, in the room it has (as platform::text::fromUtf16
+// converts: a lone surrogate becomes the replacement character).
+void assignUtf8(std::string& out, std::u16string_view text) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        platform::text::appendUtf8(out, c);
+    }
+}
+}  // namespace
+
 std::vector<std::shared_ptr<SearchItemModel>> TallisEngine::queryByContractNameHasNumber(const Text& keyword,
                                                                                          bool hasNumber) {
     // Folded with the engine's own table, so keywords and keys fold alike and the
@@ -267,13 +286,18 @@ std::vector<std::shared_ptr<SearchItemModel>> TallisEngine::queryByContractNameH
         // allocation for the answer instead of one per row.
         items.reserve(nameResults_->count);
         auto block = itemBlock(nameResults_->order.size());
+        // The names lie in the engine's records, scattered: each is asked for ahead of its
+        // use (the string, then its units), so that the misses of the list overlap.
+        const auto& values = nameResults_->values;
+        for (uint32_t at : nameResults_->order) __builtin_prefetch(&values[at].getName());
+        for (uint32_t at : nameResults_->order) __builtin_prefetch(values[at].getName().data());
         size_t next = 0;
         for (uint32_t at : nameResults_->order) {
-            const tallis::SearchResult& result = nameResults_->values[at];
+            const tallis::SearchResult& result = values[at];
             std::shared_ptr<SearchItemModel> item(block, &(*block)[next++]);
             // Every field set, as a new item has it: the block may have been used before.
             item->personID = static_cast<int32_t>(result.getId());
-            item->name = convertU16StringToNSString(result.getName());
+            assignUtf8(item->name, result.getName());
             item->number.clear();
             const auto& hits = result.getHits();
             item->hitNameInfo.assign(hits.begin(), hits.end());

@@ -45,9 +45,9 @@ std::string lowered(std::string s) {
 
 // ---- the number index ----
 
-void SearchDataCache::NumberIndex::add(std::shared_ptr<ContactCacheDataModel> contact) {
+void SearchDataCache::NumberIndex::add(const ContactCacheDataModel& contact) {
     const auto c = static_cast<uint32_t>(contacts.size());
-    for (const auto& phone : contact->phones) {
+    for (const auto& phone : contact.phones) {
         if (!phone) continue;
         const auto p = static_cast<uint32_t>(phones.size());
         std::string digits = phone->digitNumber();
@@ -62,7 +62,7 @@ void SearchDataCache::NumberIndex::add(std::shared_ptr<ContactCacheDataModel> co
         }
         phones.push_back({c, phone, std::move(digits)});
     }
-    contacts.push_back(std::move(contact));
+    contacts.push_back({contact.personID, contact.fullName.value_or("")});
 }
 
 std::vector<uint32_t> SearchDataCache::NumberIndex::phonesHolding(std::string_view typed) const {
@@ -144,6 +144,11 @@ void SearchDataCache::UnknownNumbers::matching(std::string_view pattern, bool at
         auto it = pairs_.find(pairAt(pattern, i));
         if (it == pairs_.end()) return;
         if (!shortest || it->second.size() < shortest->size()) shortest = &it->second;
+    }
+    // A pair's list holds exactly the numbers holding the pair.
+    if (pattern.size() == 2) {
+        out.insert(out.end(), shortest->begin(), shortest->end());
+        return;
     }
     for (uint32_t at : *shortest)
         if (numbers[at].lowered.find(pattern) != std::string::npos) out.push_back(at);
@@ -392,8 +397,8 @@ std::shared_ptr<const SearchDataCache::NumberIndex> SearchDataCache::numberIndex
     std::shared_ptr<NumberIndex> index;
     if (auto contacts = ContactCacheDataManager::instance()->getAllCacheContact()) {
         index = std::make_shared<NumberIndex>();
-        for (auto& record : *contacts)
-            if (record) index->add(std::move(record));
+        for (const auto& record : *contacts)
+            if (record) index->add(*record);
     }
     numberIndex_ = std::move(index);
     indexRevision_ = revision;

@@ -141,14 +141,20 @@ public:
             std::shared_ptr<PhoneDataModel> phone;
             std::string digits;  // the phone's digit form
         };
-        std::vector<std::shared_ptr<ContactCacheDataModel>> contacts;
+        // What a number hit shows of its contact, held here so that a hit reads no record
+        // (a cached record is replaced, never changed, so the revision covers these).
+        struct Contact {
+            int32_t personID = 0;
+            std::string name;  // the full name, "" for none
+        };
+        std::vector<Contact> contacts;
         std::vector<Phone> phones;
 
         // The phones whose digit form holds `typed`, ascending. `typed` is a digit form
         // (only "0" to "9", "+", "*", "#").
         std::vector<uint32_t> phonesHolding(std::string_view typed) const;
 
-        void add(std::shared_ptr<ContactCacheDataModel> contact);
+        void add(const ContactCacheDataModel& contact);
 
     private:
         static constexpr int kSymbols = 13;

@@ -76,11 +76,11 @@ text::Range asciiNumberHighlight(std::string_view shown, std::string_view typed,
     return tallis::SearchPhoneNumber::spanOfNumberCharacters(shown, at, typed.size());
 }
 
-// The number hit of a contact's phone shown as `shown` with digit form `digits`, for the
-// typed digit form `typed` of a k-character keyword; null when the phone is no hit. The
-// walk of every phone (scan) takes the highlight from the number layer, the index's
-// search from numberHighlight, which gives the same without copies.
-std::shared_ptr<SearchItemModel> numberHit(const ContactCacheDataModel& record, const std::string& shown,
+// The number hit of a phone of the contact `personID` named `name`, shown as `shown` with
+// digit form `digits`, for the typed digit form `typed` of a k-character keyword; null
+// when the phone is no hit. The walk of every phone (scan) takes the highlight from the
+// number layer, the index's search from numberHighlight, which gives the same without copies.
+std::shared_ptr<SearchItemModel> numberHit(int32_t personID, const std::string& name, const std::string& shown,
                                            const std::string& typed, const std::string& digits, size_t k, bool scan) {
     const bool ascii = !scan && isAscii(shown);  // tested once: for the highlight and the count
     const auto r = ascii && isAscii(typed) && isAscii(digits)
@@ -96,8 +96,8 @@ std::shared_ptr<SearchItemModel> numberHit(const ContactCacheDataModel& record, 
         inside = digitForm(text::substring(shown, r.location, r.length)).size();
     if (inside != k) return nullptr;
     auto hit = std::make_shared<SearchItemModel>();
-    hit->personID = record.personID;
-    hit->name = record.fullName.value_or("");
+    hit->personID = personID;
+    hit->name = name;
     hit->number = shown;
     hit->hitNumberInfo = r;
     hit->attributeID = platform::ab::kPersonPhoneProperty;
@@ -404,7 +404,8 @@ std::optional<ZVDefaultSearch::Hits> ZVNumberSearch::queryScan(const std::string
         for (const auto& phone : record->phones) {
             std::string shown = phone->displayNumber();
             if (shownHit.count(shown)) continue;
-            auto hit = numberHit(*record, shown, typed, phone->digitNumber(), k, true);
+            auto hit =
+                numberHit(record->personID, record->fullName.value_or(""), shown, typed, phone->digitNumber(), k, true);
             if (!hit) continue;
             hits.push_back(std::move(hit));
             shownHit.insert(std::move(shown));
@@ -424,15 +425,25 @@ std::optional<ZVDefaultSearch::Hits> ZVNumberSearch::query(const std::string& ke
     if (typed.size() != k || k == 0) return hits;  // a keyword with other characters finds no numbers
     // Only phones whose digit form holds the typed digits can be hits; they come in the
     // walk's order, so the display forms already hit are those of the same contact.
+    const std::vector<uint32_t> holding = index->phonesHolding(typed);
+    // The entries, their phones and contacts lie apart in memory: each is asked for ahead
+    // of its use, so that the misses of the list overlap instead of coming one by one.
+    for (uint32_t p : holding) __builtin_prefetch(&index->phones[p]);
+    for (uint32_t p : holding) {
+        const auto& entry = index->phones[p];
+        __builtin_prefetch(entry.phone.get());
+        __builtin_prefetch(&index->contacts[entry.contact]);
+    }
     std::vector<std::string> shownHit;
     int64_t contact = -1;
-    for (uint32_t p : index->phonesHolding(typed)) {
+    for (uint32_t p : holding) {
         const auto& entry = index->phones[p];
         if (entry.contact != contact) shownHit.clear();
         contact = entry.contact;
         std::string shown = entry.phone->displayNumber();
         if (std::find(shownHit.begin(), shownHit.end(), shown) != shownHit.end()) continue;
-        auto hit = numberHit(*index->contacts[entry.contact], shown, typed, entry.digits, k, false);
+        const auto& person = index->contacts[entry.contact];
+        auto hit = numberHit(person.personID, person.name, shown, typed, entry.digits, k, false);
         if (!hit) continue;
         hits.push_back(std::move(hit));
         shownHit.push_back(std::move(shown));

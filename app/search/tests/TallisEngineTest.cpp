@@ -157,6 +157,18 @@ TEST_F(TallisEngineTest, NameQueryFoldsCapitalsAndFiltersByNumber) {
     EXPECT_TRUE(engine_->queryByContractNameHasNumber(std::nullopt, false).empty());
 }
 
+// Names come back as added, whatever their characters (outside the BMP, two- and
+// three-byte ones), also in rows refilled after a longer or shorter name.
+TEST_F(TallisEngineTest, NameQueryRowsCarryTheNamesAsAdded) {
+    const std::string names[] = {"Ann \xF0\x9F\x98\x80 Lee", "Ann Lee", "Ann \xC3\x98 \xE5\xBC\xA0 Lee"};
+    for (int i = 0; i < 3; ++i) engine_->addContactToEngineFullNameHasNumber(i + 1, names[i], true);
+    for (const char* keyword : {"lee", "ann", "lee"}) {
+        auto items = engine_->queryByContractNameHasNumber(keyword, false);
+        ASSERT_EQ(3u, items.size()) << keyword;
+        for (const auto& item : items) EXPECT_EQ(names[item->personID - 1], item->name) << keyword;
+    }
+}
+
 // The rows' storage is used again once nobody holds them: rows still held keep what
 // they were given and were changed to, and refilled rows come back as new ones.
 TEST_F(TallisEngineTest, NameQueryRowsHeldStayAndRefilledRowsComeBackNew) {
