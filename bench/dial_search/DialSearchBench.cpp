@@ -418,7 +418,8 @@ BENCHMARK(BM_DialPadKeyPress)
 // each step timed alone (thread CPU, 99th percentile and median per step, and of their
 // sum per press). look is the press's one question whether the database changed (the
 // cache's first read); complete then fills in the numbers. <step>_rows_p50 is the median
-// number of rows after the step. engine_again is the same name query asked once more at
+// number of rows after the step, <step>_in_slowest its mean time over the slowest 1 % of
+// presses (by their sum). engine_again is the same name query asked once more at
 // once (not in the sum): the press's cost of walking the keyword's candidate set, without
 // making it.
 // Run after the front end's run, the engine finds the sets that run made and kept, and
@@ -493,6 +494,19 @@ void BM_DialPadStages(benchmark::State& state) {
         state.counters[std::string(stepNames[step]) + "_p99"] = bench::percentile(cpu[step], 0.99);
         if (!rowsOf[step].empty())
             state.counters[std::string(stepNames[step]) + "_rows_p50"] = bench::percentile(rowsOf[step], 0.5);
+    }
+    // Which steps make the slowest presses slow: each step's mean over the presses whose
+    // sum reaches the sum's 99th percentile.
+    const double slow = bench::percentile(total, 0.99);
+    for (int step = 0; step < kSteps; ++step) {
+        double sum = 0;
+        size_t n = 0;
+        for (size_t i = 0; i < total.size(); ++i)
+            if (total[i] >= slow) {
+                sum += cpu[step][i];
+                ++n;
+            }
+        state.counters[std::string(stepNames[step]) + "_in_slowest"] = n ? sum / static_cast<double>(n) : 0;
     }
     state.counters["engine_again_p50"] = bench::percentile(engineAgain, 0.5);
     state.counters["engine_again_p99"] = bench::percentile(engineAgain, 0.99);
