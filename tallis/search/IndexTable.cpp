@@ -405,7 +405,7 @@ bool IndexTable::matchesMemo(uint32_t key, int32_t slot, uint32_t& memo) {
     if (!passesFilters(slotFlags(slot))) return false;
     ShortChecks* kept = currentShortChecks_;
     if (kept && memo >= 2) return true;  // listing finds the outcome through the memo
-    if (kept && memo == 1) return false;
+    if (kept && memo == kMemoUnmatched) return false;
     int32_t personId = 0, kind = 0;
     store_->keyOf(key, personId, kind);
     const bool matched = matchesKeyword(key, slot, personId, kind);
@@ -414,7 +414,7 @@ bool IndexTable::matchesMemo(uint32_t key, int32_t slot, uint32_t& memo) {
         if (const uint32_t* ref = kept->byKey.find(key); ref && *ref) {
             memo = *ref + 1;
         } else if (!matched) {
-            memo = 1;
+            memo = kMemoUnmatched;
         }
     }
     return matched;

@@ -1172,24 +1172,33 @@ void SearchEngine::walkRankedUntil(size_t wanted) {
             w.open = true;
         }
         const double score = levels[w.level].score;
+        // Read once per group: the score each listed key gets, and whether it passes.
+        const bool scored = score >= q.minScore;
+        const int32_t thousandths = static_cast<int32_t>(score * 1000);
+        const RankedSet::Slotted* const list = w.single ? w.list->data() : nullptr;
+        const RankedSet::Slotted* const* const merged = w.single ? nullptr : rankedMerged_.data();
         const size_t size = w.single ? w.list->size() : rankedMerged_.size();
-        auto at = [&](size_t k) -> const RankedSet::Slotted& { return w.single ? (*w.list)[k] : *rankedMerged_[k]; };
-        for (; w.at < size && outputs_.size() < wanted; ++w.at) {
+        auto at = [list, merged](size_t k) -> const RankedSet::Slotted& { return list ? list[k] : *merged[k]; };
+        // The place is held in a local while walking (the lists written here cannot move it).
+        size_t k = w.at;
+        size_t listed = outputs_.size();
+        for (; k < size && listed < wanted; ++k) {
             // A key not checked yet for the keyword is checked on its spelling: its item
             // and spelling are asked for a few keys ahead, so that their loads overlap.
-            if (constexpr size_t kAhead = 8; w.at + kAhead < size && at(w.at + kAhead).memo == 0) {
-                const Item& ahead = items_[at(w.at + kAhead).entry];
+            if (constexpr size_t kAhead = 8; k + kAhead < size && at(k + kAhead).memo == 0) {
+                const Item& ahead = items_[at(k + kAhead).entry];
                 __builtin_prefetch(&ahead);
-                if (w.at + 2 * kAhead < size && at(w.at + 2 * kAhead).memo == 0)
-                    __builtin_prefetch(&items_[at(w.at + 2 * kAhead).entry]);
+                if (k + 2 * kAhead < size && at(k + 2 * kAhead).memo == 0)
+                    __builtin_prefetch(&items_[at(k + 2 * kAhead).entry]);
                 __builtin_prefetch(spellings_.data() + ahead.spellingAt);
             }
-            const RankedSet::Slotted& s = at(w.at);
-            if (w.single && weightedOf(s.slot) != w.weighted) continue;
-            if (!passes(q, s.slot)) continue;
+            const RankedSet::Slotted& s = at(k);
+            const uint8_t flags = owner_ ? owner_->slotFlags(s.slot) : 0;
+            if (list && bonus && ((flags & KeyStoreOwner::kWeighted) != 0) != w.weighted) continue;
+            if (!passesFlags(q, flags)) continue;
             // With memos the key's item is read only for its first check.
+            if (memoFilter.matchedFrom && s.memo == KeyStoreOwner::kMemoUnmatched) continue;
             if (memoFilter.matchedFrom && s.memo >= memoFilter.matchedFrom) {
-                const uint8_t flags = owner_->slotFlags(s.slot);
                 if ((flags & memoFilter.required) != memoFilter.required || (flags & memoFilter.rejected)) continue;
             } else if (w.memos) {
                 uint32_t memo = s.memo;
@@ -1201,10 +1210,13 @@ void SearchEngine::walkRankedUntil(size_t wanted) {
             } else if (!matches(q, items_[s.entry])) {
                 continue;
             }
-            if (score >= q.minScore)
-                outputs_.push_back({s.personId, s.kind, static_cast<int32_t>(score * 1000), s.slot, s.entry,
-                                    w.memos ? static_cast<uint32_t>(s.memo) : 0u});
+            if (scored) {
+                outputs_.push_back(
+                    {s.personId, s.kind, thousandths, s.slot, s.entry, w.memos ? static_cast<uint32_t>(s.memo) : 0u});
+                ++listed;
+            }
         }
+        w.at = k;
         if (w.at >= size) {
             w.level = w.groupEnd;
             w.list = nullptr;

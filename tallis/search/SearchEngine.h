@@ -45,7 +45,8 @@ public:
     // What matchesMemo answers without looking anything up, so that the key store can
     // answer it alike without the call: a key whose memo is matchedFrom or more (0: none
     // is) matched, and passes when its slot's flags hold all of `required` and none of
-    // `rejected`.
+    // `rejected`; while matchedFrom is set, a key whose memo is kMemoUnmatched did not match.
+    static constexpr uint32_t kMemoUnmatched = 1;
     struct MemoFilter {
         uint32_t matchedFrom = 0;
         uint8_t required = 0;
