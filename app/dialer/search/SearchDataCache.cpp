@@ -137,21 +137,36 @@ void SearchDataCache::UnknownNumbers::matching(std::string_view pattern, bool at
         }
         return;
     }
-    // Every number holding the pattern holds each of its pairs: the rarest pair's list
-    // narrows the walk.
+    // Every number holding the pattern holds each of its pairs: the rarest pair's list,
+    // narrowed by the next rarest (the lists are ascending), leaves few numbers to check.
     const std::vector<uint32_t>* shortest = nullptr;
+    const std::vector<uint32_t>* second = nullptr;
     for (size_t i = 0; i + 1 < pattern.size(); ++i) {
         auto it = pairs_.find(pairAt(pattern, i));
         if (it == pairs_.end()) return;
-        if (!shortest || it->second.size() < shortest->size()) shortest = &it->second;
+        const std::vector<uint32_t>* list = &it->second;
+        if (list == shortest || list == second) continue;  // a pair met twice in the pattern
+        if (!shortest || list->size() < shortest->size()) {
+            second = shortest;
+            shortest = list;
+        } else if (!second || list->size() < second->size()) {
+            second = list;
+        }
     }
     // A pair's list holds exactly the numbers holding the pair.
     if (pattern.size() == 2) {
         out.insert(out.end(), shortest->begin(), shortest->end());
         return;
     }
-    for (uint32_t at : *shortest)
+    auto other = second ? second->begin() : std::vector<uint32_t>::const_iterator{};
+    for (uint32_t at : *shortest) {
+        if (second) {
+            while (other != second->end() && *other < at) ++other;
+            if (other == second->end()) break;
+            if (*other != at) continue;
+        }
         if (numbers[at].lowered.find(pattern) != std::string::npos) out.push_back(at);
+    }
 }
 
 // ---- the cache ----

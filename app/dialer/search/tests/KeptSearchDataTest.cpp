@@ -345,6 +345,21 @@ TEST_F(KeptSearchDataTest, NumberIndexFindsWhatTheWalkFinds) {
     EXPECT_FALSE(ZVNumberSearch().query("1"));
 }
 
+TEST_F(KeptSearchDataTest, CallNumbersOfNoContactFoundAsTheStoreFindsThem) {
+    // Pairs met apart and twice, letters in either case, a pattern longer than a number.
+    int32_t time = kNow;
+    for (const char* number : {"0451 2312", "12121", "45-12", "4512", "1231", "95588", "10086ABC", "abc10086", "999"})
+        addRow(0, number, CallLogDataModel::kMissed, ++time);
+    for (const char* keyword : {"12", "123", "451", "1245", "512", "121", "1212", "2121", "9999", "aBc", "86a", "6ab",
+                                "0451231", "4512312", "1", "8"}) {
+        SCOPED_TRACE(keyword);
+        auto kept = ZVCalllogSearch().query(keyword);
+        auto stored = ZVCalllogSearch::queryScan(keyword);
+        ASSERT_TRUE(kept && stored);
+        EXPECT_EQ(rowsOf(*kept), rowsOf(*stored));
+    }
+}
+
 // A small random book, typed into and edited between key presses; every answer equals
 // the one from scratch.
 TEST_F(KeptSearchDataTest, RandomKeyPressesAndEditsMatchASearchFromScratch) {
