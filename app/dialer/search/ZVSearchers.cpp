@@ -527,9 +527,10 @@ std::optional<ZVDefaultSearch::Hits> ZVCalllogSearch::query(const std::string& k
     std::vector<SearchDataCache::KnownNumber> forms;
     SearchDataCache::shared().numberForms(*numbers, found, forms);
     // The rows share one block (each an aliasing pointer into it): one allocation for the
-    // answer instead of one per row.
-    auto block = std::make_shared<std::vector<DialResultModel>>(found.size());
-    size_t used = 0;
+    // answer instead of one per row. Its room is made once, so the rows never move; only
+    // the rows used are made.
+    auto block = std::make_shared<std::vector<DialResultModel>>();
+    block->reserve(found.size());
     // Kept between key presses of the thread, so that it does not grow anew each time.
     thread_local platform::ProbeSet<std::string_view> seen;
     seen.clear();
@@ -539,7 +540,7 @@ std::optional<ZVDefaultSearch::Hits> ZVCalllogSearch::query(const std::string& k
         const SearchDataCache::NumberForms& number = *forms[i].forms;
         if (number.digits.empty() || owners.isContacts(forms[i], &numbers->numbers[found[i]].stored)) continue;
         if (number.key.empty() ? std::exchange(seenEmpty, true) : !seen.insert(number.key)) continue;
-        std::shared_ptr<DialResultModel> hit(block, &(*block)[used++]);
+        std::shared_ptr<DialResultModel> hit(block, &block->emplace_back());
         hit->number = number.shown;
         hit->setHitNumberInfo(HandleQueryContent::numberHighlight(hit->number, typedDigits, number.digits));
         if (callers) hit->callerID = callers->fresh(number.callerKey, now);
