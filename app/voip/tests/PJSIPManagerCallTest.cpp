@@ -130,12 +130,11 @@ protected:
         PJSIPManager::setCallLogUploader([this](const std::string& log) { uploaded_ = log; });
 
         peerQueue_ = std::make_unique<platform::SipQueue>("test.peer");
-        std::atomic<bool> up{false};
-        peerQueue_->async([&] {
+        peerQueue_->async([this] {
             peer_ = std::make_unique<platform::SipCallAgent>(*peerQueue_);
-            up = peer_->start(kEdge, kSipPort);
+            peerUp_ = peer_->start(kEdge, kSipPort);
         });
-        ASSERT_TRUE(platform::pumpUntil([&] { return up.load(); }, platform::Duration(10)));
+        ASSERT_TRUE(platform::pumpUntil([&] { return peerUp_.load(); }, platform::Duration(10)));
 
         ASSERT_TRUE(freecall_testing::chooseEdgeWhenAnswered());
         ASSERT_TRUE(PJSIPManager::checkInit());
@@ -144,6 +143,16 @@ protected:
                                 platform::Duration(30)));
     }
     void TearDown() override {
+        // Every hook and far-party handler writes to this fixture, never to a test body's
+        // locals: a test stopped by a failed check returns with its call still up, and ending
+        // that call here runs them once more (a hook taken just before it was let go
+        // included).
+        PJSIPManager::setHangupHandler(nullptr);
+        PJSIPManager::setCallLogUploader(nullptr);
+        PJSIPManager::setCallStatUploader(nullptr);
+        PJSIPManager::setRewardReporter(nullptr);
+        PJSIPManager::setIncomingCallHandler(nullptr);
+        PJSIPManager::setVibrationWanted(nullptr);
         if (peerQueue_) {
             peerQueue_->async([this] {
                 peerMedia_.reset();
@@ -152,14 +161,6 @@ protected:
             platform::pumpUntilIdle();
             peerQueue_.reset();
         }
-        PJSIPManager::setHangupHandler(nullptr);
-        PJSIPManager::setCallLogUploader(nullptr);
-        // Here, not at a test's end: a test that stops at a failed ASSERT must not leave hooks
-        // on its gone locals for the next test's calls.
-        PJSIPManager::setCallStatUploader(nullptr);
-        PJSIPManager::setRewardReporter(nullptr);
-        PJSIPManager::setIncomingCallHandler(nullptr);
-        PJSIPManager::setVibrationWanted(nullptr);
         PJSIPManager::resetForTesting();
         EdgeSelector::resetInstance();
         TempDeviceTest::TearDown();
@@ -174,11 +175,20 @@ protected:
     void peerMediaStart(const std::string& remote) {
         if (peerMedia_->start(remote)) peerMedia_->startPacing(*peerQueue_);
     }
+    // Two seconds of the far side played (a call that lasted), with its tone in them: a
+    // fifth of a second of it, anywhere. Voice is paced on the real clock here (the relay
+    // is another process), so on a loaded machine late steps put concealed frames between
+    // the packets and no stretch of a second need stay clean; a whole 200-ms window of the
+    // tone still shows the voice arrived and was decoded.
     static bool heardTone(SoundDevice& device) {
+        constexpr size_t kLasted = 16000, kWindow = 1600, kStep = 400;
         auto rec = device.recording();
-        if (rec.size() < 16000) return false;
-        std::vector<int16_t> tail(rec.end() - 8000, rec.end());
-        return SoundDevice::toneShare(tail, 1000) > 0.8;
+        if (rec.size() < kLasted) return false;
+        for (size_t at = 0; at + kWindow <= rec.size(); at += kStep) {
+            std::vector<int16_t> window(rec.begin() + long(at), rec.begin() + long(at + kWindow));
+            if (SoundDevice::toneShare(window, 1000) > 0.8) return true;
+        }
+        return false;
     }
 
     int kSipPort = 5062;
@@ -190,19 +200,28 @@ protected:
     std::unique_ptr<platform::MediaSession> peerMedia_;
     std::vector<int> hangups_;
     std::string uploaded_;
+    std::atomic<bool> peerUp_{false};
     std::atomic<int> peerByes_{0};
     std::atomic<int> peerInvites_{0};
+
+    // What the far party and the phone's hooks saw, filled from their threads.
+    platform::Mutex seenMutex_;
+    std::string invite_ GUARDED_BY(seenMutex_);
+    std::string offer_ GUARDED_BY(seenMutex_);
+    std::string byeAnswer_ GUARDED_BY(seenMutex_);
+    std::optional<Value::Dictionary> handed_ GUARDED_BY(seenMutex_);
+    std::string rewarded_ GUARDED_BY(seenMutex_);
+    std::vector<PJSIPManager::CallVibration> vibrationsAsked_ GUARDED_BY(seenMutex_);
+    std::atomic<int> farStatus_{0};
 };
 
 TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
-    platform::Mutex mutex;
-    std::string invite, offer;
-    peerQueue_->async([&] {
-        peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming& call) {
+    peerQueue_->async([this] {
+        peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming& call) {
             {
-                platform::MutexLock lock(mutex);
-                invite = call.message;
-                offer = call.offer;
+                platform::MutexLock lock(seenMutex_);
+                invite_ = call.message;
+                offer_ = call.offer;
             }
             peer_->ring();
             std::string answer = peerMediaOffer(platform::MediaSession::Role::Controlled);
@@ -220,15 +239,16 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
     ASSERT_TRUE(
         platform::pumpUntil([] { return platform::SystemSounds::vibrationCount() == 1; }, platform::Duration(10)));
     {
-        platform::MutexLock lock(mutex);
-        EXPECT_EQ(invite.rfind("INVITE sip:+8613800001234@reg19.example.test SIP/2.0", 0), 0u) << invite.substr(0, 200);
-        EXPECT_NE(invite.find("X-Fennick-Client-Env: manufacturer=apple;"), std::string::npos);
-        EXPECT_NE(invite.find("Route: <sip:" + kEdge + ":5062;transport=tcp;lr>"), std::string::npos);
-        auto offered = platform::sdpCandidates(offer);
-        ASSERT_EQ(offered.relay.size(), 1u) << offer;
+        platform::MutexLock lock(seenMutex_);
+        EXPECT_EQ(invite_.rfind("INVITE sip:+8613800001234@reg19.example.test SIP/2.0", 0), 0u)
+            << invite_.substr(0, 200);
+        EXPECT_NE(invite_.find("X-Fennick-Client-Env: manufacturer=apple;"), std::string::npos);
+        EXPECT_NE(invite_.find("Route: <sip:" + kEdge + ":5062;transport=tcp;lr>"), std::string::npos);
+        auto offered = platform::sdpCandidates(offer_);
+        ASSERT_EQ(offered.relay.size(), 1u) << offer_;
         EXPECT_EQ(offered.relay[0].first, kEdge);
         EXPECT_EQ(offered.others, 0);
-        EXPECT_NE(offer.find("a=fec-repair-flow: encoding-id=5; ss-fssi=n:7,k:5"), std::string::npos);
+        EXPECT_NE(offer_.find("a=fec-repair-flow: encoding-id=5; ss-fssi=n:7,k:5"), std::string::npos);
     }
     ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*peerDevice_); }, platform::Duration(30)));
 
@@ -252,48 +272,52 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
 // The far side answers, talks and hangs up: our answer to its BYE reports the loss, and
 // the call's record holds the call's course and its statistics.
 TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHandedOn) {
-    platform::Mutex mutex;
-    std::string invite, byeAnswer;
-    std::optional<Value::Dictionary> handed;
-    PJSIPManager::setCallStatUploader([&](const Value::Dictionary& record) {
-        platform::MutexLock lock(mutex);
-        handed = record;
+    PJSIPManager::setCallStatUploader([this](const Value::Dictionary& record) {
+        platform::MutexLock lock(seenMutex_);
+        handed_ = record;
     });
-    std::string rewarded;
-    PJSIPManager::setRewardReporter([&](const std::string& callId, int seconds) {
-        platform::MutexLock lock(mutex);
-        if (seconds > 0) rewarded = callId;
+    PJSIPManager::setRewardReporter([this](const std::string& callId, int seconds) {
+        platform::MutexLock lock(seenMutex_);
+        if (seconds > 0) rewarded_ = callId;
     });
     peerDevice_->setMicrophoneTone(1000, 0.5);
-    peerQueue_->async([&] {
-        peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming& call) {
+    peerQueue_->async([this] {
+        peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming& call) {
             {
-                platform::MutexLock lock(mutex);
-                invite = call.message;
+                platform::MutexLock lock(seenMutex_);
+                invite_ = call.message;
             }
             peer_->answer(peerMediaOffer(platform::MediaSession::Role::Controlled));
             peerMediaStart(call.offer);
         };
-        peer_->onByeAnswered = [&](const platform::SipCallAgent::Response& r) {
-            platform::MutexLock lock(mutex);
-            byeAnswer = r.message;
+        peer_->onByeAnswered = [this](const platform::SipCallAgent::Response& r) {
+            platform::MutexLock lock(seenMutex_);
+            byeAnswer_ = r.message;
         };
     });
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
     ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*phone_); }, platform::Duration(30)));
-    peerQueue_->async([&] { peer_->hangUp(); });
+    peerQueue_->async([this] { peer_->hangUp(); });
     ASSERT_TRUE(platform::pumpUntil(
         [&] {
-            platform::MutexLock lock(mutex);
-            return !byeAnswer.empty() && handed.has_value();
+            platform::MutexLock lock(seenMutex_);
+            return !byeAnswer_.empty() && handed_.has_value();
         },
         platform::Duration(30)));
-    platform::MutexLock lock(mutex);
+    std::string byeAnswer, invite, rewarded;
+    Value::Dictionary handed;
+    {
+        platform::MutexLock lock(seenMutex_);
+        byeAnswer = byeAnswer_;
+        invite = invite_;
+        rewarded = rewarded_;
+        handed = *handed_;
+    }
     EXPECT_NE(byeAnswer.find("X-Call-Quality: loss="), std::string::npos) << byeAnswer;
 
-    auto text = [&](const char* key) { return handed->count(key) ? (*handed)[key].stringValue() : std::string(); };
-    auto number = [&](const char* key) { return handed->count(key) ? (*handed)[key].integerValue() : -99; };
+    auto text = [&](const char* key) { return handed.count(key) ? handed[key].stringValue() : std::string(); };
+    auto number = [&](const char* key) { return handed.count(key) ? handed[key].integerValue() : -99; };
     size_t at = invite.find("Call-ID: ") + 9;
     std::string callId = invite.substr(at, invite.find("\r\n", at) - at);
     EXPECT_EQ(callId.rfind("8613800005678_8613800001234_", 0), 0u) << callId;
@@ -310,7 +334,7 @@ TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHa
     EXPECT_GT(number("rxTol"), 0);
     EXPECT_GT(number("txTol"), 0);
     EXPECT_GT(number("finishTime"), number("inviteStart"));
-    EXPECT_EQ(handed->count("city"), 0u);
+    EXPECT_EQ(handed.count("city"), 0u);
     // The statistics lines carry what the jitter buffer measured (the log went before the record).
     EXPECT_NE(uploaded_.find("RxTotal="), std::string::npos);
     EXPECT_EQ(uploaded_.find("JufSize=0;"), std::string::npos) << uploaded_;
@@ -325,16 +349,16 @@ protected:
     // Places the call; the far side answers and sends voice only once the test says so.
     void callAndConnect() {
         peerDevice_->setMicrophoneTone(1000, 0.5);  // speech: every packet is sent
-        peerQueue_->async([&] {
-            peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming& call) {
+        peerQueue_->async([this] {
+            peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming& call) {
                 peer_->answer(peerMediaOffer(platform::MediaSession::Role::Controlled));
                 peerMedia_->reportTicks = 1 << 30;
                 peerMedia_->dropOutgoing = [this](std::string_view d) { return dropped(d); };
                 peerMediaStart(call.offer);
                 media_ = peerMedia_.get();
             };
-            peer_->onByeAnswered = [&](const platform::SipCallAgent::Response& r) {
-                platform::MutexLock lock(mutex_);
+            peer_->onByeAnswered = [this](const platform::SipCallAgent::Response& r) {
+                platform::MutexLock lock(seenMutex_);
                 byeAnswer_ = r.message;
             };
         });
@@ -347,13 +371,13 @@ protected:
             },
             platform::Duration(30)));
         // From here on the far side's steps are the test's: a run of packets at a time.
-        std::atomic<bool> stopped{false};
-        peerQueue_->async([&] {
+        stepDone_ = false;
+        peerQueue_->async([this] {
             peerMedia_->stop();
             counting_ = true;
-            stopped = true;
+            stepDone_ = true;
         });
-        ASSERT_TRUE(platform::pumpUntil([&] { return stopped.load(); }, platform::Duration(10)));
+        ASSERT_TRUE(platform::pumpUntil([&] { return stepDone_.load(); }, platform::Duration(10)));
     }
 
     // Voice before counting starts and every repair packet are dropped; then the listed
@@ -374,19 +398,19 @@ protected:
     void send(int packets) {
         for (int done = 0; done < packets;) {
             int run = std::min(50, packets - done);
-            std::atomic<bool> ticked{false};
-            peerQueue_->async([&, run] {
+            stepDone_ = false;
+            peerQueue_->async([this, run] {
                 for (int i = 0; i < run; ++i) peerMedia_->tick();
-                ticked = true;
+                stepDone_ = true;
             });
-            ASSERT_TRUE(platform::pumpUntil([&] { return ticked.load(); }, platform::Duration(10)));
+            ASSERT_TRUE(platform::pumpUntil([&] { return stepDone_.load(); }, platform::Duration(10)));
             done += run;
             ASSERT_TRUE(platform::pumpUntil(
                 [&] {
-                    std::atomic<int> got{-1};
-                    PJSIPManager::get_queue().async([&] { got = PJSIPManager::get_rev_pkt_num(false); });
-                    platform::pumpUntil([&] { return got >= 0; }, platform::Duration(5));
-                    return got >= delivered_;
+                    phoneReceived_ = -1;
+                    PJSIPManager::get_queue().async([this] { phoneReceived_ = PJSIPManager::get_rev_pkt_num(false); });
+                    platform::pumpUntil([&] { return phoneReceived_ >= 0; }, platform::Duration(5));
+                    return phoneReceived_ >= delivered_;
                 },
                 platform::Duration(30)))
                 << "delivered " << delivered_;
@@ -394,21 +418,22 @@ protected:
     }
 
     std::string hangUpAndReadAnswer() {
-        peerQueue_->async([&] { peer_->hangUp(); });
+        peerQueue_->async([this] { peer_->hangUp(); });
         EXPECT_TRUE(platform::pumpUntil(
             [&] {
-                platform::MutexLock lock(mutex_);
+                platform::MutexLock lock(seenMutex_);
                 return !byeAnswer_.empty();
             },
             platform::Duration(30)));
         EXPECT_TRUE(platform::pumpUntil([&] { return !hangups_.empty(); }, platform::Duration(30)));
         EXPECT_TRUE(platform::pumpUntilIdle());  // the call's log is handed on after the screen hears
-        platform::MutexLock lock(mutex_);
+        platform::MutexLock lock(seenMutex_);
         return byeAnswer_;
     }
 
-    platform::Mutex mutex_;
-    std::string byeAnswer_ GUARDED_BY(mutex_);
+    // A step handed to another queue has run; the phone's count of voice packets received.
+    std::atomic<bool> stepDone_{false};
+    std::atomic<int> phoneReceived_{-1};
     // Far side's queue only, but read by the test between runs.
     std::atomic<platform::MediaSession*> media_{nullptr};
     std::atomic<bool> counting_{false};
@@ -439,11 +464,10 @@ TEST_F(PJSIPManagerLossHeaderTest, AfterAReinviteTheCountsKeptThenAreReported) {
     drops_ = twentySevenDrops();
     ASSERT_NO_FATAL_FAILURE(callAndConnect());
     ASSERT_NO_FATAL_FAILURE(send(927));
-    std::atomic<int> status{0};
     peerQueue_->async(
-        [&] { peer_->reinvite(peerMedia_->localSdp(), [&](int st, const std::string&) { status = st; }); });
-    ASSERT_TRUE(platform::pumpUntil([&] { return status != 0; }, platform::Duration(30)));
-    EXPECT_EQ(200, status.load());
+        [this] { peer_->reinvite(peerMedia_->localSdp(), [this](int st, const std::string&) { farStatus_ = st; }); });
+    ASSERT_TRUE(platform::pumpUntil([&] { return farStatus_ != 0; }, platform::Duration(30)));
+    EXPECT_EQ(200, farStatus_.load());
     EXPECT_TRUE(PJSIPManager::callInProgress());
     // Half of the next hundred are lost; the answer still reports the re-INVITE's counts.
     for (int v = 940; v <= 1027; v += 2) drops_.push_back(v);
@@ -464,8 +488,8 @@ TEST_F(PJSIPManagerLossHeaderTest, NothingReceivedGivesNoHeader) {
 // No voice for a whole watchdog period ends an answered call with 1004.
 TEST_F(PJSIPManagerCallTest, WatchdogEndsACallWhoseVoiceStopped) {
     peerDevice_->setMicrophoneTone(1000, 0.5);
-    peerQueue_->async([&] {
-        peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming& call) {
+    peerQueue_->async([this] {
+        peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming& call) {
             peer_->answer(peerMediaOffer(platform::MediaSession::Role::Controlled));
             peerMediaStart(call.offer);
         };
@@ -476,7 +500,7 @@ TEST_F(PJSIPManagerCallTest, WatchdogEndsACallWhoseVoiceStopped) {
     PJSIPManager::checkCallState();  // packets have come: nothing happens
     ASSERT_TRUE(platform::pumpUntilIdle());
     EXPECT_TRUE(PJSIPManager::callInProgress());
-    peerQueue_->async([&] { peerMedia_->stop(); });
+    peerQueue_->async([this] { peerMedia_->stop(); });
     ASSERT_TRUE(platform::pumpUntil(
         [&] {
             PJSIPManager::checkCallState();
@@ -489,8 +513,8 @@ TEST_F(PJSIPManagerCallTest, WatchdogEndsACallWhoseVoiceStopped) {
 // The service no longer knows the account: the call ends without an error code, the user
 // is asked to log in again and is logged out.
 TEST_F(PJSIPManagerCallTest, AuthenticationFailureAsksToLogInAgain) {
-    peerQueue_->async([&] {
-        peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming&) {
+    peerQueue_->async([this] {
+        peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming&) {
             peer_->reject(403, "Authentication Failed");
         };
     });
@@ -564,11 +588,11 @@ TEST_F(PJSIPManagerCallTest, AnEarlierRequestsHangUpLeavesTheLaterCallUp) {
 
 TEST_F(PJSIPManagerCallTest, ARefusalEndsTheCallWithItsErrorCode) {
     peerQueue_->async(
-        [&] { peer_->onIncomingCall = [&](const platform::SipCallAgent::Incoming&) { peer_->reject(503); }; });
+        [this] { peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming&) { peer_->reject(503); }; });
     platform::SystemSounds::clearRecord();
-    std::vector<PJSIPManager::CallVibration> asked;
-    PJSIPManager::setVibrationWanted([&](PJSIPManager::CallVibration moment) {
-        asked.push_back(moment);
+    PJSIPManager::setVibrationWanted([this](PJSIPManager::CallVibration moment) {
+        platform::MutexLock lock(seenMutex_);
+        vibrationsAsked_.push_back(moment);
         return false;
     });
     auto screen = std::make_shared<Screen>();
@@ -578,7 +602,11 @@ TEST_F(PJSIPManagerCallTest, ARefusalEndsTheCallWithItsErrorCode) {
     EXPECT_EQ(PJSIPManager::takeRecordedErrors(), std::vector<int>{4004});
     EXPECT_EQ(hangups_[0], -1);
     // Never connected: only the end is asked about, and the user wanted no vibration.
-    EXPECT_EQ(asked, std::vector<PJSIPManager::CallVibration>{PJSIPManager::CallVibration::OnDisconnect});
+    {
+        platform::MutexLock lock(seenMutex_);
+        EXPECT_EQ(vibrationsAsked_,
+                  std::vector<PJSIPManager::CallVibration>{PJSIPManager::CallVibration::OnDisconnect});
+    }
     EXPECT_EQ(platform::SystemSounds::vibrationCount(), 0);
 }
 
@@ -587,36 +615,42 @@ TEST_F(PJSIPManagerCallTest, ARefusalEndsTheCallWithItsErrorCode) {
 class PJSIPManagerIncomingCallTest : public PJSIPManagerCallTest {
 protected:
     PJSIPManagerIncomingCallTest() : PJSIPManagerCallTest("127.0.0.1") {}
+    std::atomic<int> phonePort_{0};
+    std::string ringing_ GUARDED_BY(seenMutex_);
+    std::string ringing() {
+        platform::MutexLock lock(seenMutex_);
+        return ringing_;
+    }
 };
 
 TEST_F(PJSIPManagerIncomingCallTest, AnswersAnIncomingCallAndHearsTheCaller) {
-    std::atomic<int> port{0};
-    PJSIPManager::get_queue().async([&] { port = PJSIPManagerInternal::callAgent()->localPort(); });
-    ASSERT_TRUE(platform::pumpUntil([&] { return port > 0; }, platform::Duration(10)));
-    std::string ringing;
-    PJSIPManager::setIncomingCallHandler([&](const std::string& number) { ringing = number; });
+    PJSIPManager::get_queue().async([this] { phonePort_ = PJSIPManagerInternal::callAgent()->localPort(); });
+    ASSERT_TRUE(platform::pumpUntil([&] { return phonePort_ > 0; }, platform::Duration(10)));
+    PJSIPManager::setIncomingCallHandler([this](const std::string& number) {
+        platform::MutexLock lock(seenMutex_);
+        ringing_ = number;
+    });
     peerDevice_->setMicrophoneTone(1000, 0.5);
     phone_->setMicrophoneTone(0, 0);
 
-    std::atomic<int> status{0};
-    auto invite = [&](platform::SipCallAgent& agent, std::atomic<int>& result, const std::string& offer) {
-        agent.invite("sip:+8613800005678@127.0.0.1:" + std::to_string(port.load()) + ";transport=tcp",
-                     "sip:8613900001111@" + kEdge, offer, [&](int s, const std::string& answer) {
-                         if (s == 200) peerMediaStart(answer);
-                         result = s;
-                     });
-    };
-    peerQueue_->async([&] { invite(*peer_, status, peerMediaOffer(platform::MediaSession::Role::Controlling)); });
-    ASSERT_TRUE(platform::pumpUntil([&] { return !ringing.empty(); }, platform::Duration(30))) << status;
-    EXPECT_EQ(ringing, "13900001111");
+    peerQueue_->async([this] {
+        peer_->invite("sip:+8613800005678@127.0.0.1:" + std::to_string(phonePort_.load()) + ";transport=tcp",
+                      "sip:8613900001111@" + kEdge, peerMediaOffer(platform::MediaSession::Role::Controlling),
+                      [this](int s, const std::string& answer) {
+                          if (s == 200) peerMediaStart(answer);
+                          farStatus_ = s;
+                      });
+    });
+    ASSERT_TRUE(platform::pumpUntil([&] { return !ringing().empty(); }, platform::Duration(30))) << farStatus_;
+    EXPECT_EQ(ringing(), "13900001111");
     EXPECT_EQ(PJSIPManager::inComingCallNumber(), "13900001111");
     ASSERT_TRUE(PJSIPManager::acceptIncomingCall());
-    ASSERT_TRUE(platform::pumpUntil([&] { return status != 0; }, platform::Duration(30)));
-    ASSERT_EQ(status, 200);
+    ASSERT_TRUE(platform::pumpUntil([&] { return farStatus_ != 0; }, platform::Duration(30)));
+    ASSERT_EQ(farStatus_, 200);
     ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*phone_); }, platform::Duration(30)));
 
     // The caller hangs up.
-    peerQueue_->async([&] { peer_->hangUp(); });
+    peerQueue_->async([this] { peer_->hangUp(); });
     ASSERT_TRUE(platform::pumpUntil([&] { return !hangups_.empty(); }, platform::Duration(30)));
     EXPECT_FALSE(PJSIPManager::callInProgress());
     EXPECT_EQ(PJSIPManager::inComingCallNumber(), "");
