@@ -176,15 +176,16 @@ protected:
         if (peerMedia_->start(remote)) peerMedia_->startPacing(*peerQueue_);
     }
     // Two seconds of the far side played (a call that lasted), with its tone in them: a
-    // fifth of a second of it, anywhere. Voice is paced on the real clock here (the relay
-    // is another process), so on a loaded machine late steps put concealed frames between
-    // the packets and no stretch of a second need stay clean; a whole 200-ms window of the
-    // tone still shows the voice arrived and was decoded.
+    // fifth of a second of it among the last two seconds (the pump looks far more often than
+    // that, so no such stretch goes unseen). Voice is paced on the real clock here (the
+    // relay is another process), so on a loaded machine late steps put concealed frames
+    // between the packets and no stretch of a second need stay clean; a whole 200-ms window
+    // of the tone still shows the voice arrived and was decoded.
     static bool heardTone(SoundDevice& device) {
         constexpr size_t kLasted = 16000, kWindow = 1600, kStep = 400;
         auto rec = device.recording();
         if (rec.size() < kLasted) return false;
-        for (size_t at = 0; at + kWindow <= rec.size(); at += kStep) {
+        for (size_t at = rec.size() - kLasted; at + kWindow <= rec.size(); at += kStep) {
             std::vector<int16_t> window(rec.begin() + long(at), rec.begin() + long(at + kWindow));
             if (SoundDevice::toneShare(window, 1000) > 0.8) return true;
         }
