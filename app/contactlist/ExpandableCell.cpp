@@ -135,15 +135,25 @@ void ExpandableCell::notifyCellSourceChanged() {
 }
 
 void ExpandableCell::onCellSourceChanged() {
-    const auto f = frame();
-    const double w = f.size.width, h = f.size.height;
-    if (cellContent_) {
-        cellContent_->setFrame({0, 0, w - h, h});
-        if (cellContent_->superview() != cellContentContainer_) cellContentContainer_->addSubview(cellContent_);
-        cellContent_->fillWithSource(cellSource_);
-    }
+    layOutCellContent();
     setExpanderButtonStatus();
     setNeedsDisplay();
+}
+
+void ExpandableCell::layOutCellContent() {
+    if (!cellContent_) return;
+    const auto f = frame();
+    const double w = f.size.width, h = f.size.height;
+    cellContent_->setFrame({0, 0, w - h, h});
+    if (cellContent_->superview() != cellContentContainer_) cellContentContainer_->addSubview(cellContent_);
+    cellContent_->fillWithSource(cellSource_);
+}
+
+void ExpandableCell::layoutSubviews() {
+    FennickTableViewCell::layoutSubviews();
+    // The content follows the size the table gives the row: a row filled before the table
+    // sized it (the tree's load ended first) must come out as one filled after.
+    layOutCellContent();
 }
 
 int ExpandableCell::deriveExpanderStatus() const {

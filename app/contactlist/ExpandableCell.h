@@ -102,6 +102,7 @@ public:
     void onBeginLoadData() override;
     void onEndLoadData(ExpandableNode& node) override;
     void drawRect(const platform::Rect& rect) override;
+    void layoutSubviews() override;
 
     const std::shared_ptr<ZVUIButton>& expanderButton() const { return expanderButton_; }
     const std::shared_ptr<platform::ActivityIndicatorView>& loadingIndicator() const { return loadingIndicator_; }
@@ -112,6 +113,9 @@ protected:
     void setUp(bool useDefaultSelectedBackgroundColor) override;
 
 private:
+    // The content's frame from the row's, filled from the node.
+    void layOutCellContent();
+
     std::shared_ptr<ExpandableNode> cellSource_;
     std::shared_ptr<platform::View> cellContentContainer_;
     std::shared_ptr<ZVUIButton> expanderButton_;

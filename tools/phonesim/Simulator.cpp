@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "app/contactlist/FilterNodeKinds.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/gesture/GestureModel.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
@@ -293,6 +294,8 @@ void Simulator::stop() {
     platform::DialLinks::resetToDefaults();
     platform::ButtonPanel::dismissAllWithoutCallbacks();
     app.resetForTesting();
+    // The contacts drawer's group tree is the application's, made afresh at each launch.
+    SmartGroupNode::resetForTesting();
     ContactCacheDataManager::resetForTesting();
     GestureModel::resetForTesting();
     ZVAddressBookWrapper::resetForTesting();

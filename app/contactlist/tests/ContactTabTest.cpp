@@ -472,6 +472,25 @@ TEST_F(FilterDrawerTest, AGroupFilterFollowsItsReloadAndFallsBackWhenDeleted) {
     EXPECT_EQ(FilterNodeKind::AllContacts, tree_->currentNode()->kind());
 }
 
+// The rows come out the same whether the tree's load ended before the table sized them or
+// after: the content always fills the row's height.
+TEST_F(FilterDrawerTest, RowsFilledBeforeTheTableSizedThemFollowTheirSize) {
+    makeTree();
+    loadTree();
+    window_->layoutIfNeeded();
+    auto rows = tree_->tableView()->visibleCells();
+    ASSERT_FALSE(rows.empty());
+    for (const auto& cell : rows) {
+        auto row = std::dynamic_pointer_cast<ExpandableCell>(cell);
+        ASSERT_TRUE(row && row->cellContent());
+        const auto size = row->frame().size;
+        EXPECT_EQ(ExpandableListView::kRowHeight, size.height);
+        const auto content = row->cellContent()->frame();
+        EXPECT_EQ(size.height, content.size.height);
+        EXPECT_EQ(size.width - size.height, content.size.width);
+    }
+}
+
 TEST_F(FilterDrawerTest, TapsLogByTopLevelKindAndAllContactsClosesWithoutChange) {
     makeTree();
     loadTree();
