@@ -248,7 +248,9 @@ TEST_F(SimulatorTest, AGivenStartFixesTheClockAndTheSampleCalls) {
     EXPECT_LT(sim_.clock()->wallTime(), kStart + 3600);
     sim_.advance(7200);
     ASSERT_TRUE(sim_.relaunch(&why)) << why;
-    EXPECT_GE(sim_.clock()->wallTime(), kStart + 7200);
+    // The fake clock's wall time is a sum of many steps, each rounded at this size (a
+    // quarter of a microsecond): it may end a rounding below the exact mark.
+    EXPECT_GE(sim_.clock()->wallTime(), kStart + 7200 - 1e-3);
 }
 
 // The dial pad over the sample book: Zhang Wei by the T9 keys of "zhang".
