@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 namespace tallis {
 
@@ -155,31 +156,22 @@ void SearchEngine::addBit(GramRecord& record, uint32_t entry) {
     }
 }
 
-void EntryList::appendAscending(const uint32_t* entries, size_t count, bool exact) {
+void EntryList::appendAscending(const uint32_t* entries, size_t count, bool exact, std::vector<uint8_t>& scratch) {
     if (count == 0) return;
-    // The bytes first, so that the room is made once.
-    size_t bytes = 0;
+    // Encoded into the scratch first, so that the list's room is made once at its size.
+    if (scratch.size() < 5 * count) scratch.resize(5 * count);
+    uint8_t* const first = scratch.data();
+    uint8_t* out = first;
     uint32_t last = size_ ? last_ : 0;
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t gap = entries[i] - last;
-        bytes += 1 + (gap >= (1u << 7)) + (gap >= (1u << 14)) + (gap >= (1u << 21)) + (gap >= (1u << 28));
-        last = entries[i];
-    }
-    const size_t at = bytes_.size(), need = at + bytes;
-    if (need > bytes_.capacity()) bytes_.reserve(exact ? need : need + need / 4);
-    bytes_.resize(need);
-    uint8_t* out = bytes_.data() + at;
-    last = size_ ? last_ : 0;
     for (size_t i = 0; i < count; ++i) {
         uint32_t gap = entries[i] - last;
         last = entries[i];
-        if (gap < 0x80) [[likely]] {
-            *out++ = static_cast<uint8_t>(gap);
-            continue;
-        }
         for (; gap >= 0x80; gap >>= 7) *out++ = static_cast<uint8_t>(gap | 0x80);
         *out++ = static_cast<uint8_t>(gap);
     }
+    const size_t need = bytes_.size() + static_cast<size_t>(out - first);
+    if (need > bytes_.capacity()) bytes_.reserve(exact ? need : need + need / 4);
+    bytes_.insert(bytes_.end(), first, out);
     last_ = last;
     size_ += static_cast<uint32_t>(count);
 }
@@ -193,7 +185,7 @@ void SearchEngine::appendPostings(GramRecord& record, const uint32_t* entries, s
     if (!hadBits && before + count >= kBitsFrom)
         for (size_t i = kBitsFrom > before + 1 ? kBitsFrom - before - 1 : 0; i < count && !makeBits; ++i)
             makeBits = before + i + 1 >= (size_t{entries[i]} + 1) / 32;
-    record.postings.appendAscending(entries, count, exact);
+    record.postings.appendAscending(entries, count, exact, stagedBytes_);
     if (!hadBits && !makeBits) return;
     const size_t words = record.postings.back() / 64 + 1;
     if (words > record.bits.capacity()) record.bits.reserve(exact ? words : words + words / 4);
@@ -205,20 +197,19 @@ void SearchEngine::appendPostings(GramRecord& record, const uint32_t* entries, s
         record.postings.forEach(set);
 }
 
-void SearchEngine::sortStaged(const std::vector<Staged>& staged, size_t lists) {
-    stagedCounts_.assign(lists + 1, 0);
-    for (const Staged& p : staged) ++stagedCounts_[p.list + 1];
-    for (size_t l = 1; l <= lists; ++l) stagedCounts_[l] += stagedCounts_[l - 1];
+void SearchEngine::sortStaged(const std::vector<Staged>& staged, std::vector<uint32_t>& counts) {
+    uint32_t sum = 0;
+    for (uint32_t& count : counts) sum += std::exchange(count, sum);  // each list's first place
     stagedSorted_.resize(staged.size());
-    for (const Staged& p : staged) stagedSorted_[stagedCounts_[p.list]++] = p.entry;
+    for (const Staged& p : staged) stagedSorted_[counts[p.list]++] = p.entry;
 }
 
 void SearchEngine::fileStaged(bool last) {
     if (!stagedPostings_.empty()) {
-        sortStaged(stagedPostings_, coded_.size());
+        sortStaged(stagedPostings_, stagedPostingCounts_);
         uint32_t begin = 0;
-        for (size_t l = 0; l < coded_.size(); ++l) {
-            const uint32_t end = stagedCounts_[l];
+        for (size_t l = 0; l < stagedPostingCounts_.size(); ++l) {
+            const uint32_t end = std::exchange(stagedPostingCounts_[l], 0);
             if (end > begin) appendPostings(coded_[l], stagedSorted_.data() + begin, end - begin, last);
             begin = end;
         }
@@ -226,13 +217,13 @@ void SearchEngine::fileStaged(bool last) {
     }
     if (!stagedStarts_.empty()) {
         const size_t pairs = starting_.size();
-        sortStaged(stagedStarts_, pairs + startingTriples_.size());
+        sortStaged(stagedStarts_, stagedStartCounts_);
         uint32_t begin = 0;
-        for (size_t l = 0; l < pairs + startingTriples_.size(); ++l) {
-            const uint32_t end = stagedCounts_[l];
+        for (size_t l = 0; l < stagedStartCounts_.size(); ++l) {
+            const uint32_t end = std::exchange(stagedStartCounts_[l], 0);
             if (end > begin)
                 (l < pairs ? starting_[l] : startingTriples_[l - pairs])
-                    .appendAscending(stagedSorted_.data() + begin, end - begin, last);
+                    .appendAscending(stagedSorted_.data() + begin, end - begin, last, stagedBytes_);
             begin = end;
         }
         stagedStarts_.clear();
@@ -240,8 +231,9 @@ void SearchEngine::fileStaged(bool last) {
     if (last) {
         staging_ = false;
         for (auto* staged : {&stagedPostings_, &stagedStarts_}) std::vector<Staged>().swap(*staged);
-        std::vector<uint32_t>().swap(stagedCounts_);
-        std::vector<uint32_t>().swap(stagedSorted_);
+        for (auto* scratch : {&stagedPostingCounts_, &stagedStartCounts_, &stagedSorted_})
+            std::vector<uint32_t>().swap(*scratch);
+        std::vector<uint8_t>().swap(stagedBytes_);
     }
 }
 
@@ -344,11 +336,15 @@ int64_t SearchEngine::insertKey(std::u16string_view key, int32_t item) {
                 newCodedRecord(code, g[0], g[1]);
                 head = head_[static_cast<size_t>(code)];
             }
-            if (static_cast<size_t>(head) >= stagedLast_.size()) stagedLast_.resize(coded_.size(), 0);
+            if (static_cast<size_t>(head) >= stagedLast_.size()) {
+                stagedLast_.resize(coded_.size(), 0);
+                stagedPostingCounts_.resize(coded_.size(), 0);
+            }
             // Each list gets the entry once (its repeats within the key are dropped here).
             uint32_t& last = stagedLast_[static_cast<size_t>(head)];
             if (last == entry + 1) continue;
             last = entry + 1;
+            ++stagedPostingCounts_[static_cast<size_t>(head)];
             stagedPostings_.push_back({static_cast<uint32_t>(head), entry});
         } else {
             appendPosting(codedRecord(pa * base_ + pb, g[0], g[1]), entry);
@@ -549,8 +545,16 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
     }
     if (staging_) {
         const uint32_t entry = static_cast<uint32_t>(item), triples = static_cast<uint32_t>(starting_.size());
-        for (uint32_t at : pairLists_) stagedStarts_.push_back({at, entry});
-        for (uint32_t at : tripleLists_) stagedStarts_.push_back({triples + at, entry});
+        std::vector<uint32_t>& counts = stagedStartCounts_;
+        if (counts.size() < triples + startingTriples_.size()) counts.resize(triples + startingTriples_.size(), 0);
+        for (uint32_t at : pairLists_) {
+            ++counts[at];
+            stagedStarts_.push_back({at, entry});
+        }
+        for (uint32_t at : tripleLists_) {
+            ++counts[triples + at];
+            stagedStarts_.push_back({triples + at, entry});
+        }
     } else {
         auto file = [item](EntryList& list) {
             if (list.empty() || list.back() != static_cast<uint32_t>(item)) list.push_back(static_cast<uint32_t>(item));

@@ -151,7 +151,8 @@ public:
     void shrink_to_fit() { bytes_.shrink_to_fit(); }
     // Appends strictly ascending entries above back() at once, as push_back one by one
     // would; the room is made once, to the exact size with exact, else with a quarter spare.
-    void appendAscending(const uint32_t* entries, size_t count, bool exact);
+    // scratch: room for the encoded bytes, reused between calls.
+    void appendAscending(const uint32_t* entries, size_t count, bool exact, std::vector<uint8_t>& scratch);
 
 private:
     [[gnu::noinline]] void pushGap(uint32_t gap) {
@@ -350,12 +351,15 @@ private:
     // Per starting list of pairs (by code) and of triples (by place): the last shape's
     // item + 1 that listed it, so that a shape lists each once.
     std::vector<uint32_t> pairStamps_, tripleStamps_;
-    std::vector<uint32_t> stagedCounts_, stagedSorted_;
+    // Per list: how many pairs are staged for it (counted as they come).
+    std::vector<uint32_t> stagedPostingCounts_, stagedStartCounts_;
+    std::vector<uint32_t> stagedSorted_;
+    std::vector<uint8_t> stagedBytes_;
     // Files the staged pairs; last: no more come, the lists are made at their exact size.
     void fileStaged(bool last);
-    // Sorts the pairs by list (stably) into stagedSorted_; stagedCounts_[l] becomes the
-    // end of list l's entries there.
-    void sortStaged(const std::vector<Staged>& staged, size_t lists);
+    // Sorts the pairs by list (stably) into stagedSorted_; counts[l] (list l's pairs)
+    // becomes the end of list l's entries there.
+    void sortStaged(const std::vector<Staged>& staged, std::vector<uint32_t>& counts);
     // Appends ascending entries to a posting list, with its bits as appendPosting keeps them.
     void appendPostings(GramRecord& record, const uint32_t* entries, size_t count, bool exact);
     int64_t insertKey(std::u16string_view key, int32_t item);
