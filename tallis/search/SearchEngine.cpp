@@ -296,59 +296,85 @@ int64_t SearchEngine::insertKey(std::u16string_view key, int32_t item) {
     const uint32_t entry = static_cast<uint32_t>(item);
     const size_t n = key.size();
     if (n == 0) return entry;
+    // Files the entry in a gram's list, given the units' places in the alphabet.
+    auto file = [&](char16_t a, int pa, char16_t b, int pb) __attribute__((always_inline)) {
+        if (pa < 0 || pb < 0) {
+            addPosting({a, b}, entry);
+            return;
+        }
+        const int code = pa * base_ + pb;
+        if (!staging_) {
+            appendPosting(codedRecord(code, a, b), entry);
+            return;
+        }
+        int32_t head = head_[static_cast<size_t>(code)];
+        if (head < 0) {
+            newCodedRecord(code, a, b);
+            head = head_[static_cast<size_t>(code)];
+        }
+        if (static_cast<size_t>(head) >= stagedLast_.size()) {
+            stagedLast_.resize(coded_.size(), 0);
+            stagedPostingCounts_.resize(coded_.size(), 0);
+        }
+        // Each list gets the entry once (its repeats within the key are dropped here).
+        uint32_t& last = stagedLast_[static_cast<size_t>(head)];
+        if (last == entry + 1) return;
+        last = entry + 1;
+        ++stagedPostingCounts_[static_cast<size_t>(head)];
+        stagedPostings_.push_back({static_cast<uint32_t>(head), entry});
+    };
+    // Each unit's place in the alphabet, found once.
+    if (positionsScratch_.size() < n) positionsScratch_.resize(n);
+    int8_t* const pos = positionsScratch_.data();
+    for (size_t k = 0; k < n; ++k) pos[k] = static_cast<int8_t>(positionOf(key[k]));
+    const int dollar = positionOf(u'$');
     // The grams makeGrams cuts (at most n + 1), then a "$" gram for every unit after
     // the first, which can also begin a match (at most n - 1). Most of those repeat
-    // within a key; a repeat would only be dropped by its list, so each is listed once
-    // (by its unit's place in the alphabet, which is under 64).
-    std::vector<Gram>& scratch = gramsScratch_;
-    if (scratch.size() < 2 * n) scratch.resize(2 * n);
-    Gram* const grams = scratch.data();
-    size_t count = 0;
+    // within a key; each is listed once (by its unit's place in the alphabet, which is
+    // under 64).
     if (n + 1 > kKeyGramLimit) {
         // Never so long (keys are cut far shorter): the grams that fit.
         std::vector<Gram> cut;
         makeGrams(key.data(), n, true, kKeyGramLimit, cut);
-        count = cut.size();
-        std::copy(cut.begin(), cut.end(), grams);
+        for (const Gram& g : cut) file(g[0], positionOf(g[0]), g[1], positionOf(g[1]));
     } else {
-        cutGrams(key.data(), n, true, [&](char16_t a, char16_t b) { grams[count++] = {a, b}; });
+        // As cutGrams cuts them.
+        char16_t previous = u'$', initial = key[0];
+        int previousAt = dollar, initialAt = pos[0];
+        bool spaceSeen = false;
+        for (size_t i = 0; i < n; ++i) {
+            if (key[i] == u' ') {
+                if (i >= 1 && i + 1 < n) {
+                    file(initial, initialAt, key[i + 1], pos[i + 1]);
+                    initial = key[i + 1];
+                    initialAt = pos[i + 1];
+                }
+                spaceSeen = true;
+            } else {
+                file(previous, previousAt, key[i], pos[i]);
+                previous = key[i];
+                previousAt = pos[i];
+            }
+        }
+        if (spaceSeen)
+            file(initial, initialAt, key[0], pos[0]);
+        else if (n >= 2)
+            file(key[n - 1], pos[n - 1], key[0], pos[0]);
     }
     uint64_t dollarsListed = 0;
-    if (key[0] != u' ')
-        if (const int p = positionOf(key[0]); p >= 0) dollarsListed = uint64_t{1} << p;
+    if (key[0] != u' ' && pos[0] >= 0) dollarsListed = uint64_t{1} << pos[0];
     char16_t current = key[0];
+    int currentAt = pos[0];
     for (size_t k = 1; k < n; ++k) {
-        if (key[k] != u' ') current = key[k];
-        if (const int p = positionOf(current); p >= 0) {
-            if (dollarsListed & (uint64_t{1} << p)) continue;
-            dollarsListed |= uint64_t{1} << p;
+        if (key[k] != u' ') {
+            current = key[k];
+            currentAt = pos[k];
         }
-        grams[count++] = {u'$', current};
-    }
-    for (const Gram& g : std::span<const Gram>(grams, count)) {
-        const int pa = positionOf(g[0]), pb = positionOf(g[1]);
-        if (pa < 0 || pb < 0) {
-            addPosting(g, entry);
-        } else if (staging_) {
-            const int code = pa * base_ + pb;
-            int32_t head = head_[static_cast<size_t>(code)];
-            if (head < 0) {
-                newCodedRecord(code, g[0], g[1]);
-                head = head_[static_cast<size_t>(code)];
-            }
-            if (static_cast<size_t>(head) >= stagedLast_.size()) {
-                stagedLast_.resize(coded_.size(), 0);
-                stagedPostingCounts_.resize(coded_.size(), 0);
-            }
-            // Each list gets the entry once (its repeats within the key are dropped here).
-            uint32_t& last = stagedLast_[static_cast<size_t>(head)];
-            if (last == entry + 1) continue;
-            last = entry + 1;
-            ++stagedPostingCounts_[static_cast<size_t>(head)];
-            stagedPostings_.push_back({static_cast<uint32_t>(head), entry});
-        } else {
-            appendPosting(codedRecord(pa * base_ + pb, g[0], g[1]), entry);
+        if (currentAt >= 0) {
+            if (dollarsListed & (uint64_t{1} << currentAt)) continue;
+            dollarsListed |= uint64_t{1} << currentAt;
         }
+        file(u'$', dollar, current, currentAt);
     }
     return entry;
 }

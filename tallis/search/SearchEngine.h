@@ -285,7 +285,7 @@ private:
     std::vector<const std::u16string*> wordsScratch_;
     std::u16string spansScratch_;
     std::vector<uint32_t> startsScratch_;
-    std::vector<Gram> gramsScratch_;
+    std::vector<int8_t> positionsScratch_;  // of insertKey
     ContactIndexRecord::KeyScratch keyScratch_;
     struct LastShaped {
         int32_t slot = -1;
