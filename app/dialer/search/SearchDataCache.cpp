@@ -366,14 +366,15 @@ std::shared_ptr<const SearchDataCache::CallerRows> SearchDataCache::callerRows()
 }
 
 std::vector<std::string> SearchDataCache::mainPhoneNumbers(const std::vector<int32_t>& personIDs) {
-    std::vector<std::string> shown;
-    mainPhoneNumbers(personIDs, shown);
+    std::vector<std::string> shown(personIDs.size());
+    std::vector<std::string*> into;
+    into.reserve(shown.size());
+    for (auto& one : shown) into.push_back(&one);
+    mainPhoneNumbers(personIDs, into);
     return shown;
 }
 
-void SearchDataCache::mainPhoneNumbers(const std::vector<int32_t>& personIDs, std::vector<std::string>& shown) {
-    shown.clear();
-    shown.reserve(personIDs.size());
+void SearchDataCache::mainPhoneNumbers(const std::vector<int32_t>& personIDs, const std::vector<std::string*>& into) {
     const uint64_t revision = ContactCacheDataManager::revision();
     auto contacts = ContactCacheDataManager::instance();
     platform::MutexLock lock(mutex_);
@@ -382,12 +383,12 @@ void SearchDataCache::mainPhoneNumbers(const std::vector<int32_t>& personIDs, st
         mainPhonesRevision_ = revision;
     }
     for (int32_t id : personIDs) mainPhones_.prefetch(id);
-    for (int32_t id : personIDs) {
-        auto [number, added] = mainPhones_.insert(id);
+    for (size_t i = 0; i < personIDs.size(); ++i) {
+        auto [number, added] = mainPhones_.insert(personIDs[i]);
         if (added)
-            if (auto record = contacts->contactCacheItem(id))
+            if (auto record = contacts->contactCacheItem(personIDs[i]))
                 if (auto phone = record->mainPhone()) *number = phone->displayNumber();
-        shown.push_back(*number);
+        if (!number->empty()) *into[i] = *number;
     }
 }
 

@@ -208,8 +208,9 @@ public:
     // not cached or without phones), in order. Read (from the address book for a record
     // of several phones) once per person and contact cache revision.
     std::vector<std::string> mainPhoneNumbers(const std::vector<int32_t>& personIDs);
-    // The same into `shown`, which is cleared first.
-    void mainPhoneNumbers(const std::vector<int32_t>& personIDs, std::vector<std::string>& shown);
+    // The same written into `into` (a string for each person), each left as it was when
+    // the form is "".
+    void mainPhoneNumbers(const std::vector<int32_t>& personIDs, const std::vector<std::string*>& into);
     // mainPhoneNumbers of every cached contact with a phone, read ahead: a key press
     // then finds each person's entry made instead of making it.
     void readAllMainPhones();

@@ -279,23 +279,22 @@ void ZVNameSearch::completeNumbers(Hits& hits) {
     auto& data = SearchDataCache::shared();
     const auto calls = data.personCallNumbers();
     for (const auto& hit : hits) calls->prefetch(hit->personID);
-    std::vector<const std::string*> callOf;
-    callOf.reserve(hits.size());
+    // A called person shows the call's number, any other its main phone's, written
+    // straight into the hits.
     std::vector<int32_t> uncalled;
+    std::vector<std::string*> into;
     for (const auto& hit : hits) {
-        callOf.push_back(calls->find(hit->personID));
-        if (!callOf.back()) uncalled.push_back(hit->personID);
+        if (const auto* call = calls->find(hit->personID)) {
+            hit->number = *call;
+        } else {
+            uncalled.push_back(hit->personID);
+            into.push_back(&hit->number);
+        }
     }
-    std::vector<std::string> shown;
-    data.mainPhoneNumbers(uncalled, shown);
+    data.mainPhoneNumbers(uncalled, into);
     size_t kept = 0;
-    size_t next = 0;
     for (size_t i = 0; i < hits.size(); ++i) {
         SearchItemModel& hit = *hits[i];
-        if (const auto* call = callOf[i])
-            hit.number = *call;
-        else if (auto& number = shown[next++]; !number.empty())
-            hit.number = std::move(number);
         if (hit.number.empty()) continue;
         if (kept != i) hits[kept] = std::move(hits[i]);
         ++kept;
