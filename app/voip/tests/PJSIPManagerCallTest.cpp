@@ -173,7 +173,8 @@ protected:
         return peerMedia_->localSdp();
     }
     void peerMediaStart(const std::string& remote) {
-        if (peerMedia_->start(remote)) peerMedia_->startPacing(*peerQueue_);
+        peerMediaStarted_ = peerMedia_->start(remote);
+        if (peerMediaStarted_) peerMedia_->startPacing(*peerQueue_);
     }
     // Two seconds of the far side played (a call that lasted), with its tone in them: a
     // fifth of a second of it among the last two seconds (the pump looks far more often than
@@ -202,6 +203,7 @@ protected:
     std::vector<int> hangups_;
     std::string uploaded_;
     std::atomic<bool> peerUp_{false};
+    std::atomic<bool> peerMediaStarted_{false};
     std::atomic<int> peerByes_{0};
     std::atomic<int> peerInvites_{0};
 
@@ -251,7 +253,8 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
         EXPECT_EQ(offered.others, 0);
         EXPECT_NE(offer_.find("a=fec-repair-flow: encoding-id=5; ss-fssi=n:7,k:5"), std::string::npos);
     }
-    ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*peerDevice_); }, platform::Duration(30)));
+    ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*peerDevice_); }, platform::Duration(30)))
+        << peerDevice_->recording().size() << " samples played";
 
     PJSIPManager::hangup();
     // Each look leaves a task on the far party's queue that may run after the test's body:
@@ -298,7 +301,8 @@ TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHa
     });
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
-    ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*phone_); }, platform::Duration(30)));
+    ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*phone_); }, platform::Duration(30)))
+        << phone_->recording().size() << " samples played";
     peerQueue_->async([this] { peer_->hangUp(); });
     ASSERT_TRUE(platform::pumpUntil(
         [&] {
@@ -370,7 +374,8 @@ protected:
                 auto* media = media_.load();
                 return media && media->stats().connected;
             },
-            platform::Duration(30)));
+            platform::Duration(30)))
+            << farVoice();
         // From here on the far side's steps are the test's: a run of packets at a time.
         stepDone_ = false;
         peerQueue_->async([this] {
@@ -430,6 +435,16 @@ protected:
         EXPECT_TRUE(platform::pumpUntilIdle());  // the call's log is handed on after the screen hears
         platform::MutexLock lock(seenMutex_);
         return byeAnswer_;
+    }
+
+    // For a failed wait's message: how far the far party's voice got.
+    std::string farVoice() {
+        auto* media = media_.load();
+        if (!media) return "the far party took no call";
+        auto st = media->stats();
+        return "far voice: started " + std::to_string(peerMediaStarted_.load()) + ", connected " +
+               std::to_string(st.connected) + ", checks failed " + std::to_string(st.failed) + ", sent " +
+               std::to_string(st.sent) + ", received " + std::to_string(st.received);
     }
 
     // A step handed to another queue has run; the phone's count of voice packets received.
@@ -497,7 +512,8 @@ TEST_F(PJSIPManagerCallTest, WatchdogEndsACallWhoseVoiceStopped) {
     });
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
-    ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*phone_); }, platform::Duration(30)));
+    ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*phone_); }, platform::Duration(30)))
+        << phone_->recording().size() << " samples played";
     PJSIPManager::checkCallState();  // packets have come: nothing happens
     ASSERT_TRUE(platform::pumpUntilIdle());
     EXPECT_TRUE(PJSIPManager::callInProgress());
@@ -648,7 +664,8 @@ TEST_F(PJSIPManagerIncomingCallTest, AnswersAnIncomingCallAndHearsTheCaller) {
     ASSERT_TRUE(PJSIPManager::acceptIncomingCall());
     ASSERT_TRUE(platform::pumpUntil([&] { return farStatus_ != 0; }, platform::Duration(30)));
     ASSERT_EQ(farStatus_, 200);
-    ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*phone_); }, platform::Duration(30)));
+    ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*phone_); }, platform::Duration(30)))
+        << phone_->recording().size() << " samples played";
 
     // The caller hangs up.
     peerQueue_->async([this] { peer_->hangUp(); });
