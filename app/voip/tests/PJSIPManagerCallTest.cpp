@@ -92,6 +92,13 @@ struct Screen : CallStateChangeDelegate {
         platform::MutexLock lock(mutex);
         return std::find(heard.begin(), heard.end(), s) != heard.end();
     }
+    // For a failed wait's message.
+    std::string describe() {
+        platform::MutexLock lock(mutex);
+        std::string all = "the screen heard:";
+        for (const auto& h : heard) all += " [" + h + "]";
+        return all;
+    }
     void onSwitchingToC2P() override { note("c2p"); }
     void onRinging() override { note("ringing"); }
     void onConnected() override { note("connected"); }
@@ -302,7 +309,7 @@ TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHa
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
     ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*phone_); }, platform::Duration(30)))
-        << phone_->recording().size() << " samples played";
+        << phone_->recording().size() << " samples played; " << screen->describe();
     peerQueue_->async([this] { peer_->hangUp(); });
     ASSERT_TRUE(platform::pumpUntil(
         [&] {
@@ -375,7 +382,7 @@ protected:
                 return media && media->stats().connected;
             },
             platform::Duration(30)))
-            << farVoice();
+            << farVoice() << "; " << screen->describe();
         // From here on the far side's steps are the test's: a run of packets at a time.
         stepDone_ = false;
         peerQueue_->async([this] {
@@ -513,7 +520,7 @@ TEST_F(PJSIPManagerCallTest, WatchdogEndsACallWhoseVoiceStopped) {
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
     ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*phone_); }, platform::Duration(30)))
-        << phone_->recording().size() << " samples played";
+        << phone_->recording().size() << " samples played; " << screen->describe();
     PJSIPManager::checkCallState();  // packets have come: nothing happens
     ASSERT_TRUE(platform::pumpUntilIdle());
     EXPECT_TRUE(PJSIPManager::callInProgress());
