@@ -2,6 +2,7 @@
 // A contact record together with the tokens of its name; turns the tokens
 // into the keys the key store indexes and the matcher compares.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,7 +65,7 @@ public:
     void forEachBulkKey(unsigned kinds, KeyScratch& scratch, Fn&& fn) const {
         auto append = [&](int variant, int kindBase) {
             // A variant whose letters run longer is left out.
-            if (joinedLength(0, variant) > kMaxBulkKey) return;
+            if (bulkLettersLength(variant) > kMaxBulkKey) return;
             if (kinds < 2) {
                 joinRenderings(1, variant, SIZE_MAX, scratch.digitsFull, scratch.digitsInitials);
                 fn(std::u16string_view(scratch.digitsFull), kindBase + 1);
@@ -98,6 +99,12 @@ public:
             addVariant(kFirstPolyphoneOnly, 12);
             addVariant(kSecondPolyphoneOnly, 8);
         }
+    }
+    // joinedLength(0, variant) of the two variants bulk keys are made of, kept when the
+    // tokens are cut (every bulk load asks for it several times); past 255 it reads 255.
+    size_t bulkLettersLength(int variant) const {
+        return tokensBuilt_ ? bulkLetters_[variant == kPrimaryReadings ? 0 : 1]
+                            : std::min<size_t>(joinedLength(0, variant), 255);
     }
     // The length of the renderings of a reading variant joined with one space between.
     size_t joinedLength(int mode, int variant) const {
@@ -165,6 +172,7 @@ private:
     // Members in this order leave no padding (a record per contact).
     bool hasChinese_ = false;
     bool tokensBuilt_ = false;
+    uint8_t bulkLetters_[2] = {0, 0};  // see bulkLettersLength
 
 public:
     int64_t firstKey = 0;  // the store's number of the first key of the current name

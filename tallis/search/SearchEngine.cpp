@@ -158,7 +158,8 @@ void SearchEngine::addBit(GramRecord& record, uint32_t entry) {
 
 void EntryList::appendAscending(const uint32_t* entries, size_t count, bool exact, std::vector<uint8_t>& scratch) {
     if (count == 0) return;
-    // Encoded into the scratch first, so that the list's room is made once at its size.
+    // Encoded into the scratch first, so that the list's room is made once at its size
+    // (or, while more batches come, at twice it: fewer moves of the list as it grows).
     if (scratch.size() < 5 * count) scratch.resize(5 * count);
     uint8_t* const first = scratch.data();
     uint8_t* out = first;
@@ -170,7 +171,7 @@ void EntryList::appendAscending(const uint32_t* entries, size_t count, bool exac
         *out++ = static_cast<uint8_t>(gap);
     }
     const size_t need = bytes_.size() + static_cast<size_t>(out - first);
-    if (need > bytes_.capacity()) bytes_.reserve(exact ? need : need + need / 4);
+    if (need > bytes_.capacity()) bytes_.reserve(exact ? need : 2 * need);
     bytes_.insert(bytes_.end(), first, out);
     last_ = last;
     size_ += static_cast<uint32_t>(count);
@@ -630,7 +631,7 @@ void SearchEngine::reserveKindKeys(const std::vector<ContactIndexRecord*>& recor
     size_t keys = 0, units = 0;
     for (const ContactIndexRecord* record : records) {
         auto variant = [&](int v) {
-            if (record->joinedLength(0, v) > ContactIndexRecord::kMaxBulkKey) return;
+            if (record->bulkLettersLength(v) > ContactIndexRecord::kMaxBulkKey) return;
             for (int mode = 0; mode < 2; ++mode) {
                 if (mode == 1 ? kinds >= 2 : kinds == 1 || kinds > 2) continue;
                 size_t words = 0;

@@ -150,7 +150,7 @@ public:
     }
     void shrink_to_fit() { bytes_.shrink_to_fit(); }
     // Appends strictly ascending entries above back() at once, as push_back one by one
-    // would; the room is made once, to the exact size with exact, else with a quarter spare.
+    // would; the room is made once, to the exact size with exact, else with as much spare.
     // scratch: room for the encoded bytes, reused between calls.
     void appendAscending(const uint32_t* entries, size_t count, bool exact, std::vector<uint8_t>& scratch);
 
