@@ -1,6 +1,7 @@
 #include "tallis/search/IndexTable.h"
 
 #include <algorithm>
+#include <cstring>
 #include <climits>
 #include <span>
 #include <utility>
@@ -209,7 +210,7 @@ void IndexTable::noteSlot(int32_t slot, const ContactIndexRecord* entry) {
     }
     const ContactRecord& record = const_cast<ContactIndexRecord*>(entry)->record();
     const std::u16string& text = record.getName();
-    name.data = text.data();
+    name.text = &text;
     name.size = static_cast<uint32_t>(text.size());
     name.hash = static_cast<uint32_t>(std::hash<std::u16string_view>{}(text));
     name.weight = record.getWeight();
@@ -299,26 +300,50 @@ int IndexTable::maxCandidates() const {
     return recordCount_ > 450 ? 500 : static_cast<int>(static_cast<float>(recordCount_) * 0.5f + 50.0f);
 }
 
-bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, uint32_t memo, int mode) {
+// Inlined into collect, its only caller: the common case is a few loads and stores.
+[[gnu::always_inline]] inline bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, uint32_t memo,
+                                                      int mode) {
     if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size()) return false;
     // The query's filters, from the slot's flags without touching the record (a deleted
     // contact's slot has none).
     if (!passesFilters(slotFlags(slot))) return false;
     SlotName& named = slotNames_[static_cast<size_t>(slot)];
     // Each contact is listed once per query.
-    if (named.listed == queryNumber_) return false;
-    // A key the store checked for this query (with rotation) keeps its outcome: found
-    // through the memo the store carried, or else by the key.
-    Checked memoed;
-    const Checked* checked = nullptr;
+    if (named.listed == queryNumber_ || !named.text) return false;  // no name: deleted
+    // A key the store checked for this query (with rotation) keeps its outcome, found
+    // through the memo the store carried: the common case of a warm query, read in place.
     if (mode >= 1 && memo >= 2) {
-        const ShortOutcome& o = memoChecks().list[memo - 2];
-        memoed = {o.score, o.rotated != 0, o.byPrefixes != 0, true, o.hitsAt, o.hitCount};
-        checked = &memoed;
-    } else if (mode >= 1 && key < checkOf_.size() && checkOf_[key] >= 0) {
-        checked = &checked_[static_cast<size_t>(checkOf_[key])];
+        const ShortOutcome& kept = memoChecks().list[memo - 2];
+        if (!kept.byPrefixes) {
+            result.setScore(kept.score);
+            result.setRotated(kept.rotated != 0);
+            result.setHits(memoChecks().hits.data() + kept.hitsAt, kept.hitCount);
+            result.setWeight(named.weight);
+            result.referName(*named.text);
+            named.listed = queryNumber_;
+            return true;
+        }
     }
+    return acceptChecked(result, named, slot, key, memo, mode);
+}
+
+bool IndexTable::acceptChecked(SearchResult& result, SlotName& named, int32_t slot, uint32_t key, uint32_t memo,
+                               int mode) {
+    // The result refers to the record's name, read from the slot's view.
+    const std::u16string& name = *named.text;
+    // Else the outcome of this query's check of the key, when it was checked.
+    const ShortOutcome* kept = mode >= 1 && memo >= 2 ? &memoChecks().list[memo - 2] : nullptr;
+    const Checked* checked = nullptr;
+    if (!kept && mode >= 1 && key < checkOf_.size() && checkOf_[key] >= 0)
+        checked = &checked_[static_cast<size_t>(checkOf_[key])];
+    const bool known = kept || checked;
     auto restore = [&]() {
+        if (kept) {
+            result.setScore(kept->score);
+            result.setRotated(kept->rotated != 0);
+            result.setHits(memoChecks().hits.data() + kept->hitsAt, kept->hitCount);
+            return kept->score;
+        }
         result.setScore(checked->score);
         result.setRotated(checked->rotated);
         const int16_t* hits = (checked->kept ? memoChecks().hits : checkedHits_).data() + checked->hitsAt;
@@ -326,14 +351,11 @@ bool IndexTable::accept(SearchResult& result, int32_t slot, uint32_t key, uint32
         return checked->score;
     };
     // The legacy scorer of negative modes is not used by this system; they get the exact check without rotation.
-    ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(slot)];
-    if (!entry) return false;  // deleted
-    // The result refers to the record's name (called as ContactRecord's: no virtual call).
-    const std::u16string& name = entry->record().ContactRecord::getName();
-    if (checked ? checked->byPrefixes : !matchResult(result, *entry, mode, key)) {
+    if (known ? (kept || checked->byPrefixes)
+              : !matchResult(result, *slotRecords_[static_cast<size_t>(slot)], mode, key)) {
         // Kept aside: listed only when no other key of the contact matches.
         if (query_.size() >= 3 && named.prefixOnly != queryNumber_) {
-            if (int32_t score = checked ? restore() : matchByPrefixes(result); score >= 1) {
+            if (int32_t score = known ? restore() : matchByPrefixes(result); score >= 1) {
                 result.setScore(score);
                 result.setRotated(false);
                 result.setWeight(named.weight);
@@ -496,9 +518,10 @@ bool IndexTable::rankByDistinctKeys(SearchResultValues& out) {
     }
     rankPlaceOf_.resize(out.count);
     rankDistinct_.clear();
+    const int64_t factor = weightFactor();
     for (uint32_t i = 0; i < out.count; ++i) {
         // Ascending keys rank best first.
-        const uint32_t key = static_cast<uint32_t>(INT32_MAX - rankKey(out.values[i]));
+        const uint32_t key = static_cast<uint32_t>(INT32_MAX - rankKeyOf(out.values[i], factor));
         size_t at = (key * 2654435761u) >> 23;  // 0 to 511
         while (rankPlaces_[at].stamp == rankStamp_ && rankPlaces_[at].key != key) at = (at + 1) & (kPlaces - 1);
         RankPlace& place = rankPlaces_[at];
@@ -525,8 +548,9 @@ bool IndexTable::rankByDistinctKeys(SearchResultValues& out) {
 void IndexTable::rankByBytes(SearchResultValues& out) {
     rankOrder_.resize(out.count);
     uint32_t counts[4][256] = {};
+    const int64_t factor = weightFactor();
     for (uint32_t i = 0; i < out.count; ++i) {
-        const uint32_t key = static_cast<uint32_t>(INT32_MAX - rankKey(out.values[i]));
+        const uint32_t key = static_cast<uint32_t>(INT32_MAX - rankKeyOf(out.values[i], factor));
         rankOrder_[i] = (uint64_t{key} << 32) | i;
         for (unsigned b = 0; b < 4; ++b) ++counts[b][(key >> (8 * b)) & 0xFF];
     }
@@ -574,17 +598,34 @@ void IndexTable::rankResults(std::vector<ISearchResult*>& list, size_t first) co
                      });
 }
 
-int32_t IndexTable::rankKey(const SearchResult& s) const {
-    const int64_t factor = query_.size() == 1 ? 4 : query_.size() == 2 ? 2 : 1;
+int32_t IndexTable::rankKey(const SearchResult& s) const { return rankKeyOf(s, weightFactor()); }
+
+int32_t IndexTable::rankKeyOf(const SearchResult& s, int64_t factor) {
     uint32_t sum = static_cast<uint32_t>(s.score()) + static_cast<uint32_t>(factor * s.weight());
     int32_t key = static_cast<int32_t>(sum);
     return key < 0 ? INT32_MAX : key;
 }
 
+int64_t IndexTable::weightFactor() const { return query_.size() == 1 ? 4 : query_.size() == 2 ? 2 : 1; }
+
 bool IndexTable::ranksBefore(const SearchResult& a, const SearchResult& b) const { return rankKey(a) > rankKey(b); }
 
 bool IndexTable::listName(int32_t slot) {
-    // A result's name is its record's: the view stays valid through the query.
+    // A result's name is its record's: the view stays valid through the query. The common
+    // case, a name whose place is free at the first try, is taken here.
+    const SlotName& named = slotNames_[static_cast<size_t>(slot)];
+    if (named.size != 0 && (listedCount_ + 1) * 2 <= listedPlaces_.size()) {
+        ListedPlace& place = listedPlaces_[named.hash & (listedPlaces_.size() - 1)];
+        if (place.query != listedQuery_) {
+            place = {static_cast<uint32_t>(slot) + 1, listedQuery_};
+            ++listedCount_;
+            return true;
+        }
+    }
+    return listNameProbing(slot);
+}
+
+bool IndexTable::listNameProbing(int32_t slot) {
     const SlotName& named = slotNames_[static_cast<size_t>(slot)];
     if (named.size == 0) return !std::exchange(listedEmptyName_, true);
     if ((listedCount_ + 1) * 2 > listedPlaces_.size()) growListed();
@@ -598,8 +639,18 @@ bool IndexTable::listName(int32_t slot) {
         }
         const SlotName& other = slotNames_[place.slot - 1];
         if (other.hash != named.hash || other.size != named.size) continue;
-        size_t k = 0;  // names are short: compared in place
-        while (k < named.size && other.data[k] == named.data[k]) ++k;
+        // Names are short: compared in place, four units at a time.
+        const char16_t* const a = named.text->data();
+        const char16_t* const b = other.text->data();
+        size_t k = 0;
+        for (; k + 4 <= named.size; k += 4) {
+            uint64_t x, y;
+            std::memcpy(&x, a + k, sizeof x);
+            std::memcpy(&y, b + k, sizeof y);
+            if (x != y) break;
+        }
+        if (k + 4 <= named.size) continue;
+        while (k < named.size && a[k] == b[k]) ++k;
         if (k == named.size) return false;
     }
 }
@@ -651,7 +702,7 @@ int IndexTable::collect(int mode, Fetch&& fetch, Next&& next, Take&& take) {
         for (const SearchEngine::CandidateValue& candidate : batch) {
             const auto slot = static_cast<size_t>(candidate.slot);
             if (candidate.slot < 0 || slot >= slotNames_.size()) continue;
-            __builtin_prefetch(slotNames_[slot].data);  // reading the view brings the slot's marks too
+            __builtin_prefetch(slotNames_[slot].text);  // reading the view brings the slot's marks too
         }
         for (const SearchEngine::CandidateValue& candidate : batch) {
             // Checked in place; only accepted ones are taken.

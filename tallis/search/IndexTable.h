@@ -120,6 +120,9 @@ private:
 
     // memo: the key store's memo of the key's check in this query (0: none).
     bool accept(SearchResult& result, int32_t slot, uint32_t entry, uint32_t memo, int mode);
+    struct SlotName;
+    // accept's checks beyond an outcome found through the memo.
+    bool acceptChecked(SearchResult& result, SlotName& named, int32_t slot, uint32_t entry, uint32_t memo, int mode);
     // Accepts the candidates fetch(count) hands out (at most count at a time, none at the
     // end), each checked in the result next() gives and kept by take(); returns how many
     // have names not listed before.
@@ -129,6 +132,9 @@ private:
     bool ranksBefore(const SearchResult& a, const SearchResult& b) const;
     // What ranksBefore compares: higher first, never negative.
     int32_t rankKey(const SearchResult& s) const;
+    // The same with the weight's factor for the current keyword's length given.
+    static int32_t rankKeyOf(const SearchResult& s, int64_t factor);
+    int64_t weightFactor() const;
     // Ranks out.values into out.order (see the definitions).
     bool rankByDistinctKeys(SearchResultValues& out);
     void rankByBytes(SearchResultValues& out);
@@ -153,6 +159,7 @@ private:
     int collectResults(int mode, Fetch&& fetch, std::vector<ISearchResult*>& list);
     // Adds a slot's name to the names listed in this query; false when it was there.
     bool listName(int32_t slot);
+    bool listNameProbing(int32_t slot);  // listName past its first place
     bool passesFilters(uint8_t slotFlags) const;
     int addKeysOf(ContactIndexRecord& record, int path);
     void retireKeys(ContactIndexRecord& record);
@@ -181,17 +188,16 @@ private:
     // put it in the caller's list, so that each contact is listed once per query.
     std::vector<ContactIndexRecord*> slotRecords_;
     // Per slot, what listing reads of its record, held densely so that a query does not
-    // go to each record: a view of the name, its hash, the weight; beside them, in the
-    // same 32 bytes, the last query that listed the slot and the last that kept a match
-    // of it found only by syllable prefixes.
+    // go to each record: the record's name (null once deleted), its size and hash, the
+    // weight; beside them, in the same 32 bytes, the last query that listed the slot and
+    // the last that kept a match of it found only by syllable prefixes.
     struct SlotName {
-        const char16_t* data = nullptr;
+        const std::u16string* text = nullptr;
         uint32_t size = 0;
         uint32_t hash = 0;
         int32_t weight = 0;
         uint32_t listed = 0;
         uint32_t prefixOnly = 0;
-        std::u16string_view name() const { return {data, size}; }
     };
     static_assert(sizeof(SlotName) == 32);
     std::vector<SlotName> slotNames_;

@@ -1206,46 +1206,69 @@ void SearchEngine::walkRankedUntil(size_t wanted) {
         // Read once per group: the score each listed key gets, and whether it passes.
         const bool scored = score >= q.minScore;
         const int32_t thousandths = static_cast<int32_t>(score * 1000);
-        const RankedSet::Slotted* const list = w.single ? w.list->data() : nullptr;
-        const RankedSet::Slotted* const* const merged = w.single ? nullptr : rankedMerged_.data();
-        const size_t size = w.single ? w.list->size() : rankedMerged_.size();
-        auto at = [list, merged](size_t k) -> const RankedSet::Slotted& { return list ? list[k] : *merged[k]; };
+        // What each key's slot flags must hold and must not, all tests in one: the query's
+        // filters, the owner's (for a key whose memo says it matched; the owner's check
+        // tests them alike), and the level's weight for a level walked on its own.
+        uint8_t required = 0, rejected = 0;
+        if (q.requireEnabled || q.requireNumber)
+            required = static_cast<uint8_t>(KeyStoreOwner::kLive | (q.requireEnabled ? KeyStoreOwner::kEnabled : 0) |
+                                            (q.requireNumber ? KeyStoreOwner::kHasNumber : 0));
+        if (memoFilter.matchedFrom) {
+            required |= memoFilter.required;
+            rejected |= memoFilter.rejected;
+        }
+        if (w.single && bonus) (w.weighted ? required : rejected) |= KeyStoreOwner::kWeighted;
+        const std::span<const uint8_t> slotFlags = owner_ ? owner_->allSlotFlags() : std::span<const uint8_t>{};
         // The place is held in a local while walking (the lists written here cannot move it).
         size_t k = w.at;
         size_t listed = outputs_.size();
-        for (; k < size && listed < wanted; ++k) {
-            // A key not checked yet for the keyword is checked on its spelling: its item
-            // and spelling are asked for a few keys ahead, so that their loads overlap.
-            if (constexpr size_t kAhead = 8; k + kAhead < size && at(k + kAhead).memo == 0) {
-                const Item& ahead = items_[at(k + kAhead).entry];
-                __builtin_prefetch(&ahead);
-                if (k + 2 * kAhead < size && at(k + 2 * kAhead).memo == 0)
-                    __builtin_prefetch(&items_[at(k + 2 * kAhead).entry]);
-                __builtin_prefetch(spellings_.data() + ahead.spellingAt);
+        auto walkList = [&](auto at, size_t size) {
+            for (; k < size && listed < wanted; ++k) {
+                // A key not checked yet for the keyword is checked on its spelling: its item
+                // and spelling are asked for a few keys ahead, so that their loads overlap.
+                if (constexpr size_t kAhead = 8; k + kAhead < size && at(k + kAhead).memo == 0) {
+                    const Item& ahead = items_[at(k + kAhead).entry];
+                    __builtin_prefetch(&ahead);
+                    if (k + 2 * kAhead < size && at(k + 2 * kAhead).memo == 0)
+                        __builtin_prefetch(&items_[at(k + 2 * kAhead).entry]);
+                    __builtin_prefetch(spellings_.data() + ahead.spellingAt);
+                }
+                const RankedSet::Slotted& s = at(k);
+                const auto slot = static_cast<size_t>(s.slot);  // a negative one reads as past the end
+                const uint8_t flags = slot < slotFlags.size() ? slotFlags[slot] : 0;
+                if ((flags & required) != required || (flags & rejected)) continue;
+                // With memos the key's item is read only for its first check.
+                const uint32_t memo = s.memo;
+                if (memoFilter.matchedFrom && memo >= memoFilter.matchedFrom) {
+                    // Matched, and the flags passed the owner's filters above.
+                } else if (memoFilter.matchedFrom && memo == KeyStoreOwner::kMemoUnmatched) {
+                    continue;
+                } else if (w.memos) {
+                    uint32_t written = memo;
+                    const bool matched = owner_->matchesMemo(s.entry, s.slot, written);
+                    // Written only when it changes: a set walked again stays clean in the cache.
+                    if (const uint32_t kept = written < RankedSet::Slotted::kMemoLimit ? written : 0; kept != memo)
+                        s.memo = kept;
+                    if (!matched) continue;
+                } else if (!matches(q, items_[s.entry])) {
+                    continue;
+                }
+                if (scored) {
+                    outputs_.push_back({s.personId, s.kind, thousandths, s.slot, s.entry,
+                                        w.memos ? static_cast<uint32_t>(s.memo) : 0u});
+                    ++listed;
+                }
             }
-            const RankedSet::Slotted& s = at(k);
-            const uint8_t flags = owner_ ? owner_->slotFlags(s.slot) : 0;
-            if (list && bonus && ((flags & KeyStoreOwner::kWeighted) != 0) != w.weighted) continue;
-            if (!passesFlags(q, flags)) continue;
-            // With memos the key's item is read only for its first check.
-            if (memoFilter.matchedFrom && s.memo == KeyStoreOwner::kMemoUnmatched) continue;
-            if (memoFilter.matchedFrom && s.memo >= memoFilter.matchedFrom) {
-                if ((flags & memoFilter.required) != memoFilter.required || (flags & memoFilter.rejected)) continue;
-            } else if (w.memos) {
-                uint32_t memo = s.memo;
-                const bool matched = owner_->matchesMemo(s.entry, s.slot, memo);
-                // Written only when it changes: a set walked again stays clean in the cache.
-                if (const uint32_t kept = memo < RankedSet::Slotted::kMemoLimit ? memo : 0; kept != s.memo)
-                    s.memo = kept;
-                if (!matched) continue;
-            } else if (!matches(q, items_[s.entry])) {
-                continue;
-            }
-            if (scored) {
-                outputs_.push_back(
-                    {s.personId, s.kind, thousandths, s.slot, s.entry, w.memos ? static_cast<uint32_t>(s.memo) : 0u});
-                ++listed;
-            }
+        };
+        size_t size;
+        if (w.single) {
+            const RankedSet::Slotted* const list = w.list->data();
+            size = w.list->size();
+            walkList([list](size_t i) -> const RankedSet::Slotted& { return list[i]; }, size);
+        } else {
+            const RankedSet::Slotted* const* const merged = rankedMerged_.data();
+            size = rankedMerged_.size();
+            walkList([merged](size_t i) -> const RankedSet::Slotted& { return *merged[i]; }, size);
         }
         w.at = k;
         if (w.at >= size) {

@@ -56,6 +56,8 @@ public:
     uint8_t slotFlags(int32_t slot) const {
         return slot >= 0 && static_cast<size_t>(slot) < flags_.size() ? flags_[static_cast<size_t>(slot)] : 0;
     }
+    // Every slot's flags, for a walk that reads many.
+    std::span<const uint8_t> allSlotFlags() const { return flags_; }
 
 protected:
     // A null record marks the slot's contact deleted.

@@ -72,14 +72,20 @@ public:
     }
     void setRotated(bool rotated) { rotated_ = rotated ? 1 : 0; }
     std::vector<int16_t>& hits() { return hits_; }
-    // Refilled within the kept room: one copy of the short list.
-    void setHits(const int16_t* from, size_t count) { hits_.assign(from, from + count); }
+    // Refilled: within the kept room the short list is appended in place, without a call.
+    void setHits(const int16_t* from, size_t count) {
+        if (count > hits_.capacity()) return assignHits(from, count);
+        hits_.clear();
+        for (size_t i = 0; i < count; ++i) hits_.push_back(from[i]);
+    }
     void addHit(int32_t start, int32_t length) {
         hits_.push_back(static_cast<int16_t>(start));
         hits_.push_back(static_cast<int16_t>(length));
     }
 
 private:
+    [[gnu::noinline]] void assignHits(const int16_t* from, size_t count) { hits_.assign(from, from + count); }
+
     int32_t personId_;
     int32_t keyKind_;
     int32_t score_;
