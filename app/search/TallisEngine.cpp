@@ -252,24 +252,6 @@ void TallisEngine::clearCityGroups() {}
 
 // ---- names ----
 
-namespace {
-// The text's UTF-8 form into `out`, in the room it has (as platform::text::fromUtf16
-// converts: a lone surrogate becomes the replacement character).
-void assignUtf8(std::string& out, std::u16string_view text) {
-    out.clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            continue;
-        }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        platform::text::appendUtf8(out, c);
-    }
-}
-}  // namespace
-
 std::vector<std::shared_ptr<SearchItemModel>> TallisEngine::queryByContractNameHasNumber(const Text& keyword,
                                                                                          bool hasNumber) {
     // Folded with the engine's own table, so keywords and keys fold alike and the
@@ -297,7 +279,7 @@ std::vector<std::shared_ptr<SearchItemModel>> TallisEngine::queryByContractNameH
             std::shared_ptr<SearchItemModel> item(block, &(*block)[next++]);
             // Every field set, as a new item has it: the block may have been used before.
             item->personID = static_cast<int32_t>(result.getId());
-            assignUtf8(item->name, result.getName());
+            platform::text::assignFromUtf16(item->name, result.getName());
             item->number.clear();
             const auto& hits = result.getHits();
             item->hitNameInfo.assign(hits.begin(), hits.end());

@@ -85,6 +85,12 @@ std::string fromCodePoint(char32_t cp) {
 }
 
 std::string fromUtf16(std::u16string_view u) {
+    std::string out;
+    assignFromUtf16(out, u);
+    return out;
+}
+
+void assignFromUtf16(std::string& out, std::u16string_view u) {
     // Two passes over the units: the exact length first, then the bytes written in place
     // (names are converted by the hundred on every key press of the dial pad).
     auto isPair = [&](size_t i) {
@@ -102,7 +108,7 @@ std::string fromUtf16(std::u16string_view u) {
         else
             bytes += 3;  // a lone surrogate becomes the replacement character, three bytes too
     }
-    std::string out(bytes, '\0');
+    out.resize(bytes);  // within the string's room when it has enough
     char* p = out.data();
     for (size_t i = 0; i < u.size(); ++i) {
         char32_t c = u[i];
@@ -125,7 +131,6 @@ std::string fromUtf16(std::u16string_view u) {
             *p++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    return out;
 }
 
 bool isValidUtf8(std::string_view bytes) {

@@ -33,6 +33,8 @@ void appendUtf8(std::string& out, char32_t cp);
 // UTF-8 <-> UTF-16. Ill-formed input (bad bytes, lone surrogates) becomes U+FFFD.
 std::u16string toUtf16(std::string_view utf8);
 std::string fromUtf16(std::u16string_view utf16);
+// fromUtf16 into `out`, reusing its room.
+void assignFromUtf16(std::string& out, std::u16string_view utf16);
 bool isValidUtf8(std::string_view bytes);
 // One code point as UTF-8.
 std::string fromCodePoint(char32_t cp);

@@ -82,8 +82,8 @@ void ContactIndexRecord::buildCharIndexes() {
             NameCharIndex token = CharIndexFactory::newCharIndex(name[at], at, 1, 0);
             if (!token.key().empty()) tokens_.push_back(std::move(token));
         });
-    for (int variant : {kPrimaryReadings, kAllSecondReadings})
-        bulkLetters_[variant] = static_cast<uint8_t>(std::min<size_t>(joinedLength(0, variant), 255));
+    bulkLetters_[0] = static_cast<uint8_t>(std::min<size_t>(joinedLength(0, kPrimaryReadings), 255));
+    bulkLetters_[1] = static_cast<uint8_t>(std::min<size_t>(joinedLength(0, kAllSecondReadings), 255));
     tokensBuilt_ = true;
 }
 
