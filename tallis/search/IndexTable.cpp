@@ -80,6 +80,7 @@ void IndexTable::compactIfNeeded() {
     records_ = std::move(owned);
     slotRecords_.clear();
     slotNames_.clear();
+    forgetNames();  // the places name slots by their old numbers
     nextSlot_ = 0;
     liveKeys_ = 0;
     for (auto& record : records_) {
@@ -204,6 +205,10 @@ void IndexTable::noteSlot(int32_t slot, const ContactIndexRecord* entry) {
         slotNames_.resize(static_cast<size_t>(slot) + 1);
     }
     SlotName& name = slotNames_[static_cast<size_t>(slot)];
+    // The name may change: the slot forgets its id, and every id goes when the slot is
+    // the one its name's place holds.
+    if (name.nameId > nameIdFloor_ && holdsNamePlace(slot)) forgetNames();
+    name.nameId = 0;
     if (!entry) {
         name = {};
         return;
@@ -611,68 +616,69 @@ int64_t IndexTable::weightFactor() const { return query_.size() == 1 ? 4 : query
 bool IndexTable::ranksBefore(const SearchResult& a, const SearchResult& b) const { return rankKey(a) > rankKey(b); }
 
 bool IndexTable::listName(int32_t slot) {
-    // A result's name is its record's: the view stays valid through the query. The common
-    // case, a name whose place is free at the first try, is taken here.
-    const SlotName& named = slotNames_[static_cast<size_t>(slot)];
-    if (named.size != 0 && (listedCount_ + 1) * 2 <= listedPlaces_.size()) {
-        ListedPlace& place = listedPlaces_[named.hash & (listedPlaces_.size() - 1)];
-        if (place.query != listedQuery_) {
-            place = {static_cast<uint32_t>(slot) + 1, listedQuery_};
-            ++listedCount_;
-            return true;
-        }
-    }
-    return listNameProbing(slot);
+    const uint32_t known = slotNames_[static_cast<size_t>(slot)].nameId;
+    const uint32_t id = known > nameIdFloor_ ? known : nameIdOf(slot);
+    uint32_t& listed = nameListed_[id - nameIdFloor_ - 1];
+    if (listed == listedQuery_) return false;
+    listed = listedQuery_;
+    return true;
 }
 
-bool IndexTable::listNameProbing(int32_t slot) {
-    const SlotName& named = slotNames_[static_cast<size_t>(slot)];
-    if (named.size == 0) return !std::exchange(listedEmptyName_, true);
-    if ((listedCount_ + 1) * 2 > listedPlaces_.size()) growListed();
-    const size_t mask = listedPlaces_.size() - 1;
-    for (size_t at = named.hash & mask;; at = (at + 1) & mask) {
-        ListedPlace& place = listedPlaces_[at];
-        if (place.query != listedQuery_) {
-            place = {static_cast<uint32_t>(slot) + 1, listedQuery_};
-            ++listedCount_;
-            return true;
-        }
-        const SlotName& other = slotNames_[place.slot - 1];
-        if (other.hash != named.hash || other.size != named.size) continue;
-        // Names are short: compared in place, four units at a time.
-        const char16_t* const a = named.text->data();
-        const char16_t* const b = other.text->data();
-        size_t k = 0;
-        for (; k + 4 <= named.size; k += 4) {
-            uint64_t x, y;
-            std::memcpy(&x, a + k, sizeof x);
-            std::memcpy(&y, b + k, sizeof y);
-            if (x != y) break;
-        }
-        if (k + 4 <= named.size) continue;
-        while (k < named.size && a[k] == b[k]) ++k;
-        if (k == named.size) return false;
+uint32_t IndexTable::nameIdOf(int32_t slot) {
+    if (nextNameId_ == UINT32_MAX) {  // the ids ran out: every slot forgets its own
+        for (SlotName& named : slotNames_) named.nameId = 0;
+        nextNameId_ = 1;
+        forgetNames();
     }
+    if ((namesKnown_ + 1) * 2 > namePlaces_.size()) growNames();
+    SlotName& named = slotNames_[static_cast<size_t>(slot)];
+    const size_t mask = namePlaces_.size() - 1;
+    for (size_t at = named.hash & mask;; at = (at + 1) & mask) {
+        NamePlace& place = namePlaces_[at];
+        if (place.slot == 0) {
+            place = {named.hash, static_cast<uint32_t>(slot) + 1, nextNameId_};
+            ++namesKnown_;
+            nameListed_.push_back(0);
+            return named.nameId = nextNameId_++;
+        }
+        if (place.hash != named.hash) continue;
+        const SlotName& other = slotNames_[place.slot - 1];
+        if (other.size == named.size && std::u16string_view(*other.text) == std::u16string_view(*named.text))
+            return named.nameId = place.id;
+    }
+}
+
+void IndexTable::growNames() {
+    std::vector<NamePlace> old(std::max<size_t>(64, namePlaces_.size() * 2));
+    old.swap(namePlaces_);
+    const size_t mask = namePlaces_.size() - 1;
+    for (const NamePlace& place : old) {
+        if (!place.slot) continue;
+        size_t at = place.hash & mask;
+        while (namePlaces_[at].slot) at = (at + 1) & mask;
+        namePlaces_[at] = place;
+    }
+}
+
+void IndexTable::forgetNames() {
+    std::fill(namePlaces_.begin(), namePlaces_.end(), NamePlace{});
+    namesKnown_ = 0;
+    nameIdFloor_ = nextNameId_ - 1;
+    nameListed_.clear();
+}
+
+bool IndexTable::holdsNamePlace(int32_t slot) const {
+    if (namePlaces_.empty()) return false;
+    const size_t mask = namePlaces_.size() - 1;
+    for (size_t at = slotNames_[static_cast<size_t>(slot)].hash & mask; namePlaces_[at].slot; at = (at + 1) & mask)
+        if (namePlaces_[at].slot == static_cast<uint32_t>(slot) + 1) return true;
+    return false;
 }
 
 void IndexTable::startListing() {
-    listedEmptyName_ = false;
-    listedCount_ = 0;
-    if (++listedQuery_ == 0) {  // wrapped: every place is emptied once
-        std::fill(listedPlaces_.begin(), listedPlaces_.end(), ListedPlace{});
+    if (++listedQuery_ == 0) {  // wrapped: every name is unlisted once
+        std::fill(nameListed_.begin(), nameListed_.end(), 0);
         listedQuery_ = 1;
-    }
-}
-
-void IndexTable::growListed() {
-    std::vector<ListedPlace> old(std::max<size_t>(64, listedPlaces_.size() * 2));
-    old.swap(listedPlaces_);
-    const size_t mask = listedPlaces_.size() - 1;
-    for (const ListedPlace& place : old) {
-        if (place.query != listedQuery_) continue;
-        size_t at = slotNames_[place.slot - 1].hash & mask;
-        while (listedPlaces_[at].query == listedQuery_) at = (at + 1) & mask;
-        listedPlaces_[at] = place;
     }
 }
 
@@ -687,8 +693,6 @@ int IndexTable::collect(int mode, Fetch&& fetch, Next&& next, Take&& take) {
         fetched = static_cast<int>(batch.size());
         // What listing reads of the candidates lies scattered: each is asked for before
         // any is read, so that their loads overlap instead of following one another.
-        // In two rounds: the slots' views and the kept outcomes first, then the names the
-        // views point at (in by then, so that reading them does not wait on each one).
         const ShortChecks& checks = memoChecks();
         for (const SearchEngine::CandidateValue& candidate : batch) {
             const auto slot = static_cast<size_t>(candidate.slot);
@@ -698,11 +702,6 @@ int IndexTable::collect(int mode, Fetch&& fetch, Next&& next, Take&& take) {
                 const ShortOutcome& o = checks.list[candidate.memo - 2];
                 __builtin_prefetch(&o);
             }
-        }
-        for (const SearchEngine::CandidateValue& candidate : batch) {
-            const auto slot = static_cast<size_t>(candidate.slot);
-            if (candidate.slot < 0 || slot >= slotNames_.size()) continue;
-            __builtin_prefetch(slotNames_[slot].text);  // reading the view brings the slot's marks too
         }
         for (const SearchEngine::CandidateValue& candidate : batch) {
             // Checked in place; only accepted ones are taken.

@@ -159,7 +159,6 @@ private:
     int collectResults(int mode, Fetch&& fetch, std::vector<ISearchResult*>& list);
     // Adds a slot's name to the names listed in this query; false when it was there.
     bool listName(int32_t slot);
-    bool listNameProbing(int32_t slot);  // listName past its first place
     bool passesFilters(uint8_t slotFlags) const;
     int addKeysOf(ContactIndexRecord& record, int path);
     void retireKeys(ContactIndexRecord& record);
@@ -189,8 +188,9 @@ private:
     std::vector<ContactIndexRecord*> slotRecords_;
     // Per slot, what listing reads of its record, held densely so that a query does not
     // go to each record: the record's name (null once deleted), its size and hash, the
-    // weight; beside them, in the same 32 bytes, the last query that listed the slot and
-    // the last that kept a match of it found only by syllable prefixes.
+    // weight; beside them, in the same 32 bytes, the last query that listed the slot, the
+    // last that kept a match of it found only by syllable prefixes, and the name's id (see
+    // nameIdOf; at most nameIdFloor_ while not known).
     struct SlotName {
         const std::u16string* text = nullptr;
         uint32_t size = 0;
@@ -198,6 +198,7 @@ private:
         int32_t weight = 0;
         uint32_t listed = 0;
         uint32_t prefixOnly = 0;
+        uint32_t nameId = 0;
     };
     static_assert(sizeof(SlotName) == 32);
     std::vector<SlotName> slotNames_;
@@ -301,19 +302,32 @@ private:
     uint64_t shortChecksStamp_ = 0;
     ShortChecks* currentShortChecks_ = nullptr;  // the current keyword's, when kept or noted
     ShortChecks longChecks_;                     // noted for a longer keyword until its set is kept
-    // The names listed in the current query, by their hashes (open addressing): each place
-    // holds a listed slot + 1 and the query that put it there. Places of earlier queries
-    // read as empty, so that a query starts without clearing any.
-    struct ListedPlace {
-        uint32_t slot = 0;  // + 1
-        uint32_t query = 0;
+    // Slots of equal names share an id, given when one of them is first listed, so that
+    // listing tells a repeated name by one look-up instead of comparing names. The names
+    // met are found by their hashes (open addressing): each place holds the hash, a slot
+    // that holds the name (+ 1; 0 for an empty place) and the id. The ids are forgotten
+    // at once (the floor rises past them) when such a slot changes or the slots are
+    // numbered again; a slot that changes forgets its own.
+    struct NamePlace {
+        uint32_t hash = 0;
+        uint32_t slot = 0;
+        uint32_t id = 0;
     };
-    std::vector<ListedPlace> listedPlaces_;
-    size_t listedCount_ = 0;
+    std::vector<NamePlace> namePlaces_;
+    size_t namesKnown_ = 0;
+    uint32_t nameIdFloor_ = 0;
+    uint32_t nextNameId_ = 1;
+    // The name's id, given it now if it has none.
+    uint32_t nameIdOf(int32_t slot);
+    void growNames();
+    void forgetNames();
+    // Whether the slot is the one a known name's place holds.
+    bool holdsNamePlace(int32_t slot) const;
+    // Per id above the floor: the listing that last listed the name. A listing starts
+    // without clearing any.
+    std::vector<uint32_t> nameListed_;
     uint32_t listedQuery_ = 0;
     void startListing();
-    void growListed();
-    bool listedEmptyName_ = false;
     // Matches found only by syllable prefixes, first per contact, listed after
     // the others for contacts that no other key brought.
     std::vector<std::pair<int32_t, SearchResult>> prefixOnly_;  // (slot, result)

@@ -194,6 +194,48 @@ TEST(IndexTable, ManyRenamesAndDeletesKeepEveryContactFindable) {
     }
 }
 
+// A query counts each name once, however many contacts share it, while names are
+// renamed, weights change and contacts come and go (and the store is rebuilt).
+TEST(IndexTable, RepeatedNamesCountOnceThroughEdits) {
+    const std::u16string names[] = {u"Anna Lee", u"Anne Lee", u"Anna Li", u"Ann Lee"};
+    constexpr int kBook = 40;
+    ContactEngine engine;
+    std::map<int, int> nameOf;  // live contacts: id to name
+    for (int id = 0; id < kBook; ++id) {
+        nameOf[id] = id % 2;
+        engine.addContact(id, names[id % 2], 0, 0, true, true);
+    }
+    uint32_t seed = 7;
+    SearchResultValues values;
+    for (int edit = 0; edit < 3000; ++edit) {
+        std::set<int> live;
+        for (const auto& [id, name] : nameOf) live.insert(name);
+        ASSERT_EQ(static_cast<int>(live.size()), engine.queryContactValues(u"an", values, true, false)) << edit;
+        ASSERT_EQ(nameOf.size(), values.count);
+        seed = seed * 1103515245u + 12345u;
+        const int id = static_cast<int>((seed >> 8) % kBook);
+        const int name = static_cast<int>((seed >> 20) % 4);
+        switch (edit % 4) {
+        case 0:  // gone, or back
+            if (nameOf.erase(id)) {
+                engine.deleteContact(id);
+            } else {
+                nameOf[id] = name;
+                engine.addContact(id, names[name], 0, 0, true, true);
+            }
+            break;
+        case 1:  // the weight only
+            if (nameOf.count(id)) engine.updateContact(id, names[nameOf[id]], edit, 0, true, true);
+            break;
+        default:
+            if (nameOf.count(id)) {
+                nameOf[id] = name;
+                engine.updateContact(id, names[name], 0, 0, true, true);
+            }
+        }
+    }
+}
+
 // Short keys of other contacts score best for a long keyword but are never
 // handed out; they must not take the places of the one contact that fits.
 TEST(IndexTable, ShortKeysOfOthersDoNotCrowdOutTheOneThatFits) {
