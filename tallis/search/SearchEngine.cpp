@@ -1063,13 +1063,24 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
     std::vector<int32_t>& bucketOf = bucketOf_;  // by (shared, key length)
     const size_t stride = static_cast<size_t>(maxKeyLength_) + 1;
     bucketOf.assign((static_cast<size_t>(q.n) + 1) * stride, -1);
+    // The keys are gathered in scratch first and each list then made at its exact size:
+    // no list grows step by step, and keeping the set copies none.
+    FitList& fitting = fitScratch_;
+    fitting.entries.clear();
+    fitting.next.clear();
+    std::vector<RankedSet::Slotted>& picked = pickedScratch_;
+    std::vector<uint32_t>& pickedBucket = pickedBucketScratch_;
+    std::vector<uint32_t>& bucketSize = bucketSizeScratch_;
+    picked.clear();
+    pickedBucket.clear();
+    bucketSize.clear();
     auto add = [&](uint32_t e) {
         const Item& item = items_[e];
         if (withFitting) {
             uint64_t next;
             if (!fitsWithNext(q, item, next)) return;
-            set.fitting.entries.push_back(e);
-            set.fitting.next.push_back(next);
+            fitting.entries.push_back(e);
+            fitting.next.push_back(next);
         } else if (!fits(q, item)) {
             return;
         }
@@ -1084,9 +1095,11 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
         if (b < 0) {
             b = static_cast<int32_t>(set.buckets.size());
             set.buckets.push_back({h, item.keyLength, {}});
+            bucketSize.push_back(0);
         }
-        set.buckets[static_cast<size_t>(b)].entries.push_back({e, item.slot, 0, item.kind, item.personId});
-        ++set.size;
+        ++bucketSize[static_cast<size_t>(b)];
+        picked.push_back({e, item.slot, 0, item.kind, item.personId});
+        pickedBucket.push_back(static_cast<uint32_t>(b));
     };
     // The keys' items and spellings lie scattered: each is asked for a few keys ahead of
     // its test, so that their loads overlap.
@@ -1121,6 +1134,11 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
     } else {
         for (uint32_t e : uses[0].record->postings) add(e);
     }
+    for (size_t b = 0; b < set.buckets.size(); ++b) set.buckets[b].entries.reserve(bucketSize[b]);
+    for (size_t k = 0; k < picked.size(); ++k) set.buckets[pickedBucket[k]].entries.push_back(picked[k]);
+    set.size = picked.size();
+    set.fitting.entries.assign(fitting.entries.begin(), fitting.entries.end());
+    set.fitting.next.assign(fitting.next.begin(), fitting.next.end());
     return set;
 }
 
