@@ -241,6 +241,33 @@ void BM_Load(benchmark::State& state) {
     state.counters["ahead_long_entries"] = static_cast<double>(longEntries);
 }
 
+// The numbers of a load alone, in bulk as `load` adds them, into an engine without
+// names: thread CPU time, heap at the end and at its peak. The number index's and the
+// city groups' share of a bulk load.
+void BM_LoadNumbers(benchmark::State& state) {
+    const Book& b = book(static_cast<size_t>(state.range(0)));
+    std::vector<double> loadMs;
+    size_t heap = 0, peak = 0;
+    for (auto _ : state) {
+        auto engine = std::make_unique<ContactEngine>();
+        gHeapInUse = gHeapPeak = 0;
+        gCountHeap = true;
+        const double t0 = cpuMicros();
+        long phoneId = 2;
+        for (const Contact& c : b.contacts)
+            for (const auto& n : c.numbers) engine->addNumber(phoneId++, c.id, n);
+        loadMs.push_back((cpuMicros() - t0) / 1e3);
+        gCountHeap = false;
+        heap = gHeapInUse;
+        peak = gHeapPeak;
+        benchmark::DoNotOptimize(engine.get());
+    }
+    std::sort(loadMs.begin(), loadMs.end());
+    state.counters["load_ms"] = loadMs[loadMs.size() / 2];
+    state.counters["heap_MB"] = static_cast<double>(heap) / 1048576.0;
+    state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1048576.0;
+}
+
 template <typename Fn>
 void latencies(benchmark::State& state, const std::vector<std::u16string>& keywords, Fn&& run) {
     std::vector<double> us;
@@ -398,6 +425,7 @@ void bookSizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_Load)->ArgsProduct({{1000, 5000, 20000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadNumbers)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_NameQuery)->Apply(bookSizes)->Unit(benchmark::kMicrosecond)->Iterations(5);
 BENCHMARK(BM_NameQueryVsScan)
     ->ArgsProduct({{20000}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}})

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <utility>
 
 #include "platform/base/Utf.h"
 
@@ -52,19 +53,19 @@ uint32_t CityGroupMgr::unfile(long phoneId) {
             return group;
         }
     }
-    if (auto it = wideFilings_.find(phoneId); it != wideFilings_.end()) {
-        const uint32_t group = it->second.second;
-        wideFilings_.erase(it);
-        return group;
-    }
-    return kNoGroup;
+    return unfileWide(phoneId);
 }
 
-void CityGroupMgr::addNumber(long contactId, long phoneId, const std::u16string& number) {
-    // A phone id filed again moves to its new group.
-    deleteNumber(contactId, phoneId);
-    std::string name = kOthers;  // all a manager without a number source files under
-    if (numbers_) getCityName(name, platform::text::fromUtf16(number));
+uint32_t CityGroupMgr::unfileWide(long phoneId) {
+    auto it = wideFilings_.find(phoneId);
+    if (it == wideFilings_.end()) return kNoGroup;
+    const uint32_t group = it->second.second;
+    wideFilings_.erase(it);
+    return group;
+}
+
+CityGroup* CityGroupMgr::groupNamed(const std::string& name) {
+    if (lastGroup_ && lastGroup_->name() == name) return lastGroup_;
     auto& group = groupsByName_[name];
     if (!group) {
         group = std::make_unique<CityGroup>(name);
@@ -73,20 +74,43 @@ void CityGroupMgr::addNumber(long contactId, long phoneId, const std::u16string&
         *freeAt = group.get();
         group->index_ = static_cast<uint32_t>(freeAt - groups_.begin());
     }
+    lastGroup_ = group.get();
+    return lastGroup_;
+}
+
+void CityGroupMgr::release(uint32_t index) {
+    CityGroup* group = groups_[index];
+    if (--group->phoneCount_ > 0) return;
+    if (lastGroup_ == group) lastGroup_ = nullptr;
+    groups_[index] = nullptr;
+    groupsByName_.erase(group->name());
+}
+
+void CityGroupMgr::addNumber(long contactId, long phoneId, const std::u16string& number) {
+    std::string name = kOthers;  // all a manager without a number source files under
+    if (numbers_) getCityName(name, platform::text::fromUtf16(number));
+    CityGroup* group = groupNamed(name);
     ++group->phoneCount_;
-    if (fits32(phoneId) && fits32(contactId))
-        filings_.tryEmplace(static_cast<int32_t>(phoneId), Filing{static_cast<int32_t>(contactId), group->index_});
-    else
+    // A phone id filed again moves to its new group: its old filing is found by the
+    // same walk that files it.
+    uint32_t old = kNoGroup;
+    if (fits32(phoneId) && fits32(contactId)) {
+        const Filing filing{static_cast<int32_t>(contactId), group->index_};
+        auto [at, added] = filings_.tryEmplace(static_cast<int32_t>(phoneId), filing);
+        if (!added)
+            old = std::exchange(*at, filing).group;
+        else if (!wideFilings_.empty())
+            old = unfileWide(phoneId);
+    } else {
+        old = unfile(phoneId);
         wideFilings_[phoneId] = {contactId, group->index_};
+    }
+    if (old != kNoGroup) release(old);
 }
 
 void CityGroupMgr::deleteNumber(long, long phoneId) {
     const uint32_t index = unfile(phoneId);
-    if (index == kNoGroup) return;
-    CityGroup* group = groups_[index];
-    if (--group->phoneCount_ > 0) return;
-    groups_[index] = nullptr;
-    groupsByName_.erase(group->name());
+    if (index != kNoGroup) release(index);
 }
 
 void CityGroupMgr::getCityResults(CityResult** results, int count) const {

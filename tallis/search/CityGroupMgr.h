@@ -78,12 +78,18 @@ private:
     static constexpr uint32_t kNoGroup = UINT32_MAX;
     // Takes the phone id's filing out; its group, or kNoGroup when it had none.
     uint32_t unfile(long phoneId);
+    uint32_t unfileWide(long phoneId);
+    // The group of the name, made when missing.
+    CityGroup* groupNamed(const std::string& name);
+    // One phone id less in the group; an emptied group is removed.
+    void release(uint32_t index);
 
     std::shared_ptr<ICityNumberSource> numbers_;
     std::map<std::string, std::unique_ptr<CityGroup>> groupsByName_;
     std::vector<CityGroup*> groups_;  // by index; null where a group was removed
     IdTable<Filing> filings_{Filing{0, kNoGroup}};
     std::map<long, std::pair<long, uint32_t>> wideFilings_;
+    CityGroup* lastGroup_ = nullptr;  // the group last filed into: numbers come in runs of one city
 };
 
 }  // namespace tallis

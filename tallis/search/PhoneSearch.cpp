@@ -11,6 +11,7 @@ namespace {
 constexpr size_t kMaxNumberDigits = 54;
 constexpr int kMaxQueryDigits = 40;
 constexpr int kSuffixQueryDigits = 7;  // from this many digits on, a query matches endings
+constexpr size_t kBuckets = 10000;     // one per ending of four digits
 constexpr size_t kMinDeletedForRebuild = 1024;
 
 // The lists grow number by number: by a quarter at a time, not doubling, so that little
@@ -30,80 +31,49 @@ int phoneKeypadDigit(char16_t c) {
     return -1;
 }
 
-PhoneSearch::PhoneSearch() : nodes_(1) {}
+PhoneSearch::PhoneSearch() = default;
 
-int32_t PhoneSearch::child(int32_t node, int digit) const {
-    for (int32_t c = nodes_[static_cast<size_t>(node)].firstChild; c >= 0;
-         c = nodes_[static_cast<size_t>(c)].nextSibling())
-        if (nodes_[static_cast<size_t>(c)].digit() == digit) return c;
-    return -1;
-}
-
-void PhoneSearch::insert(uint32_t entry) {
+void PhoneSearch::file(uint32_t entry) {
     Entry& e = list_[entry];
-    int32_t node = 0;
-    // The trie goes seven digits deep: a longer number ends at its seventh last digit's
-    // node, and its earlier digits are compared from digits_ when a query asks for them.
     const size_t n = static_cast<size_t>(e.item.digits);
-    const size_t stop = n - std::min<size_t>(n, kSuffixQueryDigits);
-    size_t i = n;
-    int32_t* shortcut = nullptr;  // to set once the walk is four digits deep
-    if (n - stop >= kShortcutDigits) {
-        if (shortcut_.empty()) shortcut_.assign(10000, -1);
-        size_t code = 0;
-        for (size_t k = 1; k <= kShortcutDigits; ++k) code = code * 10 + digits_[e.digitsAt + n - k];
-        shortcut = &shortcut_[code];
-        if (*shortcut >= 0) {
-            node = *shortcut;
-            i = n - kShortcutDigits;
-            shortcut = nullptr;
-        }
+    const uint8_t* digits = digits_.data() + e.digitsAt;
+    // The ending's code at each depth up to four, last digit first; each depth's flag set.
+    const size_t depths = std::min(n, kBucketDigits);
+    size_t code = 0;
+    for (size_t depth = 1; depth <= depths; ++depth) {
+        code = code * 10 + digits[n - depth];
+        reached_[slotOf(depth, code)] = 1;
     }
-    while (i-- > stop) {
-        const int digit = digits_[e.digitsAt + i];
-        int32_t next = child(node, digit);
-        if (next < 0) {
-            next = static_cast<int32_t>(nodes_.size());
-            Node added;
-            added.siblingAndDigit = static_cast<uint32_t>(nodes_[static_cast<size_t>(node)].firstChild + 1) << 4 |
-                                    static_cast<uint32_t>(digit);
-            makeEntryRoom(nodes_);
-            nodes_.push_back(added);
-            nodes_[static_cast<size_t>(node)].firstChild = next;
-        }
-        node = next;
-        if (shortcut && i == n - kShortcutDigits) {
-            *shortcut = node;
-            shortcut = nullptr;
-        }
-    }
-    e.previousEnding = std::exchange(nodes_[static_cast<size_t>(node)].lastEnding, static_cast<int32_t>(entry));
+    const size_t slot = n <= kBucketDigits ? slotOf(n, code) : kShortSlots + code;
+    e.previousEnding = std::exchange(heads_[slot], static_cast<int32_t>(entry));
 }
 
 int PhoneSearch::addNumber(long phoneId, long contactId, const std::u16string& number) {
-    if (nodes_.size() + kSuffixQueryDigits > kMaxNodes) return 0;
-    const size_t at = digits_.size();
-    makeEntryRoom(digits_, number.size());
+    if (list_.size() >= static_cast<size_t>(INT32_MAX) || digits_.size() > UINT32_MAX - kMaxNumberDigits) return 0;
+    uint8_t taken[kMaxNumberDigits];
+    size_t n = 0;
     for (char16_t c : number) {
-        int d = phoneKeypadDigit(c);
+        const int d = phoneKeypadDigit(c);
         if (d < 0) continue;
-        if (digits_.size() - at == kMaxNumberDigits) {
-            digits_.resize(at);
-            return 0;
-        }
-        digits_.push_back(static_cast<uint8_t>(d));
+        if (n == kMaxNumberDigits) return 0;
+        taken[n++] = static_cast<uint8_t>(d);
     }
-    if (digits_.size() == at) return 0;
+    if (n == 0) return 0;
+    if (heads_.empty()) {
+        heads_.assign(kShortSlots + kBuckets, -1);
+        reached_.assign(kShortSlots, 0);
+    }
     const uint32_t entry = static_cast<uint32_t>(list_.size());
     Entry e;
-    e.item = {static_cast<int16_t>(digits_.size() - at), false, static_cast<int32_t>(phoneId),
-              static_cast<int32_t>(contactId)};
-    e.digitsAt = static_cast<uint32_t>(at);
+    e.item = {static_cast<int16_t>(n), false, static_cast<int32_t>(phoneId), static_cast<int32_t>(contactId)};
+    e.digitsAt = static_cast<uint32_t>(digits_.size());
+    makeEntryRoom(digits_, n);
+    digits_.insert(digits_.end(), taken, taken + n);
     auto [last, added] = lastOfPhone_.tryEmplace(static_cast<int32_t>(phoneId), static_cast<int32_t>(entry));
     if (!added) e.previousOfPhone = std::exchange(*last, static_cast<int32_t>(entry));
     makeEntryRoom(list_);
     list_.push_back(e);
-    insert(entry);
+    file(entry);
     return 1;
 }
 
@@ -120,16 +90,16 @@ int PhoneSearch::deleteNumber(long phoneId) {
     return 1;
 }
 
-// Rebuilds the trie from the live entries, in their adding order, once
-// deleted entries outnumber them.
+// Lists the live entries afresh, in their adding order, once deleted entries
+// outnumber them; the flags then tell only the live numbers' endings.
 void PhoneSearch::compactIfNeeded() {
     if (deletedCount_ < kMinDeletedForRebuild || deletedCount_ <= list_.size() - deletedCount_) return;
     std::vector<Entry> oldList;
     std::vector<uint8_t> oldDigits;
     oldList.swap(list_);
     oldDigits.swap(digits_);
-    nodes_.assign(1, Node());
-    shortcut_.clear();
+    std::fill(heads_.begin(), heads_.end(), -1);
+    std::fill(reached_.begin(), reached_.end(), 0);
     lastOfPhone_.clear();
     deletedCount_ = 0;
     for (const Entry& old : oldList) {
@@ -143,63 +113,72 @@ void PhoneSearch::compactIfNeeded() {
         auto [last, added] = lastOfPhone_.tryEmplace(old.item.phoneId, static_cast<int32_t>(entry));
         if (!added) e.previousOfPhone = std::exchange(*last, static_cast<int32_t>(entry));
         list_.push_back(e);
-        insert(entry);
+        file(entry);
     }
+}
+
+// Whether the entry's number, of at least count digits, ends in the path's digits
+// from the fifth on (its last four are its bucket's).
+bool PhoneSearch::spells(uint32_t entry, const int16_t* path, int count) const {
+    const Entry& e = list_[entry];
+    if (e.item.digits < count) return false;
+    const uint8_t* last = digits_.data() + e.digitsAt + e.item.digits - 1;
+    for (int i = static_cast<int>(kBucketDigits); i < count; ++i)
+        if (*(last - i) != path[i]) return false;
+    return true;
 }
 
 int PhoneSearch::findNode(const int16_t* digits, int count) const {
-    int32_t node = 0;
-    int i = 0;
-    if (count >= static_cast<int>(kShortcutDigits) && !shortcut_.empty()) {
-        size_t code = 0;
-        for (; i < static_cast<int>(kShortcutDigits); ++i) {
-            if (digits[i] < 0 || digits[i] > 9) return -1;
-            code = code * 10 + static_cast<size_t>(digits[i]);
-        }
-        node = shortcut_[code];
-        if (node < 0) return -1;
-    }
-    for (; i < count; ++i) {
+    if (count <= 0) return 0;
+    if (heads_.empty()) return -1;
+    size_t code = 0;
+    for (int i = 0; i < count; ++i) {
         if (digits[i] < 0 || digits[i] > 9) return -1;
-        node = child(node, digits[i]);
-        if (node < 0) return -1;
+        if (i < static_cast<int>(kBucketDigits)) code = code * 10 + static_cast<size_t>(digits[i]);
     }
-    return node;
+    if (count <= static_cast<int>(kBucketDigits)) {
+        const size_t slot = slotOf(static_cast<size_t>(count), code);
+        return reached_[slot] ? static_cast<int>(1 + slot) : -1;
+    }
+    for (int32_t e = heads_[kShortSlots + code]; e >= 0; e = list_[static_cast<size_t>(e)].previousEnding)
+        if (spells(static_cast<uint32_t>(e), digits, count))
+            return static_cast<int>(std::min<size_t>(1 + kShortSlots + static_cast<size_t>(e), INT32_MAX));
+    return -1;
 }
 
 int PhoneSearch::queryNumber(const std::u16string& number, int length, std::vector<long>& contactIds) const {
-    std::vector<int16_t> path;
-    for (auto it = number.rbegin(); it != number.rend(); ++it) {
-        if (static_cast<int>(path.size()) >= length || static_cast<int>(path.size()) >= kMaxQueryDigits) break;
-        int d = phoneKeypadDigit(*it);
-        if (d >= 0) path.push_back(static_cast<int16_t>(d));
+    int16_t path[kMaxQueryDigits];
+    int j = 0;
+    for (auto it = number.rbegin(); it != number.rend() && j < length && j < kMaxQueryDigits; ++it) {
+        const int d = phoneKeypadDigit(*it);
+        if (d >= 0) path[j++] = static_cast<int16_t>(d);
     }
-    const int j = static_cast<int>(path.size());
-    if (j == 0) return 0;
-    const int node = findNode(path.data(), std::min(j, kSuffixQueryDigits));
-    if (node < 0) return 0;
-    // The numbers ending at the node: of exactly j digits below seven, of seven or more
-    // from seven on; past seven, those whose earlier digits are the query's too. In
-    // adding order.
-    auto endsWithPath = [&](const Entry& e) {
-        if (e.item.digits < j) return false;
-        for (int i = kSuffixQueryDigits; i < j; ++i)
-            if (digits_[e.digitsAt + static_cast<uint32_t>(e.item.digits - 1 - i)] != path[static_cast<size_t>(i)])
-                return false;
-        return true;
-    };
+    if (j == 0 || heads_.empty()) return 0;
+    size_t code = 0;
+    for (int i = 0; i < std::min(j, static_cast<int>(kBucketDigits)); ++i)
+        code = code * 10 + static_cast<size_t>(path[i]);
+    // Newest first, reversed below into adding order.
     std::vector<uint32_t> found;
-    bool reached = j <= kSuffixQueryDigits;  // a deeper path exists when some number (even deleted) spells it
-    for (int32_t e = nodes_[static_cast<size_t>(node)].lastEnding; e >= 0;
-         e = list_[static_cast<size_t>(e)].previousEnding) {
-        const Entry& entry = list_[static_cast<size_t>(e)];
-        if (j > kSuffixQueryDigits && !endsWithPath(entry)) continue;
-        reached = true;
-        if (!entry.item.deleted) found.push_back(static_cast<uint32_t>(e));
+    if (j <= static_cast<int>(kBucketDigits)) {
+        // Numbers of exactly these digits.
+        const size_t slot = slotOf(static_cast<size_t>(j), code);
+        if (!reached_[slot]) return 0;
+        for (int32_t e = heads_[slot]; e >= 0; e = list_[static_cast<size_t>(e)].previousEnding)
+            if (!list_[static_cast<size_t>(e)].item.deleted) found.push_back(static_cast<uint32_t>(e));
+    } else {
+        // Numbers ending in these digits: of exactly j digits below seven, of j or more
+        // from seven on. A path exists when some number (even deleted) spells it.
+        bool reached = false;
+        for (int32_t e = heads_[kShortSlots + code]; e >= 0; e = list_[static_cast<size_t>(e)].previousEnding) {
+            const Entry& entry = list_[static_cast<size_t>(e)];
+            if (!spells(static_cast<uint32_t>(e), path, j)) continue;
+            reached = true;
+            if (!entry.item.deleted && (j >= kSuffixQueryDigits || entry.item.digits == j))
+                found.push_back(static_cast<uint32_t>(e));
+        }
+        if (!reached) return 0;
     }
-    if (!reached) return 0;
-    std::reverse(found.begin(), found.end());
-    for (uint32_t e : found) contactIds.push_back(list_[e].item.contactId);
+    for (auto it = found.rbegin(); it != found.rend(); ++it) contactIds.push_back(list_[*it].item.contactId);
     return 1;
 }
 

@@ -177,6 +177,11 @@ TEST(CityGroups, FilingsAgreeWithAModel) {
     file(5, -wide, other);
     file(1L << 36, 3, guangzhou);  // a 32-bit phone id of a wide contact
     EXPECT_EQ(expected(), actual());
+    file(7, 3, other);         // from the wide filings back to the flat table
+    file(1L << 37, 8, other);  // from the flat table to the wide filings
+    file(1L << 37, 8, other);  // again, to the same group
+    file(4, 36, guangzhou);    // i = 5: the same group, another contact
+    EXPECT_EQ(expected(), actual());
     for (long i = 0; i < 2000; i += 4) unfile(i * 7 + 1);  // every Beijing number but the wide one
     unfile(wide);
     EXPECT_EQ(2, mgr.getGroupCount());

@@ -124,3 +124,81 @@ TEST(PhoneSearch, DeletesEachPhoneIdInAnyOrder) {
     }
     EXPECT_EQ(0u, index.liveEntryCount());
 }
+
+// Every ending of every number, at each length, against a plain scan of the numbers by
+// the same rules: 1 when some number (deleted or not) ends in the query's digits; the
+// live numbers of exactly those digits below seven, of that ending from seven on, in
+// adding order. Short and long numbers, shared endings, country codes, a number on two
+// contacts and numbers deleted after loading.
+TEST(PhoneSearch, AnswersAsAScanOfTheNumbers) {
+    struct Number {
+        long phone, contact;
+        std::string text;
+    };
+    const std::vector<Number> numbers = {
+        {2, 10, "10086"},
+        {3, 11, "+86 138 0013 8000"},
+        {4, 12, "138-0013-8000"},
+        {5, 13, "0086 138 0013 8000"},
+        {6, 14, "8000"},
+        {7, 15, "38000"},
+        {8, 16, "+1 (415) 555-0100"},
+        {9, 17, "555-0100"},
+        {10, 18, "5"},
+        {11, 19, "911"},
+        {12, 20, "+44 20 7946 0958"},
+        {13, 21, "020 7946 0958"},
+        {14, 22, "10086"},
+        {15, 10, "95588"},
+        {16, 23, "0013 8000"},
+        {17, 24, "1-800-FLOWERS"},
+        {18, 25, "123456789012345678901234567890123456789012345"},
+        {19, 26, "0"},
+        {20, 27, "00"},
+    };
+    const std::vector<long> deleted = {4, 14, 10};
+    auto digitsOf = [](const std::string& text) {
+        std::string out;
+        for (char c : text)
+            if (int d = phoneKeypadDigit(static_cast<char16_t>(c)); d >= 0) out += static_cast<char>('0' + d);
+        return out;
+    };
+    PhoneSearch index;
+    for (const auto& n : numbers) ASSERT_EQ(1, index.addNumber(n.phone, n.contact, phoneU16(n.text)));
+    for (long phone : deleted) index.deleteNumber(phone);
+
+    auto endsWith = [](const std::string& s, const std::string& end) {
+        return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+    };
+    std::vector<std::string> queries = {"7", "99", "0000", "10087", "4155550100", "2079460958"};
+    for (const auto& n : numbers) {
+        const std::string d = digitsOf(n.text);
+        for (size_t k = 1; k <= d.size(); ++k) {
+            queries.push_back(d.substr(d.size() - k));
+            queries.push_back("9" + d.substr(d.size() - k));  // one digit more than some number has
+        }
+        queries.push_back(n.text);
+    }
+    for (const auto& q : queries) {
+        for (int length : {4, 7, 9, 40}) {
+            std::string path = digitsOf(q);
+            path = path.substr(path.size() - std::min<size_t>(path.size(), static_cast<size_t>(length)));
+            int reached = 0;
+            std::vector<long> want;
+            for (const auto& n : numbers) {
+                const std::string d = digitsOf(n.text);
+                if (!endsWith(d, path)) continue;
+                reached = 1;
+                const bool live = std::find(deleted.begin(), deleted.end(), n.phone) == deleted.end();
+                if (live && (path.size() >= 7 || d.size() == path.size())) want.push_back(n.contact);
+            }
+            std::vector<long> got;
+            EXPECT_EQ(reached, index.queryNumber(phoneU16(q), length, got)) << q << " " << length;
+            EXPECT_EQ(want, got) << q << " " << length;
+            std::vector<int16_t> reversed;
+            for (auto it = path.rbegin(); it != path.rend(); ++it) reversed.push_back(static_cast<int16_t>(*it - '0'));
+            EXPECT_EQ(reached == 1, index.findNode(reversed.data(), static_cast<int>(reversed.size())) >= 0)
+                << q << " " << length;
+        }
+    }
+}
