@@ -89,7 +89,8 @@ void CityGroupMgr::release(uint32_t index) {
 void CityGroupMgr::addNumber(long contactId, long phoneId, const std::u16string& number) {
     std::string name = kOthers;  // all a manager without a number source files under
     if (numbers_) getCityName(name, platform::text::fromUtf16(number));
-    CityGroup* group = groupNamed(name);
+    // Without a number source there is one group, the last filed into once made.
+    CityGroup* group = !numbers_ && lastGroup_ ? lastGroup_ : groupNamed(name);
     ++group->phoneCount_;
     // A phone id filed again moves to its new group: its old filing is found by the
     // same walk that files it.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tallis/search/CityNumberSource.h"
-#include "tallis/search/IdTable.h"
+#include "tallis/search/DenseIdTable.h"
 
 namespace tallis {
 
@@ -87,7 +87,7 @@ private:
     std::shared_ptr<ICityNumberSource> numbers_;
     std::map<std::string, std::unique_ptr<CityGroup>> groupsByName_;
     std::vector<CityGroup*> groups_;  // by index; null where a group was removed
-    IdTable<Filing> filings_{Filing{0, kNoGroup}};
+    DenseIdTable<Filing> filings_{Filing{0, kNoGroup}};
     std::map<long, std::pair<long, uint32_t>> wideFilings_;
     CityGroup* lastGroup_ = nullptr;  // the group last filed into: numbers come in runs of one city
 };

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "tallis/search/IdTable.h"
+#include "tallis/search/DenseIdTable.h"
 
 namespace tallis {
 
@@ -78,7 +78,7 @@ private:
     // 1 where some number, deleted or not, has the slot's ending.
     std::vector<uint8_t> reached_;
     // Phone id to its newest entry.
-    IdTable<int32_t> lastOfPhone_{-1};
+    DenseIdTable<int32_t> lastOfPhone_{-1};
     size_t deletedCount_ = 0;
 };
 
