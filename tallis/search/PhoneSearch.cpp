@@ -14,13 +14,6 @@ constexpr int kSuffixQueryDigits = 7;  // from this many digits on, a query matc
 constexpr size_t kBuckets = 10000;     // one per ending of four digits
 constexpr size_t kMinDeletedForRebuild = 1024;
 
-// The lists grow number by number: by a quarter at a time, not doubling, so that little
-// spare room is kept once a book is loaded.
-template <typename List>
-void makeEntryRoom(List& list, size_t more = 1) {
-    if (list.size() + more > list.capacity()) list.reserve(list.size() + more + list.size() / 4 + 16);
-}
-
 }  // namespace
 
 int phoneKeypadDigit(char16_t c) {
@@ -36,7 +29,7 @@ PhoneSearch::PhoneSearch() = default;
 void PhoneSearch::file(uint32_t entry) {
     Entry& e = list_[entry];
     const size_t n = static_cast<size_t>(e.item.digits);
-    const uint8_t* digits = digits_.data() + e.digitsAt;
+    const uint8_t* digits = &digits_[e.digitsAt];
     // The ending's code at each depth up to four, last digit first; each depth's flag set.
     const size_t depths = std::min(n, kBucketDigits);
     size_t code = 0;
@@ -49,7 +42,7 @@ void PhoneSearch::file(uint32_t entry) {
 }
 
 int PhoneSearch::addNumber(long phoneId, long contactId, const std::u16string& number) {
-    if (list_.size() >= static_cast<size_t>(INT32_MAX) || digits_.size() > UINT32_MAX - kMaxNumberDigits) return 0;
+    if (list_.size() >= static_cast<size_t>(INT32_MAX) || digits_.size() > UINT32_MAX - 2 * kMaxNumberDigits) return 0;
     uint8_t taken[kMaxNumberDigits];
     size_t n = 0;
     for (char16_t c : number) {
@@ -66,13 +59,11 @@ int PhoneSearch::addNumber(long phoneId, long contactId, const std::u16string& n
     const uint32_t entry = static_cast<uint32_t>(list_.size());
     Entry e;
     e.item = {static_cast<int16_t>(n), false, static_cast<int32_t>(phoneId), static_cast<int32_t>(contactId)};
-    e.digitsAt = static_cast<uint32_t>(digits_.size());
-    makeEntryRoom(digits_, n);
-    digits_.insert(digits_.end(), taken, taken + n);
+    e.digitsAt = static_cast<uint32_t>(digits_.append(n));
+    std::copy(taken, taken + n, &digits_[e.digitsAt]);
     auto [last, added] = lastOfPhone_.tryEmplace(static_cast<int32_t>(phoneId), static_cast<int32_t>(entry));
     if (!added) e.previousOfPhone = std::exchange(*last, static_cast<int32_t>(entry));
-    makeEntryRoom(list_);
-    list_.push_back(e);
+    list_[list_.append(1)] = e;
     file(entry);
     return 1;
 }
@@ -94,25 +85,23 @@ int PhoneSearch::deleteNumber(long phoneId) {
 // outnumber them; the flags then tell only the live numbers' endings.
 void PhoneSearch::compactIfNeeded() {
     if (deletedCount_ < kMinDeletedForRebuild || deletedCount_ <= list_.size() - deletedCount_) return;
-    std::vector<Entry> oldList;
-    std::vector<uint8_t> oldDigits;
-    oldList.swap(list_);
-    oldDigits.swap(digits_);
+    const auto oldList = std::exchange(list_, {});
+    const auto oldDigits = std::exchange(digits_, {});
     std::fill(heads_.begin(), heads_.end(), -1);
     std::fill(reached_.begin(), reached_.end(), 0);
     lastOfPhone_.clear();
     deletedCount_ = 0;
-    for (const Entry& old : oldList) {
+    for (size_t at = 0; at < oldList.size(); ++at) {
+        const Entry& old = oldList[at];
         if (old.item.deleted) continue;
         const uint32_t entry = static_cast<uint32_t>(list_.size());
         Entry e;
         e.item = old.item;
-        e.digitsAt = static_cast<uint32_t>(digits_.size());
-        digits_.insert(digits_.end(), oldDigits.begin() + old.digitsAt,
-                       oldDigits.begin() + old.digitsAt + static_cast<uint32_t>(old.item.digits));
+        e.digitsAt = static_cast<uint32_t>(digits_.append(static_cast<size_t>(old.item.digits)));
+        std::copy_n(&oldDigits[old.digitsAt], old.item.digits, &digits_[e.digitsAt]);
         auto [last, added] = lastOfPhone_.tryEmplace(old.item.phoneId, static_cast<int32_t>(entry));
         if (!added) e.previousOfPhone = std::exchange(*last, static_cast<int32_t>(entry));
-        list_.push_back(e);
+        list_[list_.append(1)] = e;
         file(entry);
     }
 }
@@ -122,7 +111,7 @@ void PhoneSearch::compactIfNeeded() {
 bool PhoneSearch::spells(uint32_t entry, const int16_t* path, int count) const {
     const Entry& e = list_[entry];
     if (e.item.digits < count) return false;
-    const uint8_t* last = digits_.data() + e.digitsAt + e.item.digits - 1;
+    const uint8_t* last = &digits_[e.digitsAt] + e.item.digits - 1;
     for (int i = static_cast<int>(kBucketDigits); i < count; ++i)
         if (*(last - i) != path[i]) return false;
     return true;

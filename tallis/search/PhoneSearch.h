@@ -9,7 +9,9 @@
 // order; deleted numbers are marked, still count as paths, and are dropped when the
 // index is rebuilt.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,8 +47,8 @@ public:
     size_t entryCount() const { return list_.size(); }
     // The memory the index holds.
     size_t bytes() const {
-        return list_.capacity() * sizeof(Entry) + digits_.capacity() + lastOfPhone_.bytes() +
-               heads_.capacity() * sizeof(int32_t) + reached_.capacity();
+        return list_.bytes() + digits_.bytes() + lastOfPhone_.bytes() + heads_.capacity() * sizeof(int32_t) +
+               reached_.capacity();
     }
     size_t liveEntryCount() const { return list_.size() - deletedCount_; }
 
@@ -64,13 +66,37 @@ private:
     static constexpr size_t kShortSlots = 11110;
     static size_t slotOf(size_t depth, size_t code) { return kBase[depth] + code; }
 
+    // Items in blocks that never move: growing copies nothing and touches each page once.
+    template <typename T, size_t Shift>
+    class Blocks {
+    public:
+        static constexpr size_t kBlock = size_t{1} << Shift;
+        size_t size() const { return size_; }
+        T& operator[](size_t i) { return blocks_[i >> Shift][i & (kBlock - 1)]; }
+        const T& operator[](size_t i) const { return blocks_[i >> Shift][i & (kBlock - 1)]; }
+        // Room for n items side by side (n at most a block); their first position. The
+        // end of a block too short for them is left unused.
+        size_t append(size_t n) {
+            size_t at = size_;
+            if ((at & (kBlock - 1)) + n > kBlock) at = (at + kBlock - 1) & ~(kBlock - 1);
+            if (at + n > blocks_.size() << Shift) blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+            size_ = at + n;
+            return at;
+        }
+        size_t bytes() const { return blocks_.size() * kBlock * sizeof(T) + blocks_.capacity() * sizeof(void*); }
+
+    private:
+        std::vector<std::unique_ptr<T[]>> blocks_;
+        size_t size_ = 0;
+    };
+
     // Lists the entry under its ending; the entry's digits are in digits_.
     void file(uint32_t entry);
     bool spells(uint32_t entry, const int16_t* path, int count) const;
     void compactIfNeeded();
 
-    std::vector<Entry> list_;
-    std::vector<uint8_t> digits_;  // each entry's digits, in the number's order
+    Blocks<Entry, 11> list_;
+    Blocks<uint8_t, 15> digits_;  // each entry's digits, in the number's order, side by side
     // The newest entry of each slot's list (-1 for none): kShortSlots lists of the
     // numbers of exactly that ending, then one bucket per four-digit ending of the
     // longer numbers. Made at the first number.

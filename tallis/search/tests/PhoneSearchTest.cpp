@@ -91,8 +91,8 @@ TEST(PhoneSearch, DeleteAndReAdd) {
 TEST(PhoneSearch, GrowsPastSixteenBitPositions) {
     PhoneSearch index;
     for (long i = 0; i < 40000; ++i) index.addNumber(i + 2, i, phoneU16(std::to_string(13000000000L + i)));
-    EXPECT_EQ(query(index, "13000039999"), std::vector<long>{39999});
-    EXPECT_EQ(query(index, "13000000000"), std::vector<long>{0});
+    // Every number, those whose digits start a new block of the kept digits among them.
+    for (long i = 0; i < 40000; ++i) ASSERT_EQ(query(index, std::to_string(13000000000L + i)), std::vector<long>{i});
     for (long round = 0; round < 2; ++round)
         for (long i = 0; i < 40000; ++i) {
             long phoneId = 2 + i + 40000 * round;
