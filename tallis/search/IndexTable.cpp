@@ -6,6 +6,8 @@
 #include <span>
 #include <utility>
 
+#include "tallis/search/CharTables.h"
+
 namespace tallis {
 
 namespace {
@@ -35,7 +37,10 @@ ContactIndexRecord* IndexTable::find(int32_t id) const {
 
 int IndexTable::addKeysOf(ContactIndexRecord& record, int path) {
     size_t before = store_->itemCount();
-    if (record.keyPath == 0) record.firstKey = static_cast<int64_t>(before);
+    if (record.keyPath == 0) {
+        record.firstKey = static_cast<int64_t>(before);
+        slotChecks_[static_cast<size_t>(record.slot)].firstKey = static_cast<uint32_t>(before);
+    }
     record.ensureCharIndexes();
     int ok = 1;
     if (path & kEveryKind) ok &= store_->addContactKeys(record, 0);
@@ -80,6 +85,7 @@ void IndexTable::compactIfNeeded() {
     records_ = std::move(owned);
     slotRecords_.clear();
     slotNames_.clear();
+    slotChecks_.clear();
     forgetNames();  // the places name slots by their old numbers
     nextSlot_ = 0;
     liveKeys_ = 0;
@@ -204,6 +210,11 @@ void IndexTable::noteSlot(int32_t slot, const ContactIndexRecord* entry) {
             slotNames_.reserve(static_cast<size_t>(slot) + slotNames_.capacity() / 4 + 16);
         slotNames_.resize(static_cast<size_t>(slot) + 1);
     }
+    if (static_cast<size_t>(slot) >= slotChecks_.size()) {
+        if (static_cast<size_t>(slot) >= slotChecks_.capacity())
+            slotChecks_.reserve(static_cast<size_t>(slot) + slotChecks_.capacity() / 4 + 16);
+        slotChecks_.resize(static_cast<size_t>(slot) + 1);
+    }
     SlotName& name = slotNames_[static_cast<size_t>(slot)];
     // The name may change: the slot forgets its id, and every id goes when the slot is
     // the one its name's place holds.
@@ -219,6 +230,7 @@ void IndexTable::noteSlot(int32_t slot, const ContactIndexRecord* entry) {
     name.size = static_cast<uint32_t>(text.size());
     name.hash = static_cast<uint32_t>(std::hash<std::u16string_view>{}(text));
     name.weight = record.getWeight();
+    slotChecks_[static_cast<size_t>(slot)].marked = std::any_of(text.begin(), text.end(), isCombiningMark) ? 1 : 0;
 }
 
 IContactRecord* IndexTable::getContact(int32_t id) {
@@ -356,8 +368,7 @@ bool IndexTable::acceptChecked(SearchResult& result, SlotName& named, int32_t sl
         return checked->score;
     };
     // The legacy scorer of negative modes is not used by this system; they get the exact check without rotation.
-    if (known ? (kept || checked->byPrefixes)
-              : !matchResult(result, *slotRecords_[static_cast<size_t>(slot)], mode, key)) {
+    if (known ? (kept || checked->byPrefixes) : !matchResult(result, slot, mode, key)) {
         // Kept aside: listed only when no other key of the contact matches.
         if (query_.size() >= 3 && named.prefixOnly != queryNumber_) {
             if (int32_t score = known ? restore() : matchByPrefixes(result); score >= 1) {
@@ -379,9 +390,8 @@ bool IndexTable::acceptChecked(SearchResult& result, SlotName& named, int32_t sl
 }
 
 bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, int32_t kind) {
-    if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size()) return false;
-    ContactIndexRecord* entry = slotRecords_[static_cast<size_t>(slot)];
-    if (!entry || !passesFilters(slotFlags(slot))) return false;
+    // A deleted contact's slot has no flags: it does not pass (its record is not read).
+    if (slot < 0 || static_cast<size_t>(slot) >= slotRecords_.size() || !passesFilters(slotFlags(slot))) return false;
     if (currentShortChecks_) {
         if (const uint32_t* ref = currentShortChecks_->byKey.find(key)) {
             if (!*ref) return false;
@@ -391,7 +401,7 @@ bool IndexTable::matchesKeyword(uint32_t key, int32_t slot, int32_t personId, in
     }
     probe_.reset(personId, kind, 0);
     bool byPrefixes = false;
-    if (!matchResult(probe_, *entry, 2, key)) {
+    if (!matchResult(probe_, slot, 2, key)) {
         const int32_t score = query_.size() >= 3 ? matchByPrefixes(probe_) : 0;
         if (score < 1) {
             if (currentShortChecks_) currentShortChecks_->byKey.emplace(key, 0);

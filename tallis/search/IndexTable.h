@@ -100,10 +100,11 @@ public:
 
 private:
     // key: the candidate's number in the key store, or -1.
-    bool matchResult(SearchResult& result, ContactIndexRecord& record, int mode, int64_t key = -1);
+    // The slot's record is read only where the check needs more than the store's spelling.
+    bool matchResult(SearchResult& result, int32_t slot, int mode, int64_t key = -1);
     int32_t matchSingleChar(const ContactIndexRecord& record, int rendering, int variant, SearchResult& result) const;
     void widenHitsOverMarks(SearchResult& result, ContactIndexRecord& record) const;
-    bool prepareKey(ContactIndexRecord& record, int rendering, int variant, int64_t key);
+    bool prepareKey(int32_t slot, int rendering, int variant, int64_t key);
     void prepareDoubledKey();
     int32_t matchDirect(bool initialsForm, SearchResult& result) const;
     int32_t matchRotated(bool initialsForm, SearchResult& result) const;
@@ -202,6 +203,15 @@ private:
     };
     static_assert(sizeof(SlotName) == 32);
     std::vector<SlotName> slotNames_;
+    // Per slot, what the exact check reads beside the store's spelling, held densely so that
+    // a check goes to the record only when the store does not hold the key's spelling: the
+    // store's number of the first key of the current name (the keys before it are of an
+    // earlier name) and whether the name has combining marks (see widenHitsOverMarks).
+    struct SlotCheck {
+        uint32_t firstKey = 0;
+        uint32_t marked = 0;
+    };
+    std::vector<SlotCheck> slotChecks_;
     void noteSlot(int32_t slot, const ContactIndexRecord* entry);
     uint32_t queryNumber_ = 0;
 

@@ -35,7 +35,7 @@ size_t matchedUnits(std::u16string_view query, size_t i, std::u16string_view key
 
 }  // namespace
 
-bool IndexTable::matchResult(SearchResult& result, ContactIndexRecord& record, int mode, int64_t key) {
+bool IndexTable::matchResult(SearchResult& result, int32_t slot, int mode, int64_t key) {
     int kind = result.getKeyKind();
     if (kind < 0 || kind > 15) return false;
     const int rendering = kind & 1;
@@ -43,6 +43,7 @@ bool IndexTable::matchResult(SearchResult& result, ContactIndexRecord& record, i
     const int variant = kind >> 2;
     bool matched = false;
     if (query_.size() == 1) {
+        ContactIndexRecord& record = *slotRecords_[static_cast<size_t>(slot)];
         record.ensureCharIndexes();
         int32_t score = matchSingleChar(record, rendering, variant, result);
         if (score >= 1) {
@@ -50,7 +51,7 @@ bool IndexTable::matchResult(SearchResult& result, ContactIndexRecord& record, i
             result.setRotated(false);
             matched = true;
         }
-    } else if (prepareKey(record, rendering, variant, key)) {
+    } else if (prepareKey(slot, rendering, variant, key)) {
         int32_t score = matchDirect(initialsForm, result);
         bool rotated = false;
         if (score < 1 && mode >= 1) {
@@ -67,7 +68,8 @@ bool IndexTable::matchResult(SearchResult& result, ContactIndexRecord& record, i
             matched = true;
         }
     }
-    if (matched) widenHitsOverMarks(result, record);
+    if (matched && slotChecks_[static_cast<size_t>(slot)].marked)
+        widenHitsOverMarks(result, *slotRecords_[static_cast<size_t>(slot)]);
     return matched;
 }
 
@@ -112,7 +114,7 @@ int32_t IndexTable::matchSingleChar(const ContactIndexRecord& record, int render
     return 0;
 }
 
-bool IndexTable::prepareKey(ContactIndexRecord& record, int rendering, int variant, int64_t key) {
+bool IndexTable::prepareKey(int32_t slot, int rendering, int variant, int64_t key) {
     key2_.clear();
     starts2_.clear();
     spans2_.clear();
@@ -123,9 +125,10 @@ bool IndexTable::prepareKey(ContactIndexRecord& record, int rendering, int varia
     }
     // Keys the record had before its name changed stay in the store; their
     // spelling is not the current one.
-    if (key >= record.firstKey &&
+    if (key >= static_cast<int64_t>(slotChecks_[static_cast<size_t>(slot)].firstKey) &&
         store_->spelling(static_cast<uint32_t>(key), view_.key, view_.starts, view_.spans, hasChinese_))
         return !view_.starts.empty();
+    ContactIndexRecord& record = *slotRecords_[static_cast<size_t>(slot)];
     record.ensureCharIndexes();
     hasChinese_ = record.hasChinese();
     record.prepareKey(rendering, variant, scratchKey_);

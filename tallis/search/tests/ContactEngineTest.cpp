@@ -154,3 +154,23 @@ TEST(ContactEngine, DecomposedAccentsTypedPlain) {
         }
     }
 }
+
+// The hits widen over accents in the name the contact has now: renamed to a name with
+// combining accents and back, its hits follow.
+TEST(ContactEngine, AccentHitsFollowARename) {
+    ContactEngine engine;
+    engine.addContact(1, u"Joseph Mull", 0, 0, true, true);
+    engine.addContact(2, u"Jose\u0301 Lu", 0, 0, true, true);
+    auto hitsOf = [&](int64_t id) {
+        SearchResultValues values;
+        engine.queryContactValues(u"jose", values, true, false);
+        for (uint32_t at : values.order)
+            if (values.values[at].getId() == id) return values.values[at].getHits();
+        return std::vector<int16_t>{};
+    };
+    EXPECT_EQ((std::vector<int16_t>{0, 4}), hitsOf(1));
+    engine.updateContact(1, u"Jose\u0301 Mu\u0308ll", 0, 0, true, true);
+    EXPECT_EQ((std::vector<int16_t>{0, 5}), hitsOf(1));
+    engine.updateContact(2, u"Josef Lu", 0, 0, true, true);
+    EXPECT_EQ((std::vector<int16_t>{0, 4}), hitsOf(2));
+}
