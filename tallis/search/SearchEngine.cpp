@@ -198,15 +198,18 @@ void SearchEngine::appendPostings(GramRecord& record, const uint32_t* entries, s
         record.postings.forEach(set);
 }
 
-void SearchEngine::sortStaged(const std::vector<Staged>& staged, std::vector<uint32_t>& counts) {
+void SearchEngine::sortStaged(const StagedRun& staged, std::vector<uint32_t>& counts) {
     uint32_t sum = 0;
     for (uint32_t& count : counts) sum += std::exchange(count, sum);  // each list's first place
-    stagedSorted_.resize(staged.size());
-    for (const Staged& p : staged) stagedSorted_[counts[p.list]++] = p.entry;
+    stagedSorted_.resize(staged.count);
+    uint32_t* const sorted = stagedSorted_.data();
+    uint32_t* const at = counts.data();
+    for (const Staged *p = staged.pairs.data(), *end = p + staged.count; p != end; ++p)
+        sorted[at[p->list]++] = p->entry;
 }
 
 void SearchEngine::fileStaged(bool last) {
-    if (!stagedPostings_.empty()) {
+    if (stagedPostings_.count) {
         sortStaged(stagedPostings_, stagedPostingCounts_);
         uint32_t begin = 0;
         for (size_t l = 0; l < stagedPostingCounts_.size(); ++l) {
@@ -214,9 +217,9 @@ void SearchEngine::fileStaged(bool last) {
             if (end > begin) appendPostings(coded_[l], stagedSorted_.data() + begin, end - begin, last);
             begin = end;
         }
-        stagedPostings_.clear();
+        stagedPostings_.count = 0;
     }
-    if (!stagedStarts_.empty()) {
+    if (stagedStarts_.count) {
         const size_t pairs = starting_.size();
         sortStaged(stagedStarts_, stagedStartCounts_);
         uint32_t begin = 0;
@@ -227,11 +230,11 @@ void SearchEngine::fileStaged(bool last) {
                     .appendAscending(stagedSorted_.data() + begin, end - begin, last, stagedBytes_);
             begin = end;
         }
-        stagedStarts_.clear();
+        stagedStarts_.count = 0;
     }
     if (last) {
         staging_ = false;
-        for (auto* staged : {&stagedPostings_, &stagedStarts_}) std::vector<Staged>().swap(*staged);
+        for (auto* staged : {&stagedPostings_, &stagedStarts_}) *staged = {};
         for (auto* scratch : {&stagedPostingCounts_, &stagedStartCounts_, &stagedSorted_})
             std::vector<uint32_t>().swap(*scratch);
         std::vector<uint8_t>().swap(stagedBytes_);
@@ -313,17 +316,15 @@ int64_t SearchEngine::insertKey(std::u16string_view key, int32_t item) {
             newCodedRecord(code, a, b);
             head = head_[static_cast<size_t>(code)];
         }
-        if (static_cast<size_t>(head) >= stagedLast_.size()) {
-            stagedLast_.resize(coded_.size(), 0);
-            stagedPostingCounts_.resize(coded_.size(), 0);
-        }
         // Each list gets the entry once (its repeats within the key are dropped here).
         uint32_t& last = stagedLast_[static_cast<size_t>(head)];
         if (last == entry + 1) return;
         last = entry + 1;
         ++stagedPostingCounts_[static_cast<size_t>(head)];
-        stagedPostings_.push_back({static_cast<uint32_t>(head), entry});
+        stagedPostings_.push(static_cast<uint32_t>(head), entry);
     };
+    // A key stages at most n + 1 grams (or the limit's) and n - 1 "$" grams.
+    if (staging_) stagedPostings_.makeRoom(n + std::min(n + 1, kKeyGramLimit));
     // Each unit's place in the alphabet, found once.
     if (positionsScratch_.size() < n) positionsScratch_.resize(n);
     int8_t* const pos = positionsScratch_.data();
@@ -564,6 +565,7 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
                     startingTriples_.emplace_back();
                     at = static_cast<uint32_t>(startingTriples_.size());
                     tripleStamps_.push_back(0);
+                    if (staging_) stagedStartCounts_.push_back(0);
                 }
                 if (tripleStamps_[at - 1] == stamp) continue;
                 tripleStamps_[at - 1] = stamp;
@@ -572,15 +574,15 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
     }
     if (staging_) {
         const uint32_t entry = static_cast<uint32_t>(item), triples = static_cast<uint32_t>(starting_.size());
-        std::vector<uint32_t>& counts = stagedStartCounts_;
-        if (counts.size() < triples + startingTriples_.size()) counts.resize(triples + startingTriples_.size(), 0);
+        uint32_t* const counts = stagedStartCounts_.data();
+        stagedStarts_.makeRoom(pairLists_.size() + tripleLists_.size());
         for (uint32_t at : pairLists_) {
             ++counts[at];
-            stagedStarts_.push_back({at, entry});
+            stagedStarts_.push(at, entry);
         }
         for (uint32_t at : tripleLists_) {
             ++counts[triples + at];
-            stagedStarts_.push_back({triples + at, entry});
+            stagedStarts_.push(triples + at, entry);
         }
     } else {
         auto file = [item](EntryList& list) {
@@ -621,7 +623,7 @@ int SearchEngine::addKindKeys(const ContactIndexRecord& record, int kinds) {
     int result = 1;
     record.forEachBulkKey(static_cast<unsigned>(kinds), keyScratch_,
                           [&](std::u16string_view key, int kind) { result = addKey(record, key, kind); });
-    if (staging_ && stagedPostings_.size() + stagedStarts_.size() >= bulkBatch_) fileStaged(false);
+    if (staging_ && stagedPostings_.count + stagedStarts_.count >= bulkBatch_) fileStaged(false);
     return result;
 }
 
@@ -649,6 +651,12 @@ void SearchEngine::reserveKindKeys(const std::vector<ContactIndexRecord*>& recor
     items_.reserve(items_.size() + keys);
     spellings_.reserve(spellings_.size() + units);
     staging_ = true;
+    // Counted per list: every coded gram's (there is at most one list a code), every
+    // starting pair's and the starting triples' made so far (a new one adds its count).
+    stagedLast_.resize(static_cast<size_t>(base_ * base_), 0);
+    stagedPostingCounts_.assign(static_cast<size_t>(base_ * base_), 0);
+    if (starting_.empty()) starting_.resize(static_cast<size_t>(base_ * base_));
+    stagedStartCounts_.assign(starting_.size() + startingTriples_.size(), 0);
 }
 
 void SearchEngine::shrinkToFit() {

@@ -346,9 +346,18 @@ private:
         uint32_t list;
         uint32_t entry;
     };
+    // Pairs held flat: room is made once per key, so that staging a pair is a plain store.
+    struct StagedRun {
+        std::vector<Staged> pairs;  // its size is the room made; `count` are in use
+        size_t count = 0;
+        void makeRoom(size_t more) {
+            if (count + more > pairs.size()) pairs.resize(std::max(2 * pairs.size(), count + more));
+        }
+        void push(uint32_t list, uint32_t entry) { pairs[count++] = {list, entry}; }
+    };
     bool staging_ = false;
     size_t bulkBatch_ = size_t{1} << 17;
-    std::vector<Staged> stagedPostings_, stagedStarts_;
+    StagedRun stagedPostings_, stagedStarts_;
     std::vector<uint32_t> stagedLast_;  // per posting list: its last staged entry + 1
     // Per starting list of pairs (by code) and of triples (by place): the last shape's
     // item + 1 that listed it, so that a shape lists each once.
@@ -361,7 +370,7 @@ private:
     void fileStaged(bool last);
     // Sorts the pairs by list (stably) into stagedSorted_; counts[l] (list l's pairs)
     // becomes the end of list l's entries there.
-    void sortStaged(const std::vector<Staged>& staged, std::vector<uint32_t>& counts);
+    void sortStaged(const StagedRun& staged, std::vector<uint32_t>& counts);
     // Appends ascending entries to a posting list, with its bits as appendPosting keeps them.
     void appendPostings(GramRecord& record, const uint32_t* entries, size_t count, bool exact);
     int64_t insertKey(std::u16string_view key, int32_t item);
