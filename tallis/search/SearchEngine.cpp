@@ -259,6 +259,14 @@ uint64_t SearchEngine::listsDigest() const {
     for (const EntryList& entries : starting_) list(entries);
     for (const EntryList& entries : startingTriples_) list(entries);
     for (uint32_t at : tripleAt_) mix(at);
+    // The keys' shapes and spellings, which the lists' filters read.
+    for (const Item& item : items_) {
+        for (uint32_t word : item.quads) mix(word);
+        mix(static_cast<uint32_t>(item.spelled));
+        mix(item.words);
+        mix(item.spellingAt);
+    }
+    for (char16_t u : spellings_) mix(u);
     return h;
 }
 
@@ -328,7 +336,12 @@ int64_t SearchEngine::insertKey(std::u16string_view key, int32_t item) {
     // Each unit's place in the alphabet, found once.
     if (positionsScratch_.size() < n) positionsScratch_.resize(n);
     int8_t* const pos = positionsScratch_.data();
-    for (size_t k = 0; k < n; ++k) pos[k] = static_cast<int8_t>(positionOf(key[k]));
+    int unknown = 0;  // negative when a unit is outside the alphabet
+    for (size_t k = 0; k < n; ++k) unknown |= pos[k] = static_cast<int8_t>(positionOf(key[k]));
+    if (staging_ && unknown >= 0 && n + 1 <= kKeyGramLimit) {
+        stageKeyGrams(key, entry, pos);
+        return entry;
+    }
     const int dollar = positionOf(u'$');
     // The grams makeGrams cuts (at most n + 1), then a "$" gram for every unit after
     // the first, which can also begin a match (at most n - 1). Most of those repeat
@@ -381,10 +394,63 @@ int64_t SearchEngine::insertKey(std::u16string_view key, int32_t item) {
     return entry;
 }
 
-SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int kind, std::vector<Gram>& pairs,
-                                          std::vector<Triple>& triples, std::u16string& spelling) {
-    pairs.clear();
-    triples.clear();
+void SearchEngine::stageKeyGrams(std::u16string_view key, uint32_t entry, const int8_t* pos) {
+    const size_t n = key.size();
+    const int base = base_;
+    const uint32_t stamp = entry + 1;
+    int32_t* const heads = head_.data();
+    uint32_t* const last = stagedLast_.data();
+    uint32_t* const counts = stagedPostingCounts_.data();
+    Staged* const first = stagedPostings_.pairs.data() + stagedPostings_.count;
+    Staged* out = first;
+    // As insertKey's file: each list once per key (a unit's place is its alphabet letter).
+    auto stage = [&](int pa, int pb) __attribute__((always_inline)) {
+        const int code = pa * base + pb;
+        int32_t head = heads[code];
+        if (head < 0) [[unlikely]] {
+            newCodedRecord(code, static_cast<char16_t>(alphabet_[static_cast<size_t>(pa)]),
+                           static_cast<char16_t>(alphabet_[static_cast<size_t>(pb)]));
+            head = heads[code];
+        }
+        if (last[head] == stamp) return;
+        last[head] = stamp;
+        ++counts[head];
+        *out++ = {static_cast<uint32_t>(head), entry};
+    };
+    const int dollar = positionOf(u'$');
+    // The grams cutGrams cuts, then a "$" gram for each unit after the first (see insertKey).
+    int previous = dollar, initial = pos[0];
+    bool spaceSeen = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (key[i] == u' ') {
+            if (i >= 1 && i + 1 < n) {
+                stage(initial, pos[i + 1]);
+                initial = pos[i + 1];
+            }
+            spaceSeen = true;
+        } else {
+            stage(previous, pos[i]);
+            previous = pos[i];
+        }
+    }
+    if (spaceSeen)
+        stage(initial, pos[0]);
+    else if (n >= 2)
+        stage(pos[n - 1], pos[0]);
+    uint64_t dollarsListed = key[0] != u' ' ? uint64_t{1} << pos[0] : 0;
+    int current = pos[0];
+    for (size_t k = 1; k < n; ++k) {
+        if (key[k] != u' ') current = pos[k];
+        const uint64_t bit = uint64_t{1} << current;
+        if (dollarsListed & bit) continue;
+        dollarsListed |= bit;
+        stage(dollar, current);
+    }
+    stagedPostings_.count += static_cast<size_t>(out - first);
+}
+
+SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int kind, std::vector<int32_t>& pairs,
+                                          std::vector<int32_t>& triples, std::u16string& spelling) {
     spelling.clear();
     // The spelling the exact check compares: the words of the key's rendering
     // and reading variant, empty ones left out.
@@ -404,7 +470,7 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
     shape.hasChinese = record.hasChinese();
     // The words' starts in the joined spelling, closed by its length.
     std::vector<uint32_t>& starts = startsScratch_;
-    starts.resize(n + 1);
+    if (starts.size() < n + 1) starts.resize(n + 1);
     size_t at = 0;
     for (size_t t = 0; t < n; ++t) {
         starts[t] = static_cast<uint32_t>(at);
@@ -421,35 +487,53 @@ SearchEngine::Shape SearchEngine::shapeOf(const ContactIndexRecord& record, int 
     std::copy(spans.begin(), spans.end(), out);
     // A match begins at a word's first unit; each unit after is the same word's
     // next one or the next word's first (a match may run on to the first word).
-    // A place is a unit's index in the joined spelling and the word it is in.
-    struct At {
-        uint32_t unit, word;
-    };
-    auto nexts = [&](At a, At* next) {
-        size_t count = 0;
-        if (a.unit + 1 < starts[a.word + 1]) next[count++] = {a.unit + 1, a.word};
-        const uint32_t w = a.word + 1 == n ? 0 : a.word + 1;
-        next[count++] = {starts[w], w};
-        return count;
-    };
+    // Each unit's successors and place are found once; a unit is its index in the
+    // joined spelling.
+    if (unitPlaces_.size() < at) {
+        unitPlaces_.resize(at);
+        sameWordNext_.resize(at);
+        nextWordStart_.resize(at);
+    }
+    for (size_t t = 0; t < n; ++t) {
+        const uint32_t end = starts[t + 1], jump = starts[t + 1 == n ? 0 : t + 1];
+        for (uint32_t u = starts[t]; u < end; ++u) {
+            unitPlaces_[u] = static_cast<int8_t>(positionOf(key[u]));
+            sameWordNext_[u] = u + 1 < end ? u + 1 : kNoUnit;
+            nextWordStart_[u] = jump;
+        }
+    }
+    const int8_t* const place = unitPlaces_.data();
+    const uint32_t* const same = sameWordNext_.data();
+    const uint32_t* const jump = nextWordStart_.data();
+    const int base = base_;
+    if (pairs.size() < 2 * n) pairs.resize(2 * n);
+    if (triples.size() < 4 * n) triples.resize(4 * n);
+    int32_t* pairOut = pairs.data();
+    int32_t* tripleOut = triples.data();
     for (uint32_t t = 0; t < n; ++t) {
-        const At first{starts[t], t};
-        const char16_t u0 = key[first.unit];
-        At second[2], third[2], fourth[2];
-        for (size_t i = 0, ni = nexts(first, second); i < ni; ++i) {
-            const char16_t u1 = key[second[i].unit];
-            pairs.push_back({u0, u1});
-            for (size_t j = 0, nj = nexts(second[i], third); j < nj; ++j) {
-                const char16_t u2 = key[third[j].unit];
-                triples.push_back({u0, u1, u2});
-                for (size_t k = 0, nk = nexts(third[j], fourth); k < nk; ++k) {
-                    const char16_t quad[4] = {u0, u1, u2, key[fourth[k].unit]};
+        const uint32_t a = starts[t];
+        const int pa = place[a];
+        const uint32_t seconds[2] = {same[a], jump[a]};
+        for (uint32_t b : seconds) {
+            if (b == kNoUnit) continue;
+            const int pab = pa < 0 || place[b] < 0 ? -1 : pa * base + place[b];
+            if (pab >= 0) *pairOut++ = pab;
+            const uint32_t thirds[2] = {same[b], jump[b]};
+            for (uint32_t c : thirds) {
+                if (c == kNoUnit) continue;
+                if (pab >= 0 && place[c] >= 0) *tripleOut++ = pab * base + place[c];
+                auto addQuad = [&](uint32_t d) {
+                    const char16_t quad[4] = {key[a], key[b], key[c], key[d]};
                     const uint32_t index = quadIndex(quad);
                     shape.quads[index >> 5] |= uint32_t{1} << (index & 31);
-                }
+                };
+                if (same[c] != kNoUnit) addQuad(same[c]);
+                addQuad(jump[c]);
             }
         }
     }
+    pairCount_ = static_cast<size_t>(pairOut - pairs.data());
+    tripleCount_ = static_cast<size_t>(tripleOut - triples.data());
     return shape;
 }
 
@@ -514,8 +598,8 @@ int SearchEngine::tripleCode(const Triple& t) const {
 int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view key, int kind) {
     int32_t item = static_cast<int32_t>(items_.size());
     maxKeyLength_ = std::max(maxKeyLength_, static_cast<int32_t>(key.size()));
-    std::vector<Gram>& pairs = pairsScratch_;
-    std::vector<Triple>& triples = triplesScratch_;
+    std::vector<int32_t>& pairs = pairsScratch_;
+    std::vector<int32_t>& triples = triplesScratch_;
     const bool spelled = kind >= 0 && kind <= 15;
     // A key's full form and its initials have one spelling (and so one shape): the
     // second of the two added one after the other keeps the first's.
@@ -528,8 +612,7 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
                             shaped.shape());
         items_.back().spellingAt = shaped.spellingAt;
     } else {
-        pairs.clear();
-        triples.clear();
+        pairCount_ = tripleCount_ = 0;
         items_.emplace_back(record.record().getId(), kind, record.slot, static_cast<int32_t>(key.size()),
                             spelled ? shapeOf(record, kind, pairs, triples, spellingScratch_) : Shape{});
         items_.back().spellingAt = static_cast<uint32_t>(spellings_.size());
@@ -547,30 +630,24 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
         // Each list once: a repeat would be dropped by the list anyway.
         const uint32_t stamp = static_cast<uint32_t>(item) + 1;
         if (pairStamps_.size() < starting_.size()) pairStamps_.resize(starting_.size(), 0);
-        for (const Gram& pair : pairs)
-            if (const int code = gramCode(pair); code >= 0 && pairStamps_[static_cast<size_t>(code)] != stamp) {
+        for (const int32_t code : std::span(pairs.data(), pairCount_))
+            if (pairStamps_[static_cast<size_t>(code)] != stamp) {
                 pairStamps_[static_cast<size_t>(code)] = stamp;
                 pairLists_.push_back(static_cast<uint32_t>(code));
             }
-        // (tripleCode's sum, worked out here: this loop runs for every shape of a load.)
-        auto codeOf = [this](const Triple& t) {
-            const int a = positionOf(t[0]), b = positionOf(t[1]), c = positionOf(t[2]);
-            return a < 0 || b < 0 || c < 0 ? -1 : (a * base_ + b) * base_ + c;
-        };
-        for (const Triple& triple : triples)
-            if (const int code = codeOf(triple); code >= 0) {
-                if (tripleAt_.empty()) tripleAt_.resize(static_cast<size_t>(base_ * base_ * base_), 0);
-                uint32_t& at = tripleAt_[static_cast<size_t>(code)];
-                if (at == 0) {
-                    startingTriples_.emplace_back();
-                    at = static_cast<uint32_t>(startingTriples_.size());
-                    tripleStamps_.push_back(0);
-                    if (staging_) stagedStartCounts_.push_back(0);
-                }
-                if (tripleStamps_[at - 1] == stamp) continue;
-                tripleStamps_[at - 1] = stamp;
-                tripleLists_.push_back(at - 1);
+        if (tripleAt_.empty() && tripleCount_) tripleAt_.resize(static_cast<size_t>(base_ * base_ * base_), 0);
+        for (const int32_t code : std::span(triples.data(), tripleCount_)) {
+            uint32_t& at = tripleAt_[static_cast<size_t>(code)];
+            if (at == 0) {
+                startingTriples_.emplace_back();
+                at = static_cast<uint32_t>(startingTriples_.size());
+                tripleStamps_.push_back(0);
+                if (staging_) stagedStartCounts_.push_back(0);
             }
+            if (tripleStamps_[at - 1] == stamp) continue;
+            tripleStamps_[at - 1] = stamp;
+            tripleLists_.push_back(at - 1);
+        }
     }
     if (staging_) {
         const uint32_t entry = static_cast<uint32_t>(item), triples = static_cast<uint32_t>(starting_.size());

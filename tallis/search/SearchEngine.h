@@ -201,8 +201,8 @@ public:
     void shrinkToFit();
     // How many (list, entry) pairs a bulk load holds before filing them (tests set it small).
     void setBulkBatch(size_t pairs) { bulkBatch_ = pairs; }
-    // A hash of every posting, bit and starting list: equal for stores that file the
-    // same keys into the same lists, however they were loaded.
+    // A hash of every posting, bit and starting list and of the keys' shapes: equal for
+    // stores that file the same keys into the same lists, however they were loaded.
     uint64_t listsDigest() const;
     // Retires the contact's keys from `from` on: they stay in the lists, fit no keyword, and
     // the name index rebuilds the store once they are many.
@@ -273,14 +273,21 @@ private:
     }
     static bool hasQuad(const Quads& quads, uint32_t index) { return (quads[index >> 5] >> (index & 31)) & 1; }
     using Triple = std::array<char16_t, 3>;
-    // Also lists the pairs and triples of units a match can begin with, and
-    // writes the spelling as kept in spellings_.
-    Shape shapeOf(const ContactIndexRecord& record, int kind, std::vector<Gram>& pairs, std::vector<Triple>& triples,
-                  std::u16string& spelling);
+    // Also lists the codes (as gramCode and tripleCode make them) of the pairs and triples
+    // of units a match can begin with, those with a unit outside the alphabet left out
+    // (the first pairCount_ and tripleCount_ of pairs and triples), and writes the
+    // spelling as kept in spellings_.
+    Shape shapeOf(const ContactIndexRecord& record, int kind, std::vector<int32_t>& pairs,
+                  std::vector<int32_t>& triples, std::u16string& spelling);
     // Scratch of addKey and shapeOf, and the key whose shape the next key of the same
     // record and form may share (see addKey); the generation moves with each record's keys.
-    std::vector<Gram> pairsScratch_;
-    std::vector<Triple> triplesScratch_;
+    std::vector<int32_t> pairsScratch_, triplesScratch_;
+    size_t pairCount_ = 0, tripleCount_ = 0;  // how many of them the last shape wrote
+    // Of shapeOf, per unit of the spelling: its place in the alphabet, the next unit of
+    // its word (or kNoUnit) and the first unit of the next word.
+    static constexpr uint32_t kNoUnit = UINT32_MAX;
+    std::vector<int8_t> unitPlaces_;
+    std::vector<uint32_t> sameWordNext_, nextWordStart_;
     // The starting lists of the last shape's pairs (by code) and triples (by place).
     std::vector<uint32_t> pairLists_, tripleLists_;
     std::u16string spellingScratch_;
@@ -374,6 +381,9 @@ private:
     // Appends ascending entries to a posting list, with its bits as appendPosting keeps them.
     void appendPostings(GramRecord& record, const uint32_t* entries, size_t count, bool exact);
     int64_t insertKey(std::u16string_view key, int32_t item);
+    // insertKey's staging of a key whose every unit is in the alphabet (pos: their places),
+    // the common case of a bulk load, with each list's numbers read once.
+    void stageKeyGrams(std::u16string_view key, uint32_t entry, const int8_t* pos);
     void addPosting(const Gram& gram, uint32_t entry);
     // Files the key's entry in the gram's list (once) and, for a long list, its bits.
     void appendPosting(GramRecord& record, uint32_t entry);
