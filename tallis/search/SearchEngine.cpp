@@ -653,14 +653,17 @@ int SearchEngine::addKey(const ContactIndexRecord& record, std::u16string_view k
         const uint32_t entry = static_cast<uint32_t>(item), triples = static_cast<uint32_t>(starting_.size());
         uint32_t* const counts = stagedStartCounts_.data();
         stagedStarts_.makeRoom(pairLists_.size() + tripleLists_.size());
+        Staged* const first = stagedStarts_.pairs.data() + stagedStarts_.count;
+        Staged* out = first;
         for (uint32_t at : pairLists_) {
             ++counts[at];
-            stagedStarts_.push(at, entry);
+            *out++ = {at, entry};
         }
         for (uint32_t at : tripleLists_) {
             ++counts[triples + at];
-            stagedStarts_.push(triples + at, entry);
+            *out++ = {triples + at, entry};
         }
+        stagedStarts_.count += static_cast<size_t>(out - first);
     } else {
         auto file = [item](EntryList& list) {
             if (list.empty() || list.back() != static_cast<uint32_t>(item)) list.push_back(static_cast<uint32_t>(item));
