@@ -101,6 +101,8 @@ constexpr size_t kKeptShortEntries = 1 << 21;  // 32 MiB of entries at most (16 
 constexpr size_t kKeptLongSets = 4096;
 constexpr size_t kKeptLongEntries = 1 << 22;  // 64 MiB at most (listed keys 16 bytes, fitting 12)
 constexpr size_t kKeepLongFrom = 1;
+// The most keys makeRankedSet keeps room for between sets (1.25 MiB of scratch).
+constexpr size_t kKeptScratchEntries = 1 << 16;
 }  // namespace
 
 SearchEngine::SearchEngine(int alphabetIndex, KeyStoreOwner* owner)
@@ -1227,6 +1229,12 @@ SearchEngine::RankedSet SearchEngine::makeRankedSet(const Query& q, const std::u
     set.size = picked.size();
     set.fitting.entries.assign(fitting.entries.begin(), fitting.entries.end());
     set.fitting.next.assign(fitting.next.begin(), fitting.next.end());
+    // The few sets that large (of the shortest keywords, made ahead) keep no scratch that size.
+    if (picked.capacity() > kKeptScratchEntries) {
+        std::vector<RankedSet::Slotted>().swap(picked);
+        std::vector<uint32_t>().swap(pickedBucket);
+    }
+    if (fitting.entries.capacity() > kKeptScratchEntries) fitting = FitList{};
     return set;
 }
 
