@@ -173,6 +173,19 @@ protected:
         TempDeviceTest::TearDown();
     }
 
+    // Runs a step on the far party's queue and waits until it has run. Handlers go in this
+    // way before a call is placed: the far party's loop serves a connection with data
+    // waiting before the tasks queued meanwhile, so a handler only queued may come after
+    // the phone's INVITE, which is then refused.
+    [[nodiscard]] bool onPeer(std::function<void()> step) {
+        const int wanted = ++peerStepsQueued_;
+        peerQueue_->async([this, step = std::move(step)] {
+            step();
+            ++peerStepsRun_;
+        });
+        return platform::pumpUntil([&] { return peerStepsRun_ >= wanted; }, platform::Duration(10));
+    }
+
     // The far party's voice on its own relayed address.
     std::string peerMediaOffer(platform::MediaSession::Role role) {
         peerMedia_ = std::make_unique<platform::MediaSession>(peerDevice_, role, platform::FecParams{true, 7, 5});
@@ -211,6 +224,8 @@ protected:
     std::string uploaded_;
     std::atomic<bool> peerUp_{false};
     std::atomic<bool> peerMediaStarted_{false};
+    int peerStepsQueued_ = 0;
+    std::atomic<int> peerStepsRun_{0};
     std::atomic<int> peerByes_{0};
     std::atomic<int> peerInvites_{0};
 
@@ -226,7 +241,7 @@ protected:
 };
 
 TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
-    peerQueue_->async([this] {
+    ASSERT_TRUE(onPeer([this] {
         peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming& call) {
             {
                 platform::MutexLock lock(seenMutex_);
@@ -238,7 +253,7 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
             peer_->answer(answer);
             peerMediaStart(call.offer);
         };
-    });
+    }));
     platform::SystemSounds::clearRecord();
     PJSIPManager::setVibrationWanted([](PJSIPManager::CallVibration) { return true; });
     auto screen = std::make_shared<Screen>();
@@ -292,7 +307,7 @@ TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHa
         if (seconds > 0) rewarded_ = callId;
     });
     peerDevice_->setMicrophoneTone(1000, 0.5);
-    peerQueue_->async([this] {
+    ASSERT_TRUE(onPeer([this] {
         peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming& call) {
             {
                 platform::MutexLock lock(seenMutex_);
@@ -305,7 +320,7 @@ TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHa
             platform::MutexLock lock(seenMutex_);
             byeAnswer_ = r.message;
         };
-    });
+    }));
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
     ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*phone_); }, platform::Duration(30)))
@@ -361,7 +376,7 @@ protected:
     // Places the call; the far side answers and sends voice only once the test says so.
     void callAndConnect() {
         peerDevice_->setMicrophoneTone(1000, 0.5);  // speech: every packet is sent
-        peerQueue_->async([this] {
+        ASSERT_TRUE(onPeer([this] {
             peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming& call) {
                 peer_->answer(peerMediaOffer(platform::MediaSession::Role::Controlled));
                 peerMedia_->reportTicks = 1 << 30;
@@ -373,7 +388,7 @@ protected:
                 platform::MutexLock lock(seenMutex_);
                 byeAnswer_ = r.message;
             };
-        });
+        }));
         auto screen = std::make_shared<Screen>();
         ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
         ASSERT_TRUE(platform::pumpUntil(
@@ -511,12 +526,12 @@ TEST_F(PJSIPManagerLossHeaderTest, NothingReceivedGivesNoHeader) {
 // No voice for a whole watchdog period ends an answered call with 1004.
 TEST_F(PJSIPManagerCallTest, WatchdogEndsACallWhoseVoiceStopped) {
     peerDevice_->setMicrophoneTone(1000, 0.5);
-    peerQueue_->async([this] {
+    ASSERT_TRUE(onPeer([this] {
         peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming& call) {
             peer_->answer(peerMediaOffer(platform::MediaSession::Role::Controlled));
             peerMediaStart(call.offer);
         };
-    });
+    }));
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
     ASSERT_TRUE(platform::pumpUntil([&] { return heardTone(*phone_); }, platform::Duration(30)))
@@ -537,11 +552,11 @@ TEST_F(PJSIPManagerCallTest, WatchdogEndsACallWhoseVoiceStopped) {
 // The service no longer knows the account: the call ends without an error code, the user
 // is asked to log in again and is logged out.
 TEST_F(PJSIPManagerCallTest, AuthenticationFailureAsksToLogInAgain) {
-    peerQueue_->async([this] {
+    ASSERT_TRUE(onPeer([this] {
         peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming&) {
             peer_->reject(403, "Authentication Failed");
         };
-    });
+    }));
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
     auto prompted = [] {
@@ -560,8 +575,8 @@ TEST_F(PJSIPManagerCallTest, AuthenticationFailureAsksToLogInAgain) {
 
 TEST_F(PJSIPManagerCallTest, HangingUpBeforeTheSetUpRunsCancelsTheCall) {
     std::atomic<int>& invites = peerInvites_;  // the far party's handler outlives the body
-    peerQueue_->async(
-        [this] { peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming&) { ++peerInvites_; }; });
+    ASSERT_TRUE(onPeer(
+        [this] { peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming&) { ++peerInvites_; }; }));
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
     PJSIPManager::hangup();
@@ -577,14 +592,14 @@ TEST_F(PJSIPManagerCallTest, HangingUpBeforeTheSetUpRunsCancelsTheCall) {
 // A calling screen hangs up by its own request: an earlier request's hang-up (a screen
 // released late) leaves the later call up.
 TEST_F(PJSIPManagerCallTest, AnEarlierRequestsHangUpLeavesTheLaterCallUp) {
-    peerQueue_->async([this] {
+    ASSERT_TRUE(onPeer([this] {
         peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming& call) {
             ++peerInvites_;
             peer_->ring();
             peer_->answer(peerMediaOffer(platform::MediaSession::Role::Controlled));
             peerMediaStart(call.offer);
         };
-    });
+    }));
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
     const uint64_t first = PJSIPManager::lastCallRequest();
@@ -611,8 +626,8 @@ TEST_F(PJSIPManagerCallTest, AnEarlierRequestsHangUpLeavesTheLaterCallUp) {
 }
 
 TEST_F(PJSIPManagerCallTest, ARefusalEndsTheCallWithItsErrorCode) {
-    peerQueue_->async(
-        [this] { peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming&) { peer_->reject(503); }; });
+    ASSERT_TRUE(onPeer(
+        [this] { peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming&) { peer_->reject(503); }; }));
     platform::SystemSounds::clearRecord();
     PJSIPManager::setVibrationWanted([this](PJSIPManager::CallVibration moment) {
         platform::MutexLock lock(seenMutex_);
