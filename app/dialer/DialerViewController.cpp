@@ -224,6 +224,9 @@ void DialerViewController::viewDidLoad() {
     contactlist_view_->addGestureRecognizer(tapRecognizer_);
     if (auto& hook = hostHook()) hook(me);
 
+    // Listening first: the first search may look up and store a caller identity before this
+    // returns, and its change notice must not go unheard.
+    observe();
     auto appDelegate =
         std::dynamic_pointer_cast<ZuviDialerAppDelegate>(platform::Application::sharedApplication().delegate());
     const bool dataReady =
@@ -234,7 +237,6 @@ void DialerViewController::viewDidLoad() {
         center().addObserver(this, N_INITIAL_DATA_COMPLETED, nullptr, [weak](const platform::Notification&) {
             if (auto page = weak.lock()) page->onInitialDataSearch();
         });
-    observe();
 
     auto& skin = ZVDialerResourceManager::sharedManager();
     skin.addSkinHandlerForView(view());

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/callerid/CallerDBA.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/dialer/calllog/PanContactsCellStrategy.h"
 #include "app/dialer/operation/LongGestureController.h"
@@ -265,6 +267,21 @@ TEST_F(DialerCallLogListTest, RemovingTheLastCallOfARowSearchesAgain) {
     settle();
     EXPECT_TRUE(stored().empty());
     EXPECT_EQ(0, rows());
+}
+
+// The page's first search may look a caller identity up and store it before the page has
+// finished loading; the page listens before it searches, so it searches again and the row
+// shows the name at once, not at the next refresh.
+TEST_F(DialerCallLogListTest, ACallerIdentityStoredDuringTheFirstSearchIsSearchedAgain) {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    bool stored = false;
+    center.addObserver(&stored, N_DIALER_INPUT_EMPTY, nullptr, [&](const platform::Notification&) {
+        if (!std::exchange(stored, true)) center.post(N_DID_CALLERIDS_CHANGED);
+    });
+    show();
+    center.removeObserver(&stored);
+    const auto names = postedNames();
+    EXPECT_EQ(2, std::count(names.begin(), names.end(), std::string(N_DIALER_INPUT_EMPTY)));
 }
 
 }  // namespace
