@@ -323,19 +323,26 @@ TEST(KeyStoreBulk, BatchedFilingBuildsTheSameLists) {
     }
     std::vector<ContactIndexRecord*> ordered;
     for (auto& r : records) ordered.push_back(r.get());
-    auto load = [&](size_t batch, bool bulk) {
+    // between: a contact whose keys are added one by one between the two passes (the
+    // second pass's lists go on from entries it did not stage).
+    auto load = [&](size_t batch, bool bulk, const ContactIndexRecord* between = nullptr) {
         auto store = std::make_unique<SearchEngine>(0, nullptr);
         store->setBulkBatch(batch);
         for (int kinds : {2, 1}) {
             if (bulk) store->reserveKindKeys(ordered, kinds);
             for (ContactIndexRecord* r : ordered) EXPECT_EQ(1, store->addKindKeys(*r, kinds));
             store->shrinkToFit();
+            if (between && kinds == 2) EXPECT_EQ(1, store->addContactKeys(*between, 0));
         }
         return store;
     };
     const auto direct = load(0, false);
     EXPECT_EQ(direct->listsDigest(), load(size_t{1} << 20, true)->listsDigest());  // one batch a pass
     EXPECT_EQ(direct->listsDigest(), load(97, true)->listsDigest());               // many batches
+    ContactIndexRecord added(5000, u"Zoë Wang 王李", 0, 0, true, true);
+    added.slot = 5000;
+    added.buildCharIndexes();
+    EXPECT_EQ(load(0, false, &added)->listsDigest(), load(97, true, &added)->listsDigest());
     ordered.pop_back();
     EXPECT_NE(direct->listsDigest(), load(97, true)->listsDigest());  // the digest tells lists apart
 }
