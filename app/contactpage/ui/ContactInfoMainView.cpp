@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ void ContactInfoMainView::build(const ContactInfoModel& model) {
     secondLabel_->setFont(lightFont(13));
     secondLabel_->setTextAlignment(platform::TextAlignment::Center);
     secondLabel_->setText(model.secondStr.value_or(""));
+    platform::ReviewExemptions::exempt(secondLabel_, platform::kReviewContrast,
+                                       "the second line is the header's faint white by design");
     addSubview(secondLabel_);
 
     const double height = bounds().size.height;
