@@ -42,31 +42,32 @@ void KeyStoreOwner::setSlot(int32_t slot, const IContactRecord* record) {
 
 namespace {
 
-// The grams of a key, in order: each unit after the one before it ("$" before the first),
-// each word's initial after the initial of the word before it, and, with `wrap`, the last
-// word's initial (or the last unit) before the first.
-template <class Emit>
-void cutGrams(const char16_t* s, size_t n, bool wrap, Emit&& emit) {
-    char16_t previous = u'$';
-    char16_t wordInitial = s[0];
+// The grams of a key, in order: each unit after the one before it (`start` before the
+// first), each word's initial after the initial of the word before it, and, with `wrap`,
+// the last word's initial (or the last unit) before the first. Words are told apart by the
+// key's spaces; the units emitted are `units`' (the key's own, or its letters' places).
+template <class Unit, class Emit>
+void cutGrams(const char16_t* s, const Unit* units, size_t n, Unit start, bool wrap, Emit&& emit) {
+    Unit previous = start;
+    Unit wordInitial = units[0];
     bool spaceSeen = false;
     for (size_t i = 0; i < n; ++i) {
         if (s[i] == u' ') {
             if (i >= 1 && i + 1 < n) {
-                emit(wordInitial, s[i + 1]);
-                wordInitial = s[i + 1];
+                emit(wordInitial, units[i + 1]);
+                wordInitial = units[i + 1];
             }
             spaceSeen = true;
         } else {
-            emit(previous, s[i]);
-            previous = s[i];
+            emit(previous, units[i]);
+            previous = units[i];
         }
     }
     if (wrap) {
         if (spaceSeen)
-            emit(wordInitial, s[0]);
+            emit(wordInitial, units[0]);
         else if (n >= 2)
-            emit(s[n - 1], s[0]);
+            emit(units[n - 1], units[0]);
     }
 }
 
@@ -76,7 +77,7 @@ bool makeGrams(const char16_t* s, size_t n, bool wrap, size_t maxGrams, std::vec
     out.clear();
     if (n == 0) return true;
     bool complete = true;
-    cutGrams(s, n, wrap, [&](char16_t a, char16_t b) {
+    cutGrams(s, s, n, u'$', wrap, [&](char16_t a, char16_t b) {
         if (out.size() >= maxGrams) {
             complete = false;
             return;
@@ -421,24 +422,7 @@ void SearchEngine::stageKeyGrams(std::u16string_view key, uint32_t entry, const 
     };
     const int dollar = positionOf(u'$');
     // The grams cutGrams cuts, then a "$" gram for each unit after the first (see insertKey).
-    int previous = dollar, initial = pos[0];
-    bool spaceSeen = false;
-    for (size_t i = 0; i < n; ++i) {
-        if (key[i] == u' ') {
-            if (i >= 1 && i + 1 < n) {
-                stage(initial, pos[i + 1]);
-                initial = pos[i + 1];
-            }
-            spaceSeen = true;
-        } else {
-            stage(previous, pos[i]);
-            previous = pos[i];
-        }
-    }
-    if (spaceSeen)
-        stage(initial, pos[0]);
-    else if (n >= 2)
-        stage(pos[n - 1], pos[0]);
+    cutGrams(key.data(), pos, n, static_cast<int8_t>(dollar), true, stage);
     uint64_t dollarsListed = key[0] != u' ' ? uint64_t{1} << pos[0] : 0;
     int current = pos[0];
     for (size_t k = 1; k < n; ++k) {
