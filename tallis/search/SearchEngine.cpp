@@ -45,29 +45,49 @@ namespace {
 // The grams of a key, in order: each unit after the one before it (`start` before the
 // first), each word's initial after the initial of the word before it, and, with `wrap`,
 // the last word's initial (or the last unit) before the first. Words are told apart by the
-// key's spaces; the units emitted are `units`' (the key's own, or its letters' places).
-template <class Unit, class Emit>
-void cutGrams(const char16_t* s, const Unit* units, size_t n, Unit start, bool wrap, Emit&& emit) {
+// key's spaces; unitAt(i) gives what is emitted for unit i (the unit itself, its letter's
+// place, or both).
+template <class UnitAt, class Unit, class Emit>
+void cutGrams(const char16_t* s, size_t n, UnitAt&& unitAt, Unit start, bool wrap, Emit&& emit) {
     Unit previous = start;
-    Unit wordInitial = units[0];
+    Unit wordInitial = unitAt(0);
     bool spaceSeen = false;
     for (size_t i = 0; i < n; ++i) {
         if (s[i] == u' ') {
             if (i >= 1 && i + 1 < n) {
-                emit(wordInitial, units[i + 1]);
-                wordInitial = units[i + 1];
+                emit(wordInitial, unitAt(i + 1));
+                wordInitial = unitAt(i + 1);
             }
             spaceSeen = true;
         } else {
-            emit(previous, units[i]);
-            previous = units[i];
+            emit(previous, unitAt(i));
+            previous = unitAt(i);
         }
     }
     if (wrap) {
         if (spaceSeen)
-            emit(wordInitial, units[0]);
+            emit(wordInitial, unitAt(0));
         else if (n >= 2)
-            emit(units[n - 1], units[0]);
+            emit(unitAt(n - 1), unitAt(0));
+    }
+}
+
+// The units a "$" gram goes before in a key's lists: every unit after the first, which
+// can also begin a match (a space stands for the unit before it). Most repeat within a
+// key; each is emitted once by its letter's place (under 64), a unit outside the
+// alphabet (place < 0) every time.
+template <class Emit>
+void cutDollarGrams(const char16_t* s, const int8_t* pos, size_t n, Emit&& emit) {
+    uint64_t listed = s[0] != u' ' && pos[0] >= 0 ? uint64_t{1} << pos[0] : 0;
+    size_t current = 0;
+    for (size_t k = 1; k < n; ++k) {
+        if (s[k] != u' ') current = k;
+        if (pos[current] >= 0) {
+            const uint64_t bit = uint64_t{1} << pos[current];
+            if (listed & bit) continue;
+            listed |= bit;
+        }
+        emit(current);
     }
 }
 
@@ -77,7 +97,8 @@ bool makeGrams(const char16_t* s, size_t n, bool wrap, size_t maxGrams, std::vec
     out.clear();
     if (n == 0) return true;
     bool complete = true;
-    cutGrams(s, s, n, u'$', wrap, [&](char16_t a, char16_t b) {
+    auto unitAt = [s](size_t i) { return s[i]; };
+    cutGrams(s, n, unitAt, u'$', wrap, [&](char16_t a, char16_t b) {
         if (out.size() >= maxGrams) {
             complete = false;
             return;
@@ -346,54 +367,22 @@ int64_t SearchEngine::insertKey(std::u16string_view key, int32_t item) {
         return entry;
     }
     const int dollar = positionOf(u'$');
-    // The grams makeGrams cuts (at most n + 1), then a "$" gram for every unit after
-    // the first, which can also begin a match (at most n - 1). Most of those repeat
-    // within a key; each is listed once (by its unit's place in the alphabet, which is
-    // under 64).
+    // The grams makeGrams cuts (at most n + 1), then the "$" grams (at most n - 1).
     if (n + 1 > kKeyGramLimit) {
         // Never so long (keys are cut far shorter): the grams that fit.
         std::vector<Gram> cut;
         makeGrams(key.data(), n, true, kKeyGramLimit, cut);
         for (const Gram& g : cut) file(g[0], positionOf(g[0]), g[1], positionOf(g[1]));
     } else {
-        // As cutGrams cuts them.
-        char16_t previous = u'$', initial = key[0];
-        int previousAt = dollar, initialAt = pos[0];
-        bool spaceSeen = false;
-        for (size_t i = 0; i < n; ++i) {
-            if (key[i] == u' ') {
-                if (i >= 1 && i + 1 < n) {
-                    file(initial, initialAt, key[i + 1], pos[i + 1]);
-                    initial = key[i + 1];
-                    initialAt = pos[i + 1];
-                }
-                spaceSeen = true;
-            } else {
-                file(previous, previousAt, key[i], pos[i]);
-                previous = key[i];
-                previousAt = pos[i];
-            }
-        }
-        if (spaceSeen)
-            file(initial, initialAt, key[0], pos[0]);
-        else if (n >= 2)
-            file(key[n - 1], pos[n - 1], key[0], pos[0]);
+        struct Unit {
+            char16_t unit;
+            int at;
+        };
+        auto unitAt = [&](size_t i) { return Unit{key[i], pos[i]}; };
+        cutGrams(key.data(), n, unitAt, Unit{u'$', dollar}, true,
+                 [&](Unit a, Unit b) { file(a.unit, a.at, b.unit, b.at); });
     }
-    uint64_t dollarsListed = 0;
-    if (key[0] != u' ' && pos[0] >= 0) dollarsListed = uint64_t{1} << pos[0];
-    char16_t current = key[0];
-    int currentAt = pos[0];
-    for (size_t k = 1; k < n; ++k) {
-        if (key[k] != u' ') {
-            current = key[k];
-            currentAt = pos[k];
-        }
-        if (currentAt >= 0) {
-            if (dollarsListed & (uint64_t{1} << currentAt)) continue;
-            dollarsListed |= uint64_t{1} << currentAt;
-        }
-        file(u'$', dollar, current, currentAt);
-    }
+    cutDollarGrams(key.data(), pos, n, [&](size_t k) { file(u'$', dollar, key[k], pos[k]); });
     return entry;
 }
 
@@ -421,17 +410,10 @@ void SearchEngine::stageKeyGrams(std::u16string_view key, uint32_t entry, const 
         *out++ = {static_cast<uint32_t>(head), entry};
     };
     const int dollar = positionOf(u'$');
-    // The grams cutGrams cuts, then a "$" gram for each unit after the first (see insertKey).
-    cutGrams(key.data(), pos, n, static_cast<int8_t>(dollar), true, stage);
-    uint64_t dollarsListed = key[0] != u' ' ? uint64_t{1} << pos[0] : 0;
-    int current = pos[0];
-    for (size_t k = 1; k < n; ++k) {
-        if (key[k] != u' ') current = pos[k];
-        const uint64_t bit = uint64_t{1} << current;
-        if (dollarsListed & bit) continue;
-        dollarsListed |= bit;
-        stage(dollar, current);
-    }
+    // The grams insertKey files, in the same order.
+    auto placeAt = [pos](size_t i) { return static_cast<int>(pos[i]); };
+    cutGrams(key.data(), n, placeAt, dollar, true, stage);
+    cutDollarGrams(key.data(), pos, n, [&](size_t k) { stage(dollar, pos[k]); });
     stagedPostings_.count += static_cast<size_t>(out - first);
 }
 
