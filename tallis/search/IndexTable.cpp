@@ -202,19 +202,22 @@ int IndexTable::updateContact(int32_t id, const std::u16string& name, int32_t we
     return changed ? 1 : 0;
 }
 
+namespace {
+// Makes a per-slot array reach the slot: grown by a quarter at a time, as the key
+// store's lists grow for contacts added one by one.
+template <typename T>
+void growToSlot(std::vector<T>& perSlot, int32_t slot) {
+    const auto at = static_cast<size_t>(slot);
+    if (at < perSlot.size()) return;
+    if (at >= perSlot.capacity()) perSlot.reserve(at + perSlot.capacity() / 4 + 16);
+    perSlot.resize(at + 1);
+}
+}  // namespace
+
 void IndexTable::noteSlot(int32_t slot, const ContactIndexRecord* entry) {
     if (slot < 0) return;
-    if (static_cast<size_t>(slot) >= slotNames_.size()) {
-        // Grown by a quarter at a time, as the key store's lists grow for contacts added one by one.
-        if (static_cast<size_t>(slot) >= slotNames_.capacity())
-            slotNames_.reserve(static_cast<size_t>(slot) + slotNames_.capacity() / 4 + 16);
-        slotNames_.resize(static_cast<size_t>(slot) + 1);
-    }
-    if (static_cast<size_t>(slot) >= slotChecks_.size()) {
-        if (static_cast<size_t>(slot) >= slotChecks_.capacity())
-            slotChecks_.reserve(static_cast<size_t>(slot) + slotChecks_.capacity() / 4 + 16);
-        slotChecks_.resize(static_cast<size_t>(slot) + 1);
-    }
+    growToSlot(slotNames_, slot);
+    growToSlot(slotChecks_, slot);
     SlotName& name = slotNames_[static_cast<size_t>(slot)];
     // The name may change: the slot forgets its id, and every id goes when the slot is
     // the one its name's place holds.
