@@ -47,11 +47,26 @@ files=("${sources[@]+"${sources[@]}"}")
 [ ${#files[@]} -eq 0 ] && exit 0
 
 command -v clang-format >/dev/null || { echo "format.sh: clang-format is not installed (apt-get install clang-format)" >&2; exit 2; }
+for f in "${files[@]}"; do
+  [ -r "$f" ] || { echo "format.sh: cannot read $f" >&2; exit 2; }
+done
 if [ $check -eq 1 ]; then
-  # One clang-format per file, as many at once as there are cores; lists the files that differ.
-  bad=$(printf '%s\0' "${files[@]}" | xargs -0 -n 1 -P "$(nproc)" sh -c \
-    'clang-format --style=file "$1" | cmp -s - "$1" || echo "not formatted: $1"' sh)
-  [ -z "$bad" ] && exit 0
+  jobs=$(nproc)
+  # Batches of files per clang-format, as many at once as there are cores (a process per
+  # file spent most of the check on start-up). --dry-run --Werror reports each file that
+  # differs from its formatted form ("file:line:col: error: code should be clang-formatted").
+  batch=$(( (${#files[@]} + jobs * 4 - 1) / (jobs * 4) ))
+  status=0
+  out=$(printf '%s\0' "${files[@]}" | xargs -0 -n "$batch" -P "$jobs" \
+    clang-format --style=file --dry-run --Werror --ferror-limit=1 2>&1) || status=$?
+  [ $status -eq 0 ] && exit 0
+  bad=$(printf '%s\n' "$out" | sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/not formatted: \1/p' | sort -u)
+  if [ -z "$bad" ]; then
+    # clang-format failed for another reason (a bad style file, say).
+    printf '%s\n' "$out" >&2
+    echo "format.sh: clang-format failed" >&2
+    exit 2
+  fi
   echo "$bad"
   exit 1
 fi
