@@ -13,6 +13,36 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+# Another install (unattended upgrades, a second setup) may hold the package manager's
+# lock: wait for it, up to ten minutes, instead of failing.
+lock_wait=600
+apt() {
+  local log status deadline=$((SECONDS + lock_wait)) told=0
+  log=$(mktemp)
+  while true; do
+    status=0
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=10 "$@" 2>&1 | tee "$log" || status=$?
+    if [ $status -eq 0 ]; then
+      rm -f "$log"
+      return 0
+    fi
+    if ! grep -q -E 'Could not get lock|Unable to acquire the dpkg frontend lock|Unable to lock' "$log"; then
+      rm -f "$log"
+      return $status
+    fi
+    if [ $SECONDS -ge $deadline ]; then
+      rm -f "$log"
+      echo "setup: the package manager's lock has been held by another install for $((lock_wait / 60)) minutes;" \
+        "let it finish (or end it), then run scripts/setup.sh again" >&2
+      return 1
+    fi
+    if [ $told -eq 0 ]; then
+      echo "setup: another install holds the package manager's lock; waiting for it (up to $((lock_wait / 60)) minutes)" >&2
+      told=1
+    fi
+    sleep 5
+  done
+}
 echo "setup: installing ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt update -qq
+apt install -y -qq --no-install-recommends "${missing[@]}"
