@@ -99,7 +99,8 @@ const char* kHelp =
     "tree                               the view tree as text\n"
     "expect TEXT | expect-not TEXT      the view tree of what shows (no hidden views) holds TEXT | does not\n"
     "expect-row CLASS N TEXT            the Nth showing view of CLASS from the top (0 first) holds TEXT\n"
-    "relaunch [first-run]               the application ends (as on quit) and starts again on the same phone;\n"
+    "relaunch [first-run]               the application ends (as on quit) and the simulator starts again as\n"
+    "                                   a new process on the same phone (only what was stored survives);\n"
     "                                   first-run: as freshly installed, with the first-launch guide\n"
     "help | quit                        this list | ends the application and the simulator\n";
 
@@ -419,6 +420,11 @@ CommandResult CommandInterpreter::run(const std::string& line) {
     } else if (cmd == "relaunch") {
         const bool firstRun = args(1) && w[1] == "first-run";
         if (!args(0) && !firstRun) return failure("usage: relaunch [first-run]");
+        if (relaunchAsNewProcess_) {
+            result.relaunch = true;
+            result.firstRun = firstRun;
+            return result;
+        }
         std::string why;
         if (!simulator_.relaunch(&why, firstRun)) return failure(why);
     } else if (cmd == "expect-row") {
@@ -585,13 +591,17 @@ CommandResult CommandInterpreter::abedit(const std::vector<std::string>& w) {
 
 CommandResult CommandInterpreter::runScript(std::istream& in, std::ostream& out) {
     std::string line;
-    int number = 0;
+    int number = firstLine_ - 1;
     while (std::getline(in, line)) {
         if (stop_ && stop_->load()) return failure("stopped by a signal");
         ++number;
         CommandResult r = run(line);
         out << r.output;
         if (r.quit) break;
+        if (r.relaunch) {
+            r.line = number;
+            return r;
+        }
         if (!r.ok) {
             auto words = split(line);
             std::string cmd = words && !words->empty() ? words->front() : line;

@@ -21,6 +21,11 @@ struct CommandResult {
     std::string output;  // what the command prints (tree)
     std::string error;   // why it failed
     bool quit = false;   // "quit": the session ends here
+    // "relaunch" when relaunches are left to the caller: the application is to end and start
+    // again in a new process (first-run: as at its first launch); `line` is the script line.
+    bool relaunch = false;
+    bool firstRun = false;
+    int line = 0;
 };
 
 class CommandInterpreter {
@@ -44,6 +49,12 @@ public:
     void setURLDelivery(URLDelivery delivery) { openURL_ = std::move(delivery); }
     void setPushDelivery(PushDelivery delivery) { push_ = std::move(delivery); }
     void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
+    // "relaunch" is answered with `relaunch` set instead of restarting the application in
+    // this process, so that the caller can start a new process on the same phone, where only
+    // what the application stored survives. Off: the simulator relaunches in place.
+    void setRelaunchAsNewProcess(bool on) { relaunchAsNewProcess_ = on; }
+    // The number of the first line runScript reads (its lines continue a script's).
+    void setFirstLineNumber(int number) { firstLine_ = number; }
 
     // The words of a line: blanks separate, double quotes group (\" and \\ inside).
     // Nothing for an unclosed quote.
@@ -60,6 +71,8 @@ private:
     URLDelivery openURL_;
     PushDelivery push_;
     const std::atomic<bool>* stop_ = nullptr;
+    bool relaunchAsNewProcess_ = false;
+    int firstLine_ = 1;
 };
 
 }  // namespace phonesim

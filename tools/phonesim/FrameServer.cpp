@@ -93,10 +93,17 @@ function command(line) {
   return fetch("/command?token=" + token, {method: "POST", body: line, headers: {"Content-Type": "text/plain"}})
     .then(r => r.json());
 }
+// Keys and touches reach the phone one at a time, in the order they were made: each waits
+// for the one before (and for its fallback) to be answered.
+let pending = Promise.resolve();
+function inOrder(step) {
+  pending = pending.then(step).catch(() => {});
+  return pending;
+}
 document.getElementById("commands").addEventListener("submit", e => {
   e.preventDefault();
   const line = box.value;
-  command(line).then(a => { answer.textContent = "> " + line + "\n" + (a.ok ? a.text : "error: " + a.text); });
+  inOrder(() => command(line).then(a => { answer.textContent = "> " + line + "\n" + (a.ok ? a.text : "error: " + a.text); }));
 });
 function quote(text) { return "\"" + text.replace(/\\/g, "\\\\").replace(/"/g, "\\\"") + "\""; }
 document.addEventListener("keydown", e => {
@@ -111,17 +118,17 @@ document.addEventListener("keydown", e => {
   if (!first) return;
   e.preventDefault();
   // Into the text input that has the keyboard; else a dial-pad key.
-  command(first).then(a => { if (!a.ok && second) command(second); });
+  inOrder(() => command(first).then(a => { if (!a.ok && second) return command(second); }));
 });
 function point(e) {
   const r = screen.getBoundingClientRect();
   return [(e.clientX - r.left) * @W@ / r.width, (e.clientY - r.top) * @H@ / r.height];
 }
 function send(path) {
-  fetch(path + "&token=" + token, {method: "POST"}).then(() => {
+  inOrder(() => fetch(path + "&token=" + token, {method: "POST"}).then(() => {
     touches++;
     status.textContent = "taps: " + touches;
-  });
+  }));
 }
 let downAt = 0;
 screen.addEventListener("mousedown", e => { down = point(e); downAt = performance.now(); e.preventDefault(); });
@@ -190,12 +197,12 @@ FrameServer::~FrameServer() { stop(); }
 
 std::string FrameServer::address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + token_; }
 
-bool FrameServer::start(int port, std::string* error) {
+bool FrameServer::start(int port, std::string* error, const std::string& keptToken) {
     if (server_) {
         if (error) *error = "the server already runs";
         return false;
     }
-    token_ = randomToken();
+    token_ = keptToken.size() >= 32 ? keptToken : randomToken();
     stopping_->store(false);
     server_ = std::make_unique<httplib::Server>();
     auto& s = *server_;

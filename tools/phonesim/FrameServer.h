@@ -35,8 +35,9 @@ public:
     using CommandRunner = std::function<bool(const std::string& line, std::string* text)>;
     void setCommandRunner(CommandRunner runner);
 
-    // Listens on 127.0.0.1 at the port (0: any free one). False, with the reason.
-    bool start(int port, std::string* error);
+    // Listens on 127.0.0.1 at the port (0: any free one). False, with the reason. The token
+    // is a new random one unless one is given (a relaunched simulator keeps its page's).
+    bool start(int port, std::string* error, const std::string& keptToken = "");
     // Stops listening and waits for the server's threads. Main thread.
     void stop();
 

@@ -109,6 +109,7 @@ bool Simulator::start(const SimulatorOptions& options, std::string* error) {
         removeAtStop_ = true;
     } else {
         directory_ = options.deviceDirectory;
+        removeAtStop_ = options.removeFolderAtStop;
         if (!platform::Files::createDirectories(directory_))
             return fail("the device folder " + directory_ + " cannot be made");
     }
@@ -157,18 +158,21 @@ bool Simulator::relaunch(std::string* error, bool firstRun) {
     if (again.startTime) again.startTime = clock_->wallTime();
     removeAtStop_ = false;
     stop();
-    if (firstRun) {
-        const std::string prefs =
-            platform::Files::join(directory_, "Library/Preferences/" + platform::Device::bundleIdentifier() + ".plist");
-        if (auto stored = platform::PropertyList::readFile(prefs); stored && stored->isDictionary()) {
-            auto values = stored->dictionaryValue();
-            values.erase("FIRST_LAUNCH_VERSION");
-            platform::PropertyList::writeFile(prefs, platform::Value(values));
-        }
-    }
+    again.removeFolderAtStop = false;
+    if (firstRun) forgetFirstLaunch(directory_);
     const bool ok = start(again, error);
     removeAtStop_ = removeAtEnd;
     return ok;
+}
+
+void Simulator::forgetFirstLaunch(const std::string& deviceDirectory) {
+    const std::string prefs = platform::Files::join(
+        deviceDirectory, "Library/Preferences/" + platform::Device::bundleIdentifier() + ".plist");
+    if (auto stored = platform::PropertyList::readFile(prefs); stored && stored->isDictionary()) {
+        auto values = stored->dictionaryValue();
+        values.erase("FIRST_LAUNCH_VERSION");
+        platform::PropertyList::writeFile(prefs, platform::Value(values));
+    }
 }
 
 void Simulator::settle() {

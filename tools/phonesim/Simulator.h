@@ -27,6 +27,9 @@ struct SimulatorOptions {
     // Where the fake clock starts, in seconds since 1970; nothing: the real time. Dates are
     // shown in the device's time zone, never the host's.
     std::optional<double> startTime;
+    // A folder given above is removed at stop(), as a fresh one is (a relaunch in a new
+    // process passes a fresh folder on with this).
+    bool removeFolderAtStop = false;
 };
 
 class Simulator {
@@ -53,6 +56,11 @@ public:
 
     const std::string& deviceDirectory() const { return directory_; }
     bool freshFolder() const { return generated_; }
+    // Whether stop() removes the device folder; keepFolder() keeps it (for a relaunch).
+    bool removesFolderAtStop() const { return removeAtStop_; }
+    void keepFolder() { removeAtStop_ = false; }
+    // Makes the application's next launch on the folder its first (as after installing).
+    static void forgetFirstLaunch(const std::string& deviceDirectory);
     const std::shared_ptr<platform::FakeClock>& clock() const { return clock_; }
 
     // Runs what the application has to do now, without moving the clock; then brings the

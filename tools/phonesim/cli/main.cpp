@@ -28,6 +28,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <utility>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -68,6 +71,10 @@ const char* kOptions =
 
 // Raised by SIGINT and SIGTERM: the simulator ends the application and stops.
 std::atomic<bool> gStop{false};
+// A relaunch asked for at the prompt or through the browser page: the prompt stops reading
+// and the application ends, and a new process starts on the same phone.
+std::atomic<bool> gRelaunchWanted{false};
+std::atomic<bool> gRelaunchFirstRun{false};
 std::atomic<int> gSignal{0};
 
 void onSignal(int signal) {
@@ -90,6 +97,7 @@ public:
     // The next line without its end; false at the end of the input or when stopping.
     bool next(std::string* line) {
         while (true) {
+            if (gRelaunchWanted) return false;
             if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
                 *line = buffer_.substr(0, nl);
                 if (!line->empty() && line->back() == '\r') line->pop_back();
@@ -115,6 +123,10 @@ public:
         }
     }
 
+    // Input read ahead and not yet handed out.
+    std::string takeBuffered() { return std::exchange(buffer_, {}); }
+    void preload(std::string text) { buffer_ = std::move(text) + buffer_; }
+
 private:
     std::string buffer_;
     bool ended_ = false;
@@ -122,7 +134,15 @@ private:
 
 struct Arguments {
     phonesim::SimulatorOptions simulator;
+    std::string screenText;  // as given, for a relaunch
     std::string script;
+    // Set by a relaunch for the new process: where the script's lines came from, the number
+    // of its first line here, and whether the file is a leftover to remove once read; the
+    // prompt's input that was read but not yet run.
+    std::string scriptOrigin;
+    int scriptFirstLine = 1;
+    bool scriptTemporary = false;
+    std::string pendingInput;
     bool manualClock = false;
     std::optional<int> servePort;
     bool web = true;
@@ -161,6 +181,7 @@ bool parseArguments(int argc, char** argv, Arguments* a, std::string* error) {
             if (!value(&a->simulator.deviceDirectory)) return false;
         } else if (arg == "--screen") {
             if (!value(&v)) return false;
+            a->screenText = v;
             a->simulator.screen = parseScreen(v);
             if (!a->simulator.screen) {
                 *error = "--screen takes WxH or WxH@S, e.g. 375x667";
@@ -189,6 +210,27 @@ bool parseArguments(int argc, char** argv, Arguments* a, std::string* error) {
             if (!value(&a->screenshot)) return false;
         } else if (arg == "--tree") {
             if (!value(&a->tree)) return false;
+        } else if (arg == "--relaunched-at") {
+            // The options below are the simulator's own, passed to the process a relaunch starts.
+            if (!value(&v)) return false;
+            char* end = nullptr;
+            const double at = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end) {
+                *error = "--relaunched-at takes seconds since 1970";
+                return false;
+            }
+            a->simulator.startTime = at;
+        } else if (arg == "--remove-device-at-end") {
+            a->simulator.removeFolderAtStop = true;
+        } else if (arg == "--script-origin") {
+            if (!value(&a->scriptOrigin)) return false;
+        } else if (arg == "--script-line") {
+            if (!value(&v)) return false;
+            a->scriptFirstLine = std::max(1, std::atoi(v.c_str()));
+        } else if (arg == "--script-temporary") {
+            a->scriptTemporary = true;
+        } else if (arg == "--pending-input") {
+            if (!value(&a->pendingInput)) return false;
         } else if (arg == "-h" || arg == "--help") {
             *error = "";
             return false;
@@ -261,23 +303,71 @@ int tapKeys(phonesim::Simulator& sim, const Arguments& a) {
     return 0;
 }
 
-int runScript(phonesim::Simulator& sim, const std::string& path) {
+// What a relaunch passes to the new process: the rest of a script, or the prompt's input
+// that was read ahead, each in a file of its own.
+struct Relaunch {
+    bool wanted = false;
+    bool firstRun = false;
+    std::string script;
+    int scriptFirstLine = 1;
+    std::string pendingInput;
+};
+
+// Writes `text` to a new temporary file; its path, or "" when it cannot be written.
+std::string leftoverFile(const std::string& text) {
+    char path[] = "/tmp/phonesim-rest-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return "";
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    if (!written) {
+        unlink(path);
+        return "";
+    }
+    return path;
+}
+
+std::string readAndRemove(const std::string& path) {
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    unlink(path.c_str());
+    return text;
+}
+
+int runScript(phonesim::Simulator& sim, const Arguments& a, Relaunch* relaunch) {
     phonesim::CommandInterpreter interpreter(sim);
     interpreter.setStopFlag(&gStop);
-    phonesim::CommandResult result;
-    if (path == "-") {
-        result = interpreter.runScript(std::cin, std::cout);
-    } else {
-        std::ifstream in(path);
-        if (!in) {
-            std::fprintf(stderr, "phonesim: cannot read %s\n", path.c_str());
+    interpreter.setRelaunchAsNewProcess(true);
+    interpreter.setFirstLineNumber(a.scriptFirstLine);
+    const std::string name = a.scriptOrigin.empty() ? a.script : a.scriptOrigin;
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (a.script != "-") {
+        file.open(a.script);
+        if (a.scriptTemporary) unlink(a.script.c_str());
+        if (!file) {
+            std::fprintf(stderr, "phonesim: cannot read %s\n", a.script.c_str());
             return 2;
         }
-        result = interpreter.runScript(in, std::cout);
+        in = &file;
     }
+    phonesim::CommandResult result = interpreter.runScript(*in, std::cout);
     std::cout.flush();
+    if (result.relaunch) {
+        std::string rest((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
+        relaunch->script = leftoverFile(rest);
+        if (relaunch->script.empty()) {
+            std::fprintf(stderr, "phonesim: %s: line %d: relaunch: the rest of the script cannot be kept\n",
+                         name.c_str(), result.line);
+            return 1;
+        }
+        relaunch->wanted = true;
+        relaunch->firstRun = result.firstRun;
+        relaunch->scriptFirstLine = result.line + 1;
+        return 0;
+    }
     if (!result.ok) {
-        std::fprintf(stderr, "phonesim: %s: %s\n", path.c_str(), result.error.c_str());
+        std::fprintf(stderr, "phonesim: %s: %s\n", name.c_str(), result.error.c_str());
         return 1;
     }
     return 0;
@@ -286,22 +376,31 @@ int runScript(phonesim::Simulator& sim, const std::string& path) {
 // The prompt: lines are read on a thread of their own and run on the main thread, which
 // meanwhile keeps the application going and, unless the clock is manual, moves the fake
 // clock with real time.
-int interactive(phonesim::Simulator& sim, phonesim::CommandInterpreter& interpreter, bool manualClock) {
+int interactive(phonesim::Simulator& sim, phonesim::CommandInterpreter& interpreter, bool manualClock,
+                const std::string& pendingInput, Relaunch* relaunch) {
     std::atomic<bool> quit{false};
     platform::Mutex mutex;
     std::condition_variable done;
     bool lineDone = false;
     bool lineRunning = false;
     const bool tty = isatty(0);
+    std::string leftover;
     std::thread reader([&] {
         std::string line;
         LineReader input;
+        input.preload(pendingInput);
         while (true) {
             if (tty) {
                 std::fputs("> ", stdout);
                 std::fflush(stdout);
             }
-            if (!input.next(&line) || line == "quit" || line == "exit") break;
+            if (!input.next(&line) || line == "quit" || line == "exit") {
+                if (gRelaunchWanted) {
+                    platform::MutexLock lock(mutex);
+                    leftover = input.takeBuffered();
+                }
+                break;
+            }
             {
                 // Once the main loop has stopped serving, no line is handed to it.
                 platform::MutexLock lock(mutex);
@@ -311,6 +410,10 @@ int interactive(phonesim::Simulator& sim, phonesim::CommandInterpreter& interpre
             }
             platform::runOnMain([&, line] {
                 auto r = interpreter.run(line);
+                if (r.relaunch) {
+                    gRelaunchFirstRun = r.firstRun;
+                    gRelaunchWanted = true;
+                }
                 std::fputs(r.output.c_str(), stdout);
                 if (!r.ok) std::fprintf(stdout, "error: %s\n", r.error.c_str());
                 std::fflush(stdout);
@@ -326,7 +429,7 @@ int interactive(phonesim::Simulator& sim, phonesim::CommandInterpreter& interpre
         platform::RunLoop::main()->wakeUp();
     });
     auto last = std::chrono::steady_clock::now();
-    while (!quit && !gStop) {
+    while (!quit && !gStop && !gRelaunchWanted) {
         platform::RunLoop::main()->runReady();
         if (!manualClock) {
             auto now = std::chrono::steady_clock::now();
@@ -350,7 +453,53 @@ int interactive(phonesim::Simulator& sim, phonesim::CommandInterpreter& interpre
         if (!platform::RunLoop::main()->runReady()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     reader.join();
+    if (gRelaunchWanted && !gStop) {
+        relaunch->wanted = true;
+        relaunch->firstRun = gRelaunchFirstRun;
+        if (!leftover.empty()) relaunch->pendingInput = leftoverFile(leftover);
+    }
     return 0;
+}
+
+// Ends the application as a person's relaunch does and starts a new simulator process on
+// the same phone, so that only what the application stored survives. Returns only when the
+// new process cannot be started.
+int relaunchProcess(phonesim::Simulator& sim, WebEngine& web, const Arguments& a, const Relaunch& r,
+                    std::optional<int> servePort, const std::string& token) {
+    const std::string directory = sim.deviceDirectory();
+    const bool removeAtEnd = sim.removesFolderAtStop();
+    char at[40];
+    std::snprintf(at, sizeof at, "%.17g", sim.clock()->wallTime());
+    sim.keepFolder();
+    sim.stop();
+    web.stop();
+    if (r.firstRun) phonesim::Simulator::forgetFirstLaunch(directory);
+    std::vector<std::string> args{"phonesim", "--device", directory, "--relaunched-at", at};
+    if (removeAtEnd) args.push_back("--remove-device-at-end");
+    if (!a.screenText.empty()) args.insert(args.end(), {"--screen", a.screenText});
+    if (!a.simulator.systemVersion.empty()) args.insert(args.end(), {"--version", a.simulator.systemVersion});
+    if (a.manualClock) args.push_back("--manual-clock");
+    if (!a.web) args.push_back("--no-web");
+    if (!r.script.empty()) {
+        args.insert(args.end(),
+                    {"--script", r.script, "--script-origin", a.scriptOrigin.empty() ? a.script : a.scriptOrigin,
+                     "--script-line", std::to_string(r.scriptFirstLine), "--script-temporary"});
+    } else {
+        if (!r.pendingInput.empty()) args.insert(args.end(), {"--pending-input", r.pendingInput});
+        if (servePort) {
+            args.insert(args.end(), {"--serve", std::to_string(*servePort)});
+            setenv("PHONESIM_SERVE_TOKEN", token.c_str(), 1);
+        }
+    }
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::cout.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    execv("/proc/self/exe", argv.data());
+    std::fprintf(stderr, "phonesim: the relaunched simulator could not start: %s\n", std::strerror(errno));
+    return 1;
 }
 
 }  // namespace
@@ -383,15 +532,24 @@ int main(int argc, char** argv) {
                  sim.freshFolder() ? " (fresh sample)" : "");
 
     int status = 0;
+    Relaunch relaunch;
+    std::optional<int> servedPort;
+    std::string servedToken;
     if (!a.keys.empty()) {
         status = tapKeys(sim, a);
     } else if (!a.script.empty()) {
-        status = runScript(sim, a.script);
+        status = runScript(sim, a, &relaunch);
     } else {
         phonesim::CommandInterpreter interpreter(sim);
         phonesim::FrameServer server;
         server.setCommandRunner([&interpreter](const std::string& line, std::string* text) {
             auto r = interpreter.run(line);
+            if (r.relaunch) {
+                gRelaunchFirstRun = r.firstRun;
+                gRelaunchWanted = true;
+                *text = "relaunching";
+                return true;
+            }
             if (r.quit) {
                 *text = "quit ends the simulator at its prompt";
                 return false;
@@ -400,7 +558,10 @@ int main(int argc, char** argv) {
             return r.ok;
         });
         if (a.servePort) {
-            if (!server.start(*a.servePort, &error)) {
+            const char* keptToken = std::getenv("PHONESIM_SERVE_TOKEN");
+            const std::string token = keptToken ? keptToken : "";
+            unsetenv("PHONESIM_SERVE_TOKEN");
+            if (!server.start(*a.servePort, &error, token)) {
                 std::fprintf(stderr, "phonesim: %s\n", error.c_str());
                 sim.stop();
                 web.stop();
@@ -409,9 +570,17 @@ int main(int argc, char** argv) {
             std::printf("serving %s\n", server.address().c_str());
             std::fflush(stdout);
         }
-        status = interactive(sim, interpreter, a.manualClock);
+        std::string pending;
+        if (!a.pendingInput.empty()) pending = readAndRemove(a.pendingInput);
+        interpreter.setRelaunchAsNewProcess(true);
+        status = interactive(sim, interpreter, a.manualClock, pending, &relaunch);
+        if (a.servePort) {
+            servedPort = server.port();
+            servedToken = server.token();
+        }
         server.stop();
     }
+    if (relaunch.wanted && !gStop) return relaunchProcess(sim, web, a, relaunch, servedPort, servedToken);
     sim.stop();
     web.stop();
     if (gSignal) {

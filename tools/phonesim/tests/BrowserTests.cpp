@@ -15,11 +15,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/base/JsonEscape.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Value.h"
@@ -92,15 +94,17 @@ public:
     // The exit status once the process ended (waits at most `milliseconds`); nothing
     // while it runs.
     std::optional<int> exitStatus(int milliseconds) {
-        for (int waited = 0; waited <= milliseconds; waited += 50) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            usleep(50 * 1000);
+        // The process's descriptor becomes readable when it ends.
+        int fd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+        if (fd >= 0) {
+            pollfd p{fd, POLLIN, 0};
+            poll(&p, 1, milliseconds);
+            close(fd);
         }
-        return std::nullopt;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return std::nullopt;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     void closeInput() {
         if (in_ >= 0) close(in_);
@@ -208,122 +212,189 @@ private:
     httplib::Client client_;
 };
 
-TEST(Browser, ShowsFramesAndForwardsAClickAsATap) {
-    const bool haveBrowser = access("/usr/bin/chromium", X_OK) == 0 && access("/usr/bin/chromedriver", X_OK) == 0;
-    if (!haveBrowser) {
-        if (underCI()) FAIL() << "chromium and chromium-driver must be installed (scripts/setup.sh)";
-        GTEST_SKIP() << "chromium and chromium-driver are not installed (scripts/setup.sh installs them)";
+bool haveBrowser() { return access("/usr/bin/chromium", X_OK) == 0 && access("/usr/bin/chromedriver", X_OK) == 0; }
+
+// The simulator serving its page, and headless Chromium showing it through chromedriver.
+class BrowserPage {
+public:
+    ~BrowserPage() { close(); }
+
+    bool open(std::string* error) {
+        char tmpl[] = "/tmp/phonesim-browser-XXXXXX";
+        profile_ = mkdtemp(tmpl);
+        if (!sim_.start({PHONESIM_EXECUTABLE, "--serve", "0", "--no-web"}, true)) return fail("no simulator", error);
+        auto served = sim_.lineWith("serving http://127.0.0.1:", 120);
+        if (!served) return fail("the simulator printed no address", error);
+        const std::string address = served->substr(served->find("http://"));
+        token_ = address.substr(address.find("token=") + 6);
+        simClient_ = std::make_unique<httplib::Client>(
+            "127.0.0.1", std::atoi(address.c_str() + std::string("http://127.0.0.1:").size()));
+        simClient_->set_read_timeout(20, 0);
+
+        const int driverPort = freePort();
+        if (!driver_.start({"/usr/bin/chromedriver", "--port=" + std::to_string(driverPort)}, false) ||
+            !driver_.lineWith("started successfully", 30))
+            return fail("chromedriver did not start", error);
+        wd_ = std::make_unique<WebDriver>(driverPort);
+        const std::string caps =
+            R"({"capabilities":{"alwaysMatch":{"browserName":"chrome","goog:chromeOptions":{"binary":"/usr/bin/chromium",)"
+            R"("args":["--headless=new","--no-sandbox","--disable-gpu","--disable-dev-shm-usage","--window-size=800,900",)"
+            R"("--user-data-dir=)" +
+            profile_ + R"("]}}}})";
+        auto session = wd_->call("POST", "/session", caps, error);
+        if (!session) return false;
+        s_ = "/session/" + session->dictionaryValue().at("sessionId").stringValue();
+        if (!wd_->call("POST", s_ + "/timeouts", R"({"script":30000})", error) ||
+            !wd_->call("POST", s_ + "/url", R"({"url":")" + address + R"("})", error))
+            return false;
+        // The page shows a frame of the screen: its picture has the screen's size in pixels.
+        auto width = script(
+            "const i = document.getElementById('screen'); if (i.dataset.frames > 0 && i.naturalWidth > 0) "
+            "return i.naturalWidth;",
+            error);
+        if (!width) return false;
+        frameWidth_ = width->integerValue();
+        auto element = wd_->call("POST", s_ + "/element", R"({"using":"css selector","value":"#screen"})", error);
+        if (!element) return false;
+        for (const auto& [k, v] : element->dictionaryValue()) elementId_ = v.stringValue();
+        return true;
     }
-    char tmpl[] = "/tmp/phonesim-browser-XXXXXX";
-    const std::string profile = mkdtemp(tmpl);
 
-    Child sim;
-    ASSERT_TRUE(sim.start({PHONESIM_EXECUTABLE, "--serve", "0", "--no-web"}, true));
-    auto served = sim.lineWith("serving http://127.0.0.1:", 120);
-    ASSERT_TRUE(served) << "the simulator printed no address";
-    const std::string address = served->substr(served->find("http://"));
-    const std::string token = address.substr(address.find("token=") + 6);
-    const int simPort = std::atoi(address.c_str() + std::string("http://127.0.0.1:").size());
-
-    const int driverPort = freePort();
-    Child driver;
-    ASSERT_TRUE(driver.start({"/usr/bin/chromedriver", "--port=" + std::to_string(driverPort)}, false));
-    ASSERT_TRUE(driver.lineWith("started successfully", 30)) << "chromedriver did not start";
-
-    WebDriver wd(driverPort);
-    std::string error;
-    const std::string caps =
-        R"({"capabilities":{"alwaysMatch":{"browserName":"chrome","goog:chromeOptions":{"binary":"/usr/bin/chromium",)"
-        R"("args":["--headless=new","--no-sandbox","--disable-gpu","--disable-dev-shm-usage","--window-size=800,900",)"
-        R"("--user-data-dir=)" +
-        profile + R"("]}}}})";
-    auto session = wd.call("POST", "/session", caps, &error);
-    ASSERT_TRUE(session) << error;
-    const std::string id = session->dictionaryValue().at("sessionId").stringValue();
-    const std::string s = "/session/" + id;
-    auto finish = [&] {
-        std::string ignored;
-        wd.call("DELETE", s, "", &ignored);
-        driver.terminate();
-        driver.stop();
-        sim.stop();
-        platform::Files::remove(profile);
-    };
-
-    bool ok = wd.call("POST", s + "/timeouts", R"({"script":30000})", &error) &&
-              wd.call("POST", s + "/url", R"({"url":")" + address + R"("})", &error);
-    // The page shows a frame of the screen: its picture has the screen's size in pixels.
-    std::optional<platform::Value> width;
-    if (ok)
-        width = wd.call(
-            "POST", s + "/execute/async",
-            R"({"args":[],"script":"const done = arguments[arguments.length - 1];)"
-            R"( (function wait() { const i = document.getElementById('screen');)"
-            R"( if (i.dataset.frames > 0 && i.naturalWidth > 0) done(i.naturalWidth); else setTimeout(wait, 50); })();"})",
-            &error);
-    if (!width) {
-        finish();
-        FAIL() << error;
+    // Runs `body` in the page every 50 ms until it returns a value, and gives that value.
+    std::optional<platform::Value> script(const std::string& body, std::string* error) {
+        std::string quoted;
+        platform::json::appendQuoted(quoted,
+                                     "const done = arguments[arguments.length - 1]; (function wait() { "
+                                     "const v = (() => { " +
+                                         body +
+                                         " })(); if (v !== undefined) done(v); else setTimeout(wait, 50); })();");
+        return wd_->call("POST", s_ + "/execute/async", R"({"args":[],"script":)" + quoted + "}", error);
     }
-    EXPECT_EQ(640, width->integerValue());
 
-    httplib::Client simClient("127.0.0.1", simPort);
-    simClient.set_read_timeout(20, 0);
-    auto tree = simClient.Get(("/tree?token=" + token).c_str());
-    ASSERT_TRUE(tree && tree->status == 200);
-    auto key = centreOf(tree->body, "key=\"9\"");
-    // Where no dial pad shows yet, the click still has to arrive as a tap.
-    auto point = key ? *key : std::make_pair(160.0, 300.0);
-
-    auto element = wd.call("POST", s + "/element", R"({"using":"css selector","value":"#screen"})", &error);
-    std::string elementId;
-    if (element)
-        for (const auto& [k, v] : element->dictionaryValue()) elementId = v.stringValue();
-    const std::string click =
-        R"({"actions":[{"type":"pointer","id":"mouse","parameters":{"pointerType":"mouse"},"actions":[)"
-        R"({"type":"pointerMove","duration":0,"origin":{"element-6066-11e4-a52e-4f735466cecf":")" +
-        elementId + R"("},"x":)" + std::to_string(static_cast<int>(point.first - 160)) + R"(,"y":)" +
-        std::to_string(static_cast<int>(point.second - 284)) +
-        R"(},{"type":"pointerDown","button":0},{"type":"pointerUp","button":0}]}]})";
-    ok = element && wd.call("POST", s + "/actions", click, &error) &&
-         wd.call("POST", s + "/execute/async",
-                 R"({"args":[],"script":"const done = arguments[arguments.length - 1];)"
-                 R"( (function wait() { if (document.getElementById('status').textContent === 'taps: 1') done(true);)"
-                 R"( else setTimeout(wait, 50); })();"})",
-                 &error);
-    if (!ok) {
-        finish();
-        FAIL() << error;
-    }
-    // The mouse held 0.8 s on "0" is a long press, which enters "+".
-    auto zero = key ? centreOf(tree->body, "key=\"0\"") : std::nullopt;
-    if (zero) {
-        const std::string hold =
+    // Pointer actions on the screen's picture, at a point of the phone's screen.
+    bool press(std::pair<double, double> at, int holdMilliseconds, std::string* error) {
+        const std::string pause =
+            holdMilliseconds > 0 ? R"({"type":"pause","duration":)" + std::to_string(holdMilliseconds) + "}," : "";
+        const std::string actions =
             R"({"actions":[{"type":"pointer","id":"mouse","parameters":{"pointerType":"mouse"},"actions":[)"
             R"({"type":"pointerMove","duration":0,"origin":{"element-6066-11e4-a52e-4f735466cecf":")" +
-            elementId + R"("},"x":)" + std::to_string(static_cast<int>(zero->first - 160)) + R"(,"y":)" +
-            std::to_string(static_cast<int>(zero->second - 284)) +
-            R"(},{"type":"pointerDown","button":0},{"type":"pause","duration":800},{"type":"pointerUp","button":0}]}]})";
-        ok = wd.call("POST", s + "/actions", hold, &error) &&
-             wd.call(
-                 "POST", s + "/execute/async",
-                 R"({"args":[],"script":"const done = arguments[arguments.length - 1];)"
-                 R"( (function wait() { if (document.getElementById('status').textContent === 'taps: 2') done(true);)"
-                 R"( else setTimeout(wait, 50); })();"})",
-                 &error);
-        if (!ok) {
-            finish();
-            FAIL() << error;
-        }
+            elementId_ + R"("},"x":)" + std::to_string(static_cast<int>(at.first - 160)) + R"(,"y":)" +
+            std::to_string(static_cast<int>(at.second - 284)) + R"(},{"type":"pointerDown","button":0},)" + pause +
+            R"({"type":"pointerUp","button":0}]}]})";
+        return wd_->call("POST", s_ + "/actions", actions, error).has_value();
     }
-    auto after = simClient.Get(("/tree?token=" + token).c_str());
-    finish();
+
+    // Keys typed over the page as fast as the browser takes them: no pause between keys.
+    bool typeKeys(const std::string& keys, std::string* error) {
+        std::string actions = R"({"actions":[{"type":"key","id":"keyboard","actions":[)";
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const std::string k(1, keys[i]);
+            actions += std::string(i ? "," : "") + R"({"type":"keyDown","value":")" + k +
+                       R"("},{"type":"keyUp","value":")" + k + R"("})";
+        }
+        actions += "]}]}";
+        return wd_->call("POST", s_ + "/actions", actions, error).has_value();
+    }
+
+    std::optional<std::string> tree() {
+        auto answer = simClient_->Get(("/tree?token=" + token_).c_str());
+        if (!answer || answer->status != 200) return std::nullopt;
+        return answer->body;
+    }
+
+    int64_t frameWidth() const { return frameWidth_; }
+
+    void close() {
+        if (wd_ && !s_.empty()) {
+            std::string ignored;
+            wd_->call("DELETE", s_, "", &ignored);
+        }
+        s_.clear();
+        driver_.terminate();
+        driver_.stop();
+        sim_.stop();
+        if (!profile_.empty()) platform::Files::remove(profile_);
+        profile_.clear();
+    }
+
+private:
+    static bool fail(const std::string& why, std::string* error) {
+        *error = why;
+        return false;
+    }
+    std::string profile_, token_, s_, elementId_;
+    Child sim_, driver_;
+    std::unique_ptr<httplib::Client> simClient_;
+    std::unique_ptr<WebDriver> wd_;
+    int64_t frameWidth_ = 0;
+};
+
+// The tree with the keys' own words taken out, so that what remains is what was typed.
+std::string withoutKeys(std::string tree) {
+    for (char k : std::string("0123456789*#"))
+        for (size_t at; (at = tree.find(std::string("key=\"") + k + "\"")) != std::string::npos;) tree.erase(at, 7);
+    return tree;
+}
+
+#define REQUIRE_BROWSER()                                                                                      \
+    do {                                                                                                       \
+        if (!haveBrowser()) {                                                                                  \
+            if (underCI()) FAIL() << "chromium and chromium-driver must be installed (scripts/setup.sh)";      \
+            GTEST_SKIP() << "chromium and chromium-driver are not installed (scripts/setup.sh installs them)"; \
+        }                                                                                                      \
+    } while (0)
+
+TEST(Browser, ShowsFramesAndForwardsAClickAsATap) {
+    REQUIRE_BROWSER();
+    BrowserPage page;
+    std::string error;
+    ASSERT_TRUE(page.open(&error)) << error;
+    EXPECT_EQ(640, page.frameWidth());
+
+    auto tree = page.tree();
+    ASSERT_TRUE(tree);
+    auto key = centreOf(*tree, "key=\"9\"");
+    // Where no dial pad shows yet, the click still has to arrive as a tap.
+    ASSERT_TRUE(page.press(key ? *key : std::make_pair(160.0, 300.0), 0, &error)) << error;
+    ASSERT_TRUE(page.script("if (document.getElementById('status').textContent === 'taps: 1') return true;", &error))
+        << error;
+    // The mouse held 0.8 s on "0" is a long press, which enters "+".
+    auto zero = key ? centreOf(*tree, "key=\"0\"") : std::nullopt;
+    if (zero) {
+        ASSERT_TRUE(page.press(*zero, 800, &error)) << error;
+        ASSERT_TRUE(
+            page.script("if (document.getElementById('status').textContent === 'taps: 2') return true;", &error))
+            << error;
+    }
+    auto after = page.tree();
+    page.close();
     if (!key) GTEST_SKIP() << "the click arrived as a tap; the application shows no dial pad yet to type 9 on";
     ASSERT_TRUE(after);
     // The typed digit shows outside the keys themselves.
-    std::string rest = after->body;
-    for (size_t at; (at = rest.find("key=\"9\"")) != std::string::npos;) rest.erase(at, 7);
-    EXPECT_NE(std::string::npos, rest.find("=\"9+\"")) << after->body;
+    EXPECT_NE(std::string::npos, withoutKeys(*after).find("=\"9+\"")) << *after;
+}
+
+// Keys typed quickly reach the phone once each, in the order typed.
+TEST(Browser, FastTypingReachesTheDialPadInOrder) {
+    REQUIRE_BROWSER();
+    BrowserPage page;
+    std::string error;
+    ASSERT_TRUE(page.open(&error)) << error;
+    auto before = page.tree();
+    ASSERT_TRUE(before);
+    if (!centreOf(*before, "key=\"1\"")) GTEST_SKIP() << "the application shows no dial pad to type on";
+    const std::string number = "13912345678";
+    ASSERT_TRUE(page.typeKeys(number, &error)) << error;
+    // Every key answered: the page's queue of commands has run out.
+    ASSERT_TRUE(
+        page.script("if (!window.__waiting) { window.__waiting = true; pending.then(() => window.__settled = true); }"
+                    " if (window.__settled) return true;",
+                    &error))
+        << error;
+    auto after = page.tree();
+    page.close();
+    ASSERT_TRUE(after);
+    EXPECT_NE(std::string::npos, withoutKeys(*after).find("=\"" + number + "\"")) << *after;
 }
 
 // SIGTERM at the prompt ends the application through its life cycle: a setting changed
