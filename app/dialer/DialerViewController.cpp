@@ -568,12 +568,14 @@ void DialerViewController::simMncChanged() { searchAgain(); }
 void DialerViewController::doWhenContactChanged() { searchAgain(); }
 
 void DialerViewController::doWhenPersonChanged(const platform::Notification& n) {
-    if (!n.userInfo.isDictionary()) return;
-    const auto& info = n.userInfo.dictionaryValue();
-    auto it = info.find(KEY_PERSON_CHANGED);
-    if (it == info.end()) return;
-    auto change = it->second.recordAs<NotiPersonChangeData>();
-    if (!change || change->change_type() < 0 || change->change_type() > 2) return;
+    // A batch of changes (the contacts tab deleting several contacts) is told once, without
+    // a change record: the rows may name any of them, so that searches again too.
+    const platform::Value::Dictionary* info = n.userInfo.isDictionary() ? &n.userInfo.dictionaryValue() : nullptr;
+    auto it = info ? info->find(KEY_PERSON_CHANGED) : platform::Value::Dictionary::const_iterator{};
+    if (info && it != info->end()) {
+        auto change = it->second.recordAs<NotiPersonChangeData>();
+        if (!change || change->change_type() < 0 || change->change_type() > 2) return;
+    }
     if (platform::isMainThread()) return searchAgain();
     std::weak_ptr<DialerViewController> weak = weakSelf();
     platform::runOnMain([weak] {

@@ -1,9 +1,12 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "platform/ui/Label.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/SystemTexts.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Touch.h"
 
@@ -20,6 +23,28 @@ std::shared_ptr<View> titleView(const std::string& title, TableViewStyle style, 
     return v;
 }
 }  // namespace
+
+// A left drag that starts on a row the source lets delete shows the row's delete button.
+// It decides at the drag's first move, before the table's scrolling may start.
+class TableView::RowSwipe : public GestureRecognizerDelegate {
+public:
+    std::weak_ptr<TableView> table;
+    std::shared_ptr<PanGestureRecognizer> pan = std::make_shared<PanGestureRecognizer>();
+    std::optional<IndexPath> row;
+
+    bool gestureRecognizerShouldBegin(GestureRecognizer&) override {
+        row.reset();
+        auto t = table.lock();
+        if (!t) return false;
+        Point d = pan->translationInView(t.get());
+        if (d.x >= 0 || std::abs(d.x) <= std::abs(d.y)) return false;
+        Point now = pan->locationInView(t.get());
+        auto ip = t->indexPathForRowAtPoint({now.x - d.x, now.y - d.y});
+        if (!ip || !t->swipeDeletes(*ip)) return false;
+        row = ip;
+        return true;
+    }
+};
 
 TableView::TableView(TableViewStyle style) : TableView(Rect{}, style) {}
 
@@ -224,6 +249,7 @@ std::vector<IndexPath> TableView::indexPathsForRowsInRect(const Rect& rect) cons
 }
 
 void TableView::reloadData() {
+    confirmRow_.reset();  // the rows may have changed
     for (auto& [ip, cell] : visible_) enqueue(cell);
     visible_.clear();
     for (auto& [s, v] : headers_) v->removeFromSuperview();
@@ -255,6 +281,7 @@ size_t TableView::pooledCellCount() const {
 
 void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
     cell->removeFromSuperview();
+    cell->setShowsDeleteConfirmation(false);
     cell->setSelected(false);
     cell->setHighlighted(false);
     if (cell->reuseIdentifier()) pool_[*cell->reuseIdentifier()].push_back(cell);
@@ -303,6 +330,9 @@ void TableView::layoutCells() {
         auto cell = source->cellForRowAtIndexPath(*this, ip);
         if (!cell) continue;
         cell->setFrame(rectForRowAtIndexPath(ip));
+        // A cell handed out (again) is laid out before it shows, also when its frame stays
+        // the same: its source may have moved its parts while filling it.
+        cell->setNeedsLayout();
         showEditing(*cell, ip);
         showSelectionState(cell, ip);
         if (del && delegateImplements(TableOptional::WillDisplayCell)) del->willDisplayCell(*this, *cell, ip);
@@ -431,11 +461,96 @@ void TableView::deselectRowAtIndexPath(IndexPath ip, bool animated) {
 void TableView::showEditing(TableViewCell& cell, IndexPath ip) {
     if (cell.isEditing() != editing_) cell.setEditing(editing_);
     cell.setShowsDeleteControl(editing_ && editingStyleForRow(ip) == TableViewCellEditingStyle::Delete);
+    const bool confirming = confirmRow_ == ip;
+    cell.setShowsDeleteConfirmation(confirming, confirming ? deleteConfirmationTitle(ip) : std::string());
+    std::weak_ptr<TableView> weak = std::static_pointer_cast<TableView>(shared_from_this());
+    std::weak_ptr<TableViewCell> weakCell = std::static_pointer_cast<TableViewCell>(cell.shared_from_this());
+    TableViewCell::ControlActions actions;
+    actions.deleteControl = [weak, weakCell] {
+        auto t = weak.lock();
+        auto c = weakCell.lock();
+        if (!t || !c) return;
+        if (auto row = t->indexPathForCell(*c)) t->showDeleteConfirmation(*row);
+    };
+    actions.deleteConfirmation = [weak] {
+        if (auto t = weak.lock()) t->commitDeleteConfirmation();
+    };
+    actions.detailButton = [weak, weakCell] {
+        auto t = weak.lock();
+        auto c = weakCell.lock();
+        if (!t || !c) return;
+        auto row = t->indexPathForCell(*c);
+        auto d = t->tableDelegate();
+        if (row && d && t->delegateImplements(TableOptional::AccessoryButtonTapped))
+            d->accessoryButtonTappedForRowWithIndexPath(*t, *row);
+    };
+    cell.setControlActions(std::move(actions));
 }
 
 void TableView::setEditing(bool editing, bool) {
     editing_ = editing;
+    hideDeleteConfirmation();
     setNeedsLayout();
+}
+
+bool TableView::swipeDeletes(IndexPath ip) {
+    return !editing_ && sourceImplements(TableOptional::CommitEditingStyle) &&
+           editingStyleForRow(ip) == TableViewCellEditingStyle::Delete;
+}
+
+std::string TableView::deleteConfirmationTitle(IndexPath ip) {
+    auto d = tableDelegate();
+    if (d && delegateImplements(TableOptional::TitleForDeleteConfirmationButton))
+        return d->titleForDeleteConfirmationButton(*this, ip);
+    return systemText(SystemText::Delete);
+}
+
+void TableView::showDeleteConfirmation(IndexPath ip) {
+    if (!valid(ip) || editingStyleForRow(ip) != TableViewCellEditingStyle::Delete) return;
+    if (confirmRow_ && *confirmRow_ != ip) hideDeleteConfirmation();
+    confirmRow_ = ip;
+    if (auto cell = cellForRowAtIndexPath(ip)) cell->setShowsDeleteConfirmation(true, deleteConfirmationTitle(ip));
+}
+
+void TableView::hideDeleteConfirmation() {
+    if (!confirmRow_) return;
+    if (auto cell = cellForRowAtIndexPath(*confirmRow_)) cell->setShowsDeleteConfirmation(false);
+    confirmRow_.reset();
+}
+
+void TableView::commitDeleteConfirmation() {
+    auto row = confirmRow_;
+    if (!row) return;
+    auto self = shared_from_this();  // the source may drop the table
+    hideDeleteConfirmation();
+    commitEditingForRow(*row);
+}
+
+std::shared_ptr<View> TableView::hitTest(Point point, const Event* event) {
+    auto hit = ScrollView::hitTest(point, event);
+    if (!hit || !confirmRow_) return hit;
+    // While a delete button shows, only the button takes touches; any other touch on the
+    // table comes to the table, which hides the button.
+    if (auto cell = cellForRowAtIndexPath(*confirmRow_))
+        if (auto button = cell->deleteConfirmationButton(); button && hit->isDescendantOfView(button.get())) return hit;
+    return std::static_pointer_cast<View>(shared_from_this());
+}
+
+void TableView::didMoveToSuperview() {
+    if (!rowSwipe_) {
+        rowSwipe_ = std::make_shared<RowSwipe>();
+        rowSwipe_->table = std::static_pointer_cast<TableView>(shared_from_this());
+        rowSwipe_->pan->setDelegate(rowSwipe_);
+        std::weak_ptr<RowSwipe> weak = rowSwipe_;
+        rowSwipe_->pan->addTarget([weak](GestureRecognizer& g) {
+            auto swipe = weak.lock();
+            auto t = swipe ? swipe->table.lock() : nullptr;
+            if (t && g.state() == GestureRecognizerState::Began && swipe->row) t->showDeleteConfirmation(*swipe->row);
+        });
+        addGestureRecognizer(rowSwipe_->pan);
+        panGestureRecognizer()->requireGestureRecognizerToFail(rowSwipe_->pan);
+    }
+    ScrollView::didMoveToSuperview();
 }
 
 bool TableView::canEditRow(IndexPath ip) {
@@ -538,7 +653,13 @@ void TableView::touchesBegan(const TouchList& touches, const Event& event) {
     (void)event;
     touchRow_.reset();
     touchOnBackground_ = false;
+    touchHidConfirmation_ = false;
     if (touches.empty()) return;
+    if (confirmRow_) {
+        hideDeleteConfirmation();
+        touchHidConfirmation_ = true;
+        return;
+    }
     touchPoint_ = touches.front()->locationInView(this);
     touchRow_ = indexPathForRowAtPoint(touchPoint_);
     touchOnBackground_ = !touchRow_;
@@ -554,6 +675,7 @@ void TableView::touchesBegan(const TouchList& touches, const Event& event) {
 void TableView::touchesMoved(const TouchList&, const Event&) {}
 
 void TableView::touchesCancelled(const TouchList&, const Event&) {
+    touchHidConfirmation_ = false;
     if (touchRow_)
         if (auto c = cellForRowAtIndexPath(*touchRow_)) c->setHighlighted(false);
     touchRow_.reset();
@@ -563,6 +685,7 @@ void TableView::touchesCancelled(const TouchList&, const Event&) {
 void TableView::touchesEnded(const TouchList& touches, const Event&) {
     auto row = touchRow_;
     bool background = touchOnBackground_;
+    if (std::exchange(touchHidConfirmation_, false)) return;
     touchRow_.reset();
     touchOnBackground_ = false;
     auto self = shared_from_this();  // a delegate may drop the table

@@ -206,8 +206,14 @@ public:
     TableViewCellEditingStyle editingStyleForRow(IndexPath ip);
     // Puts the table's edit mode and the row's delete control on a cell it shows.
     void showEditing(TableViewCell& cell, IndexPath ip);
-    // The delete (or insert) control of a row was tapped: hands the change to the source.
+    // Hands a row's change (its editing style) to the source.
     void commitEditingForRow(IndexPath ip);
+    // The row whose delete confirmation button shows: after a tap on its delete control in
+    // edit mode, or a left swipe on a row the source lets delete. A tap on the button
+    // commits the deletion; a touch anywhere else on the table only hides it.
+    std::optional<IndexPath> deleteConfirmationRow() const { return confirmRow_; }
+    void showDeleteConfirmation(IndexPath ip);
+    void hideDeleteConfirmation();
 
     // Changes the source has made; the table catches up at once (row animations are not
     // drawn). Between beginUpdates and endUpdates it catches up once at the end.
@@ -226,6 +232,8 @@ public:
     void touchSectionIndexTitle(int index);
 
     void layoutSubviews() override;
+    std::shared_ptr<View> hitTest(Point point, const Event* event) override;
+    void didMoveToSuperview() override;
     void touchesBegan(const TouchList& touches, const Event& event) override;
     void touchesMoved(const TouchList& touches, const Event& event) override;
     void touchesEnded(const TouchList& touches, const Event& event) override;
@@ -235,6 +243,7 @@ protected:
     void contentOffsetDidChange() override;
 
 private:
+    class RowSwipe;
     struct Section {
         int rows = 0;
         double top = 0, headerHeight = 0, footerHeight = 0;
@@ -250,6 +259,9 @@ private:
     void afterChange(std::optional<int> section, int fromRow);
     std::shared_ptr<TableViewCell> cellUnderTouch(const Touch& touch) const;
     void selectByTouch(IndexPath ip);
+    bool swipeDeletes(IndexPath ip);
+    std::string deleteConfirmationTitle(IndexPath ip);
+    void commitDeleteConfirmation();
     bool valid(IndexPath ip) const;
     double contentHeight() const;
 
@@ -275,6 +287,10 @@ private:
     std::optional<IndexPath> touchRow_;
     bool touchOnBackground_ = false;
     Point touchPoint_;
+    std::optional<IndexPath> confirmRow_;
+    // The touch that hid a delete confirmation selects nothing.
+    bool touchHidConfirmation_ = false;
+    std::shared_ptr<RowSwipe> rowSwipe_;
 };
 
 }  // namespace platform

@@ -1,17 +1,109 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 
 namespace platform {
 
 namespace {
 constexpr double kMargin = 15;
 constexpr double kAccessoryWidth = 33;
+// A detail button with a disclosure chevron beside it needs a wider slot.
+constexpr double kDetailDisclosureWidth = 52;
+constexpr double kConfirmationPadding = 15;
+const Color kTint = Color::rgba(0, 122 / 255.0, 1, 1);
+const Color kDeleteRed = Color::rgba(1, 59 / 255.0, 48 / 255.0, 1);
+const Color kChevronGrey = Color::rgba(199 / 255.0, 199 / 255.0, 204 / 255.0, 1);
+
+// The standard accessories, drawn as the phone draws them.
+class StandardAccessoryView : public Control {
+public:
+    StandardAccessoryView(const Rect& frame, TableViewCellAccessoryType type) : Control(frame), type_(type) {
+        setBackgroundColor(Color::clearColor());
+        setOpaque(false);
+        // Only the detail button takes touches; a checkmark or a chevron leaves them to the row.
+        setUserInteractionEnabled(hasDetailButton());
+    }
+    std::string className() const override { return "TableViewCellAccessory"; }
+    std::string describeContent() const override {
+        switch (type_) {
+        case TableViewCellAccessoryType::Checkmark: return "checkmark";
+        case TableViewCellAccessoryType::DisclosureIndicator: return "disclosure";
+        case TableViewCellAccessoryType::DetailButton: return "detail";
+        case TableViewCellAccessoryType::DetailDisclosureButton: return "detail disclosure";
+        case TableViewCellAccessoryType::None: break;
+        }
+        return "";
+    }
+    TableViewCellAccessoryType type() const { return type_; }
+    bool hasDetailButton() const {
+        return type_ == TableViewCellAccessoryType::DetailButton ||
+               type_ == TableViewCellAccessoryType::DetailDisclosureButton;
+    }
+    void drawRect(const Rect&) override {
+        auto* ctx = GraphicsContext::current();
+        if (!ctx) return;
+        const Rect b = bounds();
+        const double cy = b.height() / 2;
+        switch (type_) {
+        case TableViewCellAccessoryType::Checkmark: {
+            const double x = (b.width() - 14) / 2;
+            ctx->setStrokeColor(kTint);
+            ctx->setLineWidth(2);
+            ctx->beginPath();
+            ctx->moveTo(x, cy);
+            ctx->lineTo(x + 5, cy + 5);
+            ctx->lineTo(x + 14, cy - 6);
+            ctx->drawPath(PathDrawingMode::Stroke);
+            break;
+        }
+        case TableViewCellAccessoryType::DisclosureIndicator: chevron(*ctx, (b.width() - 8) / 2, cy); break;
+        case TableViewCellAccessoryType::DetailButton: detail(*ctx, (b.width() - 22) / 2, cy); break;
+        case TableViewCellAccessoryType::DetailDisclosureButton:
+            detail(*ctx, 4, cy);
+            chevron(*ctx, b.width() - 16, cy);
+            break;
+        case TableViewCellAccessoryType::None: break;
+        }
+    }
+
+private:
+    static void chevron(GraphicsContext& ctx, double x, double cy) {
+        ctx.setStrokeColor(kChevronGrey);
+        ctx.setLineWidth(2);
+        ctx.beginPath();
+        ctx.moveTo(x, cy - 7);
+        ctx.lineTo(x + 7, cy);
+        ctx.lineTo(x, cy + 7);
+        ctx.drawPath(PathDrawingMode::Stroke);
+    }
+    static void detail(GraphicsContext& ctx, double x, double cy) {
+        const double d = 22;
+        ctx.setStrokeColor(kTint);
+        ctx.setLineWidth(1);
+        ctx.beginPath();
+        ctx.addEllipse({x + 0.5, cy - d / 2 + 0.5, d - 1, d - 1});
+        ctx.drawPath(PathDrawingMode::Stroke);
+        ctx.setFillColor(kTint);
+        ctx.beginPath();
+        ctx.addEllipse({x + d / 2 - 1.25, cy - 6.5, 2.5, 2.5});
+        ctx.drawPath(PathDrawingMode::Fill);
+        ctx.fillRect({x + d / 2 - 1, cy - 2, 2, 8});
+    }
+    TableViewCellAccessoryType type_;
+};
+
+double accessorySlotWidth(TableViewCellAccessoryType type) {
+    return type == TableViewCellAccessoryType::DetailDisclosureButton ? kDetailDisclosureWidth : kAccessoryWidth;
+}
 }  // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::optional<std::string> reuseIdentifier)
@@ -50,6 +142,7 @@ void TableViewCell::attachParts() {
     partsAttached_ = true;
     addSubview(contentView_);
     placeBackgrounds();
+    placeStandardAccessory();
 }
 
 void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
@@ -74,6 +167,7 @@ void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
     accessoryView_ = std::move(view);
     attachParts();
     if (accessoryView_ && partsAttached_) addSubview(accessoryView_);
+    placeStandardAccessory();
     setNeedsLayout();
 }
 
@@ -117,11 +211,16 @@ void TableViewCell::setHighlighted(bool highlighted, bool) {
 }
 
 namespace {
-// The delete control of a row in edit mode.
-class DeleteControlView : public View {
+// The delete control of a row in edit mode: its bar stands upright while the row's delete
+// confirmation shows.
+class DeleteControlView : public Control {
 public:
-    using View::View;
+    using Control::Control;
     std::string className() const override { return "DeleteControl"; }
+    void setUpright(bool upright) {
+        upright_ = upright;
+        setNeedsDisplay();
+    }
     void drawRect(const Rect&) override {
         auto* ctx = GraphicsContext::current();
         if (!ctx) return;
@@ -132,17 +231,96 @@ public:
         ctx->addEllipse({x, y, d, d});
         ctx->drawPath(PathDrawingMode::Fill);
         ctx->setFillColor(Color::whiteColor());
-        ctx->fillRect({x + 5, y + d / 2 - 1.25, d - 10, 2.5});
+        if (upright_)
+            ctx->fillRect({x + d / 2 - 1.25, y + 5, 2.5, d - 10});
+        else
+            ctx->fillRect({x + 5, y + d / 2 - 1.25, d - 10, 2.5});
     }
+
+private:
+    bool upright_ = false;
 };
 }  // namespace
+
+void TableViewCell::setAccessoryType(TableViewCellAccessoryType t) {
+    accessoryType_ = t;
+    placeStandardAccessory();
+    setNeedsLayout();
+}
+
+void TableViewCell::placeStandardAccessory() {
+    auto* current = dynamic_cast<StandardAccessoryView*>(standardAccessory_.get());
+    const bool wanted = !accessoryView_ && accessoryType_ != TableViewCellAccessoryType::None;
+    if (current && (!wanted || current->type() != accessoryType_)) {
+        standardAccessory_->removeFromSuperview();
+        standardAccessory_.reset();
+    }
+    if (!wanted || !partsAttached_) return;
+    if (!standardAccessory_) {
+        auto view = std::make_shared<StandardAccessoryView>(
+            Rect{0, 0, accessorySlotWidth(accessoryType_), bounds().height()}, accessoryType_);
+        std::weak_ptr<TableViewCell> weak = std::static_pointer_cast<TableViewCell>(weak_from_this().lock());
+        view->addAction(
+            [weak](Control&, const Event*) {
+                auto self = weak.lock();
+                if (self && self->actions_.detailButton) self->actions_.detailButton();
+            },
+            ControlEvents::TouchUpInside);
+        standardAccessory_ = view;
+    }
+    if (!standardAccessory_->superview()) addSubview(standardAccessory_);
+}
+
+void TableViewCell::setShowsDeleteConfirmation(bool shows, const std::string& title) {
+    if (shows == showsConfirmation_ && (!shows || !confirmButton_ || confirmButton_->currentTitle() == title)) return;
+    showsConfirmation_ = shows;
+    if (shows && !confirmButton_) {
+        confirmButton_ = std::make_shared<Button>(Rect{0, 0, 0, bounds().height()});
+        confirmButton_->setBackgroundColor(kDeleteRed);
+        confirmButton_->setTitleColor(Color::whiteColor(), ControlState::Normal);
+        confirmButton_->titleLabel()->setFont(Font::systemFont(15));
+        ReviewExemptions::exempt(confirmButton_, kReviewOverlay, "a row's delete button slides in over its right end");
+        std::weak_ptr<TableViewCell> weak = std::static_pointer_cast<TableViewCell>(weak_from_this().lock());
+        confirmButton_->addAction(
+            [weak](Control&, const Event*) {
+                auto self = weak.lock();
+                if (self && self->actions_.deleteConfirmation) self->actions_.deleteConfirmation();
+            },
+            ControlEvents::TouchUpInside);
+    }
+    if (confirmButton_) {
+        if (shows) {
+            confirmButton_->setTitle(title, ControlState::Normal);
+            if (!confirmButton_->superview()) addSubview(confirmButton_);
+        } else {
+            confirmButton_->removeFromSuperview();
+        }
+    }
+    if (auto* control = dynamic_cast<DeleteControlView*>(deleteControl_.get())) control->setUpright(shows);
+    setNeedsLayout();
+}
+
+double TableViewCell::deleteConfirmationWidth() const {
+    if (!showsConfirmation_ || !confirmButton_) return 0;
+    const double text = confirmButton_->titleLabel()->sizeThatFits({1000, bounds().height()}).width;
+    return std::ceil(text) + 2 * kConfirmationPadding;
+}
 
 void TableViewCell::setShowsDeleteControl(bool shows) {
     if (shows == showsDeleteControl_) return;
     showsDeleteControl_ = shows;
     if (shows && !deleteControl_) {
-        deleteControl_ = std::make_shared<DeleteControlView>(Rect{0, 0, kEditControlWidth, bounds().height()});
-        deleteControl_->setBackgroundColor(Color::clearColor());
+        auto control = std::make_shared<DeleteControlView>(Rect{0, 0, kEditControlWidth, bounds().height()});
+        control->setBackgroundColor(Color::clearColor());
+        control->setUpright(showsConfirmation_);
+        std::weak_ptr<TableViewCell> weak = std::static_pointer_cast<TableViewCell>(weak_from_this().lock());
+        control->addAction(
+            [weak](Control&, const Event*) {
+                auto self = weak.lock();
+                if (self && self->actions_.deleteControl) self->actions_.deleteControl();
+            },
+            ControlEvents::TouchUpInside);
+        deleteControl_ = control;
     }
     if (deleteControl_) {
         if (shows && !deleteControl_->superview())
@@ -158,8 +336,12 @@ void TableViewCell::layoutSubviews() {
     Rect b = bounds();
     if (backgroundView_) backgroundView_->setFrame(b);
     if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);
+    // The delete confirmation takes the row's right end: the accessory makes way and the
+    // content narrows (rows that place their parts on their own may lie under the button).
+    const double confirmation = deleteConfirmationWidth();
     bool accessory = accessoryView_ || accessoryType_ != TableViewCellAccessoryType::None;
-    double contentWidth = b.width() - (accessory ? kAccessoryWidth : 0);
+    const double slot = accessoryView_ ? kAccessoryWidth : accessorySlotWidth(accessoryType_);
+    double contentWidth = b.width() - (accessory ? slot : 0);
     if (accessoryView_) {
         Size s = accessoryView_->frame().size;
         // A small one is centred in the accessory slot; a wider one (a switch) keeps the
@@ -169,13 +351,19 @@ void TableViewCell::layoutSubviews() {
             x = b.maxX() - kMargin - s.width;
             contentWidth = x - b.minX();
         }
-        accessoryView_->setFrame({x, (b.height() - s.height) / 2, s.width, s.height});
+        accessoryView_->setFrame({x - confirmation, (b.height() - s.height) / 2, s.width, s.height});
+    } else if (standardAccessory_) {
+        standardAccessory_->setFrame({b.maxX() - slot - confirmation, 0, slot, b.height()});
     }
     const double indent = editIndent();
-    contentView_->setFrame({indent, 0, std::max(0.0, contentWidth - indent), b.height()});
+    contentView_->setFrame({indent, 0, std::max(0.0, contentWidth - indent - confirmation), b.height()});
     if (deleteControl_ && showsDeleteControl_) {
         deleteControl_->setFrame({0, 0, kEditControlWidth, b.height()});
         bringSubviewToFront(deleteControl_.get());
+    }
+    if (confirmButton_ && showsConfirmation_) {
+        confirmButton_->setFrame({b.maxX() - confirmation, 0, confirmation, b.height()});
+        bringSubviewToFront(confirmButton_.get());
     }
     double h = b.height();
     double x = kMargin;
@@ -186,7 +374,7 @@ void TableViewCell::layoutSubviews() {
     } else {
         imageView_->setFrame({});
     }
-    double right = contentWidth - kMargin;
+    double right = contentView_->bounds().width() - kMargin;
     double width = std::max(0.0, right - x);
     switch (style_) {
     case TableViewCellStyle::Default: textLabel_->setFrame({x, 0, width, h}); break;

@@ -3,6 +3,7 @@
 // styles that have one) and the image view, over a background view; while the row is
 // selected or highlighted the selected background view shows over the background and the
 // labels show their highlighted colours.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 
 namespace platform {
 
+class Button;
+class Control;
 class ImageView;
 class Label;
 class Touch;
@@ -50,12 +53,13 @@ public:
     TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
     void setSelectionStyle(TableViewCellSelectionStyle s) { selectionStyle_ = s; }
     TableViewCellAccessoryType accessoryType() const { return accessoryType_; }
-    void setAccessoryType(TableViewCellAccessoryType t) {
-        accessoryType_ = t;
-        setNeedsLayout();
-    }
+    // The standard accessory drawn on the right when the cell has no accessory view: a
+    // checkmark, a disclosure chevron, a detail button (a circled "i") or both of the last two.
+    void setAccessoryType(TableViewCellAccessoryType t);
     std::shared_ptr<View> accessoryView() const { return accessoryView_; }
     void setAccessoryView(std::shared_ptr<View> view);
+    // The view drawing the standard accessory (null while none shows).
+    std::shared_ptr<Control> standardAccessoryView() const { return standardAccessory_; }
 
     // Whether a touch on this cell must not select its row (a cell that handles a swipe or
     // a tap of its own says so); the table asks when the touch ends.
@@ -80,6 +84,21 @@ public:
     // How far the content is moved right for the delete control (0 when it does not show).
     double editIndent() const { return showsDeleteControl_ ? kEditControlWidth : 0; }
 
+    // The delete confirmation: a red button on the right of the row with the title, shown by
+    // the table after a tap on the delete control or a left swipe on the row. The accessory
+    // moves left of it and the content narrows for it.
+    bool showsDeleteConfirmation() const { return showsConfirmation_; }
+    void setShowsDeleteConfirmation(bool shows, const std::string& title = {});
+    // The button's width while it shows, else 0.
+    double deleteConfirmationWidth() const;
+    std::shared_ptr<Button> deleteConfirmationButton() const { return confirmButton_; }
+
+    // What taps on the cell's own controls do; the table that shows the cell sets them.
+    struct ControlActions {
+        std::function<void()> deleteControl, deleteConfirmation, detailButton;
+    };
+    void setControlActions(ControlActions actions) { actions_ = std::move(actions); }
+
     void layoutSubviews() override;
     void didMoveToSuperview() override { attachParts(); }
 
@@ -88,12 +107,15 @@ private:
     void attachParts();
     void placeBackgrounds();
     void showState();
+    void placeStandardAccessory();
 
     TableViewCellStyle style_;
     std::optional<std::string> reuseIdentifier_;
     std::shared_ptr<View> contentView_;
-    std::shared_ptr<View> deleteControl_;
-    bool showsDeleteControl_ = false;
+    std::shared_ptr<Control> deleteControl_, standardAccessory_;
+    std::shared_ptr<Button> confirmButton_;
+    ControlActions actions_;
+    bool showsDeleteControl_ = false, showsConfirmation_ = false;
     bool editing_ = false;
     std::shared_ptr<Label> textLabel_, detailTextLabel_;
     std::shared_ptr<ImageView> imageView_;

@@ -101,6 +101,7 @@ std::vector<GalleryShot> Gallery::shots() {
     addCallingControlsShots(out);
     addFeedbackShots(out);
     addLongPressShots(out);
+    addTableEditingShots(out);
     addContactListShots(out);
     addContactPickerShots(out);
     addAllContactsShots(out);

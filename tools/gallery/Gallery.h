@@ -81,6 +81,7 @@ void addCallingShots(std::vector<GalleryShot>& shots);
 void addCallingControlsShots(std::vector<GalleryShot>& shots);
 void addFeedbackShots(std::vector<GalleryShot>& shots);
 void addLongPressShots(std::vector<GalleryShot>& shots);
+void addTableEditingShots(std::vector<GalleryShot>& shots);
 void addLocalServicesShots(std::vector<GalleryShot>& shots);
 void addLocalServicesTabShots(std::vector<GalleryShot>& shots);
 void addCategoryPageShots(std::vector<GalleryShot>& shots);

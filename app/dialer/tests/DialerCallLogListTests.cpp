@@ -8,6 +8,9 @@
 
 #include "app/callerid/CallerDBA.h"
 #include "app/calllog/CallLogDataModel.h"
+#include "app/contacts/ContactCacheChangeCommand.h"
+#include "app/contacts/NotiPersonChangeData.h"
+#include "app/dialer/calllog/CallLogCell.h"
 #include "app/dialer/calllog/PanContactsCellStrategy.h"
 #include "app/dialer/operation/LongGestureController.h"
 #include "app/dialer/DialerViewController.h"
@@ -19,7 +22,10 @@
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ButtonPanel.h"
+#include "platform/ui/EventInjector.h"
+#include "app/uikit/controls/ZVRichLabel.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
@@ -282,6 +288,97 @@ TEST_F(DialerCallLogListTest, ACallerIdentityStoredDuringTheFirstSearchIsSearche
     center.removeObserver(&stored);
     const auto names = postedNames();
     EXPECT_EQ(2, std::count(names.begin(), names.end(), std::string(N_DIALER_INPUT_EMPTY)));
+}
+
+// The first view of that class in the tree under the view, depth first.
+std::shared_ptr<platform::View> findClass(const std::shared_ptr<platform::View>& view, const std::string& name) {
+    if (!view) return nullptr;
+    if (view->className() == name) return view;
+    for (const auto& sub : view->subviews())
+        if (auto found = findClass(sub, name)) return found;
+    return nullptr;
+}
+
+void tapCentre(const std::shared_ptr<platform::View>& view) {
+    ASSERT_TRUE(view);
+    const auto b = view->bounds();
+    platform::EventInjector::tap(view->convertPointToView({b.midX(), b.midY()}, nullptr));
+}
+
+// In edit mode a row's delete control shows its delete button, and that button removes the
+// row's calls: the way a person deletes one entry.
+TEST_F(DialerCallLogListTest, EditModeDeletesARowThroughItsDeleteControlAndItsButton) {
+    addRow(-1, "15500001111", CallLogDataModel::kMissed, kNow);
+    addRow(-1, "15500002222", CallLogDataModel::kOutgoing, kNow + 10);
+    show();
+    ASSERT_EQ(2, rows());
+    page_->editCallLog();
+    window_->layoutIfNeeded();
+    const int row = rowOf("15500001111");
+    auto cell = list().cellForRowAtIndexPath({0, row});
+    ASSERT_TRUE(cell);
+    tapCentre(findClass(cell, "DeleteControl"));
+    window_->layoutIfNeeded();
+    ASSERT_TRUE(cell->showsDeleteConfirmation());
+    EXPECT_EQ(2u, stored().size());  // nothing deleted before the button
+    tapCentre(cell->deleteConfirmationButton());
+    settle();
+    EXPECT_EQ(1, rows());
+    EXPECT_EQ(0u, storedCount(-1, "15500001111", CallLogDataModel::kMissed));
+    EXPECT_EQ(1u, storedCount(-1, "15500002222", CallLogDataModel::kOutgoing));
+}
+
+// Filling a row puts its name and number at the left edge; the row's layout moves them past
+// the call-type mark. Every way the list is filled again keeps them there.
+TEST_F(DialerCallLogListTest, RowsKeepTheirNameAndNumberPastTheCallMarkWhenFilledAgain) {
+    addRow(-1, "15500001111", CallLogDataModel::kMissed, kNow);
+    addRow(-1, "15500002222", CallLogDataModel::kOutgoing, kNow + 10);
+    addRow(-1, "15500003333", CallLogDataModel::kIncoming, kNow + 20);
+    show();
+    auto expectPlaced = [&](const char* after) {
+        SCOPED_TRACE(after);
+        window_->layoutIfNeeded();
+        ASSERT_EQ(3u, list().visibleCells().size());
+        for (const auto& visible : list().visibleCells()) {
+            auto cell = std::dynamic_pointer_cast<CallLogCell>(visible);
+            ASSERT_TRUE(cell);
+            EXPECT_DOUBLE_EQ(35, cell->nameLabel()->frame().minX());
+            EXPECT_DOUBLE_EQ(35, cell->numberLabel()->frame().minX());
+        }
+    };
+    expectPlaced("the first search");
+    model_->setInputNumber("1");
+    settle();
+    model_->setInputNumber("");
+    settle();
+    expectPlaced("a key and delete");
+    auto controller = page_->longGestureController();
+    model_->setPhonePadShowingState(true);
+    controller->setCurrentSelectIndexPath(platform::IndexPath{0, 1});
+    controller->enterLongGestureMode();
+    ASSERT_TRUE(controller->inLongGestureMode());
+    expectPlaced("a long press");
+    controller->exitLongGestureMode();
+    expectPlaced("leaving long-press mode");
+}
+
+// Deleting several contacts at once is told with one notification without a change record;
+// the list may name any of them, so the page searches again as it does for one contact.
+TEST_F(DialerCallLogListTest, APersonChangeWithoutARecordSearchesAgainAndAnUnknownTypeDoesNot) {
+    show();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    size_t before = answers();
+    center.post(N_PERSON_DATA_CHANGED);
+    settle();
+    EXPECT_EQ(before + 1, answers());
+
+    before = answers();
+    platform::Value::Dictionary info;
+    info[KEY_PERSON_CHANGED] =
+        platform::Value(std::shared_ptr<platform::Record>(NotiPersonChangeData::initWithPersonIdChangeType(3, 7)));
+    center.post(N_PERSON_DATA_CHANGED, nullptr, platform::Value(info));
+    settle();
+    EXPECT_EQ(before, answers());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "UITestSupport.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/EditMenu.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -102,6 +103,68 @@ TEST_F(SmallViewsTest, EditMenuOffersWhatTheFirstResponderCanDoAndPastesThroughT
     menu.setMenuItems({});
     field->resignFirstResponder();
     Keyboard::shared().reset();
+}
+
+// The menu shows on the screen as a bar of its items in the device's language; a tap on
+// an item performs it, a touch elsewhere hides the menu and still reaches the view under it.
+TEST_F(SmallViewsTest, EditMenuShowsOnTheScreenAndIsWorkedByTouch) {
+    class Number : public View {
+    public:
+        using View::View;
+        std::string text = "13800138000";
+        int touches = 0;
+        bool canBecomeFirstResponder() const override { return true; }
+        bool canPerformAction(const std::string& action) const override {
+            return action == "copy:" || action == "paste:";
+        }
+        void performAction(const std::string& action) override {
+            if (action == "copy:") Pasteboard::general().setString(text);
+            if (action == "paste:") text += Pasteboard::general().string().value_or("");
+        }
+        void touchesEnded(const TouchList&, const Event&) override { ++touches; }
+    };
+    auto number = std::make_shared<Number>(Rect{20, 30, 280, 40});
+    auto below = std::make_shared<Number>(Rect{0, 400, 320, 100});
+    window->addSubview(number);
+    window->addSubview(below);
+    auto& menu = EditMenu::shared();
+    menu.setMenuItems({});
+    ASSERT_TRUE(number->becomeFirstResponder());
+    menu.setTargetRect(number->bounds(), number);
+    menu.setMenuVisible(true);
+    auto bar = menu.menuView();
+    ASSERT_TRUE(bar && bar->window() == window);
+    auto titled = [&](const std::string& title) -> std::shared_ptr<Button> {
+        std::function<std::shared_ptr<Button>(const std::shared_ptr<View>&)> find =
+            [&](const std::shared_ptr<View>& v) -> std::shared_ptr<Button> {
+            if (auto b = std::dynamic_pointer_cast<Button>(v); b && b->currentTitle() == title) return b;
+            for (auto& sub : v->subviews())
+                if (auto found = find(sub)) return found;
+            return nullptr;
+        };
+        return find(bar);
+    };
+    auto copy = titled("拷贝");
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(titled("粘贴"));
+    EXPECT_FALSE(titled("Copy"));
+    // No room above the number near the top: the bar shows below it, on the screen.
+    Rect at = copy->convertRectToView(copy->bounds(), nullptr);
+    EXPECT_GE(at.minY(), 70);
+    EXPECT_LE(at.maxX(), 320);
+
+    Pasteboard::general().setString("x");
+    EventInjector::tap({at.midX(), at.midY()});
+    EXPECT_EQ("13800138000", Pasteboard::general().string().value_or(""));
+    EXPECT_FALSE(menu.isMenuVisible());
+    EXPECT_FALSE(menu.menuView());
+
+    menu.setMenuVisible(true);
+    EventInjector::tap({160, 450});
+    EXPECT_FALSE(menu.isMenuVisible());
+    EXPECT_FALSE(menu.menuView());
+    EXPECT_EQ(1, below->touches);
+    number->resignFirstResponder();
 }
 
 TEST_F(SmallViewsTest, SpinnerAndProgress) {
