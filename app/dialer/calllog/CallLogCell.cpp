@@ -145,6 +145,9 @@ void CallLogCell::layoutSubviews() {
     setX(*nameLabel(), 35);
     setX(*markSticker(), numberWidth + 41);
     setX(*voipLabel_, 10);
+    // A row's delete button takes the place of its time and day.
+    timeLabel_->setHidden(showsDeleteConfirmation());
+    dateLabel_->setHidden(showsDeleteConfirmation());
     auto line = bottomLine();
     auto frame = line->frame();
     if (isEditing()) {

@@ -2,12 +2,9 @@
 // delete button, a contact's call history with the delete button a left swipe shows, and
 // the copy and paste menu of the dialled number. (The single-choice settings pages show
 // their checkmarks in the settings shots.)
-#include "app/contactpage/ContactInfoModelUtil.h"
-#include "app/contactpage/ui/ContactHistoryViewController.h"
-#include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/ui/EditMenu.h"
 #include "platform/ui/EventInjector.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/phonesim/Simulator.h"
@@ -34,19 +31,22 @@ bool showEditConfirmation(phonesim::Simulator& sim, std::string* error) {
     return tapTarget(sim, "DeleteControl", error);
 }
 
-// The sample contact's call history, pushed as its contact page pushes it, then a left
+// The first call-log row's contact, its call history opened from its page, then a left
 // swipe on its first call.
 bool showSwipeDelete(phonesim::Simulator& sim, std::string* error) {
-    auto nav = ZuviDialerAppDelegate::naviController();
-    if (!nav) {
-        if (error) *error = "no navigation controller";
+    sim.settle();
+    auto row = phonesim::Simulator::rowView("CallLogCell", 0);
+    if (!row) {
+        if (error) *error = "no call-log row shows";
         return false;
     }
-    const std::string number = "13800138000";
-    auto page = std::make_shared<ContactHistoryViewController>();
-    page->infoModel = ContactInfoModelUtil::getContactInfoModelByPhoneNumber(number);
-    page->callList = ContactInfoModelUtil::getCallListByPhoneNumber(number);
-    nav->pushViewController(page, false);
+    // The row's detail button at its right end opens the contact's page.
+    const auto& cell = row->first;
+    const platform::Point detail =
+        cell->convertPointToView({cell->bounds().maxX() - 25, cell->bounds().midY()}, nullptr);
+    platform::EventInjector::tap(row->second->convertPointToScreen(detail));
+    sim.advance(1);
+    if (!Gallery::tapView("text=\"通话记录\"", error)) return false;
     sim.advance(1);
     auto point = phonesim::Simulator::targetPoint("ContactHistoryCell", 0);
     if (!point) {
