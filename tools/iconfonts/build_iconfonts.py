@@ -3,10 +3,11 @@
 
     build_iconfonts.py TABLE FONT CSS OUTDIR
 
-TABLE is resources/fonts/iconletters.tsv (font, letter, glyph name, turn, meaning); FONT the
+TABLE is resources/fonts/iconletters.tsv (font, letter, glyph name, turn, meaning; the turn may
+be followed by a comma and a size factor, "0,0.8"); FONT the
 Font Awesome TrueType file and CSS its style sheet (which gives each glyph name's code point).
 Each font of the table is written to OUTDIR/<font>.ttf holding only its letters, each letter
-mapped to its Font Awesome glyph (turned where the table says so).
+mapped to its Font Awesome glyph (turned and sized where the table says so).
 """
 import math
 import re
@@ -36,14 +37,18 @@ def read_table(path):
             if len(cols) != 5 or len(cols[1]) != 1:
                 fail("%s:%d: expected font, one letter, glyph, turn, meaning" % (path, number))
             font, letter, glyph, turn, _meaning = cols
+            turn, _, size = turn.partition(",")
             try:
                 turn = float(turn)
+                size = float(size) if size else 1.0
             except ValueError:
-                fail("%s:%d: the turn is not a number" % (path, number))
+                fail("%s:%d: the turn (or its size factor) is not a number" % (path, number))
+            if not 0 < size <= 4:
+                fail("%s:%d: the size factor is out of range" % (path, number))
             letters = fonts.setdefault(font, OrderedDict())
             if letter in letters:
                 fail("%s:%d: %s has the letter %r twice" % (path, number, font, letter))
-            letters[letter] = (glyph, turn)
+            letters[letter] = (glyph, turn, size)
     return fonts
 
 
@@ -58,16 +63,19 @@ def read_code_points(css_path):
     return points
 
 
-def turned_glyph(font, name, degrees):
-    """A copy of a glyph turned about the centre of its advance box."""
+def turned_glyph(font, name, degrees, size=1.0):
+    """A copy of a glyph turned about the centre of its advance box and sized by `size`
+    (its advance with it, so that the glyph stays centred in its box)."""
     glyph_set = font.getGlyphSet()
     advance, _lsb = font["hmtx"][name]
     cx = advance / 2.0
     cy = (font["hhea"].ascent + font["hhea"].descent) / 2.0
     a = math.radians(degrees)
-    c, s = math.cos(a), math.sin(a)
-    # translate(cx, cy) * rotate(a) * translate(-cx, -cy)
-    matrix = (c, s, -s, c, cx - c * cx + s * cy, cy - s * cx - c * cy)
+    c, s = math.cos(a) * size, math.sin(a) * size
+    new_advance = int(round(advance * size))
+    # translate(new_advance / 2, cy) * rotate(a) * scale(size) * translate(-cx, -cy)
+    matrix = (c, s, -s, c, new_advance / 2.0 - c * cx + s * cy, cy - s * cx - c * cy)
+    advance = new_advance
     pen = TTGlyphPen(glyph_set)
     glyph_set[name].draw(TransformPen(pen, matrix))
     glyph = pen.glyph()
@@ -80,16 +88,18 @@ def build(font_name, letters, source_path, points, out_dir):
     cmap = font.getBestCmap()
     mapping = {}
     extra = []
-    for letter, (glyph_name, turn) in letters.items():
+    for letter, (glyph_name, turn, size) in letters.items():
         if glyph_name not in points:
             fail("%s %r: Font Awesome has no glyph %s" % (font_name, letter, glyph_name))
         source = cmap.get(points[glyph_name])
         if source is None:
             fail("%s %r: the font has no glyph at U+%04X" % (font_name, letter, points[glyph_name]))
-        if turn:
+        if turn or size != 1.0:
             new_name = "%s.turn%d" % (source, int(turn))
+            if size != 1.0:
+                new_name += ".size%d" % int(round(size * 100))
             if new_name not in font["glyf"].glyphs:
-                glyph, advance = turned_glyph(font, source, turn)
+                glyph, advance = turned_glyph(font, source, turn, size)
                 extra.append((new_name, glyph, advance))
                 font["glyf"].glyphs[new_name] = glyph
                 font["hmtx"].metrics[new_name] = (advance, getattr(glyph, "xMin", 0))

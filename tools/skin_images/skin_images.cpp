@@ -590,8 +590,9 @@ std::vector<Picture> glyphPictures() {
         {"alipay_slogan", {270, 40}, alipaySlogan},
         // Web pages.
         {"loading_circle", {30, 30}, loadingRing},
-        {"yellow_page_help", {24, 24}, glyph(0xF059, kWhite)},    // question-circle
-        {"yellow_page_wifi", {80, 80}, glyph(0xF1EB, kGrey400)},  // wifi
+        // The offline page's picture fills its 320 x 176 frame: a large help mark in the middle.
+        {"yellow_page_help", {320, 176}, glyph(0xF059, kGrey400, 0.6)},  // question-circle
+        {"yellow_page_wifi", {80, 80}, glyph(0xF1EB, kGrey400)},         // wifi
         // The feedback conversation: support's avatar, the failed mark, the photo button.
         {"umeng_feedback_icon", {40, 40}, both(fill(kWhite), glyph(0xF086, kBlue, 0.6))},  // comments
         {"umeng_feedback_fail_refresh", {20, 20}, glyph(0xF06A, kRed)},                    // exclamation-circle
