@@ -1,15 +1,16 @@
 #include "platform/sip/testing/ProcessLauncher.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace platform::testing {
 
@@ -43,18 +44,22 @@ bool ProcessLauncher::start(const std::vector<std::string>& argv, const std::str
 
 int ProcessLauncher::waitExit(double seconds) {
     if (pid_ <= 0) return status_;
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        int st = 0;
-        pid_t r = waitpid(pid_, &st, WNOHANG);
-        if (r == pid_) {
-            pid_ = -1;
-            status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-            return status_;
-        }
-        if (std::chrono::steady_clock::now() > end) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Waits on the process's end itself (a process descriptor becomes readable when it
+    // exits); `seconds` only bounds a process that does not end.
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    if (pidfd >= 0) {
+        pollfd p{pidfd, POLLIN, 0};
+        int left = static_cast<int>(seconds * 1000);
+        int r;
+        while ((r = poll(&p, 1, left)) < 0 && errno == EINTR) {}
+        close(pidfd);
+        if (r == 0) return -1;
     }
+    int st = 0;
+    if (waitpid(pid_, &st, pidfd >= 0 ? 0 : WNOHANG) != pid_) return -1;
+    pid_ = -1;
+    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return status_;
 }
 
 void ProcessLauncher::stop() {
