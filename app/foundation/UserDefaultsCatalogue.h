@@ -4,6 +4,9 @@
 // read of these names); writes go through UserDefaultsManager under `key.name`. Add a key
 // here before a second place reads it.
 #include <cstdint>
+#include <optional>
+
+#include "platform/foundation/Value.h"
 
 struct UserDefaultsKeyBool {
     const char* name;
@@ -12,6 +15,11 @@ struct UserDefaultsKeyBool {
 struct UserDefaultsKeyInt {
     const char* name;
     int32_t fallback;
+};
+// A page-storage item (kept for the pages under "yp_storage_" + name) holding a time as the
+// decimal text of milliseconds since 1970; read and written through LocalStorage.
+struct PageStorageKeyTimeMs {
+    const char* name;
 };
 
 namespace UserDefaultsCatalogue {
@@ -26,6 +34,17 @@ inline constexpr UserDefaultsKeyBool kFlowTrafficNew{"FLOW_TRAFFIC_NEW", true};
 inline constexpr UserDefaultsKeyBool kPelhamShouldCopyLocalFile{"PELHAM_SHOULD_COPY_LOCAL_FILE", true};
 // The "market" guide point may show until the user opened the market entry.
 inline constexpr UserDefaultsKeyBool kPelhamGuidePointMarket{"PELHAM_GUIDE_POINT_MARKET", true};
+
+// When the location helper last stored the position, the street address and the city.
+inline constexpr PageStorageKeyTimeMs kNativeParamLocateCacheTime{"native_param_locate_cache_time"};
+inline constexpr PageStorageKeyTimeMs kNativeParamAddrCacheTime{"native_param_addr_cache_time"};
+inline constexpr PageStorageKeyTimeMs kNativeParamCityCacheTime{"native_param_city_cache_time"};
+
+// The milliseconds of a stored time item: decimal text, or a number an older run stored.
+// A value below 10^11 was stored in seconds by an older run (10^11 ms is in 1973, 10^11 s
+// thousands of years ahead) and is scaled. `rewrite` tells that the stored form differs
+// from the decimal text of milliseconds. Nothing for an absent or unreadable value.
+std::optional<long long> timeMsFromStored(const platform::Value& stored, bool* rewrite);
 
 // The stored value when it is of the key's kind, else the key's default.
 bool read(const UserDefaultsKeyBool& key);

@@ -1,13 +1,13 @@
 #include "app/serviceaccounts/MessageBoxManager.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentToast.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/ScreenMetrics.h"
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Files.h"
@@ -26,8 +26,8 @@ std::string currentAccount() { return UserDefaultsManager::stringForKey(kAccount
 
 int32_t nowSeconds() { return static_cast<int32_t>(platform::Clock::now()); }
 
-std::mutex gSharedMutex;
-std::shared_ptr<MessageBoxManager> gShared;
+platform::Mutex gSharedMutex;
+std::shared_ptr<MessageBoxManager> gShared GUARDED_BY(gSharedMutex);
 
 }  // namespace
 
@@ -137,13 +137,13 @@ void MessageBoxViewModel::close() {
 // ---- The manager.
 
 std::shared_ptr<MessageBoxManager> MessageBoxManager::shareInstance() {
-    std::lock_guard<std::mutex> lock(gSharedMutex);
+    platform::MutexLock lock(gSharedMutex);
     if (!gShared) gShared = std::make_shared<MessageBoxManager>();
     return gShared;
 }
 
 void MessageBoxManager::resetForTesting() {
-    std::lock_guard<std::mutex> lock(gSharedMutex);
+    platform::MutexLock lock(gSharedMutex);
     gShared.reset();
 }
 

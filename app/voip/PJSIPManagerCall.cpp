@@ -22,6 +22,7 @@
 #include "app/numbers/PhoneNumber.h"
 #include "app/voip/CallStateChangeDelegate.h"
 #include "app/voip/EdgeSelector.h"
+#include "app/voip/FreeCallError.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/PJSIPManagerInternal.h"
 #include "app/voip/VoipUtils.h"
@@ -200,8 +201,8 @@ void recordNormalCallAttrs(const std::string& normalCallee) {
     record("isAnswered", 0);
     // The stored city counts while it is under three days old (stored in milliseconds).
     auto city = LocalStorage::getItemWithKey("native_param_city");
-    auto cityTime = LocalStorage::getItemWithKey("native_param_city_cache_time");
-    double age = g_call.callStart - cityTime.doubleValue() / 1000.0;
+    const auto cityTime = LocalStorage::readTimeMs(UserDefaultsCatalogue::kNativeParamCityCacheTime).value_or(0);
+    double age = g_call.callStart - static_cast<double>(cityTime) / 1000.0;
     if (city.isString() && !city.stringValue().empty() && age >= 0 && age < 259200) record("city", city.stringValue());
     record("longitude", LocalStorage::getItemWithKey("_lng").doubleValue());
     record("latitude", LocalStorage::getItemWithKey("_lat").doubleValue());
@@ -280,7 +281,7 @@ void startMedia(const std::string& remoteSdp) {
     if (g_call.media) g_call.media->onLog = [](const std::string& line) { PJSIPManager::storeLog(line); };
     if (!g_call.media || !g_call.media->start(remoteSdp)) {
         PJSIPManager::storeLog("media start failed");
-        PJSIPManager::showErrorAlert(1003);
+        PJSIPManager::showErrorAlert(FreeCallErrors::code(FreeCallError::MediaInitError));
         return;
     }
     g_call.media->startPacing(PJSIPManager::get_queue());
@@ -318,7 +319,7 @@ void onDisconnected() {
         hangupInner();
     } else {
         PJSIPManager::storeLog("MEDIA_INIT_ERROR for do not got any sip message but a disconnected signal");
-        PJSIPManager::showErrorAlert(1003);
+        PJSIPManager::showErrorAlert(FreeCallErrors::code(FreeCallError::MediaInitError));
     }
 }
 
@@ -405,7 +406,7 @@ void sendInvite(const std::string& target, MediaPtr media, bool allocated) {
     g_call.media = std::move(media);
     if (!allocated || !agent) {
         PJSIPManager::storeLog("making call error");
-        PJSIPManager::showErrorAlert(3001);
+        PJSIPManager::showErrorAlert(FreeCallErrors::code(FreeCallError::InviteFailed));
         return;
     }
     const auto& route = PJSIPManagerInternal::route();
@@ -434,7 +435,7 @@ void callInner() {
     if (g_call.attrs && !g_call.attrs->count("callee")) record("callee", withoutPlus(normal));
     if (!agent) {
         PJSIPManager::storeLog("making call error");
-        PJSIPManager::showErrorAlert(3001);
+        PJSIPManager::showErrorAlert(FreeCallErrors::code(FreeCallError::InviteFailed));
         return;
     }
     auto media = std::make_unique<platform::MediaSession>(PJSIPManager::soundDevice(),
@@ -448,7 +449,7 @@ void edgeReady(uint64_t request, int status, const std::string& report) {
     PJSIPManager::storeLog(report);
     if (status == 2) {
         PJSIPManager::storeLog("choose edge failed when making call");
-        PJSIPManager::showErrorAlert(1009);
+        PJSIPManager::showErrorAlert(FreeCallErrors::code(FreeCallError::NoEdgeServer));
         return;
     }
     if (status == 1) {
@@ -677,7 +678,7 @@ bool PJSIPManager::acceptIncomingCall() {
             auto* agent = PJSIPManagerInternal::callAgent();
             g_call.media = std::move(media);
             if (!allocated || !agent || !agent->answer(g_call.media->localSdp())) {
-                showErrorAlert(3001);
+                showErrorAlert(FreeCallErrors::code(FreeCallError::InviteFailed));
                 return;
             }
             startMedia(std::exchange(g_call.pendingOffer, std::string()));
@@ -720,7 +721,9 @@ void PJSIPManager::showErrorAlert(int code) {
     platform::runOnMainAndWait([code] {
         if (auto d = delegate()) d->onCallErrorWithCode(code);
         dropDelegate();
-        if (code == 1001 || code == 1002) EdgeSelector::instance().chooseNewEdge();
+        if (code == FreeCallErrors::code(FreeCallError::NoSipAnswer) ||
+            code == FreeCallErrors::code(FreeCallError::NoSipAnswerBackCall))
+            EdgeSelector::instance().chooseNewEdge();
     });
     storeLog("hangup call for error code: " + std::to_string(code));
     hangupInner();
@@ -798,34 +801,13 @@ PJSIPManager::SipInfo PJSIPManager::parceSipMessage(const std::string& message) 
 }
 
 int PJSIPManager::errorForReason(const std::string& reason, const std::string& code, double secondsSinceStart) {
-    auto is = [&](const char* r) { return reason == r; };
-    auto has = [&](const char* r) { return reason.find(r) != std::string::npos; };
-    if (is("terminated")) return kHangUp;
-    if (is("canttouchturn")) return 1007;
-    if (is("servermaintain")) return 4007;
-    if (is("gone")) return 4005;
-    if (is("declined") && secondsSinceStart > 15) return 4003;
-    if (is("busyeverywhere")) return 4001;
-    if (is("decline")) return 4002;
-    if (is("authenticationfailed")) return kHangUp;
-    if (is("versionexpired")) return 4006;
-    if (is("serviceunavailable")) return 4004;
-    if (is("forbidden")) return 2001;
-    if (is("declined")) return 2003;
-    if (is("mediainiterror")) return 1003;
-    if (is("requesttimeout")) return 1008;
-    if (is("nortptimeout")) return 1005;
-    if (has("loopdetected")) return 2002;
-    if (reason.rfind("transportfailure", 0) == 0) return 3003;
-    if (is("connectiontimeout")) return 2004;
-    if (has("connectionresetbypeer")) return 1010;
-    if (has("endoffile")) return 1011;
-    if (has("flowfailed")) return 4008;
-    if (has("badrequest")) return 3004;
-    if (has("blacklist")) return 4009;
-    if (code.empty() || code[0] == '2' || code[0] == '1' || code == "407" || reason.empty() || is("busyhere"))
+    using FreeCallErrors::ReasonOutcome;
+    const auto result = FreeCallErrors::forReason(FreeCallErrors::Path::Call, reason, secondsSinceStart);
+    if (result.outcome == ReasonOutcome::HangUp) return kHangUp;
+    if (result.outcome == ReasonOutcome::Error) return FreeCallErrors::code(result.error);
+    if (code.empty() || code[0] == '2' || code[0] == '1' || code == "407" || reason.empty() || reason == "busyhere")
         return kGoOn;
-    return 9999;
+    return FreeCallErrors::code(FreeCallError::Unknown);
 }
 
 std::string PJSIPManager::callerNumberFrom(const std::string& uri) {
@@ -904,17 +886,21 @@ void PJSIPManager::checkCallState() {
         if (last != 0) {
             if (n != last) return;
             if (g_call.switchedToPhone) {
-                fail(1005, "NO_RTP_TIME_OUT_C2P for ten seconds did't receive any data");
+                fail(FreeCallErrors::code(FreeCallError::NoRtpToPhone),
+                     "NO_RTP_TIME_OUT_C2P for ten seconds did't receive any data");
             } else {
-                fail(1004, "NO_RTP_TIME_OUT_C2C for ten seconds did't receive any data and is C2C call");
+                fail(FreeCallErrors::code(FreeCallError::NoRtp),
+                     "NO_RTP_TIME_OUT_C2C for ten seconds did't receive any data and is C2C call");
             }
             return;
         }
         if (g_call.reasonSeen || g_call.incoming) return;
         if (g_call.serverCallBack) {
-            fail(1002, "STATE_CALL_ERROR_BACK for long time no sip response and is back call");
+            fail(FreeCallErrors::code(FreeCallError::NoSipAnswerBackCall),
+                 "STATE_CALL_ERROR_BACK for long time no sip response and is back call");
         } else {
-            fail(1001, "STATE_CALL_ERROR_DIR for long time no sip response and is direct call");
+            fail(FreeCallErrors::code(FreeCallError::NoSipAnswer),
+                 "STATE_CALL_ERROR_DIR for long time no sip response and is direct call");
         }
     });
 }
@@ -983,12 +969,12 @@ std::string PJSIPManager::formatCallId(const std::string& caller, const std::str
 void PJSIPManager::recordFinalBehave(int code) {
     const char* text = nullptr;
     switch (code) {
-    case 1004:
-    case 1005: text = "No RTP Timeout!"; break;
-    case 1006:
-    case 1009: text = "network disconnect"; break;
-    case 1007: text = "cant touch turn"; break;
-    case 3002: text = "state core not ready"; break;
+    case FreeCallErrors::code(FreeCallError::NoRtp):
+    case FreeCallErrors::code(FreeCallError::NoRtpToPhone): text = "No RTP Timeout!"; break;
+    case FreeCallErrors::code(FreeCallError::NetworkChanged):
+    case FreeCallErrors::code(FreeCallError::NoEdgeServer): text = "network disconnect"; break;
+    case FreeCallErrors::code(FreeCallError::CantTouchTurn): text = "cant touch turn"; break;
+    case FreeCallErrors::code(FreeCallError::StackFailure): text = "state core not ready"; break;
     default: return;
     }
     record("finalBev", text);

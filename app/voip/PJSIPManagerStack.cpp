@@ -6,6 +6,7 @@
 #include "app/foundation/analytics/ZVAnalyticAgentUmeng.h"
 #include "app/net/Reachability.h"
 #include "app/voip/EdgeSelector.h"
+#include "app/voip/FreeCallError.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/FunctionUtility.h"
@@ -212,7 +213,7 @@ bool PJSIPManager::initCaller() {
     s.failNextStart = false;
     if (!ok) {
         storeLog("pjsip error_exit: transport or start failed, -1");
-        showErrorAlert(3002);
+        showErrorAlert(FreeCallErrors::code(FreeCallError::StackFailure));
         return false;
     }
     account->onFinal = [](int status) {
@@ -293,7 +294,7 @@ void PJSIPManager::doWhenNetworkChanged() {
         if (callInProgress()) {
             // The call ends first; the stack goes once it has hung up.
             stack().destroyAfterHangup = true;
-            showErrorAlert(1006);
+            showErrorAlert(FreeCallErrors::code(FreeCallError::NetworkChanged));
         } else {
             destroyInner();
         }

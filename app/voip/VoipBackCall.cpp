@@ -10,6 +10,7 @@
 #include "app/foundation/StringAdditions.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/voip/EdgeSelector.h"
+#include "app/voip/FreeCallError.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/VOIPCall.h"
 #include "platform/dispatch/Clock.h"
@@ -198,17 +199,17 @@ void VoipBackCall::onTryingTimeUp() {
         --tryCount_;
         sendInviteMsg();
     } else if (tryCount_ == 0) {
-        fail(1009);
+        fail(FreeCallErrors::code(FreeCallError::NoEdgeServer));
     }
 }
 
 void VoipBackCall::onResultTimeUp() {
-    if (tryCount_ != -2) fail(1009);
+    if (tryCount_ != -2) fail(FreeCallErrors::code(FreeCallError::NoEdgeServer));
 }
 
 void VoipBackCall::onEdgeChooseError() {
     storeLog("choose edge error");
-    fail(1009);
+    fail(FreeCallErrors::code(FreeCallError::NoEdgeServer));
 }
 
 void VoipBackCall::fail(int32_t code) {
@@ -242,27 +243,11 @@ std::string VoipBackCall::getReason(const std::string& reply) {
 }
 
 int VoipBackCall::errorForReason(const std::string& reason) {
-    auto is = [&](const char* r) { return reason == r; };
-    auto starts = [&](const char* r) { return reason.rfind(r, 0) == 0; };
-    if (is("canttouchturn")) return 1007;
-    if (is("servermaintain")) return 4007;
-    if (is("gone")) return 4005;
-    if (is("authenticationfailed")) return kRenewLogin;
-    if (is("versionexpired")) return 4006;
-    if (is("serviceunavailable")) return 4004;
-    if (is("forbidden")) return 2001;
-    if (is("declined")) return 2003;
-    if (is("mediainiterror")) return 1003;
-    if (is("requesttimeout")) return 1008;
-    if (is("nortptimeout")) return 1005;
-    if (is("loopdetected")) return 2002;
-    if (starts("transportfailure")) return 3003;
-    if (is("connectiontimeout")) return 2004;
-    if (starts("waitforresulttimeout")) return 2005;
-    if (starts("waitfortryingtimeout")) return 2006;
-    if (starts("badrequest")) return 3004;
-    if (starts("blacklist")) return 4009;
-    return 9999;
+    using FreeCallErrors::ReasonOutcome;
+    const auto result = FreeCallErrors::forReason(FreeCallErrors::Path::BackCall, reason);
+    if (result.outcome == ReasonOutcome::RenewLogin) return kRenewLogin;
+    if (result.outcome == ReasonOutcome::Error) return FreeCallErrors::code(result.error);
+    return FreeCallErrors::code(FreeCallError::Unknown);
 }
 
 void VoipBackCall::onReceive(const platform::Datagram& datagram) {

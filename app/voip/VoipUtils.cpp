@@ -6,6 +6,7 @@
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/net/FunctionUtilityNet.h"
+#include "app/voip/FreeCallError.h"
 #include "platform/foundation/Text.h"
 
 namespace {
@@ -112,38 +113,41 @@ void VoipUtils::translateErrorCode(int code, const Texts& callback) {
     using O = std::optional<std::string>;
     const O oops = "啊呃，遇到问题了";
     const O retry = "专家说，重拨一下就好了";
-    switch (code) {
-    case 1001:
-    case 1002:
-    case 1003:
-    case 1007:
-    case 1008: return callback(oops, O("不能为小主排忧解难\n小Z也万分惶恐。"), O("多打两次嘛，不行就换网络"));
-    case 1004:
-    case 1005:
-    case 1006: return callback(O("啊呃，通话突然中断了"), O("一切都来得太快，DUANG一下\n服务器就不见了。"), retry);
-    case 1009:
+    using E = FreeCallError;
+    switch (static_cast<FreeCallError>(code)) {
+    case E::NoSipAnswer:
+    case E::NoSipAnswerBackCall:
+    case E::MediaInitError:
+    case E::CantTouchTurn:
+    case E::RequestTimeout:
+        return callback(oops, O("不能为小主排忧解难\n小Z也万分惶恐。"), O("多打两次嘛，不行就换网络"));
+    case E::NoRtp:
+    case E::NoRtpToPhone:
+    case E::NetworkChanged:
+        return callback(O("啊呃，通话突然中断了"), O("一切都来得太快，DUANG一下\n服务器就不见了。"), retry);
+    case E::NoEdgeServer:
         return callback(O("当前网络似乎不支持免费电话"), O("当前网络可能禁止使用免费电话功能\n建议您更换网络。"),
                         std::nullopt);
-    case 1010:
-    case 1011:
-    case 2001:
-    case 2002:
-    case 2004:
-    case 2005:
-    case 2006:
-    case 9999: return callback(oops, O("说好的服务器就在那儿\n就是找不着。"), retry);
-    case 2003:
-    case 4004:
+    case E::ConnectionReset:
+    case E::EndOfFile:
+    case E::Forbidden:
+    case E::LoopDetected:
+    case E::ConnectionTimeout:
+    case E::WaitForResultTimeout:
+    case E::WaitForTryingTimeout:
+    case E::Unknown: return callback(oops, O("说好的服务器就在那儿\n就是找不着。"), retry);
+    case E::DeclinedQuickly:
+    case E::ServiceUnavailable:
         return callback(O("线路已经挤爆了"), O("大家太热情了，免费线路已经不够用了\n客官您晚点再来试试吧！"),
                         std::nullopt);
-    case 3001:
-    case 3002:
-    case 3003:
-    case 3004: return callback(oops, O("这是一个棘手的问题\n也许重启下就好了。"), std::nullopt);
-    case 4005: return callback(O("免费分钟数已用尽"), O("免费分钟数已用尽"), std::nullopt);
-    case 4006:
+    case E::InviteFailed:
+    case E::StackFailure:
+    case E::TransportFailure:
+    case E::BadRequest: return callback(oops, O("这是一个棘手的问题\n也许重启下就好了。"), std::nullopt);
+    case E::MinutesUsedUp: return callback(O("免费分钟数已用尽"), O("免费分钟数已用尽"), std::nullopt);
+    case E::VersionExpired:
         return callback(O("当前应用版本过低"), O("您使用的Zuvi电话版本过低，无法使用免费电话服务"), std::nullopt);
-    case 4009:
+    case E::Blacklisted:
         return callback(O("免费电话不能用于商业用途"),
                         O("为避免您的账号被冻结，\n请勿短时间内频繁拨打，或多人使用同一个账号。"), std::nullopt);
     default: return callback(std::nullopt, std::nullopt, std::nullopt);

@@ -102,6 +102,13 @@ bool FennickWebHandler::registerDeviceCommand(const std::string& name) {
         return Command(
             [key](FennickWebHandler&, const Value&, const Respond& respond) { respond(Value(storageText(key))); });
     };
+    // A time item as the decimal text of milliseconds, or the empty text.
+    auto storedTime = [](const PageStorageKeyTimeMs& key) {
+        return Command([&key](FennickWebHandler&, const Value&, const Respond& respond) {
+            auto ms = LocalStorage::readTimeMs(key);
+            respond(Value(ms ? std::to_string(*ms) : std::string()));
+        });
+    };
     static const std::map<std::string, Command> commands = {
         {"getApiLevel", fixed(BuildInfo::kInterfaceLevel)},
         {"log", fixed("Response from log")},
@@ -158,9 +165,9 @@ bool FennickWebHandler::registerDeviceCommand(const std::string& name) {
         {"getLocation", stored("native_param_location")},
         {"getAddress", stored("native_param_addr")},
         {"getCity", stored("native_param_city")},
-        {"getLocateCacheTime", stored("native_param_locate_cache_time")},
-        {"getAddrCacheTime", stored("native_param_addr_cache_time")},
-        {"getCityCacheTime", stored("native_param_city_cache_time")},
+        {"getLocateCacheTime", storedTime(UserDefaultsCatalogue::kNativeParamLocateCacheTime)},
+        {"getAddrCacheTime", storedTime(UserDefaultsCatalogue::kNativeParamAddrCacheTime)},
+        {"getCityCacheTime", storedTime(UserDefaultsCatalogue::kNativeParamCityCacheTime)},
         {"getLocationServiceAvailable", flag(&locationServiceAvailable)},
         {"getNetworkAvailable", flag([] { return Reachability::network() != 0; })},
         {"setStorageItem",

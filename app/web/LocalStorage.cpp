@@ -63,6 +63,17 @@ Value LocalStorage::getItemWithKey(const std::string& key) {
     return UserDefaultsManager::objectForKey(kPrefix + k);
 }
 
+std::optional<long long> LocalStorage::readTimeMs(const PageStorageKeyTimeMs& key) {
+    bool rewrite = false;
+    auto ms = UserDefaultsCatalogue::timeMsFromStored(getItemWithKey(key.name), &rewrite);
+    if (ms && rewrite) writeTimeMs(key, *ms);
+    return ms;
+}
+
+void LocalStorage::writeTimeMs(const PageStorageKeyTimeMs& key, long long ms) {
+    setItemForKey(key.name, Value(std::to_string(ms)));
+}
+
 std::string LocalStorage::setItemScript(const std::string& key, const Value& value) {
     return "setItemToStorage(" + scriptLiteral(key) + "," + scriptLiteral(valueText(value)) + ");";
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -19,6 +20,10 @@ public:
     static void setItemForKey(const std::string& key, const platform::Value& value);
     static void setItemForKeyFromWeb(const std::string& storageKey, const platform::Value& value);
     static void removeKey(const std::string& key);
+    // A time item in milliseconds since 1970; nothing when absent or unreadable. A value an
+    // older run stored in seconds or as a number is rewritten as milliseconds on this read.
+    static std::optional<long long> readTimeMs(const PageStorageKeyTimeMs& key);
+    static void writeTimeMs(const PageStorageKeyTimeMs& key, long long ms);
     static void removeKeyFromWeb(const std::string& key);
     static std::optional<platform::Value::Dictionary> getToJsStorage();
     static void nativeItemToStorage(platform::WebView& webView);

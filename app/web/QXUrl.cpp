@@ -106,8 +106,8 @@ std::optional<std::string> QXUrl::urlWrapper() const {
 void QXUrl::addOtherParams() {
     if (!url) return;
     if (!contains(*url, "?")) *url += "?_=1";
-    long long stored = 0;
-    if (auto time = storedText("native_param_city_cache_time")) stored = std::atoll(time->c_str());
+    const long long stored =
+        LocalStorage::readTimeMs(UserDefaultsCatalogue::kNativeParamCityCacheTime).value_or(0) / 1000;
     const long long now = static_cast<long long>(platform::Clock::now());
     if (now - stored <= kCityFreshSeconds) {
         auto city = storedText("native_param_city");

@@ -422,10 +422,14 @@ void Tamarack::finishStartup() {
 std::vector<std::string> Tamarack::interfaceValues() {
     std::vector<std::string> values;
     values.push_back(BuildInfo::kInterfaceLevel);
-    for (const char* key :
-         {"native_param_location", "native_param_addr", "native_param_city", "native_param_locate_cache_time",
-          "native_param_addr_cache_time", "native_param_city_cache_time"})
+    for (const char* key : {"native_param_location", "native_param_addr", "native_param_city"})
         values.push_back(tamarackStorageText(key));
+    for (const auto* key :
+         {&UserDefaultsCatalogue::kNativeParamLocateCacheTime, &UserDefaultsCatalogue::kNativeParamAddrCacheTime,
+          &UserDefaultsCatalogue::kNativeParamCityCacheTime}) {
+        auto ms = LocalStorage::readTimeMs(*key);
+        values.push_back(ms ? std::to_string(*ms) : std::string());
+    }
     values.push_back("");  // the account secret never reaches a page
     values.push_back(CalderFeatureExecutor::getToken().value_or(""));
     values.push_back(UserDefaultsManager::stringForKey("VOIP_REGISTER_ACCOUNT_NAME").value_or(""));

@@ -106,7 +106,7 @@ void YellowDetailModel::locationManagerDidUpdate(platform::LocationManager& mana
     currentLocation_ = chosen;
     LocalStorage::setItemForKey("native_param_location",
                                 Value("[" + numberText(chosen.latitude) + "," + numberText(chosen.longitude) + "]"));
-    LocalStorage::setItemForKey("native_param_locate_cache_time", Value(std::to_string(now)));
+    LocalStorage::writeTimeMs(UserDefaultsCatalogue::kNativeParamLocateCacheTime, now);
     manager.stopUpdatingLocation();
 }
 
@@ -125,7 +125,7 @@ void YellowDetailModel::geocoded(const std::vector<platform::Placemark>& placema
     const platform::Placemark& p = placemarks.back();
     if (!p.thoroughfare.empty()) {
         LocalStorage::setItemForKey("native_param_addr", Value(p.thoroughfare + p.subThoroughfare));
-        LocalStorage::setItemForKey("native_param_addr_cache_time", Value(std::to_string(now)));
+        LocalStorage::writeTimeMs(UserDefaultsCatalogue::kNativeParamAddrCacheTime, now);
     }
     const auto& address = p.addressDictionary;
     auto text = [&](const char* key) -> std::optional<std::string> {
@@ -146,6 +146,6 @@ void YellowDetailModel::geocoded(const std::vector<platform::Placemark>& placema
     if (city.empty()) city = kLocateFailed;
     LocalStorage::setItemForKey("_loc_city", Value(city));
     LocalStorage::setItemForKey("native_param_city", Value(city));
-    LocalStorage::setItemForKey("native_param_city_cache_time", Value(std::to_string(now / 1000)));
+    LocalStorage::writeTimeMs(UserDefaultsCatalogue::kNativeParamCityCacheTime, now);
     deliver(true);
 }

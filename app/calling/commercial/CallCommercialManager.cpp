@@ -129,7 +129,9 @@ void CallCommercialManager::send() {
     f.timeMs = static_cast<uint64_t>(std::llround(platform::Clock::now() * 1000));
     f.channel = settings().channel;
     f.networkType = Reachability::network();
-    const double cityTime = LocalStorage::getItemWithKey("native_param_city_cache_time").doubleValue();
+    const double cityTime =
+        static_cast<double>(LocalStorage::readTimeMs(UserDefaultsCatalogue::kNativeParamCityCacheTime).value_or(0)) /
+        1000;
     if (platform::Clock::now() - cityTime <= kCityFresh) {
         f.city = LocalStorage::getItemWithKey("native_param_city").stringValue();
         f.addr = LocalStorage::getItemWithKey("native_param_addr").stringValue();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/calling/commercial/AdMessages.pb.h"
+#include "app/foundation/BuildInfo.h"
 
 namespace commercial {
 
@@ -33,7 +34,7 @@ struct RequestFields {
 };
 
 // The build number sent as `v`.
-inline constexpr const char* kBuildNumber = "5222";
+inline constexpr const char* kBuildNumber = BuildInfo::kBuildNumber;
 
 // Wire value of a data network type: Wi-Fi 1, 2G 2, 3G 3, 4G 4; none and LTE 0.
 int wireNetworkType(int reachabilityNetwork);

@@ -32,6 +32,7 @@
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/voip/CallRingUtil.h"
+#include "app/voip/FreeCallError.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/VOIPCall.h"
 #include "app/voip/ZuviMembersManager.h"
@@ -609,7 +610,8 @@ std::string CallViewController::maintenancePageUrl() {
 void CallViewController::afterErrorCompasateAsk() {
     errorHangupStamp_ = 0;
     if (hasHangup_) return;
-    if (errorCode_ == 4007) {
+    const auto error = FreeCallErrors::fromCode(errorCode_);
+    if (error == FreeCallError::ServerMaintenance) {
         auto keep = self();
         hangupPrepareOnData();
         auto page = std::make_shared<HandlerWebViewController>();
@@ -622,6 +624,6 @@ void CallViewController::afterErrorCompasateAsk() {
         setScreenClosed(true);
         return;
     }
-    if (errorCode_ < 4007) CallRingUtil::playDuTone();
+    if (error && FreeCallErrors::playsShortTone(*error)) CallRingUtil::playDuTone();
     errorHangup();
 }

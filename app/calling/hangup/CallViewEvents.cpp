@@ -8,6 +8,7 @@
 #include "app/calling/hangup/CallViewController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
+#include "app/voip/FreeCallError.h"
 #include "app/voip/VOIPCall.h"
 #include "app/voip/ZuviMembersManager.h"
 #include "platform/dispatch/Queue.h"
@@ -111,8 +112,10 @@ void CallViewController::onDisconected() {
 
 void CallViewController::onCallErrorWithCode(int code) {
     errorCode_ = code;
-    if (code < 4001 && code != 2003) UserDefaultsManager::setBoolValueForKey(true, "VOIP_SHOULD_GUIDE_BACK_CALL");
-    if ((code < 4001 || code == 4004) && isTimeMeet()) {
+    const auto error = FreeCallErrors::fromCode(code);
+    if (error && FreeCallErrors::offersBackCallGuide(*error))
+        UserDefaultsManager::setBoolValueForKey(true, "VOIP_SHOULD_GUIDE_BACK_CALL");
+    if (error && FreeCallErrors::mayAskCompensation(*error) && isTimeMeet()) {
         askErrorCompensate();
     } else {
         afterErrorCompasateAsk();

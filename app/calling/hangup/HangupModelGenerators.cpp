@@ -15,6 +15,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "app/voip/FreeCallError.h"
 #include "app/voip/VoipUtils.h"
 #include "app/web/HandlerWebViewController.h"
 #include "platform/ui/Application.h"
@@ -132,26 +133,26 @@ std::shared_ptr<MiddleViewModel> ErrorHangupModelGenerator::getMiddleModel() {
 std::shared_ptr<MainActionViewModel> ErrorHangupModelGenerator::getMainActionViewModel() {
     auto action = std::make_shared<MainActionViewModel>();
     action->lightBg = true;
-    const int code = hangupModel().errorCode;
+    const auto error = FreeCallErrors::fromCode(hangupModel().errorCode);
     std::weak_ptr<BaseHangupModelGenerator> weakSelf = shared_from_this();
     auto thenClose = [weakSelf] {
         if (auto self = weakSelf.lock()) self->closePage();
     };
     if (errorRemindText_) {
         action->redialGuideText = errorRemindText_;
-    } else if (code == 4009) {
+    } else if (error == FreeCallError::Blacklisted) {
         action->mainButtonTitle = "我要申诉";
         action->onMainButtonClick = [thenClose] {
             pushOnApplication(NotificationPages::makePage("UMFeedbackController"));
             thenClose();
         };
-    } else if (code == 4006) {
+    } else if (error == FreeCallError::VersionExpired) {
         action->mainButtonTitle = "升级应用";
         action->onMainButtonClick = [thenClose] {
             platform::Application::sharedApplication().openURL(appStorePageUrl());
             thenClose();
         };
-    } else if (code == 4005) {
+    } else if (error == FreeCallError::MinutesUsedUp) {
         action->mainButtonTitle = "前去查看";
         action->onMainButtonClick = [thenClose] {
             LoginController::checkLoginWithDelegate(MarketLoginController::withOrigin("hangup_market"));

@@ -159,6 +159,7 @@ void UsageProcessor::generateAndSendAndStrategyNames(bool wifi, const std::vecto
     struct Entry {
         std::string type;
         Value item;
+        int64_t refusals = 0;  // unknown answers its earlier batches got
     };
     std::vector<Entry> entries;
     auto takePool = [&](const char* pool) {
@@ -188,34 +189,37 @@ void UsageProcessor::generateAndSendAndStrategyNames(bool wifi, const std::vecto
         Value::Dictionary item;
         item["path"] = stored["path"].stringValue();
         item["value"] = stored["value"].stringValue();
-        entries.push_back({stored["type"].stringValue(), Value(std::move(item))});
+        entries.push_back({stored["type"].stringValue(), Value(std::move(item)), stored["refusals"].integerValue()});
     }
 
     struct Batch {
         std::string type;
         std::string id;
         Value::Array items;
+        std::vector<int64_t> refusals;
     };
     std::vector<Batch> batches;
     std::map<std::string, size_t> open;  // type -> index of its batch being filled
     for (auto& entry : entries) {
         auto it = open.find(entry.type);
         if (it == open.end() || batches[it->second].items.size() >= kBatchSize) {
-            batches.push_back({entry.type, newBatchId(random_), {}});
+            batches.push_back({entry.type, newBatchId(random_), {}, {}});
             open[entry.type] = batches.size() - 1;
             it = open.find(entry.type);
         }
         batches[it->second].items.push_back(std::move(entry.item));
+        batches[it->second].refusals.push_back(entry.refusals);
     }
     if (batches.empty()) return;
 
     // Every item waits in "extra", marked with its batch, until the server confirms it.
     Value::Array extra = std::move(extraKept);
     for (const auto& batch : batches) {
-        for (const auto& item : batch.items) {
-            Value::Dictionary stored = item.dictionaryValue();
+        for (size_t i = 0; i < batch.items.size(); ++i) {
+            Value::Dictionary stored = batch.items[i].dictionaryValue();
             stored["type"] = batch.type;
             stored["batch"] = batch.id;
+            if (batch.refusals[i] > 0) stored["refusals"] = Value(batch.refusals[i]);
             extra.push_back(Value(std::move(stored)));
         }
     }
@@ -247,8 +251,25 @@ void UsageProcessor::dealSendResult(const std::string& batchId, UsageNetProcesso
         Value::Array extra = settings->getRecords(kExtraPool).value_or(Value::Array{});
         std::erase_if(extra, [&](const Value& v) { return v["batch"].stringValue() == batchId; });
         settings->setRecordsStrategyName(extra, kExtraPool);
+    } else if (outcome == UsageNetProcessor::Outcome::Unknown) {
+        // An answer the server may still change keeps the batch, up to the limit.
+        Value::Array extra = settings->getRecords(kExtraPool).value_or(Value::Array{});
+        int64_t dropped = 0;
+        for (auto& v : extra) {
+            if (!v.isDictionary() || v["batch"].stringValue() != batchId) continue;
+            v.mutableDictionary()["refusals"] = Value(v["refusals"].integerValue() + 1);
+        }
+        std::erase_if(extra, [&](const Value& v) {
+            const bool over = v["batch"].stringValue() == batchId && v["refusals"].integerValue() >= kRefusalLimit;
+            dropped += over ? 1 : 0;
+            return over;
+        });
+        if (settings->setRecordsStrategyName(extra, kExtraPool) && dropped > 0) {
+            settings->addDropped(kExtraPool, dropped);
+            usageLog("usage batch " + batchId + " refused " + std::to_string(kRefusalLimit) +
+                     " times: " + std::to_string(dropped) + " records given up");
+        }
     }
-    // An unknown answer keeps the batch and leaves the upload times alone.
-    if (outcome == UsageNetProcessor::Outcome::Unknown) return;
+    // Every answer starts the strategies' next interval: a batch kept is sent with the next pass.
     for (const auto& name : pass.strategyNames) settings->updateLastSuccess(name);
 }

@@ -6,7 +6,9 @@
 // strategy is due, then into the "extra" pool as an item of a batch, marked with the
 // batch's id, before its request goes out; the item leaves "extra" only when the server
 // confirms the batch. A batch that fails, gets an unknown answer, or whose process ended
-// in flight is sent again by the next pass that sends.
+// in flight is sent again by the next pass that sends. An item whose batch got an unknown
+// answer kRefusalLimit times is given up and counted (UsageSettings::getDropped("extra")),
+// so that answers the server never changes cannot grow the pool without bound.
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -27,6 +29,7 @@ class Queue;
 class UsageProcessor : public std::enable_shared_from_this<UsageProcessor> {
 public:
     static constexpr size_t kBatchSize = 5000;
+    static constexpr int64_t kRefusalLimit = 3;
 
     UsageProcessor();
 

@@ -70,4 +70,20 @@ void UsageSettings::updateLastSuccess(const std::string& name) const {
     PropertyList::writeFile(path, dict);
 }
 
+int64_t UsageSettings::getDropped(const std::string& name) const {
+    std::string path = fileFor(name, "Time.plist");
+    if (path.empty()) return 0;
+    auto value = PropertyList::readFile(path);
+    return value && value->isDictionary() ? (*value)["dropped"].integerValue() : 0;
+}
+
+void UsageSettings::addDropped(const std::string& name, int64_t count) const {
+    std::string path = fileFor(name, "Time.plist");
+    if (path.empty() || count <= 0) return;
+    auto value = PropertyList::readFile(path);
+    Value dict = value && value->isDictionary() ? *value : Value(Value::Dictionary{});
+    dict.mutableDictionary()["dropped"] = Value(getDropped(name) + count);
+    PropertyList::writeFile(path, dict);
+}
+
 double UsageSettings::getQuietTime(const std::string& name) const { return getCurrentTime() - getLastSuccess(name); }

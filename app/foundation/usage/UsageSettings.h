@@ -3,6 +3,7 @@
 // (an array of stored records) and name + "Time.plist" ({"lastTime": milliseconds of the
 // last upload}), for every strategy and for the pools "mobile", "wifi" and "extra".
 // Called on the library's serial queue only.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ public:
     double getLastSuccess(const std::string& name) const;
     void updateLastSuccess(const std::string& name) const;
     double getQuietTime(const std::string& name) const;
+    // How many records were given up (kept in the name's time file under "dropped").
+    int64_t getDropped(const std::string& name) const;
+    void addDropped(const std::string& name, int64_t count) const;
 
 private:
     // "" when the host gave no storage folder.

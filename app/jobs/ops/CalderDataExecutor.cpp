@@ -39,14 +39,6 @@ double storedReal(const std::string& key) {
     return end == text->c_str() || !std::isfinite(value) ? 0 : value;
 }
 
-long long storedInteger(const std::string& key) {
-    const auto text = storedText(key);
-    if (!text) return 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(text->c_str(), &end, 10);
-    return end == text->c_str() ? 0 : value;
-}
-
 }  // namespace
 
 bool CalderDataExecutor::uploadCallHistoryWithCount(int32_t count) {
@@ -156,8 +148,8 @@ std::shared_ptr<HangupCommercialModel> CalderDataExecutor::getHangupAdInfoWithOt
     m.rt = "JSON";
     m.w = 720;
     m.h = 1280;
-    // The city cache time is in seconds.
-    if (now - static_cast<double>(storedInteger("native_param_city_cache_time")) <= kCityCacheSeconds) {
+    const auto cityTime = LocalStorage::readTimeMs(UserDefaultsCatalogue::kNativeParamCityCacheTime).value_or(0);
+    if (now - static_cast<double>(cityTime) / 1000 <= kCityCacheSeconds) {
         m.city = storedText("native_param_city").value_or("");
         m.addr = storedText("native_param_addr").value_or("");
     }

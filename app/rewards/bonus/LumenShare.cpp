@@ -52,15 +52,6 @@ double storedDouble(const char* key) {
     return end && *end == '\0' ? d : 0;
 }
 
-int64_t storedInteger(const char* key) {
-    const Value v = LocalStorage::getItemWithKey(key);
-    if (v.isNumber()) return v.integerValue();
-    const std::string s = v.isString() ? v.stringValue() : std::string();
-    char* end = nullptr;
-    const long long n = s.empty() ? 0 : std::strtoll(s.c_str(), &end, 10);
-    return end && *end == '\0' ? n : 0;
-}
-
 bool isHttps(const std::string& url) { return url.rfind("https://", 0) == 0 && url.size() > 8; }
 
 }  // namespace
@@ -100,7 +91,8 @@ void LumenShare::checkShareWithIsVoipCall(bool isVoipCall) {
     body["longitude"] = storedDouble("_lng");
     body["latitude"] = storedDouble("_lat");
     std::string city, address;
-    if (now - static_cast<double>(storedInteger("native_param_city_cache_time")) <= kFreshCitySeconds) {
+    const auto cityTime = LocalStorage::readTimeMs(UserDefaultsCatalogue::kNativeParamCityCacheTime).value_or(0);
+    if (now - static_cast<double>(cityTime) / 1000 <= kFreshCitySeconds) {
         city = storedText("native_param_city");
         address = storedText("native_param_addr");
     }

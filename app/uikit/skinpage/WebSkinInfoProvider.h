@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/foundation/BuildInfo.h"
 #include "platform/foundation/Value.h"
 
 class ZVSkinInfo;
@@ -21,7 +22,7 @@ class ZVSkinInfo;
 class WebSkinInfoProvider {
 public:
     static constexpr double kCacheSeconds = 3600;
-    static constexpr const char* kBuildNumber = "5222";
+    static constexpr const char* kBuildNumber = BuildInfo::kBuildNumber;
     static constexpr const char* kListFileName = "skinsInfo.xml";
     static constexpr const char* kCachedListFileName = "skinsInfo.plist";
     // Largest list and icon bodies taken.
@@ -31,7 +32,7 @@ public:
     // The skin server: "host" or "host:port" ("localhost" until deployment values are set).
     static std::string skinHost();
     static void setSkinHost(const std::string& hostAndPort);
-    // "https://<host>/iphone/default/skin/v5222".
+    // "https://<host>/iphone/default/skin/v" + the build number.
     static std::string skinRootUrl();
 
     // Fetches the list and keeps it as "skinsInfo.plist" in the download folder; the

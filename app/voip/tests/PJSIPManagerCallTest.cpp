@@ -13,6 +13,9 @@
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/PJSIPManagerInternal.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
+#include "app/web/LocalStorage.h"
+#include "app/web/YellowDetailModel.h"
+#include "app/web/YellowPageSeams.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/SecretStore.h"
@@ -28,6 +31,7 @@
 #include "platform/sip/testing/ProcessLauncher.h"
 #include "platform/ui/AlertView.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Location.h"
 
 using platform::SoundDevice;
 using platform::Value;
@@ -306,6 +310,19 @@ TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHa
         platform::MutexLock lock(seenMutex_);
         if (seconds > 0) rewarded_ = callId;
     });
+    // The location helper found the phone in Beijing before the call.
+    YellowPageSeams::setCityLookup(
+        [](const std::optional<std::string>& name) -> std::string { return name == "北京" ? "北京" : "全国"; });
+    platform::LocationManager::resetForTesting();
+    platform::Geocoder::resetForTesting();
+    platform::Geocoder::setPlacemarks({platform::Placemark{"长安街", "", {{"State", Value("北京市")}}}});
+    {
+        YellowDetailModel helper([](bool, const platform::Coordinate&) {});
+        ASSERT_TRUE(helper.startLoaction());
+        platform::LocationManager::injectFix({{39.9, 116.4}, platform::Clock::now()});
+        ASSERT_TRUE(platform::pumpUntil([] { return LocalStorage::getItemWithKey("native_param_city").isString(); }));
+    }
+    YellowPageSeams::setCityLookup(nullptr);
     peerDevice_->setMicrophoneTone(1000, 0.5);
     ASSERT_TRUE(onPeer([this] {
         peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming& call) {
@@ -361,7 +378,7 @@ TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHa
     EXPECT_GT(number("rxTol"), 0);
     EXPECT_GT(number("txTol"), 0);
     EXPECT_GT(number("finishTime"), number("inviteStart"));
-    EXPECT_EQ(handed.count("city"), 0u);
+    EXPECT_EQ(text("city"), "北京");
     // The statistics lines carry what the jitter buffer measured (the log went before the record).
     EXPECT_NE(uploaded_.find("RxTotal="), std::string::npos);
     EXPECT_EQ(uploaded_.find("JufSize=0;"), std::string::npos) << uploaded_;

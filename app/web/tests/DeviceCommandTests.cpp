@@ -185,6 +185,8 @@ TEST_F(DeviceCommandTest, PositionGettersReadThePageStorage) {
         EXPECT_NE(Value(""), answer) << name;
         EXPECT_EQ(LocalStorage::getItemWithKey(key), answer) << name;
     }
+    // One fix, one unit: the city's time is the position's, in milliseconds.
+    EXPECT_EQ(ask("getLocateCacheTime"), ask("getCityCacheTime"));
 }
 
 TEST_F(DeviceCommandTest, StorageItems) {

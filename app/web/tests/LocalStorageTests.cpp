@@ -97,3 +97,30 @@ TEST_F(LocalStorageTest, LatitudeAndLongitudeAreCutFromTheLocation) {
     }
     EXPECT_TRUE(LocalStorage::getItemWithKey("native_param_addr").isNull());
 }
+
+// Time items are milliseconds as decimal text; what an older run left (seconds, as text or as a
+// number) is rewritten on the first read, for native readers and the open page alike.
+TEST_F(LocalStorageTest, AnOlderRunsCityTimeIsMigratedToMillisecondsOnFirstRead) {
+    const auto& key = UserDefaultsCatalogue::kNativeParamCityCacheTime;
+    struct Case {
+        Value stored;
+        std::optional<long long> ms;
+        Value after;
+    } cases[] = {
+        {Value("1700000000"), 1700000000000, Value("1700000000000")},            // seconds as text
+        {Value(1700000000.0), 1700000000000, Value("1700000000000")},            // seconds as a number
+        {Value(int64_t{1700000000123}), 1700000000123, Value("1700000000123")},  // ms as a number
+        {Value("1700000000123"), 1700000000123, Value("1700000000123")},         // already right
+        {Value("soon"), std::nullopt, Value("soon")},                            // unreadable: kept
+    };
+    load(kPage);
+    YellowPageSeams::setLastWebView(view);
+    for (const auto& c : cases) {
+        UserDefaultsManager::setObjectForKey(c.stored, std::string("yp_storage_") + key.name);
+        EXPECT_EQ(c.ms, LocalStorage::readTimeMs(key)) << c.stored.description();
+        EXPECT_EQ(c.after, LocalStorage::getItemWithKey(key.name)) << c.stored.description();
+    }
+    EXPECT_NE(std::string::npos, calls().find(R"(["set","native_param_city_cache_time","1700000000000"])"));
+    UserDefaultsManager::removeObjectForKey(std::string("yp_storage_") + key.name);
+    EXPECT_EQ(std::nullopt, LocalStorage::readTimeMs(key));
+}

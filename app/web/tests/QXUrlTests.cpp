@@ -92,7 +92,7 @@ TEST_F(QXUrlTest, CityAndToken) {
         {"https://ads.test/p", t, "https://ads.test/p?_=1&city=%E4%B8%8A%E6%B5%B7&auth_token="},
     };
     for (const auto& c : cases) {
-        LocalStorage::setItemForKey("native_param_city_cache_time", Value(std::to_string(c.storedAt)));
+        LocalStorage::setItemForKey("native_param_city_cache_time", Value(std::to_string(c.storedAt * 1000)));
         QXUrl link = QXUrl::initWithUrl(c.url);
         link.addOtherParams();
         EXPECT_EQ(c.expected, link.url.value_or("")) << c.url;

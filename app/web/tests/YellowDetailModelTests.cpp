@@ -74,7 +74,7 @@ TEST_F(YellowDetailModelTest, AFreshFixStoresLocationAddressAndCity) {
     const long long ms = static_cast<long long>(platform::Clock::now() * 1000);
     EXPECT_EQ(std::to_string(ms), item("native_param_locate_cache_time"));
     EXPECT_EQ(std::to_string(ms), item("native_param_addr_cache_time"));
-    EXPECT_EQ(std::to_string(ms / 1000), item("native_param_city_cache_time"));  // seconds
+    EXPECT_EQ(std::to_string(ms), item("native_param_city_cache_time"));
     EXPECT_EQ(std::vector<bool>{true}, results);
     EXPECT_FALSE(model->locationManager()->isUpdating());
 }

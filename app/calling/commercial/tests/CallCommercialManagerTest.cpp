@@ -15,11 +15,14 @@
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/web/LocalStorage.h"
+#include "app/web/YellowDetailModel.h"
+#include "app/web/YellowPageSeams.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/testing/TempDevice.h"
+#include "platform/foundation/Location.h"
 #include "platform/net/testserver/AdResponder.h"
 #include "platform/net/testserver/HttpTestServer.h"
 #include "platform/ui/ViewController.h"
@@ -133,6 +136,36 @@ TEST_F(CallCommercialManagerTest, OneDatagramToEveryListedServerWithoutToken) {
     prepare("13800138000");
     EXPECT_EQ("", client().lastRequest().city());
     EXPECT_EQ("", client().lastRequest().addr());
+}
+
+// The location helper stores the city and its time; the request carries them for three days.
+TEST_F(CallCommercialManagerTest, TheCityTheLocationHelperStoredTravelsForThreeDays) {
+    serve({"127.0.0.2"}, nullptr);
+    YellowPageSeams::setCityLookup(
+        [](const std::optional<std::string>& name) -> std::string { return name == "北京" ? "北京" : "全国"; });
+    platform::LocationManager::resetForTesting();
+    platform::Geocoder::resetForTesting();
+    platform::Geocoder::setPlacemarks({platform::Placemark{"中关村大街", "27号", {{"State", Value("北京市")}}}});
+    {
+        YellowDetailModel helper([](bool, const platform::Coordinate&) {});
+        ASSERT_TRUE(helper.startLoaction());
+        platform::LocationManager::injectFix({{39.25, 116.5}, platform::Clock::now()});
+        ASSERT_TRUE(platform::pumpUntilIdle());
+    }
+    YellowPageSeams::setCityLookup(nullptr);
+    struct Case {
+        double after;
+        const char* city;
+        const char* addr;
+    } cases[] = {{259200, "北京", "中关村大街27号"}, {1, "", ""}};
+    for (const auto& c : cases) {
+        clock->advance(platform::Duration(c.after));
+        prepare("13800138000");
+        EXPECT_EQ(c.city, client().lastRequest().city()) << c.after;
+        EXPECT_EQ(c.addr, client().lastRequest().addr()) << c.after;
+    }
+    platform::LocationManager::resetForTesting();
+    platform::Geocoder::resetForTesting();
 }
 
 TEST_F(CallCommercialManagerTest, FirstReplyWinsWithinTheWaitOrLater) {

@@ -1,9 +1,12 @@
 #include <json/json.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "UsageFixture.h"
 #include "app/foundation/usage/UsageNetProcessor.h"
+#include "app/foundation/usage/UsageProcessor.h"
+#include "app/foundation/usage/UsageSettings.h"
 #include "platform/net/testserver/HttpTestServer.h"
 
 using platform::Value;
@@ -157,7 +160,7 @@ TEST_F(UsageUploadTest, RefusedTokensAndUnknownCodesKeepTheBatch) {
         {"{\"error_code\":1001}", {0}, true},
         {"{\"error_code\":1002}", {1}, true},
         {"{\"error_code\":1004}", {}, true},
-        {"{\"error_code\":77}", {}, false},
+        {"{\"error_code\":77}", {}, true},
     };
     int round = 0;
     for (const auto& c : cases) {
@@ -179,6 +182,36 @@ TEST_F(UsageUploadTest, RefusedTokensAndUnknownCodesKeepTheBatch) {
     passWhenDue();
     EXPECT_TRUE(stored("extra").empty());
     EXPECT_EQ(5u, pathsOf(server_->requests().back()).size());
+}
+
+// A code the server never changes: every record is sent kRefusalLimit times, then given up
+// and counted, so the kept pool stays bounded however many passes run.
+TEST_F(UsageUploadTest, UnknownAnswersCannotGrowThePoolPastItsBound) {
+    server_->on("POST", "/statistic/usage", answer("{\"error_code\":77}"));
+    const int64_t limit = UsageProcessor::kRefusalLimit;
+    const int rounds = 8;
+    size_t most = 0;
+    for (int round = 0; round < rounds; ++round) {
+        recordPaths("u" + std::to_string(round) + "-", 2);
+        passWhenDue();
+        most = std::max(most, stored("extra").size());
+    }
+    EXPECT_EQ(static_cast<size_t>(2 * (limit - 1)), most);
+    EXPECT_EQ(2 * (rounds - (limit - 1)), UsageSettings::getInst()->getDropped("extra"));
+    auto requests = server_->requests();
+    ASSERT_EQ(static_cast<size_t>(rounds), requests.size());  // one request a pass: the interval restarts
+    int sentFirst = 0;
+    for (const auto& r : requests) {
+        auto paths = pathsOf(r);
+        sentFirst += static_cast<int>(std::count(paths.begin(), paths.end(), "u0-0"));
+    }
+    EXPECT_EQ(limit, sentFirst);
+
+    // The server takes them again: what was kept goes, nothing more was lost.
+    server_->on("POST", "/statistic/usage", answer("{\"error_code\":0}"));
+    passWhenDue();
+    EXPECT_EQ(static_cast<size_t>(2 * (limit - 1)), pathsOf(server_->requests().back()).size());
+    EXPECT_TRUE(stored("extra").empty());
 }
 
 TEST_F(UsageUploadTest, ABatchInFlightWhenTheProcessEndsIsSentAgainAfterRestart) {

@@ -447,7 +447,7 @@ TEST_F(ServerOperationsTest, AdvertisementRequest) {
     LocalStorage::setItemForKey("native_param_addr", platform::Value(std::string("Street 1")));
     LocalStorage::setItemForKey("native_param_location", platform::Value(std::string("[39.9,116.4]")));
     LocalStorage::setItemForKey("native_param_city_cache_time",
-                                platform::Value(std::to_string(static_cast<long long>(kStart) - 259200)));
+                                platform::Value(std::to_string((static_cast<long long>(kStart) - 259200) * 1000)));
     const auto model = onQueue([] { return CalderDataExecutor::getHangupAdInfoWithOtherNumber("13800000009"); });
     ASSERT_TRUE(model);
     EXPECT_EQ("a1", model->adId);

@@ -91,7 +91,7 @@ TEST_F(LumenShareTest, AfterCallRequest) {
     } cases[] = {{0, true}, {259200, true}, {259201, false}};
     for (const auto& c : cases) {
         LocalStorage::setItemForKey("native_param_city_cache_time",
-                                    platform::Value(std::to_string(static_cast<int64_t>(kNow - c.age))));
+                                    platform::Value(std::to_string(static_cast<int64_t>(kNow - c.age) * 1000)));
         afterCall(c.age == 0);
         const auto request = server.requests().back();
         EXPECT_EQ("/share/query?_token=a%2Bb%2Fc%26d", request.target);
