@@ -1,5 +1,6 @@
 #include "app/contactlist/ContactItemCell.h"
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Touch.h"
 
@@ -65,7 +66,7 @@ void ContactItemCell::setMemberCellData(const std::shared_ptr<ContactCacheDataMo
     if (displayType == 2) second = timeString();
 
     bool badge = false;
-    if (contact && UserDefaultsManager::boolValueForKeyDefaultValue("IS_VOIP_ON", false)) {
+    if (contact && UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn)) {
         for (const auto& phone : contact->phones) {
             if (phone &&
                 ZuviMembersManager::isNumberRegistered(PhoneNumber::getCNnormalNumberOf(phone->number())) == 1) {

@@ -9,6 +9,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/PhoneDataModel.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/search/SearchItemModel.h"
@@ -121,7 +122,7 @@ void ContactSearchResultCell::setContactData(const std::shared_ptr<SearchItemMod
     const Color highlight = skinColor("highlightLabel_highlight_color").value_or(Color::redColor());
 
     // The badge exists only while free calls are on.
-    if (UserDefaultsManager::boolValueForKeyDefaultValue("IS_VOIP_ON", false)) {
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn)) {
         if (!ifFennickUserView_) {
             const Color badge = skinColor("voip_fennickUser_label_color").value_or(Color::grayColor());
             ifFennickUserView_ = std::make_shared<platform::Label>(Rect{W - 84, 18, 60, 20});

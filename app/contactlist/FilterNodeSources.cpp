@@ -10,6 +10,7 @@
 #include "app/contacts/GroupModel.h"
 #include "app/contacts/GroupedContactsModel.h"
 #include "app/contacts/PhoneDataModel.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/search/CityGroupModel.h"
@@ -69,7 +70,7 @@ FilterNodeSources FilterNodeSources::standard() {
     s.productUserAnswer = [](const std::string& number) {
         return ZuviMembersManager::isNumberRegistered(PhoneNumber::getCNnormalNumberOf(number));
     };
-    s.voipOn = [] { return UserDefaultsManager::boolValueForKeyDefaultValue("IS_VOIP_ON", false); };
+    s.voipOn = [] { return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn); };
     return s;
 }
 

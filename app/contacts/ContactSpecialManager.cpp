@@ -4,6 +4,7 @@
 
 #include "app/contacts/ContactSpecialInfo.h"
 #include "app/contacts/ProductUserDirectoryLink.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 
 std::shared_ptr<ContactSpecialManager> ContactSpecialManager::instance() {
@@ -30,7 +31,7 @@ int32_t ContactSpecialManager::getZuvierNumber() {
 void ContactSpecialManager::generateSpecial(int32_t type) {
     if (type != kFreeCallFriendsType) return;
     const auto counts = ProductUserDirectoryLink::counts();
-    const bool shown = UserDefaultsManager::boolValueForKey("IS_VOIP_ON") && counts.all > 0;
+    const bool shown = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn) && counts.all > 0;
     const int32_t number = getZuvierNumber();
     platform::MutexLock lock(mutex_);
     auto it = std::find_if(entries_.begin(), entries_.end(),

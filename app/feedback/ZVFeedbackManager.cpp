@@ -7,6 +7,7 @@
 #include "app/feedback/AutoFeedback.h"
 #include "app/feedback/AutoTag.h"
 #include "app/foundation/AppConfiguration.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "platform/base/Mutex.h"
@@ -74,7 +75,8 @@ void ZVFeedbackManager::resetForTesting() {
 
 void ZVFeedbackManager::initData() {
     if (!UDM::boolValueForKey("UMFEEDBACK_INFO_LOAD")) {
-        const bool registered = !UDM::stringForKey("VOIP_REGISTER_ACCOUNT_NAME").value_or("").empty();
+        const bool registered =
+            !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName).value_or("").empty();
         if (!UDM::boolValueForKey("UMFEEDBACK_INFO_LOAD_NOREGISTER") || registered) uploadLocalUserInfo();
     }
     getMessageFromFile();
@@ -468,12 +470,14 @@ std::string ZVFeedbackManager::remarkText() {
     std::string contacts = "no accessible";
     if (AddressBookAccessUtility::isAccessible())
         contacts = "contact:" + std::to_string(ContactCacheDataManager::instance()->contactsCacheDict().size());
-    const std::string account = UDM::stringForKey("VOIP_REGISTER_ACCOUNT_NAME").value_or("");
+    const std::string account =
+        UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName).value_or("");
     return tweak + date + " | " + newer + " | " + kChannelCode + " |" + contacts + " | " + account;
 }
 
 void ZVFeedbackManager::uploadLocalUserInfo() {
-    const bool registered = !UDM::stringForKey("VOIP_REGISTER_ACCOUNT_NAME").value_or("").empty();
+    const bool registered =
+        !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName).value_or("").empty();
     UDM::setBoolValueForKey(true, registered ? "UMFEEDBACK_INFO_LOAD" : "UMFEEDBACK_INFO_LOAD_NOREGISTER");
     FeedbackKit::setRemarkInfo({{":", Value(remarkText())}});
 }

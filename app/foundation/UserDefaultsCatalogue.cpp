@@ -1,9 +1,9 @@
-#include "app/foundation/UserDefaultsCatalogue.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 
 namespace UserDefaultsCatalogue {
@@ -15,6 +15,8 @@ bool read(const UserDefaultsKeyBool& key) {
 int32_t read(const UserDefaultsKeyInt& key) {
     return UserDefaultsManager::intValueForKeyDefaultValue(key.name, key.fallback);
 }
+
+std::optional<std::string> read(const UserDefaultsKeyText& key) { return UserDefaultsManager::stringForKey(key.name); }
 
 std::optional<long long> timeMsFromStored(const platform::Value& stored, bool* rewrite) {
     long long value = 0;

@@ -4,6 +4,7 @@
 
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/BuildInfo.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/CalderNetLog.h"
@@ -145,7 +146,7 @@ int CalderFeatureExecutor::registerWithNumber(const std::string& number, const s
     m.account_type = AppConfiguration::phoneAccountType();
     const long long code = resultCodeAfter(feature, executeFeature(feature));
     if (code == kSuccess) {
-        UserDefaultsManager::setObjectForKey(Value(account), "VOIP_REGISTER_ACCOUNT_NAME");
+        UserDefaultsManager::setObjectForKey(Value(account), UserDefaultsCatalogue::kVoipRegisterAccountName.name);
         // The account secret lives in the secret store only.
         platform::SecretStore::set(kAccountSecretKey, feature.responseMessage().result);
     }
@@ -178,7 +179,7 @@ CalderFeatureExecutor::AccountQueryResult CalderFeatureExecutor::queryVOIPAccoun
     info.shareTime = low32(r.share_time);
     info.temporaryTime = low32(r.temporary_time);
     info.registerTime = low32(r.register_time);
-    UserDefaultsManager::setIntValueForKey(info.balance / 60, "VOIP_BALANCE");
+    UserDefaultsManager::setIntValueForKey(info.balance / 60, UserDefaultsCatalogue::kVoipBalance.name);
     UserDefaultsManager::setIntValueForKey(low32(r.new_account), "VOIP_IS_NEW_ACCOUNT");
     UserDefaultsManager::setObjectForKey(Value(info.invitationCode), "VOIP_INVITATION_CODE");
     UserDefaultsManager::setIntValueForKey(info.invitationUsedCount, "VOIP_INVITATION_USED_COUNT");
@@ -231,7 +232,7 @@ bool CalderFeatureExecutor::logout() {
 }
 
 void CalderFeatureExecutor::removeAccountCredentials() {
-    UserDefaultsManager::removeObjectForKey("VOIP_REGISTER_ACCOUNT_NAME");
+    UserDefaultsManager::removeObjectForKey(UserDefaultsCatalogue::kVoipRegisterAccountName.name);
     UserDefaultsManager::removeObjectForKey("VOIP_REGISTER_SECRET_CODE");
     platform::SecretStore::remove(kAccountSecretKey);
 }
@@ -294,7 +295,7 @@ bool CalderFeatureExecutor::getFlowAccount() {
     if (resultCodeAfter(feature, executeFeature(feature)) != kSuccess) return false;
     const auto& result = feature.responseMessage().result;
     if (!result) return false;
-    UserDefaultsManager::setIntValueForKey(low32(result->total_bonus), "FLOW_BONUS");
+    UserDefaultsManager::setIntValueForKey(low32(result->total_bonus), UserDefaultsCatalogue::kFlowBonus.name);
     return true;
 }
 
@@ -344,7 +345,7 @@ bool CalderFeatureExecutor::isTrafficNew() {
     if (!result) return false;
     // A one-byte flag: the lowest eight bits.
     const bool flag = (static_cast<uint64_t>(result->traffic_new) & 0xff) != 0;
-    UserDefaultsManager::setBoolValueForKey(flag, "FLOW_TRAFFIC_NEW");
+    UserDefaultsManager::setBoolValueForKey(flag, UserDefaultsCatalogue::kFlowTrafficNew.name);
     return flag;
 }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cctype>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
@@ -82,7 +83,7 @@ bool setBase(std::string VisitSettings::*field, const std::string& base) {
     return true;
 }
 
-bool voipOn() { return UserDefaultsManager::boolValueForKeyDefaultValue("IS_VOIP_ON", false); }
+bool voipOn() { return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn); }
 
 // The body of a GET answered with 200, else nothing.
 std::optional<std::string> fetch(const std::string& url) {

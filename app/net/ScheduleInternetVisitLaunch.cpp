@@ -1,5 +1,6 @@
 // The launch and activation jobs of ScheduleInternetVisit.
 #include "app/foundation/BuildInfo.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/ScheduleInternetVisit.h"
 
 #include <cstdio>
@@ -41,7 +42,7 @@ std::string format(const char* pattern, int n) {
     return buf;
 }
 
-bool launchVoipOn() { return UDM::boolValueForKey("IS_VOIP_ON"); }
+bool launchVoipOn() { return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn); }
 
 }  // namespace
 
@@ -227,7 +228,7 @@ void ScheduleInternetVisit::checkDialerSwapSetting() {
 // The bonus history.
 
 void ScheduleInternetVisit::getStreamHistory(bool force, bool onlyVoip, bool onlyFlow) {
-    const bool minutes = UDM::boolValueForKey("ZUVI_USER_HAS_LOGIN") || onlyVoip;
+    const bool minutes = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin) || onlyVoip;
     const bool traffic = UDM::boolValueForKey("CALL_FLOW_BUSINESS_KNOWN") || onlyFlow;
     if ((!minutes && !traffic) || Reachability::network() == 0) return;
     if (!gate("STREAM_REFRESH_HISTORY_TIME", 21600) && !force) return;

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/account/relogin/DefaultLoginController.h"
@@ -134,7 +135,7 @@ std::shared_ptr<ZVFirstCallFriendWithoutVoipNotification> ZVFirstCallFriendWitho
 
 void ZVFirstCallFriendWithoutVoipNotification::handleNotificationInNavigationController(
     const std::shared_ptr<platform::NavigationController>& navigation) {
-    if (UserDefaultsManager::boolValueForKey("ZUVI_USER_HAS_LOGIN")) return;
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin)) return;
     if (navigation) navigation->pushViewController(NotificationPages::makePage("PersonalCenterController"), true);
     DefaultUIAlertViewHandler::showAlertView(
         platform::L("启用免费电话，需要先绑定手机号。这仅用于身份识别，不会用于任何商业目的。"), std::nullopt,

@@ -118,11 +118,11 @@ void PelhamManager::adoptFacadeForTesting(std::shared_ptr<PresentationSystem> fa
 std::vector<std::pair<std::string, PresentSettingType>> PelhamManager::allowedSettings() {
     // Flags of guides and new-feature badges; no login, account, token, secret or queue key.
     return {
-        {"PELHAM_GUIDE_POINT_MARKET", PresentSettingType::Bool},
+        {UserDefaultsCatalogue::kPelhamGuidePointMarket.name, PresentSettingType::Bool},
         {"PELHAM_GUIDE_POINT_REFRESH", PresentSettingType::Bool},
         {"VOIP_STREAM_HEADER_BUTTON", PresentSettingType::Bool},
         {"FLOW_STREAM_HEADER_BUTTON", PresentSettingType::Bool},
-        {"FLOW_TRAFFIC_NEW", PresentSettingType::Bool},
+        {UserDefaultsCatalogue::kFlowTrafficNew.name, PresentSettingType::Bool},
         {"VOIP_SHOULD_GUIDE_BACK_CALL", PresentSettingType::Bool},
         {"IS_PUT_APP_TO_BOTTOM_REMINDER_ALREADY_SHOWN", PresentSettingType::Bool},
     };

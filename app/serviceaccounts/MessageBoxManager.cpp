@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentToast.h"
@@ -19,10 +20,9 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kLoggedInKey = "ZUVI_USER_HAS_LOGIN";
-constexpr const char* kAccountKey = "VOIP_REGISTER_ACCOUNT_NAME";
-
-std::string currentAccount() { return UserDefaultsManager::stringForKey(kAccountKey).value_or(std::string()); }
+std::string currentAccount() {
+    return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName).value_or(std::string());
+}
 
 int32_t nowSeconds() { return static_cast<int32_t>(platform::Clock::now()); }
 
@@ -198,7 +198,8 @@ void MessageBoxManager::addMessageWithTitleWithSubtitleWithTypeWithRigisterNumbe
 
 void MessageBoxManager::addMessageWithTitleWithSubtitleWithType(const std::string& title, const std::string& subtitle,
                                                                 int type) {
-    const std::string account = UserDefaultsManager::boolValueForKey(kLoggedInKey) ? currentAccount() : std::string();
+    const std::string account =
+        UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin) ? currentAccount() : std::string();
     addMessageWithTitleWithSubtitleWithTypeWithRigisterNumberWithPriority(title, subtitle, type, account, 1);
 }
 
@@ -245,7 +246,7 @@ void MessageBoxManager::showOnMain(std::vector<MessageBoxData> local) {
     }
     std::vector<MessageBoxData> cards;
     if (auto facade = PelhamManager::sharedPSInstance()) {
-        const bool loggedIn = UserDefaultsManager::boolValueForKey(kLoggedInKey);
+        const bool loggedIn = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin);
         for (const auto& toast :
              facade->getExtensionStaticToastAndKeyName(kExtensionPoint).value_or(PresentationSystem::ToastList{})) {
             if (!toast) continue;

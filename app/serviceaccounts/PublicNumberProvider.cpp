@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/net/CalderFeatureExecutor.h"
@@ -141,7 +142,8 @@ std::string PublicNumberProvider::safeStringFromCString(const unsigned char* tex
 }
 
 std::string PublicNumberProvider::userPhone() {
-    if (auto name = UserDefaultsManager::stringForKey("VOIP_REGISTER_ACCOUNT_NAME"); name && !name->empty())
+    if (auto name = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName);
+        name && !name->empty())
         return *name;
     // Rows outlive sessions and go into usage records: they never hold the token itself.
     const auto token = CalderFeatureExecutor::getToken();

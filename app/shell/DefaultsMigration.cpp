@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/shell/LaunchNeighbours.h"
 #include "app/shell/ShellConfiguration.h"
@@ -52,21 +53,21 @@ void DefaultsMigration::setDefaultKeys() {
     const auto storedSecret = UDM::stringForKey("VOIP_REGISTER_SECRET_CODE");
     const bool hasSecret = storedSecret && !storedSecret->empty();
     // 6.
-    if (v < 5130 && hasSecret) UDM::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
+    if (v < 5130 && hasSecret) UDM::setBoolValueForKey(true, UserDefaultsCatalogue::kZuviUserHasLogin.name);
     // 7.
     if (v < 5150) {
         UDM::setBoolValueForKey(true, "VOIP_BACK_CALL_ENABLE");
-        UDM::setBoolValueForKey(true, "VOIP_AUTO_BACK_CALL_ENABLE");
+        UDM::setBoolValueForKey(true, UserDefaultsCatalogue::kVoipAutoBackCallEnable.name);
     }
     // 8.
     if (v < 5160) {
-        UDM::setBoolValueForKey(true, "PELHAM_SHOULD_COPY_LOCAL_FILE");
+        UDM::setBoolValueForKey(true, UserDefaultsCatalogue::kPelhamShouldCopyLocalFile.name);
         UDM::setBoolValueForKey(true, "SHOULD_MENU_POINT_SHOW");
     }
     // 9.
     if (v < 5170) {
         UDM::setBoolValueForKey(true, "VOIP_ENABLE_CELL_DATA");
-        if (UDM::boolValueForKey("ZUVI_USER_HAS_LOGIN")) {
+        if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin)) {
             auto add = LaunchNeighbours::current().addMessageBoxMessage;
             add("新规则", "从今天起，每天启动Zuvi都可以获得免费分钟数，每月最多可得400分钟。（分享功能不再赠送50分钟）",
                 2, "", 0);
@@ -91,11 +92,11 @@ void DefaultsMigration::setDefaultKeys() {
         UDM::removeObjectForKey("VOIP_REGISTER_SECRET_CODE");
     }
     // 10.
-    if (v < 5213) UDM::setBoolValueForKey(true, "PELHAM_SHOULD_COPY_LOCAL_FILE");
+    if (v < 5213) UDM::setBoolValueForKey(true, UserDefaultsCatalogue::kPelhamShouldCopyLocalFile.name);
     // 11. Every new build refreshes the configuration downloads and presentation files.
     UDM::setObjectForKey(Value::date(kDistantPast), "VOIP_FEC_CHECK");
     UDM::setObjectForKey(Value::date(kDistantPast), "VOIP_EDGE_SERVER_CHECK");
     UDM::setBoolValueForKey(true, "PELHAM_GUIDE_POINT_REFRESH");
-    UDM::setBoolValueForKey(true, "PELHAM_SHOULD_COPY_LOCAL_FILE");
+    UDM::setBoolValueForKey(true, UserDefaultsCatalogue::kPelhamShouldCopyLocalFile.name);
     UDM::setBoolValueForKey(true, "SHOULD_MENU_POINT_SHOW");
 }

@@ -1,3 +1,4 @@
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/settings/freecall/EditVoipViewController.h"
 #include "app/rewards/stream/FlowEditViewController.h"
 #include "app/localservices/UpdateService.h"
@@ -547,7 +548,7 @@ void ShellAppDelegate::normalLaunchWithOptions(const platform::LaunchOptions& op
 
     platform::ConversionReporter::reportWithConversionIDLabelValueIsRepeatable(
         ShellConfiguration::conversionId(), ShellConfiguration::conversionLabel(), "0.00", false);
-    const bool voipOn = UserDefaultsManager::boolValueForKeyDefaultValue("IS_VOIP_ON", false);
+    const bool voipOn = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn);
     FunctionUtility::writeDefaultKeyToDefaultsAndObjectAndKey(AppConfiguration::appGroupIdentifier(),
                                                               Value(voipOn ? "1" : "0"), "isVoipOn");
 }

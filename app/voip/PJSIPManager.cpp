@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/foundation/BuildInfo.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/Reachability.h"
 #include "app/net/FunctionUtilityNet.h"
 #include "app/voip/VoipUtils.h"
@@ -65,7 +66,9 @@ std::string logTime() {
 
 bool PJSIPManager::meetc2cEnvironment() {
     int n = Reachability::network();
-    if (!flag("ZUVI_USER_HAS_LOGIN") || !flag("IS_VOIP_ON")) return false;
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin) ||
+        !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn))
+        return false;
     if (flag("VOIP_ENABLE_CELL_DATA") && n >= 2) return true;
     if (flag("VOIP_INTERNATIONAL_ENABLE_CELL_DATA") && n >= 2 && !FunctionUtilityNet::isInChina()) return true;
     return n > 4;

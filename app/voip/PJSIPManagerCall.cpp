@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/foundation/BuildInfo.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
 #include "app/account/relogin/DefaultLoginController.h"
@@ -184,10 +185,9 @@ std::string withoutPlus(std::string number) {
 // The first fields of an outgoing call's record.
 void recordNormalCallAttrs(const std::string& normalCallee) {
     g_call.attrs.emplace();
-    auto defaults = platform::UserDefaults::standard();
-    auto account = defaults->objectForKey("VOIP_REGISTER_ACCOUNT_NAME");
-    PJSIPManager::formatCallId(account.isString() ? account.stringValue() : std::string(), normalCallee,
-                               static_cast<long long>(g_call.callStart) * 1000);
+    PJSIPManager::formatCallId(
+        UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName).value_or(std::string()),
+        normalCallee, static_cast<long long>(g_call.callStart) * 1000);
     std::string network = FunctionUtilityNet::networkType();
     record("callType", 0);
     record("channel", "010100");

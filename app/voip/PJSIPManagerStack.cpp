@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/analytics/ZVAnalyticAgentUmeng.h"
 #include "app/net/Reachability.h"
 #include "app/voip/EdgeSelector.h"
@@ -239,7 +240,8 @@ std::string PJSIPManager::get_turn_server() {
 void PJSIPManager::configAccount() {
     auto& s = stack();
     if (!s.account) return;
-    std::string name = defaultsString("VOIP_REGISTER_ACCOUNT_NAME");
+    std::string name =
+        UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName).value_or(std::string());
     std::string proxy, turn;
     platform::runOnMainAndWait([&] {
         s.configuredEdgeHost = EdgeSelector::instance().currentHost();
@@ -303,7 +305,7 @@ void PJSIPManager::doWhenNetworkChanged() {
 
 void PJSIPManager::onVOIPSwitch() {
     get_queue().async([] {
-        bool on = platform::UserDefaults::standard()->objectForKey("IS_VOIP_ON").boolValue();
+        bool on = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn);
         if (on && !isInit()) {
             platform::runOnMain([] { checkInit(); });
         } else if (!on && isInit()) {

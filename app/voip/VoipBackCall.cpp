@@ -8,6 +8,7 @@
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/foundation/StringAdditions.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/FreeCallError.h"
@@ -148,8 +149,8 @@ std::string VoipBackCall::getReversedString(const std::string& text) {
 }
 
 std::string VoipBackCall::getInviteData() {
-    auto account = platform::UserDefaults::standard()->objectForKey("VOIP_REGISTER_ACCOUNT_NAME");
-    const std::string from = account.isString() ? account.stringValue() : std::string();
+    const std::string from =
+        UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName).value_or(std::string());
     std::string to = PhoneNumber::getCNnormalNumberOf(number_);
     if (to.empty()) to = number_;
     const std::string expired = backCallExpiryText(platform::Clock::now() + 86400);

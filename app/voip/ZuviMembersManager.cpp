@@ -12,6 +12,7 @@
 #include "app/contacts/PhoneDataModel.h"
 #include "app/contacts/ProductUserDirectoryLink.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
@@ -27,7 +28,6 @@ namespace {
 using platform::Value;
 
 constexpr const char* kNewNumbersKey = "NEW_ZUVIER_NUMBER_ARRAY";
-constexpr const char* kVoipOnKey = "IS_VOIP_ON";
 constexpr const char* kFirstVisitKey = "VOIP_FIRST_VISIT_ZUVI_PAGE_WITH_ALERT";
 constexpr const char* kRefreshIsVoipOn = "N_REFRESH_IS_VOIP_ON";
 constexpr const char* kRefreshAllViewControllers = "N_REFRESH_ALL_VIEW_CONTROLLER";
@@ -57,7 +57,7 @@ State& state() {
     return *s;
 }
 
-bool voipOn() { return UserDefaultsManager::boolValueForKeyDefaultValue(kVoipOnKey, false); }
+bool voipOn() { return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn); }
 
 void saveNewNumbers(const std::vector<std::string>& numbers) {
     Value::Array list;

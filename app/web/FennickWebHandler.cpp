@@ -102,14 +102,14 @@ void FennickWebHandler::registerYellowPageHandler() {
 Value FennickWebHandler::pageData() {
     Value::Dictionary d;
     d["token"] = Value(CalderFeatureExecutor::getToken().value_or(""));
-    d["number"] = Value(UserDefaultsManager::stringForKey("VOIP_REGISTER_ACCOUNT_NAME").value_or(""));
+    d["number"] = Value(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName).value_or(""));
     d["platform"] = Value(BuildInfo::kPlatformName);
     d["version"] = Value(BuildInfo::kBuildNumber);
     d["channel"] = Value("010100");
     d["jsAPIVersion"] = Value("1.0");
     d["remainMinutes"] = Value(std::to_string(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipBalance)));
     d["isInternationalRoaming"] = Value(FunctionUtilityNet::isInChina() ? "0" : "1");
-    d["flowBalance"] = Value(std::to_string(UserDefaultsManager::intValueForKeyDefaultValue("FLOW_BONUS", 0)));
+    d["flowBalance"] = Value(std::to_string(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFlowBonus)));
     d["registerTime"] = Value(std::to_string(UserDefaultsManager::intValueForKeyDefaultValue("VOIP_REGISTER_TIME", 0)));
     return Value(std::move(d));
 }

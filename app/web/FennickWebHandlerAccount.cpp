@@ -6,6 +6,7 @@
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/account/share/ZVShareController.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
@@ -103,7 +104,7 @@ bool FennickWebHandler::registerAccountCommand(const std::string& name) {
     static const std::map<std::string, Command> commands = {
         {"getLogged",
          [](FennickWebHandler&, const Value&, const Respond& respond) {
-             respond(Value(UDM::boolValueForKey("ZUVI_USER_HAS_LOGIN") ? "true" : "false"));
+             respond(Value(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin) ? "true" : "false"));
          }},
         {"login",
          [](FennickWebHandler& self, const Value& data, const Respond& respond) {
@@ -121,7 +122,9 @@ bool FennickWebHandler::registerAccountCommand(const std::string& name) {
                          {"isLogged", Value("true")},
                          {"token", Value(handler->pageMayHaveToken() ? token.value_or("") : std::string())},
                          {"secret", Value("")},
-                         {"loginnumber", Value(UDM::stringForKey("VOIP_REGISTER_ACCOUNT_NAME").value_or(""))}});
+                         {"loginnumber",
+                          Value(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName)
+                                    .value_or(""))}});
                      handler->callPageFunction(handler->loginCallback_, json(result));
                  }));
              if (auto phone = objectText(object, "phone")) LoginController::setRegisterNumber(*phone);
@@ -173,7 +176,7 @@ bool FennickWebHandler::registerAccountCommand(const std::string& name) {
          }},
         {"getLoginNumber",
          [](FennickWebHandler&, const Value&, const Respond& respond) {
-             respond(Value(UDM::stringForKey("VOIP_REGISTER_ACCOUNT_NAME").value_or("")));
+             respond(Value(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName).value_or("")));
          }},
         {"backPage",
          [](FennickWebHandler& self, const Value&, const Respond& respond) {

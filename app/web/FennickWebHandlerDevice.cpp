@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/foundation/BuildInfo.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/Reachability.h"
 #include "app/web/FennickWebHandler.h"
@@ -64,9 +65,9 @@ bool FennickWebHandler::isNativeOwnedStorageKey(const std::string& key) {
     static const char* const kOwned[] = {"native_param_location",
                                          "native_param_addr",
                                          "native_param_city",
-                                         "native_param_locate_cache_time",
-                                         "native_param_addr_cache_time",
-                                         "native_param_city_cache_time",
+                                         UserDefaultsCatalogue::kNativeParamLocateCacheTime.name,
+                                         UserDefaultsCatalogue::kNativeParamAddrCacheTime.name,
+                                         UserDefaultsCatalogue::kNativeParamCityCacheTime.name,
                                          "loc_city",
                                          "yp_backdoor_location",
                                          "sync_js_storage"};

@@ -61,6 +61,15 @@ bool isReadOnlyNativeKey(const std::string& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
+// The catalogue entry of a native value pages may read, by the page's key.
+const UserDefaultsKeyInt* nativeEntry(const std::string& key) {
+    static constexpr const UserDefaultsKeyInt* kEntries[] = {&UserDefaultsCatalogue::kVoipBalance,
+                                                             &UserDefaultsCatalogue::kFlowBonus};
+    for (const auto* entry : kEntries)
+        if (key == entry->name) return entry;
+    return nullptr;
+}
+
 // The user-defaults key a page's key names: native keys only for reading the short list.
 std::string storedKey(const std::string& key, bool forReading) {
     if (forReading && isReadOnlyNativeKey(key)) return key;
@@ -86,6 +95,11 @@ void getKey(const Value& data, const Respond& respond) {
     const std::string key = member(data, "key").value_or("");
     const std::optional<std::string> type = member(data, "type");
     const Value d = pageMember(data, "defaultValue");
+    // A native value answers with its catalogue's type and default, never the page's.
+    if (const auto* entry = nativeEntry(key)) {
+        respond(type == "integer" ? Value(UserDefaultsCatalogue::read(*entry)) : Value("invalid_type"));
+        return;
+    }
     const std::string stored = storedKey(key, true);
     if (type == "integer") {
         respond(Value(UDM::intValueForKeyDefaultValue(stored, clampToInt32(pageInteger(d)))));
@@ -160,7 +174,8 @@ void shareOnChannel(const std::string& channel, const std::string& title, const 
 }  // namespace
 
 const std::vector<std::string>& FennickWebHandler::readOnlyNativeKeys() {
-    static const std::vector<std::string> keys = {"VOIP_BALANCE", "FLOW_BONUS"};
+    static const std::vector<std::string> keys = {UserDefaultsCatalogue::kVoipBalance.name,
+                                                  UserDefaultsCatalogue::kFlowBonus.name};
     return keys;
 }
 
@@ -328,7 +343,7 @@ bool FennickWebHandler::registerGeneralCommand(const std::string& name) {
              auto claim = [id] {
                  if (const auto& c = WebPageHooks::accountCommands().claimTaskBonus) c(id);
              };
-             if (UDM::boolValueForKey("ZUVI_USER_HAS_LOGIN"))
+             if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin))
                  claim();
              else
                  LoginController::checkLoginWithDelegate(
@@ -346,8 +361,8 @@ bool FennickWebHandler::registerGeneralCommand(const std::string& name) {
                  auto p1 = FunctionUtility::addLabelToImageAndTitleAndRectAndFontAndColor(
                      picture, "我已获得", platform::Rect(4, 257, w, 24), platform::Font::systemFont(24), color);
                  auto p2 = FunctionUtility::addLabelToImageAndTitleAndRectAndFontAndColor(
-                     p1, std::to_string(UDM::intValueForKey("FLOW_BONUS")) + "MB", platform::Rect(4, 288, w, 36),
-                     platform::Font::systemFont(36), color);
+                     p1, std::to_string(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFlowBonus)) + "MB",
+                     platform::Rect(4, 288, w, 36), platform::Font::systemFont(36), color);
                  ZVShareController::controller()->voipWechatSharePic(p2);
              } else {
                  ZVShareController::controller()->voipWechatSharePic(nullptr);

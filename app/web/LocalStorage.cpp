@@ -1,5 +1,6 @@
 #include "app/web/LocalStorage.h"
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/web/ScriptLiteral.h"
 #include "app/web/YellowPageSeams.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/foundation/DictionaryDefault.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"

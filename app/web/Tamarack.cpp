@@ -5,6 +5,7 @@
 
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/BuildInfo.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/web/LocalStorage.h"
@@ -432,7 +433,7 @@ std::vector<std::string> Tamarack::interfaceValues() {
     }
     values.push_back("");  // the account secret never reaches a page
     values.push_back(CalderFeatureExecutor::getToken().value_or(""));
-    values.push_back(UserDefaultsManager::stringForKey("VOIP_REGISTER_ACCOUNT_NAME").value_or(""));
+    values.push_back(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName).value_or(""));
     values.push_back(platform::ShareKit::isWechatInstalled() ? "1" : "0");
     values.push_back(platform::ShareKit::isWechatApiSupported() ? "1" : "0");
     return values;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/YellowPageSeams.h"

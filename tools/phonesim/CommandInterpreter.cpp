@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/voip/ZuviMembersManager.h"
 #include "app/calling/commercial/CallCommercialManager.h"
 #include "app/calling/commercial/CommercialFrame.h"
@@ -405,7 +406,7 @@ CommandResult CommandInterpreter::run(const std::string& line) {
             platform::Json::write(platform::Value(platform::Value::Array{platform::Value(std::move(message))}))
                 .value_or("[]"));
     } else if (cmd == "login") {
-        UserDefaultsManager::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
+        UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kZuviUserHasLogin.name);
     } else if (cmd == "productuser") {
         if (!args(1)) return failure("usage: productuser NUMBER");
         ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(w[1], true, true);

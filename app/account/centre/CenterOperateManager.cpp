@@ -49,16 +49,16 @@ std::string CenterOperateManager::minutesText(int minutes) {
 }
 
 std::string CenterOperateManager::bonusText() {
-    const int bonus = UserDefaultsManager::intValueForKeyDefaultValue("FLOW_BONUS", 0);
+    const int bonus = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFlowBonus);
     if (bonus > 0 || (bonus == 0 && !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFlowTrafficNew)))
         return std::to_string(bonus) + "MB";
     return "";
 }
 
 std::string CenterOperateManager::accountText() {
-    const auto name = UserDefaultsManager::objectForKey("VOIP_REGISTER_ACCOUNT_NAME");
-    if (!name.isString()) return "";
-    const std::string& s = name.stringValue();
+    const auto name = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName);
+    if (!name) return "";
+    const std::string& s = *name;
     return s.size() > 11 ? s.substr(s.size() - 11) : s;
 }
 
@@ -117,7 +117,7 @@ void CenterOperateManager::addThirdSection() {
 void CenterOperateManager::generateSection() {
     addFirstSection();
     addSecondSection();
-    if (UserDefaultsManager::boolValueForKey("ZUVI_USER_HAS_LOGIN")) addThirdSection();
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin)) addThirdSection();
     adjustHeight();
     refreshPelhamPush();
 }
@@ -223,7 +223,7 @@ void CenterOperateManager::grace() {
 
 void CenterOperateManager::jumpToMarket() {
     LoginController::checkLoginWithDelegate(MarketLoginController::withOrigin("personal_center_market"));
-    UserDefaultsManager::setBoolValueForKey(false, "PELHAM_GUIDE_POINT_MARKET");
+    UserDefaultsManager::setBoolValueForKey(false, UserDefaultsCatalogue::kPelhamGuidePointMarket.name);
 }
 
 void CenterOperateManager::skin() {

@@ -8,9 +8,9 @@
 #include "app/foundation/UserDefaultsManager.h"
 
 int32_t HeadViewFactory::getCurrentViewIndex() {
-    if (!UserDefaultsManager::boolValueForKey("ZUVI_USER_HAS_LOGIN"))
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin))
         return UserDefaultsManager::boolValueForKey("VOIP_FIRST_LOGINED") ? 1 : 0;
-    const int32_t bonus = UserDefaultsManager::intValueForKeyDefaultValue("FLOW_BONUS", 0);
+    const int32_t bonus = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFlowBonus);
     if (bonus > 0) return 3;
     if (bonus == 0 && !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFlowTrafficNew)) return 3;
     return 2;
@@ -21,7 +21,7 @@ void HeadViewFactory::feed(int32_t type) {
     if (type == 2 && justMinutesHeadView_) justMinutesHeadView_->setMinutes(minutes);
     if (type == 3 && minutesAndFlowHeadView_) {
         minutesAndFlowHeadView_->setMinutes(minutes);
-        minutesAndFlowHeadView_->setFlow(UserDefaultsManager::intValueForKeyDefaultValue("FLOW_BONUS", 0));
+        minutesAndFlowHeadView_->setFlow(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFlowBonus));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/account/centre/HeadViewMarketIcon.h"
 #include "app/account/centre/base/PersonalCenterUtility.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
@@ -11,7 +12,7 @@ std::shared_ptr<HeadViewMarketIcon> MarketViewFactory::getPersonalCenterMarketVi
     marketView_.reset();
     auto toast = PersonalCenterUtility::getPersonalMarketExtensionStaticToast();
     if (!toast) return nullptr;
-    const bool needLine = UserDefaultsManager::boolValueForKey("ZUVI_USER_HAS_LOGIN");
+    const bool needLine = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin);
     const std::string path = toast->getDownloadFilePathInner().value_or("");
     std::shared_ptr<HeadViewMarketIcon> icon;
     if (!path.empty()) {

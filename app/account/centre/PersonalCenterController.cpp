@@ -185,7 +185,7 @@ void PersonalCenterController::applyAccountAnswers(int type, int code, bool flow
         centerOperateManager_->setSubTitle(CenterOperateManager::minutesText(n), kOperateFreeCall);
     }
     if (type == 3 && flowRead) {
-        const int bonus = UserDefaultsManager::intValueForKeyDefaultValue("FLOW_BONUS", 0);
+        const int bonus = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFlowBonus);
         if (auto both = std::dynamic_pointer_cast<MinutesAndFlowHeadView>(head)) both->setFlow(bonus);
         centerOperateManager_->setSubTitle(std::to_string(bonus) + "MB", kOperateDataPack);
     }
@@ -237,7 +237,7 @@ void PersonalCenterController::jumpToMarketAction() {
     if (!toast) return;
     const std::string id = toast->toastId;
     if (toast->tag == std::optional<std::string>("needLogin") &&
-        !UserDefaultsManager::boolValueForKey("ZUVI_USER_HAS_LOGIN")) {
+        !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin)) {
         DefaultUIAlertViewHandler::showAlertView(
             std::string("参加活动需先绑定手机号哦！"), std::nullopt, std::string("取消"), std::string("去绑定"),
             [] {

@@ -4,6 +4,7 @@
 
 #include "app/account/relogin/LoginController.h"
 #include "app/foundation/TimerTickerManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
@@ -525,7 +526,7 @@ void CommnonLoginViewController::startExperience() {
 void CommnonLoginViewController::notifyRegisterResult(int result) {
     successInput_ = false;
     if (result == kSuccess) {
-        UserDefaultsManager::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
+        UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kZuviUserHasLogin.name);
         if (uiBlock_) uiBlock_();
         UserDefaultsManager::setBoolValueForKey(false, "XINGE_ADDUSER_SUCCESS");
         LoginController::reportDeviceToken();

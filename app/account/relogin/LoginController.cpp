@@ -1,5 +1,6 @@
 #include "app/account/relogin/LoginController.h"
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/history/ZuviHistoryManager.h"
 #include "app/account/relogin/MessageBoxRequests.h"
 #include "app/foundation/AppConfiguration.h"
@@ -21,23 +22,22 @@ using UDM = UserDefaultsManager;
 
 namespace {
 
-constexpr const char* kLoggedIn = "ZUVI_USER_HAS_LOGIN";
 constexpr const char* kShowGuide = "SHOULD_SHOW_LOGIN_GUIDE";
 constexpr const char* kDefaultMessagesDue = "MESSAGE_BOX_DEFAULT_MESSAGE_NEED_ADD";
 constexpr int kSuccess = 2000;
 
 // The account keys logout removes after the free-call switch, in this order.
-constexpr const char* kAccountKeys[] = {"VOIP_BALANCE",
+constexpr const char* kAccountKeys[] = {UserDefaultsCatalogue::kVoipBalance.name,
                                         "VOIP_IS_NEW_ACCOUNT",
                                         "VOIP_INVITATION_CODE",
                                         "VOIP_INVITATION_USED_COUNT",
                                         "VOIP_QUEUE_PAGE_HAS_VISIT",
-                                        kLoggedIn,
-                                        "FLOW_BONUS",
+                                        UserDefaultsCatalogue::kZuviUserHasLogin.name,
+                                        UserDefaultsCatalogue::kFlowBonus.name,
                                         "VOIP_SHARE_TIME_COUNT",
                                         "VOIP_LOGIN_QUEUE_NUMBER_TIME",
                                         "VOIP_USER_EXIST_CHECK_TIME",
-                                        "FLOW_TRAFFIC_NEW",
+                                        UserDefaultsCatalogue::kFlowTrafficNew.name,
                                         "PERSON_PROFILE_GENDER",
                                         "PERSON_PROFILE_TYPE",
                                         "PERSON_PROFILE_URL"};
@@ -144,7 +144,7 @@ void LoginController::reportDeviceToken() {
 
 void LoginController::checkLoginWithDelegate(const std::shared_ptr<LoginProtocol>& delegate) {
     if (!delegate) return;
-    if (UDM::boolValueForKey(kLoggedIn)) {
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin)) {
         if (delegate->respondsToJumpSomeWhereAfterLogin()) delegate->jumpSomeWhereAfterLogin(true);
         return;
     }
@@ -171,7 +171,7 @@ int LoginController::onLoginSuccessForNetOperaion(int delegateId) {
     if (answer.resultCode == kSuccess && answer.info && answer.info->qualification == "passed") {
         if (s.getVoipReward) s.getVoipReward();
         if (delegateId != 2 && delegateId != 3 && delegateId != 5)
-            AppSettingsModel::appSettings()->setSettingValueForKey(Value(true), "IS_VOIP_ON");
+            AppSettingsModel::appSettings()->setSettingValueForKey(Value(true), UserDefaultsCatalogue::kIsVoipOn.name);
         voipPassed = true;
         if (auto start = engine().checkInit) start();
         DialerUsageRecord::recordpathValues("EV_VOIP_REGISTER", Value::Dictionary{{"action", Value("success")}});
@@ -221,11 +221,11 @@ void LoginController::afterLoginOnPage(const std::shared_ptr<LoginProtocol>& del
 
 void LoginController::removeLoginDefaultKeys() {
     CalderFeatureExecutor::removeAccountCredentials();
-    if (!UDM::boolValueForKey(kLoggedIn)) return;
-    UDM::removeObjectForKey("IS_VOIP_ON");
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin)) return;
+    UDM::removeObjectForKey(UserDefaultsCatalogue::kIsVoipOn.name);
     FunctionUtility::writeDefaultKeyToDefaultsAndObjectAndKey(
         AppConfiguration::appGroupIdentifier(),
-        Value(std::to_string(UDM::boolValueForKeyDefaultValue("IS_VOIP_ON", false) ? 1 : 0)), "isVoipOn");
+        Value(std::to_string(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn) ? 1 : 0)), "isVoipOn");
     for (const char* key : kAccountKeys) UDM::removeObjectForKey(key);
     UDM::removeObjectForKey("TASK_BONUS_TIME_" + std::to_string(7));
     ZuviHistoryManager::deleteAllData();

@@ -6,6 +6,7 @@
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/calling/call/IPExcudeNumberModelManager.h"
 #include "app/calling/call/ZVCallActionController.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/rewards/bonus/TaskBonusManager.h"
 #include "app/calling/call/FreeCallServices.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -151,10 +152,10 @@ void ZVCallActionController::makeCallWithIpNumber(const std::shared_ptr<CallLogD
 
     const bool confirm = DefaultUIAlertViewHandler::systemVersionValue() < 8.0f &&
                          AppSettingsModel::appSettings()->call_confirm() && currentCallSource() != "YellowPage" &&
-                         (!UserDefaultsManager::boolValueForKey("IS_VOIP_ON") || voipPass_);
+                         (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn) || voipPass_);
     const std::string url = (confirm ? "telprompt://" : "tel://") + percentEscape(clean);
 
-    if (!UserDefaultsManager::boolValueForKey("ZUVI_USER_HAS_LOGIN") &&
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin) &&
         !UserDefaultsManager::boolValueForKey("VOIP_FIRST_CALL_FRIEND") &&
         NumberPersonMappingModel::queryContactIDByNumber(numberOf(record)) > 0) {
         NotificationScheduler::shared()->scheduleBackgroundNotification(

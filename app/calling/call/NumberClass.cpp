@@ -4,6 +4,7 @@
 
 #include "app/calling/call/ZVCallActionController.h"
 #include "app/foundation/StringAdditions.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/PhoneNumber.h"
 
@@ -39,7 +40,7 @@ int ZVCallActionController::getCallNumberTypeCustion(const std::string& number) 
     if (contains(attr, "新疆") || contains(attr, "西藏")) return kXinjiangTibet;
     if (contains(attr, "热线电话")) return kService;
     const std::string cn = phone->getCNnormalNumber(number);
-    const auto account = UserDefaultsManager::stringForKey("VOIP_REGISTER_ACCOUNT_NAME");
+    const auto account = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName);
     if (account && cn == *account) return kNotFree;
     if (cn.starts_with("+")) return cn.starts_with("+86") ? getCallNumberTypeWith86(cn.substr(3)) : kAbroad;
     return getCallNumberTypeWithout86(number);

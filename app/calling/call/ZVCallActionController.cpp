@@ -11,6 +11,7 @@
 #include "app/calling/call/IPExcudeNumberModelManager.h"
 #include "app/calling/call/TestSupport.h"
 #include "app/foundation/AppConfiguration.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
@@ -232,7 +233,9 @@ void ZVCallActionController::makeCallInternal(const std::shared_ptr<CallLogDataM
     setCallLog(record);
     isGestureCall_ = isGestureCall;
 
-    const bool offerDue = !flag("VOIP_FIRST_CALL") && !(flag("ZUVI_USER_HAS_LOGIN") && flag("IS_VOIP_ON")) &&
+    const bool offerDue = !flag("VOIP_FIRST_CALL") &&
+                          !(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin) &&
+                            UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn)) &&
                           getCallNumberTypeCustion(numberOfRecord(callLog_)) == kMainland;
     if (offerDue) {
         auto offer = std::make_shared<VoipFirstCallView>(fullScreen());
@@ -251,13 +254,13 @@ void ZVCallActionController::checkOverSea(const std::shared_ptr<CallLogDataModel
     }
     const std::string title = platform::L("您拨打的是一个国内号码吗?");
     auto normal = [this, record] { makeCallAfterVoipChoice(record, isGestureCall_); };
-    if (flag("IS_VOIP_ON")) {
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn)) {
         DefaultUIAlertViewHandler::showAlertView(
             title, std::nullopt, platform::L("否"), platform::L("是"),
             [this, record] { prepareCallCommercial(record); }, normal);
         return;
     }
-    if (flag("ZUVI_USER_HAS_LOGIN") && !flag("VOIP_CALL_OVERSEA_REMIND")) {
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin) && !flag("VOIP_CALL_OVERSEA_REMIND")) {
         DefaultUIAlertViewHandler::showAlertView(
             title, std::nullopt, platform::L("否"), platform::L("是"),
             [this, record] {
@@ -275,7 +278,8 @@ void ZVCallActionController::alertUserTurnOnVoip(const std::shared_ptr<CallLogDa
         platform::L("打回国很贵哦！要开启免费电话吗？"), std::nullopt, platform::L("不要"), platform::L("要"),
         [record] {
             // Through the settings record, which announces and mirrors the switch.
-            AppSettingsModel::appSettings()->setSettingValueForKey(platform::Value(true), "IS_VOIP_ON");
+            AppSettingsModel::appSettings()->setSettingValueForKey(platform::Value(true),
+                                                                   UserDefaultsCatalogue::kIsVoipOn.name);
             VoipCallStarter::makeCall(numberOfRecord(record));
         },
         [this, record] { makeCallAfterVoipChoice(record, isGestureCall_); });
@@ -287,7 +291,7 @@ void ZVCallActionController::prepareCallCommercial(const std::shared_ptr<CallLog
 }
 
 void ZVCallActionController::checkVoipCall(const std::shared_ptr<CallLogDataModel>& given) {
-    const bool on = flag("IS_VOIP_ON");
+    const bool on = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn);
     const bool ad = CallCommercialManager::instance().getCommercialModel() != nullptr;
     if (!on && !ad) {
         makeCallAfterVoipChoice(given, isGestureCall_);
@@ -346,8 +350,8 @@ void ZVCallActionController::showOnTopPage(const std::shared_ptr<platform::View>
 // ---- first-call offer ----
 
 void ZVCallActionController::clickRegisterButton() {
-    if (flag("ZUVI_USER_HAS_LOGIN")) {
-        UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin)) {
+        UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kIsVoipOn.name);
         directVoipCall_ = true;
         setFlag("VOIP_FIRST_CALL");
         checkOverSea(callLog_);
@@ -365,7 +369,7 @@ void ZVCallActionController::clickNoInterestButton() {
 // ---- free-call chooser ----
 
 void ZVCallActionController::onClickFreeCallButton(const std::string& number) {
-    if (!flag("IS_VOIP_ON")) {
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn)) {
         onClickNormalCallButton();
         return;
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/calling/commercial/CommercialFrame.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/rewards/bonus/TaskBonusManager.h"
 #include "app/account/share/VoipShareView.h"
 #include "app/calling/controls/CallHeaderView.h"
@@ -15,7 +16,6 @@
 #include "app/calling/hangup/HangupCommercialManager.h"
 #include "app/calling/hangup/HangupController.h"
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"

@@ -6,6 +6,7 @@
 #include "app/calling/hangup/HangupCommercialManager.h"
 #include "app/calling/call/ZVCallActionController.h"
 #include "app/foundation/AppConfiguration.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/FunctionUtilityNet.h"
@@ -397,7 +398,7 @@ std::optional<Color> HangupViewModelGenerator::bottomCoverColor() {
 void HangupViewModelGenerator::spit() {
     auto info = std::make_shared<VoipFeedbackInfo>();
     const auto& m = hangupModel_;
-    info->callerNumber = UDM::stringForKeyDefaultValue("VOIP_REGISTER_ACCOUNT_NAME", std::nullopt).value_or("");
+    info->callerNumber = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName).value_or("");
     info->calleeNumber = PhoneNumber::getCNnormalNumberOf(m.number);
     info->netType = FunctionUtilityNet::networkType();
     info->callType = m.isBackCall ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "app/calling/popups/VoipInternationalRoamingView.h"
 
 #include "app/calling/popups/PopupLooks.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/uikit/FunctionUtility.h"
@@ -125,8 +126,9 @@ void VoipInternationalRoamingView::onButtonPressed() {
         navigation->popToRootViewController(true);
         const auto pages = navigation->viewControllers();
         const bool rootTabs = !pages.empty() && selector() && selector()(pages.front());
-        if (rootTabs && !UserDefaultsManager::boolValueForKey("IS_VOIP_ON"))
-            AppSettingsModel::appSettings()->setSettingValueForKey(platform::Value(true), "IS_VOIP_ON");
+        if (rootTabs && !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn))
+            AppSettingsModel::appSettings()->setSettingValueForKey(platform::Value(true),
+                                                                   UserDefaultsCatalogue::kIsVoipOn.name);
     }
     removeFromSuperview();
 }

@@ -22,8 +22,8 @@ namespace {
 constexpr const char* kFileName = "appSettingsData.plist";
 
 bool isVoipSwitch(const std::string& key) {
-    return key == "IS_VOIP_ON" || key == "VOIP_AUTO_BACK_CALL_ENABLE" || key == "VOIP_INTERNATIONAL_ENABLE_CELL_DATA" ||
-           key == "inter_roaming" || key == "VOIP_ENABLE_CELL_DATA";
+    return key == UserDefaultsCatalogue::kIsVoipOn.name || key == UserDefaultsCatalogue::kVoipAutoBackCallEnable.name ||
+           key == "VOIP_INTERNATIONAL_ENABLE_CELL_DATA" || key == "inter_roaming" || key == "VOIP_ENABLE_CELL_DATA";
 }
 
 Value::Dictionary readDictionary(const std::string& path) {
@@ -213,16 +213,17 @@ void AppSettingsModel::setSettingValueForKey(const Value& value, const std::stri
     for (const auto& [name, setter] : kBools)
         if (key == name) return (this->*setter)(value.boolValue());
 
-    if (key == "IS_VOIP_ON") {
+    if (key == UserDefaultsCatalogue::kIsVoipOn.name) {
         UserDefaultsManager::setObjectForKey(value, key);
         if (auto changed = voipSwitchChanged().get()) changed();
-        const bool on = UserDefaultsManager::boolValueForKeyDefaultValue("IS_VOIP_ON", false);
+        const bool on = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn);
         AppGroupDefaults::setObjectForKey(AppConfiguration::appGroupIdentifier(), Value(on ? "1" : "0"), "isVoipOn");
         platform::Queue::main()->async(
             [] { platform::NotificationCenter::defaultCenter().post(N_REFRESH_IS_VOIP_ON); });
         return;
     }
-    if (key == "VOIP_AUTO_BACK_CALL_ENABLE" || key == "VOIP_INTERNATIONAL_ENABLE_CELL_DATA" || key == "inter_roaming") {
+    if (key == UserDefaultsCatalogue::kVoipAutoBackCallEnable.name || key == "VOIP_INTERNATIONAL_ENABLE_CELL_DATA" ||
+        key == "inter_roaming") {
         UserDefaultsManager::setObjectForKey(value, key);
         return;
     }

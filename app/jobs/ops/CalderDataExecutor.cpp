@@ -10,6 +10,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/foundation/AppConfiguration.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/ServerRecords.h"

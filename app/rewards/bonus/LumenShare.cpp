@@ -1,5 +1,6 @@
 #include "app/rewards/bonus/LumenShare.h"
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/rewards/bonus/PreShareView.h"
 #include "app/account/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"

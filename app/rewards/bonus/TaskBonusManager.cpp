@@ -1,5 +1,6 @@
 #include "app/rewards/bonus/TaskBonusManager.h"
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
@@ -51,11 +52,11 @@ void TaskBonusManager::setRunnerForTesting(Runner runner) {
 }
 
 void TaskBonusManager::getTaskBonus(int taskID, Success success, Failure failure, bool localJudgeTodayFinish) {
-    if (!UDM::boolValueForKey("ZUVI_USER_HAS_LOGIN")) {
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin)) {
         if (failure) failure(-1, nullptr);
         return;
     }
-    if (!UDM::boolValueForKey("IS_VOIP_ON") && (taskID == 24 || taskID == 27)) {
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn) && (taskID == 24 || taskID == 27)) {
         // Alerts live on the main thread, whoever claims.
         platform::runOnMain([] { okAlert("您关闭了免费电话，无法签到。"); });
         return;

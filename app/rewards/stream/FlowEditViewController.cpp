@@ -5,6 +5,7 @@
 
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/rewards/stream/UserStreamViewController.h"
 #include "app/account/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"
@@ -92,7 +93,7 @@ void FlowEditViewController::viewDidLoad() {
     topSectionView_->setTitle("剩余流量");
     topSectionView_->setMaxValue(kMaxValue);
     frontView_->addSubview(topSectionView_);
-    topSectionView_->startWave(UserDefaultsManager::intValueForKeyDefaultValue("FLOW_BONUS", 0));
+    topSectionView_->startWave(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFlowBonus));
 
     // The two rule lines and a band, white on the page colour, the first overlapping the header.
     const double u = 16 * w / 375;
@@ -185,7 +186,7 @@ void FlowEditViewController::getFlowNumber() {
     auto page = std::static_pointer_cast<FlowEditViewController>(shared_from_this());
     CalderFeatureExecutor::getQueue()->async([page = std::move(page)]() mutable {
         (void)CalderFeatureExecutor::getFlowAccount();
-        const int flow = UserDefaultsManager::intValueForKeyDefaultValue("FLOW_BONUS", 0);
+        const int flow = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFlowBonus);
         platform::Queue::main()->sync([&page, flow] {
             if (flow == 0 || flow != page->lastFlow_) {
                 if (page->topSectionView_) page->topSectionView_->adjustWave(flow);
@@ -353,7 +354,7 @@ void FlowEditDialog::build() {
 
 void FlowEditDialog::gotoMarket() {
     LoginController::checkLoginWithDelegate(MarketLoginController::withOrigin("personal_center_market"));
-    UserDefaultsManager::setBoolValueForKey(false, "PELHAM_GUIDE_POINT_MARKET");
+    UserDefaultsManager::setBoolValueForKey(false, UserDefaultsCatalogue::kPelhamGuidePointMarket.name);
     close();
 }
 

@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "app/account/share/VoipShareAllView.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/rewards/stream/UserStreamViewController.h"
 #include "app/settings/freecall/VoipInvitationCodeView.h"
 #include "app/account/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
@@ -66,7 +66,7 @@ double balanceHeaderHeight() { return 296 * screenWidth() / 375; }
 double stripUnit() { return 17 * screenWidth() / 375; }
 double stripHeight() { return 3 * stripUnit(); }
 
-bool voipOn() { return UserDefaultsManager::boolValueForKey("IS_VOIP_ON"); }
+bool voipOn() { return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn); }
 bool cellDataOn() { return UserDefaultsManager::boolValueForKey("VOIP_ENABLE_CELL_DATA"); }
 
 struct SwitchRow {
@@ -79,7 +79,7 @@ struct SwitchRow {
 SwitchRow switchRow(int tag) {
     switch (tag) {
     case 0:
-        return {L("voip_open_voip"), L("voip_open_voip_hint"), "IS_VOIP_ON",
+        return {L("voip_open_voip"), L("voip_open_voip_hint"), UserDefaultsCatalogue::kIsVoipOn.name,
                 "关闭后将无法再使用免费电话功能，您确定要关闭么？", nullptr};
     case 1:
         return {"允许使用3G/4G接听电话", "未连接WIFI时，优先使用流量接听", "VOIP_ENABLE_CELL_DATA", nullptr,

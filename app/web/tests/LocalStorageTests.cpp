@@ -1,5 +1,6 @@
 #include "WebTestSupport.h"
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/web/FennickWebHandler.h"
 #include "app/web/LocalStorage.h"

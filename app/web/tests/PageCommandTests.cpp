@@ -174,6 +174,9 @@ TEST_F(PageCommandTest, StoredValues) {
     EXPECT_EQ(Value(1), get("ZUVI_USER_HAS_LOGIN", "boolean"));
     UDM::setObjectForKey(Value("native"), "ZUVI_NATIVE_TEXT");
     EXPECT_EQ(Value(), get("ZUVI_NATIVE_TEXT", "string"));
+    // Never reported: the project's defaults, not the page's.
+    EXPECT_EQ(Value(600), get("VOIP_BALANCE", "integer", Value(0)));
+    EXPECT_EQ(Value(0), get("FLOW_BONUS", "integer", Value(7)));
     UDM::setIntValueForKey(125, "VOIP_BALANCE");
     EXPECT_EQ(Value(125), get("VOIP_BALANCE", "integer", Value(0)));
     EXPECT_EQ(Value("fail"), ask("setKey", object({{"key", "VOIP_BALANCE"}, {"type", "integer"}, {"value", 9}})));

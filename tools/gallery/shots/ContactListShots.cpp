@@ -15,6 +15,7 @@
 #include "app/contacts/FavoriteDataModel.h"
 #include "app/contacts/Person.h"
 #include "app/contacts/PhoneDataModel.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SearchResultModel.h"
@@ -168,7 +169,7 @@ bool showFavoritePopup(phonesim::Simulator& sim, std::string* error) {
 
 // Free calls on, and the first sample contact's main number a product user's.
 void markFirstProductUser() {
-    UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
+    UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kIsVoipOn.name);
     for (const auto& contact : Person::queryAllContactsHavePhones()) {
         auto item = contact ? ContactCacheDataManager::instance()->contactCacheItem(contact->personID) : nullptr;
         auto phone = item ? item->mainPhone() : nullptr;

@@ -3,6 +3,7 @@
 // invitation-code pop-up over it.
 #include <functional>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/settings/freecall/EditVoipViewController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/ScreenMetrics.h"
@@ -26,8 +27,8 @@ GalleryShot settingsShot(const std::string& name, const std::string& title, Prep
                     if (e) *e = "no navigation controller";
                     return false;
                 }
-                UserDefaultsManager::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
-                UserDefaultsManager::setIntValueForKey(420, "VOIP_BALANCE");
+                UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kZuviUserHasLogin.name);
+                UserDefaultsManager::setIntValueForKey(420, UserDefaultsCatalogue::kVoipBalance.name);
                 if (prepare) prepare();
                 auto page = std::make_shared<EditVoipViewController>();
                 nav->pushViewController(page, false);
@@ -42,11 +43,11 @@ GalleryShot settingsShot(const std::string& name, const std::string& title, Prep
 void addFreeCallSettingsShots(std::vector<GalleryShot>& shots) {
     shots.push_back(settingsShot(
         "voip-settings-off", "Free-call settings with free calls off",
-        [] { UserDefaultsManager::setBoolValueForKey(false, "IS_VOIP_ON"); }, nullptr));
+        [] { UserDefaultsManager::setBoolValueForKey(false, UserDefaultsCatalogue::kIsVoipOn.name); }, nullptr));
     shots.push_back(settingsShot(
         "voip-settings-on", "Free-call settings with free calls and cellular answering on, scrolled to the rows",
         [] {
-            UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
+            UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kIsVoipOn.name);
             UserDefaultsManager::setBoolValueForKey(true, "VOIP_ENABLE_CELL_DATA");
         },
         [](EditVoipViewController& page, phonesim::Simulator& sim) {
@@ -58,13 +59,13 @@ void addFreeCallSettingsShots(std::vector<GalleryShot>& shots) {
     shots.push_back(settingsShot(
         "voip-settings-month", "Free-call settings with minutes expiring at the month's end",
         [] {
-            UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
+            UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kIsVoipOn.name);
             UserDefaultsManager::setIntValueForKey(25, "VOIP_MONTH_BALANCE");
         },
         nullptr));
     shots.push_back(settingsShot(
         "voip-settings-invitation", "Free-call settings with the invitation-code pop-up",
-        [] { UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON"); },
+        [] { UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kIsVoipOn.name); },
         [](EditVoipViewController& page, phonesim::Simulator& sim) {
             page.showInvitationCodeView();
             sim.advance(1);

@@ -13,6 +13,7 @@
 #include "app/account/centre/PersonalCenterController.h"
 #include "app/account/centre/base/EntranceIcon.h"
 #include "app/account/centre/base/FrameAnimationView.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -104,7 +105,7 @@ void addHeadShots(std::vector<GalleryShot>& shots, const std::string& name, cons
 bool showMarket(phonesim::Simulator& sim, std::string* e, bool package) {
     auto page = showcase(sim, e);
     if (!page) return false;
-    UserDefaultsManager::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
+    UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kZuviUserHasLogin.name);
     auto head = JustMinutesHeadView::init();
     head->setMinutes(600);
     page->view()->addSubview(head);
@@ -123,10 +124,11 @@ bool showMarket(phonesim::Simulator& sim, std::string* e, bool package) {
 // and data.
 void accountState(int type) {
     UserDefaultsManager::setBoolValueForKey(type >= 1, "VOIP_FIRST_LOGINED");
-    UserDefaultsManager::setBoolValueForKey(type >= 2, "ZUVI_USER_HAS_LOGIN");
-    UserDefaultsManager::setObjectForKey(platform::Value("8613800138000"), "VOIP_REGISTER_ACCOUNT_NAME");
-    UserDefaultsManager::setIntValueForKey(type == 3 ? 300 : 0, "FLOW_BONUS");
-    UserDefaultsManager::setIntValueForKey(600, "VOIP_BALANCE");
+    UserDefaultsManager::setBoolValueForKey(type >= 2, UserDefaultsCatalogue::kZuviUserHasLogin.name);
+    UserDefaultsManager::setObjectForKey(platform::Value("8613800138000"),
+                                         UserDefaultsCatalogue::kVoipRegisterAccountName.name);
+    UserDefaultsManager::setIntValueForKey(type == 3 ? 300 : 0, UserDefaultsCatalogue::kFlowBonus.name);
+    UserDefaultsManager::setIntValueForKey(600, UserDefaultsCatalogue::kVoipBalance.name);
 }
 
 // Offers a market activity for everybody (the banner's plain form), or none.
@@ -256,7 +258,7 @@ void addPersonalCentreShots(std::vector<GalleryShot>& shots) {
                          auto page = showcase(sim, e);
                          if (!page) return false;
                          UserDefaultsManager::setObjectForKey(platform::Value("person_comet"), "PERSON_PROFILE_URL");
-                         UserDefaultsManager::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
+                         UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kZuviUserHasLogin.name);
                          auto head = JustMinutesHeadView::init();
                          head->setMinutes(600);
                          page->view()->addSubview(head);

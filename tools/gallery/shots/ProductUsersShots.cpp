@@ -14,6 +14,7 @@
 #include "app/contacts/Favorites.h"
 #include "app/contacts/FavoritesDBA.h"
 #include "app/contacts/Person.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/voip/ZuviMembersManager.h"
@@ -51,7 +52,7 @@ std::shared_ptr<FavorViewController> favouritesPage(phonesim::Simulator& sim, si
 
 // The product-user page with three sample contacts just found as product users.
 std::shared_ptr<ContactZuviViewController> productUsersPage(phonesim::Simulator& sim, std::string* error) {
-    UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
+    UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kIsVoipOn.name);
     for (const char* number : {"13822223333", "18612345678", "13912345678"})
         ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(number, true, true);
     sim.advance(1);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/serviceaccounts/MessageBoxManager.h"
 #include "app/serviceaccounts/PublicNumberDetailController.h"
@@ -21,7 +22,7 @@ namespace gallery {
 
 namespace {
 
-constexpr const char* kAccountKey = "VOIP_REGISTER_ACCOUNT_NAME";
+constexpr const char* kAccountKey = UserDefaultsCatalogue::kVoipRegisterAccountName.name;
 std::optional<std::string> gSavedAccount;
 
 PublicNumberMessage pageMessage(const std::string& id, const std::string& sendId, int64_t time,
@@ -69,7 +70,7 @@ void addServiceAccountPageShots(std::vector<GalleryShot>& shots) {
                      false, false,
                      [](phonesim::Simulator& sim, std::string* e) {
                          // Another user follows nothing.
-                         gSavedAccount = UserDefaultsManager::stringForKey(kAccountKey);
+                         gSavedAccount = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName);
                          UserDefaultsManager::setObjectForKey(platform::Value("gallery-nobody"), kAccountKey);
                          return push(sim, std::make_shared<PublicNumberListController>(), e);
                      },

@@ -2,6 +2,7 @@
 // extraction's account-name step over a page, and the business-number notice.
 #include <functional>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/rewards/stream/FlowBusinessFailViewController.h"
 #include "app/rewards/stream/FlowEditViewController.h"
 #include "app/rewards/stream/FlowInputNameView.h"
@@ -32,8 +33,8 @@ GalleryShot walletShot(const std::string& name, const std::string& title, Script
                     if (e) *e = "no navigation controller";
                     return false;
                 }
-                UserDefaultsManager::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
-                UserDefaultsManager::setIntValueForKey(35, "FLOW_BONUS");
+                UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kZuviUserHasLogin.name);
+                UserDefaultsManager::setIntValueForKey(35, UserDefaultsCatalogue::kFlowBonus.name);
                 UserDefaultsManager::setBoolValueForKey(true, "FLOW_HINT_SHOWN");
                 UserDefaultsManager::setBoolValueForKey(false, "FLOW_STREAM_HEADER_BUTTON");
                 auto page = std::make_shared<FlowEditViewController>();

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/foundation/FileUtils.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
@@ -146,7 +147,7 @@ std::shared_ptr<PresentToast> PersonalCenterUtility::getPersonalMarketExtensionS
     auto toast = toasts->front();
     const std::string tag = toast->tag.value_or("");
     if (tag == "allUser" || tag == "needLogin") return toast;
-    return UserDefaultsManager::boolValueForKey("ZUVI_USER_HAS_LOGIN") ? toast : nullptr;
+    return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin) ? toast : nullptr;
 }
 
 std::optional<std::string> PersonalCenterUtility::installMarketPackage(const std::string& downloadPath) {

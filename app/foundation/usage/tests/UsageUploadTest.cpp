@@ -209,8 +209,9 @@ TEST_F(UsageUploadTest, UnknownAnswersCannotGrowThePoolPastItsBound) {
 
     // The server takes them again: what was kept goes, nothing more was lost.
     server_->on("POST", "/statistic/usage", answer("{\"error_code\":0}"));
+    recordPaths("last", 1);
     passWhenDue();
-    EXPECT_EQ(static_cast<size_t>(2 * (limit - 1)), pathsOf(server_->requests().back()).size());
+    EXPECT_EQ(static_cast<size_t>(2 * (limit - 1) + 1), pathsOf(server_->requests().back()).size());
     EXPECT_TRUE(stored("extra").empty());
 }
 
