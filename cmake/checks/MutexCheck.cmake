@@ -1,0 +1,23 @@
+# Lists the standard library's mutexes and locks outside platform/base and the tests: the
+# thread-safety analysis sees only platform::Mutex and its kin (platform/base/Mutex.h).
+#   cmake -DROOT=<repository> -P cmake/checks/MutexCheck.cmake
+cmake_minimum_required(VERSION 3.25)
+set(found "")
+foreach(area app tallis calder vellum platform tools)
+  file(GLOB_RECURSE sources ${ROOT}/${area}/*.cpp ${ROOT}/${area}/*.h ${ROOT}/${area}/*.c)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "/tests/|^${ROOT}/platform/base/")
+      continue()
+    endif()
+    file(STRINGS ${source} lines REGEX "std::(recursive_|shared_|timed_)?mutex|std::(lock_guard|unique_lock|scoped_lock)")
+    foreach(line IN LISTS lines)
+      file(RELATIVE_PATH rel ${ROOT} ${source})
+      string(STRIP "${line}" line)
+      string(APPEND found "  ${rel}: ${line}\n")
+    endforeach()
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "standard mutexes outside platform/base (use platform::Mutex with GUARDED_BY):\n${found}")
+endif()
+message(STATUS "mutexes: every lock outside platform/base is annotated")
