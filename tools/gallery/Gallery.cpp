@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 
@@ -81,6 +82,40 @@ std::string emptyPhoneFolder() {
         platform::Value(platform::Value::Dictionary{
             {"FIRST_LAUNCH_VERSION", platform::Value(std::string(DefaultsMigration::kBuildNumber))}}));
     return folder;
+}
+
+// The sample phone's folder, written once a run; each shot starts on a copy of it.
+std::string sampleFolderOfRun;
+
+const std::string& sampleFolder(std::string* error) {
+    std::string& folder = sampleFolderOfRun;
+    if (!folder.empty()) return folder;
+    char tmpl[] = "/tmp/gallery-sample-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        if (error) *error = "no temporary folder could be made";
+        return folder;
+    }
+    if (phonesim::Simulator::writeSampleFolder(tmpl, kStartTime, error))
+        folder = tmpl;
+    else
+        platform::Files::remove(tmpl);
+    return folder;
+}
+
+// A copy of the sample folder for one shot; empty when it cannot be made.
+std::string sampleCopy(std::string* error) {
+    const std::string& sample = sampleFolder(error);
+    if (sample.empty()) return "";
+    char tmpl[] = "/tmp/gallery-phone-XXXXXX";
+    if (!mkdtemp(tmpl)) return "";
+    std::error_code ec;
+    std::filesystem::copy(sample, tmpl, std::filesystem::copy_options::recursive, ec);
+    if (ec) {
+        if (error) *error = "the sample folder cannot be copied: " + ec.message();
+        platform::Files::remove(tmpl);
+        return "";
+    }
+    return tmpl;
 }
 
 }  // namespace
@@ -172,13 +207,13 @@ std::vector<ShotResult> Gallery::run(const GalleryOptions& options, std::ostream
             phonesim::SimulatorOptions so;
             so.screen = screen;
             so.startTime = kStartTime;
-            std::string emptyFolder;
-            if (shot.emptyPhone) {
-                emptyFolder = emptyPhoneFolder();
-                so.deviceDirectory = emptyFolder;
-            }
             std::string why;
-            if (!sim.start(so, &why)) {
+            // A folder of the shot's own, removed after it.
+            const std::string folder = shot.emptyPhone ? emptyPhoneFolder() : sampleCopy(&why);
+            so.deviceDirectory = folder;
+            if (folder.empty()) {
+                result.error = "no device folder: " + why;
+            } else if (!sim.start(so, &why)) {
                 result.error = "the simulator did not start: " + why;
             } else {
                 ZVDialerResourceManager::sharedManager().takeMisses();  // those of other screens' start-ups
@@ -202,15 +237,18 @@ std::vector<ShotResult> Gallery::run(const GalleryOptions& options, std::ostream
             sim.stop();
             // The dial pad's model outlives the simulated application in this process.
             PhonePadModel::resetSharedForTesting();
-            if (!emptyFolder.empty()) platform::Files::remove(emptyFolder);
+            if (!folder.empty()) platform::Files::remove(folder);
             log << sname << " " << shot.name << ": "
                 << (!result.error.empty() ? "error: " + result.error
                                           : std::to_string(result.findings.size()) + " findings")
                 << "\n";
-            for (const auto& f : result.findings) log << "  " << f.text() << "\n";
+            for (const auto& f : result.findings)
+                log << (ScreenReview::failsCheck(f.rule) ? "  " : "  (reported) ") << f.text() << "\n";
             results.push_back(std::move(result));
         }
     }
+    if (!sampleFolderOfRun.empty()) platform::Files::remove(sampleFolderOfRun);
+    sampleFolderOfRun.clear();
     writeIndex(options.outputDirectory + "/index.html", results);
     std::ofstream findings(options.outputDirectory + "/findings.txt");
     for (const auto& r : results) {

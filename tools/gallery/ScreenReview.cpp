@@ -6,8 +6,12 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <unordered_map>
 
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -122,6 +126,95 @@ void drawnRects(const View& view, std::vector<Rect>* out, std::optional<Rect> cl
     for (const auto& sub : view.subviews()) drawnRects(*sub, out, clip, depth + 1);
 }
 
+// How much longer or taller than its label text may measure before it counts as cut
+// (rounding of the measurer against frames).
+constexpr double kCutSlack = 1.0;
+// A picture drawn at more than this many times its size in either direction is stretched.
+constexpr double kMaxStretch = 2.0;
+
+bool isDrawnShape(const View& view) {
+    if (auto* image = dynamic_cast<const platform::ImageView*>(&view)) return image->image() != nullptr;
+    return view.cornerRadius() > 0 || view.borderWidth() > 0;
+}
+
+std::string labelString(const platform::Label& label) {
+    return label.attributedText() ? label.attributedText()->string() : label.text();
+}
+
+// The keys of the string tables in the package, and their texts in the language in use.
+struct StringTables {
+    std::set<std::string> keys;
+    std::map<std::string, std::string> current;
+    std::string language;
+    // The letters each icon font draws a glyph for (fonts/iconletters.tsv).
+    std::map<std::string, std::set<std::string>> iconLetters;
+
+    // Loaded again when the package or the language changes.
+    static const StringTables& shared() {
+        static std::string loadedFor;
+        static StringTables tables;
+        const std::string dir = platform::Files::resourcesDirectory();
+        const std::string language = platform::Localization::currentLanguage();
+        if (loadedFor == dir + "\n" + language) return tables;
+        loadedFor = dir + "\n" + language;
+        tables = [&] {
+            StringTables t;
+            t.language = language;
+            for (const char* lang : {"zh-Hans", "en"}) {
+                auto text = platform::Files::readTextFile(dir + "/" + lang + ".lproj/Localizable.strings");
+                if (!text) continue;
+                auto table = platform::Localization::parseStringsTable(*text);
+                if (!table) continue;
+                for (const auto& [k, v] : *table) {
+                    t.keys.insert(k);
+                    if (t.language == lang) t.current[k] = v;
+                }
+            }
+            std::istringstream rows(platform::Files::readTextFile(dir + "/fonts/iconletters.tsv").value_or(""));
+            for (std::string line; std::getline(rows, line);) {
+                if (line.empty() || line[0] == '#') continue;
+                std::istringstream row(line);
+                std::string font, letter;
+                if (std::getline(row, font, '\t') && std::getline(row, letter, '\t'))
+                    t.iconLetters[font].insert(letter);
+            }
+            return t;
+        }();
+        return tables;
+    }
+};
+
+// Text shaped like a key: lower-case words joined by underscores ("voip_need_register_again").
+bool keyShaped(const std::string& text) {
+    bool underscore = false, letter = false;
+    for (char c : text) {
+        if (c == '_') {
+            underscore = true;
+        } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) {
+            letter = letter || (c >= 'a' && c <= 'z');
+        } else {
+            return false;
+        }
+    }
+    return underscore && letter && text.front() != '_' && text.back() != '_';
+}
+
+// The runs of Latin letters in a text.
+std::vector<std::string> latinWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
 struct Reviewer {
     std::vector<Finding> findings;
     Rect screen;
@@ -209,6 +302,159 @@ struct Reviewer {
         return true;
     }
 
+    // Text cut short: one line wider than the label (drawn with an ellipsis or clipped), more
+    // lines than the label shows, or lines taller than it.
+    void checkCut(const View& v, const platform::Label& label) {
+        if (platform::ReviewExemptions::reason(v, platform::kReviewBounds)) return;
+        const Rect b = label.bounds();
+        if (b.isEmpty()) return;
+        const platform::TextStyle style = label.effectiveStyle();
+        const platform::AttributedText text =
+            label.attributedText() ? *label.attributedText() : platform::AttributedText(label.text());
+        auto& measurer = platform::TextMeasurer::shared();
+        char buf[160];
+        if (style.numberOfLines == 1) {
+            platform::TextStyle one = style;
+            const platform::Size natural = measurer.sizeOfText(text, one);
+            if (natural.width > b.width() + kCutSlack) {
+                std::snprintf(buf, sizeof buf, "text %g wide is cut to the label's %g", std::ceil(natural.width),
+                              b.width());
+                add(v, "cut", buf);
+                return;
+            }
+        } else {
+            const int lines = measurer.lineCount(text, style, b.width());
+            if (style.numberOfLines > 1 && lines > style.numberOfLines) {
+                std::snprintf(buf, sizeof buf, "text of %d lines is cut to the label's %d", lines, style.numberOfLines);
+                add(v, "cut", buf);
+                return;
+            }
+        }
+        const platform::Size size = measurer.sizeOfText(text, style, b.width());
+        // One line that overhangs a short label is drawn centred on it: only lines that do not
+        // show whole count.
+        platform::TextStyle one = style;
+        one.numberOfLines = 1;
+        const double lineHeight = measurer.sizeOfText(text, one, b.width()).height;
+        if (size.height > b.height() + kCutSlack && size.height - b.height() > lineHeight / 2) {
+            std::snprintf(buf, sizeof buf, "text %g high is clipped to the label's %g", std::ceil(size.height),
+                          b.height());
+            add(v, "cut", buf);
+        }
+    }
+
+    // A picture drawn at more than twice its size (a stretchable one with cap insets aside).
+    void checkStretched(const View& v) {
+        std::shared_ptr<platform::Image> image;
+        Rect drawnAt;
+        if (auto* iv = dynamic_cast<const platform::ImageView*>(&v); iv && iv->image()) {
+            image = iv->isHighlighted() && iv->highlightedImage() ? iv->highlightedImage() : iv->image();
+            drawnAt = platform::contentRectForMode(v.contentMode(), image->size(), v.bounds());
+        } else if (auto* button = dynamic_cast<const platform::Button*>(&v);
+                   button && button->currentBackgroundImage()) {
+            image = button->currentBackgroundImage();
+            drawnAt = button->backgroundRectForBounds(v.bounds());
+        }
+        if (!image) return;
+        const platform::EdgeInsets caps = image->capInsets();
+        if (caps.top > 0 || caps.left > 0 || caps.bottom > 0 || caps.right > 0) return;
+        const platform::Size size = image->size();
+        if (size.width <= 0 || size.height <= 0) return;
+        if (drawnAt.width() > kMaxStretch * size.width + kCutSlack ||
+            drawnAt.height() > kMaxStretch * size.height + kCutSlack) {
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "picture %gx%g drawn at %gx%g", size.width, size.height, drawnAt.width(),
+                          drawnAt.height());
+            add(v, "stretched", buf);
+        }
+    }
+
+    // A drawn shape cut: a picture by its own clipping view, any shape by a clipping ancestor
+    // that does not scroll (a list cuts its rows at its ends by design).
+    void checkShapeCut(const View& v) {
+        if (platform::ReviewExemptions::reason(v, platform::kReviewBounds)) return;
+        Rect own = v.bounds();
+        if (auto* iv = dynamic_cast<const platform::ImageView*>(&v); iv && iv->image()) {
+            const Rect drawnAt = platform::contentRectForMode(v.contentMode(), iv->image()->size(), v.bounds());
+            if (v.clipsToBounds() && !insideWithSlack(own, drawnAt)) {
+                add(v, "shape", "its picture " + rectText(drawnAt) + " is cut by its bounds " + rectText(own));
+                return;
+            }
+            own = own.intersection(drawnAt);
+            if (own.isNull()) return;
+        }
+        const Rect r = toScreen(v, own);
+        Rect visible = r;
+        for (const View* a = v.superview().get(); a; a = a->superview().get()) {
+            if (!a->clipsToBounds()) continue;
+            const Rect clip = toScreen(*a, a->bounds());
+            if (dynamic_cast<const platform::ScrollView*>(a)) {
+                visible = visible.intersection(clip);
+                if (visible.isNull()) return;
+                continue;
+            }
+            if (!insideWithSlack(clip, visible) && visible.intersects(clip)) {
+                add(v, "shape", rectText(r) + " is cut by " + ScreenReview::describe(*a));
+                return;
+            }
+            visible = visible.intersection(clip);
+            if (visible.isNull()) return;
+        }
+    }
+
+    // Sibling pictures and controls that overlap in part (one inside the other is a badge or
+    // a text on its picture).
+    void checkOverlaps(const View& parent) {
+        std::vector<std::pair<const View*, Rect>> items;
+        for (const auto& sub : parent.subviews()) {
+            const View& s = *sub;
+            if (!shown(s) || !(isControl(s) || isDrawnShape(s))) continue;
+            if (platform::ReviewExemptions::reason(s, platform::kReviewOverlay) ||
+                platform::ReviewExemptions::reason(s, platform::kReviewCovered))
+                continue;
+            Rect own = controlRect(s);
+            if (own.isEmpty()) continue;
+            items.push_back({&s, s.convertRectToView(own, const_cast<View*>(&parent))});
+        }
+        for (size_t i = 0; i < items.size(); ++i)
+            for (size_t j = i + 1; j < items.size(); ++j) {
+                const Rect& a = items[i].second;
+                const Rect& b = items[j].second;
+                if (!overlapsMuch(a, b) || a.contains(b) || b.contains(a)) continue;
+                add(*items[j].first, "overlap", "overlaps its sibling " + ScreenReview::describe(*items[i].first));
+            }
+    }
+
+    // A raw key of the string tables, a key-shaped text, or Latin words on a zh-Hans screen.
+    void checkWords(const View& v, const platform::Label& label) {
+        const std::string text = labelString(label);
+        const StringTables& tables = StringTables::shared();
+        if (auto it = tables.current.find(text); it != tables.current.end() && it->second != text) {
+            add(v, "key", "shows the key of \"" + it->second + "\"");
+            return;
+        }
+        if (keyShaped(text)) {
+            add(v, "key", "shows a text shaped like a key");
+            return;
+        }
+        // An icon letter draws its glyph; one the icon font has no glyph for draws the letter.
+        if (auto icons = tables.iconLetters.find(label.effectiveStyle().font.name());
+            icons != tables.iconLetters.end()) {
+            std::string missing;
+            for (const auto& w : latinWords(text))
+                for (char c : w)
+                    if (!icons->second.count(std::string(1, c)))
+                        missing += (missing.empty() ? "" : " ") + std::string(1, c);
+            if (!missing.empty()) add(v, "latin", "icon letters without a glyph, drawn as letters: " + missing);
+            return;
+        }
+        if (tables.language != "zh-Hans") return;
+        std::string bad;
+        for (const auto& w : latinWords(text))
+            if (!ScreenReview::latinWordAllowed(w)) bad += (bad.empty() ? "" : ", ") + w;
+        if (!bad.empty()) add(v, "latin", "Latin on a zh-Hans screen: " + bad);
+    }
+
     void checkContrast(const View& v, const platform::Label& label, const Rect& shownRect,
                        const platform::Image& behind, double scale) {
         if (platform::ReviewExemptions::reason(v, platform::kReviewContrast)) return;
@@ -257,6 +503,12 @@ void collectControls(const View& view, std::vector<const View*>* out) {
     for (const auto& sub : view.subviews()) collectControls(*sub, out);
 }
 
+void collectShown(const View& view, std::vector<const View*>* out) {
+    if (!shown(view)) return;
+    out->push_back(&view);
+    for (const auto& sub : view.subviews()) collectShown(*sub, out);
+}
+
 void collectTextLabels(View& view, std::vector<View*>* out) {
     if (!shown(view)) return;
     if (asTextLabel(view)) out->push_back(&view);
@@ -264,6 +516,12 @@ void collectTextLabels(View& view, std::vector<View*>* out) {
 }
 
 }  // namespace
+
+bool ScreenReview::failsCheck(const std::string& rule) {
+    // The rules whose findings are only reported while the pages' faults they find are mended.
+    static const std::set<std::string> reportOnly = {"cut", "stretched", "shape", "overlap", "key", "latin"};
+    return !reportOnly.count(rule);
+}
 
 double ScreenReview::contrastRatio(const Color& a, const Color& b) {
     auto lin = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
@@ -346,6 +604,18 @@ std::vector<Finding> ScreenReview::reviewScreen() {
     for (size_t i = 0; i < labels.size(); ++i) labels[i]->setAlpha(alphas[i]);
 
     for (const auto& w : windows) {
+        std::vector<const View*> all;
+        collectShown(*w, &all);
+        for (const View* v : all) {
+            if (visibleAlpha(*v) <= 0.01) continue;
+            r.checkOverlaps(*v);
+            if (isDrawnShape(*v) && !isControl(*v)) r.checkShapeCut(*v);
+            r.checkStretched(*v);
+            if (auto* label = asTextLabel(*v)) {
+                r.checkCut(*v, *label);
+                r.checkWords(*v, *label);
+            }
+        }
         std::vector<const View*> controls;
         collectControls(*w, &controls);
         for (const View* v : controls) {

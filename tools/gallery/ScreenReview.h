@@ -6,7 +6,16 @@
 //   - a control (label text, button, switch, text field) partly outside its parent's bounds,
 //     outside a clipping ancestor, or outside the screen;
 //   - a control partly covered by a view drawn over it (a later sibling of the control or
-//     of one of its ancestors); one covered whole is taken as hidden under a page or sheet.
+//     of one of its ancestors); one covered whole is taken as hidden under a page or sheet;
+//   - text cut short: an ellipsis, lines beyond the label's count, or lines taller than it;
+//   - a picture drawn at more than twice its size in either direction (stretchable pictures
+//     with cap insets aside);
+//   - a drawn shape (a round or bordered view, a picture) cut by a clipping ancestor or,
+//     for a picture, by its own clipping view;
+//   - sibling pictures and controls that overlap in part;
+//   - a shown text that is a key of the string tables or shaped like one;
+//   - on a zh-Hans screen, Latin words that are not in the reviewed list of names and
+//     brand words (LatinWords.cpp).
 // Views that break a rule on purpose carry a platform::ReviewExemptions entry. Main thread.
 #include <string>
 #include <vector>
@@ -22,7 +31,9 @@ class Label;
 namespace gallery {
 
 struct Finding {
-    std::string rule;  // "contrast", "bounds", "covered", "skin"
+    // "contrast", "bounds", "covered", "cut", "stretched", "shape", "overlap", "key", "latin",
+    // "skin"
+    std::string rule;
     std::string view;  // the view's path from its window, e.g. "RootTabBar/Button[1]/Label \"Dial\""
     std::string detail;
     std::string text() const { return rule + ": " + view + ": " + detail; }
@@ -32,8 +43,13 @@ class ScreenReview {
 public:
     static constexpr double kMinimumContrast = 3.0;
 
-    // Reviews what the screen shows now (draws it twice: as is and without text).
+    // Reviews what the screen shows now (draws it once, without text).
     static std::vector<Finding> reviewScreen();
+    // Whether the rule's findings fail the gallery's check; the others are only reported
+    // (a rule whose findings in the pages are still being mended).
+    static bool failsCheck(const std::string& rule);
+    // Whether a word of Latin letters may show on a zh-Hans screen (names, brand words).
+    static bool latinWordAllowed(const std::string& word);
 
     // WCAG contrast ratio of two opaque colours, 1 to 21.
     static double contrastRatio(const platform::Color& a, const platform::Color& b);

@@ -147,6 +147,30 @@ bool Simulator::start(const SimulatorOptions& options, std::string* error) {
     return true;
 }
 
+bool Simulator::writeSampleFolder(const std::string& directory, double startTime, std::string* error) {
+    if (!platform::Files::createDirectories(directory)) {
+        if (error) *error = "the device folder " + directory + " cannot be made";
+        return false;
+    }
+    for (const char* sub : {"Documents", "Library/Caches", "Library/Preferences"})
+        platform::Files::createDirectories(platform::Files::join(directory, sub));
+    platform::UserDefaults::resetAll();
+    platform::Device::resetToDefaults();
+    platform::Device::setHomeDirectory(directory);
+    platform::Localization::reload();
+    platform::Clock::install(std::make_shared<platform::FakeClock>(startTime));
+    const bool ok = SampleDevice::prepare(true, error) && SampleDevice::writeCalls(startTime, error) &&
+                    SampleDevice::writeServiceAccounts(startTime, error);
+    platform::UserDefaults::synchronizeAll();
+    DataBaseModel::resetSharedInstance();
+    ZVDialerResourceManager::resetSharedManager();
+    platform::ab::AddressBookDevice::reset();
+    platform::Clock::install(nullptr);
+    platform::UserDefaults::resetAll();
+    platform::Device::resetToDefaults();
+    return ok;
+}
+
 bool Simulator::relaunch(std::string* error, bool firstRun) {
     if (!running_) {
         if (error) *error = "the simulator is not running";

@@ -54,6 +54,12 @@ public:
     // fresh installation).
     bool relaunch(std::string* error, bool firstRun = false);
 
+    // Fills an empty folder with the sample (address book, calls, service accounts, skin)
+    // as start() does for a fresh folder, without starting the application: a copy of it
+    // then starts as the sample does, without writing it again. Puts the process's device
+    // state back. False, with the reason.
+    static bool writeSampleFolder(const std::string& directory, double startTime, std::string* error);
+
     const std::string& deviceDirectory() const { return directory_; }
     bool freshFolder() const { return generated_; }
     // Whether stop() removes the device folder; keepFolder() keeps it (for a relaunch).

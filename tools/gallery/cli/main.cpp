@@ -8,6 +8,7 @@
 //                     of their own)
 //     --only TEXT     only the shots whose name contains TEXT
 //     --check         fail (exit 1) when a shot cannot be drawn or the review finds anything
+//                     by a rule that fails the check (the others' findings are reported)
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -48,12 +49,12 @@ int main(int argc, char** argv) {
         }
     }
     auto results = gallery::Gallery::run(options, std::cout);
-    int errors = 0, findings = 0;
+    int errors = 0, findings = 0, reported = 0;
     for (const auto& r : results) {
         errors += !r.error.empty();
-        findings += static_cast<int>(r.findings.size());
+        for (const auto& f : r.findings) (gallery::ScreenReview::failsCheck(f.rule) ? findings : reported) += 1;
     }
     std::cout << results.size() << " pictures in " << options.outputDirectory << "/index.html, " << errors
-              << " not drawn, " << findings << " findings\n";
+              << " not drawn, " << findings << " findings, " << reported << " reported only\n";
     return check && (errors || findings) ? 1 : 0;
 }

@@ -8,6 +8,9 @@
 #include "platform/foundation/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventInjector.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/Screen.h"
@@ -40,6 +43,18 @@ protected:
         l->setText(text);
         l->setTextColor(colour);
         return l;
+    }
+    // The findings of one rule on a window holding only `view`.
+    std::vector<Finding> findingsFor(const std::shared_ptr<View>& view, const std::string& rule) {
+        window->addSubview(view);
+        std::vector<Finding> out;
+        for (auto& f : ScreenReview::reviewScreen())
+            if (f.rule == rule) out.push_back(f);
+        view->removeFromSuperview();
+        return out;
+    }
+    static std::shared_ptr<Image> picture(double w, double h) {
+        return Image::blank(static_cast<int>(w), static_cast<int>(h));
     }
     static int count(const std::vector<Finding>& findings, const std::string& rule) {
         int n = 0;
@@ -117,12 +132,120 @@ TEST_F(ScreenReviewTest, WhatAClippingViewCutsOffCoversNothing) {
 }
 
 TEST_F(ScreenReviewTest, ExemptViewsAreLeftOut) {
-    auto white = label({10, 100, 200, 30}, "badge", Color::whiteColor());
+    auto white = label({10, 100, 200, 30}, "角标", Color::whiteColor());
     ReviewExemptions::exempt(white, kReviewContrast, "drawn over a picture");
     window->addSubview(white);
     EXPECT_TRUE(ScreenReview::reviewScreen().empty());
     ASSERT_NE(nullptr, ReviewExemptions::reason(*white, kReviewContrast));
     EXPECT_EQ(nullptr, ReviewExemptions::reason(*white, kReviewBounds));
+}
+
+TEST_F(ScreenReviewTest, TextCutShortIsFoundAndTextThatFitsIsNot) {
+    const std::string longText = "这是一段很长很长很长很长很长很长的提示文字";
+    auto wrapped = [&](double height, int lines) {
+        auto l = label({10, 100, 120, height}, longText, Color::blackColor());
+        l->setNumberOfLines(lines);
+        return l;
+    };
+    struct Case {
+        const char* what;
+        std::shared_ptr<Label> view;
+        bool cut;
+    } cases[] = {
+        {"one line with an ellipsis", label({10, 100, 120, 30}, longText, Color::blackColor()), true},
+        {"more lines than the label shows", wrapped(200, 2), true},
+        {"lines taller than the label", wrapped(40, 0), true},
+        {"one line that fits", label({10, 100, 300, 30}, "通话记录", Color::blackColor()), false},
+        {"lines that fit", wrapped(300, 0), false},
+    };
+    for (auto& c : cases) EXPECT_EQ(c.cut ? 1u : 0u, findingsFor(c.view, "cut").size()) << c.what;
+}
+
+TEST_F(ScreenReviewTest, APictureDrawnAtMoreThanTwiceItsSizeIsStretched) {
+    auto stretched = std::make_shared<ImageView>(Rect{10, 100, 320, 176});
+    stretched->setImage(picture(24, 24));
+    EXPECT_EQ(1u, findingsFor(stretched, "stretched").size());
+    // Drawn at its size in a large frame, twice its size, or stretchable by its caps.
+    auto centred = std::make_shared<ImageView>(Rect{10, 100, 320, 176});
+    centred->setContentMode(ContentMode::Center);
+    centred->setImage(picture(24, 24));
+    auto doubled = std::make_shared<ImageView>(Rect{10, 100, 48, 48});
+    doubled->setImage(picture(24, 24));
+    auto capped = std::make_shared<ImageView>(Rect{10, 100, 300, 40});
+    capped->setImage(picture(20, 20)->resizableImageWithCapInsets({5, 5, 5, 5}));
+    for (const auto& v : {centred, doubled, capped}) EXPECT_TRUE(findingsFor(v, "stretched").empty());
+}
+
+TEST_F(ScreenReviewTest, AShapeCutByAClippingAncestorIsFound) {
+    for (bool fits : {false, true}) {
+        auto pad = std::make_shared<View>(Rect{0, 100, 320, 80});
+        pad->setClipsToBounds(true);
+        auto circle = std::make_shared<View>(Rect{100, fits ? 5.0 : 10.0, 75, 75});
+        circle->setCornerRadius(37.5);
+        circle->setBackgroundColor(Color::fromRGB(0x4CAF50));
+        pad->addSubview(circle);
+        EXPECT_EQ(fits ? 0u : 1u, findingsFor(pad, "shape").size()) << fits;
+    }
+}
+
+TEST_F(ScreenReviewTest, SiblingIconsThatOverlapInPartAreFound) {
+    for (double gap : {-20.0, 4.0}) {
+        auto row = std::make_shared<View>(Rect{0, 100, 320, 60});
+        for (int i = 0; i < 2; ++i) {
+            auto icon = std::make_shared<ImageView>(Rect{10 + i * (48 + gap), 6, 48, 48});
+            icon->setImage(picture(48, 48));
+            row->addSubview(icon);
+        }
+        // A text on its own picture is one inside the other, not an overlap.
+        auto badge = std::make_shared<ImageView>(Rect{200, 10, 40, 40});
+        badge->setImage(picture(40, 40));
+        row->addSubview(badge);
+        row->addSubview(label({205, 15, 30, 30}, "3", Color::blackColor()));
+        EXPECT_EQ(gap < 0 ? 1u : 0u, findingsFor(row, "overlap").size()) << gap;
+    }
+}
+
+TEST_F(ScreenReviewTest, RawKeysAndStrayLatinAreFoundOnAChineseScreen) {
+    struct Case {
+        const char* text;
+        const char* rule;  // nullptr: nothing found
+    } cases[] = {
+        {"Today", "key"},                     // a key of the string tables, shown untranslated
+        {"voip_need_register_again", "key"},  // shaped like a key
+        {"Local service", "latin"},
+        {"今天", nullptr},
+        {"Wi-Fi 已连接", nullptr},  // a listed brand word
+        {"135 1234 5678", nullptr},
+        {"A", nullptr},  // an index letter
+    };
+    for (const auto& c : cases) {
+        auto l = label({10, 100, 300, 30}, c.text, Color::blackColor());
+        window->addSubview(l);
+        auto findings = ScreenReview::reviewScreen();
+        l->removeFromSuperview();
+        int words = count(findings, "key") + count(findings, "latin");
+        EXPECT_EQ(c.rule ? 1 : 0, words) << c.text;
+        if (c.rule) EXPECT_EQ(1, count(findings, c.rule)) << c.text;
+    }
+}
+
+TEST_F(ScreenReviewTest, AnIconLetterWithoutAGlyphIsFound) {
+    auto icon = label({10, 100, 40, 40}, "o", Color::blackColor());
+    icon->setFont(*Font::fontWithName("iPhoneIcon3", 24));
+    EXPECT_TRUE(findingsFor(icon, "latin").empty());
+    icon->setText("y");  // not in the icon-letter table
+    EXPECT_EQ(1u, findingsFor(icon, "latin").size());
+}
+
+TEST_F(ScreenReviewTest, TextOverATranslucentBackgroundIsJudgedOnTheComposite) {
+    // Black at 20 % over white reads as light grey: white text on it cannot be read, dark
+    // text can.
+    for (bool dark : {false, true}) {
+        auto band = std::make_shared<View>(Rect{0, 100, 320, 40});
+        band->setBackgroundColor(Color(0, 0, 0, 0.2));
+        band->addSubview(label({10, 5, 200, 30}, "北京移动", dark ? Color::blackColor() : Color::whiteColor()));
+        EXPECT_EQ(dark ? 0u : 1u, findingsFor(band, "contrast").size()) << dark;
+    }
 }
 
 }  // namespace
