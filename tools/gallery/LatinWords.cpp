@@ -11,8 +11,48 @@ bool ScreenReview::latinWordAllowed(const std::string& word) {
     // A single capital is an index letter (A-Z on the contact list's side bar).
     if (word.size() == 1 && word[0] >= 'A' && word[0] <= 'Z') return true;
     static const std::set<std::string> allowed = {
-        "Wi", "Fi",  "WiFi", "WIFI", "WLAN", "SIP", "IP", "VoIP", "IDD", "OK",  "ID",
-        "QQ", "APP", "App",  "GPRS", "G",    "KB",  "MB", "GB",   "SMS", "PIN", "URL",
+        // Network and phone words a Chinese screen writes in Latin letters.
+        "Wi",
+        "Fi",
+        "WiFi",
+        "WIFI",
+        "WLAN",
+        "SIP",
+        "IP",
+        "VoIP",
+        "OK",
+        "ID",
+        "QQ",
+        "APP",
+        "App",
+        "GPRS",
+        "SIM",
+        "SMS",
+        "PIN",
+        "KB",
+        "MB",
+        "GB",
+        "km",
+        // The product's and other brand names.
+        "Zuvi",
+        "zuvidialer",
+        "FaceTime",
+        // Parts of web addresses.
+        "http",
+        "https",
+        "www",
+        "com",
+        "cn",
+        "weibo",
+        // Names of the sample phone's contacts.
+        "Alice",
+        "Wang",
+        "John",
+        "Smith",
+        "Xiao",
+        "Lily",
+        "Ma",
+        "Li",
     };
     return allowed.count(word) > 0;
 }
