@@ -212,7 +212,7 @@ TEST_F(ScreenReviewTest, RawKeysAndStrayLatinAreFoundOnAChineseScreen) {
     } cases[] = {
         {"Today", "key"},                     // a key of the string tables, shown untranslated
         {"voip_need_register_again", "key"},  // shaped like a key
-        {"Local service", "latin"},
+        {"Hello there", "latin"},
         {"今天", nullptr},
         {"Wi-Fi 已连接", nullptr},  // a listed brand word
         {"135 1234 5678", nullptr},
