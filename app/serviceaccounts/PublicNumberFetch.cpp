@@ -1,6 +1,7 @@
 #include "app/serviceaccounts/PublicNumberFetch.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/NetworkUtility.h"
@@ -46,11 +47,28 @@ int64_t timeOf(const Value& value) {
         int64_t n = 0;
         for (char c : s) {
             if (c < '0' || c > '9') return 0;
+            // A text past the 64-bit range is no time.
+            if (n > (std::numeric_limits<int64_t>::max() - (c - '0')) / 10) return 0;
             n = n * 10 + (c - '0');
         }
         return n;
     }
     return value.isNumber() ? value.integerValue() : 0;
+}
+
+std::vector<PublicNumberMessage> messagesOfReply(const Value& result, const std::string& userPhone) {
+    std::vector<PublicNumberMessage> msgs;
+    for (const Value& m : result["messages"].arrayValue()) {
+        if (!m.isDictionary()) continue;
+        msgs.push_back(
+            PublicNumberMessage::
+                initWithMsgIdUserPhoneTypeNotifyTypeTitleDescriptionNotificationRemarkKeynotesSendIdCreateTimeStatusSourceUrl(
+                    textOf(m["msg_id"]), userPhone, textOf(m["msg_type"]), textOf(m["notify"]), textOf(m["title"]),
+                    jsonText(m["description"]), textOf(m["notification"]), jsonText(m["remark"]),
+                    jsonText(m["keynotes"]), textOf(m["service_id"]), timeOf(m["create_time"]), 1, "",
+                    jsonText(m["link"])));
+    }
+    return msgs;
 }
 
 }  // namespace pnfetch

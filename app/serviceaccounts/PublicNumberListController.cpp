@@ -90,18 +90,7 @@ void PublicNumberListController::requestForPublicNumberMsgs(int32_t count) {
     const auto result = pnfetch::fetchResult(
         base + "/message/query" + pnfetch::tokenQuery(base) + "&count=" + std::to_string(count), "message");
     if (!result) return;
-    std::vector<PublicNumberMessage> msgs;
-    for (const Value& m : (*result)["messages"].arrayValue()) {
-        if (!m.isDictionary()) continue;
-        msgs.push_back(
-            PublicNumberMessage::
-                initWithMsgIdUserPhoneTypeNotifyTypeTitleDescriptionNotificationRemarkKeynotesSendIdCreateTimeStatusSourceUrl(
-                    pnfetch::textOf(m["msg_id"]), PublicNumberProvider::userPhone(), pnfetch::textOf(m["msg_type"]),
-                    pnfetch::textOf(m["notify"]), pnfetch::textOf(m["title"]), pnfetch::jsonText(m["description"]),
-                    pnfetch::textOf(m["notification"]), pnfetch::jsonText(m["remark"]),
-                    pnfetch::jsonText(m["keynotes"]), pnfetch::textOf(m["service_id"]),
-                    pnfetch::timeOf(m["create_time"]), 1, "", pnfetch::jsonText(m["link"])));
-    }
+    const auto msgs = pnfetch::messagesOfReply(*result, PublicNumberProvider::userPhone());
     (void)PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId(msgs, nullptr);
 }
 

@@ -1,7 +1,13 @@
 #include "platform/foundation/ZipReader.h"
 
 #include <minizip/unzip.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <cstdio>
@@ -156,26 +162,97 @@ bool inflateTo(unzFile zip, const std::string& path, const ZipReader::Limits& li
     return ok;
 }
 
-// Moves everything below `from` into `to`, folder by folder; a file replaces the file
-// of the same name.
-bool moveInto(const std::string& from, const std::string& to, std::string* why) {
-    if (!Files::createDirectories(to)) {
-        *why = "the target folder cannot be made";
+// A descriptor closed when it goes.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+int openFolderAt(int at, const char* name) {
+    return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Moves everything below the staging folder `from` into the target folder `to` (-1: not
+// there yet), walking both by descriptor so that no symbolic link is followed: a link
+// already in the target where an entry goes is refused, never written through. With
+// `commit` false only checks, so that a refusal moves nothing; `to` may be -1 only then.
+bool moveInto(int from, int to, const std::string& prefix, bool commit, std::string* why) {
+    const int listFd = ::dup(from);
+    DIR* dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!dir) {
+        if (listFd >= 0) ::close(listFd);
+        *why = "cannot read the unpacked entries";
         return false;
     }
-    for (const std::string& name : Files::listDirectory(from)) {
-        const std::string source = Files::join(from, name);
-        const std::string target = Files::join(to, name);
-        if (Files::isDirectory(source)) {
-            if (!moveInto(source, target, why)) return false;
+    ::rewinddir(dir);  // the duplicate shares its offset with earlier walks of `from`
+    std::vector<std::string> names;
+    while (const dirent* d = ::readdir(dir))
+        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0) names.emplace_back(d->d_name);
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::string shown = prefix + name;
+        struct stat source {
+        }, target{};
+        if (::fstatat(from, name.c_str(), &source, AT_SYMLINK_NOFOLLOW) != 0) {
+            *why = "cannot read the unpacked entry: " + shown;
+            return false;
+        }
+        const bool exists = to >= 0 && ::fstatat(to, name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
+        if (exists && S_ISLNK(target.st_mode)) {
+            *why = "link in the target folder: " + shown;
+            return false;
+        }
+        if (S_ISDIR(source.st_mode)) {
+            if (exists && !S_ISDIR(target.st_mode)) {
+                *why = "cannot write: " + shown;
+                return false;
+            }
+            if (commit && !exists && ::mkdirat(to, name.c_str(), 0755) != 0 && errno != EEXIST) {
+                *why = "cannot write: " + shown;
+                return false;
+            }
+            Fd sub(openFolderAt(from, name.c_str()));
+            Fd subTarget(exists || commit ? openFolderAt(to, name.c_str()) : -1);
+            if (sub.fd < 0 || ((exists || commit) && subTarget.fd < 0)) {
+                *why = "cannot write: " + shown;
+                return false;
+            }
+            if (!moveInto(sub.fd, subTarget.fd, shown + "/", commit, why)) return false;
             continue;
         }
-        if (Files::isDirectory(target) || std::rename(source.c_str(), target.c_str()) != 0) {
-            *why = "cannot write: " + name;
+        if (exists && S_ISDIR(target.st_mode)) {
+            *why = "cannot write: " + shown;
+            return false;
+        }
+        // renameat replaces the name itself; it never follows a link at the target.
+        if (commit && ::renameat(from, name.c_str(), to, name.c_str()) != 0) {
+            *why = "cannot write: " + shown;
             return false;
         }
     }
     return true;
+}
+
+// Moves the staging folder's contents into the target folder (made when missing); the
+// target's own path is the caller's and is followed, nothing below it is.
+bool moveIntoFolder(const std::string& staging, const std::string& folder, std::string* why) {
+    if (!Files::createDirectories(folder)) {
+        *why = "the target folder cannot be made";
+        return false;
+    }
+    Fd from(::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Fd to(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (from.fd < 0 || to.fd < 0) {
+        *why = "the target folder cannot be opened";
+        return false;
+    }
+    return moveInto(from.fd, to.fd, "", false, why) && moveInto(from.fd, to.fd, "", true, why);
 }
 
 }  // namespace
@@ -286,7 +363,7 @@ bool ZipReader::extract(const std::string& archive, const std::string& folder, c
         rc = unzGoToNextFile(zip);
     }
     std::string why;
-    if (!moveInto(staging, folder, &why)) {
+    if (!moveIntoFolder(staging, folder, &why)) {
         fail(error, why);
         return false;
     }

@@ -6,7 +6,8 @@
 // and the archive's size allow. Entries are inflated chunk by chunk into a staging
 // folder beside the target and moved into the target only when the whole archive
 // unpacked, so a refused or damaged archive leaves the target as it was; files replace
-// what is there.
+// what is there. No symbolic link below the target folder is followed: an archive whose
+// entry would go through or onto a link already there is refused.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -16,7 +16,7 @@ std::optional<std::string> frameMessage(const google::protobuf::MessageLite& mes
 }
 
 std::optional<udp_response_t> parseReplyFrame(std::string_view datagram) {
-    if (datagram.size() <= kFrameHeaderSize) return std::nullopt;
+    if (datagram.size() < kFrameHeaderSize) return std::nullopt;
     const auto* bytes = reinterpret_cast<const unsigned char*>(datagram.data());
     const size_t length = bytes[2] | (static_cast<size_t>(bytes[3]) << 8);
     if (length > datagram.size() - kFrameHeaderSize) return std::nullopt;

@@ -17,9 +17,10 @@ inline constexpr size_t kFrameHeaderSize = 4;
 // The message behind its frame header; nothing when it serialises to more than 65535 bytes.
 std::optional<std::string> frameMessage(const google::protobuf::MessageLite& message);
 
-// The reply held by a datagram. Nothing (the datagram is dropped unread) when it holds no
-// more than the header, when the declared length runs past the bytes received, or when the
-// message does not parse. The marker bytes are not checked.
+// The reply held by a datagram. Nothing (the datagram is dropped unread) when it is shorter
+// than the header, when the declared length runs past the bytes received, or when the
+// message does not parse. The marker bytes are not checked. Every frame `frameMessage`
+// writes reads back, the header-only frame of an empty reply included.
 std::optional<udp_response_t> parseReplyFrame(std::string_view datagram);
 
 // What one request carries besides its constants.

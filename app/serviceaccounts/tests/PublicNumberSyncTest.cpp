@@ -97,6 +97,14 @@ TEST_F(PublicNumberSyncTest, MessagesAreStoredAsNewOnceEach) {
     messagesReply(Reply(500, R"({"result": {"messages": [{"msg_id": "m9", "service_id": "ios", "create_time": 9}]}})"));
     L::requestForPublicNumberMsgs(1);
     EXPECT_EQ("2", one("select count(*) from public_number_message"));
+    // A time past the 64-bit range is no time; the message is still stored.
+    messagesReply(Reply(200, R"({"result": {"messages": [{"msg_id": "m9", "service_id": "ios",
+        "create_time": "99999999999999999999"}, {"msg_id": "m10", "service_id": "ios",
+        "create_time": "9223372036854775807"}]}})"));
+    L::requestForPublicNumberMsgs(1);
+    EXPECT_EQ((Ids{"m10|9223372036854775807", "m9|0"}),
+              rows("select message_id, create_time from public_number_message where message_id like 'm%0' or "
+                   "message_id = 'm9' order by message_id"));
 }
 
 TEST_F(PublicNumberSyncTest, APlainHttpServerGetsNoToken) {

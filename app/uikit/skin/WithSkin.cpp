@@ -81,7 +81,7 @@ bool setProperty(std::map<std::string, std::vector<Setter>>& table, const std::s
 std::optional<std::string> skinTextOf(const Value& v) {
     if (v.isString()) return v.stringValue();
     if (v.isInteger() || v.isBool()) return std::to_string(v.integerValue());
-    if (v.isReal()) return std::to_string(static_cast<long long>(v.doubleValue()));
+    if (v.isReal()) return std::to_string(v.integerValue());  // saturates past the 64-bit range
     return std::nullopt;
 }
 

@@ -156,3 +156,41 @@ TEST_F(ZipReaderTest, ABombIsRefusedAndAFailedArchiveLeavesTheFolderAsItWas) {
     EXPECT_EQ("B", Files::readTextFile(Files::join(target(), "b.txt")).value_or(""));
     EXPECT_EQ(5000u, Files::fileSize(Files::join(target(), "c.txt")).value_or(0));
 }
+
+TEST_F(ZipReaderTest, LinksAlreadyInTheFolderAreNeverFollowed) {
+    // A folder link and a file link planted in the target, both pointing outside it.
+    const std::string outside = Files::join(home_, "outside");
+    Files::createDirectories(outside);
+    Files::writeFileAtomically(Files::join(outside, "keep.txt"), std::string("keep"));
+    const struct {
+        const char* link;
+        const char* pointsTo;
+        std::vector<ZipItem> items;
+    } cases[] = {
+        {"sub", "outside", {{"ok.txt", "x"}, {"sub/evil.txt", "evil"}}},
+        {"sub", "outside", {{"ok.txt", "x"}, {"sub/", ""}, {"sub/deeper/evil.txt", "evil"}}},
+        {"file.txt", "outside/keep.txt", {{"ok.txt", "x"}, {"file.txt", "evil"}}},
+    };
+    for (const auto& c : cases) {
+        Files::remove(target());
+        Files::remove(zipPath());
+        Files::createDirectories(target());
+        ASSERT_EQ(0, ::symlink(Files::join(home_, c.pointsTo).c_str(), Files::join(target(), c.link).c_str()));
+        writeZip(zipPath(), c.items);
+        std::string error;
+        EXPECT_FALSE(platform::ZipReader::extract(zipPath(), target(), &error)) << c.link;
+        EXPECT_NE(std::string::npos, error.find("link in the target folder")) << error;
+        EXPECT_EQ((std::vector<std::string>{"keep.txt"}), Files::listDirectory(outside));
+        EXPECT_EQ("keep", Files::readTextFile(Files::join(outside, "keep.txt")).value_or(""));
+        // Refused before anything moved in.
+        EXPECT_FALSE(Files::exists(Files::join(target(), "ok.txt")));
+    }
+    // A target folder reached through a link of the caller's is still written.
+    Files::remove(target());
+    Files::remove(zipPath());
+    ASSERT_EQ(0, ::symlink(outside.c_str(), target().c_str()));
+    writeZip(zipPath(), {{"a/b.txt", "B"}});
+    std::string error;
+    ASSERT_TRUE(platform::ZipReader::extract(zipPath(), target(), &error)) << error;
+    EXPECT_EQ("B", Files::readTextFile(Files::join(outside, "a/b.txt")).value_or(""));
+}

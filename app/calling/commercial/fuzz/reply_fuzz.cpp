@@ -1,5 +1,5 @@
 // A datagram from the network read as an advertisement reply: dropped or parsed, never
-// read past its end; a parsed reply writes back and reads again to the same entries.
+// read past its end; a parsed reply writes back and reads again to the same message.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto framed = commercial::frameMessage(*reply);
     if (!framed) return 0;
     auto again = commercial::parseReplyFrame(*framed);
-    if (!again || again->data_size() != reply->data_size()) __builtin_trap();
-    if (reply->data_size() > 0 && again->data(0).curl() != reply->data(0).curl()) __builtin_trap();
+    if (!again || again->SerializeAsString() != reply->SerializeAsString()) __builtin_trap();
     return 0;
 }

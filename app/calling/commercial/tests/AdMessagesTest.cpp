@@ -121,12 +121,34 @@ TEST(AdMessagesTest, ReplyEntriesInOrderAndFramesThatAreDropped) {
         std::string datagram;
     } dropped[] = {
         {"empty", ""},
-        {"header only", std::string("\x0A\x0A\x00\x00", 4)},
+        {"shorter than the header", std::string("\x0A\x0A\x00", 3)},
         {"truncated", whole.substr(0, whole.size() - 1)},
         {"length past the datagram", std::string("\x0A\x0A\xFF\xFF", 4) + message},
         {"does not parse", frame(key(1, 2) + varint(50) + "short")},
     };
     for (const auto& d : dropped) EXPECT_FALSE(commercial::parseReplyFrame(d.datagram)) << d.what;
+}
+
+TEST(AdMessagesTest, EveryWrittenFrameReadsBackAsTheSameReply) {
+    // The empty reply is a header-only frame; the largest reply fills the 16-bit length.
+    udp_response_t empty, errorOnly, entries, largest, tooLarge;
+    errorOnly.set_errorcode(4);
+    for (int i = 0; i < 3; ++i) entries.add_data()->set_sid("s" + std::to_string(i));
+    entries.mutable_data(1)->set_curl("a.http://x.cn/p.c");
+    const size_t overhead = 8;  // two one-byte tags and two three-byte lengths
+    largest.add_data()->set_material(std::string(0xFFFF - overhead, 'm'));
+    ASSERT_EQ(0xFFFFu, largest.ByteSizeLong());
+    tooLarge.add_data()->set_material(std::string(0xFFFF, 'm'));
+    for (const udp_response_t* reply : {&empty, &errorOnly, &entries, &largest}) {
+        const auto framed = commercial::frameMessage(*reply);
+        ASSERT_TRUE(framed) << reply->ByteSizeLong();
+        EXPECT_EQ(commercial::kFrameHeaderSize + reply->ByteSizeLong(), framed->size());
+        const auto again = commercial::parseReplyFrame(*framed);
+        ASSERT_TRUE(again) << reply->ByteSizeLong();
+        EXPECT_EQ(reply->SerializeAsString(), again->SerializeAsString());
+    }
+    EXPECT_EQ(std::string("\x0A\x0A\x00\x00", 4), commercial::frameMessage(empty));
+    EXPECT_FALSE(commercial::frameMessage(tooLarge));
 }
 
 TEST(AdMessagesTest, NetworkTypesOnTheWire) {
