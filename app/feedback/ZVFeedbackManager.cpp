@@ -1,6 +1,7 @@
 #include "app/feedback/ZVFeedbackManager.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/contacts/AddressBookAccessUtility.h"
 #include "app/contacts/ContactCacheDataManager.h"
@@ -90,13 +91,13 @@ void ZVFeedbackManager::deinitData() {
 }
 
 bool ZVFeedbackManager::loadIfClosed() {
-    if (dataInited_) return false;
+    if (dataInited_ || unsaved_) return false;
     getMessageFromFile();
     return true;
 }
 
 void ZVFeedbackManager::dropIfClosed(bool loaded) {
-    if (loaded && !dataInited_) messageList_.clear();
+    if (loaded && !dataInited_ && !unsaved_) messageList_.clear();
 }
 
 // The store.
@@ -109,18 +110,25 @@ bool ZVFeedbackManager::saveAllMessageToFile() {
     Value::Array records;
     records.reserve(messageList_.size());
     for (const auto& m : messageList_) records.emplace_back(std::static_pointer_cast<platform::Record>(m));
-    return platform::KeyedArchive::archiveToFile(Value(std::move(records)), getUMFeedbackPath());
+    unsaved_ = !platform::KeyedArchive::archiveToFile(Value(std::move(records)), getUMFeedbackPath());
+    if (unsaved_) std::fprintf(stderr, "[feedback] %s cannot be written\n", kStoreFileName);
+    return !unsaved_;
 }
 
 void ZVFeedbackManager::getMessageFromFile() {
     UMFeedbackMessage::registerArchiveClass();
+    // The list in memory holds messages the file could not take: it is the newer.
+    if (unsaved_) return;
     messageList_.clear();
-    auto stored = platform::KeyedArchive::unarchiveFile(getUMFeedbackPath());
+    const std::string path = getUMFeedbackPath();
+    auto stored = platform::KeyedArchive::unarchiveFile(path);
     if (stored && stored->isArray()) {
         for (const auto& v : stored->arrayValue())
             if (auto m = v.recordAs<UMFeedbackMessage>()) messageList_.push_back(m);
         return;
     }
+    // A file that cannot be read is kept aside before a new conversation replaces it.
+    if (platform::Files::exists(path)) platform::Files::setAside(path);
     // No list (no file, or unreadable data): a new conversation with the greeting.
     addLocalDevMessageNeedShowTime(platform::L("umeng_feedback_sayhello"), true);
 }
@@ -217,7 +225,7 @@ void ZVFeedbackManager::queueSend(const MessagePtr& message, Block success, Bloc
     sendMessage(token);
 }
 
-void ZVFeedbackManager::postDataWithBlockWithSuccessBlockWithFailedBlock(const Value::Dictionary& dict, Block block,
+bool ZVFeedbackManager::postDataWithBlockWithSuccessBlockWithFailedBlock(const Value::Dictionary& dict, Block block,
                                                                          Block success, Block failed) {
     Value::Dictionary fields = dict;
     fields["reply_id"] = Value(nextLocalId());
@@ -226,10 +234,18 @@ void ZVFeedbackManager::postDataWithBlockWithSuccessBlockWithFailedBlock(const V
     fields["type"] = Value(UMFeedbackMessage::kUserReply);
     fields["need_show_time"] = Value(needShowTime() ? 1 : 0);
     auto message = UMFeedbackMessage::initWithCoder(fields);
-    saveSingleMessage(message);
+    const bool wasUnsaved = unsaved_;
+    messageList_.push_back(message);
+    if (!saveAllMessageToFile()) {
+        // Not stored: the page keeps what the person wrote and says so.
+        messageList_.pop_back();
+        unsaved_ = wasUnsaved;
+        return false;
+    }
     message->postType = UMFeedbackMessage::kTypePost;
     queueSend(message, std::move(success), std::move(failed));
     if (block) block();
+    return true;
 }
 
 void ZVFeedbackManager::repostDataWithBlockWithSuccessBlockWithFailedBlock(const MessagePtr& message, Block block,

@@ -52,8 +52,9 @@ public:
     std::vector<MessagePtr>& getAllMessage() { return messageList_; }
 
     // A new message: {"content": text or "", "image_name": photo file or ""}. `block` runs
-    // before the call returns; success or failure later.
-    void postDataWithBlockWithSuccessBlockWithFailedBlock(const platform::Value::Dictionary& dict, Block block,
+    // before the call returns; success or failure later. False, with nothing sent, kept or
+    // called, when the message could not be stored (a full disk, a read-only folder).
+    bool postDataWithBlockWithSuccessBlockWithFailedBlock(const platform::Value::Dictionary& dict, Block block,
                                                           Block success, Block failed);
     // Sends a failed message again.
     void repostDataWithBlockWithSuccessBlockWithFailedBlock(const MessagePtr& message, Block block, Block success,
@@ -78,7 +79,8 @@ public:
     // The remark describing the installation.
     static std::string remarkText();
 
-    // Rewrites FeedBack.plist with the whole list, atomically.
+    // Rewrites FeedBack.plist with the whole list, atomically. While it cannot be written
+    // the list stays in memory (even with the page closed) and goes out with the next save.
     bool saveAllMessageToFile();
 
     const std::shared_ptr<AutoFeedback>& autoFeedback() const { return autoFeedback_; }
@@ -121,6 +123,7 @@ private:
     void dropIfClosed(bool loaded);
 
     bool dataInited_ = false;
+    bool unsaved_ = false;  // the list in memory holds what the file could not take
     Block getDataBlock_;
     std::vector<PendingSend> pending_;
     int nextToken_ = 1;

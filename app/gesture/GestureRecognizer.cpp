@@ -7,6 +7,7 @@
 #include "app/gesture/GestureUtility.h"
 #include "platform/dispatch/SequenceChecker.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/PropertyList.h"
 
 using platform::Files;
@@ -30,24 +31,41 @@ std::shared_ptr<GestureRecognizer> GestureRecognizer::initGestureRecognizer() {
 }
 
 GesturePointsJson::PointMap GestureRecognizer::loadLibrary() const {
+    const std::string path = getLibriayPath();
     // One damaged entry of the master copy costs that entry, not the others.
-    return GesturePointsJson::readFile(getLibriayPath(), GesturePointsJson::BadMember::Skip)
-        .value_or(GesturePointsJson::PointMap{});
+    if (auto library = GesturePointsJson::readFile(path, GesturePointsJson::BadMember::Skip)) return *library;
+    const auto text = Files::readTextFile(path);
+    if (!text) return {};
+    // A file that does not read whole (cut short, overwritten in part) is kept aside, and
+    // its whole leading gestures stay in the library.
+    Files::setAside(path);
+    const auto prefix = platform::Json::wholeObjectPrefix(*text);
+    return prefix ? GesturePointsJson::read(*prefix, GesturePointsJson::BadMember::Skip)
+                        .value_or(GesturePointsJson::PointMap{})
+                  : GesturePointsJson::PointMap{};
 }
 
 std::vector<std::string> GestureRecognizer::loadNames() const {
     std::vector<std::string> names;
-    auto list = platform::PropertyList::readFile(getGestureKeyPath());
-    if (!list || !list->isArray()) return names;
-    for (const Value& v : list->arrayValue())
-        if (v.isString()) names.push_back(v.stringValue());
+    const std::string path = getGestureKeyPath();
+    auto list = platform::PropertyList::readFile(path);
+    if (list && list->isArray()) {
+        for (const Value& v : list->arrayValue())
+            if (v.isString()) names.push_back(v.stringValue());
+        return names;
+    }
+    if (!Files::exists(path)) return names;
+    // A name list that does not read is kept aside; the library's gestures keep their
+    // places, after one another in name order.
+    Files::setAside(path);
+    for (const auto& [name, points] : loadLibrary()) names.push_back(name);
     return names;
 }
 
-void GestureRecognizer::saveNames(const std::vector<std::string>& names) const {
+bool GestureRecognizer::saveNames(const std::vector<std::string>& names) const {
     Value::Array list;
     for (const auto& n : names) list.emplace_back(n);
-    platform::PropertyList::writeFile(getGestureKeyPath(), Value(std::move(list)));
+    return platform::PropertyList::writeFile(getGestureKeyPath(), Value(std::move(list)));
 }
 
 void GestureRecognizer::reloadTempalteData() {
@@ -65,32 +83,35 @@ bool GestureRecognizer::addGesture(const std::shared_ptr<Gesture>& gesture) {
     if (!gesture || gesture->strokiesArray().size() != 1 || gesture->name().empty()) return false;
     const std::string& name = gesture->name();
     const GesturePoints& points = gesture->strokiesArray().front()->pointsArray();
+    // The master copy first: when it cannot be written nothing changes, not even the
+    // templates in memory.
+    auto library = loadLibrary();
+    library[name] = points;
+    if (!GesturePointsJson::writeFile(getLibriayPath(), library)) return false;
+
     recognizer_.resetTouches();
     recognizer_.addPointList(points);
     // A stroke with no template must not keep an older one of the name.
     if (!recognizer_.customGesture(name)) recognizer_.removeGesture(name);
-    recognizer_.saveTemplatesAsJsonData(getGesturePath());
-
-    auto library = loadLibrary();
-    library[name] = points;
-    GesturePointsJson::writeFile(getLibriayPath(), library);
+    bool stored = recognizer_.saveTemplatesAsJsonData(getGesturePath());
 
     auto names = loadNames();
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-    saveNames(names);
-    return true;
+    stored = saveNames(names) && stored;
+    return stored;
 }
 
-void GestureRecognizer::removeGesture(const std::string& name) {
+bool GestureRecognizer::removeGesture(const std::string& name) {
     platform::checkOnMainThread("GestureRecognizer::removeGesture");
-    recognizer_.removeGesture(name);
-    recognizer_.saveTemplatesAsJsonData(getGesturePath());
     auto library = loadLibrary();
     library.erase(name);
-    GesturePointsJson::writeFile(getLibriayPath(), library);
+    if (!GesturePointsJson::writeFile(getLibriayPath(), library)) return false;
+    recognizer_.removeGesture(name);
+    bool stored = recognizer_.saveTemplatesAsJsonData(getGesturePath());
     auto names = loadNames();
     names.erase(std::remove(names.begin(), names.end(), name), names.end());
-    saveNames(names);
+    stored = saveNames(names) && stored;
+    return stored;
 }
 
 GesturesResults GestureRecognizer::recognizerGesture(const std::shared_ptr<Gesture>& gesture) {

@@ -5,7 +5,9 @@
 //   GesturesVersion4310.json   name → the recogniser's 16 normalised points (rebuilt from
 //                              Library.json when missing or damaged)
 //   GestureName.plist          the names, in the order they were first stored
-// Every file is written whole and atomically.
+// Every file is written whole and atomically. A file that cannot be read whole is kept
+// aside (its name + ".damaged"), and what can be read of it stays in the library; the next
+// change is written over it together with that.
 //
 // Listing and looking up first drop person gestures whose contact no longer has the
 // number, but only once the contact cache has loaded and while the address book may be
@@ -32,9 +34,11 @@ public:
 
     // Stores a one-stroke gesture with a name in all three files (a stroke of fewer than
     // 16 points, or one that has no shape, gets no template and never matches). Anything
-    // else is refused: false.
+    // else is refused: false; false too when a file could not be written (a full disk, a
+    // read-only folder), and nothing changed when the library itself could not.
     bool addGesture(const std::shared_ptr<Gesture>& gesture);
-    void removeGesture(const std::string& name);
+    // False when a file could not be written; the gesture stays when the library could not.
+    bool removeGesture(const std::string& name);
     // The best match of a one-stroke gesture; anything else gives no name and +∞.
     GesturesResults recognizerGesture(const std::shared_ptr<Gesture>& gesture);
     // One-stroke gestures, newest first.
@@ -54,7 +58,7 @@ public:
     static std::string getGesturePathVersion4310();
 
 private:
-    void saveNames(const std::vector<std::string>& names) const;
+    bool saveNames(const std::vector<std::string>& names) const;
     static std::shared_ptr<Gesture> oneStrokeGesture(const std::string& name, const GesturePoints& points);
 
     GLGestureRecognizer recognizer_;

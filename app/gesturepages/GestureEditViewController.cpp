@@ -324,9 +324,14 @@ void GestureEditViewController::saveButtonClicked() {
     mGesture_ = Gesture::initWithGesture(*gestureKey_);
     mGesture_->addStrokieToGesture(stroke);
     auto recognizer = gestureModel_->mGestureRecognier();
-    recognizer->addGesture(mGesture_);
+    const bool stored = recognizer->addGesture(mGesture_);
     UserDefaultsManager::setIntValueForKey(int32_t(recognizer->getGestureList().size()), HOW_MUCH_GESTURES);
     mGesture_->removeAllStrokies();
+    if (!stored) {
+        // The page stays, with the drawing, so the person can try again.
+        DefaultUIAlertViewHandler::showAlertView(platform::L("Failed to save the gesture"), std::nullopt);
+        return;
+    }
     checkFirstGestureUsage();
 }
 

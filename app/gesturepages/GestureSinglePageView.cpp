@@ -226,7 +226,8 @@ void GestureSinglePageView::deleteGestureAt(int index) {
     // A rebuild of the grid removes this page.
     auto keep = shared_from_this();
     auto recognizer = GestureModel::getShareInstance()->mGestureRecognier();
-    recognizer->removeGesture(gestureCustomList_[size_t(index)]->name());
+    if (!recognizer->removeGesture(gestureCustomList_[size_t(index)]->name()))
+        DefaultUIAlertViewHandler::showAlertView(platform::L("Failed to delete the gesture"), std::nullopt);
     gestureCustomList_ = recognizer->getGestureList();
     const int n = int(gestureCustomList_.size());
     // The number of gestures left (not 0 as the old page stored).

@@ -1,5 +1,7 @@
 #include "platform/foundation/Files.h"
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +14,9 @@
 #include <iterator>
 #include <random>
 
+#include "platform/base/Mutex.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/testing/FileFaults.h"
 
 namespace fs = std::filesystem;
 
@@ -107,8 +111,36 @@ std::optional<std::string> Files::readTextFile(const std::string& path) {
     return std::string(b->begin(), b->end());
 }
 
+namespace {
+Mutex gFaultsMutex;
+std::string gFaultFolder GUARDED_BY(gFaultsMutex);
+int gFaultError GUARDED_BY(gFaultsMutex) = 0;
+}  // namespace
+
+void FileFaults::failWritesBelow(const std::string& folder, int error) {
+    MutexLock lock(gFaultsMutex);
+    gFaultFolder = folder;
+    while (gFaultFolder.size() > 1 && gFaultFolder.back() == '/') gFaultFolder.pop_back();
+    gFaultError = error;
+}
+
+void FileFaults::clear() { failWritesBelow("", 0); }
+
+int FileFaults::errorFor(const std::string& path) {
+    MutexLock lock(gFaultsMutex);
+    if (gFaultError == 0 || gFaultFolder.empty()) return 0;
+    return path.size() > gFaultFolder.size() && path.compare(0, gFaultFolder.size(), gFaultFolder) == 0 &&
+                   path[gFaultFolder.size()] == '/'
+               ? gFaultError
+               : 0;
+}
+
 bool Files::writeFileAtomically(const std::string& path, const void* bytes, size_t size) {
     if (path.empty()) return false;
+    if (const int fault = FileFaults::errorFor(path)) {
+        errno = fault;
+        return false;
+    }
     fs::path target(path);
     if (target.has_parent_path()) {
         std::error_code ec;
@@ -133,8 +165,32 @@ bool Files::writeFileAtomically(const std::string& path, const void* bytes, size
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with its folder.
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+std::optional<std::string> Files::setAside(const std::string& path) {
+    const auto bytes = readFile(path);
+    if (!bytes) return std::nullopt;
+    for (int n = 1;; ++n) {
+        const std::string aside = path + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+        if (!exists(aside)) {
+            if (!writeFileAtomically(aside, *bytes)) return std::nullopt;
+            std::fprintf(stderr, "%s cannot be read; kept as %s\n", path.c_str(), aside.c_str());
+            return aside;
+        }
+        if (readFile(aside) == bytes) return aside;
+    }
 }
 
 bool Files::moveItem(const std::string& from, const std::string& to) {

@@ -48,6 +48,11 @@ public:
     static bool writeFileAtomically(const std::string& path, const std::string& text) {
         return writeFileAtomically(path, text.data(), text.size());
     }
+    // Keeps a copy of a store that cannot be read beside it ("<name>.damaged", then
+    // "<name>.damaged-2", ...), so that the store can be written again without losing the
+    // damaged bytes. A copy with the same bytes already there is not made again. The
+    // copy's path, or nothing when the file cannot be read or the copy cannot be written.
+    static std::optional<std::string> setAside(const std::string& path);
     // Moves (renames) a file or folder, replacing a file at the target; false on failure.
     static bool moveItem(const std::string& from, const std::string& to);
     // Copies one file, replacing the target atomically; false on failure.

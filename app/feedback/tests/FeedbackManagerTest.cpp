@@ -1,4 +1,8 @@
+#include <cerrno>
+
 #include "FeedbackFixture.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/testing/FileFaults.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Text.h"
@@ -252,4 +256,57 @@ TEST_F(FeedbackPhotoTest, AMissingPhotoFileFailsWithoutAnUpload) {
     settle();
     EXPECT_EQ(1, failures);
     EXPECT_EQ(0u, server_.requestCount());
+}
+
+TEST_F(FeedbackTest, AStoreThatCannotBeWrittenFailsTheSendAndLosesNoReply) {
+    auto m = startAndOpen();
+    send("第一条消息很长很长");
+    FeedbackKit::answerNextPost();
+    settle();
+    const auto before = contents(stored());
+    const size_t posts = FeedbackKit::posts().size();
+    for (int error : {ENOSPC, EROFS}) {
+        SCOPED_TRACE(error);
+        platform::FileFaults::failWritesBelow(platform::Files::documentsDirectory(), error);
+        EXPECT_FALSE(m->postDataWithBlockWithSuccessBlockWithFailedBlock(
+            {{"content", Value("存不下的消息很长很长")}, {"image_name", Value("")}}, nullptr, nullptr, nullptr));
+        platform::FileFaults::clear();
+        EXPECT_EQ(posts, FeedbackKit::posts().size());  // not sent
+        EXPECT_EQ(before, contents(m->getAllMessage()));
+        EXPECT_EQ(before, contents(stored()));
+    }
+    // A reply that arrives while the disk is full and the page closed stays in memory and
+    // is written with the next save.
+    m->deinitData();
+    platform::FileFaults::failWritesBelow(platform::Files::documentsDirectory(), ENOSPC);
+    FeedbackKit::scriptFetchReplies({reply("r1", "回复", platform::Clock::now())});
+    m->getDataWithSuccessBlock(nullptr);
+    settle();
+    EXPECT_EQ(before, contents(stored()));
+    platform::FileFaults::clear();
+    m->initData();
+    send("空间恢复后的消息很长很长");
+    auto expected = before;
+    expected.push_back("回复");
+    expected.push_back("空间恢复后的消息很长很长");
+    EXPECT_EQ(expected, contents(stored()));
+}
+
+TEST_F(FeedbackTest, ADamagedStoreIsSetAsideBeforeANewConversationReplacesIt) {
+    {
+        auto m = startAndOpen();
+        send("第一条消息很长很长");
+        FeedbackKit::answerNextPost();
+        settle();
+    }
+    ZVFeedbackManager::resetForTesting();
+    const std::string path = ZVFeedbackManager::getUMFeedbackPath();
+    const auto whole = platform::Files::readFile(path).value_or(Value::Bytes{});
+    ASSERT_FALSE(whole.empty());
+    const Value::Bytes half(whole.begin(), whole.begin() + long(whole.size() / 2));
+    ASSERT_TRUE(platform::Files::writeFileAtomically(path, half));
+    auto m = startAndOpen();
+    send("损坏之后的消息很长很长");
+    EXPECT_EQ(half, platform::Files::readFile(path + ".damaged").value_or(Value::Bytes{}));
+    EXPECT_EQ("损坏之后的消息很长很长", contents(stored()).back());
 }

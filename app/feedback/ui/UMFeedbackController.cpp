@@ -321,7 +321,7 @@ void UMFeedbackController::sendButtonClick() {
     auto m = feedbackManager();
     if (!m) return;
     auto weak = weakSelf();
-    m->postDataWithBlockWithSuccessBlockWithFailedBlock(
+    const bool stored = m->postDataWithBlockWithSuccessBlockWithFailedBlock(
         dict,
         [weak] {
             platform::Queue::main()->after(platform::Duration(0.2), [weak] {
@@ -341,6 +341,12 @@ void UMFeedbackController::sendButtonClick() {
                 if (auto self = weak.lock()) self->reloadData(true);
             });
         });
+    if (!stored) {
+        // The text goes back into the field, to be sent again once there is room.
+        textField_->setText(text);
+        sendButton_->setEnabled(true);
+        DefaultUIAlertViewHandler::showAlertView(platform::L("Failed to save the feedback"), std::nullopt);
+    }
 }
 
 // Photos.
@@ -424,6 +430,7 @@ void UMFeedbackController::imagePickerControllerDidFinishPickingMediaWithInfo(pl
     auto saved =
         bytes.empty() ? std::nullopt : FunctionUtility::saveImageWithImageName(platform::Value::Bytes(bytes), name);
     auto m = feedbackManager();
+    bool stored = false;
     if (saved && m) {
         auto weak = weakSelf();
         auto reload = [weak] {
@@ -431,7 +438,7 @@ void UMFeedbackController::imagePickerControllerDidFinishPickingMediaWithInfo(pl
                 if (auto self = weak.lock()) self->reloadData(true);
             });
         };
-        m->postDataWithBlockWithSuccessBlockWithFailedBlock(
+        stored = m->postDataWithBlockWithSuccessBlockWithFailedBlock(
             {{"image_name", platform::Value(*saved)}, {"content", platform::Value("")}}, reload,
             [weak] {
                 platform::Queue::main()->async([weak] {
@@ -443,6 +450,9 @@ void UMFeedbackController::imagePickerControllerDidFinishPickingMediaWithInfo(pl
             },
             reload);
     }
+    // A photo that could not be kept on the phone is not sent; the page says so.
+    if (m && !bytes.empty() && !stored)
+        DefaultUIAlertViewHandler::showAlertView(platform::L("Failed to save the feedback"), std::nullopt);
     if (auto nav = navigationController()) nav->dismissViewController(true, [] {});
     picker.setDelegate({});
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include "app/gesture/Gesture.h"
 #include "app/gesture/GestureRecognizer.h"
 #include "GestureLibraryFixture.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/testing/FileFaults.h"
 #include "platform/ui/Image.h"
 
 using gesture_test::curl;
@@ -123,4 +127,59 @@ TEST_F(GestureLibraryTest, ThumbnailIsASquareWithAFifthOfPaddingEachSide) {
     EXPECT_EQ(8, Gesture::thumbnailLineWidth(140));
     EXPECT_EQ(nullptr, oneStroke("g", {{1, 1}})->convertToImage());
     EXPECT_EQ(nullptr, Gesture::initWithGesture("g")->convertToImage());
+}
+
+TEST_F(GestureLibraryTest, ADamagedLibraryIsSetAsideAndItsReadableGesturesStay) {
+    const GesturePointsJson::PointMap three = {
+        {"Call_1_100", curl(30)}, {"Call_2_200", zed(30)}, {"Call_3_300", zed(30, 50)}};
+    const std::string whole = GesturePointsJson::write(three).value_or("");
+    const size_t third = whole.find("\"Call_3_300\"");
+    ASSERT_NE(std::string::npos, third);
+    std::string zeroed = whole;
+    std::fill(zeroed.begin() + long(third) + 20, zeroed.end(), '\0');  // the tail of a page zeroed
+    const struct {
+        const char* what;
+        std::string damaged;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"cut in half", whole.substr(0, whole.size() / 2), {"Call_1_100"}},
+        {"cut inside the last gesture", whole.substr(0, third + 40), {"Call_1_100", "Call_2_200"}},
+        {"tail zeroed", zeroed, {"Call_1_100", "Call_2_200"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& name : Files::listDirectory(Files::documentsDirectory()))
+            Files::remove(Files::join(Files::documentsDirectory(), name));
+        ASSERT_TRUE(Files::writeFileAtomically(GestureRecognizer::getLibriayPath(), c.damaged));
+        auto library = GestureRecognizer::initGestureRecognizer();
+        EXPECT_EQ(c.kept, keys(library->recognizer().templates()));
+        ASSERT_TRUE(library->addGesture(oneStroke("Sms_4_400", curl(40))));
+        auto expected = c.kept;
+        expected.push_back("Sms_4_400");
+        EXPECT_EQ(expected, keys(libraryFile()));
+        EXPECT_EQ(expected, keys(templateFile()));
+        EXPECT_EQ(c.damaged, Files::readTextFile(GestureRecognizer::getLibriayPath() + ".damaged").value_or(""));
+    }
+    // A damaged name list gives the library's gestures their places again.
+    ASSERT_TRUE(Files::writeFileAtomically(GestureRecognizer::getGestureKeyPath(), std::string("<?xml vers")));
+    auto library = GestureRecognizer::initGestureRecognizer();
+    EXPECT_EQ((std::vector<std::string>{"Sms_4_400", "Call_2_200", "Call_1_100"}), listed(*library));
+    EXPECT_TRUE(Files::exists(GestureRecognizer::getGestureKeyPath() + ".damaged"));
+}
+
+TEST_F(GestureLibraryTest, AFullDiskOrReadOnlyFolderFailsTheChangeAndChangesNothing) {
+    auto library = GestureRecognizer::initGestureRecognizer();
+    ASSERT_TRUE(library->addGesture(oneStroke("Call_1_100", curl(30))));
+    for (int error : {ENOSPC, EROFS}) {
+        SCOPED_TRACE(error);
+        const auto before = std::make_tuple(nameFile(), libraryFile(), templateFile());
+        platform::FileFaults::failWritesBelow(Files::documentsDirectory(), error);
+        EXPECT_FALSE(library->addGesture(oneStroke("Call_2_200", zed(30))));
+        EXPECT_FALSE(library->removeGesture("Call_1_100"));
+        platform::FileFaults::clear();
+        EXPECT_EQ(before, std::make_tuple(nameFile(), libraryFile(), templateFile()));
+        // The recogniser in memory agrees with the files: no template of the refused one.
+        EXPECT_EQ((std::vector<std::string>{"Call_1_100"}), keys(library->recognizer().templates()));
+        EXPECT_EQ((std::vector<std::string>{"Call_1_100"}), listed(*library));
+    }
 }

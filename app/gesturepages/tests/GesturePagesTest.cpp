@@ -1,6 +1,11 @@
 // The gesture pages: editor and demo, the two pickers, the settings page and its grid.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/testing/FileFaults.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -243,6 +248,22 @@ TEST_F(GesturePagesTest, AContactAfterTheStrokeEnablesSaveAndSavingStoresAndCoun
     EXPECT_EQ(2u, libraryFile().size());
     EXPECT_EQ(2, UserDefaultsManager::intValueForKey(HOW_MUCH_GESTURES));
     EXPECT_EQ(vee(30).size(), libraryFile().at(callName(a, "13800001111")).size());
+}
+
+TEST_F(GesturePagesTest, ASaveThatCannotBeWrittenStaysOnTheEditorAndSaysSo) {
+    UserDefaultsManager::setBoolValueForKey(true, IS_FIRST_DIFINE_GESTURE);
+    const int32_t a = person("Ann", {"13800001111"});
+    auto editor = show(GestureEditViewController::initWithGestureName(callName(a, "13800001111")));
+    editor->setSignedContact(true);
+    drawOn(*editor, onBoard(curl(40)));
+    const size_t pages = navigation_->viewControllers().size();
+    platform::FileFaults::failWritesBelow(platform::Files::documentsDirectory(), ENOSPC);
+    editor->saveButtonClicked();
+    platform::FileFaults::clear();
+    settle();
+    EXPECT_EQ(platform::L("Failed to save the gesture") + "|", alertTitle());
+    EXPECT_EQ(pages, navigation_->viewControllers().size());
+    EXPECT_TRUE(libraryFile().empty());
 }
 
 TEST_F(GesturePagesTest, OkOnTheFirstSavesAlertEndsOnTheDialPad) {

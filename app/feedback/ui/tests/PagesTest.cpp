@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/testing/FileFaults.h"
 #include "FeedbackUiFixture.h"
 #include "app/feedback/ui/MessageListCell.h"
 #include "app/feedback/ui/UMFeedbackController.h"
@@ -65,6 +69,21 @@ TEST_F(ConversationTest, ASendShowsSendingAfterAFifthOfASecondThenItsOutcome) {
     EXPECT_EQ(UMFeedbackMessage::kStatusSent, ZVFeedbackManager::shareManager()->getAllMessage()[1]->status);
     page->didSelectRowAtIndexPath(*page->messageListView(), {0, 1});
     EXPECT_EQ(2u, FeedbackKit::posts().size());
+}
+
+TEST_F(ConversationTest, AMessageThatCannotBeStoredStaysInTheFieldAndThePageSaysSo) {
+    auto page = open();
+    type(*page, "存不下的一条反馈消息");
+    platform::FileFaults::failWritesBelow(platform::Files::documentsDirectory(), ENOSPC);
+    page->sendButtonClick();
+    platform::FileFaults::clear();
+    settle();
+    EXPECT_EQ(platform::L("Failed to save the feedback"), frontAlertTitle());
+    EXPECT_NE("Failed to save the feedback", frontAlertTitle());  // a text of the table, not its key
+    EXPECT_EQ("存不下的一条反馈消息", page->textField()->text());
+    EXPECT_TRUE(page->sendButton()->isEnabled());
+    EXPECT_TRUE(FeedbackKit::posts().empty());
+    EXPECT_EQ(1, rows(*page));
 }
 
 TEST_F(ConversationTest, ThePopUpFollowsSuccessfulSendsUntilAnsweredOrDeclinedThreeTimes) {
