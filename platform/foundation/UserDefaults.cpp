@@ -1,5 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include "platform/dispatch/RunLoop.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -162,22 +164,39 @@ bool UserDefaults::setObjectForKey(const Value& value, const std::string& key) {
         return true;
     }
     if (!storable(value)) return false;
+    bool queue;
     {
         MutexLock lock(mutex_);
         values_[key] = value;
-        markChangedLocked();
+        queue = markChangedLocked();
     }
+    if (queue) queueWrite();
     UserDefaultsRegistry::instance().scheduleWriter();
     return true;
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
+    bool queue;
     {
         MutexLock lock(mutex_);
         if (values_.erase(key) == 0) return;
-        markChangedLocked();
+        queue = markChangedLocked();
     }
+    if (queue) queueWrite();
     UserDefaultsRegistry::instance().scheduleWriter();
+}
+
+void UserDefaults::queueWrite() {
+    // One write for every change made before the main loop's next pass.
+    RunLoop::main()->perform([weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self) return;
+        {
+            MutexLock lock(self->mutex_);
+            self->writeQueued_ = false;
+        }
+        self->synchronize();
+    });
 }
 
 Value::Dictionary UserDefaults::dictionaryRepresentation() const {
@@ -190,12 +209,15 @@ void UserDefaults::registerDefaults(const Value::Dictionary& defaults) {
     for (const auto& [k, v] : defaults) registered_[k] = v;
 }
 
-void UserDefaults::markChangedLocked() {
+bool UserDefaults::markChangedLocked() {
     ++generation_;
     if (!dirty_) {
         dirty_ = true;
         dueAt_ = Clock::monotonic() + UserDefaultsRegistry::instance().delay();
     }
+    if (writeQueued_) return false;
+    writeQueued_ = true;
+    return true;
 }
 
 bool UserDefaults::synchronize() {

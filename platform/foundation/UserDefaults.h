@@ -3,9 +3,11 @@
 // the bundle identifier, and app-group suites), each kept as a property list
 // Library/Preferences/<name>.plist in the device folder.
 //
-// Safe for concurrent use from any thread. Changes are written by synchronize(), by the
-// store's own schedule (a few seconds after the first unsaved change), and when the
-// process exits normally; the next process reads them back.
+// Safe for concurrent use from any thread. Changes are written at the end of the main run
+// loop's current turn (all changes of one turn in one write, so a crash after a change
+// was seen loses nothing), by synchronize(), by the store's own schedule (a few seconds
+// after the first unsaved change, for a write that failed or a loop that does not run),
+// and when the process exits normally; the next process reads them back.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,7 +18,7 @@
 
 namespace platform {
 
-class UserDefaults {
+class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
 public:
     // The standard suite of the application.
     static std::shared_ptr<UserDefaults> standard();
@@ -61,7 +63,9 @@ public:
 private:
     friend class UserDefaultsRegistry;
     bool saveIfDue(double now);
-    void markChangedLocked() REQUIRES(mutex_);
+    // True when the caller is to queue the end-of-turn write (none is queued yet).
+    bool markChangedLocked() REQUIRES(mutex_);
+    void queueWrite();
 
     const std::string name_;
     const std::string path_;
@@ -72,6 +76,7 @@ private:
     bool dirty_ GUARDED_BY(mutex_) = false;
     double dueAt_ GUARDED_BY(mutex_) = 0;  // monotonic time of the scheduled write
     uint64_t generation_ GUARDED_BY(mutex_) = 0;
+    bool writeQueued_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 
 #include "platform/foundation/testing/TempDevice.h"
 #include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Pump.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -71,6 +73,25 @@ TEST_F(UserDefaultsTest, WritesOnItsOwnScheduleAfterTheDelay) {
     UserDefaults::saveDueSuites();
     ASSERT_TRUE(platform::Files::exists(d->path()));
     EXPECT_EQ(Value("v"), (*platform::PropertyList::readFile(d->path()))["k"]);
+}
+
+TEST_F(UserDefaultsTest, ChangesOfOneTurnAreOnDiskInOneWriteWhenTheTurnEnds) {
+    auto d = UserDefaults::standard();
+    for (int i = 0; i < 100; ++i) d->setObjectForKey(i, "k" + std::to_string(i));
+    d->removeObjectForKey("k0");
+    EXPECT_FALSE(platform::Files::exists(d->path()));  // nothing written during the turn
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    // No clock advanced: a crash now loses nothing.
+    UserDefaults::resetAll();
+    d = UserDefaults::standard();
+    EXPECT_TRUE(d->objectForKey("k0").isNull());
+    EXPECT_EQ(Value(99), d->objectForKey("k99"));
+    EXPECT_EQ(99u, d->dictionaryRepresentation().size());
+    // A suite forgotten with its write still queued is not written by it.
+    d->setObjectForKey("lost", "k1");
+    UserDefaults::resetAll();
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_EQ(Value(1), UserDefaults::standard()->objectForKey("k1"));
 }
 
 TEST_F(UserDefaultsTest, RegisteredAndGlobalDefaultsAreFallbacks) {
