@@ -177,6 +177,30 @@ std::vector<std::string> columnsOf(sqlite3* database, const std::string& schema,
     return out;
 }
 
+// Each column's declared type, in order ("" for none).
+std::vector<std::string> declaredTypesOf(sqlite3* database, const std::string& table) {
+    std::vector<std::string> out;
+    sqlite3_stmt* statement = nullptr;
+    const std::string sql = "PRAGMA main.table_info(" + quoteName(table) + ")";
+    if (sqlite3_prepare_v2(database, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* type = sqlite3_column_text(statement, 2);
+            out.emplace_back(type ? reinterpret_cast<const char*>(type) : "");
+        }
+    sqlite3_finalize(statement);
+    return out;
+}
+
+// The internal tables SQLite makes itself, with their untyped columns: their pages are
+// claimed like any table's, so that their rows never pass for another table's.
+const std::map<std::string, std::vector<std::string>>& internalTables() {
+    static const std::map<std::string, std::vector<std::string>> tables = {
+        {"sqlite_sequence", {"", ""}},
+        {"sqlite_stat1", {"", "", ""}},
+    };
+    return tables;
+}
+
 // Copies the rows that can be read from the file at `oldPath` into the tables of the
 // same name of `database`, by the columns both have, reading SQL row by row: a table is
 // read up to its first unreadable row. The fallback when the pages cannot be read.
@@ -305,19 +329,18 @@ int salvageRows(sqlite3* database, const std::string& oldPath) {
             tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
     sqlite3_finalize(statement);
 
-    // The old file's own schema where it can still be read; else the new one's columns,
-    // with no root: every leaf is then placed by its rows' column count.
+    // The old file's own schema where it can still be read, its internal tables included;
+    // else the new one's columns, with no root: every leaf is then placed by its rows.
     std::map<std::string, std::vector<std::string>> oldColumns;
-    std::map<std::string, std::pair<int64_t, int>> known;
+    std::map<std::string, PageSalvage::KnownTable> known;
     sqlite3* old = nullptr;
     if (sqlite3_open_v2(oldPath.c_str(), &old, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(old,
-                           "SELECT name, rootpage FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
-                           -1, &statement, nullptr) == SQLITE_OK) {
+        sqlite3_prepare_v2(old, "SELECT name, rootpage FROM sqlite_master WHERE type = 'table'", -1, &statement,
+                           nullptr) == SQLITE_OK) {
         while (sqlite3_step(statement) == SQLITE_ROW) {
             const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
             oldColumns[name] = columnsOf(old, "main", name);
-            known[name] = {sqlite3_column_int64(statement, 1), static_cast<int>(oldColumns[name].size())};
+            known[name] = {sqlite3_column_int64(statement, 1), declaredTypesOf(old, name)};
         }
     }
     sqlite3_finalize(statement);
@@ -328,18 +351,24 @@ int salvageRows(sqlite3* database, const std::string& oldPath) {
         sqlite3* scratch = nullptr;
         if (sqlite3_open(":memory:", &scratch) == SQLITE_OK) {
             for (const auto& table : PageSalvage::schemaOf(oldPath)) {
+                if (auto internal = internalTables().find(table.name); internal != internalTables().end()) {
+                    known[table.name] = {table.rootPage, internal->second};
+                    continue;
+                }
                 if (table.name.rfind("sqlite_", 0) == 0 || !createTableOnly(scratch, table.sql)) continue;
                 oldColumns[table.name] = columnsOf(scratch, "main", table.name);
-                known[table.name] = {table.rootPage, static_cast<int>(oldColumns[table.name].size())};
+                known[table.name] = {table.rootPage, declaredTypesOf(scratch, table.name)};
             }
         }
         sqlite3_close(scratch);
     }
-    if (known.empty())
+    if (known.empty()) {
         for (const auto& table : tables) {
             oldColumns[table] = columnsOf(database, "main", table);
-            known[table] = {0, static_cast<int>(oldColumns[table].size())};
+            known[table] = {0, declaredTypesOf(database, table)};
         }
+        for (const auto& [name, types] : internalTables()) known[name] = {0, types};
+    }
 
     const auto salvaged = PageSalvage::read(oldPath, known);
     size_t found = 0;

@@ -1,6 +1,8 @@
 #include "app/foundation/database/PageSalvage.h"
 
+#include <cctype>
 #include <cstring>
+#include <iterator>
 #include <set>
 
 #include "platform/foundation/Files.h"
@@ -288,8 +290,36 @@ std::vector<PageSalvage::SchemaTable> PageSalvage::schemaOf(const std::string& p
     return out;
 }
 
-std::map<std::string, PageSalvage::Table> PageSalvage::read(
-    const std::string& path, const std::map<std::string, std::pair<int64_t, int>>& known) {
+namespace {
+
+// The kinds of stored value a column of that declared type can hold, by SQLite's
+// affinity rules: a TEXT column turns numbers into text, so it never holds an integer or
+// a real; numeric columns may keep text that is not a number, and blobs go anywhere.
+bool columnCanHold(const std::string& declared, const PageSalvage::Value& value) {
+    if (std::holds_alternative<std::monostate>(value) || std::holds_alternative<PageSalvage::Blob>(value)) return true;
+    std::string type;
+    for (char c : declared) type.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    const bool integer = type.find("INT") != std::string::npos;
+    const bool text = !integer && (type.find("CHAR") != std::string::npos || type.find("CLOB") != std::string::npos ||
+                                   type.find("TEXT") != std::string::npos);
+    if (text) return std::holds_alternative<std::string>(value);
+    return true;
+}
+
+bool rowsFit(const std::vector<PageSalvage::Row>& rows, const PageSalvage::KnownTable& known,
+             const std::set<int64_t>& rowids) {
+    for (const auto& row : rows) {
+        if (row.values.size() != known.declaredTypes.size() || rowids.count(row.rowid)) return false;
+        for (size_t i = 0; i < row.values.size(); ++i)
+            if (!columnCanHold(known.declaredTypes[i], row.values[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::map<std::string, PageSalvage::Table> PageSalvage::read(const std::string& path,
+                                                            const std::map<std::string, KnownTable>& known) {
     std::map<std::string, Table> tables;
     const auto size = platform::Files::fileSize(path);
     if (!size || *size > kMostBytes) return tables;
@@ -301,33 +331,40 @@ std::map<std::string, PageSalvage::Table> PageSalvage::read(
     std::set<uint32_t> reached;
     std::vector<uint32_t> schemaLeaves;
     file.leavesOf(1, &schemaLeaves, &reached);
+    std::map<std::string, std::set<int64_t>> rowids;
     for (const auto& [name, info] : known) {
         Table& table = tables[name];
-        table.rootPage = info.first;
-        table.columnCount = info.second;
+        table.rootPage = info.rootPage;
+        table.columnCount = static_cast<int>(info.declaredTypes.size());
         std::vector<uint32_t> leaves;
-        if (info.first <= 0 || info.first > UINT32_MAX) {
+        if (info.rootPage <= 0 || info.rootPage > UINT32_MAX) {
             table.treeBroken = true;
             continue;
         }
-        table.treeBroken = !file.leavesOf(static_cast<uint32_t>(info.first), &leaves, &reached);
+        table.treeBroken = !file.leavesOf(static_cast<uint32_t>(info.rootPage), &leaves, &reached);
         for (uint32_t leaf : leaves) file.rowsOf(leaf, &table.rows);
+        for (const auto& row : table.rows) rowids[name].insert(row.rowid);
     }
 
-    // Leaves no root reaches: to the one broken table their rows fit.
+    // Leaves no root reaches: to the one table their rows fit, when that table's tree is
+    // broken and no other table fits them.
     const std::set<uint32_t> free = file.freePages();
     for (uint32_t number = 1; number <= file.pageCount(); ++number) {
         if (reached.count(number) || free.count(number) || file.pageType(number) != kLeafTable) continue;
-        const int columns = file.columnCountOf(number);
-        if (columns < 0) continue;
-        Table* owner = nullptr;
+        std::vector<Row> rows;
+        file.rowsOf(number, &rows);
+        if (rows.empty()) continue;
+        const std::string* owner = nullptr;
         int candidates = 0;
-        for (auto& [name, table] : tables) {
-            if (!table.treeBroken || table.columnCount != columns) continue;
+        for (const auto& [name, info] : known) {
+            if (!rowsFit(rows, info, rowids[name])) continue;
             ++candidates;
-            owner = &table;
+            owner = &name;
         }
-        if (candidates == 1) file.rowsOf(number, &owner->rows);
+        if (candidates != 1 || !tables[*owner].treeBroken) continue;
+        for (const auto& row : rows) rowids[*owner].insert(row.rowid);
+        auto& target = tables[*owner].rows;
+        target.insert(target.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     }
     return tables;
 }

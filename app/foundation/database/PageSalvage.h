@@ -2,9 +2,12 @@
 // Reads the rows of a damaged SQLite file page by page, as SQLite's own recovery does:
 // every table leaf page that can still be read gives its rows, whether or not the path
 // from the table's root to it survived. Leaves reached from a table's root belong to
-// that table; leaves reached from no root (a damaged root or interior page, a cut
-// file) go to the table whose tree was found broken and whose column count matches
-// their rows. Pages on the free list are skipped, so deleted rows stay deleted.
+// that table; a leaf reached from no root (a damaged root or interior page, a cut file)
+// goes to a table only when that table's tree was found broken, every row of the leaf
+// fits it (column count, each value of a type its column can hold, row ids none of its
+// rows already has) and no other table, broken or whole, fits them too: a leaf that
+// cannot be proved to belong to one table is left out. Pages on the free list are
+// skipped, so deleted rows stay deleted.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -39,9 +42,14 @@ public:
     // read the schema of the damaged file).
     static std::vector<SchemaTable> schemaOf(const std::string& path);
 
-    // `tables`: name → (root page or 0, column count) as far as the caller knows them.
+    // What the caller knows of one table: its root page (0 when unknown) and each
+    // column's declared type ("" for none), in order.
+    struct KnownTable {
+        int64_t rootPage = 0;
+        std::vector<std::string> declaredTypes;
+    };
     // The rows of every table that could be read; rows of leaves that fit no table or
-    // several are left out.
-    static std::map<std::string, Table> read(const std::string& path,
-                                             const std::map<std::string, std::pair<int64_t, int>>& tables);
+    // several are left out. Pass every table of the file, the internal ones (sqlite_%)
+    // included, so that their pages are claimed too.
+    static std::map<std::string, Table> read(const std::string& path, const std::map<std::string, KnownTable>& tables);
 };

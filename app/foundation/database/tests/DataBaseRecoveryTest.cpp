@@ -305,6 +305,51 @@ TEST_F(DataBaseRecoveryTest, RowsOnIntactPagesSurviveACutFileAndADamagedRoot) {
     }
 }
 
+// The internal tables' pages are claimed as the file's own tables' are, and a leaf no
+// root reaches goes to no table its rows do not fit: the counters of sqlite_sequence
+// (a text and an integer) never become rows of public_number_icons (two texts), whose
+// only page is damaged, whether or not the schema can still be read.
+TEST_F(DataBaseRecoveryTest, LeavesOfNoReachableRootAreNeverMisfiled) {
+    for (const bool schemaReadable : {true, false}) {
+        SCOPED_TRACE(schemaReadable ? "schema readable" : "schema page zeroed");
+        DataBaseModel::resetSharedInstance();
+        for (const auto& file : asideFiles()) Files::remove(Files::join(Files::join(home_, "Documents"), file));
+        Files::remove(path());
+        makeFile(DataBaseModel::kCurrentVersion);
+        sqlite3* db = openFile(path());
+        ASSERT_TRUE(exec(db,
+                         "INSERT INTO contact_group (group_id) VALUES (5); INSERT INTO contact_group (group_id) "
+                         "VALUES (6); INSERT INTO public_number_icons VALUES ('http://a.test/i.png', 'i.png');"));
+        ASSERT_EQ(2, count(db, "SELECT count(*) FROM sqlite_sequence"));
+        const int root = count(db, "SELECT rootpage FROM sqlite_master WHERE name = 'public_number_icons'");
+        sqlite3_close(db);
+        std::string bytes;
+        ASSERT_TRUE(readBytes(path(), &bytes));
+        const size_t pageSize = 4096;
+        std::fill(bytes.begin() + long((root - 1) * pageSize), bytes.begin() + long(root * pageSize), '\0');
+        if (!schemaReadable) std::fill(bytes.begin() + 100, bytes.begin() + long(pageSize), '\0');
+        ASSERT_TRUE(Files::writeFileAtomically(path(), bytes));
+
+        auto report = DataBaseModel::instance()->openingReport();
+        ASSERT_TRUE(report.succeeded);
+        int icons = -1, groups = -1, calls = -1;
+        DataBaseModel::executeInDatabase(
+            [&](sqlite3* shared) {
+                icons = count(shared, "SELECT count(*) FROM public_number_icons");
+                groups = count(shared, "SELECT count(*) FROM contact_group WHERE group_id IN (5, 6)");
+                calls = count(shared,
+                              "SELECT count(*) FROM calllog WHERE phoneNumber = '1380013' || (1000 + rowId) "
+                              "AND callTime = 1700000000 + rowId");
+            },
+            DataBaseModel::kForegroundDatabase);
+        EXPECT_EQ(0, icons);
+        if (schemaReadable) {
+            EXPECT_EQ(2, groups);
+            EXPECT_EQ(kCalls, calls);
+        }
+    }
+}
+
 // The disk is full while a damaged file is made anew: the damaged file goes back in place
 // as it was, and a later start with space carries its readable rows over.
 TEST_F(DataBaseRecoveryTest, FullDiskWhileRebuildingPutsTheDamagedFileBack) {
