@@ -21,6 +21,8 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
+#include <cstdio>
+
 #include "app/web/CommonWebViewController.h"
 #include "app/web/FennickWebHandler.h"
 #include "app/web/HandlerWebViewController.h"
@@ -48,6 +50,10 @@ FennickWebHandler::FeedbackPoster& feedbackPoster() {
 }
 
 Value::Dictionary countOne() { return Value::Dictionary{{"count", Value(1)}}; }
+
+// A page's dialog texts are capped as push dialogs are: a text longer than this is
+// refused whole (laying out megabytes would hold the screen for seconds).
+constexpr size_t kMaxDialogText = 4096;
 
 std::optional<std::string> member(const Value& data, const char* key) { return pageText(pageMember(data, key)); }
 
@@ -279,6 +285,13 @@ bool FennickWebHandler::registerGeneralCommand(const std::string& name) {
                      };
                  };
                  auto title = member(data, "title"), message = member(data, "message");
+                 for (const char* key : {"title", "message", "positive_text", "negative_text"})
+                     if (member(data, key).value_or("").size() > kMaxDialogText) {
+                         std::fprintf(stderr, "showDialog: refused: the %s is longer than %zu bytes\n", key,
+                                      kMaxDialogText);
+                         respond(Value("showDialog over"));
+                         return;
+                     }
                  if (member(data, "positive_only") == "true") {
                      DefaultUIAlertViewHandler::showAlertViewWithOnlyOkButton(
                          title, message, pageFunction(member(data, "positive_cb")));

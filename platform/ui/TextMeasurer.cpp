@@ -108,6 +108,11 @@ struct TextMeasurer::Impl {
         }
     }
 
+    // More text than a phone shows in many screens: a longer text is measured and drawn
+    // up to here, so that laying out an outside text of megabytes stays bounded. Cut
+    // between two characters.
+    static constexpr size_t kMostShownBytes = 65536;
+
     // The layout that both measuring and drawing use.
     static PangoLayout* build(PangoContext* ctx, const AttributedText& text, const TextStyle& st, double maxWidth) {
         PangoLayout* layout = pango_layout_new(ctx);
@@ -116,8 +121,15 @@ struct TextMeasurer::Impl {
         std::vector<const Font*> fontAt;  // each run's own font, null for the paragraph's
         std::vector<size_t> runEnds;
         for (const auto& run : text.runs) {
+            if (all.size() >= kMostShownBytes) break;
             guint start = static_cast<guint>(all.size());
-            all += run.text;
+            if (all.size() + run.text.size() <= kMostShownBytes) {
+                all += run.text;
+            } else {
+                size_t take = kMostShownBytes - all.size();
+                while (take > 0 && (static_cast<unsigned char>(run.text[take]) & 0xC0) == 0x80) --take;
+                all.append(run.text, 0, take);
+            }
             guint end = static_cast<guint>(all.size());
             fontAt.push_back(run.font && !(*run.font == st.font) ? &*run.font : nullptr);
             runEnds.push_back(end);

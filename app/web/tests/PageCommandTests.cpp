@@ -213,6 +213,17 @@ TEST_F(PageCommandTest, DialogsCallThePageFunctionsTheButtonsName) {
 
     EXPECT_EQ(Value("showDialog over"), ask("showDialog"));
     EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
+
+    // Texts past the cap are refused whole, as push dialogs are; the cap itself is shown.
+    const std::string longest(4096, 'x'), tooLong(4097, 'x');
+    for (const char* key : {"title", "message", "positive_text", "negative_text"}) {
+        EXPECT_EQ(Value("showDialog over"), ask("showDialog", object({{"message", "M"}, {key, tooLong}}))) << key;
+        EXPECT_TRUE(platform::AlertView::visibleAlerts().empty()) << key;
+    }
+    ask("showDialog", object({{"title", longest}, {"message", longest}}));
+    ASSERT_EQ(1u, platform::AlertView::visibleAlerts().size());
+    platform::AlertView::visibleAlerts()[0]->dismissWithClickedButtonIndex(0, false);
+    settle();
 }
 
 TEST_F(PageCommandTest, NavigationCommands) {

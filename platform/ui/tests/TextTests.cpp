@@ -117,3 +117,20 @@ TEST(Text, LongTextsBreakAndMeasureAsShortOnesDo) {
     const double a = m.sizeOfText("a", st.font).width;
     EXPECT_NEAR(m.sizeOfText(mixed, st).width, a + 300 * ten, 0.5);
 }
+
+TEST(Text, AnOutsideTextOfMegabytesIsMeasuredAsFarAsItCanBeShown) {
+    TextMeasurer& m = TextMeasurer::shared();
+    TextStyle st;
+    const double width = 200;
+    // Two-byte characters, so that the cut falls inside one unless it is made between two.
+    std::string shown;
+    while (shown.size() < 65536) shown += "é ";
+    const std::string huge = shown + std::string(2 << 20, 'x');
+    EXPECT_EQ(m.lineCount(AttributedText(shown), st, width), m.lineCount(AttributedText(huge), st, width));
+    EXPECT_EQ(m.sizeOfText(shown, st, width).height, m.sizeOfText(huge, st, width).height);
+    AttributedText runs;
+    // The second run reaches the cap inside its first character.
+    runs.runs.push_back({shown.substr(0, 65535), {}, {}, false});
+    runs.runs.push_back({huge, Font::boldSystemFont(17), {}, false});
+    EXPECT_GT(m.sizeOfText(runs, st, width).height, 0);
+}
