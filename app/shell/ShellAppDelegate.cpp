@@ -150,6 +150,8 @@ void ShellAppDelegate::setAccessibility(bool granted) {
 
 bool ShellAppDelegate::didFinishLaunchingWithOptions(platform::Application& app,
                                                      const platform::LaunchOptions& options) {
+    // A setting the person changed is on disk before the next frame.
+    platform::UserDefaults::setWritesAtEndOfTurn(true);
     const bool granted = AddressBookAccessUtility::isAccessible();
     setAccessibility(granted);
     if (granted) {

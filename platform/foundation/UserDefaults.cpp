@@ -87,6 +87,8 @@ public:
         }
     }
 
+    bool writesAtEndOfTurn() const { return endOfTurn_.load(); }
+    void setWritesAtEndOfTurn(bool on) { endOfTurn_.store(on); }
     double delay() const { return delay_.load(); }
     void setDelay(double d) { delay_.store(d); }
 
@@ -123,6 +125,7 @@ private:
     std::thread writer_ GUARDED_BY(mutex_);
     bool stopping_ GUARDED_BY(mutex_) = false;
     std::atomic<double> delay_{5.0};
+    std::atomic<bool> endOfTurn_{false};
 };
 
 UserDefaults::UserDefaults(std::string name, std::string path) : name_(std::move(name)), path_(std::move(path)) {
@@ -215,7 +218,7 @@ bool UserDefaults::markChangedLocked() {
         dirty_ = true;
         dueAt_ = Clock::monotonic() + UserDefaultsRegistry::instance().delay();
     }
-    if (writeQueued_) return false;
+    if (writeQueued_ || !UserDefaultsRegistry::instance().writesAtEndOfTurn()) return false;
     writeQueued_ = true;
     return true;
 }
@@ -249,6 +252,8 @@ bool UserDefaults::saveIfDue(double now) {
     }
     return ok;
 }
+
+void UserDefaults::setWritesAtEndOfTurn(bool on) { UserDefaultsRegistry::instance().setWritesAtEndOfTurn(on); }
 
 void UserDefaults::setAutosaveDelay(double seconds) { UserDefaultsRegistry::instance().setDelay(seconds); }
 

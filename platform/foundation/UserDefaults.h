@@ -3,11 +3,12 @@
 // the bundle identifier, and app-group suites), each kept as a property list
 // Library/Preferences/<name>.plist in the device folder.
 //
-// Safe for concurrent use from any thread. Changes are written at the end of the main run
-// loop's current turn (all changes of one turn in one write, so a crash after a change
-// was seen loses nothing), by synchronize(), by the store's own schedule (a few seconds
-// after the first unsaved change, for a write that failed or a loop that does not run),
-// and when the process exits normally; the next process reads them back.
+// Safe for concurrent use from any thread. Changes are written by synchronize(), at the
+// end of the main run loop's current turn once the application asks for it (all changes
+// of one turn in one write, so that a crash after a change was seen loses nothing), by
+// the store's own schedule (a few seconds after the first unsaved change, for a write
+// that failed or a loop that does not run), and when the process exits normally; the
+// next process reads them back.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,6 +46,9 @@ public:
     // Writes unsaved changes now; false when the file cannot be written.
     bool synchronize();
 
+    // Whether changes are written at the end of the main loop's turn they were made in
+    // (off until the application turns it on at launch).
+    static void setWritesAtEndOfTurn(bool on);
     // Delay of the store's own write after the first unsaved change (seconds of
     // platform::Clock::monotonic; 5 by default).
     static void setAutosaveDelay(double seconds);

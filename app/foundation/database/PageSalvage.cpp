@@ -346,8 +346,8 @@ std::map<std::string, PageSalvage::Table> PageSalvage::read(const std::string& p
         for (const auto& row : table.rows) rowids[name].insert(row.rowid);
     }
 
-    // Leaves no root reaches: to the one table their rows fit, when that table's tree is
-    // broken and no other table fits them.
+    // Leaves no root reaches: to the one broken table their rows fit. A whole tree has
+    // every page of its table reached, so only a table whose tree is broken can own one.
     const std::set<uint32_t> free = file.freePages();
     for (uint32_t number = 1; number <= file.pageCount(); ++number) {
         if (reached.count(number) || free.count(number) || file.pageType(number) != kLeafTable) continue;
@@ -357,11 +357,11 @@ std::map<std::string, PageSalvage::Table> PageSalvage::read(const std::string& p
         const std::string* owner = nullptr;
         int candidates = 0;
         for (const auto& [name, info] : known) {
-            if (!rowsFit(rows, info, rowids[name])) continue;
+            if (!tables[name].treeBroken || !rowsFit(rows, info, rowids[name])) continue;
             ++candidates;
             owner = &name;
         }
-        if (candidates != 1 || !tables[*owner].treeBroken) continue;
+        if (candidates != 1) continue;
         for (const auto& row : rows) rowids[*owner].insert(row.rowid);
         auto& target = tables[*owner].rows;
         target.insert(target.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));

@@ -3,10 +3,10 @@
 // every table leaf page that can still be read gives its rows, whether or not the path
 // from the table's root to it survived. Leaves reached from a table's root belong to
 // that table; a leaf reached from no root (a damaged root or interior page, a cut file)
-// goes to a table only when that table's tree was found broken, every row of the leaf
-// fits it (column count, each value of a type its column can hold, row ids none of its
-// rows already has) and no other table, broken or whole, fits them too: a leaf that
-// cannot be proved to belong to one table is left out. Pages on the free list are
+// goes to a table only when that table's tree was found broken (a whole tree reaches
+// every page of its table), every row of the leaf fits it (column count, each value of a
+// type its column can hold, row ids none of its rows already has) and no other broken
+// table fits them too: a leaf that cannot be proved to belong to one table is left out. Pages on the free list are
 // skipped, so deleted rows stay deleted.
 #include <cstdint>
 #include <map>

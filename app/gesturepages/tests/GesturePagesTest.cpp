@@ -264,6 +264,8 @@ TEST_F(GesturePagesTest, ASaveThatCannotBeWrittenStaysOnTheEditorAndSaysSo) {
     EXPECT_EQ(platform::L("Failed to save the gesture") + "|", alertTitle());
     EXPECT_EQ(pages, navigation_->viewControllers().size());
     EXPECT_TRUE(libraryFile().empty());
+    platform::AlertView::visibleAlerts().back()->dismissWithClickedButtonIndex(0, false);
+    settle();
 }
 
 TEST_F(GesturePagesTest, OkOnTheFirstSavesAlertEndsOnTheDialPad) {

@@ -76,6 +76,10 @@ TEST_F(UserDefaultsTest, WritesOnItsOwnScheduleAfterTheDelay) {
 }
 
 TEST_F(UserDefaultsTest, ChangesOfOneTurnAreOnDiskInOneWriteWhenTheTurnEnds) {
+    UserDefaults::setWritesAtEndOfTurn(true);
+    struct Off {
+        ~Off() { UserDefaults::setWritesAtEndOfTurn(false); }
+    } off;
     auto d = UserDefaults::standard();
     for (int i = 0; i < 100; ++i) d->setObjectForKey(i, "k" + std::to_string(i));
     d->removeObjectForKey("k0");

@@ -319,7 +319,8 @@ TEST_F(DataBaseRecoveryTest, LeavesOfNoReachableRootAreNeverMisfiled) {
         sqlite3* db = openFile(path());
         ASSERT_TRUE(exec(db,
                          "INSERT INTO contact_group (group_id) VALUES (5); INSERT INTO contact_group (group_id) "
-                         "VALUES (6); INSERT INTO public_number_icons VALUES ('http://a.test/i.png', 'i.png');"));
+                         "VALUES (6); INSERT INTO group_member (group_id) VALUES (5);"
+                         "INSERT INTO public_number_icons VALUES ('http://a.test/i.png', 'i.png');"));
         ASSERT_EQ(2, count(db, "SELECT count(*) FROM sqlite_sequence"));
         const int root = count(db, "SELECT rootpage FROM sqlite_master WHERE name = 'public_number_icons'");
         sqlite3_close(db);
