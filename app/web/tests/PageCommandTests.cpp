@@ -217,7 +217,7 @@ TEST_F(PageCommandTest, DialogsCallThePageFunctionsTheButtonsName) {
     // Texts past the cap are refused whole, as push dialogs are; the cap itself is shown.
     const std::string longest(4096, 'x'), tooLong(4097, 'x');
     for (const char* key : {"title", "message", "positive_text", "negative_text"}) {
-        EXPECT_EQ(Value("showDialog over"), ask("showDialog", object({{"message", "M"}, {key, tooLong}}))) << key;
+        EXPECT_EQ(Value("showDialog over"), ask("showDialog", object({{key, tooLong}}))) << key;
         EXPECT_TRUE(platform::AlertView::visibleAlerts().empty()) << key;
     }
     ask("showDialog", object({{"title", longest}, {"message", longest}}));
