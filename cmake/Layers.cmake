@@ -68,8 +68,11 @@ dialer_layer(5 platform_addressbookui platform/addressbookui
   "the address book's own screens: the new-person editor (also the edit screen) and the people picker, finished from the device side"
   NewPersonViewController.h PeoplePickerNavigationController.h)
 dialer_layer(5 platform_media_picker platform/media/picker
-  "the image picker (photo library or camera), finished from the device side; the camera picture of a capture session"
+  "the image picker (the camera roll's pictures or the camera, with the crop step), also finished from the device side; the camera picture of a capture session"
   ImagePickerController.h CaptureVideoPreviewView.h)
+dialer_layer(5 platform_messageui platform/messageui
+  "the text-message composer's screen: recipients and text, send and cancel, over the page that presents a composer (installed at launch)"
+  MessageComposeViewController.h)
 dialer_layer(5 platform_web_webkit platform/web/webkit
   "the WebKitGTK web view of the running application"
   WebKitGtkView.h)

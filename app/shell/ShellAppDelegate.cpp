@@ -105,6 +105,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/PushKit.h"
+#include "platform/messageui/MessageComposeViewController.h"
 #include "platform/telephony/Telephony.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -334,6 +335,8 @@ void ShellAppDelegate::installStartupPieces() {
         installPageHooks();
         LocalPageRegistry::install();
         ReachablePages::install();
+        // The phone's message composer shows on its own screen.
+        platform::MessageComposeViewController::install();
         // Links by which WeChat, then QQ, hand control back.
         ShellURLHandler::setShareHandlers(
             [](const std::string& url) { return ZVShareController::controller()->handleOpenURL(url); },

@@ -1,20 +1,26 @@
 #pragma once
 // The address book's person editor: a new person, or an existing one when the caller
-// gives that record. It shows the person's name and labelled phones under a bar with
-// Cancel and Done. Done adds the displayed person to the given address-book reference
-// (nothing is saved: the delegate decides) and tells the delegate with the person; Cancel
-// tells it with no person, unless the caller replaced Cancel by its own action. The
-// person of the phone (the device side) finishes the editor on screen. Main thread only.
+// gives that record. Under a bar with Cancel and Done it edits the family and given
+// names, the company, labelled phone numbers and e-mail addresses (each added and removed
+// row by row, a label chosen from the standard ones) and the note. Done writes what was
+// typed into the displayed person, adds a new person to the given address-book reference
+// (nothing is saved: the delegate decides) and tells the delegate with the person. Cancel
+// writes nothing to the person and tells the delegate with no person, unless the caller
+// replaced Cancel by its own action. Texts follow the device's language. Main thread only.
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/addressbook/AddressBook.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform {
 
 class Button;
+class ScrollView;
+class TextField;
 class NewPersonViewController;
 
 class NewPersonViewControllerDelegate {
@@ -25,7 +31,7 @@ public:
                                                                  const std::shared_ptr<ab::Person>& person) = 0;
 };
 
-class NewPersonViewController : public ViewController {
+class NewPersonViewController : public ViewController, public ActionSheetDelegate {
 public:
     static constexpr double kBarHeight = 64;
     static constexpr double kRowHeight = 44;
@@ -53,6 +59,8 @@ public:
     void done();
     void cancel();
 
+    void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) override;
+
     // Device side: the editor on screen (the last one shown and not yet finished).
     static std::shared_ptr<NewPersonViewController> presented();
     // Taps Done or Cancel (the left button) of the editor on screen; false when none shows.
@@ -60,16 +68,41 @@ public:
     static bool tapCancel();
 
 private:
+    // One labelled row of a list (a phone number or an e-mail address).
+    struct Entry {
+        std::string label;  // a label token or the user's own text
+        std::string value;
+    };
+    enum class List { Phones, Emails };
+
+    void loadFromPerson();
+    void takeTypedText();
+    void writeToPerson();
     void reloadRows();
+    std::vector<Entry>& entries(List list) { return list == List::Phones ? phones_ : emails_; }
+    void addEntry(List list);
+    void removeEntry(List list, size_t index);
+    void chooseLabel(List list, size_t index);
     void finish(const std::shared_ptr<ab::Person>& person);
 
     std::weak_ptr<NewPersonViewControllerDelegate> delegate_;
     std::shared_ptr<ab::AddressBook> book_;
     std::shared_ptr<ab::Person> person_;
-    std::string leftTitle_ = "Cancel";
+    std::string leftTitle_;
     std::function<void()> leftAction_;
-    std::shared_ptr<View> rows_;
+    std::shared_ptr<ScrollView> rows_;
+    std::shared_ptr<Button> doneButton_;
     bool finished_ = false;
+    bool loaded_ = false;
+
+    // What the editor holds until Done, and the fields that edit it (in row order).
+    std::string lastName_, firstName_, company_, note_;
+    std::vector<Entry> phones_, emails_;
+    std::shared_ptr<TextField> lastField_, firstField_, companyField_, noteField_;
+    std::vector<std::shared_ptr<TextField>> phoneFields_, emailFields_;
+    // The row whose label the label sheet chooses.
+    List labelList_ = List::Phones;
+    size_t labelIndex_ = 0;
 };
 
 }  // namespace platform

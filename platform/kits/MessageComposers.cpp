@@ -2,11 +2,21 @@
 
 #include <atomic>
 
+#include "platform/base/HookSlot.h"
+
 namespace platform {
 namespace {
 
 std::atomic<bool> gCanSendMail{true};
 std::atomic<bool> gCanSendText{true};
+std::atomic<bool> gSendingFails{false};
+HookSlot<void(const std::shared_ptr<MessageComposer>&, const std::shared_ptr<ViewController>&, bool)> gScreenShow;
+HookSlot<void(MessageComposer&, bool)> gScreenHide;
+
+std::vector<MessageComposer::SentMessage>& sent() {
+    static std::vector<MessageComposer::SentMessage> s;
+    return s;
+}
 
 std::shared_ptr<MailComposer>& presentedMail() {
     static std::shared_ptr<MailComposer> c;
@@ -51,16 +61,50 @@ void MailComposer::resetForTesting() {
 bool MessageComposer::canSendText() { return gCanSendText; }
 void MessageComposer::setCanSendText(bool can) { gCanSendText = can; }
 
-void MessageComposer::presentOver(const std::shared_ptr<ViewController>& page, bool) {
+void MessageComposer::presentOver(const std::shared_ptr<ViewController>& page, bool animated) {
     page_ = page;
     presented_ = true;
     presentedMessage() = shared_from_this();
+    if (auto show = gScreenShow.get()) show(shared_from_this(), page, animated);
 }
 
-void MessageComposer::dismiss(bool) {
+void MessageComposer::dismiss(bool animated) {
+    const bool wasPresented = presented_;
     presented_ = false;
     if (presentedMessage().get() == this) presentedMessage().reset();
+    if (!wasPresented) return;
+    if (auto hide = gScreenHide.get()) hide(*this, animated);
 }
+
+void MessageComposer::setScreen(ScreenShow show, ScreenHide hide) {
+    gScreenShow.set(std::move(show));
+    gScreenHide.set(std::move(hide));
+}
+
+void MessageComposer::send(const std::vector<std::string>& recipients, const std::string& body) {
+    if (!presented_) return;
+    if (gSendingFails) {
+        finish(Failed);
+        return;
+    }
+    sent().push_back({recipients, body});
+    finish(Sent);
+}
+
+void MessageComposer::cancel() {
+    if (presented_) finish(Cancelled);
+}
+
+void MessageComposer::finish(int result) {
+    auto keep = shared_from_this();
+    if (auto d = messageComposeDelegate())
+        d->messageComposeViewControllerDidFinishWithResult(*this, result);
+    else
+        dismiss(true);
+}
+
+std::vector<MessageComposer::SentMessage> MessageComposer::sentMessages() { return sent(); }
+void MessageComposer::setSendingFails(bool fails) { gSendingFails = fails; }
 
 std::shared_ptr<MessageComposer> MessageComposer::presented() { return presentedMessage(); }
 
@@ -75,6 +119,8 @@ bool MessageComposer::finishPresented(int result) {
 void MessageComposer::resetForTesting() {
     presentedMessage().reset();
     gCanSendText = true;
+    gSendingFails = false;
+    sent().clear();
 }
 
 }  // namespace platform

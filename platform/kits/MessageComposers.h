@@ -4,7 +4,12 @@
 // side finishes it with a result, which reaches the composer's delegate. Whether the
 // device can send mail or text is a device setting (both yes by default).
 //
+// The text-message composer shows on a screen of a higher layer, filled in at launch
+// (setScreen); there the person edits the recipients and the text and sends or cancels.
+// What was sent is kept for the device side to read back.
+//
 // Main thread only, as the screens that present them.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,7 +102,30 @@ public:
     static bool finishPresented(int result);
     static void resetForTesting();
 
+    // The screen that shows a presented composer and puts it away (both empty: the composer
+    // only records, as in tests of the pages).
+    using ScreenShow = std::function<void(const std::shared_ptr<MessageComposer>& composer,
+                                          const std::shared_ptr<ViewController>& page, bool animated)>;
+    using ScreenHide = std::function<void(MessageComposer& composer, bool animated)>;
+    static void setScreen(ScreenShow show, ScreenHide hide);
+
+    // What the screen's Send and Cancel do: the text goes to the recipients (kept below) and
+    // the delegate hears Sent, or Failed while the device fails to send; Cancel tells
+    // Cancelled. A composer no delegate answers for puts itself away.
+    void send(const std::vector<std::string>& recipients, const std::string& body);
+    void cancel();
+
+    // Device side: the messages sent from composers, oldest first, and whether sending fails.
+    struct SentMessage {
+        std::vector<std::string> recipients;
+        std::string body;
+    };
+    static std::vector<SentMessage> sentMessages();
+    static void setSendingFails(bool fails);
+
 private:
+    void finish(int result);
+
     std::string body_;
     std::optional<std::vector<std::string>> recipients_;
     bool presented_ = false;

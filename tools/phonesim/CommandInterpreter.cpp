@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <istream>
 #include <ostream>
@@ -23,6 +24,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
+#include "platform/kits/MessageComposers.h"
 #include "platform/media/Camera.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/ReachabilitySource.h"
@@ -35,6 +37,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RemoteNotifications.h"
+#include "platform/ui/Renderer.h"
 #include "tools/phonesim/Simulator.h"
 
 namespace phonesim {
@@ -89,6 +92,10 @@ const char* kHelp =
     "                                   call's request with that entry\n"
     "camera FILE                        the back camera sees the picture (PNG or JPEG; a relative name is\n"
     "                                   looked up here, then in the source tree)\n"
+    "sms | sms fail on|off              the text messages sent from the phone's composer (\"TO: TEXT\" a line) |\n"
+    "                                   whether sending fails\n"
+    "expect-sent TEXT | expect-sent-not TEXT   a sent text message (its line as \"sms\" lists it) holds\n"
+    "                                   TEXT | none does\n"
     "osversion VERSION                  the system version the phone reports (7.1, 8.4...)\n"
     "webcall NAME [DATA]                the web page on top calls its native command NAME with DATA (JSON;\n"
     "                                   text when it does not parse)\n"
@@ -99,6 +106,7 @@ const char* kHelp =
     "screenshot FILE                    the screen as PNG\n"
     "tree                               the view tree as text\n"
     "expect TEXT | expect-not TEXT      the view tree of what shows (no hidden views) holds TEXT | does not\n"
+    "expect-color X Y RRGGBB            the screen shows about that colour at the point (each channel within 40)\n"
     "expect-row CLASS N TEXT            the Nth showing view of CLASS from the top (0 first) holds TEXT\n"
     "relaunch [first-run]               the application ends (as on quit) and the simulator starts again as\n"
     "                                   a new process on the same phone (only what was stored survives);\n"
@@ -179,6 +187,20 @@ void setName(ab::Person& person, const std::string& name) {
     }
     person.setText(ab::kPersonFirstNameProperty, first);
     person.setText(ab::kPersonLastNameProperty, last);
+}
+
+// The text messages sent from the composer, a line each: the recipients, then the text.
+std::string sentMessages() {
+    std::string out;
+    for (const auto& message : platform::MessageComposer::sentMessages()) {
+        std::string to;
+        for (const auto& r : message.recipients) to += (to.empty() ? "" : ", ") + r;
+        std::string body = message.body;
+        for (size_t at = body.find('\n'); at != std::string::npos; at = body.find('\n', at + 2))
+            body.replace(at, 1, "\\n");
+        out += to + ": " + body + "\n";
+    }
+    return out;
 }
 
 }  // namespace
@@ -392,6 +414,24 @@ CommandResult CommandInterpreter::run(const std::string& line) {
         for (int y = 0; y < frame.height; ++y)
             for (int x = 0; x < frame.width; ++x) frame.argb.push_back(image->pixelAt(x, y));
         platform::CaptureDevice::injectFrame(std::move(frame));
+    } else if (cmd == "sms") {
+        if (args(2) && w[1] == "fail" && (w[2] == "on" || w[2] == "off")) {
+            platform::MessageComposer::setSendingFails(w[2] == "on");
+        } else if (args(0)) {
+            result.output = sentMessages();
+            if (result.output.empty()) result.output = "no messages sent\n";
+        } else {
+            return failure("usage: sms | sms fail on|off");
+        }
+    } else if (cmd == "expect-sent" || cmd == "expect-sent-not") {
+        std::string text = restOfLine(line, cmd);
+        if (text.empty()) return failure("usage: " + cmd + " TEXT");
+        simulator_.settle();
+        const std::string sent = sentMessages();
+        const bool found = sent.find(text) != std::string::npos;
+        if (cmd == "expect-sent" && !found)
+            return failure("no sent message holds \"" + text + "\"" + (sent.empty() ? "" : ":\n" + sent));
+        if (cmd == "expect-sent-not" && found) return failure("a sent message holds \"" + text + "\":\n" + sent);
     } else if (cmd == "osversion") {
         if (!args(1)) return failure("usage: osversion VERSION");
         platform::Device::setSystemVersion(w[1]);
@@ -437,6 +477,25 @@ CommandResult CommandInterpreter::run(const std::string& line) {
         if (row.empty()) return failure("no " + w[1] + " row " + w[2] + " shows");
         if (row.find(text) == std::string::npos)
             return failure(w[1] + " row " + w[2] + " does not hold \"" + text + "\":\n" + row);
+    } else if (cmd == "expect-color") {
+        auto p = args(3) ? points(1, 2) : std::nullopt;
+        char* end = nullptr;
+        const unsigned long rgb = args(3) && w[3].size() == 6 ? std::strtoul(w[3].c_str(), &end, 16) : 0;
+        if (!p || !end || *end != '\0') return failure("usage: expect-color X Y RRGGBB");
+        simulator_.settle();
+        auto screen = platform::Renderer::renderScreen(1);
+        const int x = static_cast<int>((*p)[0]), y = static_cast<int>((*p)[1]);
+        if (!screen || x < 0 || y < 0 || x >= screen->pixelWidth() || y >= screen->pixelHeight())
+            return failure("the point is off the screen");
+        const uint32_t shown = screen->pixelAt(x, y);
+        for (int shift : {16, 8, 0}) {
+            const int a = static_cast<int>((shown >> shift) & 0xFF), b = static_cast<int>((rgb >> shift) & 0xFF);
+            if (std::abs(a - b) > 40) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(shown & 0xFFFFFF));
+                return failure("the screen shows " + std::string(hex) + " at " + w[1] + " " + w[2] + ", not " + w[3]);
+            }
+        }
     } else if (cmd == "call") {
         result = call(w);
         if (!result.ok) return result;

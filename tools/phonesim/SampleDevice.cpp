@@ -1,5 +1,6 @@
 #include "tools/phonesim/SampleDevice.h"
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/kits/PhotoAlbum.h"
 #include "platform/telephony/Telephony.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
@@ -111,6 +113,44 @@ bool writeSampleSkin(std::string* error) {
     return ok;
 }
 
+// The camera roll's pictures: landscapes of sky, sun and ground in a few lights (400 by 300
+// pixels), written as the phone names its photos.
+bool writeSamplePictures(std::string* error) {
+    struct Scene {
+        unsigned sky, skyLow, ground, sun;
+    };
+    const Scene kScenes[] = {
+        {0x4A90D9, 0xBFE3FF, 0x5A9E4B, 0xFFD54F}, {0xF57C00, 0xFFE0B2, 0x6D4C41, 0xFFF176},
+        {0x1A237E, 0x5C6BC0, 0x263238, 0xECEFF1}, {0x81D4FA, 0xE1F5FE, 0xC8A165, 0xFFEB3B},
+        {0x7B1FA2, 0xF8BBD0, 0x33691E, 0xFFCC80}, {0x90A4AE, 0xECEFF1, 0x2E7D32, 0xFFFFFF},
+    };
+    const std::string dir = platform::PhotoAlbum::cameraRollDirectory();
+    platform::Files::createDirectories(dir);
+    int n = 1;
+    for (const auto& scene : kScenes) {
+        const platform::Size size{400, 300};
+        platform::ImageContext::begin(size, true, 1);
+        auto* ctx = platform::GraphicsContext::current();
+        ctx->fillLinearGradient({0, 0, 400, 200}, {0, 0}, {0, 200}, platform::Color::fromRGB(scene.sky),
+                                platform::Color::fromRGB(scene.skyLow));
+        ctx->setFillColor(platform::Color::fromRGB(scene.sun));
+        ctx->beginPath();
+        ctx->addEllipse({60.0 + 40 * n, 50, 70, 70});
+        ctx->drawPath(platform::PathDrawingMode::Fill);
+        ctx->setFillColor(platform::Color::fromRGB(scene.ground));
+        ctx->fillRect({0, 200, 400, 100});
+        auto image = platform::ImageContext::imageFromCurrentContext();
+        platform::ImageContext::end();
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.PNG", n++);
+        if (!image || !image->writePNG(platform::Files::join(dir, name))) {
+            if (error) *error = "the sample pictures cannot be written";
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int SampleDevice::peopleCount() { return static_cast<int>(kPeople.size()); }
@@ -127,7 +167,7 @@ bool SampleDevice::prepare(bool fillBook, std::string* error) {
     if (!fillBook) return true;
     // A phone whose first-run guide was seen: the application opens on its root page.
     UserDefaultsManager::setObjectForKey(platform::Value(DefaultsMigration::kBuildNumber), "FIRST_LAUNCH_VERSION");
-    if (!writeSampleSkin(error)) return false;
+    if (!writeSampleSkin(error) || !writeSamplePictures(error)) return false;
 
     auto book = ab::AddressBookDevice::outsideBook();
     if (!book) {

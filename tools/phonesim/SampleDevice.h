@@ -2,7 +2,8 @@
 // A fresh device folder for the simulated phone: a Chinese SIM, the sample address book
 // (the console demo's people, Zhang among them; the first and Wang Xiaoming favourites) with access granted, and a few days of
 // calls of every kind (missed, incoming, outgoing, free) before `now`, a service account with
-// an unread message, and a second skin ("Ocean") installed beside the built-in one.
+// an unread message, a second skin ("Ocean") installed beside the built-in one, and six
+// pictures in the camera roll.
 #include <string>
 
 namespace phonesim {

@@ -1,11 +1,21 @@
 #include "platform/media/picker/ImagePickerController.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
+#include "platform/foundation/Device.h"
+#include "platform/kits/PhotoAlbum.h"
+#include "platform/media/Camera.h"
+#include "platform/media/picker/CaptureVideoPreviewView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
 namespace platform {
@@ -18,9 +28,68 @@ std::weak_ptr<ImagePickerController>& shownPicker() {
     static std::weak_ptr<ImagePickerController> shown;
     return shown;
 }
+
+// The system's screens speak the device's language, whatever the application's tables hold.
+std::string say(const char* english, const char* chinese) {
+    const auto languages = Device::preferredLanguages();
+    return !languages.empty() && languages.front().starts_with("zh") ? chinese : english;
+}
+
+const Color kTint = Color::rgba(0, 0.48, 1);
+constexpr double kBarHeight = 64;
+constexpr double kCameraBarHeight = 96;
+constexpr int kEditedSide = 640;  // the largest edited picture, in pixels
+
+// A picture of the album grid: the picture, aspect-filled into a square that taps.
+class PickerThumbnail : public Button {
+public:
+    explicit PickerThumbnail(const Rect& frame) : Button(frame) {}
+    std::string className() const override { return "PickerThumbnail"; }
+};
+
+std::shared_ptr<Button> textButton(const Rect& frame, const std::string& title, const Color& color,
+                                   std::function<void()> action) {
+    auto button = std::make_shared<Button>(frame);
+    button->setTitle(title, ControlState::Normal);
+    button->setTitleColor(color, ControlState::Normal);
+    button->addAction([action = std::move(action)](Control&, const Event*) { action(); }, ControlEvents::TouchUpInside);
+    return button;
+}
+
+std::shared_ptr<Label> label(const Rect& frame, const std::string& text, const Color& color, const Font& font) {
+    auto l = std::make_shared<Label>(frame);
+    l->setText(text);
+    l->setTextColor(color);
+    l->setFont(font);
+    return l;
+}
+
+// The picture, aspect-filled into the square, with what lies outside it dimmed.
+void addCropSquare(View& page, const std::shared_ptr<Image>& image, const Rect& square) {
+    auto picture = std::make_shared<ImageView>(image);
+    picture->setFrame(square);
+    picture->setContentMode(ContentMode::ScaleAspectFill);
+    picture->setUserInteractionEnabled(false);
+    page.addSubview(picture);
+    const Rect bounds = page.bounds();
+    for (const Rect& r : {Rect{0, 0, bounds.size.width, square.origin.y},
+                          Rect{0, square.origin.y + square.size.height, bounds.size.width,
+                               bounds.size.height - square.origin.y - square.size.height}}) {
+        auto dim = std::make_shared<View>(r);
+        dim->setBackgroundColor(Color::rgba(0, 0, 0, 0.6));
+        dim->setUserInteractionEnabled(false);
+        page.addSubview(dim);
+    }
+    auto frameLine = std::make_shared<View>(square);
+    frameLine->setBackgroundColor(Color::clearColor());
+    frameLine->setBorderColor(Color::white(1, 0.8));
+    frameLine->setBorderWidth(1);
+    frameLine->setUserInteractionEnabled(false);
+    page.addSubview(frameLine);
+}
 }  // namespace
 
-ImagePickerController::~ImagePickerController() = default;
+ImagePickerController::~ImagePickerController() { stopCamera(); }
 
 bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType source) {
     return source == ImagePickerSourceType::Camera ? gCamera.load() : gLibrary.load();
@@ -29,20 +98,260 @@ bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType source) 
 void ImagePickerController::loadView() {
     const Rect screen = Screen::mainScreen().bounds();
     auto root = std::make_shared<View>(Rect{0, 0, screen.size.width, screen.size.height});
-    const bool camera = source_ == ImagePickerSourceType::Camera;
-    root->setBackgroundColor(camera ? Color::blackColor() : Color::whiteColor());
-    auto label = std::make_shared<Label>(Rect{0, 20, screen.size.width, 44});
-    label->setText(camera ? "Camera" : "Photos");
-    label->setTextAlignment(TextAlignment::Center);
-    label->setFont(Font::boldSystemFont(17));
-    label->setTextColor(camera ? Color::whiteColor() : Color::blackColor());
-    root->addSubview(label);
+    root->setBackgroundColor(Color::whiteColor());
     setView(root);
+    switch (source_) {
+    case ImagePickerSourceType::Camera: show(Step::Camera); break;
+    case ImagePickerSourceType::SavedPhotosAlbum: show(Step::Pictures); break;
+    case ImagePickerSourceType::PhotoLibrary: show(Step::Albums); break;
+    }
 }
 
 void ImagePickerController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     shownPicker() = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+}
+
+void ImagePickerController::show(Step step) {
+    step_ = step;
+    if (step != Step::Camera && step != Step::Shot) stopCamera();
+    auto root = view();
+    if (page_) page_->removeFromSuperview();
+    page_ = std::make_shared<View>(root->bounds());
+    const bool dark = step == Step::Crop || step == Step::Camera || step == Step::Shot;
+    page_->setBackgroundColor(dark ? Color::blackColor() : Color::whiteColor());
+    root->addSubview(page_);
+    switch (step) {
+    case Step::Albums: buildAlbums(*page_); break;
+    case Step::Pictures: buildPictures(*page_); break;
+    case Step::Crop: buildCrop(*page_); break;
+    case Step::Camera:
+    case Step::Shot: buildCamera(*page_); break;
+    }
+}
+
+std::shared_ptr<View> ImagePickerController::bar(const std::string& title, bool back, bool dark) {
+    const double width = view()->bounds().size.width;
+    auto top = std::make_shared<View>(Rect{0, 0, width, kBarHeight});
+    top->setBackgroundColor(dark ? Color::blackColor() : Color::white(0.97));
+    auto heading = label({80, 20, width - 160, 44}, title, dark ? Color::whiteColor() : Color::blackColor(),
+                         Font::boldSystemFont(17));
+    heading->setTextAlignment(TextAlignment::Center);
+    top->addSubview(heading);
+    std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    if (back && source_ == ImagePickerSourceType::PhotoLibrary)
+        top->addSubview(textButton({0, 20, 80, 44}, "‹ " + say("Photos", "照片"), kTint, [weak] {
+            if (auto self = weak.lock()) self->show(Step::Albums);
+        }));
+    top->addSubview(textButton({width - 80, 20, 80, 44}, say("Cancel", "取消"), kTint, [weak] {
+        if (auto self = weak.lock()) self->cancelPicker();
+    }));
+    if (!dark) {
+        auto line = std::make_shared<View>(Rect{0, kBarHeight - 0.5, width, 0.5});
+        line->setBackgroundColor(Color::white(0.8));
+        top->addSubview(line);
+    }
+    return top;
+}
+
+void ImagePickerController::buildAlbums(View& page) {
+    const double width = page.bounds().size.width;
+    page.addSubview(bar(say("Photos", "照片"), false, false));
+    const auto files = PhotoAlbum::cameraRollFiles();
+    std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    auto row = textButton({0, kBarHeight, width, 88}, "", Color::blackColor(), [weak] {
+        if (auto self = weak.lock()) self->show(Step::Pictures);
+    });
+    auto cover = std::make_shared<ImageView>(files.empty() ? nullptr : Image::imageWithContentsOfFile(files.back()));
+    cover->setFrame({10, 8, 72, 72});
+    cover->setContentMode(ContentMode::ScaleAspectFill);
+    cover->setClipsToBounds(true);
+    cover->setBackgroundColor(Color::white(0.9));
+    cover->setUserInteractionEnabled(false);
+    row->addSubview(cover);
+    auto name =
+        label({96, 22, width - 140, 22}, say("Camera Roll", "相机胶卷"), Color::blackColor(), Font::systemFont(17));
+    name->setUserInteractionEnabled(false);
+    row->addSubview(name);
+    auto count =
+        label({96, 46, width - 140, 20}, std::to_string(files.size()), Color::grayColor(), Font::systemFont(14));
+    count->setUserInteractionEnabled(false);
+    row->addSubview(count);
+    auto chevron = label({width - 30, 34, 20, 20}, "›", Color::white(0.45), Font::systemFont(20));
+    chevron->setUserInteractionEnabled(false);
+    row->addSubview(chevron);
+    page.addSubview(row);
+}
+
+void ImagePickerController::buildPictures(View& page) {
+    const Rect bounds = page.bounds();
+    const double width = bounds.size.width;
+    page.addSubview(bar(say("Camera Roll", "相机胶卷"), true, false));
+    auto grid = std::make_shared<ScrollView>(Rect{0, kBarHeight, width, bounds.size.height - kBarHeight});
+    page.addSubview(grid);
+    const auto files = PhotoAlbum::cameraRollFiles();
+    if (files.empty()) {
+        auto none = label({20, 120, width - 40, 30}, say("No Photos or Videos", "无照片或视频"), Color::grayColor(),
+                          Font::boldSystemFont(20));
+        none->setTextAlignment(TextAlignment::Center);
+        grid->addSubview(none);
+        return;
+    }
+    constexpr int kColumns = 4;
+    constexpr double kGap = 2;
+    const double side = (width - (kColumns + 1) * kGap) / kColumns;
+    std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    double bottom = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const double x = kGap + static_cast<double>(i % kColumns) * (side + kGap);
+        const double y = kGap + static_cast<double>(i / kColumns) * (side + kGap);
+        auto cell = std::make_shared<PickerThumbnail>(Rect{x, y, side, side});
+        auto picture = std::make_shared<ImageView>(Image::imageWithContentsOfFile(files[i]));
+        picture->setFrame({0, 0, side, side});
+        picture->setContentMode(ContentMode::ScaleAspectFill);
+        picture->setClipsToBounds(true);
+        picture->setUserInteractionEnabled(false);
+        cell->addSubview(picture);
+        const std::string path = files[i];
+        cell->addAction(
+            [weak, path](Control&, const Event*) {
+                if (auto self = weak.lock()) self->choosePicture(path);
+            },
+            ControlEvents::TouchUpInside);
+        grid->addSubview(cell);
+        bottom = y + side + kGap;
+    }
+    auto count = label({0, bottom + 10, width, 30}, std::to_string(files.size()) + say(" Photos", " 张照片"),
+                       Color::grayColor(), Font::systemFont(15));
+    count->setTextAlignment(TextAlignment::Center);
+    grid->addSubview(count);
+    grid->setContentSize({width, bottom + 50});
+    // The newest pictures (at the bottom) show first, as the phone's album opens.
+    grid->setContentOffset({0, std::max(0.0, bottom + 50 - grid->bounds().size.height)});
+}
+
+void ImagePickerController::buildCrop(View& page) {
+    const Rect bounds = page.bounds();
+    const double width = bounds.size.width;
+    const Rect square{0, std::round((bounds.size.height - width) / 2), width, width};
+    addCropSquare(page, chosen_, square);
+    auto heading =
+        label({0, 30, width, 30}, say("Move and Scale", "移动和缩放"), Color::whiteColor(), Font::systemFont(17));
+    heading->setTextAlignment(TextAlignment::Center);
+    page.addSubview(heading);
+    std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    const double y = bounds.size.height - 60;
+    // Cancel goes back to the pictures; Choose finishes with the square.
+    page.addSubview(textButton({10, y, 90, 44}, say("Cancel", "取消"), Color::whiteColor(), [weak] {
+        if (auto self = weak.lock()) self->show(Step::Pictures);
+    }));
+    page.addSubview(textButton({width - 100, y, 90, 44}, say("Choose", "选取"), Color::whiteColor(), [weak] {
+        if (auto self = weak.lock()) self->usePicture();
+    }));
+}
+
+void ImagePickerController::buildCamera(View& page) {
+    const Rect bounds = page.bounds();
+    const double width = bounds.size.width;
+    const Rect area{0, 44, width, bounds.size.height - 44 - kCameraBarHeight};
+    std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    const double y = bounds.size.height - kCameraBarHeight + (kCameraBarHeight - 44) / 2;
+    if (step_ == Step::Camera) {
+        if (!session_) {
+            session_ = std::make_shared<CaptureSession>();
+            if (auto input = CaptureDeviceInput::make(CaptureDevice::defaultVideoDevice())) session_->addInput(input);
+            session_->startRunning();
+        }
+        page.addSubview(CaptureVideoPreviewView::make(session_, area));
+        page.addSubview(textButton({10, y, 80, 44}, say("Cancel", "取消"), Color::whiteColor(), [weak] {
+            if (auto self = weak.lock()) self->cancelPicker();
+        }));
+        auto shutter = textButton({(width - 66) / 2, bounds.size.height - kCameraBarHeight + 15, 66, 66},
+                                  say("Take Photo", "拍照"), Color::blackColor(), [weak] {
+                                      if (auto self = weak.lock()) self->takePicture();
+                                  });
+        shutter->setBackgroundColor(Color::whiteColor());
+        shutter->setCornerRadius(33);
+        shutter->setClipsToBounds(true);
+        shutter->titleLabel()->setFont(Font::systemFont(13));
+        page.addSubview(shutter);
+        return;
+    }
+    if (allowsEditing_) {
+        const Rect square{0, area.origin.y + std::round((area.size.height - width) / 2), width, width};
+        addCropSquare(page, chosen_, square);
+    } else {
+        auto still = std::make_shared<ImageView>(chosen_);
+        still->setFrame(area);
+        still->setContentMode(ContentMode::ScaleAspectFit);
+        page.addSubview(still);
+    }
+    auto strip = std::make_shared<View>(Rect{0, bounds.size.height - kCameraBarHeight, width, kCameraBarHeight});
+    strip->setBackgroundColor(Color::rgba(0, 0, 0, 0.8));
+    page.addSubview(strip);
+    page.addSubview(textButton({10, y, 90, 44}, say("Retake", "重拍"), Color::whiteColor(), [weak] {
+        if (auto self = weak.lock()) self->show(Step::Camera);
+    }));
+    page.addSubview(textButton({width - 110, y, 100, 44}, say("Use Photo", "使用照片"), Color::whiteColor(), [weak] {
+        if (auto self = weak.lock()) self->usePicture();
+    }));
+}
+
+void ImagePickerController::choosePicture(const std::string& path) {
+    auto image = Image::imageWithContentsOfFile(path);
+    if (!image) return;  // a file that is no picture any more: the grid stays
+    if (!allowsEditing_) {
+        finishWith(image);
+        return;
+    }
+    chosen_ = image;
+    show(Step::Crop);
+}
+
+void ImagePickerController::takePicture() {
+    auto frame = session_ ? session_->currentFrame() : nullptr;
+    // Without a picture in front of it the camera sees darkness.
+    chosen_ = frame && frame->width > 0 && frame->height > 0
+                  ? Image::fromPixels(frame->argb, frame->width, frame->height)
+                  : Image::fromPixels(std::vector<uint32_t>(640 * 480, 0xFF000000u), 640, 480);
+    if (!chosen_) return;
+    show(Step::Shot);
+}
+
+void ImagePickerController::usePicture() {
+    if (chosen_) finishWith(chosen_);
+}
+
+std::shared_ptr<Image> ImagePickerController::croppedToSquare(const Image& image) {
+    const int side = std::min(image.pixelWidth(), image.pixelHeight());
+    if (side <= 0) return nullptr;
+    auto square = image.croppedToPixels((image.pixelWidth() - side) / 2, (image.pixelHeight() - side) / 2, side, side);
+    if (square && side > kEditedSide) square = square->scaledToPixels(kEditedSide, kEditedSide);
+    return square;
+}
+
+void ImagePickerController::finishWith(const std::shared_ptr<Image>& image) {
+    if (finished_) return;
+    finished_ = true;
+    stopCamera();
+    ImagePickerResult result{image, allowsEditing_ ? croppedToSquare(*image) : nullptr};
+    auto keep = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    if (auto d = delegate()) d->imagePickerControllerDidFinishPickingMediaWithInfo(*this, result);
+}
+
+void ImagePickerController::cancelPicker() {
+    if (finished_) return;
+    finished_ = true;
+    stopCamera();
+    auto keep = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    if (auto d = delegate()) d->imagePickerControllerDidCancel(*this);
+}
+
+void ImagePickerController::stopCamera() {
+    if (!session_) return;
+    session_->setFrameObserver(nullptr);
+    session_->stopRunning();
+    session_.reset();
 }
 
 void ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType source, bool available) {
@@ -51,7 +360,7 @@ void ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType source,
 
 std::shared_ptr<ImagePickerController> ImagePickerController::presented() {
     auto picker = shownPicker().lock();
-    if (picker && !picker->presentingViewController()) return nullptr;
+    if (picker && (!picker->presentingViewController() || picker->finished_)) return nullptr;
     return picker;
 }
 
@@ -60,15 +369,14 @@ bool ImagePickerController::pickImageFile(const std::string& path) {
     if (!picker) return false;
     auto image = Image::imageWithContentsOfFile(path);
     if (!image) return false;
-    ImagePickerResult result{image, picker->allowsEditing() ? image : nullptr};
-    if (auto d = picker->delegate()) d->imagePickerControllerDidFinishPickingMediaWithInfo(*picker, result);
+    picker->finishWith(image);
     return true;
 }
 
 bool ImagePickerController::tapCancel() {
     auto picker = presented();
     if (!picker) return false;
-    if (auto d = picker->delegate()) d->imagePickerControllerDidCancel(*picker);
+    picker->cancelPicker();
     return true;
 }
 

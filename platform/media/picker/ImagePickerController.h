@@ -1,18 +1,26 @@
 #pragma once
 // The phone's image picker, presented modally: the photo library or the camera, as the
-// caller chose and as the device has them (a device setting). The person of the phone
-// (the device side) picks an image, given as a PNG or JPEG file, or cancels; the
-// delegate hears either. With editing allowed the picked image is also the edited one
-// (the simulated phone has no cropping). Main thread only.
+// caller chose and as the device has them (a device setting). The library shows its
+// album (the camera roll of the device folder) and then the album's pictures; the camera
+// shows what the back camera sees, takes a picture and offers to retake or use it. With
+// editing allowed a chosen picture passes a crop step that keeps the square in the middle
+// (the edited image); without, the edited image is null. Cancel anywhere tells the
+// delegate; so does a choice. The device side may also pick a file or cancel directly.
+// Texts follow the device's language. Main thread only.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/ViewController.h"
 
 namespace platform {
 
+class Button;
+class CaptureSession;
+class CaptureVideoPreviewView;
 class Image;
 class ImagePickerController;
+class View;
 
 enum class ImagePickerSourceType : int { PhotoLibrary = 0, Camera = 1, SavedPhotosAlbum = 2 };
 
@@ -57,7 +65,30 @@ public:
     static bool tapCancel();
     static void resetForTesting();
 
+    // The square a picture is cut to by the crop step (in its pixels): the largest one in
+    // the middle.
+    static std::shared_ptr<Image> croppedToSquare(const Image& image);
+
 private:
+    enum class Step { Albums, Pictures, Crop, Camera, Shot };
+    void show(Step step);
+    std::shared_ptr<View> bar(const std::string& title, bool back, bool dark);
+    void buildAlbums(View& page);
+    void buildPictures(View& page);
+    void buildCrop(View& page);
+    void buildCamera(View& page);
+    void choosePicture(const std::string& path);
+    void takePicture();
+    void usePicture();
+    void cancelPicker();
+    void finishWith(const std::shared_ptr<Image>& image);
+    void stopCamera();
+
+    Step step_ = Step::Albums;
+    std::shared_ptr<View> page_;
+    std::shared_ptr<Image> chosen_;            // the picture of the crop or shot step
+    std::shared_ptr<CaptureSession> session_;  // while the camera shows
+    bool finished_ = false;
     ImagePickerSourceType source_ = ImagePickerSourceType::PhotoLibrary;
     bool allowsEditing_ = false;
     std::weak_ptr<ImagePickerControllerDelegate> delegate_;

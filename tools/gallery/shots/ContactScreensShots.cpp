@@ -1,7 +1,10 @@
 // What the contact pages open: the note editor, the photo sheet and the enlarged photo,
-// the edit / delete and add sheets, the FaceTime choice, and the address book's editor and
-// picker. The pages are opened by the opener, with the sample phone's data.
+// the phone's image picker (album, pictures, crop step, camera and its shot), the edit /
+// delete and add sheets, the FaceTime choice, the address book's editor (new and existing
+// person) and picker, and the phone's message composer. The pages are opened by the
+// opener, with the sample phone's data.
 #include "app/contactpage/ContactInfoUtil.h"
+#include "app/contactinfo/composer/ZVMFMessageActionController.h"
 #include "app/contactinfo/screens/ZVABPersonActionController.h"
 #include "app/contactinfo/screens/ZVContactPhotoActionController.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
@@ -11,6 +14,8 @@
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/addressbook/AddressBook.h"
+#include "platform/media/Camera.h"
+#include "platform/media/CameraAuthorization.h"
 #include "platform/ui/ButtonPanel.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
@@ -56,6 +61,31 @@ bool givePhoto(int32_t id, std::string* error) {
         return false;
     }
     return true;
+}
+
+// Opens the contact's photo sheet and taps one of its choices.
+bool openPicker(phonesim::Simulator& sim, const std::string& choice, std::string* error) {
+    int32_t id = 0;
+    if (!openContact(sim, &id, error)) return false;
+    platform::CameraAuthorization::setStatus(platform::CameraAuthorizationStatus::Authorized);
+    ZVContactPhotoActionController::controller()->doContactPhotoActionByPersonIdPresentedBy(
+        id, ZuviDialerAppDelegate::naviController());
+    sim.advance(1);
+    if (!Gallery::tapView("title=\"" + choice + "\"", error)) return false;
+    sim.advance(1);
+    return true;
+}
+
+// The back camera sees a drawn scene (a window on a wall).
+void showCameraScene(phonesim::Simulator& sim) {
+    platform::CameraFrame frame{480, 360, {}};
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const bool window = x > 140 && x < 340 && y > 80 && y < 260;
+            frame.argb.push_back(window ? 0xFF8FC8F0u : 0xFFB08C68u);
+        }
+    platform::CaptureDevice::injectFrame(std::move(frame));
+    sim.advance(1);
 }
 
 void tidy(phonesim::Simulator& sim) {
@@ -129,6 +159,47 @@ void addContactScreensShots(std::vector<GalleryShot>& shots) {
             sim.advance(1);
             return true;
         }));
+    shots.push_back(shot("os-picker-albums", "The image picker's albums",
+                         [](auto& sim, std::string* e) { return openPicker(sim, "从相册选择", e); }));
+    shots.push_back(shot("os-picker-pictures", "The camera roll's pictures", [](auto& sim, std::string* e) {
+        if (!openPicker(sim, "从相册选择", e) || !Gallery::tapView("text=\"相机胶卷\"", e)) return false;
+        sim.advance(1);
+        return true;
+    }));
+    shots.push_back(shot("os-picker-crop", "The crop step of a chosen picture", [](auto& sim, std::string* e) {
+        if (!openPicker(sim, "从相册选择", e) || !Gallery::tapView("text=\"相机胶卷\"", e)) return false;
+        sim.advance(1);
+        if (!Gallery::tapView("PickerThumbnail", e)) return false;
+        sim.advance(1);
+        return true;
+    }));
+    shots.push_back(shot("os-picker-camera", "The camera of the image picker", [](auto& sim, std::string* e) {
+        if (!openPicker(sim, "拍照", e)) return false;
+        showCameraScene(sim);
+        return true;
+    }));
+    shots.push_back(shot("os-picker-camera-shot", "A photo taken, to retake or use", [](auto& sim, std::string* e) {
+        if (!openPicker(sim, "拍照", e)) return false;
+        showCameraScene(sim);
+        if (!Gallery::tapView("title=\"拍照\"", e)) return false;
+        sim.advance(1);
+        return true;
+    }));
+    shots.push_back(
+        shot("os-person-editor-edit", "The person editor on an existing contact", [](auto& sim, std::string* e) {
+            int32_t id = 0;
+            if (!openContact(sim, &id, e)) return false;
+            ZVABPersonActionController::controller()->editPersonByIdPresentedBy(
+                id, ZuviDialerAppDelegate::naviController());
+            sim.advance(1);
+            return true;
+        }));
+    shots.push_back(shot("os-message-composer", "The phone's message composer", [](auto& sim, std::string*) {
+        ZVMFMessageActionController::sendMessageToNumberWithMessagePresentedBy("13800138000", "晚上七点老地方见",
+                                                                               ZuviDialerAppDelegate::naviController());
+        sim.advance(1);
+        return true;
+    }));
     shots.push_back(
         shot("contact-people-picker", "Adding a number to an existing contact", [](auto& sim, std::string*) {
             ZVABPersonActionController::controller()->addToExistingContactWithNewNumberPresentedBy(

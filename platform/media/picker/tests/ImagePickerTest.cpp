@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/testing/TempDevice.h"
+#include "platform/kits/PhotoAlbum.h"
+#include "platform/media/Camera.h"
+#include "platform/media/CameraAuthorization.h"
+#include "platform/media/picker/ImagePickerController.h"
+#include "platform/ui/EventInjector.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+using platform::ImagePickerController;
+using platform::ImagePickerSourceType;
+
+namespace {
+
+struct Recorder : platform::ImagePickerControllerDelegate {
+    std::vector<platform::ImagePickerResult> picked;
+    int cancelled = 0;
+    void imagePickerControllerDidFinishPickingMediaWithInfo(ImagePickerController&,
+                                                            const platform::ImagePickerResult& info) override {
+        picked.push_back(info);
+    }
+    void imagePickerControllerDidCancel(ImagePickerController&) override { ++cancelled; }
+};
+
+// A picture whose left half is red and right half blue, with a green pixel in the middle.
+std::shared_ptr<platform::Image> picture(int width, int height) {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels.push_back(x < width / 2 ? 0xFFFF0000u : 0xFF0000FFu);
+    pixels[static_cast<size_t>(height / 2) * width + width / 2] = 0xFF00FF00u;
+    return platform::Image::fromPixels(pixels, width, height);
+}
+
+class ImagePickerTest : public TempDeviceTest {
+protected:
+    void SetUp() override {
+        TempDeviceTest::SetUp();
+        clock_ = std::make_shared<platform::FakeClock>();
+        platform::Clock::install(clock_);
+        ImagePickerController::resetForTesting();
+        platform::CaptureDevice::resetForTesting();
+        window_ = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
+        root_ = std::make_shared<platform::ViewController>();
+        window_->setRootViewController(root_);
+        window_->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        platform::EventInjector::advanceClock(60);
+        window_.reset();
+        root_.reset();
+        ImagePickerController::resetForTesting();
+        platform::CaptureDevice::resetForTesting();
+        platform::CameraAuthorization::resetForTesting();
+        platform::Clock::install(nullptr);
+        TempDeviceTest::TearDown();
+    }
+
+    void writeCameraRoll(const std::vector<std::pair<int, int>>& sizes) {
+        const std::string dir = platform::PhotoAlbum::cameraRollDirectory();
+        ASSERT_TRUE(platform::Files::createDirectories(dir));
+        int n = 1;
+        for (auto [w, h] : sizes) ASSERT_TRUE(picture(w, h)->writePNG(dir + "/IMG_000" + std::to_string(n++) + ".PNG"));
+    }
+
+    std::shared_ptr<ImagePickerController> present(ImagePickerSourceType source, bool editing) {
+        auto picker = std::make_shared<ImagePickerController>();
+        picker->setSourceType(source);
+        picker->setAllowsEditing(editing);
+        picker->setDelegate(recorder_);
+        root_->presentViewController(picker, true);
+        platform::EventInjector::advanceClock(1);
+        return picker;
+    }
+
+    static std::shared_ptr<platform::View> find(const std::string& className, const std::string& content,
+                                                size_t index = 0) {
+        std::vector<std::shared_ptr<platform::View>> found;
+        std::function<void(const std::shared_ptr<platform::View>&)> walk = [&](const auto& view) {
+            if (view->isHidden()) return;
+            if ((className.empty() || view->className() == className) &&
+                view->describeContent().find(content) != std::string::npos)
+                found.push_back(view);
+            for (const auto& child : view->subviews()) walk(child);
+        };
+        for (const auto& window : platform::Window::visibleWindows()) walk(window);
+        return index < found.size() ? found[index] : nullptr;
+    }
+    static size_t count(const std::string& className) {
+        size_t n = 0;
+        while (find(className, "", n)) ++n;
+        return n;
+    }
+    static bool tap(const std::string& className, const std::string& content, size_t index = 0) {
+        auto view = find(className, content, index);
+        if (!view || !view->window()) return false;
+        platform::EventInjector::tap(
+            view->window()->convertPointToScreen(view->convertPointToView(view->bounds().center(), nullptr)));
+        platform::EventInjector::advanceClock(1);
+        return true;
+    }
+
+    std::shared_ptr<platform::FakeClock> clock_;
+    std::shared_ptr<platform::Window> window_;
+    std::shared_ptr<platform::ViewController> root_;
+    std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+};
+
+TEST_F(ImagePickerTest, TheAlbumsPictureChosenThroughTheCropStepReachesTheDelegateSquare) {
+    writeCameraRoll({{40, 30}, {60, 80}});
+    present(ImagePickerSourceType::PhotoLibrary, true);
+    EXPECT_TRUE(find("Label", "照片"));
+    EXPECT_TRUE(find("Label", "text=\"2\""));  // the album's count
+    ASSERT_TRUE(tap("Label", "相机胶卷"));
+    ASSERT_EQ(2u, count("PickerThumbnail"));
+    // The crop step's Cancel goes back to the pictures and tells no one.
+    ASSERT_TRUE(tap("PickerThumbnail", "", 1));
+    EXPECT_TRUE(find("Label", "移动和缩放"));
+    ASSERT_TRUE(tap("Button", "取消", 0));
+    EXPECT_EQ(2u, count("PickerThumbnail"));
+    EXPECT_EQ(0, recorder_->cancelled);
+    // Back to the albums and in again; the first picture this time.
+    ASSERT_TRUE(tap("Button", "照片"));
+    ASSERT_TRUE(tap("Label", "相机胶卷"));
+    ASSERT_TRUE(tap("PickerThumbnail", "", 0));
+    ASSERT_TRUE(tap("Button", "选取"));
+    ASSERT_EQ(1u, recorder_->picked.size());
+    const auto& result = recorder_->picked.front();
+    ASSERT_TRUE(result.originalImage && result.editedImage);
+    EXPECT_EQ(40, result.originalImage->pixelWidth());
+    EXPECT_EQ(30, result.editedImage->pixelWidth());
+    EXPECT_EQ(30, result.editedImage->pixelHeight());
+    EXPECT_EQ(0xFF00FF00u, result.editedImage->pixelAt(15, 15));  // the middle stays the middle
+    EXPECT_FALSE(ImagePickerController::presented());             // nothing more to tap
+}
+
+TEST_F(ImagePickerTest, WithoutEditingAPictureIsChosenAtOnceAndAnEmptyAlbumSaysSo) {
+    present(ImagePickerSourceType::SavedPhotosAlbum, false);
+    EXPECT_TRUE(find("Label", "无照片或视频"));
+    root_->dismissViewController(false);
+    writeCameraRoll({{20, 20}});
+    present(ImagePickerSourceType::SavedPhotosAlbum, false);
+    ASSERT_TRUE(tap("PickerThumbnail", ""));
+    ASSERT_EQ(1u, recorder_->picked.size());
+    EXPECT_EQ(20, recorder_->picked.front().originalImage->pixelWidth());
+    EXPECT_FALSE(recorder_->picked.front().editedImage);
+}
+
+TEST_F(ImagePickerTest, TheCameraTakesWhatItSeesRetakesAndUsesThePhoto) {
+    platform::CameraAuthorization::setStatus(platform::CameraAuthorizationStatus::Authorized);
+    present(ImagePickerSourceType::Camera, true);
+    auto inject = [](int w, int h) {
+        auto image = picture(w, h);
+        platform::CameraFrame frame{w, h, {}};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) frame.argb.push_back(image->pixelAt(x, y));
+        platform::CaptureDevice::injectFrame(std::move(frame));
+        platform::EventInjector::advanceClock(0.1);
+    };
+    inject(32, 24);
+    EXPECT_TRUE(find("CaptureVideoPreviewView", "32"));
+    ASSERT_TRUE(tap("Button", "拍照"));
+    EXPECT_TRUE(find("Button", "使用照片"));
+    ASSERT_TRUE(tap("Button", "重拍"));
+    inject(80, 60);
+    ASSERT_TRUE(tap("Button", "拍照"));
+    ASSERT_TRUE(tap("Button", "使用照片"));
+    ASSERT_EQ(1u, recorder_->picked.size());
+    EXPECT_EQ(80, recorder_->picked.front().originalImage->pixelWidth());
+    EXPECT_EQ(60, recorder_->picked.front().editedImage->pixelWidth());
+    EXPECT_TRUE(platform::CaptureSession::runningSessions().empty());  // the camera is off again
+}
+
+TEST_F(ImagePickerTest, CancelOnEveryFirstPageTellsTheDelegateOnce) {
+    writeCameraRoll({{10, 10}});
+    platform::CameraAuthorization::setStatus(platform::CameraAuthorizationStatus::Authorized);
+    for (auto source : {ImagePickerSourceType::PhotoLibrary, ImagePickerSourceType::SavedPhotosAlbum,
+                        ImagePickerSourceType::Camera}) {
+        present(source, true);
+        ASSERT_TRUE(tap("Button", "取消"));
+        EXPECT_FALSE(ImagePickerController::presented());
+        EXPECT_FALSE(ImagePickerController::tapCancel());
+        root_->dismissViewController(false);
+        platform::EventInjector::advanceClock(1);
+    }
+    EXPECT_EQ(3, recorder_->cancelled);
+    EXPECT_TRUE(recorder_->picked.empty());
+}
+
+TEST_F(ImagePickerTest, TheCropKeepsTheLargestMiddleSquareAtMost640Pixels) {
+    struct Case {
+        int width, height, side;
+    };
+    for (const Case& c : {Case{400, 300, 300}, Case{300, 400, 300}, Case{1000, 800, 640}, Case{7, 7, 7}}) {
+        auto square = ImagePickerController::croppedToSquare(*picture(c.width, c.height));
+        ASSERT_TRUE(square);
+        EXPECT_EQ(c.side, square->pixelWidth()) << c.width << "x" << c.height;
+        EXPECT_EQ(c.side, square->pixelHeight());
+    }
+}
+
+TEST_F(ImagePickerTest, TextsFollowTheDevicesLanguage) {
+    platform::Device::setPreferredLanguages({"en"});
+    writeCameraRoll({{10, 10}});
+    present(ImagePickerSourceType::PhotoLibrary, true);
+    EXPECT_TRUE(find("Label", "Camera Roll"));
+    EXPECT_TRUE(find("Button", "Cancel"));
+    EXPECT_FALSE(find("", "相机胶卷"));
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/testing/TempDevice.h"
+#include "platform/kits/MessageComposers.h"
+#include "platform/messageui/MessageComposeViewController.h"
+#include "platform/ui/EventInjector.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+using platform::MessageComposer;
+using platform::MessageComposeViewController;
+
+namespace {
+
+// Answers as the application's pages do: hears the result, then puts the composer away.
+struct Page : platform::MessageComposerDelegate {
+    std::vector<int> results;
+    void messageComposeViewControllerDidFinishWithResult(MessageComposer& composer, int result) override {
+        results.push_back(result);
+        composer.dismiss(true);
+    }
+};
+
+class MessageComposeScreenTest : public TempDeviceTest {
+protected:
+    void SetUp() override {
+        TempDeviceTest::SetUp();
+        clock_ = std::make_shared<platform::FakeClock>();
+        platform::Clock::install(clock_);
+        MessageComposer::resetForTesting();
+        MessageComposeViewController::install();
+        window_ = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
+        root_ = std::make_shared<platform::ViewController>();
+        window_->setRootViewController(root_);
+        window_->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        platform::EventInjector::advanceClock(60);
+        MessageComposer::setScreen(nullptr, nullptr);
+        MessageComposer::resetForTesting();
+        window_.reset();
+        root_.reset();
+        platform::Clock::install(nullptr);
+        TempDeviceTest::TearDown();
+    }
+
+    std::shared_ptr<MessageComposer> present(std::optional<std::vector<std::string>> to, const std::string& body,
+                                             std::shared_ptr<platform::ViewController> over) {
+        auto composer = std::make_shared<MessageComposer>();
+        composer->setRecipients(std::move(to));
+        composer->setBody(body);
+        composer->setMessageComposeDelegate(page_);
+        composer->presentOver(over, true);
+        platform::EventInjector::advanceClock(1);
+        return composer;
+    }
+
+    static std::shared_ptr<platform::View> find(const std::string& className, const std::string& content) {
+        std::shared_ptr<platform::View> found;
+        std::function<void(const std::shared_ptr<platform::View>&)> walk = [&](const auto& view) {
+            if (view->isHidden() || found) return;
+            if (view->className() == className && view->describeContent().find(content) != std::string::npos)
+                found = view;
+            for (const auto& child : view->subviews()) walk(child);
+        };
+        for (const auto& window : platform::Window::visibleWindows()) walk(window);
+        return found;
+    }
+    static bool tap(const std::string& className, const std::string& content) {
+        auto view = find(className, content);
+        if (!view || !view->window()) return false;
+        platform::EventInjector::tap(
+            view->window()->convertPointToScreen(view->convertPointToView(view->bounds().center(), nullptr)));
+        platform::EventInjector::advanceClock(1);
+        return true;
+    }
+
+    std::shared_ptr<platform::FakeClock> clock_;
+    std::shared_ptr<platform::Window> window_;
+    std::shared_ptr<platform::ViewController> root_;
+    std::shared_ptr<Page> page_ = std::make_shared<Page>();
+};
+
+TEST_F(MessageComposeScreenTest, SendCarriesTheEditedTextToTheRecipientsAndThePageHearsSent) {
+    present(std::vector<std::string>{"13800138000", "010-62345678"}, "晚上见", root_);
+    ASSERT_TRUE(MessageComposeViewController::shown());
+    EXPECT_TRUE(find("Label", "新信息"));
+    EXPECT_TRUE(find("TextField", "13800138000, 010-62345678"));
+    ASSERT_TRUE(tap("TextView", ""));
+    ASSERT_TRUE(platform::EventInjector::typeText("，不见不散"));
+    ASSERT_TRUE(tap("Button", "发送"));
+    EXPECT_EQ(std::vector<int>{MessageComposer::Sent}, page_->results);
+    const auto sent = MessageComposer::sentMessages();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ((std::vector<std::string>{"13800138000", "010-62345678"}), sent[0].recipients);
+    EXPECT_EQ("晚上见，不见不散", sent[0].body);
+    EXPECT_FALSE(root_->presentedViewController());  // the page put it away
+    EXPECT_FALSE(MessageComposer::presented());
+}
+
+TEST_F(MessageComposeScreenTest, CancelAndAFailedSendSendNothingAndTellThePage) {
+    present(std::vector<std::string>{"10086"}, "CXYE", root_);
+    ASSERT_TRUE(tap("Button", "取消"));
+    MessageComposer::setSendingFails(true);
+    present(std::vector<std::string>{"10086"}, "CXYE", root_);
+    ASSERT_TRUE(tap("Button", "发送"));
+    EXPECT_EQ((std::vector<int>{MessageComposer::Cancelled, MessageComposer::Failed}), page_->results);
+    EXPECT_TRUE(MessageComposer::sentMessages().empty());
+    EXPECT_FALSE(root_->presentedViewController());
+}
+
+TEST_F(MessageComposeScreenTest, SendWaitsForARecipientAndShowsOverWhatThePageAlreadyPresents) {
+    auto sheet = std::make_shared<platform::ViewController>();
+    root_->presentViewController(sheet, false);
+    present(std::nullopt, "邀请你使用", root_);
+    EXPECT_EQ(sheet, MessageComposeViewController::shown()->presentingViewController());
+    ASSERT_TRUE(tap("Button", "发送"));  // off: no recipient
+    EXPECT_TRUE(page_->results.empty());
+    ASSERT_TRUE(tap("TextField", ""));
+    ASSERT_TRUE(platform::EventInjector::typeText("13912345678；13512345678"));
+    ASSERT_TRUE(tap("Button", "发送"));
+    ASSERT_EQ(1u, MessageComposer::sentMessages().size());
+    EXPECT_EQ((std::vector<std::string>{"13912345678", "13512345678"}), MessageComposer::sentMessages()[0].recipients);
+    EXPECT_EQ(sheet, root_->presentedViewController());  // only the composer went
+}
+
+TEST_F(MessageComposeScreenTest, AComposerNoPageAnswersForPutsItselfAway) {
+    auto composer = present(std::vector<std::string>{"10086"}, "1", root_);
+    composer->setMessageComposeDelegate({});
+    ASSERT_TRUE(tap("Button", "发送"));
+    EXPECT_FALSE(root_->presentedViewController());
+    EXPECT_EQ(1u, MessageComposer::sentMessages().size());
+}
+
+TEST_F(MessageComposeScreenTest, RecipientsSplitAtCommasAndSemicolonsKeepingBlanksInsideANumber) {
+    struct Case {
+        const char* typed;
+        std::vector<std::string> recipients;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {" , ;", {}},
+        {"10086", {"10086"}},
+        {"135 1234 5678, 10086 ", {"135 1234 5678", "10086"}},
+        {"1;2，3；4\n5", {"1", "2", "3", "4", "5"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.recipients, MessageComposeViewController::splitRecipients(c.typed)) << c.typed;
+}
+
+TEST_F(MessageComposeScreenTest, TextsFollowTheDevicesLanguage) {
+    platform::Device::setPreferredLanguages({"en"});
+    present(std::vector<std::string>{"1"}, "", root_);
+    EXPECT_TRUE(find("Label", "New Message"));
+    EXPECT_TRUE(find("Button", "Send"));
+    EXPECT_TRUE(find("Label", "To:"));
+}
+
+}  // namespace
