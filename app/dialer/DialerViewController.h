@@ -65,11 +65,6 @@ public:
     ~DialerViewController() override;
     std::string className() const override { return "DialerViewController"; }
 
-    // Where the page hands itself over at load (the root page's setDialViewController); the
-    // application or the root page fills it.
-    using HostHook = std::function<void(const std::shared_ptr<DialerViewController>&)>;
-    static void setDialViewControllerHook(HostHook hook);
-
     // ---- lifecycle ----
     void loadView() override;
     void viewDidLoad() override;
@@ -212,6 +207,7 @@ private:
     void buildHeader();
     // Leaves the result page's long-press mode when it is on.
     void exitResultLongGestureMode();
+    void offerSearchGuide();
     void reloadResults(bool scrollToTop);
     static std::string newCellIdentifier();
 

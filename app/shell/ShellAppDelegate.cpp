@@ -330,6 +330,8 @@ void ShellAppDelegate::installStartupPieces() {
         auto hooks = ContactCacheDataManager::startupHooks();
         hooks.syncContactGroups = [] { ContactGroupSyncService::asyncContactGroup(); };
         ContactCacheDataManager::setStartupHooks(hooks);
+        // The usage uploads carry the service-request layer's session token.
+        UperUsageAssit::setSessionCookieSource([] { return CalderFeatureExecutor::getToken(); });
         installLaunchJobHooks();
         installCallHooks();
         installPageHooks();

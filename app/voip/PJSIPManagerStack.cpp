@@ -11,6 +11,7 @@
 #include "app/voip/PJSIPManager.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/FunctionUtility.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/net/FunctionUtilityNet.h"
 #include "app/voip/VOIPCall.h"
 #include "app/voip/VoipUtils.h"
@@ -57,6 +58,17 @@ std::shared_ptr<platform::Timer> g_keepAliveHandler;
 platform::Mutex g_stackMutex;
 Stack* g_stack GUARDED_BY(g_stackMutex) = nullptr;
 int g_observer;  // address used as the observer identity
+int g_backgroundObserver;
+std::atomic<bool> g_observingBackground{false};
+
+// The application's background entry reaches the keep-alive from the launch's first
+// start check on, whether or not the stack ever starts.
+void observeBackground() {
+    if (g_observingBackground.exchange(true)) return;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &g_backgroundObserver, N_APP_DID_ENTER_BACKGROUND, nullptr,
+        [](const platform::Notification&) { PJSIPManager::onAppEnterBack(); });
+}
 
 Stack& stack() {
     platform::MutexLock lock(g_stackMutex);
@@ -175,6 +187,7 @@ std::string PJSIPManager::installationInstanceId() {
 bool PJSIPManager::isInit() { return !stack().notStarted.load(); }
 
 bool PJSIPManager::checkInit() {
+    observeBackground();
     if (!meetc2cEnvironment()) return false;
     if (!isInit()) chooseAndInit();
     return true;
@@ -270,13 +283,20 @@ void PJSIPManager::configAccount() {
                      c.turnPassword};
     // Calls come only from the edge the account registered through.
     if (s.agent) s.agent->trustedHost = s.configuredEdgeHost;
-    bool existing = !s.account->config().accountUri.empty();
-    s.account->configure(c);
-    if (existing) {
+    if (!s.account->config().accountUri.empty()) {
+        const bool modified = s.account->configure(c);
         ++s.modifies;
-        storeLog("account modify result: 0");
-    } else {
+        storeLog(modified ? "account modify result: 0" : "account modify result: -1");
+        return;
+    }
+    // The add is tried a second time before it counts as failed.
+    bool added = false;
+    for (int attempt = 0; attempt < 2 && !added; ++attempt) added = s.account->configure(c);
+    if (added) {
         ++s.adds;
+    } else {
+        storeLog("adding account error");
+        showErrorAlert(3002);
     }
 }
 
@@ -350,11 +370,13 @@ void PJSIPManager::resetForTesting() {
         old = g_stack;
         g_stack = nullptr;
     }
+    if (g_observingBackground.exchange(false))
+        platform::NotificationCenter::defaultCenter().removeObserver(&g_backgroundObserver);
+    if (g_keepAliveHandler) g_keepAliveHandler->invalidate();
+    g_keepAliveHandler.reset();
     if (!old) return;
     platform::NotificationCenter::defaultCenter().removeObserver(&g_observer);
     platform::setSipStackLogSink(nullptr);
-    if (g_keepAliveHandler) g_keepAliveHandler->invalidate();
-    g_keepAliveHandler.reset();
     {
         platform::MutexLock lock(g_callMutex);
         g_recordedErrors.clear();

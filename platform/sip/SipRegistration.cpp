@@ -114,7 +114,12 @@ bool SipRegistration::start() {
 
 belle_sip_provider_t* SipRegistration::provider() const { return impl_->provider; }
 
-void SipRegistration::configure(const SipAccountConfig& config) {
+bool SipRegistration::configure(const SipAccountConfig& config) {
+    for (const std::string* uri : {&config.accountUri, &config.registrarUri}) {
+        belle_sip_uri_t* parsed = belle_sip_uri_parse(uri->c_str());
+        if (!parsed) return false;
+        belle_sip_object_unref(parsed);
+    }
     config_ = config;
     if (impl_->lastChallenge) {
         belle_sip_object_unref(impl_->lastChallenge);
@@ -126,6 +131,7 @@ void SipRegistration::configure(const SipAccountConfig& config) {
     }
     if (impl_->provider) sendRegister(false);
     armKeepAlive();
+    return true;
 }
 
 void SipRegistration::armKeepAlive() {

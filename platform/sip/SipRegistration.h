@@ -46,8 +46,9 @@ public:
 
     // False when the transport cannot be made.
     bool start();
-    // Sets or replaces the account; a changed account registers again at once.
-    void configure(const SipAccountConfig& config);
+    // Sets or replaces the account; a changed account registers again at once. False,
+    // and the account left as it was, when its address or registrar is no SIP URI.
+    bool configure(const SipAccountConfig& config);
     const SipAccountConfig& config() const { return config_; }
     // The provider carrying the account's connection (for calls over the same flow).
     belle_sip_provider_t* provider() const;

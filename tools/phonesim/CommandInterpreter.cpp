@@ -35,6 +35,7 @@
 #include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LocalNotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RemoteNotifications.h"
 #include "platform/ui/Renderer.h"
@@ -85,6 +86,7 @@ const char* kHelp =
     "call connect | call end            the newest call connects (answered) | ends (hung up or declined)\n"
     "call incoming NUMBER | call miss   a call rings | the ringing call ends unanswered\n"
     "background | foreground            the person leaves the application | comes back\n"
+    "notification TEXT                  the person opens the notice shown while away whose text holds TEXT\n"
     "carrier MCC MNC NAME | carrier none   the SIM card\n"
     "network none|wifi|2g|3g|4g|lte     the data network\n"
     "setting KEY on|off                 a yes/no user default (ZUVI_USER_HAS_LOGIN, IS_VOIP_ON...)\n"
@@ -351,6 +353,18 @@ CommandResult CommandInterpreter::run(const std::string& line) {
         bool inBackground = state == platform::ApplicationState::Background;
         if (cmd == "background" && !inBackground) platform::ApplicationLifecycle::enterBackground();
         if (cmd == "foreground" && inBackground) platform::ApplicationLifecycle::enterForeground();
+    } else if (cmd == "notification") {
+        if (!args(1)) return failure("usage: notification TEXT");
+        const auto shown = platform::LocalNotificationCenter::delivered();
+        size_t index = 0;
+        while (index < shown.size() && shown[index].alertBody.find(w[1]) == std::string::npos) ++index;
+        if (index == shown.size()) {
+            std::string bodies;
+            for (const auto& n : shown) bodies += " \"" + n.alertBody + "\"";
+            return failure("no notice shown holds \"" + w[1] + "\"" +
+                           (bodies.empty() ? " (none shown)" : ":" + bodies));
+        }
+        platform::LocalNotificationCenter::open(index);
     } else if (cmd == "carrier") {
         if (args(1) && w[1] == "none") {
             platform::Telephony::setCarrier(std::nullopt);

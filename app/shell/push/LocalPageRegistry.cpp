@@ -12,6 +12,7 @@
 #include "app/presentation/PelhamManager.h"
 #include "app/account/centre/PersonalCenterController.h"
 #include "app/serviceaccounts/PublicNumberListController.h"
+#include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
@@ -122,6 +123,8 @@ void LocalPageRegistry::install() {
     // Web pages open native pages only from this registry, and reach the task bonus, the
     // share-bonus checks and the marketplace wallet through these.
     WebPageHooks::setPageMaker([](const std::string& name) { return make(name); });
+    // Advertisement targets that name a page class open the same pages.
+    for (const auto& name : names()) FunctionUtility::registerPage(name, [name] { return make(name); });
     WebPageHooks::AccountCommands commands;
     commands.claimTaskBonus = [](int task) { TaskBonusManager().doTaskFunction(task); };
     commands.startShareCheck = [](const std::string& query, bool showOffer,

@@ -17,6 +17,14 @@
 #include "app/notifications/ZVNotification.h"
 #include "app/numbers/MagicUltis.h"
 #include "app/numbers/PhoneNumber.h"
+#include "app/net/CalderSetting.h"
+#include "app/net/ScheduleInternetVisit.h"
+#include "app/foundation/usage/UperUsageAssit.h"
+#include "app/account/centre/PersonalCenterController.h"
+#include "app/uikit/FunctionUtility.h"
+#include "calder/Request.h"
+#include "app/voip/PJSIPManager.h"
+#include "platform/kits/AnalyticsKit.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/BackupMarks.h"
 #include "platform/foundation/Files.h"
@@ -172,6 +180,24 @@ TEST_F(LaunchTest, TheRoamingNoticeTakesTheUserToTheDialPadWithFreeCallsOn) {
     EXPECT_EQ(nullptr, notice->superview());
 }
 
+// What the launch gives the lower layers: the usage uploads carry the service token, and an
+// advertisement target that names a page class opens that page.
+TEST_F(LaunchTest, TheUsageTokenIsTheServiceTokenAndPageTargetsOpen) {
+    auto d = launch();
+    ASSERT_TRUE(d);
+    CalderSetting().set(calder::kCookieKey, "auth_token=s1; path=/");
+    EXPECT_EQ(std::optional<std::string>("s1"), UperUsageAssit().token());
+    CalderSetting().set(calder::kCookieKey, "");
+
+    auto navigation = d->activeNavigationController();
+    const size_t before = navigation->viewControllers().size();
+    EXPECT_TRUE(FunctionUtility::openUrlWithTitle("PersonalCenterController", std::nullopt));
+    EXPECT_TRUE(platform::pumpUntilIdle());
+    ASSERT_EQ(before + 1, navigation->viewControllers().size());
+    EXPECT_TRUE(std::dynamic_pointer_cast<PersonalCenterController>(navigation->viewControllers().back()));
+    EXPECT_FALSE(FunctionUtility::openUrlWithTitle("NoSuchPage", std::nullopt));
+}
+
 // The start-up load opens the attribution data after the launch's pieces are in place;
 // the in-memory index is built for it all the same, and again for data opened anew.
 TEST_F(LaunchTest, TheAttributionIndexIsBuiltAfterStartUp) {
@@ -315,6 +341,31 @@ TEST_F(LifecycleTest, EnteringTheBackgroundRunsItsStepsInOrder) {
     ApplicationLifecycle::enterForeground();
     ApplicationLifecycle::enterBackground();
     EXPECT_TRUE(app.scheduledLocalNotifications().empty());  // cancelled on activation, not scheduled again
+}
+
+// The background entry reaches the free-call engine: what is left of its log is written
+// out at once, and from then on the device's keep-alive runs every 600 s (its first run
+// logs itself and restarts the analytics agent, once a day).
+TEST_F(LifecycleTest, EnteringTheBackgroundFlushesTheCallLogAndArmsTheKeepAlive) {
+    auto analyticsStarts = [] {
+        auto calls = platform::AnalyticsKit::calls();
+        return std::count_if(calls.begin(), calls.end(), [](const platform::AnalyticsKit::Call& c) {
+            return c.op == platform::AnalyticsKit::Op::Start;
+        });
+    };
+    const auto startsBefore = analyticsStarts();
+    PJSIPManager::beginCallLog();
+    PJSIPManager::storeLog("left over");
+    ApplicationLifecycle::enterBackground();
+    ASSERT_TRUE(platform::pumpUntil([] { return ScheduleInternetVisit::getStoredVoipLog().has_value(); }));
+    EXPECT_NE(ScheduleInternetVisit::getStoredVoipLog()->find("\tVOIPENGINE\tleft over\n"), std::string::npos);
+    EXPECT_TRUE(PJSIPManager::hasCallLog());  // emptied, kept for the lines to come
+
+    platform::pumpUntil([] { return false; }, platform::Duration(599));
+    EXPECT_EQ(startsBefore, analyticsStarts());
+    ASSERT_TRUE(platform::pumpUntil([&] { return analyticsStarts() == startsBefore + 1; }, platform::Duration(2)));
+    EXPECT_NE(PJSIPManager::takeCallLog().find("\tVOIPENGINE\tapp keep alive\n"), std::string::npos);
+    PJSIPManager::resetForTesting();
 }
 
 // The local-services tab registers the package check; the launch gives it the updater.

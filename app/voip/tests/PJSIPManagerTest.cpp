@@ -127,6 +127,21 @@ TEST_F(PJSIPManagerTest, AFailedStartReports3002AndIsRetried) {
     EXPECT_TRUE(PJSIPManager::takeRecordedErrors().empty());
 }
 
+// An account the stack cannot add (without a name there is no SIP address) is tried
+// twice, then reported as 3002.
+TEST_F(PJSIPManagerTest, AnAccountThatCannotBeAddedReports3002) {
+    setServer("127.0.0.58");
+    StunResponder edge("127.0.0.58", 34900);
+    ASSERT_TRUE(edge.ok());
+    platform::UserDefaults::standard()->setObjectForKey(Value(""), "VOIP_REGISTER_ACCOUNT_NAME");
+    PJSIPManager::beginCallLog();
+    ASSERT_TRUE(startStack());
+    EXPECT_EQ(PJSIPManager::takeRecordedErrors(), std::vector<int>{3002});
+    EXPECT_EQ(PJSIPManager::accountAdds(), 0);
+    const std::string log = PJSIPManager::takeCallLog();
+    EXPECT_NE(log.find("\tVOIPENGINE\tadding account error\n"), std::string::npos) << log.substr(0, 3000);
+}
+
 TEST_F(PJSIPManagerTest, ANewEdgeModifiesTheOneAccount) {
     setServer("127.0.0.52");
     StunResponder first("127.0.0.52", 34900);
