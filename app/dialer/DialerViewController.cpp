@@ -21,6 +21,7 @@
 #include "app/dialer/UIDialerSearchHintView.h"
 #include "app/contactinfo/screens/ZVABPersonActionController.h"
 #include "app/calling/call/ZVCallActionController.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
@@ -31,6 +32,7 @@
 #include "app/numbers/SearchResultModel.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
+#include "app/presentation/ui/DialerGuideAnimationManager.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/controls/HeaderBar.h"
@@ -60,11 +62,6 @@ int model_hits(const std::shared_ptr<PhonePadModel>& model) {
     return static_cast<int>(model->calllog_list()->searchResults.size());
 }
 
-DialerViewController::HostHook& hostHook() {
-    static DialerViewController::HostHook hook;
-    return hook;
-}
-
 std::shared_ptr<ZVHeaderButton> headerButton(std::shared_ptr<ZVHeaderButton> button, const std::string& titleKey) {
     button->setTitle(platform::L(titleKey), platform::ControlState::Normal);
     button->titleLabel()->setFont(platform::Font::systemFont(17));
@@ -72,8 +69,6 @@ std::shared_ptr<ZVHeaderButton> headerButton(std::shared_ptr<ZVHeaderButton> but
 }
 
 }  // namespace
-
-void DialerViewController::setDialViewControllerHook(HostHook hook) { hostHook() = std::move(hook); }
 
 std::shared_ptr<DialerViewController> DialerViewController::self() {
     return std::static_pointer_cast<DialerViewController>(Responder::shared_from_this());
@@ -222,7 +217,6 @@ void DialerViewController::viewDidLoad() {
     tapRecognizer_->setDelegate(std::weak_ptr<platform::GestureRecognizerDelegate>(me));
     tapRecognizer_->setCancelsTouchesInView(false);
     contactlist_view_->addGestureRecognizer(tapRecognizer_);
-    if (auto& hook = hostHook()) hook(me);
 
     // Listening first: the first search may look up and store a caller identity before this
     // returns, and its change notice must not go unheard.
@@ -331,6 +325,16 @@ void DialerViewController::clickPhonePadKey(const std::string& keyText) {
     if (shared_phonepadmodel_->input_number() != input) return;
     phone_number_label_->setInputStr(input);
     phone_number_label_->redrawAttr();
+    offerSearchGuide();
+}
+
+// The search guide plays once per installation: at the first key typed once the
+// first-launch guide is over.
+void DialerViewController::offerSearchGuide() {
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kDialerSearchGuideShown)) return;
+    if (!UserDefaultsManager::stringForKey("FIRST_LAUNCH_VERSION")) return;
+    UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kDialerSearchGuideShown.name);
+    DialerGuideAnimationManager::instance()->showDialerGuideAnimation();
 }
 
 void DialerViewController::clickKeyBoardChanged(int keyboard) {

@@ -105,6 +105,33 @@ void TimerTickerManager::setTimerTickerUpStop(const std::shared_ptr<TimerTickerD
     if (auto t = registered(delegate)) t->setUpStop(true);
 }
 
+namespace {
+
+// The ticker of the page's class while it is this page's or nobody's (a page in its
+// destructor reads as nobody).
+std::shared_ptr<TimerTicker> ownTicker(const TimerTickerDelegate& delegate) {
+    std::shared_ptr<TimerTicker> ticker;
+    {
+        auto& r = registry();
+        platform::MutexLock lock(r.mutex);
+        auto it = r.tickers.find(TimerTickerManager::keyFor(delegate));
+        if (it == r.tickers.end()) return nullptr;
+        ticker = it->second;
+    }
+    auto holder = ticker->delegate();
+    return !holder || holder.get() == &delegate ? ticker : nullptr;
+}
+
+}  // namespace
+
+void TimerTickerManager::setTimerTickerUpStop(const TimerTickerDelegate& delegate) {
+    if (auto t = ownTicker(delegate)) t->setUpStop(true);
+}
+
+void TimerTickerManager::removeDelegate(const TimerTickerDelegate& delegate) {
+    if (auto t = ownTicker(delegate)) t->setDelegate(nullptr);
+}
+
 void TimerTickerManager::setTimerTickerDownStop(const std::shared_ptr<TimerTickerDelegate>& delegate) {
     if (auto t = registered(delegate)) t->setDownStop(true);
 }

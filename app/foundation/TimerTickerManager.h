@@ -22,6 +22,11 @@ public:
     static void setTimerTickerUpStop(const std::shared_ptr<TimerTickerDelegate>& delegate);
     static void setTimerTickerDownStop(const std::shared_ptr<TimerTickerDelegate>& delegate);
     static void removeTimerTickerByKey(const std::string& key);
+    // The same for one page, also from its destructor: they act only while the ticker of
+    // its class is this page's or nobody's, so that a page released late leaves the count
+    // of the page that took the ticker over running.
+    static void setTimerTickerUpStop(const TimerTickerDelegate& delegate);
+    static void removeDelegate(const TimerTickerDelegate& delegate);
 
     // The registry key of a delegate: the name of its class.
     static std::string keyFor(const TimerTickerDelegate& delegate);

@@ -49,6 +49,8 @@ inline constexpr UserDefaultsKeyText kVoipRegisterAccountName{"VOIP_REGISTER_ACC
 inline constexpr UserDefaultsKeyBool kPelhamShouldCopyLocalFile{"PELHAM_SHOULD_COPY_LOCAL_FILE", true};
 // The "market" guide point may show until the user opened the market entry.
 inline constexpr UserDefaultsKeyBool kPelhamGuidePointMarket{"PELHAM_GUIDE_POINT_MARKET", true};
+// The dial-pad search guide has been offered (once per installation).
+inline constexpr UserDefaultsKeyBool kDialerSearchGuideShown{"DIALER_SEARCH_GUIDE_SHOWN", false};
 
 // When the location helper last stored the position, the street address and the city.
 inline constexpr PageStorageKeyTimeMs kNativeParamLocateCacheTime{"native_param_locate_cache_time"};

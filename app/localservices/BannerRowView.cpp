@@ -1,5 +1,6 @@
 #include "app/localservices/BannerRowView.h"
 
+#include "app/foundation/TimerAddition.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/uikit/media/ImageUtils.h"
 #include "platform/ui/Window.h"
@@ -115,12 +116,11 @@ void BannerScrollView::automaticScrollView() {
 }
 
 void BannerScrollView::scrollViewWillBeginDragging(platform::ScrollView&) {
-    if (isLoop_ && repeatingTimer_) repeatingTimer_->setFireDate(platform::Timer::distantFuture());
+    if (isLoop_ && repeatingTimer_) TimerAddition::pauseTimer(*repeatingTimer_);
 }
 
 void BannerScrollView::scrollViewDidEndDragging(platform::ScrollView&, bool) {
-    if (isLoop_ && repeatingTimer_)
-        repeatingTimer_->setFireDateAfter(std::chrono::duration<double>(animationDuration_));
+    if (isLoop_ && repeatingTimer_) TimerAddition::resumeTimerAfterTimeInterval(*repeatingTimer_, animationDuration_);
 }
 
 void BannerScrollView::scrollOffsetReset() {

@@ -7,6 +7,7 @@
 #include "app/calllog/CallLog.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/contacts/FavoritesDBA.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
@@ -165,8 +166,10 @@ bool SampleDevice::prepare(bool fillBook, std::string* error) {
     platform::Telephony::setCarrier(carrier);
     ab::AddressBookDevice::setAuthorizationStatus(ab::AuthorizationStatus::Authorized);
     if (!fillBook) return true;
-    // A phone whose first-run guide was seen: the application opens on its root page.
+    // A phone whose first-run guides were seen: the application opens on its root page and
+    // typing on the dial pad plays no search guide.
     UserDefaultsManager::setObjectForKey(platform::Value(DefaultsMigration::kBuildNumber), "FIRST_LAUNCH_VERSION");
+    UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kDialerSearchGuideShown.name);
     if (!writeSampleSkin(error) || !writeSamplePictures(error)) return false;
 
     auto book = ab::AddressBookDevice::outsideBook();

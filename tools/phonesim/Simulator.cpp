@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/contactlist/FilterNodeKinds.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/gesture/GestureModel.h"
@@ -195,6 +196,7 @@ void Simulator::forgetFirstLaunch(const std::string& deviceDirectory) {
     if (auto stored = platform::PropertyList::readFile(prefs); stored && stored->isDictionary()) {
         auto values = stored->dictionaryValue();
         values.erase("FIRST_LAUNCH_VERSION");
+        values.erase(UserDefaultsCatalogue::kDialerSearchGuideShown.name);
         platform::PropertyList::writeFile(prefs, platform::Value(values));
     }
 }

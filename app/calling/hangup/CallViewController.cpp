@@ -39,6 +39,7 @@
 #include "app/web/HandlerWebViewController.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/SequenceChecker.h"
+#include "app/foundation/TimerTickerManager.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -83,7 +84,6 @@ const CallViewController::Engine& engine() {
 
 constexpr const char* kWizardShownKey = "VOIP_CALLBACK_WIZARD_SHOWN";
 constexpr const char* kCellDataRemindKey = "VOIP_CELL_DATA_ACCEPTING_REMIND";
-constexpr double kTickerStep = 0.1;
 
 std::shared_ptr<ZuviDialerAppDelegate> appDelegate() {
     return std::dynamic_pointer_cast<ZuviDialerAppDelegate>(platform::Application::sharedApplication().delegate());
@@ -148,6 +148,7 @@ CallViewController::~CallViewController() {
     if (!VoipSystemCallInteract::hasSystemCallDelegate()) VoipSystemCallInteract::setSystemCallDelegate({});
     setMakingCall(this, false);
     stopTicker();
+    TimerTickerManager::removeDelegate(*this);
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (proximityOn_) platform::AudioSession::setProximityMonitoringEnabled(false);
 }
@@ -269,14 +270,8 @@ void CallViewController::startCall() {
         callHeaderDisplay_->showFreeGoingOut();
 
     setMakingCall(this, true);
-    stopTicker();
-    std::weak_ptr<CallViewController> weak = me;
-    auto count = std::make_shared<int>(0);
-    tickerRunning_ = true;
-    ticker_ = platform::Timer::scheduled(platform::Duration(kTickerStep), true, [weak, count](platform::Timer&) {
-        if (auto screen = weak.lock()) screen->onTimerTicker((*count)++);
-    });
-    onTimerTicker((*count)++);  // the first step comes at once
+    // The calling screens' shared count-up, from 0, one step every 0.1 s.
+    TimerTickerManager::startTimerTickerUpWithTicker(me, 0);
     platform::AudioSession::setProximityMonitoringEnabled(true);
     proximityOn_ = true;
 }
@@ -350,11 +345,7 @@ void CallViewController::exchangeStateDisplay() {
     callProceedingDisplay_->checkExchangeDisplayPromotionWithRemainingMinu(remainingMinutes_);
 }
 
-void CallViewController::stopTicker() {
-    if (ticker_) ticker_->invalidate();
-    ticker_.reset();
-    tickerRunning_ = false;
-}
+void CallViewController::stopTicker() { TimerTickerManager::setTimerTickerUpStop(*this); }
 
 // --- Buttons
 

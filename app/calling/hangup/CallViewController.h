@@ -207,8 +207,6 @@ private:
     double startTime_ = 0;
     int statusStyle_ = 0;
     bool pressBackCall_ = false;
-    std::shared_ptr<platform::Timer> ticker_;  // the screen's own 0.1-s count
-    bool tickerRunning_ = false;
     bool proximityOn_ = false;
     uint64_t request_ = 0;                         // the engine request of this screen's free call
     std::weak_ptr<VoipBackCall> backCallRequest_;  // this screen's call-back request

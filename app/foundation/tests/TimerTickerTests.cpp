@@ -120,6 +120,25 @@ TEST_F(TimerTickerTest, StartingACountUpAgainResetsTheCountOnTheSameTimer) {
     ASSERT_TRUE(pumpUntil([&] { return !reopened->stops.empty(); }));
 }
 
+// A page released after the next page of its class took the ticker over leaves that
+// count running; released while the ticker is still its own, it ends it.
+TEST_F(TimerTickerTest, AReleasedPageStopsOnlyItsOwnCount) {
+    auto first = std::make_shared<Page<9>>();
+    TimerTickerManager::startTimerTickerUpWithTicker(first, 0);
+    auto second = std::make_shared<Page<9>>();
+    TimerTickerManager::startTimerTickerUpWithTicker(second, 0);
+    TimerTickerManager::setTimerTickerUpStop(*first);  // as from the first page's destructor
+    TimerTickerManager::removeDelegate(*first);
+    first.reset();
+    ASSERT_TRUE(pumpUntil([&] { return second->ticks.size() == 5; }));
+    EXPECT_TRUE(second->stops.empty());
+
+    TimerTickerManager::setTimerTickerUpStop(*second);
+    TimerTickerManager::removeDelegate(*second);
+    ASSERT_TRUE(pumpUntil([] { return !TimerTickerManager::inDictionary(std::make_shared<Page<9>>()); }));
+    EXPECT_EQ(5u, second->ticks.size());
+}
+
 TEST_F(TimerTickerTest, WithoutADelegateTheTickerEndsSilently) {
     auto page = std::make_shared<Page<6>>();
     TimerTickerManager::startTimerTickerDownWithTotalTicker(page, 2);

@@ -97,12 +97,18 @@ protected:
         HangupTest::TearDown();
     }
 
+    // Calling screens share one count-up: the last screen's count ends at its next step,
+    // then the new screen's count takes its first step at once.
     std::shared_ptr<CallViewController> open(int mode, const std::string& number = "13800138000") {
+        if (opened_) seconds(0.1);
+        opened_ = true;
         screen = CallViewController::instanceWithNumberAndCallMode(number, mode);
         navigation->pushViewController(screen, false);
         EXPECT_TRUE(platform::pumpUntilIdle());
+        seconds(0);
         return screen;
     }
+    bool opened_ = false;
     static void seconds(double s) { platform::EventInjector::advanceClock(s); }
     std::optional<HangupModel> afterCallModel() {
         auto page = std::dynamic_pointer_cast<HangupController>(navigation->topViewController());
