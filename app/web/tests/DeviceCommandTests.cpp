@@ -143,7 +143,7 @@ TEST_F(DeviceCommandTest, LocationServicesOffAlertsAndStartsNothing) {
     LocationManager::setLocationServicesEnabled(false);
     EXPECT_EQ(Value("locate end"), ask("locate", Value("onLocated")));
     ASSERT_EQ(1u, platform::AlertView::visibleAlerts().size());
-    EXPECT_EQ("Location Service Disabled", platform::AlertView::visibleAlerts()[0]->title());
+    EXPECT_EQ("定位服务已关闭", platform::AlertView::visibleAlerts()[0]->title());
     EXPECT_FALSE(handler->yellowDetailModel().locationManager()->isUpdating());
     EXPECT_EQ(Value("false"), ask("getLocationServiceAvailable"));
 }
