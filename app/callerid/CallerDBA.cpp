@@ -9,6 +9,7 @@
 #include "app/callerid/QueryCallerid.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/numbers/SmartDailerSettingModel.h"
+#include "platform/base/Log.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -209,6 +210,6 @@ void CallerDBA::deleteMarkedCallerForNumber(const std::string& number) {
         DataBaseModel::kBackgroundDatabase);
     if (rc != SQLITE_OK) return;
     // The number stays out of the log.
-    std::fprintf(stderr, "excute deleteMarkedCallerForNumber = %d\n", rc);
+    platform::logf(platform::LogLevel::Info, "excute deleteMarkedCallerForNumber = %d\n", rc);
     platform::NotificationCenter::defaultCenter().post(N_DID_CALLERIDS_CHANGED);
 }

@@ -19,6 +19,7 @@
 #include "app/numbers/FormatPhoneNumber.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/search/CallCountModel.h"
+#include "platform/base/Log.h"
 #include "platform/base/Utf.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -461,7 +462,7 @@ bool CallLogDBA::deleteCalllogByConditionalWithoutNotification(const Conditions&
     std::string why;
     const CallLogStatement statement = deleteStatement(conditions, &why);
     if (!statement.valid) {
-        std::fprintf(stderr, "call log: delete refused: %s\n", why.c_str());
+        platform::logf(platform::LogLevel::Warning, "call log: delete refused: %s\n", why.c_str());
         if (error) *error = why;
         return false;
     }

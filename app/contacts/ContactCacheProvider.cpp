@@ -8,6 +8,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/foundation/database/DataBaseModel.h"
+#include "platform/base/Log.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ constexpr const char* kDeleteNumbers = "DELETE FROM numbers where personID = ?;"
 constexpr const char* kUpdateNumber = "UPDATE numbers SET normalizedNumber = ? WHERE personID = ? AND number = ?;";
 
 void logFailure(const char* what, const char* step, sqlite3* db) {
-    std::fprintf(stderr, "contact cache: %s: %s failed: %s\n", what, step, db ? sqlite3_errmsg(db) : "no database");
+    platform::logf(platform::LogLevel::Warning, "contact cache: %s: %s failed: %s\n", what, step,
+                   db ? sqlite3_errmsg(db) : "no database");
 }
 
 std::optional<std::string> columnText(sqlite3_stmt* statement, int column) {

@@ -12,11 +12,13 @@
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "platform/addressbook/AddressBook.h"
+#include "platform/base/Log.h"
 
 namespace {
 
 void logContactGroupFailure(const char* what, sqlite3* db) {
-    std::fprintf(stderr, "group store: %s failed: %s\n", what, db ? sqlite3_errmsg(db) : "no database");
+    platform::logf(platform::LogLevel::Warning, "group store: %s failed: %s\n", what,
+                   db ? sqlite3_errmsg(db) : "no database");
 }
 
 // One prepared statement with its integers bound in order.

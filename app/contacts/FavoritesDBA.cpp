@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/foundation/database/DataBaseModel.h"
+#include "platform/base/Log.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ constexpr const char* kInsertFavorite = "INSERT INTO favorite(recordId,createTim
 constexpr const char* kDeleteFavorite = "DELETE FROM favorite WHERE recordId = ?";
 
 void logFavoritesFailure(const char* what, sqlite3* db) {
-    std::fprintf(stderr, "favourites: %s failed: %s\n", what, db ? sqlite3_errmsg(db) : "no database");
+    platform::logf(platform::LogLevel::Warning, "favourites: %s failed: %s\n", what,
+                   db ? sqlite3_errmsg(db) : "no database");
 }
 
 // Runs one statement with the id bound; true only when it ran to completion.

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/contacts/ContactCacheChangeCommand.h"
+#include "platform/base/Log.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/Favorites.h"
 #include "app/contacts/NotiPersonChangeData.h"
@@ -17,7 +18,7 @@ namespace {
 bool saveOrRevertPerson(const ABAddressBookRef& book, const char* what) {
     std::string error;
     if (book->save(&error)) return true;
-    std::fprintf(stderr, "address book: %s not saved: %s\n", what, error.c_str());
+    platform::logf(platform::LogLevel::Warning, "address book: %s not saved: %s\n", what, error.c_str());
     book->revert();
     return false;
 }

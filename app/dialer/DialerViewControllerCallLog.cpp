@@ -40,14 +40,15 @@ constexpr const char* kCallLogCellSkinStyle = "dailerView_callLogCell_style";
 constexpr const char* kSheetButtons[] = {"All_logs", "Missed_logs", "Outgoing_logs", "Incoming_logs", "Unknown_logs"};
 constexpr int kSheetFilters[] = {0, 1, 3, 4, 2};
 
-// The title of each filter (0 all, 1 missed, 2 unknown, 3 outgoing, 4 incoming).
+// The title of each filter (0 all, 1 missed, 2 unknown, 3 outgoing, 4 incoming); all calls
+// keep the title the page opens with.
 const char* titleKey(int filter) {
     switch (filter) {
     case 1: return "Missed_logs";
     case 2: return "Unknown_logs";
     case 3: return "Outgoing_logs";
     case 4: return "Incoming_logs";
-    default: return "All_logs";
+    default: return "Recent calls";
     }
 }
 
@@ -236,7 +237,7 @@ void DialerViewController::onClickFilter(int filter) {
         hintView_->hideAllView();
     }
     if (header_title_ && header_title_->titleLabel())
-        header_title_->titleLabel()->setText(platform::L(titleKey(filter)) + " ");
+        header_title_->titleLabel()->setText(platform::L(titleKey(filter)));
     if (filter == 0 && hintView_) hintView_->showAllView();
     filterType_ = filter;
     shared_phonepadmodel_->setFilterType(filter);

@@ -5,6 +5,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/net/FunctionUtilityNet.h"
 #include "app/net/Reachability.h"
+#include "platform/base/Log.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Text.h"
@@ -34,7 +35,8 @@ void AutoRuleSource::checkLocalFileExist() {
 bool AutoRuleSource::parseXml() {
     const auto text = platform::Files::readTextFile(getLocalFilePath());
     const bool ok = parseData(text.value_or(""));
-    std::fprintf(stderr, "%s\n", ok && text ? "获取指定路径的xml文件成功" : "获取指定路径的xml文件失败");
+    platform::logf(platform::LogLevel::Info, "%s\n",
+                   ok && text ? "获取指定路径的xml文件成功" : "获取指定路径的xml文件失败");
     return ok && text;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/foundation/SystemVersion.h"
+#include "platform/base/Log.h"
 #include "platform/foundation/BackupMarks.h"
 #include "platform/foundation/Files.h"
 
@@ -20,7 +21,7 @@ bool BackupAttributeConfigurator::addSkipBackupAttributeToItemAtPathSkipOrBackup
     const bool ok = BackupMarks::setExcluded(path, skip, BackupMarks::Method::ResourceValue);
     if (!ok) {
         const std::string name = path.substr(path.rfind('/') + 1);
-        std::fprintf(stderr, "Error excluding %s from backup %s\n", name.c_str(), "(refused)");
+        platform::logf(platform::LogLevel::Warning, "Error excluding %s from backup %s\n", name.c_str(), "(refused)");
     }
     return ok;
 }

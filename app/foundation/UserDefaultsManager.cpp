@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/foundation/ZVSafe.h"
+#include "platform/base/Log.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/UserDefaults.h"
@@ -141,7 +142,7 @@ void UserDefaultsManager::setObjectForKey(const Value& value, const std::string&
     // Arrays, dictionaries, data and records go in as the data of their keyed archive.
     auto archive = platform::KeyedArchive::archive(value);
     if (!archive) {
-        std::fprintf(stderr, "user defaults: cannot archive the value for %s\n", key.c_str());
+        platform::logf(platform::LogLevel::Warning, "user defaults: cannot archive the value for %s\n", key.c_str());
         return;
     }
     store()->setObjectForKey(Value(std::move(*archive)), key);

@@ -6,6 +6,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/NetworkUtility.h"
 #include "app/web/YellowPageSeams.h"
+#include "platform/base/Log.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -79,7 +80,7 @@ void IndexJsonUtils::saveJsonToFile(const std::string& url) {
                 postOnMain(kSuccessNotification);
                 return;
             }
-            std::fprintf(stderr, "[localservices] index file not written\n");
+            platform::logf(platform::LogLevel::Warning, "[localservices] index file not written\n");
         } else {
             // A broken document: the next request asks for a newer one.
             storeLastModified(response);

@@ -20,6 +20,7 @@
 #include "app/net/download/NetworkDataDownloader.h"
 #include "app/net/download/NetworkDataDownloaderWrapper.h"
 #include "app/web/YellowPageSeams.h"
+#include "platform/base/Log.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/Queue.h"
@@ -149,7 +150,9 @@ void UpdateService::deployBuiltIn() {
     std::string error;
     const bool merged =
         FileUtils::mergeContentsOfPathIntoPathKeepSrcError(builtInFolder(), getWebSearchPath(), true, &error);
-    if (!merged) std::fprintf(stderr, "[localservices] built-in bundle not deployed: %s\n", error.c_str());
+    if (!merged)
+        platform::logf(platform::LogLevel::Warning, "[localservices] built-in bundle not deployed: %s\n",
+                       error.c_str());
     const auto version = getZipVersion();
     UserDefaultsManager::setObjectForKey(version ? Value(*version) : Value(), kCurrentVersionKey);
     setCityData(getCityData().value_or(Value::Dictionary{}));
@@ -229,7 +232,8 @@ void UpdateService::startDownload() {
 bool UpdateService::checkEtag(const std::string& url) {
     const std::string base = AppConfiguration::localServicesPackageBase();
     if (!base.starts_with("https://") || !url.starts_with(base + "/")) {
-        std::fprintf(stderr, "[localservices] package check refused: not the https package server\n");
+        platform::logf(platform::LogLevel::Warning,
+                       "[localservices] package check refused: not the https package server\n");
         return false;
     }
     platform::HttpRequest request;
@@ -320,7 +324,7 @@ void UpdateService::deploy(const std::string& url) {
     Files::remove(replaced);
     Files::remove(tempFolder());
     if (!ok) {
-        std::fprintf(stderr, "[localservices] package not deployed: %s\n", error.c_str());
+        platform::logf(platform::LogLevel::Warning, "[localservices] package not deployed: %s\n", error.c_str());
         {
             platform::MutexLock lock(mutex_);
             pendingEtag_.reset();

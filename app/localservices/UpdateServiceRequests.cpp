@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/foundation/AppConfiguration.h"
+#include "platform/base/Log.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/localservices/IndexData.h"
 #include "app/localservices/IndexItems.h"
@@ -121,12 +122,13 @@ void UpdateService::requestForIndexData(const std::string& url) {
         return;
     }
     if (!onLifeServiceServer(url)) {
-        std::fprintf(stderr, "[localservices] index request refused: not the https life-service server\n");
+        platform::logf(platform::LogLevel::Warning,
+                       "[localservices] index request refused: not the https life-service server\n");
         return;
     }
     for (int attempt = 0; attempt < kIndexAttempts; ++attempt)
         if (!requestIndexOnce(*this, url)) return;
-    std::fprintf(stderr, "[localservices] index request: the activity pictures keep failing\n");
+    platform::logf(platform::LogLevel::Warning, "[localservices] index request: the activity pictures keep failing\n");
 }
 
 bool UpdateService::activityImagesIsValid(const IndexData& index) const {
@@ -174,7 +176,7 @@ bool UpdateService::downloadImagesToFilesFromActivity(const std::string& url) co
     limits.maxTotalSize = kActivityPackageCap;
     std::string error;
     if (!platform::ZipReader::extract(activityPackagePath(), fresh, limits, &error)) {
-        std::fprintf(stderr, "[localservices] activity pictures refused: %s\n", error.c_str());
+        platform::logf(platform::LogLevel::Warning, "[localservices] activity pictures refused: %s\n", error.c_str());
         Files::remove(fresh);
         return false;
     }
@@ -193,7 +195,8 @@ void UpdateService::requestForCouponData(const std::string& url, const std::stri
         return;
     }
     if (!onLifeServiceServer(url)) {
-        std::fprintf(stderr, "[localservices] coupon request refused: not the https life-service server\n");
+        platform::logf(platform::LogLevel::Warning,
+                       "[localservices] coupon request refused: not the https life-service server\n");
         postRequestResult(N_COUPON_REQUEST_FAILED);
         return;
     }

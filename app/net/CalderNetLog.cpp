@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/base/Log.h"
 #include "platform/base/Mutex.h"
 
 namespace {
@@ -10,7 +11,7 @@ CalderNetLog::Sink gSink GUARDED_BY(gMutex);
 }  // namespace
 
 void CalderNetLog::write(const std::string& line) {
-    std::fprintf(stderr, "[net] %s\n", line.c_str());
+    platform::logf(platform::LogLevel::Info, "[net] %s\n", line.c_str());
     platform::MutexLock lock(gMutex);
     if (gSink) gSink(line);
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/net/CalderFeatureExecutor.h"
+#include "platform/base/Log.h"
 #include "app/net/Reachability.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "platform/base/Mutex.h"
@@ -112,7 +113,7 @@ void ScheduleInternetVisit::writeVoipLog(const std::string& text) {
     if (size + clean.size() <= kVoipLogCap) {
         if (std::FILE* file = std::fopen(path.c_str(), "ab")) {
             if (std::fwrite(clean.data(), 1, clean.size(), file) != clean.size())
-                std::fprintf(stderr, "free-call log: append failed\n");
+                platform::logf(platform::LogLevel::Warning, "free-call log: append failed\n");
             std::fclose(file);
         }
         return;
@@ -152,7 +153,7 @@ void ScheduleInternetVisit::recordVoipAttr(const Value::Dictionary& record) {
     if (sent) {
         if (existed) Files::remove(attrPath());
     } else if (!platform::PropertyList::writeFile(attrPath(), Value(records))) {
-        std::fprintf(stderr, "free-call records: write failed\n");
+        platform::logf(platform::LogLevel::Warning, "free-call records: write failed\n");
     }
 }
 

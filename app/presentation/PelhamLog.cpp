@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/base/HookSlot.h"
+#include "platform/base/Log.h"
 
 namespace pelham_log {
 namespace {
@@ -17,7 +18,7 @@ void write(const std::string& message) {
     if (auto sink = sinkSlot().get())
         sink(line);
     else
-        std::fprintf(stderr, "%s\n", line.c_str());
+        platform::logf(platform::LogLevel::Info, "%s\n", line.c_str());
 }
 
 void setSink(std::function<void(const std::string&)> sink) { sinkSlot().set(std::move(sink)); }

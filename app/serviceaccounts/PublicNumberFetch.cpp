@@ -5,6 +5,7 @@
 
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/NetworkUtility.h"
+#include "platform/base/Log.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 
@@ -26,8 +27,8 @@ std::optional<Value> fetchResult(const std::string& url, const char* what) {
     const auto body = NetworkUtility::sendSafeSynchronousRequest(request, &response, &error);
     if (!body || body->empty() || response.status < 200 || response.status > 299) {
         // The address carries the token: it is not logged.
-        std::fprintf(stderr, "[serviceaccounts] %s fetch: no reply (status %d)%s%s\n", what, response.status,
-                     error.empty() ? "" : ": ", error.c_str());
+        platform::logf(platform::LogLevel::Warning, "[serviceaccounts] %s fetch: no reply (status %d)%s%s\n", what,
+                       response.status, error.empty() ? "" : ": ", error.c_str());
         return std::nullopt;
     }
     const auto parsed = platform::Json::parse(*body);

@@ -13,6 +13,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/net/CalderFeatureExecutor.h"
+#include "platform/base/Log.h"
 #include "platform/dispatch/Clock.h"
 
 namespace {
@@ -24,8 +25,8 @@ class Statement {
 public:
     Statement(sqlite3* db, const char* sql, const std::vector<Binding>& values) {
         if (!db || sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "[serviceaccounts] preparing a statement failed: %s\n",
-                         db ? sqlite3_errmsg(db) : "no database");
+            platform::logf(platform::LogLevel::Warning, "[serviceaccounts] preparing a statement failed: %s\n",
+                           db ? sqlite3_errmsg(db) : "no database");
             sqlite3_finalize(statement_);
             statement_ = nullptr;
             return;
@@ -70,7 +71,7 @@ Outcome run(sqlite3* db, const char* sql, const std::vector<Binding>& values) {
     if (rc == SQLITE_DONE) return Outcome::Done;
     const int extended = sqlite3_extended_errcode(db);
     if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE) return Outcome::Duplicate;
-    std::fprintf(stderr, "[serviceaccounts] a statement failed: %s\n", sqlite3_errmsg(db));
+    platform::logf(platform::LogLevel::Warning, "[serviceaccounts] a statement failed: %s\n", sqlite3_errmsg(db));
     return Outcome::Failed;
 }
 

@@ -18,6 +18,7 @@
 
 #include "app/foundation/BuildInfo.h"
 #include "app/uikit/FunctionUtility.h"
+#include "platform/base/Log.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Files.h"
@@ -285,7 +286,7 @@ void ZVUncaughtExceptionHandler::sendingUsageRecordForException(const Exception&
 void ZVUncaughtExceptionHandler::writeToFile(const Value::Dictionary& record) {
     const std::string path = recordPath();
     if (platform::Files::exists(path) && !platform::Files::remove(path)) {
-        std::fprintf(stderr, "Error remove crash report fail :%s\n", path.c_str());
+        platform::logf(platform::LogLevel::Warning, "Error remove crash report fail :%s\n", path.c_str());
         return;
     }
     if (auto bytes = platform::PropertyList::toBytes(Value(record), platform::PropertyList::Format::Xml))

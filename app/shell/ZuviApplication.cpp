@@ -1,6 +1,8 @@
 #include "app/shell/ZuviApplication.h"
 
 #include "app/shell/ShellAppDelegate.h"
+#include "platform/base/Log.h"
+#include "platform/foundation/Files.h"
 #include "platform/ui/ApplicationLifecycle.h"
 
 void ZuviApplication::registerClasses() {
@@ -9,7 +11,18 @@ void ZuviApplication::registerClasses() {
                                                          [] { return std::make_shared<ShellAppDelegate>(); });
 }
 
+std::string ZuviApplication::logFilePath() {
+    return platform::Files::join(platform::Files::cachesDirectory(), "Logs/dialer.log");
+}
+
+bool ZuviApplication::openLogFile() {
+    const std::string path = logFilePath();
+    platform::Files::createDirectories(platform::Files::join(platform::Files::cachesDirectory(), "Logs"));
+    return platform::Log::file() == path || platform::Log::setFile(path);
+}
+
 bool ZuviApplication::start(const platform::LaunchOptions& options) {
+    openLogFile();
     registerClasses();
     return platform::ApplicationLifecycle::launch(kApplicationClass, kDelegateClass, options, 0.7);
 }

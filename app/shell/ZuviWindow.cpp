@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "platform/base/Log.h"
+
 void ZuviWindow::remoteControlReceivedWithEvent(const platform::RemoteControlEvent& event) {
     if (event.type != platform::RemoteControlEvent::kTypeRemoteControl) return;
-    std::fprintf(stderr, "got remote event\n");
+    platform::logf(platform::LogLevel::Info, "got remote event\n");
     if (event.subtype == platform::RemoteControlEvent::kSubtypeTogglePlayPause)
-        std::fprintf(stderr, "handle play/pause\n");
+        platform::logf(platform::LogLevel::Info, "handle play/pause\n");
 }

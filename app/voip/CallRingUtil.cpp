@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/base/Log.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/SequenceChecker.h"
 #include "platform/foundation/Files.h"
@@ -21,7 +22,7 @@ void playTone(const std::string& file, int loops, double volume) {
     std::string error;
     auto player = platform::AudioPlayer::create(platform::Files::pathForResource(file), &error);
     if (!player) {
-        std::fprintf(stderr, "call tone %s: %s\n", file.c_str(), error.c_str());
+        platform::logf(platform::LogLevel::Warning, "call tone %s: %s\n", file.c_str(), error.c_str());
         return;
     }
     player->setNumberOfLoops(loops);

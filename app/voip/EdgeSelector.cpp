@@ -10,6 +10,7 @@
 #include "app/net/FunctionUtilityNet.h"
 #include "app/voip/EdgeSelectPara.h"
 #include "app/voip/VoipUtils.h"
+#include "platform/base/Log.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -66,7 +67,9 @@ std::vector<std::string>& EdgeSelector::backupHosts() {
 }
 
 std::function<void(const std::string&)>& EdgeSelector::systemLog() {
-    static std::function<void(const std::string&)> log = [](const std::string& line) { std::cerr << line << '\n'; };
+    static std::function<void(const std::string&)> log = [](const std::string& line) {
+        platform::logLine(platform::LogLevel::Info, line);
+    };
     return log;
 }
 

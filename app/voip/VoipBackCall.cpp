@@ -14,6 +14,7 @@
 #include "app/voip/FreeCallError.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/VOIPCall.h"
+#include "platform/base/Log.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/SequenceChecker.h"
@@ -54,7 +55,7 @@ std::string withoutBackCallDigest(std::string text) {
 
 std::function<void(const std::string&)>& VoipBackCall::systemLog() {
     static std::function<void(const std::string&)> log = [](const std::string& line) {
-        std::fprintf(stderr, "%s\n", line.c_str());
+        platform::logf(platform::LogLevel::Info, "%s\n", line.c_str());
     };
     return log;
 }

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/contacts/AddressBookAccessUtility.h"
+#include "platform/base/Log.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/contacts/PersonDBA.h"
@@ -62,7 +63,7 @@ ab::MultiValue phoneList(const std::string& main, const std::vector<std::string>
 bool saveAndSync(const ABAddressBookRef& book, const std::shared_ptr<ab::Person>& person) {
     std::string error;
     if (!book->save(&error)) {
-        std::cerr << "Contact not saved: " << error << "\n";
+        platform::logLine(platform::LogLevel::Warning, std::string("Contact not saved: ") + error);
         return false;
     }
     defaults()->setObjectForKey(platform::Value(static_cast<int64_t>(person->recordID())), kRecordKey);
@@ -126,7 +127,7 @@ void VoipUtils::checkBackCallNumberPerson() {
 bool VoipUtils::updateBackCallNumberPerson(const std::vector<std::string>& numbers) {
     // Downloaded: every entry must be a plain digit string, or nothing changes.
     if (numbers.empty() || !std::all_of(numbers.begin(), numbers.end(), isDigitString)) {
-        std::cerr << "service numbers refused: not digit strings\n";
+        platform::logLine(platform::LogLevel::Warning, std::string("service numbers refused: not digit strings"));
         return false;
     }
     auto book = ZVAddressBookWrapper::RetrieveAddressBookRefForCurrentThread();

@@ -6,6 +6,7 @@
 
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/numbers/PhoneNumber.h"
+#include "platform/base/Log.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ constexpr const char* kNumberIndex =
 constexpr int kFlagColumn = 2;
 
 void logFailure(const char* what, sqlite3* db) {
-    std::fprintf(stderr, "product users: %s failed: %s\n", what, db ? sqlite3_errmsg(db) : "no database");
+    platform::logf(platform::LogLevel::Warning, "product users: %s failed: %s\n", what,
+                   db ? sqlite3_errmsg(db) : "no database");
 }
 
 class Statement {

@@ -8,6 +8,7 @@
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/FunctionUtilityNet.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/base/Log.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/ViewController.h"
 #include "platform/web/WebView.h"
@@ -116,6 +117,7 @@ Value FennickWebHandler::pageData() {
 
 void FennickWebHandler::initPageData() {
     bridge_->send(pageData(), [](const Value& answer) {
-        std::fprintf(stderr, "[web] init response:%s\n", platform::Json::write(answer).value_or("null").c_str());
+        platform::logf(platform::LogLevel::Info, "[web] init response:%s\n",
+                       platform::Json::write(answer).value_or("null").c_str());
     });
 }

@@ -11,6 +11,7 @@
 #include "app/web/LocalStorage.h"
 #include "app/web/ScriptLiteral.h"
 #include "app/web/YellowPageSeams.h"
+#include "platform/base/Log.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Files.h"
@@ -44,7 +45,7 @@ void systemLog(const std::string& line) {
     if (sink) {
         sink(line);
     } else {
-        std::fprintf(stderr, "%s\n", line.c_str());
+        platform::logf(platform::LogLevel::Info, "%s\n", line.c_str());
     }
 }
 

@@ -129,6 +129,8 @@ void YellowPageWebViewController::loadView() {
     reloadView_->setHidden(true);
     imageView_ = std::make_shared<platform::ImageView>(Rect(0, tall ? 73 : 44.5, width, 176));
     imageView_->setImage(skin.getImageByName("yellow_page_help@2x.png"));
+    // Wider screens centre the picture rather than stretch it.
+    imageView_->setContentMode(platform::ContentMode::ScaleAspectFit);
     reloadView_->addSubview(imageView_);
     wifiView_ = std::make_shared<platform::ImageView>(Rect(width / 2 - 20, tall ? 276.5 : 236.5, 39.5, 39.5));
     wifiView_->setImage(skin.getImageByName("yellow_page_wifi@2x.png"));

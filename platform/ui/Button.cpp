@@ -145,6 +145,14 @@ double alignedX(ContentHorizontalAlignment a, const Rect& r, double width) {
 // Edge insets move a part as the phone's buttons do: the part keeps its size and is placed
 // in the room left by the insets, so a top inset of 28 moves a centred title down by 14 and
 // a negative left inset as wide as the image moves it left by half the image.
+// An image larger than the content is drawn smaller to fit it, keeping its shape, as the
+// phone's buttons do; a smaller one keeps its size.
+Size fitted(Size img, const Rect& content) {
+    if (img.width <= 0 || img.height <= 0) return img;
+    const double f = std::min({1.0, content.width() / img.width, content.height() / img.height});
+    return f < 1 && f > 0 ? Size{img.width * f, img.height * f} : img;
+}
+
 Rect shiftedByInsets(const Rect& r, const EdgeInsets& e, ContentHorizontalAlignment a) {
     double dx = a == ContentHorizontalAlignment::Left    ? e.left
                 : a == ContentHorizontalAlignment::Right ? -e.right
@@ -154,7 +162,7 @@ Rect shiftedByInsets(const Rect& r, const EdgeInsets& e, ContentHorizontalAlignm
 }  // namespace
 
 Rect Button::imageRectForContentRect(const Rect& contentRect) const {
-    Size img = imageSize(), title = titleSize();
+    Size img = fitted(imageSize(), contentRect), title = titleSize();
     double total = img.width + title.width;
     double x = alignedX(hAlign_, contentRect, total);
     Rect r{x, contentRect.minY() + (contentRect.height() - img.height) / 2, img.width, img.height};
@@ -162,7 +170,7 @@ Rect Button::imageRectForContentRect(const Rect& contentRect) const {
 }
 
 Rect Button::titleRectForContentRect(const Rect& contentRect) const {
-    Size img = imageSize(), title = titleSize();
+    Size img = fitted(imageSize(), contentRect), title = titleSize();
     // The room for the title: the content less the image and the title's side insets.
     double room = std::max(0.0, contentRect.width() - img.width - titleInsets_.left - titleInsets_.right);
     double w = hAlign_ == ContentHorizontalAlignment::Fill ? room : std::min(title.width, room);

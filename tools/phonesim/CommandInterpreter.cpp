@@ -10,6 +10,8 @@
 
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/voip/ZuviMembersManager.h"
+#include "app/net/CalderSetting.h"
+#include "calder/Request.h"
 #include "app/calling/commercial/CallCommercialManager.h"
 #include "app/calling/commercial/CommercialFrame.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -460,6 +462,12 @@ CommandResult CommandInterpreter::run(const std::string& line) {
             platform::Json::write(platform::Value(platform::Value::Array{platform::Value(std::move(message))}))
                 .value_or("[]"));
     } else if (cmd == "login") {
+        // As after a registration: the logged-in mark and the session the service handed out
+        // (without it every signed request would end the login at once).
+        CalderSetting setting;
+        if (setting.get(calder::kCookieKey).empty())
+            setting.set(calder::kCookieKey, "auth_token=5b1e2c3d-4f5a-4b6c-8d7e-9f0a1b2c3d4e");
+        if (setting.get(calder::kSecretKey).empty()) setting.set(calder::kSecretKey, "sample-secret");
         UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kZuviUserHasLogin.name);
     } else if (cmd == "productuser") {
         if (!args(1)) return failure("usage: productuser NUMBER");

@@ -97,6 +97,8 @@ bool writeSampleSkin(std::string* error) {
         {"defaultBackground_color", "0xE0F2F1"},
         {"defaultHeaderView_style",
          Dict{{"backgroundColor_color", "defaultHeaderBackground_color"}, {"backgroundImage", "ocean_header@2x.png"}}},
+        // Page titles in white on the teal headers.
+        {"defaultUILabel_style", Dict{{"backgroundColor_color", "clearColor"}, {"textColor_color", "0xFFFFFF"}}},
         {"dialerView_callAndDeleteBarBackImage_style", Dict{{"backgroundColor", "0xE0F2F1"}}},
         {"theme_headtabbar_style", Dict{{"backgroundColor", "clearColor"},
                                         {"fisrtTabButton_backgroundImage", "theme_tab@2x.png"},

@@ -121,6 +121,8 @@ bool Simulator::start(const SimulatorOptions& options, std::string* error) {
     platform::UserDefaults::resetAll();
     platform::Device::resetToDefaults();
     platform::Device::setHomeDirectory(directory_);
+    // The sample's set-up logs to the application's log file too.
+    ZuviApplication::openLogFile();
     if (options.screen) platform::Device::setScreen(*options.screen);
     if (!options.systemVersion.empty()) platform::Device::setSystemVersion(options.systemVersion);
     platform::Localization::reload();

@@ -9,6 +9,7 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "platform/base/Log.h"
 #include "platform/base/Utf.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
@@ -134,7 +135,7 @@ void ZVShareController::onReq(const platform::WechatRequest& request) {
 void ZVShareController::onResp(const platform::WechatResponse& response) {
     using Kind = platform::WechatResponse::Kind;
     if (response.kind == Kind::SendMessage) {
-        std::fprintf(stderr, "发送媒体消息结果 :errcode:%d\n", response.errCode);
+        platform::logf(platform::LogLevel::Info, "发送媒体消息结果 :errcode:%d\n", response.errCode);
         if (!afterSuccess_) return;
         Block block = std::move(afterSuccess_);
         setAfterSuccessNil();
@@ -146,7 +147,7 @@ void ZVShareController::onResp(const platform::WechatResponse& response) {
         }
     } else if (response.kind == Kind::Pay) {
         // The code only: the error text and the result stay out of the log.
-        std::fprintf(stderr, "微信支付结果 ：errcode:%d\n", response.errCode);
+        platform::logf(platform::LogLevel::Info, "微信支付结果 ：errcode:%d\n", response.errCode);
         platform::Value::Dictionary result;
         if (response.errCode == 0)
             result = {{"errcode", platform::Value("0")}, {"msg", platform::Value("成功")}};

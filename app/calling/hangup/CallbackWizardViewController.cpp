@@ -27,6 +27,9 @@ std::shared_ptr<platform::Image> styleImage(const char* style) {
 std::shared_ptr<platform::Label> hintLabel(const platform::Rect& frame, const std::string& text) {
     auto label = std::make_shared<platform::Label>(frame);
     label->setFont(platform::Font::systemFont(17));
+    // A hint longer than the 250-point line is set smaller to fit, never cut.
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.7);
     label->setTextColor(styleColor("voip_callback_wizard_hint_color", platform::Color::whiteColor()));
     label->setBackgroundColor(platform::Color::clearColor());
     label->setText(text);

@@ -123,9 +123,14 @@ TEST_F(DialerCallLogListTest, SheetButtonsApplyTheirFiltersAndGiveThePadBack) {
     struct Case {
         const char* button;
         int filter;
+        const char* title;
     };
-    const Case cases[] = {
-        {"Missed_logs", 1}, {"Outgoing_logs", 3}, {"Incoming_logs", 4}, {"Unknown_logs", 2}, {"All_logs", 0}};
+    // All calls keep the page's own title.
+    const Case cases[] = {{"Missed_logs", 1, "Missed_logs"},
+                          {"Outgoing_logs", 3, "Outgoing_logs"},
+                          {"Incoming_logs", 4, "Incoming_logs"},
+                          {"Unknown_logs", 2, "Unknown_logs"},
+                          {"All_logs", 0, "Recent calls"}};
     for (bool padShown : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.button);
@@ -134,7 +139,7 @@ TEST_F(DialerCallLogListTest, SheetButtonsApplyTheirFiltersAndGiveThePadBack) {
             EXPECT_FALSE(model_->phonepad_show());
             ASSERT_TRUE(platform::EventInjector::tapAlertButton(platform::L(c.button)));
             EXPECT_EQ(c.filter, page_->filterType());
-            EXPECT_EQ(platform::L(c.button) + " ", title());
+            EXPECT_EQ(platform::L(c.title), title());
             EXPECT_EQ(padShown, model_->phonepad_show());
             settle();
         }

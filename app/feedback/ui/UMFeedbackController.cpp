@@ -21,6 +21,7 @@
 #include "app/uikit/skin/SkinHandler.h"
 #include "app/uikit/skin/WithSkin.h"
 #include "app/web/CommonWebViewController.h"
+#include "platform/base/Log.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/foundation/Device.h"
@@ -386,7 +387,7 @@ bool UMFeedbackController::checkCameraAuthorization() {
 void UMFeedbackController::takePhoto() {
     using Source = platform::ImagePickerSourceType;
     if (!platform::ImagePickerController::isSourceTypeAvailable(Source::Camera)) {
-        std::fprintf(stderr, "%s\n", kNoCameraLog);
+        platform::logf(platform::LogLevel::Info, "%s\n", kNoCameraLog);
         return;
     }
     if (!checkCameraAuthorization()) return;

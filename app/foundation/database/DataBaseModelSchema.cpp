@@ -25,6 +25,7 @@
 #include <variant>
 
 #include "app/foundation/database/AdvancedCalllog.h"
+#include "platform/base/Log.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/foundation/database/PageSalvage.h"
 #include "app/foundation/database/PageSalvage.h"
@@ -598,7 +599,8 @@ void DataBaseModel::setAsideAndRebuild(DataBaseOpeningReport& report) {
         aside = asidePath(path);
         if (!moveDatabaseFile(path, aside)) {
             // The old file could not be moved: keep using it as it is.
-            std::fprintf(stderr, "data.sqlite could not be set aside and is kept in place: %s\n", report.error.c_str());
+            platform::logf(platform::LogLevel::Warning, "data.sqlite could not be set aside and is kept in place: %s\n",
+                           report.error.c_str());
             report.retryLater = true;
             reopen();
             return;
@@ -636,9 +638,10 @@ void DataBaseModel::setAsideAndRebuild(DataBaseOpeningReport& report) {
     report.setAsidePath = aside;
     report.salvagedRows = salvaged;
     if (!aside.empty())
-        std::fprintf(stderr, "data.sqlite (version %d%s) kept as %s (%s); %d rows copied into the new file\n",
-                     report.startVersion, report.damaged ? ", damaged" : "", aside.c_str(), report.error.c_str(),
-                     salvaged);
+        platform::logf(platform::LogLevel::Warning,
+                       "data.sqlite (version %d%s) kept as %s (%s); %d rows copied into the new file\n",
+                       report.startVersion, report.damaged ? ", damaged" : "", aside.c_str(), report.error.c_str(),
+                       salvaged);
 }
 
 void DataBaseModel::initSqliteDataBase() {
@@ -674,8 +677,9 @@ void DataBaseModel::initSqliteDataBase() {
             if (version > kCurrentVersion) {
                 report.newerVersion = true;
                 report.succeeded = true;
-                std::fprintf(stderr, "data.sqlite is at version %d, newer than this release (%d): opened as it is\n",
-                             version, kCurrentVersion);
+                platform::logf(platform::LogLevel::Warning,
+                               "data.sqlite is at version %d, newer than this release (%d): opened as it is\n", version,
+                               kCurrentVersion);
             } else if (version == kCurrentVersion) {
                 report.succeeded = true;
             } else if (!report.writable) {
@@ -704,9 +708,11 @@ void DataBaseModel::initSqliteDataBase() {
         }
     }
     if (report.retryLater)
-        std::fprintf(stderr, "data.sqlite kept as it is (version %d), to be tried again at the next start: %s\n",
-                     report.version, report.error.c_str());
-    if (!report.writable && foregroundDatabase()) std::fprintf(stderr, "data.sqlite cannot be written\n");
+        platform::logf(platform::LogLevel::Warning,
+                       "data.sqlite kept as it is (version %d), to be tried again at the next start: %s\n",
+                       report.version, report.error.c_str());
+    if (!report.writable && foregroundDatabase())
+        platform::logf(platform::LogLevel::Warning, "data.sqlite cannot be written\n");
     // The stored version follows the file, never back to an older release's number.
     if (report.succeeded && !report.newerVersion) UserDefaultsManager::setIntValueForKey(kCurrentVersion, kVersionKey);
     {

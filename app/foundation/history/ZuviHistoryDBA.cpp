@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/foundation/database/DataBaseModel.h"
+#include "platform/base/Log.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ class Statement {
 public:
     Statement(sqlite3* db, const char* sql) {
         if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "bonus history: preparing a statement failed: %s\n", sqlite3_errmsg(db));
+            platform::logf(platform::LogLevel::Warning, "bonus history: preparing a statement failed: %s\n",
+                           sqlite3_errmsg(db));
             sqlite3_finalize(statement_);
             statement_ = nullptr;
         }
@@ -68,7 +70,8 @@ bool ZuviHistoryDBA::insertHistory(const C2CHistoryInfo& info) {
                 sqlite3_bind_int(s.get(), 5, info.pop ? 1 : 0) == SQLITE_OK;
             if (!bound) return;
             if (sqlite3_step(s.get()) != SQLITE_DONE) {
-                std::fprintf(stderr, "bonus history: an insert failed: %s\n", sqlite3_errmsg(db));
+                platform::logf(platform::LogLevel::Warning, "bonus history: an insert failed: %s\n",
+                               sqlite3_errmsg(db));
                 return;
             }
             stored = sqlite3_changes(db) == 1;

@@ -10,6 +10,7 @@
 
 #include "app/foundation/FileUtils.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
+#include "platform/base/Log.h"
 #include "platform/dispatch/SequenceChecker.h"
 #include "app/net/download/NetworkDataDownloadManager.h"
 #include "platform/base/Mutex.h"
@@ -139,7 +140,7 @@ bool NetworkDataDownloader::download() {
     if (downloadStatus_ != kDownloadIdle) return false;
     if (!isHttps(job_->url)) {
         // Downloads start only from https addresses; redirects are held to the same rule.
-        std::fprintf(stderr, "download: refused a first address that is not https\n");
+        platform::logf(platform::LogLevel::Warning, "download: refused a first address that is not https\n");
         downloadFailed();
         return true;
     }
@@ -274,7 +275,7 @@ void NetworkDataDownloader::onResponse(int status, const std::string& contentRan
     expectedTotal_ = length >= 0 ? downloadedSize_ + length : -1;
     endIsChecked_ = length >= 0 || chunked;
     if (expectedTotal_ > job_->byteCap()) {
-        std::fprintf(stderr, "download: %s is larger than its cap\n", job_->identity.c_str());
+        platform::logf(platform::LogLevel::Warning, "download: %s is larger than its cap\n", job_->identity.c_str());
         discardPartialFile();
         downloadFailed();
         return;
@@ -289,7 +290,8 @@ void NetworkDataDownloader::onData(const std::string& chunk) {
     auto self = shared_from_this();
     if (downloadedSize_ + static_cast<int64_t>(chunk.size()) > job_->byteCap() ||
         (expectedTotal_ >= 0 && downloadedSize_ + static_cast<int64_t>(chunk.size()) > expectedTotal_)) {
-        std::fprintf(stderr, "download: %s is larger than its cap or its length\n", job_->identity.c_str());
+        platform::logf(platform::LogLevel::Warning, "download: %s is larger than its cap or its length\n",
+                       job_->identity.c_str());
         discardPartialFile();
         downloadFailed();
         return;
@@ -334,7 +336,8 @@ void NetworkDataDownloader::onFinish() {
     const bool whole =
         expectedTotal_ >= 0 ? downloadedSize_ == expectedTotal_ : endIsChecked_ || job_->expectedSha256.has_value();
     if (!whole) {
-        std::fprintf(stderr, "download: %s ended without a checked end\n", job_->identity.c_str());
+        platform::logf(platform::LogLevel::Warning, "download: %s ended without a checked end\n",
+                       job_->identity.c_str());
         closeFileHandle();
         onFailure();
         return;
@@ -360,7 +363,8 @@ void NetworkDataDownloader::finishReceiving() {
         if (paths.sha256) {
             auto digest = fileSha256(paths.tmp);
             if (!digest || *digest != lowerHex(*paths.sha256)) {
-                std::fprintf(stderr, "download: %s does not have the expected digest\n", paths.target.c_str());
+                platform::logf(platform::LogLevel::Warning, "download: %s does not have the expected digest\n",
+                               paths.target.c_str());
                 platform::Files::remove(paths.tmp);
                 platform::Files::remove(paths.validator);
                 ok = false;

@@ -8,6 +8,7 @@
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/web/LocalStorage.h"
+#include "platform/base/Log.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
@@ -172,7 +173,7 @@ void LumenShare::connectionDidFinishLoading() {
             const double next = result["next_update_time"].isNumber() ? result["next_update_time"].doubleValue() : 0;
             responseBody_ = std::move(kept);
             if (next > 0) {
-                std::fprintf(stderr, "set nextupdate time to %f\n", next);
+                platform::logf(platform::LogLevel::Info, "set nextupdate time to %f\n", next);
                 UDM::setDoubleValueForKey(next, kNextUpdateKey);
             }
         }

@@ -17,6 +17,7 @@
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
 #include "app/web/WebPageHooks.h"
+#include "platform/base/Log.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -37,7 +38,7 @@ constexpr const char* kLoginPrefix = "[Login]";
 constexpr size_t kMaxPushText = 4096;
 constexpr size_t kMaxDialogJson = 16384;
 
-void refuse(const std::string& why) { std::fprintf(stderr, "push: refused: %s\n", why.c_str()); }
+void refuse(const std::string& why) { platform::logf(platform::LogLevel::Warning, "push: refused: %s\n", why.c_str()); }
 
 // Push links open in the in-app browser: web addresses only, never javascript:, data:
 // or file: (which could show the application's own files).

@@ -13,6 +13,7 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/web/WebPageHooks.h"
+#include "platform/base/Log.h"
 #include "platform/base/Mutex.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Text.h"
@@ -111,7 +112,7 @@ bool ShellURLHandler::handleZVSchema(const std::string& url) {
 
 bool ShellURLHandler::openURL(const std::string& url, const std::string& sourceApplication) {
     if (url.size() > kMaxLink) {
-        std::fprintf(stderr, "open URL: refused a link of %zu bytes\n", url.size());
+        platform::logf(platform::LogLevel::Warning, "open URL: refused a link of %zu bytes\n", url.size());
         return false;
     }
     if (const auto number = dialNumber(url)) dialFromOutside(*number);

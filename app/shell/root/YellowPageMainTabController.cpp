@@ -28,6 +28,7 @@
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/skin/WithSkin.h"
 #include "app/web/LocalStorage.h"
+#include "platform/base/Log.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -263,7 +264,7 @@ void YellowPageMainTabController::networkRefresh() {
     try {
         IndexJsonUtils::saveJsonToFile(IndexJsonUtils::indexDocumentUrl());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Exception: %s\n", e.what());
+        platform::logf(platform::LogLevel::Warning, "Exception: %s\n", e.what());
         firstCouponPage();
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/base/Log.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Files.h"
 
@@ -33,7 +34,7 @@ void FennickSystemService::playCaf() {
     std::string path = platform::Files::pathForResource("Reminder.caf");
     platform::SystemSoundID id = path.empty() ? 0 : SystemSounds::createFromFile(path);
     if (id == 0) {
-        std::fprintf(stderr, "FennickSystemService: no Reminder.caf in the package\n");
+        platform::logf(platform::LogLevel::Warning, "FennickSystemService: no Reminder.caf in the package\n");
         return;
     }
     SystemSounds::setCompletion(id, [id] { SystemSounds::dispose(id); });

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/base/Log.h"
 #include "platform/ui/Image.h"
 
 using platform::Image;
@@ -38,7 +39,7 @@ std::shared_ptr<Image> ImageUtility::blurryImageWithBlurLevel(const std::shared_
     if (!image) return nullptr;
     int k = boxBlurKernelSize(level);
     if (k < 1) {
-        std::fprintf(stderr, "error from convolution %ld\n", static_cast<long>(k));
+        platform::logf(platform::LogLevel::Warning, "error from convolution %ld\n", static_cast<long>(k));
         return image;
     }
     int w = image->pixelWidth(), h = image->pixelHeight();

@@ -8,6 +8,7 @@
 
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/skin/ZVSkinInfo.h"
+#include "platform/base/Log.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ZipReader.h"
@@ -64,7 +65,7 @@ bool SkinDataDownloadJob::unpack(const std::string& archivePath) const {
     const fs::path staging(stagingTemplate);
     std::error_code ec;
     auto refuse = [&](const char* why) {
-        std::fprintf(stderr, "skin package %s refused: %s\n", folderName.c_str(), why);
+        platform::logf(platform::LogLevel::Warning, "skin package %s refused: %s\n", folderName.c_str(), why);
         fs::remove_all(staging, ec);
         return false;
     };

@@ -121,6 +121,25 @@ TEST_F(ControlTest, ButtonLooksFollowStateWithFallbacks) {
     EXPECT_EQ(b->titleLabel(), b->subviews()[1]);
 }
 
+TEST_F(ControlTest, AnImageLargerThanItsButtonIsDrawnSmallerToFitAndASmallerOneKeepsItsSize) {
+    struct Case {
+        Size image;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {{65, 65}, {0, 0, 58, 58}},      // a round picture in a smaller round button stays whole
+        {{116, 58}, {0, 14.5, 58, 29}},  // too wide: its shape is kept
+        {{40, 40}, {9, 9, 40, 40}},      // smaller: its own size, centred
+    };
+    for (const Case& c : cases) {
+        auto b = std::make_shared<Button>(Rect{0, 0, 58, 58});
+        b->setImage(solidImage(static_cast<int>(c.image.width), static_cast<int>(c.image.height), Color::redColor()),
+                    ControlState::Normal);
+        b->layoutSubviews();
+        EXPECT_EQ(c.expected, b->imageView()->frame()) << c.image.width << "x" << c.image.height;
+    }
+}
+
 TEST_F(ControlTest, ButtonTapSendsTouchUpInside) {
     auto b = std::make_shared<Button>(Rect{10, 10, 100, 40});
     window->addSubview(b);

@@ -15,6 +15,8 @@
 //     --no-web              web pages stay headless (no display server, no web engine)
 //     --screenshot FILE     where KEYS write the screen (default phonesim-screen.png)
 //     --tree FILE           where KEYS write the view tree (default phonesim-tree.txt)
+//     --verbose             the application's log lines also go to standard error (they
+//                           always go to its log file, Library/Caches/Logs/dialer.log)
 // Without KEYS or --script, commands are read at a prompt ("help" lists them). The
 // application ends through its life cycle (background, then terminate) on "quit", at the
 // end of a script or of the input, and on SIGINT or SIGTERM.
@@ -39,6 +41,7 @@
 #include <vector>
 
 #include "platform/web/webkit/XvfbDisplay.h"
+#include "platform/base/Log.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -54,7 +57,7 @@ namespace {
 
 const char* kUsage =
     "usage: phonesim [--device DIR] [--screen WxH[@S]] [--version V] [--script FILE] [--manual-clock]\n"
-    "                [--serve [PORT]] [--no-web] [--screenshot FILE.png] [--tree FILE.txt] [KEYS...]\n";
+    "                [--serve [PORT]] [--no-web] [--screenshot FILE.png] [--tree FILE.txt] [--verbose] [KEYS...]\n";
 
 const char* kOptions =
     "  KEYS               dial-pad keys tapped one by one; the screen and view tree are written, then it ends\n"
@@ -67,6 +70,7 @@ const char* kOptions =
     "  --no-web           web pages stay headless (no display server, no web engine)\n"
     "  --screenshot FILE  where KEYS write the screen (default phonesim-screen.png)\n"
     "  --tree FILE        where KEYS write the view tree (default phonesim-tree.txt)\n"
+    "  --verbose          the application's log lines also go to standard error (always to its log file)\n"
     "commands (a script's lines, the prompt's, the browser page's box):\n";
 
 // Raised by SIGINT and SIGTERM: the simulator ends the application and stops.
@@ -149,6 +153,7 @@ struct Arguments {
     std::string screenshot = "phonesim-screen.png";
     std::string tree = "phonesim-tree.txt";
     std::string keys;
+    bool verbose = false;
 };
 
 std::optional<platform::ScreenProfile> parseScreen(const std::string& text) {
@@ -204,6 +209,8 @@ bool parseArguments(int argc, char** argv, Arguments* a, std::string* error) {
                 }
                 a->servePort = port;
             }
+        } else if (arg == "--verbose") {
+            a->verbose = true;
         } else if (arg == "--no-web") {
             a->web = false;
         } else if (arg == "--screenshot") {
@@ -518,6 +525,8 @@ int main(int argc, char** argv) {
         std::fputs(phonesim::CommandInterpreter::help(), stdout);
         return 0;
     }
+    // Log lines go to the application's log file; the terminal gets them only when asked.
+    platform::Log::setTerminalLevel(a.verbose ? std::optional(platform::LogLevel::Debug) : std::nullopt);
     installSignalHandlers();
     WebEngine web;
     if (a.web && a.keys.empty() && a.script.empty()) web.start();
@@ -528,8 +537,10 @@ int main(int argc, char** argv) {
         web.stop();
         return 1;
     }
-    std::fprintf(stderr, "phonesim: device folder %s%s\n", sim.deviceDirectory().c_str(),
-                 sim.freshFolder() ? " (fresh sample)" : "");
+    // Keys and scripts print only what they were asked for; the prompt names its folder.
+    if (a.verbose || (a.keys.empty() && a.script.empty()))
+        std::fprintf(stderr, "phonesim: device folder %s%s\n", sim.deviceDirectory().c_str(),
+                     sim.freshFolder() ? " (fresh sample)" : "");
 
     int status = 0;
     Relaunch relaunch;

@@ -1,0 +1,71 @@
+// What a launch prints: a script run writes only what it was asked for, its log lines go
+// to the application's log file, and --verbose brings them to the terminal too.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Run {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::string log;
+};
+
+class LaunchOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/phonesim-launch-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        dir_ = pattern;
+        std::ofstream(dir_ / "journey.txt") << "key 5\nkey 4\nadvance 1\nexpect 5\n";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Runs the simulator on a device folder of its own with the given extra option.
+    Run launch(const std::string& option) {
+        const auto device = dir_ / ("device" + option);
+        const std::string command = std::string(PHONESIM_EXECUTABLE) + " --no-web " + option + " --device " +
+                                    device.string() + " --script " + (dir_ / "journey.txt").string() + " >" +
+                                    (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
+        Run run;
+        const int raw = std::system(command.c_str());
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.out = readFile(dir_ / "out.txt");
+        run.err = readFile(dir_ / "err.txt");
+        run.log = readFile(device / "Library/Caches/Logs/dialer.log");
+        return run;
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(LaunchOutputTest, AScriptRunPrintsNothingToStandardErrorAndLogsToTheLogFile) {
+    const Run run = launch("");
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_EQ("", run.err);
+    // The start-up's rule-file and network lines were written, with their levels, to the file.
+    EXPECT_NE(std::string::npos, run.log.find(" info pelham : ")) << run.log;
+}
+
+TEST_F(LaunchOutputTest, VerboseBringsTheLogLinesToTheTerminal) {
+    const Run run = launch("--verbose");
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("pelham : ")) << run.err;
+    EXPECT_NE(std::string::npos, run.log.find(" info pelham : "));
+}
+
+}  // namespace
