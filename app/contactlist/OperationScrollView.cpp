@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/calllog/CallLogDataModel.h"
+#include "app/numbers/FormatPhoneNumber.h"
 #include "app/contactinfo/composer/ZVMFMessageActionController.h"
 #include "app/contacts/FavoriteDataModel.h"
 #include "app/contacts/Favorites.h"
@@ -188,7 +189,8 @@ std::shared_ptr<platform::TableViewCell> OperationScrollView::cellForRowAtIndexP
         },
         platform::ControlEvents::TouchUpInside);
     auto number = std::make_shared<platform::Label>(Rect{50, 0, 180, kRowHeight});
-    number->setText(numberAt(phones_, row));
+    // Shown in the display grouping every screen uses for a number.
+    number->setText(FormatPhoneNumber::formatPhoneNumber(numberAt(phones_, row)));
     number->setFont(platform::Font::systemFont(16));
     number->setTextColor(
         ZVDialerResourceManager::getColorForStyle("fav_popup_cell_text_color").value_or(Color::blackColor()));

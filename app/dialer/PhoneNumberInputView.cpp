@@ -122,4 +122,8 @@ void PhoneNumberInputView::drawRect(const platform::Rect&) {
     platform::TextMeasurer::shared().drawText(*ctx, text, style, {0, 3, bounds().size.width, 30});
 }
 
-std::string PhoneNumberInputView::describeContent() const { return platform::Label::describeText(inputStr_); }
+// What the line shows: the model's input in its display grouping.
+std::string PhoneNumberInputView::describeContent() const {
+    return platform::Label::describeText(
+        FormatPhoneNumber::formatPhoneNumber(PhonePadModel::getSharedPhonePadModel()->input_number()));
+}

@@ -173,6 +173,10 @@ Rect Button::titleRectForContentRect(const Rect& contentRect) const {
     Size img = fitted(imageSize(), contentRect), title = titleSize();
     // The room for the title: the content less the image and the title's side insets.
     double room = std::max(0.0, contentRect.width() - img.width - titleInsets_.left - titleInsets_.right);
+    // A title of several lines that is wider than the room wraps within it, as tall as its
+    // lines need (centred on the content, like a one-line title).
+    if (title.width > room && titleLabel_->numberOfLines() != 1 && room > 0)
+        title = titleLabel_->sizeThatFits({room, TextMeasurer::kUnbounded});
     double w = hAlign_ == ContentHorizontalAlignment::Fill ? room : std::min(title.width, room);
     double x = alignedX(hAlign_, contentRect, img.width + w) + img.width;
     Rect r{x, contentRect.minY() + (contentRect.height() - title.height) / 2, w, title.height};

@@ -140,6 +140,21 @@ TEST_F(ControlTest, AnImageLargerThanItsButtonIsDrawnSmallerToFitAndASmallerOneK
     }
 }
 
+TEST_F(ControlTest, ATitleOfTwoLinesWiderThanItsButtonWrapsRatherThanBeingCut) {
+    auto b = std::make_shared<Button>(Rect{0, 0, 60, 30});
+    b->titleLabel()->setFont(Font::systemFont(17));
+    b->setTitle("管理分组", ControlState::Normal);
+    b->layoutSubviews();
+    const Rect one = b->titleLabel()->frame();
+    EXPECT_LE(one.size.height, 30);  // one line: the title is cut to the button's width
+    b->titleLabel()->setNumberOfLines(2);
+    b->layoutSubviews();
+    const Rect two = b->titleLabel()->frame();
+    EXPECT_LE(two.size.width, 60);
+    EXPECT_GT(two.size.height, 1.8 * one.size.height);  // both lines, centred on the button
+    EXPECT_NEAR(15, two.origin.y + two.size.height / 2, 0.5);
+}
+
 TEST_F(ControlTest, ButtonTapSendsTouchUpInside) {
     auto b = std::make_shared<Button>(Rect{10, 10, 100, 40});
     window->addSubview(b);

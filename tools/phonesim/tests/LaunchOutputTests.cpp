@@ -18,7 +18,7 @@ std::string readFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-struct Run {
+struct LaunchRun {
     int status = -1;
     std::string out;
     std::string err;
@@ -36,12 +36,16 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // Runs the simulator on a device folder of its own with the given extra option.
-    Run launch(const std::string& option) {
+    LaunchRun launch(const std::string& option) {
         const auto device = dir_ / ("device" + option);
-        const std::string command = std::string(PHONESIM_EXECUTABLE) + " --no-web " + option + " --device " +
+        // The leak checker of the test build lists its suppressions at the end: not the
+        // application's output.
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        const std::string env = "LSAN_OPTIONS='" + std::string(lsan ? lsan : "") + ":print_suppressions=0' ";
+        const std::string command = env + PHONESIM_EXECUTABLE + " --no-web " + option + " --device " +
                                     device.string() + " --script " + (dir_ / "journey.txt").string() + " >" +
                                     (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
-        Run run;
+        LaunchRun run;
         const int raw = std::system(command.c_str());
         run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         run.out = readFile(dir_ / "out.txt");
@@ -54,7 +58,7 @@ protected:
 };
 
 TEST_F(LaunchOutputTest, AScriptRunPrintsNothingToStandardErrorAndLogsToTheLogFile) {
-    const Run run = launch("");
+    const LaunchRun run = launch("");
     ASSERT_EQ(0, run.status) << run.err;
     EXPECT_EQ("", run.err);
     // The start-up's rule-file and network lines were written, with their levels, to the file.
@@ -62,7 +66,7 @@ TEST_F(LaunchOutputTest, AScriptRunPrintsNothingToStandardErrorAndLogsToTheLogFi
 }
 
 TEST_F(LaunchOutputTest, VerboseBringsTheLogLinesToTheTerminal) {
-    const Run run = launch("--verbose");
+    const LaunchRun run = launch("--verbose");
     ASSERT_EQ(0, run.status) << run.err;
     EXPECT_NE(std::string::npos, run.err.find("pelham : ")) << run.err;
     EXPECT_NE(std::string::npos, run.log.find(" info pelham : "));
