@@ -394,7 +394,8 @@ TEST(Browser, FastTypingReachesTheDialPadInOrder) {
     auto after = page.tree();
     page.close();
     ASSERT_TRUE(after);
-    EXPECT_NE(std::string::npos, withoutKeys(*after).find("=\"" + number + "\"")) << *after;
+    // The number line shows the digits in order, in the display grouping.
+    EXPECT_NE(std::string::npos, withoutKeys(*after).find("=\"139-1234-5678\"")) << *after;
 }
 
 // SIGTERM at the prompt ends the application through its life cycle: a setting changed

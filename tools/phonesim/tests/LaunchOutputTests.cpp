@@ -42,8 +42,8 @@ protected:
         // application's output.
         const char* lsan = std::getenv("LSAN_OPTIONS");
         const std::string env = "LSAN_OPTIONS='" + std::string(lsan ? lsan : "") + ":print_suppressions=0' ";
-        const std::string command = env + PHONESIM_EXECUTABLE + " --no-web " + option + " --device " +
-                                    device.string() + " --script " + (dir_ / "journey.txt").string() + " >" +
+        const std::string command = env + PHONESIM_EXECUTABLE + " --no-web " + option + " --device " + device.string() +
+                                    " --script " + (dir_ / "journey.txt").string() + " >" +
                                     (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
         LaunchRun run;
         const int raw = std::system(command.c_str());
