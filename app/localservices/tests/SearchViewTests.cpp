@@ -117,7 +117,7 @@ TEST_F(SearchViewTest, LocationServicesOffAlertsForEachNewRow) {
     auto a = SearchRowView::initWithFrame({0, 0, 320, 45}, section());
     auto b = SearchRowView::initWithFrame({0, 0, 320, 45}, section());
     ASSERT_EQ(2u, platform::AlertView::visibleAlerts().size());
-    EXPECT_EQ("Location Service Disabled", platform::AlertView::visibleAlerts()[0]->title());
+    EXPECT_EQ("定位服务已关闭", platform::AlertView::visibleAlerts()[0]->title());
     EXPECT_EQ("北京", b->citySelectView()->city());
 }
 
