@@ -4,7 +4,7 @@
 
 #include "platform/addressbook/ABPerson.h"
 #include "platform/base/Utf.h"
-#include "platform/foundation/Device.h"
+#include "platform/ui/SystemTexts.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
@@ -20,12 +20,6 @@ namespace {
 std::weak_ptr<NewPersonViewController>& shownEditor() {
     static std::weak_ptr<NewPersonViewController> shown;
     return shown;
-}
-
-// The system's screens speak the device's language, whatever the application's tables hold.
-std::string say(const char* english, const char* chinese) {
-    const auto languages = Device::preferredLanguages();
-    return !languages.empty() && languages.front().starts_with("zh") ? chinese : english;
 }
 
 const Color kTint = Color::rgba(0, 0.48, 1);
@@ -79,16 +73,18 @@ void NewPersonViewController::loadView() {
     bar->setBackgroundColor(Color::white(0.97));
     const bool isNew = person_->recordID() == ab::kInvalidRecordID;
     auto heading = std::make_shared<Label>(Rect{80, 20, screen.size.width - 160, 44});
-    heading->setText(!title().empty() ? title() : isNew ? say("New Contact", "新建联系人") : say("Edit", "编辑"));
+    heading->setText(!title().empty() ? title()
+                     : isNew          ? systemSays("New Contact", "新建联系人")
+                                      : systemSays("Edit", "编辑"));
     heading->setTextAlignment(TextAlignment::Center);
     heading->setFont(Font::boldSystemFont(17));
     heading->setTextColor(Color::blackColor());
     bar->addSubview(heading);
     std::weak_ptr<NewPersonViewController> weak = std::static_pointer_cast<NewPersonViewController>(shared_from_this());
-    bar->addSubview(barButton({0, 20, 80, 44}, leftTitle_.empty() ? say("Cancel", "取消") : leftTitle_, [weak] {
+    bar->addSubview(barButton({0, 20, 80, 44}, leftTitle_.empty() ? systemSays("Cancel", "取消") : leftTitle_, [weak] {
         if (auto self = weak.lock()) self->cancel();
     }));
-    doneButton_ = barButton({screen.size.width - 80, 20, 80, 44}, say("Done", "完成"), [weak] {
+    doneButton_ = barButton({screen.size.width - 80, 20, 80, 44}, systemSays("Done", "完成"), [weak] {
         if (auto self = weak.lock()) self->done();
     });
     doneButton_->titleLabel()->setFont(Font::boldSystemFont(17));
@@ -190,11 +186,11 @@ void NewPersonViewController::reloadRows() {
 
     // Names and company.
     background(3 * kRowHeight);
-    lastField_ = plainRow(say("Last", "姓氏"), lastName_, KeyboardType::Default);
+    lastField_ = plainRow(systemSays("Last", "姓氏"), lastName_, KeyboardType::Default);
     separator(15);
-    firstField_ = plainRow(say("First", "名字"), firstName_, KeyboardType::Default);
+    firstField_ = plainRow(systemSays("First", "名字"), firstName_, KeyboardType::Default);
     separator(15);
-    companyField_ = plainRow(say("Company", "公司"), company_, KeyboardType::Default);
+    companyField_ = plainRow(systemSays("Company", "公司"), company_, KeyboardType::Default);
     y += 20;
 
     // A list: a row per entry (remove, label, value), then the add row.
@@ -256,13 +252,14 @@ void NewPersonViewController::reloadRows() {
         rows_->addSubview(add);
         y += kRowHeight + 20;
     };
-    list(List::Phones, say("Phone", "电话"), say("add phone", "添加电话"), KeyboardType::PhonePad, phoneFields_);
-    list(List::Emails, say("Email", "电子邮件"), say("add email", "添加电子邮件"), KeyboardType::EmailAddress,
-         emailFields_);
+    list(List::Phones, systemSays("Phone", "电话"), systemSays("add phone", "添加电话"), KeyboardType::PhonePad,
+         phoneFields_);
+    list(List::Emails, systemSays("Email", "电子邮件"), systemSays("add email", "添加电子邮件"),
+         KeyboardType::EmailAddress, emailFields_);
 
     // The note.
     background(kRowHeight);
-    noteField_ = plainRow(say("Notes", "备注"), note_, KeyboardType::Default);
+    noteField_ = plainRow(systemSays("Notes", "备注"), note_, KeyboardType::Default);
     y += 20;
     rows_->setContentSize({width, y});
 }
@@ -293,8 +290,8 @@ void NewPersonViewController::chooseLabel(List list, size_t index) {
     for (const auto& token : list == List::Phones ? kPhoneLabels : kEmailLabels)
         titles.push_back(ab::AddressBook::localizedLabel(token));
     std::weak_ptr<ActionSheetDelegate> delegate = std::static_pointer_cast<NewPersonViewController>(shared_from_this());
-    auto sheet =
-        std::make_shared<ActionSheet>(say("Label", "标签"), delegate, say("Cancel", "取消"), std::nullopt, titles);
+    auto sheet = std::make_shared<ActionSheet>(systemSays("Label", "标签"), delegate, systemSays("Cancel", "取消"),
+                                               std::nullopt, titles);
     sheet->showInView(view());
 }
 

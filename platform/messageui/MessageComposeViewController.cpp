@@ -1,6 +1,6 @@
 #include "platform/messageui/MessageComposeViewController.h"
 
-#include "platform/foundation/Device.h"
+#include "platform/ui/SystemTexts.h"
 #include "platform/kits/MessageComposers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
@@ -15,12 +15,6 @@
 namespace platform {
 
 namespace {
-// The system's screens speak the device's language, whatever the application's tables hold.
-std::string say(const char* english, const char* chinese) {
-    const auto languages = Device::preferredLanguages();
-    return !languages.empty() && languages.front().starts_with("zh") ? chinese : english;
-}
-
 const Color kTint = Color::rgba(0, 0.48, 1);
 constexpr double kBarHeight = 64;
 constexpr double kRowHeight = 44;
@@ -94,13 +88,13 @@ void MessageComposeViewController::loadView() {
     auto bar = std::make_shared<View>(Rect{0, 0, width, kBarHeight});
     bar->setBackgroundColor(Color::white(0.97));
     auto heading = std::make_shared<Label>(Rect{80, 20, width - 160, 44});
-    heading->setText(say("New Message", "新信息"));
+    heading->setText(systemSays("New Message", "新信息"));
     heading->setFont(Font::boldSystemFont(17));
     heading->setTextColor(Color::blackColor());
     heading->setTextAlignment(TextAlignment::Center);
     bar->addSubview(heading);
     auto cancelButton = std::make_shared<Button>(Rect{0, 20, 80, 44});
-    cancelButton->setTitle(say("Cancel", "取消"), ControlState::Normal);
+    cancelButton->setTitle(systemSays("Cancel", "取消"), ControlState::Normal);
     cancelButton->setTitleColor(kTint, ControlState::Normal);
     cancelButton->addAction(
         [weak](Control&, const Event*) {
@@ -109,7 +103,7 @@ void MessageComposeViewController::loadView() {
         ControlEvents::TouchUpInside);
     bar->addSubview(cancelButton);
     sendButton_ = std::make_shared<Button>(Rect{width - 80, 20, 80, 44});
-    sendButton_->setTitle(say("Send", "发送"), ControlState::Normal);
+    sendButton_->setTitle(systemSays("Send", "发送"), ControlState::Normal);
     sendButton_->setTitleColor(kTint, ControlState::Normal);
     sendButton_->setTitleColor(Color::lightGrayColor(), ControlState::Disabled);
     sendButton_->titleLabel()->setFont(Font::boldSystemFont(17));
@@ -122,7 +116,7 @@ void MessageComposeViewController::loadView() {
     root->addSubview(bar);
 
     auto toLabel = std::make_shared<Label>(Rect{15, kBarHeight, 70, kRowHeight});
-    toLabel->setText(say("To:", "收件人："));
+    toLabel->setText(systemSays("To:", "收件人："));
     toLabel->setFont(Font::systemFont(15));
     toLabel->setTextColor(Color::grayColor());
     root->addSubview(toLabel);

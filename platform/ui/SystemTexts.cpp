@@ -23,16 +23,18 @@ constexpr Entry kTexts[] = {
     {SystemText::Delete, "Delete", "删除"},
 };
 
-bool chinese() {
+bool chineseDevice() {
     auto languages = Device::preferredLanguages();
     return !languages.empty() && languages.front().rfind("zh", 0) == 0;
 }
 
 }  // namespace
 
+std::string systemSays(const char* english, const char* chinese) { return chineseDevice() ? chinese : english; }
+
 std::string systemText(SystemText text) {
     for (const auto& e : kTexts)
-        if (e.text == text) return chinese() ? e.chinese : e.english;
+        if (e.text == text) return chineseDevice() ? e.chinese : e.english;
     return {};
 }
 

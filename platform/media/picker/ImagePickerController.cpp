@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/foundation/Device.h"
+#include "platform/ui/SystemTexts.h"
 #include "platform/kits/PhotoAlbum.h"
 #include "platform/media/Camera.h"
 #include "platform/media/picker/CaptureVideoPreviewView.h"
@@ -27,12 +28,6 @@ std::atomic<bool> gCamera{true};
 std::weak_ptr<ImagePickerController>& shownPicker() {
     static std::weak_ptr<ImagePickerController> shown;
     return shown;
-}
-
-// The system's screens speak the device's language, whatever the application's tables hold.
-std::string say(const char* english, const char* chinese) {
-    const auto languages = Device::preferredLanguages();
-    return !languages.empty() && languages.front().starts_with("zh") ? chinese : english;
 }
 
 const Color kTint = Color::rgba(0, 0.48, 1);
@@ -140,10 +135,10 @@ std::shared_ptr<View> ImagePickerController::bar(const std::string& title, bool 
     top->addSubview(heading);
     std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
     if (back && source_ == ImagePickerSourceType::PhotoLibrary)
-        top->addSubview(textButton({0, 20, 80, 44}, "‹ " + say("Photos", "照片"), kTint, [weak] {
+        top->addSubview(textButton({0, 20, 80, 44}, "‹ " + systemSays("Photos", "照片"), kTint, [weak] {
             if (auto self = weak.lock()) self->show(Step::Albums);
         }));
-    top->addSubview(textButton({width - 80, 20, 80, 44}, say("Cancel", "取消"), kTint, [weak] {
+    top->addSubview(textButton({width - 80, 20, 80, 44}, systemSays("Cancel", "取消"), kTint, [weak] {
         if (auto self = weak.lock()) self->cancelPicker();
     }));
     if (!dark) {
@@ -156,7 +151,7 @@ std::shared_ptr<View> ImagePickerController::bar(const std::string& title, bool 
 
 void ImagePickerController::buildAlbums(View& page) {
     const double width = page.bounds().size.width;
-    page.addSubview(bar(say("Photos", "照片"), false, false));
+    page.addSubview(bar(systemSays("Photos", "照片"), false, false));
     const auto files = PhotoAlbum::cameraRollFiles();
     std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
     auto row = textButton({0, kBarHeight, width, 88}, "", Color::blackColor(), [weak] {
@@ -169,8 +164,8 @@ void ImagePickerController::buildAlbums(View& page) {
     cover->setBackgroundColor(Color::white(0.9));
     cover->setUserInteractionEnabled(false);
     row->addSubview(cover);
-    auto name =
-        label({96, 22, width - 140, 22}, say("Camera Roll", "相机胶卷"), Color::blackColor(), Font::systemFont(17));
+    auto name = label({96, 22, width - 140, 22}, systemSays("Camera Roll", "相机胶卷"), Color::blackColor(),
+                      Font::systemFont(17));
     name->setUserInteractionEnabled(false);
     row->addSubview(name);
     auto count =
@@ -186,13 +181,13 @@ void ImagePickerController::buildAlbums(View& page) {
 void ImagePickerController::buildPictures(View& page) {
     const Rect bounds = page.bounds();
     const double width = bounds.size.width;
-    page.addSubview(bar(say("Camera Roll", "相机胶卷"), true, false));
+    page.addSubview(bar(systemSays("Camera Roll", "相机胶卷"), true, false));
     auto grid = std::make_shared<ScrollView>(Rect{0, kBarHeight, width, bounds.size.height - kBarHeight});
     page.addSubview(grid);
     const auto files = PhotoAlbum::cameraRollFiles();
     if (files.empty()) {
-        auto none = label({20, 120, width - 40, 30}, say("No Photos or Videos", "无照片或视频"), Color::grayColor(),
-                          Font::boldSystemFont(20));
+        auto none = label({20, 120, width - 40, 30}, systemSays("No Photos or Videos", "无照片或视频"),
+                          Color::grayColor(), Font::boldSystemFont(20));
         none->setTextAlignment(TextAlignment::Center);
         grid->addSubview(none);
         return;
@@ -221,7 +216,7 @@ void ImagePickerController::buildPictures(View& page) {
         grid->addSubview(cell);
         bottom = y + side + kGap;
     }
-    auto count = label({0, bottom + 10, width, 30}, std::to_string(files.size()) + say(" Photos", " 张照片"),
+    auto count = label({0, bottom + 10, width, 30}, std::to_string(files.size()) + systemSays(" Photos", " 张照片"),
                        Color::grayColor(), Font::systemFont(15));
     count->setTextAlignment(TextAlignment::Center);
     grid->addSubview(count);
@@ -235,17 +230,17 @@ void ImagePickerController::buildCrop(View& page) {
     const double width = bounds.size.width;
     const Rect square{0, std::round((bounds.size.height - width) / 2), width, width};
     addCropSquare(page, chosen_, square);
-    auto heading =
-        label({0, 30, width, 30}, say("Move and Scale", "移动和缩放"), Color::whiteColor(), Font::systemFont(17));
+    auto heading = label({0, 30, width, 30}, systemSays("Move and Scale", "移动和缩放"), Color::whiteColor(),
+                         Font::systemFont(17));
     heading->setTextAlignment(TextAlignment::Center);
     page.addSubview(heading);
     std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
     const double y = bounds.size.height - 60;
     // Cancel goes back to the pictures; Choose finishes with the square.
-    page.addSubview(textButton({10, y, 90, 44}, say("Cancel", "取消"), Color::whiteColor(), [weak] {
+    page.addSubview(textButton({10, y, 90, 44}, systemSays("Cancel", "取消"), Color::whiteColor(), [weak] {
         if (auto self = weak.lock()) self->show(Step::Pictures);
     }));
-    page.addSubview(textButton({width - 100, y, 90, 44}, say("Choose", "选取"), Color::whiteColor(), [weak] {
+    page.addSubview(textButton({width - 100, y, 90, 44}, systemSays("Choose", "选取"), Color::whiteColor(), [weak] {
         if (auto self = weak.lock()) self->usePicture();
     }));
 }
@@ -263,11 +258,11 @@ void ImagePickerController::buildCamera(View& page) {
             session_->startRunning();
         }
         page.addSubview(CaptureVideoPreviewView::make(session_, area));
-        page.addSubview(textButton({10, y, 80, 44}, say("Cancel", "取消"), Color::whiteColor(), [weak] {
+        page.addSubview(textButton({10, y, 80, 44}, systemSays("Cancel", "取消"), Color::whiteColor(), [weak] {
             if (auto self = weak.lock()) self->cancelPicker();
         }));
         auto shutter = textButton({(width - 66) / 2, bounds.size.height - kCameraBarHeight + 15, 66, 66},
-                                  say("Take Photo", "拍照"), Color::blackColor(), [weak] {
+                                  systemSays("Take Photo", "拍照"), Color::blackColor(), [weak] {
                                       if (auto self = weak.lock()) self->takePicture();
                                   });
         shutter->setBackgroundColor(Color::whiteColor());
@@ -289,12 +284,13 @@ void ImagePickerController::buildCamera(View& page) {
     auto strip = std::make_shared<View>(Rect{0, bounds.size.height - kCameraBarHeight, width, kCameraBarHeight});
     strip->setBackgroundColor(Color::rgba(0, 0, 0, 0.8));
     page.addSubview(strip);
-    page.addSubview(textButton({10, y, 90, 44}, say("Retake", "重拍"), Color::whiteColor(), [weak] {
+    page.addSubview(textButton({10, y, 90, 44}, systemSays("Retake", "重拍"), Color::whiteColor(), [weak] {
         if (auto self = weak.lock()) self->show(Step::Camera);
     }));
-    page.addSubview(textButton({width - 110, y, 100, 44}, say("Use Photo", "使用照片"), Color::whiteColor(), [weak] {
-        if (auto self = weak.lock()) self->usePicture();
-    }));
+    page.addSubview(
+        textButton({width - 110, y, 100, 44}, systemSays("Use Photo", "使用照片"), Color::whiteColor(), [weak] {
+            if (auto self = weak.lock()) self->usePicture();
+        }));
 }
 
 void ImagePickerController::choosePicture(const std::string& path) {
