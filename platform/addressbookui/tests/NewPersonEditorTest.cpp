@@ -12,6 +12,10 @@
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/tests/ViewQueries.h"
+
+using platform::screentest::findView;
+using platform::screentest::tapView;
 
 namespace ab = platform::ab;
 
@@ -61,29 +65,8 @@ protected:
         return editor;
     }
 
-    // The front-most visible view whose class and content hold both texts.
-    static std::shared_ptr<platform::View> find(const std::string& className, const std::string& content,
-                                                size_t index = 0) {
-        std::vector<std::shared_ptr<platform::View>> found;
-        std::function<void(const std::shared_ptr<platform::View>&)> walk = [&](const auto& view) {
-            if (view->isHidden()) return;
-            if (view->className() == className && view->describeContent().find(content) != std::string::npos)
-                found.push_back(view);
-            for (const auto& child : view->subviews()) walk(child);
-        };
-        for (const auto& window : platform::Window::visibleWindows()) walk(window);
-        return index < found.size() ? found[index] : nullptr;
-    }
-    static bool tap(const std::string& className, const std::string& content, size_t index = 0) {
-        auto view = find(className, content, index);
-        if (!view || !view->window()) return false;
-        platform::EventInjector::tap(
-            view->window()->convertPointToScreen(view->convertPointToView(view->bounds().center(), nullptr)));
-        platform::EventInjector::advanceClock(1);
-        return true;
-    }
     static bool typeInto(const std::string& placeholder, const std::string& text, size_t index = 0) {
-        return tap("TextField", "placeholder=\"" + placeholder + "\"", index) &&
+        return tapView("TextField", "placeholder=\"" + placeholder + "\"", index) &&
                platform::EventInjector::typeText(text);
     }
     static std::vector<std::pair<std::string, std::string>> phones(const ab::Person& person) {
@@ -102,25 +85,25 @@ protected:
 
 TEST_F(NewPersonEditorTest, TypedNamesCompanyNumbersAndLabelsReachTheDelegateAndTheBook) {
     present(nullptr);
-    EXPECT_TRUE(find("Label", "新建联系人"));
+    EXPECT_TRUE(findView("Label", "新建联系人"));
     ASSERT_TRUE(typeInto("姓氏", "王"));
     ASSERT_TRUE(typeInto("名字", "小红"));
     ASSERT_TRUE(typeInto("公司", "快递公司"));
     // Each added row takes the keyboard at once.
-    ASSERT_TRUE(tap("Button", "添加电话"));
+    ASSERT_TRUE(tapView("Button", "添加电话"));
     ASSERT_TRUE(platform::EventInjector::typeText("13800000001"));
-    ASSERT_TRUE(tap("Button", "添加电话"));
+    ASSERT_TRUE(tapView("Button", "添加电话"));
     ASSERT_TRUE(platform::EventInjector::typeText("010-1234"));
     // The second number is a home number.
-    ASSERT_TRUE(tap("Button", "手机", 1));
+    ASSERT_TRUE(tapView("Button", "手机", 1));
     ASSERT_TRUE(platform::EventInjector::tapAlertButton("住宅"));
     platform::EventInjector::advanceClock(1);
-    ASSERT_TRUE(tap("Button", "添加电子邮件"));
+    ASSERT_TRUE(tapView("Button", "添加电子邮件"));
     ASSERT_TRUE(platform::EventInjector::typeText("hong@example.com"));
     ASSERT_TRUE(typeInto("备注", "周末送货"));
     EXPECT_EQ(0, recorder_->calls);
 
-    ASSERT_TRUE(tap("Button", "完成"));
+    ASSERT_TRUE(tapView("Button", "完成"));
     ASSERT_EQ(1, recorder_->calls);
     auto person = recorder_->heard.front();
     ASSERT_TRUE(person);
@@ -157,13 +140,13 @@ TEST_F(NewPersonEditorTest, AnExistingPersonLosesARemovedNumberOnDoneAndNothingO
         SCOPED_TRACE(done ? "done" : "cancel");
         recorder_->heard.clear();
         present(person);
-        EXPECT_TRUE(find("Label", "编辑"));
-        EXPECT_TRUE(find("TextField", "text=\"张\""));
-        EXPECT_TRUE(find("TextField", "text=\"021-62345678\""));
-        ASSERT_TRUE(tap("Button", "title=\"-\""));  // the first number's remove button
-        EXPECT_FALSE(find("TextField", "text=\"13511112222\""));
+        EXPECT_TRUE(findView("Label", "编辑"));
+        EXPECT_TRUE(findView("TextField", "text=\"张\""));
+        EXPECT_TRUE(findView("TextField", "text=\"021-62345678\""));
+        ASSERT_TRUE(tapView("Button", "title=\"-\""));  // the first number's remove button
+        EXPECT_FALSE(findView("TextField", "text=\"13511112222\""));
         ASSERT_TRUE(typeInto("名字", "大"));  // the caret stands after 伟
-        ASSERT_TRUE(tap("Button", done ? "完成" : "取消"));
+        ASSERT_TRUE(tapView("Button", done ? "完成" : "取消"));
         ASSERT_EQ(1u, recorder_->heard.size());
         if (!done) {
             EXPECT_FALSE(recorder_->heard.front());
@@ -190,7 +173,7 @@ TEST_F(NewPersonEditorTest, EmptiedFieldsAreRemovedAndTheCallersCancelReplacesTh
     editor->setLeftButton("Back", [&replaced] { ++replaced; });
     root_->presentViewController(editor, false);
     platform::EventInjector::advanceClock(1);
-    ASSERT_TRUE(tap("TextField", "text=\"Acme\""));
+    ASSERT_TRUE(tapView("TextField", "text=\"Acme\""));
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(platform::EventInjector::pressDeleteKey());
     ASSERT_TRUE(platform::NewPersonViewController::tapDone());
     EXPECT_FALSE(person->text(ab::kPersonOrganizationProperty));
@@ -203,7 +186,7 @@ TEST_F(NewPersonEditorTest, EmptiedFieldsAreRemovedAndTheCallersCancelReplacesTh
     other->setNewPersonViewDelegate(recorder_);
     root_->presentViewController(other, false);
     platform::EventInjector::advanceClock(1);
-    ASSERT_TRUE(tap("Button", "Back"));
+    ASSERT_TRUE(tapView("Button", "Back"));
     EXPECT_EQ(1, replaced);
     EXPECT_EQ(1u, recorder_->heard.size());  // only the first editor's Done
 }
@@ -212,9 +195,9 @@ TEST_F(NewPersonEditorTest, TextsFollowTheDevicesLanguage) {
     platform::Device::setPreferredLanguages({"en"});
     present(nullptr);
     for (const char* text : {"New Contact", "Cancel", "Done", "add phone", "add email"})
-        EXPECT_TRUE(find("Label", text) || find("Button", text)) << text;
-    EXPECT_TRUE(find("TextField", "placeholder=\"First\""));
-    EXPECT_FALSE(find("Label", "新建联系人"));
+        EXPECT_TRUE(findView("Label", text) || findView("Button", text)) << text;
+    EXPECT_TRUE(findView("TextField", "placeholder=\"First\""));
+    EXPECT_FALSE(findView("Label", "新建联系人"));
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/tests/ViewQueries.h"
+
+using platform::screentest::findView;
+using platform::screentest::tapView;
 
 using platform::MessageComposer;
 using platform::MessageComposeViewController;
@@ -60,26 +64,6 @@ protected:
         return composer;
     }
 
-    static std::shared_ptr<platform::View> find(const std::string& className, const std::string& content) {
-        std::shared_ptr<platform::View> found;
-        std::function<void(const std::shared_ptr<platform::View>&)> walk = [&](const auto& view) {
-            if (view->isHidden() || found) return;
-            if (view->className() == className && view->describeContent().find(content) != std::string::npos)
-                found = view;
-            for (const auto& child : view->subviews()) walk(child);
-        };
-        for (const auto& window : platform::Window::visibleWindows()) walk(window);
-        return found;
-    }
-    static bool tap(const std::string& className, const std::string& content) {
-        auto view = find(className, content);
-        if (!view || !view->window()) return false;
-        platform::EventInjector::tap(
-            view->window()->convertPointToScreen(view->convertPointToView(view->bounds().center(), nullptr)));
-        platform::EventInjector::advanceClock(1);
-        return true;
-    }
-
     std::shared_ptr<platform::FakeClock> clock_;
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<platform::ViewController> root_;
@@ -89,11 +73,11 @@ protected:
 TEST_F(MessageComposeScreenTest, SendCarriesTheEditedTextToTheRecipientsAndThePageHearsSent) {
     present(std::vector<std::string>{"13800138000", "010-62345678"}, "晚上见", root_);
     ASSERT_TRUE(MessageComposeViewController::shown());
-    EXPECT_TRUE(find("Label", "新信息"));
-    EXPECT_TRUE(find("TextField", "13800138000, 010-62345678"));
-    ASSERT_TRUE(tap("TextView", ""));
+    EXPECT_TRUE(findView("Label", "新信息"));
+    EXPECT_TRUE(findView("TextField", "13800138000, 010-62345678"));
+    ASSERT_TRUE(tapView("TextView", ""));
     ASSERT_TRUE(platform::EventInjector::typeText("，不见不散"));
-    ASSERT_TRUE(tap("Button", "发送"));
+    ASSERT_TRUE(tapView("Button", "发送"));
     EXPECT_EQ(std::vector<int>{MessageComposer::Sent}, page_->results);
     const auto sent = MessageComposer::sentMessages();
     ASSERT_EQ(1u, sent.size());
@@ -105,10 +89,10 @@ TEST_F(MessageComposeScreenTest, SendCarriesTheEditedTextToTheRecipientsAndThePa
 
 TEST_F(MessageComposeScreenTest, CancelAndAFailedSendSendNothingAndTellThePage) {
     present(std::vector<std::string>{"10086"}, "CXYE", root_);
-    ASSERT_TRUE(tap("Button", "取消"));
+    ASSERT_TRUE(tapView("Button", "取消"));
     MessageComposer::setSendingFails(true);
     present(std::vector<std::string>{"10086"}, "CXYE", root_);
-    ASSERT_TRUE(tap("Button", "发送"));
+    ASSERT_TRUE(tapView("Button", "发送"));
     EXPECT_EQ((std::vector<int>{MessageComposer::Cancelled, MessageComposer::Failed}), page_->results);
     EXPECT_TRUE(MessageComposer::sentMessages().empty());
     EXPECT_FALSE(root_->presentedViewController());
@@ -119,11 +103,11 @@ TEST_F(MessageComposeScreenTest, SendWaitsForARecipientAndShowsOverWhatThePageAl
     root_->presentViewController(sheet, false);
     present(std::nullopt, "邀请你使用", root_);
     EXPECT_EQ(sheet, MessageComposeViewController::shown()->presentingViewController());
-    ASSERT_TRUE(tap("Button", "发送"));  // off: no recipient
+    ASSERT_TRUE(tapView("Button", "发送"));  // off: no recipient
     EXPECT_TRUE(page_->results.empty());
-    ASSERT_TRUE(tap("TextField", ""));
+    ASSERT_TRUE(tapView("TextField", ""));
     ASSERT_TRUE(platform::EventInjector::typeText("13912345678；13512345678"));
-    ASSERT_TRUE(tap("Button", "发送"));
+    ASSERT_TRUE(tapView("Button", "发送"));
     ASSERT_EQ(1u, MessageComposer::sentMessages().size());
     EXPECT_EQ((std::vector<std::string>{"13912345678", "13512345678"}), MessageComposer::sentMessages()[0].recipients);
     EXPECT_EQ(sheet, root_->presentedViewController());  // only the composer went
@@ -132,7 +116,7 @@ TEST_F(MessageComposeScreenTest, SendWaitsForARecipientAndShowsOverWhatThePageAl
 TEST_F(MessageComposeScreenTest, AComposerNoPageAnswersForPutsItselfAway) {
     auto composer = present(std::vector<std::string>{"10086"}, "1", root_);
     composer->setMessageComposeDelegate({});
-    ASSERT_TRUE(tap("Button", "发送"));
+    ASSERT_TRUE(tapView("Button", "发送"));
     EXPECT_FALSE(root_->presentedViewController());
     EXPECT_EQ(1u, MessageComposer::sentMessages().size());
 }
@@ -156,9 +140,9 @@ TEST_F(MessageComposeScreenTest, RecipientsSplitAtCommasAndSemicolonsKeepingBlan
 TEST_F(MessageComposeScreenTest, TextsFollowTheDevicesLanguage) {
     platform::Device::setPreferredLanguages({"en"});
     present(std::vector<std::string>{"1"}, "", root_);
-    EXPECT_TRUE(find("Label", "New Message"));
-    EXPECT_TRUE(find("Button", "Send"));
-    EXPECT_TRUE(find("Label", "To:"));
+    EXPECT_TRUE(findView("Label", "New Message"));
+    EXPECT_TRUE(findView("Button", "Send"));
+    EXPECT_TRUE(findView("Label", "To:"));
 }
 
 }  // namespace

@@ -15,6 +15,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/tests/ViewQueries.h"
+
+using platform::screentest::countViews;
+using platform::screentest::findView;
+using platform::screentest::tapView;
 
 using platform::ImagePickerController;
 using platform::ImagePickerSourceType;
@@ -81,33 +86,6 @@ protected:
         return picker;
     }
 
-    static std::shared_ptr<platform::View> find(const std::string& className, const std::string& content,
-                                                size_t index = 0) {
-        std::vector<std::shared_ptr<platform::View>> found;
-        std::function<void(const std::shared_ptr<platform::View>&)> walk = [&](const auto& view) {
-            if (view->isHidden()) return;
-            if ((className.empty() || view->className() == className) &&
-                view->describeContent().find(content) != std::string::npos)
-                found.push_back(view);
-            for (const auto& child : view->subviews()) walk(child);
-        };
-        for (const auto& window : platform::Window::visibleWindows()) walk(window);
-        return index < found.size() ? found[index] : nullptr;
-    }
-    static size_t count(const std::string& className) {
-        size_t n = 0;
-        while (find(className, "", n)) ++n;
-        return n;
-    }
-    static bool tap(const std::string& className, const std::string& content, size_t index = 0) {
-        auto view = find(className, content, index);
-        if (!view || !view->window()) return false;
-        platform::EventInjector::tap(
-            view->window()->convertPointToScreen(view->convertPointToView(view->bounds().center(), nullptr)));
-        platform::EventInjector::advanceClock(1);
-        return true;
-    }
-
     std::shared_ptr<platform::FakeClock> clock_;
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<platform::ViewController> root_;
@@ -117,21 +95,21 @@ protected:
 TEST_F(ImagePickerTest, TheAlbumsPictureChosenThroughTheCropStepReachesTheDelegateSquare) {
     writeCameraRoll({{40, 30}, {60, 80}});
     present(ImagePickerSourceType::PhotoLibrary, true);
-    EXPECT_TRUE(find("Label", "照片"));
-    EXPECT_TRUE(find("Label", "text=\"2\""));  // the album's count
-    ASSERT_TRUE(tap("Label", "相机胶卷"));
-    ASSERT_EQ(2u, count("PickerThumbnail"));
+    EXPECT_TRUE(findView("Label", "照片"));
+    EXPECT_TRUE(findView("Label", "text=\"2\""));  // the album's count
+    ASSERT_TRUE(tapView("Label", "相机胶卷"));
+    ASSERT_EQ(2u, countViews("PickerThumbnail"));
     // The crop step's Cancel goes back to the pictures and tells no one.
-    ASSERT_TRUE(tap("PickerThumbnail", "", 1));
-    EXPECT_TRUE(find("Label", "移动和缩放"));
-    ASSERT_TRUE(tap("Button", "取消", 0));
-    EXPECT_EQ(2u, count("PickerThumbnail"));
+    ASSERT_TRUE(tapView("PickerThumbnail", "", 1));
+    EXPECT_TRUE(findView("Label", "移动和缩放"));
+    ASSERT_TRUE(tapView("Button", "取消", 0));
+    EXPECT_EQ(2u, countViews("PickerThumbnail"));
     EXPECT_EQ(0, recorder_->cancelled);
     // Back to the albums and in again; the first picture this time.
-    ASSERT_TRUE(tap("Button", "照片"));
-    ASSERT_TRUE(tap("Label", "相机胶卷"));
-    ASSERT_TRUE(tap("PickerThumbnail", "", 0));
-    ASSERT_TRUE(tap("Button", "选取"));
+    ASSERT_TRUE(tapView("Button", "照片"));
+    ASSERT_TRUE(tapView("Label", "相机胶卷"));
+    ASSERT_TRUE(tapView("PickerThumbnail", "", 0));
+    ASSERT_TRUE(tapView("Button", "选取"));
     ASSERT_EQ(1u, recorder_->picked.size());
     const auto& result = recorder_->picked.front();
     ASSERT_TRUE(result.originalImage && result.editedImage);
@@ -144,11 +122,11 @@ TEST_F(ImagePickerTest, TheAlbumsPictureChosenThroughTheCropStepReachesTheDelega
 
 TEST_F(ImagePickerTest, WithoutEditingAPictureIsChosenAtOnceAndAnEmptyAlbumSaysSo) {
     present(ImagePickerSourceType::SavedPhotosAlbum, false);
-    EXPECT_TRUE(find("Label", "无照片或视频"));
+    EXPECT_TRUE(findView("Label", "无照片或视频"));
     root_->dismissViewController(false);
     writeCameraRoll({{20, 20}});
     present(ImagePickerSourceType::SavedPhotosAlbum, false);
-    ASSERT_TRUE(tap("PickerThumbnail", ""));
+    ASSERT_TRUE(tapView("PickerThumbnail", ""));
     ASSERT_EQ(1u, recorder_->picked.size());
     EXPECT_EQ(20, recorder_->picked.front().originalImage->pixelWidth());
     EXPECT_FALSE(recorder_->picked.front().editedImage);
@@ -166,13 +144,13 @@ TEST_F(ImagePickerTest, TheCameraTakesWhatItSeesRetakesAndUsesThePhoto) {
         platform::EventInjector::advanceClock(0.1);
     };
     inject(32, 24);
-    EXPECT_TRUE(find("CaptureVideoPreviewView", "32"));
-    ASSERT_TRUE(tap("Button", "拍照"));
-    EXPECT_TRUE(find("Button", "使用照片"));
-    ASSERT_TRUE(tap("Button", "重拍"));
+    EXPECT_TRUE(findView("CaptureVideoPreviewView", "32"));
+    ASSERT_TRUE(tapView("Button", "拍照"));
+    EXPECT_TRUE(findView("Button", "使用照片"));
+    ASSERT_TRUE(tapView("Button", "重拍"));
     inject(80, 60);
-    ASSERT_TRUE(tap("Button", "拍照"));
-    ASSERT_TRUE(tap("Button", "使用照片"));
+    ASSERT_TRUE(tapView("Button", "拍照"));
+    ASSERT_TRUE(tapView("Button", "使用照片"));
     ASSERT_EQ(1u, recorder_->picked.size());
     EXPECT_EQ(80, recorder_->picked.front().originalImage->pixelWidth());
     EXPECT_EQ(60, recorder_->picked.front().editedImage->pixelWidth());
@@ -185,7 +163,7 @@ TEST_F(ImagePickerTest, CancelOnEveryFirstPageTellsTheDelegateOnce) {
     for (auto source : {ImagePickerSourceType::PhotoLibrary, ImagePickerSourceType::SavedPhotosAlbum,
                         ImagePickerSourceType::Camera}) {
         present(source, true);
-        ASSERT_TRUE(tap("Button", "取消"));
+        ASSERT_TRUE(tapView("Button", "取消"));
         EXPECT_FALSE(ImagePickerController::presented());
         EXPECT_FALSE(ImagePickerController::tapCancel());
         root_->dismissViewController(false);
@@ -211,9 +189,9 @@ TEST_F(ImagePickerTest, TextsFollowTheDevicesLanguage) {
     platform::Device::setPreferredLanguages({"en"});
     writeCameraRoll({{10, 10}});
     present(ImagePickerSourceType::PhotoLibrary, true);
-    EXPECT_TRUE(find("Label", "Camera Roll"));
-    EXPECT_TRUE(find("Button", "Cancel"));
-    EXPECT_FALSE(find("", "相机胶卷"));
+    EXPECT_TRUE(findView("Label", "Camera Roll"));
+    EXPECT_TRUE(findView("Button", "Cancel"));
+    EXPECT_FALSE(findView("", "相机胶卷"));
 }
 
 }  // namespace
