@@ -28,12 +28,6 @@ TEST_F(FacadeDifferentialTest, AgreesWithLibphonenumberExceptWhereListed) {
             facade->getNumberAttribution_WithOutConsideringPersonExistWithType(s.typed, 3).value_or(""),
             facade->getNumberAttribution_WithOutConsideringPersonExistWithType(s.typed, 1).value_or("")};
     };
-    side.subscriberZero = [](const numberdiff::Sample& s, const std::string& e164) {
-        tallis::PhoneNumber number(s.typed, 0);
-        const tallis::PhoneRulePtr plan = number.getNumberRule();
-        return !e164.empty() && !plan->toNationalNumber(e164).empty() &&
-               plan->startsWithZero(plan->toLocalNumber(e164));
-    };
     side.localService = platform::Localization::localizedString("Local service", "");
     numberdiff::run(side, numberdiff::seed());
 }

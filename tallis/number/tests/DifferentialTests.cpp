@@ -43,12 +43,6 @@ numberdiff::Side coreSide() {
                                   chinese ? number.getAttribution(3) : number.getAttributionText(),
                                   number.getAttribution(1)};
     };
-    side.subscriberZero = [](const numberdiff::Sample& s, const std::string& e164) {
-        PhoneNumber number(s.typed, 0);
-        const PhoneRulePtr plan = number.getNumberRule();
-        return !e164.empty() && !plan->toNationalNumber(e164).empty() &&
-               plan->startsWithZero(plan->toLocalNumber(e164));
-    };
     side.localService = "Local service";
     return side;
 }
@@ -57,6 +51,41 @@ TEST_F(DifferentialTest, AgreesWithLibphonenumberExceptWhereListed) {
     numberdiff::Side side = coreSide();
     side.setSim = setSimOf;
     numberdiff::run(side, numberdiff::seed());
+}
+
+// The plan model that decides the deliberate differences reads the plans' own examples as they do.
+TEST(DifferentialPlanModel, ReadsThePlansExamples) {
+    using numberdiff::ChinaForm;
+    const std::pair<const char*, ChinaForm> forms[] = {
+        {"01012345678", ChinaForm::National},
+        {"02112345678", ChinaForm::National},
+        {"013912345678", ChinaForm::Other},
+        {"0400123456", ChinaForm::Other},
+        {"008613912345678", ChinaForm::International},
+        {"4001234567", ChinaForm::Service},
+        {"95588", ChinaForm::Service},
+        {"95096123", ChinaForm::Other},
+        {"13912345678", ChinaForm::Nationwide},
+        {"17951013912345678", ChinaForm::Nationwide},
+        {"62345678", ChinaForm::Local},
+        {"20028589", ChinaForm::Other},
+        {"97070033", ChinaForm::Other},
+        {"96123", ChinaForm::Other},
+        {"(010) 1234-5678", ChinaForm::National},
+        {"12", ChinaForm::KeptAsGiven},
+    };
+    for (const auto& [typed, form] : forms) EXPECT_EQ(numberdiff::chinaFormOf(typed), form) << typed;
+    EXPECT_TRUE(
+        numberdiff::takesAreaCode({numberdiff::Category::Local, "96123", "CN", "46000", "10"}, ChinaForm::Other));
+    EXPECT_FALSE(
+        numberdiff::takesAreaCode({numberdiff::Category::Local, "97070033", "CN", "46000", "10"}, ChinaForm::Other));
+
+    const std::pair<const char*, const char*> parts[] = {
+        {"+861012345678", "12345678"},   {"+8613912345678", "13912345678"}, {"+442071234567", "71234567"},
+        {"+447911123456", "7911123456"}, {"+12120611851", "0611851"},       {"+4930123456", "30123456"},
+        {"+85298765432", "98765432"},    {"+390612345678", "0612345678"},
+    };
+    for (const auto& [e164, part] : parts) EXPECT_EQ(numberdiff::subscriberPartOf(e164), part) << e164;
 }
 
 // The in-memory index of the data gives every sample the same texts.

@@ -7,11 +7,14 @@
 // other disagreement fails. Mobiles also carry their segment's carrier.
 //
 // Nothing here comes from the code under test: the mobile segments and their
-// carriers are listed below from the public numbering plan, and the texts are
-// put in canonical form here. Run through the core (tallis tests) and through
+// carriers are listed below from the public numbering plan, the forms in which
+// the plans read a number (which decide where ours differs on purpose) are
+// modelled below from the plans' published patterns, and the texts are put in
+// canonical form here. Run through the core (tallis tests) and through
 // the application's façade (app/numbers tests). The samples come from a fixed
 // seed, so that every run checks the same numbers; DIALER_DIFFERENTIAL_SEED draws
-// others (the seed is printed, to repeat a run).
+// others (the seed is printed, to repeat a run), and DIALER_DIFFERENTIAL_VERBOSE
+// prints every deliberate difference with its rule.
 // Header-only, for tests; names live in numberdiff.
 #include <gtest/gtest.h>
 #include <phonenumbers/geocoding/phonenumber_offline_geocoder.h>
@@ -23,7 +26,9 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -94,7 +99,8 @@ struct Sample {
     std::string typed;
     std::string region;  // the SIM's country, as libphonenumber names it
     std::string operatorCode;
-    std::string areaCode;  // the resident area code
+    std::string areaCode;    // the resident area code
+    std::string idd = "00";  // the SIM country's international prefix
 };
 
 // What one side says about one sample: the normalised form, the place (the
@@ -108,6 +114,8 @@ struct Answer {
 
 enum class Aspect { Normalised, Attribution };
 
+enum class ChinaForm { KeptAsGiven, International, National, Service, Nationwide, Local, Other };
+
 struct Context {
     const Sample& sample;
     const Answer& ours;    // place in canonical form
@@ -116,7 +124,10 @@ struct Context {
     std::string country;   // the Chinese name of the number's calling-code country
     // The geocoder's place for the number's prefix, its validity aside (canonical).
     std::string prefixPlace;
-    // Our plan splits libphonenumber's form into a subscriber part beginning with 0.
+    // How the mainland plan reads the sample, under a Chinese SIM (chinaFormOf).
+    std::optional<ChinaForm> chinaForm;
+    // Typed in national form, and the plan of its country splits libphonenumber's
+    // form into a subscriber part beginning with 0 (subscriberPartOf).
     bool subscriberZero;
     // The text ours gives service numbers on a Chinese network.
     std::string localService;
@@ -183,23 +194,151 @@ inline std::string canonicalPlace(const std::string& text, bool mainland) {
     return out;
 }
 
+// The number without the separators the plans strip: ( ) space - .
+inline std::string stripped(const std::string& typed) {
+    std::string out;
+    for (char c : typed)
+        if (c != ' ' && c != '-' && c != '(' && c != ')' && c != '.') out.push_back(c);
+    return out;
+}
+
+// Each pattern compiled once.
+inline const std::regex& compiled(const char* pattern) {
+    static std::map<std::string, std::regex> patterns;
+    auto found = patterns.find(pattern);
+    if (found == patterns.end()) found = patterns.emplace(pattern, std::regex(pattern)).first;
+    return found->second;
+}
+
+inline bool matches(const char* pattern, const std::string& text) { return std::regex_search(text, compiled(pattern)); }
+
+// How the mainland plan reads a number typed under a Chinese SIM, from its
+// published patterns, first test first: with "+" or "00" (international), with
+// the trunk prefix (national: 0 but not 00, 01 only as 010, never 0400), as a
+// service number (400, 800, 95 but 95096, 1010), nationwide (mobiles and IP-call
+// prefixes), local (2 to 8, never an X00 block, 7 or 8 digits), or none of them.
+
+inline ChinaForm chinaFormOf(const std::string& typed) {
+    if (typed.size() < 3 || typed == "000" || typed == "112") return ChinaForm::KeptAsGiven;
+    const std::string s = stripped(typed);
+    if (s.rfind("+", 0) == 0 || s.rfind("00", 0) == 0) return ChinaForm::International;
+    if (s.rfind("0", 0) == 0)
+        return (s.rfind("01", 0) == 0 && s.rfind("010", 0) != 0) || s.rfind("0400", 0) == 0 ? ChinaForm::Other
+                                                                                            : ChinaForm::National;
+    if (matches(R"(^([48]00|95|1010\d*))", s) && !matches(R"(^(95096\d*))", s)) return ChinaForm::Service;
+    if (matches(R"(^(12593|179\d\d|10193|11808|1([3458]|7[0-8]))\d*)", s)) return ChinaForm::Nationwide;
+    if (matches(R"(^[2-8]([1-9][0-9]|0[1-9])\d{4,5})", s)) return ChinaForm::Local;
+    return ChinaForm::Other;
+}
+
+// The mainland plan puts the resident area code in front of a local number, and
+// of a number it reads in no form only when that begins with 96.
+inline bool takesAreaCode(const Sample& s, ChinaForm form) {
+    return form == ChinaForm::Local || (form == ChinaForm::Other && stripped(s.typed).rfind("96", 0) == 0);
+}
+
+// The subscriber part of a normalised number by the published patterns of its
+// country's plan: the number group of the first decomposition pattern that
+// matches (mobile first, except in North America where it is not tried; then
+// toll-free, special, fixed line, non-geographic); without a match, or for a country with no
+// patterns of its own, the last 8 characters of a number of 10 or more.
+inline std::string subscriberPartOf(const std::string& e164) {
+    struct Pattern {
+        const char* text;
+        int numberGroup;
+    };
+    struct Plan {
+        const char* prefix;
+        std::vector<Pattern> patterns;  // in the order they are tried
+    };
+    static const std::vector<Plan> plans = {
+        {"+86",
+         {{R"(^\+(86)(1([3458]|7[0-8])\d+))", 2},
+          {R"(^\+(86)(800\d+))", 2},
+          {R"(^\+(86)((12|179\d\d|10193|11808|200|700|[34568][0]\d)(\d*)))", 2},
+          {R"(^\+(86)(10|2\d|[3-8][1-9]\d|9\d\d|@)(\d+))", 3},
+          {R"(^\+(86)(700\d+))", 2}}},
+        {"+1",
+         {{R"(^\+(1)(8(\d)\3\d+))", 2},
+          {R"(^\+(1)([2-9](\d)\3)(\d*))", 4},
+          {R"(^\+(1)([2-9]\d\d|@)(\d+))", 3},
+          {R"(^\+(1)(700\d+))", 2}}},
+        {"+852",
+         {{R"(^\+(852)((5[13469]|6(?!00)|9(?!00))\d+))", 2},
+          {R"(^\+(852)(80\d+))", 2},
+          {R"(^\+(852)([156789]\d*))", 2},
+          {R"(^\+(852)((2(?!0[0789]|80)|3(?!0)|5[78])\d+))", 2},
+          {R"(^\+(852)(8[123]\d+))", 2}}},
+        {"+44",
+         {{R"(^\+(44)((7781|7839|7911|7509|7700|7797|7829|7937|7[569]24|7[45789])\d*))", 2},
+          {R"(^\+(44)((80[08]|500)\d+))", 2},
+          {R"(^\+(44)((3[0347]|5[56]|7911[28]|448|70|820|84[23]|844[2-9]|845|870|871[2-9]|87[23]|90[89]|982|9[0-9]|141)\d*))",
+           2},
+          {R"(^\+(44)(13873|15242|1539[4-6]|1697[347]|19467|1[2-9][^1][0-9]|11[3-8]|1[2-69]1|2[03489]|1[2-9])(\d*))",
+           3},
+          {R"(^\+(44)(70\d+))", 2}}},
+        {"+33",
+         {{R"(^\+(33)([67]\d+))", 2},
+          {R"(^\+(33)(8[00|05|09|19]\d+))", 2},
+          {R"(^\+(33)([6789]\d+))", 2},
+          {R"(^\+(33)([1-5]\d+))", 2}}},
+        {"+39",
+         {{R"(^\+(39)(3(?!([0159]|2[1-4]|3[12]|4[1-6]|6[2-59]|7[1-7]|8[1-6]))\d+))", 2},
+          {R"(^\+(39)((800)\d+))", 2},
+          {R"(^\+(39)((0878|3912|11[2-7]|144|151[58]|1530|1[67]6|1[89]|800|84\d|178|199|3)\d+))", 2},
+          {R"(^\+(39)((0[1-9]([^0159]\d|[0159]))\d+))", 2},
+          {R"(^\+(39)((178|199)\d+))", 2}}},
+    };
+    for (const Plan& plan : plans) {
+        if (e164.rfind(plan.prefix, 0) != 0) continue;
+        for (const Pattern& p : plan.patterns) {
+            std::smatch m;
+            if (std::regex_search(e164, m, compiled(p.text))) return m[p.numberGroup].str();
+        }
+        break;
+    }
+    if (e164.size() >= 10) return e164.substr(e164.size() - 8);
+    return e164.rfind("+", 0) == 0 ? e164.substr(1) : e164;
+}
+
+// The plans keep a number typed in national form as typed when its subscriber
+// part begins with 0 (a number typed with "+" or the international prefix is
+// read by its calling code and kept whole).
+inline bool subscriberZeroOf(const Sample& s, const std::string& e164) {
+    const std::string typed = stripped(s.typed);
+    if (e164.empty() || typed.rfind("+", 0) == 0 || typed.rfind(s.idd, 0) == 0) return false;
+    const std::string part = subscriberPartOf(e164);
+    return !part.empty() && part[0] == '0';
+}
+
+inline bool chinaForm(const Context& c, ChinaForm form) { return c.chinaForm == form; }
+
 inline const std::vector<Difference>& differences() {
     static const std::vector<Difference> list = {
-        {"service and short numbers are kept as dialled", Aspect::Normalised,
+        {"a service number (400, 800, 95 but 95096, 1010) is kept as dialled", Aspect::Normalised,
          [](const Context& c) {
-             return c.sample.category == Category::Service && keptAsTyped(c.ours.normalised, c.sample.typed);
+             return chinaForm(c, ChinaForm::Service) && keptAsTyped(c.ours.normalised, c.sample.typed);
          }},
-        {"400 and 800 numbers and other service numbers are a local service", Aspect::Attribution,
+        {"a service number is a local service on a Chinese network", Aspect::Attribution,
          [](const Context& c) {
-             return c.sample.category == Category::Service && c.ours.place == canonicalPlace(c.localService, true);
+             return chinaForm(c, ChinaForm::Service) && c.ours.place == canonicalPlace(c.localService, true);
          }},
-        {"a local number without area code takes the resident area code", Aspect::Normalised,
+        {"a number the plan reads in no form (short codes, leading 9, X00 blocks) is kept as dialled",
+         Aspect::Normalised,
          [](const Context& c) {
-             return c.sample.category == Category::Local &&
+             return chinaForm(c, ChinaForm::Other) && !takesAreaCode(c.sample, ChinaForm::Other) &&
+                    keptAsTyped(c.ours.normalised, c.sample.typed);
+         }},
+        {"a local number without area code, or one beginning 96, takes the resident area code", Aspect::Normalised,
+         [](const Context& c) {
+             return c.chinaForm && takesAreaCode(c.sample, *c.chinaForm) &&
                     c.ours.normalised == "+86" + c.sample.areaCode + digitsOf(c.sample.typed);
          }},
-        {"a local number is attributed by its own digits, not placed by its first digits", Aspect::Attribution,
-         [](const Context& c) { return c.sample.category == Category::Local && c.ours.place.empty(); }},
+        {"a number read without area code is attributed by its own digits, not placed by its first digits",
+         Aspect::Attribution,
+         [](const Context& c) {
+             return (chinaForm(c, ChinaForm::Local) || chinaForm(c, ChinaForm::Other)) && c.ours.place.empty();
+         }},
         {"a landline of a length the plan does not issue is still placed by its area code", Aspect::Attribution,
          [](const Context& c) {
              return c.sample.category == Category::Landline && !c.valid && c.theirs.place.empty() &&
@@ -221,7 +360,7 @@ inline const std::vector<Difference>& differences() {
              return c.sample.category == Category::ForeignAtHome && c.sample.region == "HK" &&
                     compact(c.sample.typed).rfind("99", 0) == 0 && keptAsTyped(c.ours.normalised, c.sample.typed);
          }},
-        {"a number whose subscriber part begins with 0 is kept as typed", Aspect::Normalised,
+        {"a number typed in national form whose subscriber part begins with 0 is kept as typed", Aspect::Normalised,
          [](const Context& c) { return c.subscriberZero && keptAsTyped(c.ours.normalised, c.sample.typed); }},
         {"a number kept as typed is not attributed", Aspect::Attribution,
          [](const Context& c) {
@@ -276,13 +415,10 @@ inline std::vector<Sample> generate(uint32_t seed) {
                            "769", "791", "851", "871", "891", "898", "931", "951", "971", "991"};
     for (int i = 0; i < 900; ++i) {
         const std::string area = areas[random() % std::size(areas)];
-        // Subscriber numbers begin with 2 to 8, never with "x00" (400, 800 are
-        // service numbers).
-        std::string subscriber;
-        do {
-            subscriber = randomDigits(random, area.size() == 2 ? 8 : 7 + static_cast<int>(random() % 2),
-                                      static_cast<char>('2' + random() % 7));
-        } while (subscriber.compare(1, 2, "00") == 0);
+        // Subscriber numbers of every form: beginning with 2 to 9, one in five an "X00" block.
+        std::string subscriber = randomDigits(random, area.size() == 2 ? 8 : 7 + static_cast<int>(random() % 2),
+                                              static_cast<char>('2' + random() % 8));
+        if (random() % 5 == 0) subscriber.replace(1, 2, "00");
         switch (random() % 6) {
         case 0: china(Category::Landline, "0" + area + subscriber); break;
         case 1: china(Category::Landline, "0" + area + "-" + subscriber); break;
@@ -292,8 +428,10 @@ inline std::vector<Sample> generate(uint32_t seed) {
         default: china(Category::Local, subscriber.size() == 8 ? subscriber : subscriber + "1"); break;
         }
     }
-    const char* services[] = {"95588", "95533", "95555",      "10086",        "10010",      "10000",       "12315",
-                              "12306", "114",   "4008123456", "400-812-3456", "8008101234", "800 810 1234"};
+    const char* services[] = {
+        "95588",        "95533", "95555",      "10086",        "10010",      "10000",        "12315",
+        "12306",        "114",   "4008123456", "400-812-3456", "8008101234", "800 810 1234", "+86 400 812 3456",
+        "008680081012", "96123", "95096123",   "1010123"};
     for (int i = 0; i < 200; ++i) china(Category::Service, services[random() % std::size(services)]);
 
     // Foreign numbers: under their own SIM in "+", "00" and national form, and
@@ -328,7 +466,7 @@ inline std::vector<Sample> generate(uint32_t seed) {
             const std::string typed = form == 0   ? "+" + std::string(f.callingCode) + " " + national
                                       : form == 1 ? std::string(f.idd) + f.callingCode + national
                                                   : std::string(f.trunk) + national;
-            out.push_back({Category::ForeignAtHome, typed, f.region, f.operatorCode, ""});
+            out.push_back({Category::ForeignAtHome, typed, f.region, f.operatorCode, "", f.idd});
         } else {
             china(Category::ForeignFromChina, (form == 3 ? "+" : "00") + std::string(f.callingCode) + national);
         }
@@ -349,9 +487,6 @@ inline uint32_t seed() {
 struct Side {
     std::function<void(const Sample&)> setSim;
     std::function<Answer(const Sample&)> answer;
-    // Whether the sample's subscriber part begins with 0 by our plan, given
-    // libphonenumber's E.164 form.
-    std::function<bool(const Sample&, const std::string& e164)> subscriberZero;
     std::string localService;
 };
 
@@ -366,6 +501,8 @@ inline void run(const Side& side, uint32_t seed) {
     const icu::Locale zh("zh");
     const std::vector<Sample> samples = generate(seed);
     ASSERT_GE(samples.size(), 3000u);
+    const char* verboseSetting = std::getenv("DIALER_DIFFERENTIAL_VERBOSE");
+    const bool verbose = verboseSetting && *verboseSetting;
 
     struct Tally {
         int samples = 0;
@@ -410,8 +547,19 @@ inline void run(const Side& side, uint32_t seed) {
 
         Tally& tally = tallies[s.category];
         ++tally.samples;
-        const Context context{
-            s, ours, theirs, valid, country, prefixPlace, side.subscriberZero(s, theirs.normalised), side.localService};
+        // The plans' decomposition is asked only where the two differ.
+        const bool differ = ours.normalised != theirs.normalised || ours.place != theirs.place;
+        std::optional<ChinaForm> chinaForm;
+        if (differ && s.region == "CN") chinaForm = chinaFormOf(s.typed);
+        const Context context{s,
+                              ours,
+                              theirs,
+                              valid,
+                              country,
+                              prefixPlace,
+                              chinaForm,
+                              differ && subscriberZeroOf(s, theirs.normalised),
+                              side.localService};
         for (Aspect aspect : {Aspect::Normalised, Aspect::Attribution}) {
             const bool agree =
                 aspect == Aspect::Normalised ? ours.normalised == theirs.normalised : ours.place == theirs.place;
@@ -426,6 +574,10 @@ inline void run(const Side& side, uint32_t seed) {
                     break;
                 }
             if (rule) {
+                if (verbose)
+                    std::printf("  \"%s\" ours \"%s\" \"%s\", libphonenumber \"%s\" \"%s\": %s\n", s.typed.c_str(),
+                                ours.normalised.c_str(), raw.place.c_str(), theirs.normalised.c_str(),
+                                theirs.place.c_str(), rule->name);
                 ++tally.deliberate[rule->name];
                 continue;
             }
