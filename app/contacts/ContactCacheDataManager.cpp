@@ -112,8 +112,11 @@ void ContactCacheDataManager::loadInitialData() {
     // change (the call-back person, the merge of the follow-up work), so the engine never
     // sees a change ahead of the contact it changes.
     engine->excuteOperateEngine([contacts, engine] {
+        std::vector<TallisEngine::InitialName> names;
+        names.reserve(contacts.size());
         for (const auto& record : contacts)
-            if (record) record->initNameToEngine(*engine);
+            if (record) names.push_back({record->personID, &record->fullName, !record->phones.empty()});
+        engine->initContactsToEngine(names);
         for (const auto& record : contacts)
             if (record) record->initNumberToEngine(*engine);
         gEngineInited.store(true);

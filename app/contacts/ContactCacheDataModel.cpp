@@ -126,10 +126,6 @@ void ContactCacheDataModel::setCreateDate(std::optional<std::string> date) {
     createDate_ = std::move(date);
 }
 
-void ContactCacheDataModel::initNameToEngine(TallisEngine& engine) const {
-    engine.initContactToEngineFullNameHasNumber(personID, fullName, !phones.empty());
-}
-
 void ContactCacheDataModel::initNumberToEngine(TallisEngine& engine) const {
     for (const auto& phone : phones)
         if (phone) engine.initNumberToContactWithNumberWithPhoneID(personID, phone->number(), phone->phoneID());

@@ -85,8 +85,7 @@ public:
     std::optional<std::string> createDate();
     void setCreateDate(std::optional<std::string> date);
 
-    // Engine feeding. initNameToEngine only from a block on the engine queue.
-    void initNameToEngine(TallisEngine& engine) const;
+    // Engine feeding (the launch load gives the engine every name at once).
     void initNumberToEngine(TallisEngine& engine) const;
     // Adds the contact, its numbers under fresh phone ids.
     void addToEngine(TallisEngine& engine);

@@ -103,6 +103,18 @@ void TallisEngine::initContactToEngineFullNameHasNumber(int32_t personID, const 
     searchEngine->addContact(personID, toU16(fullName), 0, 0, true, hasNumber);
 }
 
+void TallisEngine::initContactsToEngine(const std::vector<InitialName>& names) {
+    std::vector<tallis::NewContact> contacts;
+    contacts.reserve(names.size());
+    for (const InitialName& name : names) {
+        tallis::NewContact& c = contacts.emplace_back();
+        c.id = name.personID;
+        if (name.fullName) c.name = toU16(*name.fullName);
+        c.hasNumber = name.hasNumber;
+    }
+    searchEngine->addContacts(contacts);
+}
+
 void TallisEngine::updateContactToEngineFullNameHasNumber(int32_t personID, const Text& fullName, bool hasNumber) {
     excuteOperateEngine([this, personID, name = toU16(fullName), hasNumber] {
         const int weight = calcuWeightByPersonID(personID);

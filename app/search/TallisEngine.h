@@ -62,6 +62,15 @@ public:
     // runs on the engine queue.
     void addContactToEngineFullNameHasNumber(int32_t personID, const Text& fullName, bool hasNumber);
     void initContactToEngineFullNameHasNumber(int32_t personID, const Text& fullName, bool hasNumber);
+    // The launch load's names at once: the engine makes the same keys, in the same
+    // order, as initContactToEngineFullNameHasNumber of each in turn, in a fraction of
+    // the time. Only from a block that runs on the engine queue.
+    struct InitialName {
+        int32_t personID;
+        const Text* fullName;
+        bool hasNumber;
+    };
+    void initContactsToEngine(const std::vector<InitialName>& names);
     void updateContactToEngineFullNameHasNumber(int32_t personID, const Text& fullName, bool hasNumber);
     void deleteContactByPersonID(int32_t personID);
     // kind 0 add, 1 update, 2 delete; any other kind does nothing.

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -82,10 +83,12 @@ struct Book {
     std::vector<std::vector<std::u16string>> numberKeywords;  // by length 1 to 11
 };
 
-const Book& book(size_t size) {
+// withKeywords false: the contacts alone (a fresh process's load touches nothing else first).
+const Book& book(size_t size, bool withKeywords = true) {
     static std::map<size_t, Book> books;
     auto it = books.find(size);
-    if (it != books.end()) return it->second;
+    if (it != books.end() && (!withKeywords || !it->second.nameKeywords.empty())) return it->second;
+    if (it != books.end()) books.erase(it);
     Book& b = books[size];
     std::mt19937 rng(static_cast<uint32_t>(size));
     auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
@@ -121,6 +124,7 @@ const Book& book(size_t size) {
         }
         b.contacts.push_back(std::move(c));
     }
+    if (!withKeywords) return b;
     b.nameKeywords.resize(12);
     b.numberKeywords.resize(12);
     std::vector<std::u16string> digits;
@@ -153,6 +157,17 @@ void load(ContactEngine& engine, const Book& b) {
     for (const Contact& c : b.contacts) engine.insertContact(c.id, c.name, 0, 0, true, !c.numbers.empty());
     engine.buildKeys(2);
     engine.buildKeys(1);
+    for (const Contact& c : b.contacts)
+        for (const auto& n : c.numbers) engine.addNumber(phoneId++, c.id, n);
+}
+
+// The application's load at launch: every contact's keys at once, as one by one adds them.
+void loadAtLaunch(ContactEngine& engine, const Book& b) {
+    long phoneId = 2;
+    std::vector<tallis::NewContact> contacts;
+    contacts.reserve(b.contacts.size());
+    for (const Contact& c : b.contacts) contacts.push_back({c.id, c.name, 0, 0, true, !c.numbers.empty()});
+    engine.addContacts(contacts);
     for (const Contact& c : b.contacts)
         for (const auto& n : c.numbers) engine.addNumber(phoneId++, c.id, n);
 }
@@ -422,8 +437,148 @@ void bookSizes(benchmark::internal::Benchmark* b) {
         for (int64_t len = 1; len <= 11; ++len) b->Args({size, len});
 }
 
+// ---- fresh processes ----
+// A person meets the engine as a fresh process loads it: each sample below is a child
+// process (this program, started again with the arguments main reads) that loads the
+// book once and reports on its standard output.
+
+std::string gSelf;  // this program's path
+
+// Runs this program with the arguments and reads the numbers the child prints.
+std::vector<double> runChild(const std::string& args) {
+    std::vector<double> out;
+    FILE* child = popen(("'" + gSelf + "' " + args).c_str(), "r");
+    if (!child) return out;
+    double v;
+    while (std::fscanf(child, "%lf", &v) == 1) out.push_back(v);
+    pclose(child);
+    return out;
+}
+
+// Child: the first load of a fresh process (path 0: the application's load at launch,
+// 1: contact by contact, as the application loaded before), then the sets made ahead.
+// Prints load ms, ahead ms (thread CPU), peak heap MiB, heap MiB at the end, page faults.
+int freshLoadChild(size_t size, int path) {
+    const Book& b = book(size, false);
+    gHeapInUse = gHeapPeak = 0;
+    gCountHeap = true;
+    const double faults = pageFaults();
+    const double t0 = cpuMicros();
+    auto* engine = new ContactEngine();  // kept: the process ends after
+    if (path == 0)
+        loadAtLaunch(*engine, b);
+    else
+        loadOneByOne(*engine, b);
+    const double t1 = cpuMicros();
+    makeAhead(*engine);
+    const double t2 = cpuMicros();
+    gCountHeap = false;
+    std::printf("%f %f %f %f %f\n", (t1 - t0) / 1e3, (t2 - t1) / 1e3, static_cast<double>(gHeapPeak) / 1048576.0,
+                static_cast<double>(gHeapInUse) / 1048576.0, pageFaults() - faults);
+    return 0;
+}
+
+// The load in fresh processes, the application's launch load and the old contact-by-
+// contact load taking turns (seven each); medians of time, the largest peak heap.
+// x_total: the old load's total (load + sets made ahead) over the launch load's.
+void BM_FreshLoad(benchmark::State& state) {
+    const auto size = static_cast<size_t>(state.range(0));
+    std::vector<double> load[2], ahead[2], total[2], faults[2];
+    double peak[2] = {0, 0}, heap[2] = {0, 0};
+    for (auto _ : state) {
+        for (int sample = 0; sample < 7; ++sample)
+            for (int path = 0; path < 2; ++path) {
+                const auto v = runChild("--fresh-load " + std::to_string(size) + " " + std::to_string(path));
+                if (v.size() != 5) {
+                    state.SkipWithError("a child failed");
+                    return;
+                }
+                load[path].push_back(v[0]);
+                ahead[path].push_back(v[1]);
+                total[path].push_back(v[0] + v[1]);
+                peak[path] = std::max(peak[path], v[2]);
+                heap[path] = std::max(heap[path], v[3]);
+                faults[path].push_back(v[4]);
+            }
+    }
+    const char* names[2] = {"launch", "onebyone"};
+    for (int path = 0; path < 2; ++path) {
+        const std::string n = names[path];
+        state.counters[n + "_load_ms"] = percentile(load[path], 50);
+        state.counters[n + "_ahead_ms"] = percentile(ahead[path], 50);
+        state.counters[n + "_total_ms"] = percentile(total[path], 50);
+        state.counters[n + "_total_max_ms"] = percentile(total[path], 100);
+        state.counters[n + "_peak_heap_MB"] = peak[path];
+        state.counters[n + "_heap_MB"] = heap[path];
+        state.counters[n + "_page_faults"] = percentile(faults[path], 50);
+    }
+    state.counters["x_total"] = percentile(total[1], 50) / percentile(total[0], 50);
+}
+
+// Child: after the application's load and sets made ahead in a fresh process, each
+// distinct keyword of the length asked once (its first asking), then three passes of
+// the same keywords (steady presses). Prints each first asking's µs, then -1, then each
+// steady press's µs.
+int freshAskChild(size_t size, size_t length) {
+    const Book& b = book(size);
+    std::vector<std::u16string> keywords;
+    for (const auto& kw : b.nameKeywords[length])
+        if (std::find(keywords.begin(), keywords.end(), kw) == keywords.end()) keywords.push_back(kw);
+    auto* engine = new ContactEngine();
+    loadAtLaunch(*engine, b);
+    makeAhead(*engine);
+    tallis::SearchResultValues values;
+    auto ask = [&](const std::u16string& kw) {
+        const double t0 = cpuMicros();
+        engine->queryContactValues(kw, values, true, true);  // as the dial pad asks
+        const double us = cpuMicros() - t0;
+        benchmark::DoNotOptimize(values.order.data());
+        return us;
+    };
+    for (const auto& kw : keywords) std::printf("%f\n", ask(kw));
+    std::printf("-1\n");
+    for (int pass = 0; pass < 3; ++pass)
+        for (const auto& kw : keywords) std::printf("%f\n", ask(kw));
+    return 0;
+}
+
+// First asking of each keyword against a steady press of it, at one length: three fresh
+// processes, each asking every keyword for the first time after the load, then again.
+void BM_FirstAsking(benchmark::State& state) {
+    const auto size = static_cast<size_t>(state.range(0));
+    const auto length = static_cast<size_t>(state.range(1));
+    std::vector<double> first, steady;
+    for (auto _ : state) {
+        for (int child = 0; child < 3; ++child) {
+            const auto v = runChild("--fresh-ask " + std::to_string(size) + " " + std::to_string(length));
+            bool steadyPart = false;
+            for (double us : v) {
+                if (us < 0)
+                    steadyPart = true;
+                else
+                    (steadyPart ? steady : first).push_back(us);
+            }
+        }
+    }
+    if (first.empty() || steady.empty()) {
+        state.SkipWithError("a child failed");
+        return;
+    }
+    state.counters["first_p50_us"] = percentile(first, 50);
+    state.counters["first_p99_us"] = percentile(first, 99);
+    state.counters["steady_p50_us"] = percentile(steady, 50);
+    state.counters["steady_p99_us"] = percentile(steady, 99);
+    state.counters["x_p50"] = percentile(first, 50) / percentile(steady, 50);
+    state.counters["x_p99"] = percentile(first, 99) / percentile(steady, 99);
+}
+
 }  // namespace
 
+BENCHMARK(BM_FreshLoad)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FirstAsking)
+    ->ArgsProduct({{20000}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_Load)->ArgsProduct({{1000, 5000, 20000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadNumbers)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_NameQuery)->Apply(bookSizes)->Unit(benchmark::kMicrosecond)->Iterations(5);
@@ -434,4 +589,17 @@ BENCHMARK(BM_NameQueryVsScan)
 BENCHMARK(BM_NumberQuery)->Apply(bookSizes)->Unit(benchmark::kMicrosecond)->Iterations(5);
 BENCHMARK(BM_LinearNumberScan)->Apply(bookSizes)->Unit(benchmark::kMicrosecond)->Iterations(5);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    gSelf = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string(argv[0]);
+    if (argc == 4 && std::string(argv[1]) == "--fresh-load")
+        return freshLoadChild(std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]));
+    if (argc == 4 && std::string(argv[1]) == "--fresh-ask")
+        return freshAskChild(std::strtoul(argv[2], nullptr, 10), std::strtoul(argv[3], nullptr, 10));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -35,7 +35,7 @@ ContactIndexRecord* IndexTable::find(int32_t id) const {
     return slot ? slotRecords_[static_cast<size_t>(*slot)] : nullptr;
 }
 
-int IndexTable::addKeysOf(ContactIndexRecord& record, int path) {
+int IndexTable::addKeysOf(ContactIndexRecord& record, int path, bool batched) {
     size_t before = store_->itemCount();
     if (record.keyPath == 0) {
         record.firstKey = static_cast<int64_t>(before);
@@ -43,7 +43,7 @@ int IndexTable::addKeysOf(ContactIndexRecord& record, int path) {
     }
     record.ensureCharIndexes();
     int ok = 1;
-    if (path & kEveryKind) ok &= store_->addContactKeys(record, 0);
+    if (path & kEveryKind) ok &= store_->addContactKeys(record, 0, batched);
     if (path & kBulkLetters) ok &= store_->addKindKeys(record, 2);
     if (path & kBulkDigits) ok &= store_->addKindKeys(record, 1);
     size_t added = store_->itemCount() - before;
@@ -142,6 +142,23 @@ int IndexTable::addContact(int32_t id, const std::u16string& name, int32_t weigh
     if (addKeysOf(*find(id), kEveryKind)) return 1;
     deleteContact(id);
     return 0;
+}
+
+size_t IndexTable::addContacts(const std::vector<NewContact>& contacts) {
+    std::vector<ContactIndexRecord*> added;
+    added.reserve(contacts.size());
+    if (records_.capacity() < records_.size() + contacts.size()) records_.reserve(records_.size() + contacts.size());
+    for (const NewContact& c : contacts)
+        if (insertContact(c.id, c.name, c.weight, c.tag, c.enabled, c.hasNumber)) added.push_back(find(c.id));
+    for (ContactIndexRecord* record : added) record->ensureCharIndexes();
+    store_->reserveContactKeys(added);
+    std::vector<int32_t> failed;
+    for (ContactIndexRecord* record : added)
+        if (!addKeysOf(*record, kEveryKind, true)) failed.push_back(record->record().getId());
+    store_->shrinkToFit();
+    // As addContact: a contact whose keys could not all be added is taken out again.
+    for (int32_t id : failed) deleteContact(id);
+    return added.size() - failed.size();
 }
 
 int IndexTable::deleteContact(int32_t id) {

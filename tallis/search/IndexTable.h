@@ -19,6 +19,16 @@
 
 namespace tallis {
 
+// A contact of a load of many (see IndexTable::addContacts).
+struct NewContact {
+    int32_t id = 0;
+    std::u16string name;
+    int32_t weight = 0;
+    int32_t tag = 0;
+    bool enabled = true;
+    bool hasNumber = false;
+};
+
 class IndexTable : public KeyStoreOwner {
 public:
     explicit IndexTable(int alphabetIndex = 0);
@@ -31,6 +41,14 @@ public:
                               bool hasNumber);
     virtual int addContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
                            bool hasNumber);
+    // The same keys, in the same order, as addContact of each contact in turn (so the
+    // same answers), filed list by list in batches: the load at launch. Returns how
+    // many were added.
+    size_t addContacts(const std::vector<NewContact>& contacts);
+    // The key store's (see SearchEngine): how many pairs a load of many files at once,
+    // and a digest of its lists.
+    void setBulkBatch(size_t pairs) { store_->setBulkBatch(pairs); }
+    uint64_t listsDigest() const { return store_->listsDigest(); }
     virtual int deleteContact(int32_t id);
     // 1 when anything changed.
     virtual int updateContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
@@ -161,7 +179,7 @@ private:
     // Adds a slot's name to the names listed in this query; false when it was there.
     bool listName(int32_t slot);
     bool passesFilters(uint8_t slotFlags) const;
-    int addKeysOf(ContactIndexRecord& record, int path);
+    int addKeysOf(ContactIndexRecord& record, int path, bool batched = false);
     void retireKeys(ContactIndexRecord& record);
     void compactIfNeeded();
     ContactIndexRecord* find(int32_t id) const;

@@ -655,14 +655,15 @@ void SearchEngine::contactKeys(const ContactIndexRecord& record, int kinds, KeyL
     });
 }
 
-int SearchEngine::addContactKeys(const ContactIndexRecord& record, int kinds) {
+int SearchEngine::addContactKeys(const ContactIndexRecord& record, int kinds, bool batched) {
     if (!ready_) return 0;
-    if (staging_) fileStaged(true);
+    if (staging_ && !batched) fileStaged(true);
     ++shapeGeneration_;
     int ok = 1;
     record.forEachKey(kMaxKeyLength, keyScratch_, [&](std::u16string_view key, int kind) {
         if (wanted(kinds, kind)) ok &= addKey(record, key, kind);
     });
+    if (staging_ && stagedPostings_.count + stagedStarts_.count >= bulkBatch_) fileStaged(false);
     return ok;
 }
 
@@ -696,6 +697,28 @@ void SearchEngine::reserveKindKeys(const std::vector<ContactIndexRecord*>& recor
         variant(kPrimaryReadings);
         if (record->polyphoneCount() > 0) variant(kAllSecondReadings);
     }
+    startStaging(keys, units);
+}
+
+void SearchEngine::reserveContactKeys(const std::vector<ContactIndexRecord*>& records) {
+    // As addContactKeys adds them: four keys (letters and digits, full and initials) of
+    // each reading variant, the two of a form sharing one spelling.
+    size_t keys = 0, units = 0;
+    for (const ContactIndexRecord* record : records) {
+        const int polyphones = record->polyphoneCount();
+        const size_t variants = polyphones >= 2 ? 4 : polyphones == 1 ? 2 : 1;
+        size_t words = 0, letters = 0;
+        record->forEachRendering(0, kPrimaryReadings, [&](size_t, const std::u16string& text) {
+            words += text.empty() ? 0 : 1;
+            letters += text.size();
+        });
+        keys += 4 * variants;
+        units += 2 * variants * (std::min(letters, kMaxKeyLength) + 3 * words + 1);
+    }
+    startStaging(keys, units);
+}
+
+void SearchEngine::startStaging(size_t keys, size_t units) {
     items_.reserve(items_.size() + keys);
     spellings_.reserve(spellings_.size() + units);
     staging_ = true;

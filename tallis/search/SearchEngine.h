@@ -188,8 +188,12 @@ public:
     SearchEngine(int alphabetIndex, KeyStoreOwner* owner);
     virtual ~SearchEngine() = default;
 
-    // Every key of a contact (kinds 0 both renderings, 1 digits, 2 letters).
-    int addContactKeys(const ContactIndexRecord& record, int kinds);
+    // Every key of a contact (kinds 0 both renderings, 1 digits, 2 letters). batched:
+    // part of a load begun by reserveContactKeys (the lists are filed in batches).
+    int addContactKeys(const ContactIndexRecord& record, int kinds, bool batched = false);
+    // Makes room for the keys addContactKeys adds for the records, in batches (before a
+    // load of many contacts; shrinkToFit ends it).
+    void reserveContactKeys(const std::vector<ContactIndexRecord*>& records);
     // The keys addContactKeys adds for a contact, in the order it adds them.
     static void contactKeys(const ContactIndexRecord& record, int kinds, KeyList& out);
     // The bulk keys of getKeys.
@@ -363,6 +367,8 @@ private:
         void push(uint32_t list, uint32_t entry) { pairs[count++] = {list, entry}; }
     };
     bool staging_ = false;
+    // Reserves room for that many keys and units of spelling and starts staging.
+    void startStaging(size_t keys, size_t units);
     size_t bulkBatch_ = size_t{1} << 17;
     StagedRun stagedPostings_, stagedStarts_;
     std::vector<uint32_t> stagedLast_;  // per posting list: its last staged entry + 1

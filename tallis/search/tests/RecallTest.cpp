@@ -460,3 +460,66 @@ TEST(NameScan, ShortKeywordsAnswerAsTheScanPastTheKeptChecks) {
         ASSERT_TRUE(sameAnswers(engine, *scan, u"wa", round));
     }
 }
+
+// The launch load (every contact at once) makes the same keys, in the same lists and
+// order, as adding the contacts one by one, so every keyword gets the same answer: names
+// typed whole, by initials and by syllable prefixes, cut at every length, and made-up
+// ones; out of id order, with repeated ids, a small filing batch (several batches) and
+// contacts added, renamed and deleted one by one afterwards.
+TEST(LaunchLoad, AnswersAsContactsAddedOneByOne) {
+    const std::vector<std::u16string> names = makeBook(113, 20000);
+    std::vector<NewContact> contacts;
+    for (size_t i = 0; i < names.size(); ++i)
+        contacts.push_back({static_cast<int32_t>(i % 3 == 0 ? 40000 - i : i + 1), names[i], 0, 0, true, i % 7 != 0});
+    contacts.push_back(contacts[5]);  // a repeated id is added once
+    ContactEngine oneByOne, atOnce;
+    atOnce.indexTable().setBulkBatch(4096);
+    size_t added = 0;
+    for (const NewContact& c : contacts)
+        added += static_cast<size_t>(oneByOne.addContact(c.id, c.name, c.weight, c.tag, c.enabled, c.hasNumber));
+    ASSERT_EQ(added, atOnce.addContacts(contacts));
+    EXPECT_EQ(oneByOne.indexTable().listsDigest(), atOnce.indexTable().listsDigest());
+
+    std::mt19937 rng(114);
+    std::vector<std::u16string> keywords;
+    std::vector<std::u16string> renderings;
+    for (int round = 0; round < 40; ++round) {
+        ContactIndexRecord record(1, names[rng() % names.size()], 0, 0, true, true);
+        record.buildCharIndexes();
+        record.renderTokens(static_cast<int>(rng() % 2), rng() % 3 == 0 ? kAllSecondReadings : kPrimaryReadings,
+                            renderings);
+        std::u16string typed;
+        for (const auto& r : renderings)
+            typed += round % 3 == 1 && r.size() > 2 ? r.substr(0, 2 + rng() % (r.size() - 1))
+                     : round % 3 == 2               ? r.substr(0, 1)
+                                                    : r;
+        if (round % 10 == 9)
+            for (auto& c : typed) c = static_cast<char16_t>(u'2' + rng() % 8);
+        for (size_t length = 1; length <= std::min<size_t>(typed.size(), 11); length += 1 + round % 3)
+            keywords.push_back(typed.substr(0, length));
+    }
+    auto answers = [](ContactEngine& engine, const std::u16string& keyword, bool numberFilter) {
+        std::vector<ISearchResult*> results;
+        engine.queryContact(keyword, results, true, numberFilter);
+        return answersOf(results);
+    };
+    auto compareAll = [&](const char* stage) {
+        size_t nonEmpty = 0;
+        for (size_t k = 0; k < keywords.size(); ++k) {
+            const bool numberFilter = k % 2 == 1;
+            const auto expected = answers(oneByOne, keywords[k], numberFilter);
+            nonEmpty += expected.empty() ? 0 : 1;
+            ASSERT_TRUE(expected == answers(atOnce, keywords[k], numberFilter))
+                << stage << ": " << std::string(keywords[k].begin(), keywords[k].end());
+        }
+        EXPECT_GT(nonEmpty, keywords.size() / 2) << stage;
+    };
+    compareAll("after the load");
+    // Changes after the load go one by one on both.
+    for (ContactEngine* engine : {&oneByOne, &atOnce}) {
+        engine->addContact(50001, u"单曾解 Berg", 0, 0, true, true);
+        engine->updateContact(contacts[10].id, u"Zoe van der Pont", 0, 0, true, true);
+        engine->deleteContact(contacts[20].id);
+    }
+    compareAll("after changes");
+}
