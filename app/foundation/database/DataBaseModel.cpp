@@ -63,7 +63,9 @@ DataBaseQueues& queues() {
 // The instance lives for the whole process: it is not destroyed at exit.
 platform::Mutex gSharedMutex;
 std::shared_ptr<DataBaseModel>& gShared GUARDED_BY(gSharedMutex) = *new std::shared_ptr<DataBaseModel>();
-std::shared_ptr<DataBaseModel> gMaking;        // touched only by the making thread
+// Touched only by the making thread; never destroyed either, as that thread may still be
+// opening the file while the process exits.
+std::shared_ptr<DataBaseModel>& gMaking = *new std::shared_ptr<DataBaseModel>();
 std::atomic<std::thread::id> gMakingThread{};  // the thread running the opening sequence
 
 }  // namespace

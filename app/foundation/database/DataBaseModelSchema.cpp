@@ -451,7 +451,9 @@ int salvageRows(sqlite3* database, const std::string& oldPath) {
 }  // namespace
 
 const std::vector<std::string>& DataBaseModel::sqlScripts() {
-    static const std::vector<std::string> scripts = {
+    // Never destroyed: a worker may still be opening the file while the process exits,
+    // and must not run statements read from freed memory.
+    static const auto* scripts = new std::vector<std::string>{
         // 0
         "CREATE TABLE IF NOT EXISTS favorite (rowId INTEGER PRIMARY KEY, recordId INTEGER, createTime TEXT);"
         "CREATE TABLE IF NOT EXISTS reminder (rowId INTEGER PRIMARY KEY, person_id INTEGER, phone_number TEXT, "
@@ -514,7 +516,7 @@ const std::vector<std::string>& DataBaseModel::sqlScripts() {
         "CREATE INDEX IF NOT EXISTS public_number_message_thread ON public_number_message (user_phone, send_id, "
         "create_time);",
     };
-    return scripts;
+    return *scripts;
 }
 
 int DataBaseModel::runScript(const std::string& script, std::optional<int> version, std::string* error) {

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 class FaultyVfs {
 public:
@@ -33,6 +35,9 @@ public:
     // Database files are opened for reading only.
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     int writes() const { return writes_; }
+    // Runs once, on the connection's own thread, when a connection first asks to write
+    // (before the lock is taken): a test can hold a writer there.
+    void setBeforeFirstWriteLock(std::function<void()> hook) { beforeWriteLock_ = std::move(hook); }
 
 private:
     struct File {
@@ -83,6 +88,8 @@ private:
         return real->pMethods->xFileSize(real, size);
     }
     static int lock(sqlite3_file* f, int level) {
+        FaultyVfs* owner = self(f)->owner;
+        if (level >= SQLITE_LOCK_RESERVED && owner->beforeWriteLock_) std::exchange(owner->beforeWriteLock_, nullptr)();
         sqlite3_file* real = self(f)->real();
         return real->pMethods->xLock(real, level);
     }
@@ -133,4 +140,5 @@ private:
     std::atomic<int> budget_{-1};
     std::atomic<bool> readOnly_{false};
     std::atomic<int> writes_{0};
+    std::function<void()> beforeWriteLock_;
 };
