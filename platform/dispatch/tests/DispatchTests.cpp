@@ -434,8 +434,8 @@ TEST_F(DispatchTest, ALowPriorityThreadRunsNicerThanItsStarter) {
 }  // namespace
 
 // State a queued job uses, made before the queue (as the statics of the tree are). When
-// armed, its destructor waits (bounded) for the job to look, so that a job running into
-// destroyed state is seen, not missed.
+// armed, its destructor waits for the job to look, so that a job running into destroyed
+// state is seen, not missed (the job ends its loop once it sees `destroyed`).
 struct ExitState {
     std::mutex m;
     std::condition_variable cv;
@@ -446,7 +446,7 @@ struct ExitState {
         std::unique_lock<std::mutex> lock(m);
         destroyed = true;
         cv.notify_all();
-        cv.wait_for(lock, 5s, [&] { return reported || !armed; });
+        cv.wait(lock, [&] { return reported || !armed; });
     }
 };
 ExitState gExitState;

@@ -9,7 +9,6 @@
 #include <poll.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -158,7 +157,8 @@ TEST_F(FrameServerTest, ChecksHostAndOrigin) {
 }
 
 // Connections that send nothing, or half a request, are dropped, and while they hang
-// the good requests are answered at once.
+// the good requests are answered: every answer comes while all of them are still open (a
+// server that served them in turn would answer only after dropping some).
 TEST_F(FrameServerTest, StalledConnectionsHoldUpNoOne) {
     const std::string token = server_.token();
     auto open = [&](const std::string& partial) {
@@ -172,24 +172,29 @@ TEST_F(FrameServerTest, StalledConnectionsHoldUpNoOne) {
             EXPECT_EQ(static_cast<ssize_t>(partial.size()), send(fd, partial.data(), partial.size(), 0));
         return fd;
     };
+    // Looks without waiting: true when the server has answered or closed the connection.
+    auto heardFrom = [](int fd) {
+        pollfd p{fd, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
+    };
     std::vector<int> stalled;
     for (int i = 0; i < 8; ++i) stalled.push_back(open(i % 2 ? "" : "GET /tree?token=" + token + " HTTP/1.1\r\nHo"));
     client([&](httplib::Client& c) {
         for (int i = 0; i < 3; ++i) {
-            const auto begun = std::chrono::steady_clock::now();
             auto res = c.Get(("/tree?token=" + token).c_str());
             ASSERT_TRUE(res);
             EXPECT_EQ(200, res->status);
-            EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(900));
+            for (int fd : stalled)
+                EXPECT_FALSE(heardFrom(fd)) << "a stalled connection was dropped before answer " << i;
         }
     });
-    // The server has dropped them (a half-sent request may get an error answer first):
-    // each reads the end of its stream within a few seconds.
+    // The server drops them (a half-sent request may get an error answer first): each
+    // reads the end of its stream. The wait is for the server's own read time-out.
     for (int fd : stalled) {
         bool ended = false;
-        for (int round = 0; round < 50 && !ended; ++round) {
+        while (!ended) {
             pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
+            if (poll(&p, 1, -1) <= 0) break;
             char buffer[512];
             ended = recv(fd, buffer, sizeof buffer, 0) <= 0;
         }

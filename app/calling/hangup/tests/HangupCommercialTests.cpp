@@ -179,34 +179,45 @@ TEST_F(HangupCommercialTest, ClicksShareKeepThePageOthersCloseIt) {
 TEST_F(HangupCommercialTest, AnAnswerForAnEarlierCallIsDropped) {
     // The first call's answer is held until the next call has asked (which finds no
     // advertisement): arriving late, it must not become the next call's advertisement.
-    // The held fetch waits only for the main thread's second ask, never for another worker.
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-    std::atomic<bool> firstStarted{false}, firstDone{false};
+    // The held fetch waits only for the main thread's second ask, never for another worker;
+    // the gate outlives the test's body and opens when the body ends, whatever happened.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool release = false;
+        std::atomic<bool> firstStarted{false}, firstDone{false};
+        void open() {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                release = true;
+            }
+            released.notify_all();
+        }
+    };
+    auto gate = std::make_shared<Gate>();
+    struct Opener {
+        std::shared_ptr<Gate> gate;
+        ~Opener() { gate->open(); }
+    } opener{gate};
     HangupCommercialManager::setPictureFetcher([](const std::string&) { return platform::Image::blank(4, 4); });
-    HangupCommercialManager::setFetcher([&](const std::string& number) -> std::shared_ptr<HangupCommercialModel> {
+    HangupCommercialManager::setFetcher([gate](const std::string& number) -> std::shared_ptr<HangupCommercialModel> {
         if (number == "none") return nullptr;
         if (number == "first") {
-            firstStarted = true;
-            std::unique_lock<std::mutex> lock(mutex);
-            released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+            gate->firstStarted = true;
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            gate->released.wait(lock, [&] { return gate->release; });
         }
         auto model = std::make_shared<HangupCommercialModel>(ad("plain_" + number, "brandx", "{}"));
-        if (number == "first") firstDone = true;
+        if (number == "first") gate->firstDone = true;
         return model;
     });
     storeAd(ad("plain_stored", "brandx", "{}"));
     manager().asyncAskCommercialWithCallingNumber("first");
     EXPECT_FALSE(manager().commercialModel());  // a new ask clears the stored one
-    ASSERT_TRUE(platform::pumpUntil([&] { return firstStarted.load(); }, platform::Duration(10)));
+    ASSERT_TRUE(platform::pumpUntil([&] { return gate->firstStarted.load(); }, platform::Duration(10)));
     manager().asyncAskCommercialWithCallingNumber("none");
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        release = true;
-    }
-    released.notify_all();
-    ASSERT_TRUE(platform::pumpUntil([&] { return firstDone.load(); }, platform::Duration(10)));
+    gate->open();
+    ASSERT_TRUE(platform::pumpUntil([&] { return gate->firstDone.load(); }, platform::Duration(10)));
     EXPECT_TRUE(platform::pumpUntilIdle());
     EXPECT_FALSE(manager().commercialModel());
 

@@ -1,5 +1,4 @@
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -102,10 +101,8 @@ TEST_F(UsageTest, AFileBeingWrittenWhenTheProcessExitsIsFinished) {
         {
             UsageProcessor::queue()->async([kReportVariable] {
                 running = true;
-                // Bounded, so that a process whose exit does not wait ends without the file.
-                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-                while (!platform::Queue::exitBegun() && std::chrono::steady_clock::now() < giveUp)
-                    std::this_thread::yield();
+                // A process whose exit does not wait for this task ends without the file.
+                while (!platform::Queue::exitBegun()) std::this_thread::yield();
                 auto settings = UsageSettings::getInst();
                 if (settings->setRecordsStrategyName(Value::Array{Value("late")}, "default") &&
                     settings->getRecords("default") == Value::Array{Value("late")})

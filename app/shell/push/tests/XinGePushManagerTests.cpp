@@ -1,8 +1,9 @@
-#include <future>
+#include <atomic>
 
 #include "PushFixture.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/shell/push/XinGePushManager.h"
+#include "platform/dispatch/Pump.h"
 #include "platform/kits/PushKit.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/testserver/HttpTestServer.h"
@@ -31,13 +32,12 @@ protected:
         platform::RemoteNotifications::resetForTesting();
         PushTest::TearDown();
     }
-    // Reports the token and waits (bounded) for the answer.
+    // Reports the token and pumps until the answer came (the request runs on a worker).
     bool report(const std::string& device = "0a1b2c3d") {
-        auto done = std::make_shared<std::promise<bool>>();
-        auto answer = done->get_future();
-        XinGePushManager::registerDevice(device, [done](bool ok) { done->set_value(ok); });
-        EXPECT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-        return answer.get();
+        auto answer = std::make_shared<std::atomic<int>>(-1);
+        XinGePushManager::registerDevice(device, [answer](bool ok) { *answer = ok ? 1 : 0; });
+        EXPECT_TRUE(platform::pumpUntil([&] { return *answer >= 0; }));
+        return *answer == 1;
     }
     static bool accepted() { return UserDefaultsManager::boolValueForKey("XINGE_ADDUSER_SUCCESS"); }
 
