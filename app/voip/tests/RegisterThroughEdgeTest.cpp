@@ -51,17 +51,17 @@ TEST_F(RegisterThroughEdgeTest, EdgeChosenByProbingTheRelayThenRegisters) {
     ASSERT_TRUE(sipp.start(
         {"sipp", "-sf", scenario, "-t", "t1", "-i", host, "-p", "5062", "-m", "1", "-timeout", "30s", "-nostdin"},
         dir + "sipp57.log"));
+    ASSERT_TRUE(sipp.waitForTcpListener(host, 5062));
 
     freecall_testing::setFreeCallUser();
     ASSERT_TRUE(platform::SecretStore::set("VOIP_ACCOUNT_SECRET", "s3cret-pw"));
     freecall_testing::setEdgeServer(host, turnPort);
-    ASSERT_TRUE(freecall_testing::chooseEdgeWhenAnswered()) << "no answer from the relay; see " << dir << "turn57.log";
-    EXPECT_EQ(EdgeSelector::instance().currentHost(), host);
-    EXPECT_EQ(EdgeSelector::instance().currentPort(), static_cast<uint32_t>(turnPort));
-
+    // Starting the stack runs the edge round; the account registers through what it chose.
     EXPECT_TRUE(PJSIPManager::checkInit());
     ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::registrationStatus() == 200; }, platform::Duration(30)))
-        << PJSIPManager::registrationStatus() << "; see " << dir << "sipp57.log";
+        << PJSIPManager::registrationStatus() << "; see " << dir << "sipp57.log and " << dir << "turn57.log";
+    EXPECT_EQ(EdgeSelector::instance().currentHost(), host);
+    EXPECT_EQ(EdgeSelector::instance().currentPort(), static_cast<uint32_t>(turnPort));
     EXPECT_EQ(PJSIPManager::get_turn_server(), host + ":" + std::to_string(turnPort));
 }
 

@@ -1,14 +1,20 @@
 #include "platform/sip/testing/ProcessLauncher.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <random>
 #include <cstdlib>
 #include <string>
 
@@ -62,6 +68,68 @@ int ProcessLauncher::waitExit(double seconds) {
     return status_;
 }
 
+bool ProcessLauncher::waitForTcpListener(const std::string& host, int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    if (inet_pton(AF_INET, host.c_str(), &a.sin_addr) != 1) return false;
+    for (;;) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        const bool accepted = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        close(fd);
+        if (accepted) return true;
+        if (pid_ <= 0) return false;
+        int st = 0;
+        if (waitpid(pid_, &st, WNOHANG) == pid_) {  // ended before it listened
+            pid_ = -1;
+            status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            return false;
+        }
+        sched_yield();
+    }
+}
+
+bool ProcessLauncher::waitForStunAnswer(const std::string& host, int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    if (pid_ <= 0 || inet_pton(AF_INET, host.c_str(), &a.sin_addr) != 1) return false;
+    // The process's end makes its descriptor readable, so a wait never outlasts it.
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    std::random_device random;
+    bool answered = false;
+    for (;;) {
+        int st = 0;
+        if (waitpid(pid_, &st, WNOHANG) == pid_) {
+            pid_ = -1;
+            status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            break;
+        }
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) break;
+        // Binding request: type, length 0, the magic cookie, a fresh transaction id.
+        unsigned char request[20] = {0x00, 0x01, 0x00, 0x00, 0x21, 0x12, 0xa4, 0x42};
+        for (int i = 8; i < 20; ++i) request[i] = static_cast<unsigned char>(random());
+        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && send(fd, request, sizeof request, 0) == 20) {
+            pollfd p[2] = {{fd, POLLIN, 0}, {pidfd, POLLIN, 0}};
+            int r;
+            while ((r = poll(p, pidfd >= 0 ? 2 : 1, -1)) < 0 && errno == EINTR) {}
+            if (r > 0 && (p[0].revents & (POLLIN | POLLERR))) {
+                unsigned char reply[512];
+                const ssize_t n = recv(fd, reply, sizeof reply, 0);  // refused: nobody listens yet
+                answered =
+                    n >= 20 && reply[0] == 0x01 && reply[1] == 0x01 && std::memcmp(reply + 8, request + 8, 12) == 0;
+            }
+        }
+        close(fd);
+        if (answered) break;
+        sched_yield();
+    }
+    if (pidfd >= 0) close(pidfd);
+    return answered;
+}
+
 void ProcessLauncher::stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
@@ -89,7 +157,8 @@ bool startTurnServer(ProcessLauncher& launcher, const TurnServer& turn, const st
                            "--no-dtls", "--no-cli", "--lt-cred-mech", "--user=test-ann:idling", "--realm=example.test",
                            "--min-port=" + std::to_string(turn.minPort), "--max-port=" + std::to_string(turn.maxPort),
                            "--log-file=stdout", "--simple-log", "--pidfile=" + fileStem + ".pid"},
-                          fileStem + ".log");
+                          fileStem + ".log") &&
+           launcher.waitForStunAnswer(turn.host, turn.port);
 }
 
 }  // namespace platform::testing

@@ -19,6 +19,13 @@ public:
     bool start(const std::vector<std::string>& argv, const std::string& logPath);
     // Waits (real time, at most `seconds`) for the process to end; its exit status or -1.
     int waitExit(double seconds);
+    // Returns once something accepts TCP connections on host:port (true), or once the
+    // process has ended without that (false). Waits on the two events, not on a time.
+    bool waitForTcpListener(const std::string& host, int port);
+    // Returns once something answers a STUN binding request on UDP host:port (true), or
+    // once the process has ended without that (false). Each try ends at once on loopback:
+    // a datagram to a port nobody has bound yet is refused.
+    bool waitForStunAnswer(const std::string& host, int port);
     void stop();
     pid_t pid() const { return pid_; }
 
@@ -38,6 +45,7 @@ std::string processLoopbackHost(int last);
 // The tests' media relay: turnserver on `host`:`port` (UDP), loopback peers allowed, the
 // long-term login "test-ann"/"idling" in realm example.test, relayed addresses from ports
 // minPort..maxPort. Its log goes to `fileStem`.log and its pid file to `fileStem`.pid.
+// Returns once it answers on its port (false when it ended first).
 struct TurnServer {
     std::string host;
     int port = 0;

@@ -1,13 +1,7 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <memory>
 #include <regex>
-#include <thread>
 
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -19,23 +13,6 @@
 using platform::testing::ProcessLauncher;
 
 namespace {
-
-// Waits (real time, bounded) until something accepts TCP connections on host:port.
-bool waitForListener(const char* host, int port, double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        inet_pton(AF_INET, host, &a.sin_addr);
-        bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        close(fd);
-        if (ok) return true;
-        std::this_thread::yield();
-    }
-    return false;
-}
 
 struct Finals {
     std::vector<int> codes;
@@ -61,7 +38,7 @@ TEST_F(SipRegistrationTest, RegistersWithDigestAndRefreshesBeforeExpiry) {
     ASSERT_TRUE(sipp.start({"sipp", "-sf", scenario, "-t", "t1", "-i", host, "-p", "5062", "-m", "1", "-timeout", "60s",
                             "-nostdin", "-trace_err", "-error_file", log + ".err"},
                            log));
-    ASSERT_TRUE(waitForListener(host, 5062, 10));
+    ASSERT_TRUE(sipp.waitForTcpListener(host, 5062));
 
     platform::SipAccountConfig cfg;
     cfg.accountUri = "sip:+8613800005678@phone.example.test";

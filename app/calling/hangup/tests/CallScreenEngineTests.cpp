@@ -181,8 +181,7 @@ TEST_F(CallScreenEngineTest, ADirectCallReachesTheFarSide) {
         };
     });
     ASSERT_TRUE(platform::pumpUntil([&] { return up.load(); }, platform::Duration(10)));
-    ASSERT_TRUE(freecall_testing::chooseEdgeWhenAnswered());
-    ASSERT_TRUE(PJSIPManager::checkInit());
+    ASSERT_TRUE(PJSIPManager::checkInit());  // its edge round chooses the relay
     ASSERT_TRUE(platform::pumpUntil(
         [] { return PJSIPManager::isInit() && !PJSIPManager::configuredEdgeHost().empty(); }, platform::Duration(30)));
 
