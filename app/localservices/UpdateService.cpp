@@ -48,16 +48,6 @@ const char kLastDownloadKey[] = "last_zip_download_time";
 const char kPackagePath[] = "/static/yellowpage/zh-cn/update?ver=";
 const char kZipIdentity[] = "zip";
 
-// The number the leading decimal digits give (spaces skipped, a sign allowed); 0 for
-// none.
-int versionValue(const std::optional<std::string>& text) {
-    if (!text) return 0;
-    const char* p = text->c_str();
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
-    const long long v = std::strtoll(p, nullptr, 10);
-    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
-}
-
 std::string tempFolder() { return Files::join(Files::cachesDirectory(), "webpages_temp"); }
 std::string builtInFolder() { return Files::join(Files::resourcesDirectory(), "webpages"); }
 std::string stagingFolder() { return Files::join(Files::documentsDirectory(), "webpages_staging"); }
@@ -164,12 +154,11 @@ void UpdateService::deployBuiltIn() {
 void UpdateService::checkDeployForLocalZip() {
     worker_->async([this] {
         if (auto native = UserDefaultsManager::stringForKey(kNativeVersionKey);
-            native && versionValue(native) == BuildInfo::kBuildNumberValue)
+            native && versionOf(native) == BuildInfo::kBuildNumberValue)
             return;
         UserDefaultsManager::setObjectForKey(Value(BuildInfo::kBuildNumber), kNativeVersionKey);
         const auto builtIn = readFromFile(Files::join(builtInFolder(), "version.txt"));
-        if (versionValue(UserDefaultsManager::stringForKey(kCurrentVersionKey)) < versionValue(builtIn))
-            deployBuiltIn();
+        if (versionOf(UserDefaultsManager::stringForKey(kCurrentVersionKey)) < versionOf(builtIn)) deployBuiltIn();
     });
 }
 
@@ -195,7 +184,7 @@ void UpdateService::run() {
     {
         platform::MutexLock lock(mutex_);
         if (running_) return;
-        int version = versionValue(UserDefaultsManager::stringForKey(kCurrentVersionKey));
+        int version = versionOf(UserDefaultsManager::stringForKey(kCurrentVersionKey));
         if (version < 1) {
             worker_->async([this] { deployBuiltIn(); });
             version = 0;
@@ -248,7 +237,7 @@ bool UpdateService::checkEtag(const std::string& url) {
         // 304 for good.
         platform::MutexLock lock(mutex_);
         pendingEtag_ = response.headers.has("Etag") ? std::optional(response.headers.get("Etag")) : std::nullopt;
-        pendingLength_ = versionValue(response.headers.get("Content-Length"));
+        pendingLength_ = versionOf(response.headers.get("Content-Length"));
     }
     Files::remove(localTempFile());
     Files::remove(tempFolder());
@@ -358,12 +347,43 @@ std::optional<std::string> UpdateService::readFromFile(const std::string& path) 
     return platform::Files::readTextFile(path);
 }
 
+// --- Package manifests ---
+
+// The number the leading decimal digits give (spaces skipped, a sign allowed); 0 for
+// none.
+int UpdateService::versionOf(const std::optional<std::string>& text) {
+    if (!text) return 0;
+    const char* p = text->c_str();
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+    const long long v = std::strtoll(p, nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+std::optional<Value::Dictionary> UpdateService::cityTableOf(const std::string& text) {
+    auto parsed = platform::Json::parse(text);
+    if (!parsed || !parsed->isDictionary()) return std::nullopt;
+    return parsed->dictionaryValue();
+}
+
+std::string UpdateService::selectedCityIn(const Value::Dictionary& table, const std::string& name) {
+    if (name.empty()) return kWholeCountry;
+    std::string lowered = name;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    auto it = table.find(lowered);
+    if (it != table.end()) {
+        return it->second.isString() && !it->second.stringValue().empty() ? it->second.stringValue() : kWholeCountry;
+    }
+    for (const auto& [key, value] : table) {
+        if (value.isString() && value.stringValue() == name) return name;
+    }
+    return kWholeCountry;
+}
+
 std::optional<Value::Dictionary> UpdateService::getCityData() const {
     auto text = readFromFile(getWebSearchPath() + "/" + "city_en_zh");
     if (!text) return std::nullopt;
-    auto parsed = platform::Json::parse(*text);
-    if (!parsed || !parsed->isDictionary()) return std::nullopt;
-    return parsed->dictionaryValue();
+    return cityTableOf(*text);
 }
 
 Value::Dictionary UpdateService::cityData() const {
@@ -383,15 +403,5 @@ std::string UpdateService::getSelectedCity(const std::optional<std::string>& nam
         table = getCityData().value_or(Value::Dictionary{});
         if (!table.empty()) setCityData(table);
     }
-    std::string lowered = *name;
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    auto it = table.find(lowered);
-    if (it != table.end()) {
-        return it->second.isString() && !it->second.stringValue().empty() ? it->second.stringValue() : kWholeCountry;
-    }
-    for (const auto& [key, value] : table) {
-        if (value.isString() && value.stringValue() == *name) return *name;
-    }
-    return kWholeCountry;
+    return selectedCityIn(table, *name);
 }

@@ -88,6 +88,15 @@ public:
     static std::string activityPackagePath();
     static std::string activityFolderPath();
 
+    // --- Package manifests: what the updater reads from a package and its check ---
+    // The number a version text (a package's "version.txt", a stored version, a
+    // Content-Length) leads with, spaces skipped and clamped to int; 0 for none.
+    static int versionOf(const std::optional<std::string>& text);
+    // A package's city table ("city_en_zh"): a JSON object, or nothing.
+    static std::optional<platform::Value::Dictionary> cityTableOf(const std::string& text);
+    // The Chinese name a table gives a geocoder's name, or "全国".
+    static std::string selectedCityIn(const platform::Value::Dictionary& table, const std::string& name);
+
     // --- City names ---
     static std::optional<std::string> readFromFile(const std::string& path);
     // The Chinese name for the pages, or "全国".

@@ -6,6 +6,7 @@
 #include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
+#include "app/net/AccountReplies.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/CalderNetLog.h"
 #include "app/net/ScheduleInternetVisit.h"
@@ -37,7 +38,7 @@ constexpr int kHistoryPage = 100;
 constexpr const char* kExtensionTokenKey = "zuviToken";
 constexpr const char* kAccountSecretKey = "VOIP_ACCOUNT_SECRET";
 
-int32_t low32(long long v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+using accountreplies::low32;
 
 std::string withCountryCode(const std::string& number) {
     return !number.empty() && number[0] == '+' ? number : "+86" + number;
@@ -144,13 +145,13 @@ int CalderFeatureExecutor::registerWithNumber(const std::string& number, const s
     m.account_name = account;
     m.verification = verifyCode;
     m.account_type = AppConfiguration::phoneAccountType();
-    const long long code = resultCodeAfter(feature, executeFeature(feature));
-    if (code == kSuccess) {
+    const auto login = accountreplies::loginOf(feature, executeFeature(feature));
+    if (login.secret) {
         UserDefaultsManager::setObjectForKey(Value(account), UserDefaultsCatalogue::kVoipRegisterAccountName.name);
         // The account secret lives in the secret store only.
-        platform::SecretStore::set(kAccountSecretKey, feature.responseMessage().result);
+        platform::SecretStore::set(kAccountSecretKey, *login.secret);
     }
-    return low32(code);
+    return login.code;
 }
 
 CalderFeatureExecutor::AccountQueryResult CalderFeatureExecutor::queryVOIPAccountInfo() {
@@ -160,27 +161,13 @@ CalderFeatureExecutor::AccountQueryResult CalderFeatureExecutor::queryVOIPAccoun
     feature.requestMessage()._channel_code = kChannelCode;
     feature.requestMessage()._new_account = UserDefaultsManager::intValueForKeyDefaultValue("VOIP_IS_NEW_ACCOUNT", 1);
     executeFeature(feature);
-    // The code of whatever answer was read; 0 when none was.
-    const auto& response = feature.responseMessage();
-    answer.resultCode = low32(response.result_code);
-    if (response.result_code != kSuccess || !response.result) return answer;
-    const auto& r = *response.result;
+    auto wallet = accountreplies::walletOf(feature, platform::Clock::now());
+    answer.resultCode = wallet.resultCode;
+    if (!wallet.info) return answer;
     VoipAccountInfo& info = *answer.info;
-    info.timeStamp = low32(static_cast<long long>(platform::Clock::now()));
-    info.accountName = r.account_name;
-    info.balance = low32(r.balance);
-    info.bonusToday = low32(r.bonus_today);
-    info.deadLine = low32(r.deadline);
-    info.userType = r.user_type;
-    info.invitationCode = r.invitation_code;
-    info.invitationUsedCount = low32(r.invitation_used);
-    info.qualification = r.qualification;
-    info.queueNumber = low32(r.queue);
-    info.shareTime = low32(r.share_time);
-    info.temporaryTime = low32(r.temporary_time);
-    info.registerTime = low32(r.register_time);
+    info = std::move(*wallet.info);
     UserDefaultsManager::setIntValueForKey(info.balance / 60, UserDefaultsCatalogue::kVoipBalance.name);
-    UserDefaultsManager::setIntValueForKey(low32(r.new_account), "VOIP_IS_NEW_ACCOUNT");
+    UserDefaultsManager::setIntValueForKey(wallet.newAccount, "VOIP_IS_NEW_ACCOUNT");
     UserDefaultsManager::setObjectForKey(Value(info.invitationCode), "VOIP_INVITATION_CODE");
     UserDefaultsManager::setIntValueForKey(info.invitationUsedCount, "VOIP_INVITATION_USED_COUNT");
     UserDefaultsManager::setIntValueForKey(info.temporaryTime >= 1 ? info.temporaryTime / 60 : info.temporaryTime,
@@ -287,7 +274,7 @@ int CalderFeatureExecutor::postFeedback(const VoipFeedbackInfo& info) {
     m.duration = info.duration;
     m.carrieroperator = SmartDailerSettingModel().currentChinaCarrier();
     m.channel_code = kChannelCode;
-    return low32(resultCodeAfter(feature, executeFeature(feature)));
+    return accountreplies::feedbackCodeOf(feature, executeFeature(feature));
 }
 
 bool CalderFeatureExecutor::getFlowAccount() {
@@ -303,27 +290,16 @@ void CalderFeatureExecutor::getTaskBonus(int eventId, TaskBonusSuccess success, 
     calder::TaskBonusFeature feature;
     feature.requestMessage()._event_id = eventId;
     feature.requestMessage()._type = 0;
-    const int run = executeFeature(feature);
-    auto record = std::make_shared<TaskBonusResultInfo>();
-    long long code = 0;
-    if (run == 0) {
-        const auto& response = feature.responseMessage();
-        code = response.result_code;
-        if ((code == kSuccess || code == 4323) && response.result) {
-            const auto& r = *response.result;
-            record->finish = r.finish;
-            record->todayFinish = r.today_finish;
-            record->qulification = r.qualification;
-            // Seconds since 1970, kept whole (64-bit).
-            if (r.today_finish)
-                UserDefaultsManager::setObjectForKey(platform::Value(static_cast<int64_t>(r.timestamp)),
-                                                     "TASK_BONUS_TIME_" + std::to_string(eventId));
-        }
-        if (code == kSuccess) {
-            const int bonus = response.result ? low32(response.result->bonus) : 0;
-            if (success) onMain([success, bonus, record] { success(bonus, *record); });
-            ScheduleInternetVisit::getStreamHistory(true, false, false);
-        }
+    const auto reply = accountreplies::taskBonusOf(feature, executeFeature(feature));
+    auto record = std::make_shared<TaskBonusResultInfo>(reply.record);
+    const long long code = reply.code;
+    if (reply.finishedAt)
+        UserDefaultsManager::setObjectForKey(platform::Value(*reply.finishedAt),
+                                             "TASK_BONUS_TIME_" + std::to_string(eventId));
+    if (code == kSuccess) {
+        const int bonus = reply.bonus;
+        if (success) onMain([success, bonus, record] { success(bonus, *record); });
+        ScheduleInternetVisit::getStreamHistory(true, false, false);
     }
     if (code != kSuccess && failure) {
         const int failedCode = low32(code);
