@@ -1,6 +1,7 @@
 #include "app/shell/ZuviApplication.h"
 
 #include "app/shell/ShellAppDelegate.h"
+#include "platform/base/HeapPages.h"
 #include "platform/base/Log.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/ApplicationLifecycle.h"
@@ -22,6 +23,7 @@ bool ZuviApplication::openLogFile() {
 }
 
 bool ZuviApplication::start(const platform::LaunchOptions& options) {
+    platform::useLargeHeapPages();  // before the launch fills the caches and the contact engine
     openLogFile();
     registerClasses();
     return platform::ApplicationLifecycle::launch(kApplicationClass, kDelegateClass, options, 0.7);

@@ -23,9 +23,12 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "platform/base/HeapPages.h"
 #include "tallis/search/CharTables.h"
 #include "tallis/search/ContactEngine.h"
 #include "tallis/search/tests/NameScan.h"
@@ -455,11 +458,28 @@ std::vector<double> runChild(const std::string& args) {
     return out;
 }
 
+int freshLoad(const Book& b, int path);
+int freshType(const Book& b);
+
+// Runs fn on a thread of its own, as the application fills its engine on the engine
+// queue's thread (whose heap is all taken after the start, in large pages).
+template <typename Fn>
+int onEngineThread(Fn&& fn) {
+    int rc = 0;
+    std::thread([&] { rc = fn(); }).join();
+    return rc;
+}
+
 // Child: the first load of a fresh process (path 0: the application's load at launch,
-// 1: contact by contact, as the application loaded before), then the sets made ahead.
+// 1: contact by contact with the heap in small pages, as the application loaded before),
+// then the sets made ahead.
 // Prints load ms, ahead ms (thread CPU), peak heap MiB, heap MiB at the end, page faults.
 int freshLoadChild(size_t size, int path) {
     const Book& b = book(size, false);
+    return onEngineThread([&] { return freshLoad(b, path); });
+}
+
+int freshLoad(const Book& b, int path) {
     gHeapInUse = gHeapPeak = 0;
     gCountHeap = true;
     const double faults = pageFaults();
@@ -515,70 +535,68 @@ void BM_FreshLoad(benchmark::State& state) {
     state.counters["x_total"] = percentile(total[1], 50) / percentile(total[0], 50);
 }
 
-// Child: after the application's load and sets made ahead in a fresh process, each
-// distinct keyword of the length asked once (its first asking), then three passes of
-// the same keywords (steady presses). Prints each first asking's µs, then -1, then each
-// steady press's µs.
-int freshAskChild(size_t size, size_t length) {
+// Child: after the application's load and the sets made ahead in a fresh process, names
+// typed key by key as the dial pad asks (each press a query of the digits so far), twice
+// over. Prints per press: the keyword's length, 1 when the keyword is asked for the first
+// time in the process (else 0), and its µs.
+int freshTypeChild(size_t size) {
     const Book& b = book(size);
-    std::vector<std::u16string> keywords;
-    for (const auto& kw : b.nameKeywords[length])
-        if (std::find(keywords.begin(), keywords.end(), kw) == keywords.end()) keywords.push_back(kw);
+    return onEngineThread([&] { return freshType(b); });
+}
+
+int freshType(const Book& b) {
     auto* engine = new ContactEngine();
     loadAtLaunch(*engine, b);
     makeAhead(*engine);
     tallis::SearchResultValues values;
-    auto ask = [&](const std::u16string& kw) {
-        const double t0 = cpuMicros();
-        engine->queryContactValues(kw, values, true, true);  // as the dial pad asks
-        const double us = cpuMicros() - t0;
-        benchmark::DoNotOptimize(values.order.data());
-        return us;
-    };
-    for (const auto& kw : keywords) std::printf("%f\n", ask(kw));
-    std::printf("-1\n");
-    for (int pass = 0; pass < 3; ++pass)
-        for (const auto& kw : keywords) std::printf("%f\n", ask(kw));
+    std::set<std::u16string> asked;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& name : b.nameKeywords[11])
+            for (size_t length = 1; length <= name.size(); ++length) {
+                const std::u16string keyword = name.substr(0, length);
+                const double t0 = cpuMicros();
+                engine->queryContactValues(keyword, values, true, true);  // as the dial pad asks
+                const double us = cpuMicros() - t0;
+                benchmark::DoNotOptimize(values.order.data());
+                std::printf("%zu %d %f\n", length, asked.insert(keyword).second ? 1 : 0, us);
+            }
     return 0;
 }
 
-// First asking of each keyword against a steady press of it, at one length: three fresh
-// processes, each asking every keyword for the first time after the load, then again.
+// The first asking of each keyword against later (steady) presses of it, by length: three
+// fresh processes, each typing the same 200 names key by key twice. x_p50_N and x_p99_N:
+// the first asking's time over a steady press's at N keys.
 void BM_FirstAsking(benchmark::State& state) {
     const auto size = static_cast<size_t>(state.range(0));
-    const auto length = static_cast<size_t>(state.range(1));
-    std::vector<double> first, steady;
+    std::vector<double> first[12], steady[12];
     for (auto _ : state) {
         for (int child = 0; child < 3; ++child) {
-            const auto v = runChild("--fresh-ask " + std::to_string(size) + " " + std::to_string(length));
-            bool steadyPart = false;
-            for (double us : v) {
-                if (us < 0)
-                    steadyPart = true;
-                else
-                    (steadyPart ? steady : first).push_back(us);
+            const auto v = runChild("--fresh-type " + std::to_string(size));
+            for (size_t i = 0; i + 2 < v.size(); i += 3) {
+                const auto length = static_cast<size_t>(v[i]);
+                if (length >= 1 && length <= 11) (v[i + 1] != 0 ? first : steady)[length].push_back(v[i + 2]);
             }
         }
     }
-    if (first.empty() || steady.empty()) {
-        state.SkipWithError("a child failed");
-        return;
+    for (size_t length = 1; length <= 11; ++length) {
+        if (first[length].empty() || steady[length].empty()) {
+            state.SkipWithError("a child failed");
+            return;
+        }
+        const std::string n = std::to_string(length);
+        state.counters["first_p50_us_" + n] = percentile(first[length], 50);
+        state.counters["first_p99_us_" + n] = percentile(first[length], 99);
+        state.counters["steady_p50_us_" + n] = percentile(steady[length], 50);
+        state.counters["steady_p99_us_" + n] = percentile(steady[length], 99);
+        state.counters["x_p50_" + n] = percentile(first[length], 50) / percentile(steady[length], 50);
+        state.counters["x_p99_" + n] = percentile(first[length], 99) / percentile(steady[length], 99);
     }
-    state.counters["first_p50_us"] = percentile(first, 50);
-    state.counters["first_p99_us"] = percentile(first, 99);
-    state.counters["steady_p50_us"] = percentile(steady, 50);
-    state.counters["steady_p99_us"] = percentile(steady, 99);
-    state.counters["x_p50"] = percentile(first, 50) / percentile(steady, 50);
-    state.counters["x_p99"] = percentile(first, 99) / percentile(steady, 99);
 }
 
 }  // namespace
 
 BENCHMARK(BM_FreshLoad)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FirstAsking)
-    ->ArgsProduct({{20000}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_FirstAsking)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Load)->ArgsProduct({{1000, 5000, 20000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadNumbers)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_NameQuery)->Apply(bookSizes)->Unit(benchmark::kMicrosecond)->Iterations(5);
@@ -590,13 +608,16 @@ BENCHMARK(BM_NumberQuery)->Apply(bookSizes)->Unit(benchmark::kMicrosecond)->Iter
 BENCHMARK(BM_LinearNumberScan)->Apply(bookSizes)->Unit(benchmark::kMicrosecond)->Iterations(5);
 
 int main(int argc, char** argv) {
+    // As the application does when it starts; not for the load as the application made it
+    // before (contact by contact, the heap in small pages), the fresh load's baseline.
+    if (!(argc == 4 && std::string(argv[1]) == "--fresh-load" && std::atoi(argv[3]) == 1))
+        platform::useLargeHeapPages();
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     gSelf = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string(argv[0]);
     if (argc == 4 && std::string(argv[1]) == "--fresh-load")
         return freshLoadChild(std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]));
-    if (argc == 4 && std::string(argv[1]) == "--fresh-ask")
-        return freshAskChild(std::strtoul(argv[2], nullptr, 10), std::strtoul(argv[3], nullptr, 10));
+    if (argc == 3 && std::string(argv[1]) == "--fresh-type") return freshTypeChild(std::strtoul(argv[2], nullptr, 10));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
