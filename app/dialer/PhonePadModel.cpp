@@ -195,10 +195,9 @@ void PhonePadModel::takeInput(const std::string& input) {
         post(N_DIALER_INPUT_EMPTY);
         return;
     }
-    auto numbers = PhoneNumber::sharedInstance();
-    const std::string normalized = numbers->getNormalizedNumberAccordingNetwork(input);
-    const int type = normalized.rfind("+86", 0) == 0 ? 1 : 3;
-    numberAttr_ = numbers->getNumberAttribution_WithOutConsideringPersonExistWithType(input, type);
+    auto shown = PhoneNumber::sharedInstance()->getDialPadAttribution(input);
+    const std::string& normalized = shown.normalized;
+    numberAttr_ = std::move(shown.attribution);
     callerIdInfo_.reset();
     if (TallisEngine::instance()->queryNumberToContact(input) < 0) {
         if (!lookup_) lookup_ = std::make_shared<LookupWorker>(weak_from_this());

@@ -39,6 +39,21 @@ bool belongsToContact(const std::string& number) {
     return lookup && lookup(number) > 0;
 }
 
+// As platform::text::trim, without a new text when the text begins and ends with
+// a character that is no white space (ASCII other than space and controls, or an
+// ideograph: the attribution texts' usual ends).
+std::string trimmed(std::string text) {
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    auto plain = [](unsigned char c) { return c > 0x20 && c < 0x7F; };
+    auto ideograph = [b](size_t at) {  // a three-byte character from U+4000 to U+9FFF
+        return b[at] >= 0xE4 && b[at] <= 0xE9 && (b[at + 1] & 0xC0) == 0x80 && (b[at + 2] & 0xC0) == 0x80;
+    };
+    if (n > 0 && (plain(b[0]) || (n >= 3 && ideograph(0))) && (plain(b[n - 1]) || (n >= 3 && ideograph(n - 3))))
+        return text;
+    return platform::text::trim(text);
+}
+
 tallis::PhoneNumberPtr numberObject(const std::string& number, int type) {
     return tallis::getCachedPhoneNumber(number, type);
 }
@@ -242,6 +257,17 @@ std::string MagicUltis::getNumberAttr_WithOutConsidertingPersonExistWithType(con
     std::string reduced = digits(number);
     if (reduced.empty()) return "";
     return platform::text::trim(numberObject(reduced, 1)->getAttribution(type));
+}
+
+MagicUltis::DialPadForms MagicUltis::getDialPadForms(const std::string& typed, bool attribute) {
+    DialPadForms out;
+    const std::string reduced = tallis::FormatPhoneNumber::digitNumber(typed);
+    if (reduced.empty()) return out;  // nothing to judge: both empty
+    const tallis::PhoneNumberPtr number = numberObject(reduced, 1);
+    out.normalized = number->getLocalOrNormalizedNumber();
+    if (attribute)
+        out.attribution = trimmed(number->getAttribution(platform::text::startsWith(out.normalized, "+86") ? 1 : 3));
+    return out;
 }
 
 std::string MagicUltis::getAttrAreacodeByNumber(const Number& number) {

@@ -54,6 +54,15 @@ public:
     std::string getNumberAttrWithType(const Number& number, int type);
     std::string getNumberAttr_WithOutConsidertingPersonExistWithType(const Number& number, int type);
     std::string getAttrAreacodeByNumber(const Number& number);
+    // The dial pad's question about a typed number, answered from one number object
+    // judged by the network's country: its local or normalised form and, when
+    // `attribute`, its attribution text of kind 1 (full) for a form beginning "+86",
+    // of kind 3 (short) for any other (as getNumberAttr_WithOutConsidertingPersonExistWithType).
+    struct DialPadForms {
+        std::string normalized;
+        std::string attribution;
+    };
+    DialPadForms getDialPadForms(const std::string& typed, bool attribute);
 
     std::vector<std::shared_ptr<ProfileModel>> getProfileByOperCode(const std::string& operatorCode);
     std::vector<std::shared_ptr<ProfileModel>> getProfileByCountryCode(const std::string& mcc);

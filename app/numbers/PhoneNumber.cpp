@@ -15,12 +15,21 @@ MagicUltis* layer() {
     return instance;
 }
 
-// Attribution texts: nothing for short numbers; two texts of the core translated.
-std::optional<std::string> attribution(const PhoneNumber::Number& number, const std::function<std::string()>& ask) {
-    if (!number || platform::text::utf16Length(*number) < 3) return std::nullopt;
-    std::string text = ask();
+// Fewer than 3 characters (a character takes at most 3 bytes; longer texts are not measured).
+bool isShort(const std::string& number) {
+    return number.size() < 3 || (number.size() < 9 && platform::text::utf16Length(number) < 3);
+}
+
+// Two texts of the core translated.
+std::string translated(std::string text) {
     if (text == "Local" || text == "Local service") return platform::Localization::localizedString(text, "");
     return text;
+}
+
+// Attribution texts: nothing for short numbers.
+std::optional<std::string> attribution(const PhoneNumber::Number& number, const std::function<std::string()>& ask) {
+    if (!number || isShort(*number)) return std::nullopt;
+    return translated(ask());
 }
 
 }  // namespace
@@ -102,6 +111,16 @@ std::optional<std::string> PhoneNumber::getNumberAttribution_WithOutConsideringP
                                                                                                    int type) {
     return attribution(number,
                        [&] { return layer()->getNumberAttr_WithOutConsidertingPersonExistWithType(number, type); });
+}
+
+PhoneNumber::DialPadAttribution PhoneNumber::getDialPadAttribution(const Number& typed) {
+    DialPadAttribution out;
+    if (!typed) return out;
+    const bool attribute = !isShort(*typed);
+    MagicUltis::DialPadForms forms = layer()->getDialPadForms(*typed, attribute);
+    out.normalized = std::move(forms.normalized);
+    if (attribute) out.attribution = translated(std::move(forms.attribution));
+    return out;
 }
 
 bool PhoneNumber::isCNSim() { return getSimCountryName() == "cn"; }

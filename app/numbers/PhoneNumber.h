@@ -57,6 +57,16 @@ public:
     std::optional<std::string> getNumberAttribution_WithOutConsideringPersonExistWithType(const Number& number,
                                                                                           int type);
 
+    // What the dial pad asks about the typed number on every key press, from one number
+    // object: its form by the network's country (getNormalizedNumberAccordingNetwork)
+    // and its attribution of kind 1 (full text) when that form begins "+86", of kind 3
+    // (short text) otherwise (getNumberAttribution_WithOutConsideringPersonExistWithType).
+    struct DialPadAttribution {
+        std::string normalized;
+        std::optional<std::string> attribution;
+    };
+    DialPadAttribution getDialPadAttribution(const Number& typed);
+
     // Whether the SIM's country is China.
     bool isCNSim();
 };

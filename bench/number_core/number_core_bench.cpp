@@ -9,6 +9,12 @@
 // geocoder's description in Chinese, on numbers already parsed (our number
 // objects from the cache, libphonenumber's parsed numbers) and including the
 // parsing; also the application's façade call. Compare items_per_second of the pairs within one run.
+//
+// Typed: the dial pad's attribution call (PhoneNumber::getDialPadAttribution, what
+// the dial pad asks on every key press) on 100,000 numbers in the forms people
+// type and paste them (spaces, dashes, brackets, +86, 0086, IP-call prefixes such
+// as 17951), against libphonenumber's parse in region CN and its geocoder's
+// Chinese description of the same texts; with the index built and before it is.
 #include <benchmark/benchmark.h>
 #include <phonenumbers/geocoding/phonenumber_offline_geocoder.h>
 #include <phonenumbers/phonenumberutil.h>
@@ -23,6 +29,7 @@
 
 #include "app/numbers/PhoneNumber.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Files.h"
 #include "tallis/number/NumberAttribution.h"
 #include "tallis/number/Option.h"
 #include "tallis/number/PhoneNumber.h"
@@ -56,6 +63,65 @@ const std::vector<std::string>& numbers() {
             case 3: out.push_back(services[random() % 6]); break;
             default: out.push_back(std::string(foreign[random() % 7]) + digits(random, 7)); break;
             }
+        }
+        return out;
+    }();
+    return list;
+}
+
+// The same numbers as people type or paste them, in ten forms taken in turn.
+const std::vector<std::string>& typedNumbers() {
+    static const std::vector<std::string> list = [] {
+        std::mt19937 random(20261216);
+        std::vector<std::string> out;
+        out.reserve(kNumbers);
+        for (const std::string& n : numbers()) {
+            std::string t = n;
+            const bool mobile = n.size() == 11 && n[0] == '1';
+            const bool trunk = n[0] == '0' && n[1] != '0';
+            switch (random() % 10) {
+            case 0: break;  // as dialled
+            case 1:
+                if (mobile)
+                    t = n.substr(0, 3) + " " + n.substr(3, 4) + " " + n.substr(7);
+                else if (trunk)
+                    t = n.substr(0, n.size() - 8) + " " + n.substr(n.size() - 8, 4) + " " + n.substr(n.size() - 4);
+                break;
+            case 2:
+                if (mobile)
+                    t = n.substr(0, 3) + "-" + n.substr(3, 4) + "-" + n.substr(7);
+                else if (trunk)
+                    t = n.substr(0, n.size() - 8) + "-" + n.substr(n.size() - 8);
+                break;
+            case 3:
+                if (mobile)
+                    t = "+86" + n;
+                else if (trunk)
+                    t = "+86 " + n.substr(1, n.size() - 9) + " " + n.substr(n.size() - 8);
+                break;
+            case 4:
+                if (mobile)
+                    t = "+86 " + n.substr(0, 3) + " " + n.substr(3, 4) + " " + n.substr(7);
+                else if (trunk)
+                    t = "(" + n.substr(0, n.size() - 8) + ") " + n.substr(n.size() - 8);
+                break;
+            case 5:
+                if (mobile || trunk) t = "0086" + n.substr(trunk ? 1 : 0);
+                break;
+            case 6:
+                if (mobile || trunk) t = "0086 " + n.substr(trunk ? 1 : 0);
+                break;
+            case 7:
+                if (mobile || trunk) t = "17951" + n;
+                break;
+            case 8:
+                if (mobile || trunk) t = "17951 " + n;
+                break;
+            default:
+                if (mobile || trunk) t = "12593" + n;
+                break;
+            }
+            out.push_back(std::move(t));
         }
         return out;
     }();
@@ -222,6 +288,104 @@ void BM_AttributionWithParsing_LibphonenumberGeocoder(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * list.size());
 }
 
+// The dial pad's call on typed numbers, the index built (as it is soon after launch).
+void BM_AttributionTyped_App(benchmark::State& state) {
+    setUpCore();
+    const auto& list = typedNumbers();
+    auto facade = PhoneNumber::sharedInstance();
+    for (const std::string& n : list) facade->getDialPadAttribution(n);
+    for (auto _ : state) {
+        for (const std::string& n : list) benchmark::DoNotOptimize(facade->getDialPadAttribution(n));
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+}
+
+// The same on numbers met for the first time (the number cache emptied before each pass).
+void BM_AttributionTyped_App_FirstTime(benchmark::State& state) {
+    setUpCore();
+    const auto& list = typedNumbers();
+    auto facade = PhoneNumber::sharedInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tallis::clearPhoneNumberCache();
+        state.ResumeTiming();
+        for (const std::string& n : list) benchmark::DoNotOptimize(facade->getDialPadAttribution(n));
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+}
+
+// The same before the index is built: the data opened again without one, then indexed again.
+void BM_AttributionTyped_App_NoIndex(benchmark::State& state) {
+    setUpCore();
+    tallis::setAttributionIndexScheduler({});
+    tallis::closeAttributionData();
+    FILE* file = std::fopen(platform::Files::pathForResource("numberAttr.img").c_str(), "r");
+    if (!file || !tallis::openAttributionData(file) || tallis::isAttributionIndexBuilt()) {
+        state.SkipWithError("no attribution data");
+        return;
+    }
+    const auto& list = typedNumbers();
+    auto facade = PhoneNumber::sharedInstance();
+    for (const std::string& n : list) facade->getDialPadAttribution(n);
+    for (auto _ : state) {
+        for (const std::string& n : list) benchmark::DoNotOptimize(facade->getDialPadAttribution(n));
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+    tallis::buildAttributionIndex();
+}
+
+// The index build, from the opened data to the index in place.
+void BM_AttributionIndexBuild(benchmark::State& state) {
+    setUpCore();
+    tallis::setAttributionIndexScheduler({});
+    const std::string path = platform::Files::pathForResource("numberAttr.img");
+    for (auto _ : state) {
+        state.PauseTiming();
+        tallis::closeAttributionData();
+        FILE* file = std::fopen(path.c_str(), "r");
+        if (!file || !tallis::openAttributionData(file)) {
+            state.SkipWithError("no attribution data");
+            return;
+        }
+        state.ResumeTiming();
+        if (!tallis::buildAttributionIndex()) state.SkipWithError("no index");
+    }
+}
+
+// libphonenumber on the same texts: parse in region CN, then the geocoder's description.
+void BM_AttributionTyped_LibphonenumberGeocoder(benchmark::State& state) {
+    const auto& util = *i18n::phonenumbers::PhoneNumberUtil::GetInstance();
+    i18n::phonenumbers::PhoneNumberOfflineGeocoder geocoder;
+    const icu::Locale chinese("zh");
+    const auto& list = typedNumbers();
+    i18n::phonenumbers::PhoneNumber parsed;
+    for (auto _ : state) {
+        for (const std::string& n : list) {
+            parsed.Clear();
+            util.Parse(n, "CN", &parsed);
+            benchmark::DoNotOptimize(geocoder.GetDescriptionForNumber(parsed, chinese));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+}
+
+// The geocoder alone, on the same texts parsed beforehand.
+void BM_AttributionTyped_LibphonenumberGeocoderParsed(benchmark::State& state) {
+    const auto& util = *i18n::phonenumbers::PhoneNumberUtil::GetInstance();
+    i18n::phonenumbers::PhoneNumberOfflineGeocoder geocoder;
+    const icu::Locale chinese("zh");
+    std::vector<i18n::phonenumbers::PhoneNumber> parsed;
+    for (const std::string& n : typedNumbers()) {
+        i18n::phonenumbers::PhoneNumber p;
+        util.Parse(n, "CN", &p);
+        parsed.push_back(p);
+    }
+    for (auto _ : state) {
+        for (const auto& p : parsed) benchmark::DoNotOptimize(geocoder.GetDescriptionForNumber(p, chinese));
+    }
+    state.SetItemsProcessed(state.iterations() * parsed.size());
+}
+
 BENCHMARK(BM_Normalise_Ours_Uncached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Normalise_Ours_Cached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NumberObject_Cached)->Unit(benchmark::kMillisecond);
@@ -232,5 +396,11 @@ BENCHMARK(BM_Attribution_App)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Attribution_LibphonenumberGeocoder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AttributionWithParsing_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AttributionWithParsing_LibphonenumberGeocoder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributionTyped_App)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributionTyped_App_FirstTime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributionTyped_LibphonenumberGeocoder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributionTyped_LibphonenumberGeocoderParsed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributionTyped_App_NoIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributionIndexBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -33,6 +33,24 @@ struct AttrIndex {
     std::vector<Node> nodes;        // nodes[0] is the root (the empty key)
     std::vector<uint32_t> entries;  // offsets into texts, node by node
     std::string texts;              // "#items" texts, each ended by a NUL, each stored once
+    // What a query that ends at a node collects (the items of every node from the
+    // root to it, merged), made once for every node: records[nodeRecord[n]].
+    // Record 0 is the empty one, of a query that finds no item.
+    struct Record {
+        AttrParts parts;
+        bool found = false;  // an item of any name was found
+    };
+    std::vector<uint32_t> nodeRecord;
+    std::vector<Record> records;
+    // The same trie for the parts' queries, laid out breadth first: a node's
+    // children are neighbours, so a step of the walk reads one or two cache lines.
+    struct Step {
+        uint32_t firstChild = 0;
+        uint32_t record = 0;
+        uint16_t childCount = 0;
+        char symbol = 0;
+    };
+    std::vector<Step> steps;  // steps[0] is the root
 };
 
 // The items of the running query, in order of first appearance; entries keep
@@ -97,6 +115,25 @@ void mergeFlat(FlatItems& flat, std::string_view item) {
     auto& slot = flat.entries[flat.count++];
     slot.first.assign(name);
     slot.second.assign(value);
+}
+
+// The parts' field of an item's name; null for a name no part shows.
+std::string* fieldOf(AttrParts& parts, std::string_view name) {
+    if (name == "c") return &parts.country;
+    if (name.size() == 2 && name[0] == 'a' && name[1] >= '1' && name[1] <= '4') return &parts.area[name[1] - '1'];
+    if (name == "tc") return &parts.telecom;
+    if (name == "ac") return &parts.areaCode;
+    if (name == "yp") return &parts.yellowPage;
+    return nullptr;
+}
+
+// The flat list's items into the parts (absent ones empty).
+void assignParts(const FlatItems& flat, AttrParts& parts) {
+    for (std::string* field : {&parts.country, &parts.area[0], &parts.area[1], &parts.area[2], &parts.area[3],
+                               &parts.telecom, &parts.areaCode, &parts.yellowPage})
+        field->clear();
+    for (size_t i = 0; i < flat.count; ++i)
+        if (std::string* field = fieldOf(parts, flat.entries[i].first)) field->assign(flat.entries[i].second);
 }
 
 // Every "#" or ";" ends an item (also an empty one); the last item counts only
@@ -256,6 +293,31 @@ bool isAttributionDataOpen() {
 
 namespace {
 
+// Walks the trie along the number (its first 20 characters), visiting every node on the way.
+void walk(const AttrIndex& index, const std::string& number,
+          void (*visit)(const AttrIndex&, const AttrIndex::Node&, void*), void* context) {
+    const size_t n = std::min(number.size(), kMaxKeyLength);
+    const AttrIndex::Node* node = &index.nodes[0];
+    visit(index, *node, context);
+    for (size_t i = 0; i < n; ++i) {
+        // Keys are ASCII; the separator never begins a key's next character.
+        const char c = number[i];
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '#' || c == '\0') break;
+        uint32_t child = node->firstChild;
+        while (child && index.nodes[child].symbol != c) child = index.nodes[child].nextSibling;
+        if (!child) break;
+        node = &index.nodes[child];
+        visit(index, *node, context);
+    }
+}
+
+// Merges the items of the node's entries into the flat list.
+void mergeNodeItems(const AttrIndex& index, const AttrIndex::Node& node, void* flat) {
+    for (uint32_t e = 0; e < node.entryCount; ++e)
+        forEachItem(index.texts.c_str() + index.entries[node.firstEntry + e],
+                    [flat](std::string_view item) { mergeFlat(*static_cast<FlatItems*>(flat), item); });
+}
+
 // Runs the query for the number (its first 20 characters) into the store's
 // flat list. Called under the store's lock; false while the data is closed.
 bool runQuery(Store& s, const std::string& number) REQUIRES(s.mutex) {
@@ -263,25 +325,7 @@ bool runQuery(Store& s, const std::string& number) REQUIRES(s.mutex) {
     if (!s.handle) return false;
     const size_t n = std::min(number.size(), kMaxKeyLength);
     if (s.index) {
-        const AttrIndex& index = *s.index;
-        FlatItems* flat = &s.flat;
-        auto mergeNode = [&](const AttrIndex::Node& node) {
-            for (uint32_t e = 0; e < node.entryCount; ++e)
-                forEachItem(index.texts.c_str() + index.entries[node.firstEntry + e],
-                            [flat](std::string_view item) { mergeFlat(*flat, item); });
-        };
-        const AttrIndex::Node* node = &index.nodes[0];
-        mergeNode(*node);
-        for (size_t i = 0; i < n; ++i) {
-            // Keys are ASCII; the separator never begins a key's next character.
-            const char c = number[i];
-            if (static_cast<unsigned char>(c) >= 0x80 || c == '#' || c == '\0') break;
-            uint32_t child = node->firstChild;
-            while (child && index.nodes[child].symbol != c) child = index.nodes[child].nextSibling;
-            if (!child) break;
-            node = &index.nodes[child];
-            mergeNode(*node);
-        }
+        walk(*s.index, number, mergeNodeItems, &s.flat);
         return true;
     }
     uint16_t key[kMaxKeyLength];
@@ -319,13 +363,48 @@ bool runQuery(Store& s, const std::string& number) REQUIRES(s.mutex) {
 
 namespace {
 
+// The entry texts of the data as they are listed: each text's key in one buffer,
+// its "#items" part stored once for all the texts that share it.
+struct EntryTexts {
+    struct Entry {
+        uint32_t key;     // offset in keys
+        uint32_t length;  // of the key
+        uint32_t items;   // offset in items
+        uint32_t itemsLength;
+    };
+    struct ViewHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::string keys;
+    std::string items;  // "#items" texts, each ended by a NUL
+    std::unordered_map<std::string, uint32_t, ViewHash, std::equal_to<>> itemOffsets;
+    std::vector<Entry> entries;
+
+    std::string_view keyOf(const Entry& e) const { return {keys.data() + e.key, e.length}; }
+    std::string_view itemsOf(const Entry& e) const { return {items.data() + e.items, e.itemsLength}; }
+};
+
 void enumerateCollector(void* userData, const char* text) {
-    if (text) static_cast<std::vector<std::string>*>(userData)->emplace_back(text);
+    if (!text) return;
+    auto& texts = *static_cast<EntryTexts*>(userData);
+    const std::string_view whole(text);
+    const size_t hash = whole.find('#');
+    if (hash == std::string_view::npos) return;  // a key alone holds no item
+    const std::string_view items = whole.substr(hash);
+    auto found = texts.itemOffsets.find(items);
+    if (found == texts.itemOffsets.end()) {
+        found = texts.itemOffsets.emplace(std::string(items), static_cast<uint32_t>(texts.items.size())).first;
+        texts.items.append(items).push_back('\0');
+    }
+    texts.entries.push_back({static_cast<uint32_t>(texts.keys.size()), static_cast<uint32_t>(hash), found->second,
+                             static_cast<uint32_t>(items.size())});
+    texts.keys.append(whole.substr(0, hash));
 }
 
-// Every entry text of the data, each once, sorted; false when the library
-// cannot list them all.
-bool enumerateEntries(vl_data_source* source, std::vector<std::string>& texts) {
+// Every entry text of the data, each once, in the order of the whole texts; false
+// when the library cannot list them all.
+bool enumerateEntries(vl_data_source* source, EntryTexts& texts) {
     vl_handle* handle = vl_open(source, 1);
     if (!handle) return false;
     auto request = std::make_unique<vl_query_request>();
@@ -341,24 +420,149 @@ bool enumerateEntries(vl_data_source* source, std::vector<std::string>& texts) {
     const int rc = vl_query(handle, request.get(), &result);
     vl_free_items(&record);
     vl_close(handle);
-    if (rc != VL_OK) return false;
-    std::sort(texts.begin(), texts.end());
-    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    if (rc != VL_OK || texts.keys.size() > UINT32_MAX || texts.items.size() > UINT32_MAX) return false;
+    // As the whole texts (key, then "#items") compare.
+    auto less = [&texts](const EntryTexts::Entry& a, const EntryTexts::Entry& b) {
+        const std::string_view ka = texts.keyOf(a), kb = texts.keyOf(b);
+        const std::string_view ia = texts.itemsOf(a), ib = texts.itemsOf(b);
+        const size_t n = std::min(ka.size(), kb.size());
+        if (int c = ka.substr(0, n).compare(kb.substr(0, n))) return c < 0;
+        if (ka.size() == kb.size()) return ia < ib;
+        // One key is a leading part of the other: its items meet the other key's rest.
+        return ka.size() < kb.size() ? ia < kb.substr(n) : ka.substr(n) < ib;
+    };
+    // The library lists them in order already, as a rule.
+    if (!std::is_sorted(texts.entries.begin(), texts.entries.end(), less))
+        std::sort(texts.entries.begin(), texts.entries.end(), less);
+    texts.entries.erase(std::unique(texts.entries.begin(), texts.entries.end(),
+                                    [&texts](const EntryTexts::Entry& a, const EntryTexts::Entry& b) {
+                                        return a.items == b.items && texts.keyOf(a) == texts.keyOf(b);
+                                    }),
+                        texts.entries.end());
     return true;
 }
 
-std::unique_ptr<AttrIndex> makeIndex(const std::vector<std::string>& texts) {
+// What a query has collected so far, as the parts it shows.
+struct Collected {
+    AttrParts parts;
+    bool found = false;
+};
+
+// Merges the node's entries as mergeFlat does, into the parts alone: an item of
+// another name only counts as found.
+void mergeNodeParts(const AttrIndex& index, const AttrIndex::Node& node, Collected& collected) {
+    for (uint32_t e = 0; e < node.entryCount; ++e)
+        forEachItem(index.texts.c_str() + index.entries[node.firstEntry + e], [&collected](std::string_view item) {
+            const size_t colon = item.find(':');
+            if (colon == std::string_view::npos) return;
+            size_t start = item.find_first_not_of('+');
+            if (start == std::string_view::npos) start = 0;
+            collected.found = true;
+            std::string* field = fieldOf(collected.parts, item.substr(start, colon - start));
+            if (!field) return;
+            if (start > 0)
+                field->append(item.substr(colon + 1));
+            else
+                field->assign(item.substr(colon + 1));
+        });
+}
+
+// Builds the records: equal answers share one record.
+struct RecordMaker {
+    AttrIndex& index;
+    std::unordered_map<std::string, uint32_t> known;
+    // A parent's record and a node's one entry text give the same record
+    // wherever they meet (most nodes have one entry, under few distinct parents).
+    std::unordered_map<uint64_t, uint32_t> derived;
+    std::string key;
+    Collected collected;
+
+    uint32_t recordOf(const Collected& c) {
+        key.clear();
+        for (const std::string* field : {&c.parts.country, &c.parts.area[0], &c.parts.area[1], &c.parts.area[2],
+                                         &c.parts.area[3], &c.parts.telecom, &c.parts.areaCode, &c.parts.yellowPage})
+            key.append(*field).push_back('\0');
+        key.push_back(c.found ? '1' : '0');
+        auto found = known.find(key);
+        if (found != known.end()) return found->second;
+        const uint32_t id = static_cast<uint32_t>(index.records.size());
+        index.records.push_back({c.parts, c.found});
+        known.emplace(key, id);
+        return id;
+    }
+
+    // What a query collects at the node, whose parent's query collected `parent`.
+    uint32_t recordAt(const AttrIndex::Node& node, uint32_t parent) {
+        if (!node.entryCount) return parent;
+        const uint64_t memo = uint64_t(parent) << 32 | index.entries[node.firstEntry];
+        if (node.entryCount == 1) {
+            auto found = derived.find(memo);
+            if (found != derived.end()) return found->second;
+        }
+        collected.parts = index.records[parent].parts;
+        collected.found = index.records[parent].found;
+        mergeNodeParts(index, node, collected);
+        const uint32_t id = recordOf(collected);
+        if (node.entryCount == 1) derived.emplace(memo, id);
+        return id;
+    }
+};
+
+void makeSteps(AttrIndex& index) {
+    index.steps.assign(1, AttrIndex::Step{0, index.nodeRecord[0], 0, 0});
+    index.steps.reserve(index.nodes.size());
+    std::vector<uint32_t> origin{0};  // the trie node of each step
+    origin.reserve(index.nodes.size());
+    std::vector<uint32_t> children;
+    for (size_t w = 0; w < index.steps.size(); ++w) {
+        children.clear();
+        for (uint32_t c = index.nodes[origin[w]].firstChild; c; c = index.nodes[c].nextSibling) children.push_back(c);
+        index.steps[w].firstChild = static_cast<uint32_t>(index.steps.size());
+        index.steps[w].childCount = static_cast<uint16_t>(children.size());
+        for (uint32_t c : children) {
+            index.steps.push_back({0, index.nodeRecord[c], 0, index.nodes[c].symbol});
+            origin.push_back(c);
+        }
+    }
+}
+
+// The records of every node (made breadth first, with the steps), then the steps.
+void makeRecords(AttrIndex& index) {
+    index.nodeRecord.assign(index.nodes.size(), 0);
+    index.records.clear();
+    RecordMaker maker{index, {}, {}, {}, {}};
+    maker.recordOf(Collected{});  // record 0: nothing found
+    index.nodeRecord[0] = maker.recordAt(index.nodes[0], 0);
+    std::vector<uint32_t> pending{0};
+    while (!pending.empty()) {
+        const uint32_t parent = pending.back();
+        pending.pop_back();
+        for (uint32_t child = index.nodes[parent].firstChild; child; child = index.nodes[child].nextSibling) {
+            index.nodeRecord[child] = maker.recordAt(index.nodes[child], index.nodeRecord[parent]);
+            if (index.nodes[child].firstChild) pending.push_back(child);
+        }
+    }
+    index.records.shrink_to_fit();
+    makeSteps(index);
+}
+
+std::unique_ptr<AttrIndex> makeIndex(EntryTexts& texts) {
     auto index = std::make_unique<AttrIndex>();
-    index->nodes.emplace_back();
-    std::unordered_map<std::string_view, uint32_t> interned;
-    std::vector<std::vector<uint32_t>> nodeEntries(1);
-    for (const std::string& text : texts) {
-        const size_t hash = text.find('#');
-        if (hash == std::string::npos) continue;
-        uint32_t node = 0;
-        for (size_t i = 0; i < hash; ++i) {
-            const char c = text[i];
-            auto& nodes = index->nodes;
+    auto& nodes = index->nodes;
+    nodes.emplace_back();
+    std::vector<std::pair<uint32_t, uint32_t>> placed;  // node, text offset; in the texts' order
+    placed.reserve(texts.entries.size());
+    // The previous key's path: sorted keys share leading parts, whose nodes are not looked up again.
+    std::string_view previous;
+    std::vector<uint32_t> path{0};
+    for (const EntryTexts::Entry& entry : texts.entries) {
+        const std::string_view key = texts.keyOf(entry);
+        size_t common = 0;
+        while (common < key.size() && common < previous.size() && key[common] == previous[common]) ++common;
+        path.resize(common + 1);
+        uint32_t node = path.back();
+        for (size_t at = common; at < key.size(); ++at) {
+            const char c = key[at];
             uint32_t child = nodes[node].firstChild, last = 0;
             while (child && nodes[child].symbol != c) {
                 last = child;
@@ -371,30 +575,31 @@ std::unique_ptr<AttrIndex> makeIndex(const std::vector<std::string>& texts) {
                 AttrIndex::Node fresh;
                 fresh.symbol = c;
                 nodes.push_back(fresh);
-                nodeEntries.emplace_back();
                 (last ? nodes[last].nextSibling : nodes[node].firstChild) = child;
             }
             node = child;
+            path.push_back(node);
         }
-        const std::string_view items(text.data() + hash, text.size() - hash);
-        auto found = interned.find(items);
-        uint32_t offset;
-        if (found != interned.end()) {
-            offset = found->second;
-        } else {
-            offset = static_cast<uint32_t>(index->texts.size());
-            index->texts.append(items).push_back('\0');
-            interned.emplace(items, offset);
-        }
-        nodeEntries[node].push_back(offset);
+        previous = key;
+        placed.emplace_back(node, entry.items);
     }
-    for (size_t n = 0; n < index->nodes.size(); ++n) {
-        index->nodes[n].firstEntry = static_cast<uint32_t>(index->entries.size());
-        index->nodes[n].entryCount = static_cast<uint16_t>(std::min<size_t>(nodeEntries[n].size(), UINT16_MAX));
-        index->entries.insert(index->entries.end(), nodeEntries[n].begin(),
-                              nodeEntries[n].begin() + index->nodes[n].entryCount);
+    index->texts = std::move(texts.items);
+    // Each node's entries in the texts' order, at most UINT16_MAX of them.
+    std::vector<uint16_t> kept(nodes.size(), 0);
+    for (const auto& [node, offset] : placed)
+        if (kept[node] < UINT16_MAX) ++kept[node];
+    uint32_t next = 0;
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        nodes[n].firstEntry = next;
+        next += kept[n];
+    }
+    index->entries.resize(next);
+    for (const auto& [node, offset] : placed) {
+        AttrIndex::Node& n = nodes[node];
+        if (n.entryCount < kept[node]) index->entries[n.firstEntry + n.entryCount++] = offset;
     }
     index->texts.shrink_to_fit();
+    makeRecords(*index);
     return index;
 }
 
@@ -416,7 +621,7 @@ bool buildAttributionIndex() {
     source.kind = VL_SOURCE_MEMORY;
     source.length = static_cast<int64_t>(bytes.size());
     source.handle = bytes.data();
-    std::vector<std::string> texts;
+    EntryTexts texts;
     if (!enumerateEntries(&source, texts)) return false;
     std::unique_ptr<AttrIndex> index = makeIndex(texts);
     platform::MutexLock lock(s.mutex);
@@ -442,27 +647,32 @@ bool queryNumberAttribution(const std::string& number, AttrResult& result) {
 }
 
 bool queryAttributionParts(const std::string& number, AttrParts& parts) {
-    for (std::string* field : {&parts.country, &parts.area[0], &parts.area[1], &parts.area[2], &parts.area[3],
-                               &parts.telecom, &parts.areaCode, &parts.yellowPage})
-        field->clear();
     Store& s = store();
     platform::MutexLock lock(s.mutex);
-    if (!runQuery(s, number)) return false;
-    for (size_t i = 0; i < s.flat.count; ++i) {
-        const std::string& name = s.flat.entries[i].first;
-        std::string* field = nullptr;
-        if (name == "c")
-            field = &parts.country;
-        else if (name.size() == 2 && name[0] == 'a' && name[1] >= '1' && name[1] <= '4')
-            field = &parts.area[name[1] - '1'];
-        else if (name == "tc")
-            field = &parts.telecom;
-        else if (name == "ac")
-            field = &parts.areaCode;
-        else if (name == "yp")
-            field = &parts.yellowPage;
-        if (field) field->assign(s.flat.entries[i].second);
+    if (s.handle && s.index) {
+        // The walk's last node holds the merged answer (the walk as runQuery's).
+        const AttrIndex& index = *s.index;
+        const size_t n = std::min(number.size(), kMaxKeyLength);
+        const AttrIndex::Step* step = &index.steps[0];
+        for (size_t i = 0; i < n; ++i) {
+            const char c = number[i];
+            if (static_cast<unsigned char>(c) >= 0x80 || c == '#' || c == '\0') break;
+            const AttrIndex::Step* child = &index.steps[step->firstChild];
+            const AttrIndex::Step* end = child + step->childCount;
+            while (child != end && child->symbol != c) ++child;
+            if (child == end) break;
+            step = child;
+        }
+        const AttrIndex::Record& record = index.records[step->record];
+        parts = record.parts;
+        return record.found;
     }
+    if (!runQuery(s, number)) {
+        s.flat.count = 0;
+        assignParts(s.flat, parts);
+        return false;
+    }
+    assignParts(s.flat, parts);
     return s.flat.count > 0;
 }
 

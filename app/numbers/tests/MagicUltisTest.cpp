@@ -2,7 +2,9 @@
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/numbers/MagicUltis.h"
 #include "app/numbers/tests/NumberFixture.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
+#include "tallis/number/NumberAttribution.h"
 #include "tallis/number/Option.h"
 
 namespace {
@@ -213,4 +215,56 @@ TEST_F(NumberLayerTest, BuiltAttributionDataNamesCityAndCarrier) {
     setup();  // the package's generated attribution data
     EXPECT_NE(layer()->getNumberAttr_WithOutConsidertingPersonExistWithType(std::string("13800138000"), 1).find("北京"),
               std::string::npos);
+}
+
+// The dial pad's one call answers as the two calls it stands for, before the
+// attribution index is built and after: forms, texts, translations, short and odd inputs.
+TEST_F(NumberLayerTest, DialPadAttributionAnswersAsTheSeparateCalls) {
+    setup();
+    ASSERT_TRUE(tallis::isAttributionDataOpen());
+    auto facade = PhoneNumber::sharedInstance();
+    const PhoneNumber::Number typed[] = {
+        std::nullopt,
+        std::string(""),
+        std::string("1"),
+        std::string("12"),
+        std::string("abc"),
+        std::string("中国"),
+        std::string("中国人"),
+        std::string("138"),
+        std::string("13800138000"),
+        std::string("138 0013 8000"),
+        std::string("+86 138-0013-8000"),
+        std::string("0086 10 6234 5678"),
+        std::string("(010) 6234-5678"),
+        std::string("17951 13800138000"),
+        std::string("1259301062345678"),
+        std::string("62345678"),
+        std::string("97070033"),
+        std::string("95588"),
+        std::string("400-812-3456"),
+        std::string("10086"),
+        std::string("+1 415 555 1234"),
+        std::string("001 650 253 0000"),
+        std::string("+019123"),
+        std::string(" 13800138000 "),
+        std::string("+85298765432"),
+    };
+    for (bool indexed : {false, true}) {
+        if (indexed) ASSERT_TRUE(tallis::buildAttributionIndex());
+        for (const auto& t : typed) {
+            SCOPED_TRACE(t.value_or("(nil)") + (indexed ? " indexed" : ""));
+            const std::string normalized = facade->getNormalizedNumberAccordingNetwork(t);
+            const int type = normalized.rfind("+86", 0) == 0 ? 1 : 3;
+            const auto shown = facade->getDialPadAttribution(t);
+            EXPECT_EQ(shown.normalized, normalized);
+            EXPECT_EQ(shown.attribution, facade->getNumberAttribution_WithOutConsideringPersonExistWithType(t, type));
+        }
+    }
+    // Texts of every kind were met: a place, a translated service and none.
+    EXPECT_NE(facade->getDialPadAttribution(std::string("13800138000")).attribution.value_or("").find("北京"),
+              std::string::npos);
+    EXPECT_EQ(facade->getDialPadAttribution(std::string("95588")).attribution,
+              platform::Localization::localizedString("Local service", ""));
+    EXPECT_EQ(facade->getDialPadAttribution(std::string("12")).attribution, std::nullopt);
 }
