@@ -39,6 +39,8 @@ std::shared_ptr<platform::Label> tileLabel(const platform::Rect& frame, double s
     l->setTextAlignment(platform::TextAlignment::Center);
     l->setBackgroundColor(platform::Color::clearColor());
     l->setTextColor(skinColor(colour, platform::Color::darkGrayColor()));
+    // A long name or number is drawn smaller to show whole under the narrow photo.
+    l->setAdjustsFontSizeToFitWidth(true);
     return l;
 }
 
@@ -117,7 +119,6 @@ std::shared_ptr<GestureSinglePersonView> GestureSinglePersonView::initWithAdd(co
     tile->addSubview(tile->disabledImage_);
     tile->addLabel_ = tileLabel({11, s + 10, s, 18}, 14, kAddTextColour);
     tile->addLabel_->setText(platform::L("Add a gesture"));
-    tile->addLabel_->setAdjustsFontSizeToFitWidth(true);
     tile->addSubview(tile->addLabel_);
     tile->addButton_ = std::make_shared<platform::Button>(platform::Rect{0, 0, frame.size.width, frame.size.height});
     std::weak_ptr<GestureSinglePersonView> weak = tile;

@@ -11,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SystemTexts.h"
 #include "platform/ui/View.h"
 
 namespace platform {
@@ -30,7 +31,7 @@ public:
 PeoplePickerNavigationController::PeoplePickerNavigationController()
     : NavigationController(std::make_shared<PickerListPage>()) {
     listPage_ = viewControllers().front();
-    listPage_->setTitle("All Contacts");
+    listPage_->setTitle(systemSays("All Contacts", "所有联系人"));
 }
 
 PeoplePickerNavigationController::~PeoplePickerNavigationController() = default;
@@ -47,12 +48,12 @@ void PeoplePickerNavigationController::reloadList() {
     root->setBackgroundColor(Color::whiteColor());
     const double width = Screen::mainScreen().bounds().size.width;
     auto title = std::make_shared<Label>(Rect{70, 20, width - 140, 44});
-    title->setText("All Contacts");
+    title->setText(systemSays("All Contacts", "所有联系人"));
     title->setTextAlignment(TextAlignment::Center);
     title->setFont(Font::boldSystemFont(17));
     root->addSubview(title);
     auto cancelButton = std::make_shared<Button>(Rect{width - 80, 20, 80, 44});
-    cancelButton->setTitle("Cancel", ControlState::Normal);
+    cancelButton->setTitle(systemSays("Cancel", "取消"), ControlState::Normal);
     cancelButton->setTitleColor(Color::rgba(0, 0.48, 1), ControlState::Normal);
     std::weak_ptr<PeoplePickerNavigationController> weak =
         std::static_pointer_cast<PeoplePickerNavigationController>(shared_from_this());

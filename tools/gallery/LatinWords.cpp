@@ -8,8 +8,9 @@
 namespace gallery {
 
 bool ScreenReview::latinWordAllowed(const std::string& word) {
-    // A single capital is an index letter (A-Z on the contact list's side bar).
-    if (word.size() == 1 && word[0] >= 'A' && word[0] <= 'Z') return true;
+    // A single letter is an index letter (A-Z on the contact list's side bar) or the letter
+    // of a keyboard key.
+    if (word.size() == 1) return true;
     static const std::set<std::string> allowed = {
         // Network and phone words a Chinese screen writes in Latin letters.
         "Wi",
@@ -33,8 +34,23 @@ bool ScreenReview::latinWordAllowed(const std::string& word) {
         "MB",
         "GB",
         "km",
+        "USSD",
+        // The phone's own name for the row of icons at the bottom of its home screen.
+        "Dock",
+        // The SIM's country code before its calling code ("CN(+86)").
+        "CN",
+        // The letters of the dial pad's keys.
+        "ABC",
+        "DEF",
+        "GHI",
+        "JKL",
+        "MNO",
+        "PQRS",
+        "TUV",
+        "WXYZ",
         // The product's and other brand names.
         "Zuvi",
+        "zuvi",
         "zuvidialer",
         "FaceTime",
         // Parts of web addresses.

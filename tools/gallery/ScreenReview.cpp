@@ -519,7 +519,7 @@ void collectTextLabels(View& view, std::vector<View*>* out) {
 
 bool ScreenReview::failsCheck(const std::string& rule) {
     // The rules whose findings are only reported while the pages' faults they find are mended.
-    static const std::set<std::string> reportOnly = {"cut", "stretched", "shape", "overlap", "key", "latin"};
+    static const std::set<std::string> reportOnly = {"cut", "stretched", "shape", "overlap"};
     return !reportOnly.count(rule);
 }
 

@@ -90,8 +90,11 @@ bool writeSampleSkin(std::string* error) {
     const std::string dir = platform::Files::join(ZVDialerResourceManager::downloadSkinPath(), "ocean");
     platform::Files::createDirectories(dir + "/styles");
     platform::Files::createDirectories(dir + "/images");
-    const Dict info{
-        {"id", "sample.skin.ocean"}, {"theme_name_en_us", "Ocean"}, {"version", 5300}, {"icon", "ocean_icon@2x.png"}};
+    const Dict info{{"id", "sample.skin.ocean"},
+                    {"theme_name_en_us", "Ocean"},
+                    {"theme_name_zh_cn", "海洋"},
+                    {"version", 5300},
+                    {"icon", "ocean_icon@2x.png"}};
     const Dict styles{
         {"defaultHeaderBackground_color", "0x00796B"},
         {"defaultBackground_color", "0xE0F2F1"},

@@ -31,8 +31,10 @@ std::shared_ptr<ZVSkinInfo> ZVSkinInfo::initWithContentsOfFile(const std::string
     auto info = std::make_shared<ZVSkinInfo>();
     info->isDefault = trusted && d["default"].boolValue();
     info->isBuiltIn = trusted && d["builtIn"].boolValue();
-    // The key of the display name is itself a localised text.
+    // The key of the display name is itself a localised text; a skin without a name in the
+    // language in use shows its English one.
     info->name = d[platform::Localization::localizedString("theme_name_en_us")].stringValue();
+    if (info->name.empty()) info->name = d["theme_name_en_us"].stringValue();
     info->skinID = d["id"].stringValue();
     info->skinDir = folderOf(path);
     info->version = integerOf(d["version"]);

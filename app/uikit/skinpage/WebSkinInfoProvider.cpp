@@ -104,8 +104,11 @@ std::vector<WebSkinInfoProvider::Entry> WebSkinInfoProvider::entriesOfList(const
         auto info = std::make_shared<ZVSkinInfo>();
         info->isDefault = item["default"].boolValue();
         info->isBuiltIn = item["builtIn"].boolValue();
+        // Without a name or author in the language in use, the English one.
         info->name = item[nameKey].stringValue();
+        if (info->name.empty()) info->name = item["theme_name_en_us"].stringValue();
         info->author = item[authorKey].stringValue();
+        if (info->author.empty()) info->author = item["author_name_en_us"].stringValue();
         info->skinID = item["id"].stringValue();
         info->version = skinListInteger(item["version"]);
         info->resourceURL = rootUrl + "/" + archive;

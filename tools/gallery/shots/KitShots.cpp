@@ -55,7 +55,7 @@ void addKitShots(std::vector<GalleryShot>& shots) {
     shots.push_back({"kit-alert", "An alert up", false, false,
                      [](phonesim::Simulator& sim, std::string*) {
                          DefaultUIAlertViewHandler::showAlertViewWithBlocks(
-                             std::string("Clear call log"), std::string("All calls will be removed."), [] {}, [] {});
+                             platform::L("Clear call logs"), platform::L("Clear all calls"), [] {}, [] {});
                          sim.advance(0.5);
                          return true;
                      },

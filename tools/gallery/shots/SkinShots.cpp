@@ -80,9 +80,9 @@ void addSkinShots(std::vector<GalleryShot>& shots) {
     shots.push_back({"skin-online", "Skin page: the online skins, one downloading half way", false, false,
                      [](phonesim::Simulator& sim, std::string* e) {
                          auto page = openSkinPage(sim, 0,
-                                                  {onlineSkin("online.coral", "Coral", 0xFF7043),
-                                                   onlineSkin("online.forest", "Forest", 0x388E3C),
-                                                   onlineSkin("online.night", "Night", 0x283593)},
+                                                  {onlineSkin("online.coral", "珊瑚", 0xFF7043),
+                                                   onlineSkin("online.forest", "森林", 0x388E3C),
+                                                   onlineSkin("online.night", "夜空", 0x283593)},
                                                   e);
                          if (!page) return false;
                          auto items = page->remoteItems();

@@ -216,7 +216,11 @@ TEST_F(ScreenReviewTest, RawKeysAndStrayLatinAreFoundOnAChineseScreen) {
         {"今天", nullptr},
         {"Wi-Fi 已连接", nullptr},  // a listed brand word
         {"135 1234 5678", nullptr},
-        {"A", nullptr},  // an index letter
+        {"A", nullptr},        // an index letter
+        {"PQRS", nullptr},     // a dial pad key's letters
+        {"CN(+86)", nullptr},  // the SIM's country before its calling code
+        {"New Contact", "latin"},
+        {"ABCD", "latin"},  // not a key's letters
     };
     for (const auto& c : cases) {
         auto l = label({10, 100, 300, 30}, c.text, Color::blackColor());

@@ -341,7 +341,7 @@ TEST_F(SimulatorTest, ChoosingASecondSkinReskinsTheDialPad) {
         "advance 2\n"
         "tap text=本地主题\n"
         "advance 1\n"
-        "tap text=Ocean\n"
+        "tap text=海洋\n"
         "advance 1\n"
         "tap 25 42\n"
         "advance 1\n"
