@@ -275,6 +275,7 @@ std::vector<std::shared_ptr<SearchItemModel>> TallisEngine::queryByContractNameH
         if (!nameResults_) nameResults_ = std::make_unique<tallis::SearchResultValues>();
         searchEngine->queryContactValues(key, *nameResults_, true, hasNumber);
         if (searchEngine->indexTable().keyStamp() != shortKeywordsStamp_) queueShortKeywords();
+        queueKeywordsFurther(key);
         // Made while the queue is held: the kept results are the next query's room.
         // The items share one block (each row an aliasing pointer into it): one
         // allocation for the answer instead of one per row.
@@ -335,8 +336,13 @@ void TallisEngine::queueShortKeywords() {
     shortKeywordsStamp_ = searchEngine->indexTable().keyStamp();
     if (shortKeywordsQueued_) return;  // the queued turns make them for the newest keys
     shortKeywordsQueued_ = true;
-    std::vector<std::u16string> keywords = searchEngine->indexTable().keywordsToMakeAhead(kMakeAheadFrom);
+    std::vector<std::u16string> keywords = searchEngine->indexTable().keywordsToMakeAhead(kMakeAheadFrom, 1);
     for (auto& keyword : keywords) queueKeywordAhead(std::move(keyword));
+}
+
+void TallisEngine::queueKeywordsFurther(const std::u16string& keyword) {
+    for (auto& next : searchEngine->indexTable().keywordsOneKeyFurther(keyword, kMakeAheadFrom))
+        queueKeywordAhead(std::move(next));
 }
 
 void TallisEngine::queueKeywordAhead(std::u16string keyword) {
@@ -346,12 +352,6 @@ void TallisEngine::queueKeywordAhead(std::u16string keyword) {
         // is made and the outcomes of the exact checks of the keys listed are kept.
         if (!nameResults_) nameResults_ = std::make_unique<tallis::SearchResultValues>();
         searchEngine->queryContactValues(keyword, *nameResults_, true, true);
-        // Then the digits that many of its keys go on with, one turn each.
-        if (keyword.size() >= 3) {
-            std::vector<std::u16string> wider;
-            searchEngine->indexTable().widerKeywords(keyword, u"0123456789", kMakeAheadFrom, wider);
-            for (auto& next : wider) queueKeywordAhead(std::move(next));
-        }
         if (--keywordsAhead_ > 0) return;
         shortKeywordsQueued_ = false;
         // Keys added meanwhile dropped what was made: the next name query queues it again.

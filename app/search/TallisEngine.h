@@ -110,11 +110,13 @@ public:
     // only contacts that have a number.
     std::vector<std::shared_ptr<SearchItemModel>> queryByContractNameHasNumber(const Text& keyword, bool hasNumber);
     // Queues, behind the engine's pending work, the making of what the dial pad's one-
-    // and two-digit keywords search (the engine's candidate sets and the outcomes of its
-    // exact checks, which it drops when contacts are added or renamed), and the sets of
-    // longer keywords with many candidates, one keyword a turn so that queries go
-    // between, so that the first press of each keyword is as quick as the next ones. A
-    // name query queues it too when the sets were dropped since.
+    // digit keywords search (the engine's candidate sets and the outcomes of its exact
+    // checks, which it drops when contacts are added or renamed), one keyword a turn so
+    // that queries go between, so that the first press of each keyword is as quick as the
+    // next ones. A name query queues it too when the sets were dropped since. The sets of
+    // longer keywords (of two digits, and longer ones with many candidates) are made after
+    // a name query of the keyword one digit shorter, before the next key press: only those
+    // a person's typing reaches.
     void keepShortKeywords();
     // Returns once the sets queued by keepShortKeywords (and the wider keywords they
     // queue in turn) are made; for tools that measure the steady state after a load.
@@ -167,6 +169,8 @@ private:
     size_t keywordsAhead_ = 0;  // turns queued by queueShortKeywords still to run
     void queueShortKeywords();
     void queueKeywordAhead(std::u16string keyword);
+    // Queues the keywords one digit further than the dial pad's keyword (engine queue only).
+    void queueKeywordsFurther(const std::u16string& keyword);
     // Guards the engine's number index: written on the engine queue under it, read
     // under it from any thread.
     platform::Mutex numbersMutex_;

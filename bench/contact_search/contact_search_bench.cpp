@@ -8,7 +8,10 @@
 // from 1 to 11. The name query is set beside the scan of every key spelled once and
 // held flat (NameScan: the engine's matching and ranking, the same answers, compared
 // on every keyword); numbers beside a plain scan of every number. The ratios x_...
-// are the baseline's time over the engine's.
+// are the baseline's time over the engine's. As a person meets the engine, in fresh
+// processes: BM_FreshLoad (the application's launch load and the sets it makes ahead,
+// beside the contact-by-contact load and sets it made before) and BM_FirstAsking (names
+// typed key by key, each keyword's first asking beside later presses of it).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -182,11 +185,27 @@ void loadOneByOne(ContactEngine& engine, const Book& b) {
         for (const auto& n : c.numbers) engine.addNumber(phoneId++, c.id, n);
 }
 
-// The sets the application makes ahead once a load is done: each keyword the name index
-// names, queried as the dial pad queries it, then the wider keywords of each of three
-// digits or more that many keys go on with.
+constexpr size_t kMakeAheadFrom = tallis::IndexTable::kMakeAheadFrom;  // as the application's
+
+// The sets the application makes ahead once a load is done: each keyword of one digit,
+// queried as the dial pad queries it.
 void makeAhead(ContactEngine& engine) {
-    constexpr size_t kMakeAheadFrom = tallis::IndexTable::kMakeAheadFrom;  // as the application's
+    tallis::SearchResultValues values;
+    for (const auto& keyword : engine.indexTable().keywordsToMakeAhead(kMakeAheadFrom, 1))
+        engine.queryContactValues(keyword, values, true, true);
+}
+
+// What the application makes after a dial-pad query, before the next key press: the sets
+// of the keywords one digit further that many keys fit.
+void makeFurther(ContactEngine& engine, const std::u16string& keyword) {
+    tallis::SearchResultValues values;
+    for (const auto& next : engine.indexTable().keywordsOneKeyFurther(keyword, kMakeAheadFrom))
+        engine.queryContactValues(next, values, true, true);
+}
+
+// Every set that typing can make ahead: the keywords of three digits with many keys, then
+// the wider keywords of each that many keys go on with (the state after much typing).
+void makeEveryAhead(ContactEngine& engine) {
     tallis::SearchResultValues values;
     std::vector<std::u16string> keywords = engine.indexTable().keywordsToMakeAhead(kMakeAheadFrom);
     for (size_t k = 0; k < keywords.size(); ++k) {
@@ -308,7 +327,7 @@ ContactEngine& loadedEngine(size_t size) {
     if (!e) {
         e = std::make_unique<ContactEngine>();
         load(*e, book(size));
-        makeAhead(*e);
+        makeEveryAhead(*e);
     }
     return *e;
 }
@@ -472,7 +491,7 @@ int onEngineThread(Fn&& fn) {
 
 // Child: the first load of a fresh process (path 0: the application's load at launch,
 // 1: contact by contact with the heap in small pages, as the application loaded before),
-// then the sets made ahead.
+// then the sets made ahead (path 1: every set typing can reach, as made before).
 // Prints load ms, ahead ms (thread CPU), peak heap MiB, heap MiB at the end, page faults.
 int freshLoadChild(size_t size, int path) {
     const Book& b = book(size, false);
@@ -490,7 +509,10 @@ int freshLoad(const Book& b, int path) {
     else
         loadOneByOne(*engine, b);
     const double t1 = cpuMicros();
-    makeAhead(*engine);
+    if (path == 0)
+        makeAhead(*engine);
+    else
+        makeEveryAhead(*engine);  // as the application made them ahead before
     const double t2 = cpuMicros();
     gCountHeap = false;
     std::printf("%f %f %f %f %f\n", (t1 - t0) / 1e3, (t2 - t1) / 1e3, static_cast<double>(gHeapPeak) / 1048576.0,
@@ -559,6 +581,7 @@ int freshType(const Book& b) {
                 const double us = cpuMicros() - t0;
                 benchmark::DoNotOptimize(values.order.data());
                 std::printf("%zu %d %f\n", length, asked.insert(keyword).second ? 1 : 0, us);
+                makeFurther(*engine, keyword);  // between key presses, as the application does
             }
     return 0;
 }

@@ -315,16 +315,35 @@ int IndexTable::setQuery(const std::u16string& keyword, int tagFilter, bool enab
     return found;
 }
 
-std::vector<std::u16string> IndexTable::keywordsToMakeAhead(size_t minKeys) const {
+std::vector<std::u16string> IndexTable::keywordsToMakeAhead(size_t minKeys, size_t maxLength) const {
     std::vector<std::u16string> keywords;
     for (char16_t a = u'0'; a <= u'9'; ++a) {
         keywords.push_back({a});
-        for (char16_t b = u'0'; b <= u'9'; ++b) keywords.push_back({a, b});
+        for (char16_t b = u'0'; b <= u'9' && maxLength >= 2; ++b) keywords.push_back({a, b});
     }
-    for (char16_t a = u'0'; a <= u'9'; ++a)
+    for (char16_t a = u'0'; a <= u'9' && maxLength >= 3; ++a)
         for (char16_t b = u'0'; b <= u'9'; ++b)
             for (char16_t c = u'0'; c <= u'9'; ++c)
                 if (std::u16string k{a, b, c}; store_->startingCount(k) >= minKeys) keywords.push_back(std::move(k));
+    return keywords;
+}
+
+std::vector<std::u16string> IndexTable::keywordsOneKeyFurther(const std::u16string& keyword, size_t minKeys) const {
+    std::vector<std::u16string> keywords;
+    const bool digits = std::all_of(keyword.begin(), keyword.end(), [](char16_t u) { return u >= u'0' && u <= u'9'; });
+    if (keyword.empty() || !digits) return keywords;
+    if (keyword.size() == 1) {
+        for (char16_t b = u'0'; b <= u'9'; ++b)
+            if (std::u16string k = keyword + b; !store_->keepsShortSet(k)) keywords.push_back(std::move(k));
+        return keywords;
+    }
+    if (keyword.size() == 2) {
+        for (char16_t c = u'0'; c <= u'9'; ++c)
+            if (std::u16string k = keyword + c; store_->startingCount(k) >= minKeys) keywords.push_back(std::move(k));
+    } else {
+        store_->widerKeywords(keyword, u"0123456789", minKeys, keywords);
+    }
+    std::erase_if(keywords, [this](const std::u16string& k) { return store_->keepsLongSet(k); });
     return keywords;
 }
 

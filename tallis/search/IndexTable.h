@@ -101,9 +101,15 @@ public:
     size_t keptLongSets() const { return store_->keptLongSets(); }
     size_t keptLongEntries() const { return store_->keptLongEntries(); }
     // The dial pad's keywords whose sets are worth making ahead, each by a query: every
-    // one of one and two digits, and those of three digits with minKeys candidates or
-    // more. After each of three digits or more, widerKeywords lists the next ones.
-    std::vector<std::u16string> keywordsToMakeAhead(size_t minKeys) const;
+    // one of one digit, of two (maxLength 2 or more), and (maxLength 3) those of three
+    // digits with minKeys candidates or more. After each of three digits or more,
+    // widerKeywords lists the next ones.
+    std::vector<std::u16string> keywordsToMakeAhead(size_t minKeys, size_t maxLength = 3) const;
+    // The dial pad's keywords one digit further than keyword whose sets are worth making
+    // before the next key press (minKeys candidates or more), those kept already left out:
+    // every one of two digits after one of one, those of three digits after one of two,
+    // widerKeywords after a longer one.
+    std::vector<std::u16string> keywordsOneKeyFurther(const std::u16string& keyword, size_t minKeys) const;
     // The minKeys the application makes sets ahead with: making a set of that many keys
     // on a key press would cost the press more than its share.
     static constexpr size_t kMakeAheadFrom = 256;

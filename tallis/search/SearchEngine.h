@@ -240,6 +240,10 @@ public:
         return longSets_.current(keyVersion()) && longSets_.lookUp(keyword);
     }
     size_t keptLongEntries() const;
+    // Whether a set is kept for the keyword (of one or two units) over the current keys.
+    bool keepsShortSet(const std::u16string& keyword) const {
+        return shortSets_.current(keyVersion()) && shortSets_.lookUp(keyword);
+    }
     // How many keys a match of a keyword of three units can begin in (its candidates).
     size_t startingCount(const std::u16string& keyword) const;
     // For the kept set of a keyword of three units or more: keyword + unit for each of

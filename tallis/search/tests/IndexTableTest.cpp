@@ -288,6 +288,47 @@ TEST(IndexTable, ShortKeywordSetsMadeAheadAnswerAsSetsMadeOnDemand) {
     EXPECT_NE(stamp, index.keyStamp());
 }
 
+// The sets made before the next key press follow what is typed: after a digit, each
+// keyword of two digits not kept yet; after two, those of three digits that enough keys can
+// begin with; after longer ones, the digits that enough keys go on with. Once their sets
+// are made they are not listed again, and each answers as a set made when asked.
+TEST(IndexTable, KeywordsOneKeyFurtherFollowTyping) {
+    constexpr size_t kMinKeys = 4;
+    ContactEngine ahead, onDemand;
+    for (int id = 0; id < 600; ++id)
+        for (ContactEngine* e : {&ahead, &onDemand}) e->addContact(id, letterName(id), 0, 0, true, true);
+    IndexTable& index = ahead.indexTable();
+    ContactIndexRecord record(1, letterName(7), 0, 0, true, true);
+    record.buildCharIndexes();
+    std::vector<std::u16string> digits;
+    record.renderTokens(1, kPrimaryReadings, digits);
+    std::u16string typed;
+    for (const auto& d : digits) typed += d;
+    ASSERT_GE(typed.size(), 4u);
+
+    EXPECT_TRUE(index.keywordsOneKeyFurther(u"ab", kMinKeys).empty());  // letters: not the dial pad's
+    size_t madeLonger = 0;
+    for (size_t length = 1; length <= 4; ++length) {
+        const std::u16string keyword = typed.substr(0, length);
+        find(ahead, keyword, true);  // the press
+        const auto further = index.keywordsOneKeyFurther(keyword, kMinKeys);
+        if (length == 1) EXPECT_EQ(10u, further.size());
+        for (const auto& next : further) {
+            EXPECT_EQ(keyword, next.substr(0, length));
+            EXPECT_EQ(length + 1, next.size());
+            find(ahead, next, true);  // made before the next press
+            madeLonger += next.size() >= 3 ? 1 : 0;
+        }
+        EXPECT_TRUE(index.keywordsOneKeyFurther(keyword, kMinKeys).empty()) << length;
+        for (const auto& next : further)
+            for (bool numberFilter : {false, true})
+                ASSERT_EQ(find(onDemand, next, numberFilter), find(ahead, next, numberFilter))
+                    << std::string(next.begin(), next.end());
+    }
+    EXPECT_GT(madeLonger, 0u);
+    EXPECT_GT(index.keptLongSets(), 0u);
+}
+
 // The outcomes of the exact check kept for short keywords go with a rename: the old
 // keys stay in the store and are checked against the new name.
 TEST(IndexTable, KeptChecksOfShortKeywordsFollowARename) {
