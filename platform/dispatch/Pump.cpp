@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <map>
+#include <mutex>
 
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchInternal.h"
@@ -16,6 +18,18 @@ using Steady = std::chrono::steady_clock;
 
 double realSecondsSince(Steady::time_point start) {
     return std::chrono::duration<double>(Steady::now() - start).count();
+}
+
+std::mutex g_holdsMutex;
+std::map<int, std::function<bool()>> g_holds;
+int g_nextHold = 1;
+
+bool inFlight() {
+    if (pendingWorkCount() > 0) return true;
+    std::lock_guard<std::mutex> lock(g_holdsMutex);
+    for (const auto& [token, held] : g_holds)
+        if (held()) return true;
+    return false;
 }
 
 // How long one wait for other threads lasts before looking again (they wake the
@@ -37,7 +51,7 @@ bool pumpUntil(const std::function<bool()>& condition, Duration boundSpan, Durat
         if (realSecondsSince(realStart) > realLimit) return false;
         // Order matters: work in flight is read before the main loop and the
         // timers, so that whatever that work handed over is seen below.
-        if (pendingWorkCount() > 0) {
+        if (inFlight()) {
             loop->waitForWake(kPoll);
             continue;
         }
@@ -57,6 +71,17 @@ bool pumpUntil(const std::function<bool()>& condition, Duration boundSpan, Durat
     }
 }
 
+int addPumpHold(std::function<bool()> held) {
+    std::lock_guard<std::mutex> lock(g_holdsMutex);
+    g_holds.emplace(g_nextHold, std::move(held));
+    return g_nextHold++;
+}
+
+void removePumpHold(int token) {
+    std::lock_guard<std::mutex> lock(g_holdsMutex);
+    g_holds.erase(token);
+}
+
 bool pumpUntilIdle(Duration realLimitSpan) {
     const double realLimit = realLimitSpan.count();
     assert(isMainThread());
@@ -64,7 +89,7 @@ bool pumpUntilIdle(Duration realLimitSpan) {
     const auto realStart = Steady::now();
     for (;;) {
         bool handled = loop->runReady();
-        if (pendingWorkCount() > 0) {
+        if (inFlight()) {
             if (realSecondsSince(realStart) > realLimit) return false;
             loop->waitForWake(kPoll);
             continue;

@@ -16,6 +16,12 @@ namespace platform {
 
 bool pumpUntil(const std::function<bool()>& condition, Duration bound = std::chrono::seconds(10),
                Duration realLimit = std::chrono::seconds(120));
+// Work in flight that no counter sees: a test's own loopback server on a thread of its
+// own. While `inFlight` answers true the pump waits as it does for counted work; the
+// server wakes the main run loop when it goes quiet. Returns a token for removePumpHold.
+int addPumpHold(std::function<bool()> inFlight);
+void removePumpHold(int token);
+
 // Runs the main loop until no thread has work in flight and nothing is ready,
 // without moving the clock. False when `realLimit` passed first.
 bool pumpUntilIdle(Duration realLimit = std::chrono::seconds(120));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <memory>
 #include <string>
@@ -13,10 +15,12 @@
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/PJSIPManagerInternal.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
+#include "app/voip/tests/LoopbackRelay.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/YellowDetailModel.h"
 #include "app/web/YellowPageSeams.h"
 #include "platform/base/Mutex.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/SecretStore.h"
 #include "platform/foundation/UserDefaults.h"
@@ -35,7 +39,6 @@
 
 using platform::SoundDevice;
 using platform::Value;
-using platform::testing::ProcessLauncher;
 
 namespace {
 
@@ -115,9 +118,10 @@ struct Screen : CallStateChangeDelegate {
 
 constexpr int kTurnPort = 34966;
 
-// A free call end to end on one loopback host: the relay server answers the edge probes
-// and relays the voice; the far party is our own user agent listening where the edge's
-// SIP service would. Real time: the relay is another process.
+// A free call end to end on one loopback host: the relay answers the edge probes and
+// relays the voice; the far party is our own user agent listening where the edge's SIP
+// service would. On the fake clock: the relay's work holds the pump, so simulated time
+// moves on only once what was sent has arrived.
 class PJSIPManagerCallTest : public TempDeviceTest {
 protected:
     explicit PJSIPManagerCallTest(std::string edge = platform::testing::processLoopbackHost(66))
@@ -126,9 +130,9 @@ protected:
 
     void SetUp() override {
         TempDeviceTest::SetUp();
-        if (!platform::testing::haveProgram("turnserver")) GTEST_SKIP() << "turnserver is not installed";
-        std::string dir = ::testing::TempDir();
-        ASSERT_TRUE(platform::testing::startTurnServer(turn_, {kEdge, kTurnPort, 50100, 50199}, dir + "turn66"));
+        platform::Clock::install(std::make_shared<platform::FakeClock>());
+        relay_ = std::make_unique<freecall_testing::LoopbackRelay>(kEdge, kTurnPort);
+        ASSERT_TRUE(relay_->ok());
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
         EdgeSelector::systemLog() = [](const std::string&) {};
         EdgeSelector::resetInstance();
@@ -173,6 +177,8 @@ protected:
         }
         PJSIPManager::resetForTesting();
         EdgeSelector::resetInstance();
+        relay_.reset();
+        platform::Clock::install(std::make_shared<platform::RealClock>());
         TempDeviceTest::TearDown();
     }
 
@@ -189,6 +195,31 @@ protected:
         return platform::pumpUntil([&] { return peerStepsRun_ >= wanted; }, platform::Duration(10));
     }
 
+    // Holds the phone's SIP queue until the returned gate goes (or opens), so that what the
+    // test asks meanwhile is queued before a set-up already asked for has begun.
+    struct QueueGate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        void release() {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                open = true;
+            }
+            opened.notify_all();
+        }
+    };
+    struct HeldQueue {
+        std::shared_ptr<QueueGate> gate = std::make_shared<QueueGate>();
+        HeldQueue() {
+            PJSIPManager::get_queue().async([gate = gate] {
+                std::unique_lock<std::mutex> lock(gate->mutex);
+                gate->opened.wait(lock, [&] { return gate->open; });
+            });
+        }
+        ~HeldQueue() { gate->release(); }
+    };
+
     // The far party's voice on its own relayed address.
     std::string peerMediaOffer(platform::MediaSession::Role role) {
         peerMedia_ = std::make_unique<platform::MediaSession>(peerDevice_, role, platform::FecParams{true, 7, 5});
@@ -200,11 +231,9 @@ protected:
         if (peerMediaStarted_) peerMedia_->startPacing(*peerQueue_);
     }
     // Two seconds of the far side played (a call that lasted), with its tone in them: a
-    // fifth of a second of it among the last two seconds (the pump looks far more often than
-    // that, so no such stretch goes unseen). Voice is paced on the real clock here (the
-    // relay is another process), so on a loaded machine late steps put concealed frames
-    // between the packets and no stretch of a second need stay clean; a whole 200-ms window
-    // of the tone still shows the voice arrived and was decoded.
+    // fifth of a second of it among the last two seconds (the pump looks after every step
+    // of the clock, so no such stretch goes unseen); a whole 200-ms window of the tone shows
+    // the voice arrived and was decoded.
     static bool heardTone(SoundDevice& device) {
         constexpr size_t kLasted = 16000, kWindow = 1600, kStep = 400;
         auto rec = device.recording();
@@ -217,7 +246,7 @@ protected:
     }
 
     int kSipPort = 5062;
-    ProcessLauncher turn_;
+    std::unique_ptr<freecall_testing::LoopbackRelay> relay_;
     std::shared_ptr<SoundDevice> phone_ = std::make_shared<SoundDevice>();
     std::shared_ptr<SoundDevice> peerDevice_ = std::make_shared<SoundDevice>();
     std::unique_ptr<platform::SipQueue> peerQueue_;
@@ -594,8 +623,11 @@ TEST_F(PJSIPManagerCallTest, HangingUpBeforeTheSetUpRunsCancelsTheCall) {
     ASSERT_TRUE(onPeer(
         [this] { peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming&) { ++peerInvites_; }; }));
     auto screen = std::make_shared<Screen>();
-    ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
-    PJSIPManager::hangup();
+    {
+        HeldQueue held;
+        ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
+        PJSIPManager::hangup();
+    }
     ASSERT_TRUE(platform::pumpUntilIdle());
     EXPECT_EQ(invites, 0);
     EXPECT_FALSE(PJSIPManager::callInProgress());
@@ -617,11 +649,15 @@ TEST_F(PJSIPManagerCallTest, AnEarlierRequestsHangUpLeavesTheLaterCallUp) {
         };
     }));
     auto screen = std::make_shared<Screen>();
-    ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
-    const uint64_t first = PJSIPManager::lastCallRequest();
-    PJSIPManager::hangupRequest(first);  // before its set-up: it never starts
-    ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
-    const uint64_t second = PJSIPManager::lastCallRequest();
+    uint64_t first = 0, second = 0;
+    {
+        HeldQueue held;
+        ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
+        first = PJSIPManager::lastCallRequest();
+        PJSIPManager::hangupRequest(first);  // before its set-up: it never starts
+        ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
+        second = PJSIPManager::lastCallRequest();
+    }
     EXPECT_NE(first, second);
     ASSERT_TRUE(platform::pumpUntil([&] { return screen->has("connected"); }, platform::Duration(30)));
     EXPECT_EQ(peerInvites_, 1);
