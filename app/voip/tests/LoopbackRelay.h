@@ -5,6 +5,11 @@
 // allocations as Data indications. Its work holds the test pump (Pump.h): simulated time
 // moves on only once every datagram sent to it has been passed on, so a call through it
 // runs on the fake clock with nothing lost to timing.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -12,9 +17,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/dispatch/Pump.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/net/SocketAddress.h"
 #include "platform/net/UdpSocket.h"
+#include "platform/sip/Stun.h"
 
 namespace freecall_testing {
 
@@ -50,5 +59,157 @@ private:
     int hold_ = 0;
     std::thread thread_;
 };
+
+namespace relay_codes {
+constexpr uint16_t kAllocate = 0x0003, kRefresh = 0x0004, kCreatePermission = 0x0008, kSendIndication = 0x0016,
+                   kDataIndication = 0x0017;
+constexpr uint16_t kSuccess = 0x0100, kError = 0x0110;
+constexpr uint16_t kAttrLifetime = 0x000D, kAttrPeer = 0x0012, kAttrData = 0x0013, kAttrRealm = 0x0014,
+                   kAttrNonce = 0x0015, kAttrRelayed = 0x0016;
+
+inline std::string key(const platform::SocketAddress& a) { return a.host() + ":" + std::to_string(a.port()); }
+}  // namespace relay_codes
+
+inline LoopbackRelay::LoopbackRelay(std::string host, uint16_t port) : host_(std::move(host)) {
+    if (!listen_.open(host_, port) || pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    ok_ = true;
+    hold_ = platform::addPumpHold([this] { return busy_.load() || unread(); });
+    thread_ = std::thread([this] { run(); });
+}
+
+inline LoopbackRelay::~LoopbackRelay() {
+    if (hold_) platform::removePumpHold(hold_);
+    stopping_ = true;
+    if (wake_[1] >= 0) {
+        char c = 's';
+        if (write(wake_[1], &c, 1) != 1) {}
+    }
+    if (thread_.joinable()) thread_.join();
+    for (int fd : wake_)
+        if (fd >= 0) close(fd);
+}
+
+inline int LoopbackRelay::allocations() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return int(allocations_.size());
+}
+
+// Datagrams waiting in any of the relay's sockets.
+inline bool LoopbackRelay::unread() const {
+    auto waiting = [](int fd) {
+        int n = 0;
+        return ioctl(fd, FIONREAD, &n) == 0 && n > 0;
+    };
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (waiting(listen_.fd())) return true;
+    for (const auto& [k, a] : allocations_)
+        if (waiting(a->relayed.fd())) return true;
+    return false;
+}
+
+inline void LoopbackRelay::run() {
+    while (!stopping_) {
+        std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listen_.fd(), POLLIN, 0}};
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (const auto& [k, a] : allocations_) fds.push_back({a->relayed.fd(), POLLIN, 0});
+        }
+        if (poll(fds.data(), fds.size(), -1) < 0) continue;
+        // Busy before the first read, so that the pump never sees a datagram in neither place.
+        busy_ = true;
+        char drain[16];
+        while (read(wake_[0], drain, sizeof drain) > 0) {}
+        // Passed on until every socket is empty: relayed voice lands on another allocation.
+        for (bool any = true; any && !stopping_;) {
+            any = false;
+            while (auto d = listen_.receive(platform::Duration::zero())) {
+                any = true;
+                onClientDatagram(*d);
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (auto& [k, a] : allocations_) {
+                while (auto d = a->relayed.receive(platform::Duration::zero())) {
+                    any = true;
+                    onPeerDatagram(*a, *d);
+                }
+            }
+        }
+        busy_ = false;
+        platform::RunLoop::main()->wakeUp();
+    }
+}
+
+inline void LoopbackRelay::onClientDatagram(const platform::Datagram& d) {
+    using namespace relay_codes;
+    using namespace platform::stun;
+    auto m = parse(d.data);
+    if (!m) return;
+    if (m->type == kBindingRequest) {
+        std::string mapped;
+        attr(mapped, kAttrMappedXor, xorAddress(d.from));
+        listen_.sendTo(d.from, header(kBindingSuccess, mapped.size(), m->txid) + mapped);
+        return;
+    }
+    auto answer = [&](uint16_t type, const std::string& body) {
+        listen_.sendTo(d.from, header(type, body.size(), m->txid) + body);
+    };
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = allocations_.find(key(d.from));
+    Allocation* own = found == allocations_.end() ? nullptr : found->second.get();
+    switch (m->type) {
+    case kAllocate: {
+        if (!m->find(kAttrUsername)) {  // the long-term login: realm and nonce first
+            std::string body;
+            attr(body, kAttrError, std::string("\0\0\x04\x01", 4) + "Unauthorized");
+            attr(body, kAttrRealm, "example.test");
+            attr(body, kAttrNonce, "0123456789abcdef");
+            answer(kAllocate | kError, body);
+            return;
+        }
+        if (!own) {
+            auto a = std::make_unique<Allocation>();
+            a->client = d.from;
+            if (!a->relayed.open(host_, 0)) return;
+            a->relayedAddress = *platform::SocketAddress::parse(host_, a->relayed.localPort());
+            own = a.get();
+            allocations_[key(d.from)] = std::move(a);
+        }
+        std::string body;
+        attr(body, kAttrRelayed, xorAddress(own->relayedAddress));
+        attr(body, kAttrMappedXor, xorAddress(d.from));
+        std::string lifetime;
+        put32(lifetime, 600);
+        attr(body, kAttrLifetime, lifetime);
+        answer(kAllocate | kSuccess, body);
+        return;
+    }
+    case kCreatePermission:
+        if (own) answer(kCreatePermission | kSuccess, "");
+        return;
+    case kRefresh: {
+        auto lifetime = m->find(kAttrLifetime);
+        answer(kRefresh | kSuccess, "");
+        if (own && lifetime && lifetime->size() == 4 && get32(*lifetime, 0) == 0) allocations_.erase(found);
+        return;
+    }
+    case kSendIndication: {
+        auto peer = m->find(kAttrPeer);
+        auto data = m->find(kAttrData);
+        if (!own || !peer || !data) return;
+        if (auto to = readXorAddress(*peer)) own->relayed.sendTo(*to, *data);
+        return;
+    }
+    default: return;
+    }
+}
+
+inline void LoopbackRelay::onPeerDatagram(Allocation& a, const platform::Datagram& d) {
+    using namespace relay_codes;
+    using namespace platform::stun;
+    std::string body;
+    attr(body, kAttrPeer, xorAddress(d.from));
+    attr(body, kAttrData, d.data);
+    listen_.sendTo(a.client, header(kDataIndication, body.size(), newTxid()) + body);
+}
 
 }  // namespace freecall_testing
