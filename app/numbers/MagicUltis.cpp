@@ -261,7 +261,11 @@ std::string MagicUltis::getNumberAttr_WithOutConsidertingPersonExistWithType(con
 
 MagicUltis::DialPadForms MagicUltis::getDialPadForms(const std::string& typed, bool attribute) {
     DialPadForms out;
-    const std::string reduced = tallis::FormatPhoneNumber::digitNumber(typed);
+    // As FormatPhoneNumber::digitNumber, in a buffer the thread reuses from one key press to the next.
+    thread_local std::string reduced;
+    reduced.clear();
+    for (char c : typed)
+        if ((c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#') reduced.push_back(c);
     if (reduced.empty()) return out;  // nothing to judge: both empty
     const tallis::PhoneNumberPtr number = numberObject(reduced, 1);
     out.normalized = number->getLocalOrNormalizedNumber();

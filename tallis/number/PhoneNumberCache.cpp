@@ -33,10 +33,14 @@ Cache& cache() {
     return *instance;
 }
 
-std::string cacheKey(const std::string& number, int numberType) {
-    if (numberType == 1)
-        return Option::getInstance()->getInstancePointer()->networkOperatorInfoOfThread().areaCode + number;
-    return "f" + number;
+// The key into `key`, whose buffer a thread reuses from one look-up to the next.
+void cacheKey(const std::string& number, int numberType, std::string& key) {
+    static const std::string fixed = "f";
+    const std::string& prefix =
+        numberType == 1 ? Option::getInstance()->getInstancePointer()->networkOperatorInfoOfThread().areaCode : fixed;
+    key.resize(prefix.size() + number.size());
+    std::memcpy(key.data(), prefix.data(), prefix.size());
+    std::memcpy(key.data() + prefix.size(), number.data(), number.size());
 }
 
 // A number dialled with an IP-call prefix in front of a "+" form becomes the
@@ -62,13 +66,15 @@ std::atomic<uint64_t> gGeneration{0};
 }  // namespace
 
 PhoneNumberPtr getCachedPhoneNumber(const std::string& number, int numberType) {
-    const std::string key = cacheKey(number, numberType);
+    thread_local std::string lookedUp;
+    cacheKey(number, numberType, lookedUp);
     Cache& c = cache();
     {
         platform::MutexLock lock(c.mutex);
-        auto found = c.objects.find(key);
+        auto found = c.objects.find(lookedUp);
         if (found != c.objects.end()) return found->second;
     }
+    const std::string key = lookedUp;  // the building below may look numbers up too
     // Built outside the lock; a concurrent builder of the same key may win.
     PhoneNumberPtr built = build(number, numberType);
     platform::MutexLock lock(c.mutex);
