@@ -15,7 +15,7 @@
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/PJSIPManagerInternal.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
-#include "app/voip/tests/LoopbackRelay.h"
+#include "platform/sip/testing/LoopbackRelay.h"
 #include "app/web/LocalStorage.h"
 #include "app/web/YellowDetailModel.h"
 #include "app/web/YellowPageSeams.h"
@@ -131,7 +131,7 @@ protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
         platform::Clock::install(std::make_shared<platform::FakeClock>());
-        relay_ = std::make_unique<freecall_testing::LoopbackRelay>(kEdge, kTurnPort);
+        relay_ = std::make_unique<platform::testing::LoopbackRelay>(kEdge, kTurnPort);
         ASSERT_TRUE(relay_->ok());
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
         EdgeSelector::systemLog() = [](const std::string&) {};
@@ -246,7 +246,7 @@ protected:
     }
 
     int kSipPort = 5062;
-    std::unique_ptr<freecall_testing::LoopbackRelay> relay_;
+    std::unique_ptr<platform::testing::LoopbackRelay> relay_;
     std::shared_ptr<SoundDevice> phone_ = std::make_shared<SoundDevice>();
     std::shared_ptr<SoundDevice> peerDevice_ = std::make_shared<SoundDevice>();
     std::unique_ptr<platform::SipQueue> peerQueue_;

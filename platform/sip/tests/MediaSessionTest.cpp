@@ -1,7 +1,8 @@
 // Two media sessions, each on a relayed address of the test's relay server, paced on
 // their own SIP queues: the connectivity checks through the relays, the caller's tone at
-// the callee's speaker, and lost packets rebuilt from repair packets. Real time: the
-// relay is another process.
+// the callee's speaker, and lost packets rebuilt from repair packets. On the fake clock:
+// the loopback relay's work holds the pump, so each 20-ms step's datagrams have arrived
+// before the next step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,16 +11,17 @@
 #include <random>
 #include <string>
 
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/media/SoundDevice.h"
 #include "platform/sip/MediaSession.h"
 #include "platform/sip/SipCallAgent.h"
 #include "platform/sip/SipQueue.h"
+#include "platform/sip/testing/LoopbackRelay.h"
 #include "platform/sip/testing/ProcessLauncher.h"
 
 using platform::MediaSession;
 using platform::SoundDevice;
-using platform::testing::ProcessLauncher;
 
 namespace {
 
@@ -29,9 +31,9 @@ constexpr uint16_t kPort = 34964;
 class MediaSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!platform::testing::haveProgram("turnserver")) GTEST_SKIP() << "turnserver is not installed";
-        std::string dir = ::testing::TempDir();
-        ASSERT_TRUE(platform::testing::startTurnServer(turn_, {kHost, kPort, 49900, 49999}, dir + "turn64"));
+        platform::Clock::install(std::make_shared<platform::FakeClock>());
+        relay_ = std::make_unique<platform::testing::LoopbackRelay>(kHost, kPort);
+        ASSERT_TRUE(relay_->ok());
         callerDevice_->setMicrophoneTone(1000, 0.5);
     }
     void TearDown() override {
@@ -42,6 +44,8 @@ protected:
         platform::pumpUntilIdle();
         caller_.queue.reset();
         callee_.queue.reset();
+        relay_.reset();
+        platform::Clock::install(std::make_shared<platform::RealClock>());
     }
 
     struct Side {
@@ -50,16 +54,14 @@ protected:
         std::string sdp;
     };
 
-    // Makes a session on its own queue and takes a relayed address (the relay may need a
-    // moment to listen: bounded tries).
+    // Makes a session on its own queue and takes a relayed address.
     void open(Side& side, std::shared_ptr<SoundDevice> device, MediaSession::Role role, platform::FecParams fec,
               const std::string& password = "idling") {
         side.queue = std::make_unique<platform::SipQueue>("test.media");
         std::atomic<bool> done{false};
         side.queue->async([&, device] {
             side.session = std::make_unique<MediaSession>(device, role, fec);
-            for (int i = 0; i < 40; ++i)
-                if (side.session->allocate({kHost, kPort, "test-ann", "idling"}, platform::Duration(0.25))) break;
+            side.session->allocate({kHost, kPort, "test-ann", "idling"});
             side.sdp = side.session->localSdp();
             done = true;
         });
@@ -94,7 +96,7 @@ protected:
                std::to_string(s.failed);
     }
 
-    ProcessLauncher turn_;
+    std::unique_ptr<platform::testing::LoopbackRelay> relay_;
     std::shared_ptr<SoundDevice> callerDevice_ = std::make_shared<SoundDevice>();
     std::shared_ptr<SoundDevice> calleeDevice_ = std::make_shared<SoundDevice>();
     Side caller_, callee_;

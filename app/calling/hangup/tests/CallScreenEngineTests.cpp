@@ -19,7 +19,7 @@
 #include "app/calling/hangup/CallbackWizardViewController.h"
 #include "app/calling/hangup/HangupController.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
-#include "app/voip/tests/LoopbackRelay.h"
+#include "platform/sip/testing/LoopbackRelay.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/SecretStore.h"
@@ -154,7 +154,7 @@ TEST_F(CallScreenEngineTest, ADirectCallReachesTheFarSide) {
     // On the fake clock: the relay's work holds the pump (it outlives the far party).
     platform::Clock::install(std::make_shared<platform::FakeClock>(1'700'000'000.0));
     const std::string edge = platform::testing::processLoopbackHost(82);
-    freecall_testing::LoopbackRelay relay(edge, 34982);
+    platform::testing::LoopbackRelay relay(edge, 34982);
     ASSERT_TRUE(relay.ok());
     platform::ReachabilitySource::inject(platform::NetworkState::wifi());
     ASSERT_TRUE(platform::SecretStore::set("VOIP_ACCOUNT_SECRET", "s3cret-pw"));

@@ -1,6 +1,6 @@
 #pragma once
-// Tests only: the edge's media relay on a loopback address, in this process. It answers
-// the edge probes (Binding), takes allocations with the long-term login (a 401 with realm
+// Tests only: a media relay on a loopback address, in this process. It answers
+// Binding requests (the edge probes), takes allocations with the long-term login (a 401 with realm
 // and nonce first), permissions and refreshes, and relays Send indications between the
 // allocations as Data indications. Its work holds the test pump (Pump.h): simulated time
 // moves on only once every datagram sent to it has been passed on, so a call through it
@@ -25,7 +25,7 @@
 #include "platform/net/UdpSocket.h"
 #include "platform/sip/Stun.h"
 
-namespace freecall_testing {
+namespace platform::testing {
 
 class LoopbackRelay {
 public:
@@ -212,4 +212,4 @@ inline void LoopbackRelay::onPeerDatagram(Allocation& a, const platform::Datagra
     listen_.sendTo(a.client, header(kDataIndication, body.size(), newTxid()) + body);
 }
 
-}  // namespace freecall_testing
+}  // namespace platform::testing
