@@ -341,7 +341,7 @@ void TallisEngine::queueShortKeywords() {
 }
 
 void TallisEngine::queueKeywordsFurther(const std::u16string& keyword) {
-    for (auto& next : searchEngine->indexTable().keywordsOneKeyFurther(keyword, kMakeAheadFrom))
+    for (auto& next : searchEngine->indexTable().keywordsOneKeyFurther(keyword, tallis::IndexTable::kMakeFurtherFrom))
         queueKeywordAhead(std::move(next));
 }
 

@@ -114,9 +114,8 @@ public:
     // checks, which it drops when contacts are added or renamed), one keyword a turn so
     // that queries go between, so that the first press of each keyword is as quick as the
     // next ones. A name query queues it too when the sets were dropped since. The sets of
-    // longer keywords (of two digits, and longer ones with many candidates) are made after
-    // a name query of the keyword one digit shorter, before the next key press: only those
-    // a person's typing reaches.
+    // longer keywords (those some key fits) are made after a name query of the keyword one
+    // digit shorter, before the next key press: only those a person's typing reaches.
     void keepShortKeywords();
     // Returns once the sets queued by keepShortKeywords (and the wider keywords they
     // queue in turn) are made; for tools that measure the steady state after a load.

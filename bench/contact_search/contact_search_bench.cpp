@@ -196,10 +196,10 @@ void makeAhead(ContactEngine& engine) {
 }
 
 // What the application makes after a dial-pad query, before the next key press: the sets
-// of the keywords one digit further that many keys fit.
+// of the keywords one digit further that keys fit.
 void makeFurther(ContactEngine& engine, const std::u16string& keyword) {
     tallis::SearchResultValues values;
-    for (const auto& next : engine.indexTable().keywordsOneKeyFurther(keyword, kMakeAheadFrom))
+    for (const auto& next : engine.indexTable().keywordsOneKeyFurther(keyword, tallis::IndexTable::kMakeFurtherFrom))
         engine.queryContactValues(next, values, true, true);
 }
 
@@ -521,7 +521,8 @@ int freshLoad(const Book& b, int path) {
 }
 
 // The load in fresh processes, the application's launch load and the old contact-by-
-// contact load taking turns (seven each); medians of time, the largest peak heap.
+// contact load taking turns (seven each); medians of time (and the least and most: the
+// machine may be shared), the largest peak heap.
 // x_total: the old load's total (load + sets made ahead) over the launch load's.
 void BM_FreshLoad(benchmark::State& state) {
     const auto size = static_cast<size_t>(state.range(0));
@@ -549,6 +550,7 @@ void BM_FreshLoad(benchmark::State& state) {
         state.counters[n + "_load_ms"] = percentile(load[path], 50);
         state.counters[n + "_ahead_ms"] = percentile(ahead[path], 50);
         state.counters[n + "_total_ms"] = percentile(total[path], 50);
+        state.counters[n + "_total_min_ms"] = percentile(total[path], 0);
         state.counters[n + "_total_max_ms"] = percentile(total[path], 100);
         state.counters[n + "_peak_heap_MB"] = peak[path];
         state.counters[n + "_heap_MB"] = heap[path];

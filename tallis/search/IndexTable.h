@@ -113,6 +113,10 @@ public:
     // The minKeys the application makes sets ahead with: making a set of that many keys
     // on a key press would cost the press more than its share.
     static constexpr size_t kMakeAheadFrom = 256;
+    // The minKeys of the sets the application makes one digit further, after a key press
+    // and before the next: every keyword some key can fit (a set of a few keys is made in
+    // microseconds, and the next press then finds it as a later press would).
+    static constexpr size_t kMakeFurtherFrom = 1;
     void widerKeywords(const std::u16string& keyword, std::u16string_view units, size_t minKeys,
                        std::vector<std::u16string>& out) const {
         store_->widerKeywords(keyword, units, minKeys, out);

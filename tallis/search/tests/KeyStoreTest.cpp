@@ -180,11 +180,10 @@ protected:
         return out;
     }
 
-    // Every key scored, sorted best first (equal scores in key order), filtered
-    // and cut to maxCount. Keys shorter than the keyword are left out before the
-    // cut, or (shortFirst) only after it, which can leave the answer empty.
-    Found fromScan(const std::u16string& keyword, int maxCount, bool requireEnabled, bool requireNumber,
-                   bool shortFirst = false) {
+    // Every key that shares a gram with the keyword, scored, sorted best first (equal
+    // scores in key order).
+    using Scored = std::vector<std::pair<double, size_t>>;
+    Scored scoreEveryKey(const std::u16string& keyword) {
         std::vector<Gram> grams;
         makeGrams(keyword.data(), keyword.size(), false, 1000 / 3, grams);
         if (grams.size() > 9) grams.resize(9);
@@ -202,6 +201,13 @@ protected:
             scored.emplace_back((weighted ? bonus : 0.0) + 2.0 * hh / (2.0 * (n - hh) + p), e);
         }
         std::stable_sort(scored.begin(), scored.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        return scored;
+    }
+
+    // The scored keys filtered and cut to maxCount. Keys shorter than the keyword are left
+    // out before the cut, or (shortFirst) only after it, which can leave the answer empty.
+    Found fromScan(const Scored& scored, const std::u16string& keyword, int maxCount, bool requireEnabled,
+                   bool requireNumber, bool shortFirst = false) {
         Found out;
         int taken = 0;
         for (auto& [score, e] : scored) {
@@ -235,10 +241,11 @@ protected:
             const int maxCount = std::vector<int>{3, 20, 100, 500, 5000}[rng() % 5];
             const bool requireEnabled = rng() % 2, requireNumber = rng() % 3 == 0;
             const Found found = fromStore(keyword, maxCount, requireEnabled, requireNumber);
-            ASSERT_EQ(found, fromScan(keyword, maxCount, requireEnabled, requireNumber))
+            const Scored scored = scoreEveryKey(keyword);
+            ASSERT_EQ(found, fromScan(scored, keyword, maxCount, requireEnabled, requireNumber))
                 << "round " << round << " max " << maxCount;
             // What the cut after passing over short keys hands out comes first, unchanged.
-            const Found before = fromScan(keyword, maxCount, requireEnabled, requireNumber, true);
+            const Found before = fromScan(scored, keyword, maxCount, requireEnabled, requireNumber, true);
             ASSERT_LE(before.size(), found.size());
             ASSERT_TRUE(std::equal(before.begin(), before.end(), found.begin())) << "round " << round;
         }
