@@ -104,15 +104,15 @@ void TallisEngine::initContactToEngineFullNameHasNumber(int32_t personID, const 
 }
 
 void TallisEngine::initContactsToEngine(const std::vector<InitialName>& names) {
-    std::vector<tallis::NewContact> contacts;
-    contacts.reserve(names.size());
-    for (const InitialName& name : names) {
-        tallis::NewContact& c = contacts.emplace_back();
-        c.id = name.personID;
-        if (name.fullName) c.name = toU16(*name.fullName);
-        c.hasNumber = name.hasNumber;
+    // Stored one at a time (each name converted once, straight into its record), then
+    // every key made at once.
+    std::u16string name;
+    for (const InitialName& initial : names) {
+        name.clear();
+        if (initial.fullName) name = toU16(*initial.fullName);
+        searchEngine->insertContact(initial.personID, name, 0, 0, true, initial.hasNumber);
     }
-    searchEngine->addContacts(contacts);
+    searchEngine->addKeysOfInserted();
 }
 
 void TallisEngine::updateContactToEngineFullNameHasNumber(int32_t personID, const Text& fullName, bool hasNumber) {

@@ -170,10 +170,8 @@ void load(ContactEngine& engine, const Book& b) {
 // The application's load at launch: every contact's keys at once, as one by one adds them.
 void loadAtLaunch(ContactEngine& engine, const Book& b) {
     long phoneId = 2;
-    std::vector<tallis::NewContact> contacts;
-    contacts.reserve(b.contacts.size());
-    for (const Contact& c : b.contacts) contacts.push_back({c.id, c.name, 0, 0, true, !c.numbers.empty()});
-    engine.addContacts(contacts);
+    for (const Contact& c : b.contacts) engine.insertContact(c.id, c.name, 0, 0, true, !c.numbers.empty());
+    engine.addKeysOfInserted();
     for (const Contact& c : b.contacts)
         for (const auto& n : c.numbers) engine.addNumber(phoneId++, c.id, n);
 }

@@ -31,6 +31,7 @@ public:
                            bool hasNumber);
     // Many contacts at once, as addContact of each in turn answers (see IndexTable).
     size_t addContacts(const std::vector<NewContact>& contacts) { return index_->addContacts(contacts); }
+    size_t addKeysOfInserted() { return index_->addKeysOfInserted(); }
     virtual int deleteContact(int32_t id);
     virtual int updateContact(int32_t id, const std::u16string& name, int32_t weight, int32_t tag, bool enabled,
                               bool hasNumber);

@@ -145,11 +145,15 @@ int IndexTable::addContact(int32_t id, const std::u16string& name, int32_t weigh
 }
 
 size_t IndexTable::addContacts(const std::vector<NewContact>& contacts) {
-    std::vector<ContactIndexRecord*> added;
-    added.reserve(contacts.size());
     if (records_.capacity() < records_.size() + contacts.size()) records_.reserve(records_.size() + contacts.size());
-    for (const NewContact& c : contacts)
-        if (insertContact(c.id, c.name, c.weight, c.tag, c.enabled, c.hasNumber)) added.push_back(find(c.id));
+    for (const NewContact& c : contacts) insertContact(c.id, c.name, c.weight, c.tag, c.enabled, c.hasNumber);
+    return addKeysOfInserted();
+}
+
+size_t IndexTable::addKeysOfInserted() {
+    std::vector<ContactIndexRecord*> added;
+    for (const auto& record : records_)
+        if (record && record->keyPath == 0) added.push_back(record.get());
     for (ContactIndexRecord* record : added) record->ensureCharIndexes();
     store_->reserveContactKeys(added);
     std::vector<int32_t> failed;

@@ -45,6 +45,9 @@ public:
     // same answers), filed list by list in batches: the load at launch. Returns how
     // many were added.
     size_t addContacts(const std::vector<NewContact>& contacts);
+    // The same for the contacts stored by insertContact that have no keys yet (the launch
+    // load stores them one at a time, so that their names are never all held twice).
+    size_t addKeysOfInserted();
     // The key store's (see SearchEngine): how many pairs a load of many files at once,
     // and a digest of its lists.
     void setBulkBatch(size_t pairs) { store_->setBulkBatch(pairs); }
