@@ -8,8 +8,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <utility>
 
+#include "platform/base/Mutex.h"
 #include "platform/ui/CairoAccess.h"
+#include "platform/ui/DecodedImages.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/Screen.h"
 
@@ -264,12 +268,50 @@ std::shared_ptr<Image> Image::imageWithData(const std::vector<uint8_t>& data, do
     return imageWithData(data.data(), data.size(), scale);
 }
 
+namespace {
+
+// The decoded images kept by keepDecodedImages, by scale and bytes.
+struct DecodedImages {
+    Mutex mutex;
+    bool keep GUARDED_BY(mutex) = false;
+    std::map<std::pair<double, std::string>, std::shared_ptr<Image>> images GUARDED_BY(mutex);
+};
+
+DecodedImages& decodedImages() {
+    static DecodedImages* kept = new DecodedImages;
+    return *kept;
+}
+
+}  // namespace
+
+void keepDecodedImages(bool keep) {
+    auto& kept = decodedImages();
+    MutexLock lock(kept.mutex);
+    kept.keep = keep;
+    if (!keep) kept.images.clear();
+}
+
 std::shared_ptr<Image> Image::imageWithData(const uint8_t* data, size_t size, double scale) {
     static const uint8_t pngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!data || size < 4) return nullptr;
-    if (size >= 8 && std::memcmp(data, pngMagic, 8) == 0) return fromSurface(decodePng(data, size), scale);
-    if (data[0] == 0xff && data[1] == 0xd8) return fromSurface(decodeJpeg(data, size), scale);
-    return nullptr;
+    auto decode = [&]() -> std::shared_ptr<Image> {
+        if (size >= 8 && std::memcmp(data, pngMagic, 8) == 0) return fromSurface(decodePng(data, size), scale);
+        if (data[0] == 0xff && data[1] == 0xd8) return fromSurface(decodeJpeg(data, size), scale);
+        return nullptr;
+    };
+    auto& kept = decodedImages();
+    std::pair<double, std::string> key;
+    {
+        MutexLock lock(kept.mutex);
+        if (!kept.keep) return decode();
+        key = {scale, std::string(reinterpret_cast<const char*>(data), size)};
+        if (auto found = kept.images.find(key); found != kept.images.end()) return found->second;
+    }
+    auto image = decode();
+    if (!image) return nullptr;
+    MutexLock lock(kept.mutex);
+    if (kept.keep) kept.images.emplace(std::move(key), image);
+    return image;
 }
 
 std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path) {

@@ -1,6 +1,7 @@
 #include "tools/gallery/Gallery.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EventInjector.h"
+#include "platform/ui/DecodedImages.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
@@ -70,12 +72,24 @@ std::string htmlEscape(const std::string& s) {
     return out;
 }
 
+// A new folder for a phone of the run, in memory where the system has such a place: every
+// launch writes its settings and databases through to the disk (synced), which would
+// otherwise cost more than drawing the pictures.
+std::string newScratchFolder(const std::string& prefix) {
+    std::error_code ec;
+    const std::string base = std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+                                 ? "/dev/shm"
+                                 : std::filesystem::temp_directory_path(ec).string();
+    std::string tmpl = (base.empty() ? std::string("/tmp") : base) + "/" + prefix + "-XXXXXX";
+    if (!mkdtemp(tmpl.data())) return "";
+    return tmpl;
+}
+
 // A device folder that holds something already, so that the simulator starts it empty (no
 // sample address book, no calls), on a phone whose first-run guide was seen.
 std::string emptyPhoneFolder() {
-    char tmpl[] = "/tmp/gallery-empty-XXXXXX";
-    if (!mkdtemp(tmpl)) return "";
-    const std::string folder = tmpl;
+    const std::string folder = newScratchFolder("gallery-empty");
+    if (folder.empty()) return "";
     platform::Files::createDirectories(folder + "/Library/Preferences");
     platform::PropertyList::writeFile(
         folder + "/Library/Preferences/" + platform::Device::bundleIdentifier() + ".plist",
@@ -90,15 +104,15 @@ std::string sampleFolderOfRun;
 const std::string& sampleFolder(std::string* error) {
     std::string& folder = sampleFolderOfRun;
     if (!folder.empty()) return folder;
-    char tmpl[] = "/tmp/gallery-sample-XXXXXX";
-    if (!mkdtemp(tmpl)) {
+    const std::string made = newScratchFolder("gallery-sample");
+    if (made.empty()) {
         if (error) *error = "no temporary folder could be made";
         return folder;
     }
-    if (phonesim::Simulator::writeSampleFolder(tmpl, kStartTime, error))
-        folder = tmpl;
+    if (phonesim::Simulator::writeSampleFolder(made, kStartTime, error))
+        folder = made;
     else
-        platform::Files::remove(tmpl);
+        platform::Files::remove(made);
     return folder;
 }
 
@@ -106,16 +120,19 @@ const std::string& sampleFolder(std::string* error) {
 std::string sampleCopy(std::string* error) {
     const std::string& sample = sampleFolder(error);
     if (sample.empty()) return "";
-    char tmpl[] = "/tmp/gallery-phone-XXXXXX";
-    if (!mkdtemp(tmpl)) return "";
-    std::error_code ec;
-    std::filesystem::copy(sample, tmpl, std::filesystem::copy_options::recursive, ec);
-    if (ec) {
-        if (error) *error = "the sample folder cannot be copied: " + ec.message();
-        platform::Files::remove(tmpl);
+    const std::string copy = newScratchFolder("gallery-phone");
+    if (copy.empty()) {
+        if (error) *error = "no temporary folder could be made";
         return "";
     }
-    return tmpl;
+    std::error_code ec;
+    std::filesystem::copy(sample, copy, std::filesystem::copy_options::recursive, ec);
+    if (ec) {
+        if (error) *error = "the sample folder cannot be copied: " + ec.message();
+        platform::Files::remove(copy);
+        return "";
+    }
+    return copy;
 }
 
 }  // namespace
@@ -193,6 +210,8 @@ std::vector<ShotResult> Gallery::run(const GalleryOptions& options, std::ostream
     const bool defaultScreens = screens.empty();
     if (defaultScreens) screens = {{320, 568, 2}, {375, 667, 2}, {414, 736, 3}};
     std::vector<ShotResult> results;
+    // Each shot launches the application afresh; the skin's pictures decode once a run.
+    platform::keepDecodedImages(true);
     platform::Files::createDirectories(options.outputDirectory);
     for (const auto& screen : screens) {
         const std::string sname = screenName(screen);
@@ -247,6 +266,7 @@ std::vector<ShotResult> Gallery::run(const GalleryOptions& options, std::ostream
             results.push_back(std::move(result));
         }
     }
+    platform::keepDecodedImages(false);
     if (!sampleFolderOfRun.empty()) platform::Files::remove(sampleFolderOfRun);
     sampleFolderOfRun.clear();
     writeIndex(options.outputDirectory + "/index.html", results);

@@ -11,6 +11,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/Person.h"
 #include "app/shell/root/RootScrollViewController.h"
+#include "platform/dispatch/Pump.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/phonesim/Simulator.h"
 
@@ -22,6 +23,9 @@ std::shared_ptr<AllViewController> contactsList(phonesim::Simulator& sim, std::s
     if (!Gallery::tapView("title=\"联系人\"", error)) return nullptr;
     sim.advance(1);
     auto root = RootScrollViewController::sharedRootPage();
+    // The contacts page is made once the call log's first load is in (a notification from
+    // another thread): the tab shows it only then.
+    if (root) platform::pumpUntil([&] { return root->contactViewController() != nullptr; });
     auto list = root ? root->contactViewController() : nullptr;
     if (!list && error) *error = "the contacts tab holds no all-contacts list";
     return list;
