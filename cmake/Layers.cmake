@@ -22,9 +22,6 @@ dialer_layer(2 calder calder
 dialer_layer(2 platform_dispatch platform/dispatch
   "threads and time: the clock (real or fake), run loops, timers, queues, queue timers, the sequence checker of one-thread types, the test pump and the count of work in flight that it waits for; spans of time are `Duration`, dates stay doubles of seconds since 1970"
   Clock.h RunLoop.h Timer.h Queue.h SequenceChecker.h Pump.h PendingWork.h Duration.h)
-dialer_layer(2 platform_sip_testing platform/sip/testing
-  "starting helper processes (the TURN server) for the SIP tests and benchmarks"
-  ProcessLauncher.h)
 dialer_layer(3 platform_foundation platform/foundation
   "values, text helpers, dates, property lists, keyed archives, JSON, regular expressions, files, user defaults, notifications, localisation, device info"
   Value.h Text.h UserDefaults.h NotificationCenter.h Files.h)
@@ -64,6 +61,9 @@ dialer_layer(4 platform_sip platform/sip
 dialer_layer(4 platform_net_testserver platform/net/testserver
   "the loopback HTTP and HTTPS server of the tests, with its test certificate authority; loopback UDP peers, STUN and advertisement responders"
   HttpTestServer.h TestCertificateAuthority.h)
+dialer_layer(5 platform_sip_testing platform/sip/testing
+  "starting helper processes (the TURN server) for the SIP tests and benchmarks"
+  ProcessLauncher.h)
 dialer_layer(5 platform_addressbookui platform/addressbookui
   "the address book's own screens: the new-person editor (also the edit screen) and the people picker, finished from the device side"
   NewPersonViewController.h PeoplePickerNavigationController.h)
