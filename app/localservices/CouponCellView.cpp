@@ -46,6 +46,9 @@ std::shared_ptr<CouponCellView> CouponCellView::initWithFrame(const platform::Re
     cell->setBackgroundColor(platform::Color::whiteColor());
     using platform::TextAlignment;
     cell->title_ = couponLabel<VerticallyAlignedLabel>(*cell, 15, 1, TextAlignment::Left);
+    platform::ReviewExemptions::exempt(cell->title_, platform::kReviewBounds,
+                                       "a coupon's title is one 15-point line cut at its end, left of the "
+                                       "60-point distance");
     cell->distance_ = couponLabel<VerticallyAlignedLabel>(*cell, 11, 1, TextAlignment::Right);
     cell->distance_->setTextColor(couponHex("#ff757575"));
     cell->content_ = couponLabel<VerticallyAlignedLabel>(*cell, 12, 2, TextAlignment::Left);

@@ -360,8 +360,11 @@ struct Reviewer {
         if (caps.top > 0 || caps.left > 0 || caps.bottom > 0 || caps.right > 0) return;
         const platform::Size size = image->size();
         if (size.width <= 0 || size.height <= 0) return;
-        if (drawnAt.width() > kMaxStretch * size.width + kCutSlack ||
-            drawnAt.height() > kMaxStretch * size.height + kCutSlack) {
+        // A picture one pixel across in a direction is a tile or a strip drawn to fill a
+        // background that way (a 1x1 colour, a 1-pixel gradient): it may stretch that way.
+        const bool oneColumn = image->pixelWidth() <= 1, oneRow = image->pixelHeight() <= 1;
+        if ((!oneColumn && drawnAt.width() > kMaxStretch * size.width + kCutSlack) ||
+            (!oneRow && drawnAt.height() > kMaxStretch * size.height + kCutSlack)) {
             char buf[160];
             std::snprintf(buf, sizeof buf, "picture %gx%g drawn at %gx%g", size.width, size.height, drawnAt.width(),
                           drawnAt.height());
@@ -519,7 +522,7 @@ void collectTextLabels(View& view, std::vector<View*>* out) {
 
 bool ScreenReview::failsCheck(const std::string& rule) {
     // The rules whose findings are only reported while the pages' faults they find are mended.
-    static const std::set<std::string> reportOnly = {"cut", "stretched", "shape", "overlap"};
+    static const std::set<std::string> reportOnly = {"stretched"};
     return !reportOnly.count(rule);
 }
 

@@ -9,7 +9,7 @@
 //     of one of its ancestors); one covered whole is taken as hidden under a page or sheet;
 //   - text cut short: an ellipsis, lines beyond the label's count, or lines taller than it;
 //   - a picture drawn at more than twice its size in either direction (stretchable pictures
-//     with cap insets aside);
+//     with cap insets aside, and a picture one pixel across stretched that way: a tile or strip);
 //   - a drawn shape (a round or bordered view, a picture) cut by a clipping ancestor or,
 //     for a picture, by its own clipping view;
 //   - sibling pictures and controls that overlap in part;

@@ -96,6 +96,8 @@ std::shared_ptr<HeadViewMarketIcon> HeadViewMarketIcon::initForPushNeedLine(bool
     icon->gifMarketView_->setAnimationImages(frames);
     icon->gifMarketView_->setAnimationDuration(kFrameSeconds * static_cast<double>(frames.size()));
     icon->gifMarketView_->startAnimating();
+    platform::ReviewExemptions::exempt(icon->gifMarketView_, platform::kReviewOverlay,
+                                       "the 54-point animated icon sits over the top of the 230 x 90 banner");
     icon->addSubview(icon->gifMarketView_);
     icon->addButton({w / 2 - 115, 0, 230, kPushHeight}, *icon);
     WithSkin::setSkinStyleWithHostForStyle(*icon, icon, std::string());

@@ -7,6 +7,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReviewExemptions.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ std::shared_ptr<MinutesAndFlowHeadView> MinutesAndFlowHeadView::init() {
     view->lineCircle_ = std::make_shared<platform::View>(platform::Rect{w / 2 - 5, 47, 10, 10});
     view->lineCircle_->setCornerRadius(5);
     view->lineCircle_->setClipsToBounds(true);
+    platform::ReviewExemptions::exempt(view->lineCircle_, platform::kReviewOverlay,
+                                       "the 10-point dot on the dividing line lies under the two clear tap areas, "
+                                       "each half of the 92-point body");
     view->frame_->addSubview(view->line_);
     view->frame_->addSubview(view->lineCircle_);
     view->altMinutesLabel_ = columnLabel({0, 20, w / 2, 17}, platform::Font::systemFont(17));

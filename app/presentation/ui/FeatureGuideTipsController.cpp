@@ -173,7 +173,9 @@ void FeatureGuideTipsController::loadScrollViewItem() {
     platform::ReviewExemptions::exempt(checkBox_, platform::kReviewOverlay, "the check box sits on the agreement line");
     actionLayout_->addSubview(checkBox_);
 
-    auto checkArea = std::make_shared<platform::Button>(Rect((w - f.width) / 2 - 20, a + 5, f.width / 2 + 20, 59));
+    // The check box's tap area ends where the link begins, so that the whole link opens it.
+    auto checkArea = std::make_shared<platform::Button>(
+        Rect((w - f.width) / 2 - 20, a + 5, std::min(f.width / 2, l.width) + 20, 59));
     checkArea->setBackgroundColor(platform::Color::clearColor());
     checkArea->addAction(on(&FeatureGuideTipsController::checkBtnClick), platform::ControlEvents::TouchUpInside);
     actionLayout_->addSubview(checkArea);

@@ -1,6 +1,7 @@
 #include "platform/media/picker/CaptureVideoPreviewView.h"
 
 #include "platform/media/Camera.h"
+#include "platform/ui/ReviewExemptions.h"
 
 namespace platform {
 
@@ -13,6 +14,7 @@ CaptureVideoPreviewView::CaptureVideoPreviewView(const Rect& frame) : ImageView(
 std::shared_ptr<CaptureVideoPreviewView> CaptureVideoPreviewView::make(const std::shared_ptr<CaptureSession>& session,
                                                                        const Rect& frame) {
     auto view = std::make_shared<CaptureVideoPreviewView>(frame);
+    ReviewExemptions::exempt(view, kReviewBounds, "the camera's picture fills the preview, cropping its sides");
     view->session_ = session;
     if (session) {
         std::weak_ptr<CaptureVideoPreviewView> weak = view;

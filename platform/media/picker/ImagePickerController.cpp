@@ -18,6 +18,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ReviewExemptions.h"
 
 namespace platform {
 
@@ -161,6 +162,8 @@ void ImagePickerController::buildAlbums(View& page) {
     cover->setFrame({10, 8, 72, 72});
     cover->setContentMode(ContentMode::ScaleAspectFill);
     cover->setClipsToBounds(true);
+    ReviewExemptions::exempt(cover, kReviewBounds,
+                             "the album's 72-point cover fills its square, cropping the photo's sides");
     cover->setBackgroundColor(Color::white(0.9));
     cover->setUserInteractionEnabled(false);
     row->addSubview(cover);
@@ -206,6 +209,7 @@ void ImagePickerController::buildPictures(View& page) {
         picture->setContentMode(ContentMode::ScaleAspectFill);
         picture->setClipsToBounds(true);
         picture->setUserInteractionEnabled(false);
+        ReviewExemptions::exempt(picture, kReviewBounds, "a thumbnail fills its square, cropping the photo's sides");
         cell->addSubview(picture);
         const std::string path = files[i];
         cell->addAction(

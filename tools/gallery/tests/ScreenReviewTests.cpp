@@ -176,6 +176,25 @@ TEST_F(ScreenReviewTest, APictureDrawnAtMoreThanTwiceItsSizeIsStretched) {
     for (const auto& v : {centred, doubled, capped}) EXPECT_TRUE(findingsFor(v, "stretched").empty());
 }
 
+TEST_F(ScreenReviewTest, TilesAndStripsStretchOnlyAlongTheirOnePixel) {
+    struct Case {
+        int w, h;  // the picture's pixels
+        Rect frame;
+        bool stretched;
+    } cases[] = {
+        {1, 1, {0, 100, 320, 44}, false},   // a colour tile filling a bar
+        {1, 44, {0, 100, 320, 44}, false},  // a vertical gradient strip drawn across
+        {20, 1, {0, 100, 40, 300}, false},  // a horizontal strip drawn down a column
+        {1, 10, {0, 100, 320, 44}, true},   // the strip stretched along its length too
+        {20, 1, {0, 100, 320, 44}, true},
+    };
+    for (const auto& c : cases) {
+        auto v = std::make_shared<ImageView>(c.frame);
+        v->setImage(picture(c.w, c.h));
+        EXPECT_EQ(c.stretched ? 1u : 0u, findingsFor(v, "stretched").size()) << c.w << "x" << c.h;
+    }
+}
+
 TEST_F(ScreenReviewTest, AShapeCutByAClippingAncestorIsFound) {
     for (bool fits : {false, true}) {
         auto pad = std::make_shared<View>(Rect{0, 100, 320, 80});

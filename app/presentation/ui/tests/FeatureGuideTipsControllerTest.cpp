@@ -1,4 +1,6 @@
 // The first-launch guide: consent, its two buttons, its layout and where the animations end.
+#include <functional>
+
 #include "GuideFixture.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/presentation/ui/FeatureGuideTipsController.h"
@@ -63,6 +65,26 @@ TEST_F(FeatureGuideTest, UntickedBothButtonsAskForConsentAndWriteNothing) {
     EXPECT_EQ(guide, navigation_->topViewController());
     guide->checkBtnClick();
     EXPECT_EQ("H", guide->checkBox()->text());
+}
+
+// The agreement link opens the policy wherever it is tapped, its first character too: the
+// check box's tap area beside it ends where the link begins.
+TEST_F(FeatureGuideTest, TheWholeAgreementLinkOpensThePolicy) {
+    auto guide = push();
+    std::function<const platform::Button*(const platform::View&)> link = [&](const platform::View& v) {
+        if (auto* b = dynamic_cast<const platform::Button*>(&v); b && b->currentTitle() == "用户协议与隐私政策")
+            return b;
+        for (const auto& sub : v.subviews())
+            if (auto* found = link(*sub)) return found;
+        return static_cast<const platform::Button*>(nullptr);
+    };
+    const platform::Button* button = link(*guide->view());
+    ASSERT_NE(nullptr, button);
+    const std::string before = guide->checkBox()->text();
+    EventInjector::tap(button->convertPointToView({3, button->bounds().height() / 2}, nullptr));
+    EventInjector::advanceClock(1);
+    EXPECT_EQ(std::vector<std::string>{FeatureGuideTipsController::kPrivacyPolicyAddress}, pages_);
+    EXPECT_EQ(before, guide->checkBox()->text());
 }
 
 TEST_F(FeatureGuideTest, SwitchOnNowRecordsTheLaunchStartsTheLoginAndLeaves) {
