@@ -1,5 +1,6 @@
 #include "app/net/AccountReplies.h"
 
+#include "app/net/CalderFeatureExecutor.h"
 #include "calder/Feature.h"
 #include "calder/Services.h"
 
@@ -8,6 +9,8 @@ namespace accountreplies {
 int32_t low32(long long v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
 int readBody(calder::Feature& feature, std::string body) {
+    // The library's readers come with its set-up, as for an exchange.
+    CalderFeatureExecutor::featureQueue();
     if (!feature.response()) return 2;
     feature.response()->setBody(std::move(body));
     return feature.unmarshal() == 1 ? 0 : 2;
