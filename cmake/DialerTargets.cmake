@@ -19,10 +19,9 @@
 #     Adds every immediate subfolder that holds a CMakeLists.txt.
 
 find_package(GTest REQUIRED)
-# The CI test build also checks that every header compiles on its own (_dialer_header_check).
-if(DIALER_FAST_TEST_BUILD)
-  set(DIALER_HEADER_CHECK ON)
-endif()
+# -DDIALER_HEADER_CHECK=ON checks that every header compiles on its own (_dialer_header_check):
+# about three seconds of compile time a header, so not part of the CI test build.
+option(DIALER_HEADER_CHECK "Compile every header on its own" OFF)
 
 # Every library's layer (cmake/Layers.cmake), checked once every folder has been added.
 include(${CMAKE_CURRENT_LIST_DIR}/DialerLayers.cmake)
