@@ -77,6 +77,9 @@ set(DIALER_LIBRARY_UNITY_BATCH 16)
 # The compile flags of the test sources in the CI test build (and of their precompiled
 # header's host, which must match them).
 function(_dialer_test_flags target)
+  # Some dependencies bring -pthread and some do not: every user of the shared header
+  # compiles with it, as the header does.
+  target_compile_options(${target} PRIVATE -pthread)
   # Test sources are compiled unoptimised: half the compile time of the test build,
   # while the libraries they test keep their optimisation.
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
