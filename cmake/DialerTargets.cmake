@@ -122,9 +122,20 @@ if(DIALER_FAST_TEST_BUILD)
   endif()
 endif()
 
-# The CI build compiles a library's sources as a few units (see DialerUnity.cmake).
-# Generated sources (SOURCES) compile on their own.
+# The CI build compiles a library's sources as a few units (see DialerUnity.cmake), with
+# the listed sources (SOURCES) of the source tree; generated ones compile on their own.
 function(dialer_library_unity target srcs extra)
+  set(generated)
+  foreach(src ${extra})
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${abs} NORMALIZE in_build)
+    if(in_build OR NOT abs MATCHES "\\.cpp$")
+      list(APPEND generated ${src})
+    else()
+      list(APPEND srcs ${abs})
+    endif()
+  endforeach()
+  set(extra ${generated})
   dialer_unity(${target} ${DIALER_LIBRARY_UNITY_BATCH} ${srcs})
   # GCC takes a type of an anonymous namespace defined in an included file for one of a
   # header, and warns when a class of the source holds it: in a unit every source is an
