@@ -245,12 +245,13 @@ void BM_Attribution_App(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * list.size());
 }
 
-void BM_Attribution_LibphonenumberGeocoder(benchmark::State& state) {
+// libphonenumber's geocoder on texts parsed beforehand in region CN.
+void geocodeParsed(benchmark::State& state, const std::vector<std::string>& list) {
     const auto& util = *i18n::phonenumbers::PhoneNumberUtil::GetInstance();
     i18n::phonenumbers::PhoneNumberOfflineGeocoder geocoder;
     const icu::Locale chinese("zh");
     std::vector<i18n::phonenumbers::PhoneNumber> parsed;
-    for (const std::string& n : numbers()) {
+    for (const std::string& n : list) {
         i18n::phonenumbers::PhoneNumber p;
         util.Parse(n, "CN", &p);
         parsed.push_back(p);
@@ -260,6 +261,24 @@ void BM_Attribution_LibphonenumberGeocoder(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * parsed.size());
 }
+
+// libphonenumber on each text as timed: parse in region CN, then the geocoder's description.
+void parseAndGeocode(benchmark::State& state, const std::vector<std::string>& list) {
+    const auto& util = *i18n::phonenumbers::PhoneNumberUtil::GetInstance();
+    i18n::phonenumbers::PhoneNumberOfflineGeocoder geocoder;
+    const icu::Locale chinese("zh");
+    i18n::phonenumbers::PhoneNumber parsed;
+    for (auto _ : state) {
+        for (const std::string& n : list) {
+            parsed.Clear();
+            util.Parse(n, "CN", &parsed);
+            benchmark::DoNotOptimize(geocoder.GetDescriptionForNumber(parsed, chinese));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+}
+
+void BM_Attribution_LibphonenumberGeocoder(benchmark::State& state) { geocodeParsed(state, numbers()); }
 
 void BM_AttributionWithParsing_Ours(benchmark::State& state) {
     setUpCore();
@@ -273,20 +292,7 @@ void BM_AttributionWithParsing_Ours(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * list.size());
 }
 
-void BM_AttributionWithParsing_LibphonenumberGeocoder(benchmark::State& state) {
-    const auto& util = *i18n::phonenumbers::PhoneNumberUtil::GetInstance();
-    i18n::phonenumbers::PhoneNumberOfflineGeocoder geocoder;
-    const icu::Locale chinese("zh");
-    const auto& list = numbers();
-    i18n::phonenumbers::PhoneNumber parsed;
-    for (auto _ : state) {
-        for (const std::string& n : list) {
-            util.Parse(n, "CN", &parsed);
-            benchmark::DoNotOptimize(geocoder.GetDescriptionForNumber(parsed, chinese));
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * list.size());
-}
+void BM_AttributionWithParsing_LibphonenumberGeocoder(benchmark::State& state) { parseAndGeocode(state, numbers()); }
 
 // The dial pad's call on typed numbers, the index built (as it is soon after launch).
 void BM_AttributionTyped_App(benchmark::State& state) {
@@ -353,38 +359,10 @@ void BM_AttributionIndexBuild(benchmark::State& state) {
 }
 
 // libphonenumber on the same texts: parse in region CN, then the geocoder's description.
-void BM_AttributionTyped_LibphonenumberGeocoder(benchmark::State& state) {
-    const auto& util = *i18n::phonenumbers::PhoneNumberUtil::GetInstance();
-    i18n::phonenumbers::PhoneNumberOfflineGeocoder geocoder;
-    const icu::Locale chinese("zh");
-    const auto& list = typedNumbers();
-    i18n::phonenumbers::PhoneNumber parsed;
-    for (auto _ : state) {
-        for (const std::string& n : list) {
-            parsed.Clear();
-            util.Parse(n, "CN", &parsed);
-            benchmark::DoNotOptimize(geocoder.GetDescriptionForNumber(parsed, chinese));
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * list.size());
-}
+void BM_AttributionTyped_LibphonenumberGeocoder(benchmark::State& state) { parseAndGeocode(state, typedNumbers()); }
 
 // The geocoder alone, on the same texts parsed beforehand.
-void BM_AttributionTyped_LibphonenumberGeocoderParsed(benchmark::State& state) {
-    const auto& util = *i18n::phonenumbers::PhoneNumberUtil::GetInstance();
-    i18n::phonenumbers::PhoneNumberOfflineGeocoder geocoder;
-    const icu::Locale chinese("zh");
-    std::vector<i18n::phonenumbers::PhoneNumber> parsed;
-    for (const std::string& n : typedNumbers()) {
-        i18n::phonenumbers::PhoneNumber p;
-        util.Parse(n, "CN", &p);
-        parsed.push_back(p);
-    }
-    for (auto _ : state) {
-        for (const auto& p : parsed) benchmark::DoNotOptimize(geocoder.GetDescriptionForNumber(p, chinese));
-    }
-    state.SetItemsProcessed(state.iterations() * parsed.size());
-}
+void BM_AttributionTyped_LibphonenumberGeocoderParsed(benchmark::State& state) { geocodeParsed(state, typedNumbers()); }
 
 BENCHMARK(BM_Normalise_Ours_Uncached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Normalise_Ours_Cached)->Unit(benchmark::kMillisecond);
