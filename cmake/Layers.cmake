@@ -81,7 +81,7 @@ dialer_layer(5 platform_web_webkit platform/web/webkit
 dialer_layer(10 app_foundation app/foundation
   "foundation helpers: user defaults, strings, dates, timers, files, the application's configuration"
   UserDefaultsManager.h AppConfiguration.h StringAdditions.h DateTimeUtil.h TimerTickerManager.h NativeTextConversions.h)
-dialer_layer(10 app_foundation_usage app/foundation/usage
+dialer_layer(11 app_foundation_usage app/foundation/usage
   "usage recording and upload"
   DialerUsageRecord.h UsageRecorder.h UsageProcessor.h UsageStrategyController.h)
 dialer_layer(11 app_foundation_analytics app/foundation/analytics

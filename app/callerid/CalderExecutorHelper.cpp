@@ -4,7 +4,7 @@
 
 #include "app/callerid/CallerIDModel.h"
 #include "app/foundation/BuildInfo.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/numbers/CommonUtil.h"
@@ -66,7 +66,8 @@ CallerIDInfoList CalderExecutorHelper::queryCallerIdInfo(const std::vector<std::
 
 bool CalderExecutorHelper::activateZuviForInstallation() {
     static constexpr int kVersion = BuildInfo::kBuildNumberValue;
-    const std::string activated = UserDefaultsManager::stringForKey("KEY_ACTIVATED_PRODUCT_VERSION").value_or("");
+    const std::string activated =
+        UserDefaultsCatalogue::read(UserDefaultsCatalogue::kKeyActivatedProductVersion).value_or("");
     if (activated.empty()) return CalderFeatureExecutor::activateWithType(0);
     if (std::atoi(activated.c_str()) < kVersion) return CalderFeatureExecutor::activateWithType(2);
     return false;

@@ -1,7 +1,7 @@
 #include "app/callerid/LocalCallerUtil.h"
 
 #include "app/callerid/BaseDB.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Files.h"
@@ -31,7 +31,7 @@ std::string mainVersionOf(const std::string& path) {
 }  // namespace
 
 std::string LocalCallerUtil::packagedVersionKey(const std::string& fileName) {
-    return "CALLERID_PACKAGED_VERSION_" + fileName;
+    return std::string(UserDefaultsCatalogue::kCalleridPackagedVersion.prefix) + fileName;
 }
 
 void LocalCallerUtil::copyDBIfNotExist() {
@@ -40,11 +40,12 @@ void LocalCallerUtil::copyDBIfNotExist() {
         if (packaged.empty()) continue;  // nothing packaged: nothing to put in place
         const std::string target = platform::Files::join(platform::Files::documentsDirectory(), name);
         const std::string packagedVersion = mainVersionOf(packaged);
-        const std::string key = packagedVersionKey(name);
-        const bool newPackage = UserDefaultsManager::stringForKey(key).value_or("") != packagedVersion;
+        const bool newPackage =
+            UserDefaultsCatalogue::read(UserDefaultsCatalogue::kCalleridPackagedVersion, name).value_or("") !=
+            packagedVersion;
         if (!newPackage && isReadable(target)) continue;
         if (platform::Files::copyFile(packaged, target))
-            UserDefaultsManager::setObjectForKey(platform::Value(packagedVersion), key);
+            UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCalleridPackagedVersion, name, packagedVersion);
     }
 }
 

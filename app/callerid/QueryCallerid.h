@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/callerid/BaseDB.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/base/Mutex.h"
 
 class CallerIDInfoModel;
@@ -86,8 +87,7 @@ public:
     bool installArchive(const std::string& archive, const std::string& identifier);
     // Where archives are unpacked before they are checked.
     static std::string stagingFolder();
-    static constexpr const char* kCheckKey = "CALLERID_CHECK";
-
+    static constexpr const UserDefaultsKeyDate& kCheckKey = UserDefaultsCatalogue::kCalleridCheck;
     const std::string nationId = "1000";
     const std::string nationUpId = "1000_up";
     const std::string tagId = "1100";

@@ -3,7 +3,7 @@
 #include "app/callerid/LocalCallerUtil.h"
 #include "app/callerid/QueryCallerid.h"
 #include "app/foundation/FileUtils.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/Reachability.h"
 #include "app/net/FunctionUtilityNet.h"
 #include "platform/base/Mutex.h"
@@ -40,7 +40,7 @@ void QueryCallerid::checkUpdate() {
     LocalCallerUtil::downloadFileFromToWithSuccessBlockWithFailure(
         LocalCallerUtil::checkFileUrl(), documentsPath(LocalCallerUtil::getCheckFileName()),
         [weak](const platform::HttpResponse&) {
-            UserDefaultsManager::setObjectForKey(platform::Value::date(platform::Clock::now()), kCheckKey);
+            UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCalleridCheck, platform::Clock::now());
             if (auto self = weak.lock()) self->readCheckFile();
         },
         nullptr);  // a failed download stores nothing: the next run tries again

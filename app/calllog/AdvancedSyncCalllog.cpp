@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include "app/calllog/CallLog.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/base/Mutex.h"
 
 namespace {
@@ -28,12 +28,12 @@ int32_t AdvancedSyncCalllog::getCallTypeWithFlags(int32_t duration, int32_t flag
 }
 
 bool AdvancedSyncCalllog::copySystemCalllogToZVDialer(const std::string& /*mainDatabasePath*/) {
-    if (UserDefaultsManager::objectForKey(LAST_SYN_SYSTEMCALLLOG_ROWID).isNull()) {
+    if (!UserDefaultsCatalogue::isStored(LAST_SYN_SYSTEMCALLLOG_ROWID)) {
         // The system history becomes the whole history.
-        UserDefaultsManager::setIntValueForKey(0, LAST_SYN_SYSTEMCALLLOG_ROWID);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kLastSynSystemcalllogRowid, 0);
         CallLog::deleteAllCalllogs();
     }
-    const int64_t last = UserDefaultsManager::objectForKey(LAST_SYN_SYSTEMCALLLOG_ROWID).integerValue();
+    const int64_t last = UserDefaultsCatalogue::read(LAST_SYN_SYSTEMCALLLOG_ROWID);
     int64_t highest = last;
     CallLogList records;
 
@@ -66,6 +66,7 @@ bool AdvancedSyncCalllog::copySystemCalllogToZVDialer(const std::string& /*mainD
     sqlite3_close(db);
 
     const bool stored = CallLog::addCallLogs(records);
-    if (stored) UserDefaultsManager::setIntValueForKey(static_cast<int32_t>(highest), LAST_SYN_SYSTEMCALLLOG_ROWID);
+    if (stored)
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kLastSynSystemcalllogRowid, static_cast<int32_t>(highest));
     return stored;
 }

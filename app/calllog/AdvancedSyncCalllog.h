@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr const char* LAST_SYN_SYSTEMCALLLOG_ROWID = "LAST_SYN_SYSTEMCALLLOG_ROWID";
+#include "app/foundation/UserDefaultsCatalogue.h"
 
+inline constexpr const UserDefaultsKeyInt& LAST_SYN_SYSTEMCALLLOG_ROWID =
+    UserDefaultsCatalogue::kLastSynSystemcalllogRowid;
 class AdvancedSyncCalllog {
 public:
     // The system call-history database's path; empty when none is configured.

@@ -1,6 +1,6 @@
 #include "app/calllog/CallLogUploadCounter.h"
 
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/base/Mutex.h"
 
 namespace {
@@ -8,7 +8,7 @@ platform::Mutex gMutex;
 int32_t gSinceRead GUARDED_BY(gMutex) = 0;
 
 int32_t stored() REQUIRES(gMutex) {
-    return UserDefaultsManager::intValueForKeyDefaultValue(DATA_CURRENT_CALLLOG_COUNT, -1);
+    return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kDataCurrentCalllogCount);
 }
 }  // namespace
 
@@ -16,7 +16,7 @@ void CallLogUploadCounter::increment() {
     platform::MutexLock lock(gMutex);
     ++gSinceRead;
     const int32_t count = stored();
-    if (count != -1) UserDefaultsManager::setIntValueForKey(count + 1, DATA_CURRENT_CALLLOG_COUNT);
+    if (count != -1) UserDefaultsCatalogue::write(UserDefaultsCatalogue::kDataCurrentCalllogCount, count + 1);
 }
 
 int32_t CallLogUploadCounter::readForUpload() {
@@ -27,7 +27,7 @@ int32_t CallLogUploadCounter::readForUpload() {
 
 void CallLogUploadCounter::uploadSucceeded() {
     platform::MutexLock lock(gMutex);
-    UserDefaultsManager::setIntValueForKey(gSinceRead, DATA_CURRENT_CALLLOG_COUNT);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kDataCurrentCalllogCount, gSinceRead);
     gSinceRead = 0;
 }
 

@@ -6,8 +6,9 @@
 // upload runs counts for the next upload and no increment is lost. Safe from any thread.
 #include <cstdint>
 
-inline constexpr const char* DATA_CURRENT_CALLLOG_COUNT = "DATA_CURRENT_CALLLOG_COUNT";
+#include "app/foundation/UserDefaultsCatalogue.h"
 
+inline constexpr const UserDefaultsKeyInt& DATA_CURRENT_CALLLOG_COUNT = UserDefaultsCatalogue::kDataCurrentCalllogCount;
 class CallLogUploadCounter {
 public:
     // A call was stored: the count grows by one unless it is absent (−1).

@@ -19,7 +19,7 @@
 #include "app/dialer/operation/LongGestureController.h"
 #include "app/dialer/search/ZVSearchFrontEnds.h"
 #include "app/foundation/StringAdditions.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/numbers/SearchResultModel.h"
@@ -51,8 +51,6 @@ constexpr const char* kSpecialIdentifier = "special_contact";
 // Posted by the root paging view when a drag between tabs begins (it lies above this library).
 constexpr const char* kStartingScrolling = "N_STARING_SCROLLING";
 constexpr const char* kRefreshAllViewControllers = "N_REFRESH_ALL_VIEW_CONTROLLER";
-constexpr const char* kFirstVisitProductUsers = "VOIP_FIRST_VISIT_ZUVI_PAGE_WITH_ALERT";
-
 platform::Color listColor(const char* name) {
     return ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(std::string(name));
 }
@@ -711,8 +709,8 @@ void AllViewController::showContactDetail(int32_t personId) {
 void AllViewController::onButtonPressed(int32_t type) {
     leaveLongMode();
     if (type != 1) return;
-    if (!UserDefaultsManager::boolValueForKey(kFirstVisitProductUsers)) {
-        UserDefaultsManager::setBoolValueForKey(true, kFirstVisitProductUsers);
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipFirstVisitZuviPageWithAlert)) {
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipFirstVisitZuviPageWithAlert, true);
         platform::NotificationCenter::defaultCenter().post(N_REFRESH_ZUVI_NODE_ALERT);
     }
     if (auto navigation = ZuviDialerAppDelegate::naviController())

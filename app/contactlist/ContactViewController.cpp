@@ -8,7 +8,7 @@
 #include "app/contactlist/GroupOperationCommandCreator.h"
 #include "app/contactlist/PushRightView.h"
 #include "app/dialer/operation/LongGestureController.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/notifications/NotificationAlertManger.h"
@@ -31,7 +31,7 @@
 
 namespace {
 
-bool contactAccess() { return UserDefaultsManager::boolValueForKeyDefaultValue("CONTACT_ACCESSIBILITY", false); }
+bool contactAccess() { return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kContactAccessibility); }
 
 void leave(const std::shared_ptr<LongGestureController>& c) {
     if (c && c->inLongGestureMode()) c->exitLongGestureMode();

@@ -6,7 +6,7 @@
 #include "app/contacts/ContactGroupDBA.h"
 #include "app/contacts/GroupDBA.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Thread.h"
@@ -34,7 +34,7 @@ void ContactGroupSyncService::asyncContactGroup() {
     // Every launch runs one synchronisation, so groups made outside the application
     // between launches reach the store; the first-run mark is still kept.
     instance()->startContactGroupSyncInner();
-    UserDefaultsManager::setBoolValueForKey(true, kGroupFirstSynchronizedKey);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsGroupFirstSynchronized, true);
 }
 
 void ContactGroupSyncService::startContactGroupSync() { instance()->startContactGroupSyncInner(); }

@@ -9,12 +9,13 @@
 #include <memory>
 
 #include "platform/base/Mutex.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 
 inline constexpr const char* N_GROUP_SYNCHRONIZING = "N_GROUP_SYNCHRONIZING";
 inline constexpr const char* N_GROUP_SYNCHRONIZED = "N_GROUP_SYNCHRONIZED";
 inline constexpr const char* N_SYSTEM_CONTACT_DATA_WILL_CHANGE = "N_SYSTEM_CONTACT_DATA_WILL_CHANGE";
-inline constexpr const char* kGroupFirstSynchronizedKey = "is_group_first_synchronized";
-
+inline constexpr const UserDefaultsKeyBool& kGroupFirstSynchronizedKey =
+    UserDefaultsCatalogue::kIsGroupFirstSynchronized;
 class ContactGroupSyncService : public std::enable_shared_from_this<ContactGroupSyncService> {
 public:
     // Made at first use; observes N_SYSTEM_CONTACT_DATA_WILL_CHANGE from then on.

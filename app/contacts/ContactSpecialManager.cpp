@@ -5,7 +5,6 @@
 #include "app/contacts/ContactSpecialInfo.h"
 #include "app/contacts/ProductUserDirectoryLink.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 
 std::shared_ptr<ContactSpecialManager> ContactSpecialManager::instance() {
     static const std::shared_ptr<ContactSpecialManager> manager = [] {
@@ -25,7 +24,8 @@ ContactSpecialManager::Entries ContactSpecialManager::getSpecialArray() {
 
 int32_t ContactSpecialManager::getZuvierNumber() {
     const auto counts = ProductUserDirectoryLink::counts();
-    return UserDefaultsManager::boolValueForKey("VOIP_FIRST_VISIT_ZUVI_PAGE_WITH_ALERT") ? counts.fresh : counts.all;
+    return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipFirstVisitZuviPageWithAlert) ? counts.fresh
+                                                                                                : counts.all;
 }
 
 void ContactSpecialManager::generateSpecial(int32_t type) {

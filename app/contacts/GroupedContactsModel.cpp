@@ -11,7 +11,7 @@
 #include "app/contacts/GroupDBA.h"
 #include "app/contacts/NotiPersonChangeData.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/MainThreadHandler.h"
@@ -75,8 +75,7 @@ void GroupedContactsModel::deleteMemberById(int32_t personID, int32_t groupID) {
 }
 
 GroupedContactsModel::GroupedContactsModel() {
-    const auto stored = UserDefaultsManager::objectForKey(kCurrentCheckedGroupIDKey);
-    group_id_ = stored.isNumber() ? stored.intValue() : -1;
+    group_id_ = static_cast<int32_t>(UserDefaultsCatalogue::read(kCurrentCheckedGroupIDKey));
 }
 
 GroupedContactsModel::~GroupedContactsModel() {
@@ -103,8 +102,8 @@ void GroupedContactsModel::changeGroupId(int32_t groupID, bool reload) {
     if (groupID == group_id_) return;
     group_id_ = groupID;
     if (reload) reloadGroupMembers();
-    UserDefaultsManager::setObjectForKey(platform::Value(static_cast<int64_t>(groupID)), kCurrentCheckedGroupIDKey);
-    UserDefaultsManager::synchronize();
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCurrentCheckedGroupId, static_cast<int64_t>(groupID));
+    UserDefaultsCatalogue::synchronize();
 }
 
 void GroupedContactsModel::reloadGroupMembers() {

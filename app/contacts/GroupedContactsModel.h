@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/foundation/Value.h"
 
 class ContactCacheDataModel;
@@ -20,7 +21,7 @@ inline constexpr const char* N_GROUP_MEMBER_MODEL_RELOADED = "N_GROUP_MEMBER_MOD
 inline constexpr const char* N_GROUP_MEMBER_MODEL_MEMBERS_CHANGED = "N_GROUP_MEMBER_MODEL_MEMBERS_CHANGED";
 inline constexpr const char* N_GROUP_MEMBER_MODEL_MEMBERS_CHECK_CHANGED = "N_GROUP_MEMBER_MODEL_MEMBERS_CHECK_CHANGED";
 inline constexpr const char* KEY_GROUP_ID = "KEY_GROUP_ID";
-inline constexpr const char* kCurrentCheckedGroupIDKey = "CURRENT_CHECKED_GROUP_ID";
+inline constexpr const UserDefaultsKeyLong& kCurrentCheckedGroupIDKey = UserDefaultsCatalogue::kCurrentCheckedGroupId;
 inline constexpr int32_t kUngroupedGroupID = 65535;
 
 class GroupMemberData {

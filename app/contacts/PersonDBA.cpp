@@ -7,7 +7,7 @@
 #include "app/contacts/PhoneDataModel.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/foundation/StringAdditions.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Device.h"
@@ -17,9 +17,8 @@ using namespace platform::ab;
 
 namespace {
 
-constexpr const char* kContactAccessibility = "CONTACT_ACCESSIBILITY";
-
-bool accessible() { return UserDefaultsManager::boolValueForKey(kContactAccessibility); }
+constexpr const UserDefaultsKeyBool& kContactAccessibility = UserDefaultsCatalogue::kContactAccessibility;
+bool accessible() { return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kContactAccessibility); }
 
 std::optional<std::string> displayLabel(const MultiValueEntry& entry) {
     if (!entry.label) return std::nullopt;

@@ -9,7 +9,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
@@ -28,7 +28,8 @@ std::shared_ptr<platform::Queue> runQueue() {
 }
 
 bool mayReadAddressBook() {
-    return AddressBookAccessUtility::isAccessible() && UserDefaultsManager::boolValueForKey("CONTACT_ACCESSIBILITY");
+    return AddressBookAccessUtility::isAccessible() &&
+           UserDefaultsCatalogue::read(UserDefaultsCatalogue::kContactAccessibility);
 }
 
 bool inBackground() {

@@ -2,6 +2,7 @@
 // Names of the broadcasts the dial pad posts and hears (the gesture layer's and its bar's,
 // N_GESTURE_HIDE_UNREGN_BAR and N_DAILER_WILL_APPEAR among them, come from app/gesture).
 #include "app/contactinfo/screens/ZVABPersonActionController.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/gesture/GestureNotifications.h"
 
 inline constexpr const char* N_DIALER_INPUT_EMPTY = "N_DIALER_INPUT_EMPTY";
@@ -17,8 +18,7 @@ inline constexpr const char* N_CLICK_TOKEN_IDLE = "N_CLICK_TOKEN_IDLE";
 inline constexpr const char* N_HINT_BUTTON_CLICK = "N_HINT_BUTTON_CLICK";
 
 // User-defaults key of the last keypad kind (0 T9, 1 QWERTY).
-inline constexpr const char* KEYBOARD_TYPE_RESTORE = "KEYBOARD_TYPE_RESTORE";
-
+inline constexpr const UserDefaultsKeyInt& KEYBOARD_TYPE_RESTORE = UserDefaultsCatalogue::kKeyboardTypeRestore;
 // Posted by the dial-pad page when its last character was deleted: the root tab bar ignores
 // taps for a moment, so the tap that emptied the input does not fall through to a tab.
 inline constexpr const char* N_ROOT_BAR_DISABLE_FOR_A_WHILE = "N_ROOT_BAR_DISABLE_FOR_A_WHILE";

@@ -22,7 +22,6 @@
 #include "app/contactinfo/screens/ZVABPersonActionController.h"
 #include "app/calling/call/ZVCallActionController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/gesture/GestureUtility.h"
@@ -187,7 +186,7 @@ void DialerViewController::loadView() {
     phonepad_view_->addSubview(T9_phonePad_);
     phonepad_view_->addSubview(qwerty_phonePad_);
 
-    loadPhonePad(UserDefaultsManager::intValueForKeyDefaultValue(KEYBOARD_TYPE_RESTORE, 0));
+    loadPhonePad(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kKeyboardTypeRestore));
     old_phone_pad_state_ = true;
     shared_phonepadmodel_->setPhonePadShowingState(true);
 
@@ -332,8 +331,8 @@ void DialerViewController::clickPhonePadKey(const std::string& keyText) {
 // first-launch guide is over.
 void DialerViewController::offerSearchGuide() {
     if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kDialerSearchGuideShown)) return;
-    if (!UserDefaultsManager::stringForKey("FIRST_LAUNCH_VERSION")) return;
-    UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kDialerSearchGuideShown.name);
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFirstLaunchVersion)) return;
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kDialerSearchGuideShown, true);
     DialerGuideAnimationManager::instance()->showDialerGuideAnimation();
 }
 

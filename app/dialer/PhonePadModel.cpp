@@ -8,11 +8,11 @@
 #include "app/callerid/CallerIDInfoModel.h"
 #include "app/callerid/CallerIDModel.h"
 #include "app/contactinfo/composer/ZVMFMessageActionController.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/gesture/GestureDialPadHooks.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/dialer/DialerNotifications.h"
 #include "app/calling/call/ZVCallActionController.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/gesture/GestureUtility.h"
 #include "app/numbers/PhoneNumber.h"
@@ -229,7 +229,7 @@ void PhonePadModel::queryCallLogList() {
 void PhonePadModel::setCurrentKeyBoard(int32_t keyboard) {
     currentKeyBoard_ = keyboard;
     if (auto s = search()) s->engine->setKeyBoradType(keyboard);
-    UserDefaultsManager::setIntValueForKey(keyboard, KEYBOARD_TYPE_RESTORE);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kKeyboardTypeRestore, keyboard);
 }
 
 void PhonePadModel::searchDidFinish(const std::shared_ptr<SearchResultModel>& result) {

@@ -7,10 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
+
 class AutoRuleSource : public std::enable_shared_from_this<AutoRuleSource> {
 public:
     // The user-defaults date under which both sources test whether an update is due.
-    static constexpr const char* kUpdateEventKey = "UMFEEDBACK_AUTO_REPLY_TIME";
+    static constexpr const UserDefaultsKeyDate& kUpdateEventKey = UserDefaultsCatalogue::kUmfeedbackAutoReplyTime;
     static constexpr double kUpdateInterval = 86400;
 
     virtual ~AutoRuleSource() = default;

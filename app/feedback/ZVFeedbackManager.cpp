@@ -9,7 +9,6 @@
 #include "app/feedback/AutoTag.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "platform/base/Mutex.h"
 #include "platform/base/Utf.h"
@@ -24,7 +23,6 @@
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Image.h"
 
-using UDM = UserDefaultsManager;
 using platform::FeedbackKit;
 using platform::Value;
 
@@ -75,10 +73,11 @@ void ZVFeedbackManager::resetForTesting() {
 // Opening and closing.
 
 void ZVFeedbackManager::initData() {
-    if (!UDM::boolValueForKey("UMFEEDBACK_INFO_LOAD")) {
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kUmfeedbackInfoLoad)) {
         const bool registered =
             !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName).value_or("").empty();
-        if (!UDM::boolValueForKey("UMFEEDBACK_INFO_LOAD_NOREGISTER") || registered) uploadLocalUserInfo();
+        if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kUmfeedbackInfoLoadNoregister) || registered)
+            uploadLocalUserInfo();
     }
     getMessageFromFile();
     checkAllMessageExistUrl();
@@ -134,8 +133,8 @@ void ZVFeedbackManager::getMessageFromFile() {
 }
 
 std::string ZVFeedbackManager::nextLocalId() {
-    const int32_t id = UDM::intValueForKeyDefaultValue("UMFEEDBACK_MESSAGE_ID", 100) + 1;
-    UDM::setIntValueForKey(id, "UMFEEDBACK_MESSAGE_ID");
+    const int32_t id = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kUmfeedbackMessageId) + 1;
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUmfeedbackMessageId, id);
     return std::to_string(id);
 }
 
@@ -270,9 +269,9 @@ void ZVFeedbackManager::kitPost(int token, const std::string& content) {
 }
 
 void ZVFeedbackManager::attachFirstReply(UMFeedbackMessage& message) {
-    if (UDM::boolValueForKey("UMFEEDBACK_MESSAGE_FIRST_REPLY")) return;
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kUmfeedbackMessageFirstReply)) return;
     message.autoReplyArray = std::vector<std::string>{platform::L("umeng_feedback_hint2")};
-    UDM::setBoolValueForKey(true, "UMFEEDBACK_MESSAGE_FIRST_REPLY");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUmfeedbackMessageFirstReply, true);
 }
 
 void ZVFeedbackManager::sendMessage(int token) {
@@ -464,10 +463,10 @@ void ZVFeedbackManager::getFinishedWithError(const std::optional<std::string>& e
         const Value::Array replies = FeedbackKit::theNewReplies();
         if (!replies.empty()) {
             saveArrayMessage(replies);
-            UDM::setIntValueForKey(
-                UDM::intValueForKey("UMFEEDBACK_MESSAGE_COUNT") + static_cast<int32_t>(replies.size()),
-                "UMFEEDBACK_MESSAGE_COUNT");
-            UDM::setBoolValueForKey(true, "SHOULD_MENU_POINT_SHOW");
+            UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUmfeedbackMessageCount,
+                                         UserDefaultsCatalogue::read(UserDefaultsCatalogue::kUmfeedbackMessageCount) +
+                                             static_cast<int32_t>(replies.size()));
+            UserDefaultsCatalogue::write(UserDefaultsCatalogue::kShouldMenuPointShow, true);
             arrived = true;
         }
     }
@@ -480,9 +479,9 @@ void ZVFeedbackManager::getFinishedWithError(const std::optional<std::string>& e
 
 std::string ZVFeedbackManager::remarkText() {
     const std::string tweak = AdvancedCalllog::canHaveTweak() ? "tweak|" : "";
-    const auto first = UDM::dateForKey("FIRST_LOAD_ZUVI_TIME");
+    const auto first = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFirstLoadZuviTime);
     const std::string date = first ? platform::DateFormatter::format(*first, "yyyy-MM-dd") : "";
-    const std::string newer = UDM::boolValueForKeyDefaultValue("IS_ZUVI_NEWER", true) ? "newer" : "upgrader";
+    const std::string newer = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsZuviNewer) ? "newer" : "upgrader";
     std::string contacts = "no accessible";
     if (AddressBookAccessUtility::isAccessible())
         contacts = "contact:" + std::to_string(ContactCacheDataManager::instance()->contactsCacheDict().size());
@@ -494,7 +493,9 @@ std::string ZVFeedbackManager::remarkText() {
 void ZVFeedbackManager::uploadLocalUserInfo() {
     const bool registered =
         !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterAccountName).value_or("").empty();
-    UDM::setBoolValueForKey(true, registered ? "UMFEEDBACK_INFO_LOAD" : "UMFEEDBACK_INFO_LOAD_NOREGISTER");
+    UserDefaultsCatalogue::write(
+        registered ? UserDefaultsCatalogue::kUmfeedbackInfoLoad : UserDefaultsCatalogue::kUmfeedbackInfoLoadNoregister,
+        true);
     FeedbackKit::setRemarkInfo({{":", Value(remarkText())}});
 }
 

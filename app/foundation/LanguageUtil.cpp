@@ -1,10 +1,9 @@
 #include "app/foundation/LanguageUtil.h"
 
-#include "platform/foundation/UserDefaults.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 
 std::optional<std::string> LanguageUtil::getCurrentLanguage() {
-    platform::Value languages = platform::UserDefaults::standard()->objectForKey("AppleLanguages");
-    const platform::Value& first = languages.at(0);
-    if (!first.isString()) return std::nullopt;
-    return first.stringValue();
+    const auto languages = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kApplelanguages);
+    if (!languages || languages->empty() || !languages->front().isString()) return std::nullopt;
+    return languages->front().stringValue();
 }

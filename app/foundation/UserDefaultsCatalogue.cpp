@@ -20,14 +20,12 @@ int64_t read(const UserDefaultsKeyLong& key) {
 }
 double read(const UserDefaultsKeyReal& key) { return UDM::doubleValueForKeyDefaultValue(key.name, key.fallback); }
 std::optional<std::string> read(const UserDefaultsKeyText& key) {
-    return UDM::stringForKeyDefaultValue(key.name, key.fallback ? std::optional<std::string>(key.fallback)
-                                                                : std::nullopt);
+    return UDM::stringForKeyDefaultValue(key.name,
+                                         key.fallback ? std::optional<std::string>(key.fallback) : std::nullopt);
 }
 std::optional<double> read(const UserDefaultsKeyDate& key) { return UDM::dateForKey(key.name); }
 std::optional<Value::Array> read(const UserDefaultsKeyList& key) { return UDM::arrayForKey(key.name); }
-std::optional<Value::Dictionary> read(const UserDefaultsKeyDictionary& key) {
-    return UDM::dictionaryForKey(key.name);
-}
+std::optional<Value::Dictionary> read(const UserDefaultsKeyDictionary& key) { return UDM::dictionaryForKey(key.name); }
 std::optional<Value::Bytes> read(const UserDefaultsKeyData& key) {
     const Value v = UDM::objectForKeyDefaultValue(key.name, Value(Value::Bytes{}));
     if (!v.isData()) return std::nullopt;
@@ -291,6 +289,14 @@ const std::vector<Entry>& all() {
         Entry(&kVoipSipInstanceId),
         Entry(&kVoipTurnPassword),
         Entry(&kVoipTurnUser),
+        Entry(&kNumberAreaCode),
+        Entry(&kCurrentChinaCarrier),
+        Entry(&kCurrentSimMnc),
+        Entry(&kCurrentNetworkMnc),
+        Entry(&kLastSeenSimMnc),
+        Entry(&kVoipQueuePageHasVisit),
+        Entry(&kVoipLoginQueueNumberTime),
+        Entry(&kIsFirstCallFriendWithoutVoip),
     };
     return entries;
 }

@@ -103,7 +103,8 @@ inline constexpr UserDefaultsKeyBool kPelhamGuidePointMarket{"PELHAM_GUIDE_POINT
 // The dial-pad search guide has been offered (once per installation).
 inline constexpr UserDefaultsKeyBool kDialerSearchGuideShown{"DIALER_SEARCH_GUIDE_SHOWN", false};
 // The skin in use.
-inline constexpr UserDefaultsKeyText kAppCurrentSkinId{"APP_CURRENT_SKIN_ID", "fennick.dialer.iphone.public.skin.default"};
+inline constexpr UserDefaultsKeyText kAppCurrentSkinId{"APP_CURRENT_SKIN_ID",
+                                                       "fennick.dialer.iphone.public.skin.default"};
 
 // --- account ---
 inline constexpr UserDefaultsKeyBool kCallFlowBusinessKnown{"CALL_FLOW_BUSINESS_KNOWN", false};
@@ -134,14 +135,17 @@ inline constexpr UserDefaultsKeyDate kErrorHangupCompsateSuccessDate{"ERROR_HANG
 inline constexpr UserDefaultsKeyList kExcludedMembersForIpRules{"EXCLUDED_MEMBERS_FOR_IP_RULES"};
 inline constexpr UserDefaultsKeyInt kHangupFeatureGuideIndex{"HANGUP_FEATURE_GUIDE_INDEX", 0};
 inline constexpr UserDefaultsKeyBool kHangupSpitGuide{"HANGUP_SPIT_GUIDE", false};
-inline constexpr UserDefaultsKeyBool kIsCheckingSysytemCalllogGettingApp{"IS_CHECKING_SYSYTEM_CALLLOG_GETTING_APP", false};
+inline constexpr UserDefaultsKeyBool kIsCheckingSysytemCalllogGettingApp{"IS_CHECKING_SYSYTEM_CALLLOG_GETTING_APP",
+                                                                         false};
 inline constexpr UserDefaultsKeyBool kIsFirstLunchSwipeInCell{"IS_FIRST_LUNCH_SWIPE_IN_CELL", false};
-inline constexpr UserDefaultsKeyBool kIsInterfaceInvestigateViewAlreadyShown{"IS_INTERFACE_INVESTIGATE_VIEW_ALREADY_SHOWN", false};
+inline constexpr UserDefaultsKeyBool kIsInterfaceInvestigateViewAlreadyShown{
+    "IS_INTERFACE_INVESTIGATE_VIEW_ALREADY_SHOWN", false};
 inline constexpr UserDefaultsKeyBool kIsLanchGestureApp{"IS_LANCH_GESTURE_APP", false};
 inline constexpr UserDefaultsKeyBool kIsLaunchSettinForVersion{"IS_LAUNCH_SETTIN_FOR_VERSION", false};
 inline constexpr UserDefaultsKeyBool kIsLaunchSkinSettingApp{"IS_LAUNCH_SKIN_SETTING_APP", false};
 inline constexpr UserDefaultsKeyBool kIsLaunchSysytemCalllogGettingApp{"IS_LAUNCH_SYSYTEM_CALLLOG_GETTING_APP", false};
-inline constexpr UserDefaultsKeyBool kIsPutAppToBottomReminderAlreadyShown{"IS_PUT_APP_TO_BOTTOM_REMINDER_ALREADY_SHOWN", false};
+inline constexpr UserDefaultsKeyBool kIsPutAppToBottomReminderAlreadyShown{
+    "IS_PUT_APP_TO_BOTTOM_REMINDER_ALREADY_SHOWN", false};
 inline constexpr UserDefaultsKeyBool kIsSmartDialTipViewAleradyShown{"IS_SMART_DIAL_TIP_VIEW_ALERADY_SHOWN", false};
 inline constexpr UserDefaultsKeyText kServerNumbersForFreeCall{"SERVER_NUMBERS_FOR_FREE_CALL"};
 inline constexpr UserDefaultsKeyBool kSmarteyeTipviewHaveAlreadyShown{"SMARTEYE_TIPVIEW_HAVE_ALREADY_SHOWN", false};
@@ -158,7 +162,8 @@ inline constexpr UserDefaultsKeyBool kVoipFirstCall{"VOIP_FIRST_CALL", false};
 inline constexpr UserDefaultsKeyBool kVoipFirstCallFriend{"VOIP_FIRST_CALL_FRIEND", false};
 inline constexpr UserDefaultsKeyBool kVoipShouldGuideBackCall{"VOIP_SHOULD_GUIDE_BACK_CALL", false};
 inline constexpr UserDefaultsKeyDictionary kVoipShowAlertDic{"VOIP_SHOW_ALERT_DIC"};
-inline constexpr UserDefaultsKeyBool kYellowpageGuideViewHaveAlreadyShown{"YELLOWPAGE_GUIDE_VIEW_HAVE_ALREADY_SHOWN", false};
+inline constexpr UserDefaultsKeyBool kYellowpageGuideViewHaveAlreadyShown{"YELLOWPAGE_GUIDE_VIEW_HAVE_ALREADY_SHOWN",
+                                                                          false};
 inline constexpr UserDefaultsKeyText kClickCommercialUrl{"click_commercial_url"};
 inline constexpr UserDefaultsKeyText kShowCommercialUrl{"show_commercial_url"};
 
@@ -171,7 +176,8 @@ inline constexpr UserDefaultsKeyBool kVoipFirstVisitZuviPageWithAlert{"VOIP_FIRS
 
 // --- contacts ---
 inline constexpr UserDefaultsKeyBool kContactAccessibility{"CONTACT_ACCESSIBILITY", false};
-inline constexpr UserDefaultsKeyLong kCurrentCheckedGroupId{"CURRENT_CHECKED_GROUP_ID", 0};
+// The group the contact list shows; -1 for all contacts.
+inline constexpr UserDefaultsKeyLong kCurrentCheckedGroupId{"CURRENT_CHECKED_GROUP_ID", -1};
 inline constexpr UserDefaultsKeyBool kIsGroupFirstSynchronized{"is_group_first_synchronized", false};
 
 // --- dialer ---
@@ -191,7 +197,8 @@ inline constexpr UserDefaultsKeyInt kUmfeedbackMessageId{"UMFEEDBACK_MESSAGE_ID"
 
 // --- foundation ---
 inline constexpr UserDefaultsKeyList kApplelanguages{"AppleLanguages"};
-inline constexpr UserDefaultsKeyDate kLastDatePushUmengEventLogSentNextLaunch{"LAST_DATE_PUSH_UMENG_EVENT_LOG_SENT_NEXT_LAUNCH"};
+inline constexpr UserDefaultsKeyDate kLastDatePushUmengEventLogSentNextLaunch{
+    "LAST_DATE_PUSH_UMENG_EVENT_LOG_SENT_NEXT_LAUNCH"};
 inline constexpr UserDefaultsKeyInt kSqlDatabaseVersionKey{"SQL_DATABASE_VERSION_KEY", 0};
 inline constexpr UserDefaultsKeyText kUsageRecordedCrashDigest{"usage_recorded_crash_digest"};
 
@@ -324,6 +331,22 @@ inline constexpr UserDefaultsKeyText kVoipSipInstanceId{"VOIP_SIP_INSTANCE_ID"};
 inline constexpr UserDefaultsKeyText kVoipTurnPassword{"VOIP_TURN_PASSWORD"};
 inline constexpr UserDefaultsKeyText kVoipTurnUser{"VOIP_TURN_USER"};
 
+// --- numbers ---
+// The resident area code the user set for dialling rules; nothing while unset.
+inline constexpr UserDefaultsKeyText kNumberAreaCode{"NUMBER_AREA_CODE"};
+inline constexpr UserDefaultsKeyText kCurrentChinaCarrier{"CURRENT_CHINA_CARRIER"};
+inline constexpr UserDefaultsKeyText kCurrentSimMnc{"CURRENT_SIM_MNC"};
+inline constexpr UserDefaultsKeyText kCurrentNetworkMnc{"CURRENT_NETWORK_MNC"};
+// The SIM operator code seen at the last check.
+inline constexpr UserDefaultsKeyText kLastSeenSimMnc{"LAST_SEEN_SIM_MNC"};
+
+// Removed with the account keys at logout.
+inline constexpr UserDefaultsKeyBool kVoipQueuePageHasVisit{"VOIP_QUEUE_PAGE_HAS_VISIT", false};
+inline constexpr UserDefaultsKeyDate kVoipLoginQueueNumberTime{"VOIP_LOGIN_QUEUE_NUMBER_TIME"};
+
+// The first-call-to-a-friend notice was shown.
+inline constexpr UserDefaultsKeyBool kIsFirstCallFriendWithoutVoip{"IS_FIRST_CALL_FRIEND_WITHOUT_VOIP", false};
+
 // --- families and page-owned storage ---
 // A dismissed guide point of the presentation rules: prefix + toast id + "_" + point id.
 inline constexpr UserDefaultsFamilyBool kGuidePointDismissed{"pelham_guide_point:"};
@@ -331,6 +354,8 @@ inline constexpr UserDefaultsFamilyBool kGuidePointDismissed{"pelham_guide_point
 inline constexpr UserDefaultsFamilyLong kTaskBonusTime{"TASK_BONUS_TIME_", "seconds since 1970"};
 // The version of a packaged caller-id file last copied out: prefix + file name.
 inline constexpr UserDefaultsFamilyText kCalleridPackagedVersion{"CALLERID_PACKAGED_VERSION_"};
+// The service client's plain settings: prefix + setting name (its secrets go to the secret store).
+inline constexpr UserDefaultsFamilyText kCalderSetting{"CALDER_SETTING_"};
 // A local-services package download in progress, by its URL (the whole key).
 inline constexpr UserDefaultsFamilyBool kPackageDownloadPending{""};
 // A notification shown once, by its own key (the whole key).

@@ -1,6 +1,6 @@
 #include "app/gesture/GestureModel.h"
 
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/gesture/GestureRecognizer.h"
 #include "platform/base/Mutex.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -33,11 +33,11 @@ void GestureModel::resetForTesting() {
 GestureModel::GestureModel() : recognizer_(GestureRecognizer::initGestureRecognizer()) {}
 
 bool GestureModel::isOpenSwitchGesture() const {
-    return UserDefaultsManager::boolValueForKeyDefaultValue(IS_OPEN_GESTURE_RECOGNIZER, false);
+    return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsOpenGestureRecognizer);
 }
 
 void GestureModel::setIsOpenSwitchGesture(bool on) {
     platform::NotificationCenter::defaultCenter().post(N_GESTURE_SETTING_CHNAGE, nullptr, platform::Value(on));
-    UserDefaultsManager::setBoolValueForKey(on, IS_OPEN_GESTURE_RECOGNIZER);
-    UserDefaultsManager::synchronize();
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsOpenGestureRecognizer, on);
+    UserDefaultsCatalogue::synchronize();
 }

@@ -7,11 +7,13 @@
 #include <memory>
 
 #include "app/gesture/recognizer/GesturePoint.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 
 class GestureRecognizer;
 
 // User-defaults key: gesture dialling switched on; absent means off.
-inline constexpr const char* IS_OPEN_GESTURE_RECOGNIZER = "IS_OPEN_GESTURE_RECOGNIZER";
+inline constexpr const UserDefaultsKeyBool& IS_OPEN_GESTURE_RECOGNIZER =
+    UserDefaultsCatalogue::kIsOpenGestureRecognizer;
 // Posted whenever the switch is set; userInfo: the new value as a boolean number.
 inline constexpr const char* N_GESTURE_SETTING_CHNAGE = "N_GESTURE_SETTING_CHNAGE";
 

@@ -7,7 +7,7 @@
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/dialer/PhonePadModel.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/gesture/GestureModel.h"
 #include "app/gesture/GestureRecognizer.h"
 #include "app/gesture/GestureUtility.h"
@@ -139,7 +139,9 @@ void GestureEditViewController::viewDidLoad() {
 
     loadPersonView();
     loadGestureInputView();
-    if (!UserDefaultsManager::boolValueForKey(IS_FIRST_DIFINE_GESTURE) && !isFromKeyboard_ && !signedContact_) demo();
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsFirstDifineGesture) && !isFromKeyboard_ &&
+        !signedContact_)
+        demo();
 }
 
 void GestureEditViewController::viewWillAppear(bool animated) {
@@ -328,7 +330,7 @@ void GestureEditViewController::saveButtonClicked() {
     mGesture_->addStrokieToGesture(stroke);
     auto recognizer = gestureModel_->mGestureRecognier();
     const bool stored = recognizer->addGesture(mGesture_);
-    UserDefaultsManager::setIntValueForKey(int32_t(recognizer->getGestureList().size()), HOW_MUCH_GESTURES);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kHowMuchGestures, int32_t(recognizer->getGestureList().size()));
     mGesture_->removeAllStrokies();
     if (!stored) {
         // The page stays, with the drawing, so the person can try again.
@@ -339,11 +341,11 @@ void GestureEditViewController::saveButtonClicked() {
 }
 
 void GestureEditViewController::checkFirstGestureUsage() {
-    if (UserDefaultsManager::boolValueForKey(IS_FIRST_DIFINE_GESTURE)) {
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsFirstDifineGesture)) {
         gotoBack();
         return;
     }
-    UserDefaultsManager::setObjectForKey(platform::Value(true), IS_FIRST_DIFINE_GESTURE);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsFirstDifineGesture, true);
     std::weak_ptr<GestureEditViewController> weak =
         std::static_pointer_cast<GestureEditViewController>(shared_from_this());
     // "Ok" is the cancel button, "Try later" the other one.

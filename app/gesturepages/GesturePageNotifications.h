@@ -2,6 +2,8 @@
 // Broadcasts and user-defaults keys shared by the gesture pages (no sender).
 #include "platform/foundation/Value.h"
 
+#include "app/foundation/UserDefaultsCatalogue.h"
+
 // A contact's number was chosen for a gesture. userInfo: the gesture name (a string).
 inline constexpr const char* N_GESTURE_PERSON_SELECTED = "N_GESTURE_PERSON_SELECTED";
 // Points for the editor's board. userInfo: an array of [x, y] arrays. Nothing posts it.
@@ -15,6 +17,6 @@ inline constexpr const char* kGestureSwitchedOffNotice = "N_GESTURE_SETTING_OPEN
 inline constexpr const char* kJumpToIndexPageNotice = "N_JUMP_TO_REGISTER_INDEX_PAGE";
 
 // A gesture has been saved once: no more demos, and later saves just go back.
-inline constexpr const char* IS_FIRST_DIFINE_GESTURE = "IS_FIRST_DIFINE_GESTURE";
+inline constexpr const UserDefaultsKeyBool& IS_FIRST_DIFINE_GESTURE = UserDefaultsCatalogue::kIsFirstDifineGesture;
 // The number of saved gestures, after every save and deletion.
-inline constexpr const char* HOW_MUCH_GESTURES = "HOW_MUCH_GESTURES";
+inline constexpr const UserDefaultsKeyInt& HOW_MUCH_GESTURES = UserDefaultsCatalogue::kHowMuchGestures;

@@ -5,7 +5,7 @@
 
 #include "app/contacts/Person.h"
 #include "app/contacts/PersonDBA.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/gesture/Gesture.h"
 #include "app/gesture/GestureModel.h"
 #include "app/gesture/GestureRecognizer.h"
@@ -232,7 +232,7 @@ void GestureSinglePageView::deleteGestureAt(int index) {
     gestureCustomList_ = recognizer->getGestureList();
     const int n = int(gestureCustomList_.size());
     // The number of gestures left (not 0 as the old page stored).
-    UserDefaultsManager::setIntValueForKey(n, HOW_MUCH_GESTURES);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kHowMuchGestures, n);
     if (n == 0) {
         platform::NotificationCenter::defaultCenter().post(N_GESTURE_NOGESTURE);
         return;

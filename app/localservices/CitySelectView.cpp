@@ -1,6 +1,6 @@
 #include "app/localservices/CitySelectView.h"
 
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/localservices/SearchRowView.h"
 #include "app/uikit/media/ImageUtils.h"
@@ -81,24 +81,24 @@ void CitySelectView::doClick() {
     if (!qxUrl_.url) return;
     platform::Value city = LocalStorage::getItemWithKey("_city");
     if (city.isString())
-        UserDefaultsManager::setObjectForKey(city, kSelectedCityKey);
+        UserDefaultsCatalogue::write(kSelectedCityKey, city.stringValue());
     else
-        UserDefaultsManager::removeObjectForKey(kSelectedCityKey);
+        UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kIndexCitySelected);
     ypOpenLink(qxUrl_);
     DialerUsageRecord::recordYellowPageValues("EV_YELLOWPAGE_CITY_ITEM",
                                               platform::Value::Dictionary{{"action", platform::Value("selected")}});
 }
 
 std::optional<std::string> YellowPageModel::currentCity() {
-    if (!currentCity_) currentCity_ = UserDefaultsManager::stringForKey(kCurrentCityKey);
+    if (!currentCity_) currentCity_ = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kCurrentYellowCityKey);
     return currentCity_;
 }
 
 void YellowPageModel::setCurrentCity(std::optional<std::string> city) {
     currentCity_ = std::move(city);
     if (currentCity_)
-        UserDefaultsManager::setObjectForKey(platform::Value(*currentCity_), kCurrentCityKey);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCurrentYellowCityKey, *currentCity_);
     else
-        UserDefaultsManager::removeObjectForKey(kCurrentCityKey);
-    UserDefaultsManager::synchronize();
+        UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kCurrentYellowCityKey);
+    UserDefaultsCatalogue::synchronize();
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/localservices/YPUIView.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/web/QXUrl.h"
 #include "platform/ui/Color.h"
 
@@ -48,7 +49,7 @@ public:
     platform::Color textColor() const;
 
     // The user default that keeps the city current when the city page was opened.
-    static constexpr const char* kSelectedCityKey = "index_city_selected";
+    static constexpr const UserDefaultsKeyText& kSelectedCityKey = UserDefaultsCatalogue::kIndexCitySelected;
 
 private:
     std::string text_;
@@ -59,8 +60,7 @@ private:
 
 class YellowPageModel {
 public:
-    static constexpr const char* kCurrentCityKey = "CURRENT_YELLOW_CITY_KEY";
-
+    static constexpr const UserDefaultsKeyText& kCurrentCityKey = UserDefaultsCatalogue::kCurrentYellowCityKey;
     // The kept city; while there is none, the user default is read (and kept).
     std::optional<std::string> currentCity();
     // Kept and written to the user defaults at once; none removes the default.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/localservices/JsonFields.h"
 #include "app/localservices/UIDataManager.h"
 
@@ -11,18 +11,19 @@ using platform::Value;
 
 namespace {
 
-const char kActivityKey[] = "index_request_activity";
-const char kBlackListKey[] = "index_category_black_list";
-
+constexpr const UserDefaultsKeyList& kActivityKey = UserDefaultsCatalogue::kIndexRequestActivity;
+constexpr const UserDefaultsKeyList& kBlackListKey = UserDefaultsCatalogue::kIndexCategoryBlackList;
 // Stores the list as the document holds it; anything but a list removes the key.
-void storeList(const Value& section, const char* field, const char* defaultsKey) {
-    const Value::Array* list = JsonFields::array(section, field);
-    UserDefaultsManager::setObjectForKey(list ? Value(*list) : Value(), defaultsKey);
+void storeList(const Value& section, const char* field, const UserDefaultsKeyList& key) {
+    if (const Value::Array* list = JsonFields::array(section, field))
+        UserDefaultsCatalogue::write(key, *list);
+    else
+        UserDefaultsCatalogue::remove(key);
 }
 
 std::set<std::string> blackList() {
     std::set<std::string> names;
-    if (auto stored = UserDefaultsManager::arrayForKey(kBlackListKey))
+    if (auto stored = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIndexCategoryBlackList))
         for (const Value& name : *stored)
             if (name.isString()) names.insert(name.stringValue());
     return names;

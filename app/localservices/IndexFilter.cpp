@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/foundation/BuildInfo.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/localservices/JsonFields.h"
 #include "app/web/LocalStorage.h"
 #include "platform/dispatch/Clock.h"
@@ -64,7 +64,7 @@ bool IndexFilter::windowOpen(int64_t now, int64_t start, std::optional<int64_t> 
 }
 
 int32_t IndexFilter::currentZipVersion() {
-    auto text = UserDefaultsManager::stringForKey("zip_current_version");
+    auto text = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZipCurrentVersion);
     return text ? static_cast<int32_t>(JsonFields::leadingInteger(*text)) : 0;
 }
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/NetworkUtility.h"
 #include "app/web/YellowPageSeams.h"
 #include "platform/base/Log.h"
@@ -17,10 +17,8 @@
 using platform::Value;
 
 namespace {
-
-const char kClickHiddenKey[] = "yp_hidden_info_key";
-const char kLastModifiedKey[] = "Last-Modified";
-
+// The stored validator is kept under the name of the answer's header.
+const char* const kLastModifiedHeader = UserDefaultsCatalogue::kLastModified.name;
 platform::Mutex& clickHiddenMutex() {
     static auto* mutex = new platform::Mutex();
     return *mutex;
@@ -42,8 +40,8 @@ std::optional<Value::Dictionary> parseObject(const std::string& text) {
 }
 
 void storeLastModified(const platform::HttpResponse& response) {
-    if (!response.headers.has(kLastModifiedKey)) return;
-    UserDefaultsManager::setObjectForKey(Value(response.headers.get(kLastModifiedKey)), kLastModifiedKey);
+    if (!response.headers.has(kLastModifiedHeader)) return;
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kLastModified, response.headers.get(kLastModifiedHeader));
 }
 
 }  // namespace
@@ -65,7 +63,7 @@ void IndexJsonUtils::saveJsonToFile(const std::string& url) {
     platform::HttpRequest request;
     request.url = url;
     request.timeout = std::chrono::seconds(10);
-    if (auto since = UserDefaultsManager::stringForKey(kLastModifiedKey))
+    if (auto since = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kLastModified))
         request.headers.set("If-Modified-Since", *since);
     platform::HttpResponse response;
     std::string error;
@@ -89,29 +87,29 @@ void IndexJsonUtils::saveJsonToFile(const std::string& url) {
     postOnMain(kFailedNotification);
 }
 
-void IndexJsonUtils::forgetLastModified() { UserDefaultsManager::removeObjectForKey(kLastModifiedKey); }
+void IndexJsonUtils::forgetLastModified() { UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kLastModified); }
 
 void IndexJsonUtils::addClickHiddenInfo(const std::string& key) {
     platform::MutexLock lock(clickHiddenMutex());
-    auto record = UserDefaultsManager::dictionaryForKey(kClickHiddenKey).value_or(Value::Dictionary{});
+    auto record = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kYpHiddenInfoKey).value_or(Value::Dictionary{});
     if (record.count(key)) return;
     record[key] = Value("true");
-    UserDefaultsManager::setObjectForKey(Value(std::move(record)), kClickHiddenKey);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kYpHiddenInfoKey, std::move(record));
 }
 
 void IndexJsonUtils::hideClickHiddenInfo(const std::string& key) {
     platform::MutexLock lock(clickHiddenMutex());
-    auto record = UserDefaultsManager::dictionaryForKey(kClickHiddenKey);
+    auto record = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kYpHiddenInfoKey);
     if (!record) return;
     auto it = record->find(key);
     if (it == record->end() || !it->second.isString() || it->second.stringValue() != "true") return;
     it->second = Value("false");
-    UserDefaultsManager::setObjectForKey(Value(std::move(*record)), kClickHiddenKey);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kYpHiddenInfoKey, std::move(*record));
 }
 
 bool IndexJsonUtils::shouldHideClickHiddenInfo(const std::string& key) {
     platform::MutexLock lock(clickHiddenMutex());
-    auto record = UserDefaultsManager::dictionaryForKey(kClickHiddenKey);
+    auto record = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kYpHiddenInfoKey);
     if (!record) return false;
     auto it = record->find(key);
     return it != record->end() && it->second.isString() && it->second.stringValue() == "true";
@@ -119,5 +117,5 @@ bool IndexJsonUtils::shouldHideClickHiddenInfo(const std::string& key) {
 
 void IndexJsonUtils::clearClickHiddenInfo() {
     platform::MutexLock lock(clickHiddenMutex());
-    UserDefaultsManager::removeObjectForKey(kClickHiddenKey);
+    UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kYpHiddenInfoKey);
 }

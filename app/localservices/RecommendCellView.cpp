@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/localservices/HighLightView.h"
 #include "app/localservices/UpdateService.h"
@@ -48,7 +48,7 @@ void RecommendCellView::drawViewWithIndex(int32_t n) {
     icon_.reset();
     url_.clear();
     if (categoryData_) {
-        icon_ = UserDefaultsManager::boolValueForKey("index_has_activity")
+        icon_ = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIndexHasActivity)
                     ? activityImage(n)
                     : YPIcons::bundleImage(categoryData_->iconPath);
         url_ = categoryData_->iconLink.value_or("");

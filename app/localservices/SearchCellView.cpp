@@ -3,7 +3,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/StringAdditions.h"
 #include "app/foundation/SystemVersion.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/localservices/UIDataManager.h"
 #include "app/localservices/YPUIView.h"
@@ -91,9 +91,9 @@ void SearchCellView::searchBarSearchButtonClicked(platform::SearchBar&) {
     // Log collection is a maintenance command: only with the developer switch on.
     if (AppConfiguration::developerCommandsEnabled()) {
         if (inputText_ == kLogOnTerm)
-            UserDefaultsManager::setBoolValueForKey(true, kCollectLogKey);
+            UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCollectAndUploadLog, true);
         else if (inputText_ == kLogOffTerm)
-            UserDefaultsManager::setBoolValueForKey(false, kCollectLogKey);
+            UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCollectAndUploadLog, false);
     }
     if (text().empty()) return;
     LocalStorage::setItemForKey("search_term", platform::Value(inputText_));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/localservices/IndexSections.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/ui/SearchBar.h"
 
 // What the home page does for its search bar: dims the list under the search row to that
@@ -22,7 +23,7 @@ public:
     // The tag of the city view beside the bar in its row.
     static constexpr int kCityViewTag = 99;
     static constexpr double kEditingDim = 0.3;
-    static constexpr const char* kCollectLogKey = "COLLECT_AND_UPLOAD_LOG";
+    static constexpr const UserDefaultsKeyBool& kCollectLogKey = UserDefaultsCatalogue::kCollectAndUploadLog;
     static constexpr const char* kLogOnTerm = "brisk mop";
     static constexpr const char* kLogOffTerm = "amp vex";
 

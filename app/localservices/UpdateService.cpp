@@ -10,7 +10,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/BuildInfo.h"
 #include "app/foundation/FileUtils.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/localservices/IndexJsonUtils.h"
 #include "app/localservices/ZipDataDownloadJob.h"
 #include "app/net/CalderFeatureExecutor.h"
@@ -29,7 +29,6 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/net/Url.h"
 
 using platform::Files;
@@ -38,12 +37,9 @@ using platform::Value;
 namespace {
 
 const char kWholeCountry[] = "全国";
-const char kCurrentVersionKey[] = "zip_current_version";
-const char kInitUnzipKey[] = "zip_init_unzip";
-const char kNativeVersionKey[] = "zip_native_version";
-const char kEtagKey[] = "zip_download_etag";
-const char kLengthKey[] = "zip_download_length";
-const char kLastDownloadKey[] = "last_zip_download_time";
+constexpr const UserDefaultsKeyText& kCurrentVersionKey = UserDefaultsCatalogue::kZipCurrentVersion;
+constexpr const UserDefaultsKeyText& kEtagKey = UserDefaultsCatalogue::kZipDownloadEtag;
+constexpr const UserDefaultsKeyLong& kLastDownloadKey = UserDefaultsCatalogue::kLastZipDownloadTime;
 // The package address; the address itself is also the key of its "downloaded" flag.
 const char kPackagePath[] = "/static/yellowpage/zh-cn/update?ver=";
 const char kZipIdentity[] = "zip";
@@ -82,9 +78,7 @@ UpdateService::UpdateService() : worker_(platform::Queue::serial("localservices.
 void UpdateService::start() {
     // A process that ended between a download and the end of its deployment left the
     // address flag behind, which would block that address for good.
-    const Value::Dictionary all = platform::UserDefaults::standard()->dictionaryRepresentation();
-    for (const auto& [key, value] : all)
-        if (key.find(kPackagePath) != std::string::npos) UserDefaultsManager::removeObjectForKey(key);
+    UserDefaultsCatalogue::removeKeysContaining(kPackagePath);
     if (!Files::exists(Files::join(getWebSearchPath(), "version.txt"))) worker_->async([this] { deployBuiltIn(); });
 }
 
@@ -144,21 +138,22 @@ void UpdateService::deployBuiltIn() {
         platform::logf(platform::LogLevel::Warning, "[localservices] built-in bundle not deployed: %s\n",
                        error.c_str());
     const auto version = getZipVersion();
-    UserDefaultsManager::setObjectForKey(version ? Value(*version) : Value(), kCurrentVersionKey);
+    UserDefaultsCatalogue::write(kCurrentVersionKey, version);
     setCityData(getCityData().value_or(Value::Dictionary{}));
     forgetIndexValidatorIfReplaced(builtInFolder());
     // Tried again at the next start while it has not worked.
-    if (merged) UserDefaultsManager::setBoolValueForKey(true, kInitUnzipKey);
+    if (merged) UserDefaultsCatalogue::write(UserDefaultsCatalogue::kZipInitUnzip, true);
 }
 
 void UpdateService::checkDeployForLocalZip() {
     worker_->async([this] {
-        if (auto native = UserDefaultsManager::stringForKey(kNativeVersionKey);
+        if (auto native = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZipNativeVersion);
             native && versionOf(native) == BuildInfo::kBuildNumberValue)
             return;
-        UserDefaultsManager::setObjectForKey(Value(BuildInfo::kBuildNumber), kNativeVersionKey);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kZipNativeVersion, BuildInfo::kBuildNumber);
         const auto builtIn = readFromFile(Files::join(builtInFolder(), "version.txt"));
-        if (versionOf(UserDefaultsManager::stringForKey(kCurrentVersionKey)) < versionOf(builtIn)) deployBuiltIn();
+        if (versionOf(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZipCurrentVersion)) < versionOf(builtIn))
+            deployBuiltIn();
     });
 }
 
@@ -184,7 +179,7 @@ void UpdateService::run() {
     {
         platform::MutexLock lock(mutex_);
         if (running_) return;
-        int version = versionOf(UserDefaultsManager::stringForKey(kCurrentVersionKey));
+        int version = versionOf(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZipCurrentVersion));
         if (version < 1) {
             worker_->async([this] { deployBuiltIn(); });
             version = 0;
@@ -202,10 +197,10 @@ void UpdateService::run() {
 bool UpdateService::shouldStartDownload() const {
     const int network = Reachability::network();
     if (network == 0) return false;
-    const int64_t last = UserDefaultsManager::objectForKey(kLastDownloadKey).integerValue();
+    const int64_t last = UserDefaultsCatalogue::read(kLastDownloadKey);
     const int64_t next = last + (network == 5 ? kWifiInterval : kMobileInterval);
     if (last > 0 && nowSeconds() < next) return false;
-    return !UserDefaultsManager::boolValueForKey(updateUrl());
+    return !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kPackageDownloadPending, updateUrl());
 }
 
 void UpdateService::startDownload() {
@@ -228,7 +223,8 @@ bool UpdateService::checkEtag(const std::string& url) {
     platform::HttpRequest request;
     request.url = url;
     if (auto token = CalderFeatureExecutor::getToken()) request.headers.set("Cookie", *token);
-    if (auto etag = UserDefaultsManager::stringForKey(kEtagKey)) request.headers.set("If-None-Match", *etag);
+    if (auto etag = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZipDownloadEtag))
+        request.headers.set("If-None-Match", *etag);
     platform::HttpResponse response;
     NetworkUtility::sendSafeSynchronousRequest(request, &response, nullptr);
     if (response.status != 200) return false;
@@ -272,10 +268,10 @@ void UpdateService::zipDownloaderStatusChanged(const platform::Notification& not
     if (!ours || notification.object != ours) return;
     if (notification.name == N_DOWNLOAD_DATA_PROGRESS) return;
     if (!zipWrapper_.compare_exchange_strong(ours, nullptr)) return;
-    UserDefaultsManager::setObjectForKey(Value(nowSeconds()), kLastDownloadKey);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kLastZipDownloadTime, nowSeconds());
     if (notification.name == N_DOWNLOAD_DATA_SUCCESS) {
         const std::string url = updateUrl();
-        UserDefaultsManager::setBoolValueForKey(true, url);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPackageDownloadPending, url, true);
         worker_->async([this, url] { deploy(url); });
     } else {
         platform::MutexLock lock(mutex_);
@@ -319,11 +315,11 @@ void UpdateService::deploy(const std::string& url) {
             pendingEtag_.reset();
         }
         // The address may be checked again after the pacing interval.
-        UserDefaultsManager::removeObjectForKey(url);
+        UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kPackageDownloadPending, url);
         return;
     }
     const auto version = getZipVersion();
-    UserDefaultsManager::setObjectForKey(version ? Value(*version) : Value(), kCurrentVersionKey);
+    UserDefaultsCatalogue::write(kCurrentVersionKey, version);
     setCityData(getCityData().value_or(Value::Dictionary{}));
     IndexJsonUtils::clearClickHiddenInfo();
     if (replacesIndex) IndexJsonUtils::forgetLastModified();
@@ -335,10 +331,10 @@ void UpdateService::deploy(const std::string& url) {
         pendingEtag_.reset();
         length = pendingLength_;
     }
-    UserDefaultsManager::setObjectForKey(etag ? Value(*etag) : Value(), kEtagKey);
-    UserDefaultsManager::setIntValueForKey(length, kLengthKey);
+    UserDefaultsCatalogue::write(kEtagKey, etag);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kZipDownloadLength, length);
     postOnMainAndWait(N_ZIP_DEPLOY_SUCCESS);
-    UserDefaultsManager::removeObjectForKey(url);
+    UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kPackageDownloadPending, url);
 }
 
 // --- City names ---

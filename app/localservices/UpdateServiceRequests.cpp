@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "app/foundation/AppConfiguration.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/base/Log.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/localservices/IndexData.h"
 #include "app/localservices/IndexItems.h"
 #include "app/localservices/UIDataManager.h"
@@ -25,12 +25,7 @@ using platform::Value;
 
 namespace {
 
-const char kIndexDataKey[] = "index_request_data";
-const char kIndexSignatureKey[] = "index_request_data_filter";
-const char kActivityListKey[] = "index_request_activity";
-const char kHasActivityKey[] = "index_has_activity";
-const char kCitySelectedKey[] = "index_city_selected";
-
+constexpr const UserDefaultsKeyDictionary& kIndexDataKey = UserDefaultsCatalogue::kIndexRequestData;
 // Whether the address lies on the configured https life-service server.
 bool onLifeServiceServer(const std::string& url) {
     const std::string base = AppConfiguration::localServicesServerBase();
@@ -52,7 +47,7 @@ std::string signatureOf(const IndexData& index) {
 }
 
 std::shared_ptr<ActivityItem> firstValidActivity() {
-    if (auto list = UserDefaultsManager::arrayForKey(kActivityListKey))
+    if (auto list = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIndexRequestActivity))
         for (const Value& entry : *list)
             if (entry.isDictionary())
                 if (auto item = ActivityItem::initWithJson(entry); item->isValid()) return item;
@@ -65,8 +60,8 @@ std::string storageText(const char* key) {
 }
 
 void forgetIndexAnswer() {
-    UserDefaultsManager::removeObjectForKey(kIndexDataKey);
-    UserDefaultsManager::removeObjectForKey(kIndexSignatureKey);
+    UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kIndexRequestData);
+    UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kIndexRequestDataFilter);
 }
 
 // One index request; true when it is to be made again.
@@ -82,23 +77,28 @@ bool requestIndexOnce(UpdateService& service, const std::string& url) {
         const auto& object = parsed->dictionaryValue();
         if (auto it = object.find("result"); it != object.end()) result = it->second;
     }
-    const Value old = UserDefaultsManager::objectForKey(kIndexDataKey);
+    const auto stored = UserDefaultsCatalogue::read(kIndexDataKey);
+    const Value old = stored ? Value(*stored) : Value();
     const std::string signature = signatureOf(IndexData::initWithJson(result));
-    const auto oldSignature = UserDefaultsManager::stringForKey(kIndexSignatureKey);
+    const auto oldSignature = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIndexRequestDataFilter);
     if (result == old && oldSignature == signature) {
         if (service.activityImagesIsValid(IndexData::initWithJson(result))) return false;
         forgetIndexAnswer();
         return true;
     }
-    UserDefaultsManager::setObjectForKey(result, kIndexDataKey);
-    UserDefaultsManager::setObjectForKey(Value(signature), kIndexSignatureKey);
+    // The home page reads a dictionary; any other answer leaves nothing stored.
+    if (result.isDictionary())
+        UserDefaultsCatalogue::write(kIndexDataKey, result.dictionaryValue());
+    else
+        UserDefaultsCatalogue::remove(kIndexDataKey);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIndexRequestDataFilter, signature);
     if (!service.downloadImagesToFilesFromBanner(IndexData::initWithJson(result))) {
         // The home page draws from its other sources.
         forgetIndexAnswer();
         postRequestResult(UpdateService::N_INDEX_REQUEST_SUCCESS);
         return false;
     }
-    UserDefaultsManager::setBoolValueForKey(false, kHasActivityKey);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIndexHasActivity, false);
     const auto activity = firstValidActivity();
     const bool ok = !activity || service.downloadImagesToFilesFromActivity(activity->iconZipLink.value_or(""));
     if (ok) {
@@ -165,7 +165,7 @@ bool UpdateService::downloadImagesToFilesFromActivity(const std::string& url) co
     platform::HttpResponse response;
     auto body = NetworkUtility::sendSafeSynchronousRequest(request, &response, nullptr);
     if (!body || response.status != 200) return false;
-    UserDefaultsManager::removeObjectForKey(kActivityListKey);
+    UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kIndexRequestActivity);
     if (!Files::writeFileAtomically(activityPackagePath(), *body)) return false;
     // Unpacked into a fresh folder that replaces the old one only when it all worked.
     const std::string folder = activityFolderPath();
@@ -185,7 +185,7 @@ bool UpdateService::downloadImagesToFilesFromActivity(const std::string& url) co
         Files::remove(fresh);
         return false;
     }
-    UserDefaultsManager::setBoolValueForKey(true, kHasActivityKey);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIndexHasActivity, true);
     return true;
 }
 
@@ -204,7 +204,7 @@ void UpdateService::requestForCouponData(const std::string& url, const std::stri
     auto enc = [](const std::string& text) { return platform::text::percentEncode(text); };
     platform::HttpRequest request;
     request.url = url + "?query_id=" + enc(queryId) + "&_token=" + enc(CalderFeatureExecutor::getToken().value_or("")) +
-                  "&city=" + enc(UserDefaultsManager::stringForKey(kCitySelectedKey).value_or("")) +
+                  "&city=" + enc(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIndexCitySelected).value_or("")) +
                   "&latitude=" + enc(storageText("_lat")) + "&longitude=" + enc(storageText("_lng"));
     request.timeout = std::chrono::seconds(20);
     platform::HttpResponse response;

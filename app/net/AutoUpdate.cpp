@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/foundation/BuildInfo.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/NetworkUtility.h"
 #include "app/net/VersionInfoModel.h"
 #include "platform/dispatch/Clock.h"
@@ -35,10 +35,10 @@ Settings settings() {
 
 // The daily gate, with the first check of an installation counted as due.
 bool gateOpens() {
-    const auto last = UserDefaultsManager::dateForKeyDefaultValue(AutoUpdate::kGateKey, std::nullopt);
+    const auto last = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kLastCheckUpdateDate);
     const double now = platform::Clock::now();
     const bool due = !last || *last > now || now - *last >= AutoUpdate::kInterval;
-    if (due) UserDefaultsManager::setObjectForKey(Value::date(now), AutoUpdate::kGateKey);
+    if (due) UserDefaultsCatalogue::write(UserDefaultsCatalogue::kLastCheckUpdateDate, now);
     return due;
 }
 
@@ -89,7 +89,7 @@ void AutoUpdate::checkUpdateApp(const Value::Dictionary& version) {
     std::string notice;
     if (auto it = version.find(member); it != version.end() && it->second.isString()) notice = it->second.stringValue();
     setTargetUrl(info.url);
-    UserDefaultsManager::setObjectForKey(Value::date(platform::Clock::now()), kGateKey);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kLastCheckUpdateDate, platform::Clock::now());
     if (notice.empty()) notice = platform::Localization::localizedString("Zuvi has new version.\n\nUpdate now?");
     auto alert = std::make_shared<platform::AlertView>(notice, "", weak_from_this(), platform::L("Cancel"),
                                                        std::vector<std::string>{platform::L("Upgrade")});

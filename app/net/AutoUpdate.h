@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "platform/base/Mutex.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/AlertView.h"
 
 class AutoUpdate : public platform::AlertViewDelegate, public std::enable_shared_from_this<AutoUpdate> {
 public:
-    static constexpr const char* kGateKey = "last_check_update_date";
+    static constexpr const UserDefaultsKeyDate& kGateKey = UserDefaultsCatalogue::kLastCheckUpdateDate;
     static constexpr double kInterval = 86400;
 
     AutoUpdate();

@@ -5,7 +5,6 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/net/AccountReplies.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/CalderNetLog.h"
@@ -147,7 +146,7 @@ int CalderFeatureExecutor::registerWithNumber(const std::string& number, const s
     m.account_type = AppConfiguration::phoneAccountType();
     const auto login = accountreplies::loginOf(feature, executeFeature(feature));
     if (login.secret) {
-        UserDefaultsManager::setObjectForKey(Value(account), UserDefaultsCatalogue::kVoipRegisterAccountName.name);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipRegisterAccountName, account);
         // The account secret lives in the secret store only.
         platform::SecretStore::set(kAccountSecretKey, *login.secret);
     }
@@ -159,21 +158,21 @@ CalderFeatureExecutor::AccountQueryResult CalderFeatureExecutor::queryVOIPAccoun
     answer.info = std::make_shared<VoipAccountInfo>();
     calder::VoipC2CAccountFeature feature;
     feature.requestMessage()._channel_code = kChannelCode;
-    feature.requestMessage()._new_account = UserDefaultsManager::intValueForKeyDefaultValue("VOIP_IS_NEW_ACCOUNT", 1);
+    feature.requestMessage()._new_account = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipIsNewAccount);
     executeFeature(feature);
     auto wallet = accountreplies::walletOf(feature, platform::Clock::now());
     answer.resultCode = wallet.resultCode;
     if (!wallet.info) return answer;
     VoipAccountInfo& info = *answer.info;
     info = std::move(*wallet.info);
-    UserDefaultsManager::setIntValueForKey(info.balance / 60, UserDefaultsCatalogue::kVoipBalance.name);
-    UserDefaultsManager::setIntValueForKey(wallet.newAccount, "VOIP_IS_NEW_ACCOUNT");
-    UserDefaultsManager::setObjectForKey(Value(info.invitationCode), "VOIP_INVITATION_CODE");
-    UserDefaultsManager::setIntValueForKey(info.invitationUsedCount, "VOIP_INVITATION_USED_COUNT");
-    UserDefaultsManager::setIntValueForKey(info.temporaryTime >= 1 ? info.temporaryTime / 60 : info.temporaryTime,
-                                           "VOIP_MONTH_BALANCE");
-    UserDefaultsManager::setIntValueForKey(info.registerTime, "VOIP_REGISTER_TIME");
-    UserDefaultsManager::setIntValueForKey(info.shareTime, "VOIP_SHARE_TIME_COUNT");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipBalance, info.balance / 60);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipIsNewAccount, wallet.newAccount);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipInvitationCode, info.invitationCode);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipInvitationUsedCount, info.invitationUsedCount);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipMonthBalance,
+                                 info.temporaryTime >= 1 ? info.temporaryTime / 60 : info.temporaryTime);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipRegisterTime, info.registerTime);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipShareTimeCount, info.shareTime);
     return answer;
 }
 
@@ -219,8 +218,8 @@ bool CalderFeatureExecutor::logout() {
 }
 
 void CalderFeatureExecutor::removeAccountCredentials() {
-    UserDefaultsManager::removeObjectForKey(UserDefaultsCatalogue::kVoipRegisterAccountName.name);
-    UserDefaultsManager::removeObjectForKey("VOIP_REGISTER_SECRET_CODE");
+    UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kVoipRegisterAccountName);
+    UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kVoipRegisterSecretCode);
     platform::SecretStore::remove(kAccountSecretKey);
 }
 
@@ -282,7 +281,7 @@ bool CalderFeatureExecutor::getFlowAccount() {
     if (resultCodeAfter(feature, executeFeature(feature)) != kSuccess) return false;
     const auto& result = feature.responseMessage().result;
     if (!result) return false;
-    UserDefaultsManager::setIntValueForKey(low32(result->total_bonus), UserDefaultsCatalogue::kFlowBonus.name);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kFlowBonus, low32(result->total_bonus));
     return true;
 }
 
@@ -294,8 +293,8 @@ void CalderFeatureExecutor::getTaskBonus(int eventId, TaskBonusSuccess success, 
     auto record = std::make_shared<TaskBonusResultInfo>(reply.record);
     const long long code = reply.code;
     if (reply.finishedAt)
-        UserDefaultsManager::setObjectForKey(platform::Value(*reply.finishedAt),
-                                             "TASK_BONUS_TIME_" + std::to_string(eventId));
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kTaskBonusTime, std::to_string(eventId),
+                                     static_cast<int64_t>(*reply.finishedAt));
     if (code == kSuccess) {
         const int bonus = reply.bonus;
         if (success) onMain([success, bonus, record] { success(bonus, *record); });
@@ -321,7 +320,7 @@ bool CalderFeatureExecutor::isTrafficNew() {
     if (!result) return false;
     // A one-byte flag: the lowest eight bits.
     const bool flag = (static_cast<uint64_t>(result->traffic_new) & 0xff) != 0;
-    UserDefaultsManager::setBoolValueForKey(flag, UserDefaultsCatalogue::kFlowTrafficNew.name);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kFlowTrafficNew, flag);
     return flag;
 }
 
@@ -332,9 +331,9 @@ std::shared_ptr<PersonInfo> CalderFeatureExecutor::getPersonProfile() {
     if (!result || result->success == 0) return nullptr;
     auto info =
         std::make_shared<PersonInfo>(PersonInfo{result->photo_uri, low32(result->photo_type), low32(result->gender)});
-    UserDefaultsManager::setObjectForKey(Value(info->photoUrl), "PERSON_PROFILE_URL");
-    UserDefaultsManager::setIntValueForKey(info->photoType, "PERSON_PROFILE_TYPE");
-    UserDefaultsManager::setIntValueForKey(info->gender, "PERSON_PROFILE_GENDER");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPersonProfileUrl, info->photoUrl);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPersonProfileType, info->photoType);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPersonProfileGender, info->gender);
     return info;
 }
 

@@ -2,7 +2,7 @@
 
 #include "calder/Request.h"
 #include "platform/foundation/SecretStore.h"
-#include "platform/foundation/UserDefaults.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 
 std::string CalderSetting::prefixedKey(const std::string& key) {
     return std::string(CALDER_SETTING_PREFIX) + "_" + key;
@@ -17,13 +17,11 @@ void CalderSetting::set(const std::string& key, const std::string& value) {
         platform::SecretStore::set(prefixedKey(key), value);
         return;
     }
-    auto defaults = platform::UserDefaults::standard();
-    defaults->setObjectForKey(platform::Value(value), prefixedKey(key));
-    defaults->synchronize();
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCalderSetting, key, value);
+    UserDefaultsCatalogue::synchronize();
 }
 
 std::string CalderSetting::get(const std::string& key) {
     if (isSecretKey(key)) return platform::SecretStore::get(prefixedKey(key)).value_or(std::string());
-    const platform::Value value = platform::UserDefaults::standard()->objectForKey(prefixedKey(key));
-    return value.isString() ? value.stringValue() : std::string();
+    return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kCalderSetting, key).value_or(std::string());
 }

@@ -6,7 +6,6 @@
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UserDefaults.h"
 
 namespace {
 constexpr const char* kQueueLabel = "calder.service-request";
@@ -18,19 +17,18 @@ const char kQueueSpecificKey = 0;
 
 FeatureQueue::FeatureQueue() : dispatchQueue_(platform::Queue::serial(kQueueLabel)) {
     dispatchQueue_->setSpecific(&kQueueSpecificKey, std::make_shared<std::string>(kQueueLabel));
-    auto defaults = platform::UserDefaults::standard();
     {
         platform::MutexLock lock(mutex_);
-        if (defaults->objectForKey(KEY_FEATURE_QUEUE_VERSION).integerValue() == 1) {
-            const platform::Value data = defaults->objectForKey(KEY_FEATURE_QUEUE);
+        if (UserDefaultsCatalogue::read(KEY_FEATURE_QUEUE_VERSION) == 1) {
+            const auto data = UserDefaultsCatalogue::read(KEY_FEATURE_QUEUE);
             std::optional<platform::Value> list;
-            if (data.isData()) list = platform::KeyedArchive::unarchive(data.dataValue());
+            if (data) list = platform::KeyedArchive::unarchive(*data);
             if (list && list->isArray())
                 for (const auto& item : list->arrayValue())
                     if (auto entry = SerilizableFeature::decode(item)) queue_.push_back(std::move(*entry));
         }
     }
-    defaults->setObjectForKey(platform::Value(1), KEY_FEATURE_QUEUE_VERSION);
+    UserDefaultsCatalogue::write(KEY_FEATURE_QUEUE_VERSION, 1);
     netStatusListener_ = Reachability::shareReachability();
     observerToken_ = platform::NotificationCenter::defaultCenter().addObserver(
         this, N_REACHABILITY_NETWORK_CHANE, nullptr, [this](const platform::Notification&) { doWhenNetworkChanged(); });
@@ -119,7 +117,6 @@ void FeatureQueue::saveLocked() {
     for (const auto& entry : queue_) list.push_back(entry.encode());
     auto bytes = platform::KeyedArchive::archive(platform::Value(std::move(list)));
     if (!bytes) return;
-    auto defaults = platform::UserDefaults::standard();
-    defaults->setObjectForKey(platform::Value(std::move(*bytes)), KEY_FEATURE_QUEUE);
-    defaults->synchronize();
+    UserDefaultsCatalogue::write(KEY_FEATURE_QUEUE, std::move(*bytes));
+    UserDefaultsCatalogue::synchronize();
 }

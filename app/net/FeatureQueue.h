@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/Mutex.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 
 #include "app/net/SerilizableFeature.h"
 
@@ -17,9 +18,8 @@ class Queue;
 }
 class Reachability;
 
-inline constexpr const char* KEY_FEATURE_QUEUE = "KEY_FEATURE_QUEUE";
-inline constexpr const char* KEY_FEATURE_QUEUE_VERSION = "KEY_FEATURE_QUEUE_VERSION";
-
+inline constexpr const UserDefaultsKeyData& KEY_FEATURE_QUEUE = UserDefaultsCatalogue::kKeyFeatureQueue;
+inline constexpr const UserDefaultsKeyInt& KEY_FEATURE_QUEUE_VERSION = UserDefaultsCatalogue::kKeyFeatureQueueVersion;
 class FeatureQueue {
 public:
     // Reads the stored list (format version 1 only) and observes network changes.

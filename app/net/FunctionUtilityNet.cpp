@@ -1,7 +1,7 @@
 #include "app/net/FunctionUtilityNet.h"
 
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/NetworkUtility.h"
@@ -39,13 +39,13 @@ std::string FunctionUtilityNet::currentWifiBase() {
 }
 
 bool FunctionUtilityNet::isInChina() {
-    if (UserDefaultsManager::boolValueForKey("inter_roaming")) return false;
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kInterRoaming)) return false;
     // The zone's own offset and id, not a description text.
     const auto zone = platform::TimeZone::device();
     if (zone.secondsFromGMT(platform::Clock::now()) == 8 * 3600 && zone.name().starts_with("Asia/")) return true;
-    if (!UserDefaultsManager::boolValueForKey("HAS_RECORD_USER_INTER_ROMAING")) {
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kHasRecordUserInterRomaing)) {
         DialerUsageRecord::recordpathValues("USER_INTERNATIONAL_ROAMING", Value::Dictionary{{"intl-roaming", true}});
-        UserDefaultsManager::setBoolValueForKey(true, "HAS_RECORD_USER_INTER_ROMAING");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kHasRecordUserInterRomaing, true);
     }
     return false;
 }
@@ -79,8 +79,8 @@ void FunctionUtilityNet::visitUrl(const std::string& url) {
     NetworkUtility::sendSafeSynchronousRequest(request, nullptr, nullptr);
 }
 
-bool FunctionUtilityNet::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(const std::string& key, double interval,
-                                                                                bool firstTimeCount,
+bool FunctionUtilityNet::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(const UserDefaultsKeyDate& key,
+                                                                                double interval, bool firstTimeCount,
                                                                                 bool persistCheck) {
     return ScheduleInternetVisit::isTimeUpForEvent(key, platform::Duration(interval), firstTimeCount, persistCheck);
 }

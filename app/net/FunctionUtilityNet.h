@@ -1,4 +1,5 @@
 #pragma once
+#include "app/foundation/UserDefaultsCatalogue.h"
 // The network helpers of FunctionUtility: the network type, address and Wi-Fi base, the
 // in-China test, plain fetches and visits, and the due test of time-gated jobs.
 //
@@ -24,6 +25,6 @@ public:
     static void visitUrl(const std::string& url);
 
     // Time-gated jobs: whether the job under the key is due now.
-    static bool isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(const std::string& key, double interval,
+    static bool isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(const UserDefaultsKeyDate& key, double interval,
                                                                        bool firstTimeCount, bool persistCheck);
 };

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "app/foundation/StringAdditions.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/CalderNetLog.h"
 #include "calder/Request.h"
 #include "calder/Response.h"
@@ -15,8 +15,6 @@
 #include "platform/net/HttpClient.h"
 
 namespace {
-
-constexpr const char* kProxyListKey = "CALDER_PROXY_DICTIONARY";
 // The account secret that signs requests; the login keeps it in the secret store.
 constexpr const char* kSenderAccountSecretKey = "VOIP_ACCOUNT_SECRET";
 constexpr std::size_t kPlainBodyLimit = 64;
@@ -87,7 +85,7 @@ HttpSender::HttpSender(calder::HttpRequest& request, calder::HttpResponse& respo
     const std::string cookie = https ? request.cookie() : std::string();
     const bool isPost = request.method() == calder::HttpMethod::POST;
     compressBody_ = request.compressBody();
-    UserDefaultsManager::setObjectForKey(platform::Value(url), "USER_POPUP_API");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUserPopupApi, url);
     if (!isPost) {
         url += body;
         body.clear();
@@ -107,7 +105,7 @@ HttpSender::HttpSender(calder::HttpRequest& request, calder::HttpResponse& respo
     const bool isPost = request.method() == calder::HttpMethod::POST;
     const bool isSigned = secureType == 1 || secureType == 2;
     compressBody_ = request.compressBody();
-    UserDefaultsManager::setObjectForKey(platform::Value(url), "USER_POPUP_API");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUserPopupApi, url);
 
     std::string signatureBase = (isPost ? "POST" : "GET") + url;
     const auto seconds = static_cast<int64_t>(platform::Clock::now());
@@ -165,7 +163,7 @@ bool HttpSender::ifNeedRerequest(const platform::HttpResponse& answer) {
 }
 
 platform::HttpResponse HttpSender::requestByProxy(platform::HttpResponse direct) {
-    auto list = UserDefaultsManager::arrayForKey(kProxyListKey);
+    auto list = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kCalderProxyDictionary);
     if (!list || list->empty()) return direct;
     platform::HttpResponse last = std::move(direct);
     for (const auto& host : *list) {
@@ -195,7 +193,7 @@ void HttpSender::sendRequest() {
     } else {
         response_.setStatus(408);
     }
-    UserDefaultsManager::setObjectForKey(platform::Value(status), "USER_POPUP_RESULT");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUserPopupResult, status);
     // Answers may carry secrets: the body is never stored.
-    UserDefaultsManager::setObjectForKey(platform::Value(std::string()), "USER_POPUP_RESPONSE");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUserPopupResponse, std::string());
 }

@@ -10,7 +10,6 @@
 #include <cctype>
 
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
 #include "platform/base/Mutex.h"
@@ -19,7 +18,6 @@
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/net/Gzip.h"
 #include "platform/net/HttpClient.h"
 
@@ -34,17 +32,11 @@ constexpr const char* kProxyVersionPath = "/android/default/ws2proxy/version";
 constexpr const char* kProxyListPath = "/android/default/ws2proxy/ws2_ip_table";
 constexpr const char* kAdServersPath = "/android/default/control/udp_ad_list.json";
 
-constexpr const char* kEdgeServersKey = "VOIP_EDGE_SERVERS";
-constexpr const char* kEdgeCheckKey = "VOIP_EDGE_SERVER_CHECK";
-constexpr const char* kFecConfigKey = "VOIP_CONFIG_STRING";
-constexpr const char* kFecCheckKey = "VOIP_FEC_CHECK";
-constexpr const char* kBackCallKey = "VOIP_BACK_CALL_ENABLE";
-constexpr const char* kProxyVersionKey = "CALDER_PROXY_VERSION";
-constexpr const char* kVisitProxyListKey = "CALDER_PROXY_DICTIONARY";
-constexpr const char* kProxyGateKey = "CALDER_PROXY_SCHEDULE";
-constexpr const char* kAdServersKey = "CALL_AD_UDP_ADDRESSES";
-constexpr const char* kAdGateKey = "CALL_AD_UDP_ADD_UPDATE";
-
+constexpr const UserDefaultsKeyList& kEdgeServersKey = UserDefaultsCatalogue::kVoipEdgeServers;
+constexpr const UserDefaultsKeyDate& kEdgeCheckKey = UserDefaultsCatalogue::kVoipEdgeServerCheck;
+constexpr const UserDefaultsKeyDate& kFecCheckKey = UserDefaultsCatalogue::kVoipFecCheck;
+constexpr const UserDefaultsKeyDate& kProxyGateKey = UserDefaultsCatalogue::kCalderProxySchedule;
+constexpr const UserDefaultsKeyDate& kAdGateKey = UserDefaultsCatalogue::kCallAdUdpAddUpdate;
 constexpr platform::Duration kDay{86400};
 constexpr platform::Duration kThreeDays{259200};
 // The configuration files are small; anything larger is refused.
@@ -196,7 +188,7 @@ void edgeListJob() {
     auto servers = ScheduleInternetVisit::checkedEdgeList(*text);
     if (!servers.empty()) {
         // Stored as a plain list: the edge selector reads it as one.
-        platform::UserDefaults::standard()->setObjectForKey(Value(std::move(servers)), kEdgeServersKey);
+        UserDefaultsCatalogue::write(kEdgeServersKey, std::move(servers));
         std::function<void()> choose;
         {
             auto& s = visitSettings();
@@ -205,7 +197,7 @@ void edgeListJob() {
         }
         if (choose) platform::Queue::main()->async(choose);
     }
-    UserDefaultsManager::setObjectForKey(Value::date(platform::Clock::now()), kEdgeCheckKey);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipEdgeServerCheck, platform::Clock::now());
 }
 
 // Three integers joined by "$".
@@ -227,9 +219,9 @@ void voipConfigJob() {
     if (!body) return;
     const auto config = ScheduleInternetVisit::checkedVoipConfig(*body);
     if (!config) return;
-    UserDefaultsManager::setObjectForKey(Value(config->fec), kFecConfigKey);
-    UserDefaultsManager::setObjectForKey(Value::date(platform::Clock::now()), kFecCheckKey);
-    if (config->backCall) UserDefaultsManager::setBoolValueForKey(*config->backCall, kBackCallKey);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipConfigString, config->fec);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipFecCheck, platform::Clock::now());
+    if (config->backCall) UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipBackCallEnable, *config->backCall);
 }
 
 void proxyJob() {
@@ -239,21 +231,22 @@ void proxyJob() {
     int32_t version = 0;
     if (auto json = platform::Json::parse(*versionText); json && (*json)["version"].isInteger())
         version = (*json)["version"].intValue();
-    if (version == UserDefaultsManager::intValueForKeyDefaultValue(kProxyVersionKey, 0)) return;
+    if (version == UserDefaultsCatalogue::read(UserDefaultsCatalogue::kCalderProxyVersion)) return;
     const auto listText = fetchText(base + kProxyListPath);
     if (!listText) return;
     const auto hosts = ScheduleInternetVisit::checkedProxyList(*listText);
     if (hosts.empty()) return;
     Value::Array list(hosts.begin(), hosts.end());
-    UserDefaultsManager::setIntValueForKey(version, kProxyVersionKey);
-    UserDefaultsManager::setObjectForKey(Value(std::move(list)), kVisitProxyListKey);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCalderProxyVersion, version);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCalderProxyDictionary, std::move(list));
 }
 
 void adServersJob() {
     const auto text = fetchText(setting(&VisitSettings::staticData) + kAdServersPath);
     if (!text) return;
     auto addresses = ScheduleInternetVisit::checkedAdServers(*text);
-    if (!addresses.empty()) UserDefaultsManager::setObjectForKey(Value(std::move(addresses)), kAdServersKey);
+    if (!addresses.empty())
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCallAdUdpAddresses, std::move(addresses));
 }
 
 }  // namespace
@@ -361,9 +354,9 @@ void ScheduleInternetVisit::setResolver(Resolver resolver) {
     s.resolver = std::move(resolver);
 }
 
-bool ScheduleInternetVisit::isTimeUpForEvent(const std::string& key, platform::Duration interval, bool firstTimeCount,
-                                             bool persistCheck) {
-    const auto last = UserDefaultsManager::dateForKeyDefaultValue(key, std::nullopt);
+bool ScheduleInternetVisit::isTimeUpForEvent(const UserDefaultsKeyDate& key, platform::Duration interval,
+                                             bool firstTimeCount, bool persistCheck) {
+    const auto last = UserDefaultsCatalogue::read(key);
     const double now = platform::Clock::now();
     bool due;
     if (!last)
@@ -372,7 +365,7 @@ bool ScheduleInternetVisit::isTimeUpForEvent(const std::string& key, platform::D
         due = true;  // a date in the future: the clock was set back
     else
         due = now - *last >= interval.count();
-    if (due && persistCheck) UserDefaultsManager::setObjectForKey(Value::date(now), key);
+    if (due && persistCheck) UserDefaultsCatalogue::write(key, now);
     return due;
 }
 

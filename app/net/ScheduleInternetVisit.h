@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/dispatch/Duration.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/foundation/Value.h"
 
 class ScheduleInternetVisit {
@@ -98,7 +99,7 @@ public:
     // Time gate of a scheduled job: open when no date is stored under the key and the
     // first time counts, when the stored date lies in the future, or when the interval
     // has passed since it; with persistCheck an open gate stores now.
-    static bool isTimeUpForEvent(const std::string& key, platform::Duration interval, bool firstTimeCount,
+    static bool isTimeUpForEvent(const UserDefaultsKeyDate& key, platform::Duration interval, bool firstTimeCount,
                                  bool persistCheck);
 
     // --- Launch and activation jobs. Each decides for itself whether it is due (mostly a

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
@@ -19,7 +18,6 @@
 #include "platform/net/HttpClient.h"
 
 using platform::Value;
-using UDM = UserDefaultsManager;
 
 namespace {
 
@@ -32,7 +30,7 @@ std::string gAdBase GUARDED_BY(gLaunchMutex) = kDefaultAdBase;
 std::string gAppStoreId GUARDED_BY(gLaunchMutex) = kDefaultAppStoreId;
 
 // A time gate that the first time opens; opening it stores now.
-bool gate(const char* key, double seconds) {
+bool gate(const UserDefaultsKeyDate& key, double seconds) {
     return ScheduleInternetVisit::isTimeUpForEvent(key, platform::Duration(seconds), true, true);
 }
 
@@ -70,7 +68,7 @@ void ScheduleInternetVisit::resetLaunchForTesting() {
 }
 
 void ScheduleInternetVisit::onAppDataLoaded() {
-    if (UDM::intValueForKey("VOIP_REGISTER_TIME") < 15)
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterTime) < 15)
         getWeeklyTastBonus();
     else
         getDailyTaskBonus();
@@ -120,9 +118,9 @@ void ScheduleInternetVisit::getWeeklyTastBonus() {
             if (!notice.empty()) {
                 if (h.isDialPageInFront && h.isDialPageInFront()) {
                     if (h.showAlert) h.showAlert(notice);
-                    UDM::setObjectForKey(Value(""), "APP_TASK_BONUS");
+                    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kAppTaskBonus, "");
                 } else {
-                    UDM::setObjectForKey(Value(notice), "APP_TASK_BONUS");
+                    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kAppTaskBonus, notice);
                 }
             }
             // The daily bonus is claimed silently.
@@ -139,14 +137,14 @@ void ScheduleInternetVisit::getDailyTaskBonus() {
         24,
         [h](int seconds) {
             DailyNotice d = dailyNotice(seconds);
-            if (d.state == 1 && UDM::boolValueForKey("TASK_BONUS_DAILY_ALERT")) d.state = 2;
+            if (d.state == 1 && UserDefaultsCatalogue::read(UserDefaultsCatalogue::kTaskBonusDailyAlert)) d.state = 2;
             if (h.isDialPageInFront && h.isDialPageInFront()) {
                 if (d.state == 0 && h.showAlert) h.showAlert(d.a);
                 if (d.state == 1 && h.showCheckboxAlert) h.showCheckboxAlert(d.b);
                 if (d.state == 2 && h.showToast) h.showToast(d.a);
             } else {
-                UDM::setObjectForKey(Value(d.state == 1 ? d.b : d.a), "APP_TASK_BONUS");
-                UDM::setIntValueForKey(d.state, "APP_TASK_BONUS_ALERT_ID");
+                UserDefaultsCatalogue::write(UserDefaultsCatalogue::kAppTaskBonus, d.state == 1 ? d.b : d.a);
+                UserDefaultsCatalogue::write(UserDefaultsCatalogue::kAppTaskBonusAlertId, d.state);
             }
         },
         nullptr, true);
@@ -155,7 +153,7 @@ void ScheduleInternetVisit::getDailyTaskBonus() {
 // Activations.
 
 void ScheduleInternetVisit::auroraActivate() {
-    if (!gate("AURORA_ACTIVATE_SCHEDULE", 60)) return;
+    if (!gate(UserDefaultsCatalogue::kAuroraActivateSchedule, 60)) return;
     const LaunchHooks h = launchHooks();
     if (!h.activateForInstallation) return;
     onServiceQueue([activate = h.activateForInstallation] {
@@ -166,7 +164,9 @@ void ScheduleInternetVisit::auroraActivate() {
 }
 
 void ScheduleInternetVisit::adActivate() {
-    if (UDM::boolValueForKey("IS_APP_AD_ACTIVATE") || !gate("APP_ACTIVATE_TIME_SCHEDULE", 60)) return;
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsAppAdActivate) ||
+        !gate(UserDefaultsCatalogue::kAppActivateTimeSchedule, 60))
+        return;
     std::string base, storeId;
     {
         platform::MutexLock lock(gLaunchMutex);
@@ -175,7 +175,7 @@ void ScheduleInternetVisit::adActivate() {
     }
     const std::string ifa = platform::Device::advertisingIdentifier();
     if (ifa.empty()) {
-        UDM::setBoolValueForKey(true, "IS_APP_AD_ACTIVATE");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsAppAdActivate, true);
         ZVAnalyticManager::sharedManager()->logEventLabel("EV_AD_ACTIVATE", "No_ifa");
         return;
     }
@@ -189,7 +189,7 @@ void ScheduleInternetVisit::adActivate() {
         request.url = url;
         const platform::HttpResponse response = platform::HttpClient::send(request);
         if (response.status != 200) return;
-        UDM::setBoolValueForKey(true, "IS_APP_AD_ACTIVATE");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsAppAdActivate, true);
         ZVAnalyticManager::sharedManager()->logEventLabel("EV_AD_ACTIVATE", "activate_success");
     });
 }
@@ -198,7 +198,7 @@ void ScheduleInternetVisit::adActivate() {
 
 void ScheduleInternetVisit::checkZuvis() {
     if (!launchVoipOn() || Reachability::network() == 0) return;
-    const bool all = gate("VOIP_USER_EXIST_CHECK_TIME", 43200);
+    const bool all = gate(UserDefaultsCatalogue::kVoipUserExistCheckTime, 43200);
     if (auto check = launchHooks().checkZuvis) check(all);
 }
 
@@ -208,7 +208,7 @@ void ScheduleInternetVisit::checkUmengMessage() {
     platform::Queue::global()->async([fetch] {
         fetch([] {
             platform::Queue::main()->async([] {
-                UDM::setBoolValueForKey(true, "SHOULD_MENU_POINT_SHOW");
+                UserDefaultsCatalogue::write(UserDefaultsCatalogue::kShouldMenuPointShow, true);
                 platform::NotificationCenter::defaultCenter().post("personal_center");
             });
         });
@@ -216,10 +216,10 @@ void ScheduleInternetVisit::checkUmengMessage() {
 }
 
 void ScheduleInternetVisit::checkDialerSwapSetting() {
-    if (!gate("INTERVAL_CHECK_SWAP", 604800)) return;
+    if (!gate(UserDefaultsCatalogue::kIntervalCheckSwap, 604800)) return;
     const LaunchHooks h = launchHooks();
     const bool swap = h.slideConfirm && h.slideConfirm();
-    const bool newer = UDM::boolValueForKey("IS_ZUVI_NEWER");
+    const bool newer = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsZuviNewer);
     Value::Dictionary values{{"swap_on", Value(swap)}, {"zuvi_newer", Value(newer)}};
     if (h.recordUsage) h.recordUsage("path_swap", values);
     ZVAnalyticManager::sharedManager()->logEventAttributes("path_swap", values);
@@ -229,9 +229,9 @@ void ScheduleInternetVisit::checkDialerSwapSetting() {
 
 void ScheduleInternetVisit::getStreamHistory(bool force, bool onlyVoip, bool onlyFlow) {
     const bool minutes = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin) || onlyVoip;
-    const bool traffic = UDM::boolValueForKey("CALL_FLOW_BUSINESS_KNOWN") || onlyFlow;
+    const bool traffic = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kCallFlowBusinessKnown) || onlyFlow;
     if ((!minutes && !traffic) || Reachability::network() == 0) return;
-    if (!gate("STREAM_REFRESH_HISTORY_TIME", 21600) && !force) return;
+    if (!gate(UserDefaultsCatalogue::kStreamRefreshHistoryTime, 21600) && !force) return;
     const LaunchHooks h = launchHooks();
     onServiceQueue([h, minutes, traffic] {
         std::vector<C2CHistoryInfo> collected;
@@ -239,7 +239,7 @@ void ScheduleInternetVisit::getStreamHistory(bool force, bool onlyVoip, bool onl
         if (traffic) {
             auto records = CalderFeatureExecutor::getHistory(1);
             if (!records.empty()) {
-                UDM::setBoolValueForKey(false, "FLOW_STREAM_HEADER_BUTTON");
+                UserDefaultsCatalogue::write(UserDefaultsCatalogue::kFlowStreamHeaderButton, false);
                 trafficChanged = true;
                 collected.insert(collected.end(), records.begin(), records.end());
             }
@@ -247,7 +247,7 @@ void ScheduleInternetVisit::getStreamHistory(bool force, bool onlyVoip, bool onl
         if (minutes) {
             auto records = CalderFeatureExecutor::getHistory(2);
             if (!records.empty()) {
-                UDM::setBoolValueForKey(false, "VOIP_STREAM_HEADER_BUTTON");
+                UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipStreamHeaderButton, false);
                 minutesChanged = true;
                 collected.insert(collected.end(), records.begin(), records.end());
             }
@@ -267,6 +267,6 @@ void ScheduleInternetVisit::getStreamHistory(bool force, bool onlyVoip, bool onl
 }
 
 void ScheduleInternetVisit::checkAccountStatus() {
-    if (!launchVoipOn() || !gate("VOIP_ACCOUNT_INFO_CHECK_TIME", 86400)) return;
+    if (!launchVoipOn() || !gate(UserDefaultsCatalogue::kVoipAccountInfoCheckTime, 86400)) return;
     onServiceQueue([] { (void)CalderFeatureExecutor::queryVOIPAccountInfo(); });
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/net/CalderFeatureExecutor.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/base/Log.h"
 #include "app/net/Reachability.h"
 #include "app/net/ScheduleInternetVisit.h"
@@ -19,7 +20,7 @@ using platform::Value;
 
 constexpr const char* kLogName = "voip_log.txt";
 constexpr const char* kAttrName = "voip_attr.txt";
-constexpr const char* kLogGateKey = "VOIP_LOG_UPLOAD_CHECK";
+constexpr const UserDefaultsKeyDate& kLogGateKey = UserDefaultsCatalogue::kVoipLogUploadCheck;
 constexpr const char* kRedacted = " <redacted>";
 
 // Every operation on the two files.

@@ -1,7 +1,7 @@
 #include "app/notifications/NotificationAlertManger.h"
 
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/notifications/NotificationPages.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -52,7 +52,7 @@ void NotificationAlertManger::checkShowAlert() {
             auto view = navigation->view();
             view->addSubview(NotificationPages::makeView("ZuviPutToBottomReminderView", view->bounds()));
         }
-        UserDefaultsManager::setBoolValueForKey(true, "IS_PUT_APP_TO_BOTTOM_REMINDER_ALREADY_SHOWN");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsPutAppToBottomReminderAlreadyShown, true);
         ifBottomReminder_ = false;
         return;
     }
@@ -64,28 +64,28 @@ void NotificationAlertManger::checkShowAlert() {
         std::weak_ptr<platform::AlertViewDelegate>(holder()), yesCancels ? yes : no,
         std::vector<std::string>{yesCancels ? no : yes});
     alert->show();
-    UserDefaultsManager::setBoolValueForKey(true, "RATE_IS_ALERT_VIEW");
-    UserDefaultsManager::setBoolValueForKey(false, "IS_FIRST_LOAD_RATE_VIEW");
-    UserDefaultsManager::setBoolValueForKey(true, "IS_UNEXPECTEDLY_QUITS");
-    UserDefaultsManager::setObjectForKey(platform::Value::date(platform::Clock::now()), "FIRST_LOAD_ZUVI_TIME");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kRateIsAlertView, true);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsFirstLoadRateView, false);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsUnexpectedlyQuits, true);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kFirstLoadZuviTime, platform::Clock::now());
     ifRateAppStore_ = false;
 }
 
 void NotificationAlertManger::alertViewClickedButtonAtIndex(platform::AlertView&, int index) {
     const bool yes = index == (yesIsCancel() ? 0 : 1);
     if (yes) {
-        UserDefaultsManager::setBoolValueForKey(true, "IS_CUSTOMER_RATE_ZUVI");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsCustomerRateZuvi, true);
         // Opened or not, the user counts as having rated.
         platform::Application::sharedApplication().openURL(AppConfiguration::storePageUrl());
     } else {
         if (auto navigation = ZuviDialerAppDelegate::naviController())
             navigation->pushViewController(NotificationPages::makePage("UMFeedbackController"), true);
-        UserDefaultsManager::setIntValueForKey(UserDefaultsManager::intValueForKey("RATE_ZUVI_NO_COUNT") + 1,
-                                               "RATE_ZUVI_NO_COUNT");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kRateZuviNoCount,
+                                     UserDefaultsCatalogue::read(UserDefaultsCatalogue::kRateZuviNoCount) + 1);
     }
-    UserDefaultsManager::setBoolValueForKey(false, "IS_UNEXPECTEDLY_QUITS");
-    UserDefaultsManager::setBoolValueForKey(false, "RATE_IS_ALERT_VIEW");
-    UserDefaultsManager::synchronize();
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsUnexpectedlyQuits, false);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kRateIsAlertView, false);
+    UserDefaultsCatalogue::synchronize();
 }
 
 void NotificationAlertManger::resetForTesting() {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/notifications/NotificationAlertManger.h"
 #include "platform/dispatch/Clock.h"
 
@@ -13,27 +13,27 @@ constexpr int kMostDeclines = 3;
 }  // namespace
 
 void RateAppView::setLoadZuviTime() {
-    if (UserDefaultsManager::dateForKey("FIRST_LOAD_ZUVI_TIME")) return;
-    UserDefaultsManager::setObjectForKey(platform::Value::date(platform::Clock::now()), "FIRST_LOAD_ZUVI_TIME");
-    UserDefaultsManager::setBoolValueForKey(true, "IS_FIRST_LOAD_RATE_VIEW");
-    UserDefaultsManager::synchronize();
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFirstLoadZuviTime)) return;
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kFirstLoadZuviTime, platform::Clock::now());
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsFirstLoadRateView, true);
+    UserDefaultsCatalogue::synchronize();
 }
 
 void RateAppView::isNewAlertRateView() {
-    if (UserDefaultsManager::boolValueForKey("IS_CUSTOMER_RATE_ZUVI")) return;
-    if (UserDefaultsManager::boolValueForKey("RATE_IS_ALERT_VIEW") &&
-        !UserDefaultsManager::boolValueForKey("IS_UNEXPECTEDLY_QUITS"))
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsCustomerRateZuvi)) return;
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kRateIsAlertView) &&
+        !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsUnexpectedlyQuits))
         return;
     // No start recorded (no normal launch ran): the period starts now.
-    const auto start = UserDefaultsManager::dateForKey("FIRST_LOAD_ZUVI_TIME");
+    const auto start = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFirstLoadZuviTime);
     if (!start) {
         setLoadZuviTime();
         return;
     }
     const double elapsed = std::trunc(platform::Clock::now() - *start);
-    const bool first = UserDefaultsManager::boolValueForKey("IS_FIRST_LOAD_RATE_VIEW");
-    const bool due =
-        first ? elapsed > kFirstWait
-              : elapsed > kLaterWait && UserDefaultsManager::intValueForKey("RATE_ZUVI_NO_COUNT") < kMostDeclines;
+    const bool first = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsFirstLoadRateView);
+    const bool due = first ? elapsed > kFirstWait
+                           : elapsed > kLaterWait &&
+                                 UserDefaultsCatalogue::read(UserDefaultsCatalogue::kRateZuviNoCount) < kMostDeclines;
     if (due) NotificationAlertManger::instance().addAlertType(1);
 }

@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
@@ -15,7 +14,6 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -62,7 +60,7 @@ void registerKinds() {
     });
 }
 
-bool alreadyShown(const std::string& key) { return !platform::UserDefaults::standard()->objectForKey(key).isNull(); }
+bool alreadyShown(const std::string& key) { return UserDefaultsCatalogue::isStored(key.c_str()); }
 
 }  // namespace
 
@@ -83,8 +81,9 @@ void ZVNotification::handleNotificationInApplication(platform::Application& app)
         navigation = delegate->activeNavigationController();
     handleNotificationInNavigationController(navigation);
     if (once) {
-        UserDefaultsManager::setBoolValueForKey(true, *key);
-        UserDefaultsManager::synchronize();
+        if (auto entry = UserDefaultsCatalogue::find(*key))
+            UserDefaultsCatalogue::writeValue(*entry, platform::Value(true));
+        UserDefaultsCatalogue::synchronize();
     }
 }
 

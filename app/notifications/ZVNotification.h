@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/foundation/Value.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/ui/LocalNotification.h"
 
 namespace platform {
@@ -61,7 +62,7 @@ public:
     static std::shared_ptr<ZVPutAppToBottomNotification> notification();
     std::string className() const override { return "ZVPutAppToBottomNotification"; }
     std::optional<std::string> uniqueKeyInUserDefaults() const override {
-        return std::string("IS_PUT_APP_TO_BOTTOM_REMINDER_ALREADY_SHOWN");
+        return std::string(UserDefaultsCatalogue::kIsPutAppToBottomReminderAlreadyShown.name);
     }
     int priority() const override { return 2; }
     void handleNotificationInNavigationController(
@@ -74,7 +75,7 @@ public:
     static std::shared_ptr<ZVFirstCallFriendWithoutVoipNotification> notification();
     std::string className() const override { return "ZVFirstCallFriendWithoutVoipNotification"; }
     std::optional<std::string> uniqueKeyInUserDefaults() const override {
-        return std::string("IS_FIRST_CALL_FRIEND_WITHOUT_VOIP");
+        return std::string(UserDefaultsCatalogue::kIsFirstCallFriendWithoutVoip.name);
     }
     int priority() const override { return 1; }
     void handleNotificationInNavigationController(

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "platform/base/Mutex.h"
 #include "platform/foundation/Files.h"
@@ -161,7 +161,7 @@ std::shared_ptr<SearchResultModel> MagicUltis::getRulelistWithRoming(const Numbe
 
 bool MagicUltis::userSwitch(const RuleModel& rule) {
     if (!rule.key) return rule.isEnable;
-    return UserDefaultsManager::boolValueForKeyDefaultValue(*rule.key, rule.isEnable);
+    return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kDialRuleEnabled, *rule.key, rule.isEnable);
 }
 
 MagicUltis::Rules MagicUltis::getAutoCondinatelistWithSmart(const Rules& models, bool smart) {

@@ -4,7 +4,7 @@
 
 #include "app/foundation/DeviceSim.h"
 #include "app/foundation/LanguageUtil.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/numbers/PhoneNumber.h"
 #include "platform/base/Mutex.h"
@@ -64,16 +64,16 @@ void startRenormalisation(std::function<void()> action) {
     });
 }
 
-std::string stored(const char* key) { return UserDefaultsManager::stringForKey(key).value_or(""); }
+std::string stored(const UserDefaultsKeyText& key) { return UserDefaultsCatalogue::read(key).value_or(""); }
 
-void storeString(const std::optional<std::string>& value, const char* key) {
-    UserDefaultsManager::setObjectForKey(value ? platform::Value(*value) : platform::Value(), key);
-    UserDefaultsManager::synchronize();
+void storeString(const std::optional<std::string>& value, const UserDefaultsKeyText& key) {
+    UserDefaultsCatalogue::write(key, value);
+    UserDefaultsCatalogue::synchronize();
 }
 
-void storeBool(bool value, const char* key) {
-    UserDefaultsManager::setBoolValueForKey(value, key);
-    UserDefaultsManager::synchronize();
+void storeBool(bool value, const UserDefaultsKeyBool& key) {
+    UserDefaultsCatalogue::write(key, value);
+    UserDefaultsCatalogue::synchronize();
 }
 
 }  // namespace
@@ -118,7 +118,7 @@ void SmartDailerSettingModel::resetChinaSimCacheForTesting() {
 }
 
 bool SmartDailerSettingModel::isSmartDialAdviceEnabled() const {
-    return UserDefaultsManager::boolValueForKeyDefaultValue(kSmartDialAdviceKey, false);
+    return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsSmartDailAdvice);
 }
 
 void SmartDailerSettingModel::setSmartDialAdviceEnabled(bool enabled) {
@@ -127,13 +127,13 @@ void SmartDailerSettingModel::setSmartDialAdviceEnabled(bool enabled) {
 }
 
 bool SmartDailerSettingModel::isAutoDialEnabled() const {
-    return UserDefaultsManager::boolValueForKeyDefaultValue(kAutoDialKey, false);
+    return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsAutoDailIp);
 }
 
 void SmartDailerSettingModel::setAutoDialEnabled(bool enabled) { storeBool(enabled, kAutoDialKey); }
 
 bool SmartDailerSettingModel::isRoaming() const {
-    return UserDefaultsManager::boolValueForKeyDefaultValue(kRoamingKey, false);
+    return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsSetRoming);
 }
 
 void SmartDailerSettingModel::setRoaming(bool roaming) {
@@ -142,7 +142,7 @@ void SmartDailerSettingModel::setRoaming(bool roaming) {
 }
 
 std::optional<std::string> SmartDailerSettingModel::residentAreaCode() const {
-    return UserDefaultsManager::stringForKey(kAreaCodeKey);
+    return UserDefaultsCatalogue::read(kAreaCodeKey);
 }
 
 void SmartDailerSettingModel::setResidentAreaCode(const std::optional<std::string>& code) {
@@ -275,7 +275,7 @@ void SmartDailerSettingModel::reportEnabledVoipRulesToAnalyticManager() const {
 
 bool SmartDailerSettingModel::renormaliseIfRulesChanged() {
     platform::MutexLock lock(gChangeMutex);
-    const int stored = UserDefaultsManager::intValueForKeyDefaultValue(kNumberRulesVersionKey, 1);
+    const int stored = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kNumberRulesVersion);
     if (stored == tallis::kNumberRulesVersion) return false;
     // Stored only once the rows were rewritten; without the contact layer nothing was,
     // and the next set-up tries again.
@@ -283,8 +283,8 @@ bool SmartDailerSettingModel::renormaliseIfRulesChanged() {
         auto run = renormaliser();
         if (!run) return;
         run(nullptr);
-        UserDefaultsManager::setIntValueForKey(tallis::kNumberRulesVersion, kNumberRulesVersionKey);
-        UserDefaultsManager::synchronize();
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kNumberRulesVersion, tallis::kNumberRulesVersion);
+        UserDefaultsCatalogue::synchronize();
     });
     return true;
 }

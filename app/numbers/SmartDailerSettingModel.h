@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/numbers/RuleModel.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 
 class PhoneNumber;
 
@@ -23,21 +24,20 @@ inline constexpr const char* N_CARRIER_CHANGED = "N_CARRIER_CHANGED";
 
 class SmartDailerSettingModel {
 public:
-    static constexpr const char* kSmartDialAdviceKey = "IS_SMART_DAIL_ADVICE";
-    static constexpr const char* kAutoDialKey = "IS_AUTO_DAIL_IP";
-    static constexpr const char* kRoamingKey = "IS_SET_ROMING";
-    static constexpr const char* kAreaCodeKey = "NUMBER_AREA_CODE";
-    static constexpr const char* kChinaCarrierKey = "CURRENT_CHINA_CARRIER";
-    static constexpr const char* kSimMncKey = "CURRENT_SIM_MNC";
-    static constexpr const char* kNetworkMncKey = "CURRENT_NETWORK_MNC";
+    static constexpr const UserDefaultsKeyBool& kSmartDialAdviceKey = UserDefaultsCatalogue::kIsSmartDailAdvice;
+    static constexpr const UserDefaultsKeyBool& kAutoDialKey = UserDefaultsCatalogue::kIsAutoDailIp;
+    static constexpr const UserDefaultsKeyBool& kRoamingKey = UserDefaultsCatalogue::kIsSetRoming;
+    static constexpr const UserDefaultsKeyText& kAreaCodeKey = UserDefaultsCatalogue::kNumberAreaCode;
+    static constexpr const UserDefaultsKeyText& kChinaCarrierKey = UserDefaultsCatalogue::kCurrentChinaCarrier;
+    static constexpr const UserDefaultsKeyText& kSimMncKey = UserDefaultsCatalogue::kCurrentSimMnc;
+    static constexpr const UserDefaultsKeyText& kNetworkMncKey = UserDefaultsCatalogue::kCurrentNetworkMnc;
     // Set when the SIM's operator code differs from the one seen before; the dialling
     // assistant reads and clears it.
-    static constexpr const char* kSimChangedKey = "IS_SIM_CHANGED";
+    static constexpr const UserDefaultsKeyBool& kSimChangedKey = UserDefaultsCatalogue::kIsSimChanged;
     // The SIM operator code seen at the last check.
-    static constexpr const char* kLastSimSeenKey = "LAST_SEEN_SIM_MNC";
+    static constexpr const UserDefaultsKeyText& kLastSimSeenKey = UserDefaultsCatalogue::kLastSeenSimMnc;
     // The version of the number rules that wrote the stored normalised forms.
-    static constexpr const char* kNumberRulesVersionKey = "NUMBER_RULES_VERSION";
-
+    static constexpr const UserDefaultsKeyInt& kNumberRulesVersionKey = UserDefaultsCatalogue::kNumberRulesVersion;
     // A new settings object on every call; all objects see the same stored values.
     static std::shared_ptr<SmartDailerSettingModel> settings();
     SmartDailerSettingModel();

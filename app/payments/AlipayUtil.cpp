@@ -1,8 +1,8 @@
 #include "app/payments/AlipayUtil.h"
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/payments/AlipayPopupView.h"
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "platform/base/Utf.h"
 #include "platform/foundation/Localization.h"
@@ -13,7 +13,6 @@
 namespace {
 
 constexpr const char* kExcludedSample = "13800138000";
-constexpr const char* kNoConfirmKey = "NO_PAY_CONFIRM_PROMPT";
 constexpr const char* kTransferLink =
     "alipays://platformapi/startapp?appId=09999988&viewId=form&sourceId=zuvi&version=[3.9.0.0830-]&mobileNo=";
 
@@ -111,7 +110,7 @@ std::string AlipayUtil::urlWithAlipayPhoneNumberName(const std::string& number,
 }
 
 void AlipayUtil::jumpToAlipayWithAlipayPhoneNumberName(const std::string& number, const std::string& name) {
-    if (UserDefaultsManager::boolValueForKey(kNoConfirmKey)) {
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kNoPayConfirmPrompt)) {
         openTransfer(number, name);
         return;
     }
@@ -119,7 +118,7 @@ void AlipayUtil::jumpToAlipayWithAlipayPhoneNumberName(const std::string& number
         payTitle(name), platform::L("You will be guided to Alipay to complete the payment, continue?"),
         platform::L("Cancel"), platform::L("Ok"), platform::L("Don't prompt me again"),
         [number, name](bool checked) {
-            UserDefaultsManager::setBoolValueForKey(checked, kNoConfirmKey);
+            UserDefaultsCatalogue::write(UserDefaultsCatalogue::kNoPayConfirmPrompt, checked);
             openTransfer(number, name);
         },
         nullptr);

@@ -7,7 +7,7 @@
 #include "app/presentation/PresentationDelegates.h"
 #include "app/presentation/PresentationSystem.h"
 #include "platform/dispatch/Clock.h"
-#include "platform/foundation/UserDefaults.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 
 namespace {
 
@@ -98,18 +98,15 @@ bool GuidePointTree::canClear(const GuidePointNode& n) const {
     return n.dismissRule != 5 && (n.isLeaf() || n.dismissRule == 3);
 }
 
-std::string GuidePointTree::dismissalKey(const GuidePointNode& n) const {
-    return std::string(kDismissalPrefix) + toastId + "_" + n.pointId;
-}
+std::string GuidePointTree::dismissalKey(const GuidePointNode& n) const { return toastId + "_" + n.pointId; }
 
 void GuidePointTree::clear(const GuidePointNode& n) {
-    auto defaults = platform::UserDefaults::standard();
-    defaults->setObjectForKey(platform::Value(true), dismissalKey(n));
-    defaults->synchronize();
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kGuidePointDismissed, dismissalKey(n), true);
+    UserDefaultsCatalogue::synchronize();
 }
 
 bool GuidePointTree::isClear(const GuidePointNode& n) const {
-    return platform::UserDefaults::standard()->objectForKey(dismissalKey(n)).boolValue();
+    return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kGuidePointDismissed, dismissalKey(n));
 }
 
 void GuidePointTree::clickedWithNode(const GuidePointNode& n) {

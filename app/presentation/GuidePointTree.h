@@ -34,8 +34,6 @@ public:
 
 class GuidePointTree {
 public:
-    static constexpr const char* kDismissalPrefix = "pelham_guide_point:";
-
     // Builds the tree from the `guidePoints` element; points without `id` are skipped
     // with their subtrees.
     void generateGuidePointTreeWithDictionary(const platform::Value& guidePoints);
@@ -54,6 +52,7 @@ public:
     void clickedWithGuidePointId(const std::string& pointId);
     void shownWithGuidePointId(const std::string& pointId);
 
+    // The node's member of the catalogue's dismissed-point family: toast id + "_" + point id.
     std::string dismissalKey(const GuidePointNode& node) const;
 
     std::string toastId;

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/presentation/PelhamLog.h"
@@ -33,6 +32,18 @@ PelhamManager::WebPageOpener gOpener GUARDED_BY(gMutex);
 PelhamManager::CallbackNumbersUpdater gNumbersUpdater GUARDED_BY(gMutex);
 
 std::string localized(const std::string& key) { return platform::Localization::localizedString(key, ""); }
+
+// A setting the rules name is a catalogue entry, read with the entry's type and default;
+// a name the catalogue does not hold reads as nothing and is never written.
+platform::Value readSetting(const std::string& key) {
+    const auto entry = UserDefaultsCatalogue::find(key);
+    return entry ? UserDefaultsCatalogue::readValue(*entry) : platform::Value();
+}
+
+bool writeSetting(const std::string& key, const platform::Value& value) {
+    const auto entry = UserDefaultsCatalogue::find(key);
+    return entry && UserDefaultsCatalogue::writeValue(*entry, value);
+}
 
 }  // namespace
 
@@ -119,12 +130,12 @@ std::vector<std::pair<std::string, PresentSettingType>> PelhamManager::allowedSe
     // Flags of guides and new-feature badges; no login, account, token, secret or queue key.
     return {
         {UserDefaultsCatalogue::kPelhamGuidePointMarket.name, PresentSettingType::Bool},
-        {"PELHAM_GUIDE_POINT_REFRESH", PresentSettingType::Bool},
-        {"VOIP_STREAM_HEADER_BUTTON", PresentSettingType::Bool},
-        {"FLOW_STREAM_HEADER_BUTTON", PresentSettingType::Bool},
+        {UserDefaultsCatalogue::kPelhamGuidePointRefresh.name, PresentSettingType::Bool},
+        {UserDefaultsCatalogue::kVoipStreamHeaderButton.name, PresentSettingType::Bool},
+        {UserDefaultsCatalogue::kFlowStreamHeaderButton.name, PresentSettingType::Bool},
         {UserDefaultsCatalogue::kFlowTrafficNew.name, PresentSettingType::Bool},
-        {"VOIP_SHOULD_GUIDE_BACK_CALL", PresentSettingType::Bool},
-        {"IS_PUT_APP_TO_BOTTOM_REMINDER_ALREADY_SHOWN", PresentSettingType::Bool},
+        {UserDefaultsCatalogue::kVoipShouldGuideBackCall.name, PresentSettingType::Bool},
+        {UserDefaultsCatalogue::kIsPutAppToBottomReminderAlreadyShown.name, PresentSettingType::Bool},
     };
 }
 
@@ -160,7 +171,7 @@ void PelhamManager::initPelhamInner() {
                                       if (auto ps = sharedPSInstance()) ps->getGuidePointShown(key);
                                   }});
     if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kPelhamShouldCopyLocalFile)) {
-        UserDefaultsManager::setBoolValueForKey(false, UserDefaultsCatalogue::kPelhamShouldCopyLocalFile.name);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPelhamShouldCopyLocalFile, false);
         copyConfigFileToDocument();
     }
     facade->presentationInitialize();
@@ -278,26 +289,22 @@ bool PelhamManager::settingAllowed(const std::string& key, PresentSettingType ty
 
 bool PelhamManager::changeBoolSettingValueOnlyDefault(const std::string& key, bool value, bool) {
     if (!settingAllowed(key, PresentSettingType::Bool)) return false;
-    UserDefaultsManager::setBoolValueForKey(value, key);
-    return true;
+    return writeSetting(key, platform::Value(value));
 }
 
 bool PelhamManager::changeIntSettingValueOnlyDefault(const std::string& key, int32_t value, bool) {
     if (!settingAllowed(key, PresentSettingType::Int)) return false;
-    UserDefaultsManager::setIntValueForKey(value, key);
-    return true;
+    return writeSetting(key, platform::Value(value));
 }
 
 bool PelhamManager::changeStringSettingValueOnlyDefault(const std::string& key, const std::string& value, bool) {
     if (!settingAllowed(key, PresentSettingType::String)) return false;
-    UserDefaultsManager::setObjectForKey(platform::Value(value), key);
-    return true;
+    return writeSetting(key, platform::Value(value));
 }
 
 bool PelhamManager::changeLongSettingValueOnlyDefault(const std::string& key, int64_t value, bool) {
     if (!settingAllowed(key, PresentSettingType::Long)) return false;
-    UserDefaultsManager::setObjectForKey(platform::Value(value), key);
-    return true;
+    return writeSetting(key, platform::Value(value));
 }
 
 // --- pages ------------------------------------------------------------------------
@@ -338,29 +345,34 @@ void PelhamManager::setCallbackNumbersUpdater(CallbackNumbersUpdater updater) {
 // --- host information ------------------------------------------------------------------
 
 std::optional<std::string> PelhamManager::getStringSetting(const std::string& key) {
-    const platform::Value v = UserDefaultsManager::objectForKey(key);
-    if (v.isNull()) return std::nullopt;
+    const platform::Value v = readSetting(key);
     return v.isString() ? v.stringValue() : std::optional<std::string>();
 }
 
-int32_t PelhamManager::getIntSetting(const std::string& key) { return UserDefaultsManager::intValueForKey(key); }
+int32_t PelhamManager::getIntSetting(const std::string& key) {
+    const platform::Value v = readSetting(key);
+    return v.isNumber() ? v.intValue() : 0;
+}
 
 int64_t PelhamManager::getLongSetting(const std::string& key) {
-    const platform::Value v = UserDefaultsManager::objectForKey(key);
+    const platform::Value v = readSetting(key);
     return v.isNumber() ? v.integerValue() : 0;
 }
 
-bool PelhamManager::getBoolSetting(const std::string& key) { return UserDefaultsManager::boolValueForKey(key); }
+bool PelhamManager::getBoolSetting(const std::string& key) {
+    const platform::Value v = readSetting(key);
+    return v.isNumber() && v.boolValue();
+}
 
 std::optional<std::string> PelhamManager::getAuthToken() { return CalderFeatureExecutor::getToken(); }
 
 std::optional<int64_t> PelhamManager::getFirstInstallTimestamp() {
-    const auto date = UserDefaultsManager::dateForKey("FIRST_LOAD_ZUVI_TIME");
+    const auto date = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFirstLoadZuviTime);
     return date ? static_cast<int64_t>(std::trunc(*date)) : 0;
 }
 
 bool PelhamManager::canPointSelfShowAnd(const std::string& pointId, const std::string&) {
-    if (pointId == "help") return UserDefaultsManager::intValueForKey("UMFEEDBACK_MESSAGE_COUNT") > 0;
+    if (pointId == "help") return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kUmfeedbackMessageCount) > 0;
     if (pointId == "market") return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kPelhamGuidePointMarket);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/presentation/Histories.h"
 #include "app/presentation/PelhamLog.h"
 #include "app/presentation/PresentFeature.h"
@@ -11,14 +12,12 @@
 #include "app/presentation/PresentationSystem.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/UserDefaults.h"
 
 namespace {
-int32_t readTime(const char* key) { return platform::UserDefaults::standard()->objectForKey(key).intValue(); }
-void writeTime(const char* key, int32_t seconds) {
-    auto defaults = platform::UserDefaults::standard();
-    defaults->setObjectForKey(platform::Value(seconds), key);
-    defaults->synchronize();
+int32_t readTime(const UserDefaultsKeyInt& key) { return UserDefaultsCatalogue::read(key); }
+void writeTime(const UserDefaultsKeyInt& key, int32_t seconds) {
+    UserDefaultsCatalogue::write(key, seconds);
+    UserDefaultsCatalogue::synchronize();
 }
 }  // namespace
 
@@ -86,13 +85,25 @@ std::string PresentHistoryManager::historiesStoragePath() const {
     return platform::Files::join(platform::Files::documentsDirectory(), "histories.plist");
 }
 
-int32_t PresentHistoryManager::getFirstUsedTime() { return readTime("PRESENT_FIRST_USED_TIME"); }
-void PresentHistoryManager::setFirstUsedTime(int32_t s) { writeTime("PRESENT_FIRST_USED_TIME", s); }
-int32_t PresentHistoryManager::getLastCheckTime() { return readTime("PRESENT_LAST_CHECK_TIME"); }
-void PresentHistoryManager::setLastCheckTime(int32_t s) { writeTime("PRESENT_LAST_CHECK_TIME", s); }
-int32_t PresentHistoryManager::getLastWifiCheckSuccessTime() { return readTime("LAST_WIFI_CHECK_SUCCEED_TIME"); }
-void PresentHistoryManager::setLastWifiCheckSuccessTime(int32_t s) { writeTime("LAST_WIFI_CHECK_SUCCEED_TIME", s); }
-int32_t PresentHistoryManager::getLastToolbarPresentTime() { return readTime("LAST_TOOLBAR_PRESENT_TIME"); }
-void PresentHistoryManager::setLastToolbarPresentTime(int32_t s) { writeTime("LAST_TOOLBAR_PRESENT_TIME", s); }
-int32_t PresentHistoryManager::getLastStartupPresentTime() { return readTime("LAST_STARTUP_PRESENT_TIME"); }
-void PresentHistoryManager::setLastStartupPresentTime(int32_t s) { writeTime("LAST_STARTUP_PRESENT_TIME", s); }
+int32_t PresentHistoryManager::getFirstUsedTime() { return readTime(UserDefaultsCatalogue::kPresentFirstUsedTime); }
+void PresentHistoryManager::setFirstUsedTime(int32_t s) { writeTime(UserDefaultsCatalogue::kPresentFirstUsedTime, s); }
+int32_t PresentHistoryManager::getLastCheckTime() { return readTime(UserDefaultsCatalogue::kPresentLastCheckTime); }
+void PresentHistoryManager::setLastCheckTime(int32_t s) { writeTime(UserDefaultsCatalogue::kPresentLastCheckTime, s); }
+int32_t PresentHistoryManager::getLastWifiCheckSuccessTime() {
+    return readTime(UserDefaultsCatalogue::kLastWifiCheckSucceedTime);
+}
+void PresentHistoryManager::setLastWifiCheckSuccessTime(int32_t s) {
+    writeTime(UserDefaultsCatalogue::kLastWifiCheckSucceedTime, s);
+}
+int32_t PresentHistoryManager::getLastToolbarPresentTime() {
+    return readTime(UserDefaultsCatalogue::kLastToolbarPresentTime);
+}
+void PresentHistoryManager::setLastToolbarPresentTime(int32_t s) {
+    writeTime(UserDefaultsCatalogue::kLastToolbarPresentTime, s);
+}
+int32_t PresentHistoryManager::getLastStartupPresentTime() {
+    return readTime(UserDefaultsCatalogue::kLastStartupPresentTime);
+}
+void PresentHistoryManager::setLastStartupPresentTime(int32_t s) {
+    writeTime(UserDefaultsCatalogue::kLastStartupPresentTime, s);
+}

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/NetworkUtility.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
@@ -80,8 +80,9 @@ void PublicNumberListController::requestForPublicNumberInfos() {
             "", "", "", available));
     }
     (void)PublicNumberProvider::addPublicNumberInfos(infos);
-    UserDefaultsManager::setIntValueForKey(static_cast<int32_t>(platform::Clock::now()), kInfosTimeKey);
-    if (!infos.empty()) UserDefaultsManager::setBoolValueForKey(true, kInfosFetchedKey);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kGetPublicnumberInfosTime,
+                                 static_cast<int32_t>(platform::Clock::now()));
+    if (!infos.empty()) UserDefaultsCatalogue::write(UserDefaultsCatalogue::kGetPublicnumberInfos, true);
 }
 
 void PublicNumberListController::requestForPublicNumberMsgs(int32_t count) {
@@ -96,8 +97,9 @@ void PublicNumberListController::requestForPublicNumberMsgs(int32_t count) {
 
 PublicNumberListController::Refresh PublicNumberListController::refreshPlan() {
     const auto now = static_cast<int64_t>(platform::Clock::now());
-    const int64_t last = UserDefaultsManager::intValueForKey(kInfosTimeKey);
-    return UserDefaultsManager::boolValueForKey(kInfosFetchedKey) && now - last <= kAccountsFreshSeconds
+    const int64_t last = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kGetPublicnumberInfosTime);
+    return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kGetPublicnumberInfos) &&
+                   now - last <= kAccountsFreshSeconds
                ? Refresh::MessagesOnly
                : Refresh::AccountsFirst;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/localservices/YPUIView.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/serviceaccounts/PublicNumberModel.h"
 #include "app/uikit/pages/FennickViewController.h"
 #include "platform/ui/TableView.h"
@@ -102,9 +103,8 @@ public:
     enum class Refresh { MessagesOnly, AccountsFirst };
     static Refresh refreshPlan();
     static constexpr int64_t kAccountsFreshSeconds = 600;
-    static constexpr const char* kInfosTimeKey = "get_publicnumber_infos_time";
-    static constexpr const char* kInfosFetchedKey = "get_publicnumber_infos";
-
+    static constexpr const UserDefaultsKeyInt& kInfosTimeKey = UserDefaultsCatalogue::kGetPublicnumberInfosTime;
+    static constexpr const UserDefaultsKeyBool& kInfosFetchedKey = UserDefaultsCatalogue::kGetPublicnumberInfos;
     // Fetches run so far, either kind (tests).
     static int infoRequests();
     static int messageRequests();

@@ -1,7 +1,7 @@
 #include "app/settings/FeatureTipModel.h"
 
 #include "app/foundation/BasicUtil.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 
 std::shared_ptr<FeatureTipModel> FeatureTipModel::featureTipModelWithKeyExpectedValue(
     const std::string& key, const platform::Value& expectedValue) {
@@ -10,12 +10,15 @@ std::shared_ptr<FeatureTipModel> FeatureTipModel::featureTipModelWithKeyExpected
 
 FeatureTipModel::FeatureTipModel(const std::string& key, const platform::Value& expected)
     : tipKey(key), expectedValue(expected) {
-    const platform::Value stored = UserDefaultsManager::objectForKey(key);
-    if (!stored.isNull() && BasicUtil::objectEqualTo(expectedValue, stored)) showTip = false;
+    // The tip's key is a catalogue entry named at run time.
+    const auto entry = UserDefaultsCatalogue::find(key);
+    if (entry && UserDefaultsCatalogue::isStored(key.c_str()) &&
+        BasicUtil::objectEqualTo(expectedValue, UserDefaultsCatalogue::readValue(*entry)))
+        showTip = false;
 }
 
 void FeatureTipModel::removeTip() {
     if (!showTip) return;
-    UserDefaultsManager::setObjectForKey(expectedValue, tipKey);
+    if (auto entry = UserDefaultsCatalogue::find(tipKey)) UserDefaultsCatalogue::writeValue(*entry, expectedValue);
     showTip = false;
 }

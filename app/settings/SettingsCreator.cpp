@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/settings/GoDetailSettingItemModel.h"
 #include "app/settings/NonOpSettingItemModel.h"
@@ -132,7 +132,7 @@ std::shared_ptr<SettingPageModel> SettingsCreator::aboutPage() {
 }
 
 std::shared_ptr<SettingPageModel> SettingsCreator::feedbackPage() {
-    UserDefaultsManager::setBoolValueForKey(false, "UMFEEDBACK_NEW_HINT");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUmfeedbackNewHint, false);
     return SettingPageModel::pageWithTitleSectionsTypeSettings("Feedback", std::nullopt, kSettingPageFeedback,
                                                                appSettingsModel_);
 }

@@ -4,13 +4,11 @@
 #include <string>
 
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/shell/LaunchNeighbours.h"
 #include "app/shell/ShellConfiguration.h"
 #include "app/uikit/FunctionUtility.h"
 
 using platform::Value;
-using UDM = UserDefaultsManager;
 
 namespace {
 
@@ -23,64 +21,64 @@ int buildNumber(const std::optional<std::string>& text) { return text ? std::ato
 }  // namespace
 
 void DefaultsMigration::setDefaultKeys() {
-    const auto last = UDM::stringForKey("LAST_LAUNCH_VERSION");
+    const auto last = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kLastLaunchVersion);
     if (last && *last == kBuildNumber) return;
     const int v = buildNumber(last);
 
     // 1. New to the product, or upgrading.
-    if (UDM::stringForKey("FIRST_LAUNCH_VERSION")) {
-        UDM::setBoolValueForKey(false, "IS_ZUVI_NEWER");
-        UDM::setBoolValueForKey(true, "NEWER_WIZARD_READ");
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFirstLaunchVersion)) {
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsZuviNewer, false);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kNewerWizardRead, true);
     } else {
-        UDM::setBoolValueForKey(true, "IS_ZUVI_NEWER");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsZuviNewer, true);
     }
     // 2.
-    UDM::setObjectForKey(Value(kBuildNumber), "LAST_LAUNCH_VERSION");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kLastLaunchVersion, kBuildNumber);
     // 3. Upgraders from before 5120 answered the first-free-call offer long ago.
-    if (v < 5120 && last) UDM::setBoolValueForKey(true, "VOIP_FIRST_CALL");
+    if (v < 5120 && last) UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipFirstCall, true);
     // 4.
-    if (v < 5110) UDM::setBoolValueForKey(false, "scrollTipsView");
+    if (v < 5110) UserDefaultsCatalogue::write(UserDefaultsCatalogue::kScrolltipsview, false);
     // 5.
     if (v < 5130) {
-        UDM::setBoolValueForKey(true, "FLOW_STREAM_HEADER_BUTTON");
-        UDM::setBoolValueForKey(true, "VOIP_STREAM_HEADER_BUTTON");
-        Value udid = UDM::objectForKey("OpenUDID");
-        if (!udid.isNull()) UDM::setObjectForKey(udid, "ZVOpenUDID");
-        UDM::removeObjectForKey("OpenUDID");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kFlowStreamHeaderButton, true);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipStreamHeaderButton, true);
+        if (auto udid = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kOpenudid))
+            UserDefaultsCatalogue::write(UserDefaultsCatalogue::kZvopenudid, *udid);
+        UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kOpenudid);
     }
     // Older builds kept the account secret in the user defaults (plain before 5170,
     // scrambled since); only a non-empty one means a login.
-    const auto storedSecret = UDM::stringForKey("VOIP_REGISTER_SECRET_CODE");
+    const auto storedSecret = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterSecretCode);
     const bool hasSecret = storedSecret && !storedSecret->empty();
     // 6.
-    if (v < 5130 && hasSecret) UDM::setBoolValueForKey(true, UserDefaultsCatalogue::kZuviUserHasLogin.name);
+    if (v < 5130 && hasSecret) UserDefaultsCatalogue::write(UserDefaultsCatalogue::kZuviUserHasLogin, true);
     // 7.
     if (v < 5150) {
-        UDM::setBoolValueForKey(true, "VOIP_BACK_CALL_ENABLE");
-        UDM::setBoolValueForKey(true, UserDefaultsCatalogue::kVoipAutoBackCallEnable.name);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipBackCallEnable, true);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipAutoBackCallEnable, true);
     }
     // 8.
     if (v < 5160) {
-        UDM::setBoolValueForKey(true, UserDefaultsCatalogue::kPelhamShouldCopyLocalFile.name);
-        UDM::setBoolValueForKey(true, "SHOULD_MENU_POINT_SHOW");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPelhamShouldCopyLocalFile, true);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kShouldMenuPointShow, true);
     }
     // 9.
     if (v < 5170) {
-        UDM::setBoolValueForKey(true, "VOIP_ENABLE_CELL_DATA");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipEnableCellData, true);
         if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin)) {
             auto add = LaunchNeighbours::current().addMessageBoxMessage;
             add("新规则", "从今天起，每天启动Zuvi都可以获得免费分钟数，每月最多可得400分钟。（分享功能不再赠送50分钟）",
                 2, "", 0);
             add("新玩法", "每月400分钟不够用？快去活动大厅看看，还有更多奖励哦！", 2, "", 0);
         } else if (v > 0) {
-            UDM::setBoolValueForKey(true, "MESSAGE_BOX_DEFAULT_MESSAGE_NEED_ADD");
+            UserDefaultsCatalogue::write(UserDefaultsCatalogue::kMessageBoxDefaultMessageNeedAdd, true);
         }
-        if (UDM::intValueForKey("VOIP_CALL_SPIT_BUTTON_PRESS_STATE") > 0)
-            UDM::setIntValueForKey(1, "VOIP_CALL_SPIT_BUTTON_PRESS_STATE");
-        UDM::setIntValueForKey(7, "CALDER_PROXY_VERSION");
+        if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipCallSpitButtonPressState) > 0)
+            UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipCallSpitButtonPressState, 1);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCalderProxyVersion, 7);
         Value::Array proxies;
         for (const auto& address : ShellConfiguration::defaultProxyAddresses()) proxies.emplace_back(address);
-        UDM::setObjectForKey(Value(proxies), "CALDER_PROXY_DICTIONARY");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCalderProxyDictionary, proxies);
     }
     // The secret moves into the device's secret store, in the clear there (the store is
     // the protection), and leaves the user defaults.
@@ -89,14 +87,14 @@ void DefaultsMigration::setDefaultKeys() {
             auto plain = v < 5170 ? storedSecret : FunctionUtility::simpleDecodeForString(storedSecret);
             if (plain && !plain->empty()) FunctionUtility::setAccountSecret(plain);
         }
-        UDM::removeObjectForKey("VOIP_REGISTER_SECRET_CODE");
+        UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kVoipRegisterSecretCode);
     }
     // 10.
-    if (v < 5213) UDM::setBoolValueForKey(true, UserDefaultsCatalogue::kPelhamShouldCopyLocalFile.name);
+    if (v < 5213) UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPelhamShouldCopyLocalFile, true);
     // 11. Every new build refreshes the configuration downloads and presentation files.
-    UDM::setObjectForKey(Value::date(kDistantPast), "VOIP_FEC_CHECK");
-    UDM::setObjectForKey(Value::date(kDistantPast), "VOIP_EDGE_SERVER_CHECK");
-    UDM::setBoolValueForKey(true, "PELHAM_GUIDE_POINT_REFRESH");
-    UDM::setBoolValueForKey(true, UserDefaultsCatalogue::kPelhamShouldCopyLocalFile.name);
-    UDM::setBoolValueForKey(true, "SHOULD_MENU_POINT_SHOW");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipFecCheck, kDistantPast);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipEdgeServerCheck, kDistantPast);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPelhamGuidePointRefresh, true);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPelhamShouldCopyLocalFile, true);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kShouldMenuPointShow, true);
 }

@@ -32,7 +32,6 @@
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/BackupAttributeConfigurator.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/contactlist/GroupSelector.h"
 #include "app/gesturepages/GesturePages.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
@@ -144,7 +143,7 @@ void ShellAppDelegate::setRemoteToLocalNotification(const platform::LocalNotific
 
 void ShellAppDelegate::setAccessibility(bool granted) {
     addressBookAccessibility_.store(granted);
-    UserDefaultsManager::setBoolValueForKey(granted, "CONTACT_ACCESSIBILITY");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kContactAccessibility, granted);
 }
 
 // Permission gate.
@@ -193,7 +192,7 @@ void ShellAppDelegate::removeAddressBookHintPicture() {
 
 void ShellAppDelegate::doLaunch(platform::Application& app, const platform::LaunchOptions& options) {
     needHandleRemoteNotification_ = true;
-    if (UserDefaultsManager::boolValueForKey("COLLECT_AND_UPLOAD_LOG")) redirectNSLogToDocuments();
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kCollectAndUploadLog)) redirectNSLogToDocuments();
     if (app.respondsToRegisterUserNotificationSettings())
         app.registerUserNotificationSettings(7);
     else
@@ -247,10 +246,10 @@ void ShellAppDelegate::didRegisterUserNotificationSettings(platform::Application
 void ShellAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(platform::Application&,
                                                                         const platform::Value::Bytes& token) {
     const std::string text = XinGePushManager::tokenText(platform::RemoteNotifications::dataDescription(token));
-    UserDefaultsManager::setObjectForKey(Value(text), "XINGE_DEVICE_TOKEN");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kXingeDeviceToken, text);
     XinGePushManager::registerDevice(text);
     if (!didRegisterCallBack_) {
-        UserDefaultsManager::setObjectForKey(Value(text), "APPLE_PUSH_TOKEN");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kApplePushToken, text);
         platform::UMessage::registerDeviceToken(token);
         platform::UMessage::addAlias(platform::UMessage::feedbackUuid(), platform::UMessage::feedbackMessageType());
         // The launch ran the activation jobs already, whatever this answer.
@@ -261,7 +260,7 @@ void ShellAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(platform
 void ShellAppDelegate::didFailToRegisterForRemoteNotificationsWithError(platform::Application&, const std::string&) {
     DialerUsageRecord::recordpathValues("path_apple_token",
                                         Value::Dictionary{{"get_apple_token_error", Value("get device token error")}});
-    if (didRegisterCallBack_) UserDefaultsManager::removeObjectForKey("APPLE_PUSH_TOKEN");
+    if (didRegisterCallBack_) UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kApplePushToken);
     didRegisterCallBack_ = true;
 }
 
@@ -489,7 +488,7 @@ void ShellAppDelegate::installLaunchJobHooks() {
         DefaultUIAlertViewHandler::showAlertViewWithOnlyOkButton(title, std::nullopt, nullptr);
     };
     h.showCheckboxAlert = [](const std::string& title) {
-        CheckboxAlertViewHandler::showAlertTitle(title, "TASK_BONUS_DAILY_ALERT");
+        CheckboxAlertViewHandler::showAlertTitle(title, UserDefaultsCatalogue::kTaskBonusDailyAlert.name);
     };
     h.showToast = [](const std::string& text) {
         auto windows = platform::Application::sharedApplication().windows();
@@ -497,7 +496,7 @@ void ShellAppDelegate::installLaunchJobHooks() {
     };
     // Activates once per build: new, or an upgrade from an activated build.
     h.activateForInstallation = [] {
-        const auto activated = UserDefaultsManager::stringForKey("KEY_ACTIVATED_PRODUCT_VERSION");
+        const auto activated = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kKeyActivatedProductVersion);
         if (activated && *activated == RequiredCalderExecutorHelper::kVersion) return false;
         return RequiredCalderExecutorHelper::activateWithType(activated ? 2 : 0);
     };
@@ -566,7 +565,7 @@ void ShellAppDelegate::initializeAddressBookListener() {
 }
 
 void ShellAppDelegate::loadFeatureGuideIfNecessary() {
-    if (UserDefaultsManager::stringForKey("FIRST_LAUNCH_VERSION")) return;
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFirstLaunchVersion)) return;
     enteringFeatureGuideTip_ = true;
     if (auto navigation = activeNavigationController())
         navigation->pushViewController(LaunchNeighbours::current().makeFeatureGuidePage(), false);
@@ -766,7 +765,7 @@ void ShellAppDelegate::didBecomeActiveFromStartOrPause() {
     SyncContactWhenAppEnterForground::applicationDidBecomeActive();
     LaunchNeighbours::current().checkIncomingCall();
     app.cancelAllLocalNotifications();
-    UserDefaultsManager::setIntValueForKey(0, "VOIP_INCOMING_ALERT_BADGE_NUMBER");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipIncomingAlertBadgeNumber, 0);
 }
 
 // Text checks.

@@ -7,7 +7,7 @@
 
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/AppGroupDefaults.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -19,7 +19,6 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/SecretStore.h"
 #include "platform/foundation/Text.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
@@ -200,16 +199,16 @@ std::optional<Value> FunctionUtility::getDictionaryFromJsonString(const Text& js
 // Device and network.
 
 std::string FunctionUtility::GetUUID() {
-    if (auto stored = UserDefaultsManager::stringForKey("GLOBALLY_UNIQUE_ID"); stored && !stored->empty())
+    if (auto stored = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kGloballyUniqueId); stored && !stored->empty())
         return *stored;
     std::string id = platform::Device::identifier();
     if (!id.empty()) {
         ZVAnalyticManager::sharedManager()->logEventLabel("EV_OPEN_UDID_GOT", "True");
-        UserDefaultsManager::setObjectForKey(Value(id), "GLOBALLY_UNIQUE_ID");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kGloballyUniqueId, id);
         return id;
     }
     id = newUuidText();
-    UserDefaultsManager::setObjectForKey(Value(id), "GLOBALLY_UNIQUE_ID");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kGloballyUniqueId, id);
     ZVAnalyticManager::sharedManager()->logEventLabel("EV_OPEN_UDID_GOT", "False");
     return id;
 }
@@ -303,7 +302,7 @@ bool FunctionUtility::openUrlWithTitle(const std::string& target, const Text& ti
 }
 
 bool FunctionUtility::judgeContactAccessFail() {
-    if (UserDefaultsManager::boolValueForKey("CONTACT_ACCESSIBILITY")) return false;
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kContactAccessibility)) return false;
     const bool eightOrLater = systemVersionNumber() >= 8;
     const std::string message = eightOrLater
                                     ? "该功能无法正常使用，请在「设置-Zuvi电话」中允许Zuvi电话访问您的通讯录"

@@ -15,7 +15,6 @@
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Timer.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/AsyncUdpSocket.h"
 #include "platform/sip/Stun.h"
@@ -76,9 +75,9 @@ std::function<void(const std::string&)>& EdgeSelector::systemLog() {
 EdgeSelector::EdgeSelector() : rng_(std::random_device{}()), alive_(std::make_shared<bool>(true)) {
     backups_ = backupHosts();
     notifyBlocks_.reserve(3);
-    auto url = platform::UserDefaults::standard()->objectForKey(VOIP_HOST_URL);
-    if (url.isString() && !url.stringValue().empty()) {
-        const std::string& s = url.stringValue();
+    const auto url = UserDefaultsCatalogue::read(VOIP_HOST_URL);
+    if (url && !url->empty()) {
+        const std::string& s = *url;
         auto colon = s.find(':');
         currentHost_ = s.substr(0, colon);
         currentPort_ = colon == std::string::npos ? 0 : uint32_t(std::strtoul(s.c_str() + colon + 1, nullptr, 10));
@@ -181,9 +180,9 @@ void EdgeSelector::chooseNewEdge() {
 
 std::vector<EdgeSelector::Server> EdgeSelector::readServers() const {
     std::vector<Server> out;
-    auto list = platform::UserDefaults::standard()->objectForKey(VOIP_EDGE_SERVERS);
-    if (!list.isArray()) return out;
-    for (const auto& entry : list.arrayValue()) {
+    const auto list = UserDefaultsCatalogue::read(VOIP_EDGE_SERVERS);
+    if (!list) return out;
+    for (const auto& entry : *list) {
         if (!entry.isDictionary()) continue;
         const auto& d = entry.dictionaryValue();
         auto a = d.find("address");
@@ -329,8 +328,7 @@ void EdgeSelector::randomChooseFromTheBackup() {
 void EdgeSelector::setEdge(const EdgeSelectPara& edge) {
     currentHost_ = edge.host;
     currentPort_ = edge.port;
-    platform::UserDefaults::standard()->setObjectForKey(
-        platform::Value(format("%s:%u", currentHost_.c_str(), currentPort_)), VOIP_HOST_URL);
+    UserDefaultsCatalogue::write(VOIP_HOST_URL, format("%s:%u", currentHost_.c_str(), currentPort_));
     appendLog(format("reselect edge server: %s, group: %u\n", edge.host.c_str(), edge.groupId));
 }
 

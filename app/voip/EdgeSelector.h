@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
+
 namespace platform {
 class AsyncUdpSocket;
 class Timer;
@@ -20,9 +22,8 @@ struct Datagram;
 }  // namespace platform
 class EdgeSelectPara;
 
-inline constexpr const char* VOIP_HOST_URL = "VOIP_HOST_URL";
-inline constexpr const char* VOIP_EDGE_SERVERS = "VOIP_EDGE_SERVERS";
-
+inline constexpr const UserDefaultsKeyText& VOIP_HOST_URL = UserDefaultsCatalogue::kVoipHostUrl;
+inline constexpr const UserDefaultsKeyList& VOIP_EDGE_SERVERS = UserDefaultsCatalogue::kVoipEdgeServers;
 class EdgeSelector {
 public:
     using Callback = std::function<void(int status, const std::string& log)>;

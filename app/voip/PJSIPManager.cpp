@@ -11,14 +11,13 @@
 #include "app/net/FunctionUtilityNet.h"
 #include "app/voip/VoipUtils.h"
 #include "platform/dispatch/Clock.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/sip/Fec.h"
 #include "platform/sip/SipQueue.h"
 #include "platform/base/Mutex.h"
 
 namespace {
 
-bool flag(const char* key) { return platform::UserDefaults::standard()->objectForKey(key).boolValue(); }
+bool flag(const UserDefaultsKeyBool& key) { return UserDefaultsCatalogue::read(key); }
 
 std::string trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \r\n");
@@ -69,8 +68,9 @@ bool PJSIPManager::meetc2cEnvironment() {
     if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin) ||
         !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn))
         return false;
-    if (flag("VOIP_ENABLE_CELL_DATA") && n >= 2) return true;
-    if (flag("VOIP_INTERNATIONAL_ENABLE_CELL_DATA") && n >= 2 && !FunctionUtilityNet::isInChina()) return true;
+    if (flag(UserDefaultsCatalogue::kVoipEnableCellData) && n >= 2) return true;
+    if (flag(UserDefaultsCatalogue::kVoipInternationalEnableCellData) && n >= 2 && !FunctionUtilityNet::isInChina())
+        return true;
     return n > 4;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 
 class CallStateChangeDelegate;
 
@@ -64,9 +65,8 @@ public:
     // The relay's static login: settings, with the service's defaults.
     static std::string turnUser();
     static std::string turnPassword();
-    static constexpr const char* kTurnUserKey = "VOIP_TURN_USER";
-    static constexpr const char* kTurnPasswordKey = "VOIP_TURN_PASSWORD";
-
+    static constexpr const UserDefaultsKeyText& kTurnUserKey = UserDefaultsCatalogue::kVoipTurnUser;
+    static constexpr const UserDefaultsKeyText& kTurnPasswordKey = UserDefaultsCatalogue::kVoipTurnPassword;
     // Background: installs the device's keep-alive handler (every 600 s), which starts
     // or renews the registration, queues the roaming notice once when abroad, and asks
     // for a configuration update.

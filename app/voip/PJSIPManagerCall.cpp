@@ -32,7 +32,6 @@
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/media/SoundDevice.h"
 #include "platform/sip/MediaSession.h"
@@ -158,10 +157,9 @@ std::vector<std::string> splitSpaces(const std::string& s) {
 }
 
 platform::FecParams fecParams() {
-    auto v = platform::UserDefaults::standard()->objectForKey("VOIP_CONFIG_STRING");
-    FecSettings f = PJSIPManager::fecSettingsFrom(v.isString() ? v.stringValue() : std::string());
-    PJSIPManager::storeLog(f.fromConfig ? "using voip fec config: " + v.stringValue()
-                                        : "using voip default fec config");
+    const std::string config = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipConfigString).value_or("");
+    FecSettings f = PJSIPManager::fecSettingsFrom(config);
+    PJSIPManager::storeLog(f.fromConfig ? "using voip fec config: " + config : "using voip default fec config");
     return {f.first == 1, f.second, f.third};
 }
 
@@ -542,7 +540,7 @@ void onIncoming(const platform::SipCallAgent::Incoming& call) {
         agent->reject(480);
         return;
     }
-    bool cellData = platform::UserDefaults::standard()->objectForKey("VOIP_ENABLE_CELL_DATA").boolValue();
+    bool cellData = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipEnableCellData);
     if (!cellData && Reachability::network() < 5) return;  // left unanswered
     g_inCall = true;
     PJSIPManager::setInitialValues();

@@ -21,7 +21,6 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
 #include "platform/sip/SipQueue.h"
 #include "platform/sip/SipCallAgent.h"
@@ -31,8 +30,7 @@
 
 namespace {
 
-constexpr const char* kInstanceIdKey = "VOIP_SIP_INSTANCE_ID";
-
+constexpr const UserDefaultsKeyText& kInstanceIdKey = UserDefaultsCatalogue::kVoipSipInstanceId;
 struct Stack {
     std::unique_ptr<platform::SipQueue> queue;
     std::atomic<bool> notStarted{true};
@@ -87,10 +85,7 @@ Stack& stack() {
     return *g_stack;
 }
 
-std::string defaultsString(const char* key) {
-    auto v = platform::UserDefaults::standard()->objectForKey(key);
-    return v.isString() ? v.stringValue() : std::string();
-}
+std::string defaultsString(const UserDefaultsKeyText& key) { return UserDefaultsCatalogue::read(key).value_or(""); }
 
 }  // namespace
 
@@ -160,26 +155,24 @@ void PJSIPManager::appKeepAlive() {
             storeLog("refresh register");
             keepAlive();
         }
-        auto defaults = platform::UserDefaults::standard();
-        if (!defaults->objectForKey("VOIP_INTERNATIONAL_ROAMING_REMINDER").boolValue() &&
+        if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipInternationalRoamingReminder) &&
             !FunctionUtilityNet::isInChina()) {
             alertInternationalRoaming();
-            defaults->setObjectForKey(platform::Value(true), "VOIP_INTERNATIONAL_ROAMING_REMINDER");
+            UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipInternationalRoamingReminder, true);
         }
     }
     if (auto& check = configUpdateCheck()) check();
     // Once a day the analytics agent starts again (policy 1, the default channel).
-    if (FunctionUtilityNet::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck("INTERVAL_APP_ACTIVATE", 86400, true,
-                                                                                   true))
+    if (FunctionUtilityNet::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(
+            UserDefaultsCatalogue::kIntervalAppActivate, 86400, true, true))
         platform::AnalyticsKit::startWithAppkey(ZVAnalyticAgentUmeng::appKey(), 1, std::nullopt);
 }
 
 std::string PJSIPManager::installationInstanceId() {
-    auto defaults = platform::UserDefaults::standard();
     std::string id = defaultsString(kInstanceIdKey);
     if (id.size() != 36) {
         id = platform::makeRandomUuid();
-        defaults->setObjectForKey(platform::Value(id), kInstanceIdKey);
+        UserDefaultsCatalogue::write(kInstanceIdKey, id);
     }
     return id;
 }

@@ -5,7 +5,6 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/net/FunctionUtilityNet.h"
 #include "app/net/Reachability.h"
 #include "app/notifications/NotificationScheduler.h"
@@ -42,27 +41,27 @@ void pushCallScreen(const std::string& number, int mode) {
 void VOIPCall::setScreens(Screens s) { callScreens() = std::move(s); }
 
 bool VOIPCall::decideUsingCallBackMode() {
-    return UserDefaultsManager::boolValueForKeyDefaultValue("VOIP_BACK_CALL_ENABLE", false) &&
+    return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipBackCallEnable) &&
            UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipAutoBackCallEnable) &&
            FunctionUtilityNet::isInChina() && Reachability::network() < Reachability::Network3G;
 }
 
 void VOIPCall::makeCall(const std::string& number) {
     if (decideUsingCallBackMode()) {
-        if (!UserDefaultsManager::boolValueForKey("VOIP_CALLBACK_WIZARD_SHOWN")) {
+        if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipCallbackWizardShown)) {
             if (callScreens().callbackWizard) pushPage(callScreens().callbackWizard(number));
-            UserDefaultsManager::setBoolValueForKey(true, "VOIP_CALLBACK_WIZARD_SHOWN");
+            UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipCallbackWizardShown, true);
             return;
         }
         pushCallScreen(number, kModeCallBack);
         return;
     }
-    if (!UserDefaultsManager::boolValueForKey("VOIP_CALL_CELL_DATA_HAS_REMIND") &&
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipCallCellDataHasRemind) &&
         Reachability::network() < Reachability::NetworkWiFi) {
         DefaultUIAlertViewHandler::showAlertView(std::string("使用免费电话会消耗流量，建议连接WiFi后使用"),
                                                  std::nullopt, std::string("取消"), std::string("继续拨打"),
                                                  [number] { pushCallScreen(number, kModeOutgoing); });
-        UserDefaultsManager::setBoolValueForKey(true, "VOIP_CALL_CELL_DATA_HAS_REMIND");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipCallCellDataHasRemind, true);
         return;
     }
     pushCallScreen(number, kModeOutgoing);
@@ -101,14 +100,14 @@ void VOIPCall::alertIncomingCall(const std::string& number) {
             if (auto display = item->displayName(); display && !display->empty()) name = *display;
         }
     }
-    const int badge = UserDefaultsManager::intValueForKeyDefaultValue("VOIP_INCOMING_ALERT_BADGE_NUMBER", 0) + 1;
+    const int badge = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipIncomingAlertBadgeNumber) + 1;
     platform::LocalNotification n;
     n.fireDate = platform::Clock::now();
     n.soundName = "c2c_ring.m4r";
     n.applicationIconBadgeNumber = badge;
     n.alertBody = name + " 来电...";
     platform::Application::sharedApplication().scheduleLocalNotification(n);
-    UserDefaultsManager::setIntValueForKey(badge, "VOIP_INCOMING_ALERT_BADGE_NUMBER");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipIncomingAlertBadgeNumber, badge);
 }
 
 void VOIPCall::needToRegisterAgainWithOkBlockCancelBlock(std::function<void()> okBlock,

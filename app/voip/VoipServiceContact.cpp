@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/contacts/AddressBookAccessUtility.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/base/Log.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/NumberPersonMappingModel.h"
@@ -13,19 +14,16 @@
 #include "app/voip/VoipUtils.h"
 #include "platform/addressbook/ABPerson.h"
 #include "platform/addressbook/AddressBook.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
 
 namespace ab = platform::ab;
 
 namespace {
 
-constexpr const char* kSavedKey = "VOIP_BACK_CALL_NAME_SAVED";
-constexpr const char* kRecordKey = "VOIP_BACK_CALL_PERSON_ID";
+constexpr const UserDefaultsKeyBool& kSavedKey = UserDefaultsCatalogue::kVoipBackCallNameSaved;
+constexpr const UserDefaultsKeyLong& kRecordKey = UserDefaultsCatalogue::kVoipBackCallPersonId;
 constexpr const char* kName = "V Zuvi免费电话";
 constexpr const char* kNote = "这是Zuvi免费电话专线号码，请勿删除 :)";
-
-auto defaults() { return platform::UserDefaults::standard(); }
 
 bool isDigitString(const std::string& s) {
     return !s.empty() && s.size() <= 20 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -33,8 +31,8 @@ bool isDigitString(const std::string& s) {
 
 bool isOurs(const std::shared_ptr<ab::Person>& person) {
     if (!person) return false;
-    auto stored = defaults()->objectForKey(kRecordKey);
-    if (stored.isNumber() && stored.intValue() == person->recordID()) return true;
+    if (UserDefaultsCatalogue::isStored(kRecordKey) && UserDefaultsCatalogue::read(kRecordKey) == person->recordID())
+        return true;
     return person->text(ab::kPersonFirstNameProperty) == std::string(kName) &&
            person->text(ab::kPersonNoteProperty) == std::string(kNote);
 }
@@ -42,9 +40,8 @@ bool isOurs(const std::shared_ptr<ab::Person>& person) {
 // The application's own service contact, or none.
 std::shared_ptr<ab::Person> ownPerson(const ABAddressBookRef& book) {
     if (!book) return nullptr;
-    auto stored = defaults()->objectForKey(kRecordKey);
-    if (stored.isNumber()) {
-        auto person = book->personWithRecordID(static_cast<ab::RecordID>(stored.intValue()));
+    if (UserDefaultsCatalogue::isStored(kRecordKey)) {
+        auto person = book->personWithRecordID(static_cast<ab::RecordID>(UserDefaultsCatalogue::read(kRecordKey)));
         if (person) return person;
     }
     int32_t id = NumberPersonMappingModel::queryContactIDByNumber(VoipUtils::serviceNumbers().front());
@@ -66,7 +63,7 @@ bool saveAndSync(const ABAddressBookRef& book, const std::shared_ptr<ab::Person>
         platform::logLine(platform::LogLevel::Warning, std::string("Contact not saved: ") + error);
         return false;
     }
-    defaults()->setObjectForKey(platform::Value(static_cast<int64_t>(person->recordID())), kRecordKey);
+    UserDefaultsCatalogue::write(kRecordKey, static_cast<int64_t>(person->recordID()));
     if (auto record = PersonDBA::contactCacheDataModelByRecord(person))
         ContactCacheDataManager::instance()->addItemByID(record);
     return true;
@@ -91,7 +88,7 @@ bool VoipUtils::addVoipBackCallNumberToAddressBookWithNumbers(const std::optiona
     person->setMultiValue(ab::kPersonPhoneProperty, phoneList(builtIn.front(), others));
     person->setText(ab::kPersonNoteProperty, kNote);
     if (!book->addRecord(person) || !saveAndSync(book, person)) return false;
-    defaults()->setObjectForKey(platform::Value(true), kSavedKey);
+    UserDefaultsCatalogue::write(kSavedKey, true);
     return true;
 }
 
@@ -104,8 +101,7 @@ void VoipUtils::checkBackCallNumberPerson() {
     if (!book) return;
     auto person = ownPerson(book);
     if (!person) {
-        if (!defaults()->objectForKey(kSavedKey).boolValue())
-            addVoipBackCallNumberToAddressBookWithNumbers(std::nullopt);
+        if (!UserDefaultsCatalogue::read(kSavedKey)) addVoipBackCallNumberToAddressBookWithNumbers(std::nullopt);
         return;
     }
     const auto& builtIn = serviceNumbers();
@@ -134,7 +130,7 @@ bool VoipUtils::updateBackCallNumberPerson(const std::vector<std::string>& numbe
     if (!book) return false;
     auto person = ownPerson(book);
     if (!person) {
-        if (defaults()->objectForKey(kSavedKey).boolValue()) return false;
+        if (UserDefaultsCatalogue::read(kSavedKey)) return false;
         return addVoipBackCallNumberToAddressBookWithNumbers(numbers);
     }
     const std::string& main = serviceNumbers().front();

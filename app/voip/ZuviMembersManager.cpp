@@ -13,7 +13,6 @@
 #include "app/contacts/ProductUserDirectoryLink.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
 #include "app/numbers/PhoneNumber.h"
@@ -26,9 +25,7 @@
 namespace {
 
 using platform::Value;
-
-constexpr const char* kNewNumbersKey = "NEW_ZUVIER_NUMBER_ARRAY";
-constexpr const char* kFirstVisitKey = "VOIP_FIRST_VISIT_ZUVI_PAGE_WITH_ALERT";
+constexpr const UserDefaultsKeyBool& kFirstVisitKey = UserDefaultsCatalogue::kVoipFirstVisitZuviPageWithAlert;
 constexpr const char* kRefreshIsVoipOn = "N_REFRESH_IS_VOIP_ON";
 constexpr const char* kRefreshAllViewControllers = "N_REFRESH_ALL_VIEW_CONTROLLER";
 constexpr int kSuccessCode = 2000;
@@ -63,12 +60,12 @@ void saveNewNumbers(const std::vector<std::string>& numbers) {
     Value::Array list;
     list.reserve(numbers.size());
     for (const auto& n : numbers) list.emplace_back(n);
-    UserDefaultsManager::setObjectForKey(Value(std::move(list)), kNewNumbersKey);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kNewZuvierNumberArray, std::move(list));
 }
 
 std::vector<std::string> loadNewNumbers() {
     std::vector<std::string> out;
-    if (auto list = UserDefaultsManager::arrayForKey(kNewNumbersKey))
+    if (auto list = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kNewZuvierNumberArray))
         for (const auto& v : *list)
             if (v.isString()) out.push_back(v.stringValue());
     return out;
@@ -343,7 +340,7 @@ int32_t ZuviMembersManager::getNewZuvierArraycount() {
 }
 
 bool ZuviMembersManager::ifAlertNumberShown() {
-    if (!voipOn() || UserDefaultsManager::boolValueForKeyDefaultValue(kFirstVisitKey, false)) return true;
+    if (!voipOn() || UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipFirstVisitZuviPageWithAlert)) return true;
     return getZuvierArrayCount() < 5;
 }
 

@@ -4,7 +4,6 @@
 
 #include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/FunctionUtilityNet.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -111,7 +110,7 @@ Value FennickWebHandler::pageData() {
     d["remainMinutes"] = Value(std::to_string(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipBalance)));
     d["isInternationalRoaming"] = Value(FunctionUtilityNet::isInChina() ? "0" : "1");
     d["flowBalance"] = Value(std::to_string(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFlowBonus)));
-    d["registerTime"] = Value(std::to_string(UserDefaultsManager::intValueForKeyDefaultValue("VOIP_REGISTER_TIME", 0)));
+    d["registerTime"] = Value(std::to_string(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipRegisterTime)));
     return Value(std::move(d));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/web/Tamarack.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/web/YellowDetailModel.h"
 
 namespace platform {
@@ -56,7 +57,7 @@ public:
 
     // Stored values of pages live under this prefix; pages may read (never write) the
     // native keys of readOnlyNativeKeys().
-    static constexpr const char* kPageKeyPrefix = "web_page_key_";
+    static constexpr const char* kPageKeyPrefix = UserDefaultsCatalogue::kPageKeys.prefix;
     static const std::vector<std::string>& readOnlyNativeKeys();
 
     // How a complaint is posted (on the service-request queue): the feature executor's

@@ -12,7 +12,6 @@
 #include "app/account/share/VoipShareAllView.h"
 #include "app/account/share/ZVShareController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/ServerRecords.h"
@@ -38,7 +37,6 @@
 #include "platform/web/WebView.h"
 
 using platform::Value;
-using UDM = UserDefaultsManager;
 
 namespace {
 
@@ -76,12 +74,6 @@ const UserDefaultsKeyInt* nativeEntry(const std::string& key) {
     return nullptr;
 }
 
-// The user-defaults key a page's key names: native keys only for reading the short list.
-std::string storedKey(const std::string& key, bool forReading) {
-    if (forReading && isReadOnlyNativeKey(key)) return key;
-    return FennickWebHandler::kPageKeyPrefix + key;
-}
-
 // A plain file name of the application package: no folders, no way out.
 bool isPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name.find('/') == std::string::npos &&
@@ -106,14 +98,15 @@ void getKey(const Value& data, const Respond& respond) {
         respond(type == "integer" ? Value(UserDefaultsCatalogue::read(*entry)) : Value("invalid_type"));
         return;
     }
-    const std::string stored = storedKey(key, true);
+    // Any other key is the page's own, kept apart under the pages' prefix with the page's
+    // type and default.
+    const Value v = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kPageKeys, key);
     if (type == "integer") {
-        respond(Value(UDM::intValueForKeyDefaultValue(stored, clampToInt32(pageInteger(d)))));
+        respond(Value(v.isNumber() ? v.intValue() : clampToInt32(pageInteger(d))));
     } else if (type == "boolean") {
         const bool fallback = d.isString() && d.stringValue() == "true";
-        respond(Value(UDM::boolValueForKeyDefaultValue(stored, fallback) ? 1 : 0));
+        respond(Value((v.isNumber() ? v.boolValue() : fallback) ? 1 : 0));
     } else if (type == "string") {
-        Value v = UDM::objectForKey(stored);
         if (!d.isNull()) {
             const bool sameKind = (d.isString() && v.isString()) || (d.isNumber() && v.isNumber()) ||
                                   (!d.isString() && !d.isNumber() && v.type() == d.type());
@@ -143,16 +136,13 @@ void setKey(const Value& data, const Respond& respond) {
         respond(Value("fail"));
         return;
     }
-    const std::string stored = storedKey(key, false);
-    if (type == "integer") {
-        UDM::setIntValueForKey(clampToInt32(pageInteger(v)), stored);
-    } else if (type == "boolean") {
-        UDM::setBoolValueForKey(v.isString() && v.stringValue() == "true", stored);
-    } else if (v.isNull()) {
-        UDM::removeObjectForKey(stored);
-    } else {
-        UDM::setObjectForKey(v, stored);
-    }
+    const auto& pages = UserDefaultsCatalogue::kPageKeys;
+    if (type == "integer")
+        UserDefaultsCatalogue::write(pages, key, Value(clampToInt32(pageInteger(v))));
+    else if (type == "boolean")
+        UserDefaultsCatalogue::write(pages, key, Value(v.isString() && v.stringValue() == "true"));
+    else
+        UserDefaultsCatalogue::write(pages, key, v);
     respond(Value("success"));
 }
 

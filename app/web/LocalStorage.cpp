@@ -1,7 +1,6 @@
 #include "app/web/LocalStorage.h"
 
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/web/ScriptLiteral.h"
 #include "app/web/YellowPageSeams.h"
 #include "platform/foundation/Json.h"
@@ -11,7 +10,9 @@ using platform::Value;
 
 namespace {
 
-const char kPrefix[] = "yp_storage_";
+// The items live in the catalogue's page-storage family; this member lists the native
+// changes still to be pushed to the pages.
+const auto& kItems = UserDefaultsCatalogue::kPageStorage;
 const char kSyncKey[] = "sync_js_storage";
 
 std::string valueText(const Value& v) {
@@ -61,7 +62,7 @@ Value LocalStorage::getItemWithKey(const std::string& key) {
         if (pieces.size() < 2) return Value(std::string());
         return Value(split(pieces[1], ']')[0]);
     }
-    return UserDefaultsManager::objectForKey(kPrefix + k);
+    return UserDefaultsCatalogue::read(kItems, k);
 }
 
 std::optional<long long> LocalStorage::readTimeMs(const PageStorageKeyTimeMs& key) {
@@ -97,8 +98,8 @@ void LocalStorage::setItemForKeyFromWeb(const std::string& storageKey, const Val
     entry["value"] = stored;
     entry["action"] = Value("update");
     list[storageKey] = Value(std::move(entry));
-    UserDefaultsManager::setObjectForKey(Value(std::move(list)), std::string(kPrefix) + kSyncKey);
-    UserDefaultsManager::setObjectForKey(stored, kPrefix + storageKey);
+    UserDefaultsCatalogue::write(kItems, kSyncKey, Value(std::move(list)));
+    UserDefaultsCatalogue::write(kItems, storageKey, stored);
 }
 
 void LocalStorage::removeKey(const std::string& key) {
@@ -112,13 +113,13 @@ void LocalStorage::removeKeyFromWeb(const std::string& key) {
         Value::Dictionary entry;
         entry["action"] = Value("remove");
         (*list)[k] = Value(std::move(entry));
-        UserDefaultsManager::setObjectForKey(Value(std::move(*list)), std::string(kPrefix) + kSyncKey);
+        UserDefaultsCatalogue::write(kItems, kSyncKey, Value(std::move(*list)));
     }
-    UserDefaultsManager::removeObjectForKey(kPrefix + k);
+    UserDefaultsCatalogue::remove(kItems, k);
 }
 
 std::optional<Value::Dictionary> LocalStorage::getToJsStorage() {
-    Value v = UserDefaultsManager::objectForKey(std::string(kPrefix) + kSyncKey);
+    Value v = UserDefaultsCatalogue::read(kItems, kSyncKey);
     if (!v.isDictionary()) return std::nullopt;
     return v.dictionaryValue();
 }

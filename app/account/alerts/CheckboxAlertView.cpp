@@ -1,6 +1,6 @@
 #include "app/account/alerts/CheckboxAlertView.h"
 
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/ZVButton.h"
@@ -84,7 +84,9 @@ void CheckboxAlertView::installAsAlertMaker() {
 CheckboxAlertView::~CheckboxAlertView() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void CheckboxAlertView::onLeftbutton() {
-    UserDefaultsManager::setBoolValueForKey(true, key_);
+    // The key is the catalogue entry of the flag the caller named.
+    if (auto entry = UserDefaultsCatalogue::find(key_))
+        UserDefaultsCatalogue::writeValue(*entry, platform::Value(true));
     removeFromSuperview();
 }
 

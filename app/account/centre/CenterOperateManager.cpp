@@ -3,7 +3,6 @@
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
@@ -223,7 +222,7 @@ void CenterOperateManager::grace() {
 
 void CenterOperateManager::jumpToMarket() {
     LoginController::checkLoginWithDelegate(MarketLoginController::withOrigin("personal_center_market"));
-    UserDefaultsManager::setBoolValueForKey(false, UserDefaultsCatalogue::kPelhamGuidePointMarket.name);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPelhamGuidePointMarket, false);
 }
 
 void CenterOperateManager::skin() {
@@ -235,7 +234,7 @@ void CenterOperateManager::skin() {
 
 void CenterOperateManager::help() {
     push(operatePages().help);
-    UserDefaultsManager::setBoolValueForKey(false, "UMFEEDBACK_NEW_HINT");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUmfeedbackNewHint, false);
 }
 
 void CenterOperateManager::gestureDial() { push(operatePages().gestureSettings); }

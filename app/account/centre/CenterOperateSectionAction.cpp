@@ -1,6 +1,6 @@
 #include "app/account/centre/CenterOperateSectionAction.h"
 
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/ScreenMetrics.h"
@@ -103,7 +103,7 @@ void CenterOperateSectionAction::setSubTitleAlpha(double alpha, int type) {
 void CenterOperateSectionAction::refreshPelhamPush() {
     for (const auto& cell : operateArray_) {
         if (cell->type() == kHelpOperateType) {
-            const int count = UserDefaultsManager::intValueForKeyDefaultValue("UMFEEDBACK_MESSAGE_COUNT", 0);
+            const int count = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kUmfeedbackMessageCount);
             if (count > 0) cell->setDotType(kOperateDotNumber, count);
             continue;
         }

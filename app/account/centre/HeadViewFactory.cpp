@@ -5,11 +5,10 @@
 #include "app/account/centre/MinutesAndFlowHeadView.h"
 #include "app/account/centre/NewerHeadView.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 
 int32_t HeadViewFactory::getCurrentViewIndex() {
     if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin))
-        return UserDefaultsManager::boolValueForKey("VOIP_FIRST_LOGINED") ? 1 : 0;
+        return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipFirstLogined) ? 1 : 0;
     const int32_t bonus = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFlowBonus);
     if (bonus > 0) return 3;
     if (bonus == 0 && !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFlowTrafficNew)) return 3;

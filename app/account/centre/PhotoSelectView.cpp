@@ -2,7 +2,7 @@
 
 #include "app/account/centre/PCHeadViewDelegate.h"
 #include "app/account/centre/base/PersonalCenterUtility.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
@@ -121,8 +121,8 @@ std::shared_ptr<platform::View> PhotoSelectView::getPhotoChooseViewWithFrameWith
         mark, platform::kReviewOverlay | platform::kReviewBounds | platform::kReviewContrast,
         "the selection mark sits on the avatar's corner; its tick is drawn on its own white disc");
     mark->setUserInteractionEnabled(false);
-    const int current =
-        PersonalCenterUtility::getHeadViewPhotoIndex(UserDefaultsManager::stringForKey("PERSON_PROFILE_URL"));
+    const int current = PersonalCenterUtility::getHeadViewPhotoIndex(
+        UserDefaultsCatalogue::read(UserDefaultsCatalogue::kPersonProfileUrl));
     mark->setHidden(index != current);
     container->addSubview(mark);
     marks_.push_back(mark);
@@ -150,9 +150,9 @@ void PhotoSelectView::okClicked() {
     const int gender = index % 2;
     CalderFeatureExecutor::getQueue()->async([self, avatarId, gender] {
         if (CalderFeatureExecutor::setPersonProfile(avatarId, 0, gender)) {
-            UserDefaultsManager::setObjectForKey(platform::Value(avatarId), "PERSON_PROFILE_URL");
-            UserDefaultsManager::setIntValueForKey(0, "PERSON_PROFILE_TYPE");
-            UserDefaultsManager::setIntValueForKey(gender, "PERSON_PROFILE_GENDER");
+            UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPersonProfileUrl, avatarId);
+            UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPersonProfileType, 0);
+            UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPersonProfileGender, gender);
             platform::runOnMain([self] {
                 if (auto d = self->delegate()) d->photoSelected();
                 self->removeFromSuperview();

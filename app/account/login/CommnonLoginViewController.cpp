@@ -5,7 +5,6 @@
 #include "app/account/relogin/LoginController.h"
 #include "app/foundation/TimerTickerManager.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
@@ -88,8 +87,8 @@ CommnonLoginViewController::~CommnonLoginViewController() {
     // login page attached to the same count-down keeps receiving it.
     if (numberFiled_) {
         const std::string typed = numberFiled_->text();
-        if (typed != UserDefaultsManager::stringForKey("REGISTER_LAST_INPUT_NUMBER").value_or(""))
-            UserDefaultsManager::setObjectForKey(Value(typed), "REGISTER_LAST_INPUT_NUMBER");
+        if (typed != UserDefaultsCatalogue::read(UserDefaultsCatalogue::kRegisterLastInputNumber).value_or(""))
+            UserDefaultsCatalogue::write(UserDefaultsCatalogue::kRegisterLastInputNumber, typed);
     }
 }
 
@@ -526,9 +525,9 @@ void CommnonLoginViewController::startExperience() {
 void CommnonLoginViewController::notifyRegisterResult(int result) {
     successInput_ = false;
     if (result == kSuccess) {
-        UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kZuviUserHasLogin.name);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kZuviUserHasLogin, true);
         if (uiBlock_) uiBlock_();
-        UserDefaultsManager::setBoolValueForKey(false, "XINGE_ADDUSER_SUCCESS");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kXingeAdduserSuccess, false);
         LoginController::reportDeviceToken();
     } else {
         changeIndicatorText(registerErrorText(result), true);

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/account/relogin/DefaultLoginController.h"
@@ -33,8 +33,8 @@ void CalderReLogin::install() {
 
 platform::Value::Dictionary CalderReLogin::logoutRecord() {
     platform::Value::Dictionary values;
-    values["popup_api"] = UserDefaultsManager::stringForKeyDefaultValue("USER_POPUP_API", std::string()).value_or("");
-    values["popup_result"] = UserDefaultsManager::intValueForKeyDefaultValue("USER_POPUP_RESULT", 1);
+    values["popup_api"] = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kUserPopupApi).value_or("");
+    values["popup_result"] = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kUserPopupResult);
     values["popup_response"] = std::string();
     values["popup_token"] = std::string();
     return values;

@@ -7,7 +7,7 @@
 #include "app/account/relogin/LoginController.h"
 #include "app/account/relogin/LoginTargetPages.h"
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
@@ -84,8 +84,8 @@ void FreeCallLoginController::jumpSomeWhereAfterLogin(bool animated) {
 
 void CallFlowPacketLoginController::jumpSomeWhereAfterLogin(bool animated) {
     if (const auto maker = LoginTargetPages::installed().wallet) push(maker(), animated);
-    if (!UserDefaultsManager::boolValueForKey("CALL_FLOW_BUSINESS_KNOWN"))
-        UserDefaultsManager::setBoolValueForKey(true, "CALL_FLOW_BUSINESS_KNOWN");
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kCallFlowBusinessKnown))
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCallFlowBusinessKnown, true);
 }
 
 std::string MarketLoginController::pageAddress() const {

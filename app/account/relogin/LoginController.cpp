@@ -4,7 +4,6 @@
 #include "app/foundation/history/ZuviHistoryManager.h"
 #include "app/account/relogin/MessageBoxRequests.h"
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
@@ -18,29 +17,25 @@
 #include "platform/ui/NavigationController.h"
 
 using platform::Value;
-using UDM = UserDefaultsManager;
 
 namespace {
-
-constexpr const char* kShowGuide = "SHOULD_SHOW_LOGIN_GUIDE";
-constexpr const char* kDefaultMessagesDue = "MESSAGE_BOX_DEFAULT_MESSAGE_NEED_ADD";
 constexpr int kSuccess = 2000;
 
 // The account keys logout removes after the free-call switch, in this order.
 constexpr const char* kAccountKeys[] = {UserDefaultsCatalogue::kVoipBalance.name,
-                                        "VOIP_IS_NEW_ACCOUNT",
-                                        "VOIP_INVITATION_CODE",
-                                        "VOIP_INVITATION_USED_COUNT",
-                                        "VOIP_QUEUE_PAGE_HAS_VISIT",
+                                        UserDefaultsCatalogue::kVoipIsNewAccount.name,
+                                        UserDefaultsCatalogue::kVoipInvitationCode.name,
+                                        UserDefaultsCatalogue::kVoipInvitationUsedCount.name,
+                                        UserDefaultsCatalogue::kVoipQueuePageHasVisit.name,
                                         UserDefaultsCatalogue::kZuviUserHasLogin.name,
                                         UserDefaultsCatalogue::kFlowBonus.name,
-                                        "VOIP_SHARE_TIME_COUNT",
-                                        "VOIP_LOGIN_QUEUE_NUMBER_TIME",
-                                        "VOIP_USER_EXIST_CHECK_TIME",
+                                        UserDefaultsCatalogue::kVoipShareTimeCount.name,
+                                        UserDefaultsCatalogue::kVoipLoginQueueNumberTime.name,
+                                        UserDefaultsCatalogue::kVoipUserExistCheckTime.name,
                                         UserDefaultsCatalogue::kFlowTrafficNew.name,
-                                        "PERSON_PROFILE_GENDER",
-                                        "PERSON_PROFILE_TYPE",
-                                        "PERSON_PROFILE_URL"};
+                                        UserDefaultsCatalogue::kPersonProfileGender.name,
+                                        UserDefaultsCatalogue::kPersonProfileType.name,
+                                        UserDefaultsCatalogue::kPersonProfileUrl.name};
 
 platform::Mutex gHooksMutex;
 LoginController::Pages gPages GUARDED_BY(gHooksMutex);
@@ -139,7 +134,8 @@ void LoginController::resetForTesting() { loginPage().reset(); }
 std::shared_ptr<platform::ViewController> LoginController::currentLoginPage() { return loginPage(); }
 
 void LoginController::reportDeviceToken() {
-    if (auto report = gDeviceReporter.get()) report(UDM::stringForKey("XINGE_DEVICE_TOKEN").value_or(""));
+    if (auto report = gDeviceReporter.get())
+        report(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kXingeDeviceToken).value_or(""));
 }
 
 void LoginController::checkLoginWithDelegate(const std::shared_ptr<LoginProtocol>& delegate) {
@@ -175,16 +171,17 @@ int LoginController::onLoginSuccessForNetOperaion(int delegateId) {
         voipPassed = true;
         if (auto start = engine().checkInit) start();
         DialerUsageRecord::recordpathValues("EV_VOIP_REGISTER", Value::Dictionary{{"action", Value("success")}});
-        UDM::setBoolValueForKey(true, "VOIP_FIRST_LOGINED");
-        if (answer.info->registerTime == 1) UDM::setBoolValueForKey(true, kShowGuide);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipFirstLogined, true);
+        if (answer.info->registerTime == 1)
+            UserDefaultsCatalogue::write(UserDefaultsCatalogue::kShouldShowLoginGuide, true);
     }
     if (s.isTrafficNew) s.isTrafficNew();
     if (s.getFlowAccount) s.getFlowAccount();
     if (s.getPersonProfile) s.getPersonProfile();
     if (s.getStreamHistory) s.getStreamHistory(true, voipPassed, true);
-    if (UDM::boolValueForKey(kDefaultMessagesDue)) {
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kMessageBoxDefaultMessageNeedAdd)) {
         addDefaultMessages();
-        UDM::removeObjectForKey(kDefaultMessagesDue);
+        UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kMessageBoxDefaultMessageNeedAdd);
     }
     // The user stays logged out: the registration's credentials must not outlive that.
     if (answer.resultCode != kSuccess) CalderFeatureExecutor::removeAccountCredentials();
@@ -192,8 +189,8 @@ int LoginController::onLoginSuccessForNetOperaion(int delegateId) {
 }
 
 bool LoginController::checkShowGuideController() {
-    if (!UDM::boolValueForKey(kShowGuide)) return false;
-    UDM::removeObjectForKey(kShowGuide);
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kShouldShowLoginGuide)) return false;
+    UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kShouldShowLoginGuide);
     return true;
 }
 
@@ -222,19 +219,19 @@ void LoginController::afterLoginOnPage(const std::shared_ptr<LoginProtocol>& del
 void LoginController::removeLoginDefaultKeys() {
     CalderFeatureExecutor::removeAccountCredentials();
     if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin)) return;
-    UDM::removeObjectForKey(UserDefaultsCatalogue::kIsVoipOn.name);
+    UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kIsVoipOn);
     FunctionUtility::writeDefaultKeyToDefaultsAndObjectAndKey(
         AppConfiguration::appGroupIdentifier(),
         Value(std::to_string(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn) ? 1 : 0)), "isVoipOn");
-    for (const char* key : kAccountKeys) UDM::removeObjectForKey(key);
-    UDM::removeObjectForKey("TASK_BONUS_TIME_" + std::to_string(7));
+    for (const char* key : kAccountKeys) UserDefaultsCatalogue::remove(key);
+    UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kTaskBonusTime, std::to_string(7));
     ZuviHistoryManager::deleteAllData();
     if (auto stop = engine().destroy) stop();
     auto& center = platform::NotificationCenter::defaultCenter();
     center.post("N_VOIP_LOGINOUT_NOTIFICATION");
     center.post("N_REFRESH_ZUVI_NODE_ALERT");
     center.post("N_REFRESH_ALL_VIEW_CONTROLLER");
-    UDM::setBoolValueForKey(false, "XINGE_ADDUSER_SUCCESS");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kXingeAdduserSuccess, false);
     const Server s = server();
     CalderFeatureExecutor::getQueue()->async([s] {
         if (s.logout && s.logout()) reportDeviceToken();

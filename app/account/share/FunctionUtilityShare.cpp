@@ -5,7 +5,7 @@
 #include "app/account/share/ZVShareController.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/BuildInfo.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
@@ -23,15 +23,14 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kShortUrlCacheKey = "VOIP_SHORT_URL_DIC";
-constexpr const char* kInvitationCodeKey = "VOIP_INVITATION_CODE";
+constexpr const UserDefaultsKeyDictionary& kShortUrlCacheKey = UserDefaultsCatalogue::kVoipShortUrlDic;
 constexpr const char* kChannel = "010100";
 
 std::string shareLocalized(const std::string& key) { return platform::Localization::localizedString(key, ""); }
 
 // The invitation code, or nothing when none (or an empty one) is stored.
 std::optional<std::string> invitationCode() {
-    auto code = UserDefaultsManager::stringForKey(kInvitationCodeKey);
+    auto code = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipInvitationCode);
     if (!code || code->empty()) return std::nullopt;
     return code;
 }
@@ -72,8 +71,7 @@ std::optional<std::string> shortUrlFromAnswer(const std::optional<std::string>& 
 
 void FunctionUtilityShare::shortenUrlAndBlock(const std::string& longUrl,
                                               std::function<void(const std::string&)> block) {
-    auto cache = UserDefaultsManager::dictionaryForKeyDefaultValue(kShortUrlCacheKey, Value::Dictionary{})
-                     .value_or(Value::Dictionary{});
+    auto cache = UserDefaultsCatalogue::read(kShortUrlCacheKey).value_or(Value::Dictionary{});
     if (auto it = cache.find(longUrl); it != cache.end() && it->second.isString()) {
         if (block) block(it->second.stringValue());
         return;
@@ -87,10 +85,9 @@ void FunctionUtilityShare::shortenUrlAndBlock(const std::string& longUrl,
             std::string result = longUrl;
             if (auto shortUrl = shortUrlFromAnswer(answer)) {
                 result = *shortUrl;
-                auto cache = UserDefaultsManager::dictionaryForKeyDefaultValue(kShortUrlCacheKey, Value::Dictionary{})
-                                 .value_or(Value::Dictionary{});
+                auto cache = UserDefaultsCatalogue::read(kShortUrlCacheKey).value_or(Value::Dictionary{});
                 cache[longUrl] = Value(result);
-                UserDefaultsManager::setObjectForKey(Value(cache), kShortUrlCacheKey);
+                UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipShortUrlDic, cache);
             }
             if (block) block(result);
         });

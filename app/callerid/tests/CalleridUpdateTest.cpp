@@ -144,11 +144,11 @@ TEST_F(CalleridUpdateTest, ChecksOnlyOnWifiAndWhenDue) {
     platform::Queue::global(platform::Queue::Priority::Default)->async([] {
         QueryCallerid::shareInstance()->checkUpdate();
     });
-    ASSERT_TRUE(
-        platform::pumpUntil([&] { return UserDefaultsManager::dateForKey(QueryCallerid::kCheckKey).has_value(); }));
+    ASSERT_TRUE(platform::pumpUntil(
+        [&] { return UserDefaultsManager::dateForKey(QueryCallerid::kCheckKey.name).has_value(); }));
     ASSERT_TRUE(platform::pumpUntilIdle());
     EXPECT_EQ(1u, server_->requestCount());
-    EXPECT_EQ(first, *UserDefaultsManager::dateForKey(QueryCallerid::kCheckKey));
+    EXPECT_EQ(first, *UserDefaultsManager::dateForKey(QueryCallerid::kCheckKey.name));
     EXPECT_TRUE(platform::Files::exists(platform::Files::documentsDirectory() + "/packagelist"));
 
     clock().advance(platform::Duration(86399));
@@ -157,13 +157,14 @@ TEST_F(CalleridUpdateTest, ChecksOnlyOnWifiAndWhenDue) {
     clock().advance(platform::Duration(1));
     check();
     EXPECT_EQ(2u, server_->requestCount());
-    const double second = *UserDefaultsManager::dateForKey(QueryCallerid::kCheckKey);
+    const double second = *UserDefaultsManager::dateForKey(QueryCallerid::kCheckKey.name);
 
     server_->on("GET", kCheckPath, Reply(503, "busy"));
     clock().advance(platform::Duration(86400));
     check();
     EXPECT_EQ(3u, server_->requestCount());
-    EXPECT_EQ(second, *UserDefaultsManager::dateForKey(QueryCallerid::kCheckKey)) << "a failed download stores nothing";
+    EXPECT_EQ(second, *UserDefaultsManager::dateForKey(QueryCallerid::kCheckKey.name))
+        << "a failed download stores nothing";
     check();
     EXPECT_EQ(4u, server_->requestCount()) << "still due";
 }
@@ -186,7 +187,7 @@ TEST_F(CalleridUpdateTest, EntriesDecideWhatIsFetched) {
 
     // Another update version, behind an unknown id, in a fresh process.
     QueryCallerid::resetSharedInstanceForTesting();
-    UserDefaultsManager::removeObjectForKey(QueryCallerid::kCheckKey);
+    UserDefaultsManager::removeObjectForKey(QueryCallerid::kCheckKey.name);
     serveCheckFile(platform::Value::Array{entry("9999", "x", url("/files/other.zip"), "x", url("/files/other.zip")),
                                           entry("1000", "m1", url("/files/main.zip"), "u2", url("/files/up2.zip"))});
     check();

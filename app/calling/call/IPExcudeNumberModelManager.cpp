@@ -5,7 +5,7 @@
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/PhoneDataModel.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/numbers/PhoneNumber.h"
 #include "platform/base/Mutex.h"
 #include "platform/foundation/Files.h"
@@ -19,14 +19,14 @@ std::optional<std::vector<std::string>> gExcludedMembers GUARDED_BY(gExcludedMut
 
 // An absent list removes the key.
 void persistLocked() REQUIRES(gExcludedMutex) {
-    platform::Value stored;
     if (gExcludedMembers) {
         platform::Value::Array array;
         for (const auto& number : *gExcludedMembers) array.emplace_back(number);
-        stored = platform::Value(std::move(array));
+        UserDefaultsCatalogue::write(IPExcudeNumberModelManager::kExcludedMembersKey, std::move(array));
+    } else {
+        UserDefaultsCatalogue::remove(IPExcudeNumberModelManager::kExcludedMembersKey);
     }
-    UserDefaultsManager::setObjectForKey(stored, IPExcudeNumberModelManager::kExcludedMembersKey);
-    UserDefaultsManager::synchronize();
+    UserDefaultsCatalogue::synchronize();
 }
 
 bool containsLocked(const std::string& key) REQUIRES(gExcludedMutex) {
@@ -50,7 +50,7 @@ std::string IPExcudeNumberModelManager::comparisonKey(const std::string& number)
 void IPExcudeNumberModelManager::prepareExcludeList() {
     std::optional<std::vector<std::string>> list;
     bool migrated = false;
-    if (auto stored = UserDefaultsManager::arrayForKey(kExcludedMembersKey)) {
+    if (auto stored = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kExcludedMembersForIpRules)) {
         list.emplace();
         for (const auto& value : *stored)
             if (value.isString()) list->push_back(value.stringValue());

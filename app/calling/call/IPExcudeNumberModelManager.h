@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
+
 class ContactCacheDataModel;
 
 class IPExcudeNumberModelManager {
 public:
-    static constexpr const char* kExcludedMembersKey = "EXCLUDED_MEMBERS_FOR_IP_RULES";
+    static constexpr const UserDefaultsKeyList& kExcludedMembersKey = UserDefaultsCatalogue::kExcludedMembersForIpRules;
     static constexpr const char* kOldListFileName = "excludedFromSmartDialList.plist";
 
     static IPExcudeNumberModelManager& sharedManager();

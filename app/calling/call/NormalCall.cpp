@@ -9,7 +9,6 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/rewards/bonus/TaskBonusManager.h"
 #include "app/calling/call/FreeCallServices.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/notifications/NotificationScheduler.h"
@@ -156,11 +155,11 @@ void ZVCallActionController::makeCallWithIpNumber(const std::shared_ptr<CallLogD
     const std::string url = (confirm ? "telprompt://" : "tel://") + percentEscape(clean);
 
     if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin) &&
-        !UserDefaultsManager::boolValueForKey("VOIP_FIRST_CALL_FRIEND") &&
+        !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipFirstCallFriend) &&
         NumberPersonMappingModel::queryContactIDByNumber(numberOf(record)) > 0) {
         NotificationScheduler::shared()->scheduleBackgroundNotification(
             ZVFirstCallFriendWithoutVoipNotification::notification());
-        UserDefaultsManager::setBoolValueForKey(true, "VOIP_FIRST_CALL_FRIEND");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipFirstCallFriend, true);
     }
 
     auto pending = record ? record->copy() : std::make_shared<CallLogDataModel>();

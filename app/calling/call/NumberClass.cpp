@@ -5,7 +5,6 @@
 #include "app/calling/call/ZVCallActionController.h"
 #include "app/foundation/StringAdditions.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/PhoneNumber.h"
 
 namespace {
@@ -63,7 +62,7 @@ bool ZVCallActionController::isPureInt(const std::string& text) { return StringS
 
 std::optional<std::string> ZVCallActionController::isServiceNumber(const std::string& number) {
     if (number.size() < kShortestEntry) return std::nullopt;
-    const auto list = UserDefaultsManager::stringForKey("SERVER_NUMBERS_FOR_FREE_CALL");
+    const auto list = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kServerNumbersForFreeCall);
     if (!list || list->empty()) return std::nullopt;
     const std::string digits = digitNumber(number);
     if (digits.size() < kShortestEntry) return std::nullopt;

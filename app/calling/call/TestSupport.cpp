@@ -5,7 +5,7 @@
 #include "app/callerid/CalderExecutorHelper.h"
 #include "app/callerid/CallerDBA.h"
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/FunctionUtility.h"
 #include "platform/dispatch/Clock.h"
@@ -57,22 +57,26 @@ void TestSupport::showMessage(const std::string& text) {
 void TestSupport::help(const std::string&) {}
 
 void TestSupport::tips() {
-    for (const char* key : {"FIRST_LAUNCH_VERSION", "IS_LAUNCH_SKIN_SETTING_APP", "IS_LANCH_GESTURE_APP",
-                            "IS_CHECKING_SYSYTEM_CALLLOG_GETTING_APP", "IS_LAUNCH_SYSYTEM_CALLLOG_GETTING_APP",
-                            "IS_LAUNCH_SETTIN_FOR_VERSION", "IS_FIRST_LUNCH_SWIPE_IN_CELL",
-                            "IS_SMART_DIAL_TIP_VIEW_ALERADY_SHOWN", "SMARTEYE_TIPVIEW_HAVE_ALREADY_SHOWN",
-                            "YELLOWPAGE_GUIDE_VIEW_HAVE_ALREADY_SHOWN", "IS_INTERFACE_INVESTIGATE_VIEW_ALREADY_SHOWN"})
-        UserDefaultsManager::removeObjectForKey(key);
-    UserDefaultsManager::setObjectForKey(platform::Value::date(platform::Clock::now()),
-                                         "DUE_DATE_TO_POP_INTERFACE_INVESTIGATE");
-    UserDefaultsManager::removeObjectForKey("IS_PUT_APP_TO_BOTTOM_REMINDER_ALREADY_SHOWN");
-    UserDefaultsManager::synchronize();
+    UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kFirstLaunchVersion);
+    for (const char* key :
+         {UserDefaultsCatalogue::kIsLaunchSkinSettingApp.name, UserDefaultsCatalogue::kIsLanchGestureApp.name,
+          UserDefaultsCatalogue::kIsCheckingSysytemCalllogGettingApp.name,
+          UserDefaultsCatalogue::kIsLaunchSysytemCalllogGettingApp.name,
+          UserDefaultsCatalogue::kIsLaunchSettinForVersion.name, UserDefaultsCatalogue::kIsFirstLunchSwipeInCell.name,
+          UserDefaultsCatalogue::kIsSmartDialTipViewAleradyShown.name,
+          UserDefaultsCatalogue::kSmarteyeTipviewHaveAlreadyShown.name,
+          UserDefaultsCatalogue::kYellowpageGuideViewHaveAlreadyShown.name,
+          UserDefaultsCatalogue::kIsInterfaceInvestigateViewAlreadyShown.name})
+        UserDefaultsCatalogue::remove(key);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kDueDateToPopInterfaceInvestigate, platform::Clock::now());
+    UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kIsPutAppToBottomReminderAlreadyShown);
+    UserDefaultsCatalogue::synchronize();
     showMessage("You will see tips when you launch ZVDialer next time.");
 }
 
 void TestSupport::clear() { CallerDBA::deleteAllCache(); }
 
-void TestSupport::swipe() { UserDefaultsManager::removeObjectForKey("IS_FIRST_LUNCH_SWIPE_IN_CELL"); }
+void TestSupport::swipe() { UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kIsFirstLunchSwipeInCell); }
 
 void TestSupport::caller() {
     // Test numbers: a service number, a local number, a "400" number and mainland mobiles.
@@ -114,7 +118,7 @@ void TestSupport::uploadLog() {
                 address, std::nullopt,
                 [this, address] {
                     platform::Pasteboard::general().setString(address);
-                    UserDefaultsManager::setBoolValueForKey(false, "COLLECT_AND_UPLOAD_LOG");
+                    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCollectAndUploadLog, false);
                     FunctionUtility::removeDocumentFile(kLogFileName);
                     isUploading_ = false;
                 },
@@ -124,6 +128,6 @@ void TestSupport::uploadLog() {
 }
 
 void TestSupport::collectLog() {
-    UserDefaultsManager::setBoolValueForKey(true, "COLLECT_AND_UPLOAD_LOG");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCollectAndUploadLog, true);
     DefaultUIAlertViewHandler::showAlertView(platform::L("您重启一下Zuvi电话吧"), std::nullopt);
 }

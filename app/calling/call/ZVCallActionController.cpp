@@ -12,7 +12,6 @@
 #include "app/calling/call/TestSupport.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/settings/AppSettingsModel.h"
@@ -58,8 +57,8 @@ std::atomic<bool> gFreeCallPlaced{false};
 platform::Mutex gSuggestionsMutex;
 ZVCallActionController::SuggestionsSource gSuggestions GUARDED_BY(gSuggestionsMutex);
 
-bool flag(const char* key) { return UserDefaultsManager::boolValueForKey(key); }
-void setFlag(const char* key) { UserDefaultsManager::setBoolValueForKey(true, key); }
+bool flag(const UserDefaultsKeyBool& key) { return UserDefaultsCatalogue::read(key); }
+void setFlag(const UserDefaultsKeyBool& key) { UserDefaultsCatalogue::write(key, true); }
 std::string numberOfRecord(const std::shared_ptr<CallLogDataModel>& record) {
     return record ? record->number.value_or("") : std::string();
 }
@@ -233,7 +232,7 @@ void ZVCallActionController::makeCallInternal(const std::shared_ptr<CallLogDataM
     setCallLog(record);
     isGestureCall_ = isGestureCall;
 
-    const bool offerDue = !flag("VOIP_FIRST_CALL") &&
+    const bool offerDue = !flag(UserDefaultsCatalogue::kVoipFirstCall) &&
                           !(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin) &&
                             UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn)) &&
                           getCallNumberTypeCustion(numberOfRecord(callLog_)) == kMainland;
@@ -260,11 +259,12 @@ void ZVCallActionController::checkOverSea(const std::shared_ptr<CallLogDataModel
             [this, record] { prepareCallCommercial(record); }, normal);
         return;
     }
-    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin) && !flag("VOIP_CALL_OVERSEA_REMIND")) {
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin) &&
+        !flag(UserDefaultsCatalogue::kVoipCallOverseaRemind)) {
         DefaultUIAlertViewHandler::showAlertView(
             title, std::nullopt, platform::L("否"), platform::L("是"),
             [this, record] {
-                setFlag("VOIP_CALL_OVERSEA_REMIND");
+                setFlag(UserDefaultsCatalogue::kVoipCallOverseaRemind);
                 alertUserTurnOnVoip(record);
             },
             normal);
@@ -308,17 +308,18 @@ void ZVCallActionController::checkVoipCall(const std::shared_ptr<CallLogDataMode
             type = kMainland;
         } else {
             type = getCallNumberTypeCustion(numberOfRecord(callLog_));
-            if (!ad && (type == kNotFree || (type == kXinjiangTibet && flag("VOIP_CALL_ERROR_XINJIANG")) ||
-                        (type == kAbroad && flag("VOIP_CALL_ERROR_OVERSEA")) ||
-                        (type == kService && flag("VOIP_CALL_SERVICE")))) {
+            if (!ad &&
+                (type == kNotFree || (type == kXinjiangTibet && flag(UserDefaultsCatalogue::kVoipCallErrorXinjiang)) ||
+                 (type == kAbroad && flag(UserDefaultsCatalogue::kVoipCallErrorOversea)) ||
+                 (type == kService && flag(UserDefaultsCatalogue::kVoipCallService)))) {
                 voipPass_ = true;
                 makeCallAfterVoipChoice(record, isGestureCall_);
                 return;
             }
         }
-        if (type == kAbroad) setFlag("VOIP_CALL_ERROR_OVERSEA");
-        if (type == kXinjiangTibet) setFlag("VOIP_CALL_ERROR_XINJIANG");
-        if (type == kService) setFlag("VOIP_CALL_SERVICE");
+        if (type == kAbroad) setFlag(UserDefaultsCatalogue::kVoipCallErrorOversea);
+        if (type == kXinjiangTibet) setFlag(UserDefaultsCatalogue::kVoipCallErrorXinjiang);
+        if (type == kService) setFlag(UserDefaultsCatalogue::kVoipCallService);
     }
     if (!directVoipCall_) {
         popUpView_ = std::make_shared<VoipCallPopUpView>(fullScreen(), record, type);
@@ -351,19 +352,19 @@ void ZVCallActionController::showOnTopPage(const std::shared_ptr<platform::View>
 
 void ZVCallActionController::clickRegisterButton() {
     if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin)) {
-        UserDefaultsManager::setBoolValueForKey(true, UserDefaultsCatalogue::kIsVoipOn.name);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsVoipOn, true);
         directVoipCall_ = true;
-        setFlag("VOIP_FIRST_CALL");
+        setFlag(UserDefaultsCatalogue::kVoipFirstCall);
         checkOverSea(callLog_);
         return;
     }
-    setFlag("VOIP_FIRST_CALL");
+    setFlag(UserDefaultsCatalogue::kVoipFirstCall);
     LoginController::checkLoginWithDelegate(FreeCallLoginController::withOrigin("voip_first_call_register"));
 }
 
 void ZVCallActionController::clickNoInterestButton() {
     makeCallAfterVoipChoice(callLog_, isGestureCall_);
-    setFlag("VOIP_FIRST_CALL");
+    setFlag(UserDefaultsCatalogue::kVoipFirstCall);
 }
 
 // ---- free-call chooser ----

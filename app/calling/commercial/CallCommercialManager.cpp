@@ -6,7 +6,6 @@
 
 #include "app/calling/commercial/CommercialFrame.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/FunctionUtilityNet.h"
@@ -44,7 +43,7 @@ CallCommercialManager::Settings& storedSettings() REQUIRES(gSettingsMutex) {
 CallCommercialManager* gShared = nullptr;
 
 CallCommercialManager::Hosts readHosts() {
-    auto stored = UserDefaultsManager::dictionaryForKey("CALL_AD_UDP_ADDRESSES");
+    auto stored = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kCallAdUdpAddresses);
     if (!stored) return CallCommercialManager::settings().defaultHosts;
     CallCommercialManager::Hosts hosts;
     for (const auto& [address, port] : *stored) {
@@ -223,7 +222,7 @@ void CallCommercialManager::sendUsage(bool timedOut, uint32_t errorCode) {
 void CallCommercialManager::onShow() {
     if (!model_) return;
     const std::string base =
-        UserDefaultsManager::stringForKey("show_commercial_url").value_or(settings().showReportUrl);
+        UserDefaultsCatalogue::read(UserDefaultsCatalogue::kShowCommercialUrl).value_or(settings().showReportUrl);
     const std::string url =
         base + "adid=" + std::to_string(model_->adid()) + "&tu=2&s=" + platform::text::percentEncode(model_->sid());
     CalderFeatureExecutor::getQueue()->async([url] { FunctionUtilityNet::visitUrl(url); });
@@ -250,7 +249,7 @@ std::string CallCommercialManager::clickReportAddress(const Entry& entry) {
     const std::string c = curl.substr(last + 1);
     const std::string head = "s=" + entry.sid() + "&adid=" + std::to_string(entry.adid()) + "&" + a;
     const std::string base =
-        UserDefaultsManager::stringForKey("click_commercial_url").value_or(settings().clickReportUrl);
+        UserDefaultsCatalogue::read(UserDefaultsCatalogue::kClickCommercialUrl).value_or(settings().clickReportUrl);
     return base + platform::text::base64Encode(head) + "." + platform::text::base64Encode(l) + "." +
            platform::text::base64Encode(c);
 }

@@ -2,7 +2,7 @@
 
 #include "app/account/share/VoipShareAllView.h"
 #include "app/calling/controls/VoipSimpleButton.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/presentation/ui/CommonCoverGuide.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
@@ -230,7 +230,7 @@ void CallFunctionButtons::displayBackMuteSpeaker() {
     createMuteButton();
     createSpeakerButton();
     for (const auto& button : {backCallButton_, muteButton_, speakerButton_}) button->setHidden(false);
-    const bool enabled = UserDefaultsManager::boolValueForKey("VOIP_BACK_CALL_ENABLE");
+    const bool enabled = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipBackCallEnable);
     backCallButton_->setAlpha(enabled ? 1 : 0.3);
     backCallButton_->setUserInteractionEnabled(enabled);
 }
@@ -290,8 +290,8 @@ void CallFunctionButtons::showFirstLineFunctionButtons() {
 }
 
 void CallFunctionButtons::checkToShowBackCallGuide() {
-    const int32_t shown = UserDefaultsManager::intValueForKey("VOIP_CALL_SPIT_BUTTON_PRESS_STATE");
-    if (!UserDefaultsManager::boolValueForKey("VOIP_SHOULD_GUIDE_BACK_CALL") || shown > 3) return;
+    const int32_t shown = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipCallSpitButtonPressState);
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipShouldGuideBackCall) || shown > 3) return;
     if (!visible(backCallButton_)) return;
     auto host = hostView_.lock();
     if (!host) return;
@@ -300,8 +300,8 @@ void CallFunctionButtons::checkToShowBackCallGuide() {
     auto guide = CommonCoverGuide::initWithBardisplayAndGuidePoint(kBackCallGuideText, point);
     host->addSubview(guide);
     backCallGuide_ = guide;
-    UserDefaultsManager::setBoolValueForKey(false, "VOIP_SHOULD_GUIDE_BACK_CALL");
-    UserDefaultsManager::setIntValueForKey(shown + 1, "VOIP_CALL_SPIT_BUTTON_PRESS_STATE");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipShouldGuideBackCall, false);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipCallSpitButtonPressState, shown + 1);
 }
 
 void CallFunctionButtons::removeBackCallGuideIfThere() {

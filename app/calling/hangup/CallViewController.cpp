@@ -16,7 +16,6 @@
 #include "app/calling/hangup/HangupCommercialManager.h"
 #include "app/calling/hangup/HangupController.h"
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
@@ -81,10 +80,6 @@ const CallViewController::Engine& engine() {
     static const CallViewController::Engine standard = CallViewController::Engine::standard();
     return engineOverride() ? *engineOverride() : standard;
 }
-
-constexpr const char* kWizardShownKey = "VOIP_CALLBACK_WIZARD_SHOWN";
-constexpr const char* kCellDataRemindKey = "VOIP_CELL_DATA_ACCEPTING_REMIND";
-
 std::shared_ptr<ZuviDialerAppDelegate> appDelegate() {
     return std::dynamic_pointer_cast<ZuviDialerAppDelegate>(platform::Application::sharedApplication().delegate());
 }
@@ -439,7 +434,7 @@ void CallViewController::onBackCallButtonPressed() {
             [weak] {
                 auto screen = weak.lock();
                 if (!screen) return;
-                if (!UserDefaultsManager::boolValueForKey(kWizardShownKey)) {
+                if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipCallbackWizardShown)) {
                     screen->pushWizard(true);
                 } else {
                     screen->doBackCall();
@@ -448,7 +443,7 @@ void CallViewController::onBackCallButtonPressed() {
             nullptr);
         return;
     }
-    if (!UserDefaultsManager::boolValueForKey(kWizardShownKey)) {
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipCallbackWizardShown)) {
         pushWizard(false);
     } else {
         doBackCall();
@@ -461,7 +456,7 @@ void CallViewController::pushWizard(bool popFirst) {
     setScreenClosed(true);
     if (!navigation) return;
     auto wizard = CallbackWizardViewController::instanceWithNumber(number_);
-    UserDefaultsManager::setBoolValueForKey(true, kWizardShownKey);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipCallbackWizardShown, true);
     if (popFirst) {
         navigation->popViewController(false);
         navigation->pushViewController(wizard, true);
@@ -498,7 +493,7 @@ void CallViewController::hangupEngine() {
 
 void CallViewController::hangupPrepareOnData() {
     if (remainingMinutes_ >= 0 && !isPal_)
-        UserDefaultsManager::setIntValueForKey(remainingMinutes_, UserDefaultsCatalogue::kVoipBalance.name);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipBalance, remainingMinutes_);
     setMakingCall(this, false);
     hangupEngine();
     if (callMode_ == VOIPCall::kModeIncoming) CallRingUtil::stop();
@@ -540,13 +535,14 @@ void CallViewController::hangupPrepare() {
     snowGenerator_->stopSnow();
     hangupPrepareOnData();
     if (callMode_ == VOIPCall::kModeIncoming && Reachability::network() < 5 &&
-        !UserDefaultsManager::boolValueForKey(kCellDataRemindKey)) {
-        UserDefaultsManager::setBoolValueForKey(true, kCellDataRemindKey);
+        !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipCellDataAcceptingRemind)) {
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipCellDataAcceptingRemind, true);
         DefaultUIAlertViewHandler::showAlertView(
             std::string("是否允许Zuvi电话使用手机流量接听电话，以获得高清免费体验？（可在免费电话设置中更改选项）"),
             std::nullopt, std::string("不允许"), std::string("允许"), [] {},
             [] {
-                AppSettingsModel::appSettings()->setSettingValueForKey(platform::Value(false), "VOIP_ENABLE_CELL_DATA");
+                AppSettingsModel::appSettings()->setSettingValueForKey(platform::Value(false),
+                                                                       UserDefaultsCatalogue::kVoipEnableCellData.name);
             });
     }
     auto page = HangupController::initWithHanupModel(hangupModel());
@@ -561,7 +557,7 @@ void CallViewController::hangupPrepare() {
 // --- Error compensation
 
 bool CallViewController::isTimeMeet() {
-    auto stored = UserDefaultsManager::dateForKey(kCompensateDateKey);
+    auto stored = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kErrorHangupCompsateSuccessDate);
     if (!stored) return true;
     // Calendar dates of the device's calendar: a success on the 31st allows the 1st.
     const auto zone = platform::TimeZone::device();
@@ -591,7 +587,7 @@ void CallViewController::askErrorCompensate() {
 
 void CallViewController::checkSetDate(const TaskBonusResultInfo* info) {
     if (info && (info->todayFinish || info->finish))
-        UserDefaultsManager::setObjectForKey(platform::Value::date(platform::Clock::now()), kCompensateDateKey);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kErrorHangupCompsateSuccessDate, platform::Clock::now());
 }
 
 std::string CallViewController::maintenancePageUrl() {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/calling/controls/CallFunctionButtons.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/calling/controls/CallKeyboard.h"
 #include "app/calling/hangup/HangupModels.h"
 #include "app/foundation/TimerTicker.h"
@@ -117,7 +118,8 @@ public:
     // Whether the once-a-day error compensation may be asked today: no stored success, or
     // the stored one lies on an earlier calendar day of the device's calendar.
     static bool isTimeMeet();
-    static constexpr const char* kCompensateDateKey = "ERROR_HANGUP_COMPSATE_SUCCESS_DATE";
+    static constexpr const UserDefaultsKeyDate& kCompensateDateKey =
+        UserDefaultsCatalogue::kErrorHangupCompsateSuccessDate;
     // The maintenance page's address on the product web site.
     static std::string maintenancePageUrl();
 

@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "app/calling/controls/CallHeaderView.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/calling/displays/CallProceedingDisplay.h"
 #include "app/calling/displays/CallStateDisplay.h"
 #include "app/calling/hangup/CallViewController.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/voip/FreeCallError.h"
 #include "app/voip/VOIPCall.h"
@@ -114,7 +114,7 @@ void CallViewController::onCallErrorWithCode(int code) {
     errorCode_ = code;
     const auto error = FreeCallErrors::fromCode(code);
     if (error && FreeCallErrors::offersBackCallGuide(*error))
-        UserDefaultsManager::setBoolValueForKey(true, "VOIP_SHOULD_GUIDE_BACK_CALL");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipShouldGuideBackCall, true);
     if (error && FreeCallErrors::mayAskCompensation(*error) && isTimeMeet()) {
         askErrorCompensate();
     } else {

@@ -36,7 +36,6 @@ private:
 
 class CallbackWizardViewController : public platform::ViewController {
 public:
-    static constexpr const char* kShownKey = "VOIP_CALLBACK_WIZARD_SHOWN";
     static std::shared_ptr<CallbackWizardViewController> instanceWithNumber(const std::string& number);
     CallbackWizardViewController() = default;
     std::string className() const override { return "CallbackWizardViewController"; }

@@ -7,7 +7,6 @@
 #include "app/calling/call/ZVCallActionController.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/FunctionUtilityNet.h"
 #include "app/notifications/NotificationPages.h"
@@ -24,7 +23,6 @@
 
 using platform::Color;
 using platform::Value;
-using UDM = UserDefaultsManager;
 
 namespace {
 
@@ -281,10 +279,10 @@ void FeatureGuideModelGenerator::choose() {
 }
 
 int FeatureGuideModelGenerator::calculateGuideIndex() {
-    int index = UDM::intValueForKeyDefaultValue(kGuideIndexKey, 0) + 1;
+    int index = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kHangupFeatureGuideIndex) + 1;
     if (index > 2) index = 1;
     if (index == 2 && hangupModel().isPal) index = 1;
-    UDM::setIntValueForKey(index, kGuideIndexKey);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kHangupFeatureGuideIndex, index);
     return index;
 }
 
@@ -301,7 +299,8 @@ void FeatureGuideModelGenerator::keepHangupPage() {
 void FeatureGuideModelGenerator::share() {
     auto sheet = VoipShareAllView::initWithFrame({0, 0, screenWidth(), screenHeight()});
     sheet->setFromWhere(std::string("VoipHangup"));
-    if (UDM::intValueForKeyDefaultValue(kGuideIndexKey, 0) == 2) sheet->setHeadTitle("邀请好友，注册后送200分钟");
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kHangupFeatureGuideIndex) == 2)
+        sheet->setHeadTitle("邀请好友，注册后送200分钟");
     if (auto navigation = ZuviDialerAppDelegate::naviController())
         if (auto top = navigation->topViewController()) top->view()->addSubview(sheet);
 }
@@ -365,8 +364,9 @@ void HangupViewModelGenerator::choose() {
     if (errorMsg_) {
         modelGenerator_ = ErrorHangupModelGenerator::initWithHangupModel(m);
     } else {
-        const bool first = m.callDur > 0 && m.errorCode < 1 && !UDM::boolValueForKey(kSpitGuideKey);
-        if (first) UDM::setBoolValueForKey(true, kSpitGuideKey);
+        const bool first =
+            m.callDur > 0 && m.errorCode < 1 && !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kHangupSpitGuide);
+        if (first) UserDefaultsCatalogue::write(UserDefaultsCatalogue::kHangupSpitGuide, true);
         modelGenerator_ = FeatureGuideModelGenerator::initWithHangupModelAndIfFirstNormalHangup(m, first);
     }
     modelGenerator_->setChangeDelegate(delegate_);
@@ -417,7 +417,7 @@ void HangupViewModelGenerator::spit() {
     page->setRelatedObject(info);
     pushOnApplication(page);
     spitPressed_ = true;
-    UDM::setBoolValueForKey(true, kGuideBackCallKey);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipShouldGuideBackCall, true);
     if (auto d = delegate()) d->close();
 }
 

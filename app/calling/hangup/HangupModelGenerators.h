@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/calling/hangup/HangupModels.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/ServerRecords.h"
 
 namespace platform {
@@ -172,7 +173,7 @@ public:
     // The invitation share sheet over the whole screen.
     static void share();
 
-    static constexpr const char* kGuideIndexKey = "HANGUP_FEATURE_GUIDE_INDEX";
+    static constexpr const UserDefaultsKeyInt& kGuideIndexKey = UserDefaultsCatalogue::kHangupFeatureGuideIndex;
 
 private:
     void choose();
@@ -208,8 +209,8 @@ public:
     // The complaint records made so far, oldest first.
     const std::vector<std::shared_ptr<VoipFeedbackInfo>>& complaints() const { return complaints_; }
 
-    static constexpr const char* kSpitGuideKey = "HANGUP_SPIT_GUIDE";
-    static constexpr const char* kGuideBackCallKey = "VOIP_SHOULD_GUIDE_BACK_CALL";
+    static constexpr const UserDefaultsKeyBool& kSpitGuideKey = UserDefaultsCatalogue::kHangupSpitGuide;
+    static constexpr const UserDefaultsKeyBool& kGuideBackCallKey = UserDefaultsCatalogue::kVoipShouldGuideBackCall;
     static constexpr const char* kRedialSource = "voip_redial";
 
 private:

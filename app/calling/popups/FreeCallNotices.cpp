@@ -6,7 +6,7 @@
 #include "app/account/relogin/LoginController.h"
 #include "app/account/relogin/LoginTargetPages.h"
 #include "app/calling/popups/PopupLooks.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -150,7 +150,7 @@ void ShowAlertViewManager::resetForTesting() {
 }
 
 ShowAlertViewManager::ShowAlertViewManager() {
-    auto stored = UserDefaultsManager::dictionaryForKey("VOIP_SHOW_ALERT_DIC");
+    auto stored = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipShowAlertDic);
     if (!stored || stored->empty()) {
         store();
         return;
@@ -166,7 +166,7 @@ ShowAlertViewManager::ShowAlertViewManager() {
 void ShowAlertViewManager::store() {
     platform::Value::Dictionary dict;
     for (const auto& info : infos_) dict[std::to_string(info->alertType())] = platform::Value(info->alertTitle());
-    UserDefaultsManager::setObjectForKey(platform::Value(dict), "VOIP_SHOW_ALERT_DIC");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipShowAlertDic, dict);
 }
 
 void ShowAlertViewManager::addInfo(const std::shared_ptr<ShowAlertViewInfo>& info) {

@@ -12,7 +12,6 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/net/Reachability.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
@@ -310,7 +309,7 @@ void VoipCallPopUpView::judgeOnClickFreeCallButtonThroughLandline() {
     const int network = Reachability::network();
     const bool poor = network == 0 || network == 1 ||
                       (network == 2 && SmartDailerSettingModel::settings()->currentChinaCarrier() == "China Mobile");
-    const bool callBackTakesOver = UserDefaultsManager::boolValueForKeyDefaultValue("VOIP_BACK_CALL_ENABLE", false) &&
+    const bool callBackTakesOver = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipBackCallEnable) &&
                                    UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipAutoBackCallEnable);
     if (poor && !callBackTakesOver) {
         alertBadNetwork();
@@ -320,8 +319,8 @@ void VoipCallPopUpView::judgeOnClickFreeCallButtonThroughLandline() {
 }
 
 void VoipCallPopUpView::checkSeventeen() {
-    if (type_ == kSeventeen && !UserDefaultsManager::boolValueForKeyDefaultValue("VOIP_17_NUMBER_ALERT", false)) {
-        UserDefaultsManager::setBoolValueForKey(true, "VOIP_17_NUMBER_ALERT");
+    if (type_ == kSeventeen && !UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoip17NumberAlert)) {
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoip17NumberAlert, true);
         alert17Error();
         return;
     }

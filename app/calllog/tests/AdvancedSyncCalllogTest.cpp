@@ -30,7 +30,7 @@ protected:
         exec("INSERT INTO call(address,date,duration,flags,id) VALUES('" + address + "'," + std::to_string(date) + "," +
              std::to_string(duration) + "," + std::to_string(flags) + "," + std::to_string(id) + ")");
     }
-    static platform::Value watermark() { return UserDefaultsManager::objectForKey(LAST_SYN_SYSTEMCALLLOG_ROWID); }
+    static platform::Value watermark() { return UserDefaultsManager::objectForKey(LAST_SYN_SYSTEMCALLLOG_ROWID.name); }
 
     std::string systemPath_;
     sqlite3* system_ = nullptr;
@@ -82,7 +82,7 @@ TEST_F(AdvancedSyncCalllogTest, NewTelephoneCallsAreCopiedOnce) {
 }
 
 TEST_F(AdvancedSyncCalllogTest, TheWatermarkAdvancesOnlyWhenTheRowsAreStored) {
-    UserDefaultsManager::setIntValueForKey(0, LAST_SYN_SYSTEMCALLLOG_ROWID);
+    UserDefaultsManager::setIntValueForKey(0, LAST_SYN_SYSTEMCALLLOG_ROWID.name);
     systemCall("13800138000", kNow, 0, 5);
     systemCall("999", kNow + 1, 0, 5);
     failInsertsOf("999");

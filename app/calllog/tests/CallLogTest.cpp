@@ -131,7 +131,7 @@ protected:
 };
 
 TEST_F(PendingCallLogTest, ACommittedCallIsStoredAndCountedAfterThreeTenthsOfASecond) {
-    UserDefaultsManager::setIntValueForKey(4, DATA_CURRENT_CALLLOG_COUNT);
+    UserDefaultsManager::setIntValueForKey(4, DATA_CURRENT_CALLLOG_COUNT.name);
     Recorder changes({N_CALL_LOG_CHANGED});
     CallLog::setIsCommitCalllog(true);
     auto dial = target(-1, "13800138000");
@@ -152,12 +152,12 @@ TEST_F(PendingCallLogTest, ACommittedCallIsStoredAndCountedAfterThreeTenthsOfASe
     EXPECT_EQ(nullptr, CallLog::pendingCallLog());
 
     // Never uploaded: the counter stays absent.
-    UserDefaultsManager::removeObjectForKey(DATA_CURRENT_CALLLOG_COUNT);
+    UserDefaultsManager::removeObjectForKey(DATA_CURRENT_CALLLOG_COUNT.name);
     CallLog::addPendingCallLog(target(-1, "10086"));
     CallLog::commitPendingCallLog();
     pumpFor(1);
     EXPECT_EQ(2u, rows().size());
-    EXPECT_TRUE(UserDefaultsManager::objectForKey(DATA_CURRENT_CALLLOG_COUNT).isNull());
+    EXPECT_TRUE(UserDefaultsManager::objectForKey(DATA_CURRENT_CALLLOG_COUNT.name).isNull());
 }
 
 TEST_F(PendingCallLogTest, ASecondCallReplacesTheFirst) {
@@ -193,7 +193,7 @@ TEST_F(PendingCallLogTest, FreeCallsEnded) {
         std::get<4>(stored) = 0;
         EXPECT_EQ(c.stored, stored) << c.duration;
     }
-    UserDefaultsManager::setIntValueForKey(2, DATA_CURRENT_CALLLOG_COUNT);
+    UserDefaultsManager::setIntValueForKey(2, DATA_CURRENT_CALLLOG_COUNT.name);
     sql("DELETE FROM calllog");
     CallLog::commitPendingLogWithCallDur(30);  // nothing pending
     pumpFor(1);
@@ -202,7 +202,7 @@ TEST_F(PendingCallLogTest, FreeCallsEnded) {
 }
 
 TEST_F(PendingCallLogTest, AFailedInsertIsNotCounted) {
-    UserDefaultsManager::setIntValueForKey(4, DATA_CURRENT_CALLLOG_COUNT);
+    UserDefaultsManager::setIntValueForKey(4, DATA_CURRENT_CALLLOG_COUNT.name);
     failInsertsOf("999");
     Recorder changes({N_CALL_LOG_CHANGED});
     CallLog::addPendingCallLog(target(-1, "999"));
@@ -233,13 +233,13 @@ TEST_F(PendingCallLogTest, CallsFromManyThreadsAreStoredAtMostOnceEach) {
 }
 
 TEST_F(PendingCallLogTest, ACallStoredDuringAnUploadCountsForTheNext) {
-    UserDefaultsManager::setIntValueForKey(3, DATA_CURRENT_CALLLOG_COUNT);
+    UserDefaultsManager::setIntValueForKey(3, DATA_CURRENT_CALLLOG_COUNT.name);
     EXPECT_EQ(3, CallLogUploadCounter::readForUpload());
     CallLogUploadCounter::increment();  // committed while the upload runs
     CallLogUploadCounter::uploadSucceeded();
     EXPECT_EQ(1, CallLogUploadCounter::current());
 
-    UserDefaultsManager::removeObjectForKey(DATA_CURRENT_CALLLOG_COUNT);
+    UserDefaultsManager::removeObjectForKey(DATA_CURRENT_CALLLOG_COUNT.name);
     EXPECT_EQ(-1, CallLogUploadCounter::readForUpload());
     CallLogUploadCounter::uploadSucceeded();
     EXPECT_EQ(0, CallLogUploadCounter::current());

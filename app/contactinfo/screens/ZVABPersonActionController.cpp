@@ -7,7 +7,7 @@
 #include "app/contacts/GroupedContactsModel.h"
 #include "app/contacts/SyncContactInApp.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/pages/NavigationControllerZV.h"
@@ -43,7 +43,7 @@ bool ZVABPersonActionController::contactAccessRefused() {
     if (ab::AddressBook::authorizationStatus() == ab::AuthorizationStatus::Authorized) return false;
     // Access was taken back since the flag was last written: the flag follows and the
     // user hears why.
-    UserDefaultsManager::setObjectForKey(platform::Value(false), "CONTACT_ACCESSIBILITY");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kContactAccessibility, false);
     return FunctionUtility::judgeContactAccessFail();
 }
 

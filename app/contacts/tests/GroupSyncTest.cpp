@@ -54,7 +54,7 @@ TEST_F(GroupSyncTest, EveryLaunchRunsOneSynchronisation) {
     ContactGroupDBA::addGroup(4242);  // left the address book since
 
     launch();
-    EXPECT_TRUE(UserDefaultsManager::objectForKey(kGroupFirstSynchronizedKey).boolValue());
+    EXPECT_TRUE(UserDefaultsManager::objectForKey(kGroupFirstSynchronizedKey.name).boolValue());
     ASSERT_TRUE(platform::pumpUntil([&] { return ended.load() == 1; }));
     EXPECT_EQ(started.load(), 1);
     EXPECT_EQ(ContactGroupDBA::getAllGroups(), Ids{group->recordID()});

@@ -39,13 +39,13 @@ TEST_F(RenormalisationTest, NewNumberRulesRewriteStoredFormsOnce) {
     exec(
         "INSERT INTO numbers VALUES (1, '8613217506457', '+86108613217506457');"
         "INSERT INTO numbers VALUES (2, '199 1234 5678', '199 1234 5678');");
-    UserDefaultsManager::setIntValueForKey(1, SmartDailerSettingModel::kNumberRulesVersionKey);
+    UserDefaultsManager::setIntValueForKey(1, SmartDailerSettingModel::kNumberRulesVersionKey.name);
     ASSERT_TRUE(SmartDailerSettingModel::renormaliseIfRulesChanged());
     SmartDailerSettingModel::waitForRenormalisation();
     EXPECT_EQ((Rows{{{1, "8613217506457"}, "+8613217506457"}, {{2, "199 1234 5678"}, "+8619912345678"}}),
               normalizedRows());
     EXPECT_EQ(tallis::kNumberRulesVersion,
-              UserDefaultsManager::intValueForKey(SmartDailerSettingModel::kNumberRulesVersionKey));
+              UserDefaultsManager::intValueForKey(SmartDailerSettingModel::kNumberRulesVersionKey.name));
     EXPECT_FALSE(SmartDailerSettingModel::renormaliseIfRulesChanged());
 }
 

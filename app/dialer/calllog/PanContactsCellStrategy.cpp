@@ -9,7 +9,7 @@
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/PhoneDataModel.h"
 #include "app/calling/call/ZVCallActionController.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
@@ -119,7 +119,7 @@ void PanContactsCellStrategy::setPopupSheetBlock(std::function<void()> appear, s
 }
 
 void PanContactsCellStrategy::excuteActionWithData(int action, const std::any& data) {
-    if (!UserDefaultsManager::isKeyFlagged(kReminderShownKey))
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsPutAppToBottomReminderAlreadyShown))
         if (auto addAlertType = addAlertTypeHook().get()) addAlertType(0);
     switch (action) {
     case kCall: call(data); break;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/uikit/rows/ContactsCellStrategyDelegate.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/uikit/sheets/FennickPopUpSheet.h"
 
 class PanContactsCellStrategy : public ContactsCellStrategyDelegate,
@@ -24,8 +25,8 @@ class PanContactsCellStrategy : public ContactsCellStrategyDelegate,
 public:
     enum Action : int { kCall = 0, kMessage = 1, kShowAllNumbers = 2, kClearCallLogs = 3 };
     enum SheetType : int { kClearSheet = 3, kNumbersSheet = 7 };
-    static constexpr const char* kReminderShownKey = "IS_PUT_APP_TO_BOTTOM_REMINDER_ALREADY_SHOWN";
-
+    static constexpr const UserDefaultsKeyBool& kReminderShownKey =
+        UserDefaultsCatalogue::kIsPutAppToBottomReminderAlreadyShown;
     // Queues a start-up alert by type (NotificationAlertManger::instance()->addAlertType).
     static void setAddAlertTypeHook(std::function<void(int alertType)> hook);
     // Empties the dial input, which lists the call history anew

@@ -85,7 +85,7 @@ protected:
     }
     // The page, with gesture dialling on or off and these gestures stored.
     void open(bool gesturesOn, const std::vector<std::pair<std::string, GesturePoints>>& gestures) {
-        UserDefaultsManager::setBoolValueForKey(gesturesOn, IS_OPEN_GESTURE_RECOGNIZER);
+        UserDefaultsManager::setBoolValueForKey(gesturesOn, IS_OPEN_GESTURE_RECOGNIZER.name);
         auto library = GestureModel::getShareInstance()->mGestureRecognier();
         for (const auto& [name, points] : gestures) {
             auto gesture = Gesture::initWithGesture(name);

@@ -254,7 +254,7 @@ TEST_F(DialerPageTest, AKeyboardSwitchClearsTheInputAndIsRestoredByTheNextPage) 
     EXPECT_EQ(model_->input_number(), "");
     EXPECT_TRUE(page_->T9_phonePad()->isHidden());
     EXPECT_FALSE(page_->qwerty_phonePad()->isHidden());
-    EXPECT_EQ(UserDefaultsManager::intValueForKey(KEYBOARD_TYPE_RESTORE), 1);
+    EXPECT_EQ(UserDefaultsManager::intValueForKey(KEYBOARD_TYPE_RESTORE.name), 1);
 
     // The next launch: a fresh model and page.
     page_->view()->removeFromSuperview();
@@ -267,7 +267,7 @@ TEST_F(DialerPageTest, AKeyboardSwitchClearsTheInputAndIsRestoredByTheNextPage) 
     EXPECT_TRUE(next->T9_phonePad()->isHidden());
     EXPECT_FALSE(next->qwerty_phonePad()->isHidden());
     EXPECT_EQ(model_->currentKeyBoard(), 1);
-    UserDefaultsManager::setIntValueForKey(0, KEYBOARD_TYPE_RESTORE);
+    UserDefaultsManager::setIntValueForKey(0, KEYBOARD_TYPE_RESTORE.name);
 }
 
 TEST_F(DialerPageTest, ACallLogChangeWhileTypingClearsTheInput) {

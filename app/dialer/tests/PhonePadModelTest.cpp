@@ -198,7 +198,7 @@ TEST_F(PhonePadModelTest, QuickTypingLooksUpOnlyTheNewestNumber) {
 
 TEST_F(PhonePadModelTest, KeypadKindStateAndLanguage) {
     model_->setCurrentKeyBoard(1);
-    EXPECT_EQ(1, UserDefaultsManager::intValueForKeyDefaultValue(KEYBOARD_TYPE_RESTORE, 0));
+    EXPECT_EQ(1, UserDefaultsManager::intValueForKeyDefaultValue(KEYBOARD_TYPE_RESTORE.name, 0));
     EXPECT_EQ(1, model_->currentKeyBoard());
 
     model_->setPhonePadShowingState(true);  // unchanged: nothing

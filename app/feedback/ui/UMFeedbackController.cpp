@@ -9,7 +9,7 @@
 #include "app/feedback/ui/FeedbackSkin.h"
 #include "app/feedback/ui/MessageBubble.h"
 #include "app/feedback/ui/MessageListCell.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/Reachability.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/FunctionUtility.h"
@@ -38,8 +38,6 @@
 #include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextMeasurer.h"
-
-using UDM = UserDefaultsManager;
 
 namespace {
 
@@ -167,7 +165,7 @@ void UMFeedbackController::viewDidLoad() {
     }
     getRemoteData();
     reloadData(false);
-    UDM::setIntValueForKey(0, "UMFEEDBACK_MESSAGE_COUNT");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUmfeedbackMessageCount, 0);
 
     // The interval is decided once, from the network at opening.
     const double interval = Reachability::network() == 5 ? kWifiPollInterval : kMobilePollInterval;
@@ -334,7 +332,8 @@ void UMFeedbackController::sendButtonClick() {
                 auto self = weak.lock();
                 if (!self) return;
                 self->reloadData(true);
-                if (!UDM::boolValueForKey("UMFEEDBACK_INFO_COLLECT")) self->popUpUserInfoCollectView();
+                if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kUmfeedbackInfoCollect))
+                    self->popUpUserInfoCollectView();
             });
         },
         [weak] {
@@ -446,7 +445,8 @@ void UMFeedbackController::imagePickerControllerDidFinishPickingMediaWithInfo(pl
                     auto self = weak.lock();
                     if (!self) return;
                     self->reloadData(true);
-                    if (!UDM::boolValueForKey("UMFEEDBACK_INFO_COLLECT")) self->popUpUserInfoCollectView();
+                    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kUmfeedbackInfoCollect))
+                        self->popUpUserInfoCollectView();
                 });
             },
             reload);
@@ -476,8 +476,8 @@ void UMFeedbackController::getRemoteData() {
                 auto self = weak.lock();
                 if (!self) return;
                 // Replies read on this page are not unread.
-                UDM::setIntValueForKey(0, "UMFEEDBACK_MESSAGE_COUNT");
-                UDM::setBoolValueForKey(false, "SHOULD_MENU_POINT_SHOW");
+                UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUmfeedbackMessageCount, 0);
+                UserDefaultsCatalogue::write(UserDefaultsCatalogue::kShouldMenuPointShow, false);
                 self->reloadData(true);
             });
         });
@@ -504,7 +504,7 @@ void UMFeedbackController::removeUserInfoView() {
 void UMFeedbackController::sureButtonAction(const std::string& typed) {
     const std::string text = typed;  // the pop-up that holds it goes now
     removeUserInfoView();
-    UDM::setBoolValueForKey(true, "UMFEEDBACK_INFO_COLLECT");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUmfeedbackInfoCollect, true);
     platform::Queue::global()->async([text] {
         if (auto m = feedbackManager()) m->updateUserInfo(text);
     });
@@ -512,11 +512,11 @@ void UMFeedbackController::sureButtonAction(const std::string& typed) {
 
 void UMFeedbackController::cancelButtonAction() {
     removeUserInfoView();
-    const int32_t count = UDM::intValueForKey("UMFEEDBACK_INFO_COLLECT_COUNT");
-    if (count < 2 || UDM::boolValueForKey("UMFEEDBACK_INFO_COLLECT"))
-        UDM::setIntValueForKey(count + 1, "UMFEEDBACK_INFO_COLLECT_COUNT");
+    const int32_t count = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kUmfeedbackInfoCollectCount);
+    if (count < 2 || UserDefaultsCatalogue::read(UserDefaultsCatalogue::kUmfeedbackInfoCollect))
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUmfeedbackInfoCollectCount, count + 1);
     else
-        UDM::setBoolValueForKey(true, "UMFEEDBACK_INFO_COLLECT");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUmfeedbackInfoCollect, true);
 }
 
 // The keyboard.

@@ -4,7 +4,7 @@
 #include "app/feedback/ui/FeedbackSkin.h"
 #include "app/feedback/ui/UMFeedbackController.h"
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/HeaderBar.h"
@@ -155,7 +155,7 @@ void UMFeedbackFAQController::loadUrlWithTitle(const std::string& url, const std
 
 void UMFeedbackFAQController::refreshHintLabel() {
     if (!hintLabel_) return;
-    const int32_t n = UserDefaultsManager::intValueForKey("UMFEEDBACK_MESSAGE_COUNT");
+    const int32_t n = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kUmfeedbackMessageCount);
     const bool unread = n >= 1;
     hintLabel_->setHidden(!unread);
     rightIcon_->setHidden(!unread);

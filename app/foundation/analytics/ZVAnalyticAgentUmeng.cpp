@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/base/Mutex.h"
 
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/analytics/UmengEventLogCacheStore.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
@@ -59,15 +59,16 @@ void ZVAnalyticAgentUmeng::start() {
 void ZVAnalyticAgentUmeng::saveStatus() { UmengEventLogCacheStore::defaultStore()->saveEventLogCache(); }
 
 void ZVAnalyticAgentUmeng::reportCachedData() {
-    auto last = UserDefaultsManager::dateForKey(kLastSentKey);
+    auto last = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kLastDatePushUmengEventLogSentNextLaunch);
     bool due = reportPolicy_ == 0 || !last || platform::Clock::now() - *last > 86400;
     if (!due) return;
     auto store = UmengEventLogCacheStore::defaultStore();
     for (const auto& [model, count] : store->eventIdAndLabeltoCountDictionary())
         logEventLabelAcc(model->eventId(), model->label().value_or(""), count);
     store->removeEventLogCache();
-    UserDefaultsManager::setObjectForKey(platform::Value::date(platform::Clock::now()), kLastSentKey);
-    UserDefaultsManager::synchronize();
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kLastDatePushUmengEventLogSentNextLaunch,
+                                 platform::Clock::now());
+    UserDefaultsCatalogue::synchronize();
 }
 
 bool ZVAnalyticAgentUmeng::isPageViewInBlacklist(const std::string& page) {

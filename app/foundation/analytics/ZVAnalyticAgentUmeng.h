@@ -17,7 +17,6 @@
 
 class ZVAnalyticAgentUmeng : public ZVAnalyticAgent, public std::enable_shared_from_this<ZVAnalyticAgentUmeng> {
 public:
-    static constexpr const char* kLastSentKey = "LAST_DATE_PUSH_UMENG_EVENT_LOG_SENT_NEXT_LAUNCH";
     static constexpr const char* kChannel = "010100";
     // Seconds between a change of the counts and their write to disk.
     static constexpr std::chrono::seconds kCountsSaveDelay{30};

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/base/Mutex.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 
 #include "app/foundation/LabelDataModel.h"
 #include "app/foundation/database/WhereDataModel.h"
@@ -76,7 +77,7 @@ public:
     static constexpr int kBackgroundDatabase = 3;
 
     static constexpr int kCurrentVersion = 11;
-    static constexpr const char* kVersionKey = "SQL_DATABASE_VERSION_KEY";
+    static constexpr const UserDefaultsKeyInt& kVersionKey = UserDefaultsCatalogue::kSqlDatabaseVersionKey;
     static constexpr const char* kFileName = "data.sqlite";
 
     // The shared instance, made on first use from any thread. Making it opens the file

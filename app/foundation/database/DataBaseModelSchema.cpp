@@ -25,11 +25,11 @@
 #include <variant>
 
 #include "app/foundation/database/AdvancedCalllog.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/base/Log.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/foundation/database/PageSalvage.h"
 #include "app/foundation/database/PageSalvage.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "platform/foundation/Files.h"
 
 namespace {
@@ -673,7 +673,9 @@ void DataBaseModel::initSqliteDataBase() {
             // stored version says; one without user_version is at the stored version.
             int version = -1;
             if (report.fileExisted && state.hasSchema)
-                version = state.userVersion > 0 ? state.userVersion : UserDefaultsManager::intValueForKey(kVersionKey);
+                version = state.userVersion > 0
+                              ? state.userVersion
+                              : UserDefaultsCatalogue::read(UserDefaultsCatalogue::kSqlDatabaseVersionKey);
             report.startVersion = version;
             report.version = version;
             if (version > kCurrentVersion) {
@@ -716,7 +718,8 @@ void DataBaseModel::initSqliteDataBase() {
     if (!report.writable && foregroundDatabase())
         platform::logf(platform::LogLevel::Warning, "data.sqlite cannot be written\n");
     // The stored version follows the file, never back to an older release's number.
-    if (report.succeeded && !report.newerVersion) UserDefaultsManager::setIntValueForKey(kCurrentVersion, kVersionKey);
+    if (report.succeeded && !report.newerVersion)
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kSqlDatabaseVersionKey, kCurrentVersion);
     {
         platform::MutexLock lock(mutex_);
         report_ = report;

@@ -4,7 +4,6 @@
 
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/AppGroupDefaults.h"
 #include "platform/dispatch/Queue.h"
@@ -23,7 +22,8 @@ constexpr const char* kFileName = "appSettingsData.plist";
 
 bool isVoipSwitch(const std::string& key) {
     return key == UserDefaultsCatalogue::kIsVoipOn.name || key == UserDefaultsCatalogue::kVoipAutoBackCallEnable.name ||
-           key == "VOIP_INTERNATIONAL_ENABLE_CELL_DATA" || key == "inter_roaming" || key == "VOIP_ENABLE_CELL_DATA";
+           key == UserDefaultsCatalogue::kVoipInternationalEnableCellData.name ||
+           key == UserDefaultsCatalogue::kInterRoaming.name || key == UserDefaultsCatalogue::kVoipEnableCellData.name;
 }
 
 Value::Dictionary readDictionary(const std::string& path) {
@@ -179,7 +179,7 @@ Value AppSettingsModel::settingValueForKey(const std::string& key) const {
     if (key == "ReminderVibrate") return Value(reminder_vibrate());
     if (key == UserDefaultsCatalogue::kVoipAutoBackCallEnable.name)
         return Value(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipAutoBackCallEnable));
-    if (isVoipSwitch(key)) return UserDefaultsManager::objectForKey(key);
+    if (isVoipSwitch(key)) return UserDefaultsCatalogue::readValue(*UserDefaultsCatalogue::find(key));
     auto it = app_settiings_dict_.find(key);
     return it == app_settiings_dict_.end() ? Value() : it->second;
 }
@@ -214,7 +214,7 @@ void AppSettingsModel::setSettingValueForKey(const Value& value, const std::stri
         if (key == name) return (this->*setter)(value.boolValue());
 
     if (key == UserDefaultsCatalogue::kIsVoipOn.name) {
-        UserDefaultsManager::setObjectForKey(value, key);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsVoipOn, value.boolValue());
         if (auto changed = voipSwitchChanged().get()) changed();
         const bool on = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn);
         AppGroupDefaults::setObjectForKey(AppConfiguration::appGroupIdentifier(), Value(on ? "1" : "0"), "isVoipOn");
@@ -222,13 +222,14 @@ void AppSettingsModel::setSettingValueForKey(const Value& value, const std::stri
             [] { platform::NotificationCenter::defaultCenter().post(N_REFRESH_IS_VOIP_ON); });
         return;
     }
-    if (key == UserDefaultsCatalogue::kVoipAutoBackCallEnable.name || key == "VOIP_INTERNATIONAL_ENABLE_CELL_DATA" ||
-        key == "inter_roaming") {
-        UserDefaultsManager::setObjectForKey(value, key);
+    if (key == UserDefaultsCatalogue::kVoipAutoBackCallEnable.name ||
+        key == UserDefaultsCatalogue::kVoipInternationalEnableCellData.name ||
+        key == UserDefaultsCatalogue::kInterRoaming.name) {
+        UserDefaultsCatalogue::writeValue(*UserDefaultsCatalogue::find(key), value);
         return;
     }
-    if (key == "VOIP_ENABLE_CELL_DATA") {
-        UserDefaultsManager::setObjectForKey(value, key);
+    if (key == UserDefaultsCatalogue::kVoipEnableCellData.name) {
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipEnableCellData, value.boolValue());
         if (value.boolValue()) {
             if (auto start = voipEngineStart().get()) start();
         } else if (platform::ReachabilitySource::current().dataNetworkType < platform::DataNetworkWiFi) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/foundation/DictionaryDefault.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/ZVSafe.h"
@@ -153,4 +155,81 @@ TEST_F(UserDefaultsManagerTest, CatalogueKeysReadTheirOneDefault) {
     EXPECT_FALSE(C::read(C::kVoipAutoBackCallEnable));
     UDM::setObjectForKey(Value("many"), C::kVoipBalance.name);
     EXPECT_EQ(600, C::read(C::kVoipBalance));
+}
+
+// One stored key, one entry: a second entry under the same name would give the key a
+// second type or default. Every entry is found by its name; other names are refused.
+TEST_F(UserDefaultsManagerTest, CatalogueNamesAreUniqueAndFoundByName) {
+    namespace C = UserDefaultsCatalogue;
+    std::set<std::string> names;
+    for (const C::Entry& entry : C::all()) {
+        const std::string name = C::nameOf(entry);
+        EXPECT_FALSE(name.empty());
+        EXPECT_TRUE(names.insert(name).second) << name << " is catalogued twice";
+        const auto found = C::find(name);
+        ASSERT_TRUE(found) << name;
+        EXPECT_EQ(entry, *found) << name;
+    }
+    EXPECT_FALSE(C::find("NOT_A_STORED_KEY"));
+    EXPECT_FALSE(C::find(""));
+}
+
+// A key named at run time (a settings row, a presentation setting) is written only with
+// a value of its entry's kind; a refused value leaves what was stored.
+TEST_F(UserDefaultsManagerTest, RunTimeNamesWriteOnlyTheirEntrysKind) {
+    namespace C = UserDefaultsCatalogue;
+    struct Case {
+        const char* name;
+        Value wrong;
+        Value right;
+    };
+    const Case cases[] = {
+        {C::kVoipBalance.name, Value("many"), Value(42)},
+        {C::kIsVoipOn.name, Value("YES"), Value(true)},
+        {C::kVoipRegisterAccountName.name, Value(13800138000LL), Value("13800138000")},
+        {C::kFirstLoadZuviTime.name, Value(1.5e9), Value::date(1.5e9)},
+        {C::kVoipShowAlertDic.name, Value(Value::Array{}), Value(Value::Dictionary{{"a", 1}})},
+    };
+    for (const auto& c : cases) {
+        const auto entry = C::find(c.name);
+        ASSERT_TRUE(entry) << c.name;
+        EXPECT_TRUE(C::writeValue(*entry, c.right)) << c.name;
+        EXPECT_FALSE(C::writeValue(*entry, c.wrong)) << c.name;
+        EXPECT_EQ(c.right, C::readValue(*entry)) << c.name;
+        EXPECT_TRUE(C::writeValue(*entry, Value())) << c.name;
+        EXPECT_FALSE(C::isStored(c.name)) << c.name;
+    }
+}
+
+// Values earlier runs stored in another form read with the entry's type and keep their
+// stored form where readers elsewhere expect it.
+TEST_F(UserDefaultsManagerTest, CatalogueReadsTheFormsEarlierRunsStored) {
+    namespace C = UserDefaultsCatalogue;
+    // Seconds kept as a real number read as whole seconds.
+    UserDefaults::standard()->setObjectForKey(Value(1700000000.75), C::kLastZipDownloadTime.name);
+    EXPECT_EQ(1700000000, C::read(C::kLastZipDownloadTime));
+    // The edge list was stored as a plain list, the other lists as archives: both read,
+    // and each is written back in its own form.
+    const Value::Array edges{Value(Value::Dictionary{{"address", "a.example"}, {"port", 5060}})};
+    UserDefaults::standard()->setObjectForKey(Value(edges), C::kVoipEdgeServers.name);
+    EXPECT_EQ(edges, C::read(C::kVoipEdgeServers));
+    C::write(C::kVoipEdgeServers, edges);
+    EXPECT_TRUE(UserDefaults::standard()->objectForKey(C::kVoipEdgeServers.name).isArray());
+    C::write(C::kScheduleTasks, Value::Array{Value("t")});
+    EXPECT_TRUE(UserDefaults::standard()->objectForKey(C::kScheduleTasks.name).isData());
+    EXPECT_EQ(Value::Array{Value("t")}, C::read(C::kScheduleTasks));
+    // Bytes stay bytes (not an archive of bytes).
+    C::write(C::kKeyFeatureQueue, Value::Bytes{1, 2, 3});
+    EXPECT_EQ(Value(Value::Bytes{1, 2, 3}), UserDefaults::standard()->objectForKey(C::kKeyFeatureQueue.name));
+    EXPECT_EQ(Value::Bytes({1, 2, 3}), C::read(C::kKeyFeatureQueue));
+}
+
+// Keys the pages own never reach a catalogued key of the same name.
+TEST_F(UserDefaultsManagerTest, PageOwnedKeysStayApartFromCatalogueKeys) {
+    namespace C = UserDefaultsCatalogue;
+    C::write(C::kPageKeys, C::kIsVoipOn.name, Value(true));
+    EXPECT_FALSE(C::read(C::kIsVoipOn));
+    EXPECT_EQ(Value(true), C::read(C::kPageKeys, C::kIsVoipOn.name));
+    C::write(C::kPageKeys, C::kIsVoipOn.name, Value());
+    EXPECT_TRUE(C::read(C::kPageKeys, C::kIsVoipOn.name).isNull());
 }

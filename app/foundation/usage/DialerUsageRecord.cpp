@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/UsageLog.h"
 #include "app/foundation/usage/UsageRecorder.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/net/ReachabilitySource.h"
 
 using platform::Value;
@@ -15,12 +15,7 @@ namespace {
 
 const char* const kRecordType = "dialer_iOS";
 // The digest of a crash file recorded but not deletable, so that it is recorded once.
-const char* const kRecordedCrashKey = "usage_recorded_crash_digest";
-
-std::string stringDefault(const char* key) {
-    Value v = platform::UserDefaults::standard()->objectForKey(key);
-    return v.isString() ? v.stringValue() : "";
-}
+constexpr const UserDefaultsKeyText& kRecordedCrashKey = UserDefaultsCatalogue::kUsageRecordedCrashDigest;
 
 std::string digest(const Value::Bytes& bytes) {
     uint64_t h = 1469598103934665603ull;  // FNV-1a
@@ -40,13 +35,11 @@ void DialerUsageRecord::recordpathValues(const std::string& path, const Values& 
 }
 
 void DialerUsageRecord::recordYellowPageValues(const std::string& path, const Values& values) {
-    auto defaults = platform::UserDefaults::standard();
     Value::Dictionary context;
-    context["user_tag"] = defaults->objectForKey("yp_user_tag").isString() ? "old" : "new";
-    Value version = defaults->objectForKey("zip_current_version");
-    context["version"] = version.isString() ? version.stringValue() : "0";
-    // The page-storage item "_city", kept under "yp_storage_city".
-    Value city = defaults->objectForKey("yp_storage_city");
+    context["user_tag"] = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kYpUserTag) ? "old" : "new";
+    context["version"] = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZipCurrentVersion).value_or("0");
+    // The pages' stored city.
+    Value city = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kPageStorage, "city");
     context["city"] = city.isString() ? city.stringValue() : "全国";
     context["clientNetWork"] = getClientNetWorkType();
     if (values)
@@ -80,17 +73,16 @@ void DialerUsageRecord::recordCrashReport() {
     if (!platform::Files::exists(path)) return;
     auto bytes = platform::Files::readFile(path).value_or(Value::Bytes{});
     std::string fileDigest = digest(bytes);
-    auto defaults = platform::UserDefaults::standard();
-    bool alreadyRecorded = stringDefault(kRecordedCrashKey) == fileDigest;
+    bool alreadyRecorded = UserDefaultsCatalogue::read(kRecordedCrashKey).value_or("") == fileDigest;
     if (!alreadyRecorded) {
         auto crash = platform::PropertyList::fromBytes(bytes);
         UsageRecorder::record("app_crash", "path_pelham_crash",
                               crash && crash->isDictionary() ? crash->dictionaryValue() : Value::Dictionary{});
     }
     if (platform::Files::remove(path)) {
-        if (alreadyRecorded) defaults->removeObjectForKey(kRecordedCrashKey);
+        if (alreadyRecorded) UserDefaultsCatalogue::remove(kRecordedCrashKey);
         return;
     }
     usageLog("Error remove crash report fail :" + path);
-    defaults->setObjectForKey(Value(fileDigest), kRecordedCrashKey);
+    UserDefaultsCatalogue::write(kRecordedCrashKey, fileDigest);
 }

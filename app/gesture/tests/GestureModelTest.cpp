@@ -19,7 +19,7 @@ protected:
         token_ = NotificationCenter::defaultCenter().addObserver(
             nullptr, N_GESTURE_SETTING_CHNAGE, nullptr, [this](const platform::Notification& n) {
                 posted_.push_back(n.userInfo.boolValue());
-                storedAtPost_.push_back(UserDefaultsManager::boolValueForKey(IS_OPEN_GESTURE_RECOGNIZER));
+                storedAtPost_.push_back(UserDefaultsManager::boolValueForKey(IS_OPEN_GESTURE_RECOGNIZER.name));
             });
     }
     void TearDown() override {
@@ -37,13 +37,13 @@ TEST_F(GestureModelTest, CreationAnnouncesTheStoredSwitchOnceAndWritesItBack) {
     EXPECT_FALSE(model->isOpenSwitchGesture());
     EXPECT_EQ(std::vector<bool>{false}, posted_);
     // Written back: the key now exists.
-    EXPECT_FALSE(UserDefaultsManager::objectForKey(IS_OPEN_GESTURE_RECOGNIZER).isNull());
+    EXPECT_FALSE(UserDefaultsManager::objectForKey(IS_OPEN_GESTURE_RECOGNIZER.name).isNull());
     EXPECT_EQ(model, GestureModel::getShareInstance());
     EXPECT_EQ(1u, posted_.size());
 
     GestureModel::resetForTesting();
     posted_.clear();
-    UserDefaultsManager::setBoolValueForKey(true, IS_OPEN_GESTURE_RECOGNIZER);
+    UserDefaultsManager::setBoolValueForKey(true, IS_OPEN_GESTURE_RECOGNIZER.name);
     EXPECT_TRUE(GestureModel::getShareInstance()->isOpenSwitchGesture());
     EXPECT_EQ(std::vector<bool>{true}, posted_);
 }
@@ -58,7 +58,7 @@ TEST_F(GestureModelTest, SetterAnnouncesFirstThenStoresOnDisk) {
     EXPECT_TRUE(model->isOpenSwitchGesture());
     // On disk at once: a fresh read of the preferences sees it.
     platform::UserDefaults::resetAll();
-    EXPECT_TRUE(UserDefaultsManager::boolValueForKey(IS_OPEN_GESTURE_RECOGNIZER));
+    EXPECT_TRUE(UserDefaultsManager::boolValueForKey(IS_OPEN_GESTURE_RECOGNIZER.name));
 
     model->setIsOpenSwitchGesture(false);
     EXPECT_FALSE(model->isOpenSwitchGesture());
@@ -66,10 +66,10 @@ TEST_F(GestureModelTest, SetterAnnouncesFirstThenStoresOnDisk) {
 
 TEST_F(GestureModelTest, GetterReadsTheSettingWhoeverWroteIt) {
     auto model = GestureModel::getShareInstance();
-    UserDefaultsManager::setBoolValueForKey(true, IS_OPEN_GESTURE_RECOGNIZER);
+    UserDefaultsManager::setBoolValueForKey(true, IS_OPEN_GESTURE_RECOGNIZER.name);
     EXPECT_TRUE(model->isOpenSwitchGesture());
     // A value of another kind counts as missing.
-    UserDefaultsManager::setObjectForKey(platform::Value("maybe"), IS_OPEN_GESTURE_RECOGNIZER);
+    UserDefaultsManager::setObjectForKey(platform::Value("maybe"), IS_OPEN_GESTURE_RECOGNIZER.name);
     EXPECT_FALSE(model->isOpenSwitchGesture());
 }
 

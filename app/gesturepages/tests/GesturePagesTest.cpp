@@ -167,7 +167,7 @@ protected:
 // ---- editor
 
 TEST_F(GesturePagesTest, StrokesOfTooFewPointsOrOnOneSpotAreTooFastAndOthersAreChecked) {
-    UserDefaultsManager::setBoolValueForKey(true, IS_FIRST_DIFINE_GESTURE);
+    UserDefaultsManager::setBoolValueForKey(true, IS_FIRST_DIFINE_GESTURE.name);
     const int32_t id = person("Ann", {"13800001111"});
     auto editor = show(GestureEditViewController::initWithGestureName(callName(id, "13800001111")));
     const GesturePoints spot(16, GesturePoint{50, 50});
@@ -187,7 +187,7 @@ TEST_F(GesturePagesTest, StrokesOfTooFewPointsOrOnOneSpotAreTooFastAndOthersAreC
 }
 
 TEST_F(GesturePagesTest, AStrokeCloseToAnotherGestureIsUsedButItsOwnShapeChangesNothing) {
-    UserDefaultsManager::setBoolValueForKey(true, IS_FIRST_DIFINE_GESTURE);
+    UserDefaultsManager::setBoolValueForKey(true, IS_FIRST_DIFINE_GESTURE.name);
     const int32_t a = person("Ann", {"13800001111"});
     const int32_t b = person("Bob", {"13800002222"});
     store(callName(a, "13800001111"), onBoard(curl(40)));
@@ -218,7 +218,7 @@ TEST_F(GesturePagesTest, AStrokeCloseToAnotherGestureIsUsedButItsOwnShapeChanges
 }
 
 TEST_F(GesturePagesTest, AContactAfterTheStrokeEnablesSaveAndSavingStoresAndCounts) {
-    UserDefaultsManager::setBoolValueForKey(true, IS_FIRST_DIFINE_GESTURE);
+    UserDefaultsManager::setBoolValueForKey(true, IS_FIRST_DIFINE_GESTURE.name);
     const int32_t a = person("Ann", {"13800001111"});
     const int32_t b = person("Bob", {"13800002222"});
     store(callName(b, "13800002222"), onBoard(zed(40)));
@@ -238,7 +238,7 @@ TEST_F(GesturePagesTest, AContactAfterTheStrokeEnablesSaveAndSavingStoresAndCoun
     EXPECT_EQ((std::vector<std::string>{callName(b, "13800002222"), callName(a, "13800001111")}), nameFile());
     EXPECT_EQ(2u, libraryFile().size());
     EXPECT_EQ(2u, templateFile().size());
-    EXPECT_EQ(2, UserDefaultsManager::intValueForKey(HOW_MUCH_GESTURES));
+    EXPECT_EQ(2, UserDefaultsManager::intValueForKey(HOW_MUCH_GESTURES.name));
 
     // Saving Ann's number again replaces her gesture.
     auto again = show(GestureEditViewController::initWithGestureName(callName(a, "13800001111")));
@@ -246,12 +246,12 @@ TEST_F(GesturePagesTest, AContactAfterTheStrokeEnablesSaveAndSavingStoresAndCoun
     again->saveButtonClicked();
     settle();
     EXPECT_EQ(2u, libraryFile().size());
-    EXPECT_EQ(2, UserDefaultsManager::intValueForKey(HOW_MUCH_GESTURES));
+    EXPECT_EQ(2, UserDefaultsManager::intValueForKey(HOW_MUCH_GESTURES.name));
     EXPECT_EQ(vee(30).size(), libraryFile().at(callName(a, "13800001111")).size());
 }
 
 TEST_F(GesturePagesTest, ASaveThatCannotBeWrittenStaysOnTheEditorAndSaysSo) {
-    UserDefaultsManager::setBoolValueForKey(true, IS_FIRST_DIFINE_GESTURE);
+    UserDefaultsManager::setBoolValueForKey(true, IS_FIRST_DIFINE_GESTURE.name);
     const int32_t a = person("Ann", {"13800001111"});
     auto editor = show(GestureEditViewController::initWithGestureName(callName(a, "13800001111")));
     editor->setSignedContact(true);
@@ -276,7 +276,7 @@ TEST_F(GesturePagesTest, OkOnTheFirstSavesAlertEndsOnTheDialPad) {
     PhonePadModel::getSharedPhonePadModel()->setPhonePadShowingState(false);
     editor->saveButtonClicked();
     settle();
-    EXPECT_TRUE(UserDefaultsManager::boolValueForKey(IS_FIRST_DIFINE_GESTURE));
+    EXPECT_TRUE(UserDefaultsManager::boolValueForKey(IS_FIRST_DIFINE_GESTURE.name));
     ASSERT_EQ(platform::L("You can call your contact with the new gesture now.") + "|", alertTitle());
     ASSERT_TRUE(EventInjector::tapAlertButton(platform::L("Ok")));
     settle();
@@ -356,7 +356,7 @@ TEST_F(GesturePagesTest, TheMissedStrokeOpensTheEditorWithItAndPointsFromANotifi
 // ---- action picker
 
 TEST_F(GesturePagesTest, TheActionPickerListsEveryNumberGreysPausedOnesAndOpensCallGestures) {
-    UserDefaultsManager::setBoolValueForKey(true, IS_FIRST_DIFINE_GESTURE);
+    UserDefaultsManager::setBoolValueForKey(true, IS_FIRST_DIFINE_GESTURE.name);
     const int32_t id = person("Ann", {"13800001111", "010-1234;5", "13800002222"});
     store(callName(id, "13800002222"), onBoard(curl(40)));
     auto picker = show(GestureActionPickerViewController::initWithPersonID(id));
@@ -567,7 +567,7 @@ TEST_F(GesturePagesTest, DeletingRebuildsThePageOrTheGridAndKeepsTheRealCount) {
     ASSERT_EQ(1u, pages().size());
     EXPECT_EQ(1, page->showArea()->pageNumber());
     EXPECT_FALSE(pages()[0]->gestureButtons()[1]->deleteButton()->isHidden());
-    EXPECT_EQ(8, UserDefaultsManager::intValueForKey(HOW_MUCH_GESTURES));
+    EXPECT_EQ(8, UserDefaultsManager::intValueForKey(HOW_MUCH_GESTURES.name));
 
     // Ten, one deleted on page 1: that page only.
     storeMany(2);
@@ -579,7 +579,7 @@ TEST_F(GesturePagesTest, DeletingRebuildsThePageOrTheGridAndKeepsTheRealCount) {
     EXPECT_EQ(kept, pages()[0]);
     EXPECT_EQ(1u, pages()[1]->gestureButtons().size());
     EXPECT_FALSE(pages()[1]->gestureButtons()[0]->deleteButton()->isHidden());
-    EXPECT_EQ(9, UserDefaultsManager::intValueForKey(HOW_MUCH_GESTURES));
+    EXPECT_EQ(9, UserDefaultsManager::intValueForKey(HOW_MUCH_GESTURES.name));
 
     // Cancel keeps everything.
     pages()[1]->gestureButtons()[0]->deleteButton()->sendActionsForControlEvents(
@@ -589,7 +589,7 @@ TEST_F(GesturePagesTest, DeletingRebuildsThePageOrTheGridAndKeepsTheRealCount) {
 }
 
 TEST_F(GesturePagesTest, DeletingTheOnlyGestureLeavesTheAddTileAloneAndTilesOpenTheEditor) {
-    UserDefaultsManager::setBoolValueForKey(true, IS_FIRST_DIFINE_GESTURE);
+    UserDefaultsManager::setBoolValueForKey(true, IS_FIRST_DIFINE_GESTURE.name);
     GestureModel::getShareInstance()->setIsOpenSwitchGesture(true);
     storeMany(1);
     auto page = show(std::make_shared<GestureSettingsViewController>());
@@ -614,7 +614,7 @@ TEST_F(GesturePagesTest, DeletingTheOnlyGestureLeavesTheAddTileAloneAndTilesOpen
     EXPECT_TRUE(page->editGestureButton()->isHidden());
     ASSERT_EQ(1u, first()->gestureButtons().size());
     EXPECT_TRUE(first()->gestureButtons()[0]->disabledAddImage()->isHidden());
-    EXPECT_EQ(0, UserDefaultsManager::intValueForKey(HOW_MUCH_GESTURES));
+    EXPECT_EQ(0, UserDefaultsManager::intValueForKey(HOW_MUCH_GESTURES.name));
     first()->gestureButtons()[0]->addButton()->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
     settle();
     EXPECT_EQ(platform::L("Add gesture"),

@@ -8,7 +8,7 @@
 #include "app/calllog/CloudCallLogItem.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/DeviceSim.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/jobs/ops/CalderDataExecutor.h"
 #include "app/uikit/FunctionUtility.h"
@@ -27,7 +27,7 @@ void RequiredCalderExecutorHelper::install() {
 bool RequiredCalderExecutorHelper::activateWithType(int type) {
     const bool activated = activateZuvi(AppConfiguration::productKey(), kVersion, type);
     if (activated && (type == 0 || type == 2))
-        UserDefaultsManager::setObjectForKey(platform::Value(kVersion), "KEY_ACTIVATED_PRODUCT_VERSION");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kKeyActivatedProductVersion, kVersion);
     return activated;
 }
 
@@ -35,11 +35,11 @@ bool RequiredCalderExecutorHelper::activateZuvi(const std::string& productKey, c
                                                 int activeType) {
     if (productKey.empty() || version.empty()) return false;
     const std::string uuid = FunctionUtility::GetUUID();
-    std::string identifier = UserDefaultsManager::stringForKey("ACTIVATE_IDENTIFIER").value_or("");
+    std::string identifier = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kActivateIdentifier).value_or("");
     if (identifier.empty()) {
         identifier = uuid;
-        UserDefaultsManager::setObjectForKey(platform::Value(identifier), "ACTIVATE_IDENTIFIER");
-        UserDefaultsManager::synchronize();
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kActivateIdentifier, identifier);
+        UserDefaultsCatalogue::synchronize();
     }
     const auto languages = platform::Device::preferredLanguages();
     std::optional<std::string> locale;
@@ -47,7 +47,7 @@ bool RequiredCalderExecutorHelper::activateZuvi(const std::string& productKey, c
     return CalderFeatureExecutor::activateWithName(
         productKey, version, activeType, platform::Device::systemName(), platform::Device::systemVersion(),
         deviceInfo(), std::string(kChannelCode), std::nullopt, uuid, std::string(), locale, DeviceSim().mccMnc(),
-        identifier, UserDefaultsManager::stringForKey("APPLE_PUSH_TOKEN"));
+        identifier, UserDefaultsCatalogue::read(UserDefaultsCatalogue::kApplePushToken));
 }
 
 std::string RequiredCalderExecutorHelper::deviceInfo() {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/foundation/Value.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 
-inline constexpr const char* SCHEDULE_TASKS = "SCHEDULE_TASKS";
-
+inline constexpr const UserDefaultsKeyList& SCHEDULE_TASKS = UserDefaultsCatalogue::kScheduleTasks;
 class ScheduleTask : public platform::Record {
 public:
     explicit ScheduleTask(std::string taskKey);

@@ -1,6 +1,6 @@
 #include "app/jobs/schedule/ScheduleTaskManager.h"
 
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/ZVSafe.h"
 #include "app/jobs/schedule/ScheduleTask.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -20,7 +20,7 @@ std::shared_ptr<ScheduleTaskManager> ScheduleTaskManager::scheduleManager() {
     if (!gShared) {
         ScheduleTask::registerArchiveClasses();
         gShared = std::make_shared<ScheduleTaskManager>(
-            UserDefaultsManager::arrayForKeyDefaultValue(SCHEDULE_TASKS, platform::Value::Array{}));
+            UserDefaultsCatalogue::read(SCHEDULE_TASKS).value_or(platform::Value::Array{}));
     }
     return gShared;
 }
@@ -95,5 +95,5 @@ void ScheduleTaskManager::persistantLocked() {
         auto bytes = platform::KeyedArchive::archive(platform::Value(std::static_pointer_cast<platform::Record>(task)));
         if (bytes) list.emplace_back(std::move(*bytes));
     }
-    UserDefaultsManager::setObjectForKey(platform::Value(std::move(list)), SCHEDULE_TASKS);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kScheduleTasks, std::move(list));
 }

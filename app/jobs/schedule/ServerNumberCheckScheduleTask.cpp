@@ -1,6 +1,6 @@
 #include "app/jobs/schedule/ServerNumberCheckScheduleTask.h"
 
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
 #include "app/net/FunctionUtilityNet.h"
@@ -11,7 +11,7 @@
 
 namespace {
 constexpr const char* kPath = "/voip/inapp/travelnumber/and/travelnumber";
-constexpr const char* SERVER_NUMBERS_FOR_FREE_CALL = "SERVER_NUMBERS_FOR_FREE_CALL";
+constexpr const UserDefaultsKeyText& SERVER_NUMBERS_FOR_FREE_CALL = UserDefaultsCatalogue::kServerNumbersForFreeCall;
 platform::Mutex gServerNumberCheckMutex;
 std::string gHost GUARDED_BY(gServerNumberCheckMutex) = "https://static.zuvi.cn";
 
@@ -71,9 +71,9 @@ bool ServerNumberCheckScheduleTask::downloadServerNumbers() {
     auto inflated = platform::gzip::decompress(*body, 4u << 20);
     if (!inflated) return false;
     if (!platform::text::isValidUtf8(*inflated)) {
-        UserDefaultsManager::removeObjectForKey(SERVER_NUMBERS_FOR_FREE_CALL);
+        UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kServerNumbersForFreeCall);
         return false;
     }
-    UserDefaultsManager::setObjectForKey(platform::Value(phoneNumberLines(*inflated)), SERVER_NUMBERS_FOR_FREE_CALL);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kServerNumbersForFreeCall, phoneNumberLines(*inflated));
     return true;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/localservices/IndexData.h"
 #include "platform/foundation/Json.h"
 
@@ -16,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IndexData read = IndexData::initWithJson(*document);
     IndexData merged;
     merged.mergeWithOther(&read);
-    UserDefaultsManager::setObjectForKey(platform::Value(platform::Value::Array{platform::Value("A")}),
-                                         "index_category_black_list");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIndexCategoryBlackList,
+                                 platform::Value::Array{platform::Value("A")});
     merged.mergeWithOther(&read);
-    UserDefaultsManager::removeObjectForKey("index_category_black_list");
+    UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kIndexCategoryBlackList);
     merged.sortWithIndex();
     for (const auto& group : merged.groupArray)
         for (const auto& section : group->sectionArray) (void)section->isValid();

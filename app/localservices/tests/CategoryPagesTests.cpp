@@ -463,7 +463,7 @@ TEST_F(CategoryPagesTest, TheCitySelectorShowsTheLastCityAndOpensTheCityPage) {
     LocalStorage::setItemForKey("_city", Value("上海"));
     ypSetLinkOpenerForTesting([this](const QXUrl& link) {
         opened.push_back(link.url.value_or("") + " " +
-                         UserDefaultsManager::stringForKey(CitySelectView::kSelectedCityKey).value_or("-"));
+                         UserDefaultsManager::stringForKey(CitySelectView::kSelectedCityKey.name).value_or("-"));
     });
     view->doClick();
     LocalStorage::removeKey("_city");
@@ -477,13 +477,14 @@ TEST_F(CategoryPagesTest, TheCitySelectorShowsTheLastCityAndOpensTheCityPage) {
 }
 
 TEST_F(CategoryPagesTest, TheCityModelReadsItsKeyOnce) {
-    UserDefaultsManager::setObjectForKey(Value("杭州"), YellowPageModel::kCurrentCityKey);
+    UserDefaultsManager::setObjectForKey(Value("杭州"), YellowPageModel::kCurrentCityKey.name);
     YellowPageModel model;
     EXPECT_EQ(std::optional<std::string>("杭州"), model.currentCity());
-    UserDefaultsManager::setObjectForKey(Value("南京"), YellowPageModel::kCurrentCityKey);
+    UserDefaultsManager::setObjectForKey(Value("南京"), YellowPageModel::kCurrentCityKey.name);
     EXPECT_EQ(std::optional<std::string>("杭州"), model.currentCity());
     model.setCurrentCity("苏州");
-    EXPECT_EQ(std::optional<std::string>("苏州"), UserDefaultsManager::stringForKey(YellowPageModel::kCurrentCityKey));
+    EXPECT_EQ(std::optional<std::string>("苏州"),
+              UserDefaultsManager::stringForKey(YellowPageModel::kCurrentCityKey.name));
     EXPECT_EQ(std::optional<std::string>("苏州"), YellowPageModel().currentCity());
 }
 

@@ -226,11 +226,11 @@ TEST_F(SearchViewTest, TheSearchKeyStoresTheTermOpensTheSearchPageAndGuardsTheLo
         opened.clear();
         LocalStorage::removeKey("search_term");
         AppConfiguration::setDeveloperCommandsEnabled(c.developer);
-        UserDefaultsManager::setBoolValueForKey(c.logBefore, SearchCellView::kCollectLogKey);
+        UserDefaultsManager::setBoolValueForKey(c.logBefore, SearchCellView::kCollectLogKey.name);
         auto bar = SearchCellView::initWithFrame({70, 0, 250, 45}, section());
         bar->setText(c.typed);
         bar->searchBarSearchButtonClicked(*bar);
-        EXPECT_EQ(c.logAfter, UserDefaultsManager::boolValueForKey(SearchCellView::kCollectLogKey));
+        EXPECT_EQ(c.logAfter, UserDefaultsManager::boolValueForKey(SearchCellView::kCollectLogKey.name));
         EXPECT_EQ(c.term, stored("search_term"));
         EXPECT_EQ(c.opens ? std::vector<std::string>{"https://svc.test/search"} : std::vector<std::string>{}, opened);
     }

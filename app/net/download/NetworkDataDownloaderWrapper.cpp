@@ -1,6 +1,6 @@
 #include "app/net/download/NetworkDataDownloaderWrapper.h"
 
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/dispatch/SequenceChecker.h"
 #include "app/net/download/NetworkDataDownloadManager.h"
 #include "app/net/download/NetworkDataDownloadWrapperManager.h"
@@ -93,7 +93,7 @@ void NetworkDataDownloaderWrapper::downloadCompleted() {
     auto self = shared_from_this();
     if (!heldByRegistry()) return;
     if (wapperID_ == KEY_ENTER_FOREGROUND_AUTO_UPDATE_CITY_JOB_ID) {
-        UserDefaultsManager::setObjectForKey(platform::Value(false), KEY_IS_YELLOW_CITY_UPDATE_IN_PROCESS);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kKeyIsYellowCityUpdateInProcess, false);
     } else {
         post(N_DOWNLOAD_DATA_SUCCESS);
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/net/download/NetworkDataDownloaderDelegate.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 
 class NetworkDataDownloader;
 class NetworkDownloaderJob;
@@ -19,8 +20,8 @@ inline constexpr const char* N_DOWNLOAD_DATA_FAIL = "N_DOWNLOAD_DATA_FAIL";
 // success nor failure.
 inline constexpr const char* KEY_ENTER_FOREGROUND_AUTO_UPDATE_CITY_JOB_ID =
     "KEY_ENTER_FOREGROUND_AUTO_UPDATE_CITY_JOB_ID";
-inline constexpr const char* KEY_IS_YELLOW_CITY_UPDATE_IN_PROCESS = "KEY_IS_YELLOW_CITY_UPDATE_IN_PROCESS";
-
+inline constexpr const UserDefaultsKeyBool& KEY_IS_YELLOW_CITY_UPDATE_IN_PROCESS =
+    UserDefaultsCatalogue::kKeyIsYellowCityUpdateInProcess;
 class NetworkDataDownloaderWrapper : public NetworkDataDownloaderDelegate,
                                      public WrapperDownloaderDelegate,
                                      public std::enable_shared_from_this<NetworkDataDownloaderWrapper> {

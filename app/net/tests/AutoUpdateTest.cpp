@@ -85,7 +85,7 @@ TEST_F(AutoUpdateTest, NothingIsShownForTheseAnswers) {
         check();
         EXPECT_TRUE(alerts().empty());
         EXPECT_EQ("", checker_->targetUrl());
-        EXPECT_TRUE(UserDefaultsManager::objectForKey(AutoUpdate::kGateKey).isNull());
+        EXPECT_TRUE(UserDefaultsManager::objectForKey(AutoUpdate::kGateKey.name).isNull());
     }
 }
 

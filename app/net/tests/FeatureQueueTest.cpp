@@ -41,9 +41,9 @@ protected:
         return SerilizableFeature::serilizableFeatureWithSelectorArguements("uploadWithName:count:",
                                                                             {Value(name), Value(7)});
     }
-    // Entries stored under KEY_FEATURE_QUEUE, or nothing when the key holds none.
+    // Entries stored under KEY_FEATURE_QUEUE.name, or nothing when the key holds none.
     static std::optional<std::vector<SerilizableFeature>> stored() {
-        Value data = platform::UserDefaults::standard()->objectForKey(KEY_FEATURE_QUEUE);
+        Value data = platform::UserDefaults::standard()->objectForKey(KEY_FEATURE_QUEUE.name);
         if (!data.isData()) return std::nullopt;
         auto list = platform::KeyedArchive::unarchive(data.dataValue());
         if (!list || !list->isArray()) return std::nullopt;
@@ -147,10 +147,10 @@ TEST_F(FeatureQueueTest, StoredListOfAnotherVersionIsIgnored) {
         drain(queue);
     }
     ASSERT_EQ(1u, stored()->size());
-    platform::UserDefaults::standard()->removeObjectForKey(KEY_FEATURE_QUEUE_VERSION);
+    platform::UserDefaults::standard()->removeObjectForKey(KEY_FEATURE_QUEUE_VERSION.name);
     FeatureQueue queue;
     EXPECT_TRUE(queue.queue().empty());
-    EXPECT_EQ(1, platform::UserDefaults::standard()->objectForKey(KEY_FEATURE_QUEUE_VERSION).integerValue());
+    EXPECT_EQ(1, platform::UserDefaults::standard()->objectForKey(KEY_FEATURE_QUEUE_VERSION.name).integerValue());
 }
 
 TEST_F(FeatureQueueTest, OnlyListedOperationsWithTheirArgumentKindsRun) {
@@ -176,5 +176,5 @@ TEST_F(FeatureQueueTest, NetworkChangeWithNothingStoredWritesNothing) {
     ASSERT_TRUE(platform::pumpUntilIdle());
     drain(queue);
     EXPECT_TRUE(calls.empty());
-    EXPECT_FALSE(platform::UserDefaults::standard()->hasStoredValue(KEY_FEATURE_QUEUE));
+    EXPECT_FALSE(platform::UserDefaults::standard()->hasStoredValue(KEY_FEATURE_QUEUE.name));
 }

@@ -5,6 +5,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/FunctionUtilityNet.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "calder/Feature.h"
 #include "calder/HostInterfaces.h"
 #include "calder/Request.h"
@@ -59,8 +60,8 @@ protected:
         TempDeviceTest::TearDown();
     }
     bool due(const std::string& key, bool firstTimeCount = true, bool persist = true) {
-        return FunctionUtilityNet::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(key, 86400, firstTimeCount,
-                                                                                          persist);
+        return FunctionUtilityNet::isTimeUpForEventWithScheduleFirstTimeCountPersistCheck(
+            UserDefaultsKeyDate{key.c_str()}, 86400, firstTimeCount, persist);
     }
     std::shared_ptr<platform::Clock> previousClock_;
     std::shared_ptr<platform::FakeClock> clock_;

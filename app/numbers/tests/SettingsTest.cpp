@@ -116,7 +116,7 @@ TEST_F(SettingsTest, SimCodeChangePostsOnceAndMovesTheEngine) {
     SmartDailerSettingModel::waitForRenormalisation();
     EXPECT_EQ("46001", option().getSimOperatorInfo().operatorCode);
     EXPECT_EQ(46000104, tallis::RuleProfileManager::getInstance()->getActiveProfileId());
-    EXPECT_EQ("46001", UserDefaultsManager::stringForKey(SmartDailerSettingModel::kNetworkMncKey));
+    EXPECT_EQ("46001", UserDefaultsManager::stringForKey(SmartDailerSettingModel::kNetworkMncKey.name));
 
     s->setSimMnc(std::string("31026"));
     EXPECT_FALSE(SmartDailerSettingModel::isChinaSim());
@@ -125,7 +125,7 @@ TEST_F(SettingsTest, SimCodeChangePostsOnceAndMovesTheEngine) {
 
 TEST_F(SettingsTest, AnotherSimThanTheLastSeenIsNoted) {
     auto changed = [] {
-        return UserDefaultsManager::boolValueForKeyDefaultValue(SmartDailerSettingModel::kSimChangedKey, false);
+        return UserDefaultsManager::boolValueForKeyDefaultValue(SmartDailerSettingModel::kSimChangedKey.name, false);
     };
     SmartDailerSettingModel::checkSimChange();  // the first SIM seen
     EXPECT_FALSE(changed());
@@ -140,7 +140,7 @@ TEST_F(SettingsTest, AnotherSimThanTheLastSeenIsNoted) {
     SmartDailerSettingModel::checkSimChange();
     EXPECT_TRUE(changed());
     // A choice made on the my-phone page is no SIM change.
-    UserDefaultsManager::setBoolValueForKey(false, SmartDailerSettingModel::kSimChangedKey);
+    UserDefaultsManager::setBoolValueForKey(false, SmartDailerSettingModel::kSimChangedKey.name);
     SmartDailerSettingModel::settings()->setCurrentChinaCarrier("China Telecom");
     SmartDailerSettingModel::checkSimChange();
     EXPECT_FALSE(changed());
@@ -151,8 +151,8 @@ TEST_F(SettingsTest, CarrierNameSetsBothCodes) {
     auto s = settings();
     s->setCurrentChinaCarrier("China Unicom");
     EXPECT_EQ("China Unicom", s->currentChinaCarrier());
-    EXPECT_EQ("46001", UserDefaultsManager::stringForKey(SmartDailerSettingModel::kSimMncKey));
-    EXPECT_EQ("46001", UserDefaultsManager::stringForKey(SmartDailerSettingModel::kNetworkMncKey));
+    EXPECT_EQ("46001", UserDefaultsManager::stringForKey(SmartDailerSettingModel::kSimMncKey.name));
+    EXPECT_EQ("46001", UserDefaultsManager::stringForKey(SmartDailerSettingModel::kNetworkMncKey.name));
     s->setCurrentChinaCarrier("Other Carrier");
     EXPECT_EQ("Other Carrier", s->currentChinaCarrier());
     EXPECT_EQ("46001", s->simMnc());
@@ -171,13 +171,13 @@ TEST_F(SettingsTest, SimCodeFromCallingCode) {
 TEST_F(SettingsTest, InternationalRoamingComparesCountries) {
     setup();
     auto s = settings();
-    UserDefaultsManager::setObjectForKey(platform::Value("46000"), SmartDailerSettingModel::kSimMncKey);
-    UserDefaultsManager::setObjectForKey(platform::Value("31026"), SmartDailerSettingModel::kNetworkMncKey);
+    UserDefaultsManager::setObjectForKey(platform::Value("46000"), SmartDailerSettingModel::kSimMncKey.name);
+    UserDefaultsManager::setObjectForKey(platform::Value("31026"), SmartDailerSettingModel::kNetworkMncKey.name);
     EXPECT_FALSE(s->isInternationalRoaming());  // roaming switch off
     s->setRoaming(true);
     EXPECT_TRUE(PhoneNumber::sharedInstance()->getRoaming());
     EXPECT_TRUE(s->isInternationalRoaming());
-    UserDefaultsManager::setObjectForKey(platform::Value("46001"), SmartDailerSettingModel::kNetworkMncKey);
+    UserDefaultsManager::setObjectForKey(platform::Value("46001"), SmartDailerSettingModel::kNetworkMncKey.name);
     EXPECT_FALSE(s->isInternationalRoaming());
 }
 
@@ -259,12 +259,13 @@ TEST_F(RenormalisationTest, SettingsChangeFromSeveralThreadsAtOnce) {
 TEST_F(RenormalisationTest, NewNumberRulesStoreTheVersionOnlyOnceRewritten) {
     setup();
     SmartDailerSettingModel::waitForRenormalisation();
-    EXPECT_EQ(0, UserDefaultsManager::intValueForKeyDefaultValue(SmartDailerSettingModel::kNumberRulesVersionKey, 0));
+    EXPECT_EQ(0,
+              UserDefaultsManager::intValueForKeyDefaultValue(SmartDailerSettingModel::kNumberRulesVersionKey.name, 0));
     countRuns();
     EXPECT_TRUE(SmartDailerSettingModel::renormaliseIfRulesChanged());
     SmartDailerSettingModel::waitForRenormalisation();
     EXPECT_EQ(std::vector<bool>{false}, runs);
-    EXPECT_EQ(UserDefaultsManager::intValueForKey(SmartDailerSettingModel::kNumberRulesVersionKey),
+    EXPECT_EQ(UserDefaultsManager::intValueForKey(SmartDailerSettingModel::kNumberRulesVersionKey.name),
               tallis::kNumberRulesVersion);
     EXPECT_FALSE(SmartDailerSettingModel::renormaliseIfRulesChanged());
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/foundation/BuildInfo.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/FunctionUtility.h"
@@ -66,7 +66,7 @@ bool FeatureGuideTipsController::isSmallScreen() const { return guideScreen().he
 
 void FeatureGuideTipsController::loadView() {
     const double w = guideScreen().width, h = guideScreen().height;
-    UserDefaultsManager::setIntValueForKey(1, "KEY_FEATURE_QUEUE_VERSION");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kKeyFeatureQueueVersion, 1);
     privacyRead_ = true;
     auto root = std::make_shared<platform::View>(Rect(0, 0, w, h));
     root->setBackgroundColor(guideColor("featureGuideTips_background_color"));
@@ -338,7 +338,7 @@ void FeatureGuideTipsController::startExperience() {
     }
     auto self = shared_from_this();
     if (auto navigation = navigationController()) navigation->popViewController(true);
-    UserDefaultsManager::setObjectForKey(platform::Value(BuildInfo::kBuildNumber), "FIRST_LAUNCH_VERSION");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kFirstLaunchVersion, BuildInfo::kBuildNumber);
 }
 
 void FeatureGuideTipsController::startRegisterNow() {
@@ -347,7 +347,7 @@ void FeatureGuideTipsController::startRegisterNow() {
         return;
     }
     auto self = std::static_pointer_cast<platform::ViewController>(shared_from_this());
-    UserDefaultsManager::setObjectForKey(platform::Value(BuildInfo::kBuildNumber), "FIRST_LAUNCH_VERSION");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kFirstLaunchVersion, BuildInfo::kBuildNumber);
     LoginStarter starter;
     {
         platform::MutexLock lock(gHooksMutex);

@@ -1,7 +1,6 @@
 #include "app/presentation/ui/HighlightTip.h"
 
 #include "app/foundation/BasicUtil.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -73,9 +72,13 @@ void HighlightTip::detach() {
 UserSettingHighlightTip::UserSettingHighlightTip(const std::string& settingKey, const platform::Value& expectedValue)
     : HighlightTip(
           [settingKey, expectedValue] {
-              const platform::Value stored = UserDefaultsManager::objectForKey(settingKey);
-              return stored.isNull() || !BasicUtil::objectEqualTo(stored, expectedValue);
+              const auto entry = UserDefaultsCatalogue::find(settingKey);
+              return !entry || !UserDefaultsCatalogue::isStored(settingKey.c_str()) ||
+                     !BasicUtil::objectEqualTo(UserDefaultsCatalogue::readValue(*entry), expectedValue);
           },
-          [settingKey, expectedValue] { UserDefaultsManager::setObjectForKey(expectedValue, settingKey); }),
+          [settingKey, expectedValue] {
+              if (auto entry = UserDefaultsCatalogue::find(settingKey))
+                  UserDefaultsCatalogue::writeValue(*entry, expectedValue);
+          }),
       settingKey_(settingKey),
       expectedValue_(expectedValue) {}

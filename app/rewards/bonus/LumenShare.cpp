@@ -4,7 +4,6 @@
 #include "app/rewards/bonus/PreShareView.h"
 #include "app/account/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/web/LocalStorage.h"
@@ -22,10 +21,6 @@
 namespace {
 
 using platform::Value;
-using UDM = UserDefaultsManager;
-
-constexpr const char* kNextUpdateKey = "SHARE_CHECK_NEXT_UPDATE_TIME";
-
 platform::Mutex gSenderMutex;
 LumenShareMgr::Sender gSender GUARDED_BY(gSenderMutex);
 
@@ -85,7 +80,7 @@ LumenShare::~LumenShare() {
 void LumenShare::checkShareWithIsVoipCall(bool isVoipCall) {
     auto keep = shared_from_this();
     const double now = platform::Clock::now();
-    if (UDM::doubleValueForKey(kNextUpdateKey) > now) {
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kShareCheckNextUpdateTime) > now) {
         finishShare();
         return;
     }
@@ -174,7 +169,7 @@ void LumenShare::connectionDidFinishLoading() {
             responseBody_ = std::move(kept);
             if (next > 0) {
                 platform::logf(platform::LogLevel::Info, "set nextupdate time to %f\n", next);
-                UDM::setDoubleValueForKey(next, kNextUpdateKey);
+                UserDefaultsCatalogue::write(UserDefaultsCatalogue::kShareCheckNextUpdateTime, next);
             }
         }
         if (code == 2000) {

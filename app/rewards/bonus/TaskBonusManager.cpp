@@ -1,7 +1,6 @@
 #include "app/rewards/bonus/TaskBonusManager.h"
 
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -15,8 +14,6 @@
 #include "platform/ui/Window.h"
 
 namespace {
-
-using UDM = UserDefaultsManager;
 
 platform::Mutex gRunnerMutex;
 TaskBonusManager::Runner gRunner GUARDED_BY(gRunnerMutex);
@@ -44,7 +41,9 @@ void popToRoot() {
 
 }  // namespace
 
-std::string TaskBonusManager::completionKey(int taskID) { return "TASK_BONUS_TIME_" + std::to_string(taskID); }
+std::string TaskBonusManager::completionKey(int taskID) {
+    return std::string(UserDefaultsCatalogue::kTaskBonusTime.prefix) + std::to_string(taskID);
+}
 
 void TaskBonusManager::setRunnerForTesting(Runner runner) {
     platform::MutexLock lock(gRunnerMutex);
@@ -79,8 +78,8 @@ void TaskBonusManager::getTaskBonus(int taskID, Success success, Failure failure
 }
 
 bool TaskBonusManager::judgeTimeAfterOneDay(int taskID) const {
-    const platform::Value stored = UDM::objectForKey(completionKey(taskID));
-    const int64_t last = stored.isNumber() ? stored.integerValue() : 0;
+    const int64_t last =
+        UserDefaultsCatalogue::read(UserDefaultsCatalogue::kTaskBonusTime, std::to_string(taskID)).value_or(0);
     // The day turns at midnight in Beijing, whatever the device's own zone.
     static const platform::TimeZone beijing =
         platform::TimeZone::named("Asia/Shanghai").value_or(platform::TimeZone::utc());
@@ -100,7 +99,7 @@ void TaskBonusManager::doTaskFunction(int taskID) {
             std::string shortText;
             Show show = Show::Alert;
             if (taskID == 26) {
-                UDM::setBoolValueForKey(true, "NEWER_WIZARD_READ");
+                UserDefaultsCatalogue::write(UserDefaultsCatalogue::kNewerWizardRead, true);
                 alertText = "您已经学会打免费电话了吧\n送您50分钟通话时长！";
             } else if (taskID == 24) {
                 const int minutes = bonus / 60;
@@ -119,15 +118,18 @@ void TaskBonusManager::doTaskFunction(int taskID) {
                     alertText = withNumber("坚持使用14天成就已达成\n送您%dM流量！", bonus);
             }
             if (taskID == 24 || taskID == 27) {
-                UDM::setObjectForKey(platform::Value(""), "APP_TASK_BONUS");
+                UserDefaultsCatalogue::write(UserDefaultsCatalogue::kAppTaskBonus, "");
                 popToRoot();
             }
-            if (show == Show::Checkbox && UDM::boolValueForKey("TASK_BONUS_DAILY_ALERT")) show = Show::Toast;
+            if (show == Show::Checkbox && UserDefaultsCatalogue::read(UserDefaultsCatalogue::kTaskBonusDailyAlert))
+                show = Show::Toast;
             switch (show) {
             case Show::Alert:
                 DefaultUIAlertViewHandler::showAlertViewWithOkBlock(alertText, std::nullopt, [] {});
                 break;
-            case Show::Checkbox: CheckboxAlertViewHandler::showAlertTitle(shortText, "TASK_BONUS_DAILY_ALERT"); break;
+            case Show::Checkbox:
+                CheckboxAlertViewHandler::showAlertTitle(shortText, UserDefaultsCatalogue::kTaskBonusDailyAlert.name);
+                break;
             case Show::Toast: {
                 auto windows = platform::Application::sharedApplication().windows();
                 if (!windows.empty())
@@ -146,7 +148,7 @@ void TaskBonusManager::doTaskFunction(int taskID) {
                 okAlert("您已经领取过奖励，不能再领取咯！");
             else if (flags.todayFinish)
                 okAlert("今天的任务已经完成，请明天再来哦！");
-            if (taskID == 26) UDM::setBoolValueForKey(true, "NEWER_WIZARD_READ");
+            if (taskID == 26) UserDefaultsCatalogue::write(UserDefaultsCatalogue::kNewerWizardRead, true);
             if (taskID == 24 || taskID == 27) popToRoot();
         },
         false);

@@ -9,7 +9,6 @@
 #include "app/rewards/stream/UserStreamViewController.h"
 #include "app/account/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/ScheduleInternetVisit.h"
@@ -132,9 +131,9 @@ void FlowEditViewController::viewDidLoad() {
     view()->addSubview(headBar_);  // the header bar floats above the scrolled page
 
     recordWalletEvent("EV_FLOW_ENTER");
-    if (!UserDefaultsManager::boolValueForKey("FLOW_HINT_SHOWN")) {
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFlowHintShown)) {
         DialogUtil::showDialogWithContentViewInRootView(FlowEditDialog::init(), view());
-        UserDefaultsManager::setBoolValueForKey(true, "FLOW_HINT_SHOWN");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kFlowHintShown, true);
     }
 }
 
@@ -164,7 +163,8 @@ void FlowEditViewController::viewWillAppear(bool animated) {
 }
 
 void FlowEditViewController::attachTip() {
-    tipForSuperDial_ = std::make_shared<UserSettingHighlightTip>("FLOW_STREAM_HEADER_BUTTON", platform::Value(true));
+    tipForSuperDial_ = std::make_shared<UserSettingHighlightTip>(UserDefaultsCatalogue::kFlowStreamHeaderButton.name,
+                                                                 platform::Value(true));
     auto image = ZVDialerResourceManager::sharedManager().getImageByName("dialerView_newPoint@2x.png");
     const double iw = image ? image->size().width : 0;
     tipForSuperDial_->attachToButtonAtPositionImage(*headerButton_, {headerButton_->frame().size.width - iw - 12, 12},
@@ -354,7 +354,7 @@ void FlowEditDialog::build() {
 
 void FlowEditDialog::gotoMarket() {
     LoginController::checkLoginWithDelegate(MarketLoginController::withOrigin("personal_center_market"));
-    UserDefaultsManager::setBoolValueForKey(false, UserDefaultsCatalogue::kPelhamGuidePointMarket.name);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPelhamGuidePointMarket, false);
     close();
 }
 

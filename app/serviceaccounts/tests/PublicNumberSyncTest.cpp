@@ -34,8 +34,8 @@ protected:
     void accountsReply(Reply reply) { host.server.on("GET", "/fuwuhao/subscribed", std::move(reply)); }
     void messagesReply(Reply reply) { host.server.on("GET", "/message/query", std::move(reply)); }
     static std::string keys() {
-        return std::to_string(UserDefaultsManager::intValueForKey(L::kInfosTimeKey)) + "/" +
-               (UserDefaultsManager::boolValueForKey(L::kInfosFetchedKey) ? "YES" : "NO");
+        return std::to_string(UserDefaultsManager::intValueForKey(L::kInfosTimeKey.name)) + "/" +
+               (UserDefaultsManager::boolValueForKey(L::kInfosFetchedKey.name) ? "YES" : "NO");
     }
 };
 
@@ -70,7 +70,7 @@ TEST_F(PublicNumberSyncTest, WhatAnAccountReplyWrites) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        UserDefaultsManager::removeObjectForKey(L::kInfosTimeKey);
+        UserDefaultsManager::removeObjectForKey(L::kInfosTimeKey.name);
         accountsReply(c.reply);
         L::requestForPublicNumberInfos();
         EXPECT_EQ(c.keys, keys());

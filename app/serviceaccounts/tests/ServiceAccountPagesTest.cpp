@@ -165,9 +165,9 @@ TEST_F(ServiceAccountPagesTest, TheListFetchesAccountsOnlyWhenTheLastAccountFetc
     for (const auto& c : cases) {
         SCOPED_TRACE(c.age);
         PublicNumberListController::resetForTesting();
-        UserDefaultsManager::setBoolValueForKey(true, PublicNumberListController::kInfosFetchedKey);
+        UserDefaultsManager::setBoolValueForKey(true, PublicNumberListController::kInfosFetchedKey.name);
         UserDefaultsManager::setIntValueForKey(static_cast<int32_t>(kNow - c.age),
-                                               PublicNumberListController::kInfosTimeKey);
+                                               PublicNumberListController::kInfosTimeKey.name);
         auto page = openList();
         EXPECT_EQ(c.infos, PublicNumberListController::infoRequests());
         EXPECT_EQ(1, PublicNumberListController::messageRequests());

@@ -1,10 +1,10 @@
 #include "app/settings/assistant/SmartDailViewController.h"
 
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/settings/assistant/AssistantRows.h"
 #include "app/settings/assistant/ExcludedListForSmartDialViewController.h"
 #include "app/settings/assistant/InitSmartSettingViewController.h"
 #include "app/settings/assistant/LocalPhoneInfoViewController.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/numbers/RuleModel.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
@@ -59,7 +59,7 @@ void SmartDailViewController::viewDidLoad() {
 
     settingModel_ = SmartDailerSettingModel::settings();
 
-    if (UserDefaultsManager::boolValueForKey(kSimChangedKey)) {
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsSimChanged)) {
         DefaultUIAlertViewHandler::showAlertViewWithBlocks(
             std::nullopt,
             platform::L("Zuvi detects you changing the SIM card. Please reset the IP dialing information."),
@@ -108,7 +108,8 @@ void SmartDailViewController::moreSettingsForIPRulesWithRuleKeyIsOn(const std::s
     for (const auto& rule : IPRuleArray_) {
         if (isCallBackRule(rule) && rule->key && *rule->key == key) {
             if (ruleBeingRemovedFromDisplay_ && ruleBeingRemovedFromDisplay_->key)
-                UserDefaultsManager::setObjectForKey(platform::Value(on), *ruleBeingRemovedFromDisplay_->key);
+                UserDefaultsCatalogue::write(UserDefaultsCatalogue::kDialRuleEnabled,
+                                             *ruleBeingRemovedFromDisplay_->key, on);
             return;
         }
     }
@@ -123,7 +124,7 @@ void SmartDailViewController::loadInitView() {
 void SmartDailViewController::alertViewClickedButtonAtIndex(int index) {
     if (index != 1) return;  // "Cancel" keeps the flag: the alert comes again next time
     loadInitView();
-    UserDefaultsManager::setBoolValueForKey(false, kSimChangedKey);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsSimChanged, false);
 }
 
 void SmartDailViewController::gotoBack() {
@@ -141,7 +142,7 @@ void SmartDailViewController::changeSwitchWithKey(bool on, const std::string& ke
     } else if (key == "dial") {
         settingModel_->setAutoDialEnabled(on);
     } else if (!key.empty()) {
-        UserDefaultsManager::setObjectForKey(platform::Value(on), key);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kDialRuleEnabled, key, on);
         moreSettingsForIPRulesWithRuleKeyIsOn(key, on);
     }
 }
@@ -235,7 +236,7 @@ std::shared_ptr<platform::TableViewCell> SmartDailViewController::cellForRowAtIn
         if (ip.row < 0 || static_cast<size_t>(ip.row) >= IPRuleArray_.size()) break;
         const auto& rule = IPRuleArray_[ip.row];
         const std::string key = rule->key.value_or("");
-        const bool on = UserDefaultsManager::boolValueForKeyDefaultValue(key, rule->isEnable);
+        const bool on = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kDialRuleEnabled, key, rule->isEnable);
         auto cell = switchCell(Style::Subtitle, key, platform::L(rule->name.value_or("")),
                                platform::L(rule->description.value_or("")), on, true);
         // The hidden call-back rule takes the state shown.

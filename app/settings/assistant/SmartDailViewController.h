@@ -22,7 +22,7 @@ class SmartDailViewController : public platform::ViewController,
                                 public SettingCellDelegate {
 public:
     // Set by the number layer when the SIM changed; read and cleared here.
-    static constexpr const char* kSimChangedKey = SmartDailerSettingModel::kSimChangedKey;
+    static constexpr const UserDefaultsKeyBool& kSimChangedKey = SmartDailerSettingModel::kSimChangedKey;
     static constexpr double kSectionHeaderHeight = 30;
 
     SmartDailViewController() = default;

@@ -8,7 +8,6 @@
 #include "app/settings/freecall/VoipInvitationCodeView.h"
 #include "app/account/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
@@ -67,7 +66,7 @@ double stripUnit() { return 17 * screenWidth() / 375; }
 double stripHeight() { return 3 * stripUnit(); }
 
 bool voipOn() { return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn); }
-bool cellDataOn() { return UserDefaultsManager::boolValueForKey("VOIP_ENABLE_CELL_DATA"); }
+bool cellDataOn() { return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipEnableCellData); }
 
 struct SwitchRow {
     std::string title, description;
@@ -82,11 +81,13 @@ SwitchRow switchRow(int tag) {
         return {L("voip_open_voip"), L("voip_open_voip_hint"), UserDefaultsCatalogue::kIsVoipOn.name,
                 "关闭后将无法再使用免费电话功能，您确定要关闭么？", nullptr};
     case 1:
-        return {"允许使用3G/4G接听电话", "未连接WIFI时，优先使用流量接听", "VOIP_ENABLE_CELL_DATA", nullptr,
+        return {"允许使用3G/4G接听电话", "未连接WIFI时，优先使用流量接听",
+                UserDefaultsCatalogue::kVoipEnableCellData.name, nullptr,
                 "开启该选项表明您同意Zuvi使用手机流量接听来电。"};
     case 2:
-        return {"国际漫游时使用3G/4G接听", "国际漫游时，允许使用流量接听", "VOIP_INTERNATIONAL_ENABLE_CELL_DATA",
-                nullptr, "开启该选项表明您同意Zuvi在国际漫游时使用流量接听来电。"};
+        return {"国际漫游时使用3G/4G接听", "国际漫游时，允许使用流量接听",
+                UserDefaultsCatalogue::kVoipInternationalEnableCellData.name, nullptr,
+                "开启该选项表明您同意Zuvi在国际漫游时使用流量接听来电。"};
     default:
         return {L("voip_backcall_on"), L("voip_backcall_on2gor3gMobile"),
                 UserDefaultsCatalogue::kVoipAutoBackCallEnable.name, nullptr, nullptr};
@@ -223,7 +224,8 @@ void EditVoipViewController::buildBar(double y) {
 }
 
 void EditVoipViewController::attachTip() {
-    tipForSuperDial_ = std::make_shared<UserSettingHighlightTip>("VOIP_STREAM_HEADER_BUTTON", platform::Value(true));
+    tipForSuperDial_ = std::make_shared<UserSettingHighlightTip>(UserDefaultsCatalogue::kVoipStreamHeaderButton.name,
+                                                                 platform::Value(true));
     auto image = ZVDialerResourceManager::sharedManager().getImageByName("dialerView_newPoint@2x.png");
     const double iw = image ? image->size().width : 0;
     tipForSuperDial_->attachToButtonAtPositionImage(*headerButton_, {headerButton_->frame().size.width - iw - 12, 12},
@@ -264,7 +266,7 @@ void EditVoipViewController::waitRemainTime() {
 void EditVoipViewController::judgeHeadExtraView() {
     if (!extraRectLayout_) return;
     const double H = balanceHeaderHeight(), S = stripHeight();
-    const int m = UserDefaultsManager::intValueForKeyDefaultValue("VOIP_MONTH_BALANCE", -1);
+    const int m = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipMonthBalance);
     auto move = [](const std::shared_ptr<platform::View>& v, double y) {
         Rect r = v->frame();
         r.origin.y = y;
@@ -482,7 +484,7 @@ void EditVoipViewController::headerButtonAction() {
 void EditVoipViewController::noteGuideTitle(const std::optional<std::string>& title) {
     if (!title || title->empty()) return;
     if (platform::text::rangeOf(*title, kNewerGuideTitle).location == platform::text::kNotFound) return;
-    UserDefaultsManager::setBoolValueForKey(true, "NEWER_WIZARD_READ");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kNewerWizardRead, true);
 }
 
 void EditVoipViewController::leftButtonAction() {

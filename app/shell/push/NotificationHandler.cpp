@@ -5,7 +5,6 @@
 #include "app/dialer/PhonePadModel.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
@@ -93,7 +92,7 @@ void openLink(const std::string& url) {
         } else {
             LocalPageRegistry::openWebPage(market, "", false);
         }
-        UserDefaultsManager::setBoolValueForKey(false, UserDefaultsCatalogue::kPelhamGuidePointMarket.name);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kPelhamGuidePointMarket, false);
         return;
     }
     if (!isWebAddress(url)) return refuse("a link that is not a web address");

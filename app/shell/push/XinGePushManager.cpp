@@ -1,7 +1,7 @@
 #include "app/shell/push/XinGePushManager.h"
 
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/NetworkUtility.h"
 #include "app/net/Reachability.h"
@@ -15,8 +15,6 @@
 #include "platform/ui/RemoteNotifications.h"
 
 namespace {
-
-constexpr const char* kAddUserSuccess = "XINGE_ADDUSER_SUCCESS";
 constexpr int kNotificationTypes = 7;  // badge, sound, alert
 
 platform::Mutex gPushManagerMutex;
@@ -84,8 +82,8 @@ void XinGePushManager::registerDevice(const std::string& deviceToken, std::funct
     };
     const auto s = sources();
     const auto serviceToken = s.serviceToken();
-    if (!serviceToken || serviceToken->empty() || UserDefaultsManager::boolValueForKey(kAddUserSuccess) ||
-        s.network() == 0) {
+    if (!serviceToken || serviceToken->empty() ||
+        UserDefaultsCatalogue::read(UserDefaultsCatalogue::kXingeAdduserSuccess) || s.network() == 0) {
         finish(false);
         return;
     }
@@ -103,7 +101,7 @@ void XinGePushManager::registerDevice(const std::string& deviceToken, std::funct
         platform::HttpResponse response;
         const auto body = NetworkUtility::sendSafeSynchronousRequest(request, &response, nullptr);
         const bool ok = accepted(response, body);
-        if (ok) UserDefaultsManager::setBoolValueForKey(true, kAddUserSuccess);
+        if (ok) UserDefaultsCatalogue::write(UserDefaultsCatalogue::kXingeAdduserSuccess, true);
         finish(ok);
     });
 }

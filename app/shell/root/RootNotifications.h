@@ -1,4 +1,5 @@
 #pragma once
+#include "app/foundation/UserDefaultsCatalogue.h"
 // Names of the broadcasts the root page and its tab bar post and hear (the dial pad's own,
 // N_ROOT_BAR_DISABLE_FOR_A_WHILE and N_GESTURE_HIDE_UNREGN_BAR among them, are in
 // app/dialer).
@@ -14,6 +15,6 @@ inline constexpr const char* N_GESTURE_SETTING_OPEN = "N_GESTURE_SETTING_OPEN";
 inline constexpr const char* N_GESTURE_SETTING_CLOSE = "N_GESTURE_SETTING_CLOSE";
 
 // User-defaults keys of the pending bonus message shown when the root page appears.
-inline constexpr const char* APP_TASK_BONUS = "APP_TASK_BONUS";
-inline constexpr const char* APP_TASK_BONUS_ALERT_ID = "APP_TASK_BONUS_ALERT_ID";
-inline constexpr const char* TASK_BONUS_DAILY_ALERT = "TASK_BONUS_DAILY_ALERT";
+inline constexpr const UserDefaultsKeyText& APP_TASK_BONUS = UserDefaultsCatalogue::kAppTaskBonus;
+inline constexpr const UserDefaultsKeyInt& APP_TASK_BONUS_ALERT_ID = UserDefaultsCatalogue::kAppTaskBonusAlertId;
+inline constexpr const UserDefaultsKeyBool& TASK_BONUS_DAILY_ALERT = UserDefaultsCatalogue::kTaskBonusDailyAlert;

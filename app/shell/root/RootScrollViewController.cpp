@@ -4,7 +4,7 @@
 #include "app/dialer/DialerNotifications.h"
 #include "app/dialer/DialerSearchResultViewController.h"
 #include "app/dialer/DialerViewController.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/shell/root/RootNotifications.h"
 #include "app/shell/root/RootScrollView.h"
 #include "app/contactlist/AllViewController.h"
@@ -254,11 +254,11 @@ void RootScrollViewController::viewWillAppear(bool animated) {
 
 void RootScrollViewController::showPendingBonus() {
     if (selectedIndex_ != 1) return;
-    const std::string message = UserDefaultsManager::stringForKeyDefaultValue(APP_TASK_BONUS, "").value_or("");
+    const std::string message = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kAppTaskBonus).value_or("");
     if (message.empty()) return;
-    switch (UserDefaultsManager::intValueForKeyDefaultValue(APP_TASK_BONUS_ALERT_ID, 0)) {
+    switch (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kAppTaskBonusAlertId)) {
     case 0: DefaultUIAlertViewHandler::showAlertViewDismissIn(message, std::nullopt, 5); break;
-    case 1: CheckboxAlertViewHandler::showAlertTitle(message, TASK_BONUS_DAILY_ALERT); break;
+    case 1: CheckboxAlertViewHandler::showAlertTitle(message, TASK_BONUS_DAILY_ALERT.name); break;
     case 2: {
         auto windows = platform::Application::sharedApplication().windows();
         if (!windows.empty()) Toast::makeToast(*windows.front(), message, 2, std::string(ToastPositionUpKeyboard));
@@ -266,8 +266,8 @@ void RootScrollViewController::showPendingBonus() {
     }
     default: break;  // an unknown kind drops the message
     }
-    UserDefaultsManager::setObjectForKey(platform::Value(""), APP_TASK_BONUS);
-    UserDefaultsManager::setIntValueForKey(0, APP_TASK_BONUS_ALERT_ID);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kAppTaskBonus, "");
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kAppTaskBonusAlertId, 0);
 }
 
 void RootScrollViewController::viewDidAppear(bool animated) {

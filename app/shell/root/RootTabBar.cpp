@@ -4,7 +4,7 @@
 
 #include "app/dialer/DialerNotifications.h"
 #include "app/dialer/PhonePadModel.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/shell/root/RootNotifications.h"
@@ -32,7 +32,7 @@ using platform::NotificationCenter;
 
 namespace {
 
-constexpr const char* kFirstVisitKey = "VOIP_FIRST_VISIT_ZUVI_PAGE_WITH_ALERT";
+constexpr const UserDefaultsKeyBool& kFirstVisitKey = UserDefaultsCatalogue::kVoipFirstVisitZuviPageWithAlert;
 constexpr const char* kDialStyle = "dialerViewController_tabBar_style";
 
 int32_t nowSeconds() { return static_cast<int32_t>(platform::Clock::now()); }
@@ -52,7 +52,7 @@ void recordPageView(const std::string& page, int32_t in, int32_t out) {
         DialerUsageRecord::recordPVInTimeOutTimeRawOffset(page, in, out, offset);
 }
 
-bool firstVisitDone() { return UserDefaultsManager::boolValueForKeyDefaultValue(kFirstVisitKey, false); }
+bool firstVisitDone() { return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipFirstVisitZuviPageWithAlert); }
 
 }  // namespace
 
@@ -182,7 +182,7 @@ void RootTabBar::setButtonEdgeInsets(ZVUIButton& button) {
 }
 
 void RootTabBar::addAlertLabel() {
-    if (!UserDefaultsManager::boolValueForKeyDefaultValue("CONTACT_ACCESSIBILITY", false) || firstVisitDone()) return;
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kContactAccessibility) || firstVisitDone()) return;
     if (buttons_.empty()) return;
     auto label = std::make_shared<platform::Label>(platform::Rect{screenWidth() / 6 - 10, 2, 16, 16});
     label->setCornerRadius(8);

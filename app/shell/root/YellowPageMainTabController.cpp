@@ -8,7 +8,7 @@
 #include "app/account/share/ZVShareController.h"
 #include "app/dialer/DialerNotifications.h"
 #include "app/foundation/AppConfiguration.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/jobs/schedule/ScheduleTaskManager.h"
 #include "app/jobs/schedule/UpdateZipScheduleTask.h"
@@ -127,12 +127,12 @@ void YellowPageMainTabController::loadView() {
     addUITableView();
     observe();
     ScheduleTaskManager::scheduleManager()->addScheduleTask(UpdateZipScheduleTask::task());
-    if (!UserDefaultsManager::boolValueForKey("zip_init_unzip"))
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZipInitUnzip))
         platform::Queue::global()->async([] { UpdateService::instance().initZipFromLocal(); });
     recordEnter("enter");
-    const auto tag = UserDefaultsManager::stringForKey("yp_user_tag");
-    if (!tag || *tag == "new") UserDefaultsManager::setObjectForKey(Value("old"), "yp_user_tag");
-    UserDefaultsManager::removeObjectForKey("index_category_black_list");
+    const auto tag = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kYpUserTag);
+    if (!tag || *tag == "new") UserDefaultsCatalogue::write(UserDefaultsCatalogue::kYpUserTag, "old");
+    UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kIndexCategoryBlackList);
     if (notHome_) {
         backButton_->setHidden(false);
         pnCenter_->setHidden(true);
@@ -222,14 +222,14 @@ void YellowPageMainTabController::addUITableView() {
 
 void YellowPageMainTabController::viewWillAppear(bool animated) {
     platform::ViewController::viewWillAppear(animated);
-    if (pushStarter()) pushStarter()(UserDefaultsManager::stringForKey("APPLE_PUSH_TOKEN").value_or(""));
+    if (pushStarter()) pushStarter()(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kApplePushToken).value_or(""));
     const Value city = LocalStorage::getItemWithKey("_city");
-    const auto selected = UserDefaultsManager::stringForKey("index_city_selected");
+    const auto selected = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIndexCitySelected);
     if (!city.isString() || (selected && *selected == city.stringValue())) {
         if (allContentView_) allContentView_->reloadData();
     } else {
         cityChanged();
-        UserDefaultsManager::setObjectForKey(city, "index_city_selected");
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIndexCitySelected, city.stringValue());
     }
     if (pnCenter_) pnCenter_->redraw();
     if (personalCenterButton_) personalCenterButton_->refresh();
@@ -256,8 +256,8 @@ void YellowPageMainTabController::initIndexFromNetwork() { networkRefresh(); }
 void YellowPageMainTabController::networkRefresh() {
     UpdateService::instance().requestForIndexData(AppConfiguration::localServicesServerBase() +
                                                   "/native_index/index_activity");
-    if (UserDefaultsManager::boolValueForKeyDefaultValue("NewUser", true)) {
-        UserDefaultsManager::setObjectForKey(Value(false), "NewUser");
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kNewuser)) {
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kNewuser, false);
         firstCouponPage();
         return;
     }
@@ -295,7 +295,7 @@ void YellowPageMainTabController::loadData() {
         auto local = parse(document);
         auto& manager = UIDataManager::instance();
         manager.updateWithLocalData(local);
-        manager.updateWithNetData(parse(UserDefaultsManager::dictionaryForKey("index_request_data")));
+        manager.updateWithNetData(parse(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIndexRequestData)));
         platform::Queue::main()->async([weak, local] {
             auto page = weak.lock();
             if (!page) return;

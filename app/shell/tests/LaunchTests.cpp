@@ -395,7 +395,7 @@ TEST_F(LifecycleTest, ForegroundWithABadgeChecksUpdatesAndRatingOnlyFrom3G) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.checks ? "wifi" : "2G");
         LaunchLog::clear();
-        UserDefaultsManager::removeObjectForKey(AutoUpdate::kGateKey);
+        UserDefaultsManager::removeObjectForKey(AutoUpdate::kGateKey.name);
         platform::ReachabilitySource::inject(c.network);
         auto& app = Application::sharedApplication();
         ApplicationLifecycle::enterBackground();
@@ -413,7 +413,7 @@ TEST_F(LifecycleTest, ForegroundWithABadgeChecksUpdatesAndRatingOnlyFrom3G) {
         EXPECT_EQ(PublicNumberListController::infoRequests(), PublicNumberListController::messageRequests());
         EXPECT_LT(0, PublicNumberListController::infoRequests());
         EXPECT_EQ(c.checks, has("RateAppView::isNewAlertRateView"));
-        EXPECT_EQ(c.checks, UserDefaultsManager::objectForKey(AutoUpdate::kGateKey).isDate());
+        EXPECT_EQ(c.checks, UserDefaultsManager::objectForKey(AutoUpdate::kGateKey.name).isDate());
         EXPECT_TRUE(has("NotificationAlertManger::checkShowAlertOnForeground"));
         // Activation: badges cleared, local notifications cancelled, listener disarmed 0.5 s later.
         EXPECT_EQ(1, active.count);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/skin/ImageCacheModel.h"
 #include "app/uikit/ScreenMetrics.h"
@@ -139,8 +139,7 @@ void ZVDialerResourceManager::setAllSkinInfoList(std::vector<std::shared_ptr<ZVS
 std::string ZVDialerResourceManager::skinTheme() {
     platform::RecursiveMutexLock lock(mutex_);
     if (skinTheme_) return *skinTheme_;
-    std::string id = UserDefaultsManager::stringForKeyDefaultValue(APP_CURRENT_SKIN_ID, std::string(DEFAULT_SKIN_ID))
-                         .value_or(DEFAULT_SKIN_ID);
+    std::string id = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kAppCurrentSkinId).value_or(DEFAULT_SKIN_ID);
     setSkinTheme(id);
     return id;
 }
@@ -150,8 +149,8 @@ void ZVDialerResourceManager::setSkinTheme(const std::string& skinId) {
         platform::RecursiveMutexLock lock(mutex_);
         skinTheme_ = skinId;
     }
-    UserDefaultsManager::setObjectForKey(Value(skinId), APP_CURRENT_SKIN_ID);
-    UserDefaultsManager::synchronize();
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kAppCurrentSkinId, skinId);
+    UserDefaultsCatalogue::synchronize();
 }
 
 std::string ZVDialerResourceManager::setSkinThemeToDefault() {

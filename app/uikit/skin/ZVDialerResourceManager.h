@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "platform/ui/Color.h"
 #include "platform/base/Mutex.h"
 
@@ -29,7 +30,7 @@ class ZVSkinInfo;
 
 inline constexpr const char* N_SKIN_SHOULD_CHANGE = "N_SKIN_SHOULD_CHANGE";
 inline constexpr const char* N_SKIN_DID_CHANGE = "N_SKIN_DID_CHANGE";
-inline constexpr const char* APP_CURRENT_SKIN_ID = "APP_CURRENT_SKIN_ID";
+inline constexpr const UserDefaultsKeyText& APP_CURRENT_SKIN_ID = UserDefaultsCatalogue::kAppCurrentSkinId;
 inline constexpr const char* DEFAULT_SKIN_ID = "fennick.dialer.iphone.public.skin.default";
 
 // A colour as four components in this order.

@@ -63,10 +63,11 @@ protected:
             a.push_back(
                 Value(Value::Dictionary{{"address", Value(host)}, {"port", Value(port)}, {"group", Value(group)}}));
         }
-        platform::UserDefaults::standard()->setObjectForKey(Value(a), VOIP_EDGE_SERVERS);
+        platform::UserDefaults::standard()->setObjectForKey(Value(a), VOIP_EDGE_SERVERS.name);
     }
     void setCurrent(const std::string& host, int port) {
-        platform::UserDefaults::standard()->setObjectForKey(Value(host + ":" + std::to_string(port)), VOIP_HOST_URL);
+        platform::UserDefaults::standard()->setObjectForKey(Value(host + ":" + std::to_string(port)),
+                                                            VOIP_HOST_URL.name);
     }
     std::vector<std::string> syslog;
 };
@@ -98,7 +99,7 @@ TEST_F(EdgeSelectorTest, RoundStatusFollowsFastAnswers) {
                       std::string::npos);
         } else {
             EXPECT_EQ(EdgeSelector::instance().currentHost(), "127.0.0.2");
-            EXPECT_EQ(platform::UserDefaults::standard()->objectForKey(VOIP_HOST_URL).stringValue(),
+            EXPECT_EQ(platform::UserDefaults::standard()->objectForKey(VOIP_HOST_URL.name).stringValue(),
                       "127.0.0.2:" + std::to_string(port));
             EXPECT_NE(told->log.find("reselect edge server: 127.0.0.2, group: 1\n"), std::string::npos);
         }
@@ -224,7 +225,7 @@ TEST_F(EdgeSelectorTest, WithoutAServerListABackupIsTaken) {
     EXPECT_EQ(told->status, 0);
     EXPECT_EQ(EdgeSelector::instance().currentPort(), 3478u);
     EXPECT_EQ(EdgeSelector::instance().currentHost().rfind("127.0.0.", 0), 0u);
-    EXPECT_TRUE(platform::UserDefaults::standard()->objectForKey(VOIP_HOST_URL).isNull());
+    EXPECT_TRUE(platform::UserDefaults::standard()->objectForKey(VOIP_HOST_URL.name).isNull());
 }
 
 TEST(EdgeSelectParaTest, CountsAndCachesTheMeanDelay) {

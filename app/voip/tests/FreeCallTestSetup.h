@@ -22,7 +22,7 @@ inline void setEdgeServer(const std::string& host, int port) {
     using platform::Value;
     Value::Array servers{
         Value(Value::Dictionary{{"address", Value(host)}, {"port", Value(port)}, {"group", Value(1)}})};
-    platform::UserDefaults::standard()->setObjectForKey(Value(servers), VOIP_EDGE_SERVERS);
+    platform::UserDefaults::standard()->setObjectForKey(Value(servers), VOIP_EDGE_SERVERS.name);
 }
 
 }  // namespace freecall_testing

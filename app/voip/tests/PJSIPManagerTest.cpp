@@ -328,7 +328,7 @@ using TurnLoginTest = TempDeviceTest;
 TEST_F(TurnLoginTest, SettingsWithTheServiceDefaults) {
     EXPECT_EQ(PJSIPManager::turnUser(), "test-ann");
     EXPECT_EQ(PJSIPManager::turnPassword(), "idling");
-    platform::UserDefaults::standard()->setObjectForKey(Value("relay-user"), PJSIPManager::kTurnUserKey);
+    platform::UserDefaults::standard()->setObjectForKey(Value("relay-user"), PJSIPManager::kTurnUserKey.name);
     EXPECT_EQ(PJSIPManager::turnUser(), "relay-user");
 }
 

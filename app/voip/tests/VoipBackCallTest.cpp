@@ -47,7 +47,7 @@ protected:
         platform::Clock::install(std::make_shared<platform::FakeClock>(1'700'000'000.0));
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
         freecall_testing::setFreeCallUser("+8613800005678");
-        platform::UserDefaults::standard()->setObjectForKey(platform::Value(host + ":34971"), VOIP_HOST_URL);
+        platform::UserDefaults::standard()->setObjectForKey(platform::Value(host + ":34971"), VOIP_HOST_URL.name);
         EdgeSelector::systemLog() = [](const std::string&) {};
         VoipBackCall::systemLog() = [](const std::string&) {};
         EdgeSelector::resetInstance();

@@ -2,7 +2,7 @@
 
 #include "app/account/centre/base/FrameAnimationView.h"
 #include "app/account/centre/base/PersonalCenterUtility.h"
-#include "app/foundation/UserDefaultsManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/skin/WithSkin.h"
@@ -14,14 +14,14 @@
 
 namespace {
 
-constexpr const char* kShouldMenuPointShow = "SHOULD_MENU_POINT_SHOW";
+constexpr const UserDefaultsKeyBool& kShouldMenuPointShow = UserDefaultsCatalogue::kShouldMenuPointShow;
 constexpr const char* kGuidePoint = "personal_center";
 
 platform::Color entranceColor(const std::string& name) {
     return ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(name);
 }
 
-bool hintsOn() { return UserDefaultsManager::boolValueForKeyDefaultValue(kShouldMenuPointShow, true); }
+bool hintsOn() { return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kShouldMenuPointShow); }
 
 }  // namespace
 
@@ -125,7 +125,7 @@ void EntranceIcon::onClickInsideUp() {
     auto delegate = delegate_.lock();
     if (auto presentation = PelhamManager::sharedPSInstance()) presentation->getGuidePointClicked(kGuidePoint);
     if (hintsOn()) {
-        UserDefaultsManager::setBoolValueForKey(false, kShouldMenuPointShow);
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kShouldMenuPointShow, false);
         platform::NotificationCenter::defaultCenter().post(N_PERSONAL_CENTER);
     }
     if (delegate) delegate->onEntranceClick();

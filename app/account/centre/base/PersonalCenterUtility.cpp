@@ -7,7 +7,6 @@
 
 #include "app/foundation/FileUtils.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/foundation/UserDefaultsManager.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -73,9 +72,9 @@ PersonalCenterUtility::ImagePtr PersonalCenterUtility::getHeadViewPhotoWithName(
 }
 
 PersonalCenterUtility::ImagePtr PersonalCenterUtility::getHeadViewUIImage() {
-    if (UserDefaultsManager::intValueForKeyDefaultValue("PERSON_PROFILE_TYPE", 0) != 0)
+    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kPersonProfileType) != 0)
         return getHeadViewPhotoWithName(std::nullopt);
-    return getHeadViewPhotoWithName(UserDefaultsManager::stringForKey("PERSON_PROFILE_URL"));
+    return getHeadViewPhotoWithName(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kPersonProfileUrl));
 }
 
 int PersonalCenterUtility::getHeadViewPhotoIndex(const std::optional<std::string>& avatarId) {

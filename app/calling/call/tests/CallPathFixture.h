@@ -131,7 +131,7 @@ protected:
                 done(platform::HttpResponse{});
             });
         NotificationScheduler::setShared(nullptr);
-        UserDefaultsManager::removeObjectForKey(IPExcudeNumberModelManager::kExcludedMembersKey);
+        UserDefaultsManager::removeObjectForKey(IPExcudeNumberModelManager::kExcludedMembersKey.name);
         IPExcudeNumberModelManager::sharedManager().resetForTesting();
         AppConfiguration::resetToDefaults();
     }

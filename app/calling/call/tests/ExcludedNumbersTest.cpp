@@ -15,7 +15,7 @@ protected:
     static IPExcudeNumberModelManager& store() { return IPExcudeNumberModelManager::sharedManager(); }
     static std::vector<std::string> stored() {
         std::vector<std::string> out;
-        if (auto array = UserDefaultsManager::arrayForKey(IPExcudeNumberModelManager::kExcludedMembersKey))
+        if (auto array = UserDefaultsManager::arrayForKey(IPExcudeNumberModelManager::kExcludedMembersKey.name))
             for (const auto& v : *array) out.push_back(v.stringValue());
         return out;
     }
@@ -30,7 +30,7 @@ TEST_F(ExcludedNumbersTest, AdditionsKeepOrderAndDuplicatesAndOneRemovalTakesEve
     EXPECT_FALSE(store().getExcludedFromSmartDialPersonList());
     store().addItemsToExcludedList({});
     EXPECT_FALSE(store().getExcludedFromSmartDialPersonList());  // nothing persisted
-    EXPECT_TRUE(UserDefaultsManager::objectForKey(IPExcudeNumberModelManager::kExcludedMembersKey).isNull());
+    EXPECT_TRUE(UserDefaultsManager::objectForKey(IPExcudeNumberModelManager::kExcludedMembersKey.name).isNull());
 
     store().addItemsToExcludedList({"138 0013 8000", "010-62345678"});
     store().addItemsToExcludedList({"13800138000"});
@@ -43,7 +43,7 @@ TEST_F(ExcludedNumbersTest, AdditionsKeepOrderAndDuplicatesAndOneRemovalTakesEve
     EXPECT_EQ(std::vector<std::string>{key("01062345678")}, stored());
     EXPECT_FALSE(store().isThisNumberExcludedFromSmartDial("13800138000"));
     // A number not in the list changes nothing, and the list is still written.
-    UserDefaultsManager::removeObjectForKey(IPExcudeNumberModelManager::kExcludedMembersKey);
+    UserDefaultsManager::removeObjectForKey(IPExcudeNumberModelManager::kExcludedMembersKey.name);
     store().removeItemFromExcludedList("10086");
     EXPECT_EQ(std::vector<std::string>{key("01062345678")}, stored());
 
@@ -88,7 +88,7 @@ TEST_F(ExcludedNumbersTest, OlderFileIsTakenOverOnceAndAStoredListWins) {
 
     // A file that is no dictionary, or no property list at all, gives nothing.
     for (const char* bytes : {"not a property list", "<plist><array><string>10086</string></array></plist>"}) {
-        UserDefaultsManager::removeObjectForKey(IPExcudeNumberModelManager::kExcludedMembersKey);
+        UserDefaultsManager::removeObjectForKey(IPExcudeNumberModelManager::kExcludedMembersKey.name);
         ASSERT_TRUE(platform::Files::writeFileAtomically(oldFile(), std::string(bytes)));
         store().resetForTesting();
         EXPECT_FALSE(store().getExcludedFromSmartDialPersonList()) << bytes;

@@ -108,7 +108,7 @@ TEST_F(CallScreenEngineTest, ACallBackGoesOutBehindTheWizardOnce) {
     platform::testing::StunResponder stun(edge, 34981);
     platform::testing::UdpTestPeer service(edge, VoipBackCall::kPort);
     ASSERT_TRUE(stun.ok() && service.ok());
-    platform::UserDefaults::standard()->setObjectForKey(platform::Value(edge + ":34981"), VOIP_HOST_URL);
+    platform::UserDefaults::standard()->setObjectForKey(platform::Value(edge + ":34981"), VOIP_HOST_URL.name);
     UserDefaultsManager::setBoolValueForKey(true, "VOIP_BACK_CALL_ENABLE");
     platform::ReachabilitySource::inject(platform::NetworkState::mobile(platform::DataNetwork2G));
 

@@ -349,7 +349,7 @@ TEST_F(CallViewTest, ErrorsSetTheGuideFlagAskCompensationAndHangUp) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.code);
         UserDefaultsManager::removeObjectForKey("VOIP_SHOULD_GUIDE_BACK_CALL");
-        UserDefaultsManager::removeObjectForKey(CallViewController::kCompensateDateKey);
+        UserDefaultsManager::removeObjectForKey(CallViewController::kCompensateDateKey.name);
         platform::AudioPlayer::clearRecord();
         claims.clear();
         navigation->popToRootViewController(false);
@@ -406,11 +406,12 @@ TEST_F(CallViewTest, TheCompensationDayFollowsTheCalendar) {
         {at(2026, 1, 20, 23), at(2026, 1, 21, 0), true},
     };
     for (const auto& row : rows) {
-        UserDefaultsManager::setObjectForKey(platform::Value::date(row.stored), CallViewController::kCompensateDateKey);
+        UserDefaultsManager::setObjectForKey(platform::Value::date(row.stored),
+                                             CallViewController::kCompensateDateKey.name);
         clock_->setWallTime(row.now);
         EXPECT_EQ(row.meets, CallViewController::isTimeMeet());
     }
-    UserDefaultsManager::removeObjectForKey(CallViewController::kCompensateDateKey);
+    UserDefaultsManager::removeObjectForKey(CallViewController::kCompensateDateKey.name);
     EXPECT_TRUE(CallViewController::isTimeMeet());
 }
 

@@ -18,7 +18,7 @@ protected:
     std::shared_ptr<HangupViewModelGenerator> generator(const HangupModel& m) {
         return HangupViewModelGenerator::initWithHangupModelAndDelegate(m, page);
     }
-    static bool spitGuideSet() { return UDM::boolValueForKey(HangupViewModelGenerator::kSpitGuideKey); }
+    static bool spitGuideSet() { return UDM::boolValueForKey(HangupViewModelGenerator::kSpitGuideKey.name); }
 };
 
 TEST_F(HangupContentTest, TheGeneratorChoosesTheContentByTheCallsEnd) {
@@ -168,14 +168,14 @@ TEST_F(HangupContentTest, GuidesAlternateForNonUsersAndStayOnTheTutorialForUsers
         auto guide = std::dynamic_pointer_cast<FeatureGuideModelGenerator>(g->modelGenerator());
         return guide && guide->provider() ? guide->provider()->className() : std::string("none");
     };
-    UDM::setBoolValueForKey(true, HangupViewModelGenerator::kSpitGuideKey);
+    UDM::setBoolValueForKey(true, HangupViewModelGenerator::kSpitGuideKey.name);
     EXPECT_EQ("BackCallProvider", guideOf(false));
     EXPECT_EQ("FeatureInvitePerson", guideOf(false));
     EXPECT_EQ("BackCallProvider", guideOf(false));
     EXPECT_EQ("FeatureInvitePerson", guideOf(false));
     EXPECT_EQ("BackCallProvider", guideOf(true));
     EXPECT_EQ("BackCallProvider", guideOf(true));
-    EXPECT_EQ(1, UDM::intValueForKeyDefaultValue(FeatureGuideModelGenerator::kGuideIndexKey, 0));
+    EXPECT_EQ(1, UDM::intValueForKeyDefaultValue(FeatureGuideModelGenerator::kGuideIndexKey.name, 0));
 
     // The tutorial's block is light, the invitation's dark.
     auto tutorial = generator(call(20));  // index 2 next: the invitation
@@ -188,7 +188,7 @@ TEST_F(HangupContentTest, GuidesAlternateForNonUsersAndStayOnTheTutorialForUsers
     auto sponsored = generator(call(20));
     auto guide = std::dynamic_pointer_cast<FeatureGuideModelGenerator>(sponsored->modelGenerator());
     EXPECT_EQ("CommercialGuide", guide->provider()->className());
-    EXPECT_EQ(2, UDM::intValueForKeyDefaultValue(FeatureGuideModelGenerator::kGuideIndexKey, 0));
+    EXPECT_EQ(2, UDM::intValueForKeyDefaultValue(FeatureGuideModelGenerator::kGuideIndexKey.name, 0));
     EXPECT_EQ("去看看", sponsored->getMainActionViewModel()->mainButtonTitle.value_or(""));
     EXPECT_TRUE(sponsored->getBgImage());
     auto records = usage();
@@ -227,7 +227,7 @@ TEST_F(HangupContentTest, ComplaintRecordsKeepUploadingUntilOneIsConfirmed) {
     EXPECT_EQ(42, first.duration);
     EXPECT_FALSE(first.netType.empty());
     EXPECT_TRUE(g->spitPressed());
-    EXPECT_TRUE(UDM::boolValueForKey(HangupViewModelGenerator::kGuideBackCallKey));
+    EXPECT_TRUE(UDM::boolValueForKey(HangupViewModelGenerator::kGuideBackCallKey.name));
     EXPECT_EQ((std::vector<std::string>{"close"}), page->heard);
     auto complaintPage = std::dynamic_pointer_cast<HandlerWebViewController>(navigation->viewControllers().back());
     ASSERT_TRUE(complaintPage);

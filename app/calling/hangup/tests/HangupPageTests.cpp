@@ -131,8 +131,8 @@ TEST_F(HangupPageTest, TheErrorPageShowsItsCodeUnderTheSlidingHeader) {
 }
 
 TEST_F(HangupPageTest, TheInvitationPageHasItsPictureAndADarkCover) {
-    UserDefaultsManager::setBoolValueForKey(true, HangupViewModelGenerator::kSpitGuideKey);
-    UserDefaultsManager::setIntValueForKey(1, FeatureGuideModelGenerator::kGuideIndexKey);
+    UserDefaultsManager::setBoolValueForKey(true, HangupViewModelGenerator::kSpitGuideKey.name);
+    UserDefaultsManager::setIntValueForKey(1, FeatureGuideModelGenerator::kGuideIndexKey.name);
     auto p = open(call(20));
     ASSERT_TRUE(p->backgroundView());
     EXPECT_EQ(platform::Screen::mainScreen().bounds(), p->backgroundView()->frame());
@@ -148,7 +148,7 @@ TEST_F(HangupPageTest, TheInvitationPageHasItsPictureAndADarkCover) {
 
 TEST_F(HangupPageTest, ThePageClosesByItselfAfterTenSecondsOnce) {
     storeAd(ad("plain_1", "brandx", "{}"));
-    UserDefaultsManager::setBoolValueForKey(true, HangupViewModelGenerator::kSpitGuideKey);
+    UserDefaultsManager::setBoolValueForKey(true, HangupViewModelGenerator::kSpitGuideKey.name);
     auto p = open(call(20));
     EXPECT_TRUE(HangupCommercialManager::instance().gotShow());
     platform::EventInjector::advanceClock(8);
@@ -187,7 +187,7 @@ TEST_F(HangupPageTest, ComplainPushesTheComplaintPageAndRemovesThePageBeneath) {
     EXPECT_TRUE(p->isClosed());
     // A share sheet from the page keeps it open past ten seconds.
     auto q = open(call(20));
-    UserDefaultsManager::setIntValueForKey(1, FeatureGuideModelGenerator::kGuideIndexKey);
+    UserDefaultsManager::setIntValueForKey(1, FeatureGuideModelGenerator::kGuideIndexKey.name);
     auto invite = open(call(20));
     invite->actionView()->mainButton()->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
     EXPECT_FALSE(invite->isAutoCloseRunning());

@@ -110,7 +110,7 @@ TEST_F(ActionsTest, SwipesActOnlyPastTheEdgeInTheirFirstDirection) {
     EXPECT_EQ((platform::Value::Dictionary{{"swap_left", 5}}), swapRecords().back());
 
     // Once the reminder has shown it is not queued again.
-    UserDefaultsManager::setBoolValueForKey(true, PanContactsCellStrategy::kReminderShownKey);
+    UserDefaultsManager::setBoolValueForKey(true, PanContactsCellStrategy::kReminderShownKey.name);
     drag({-20, -80});
     EXPECT_EQ(std::vector<int>{0}, alerts_);
 }

@@ -36,7 +36,7 @@ protected:
     }
 
     std::string path() { return DataBaseModel::databasePath(); }
-    Value storedKey() { return UserDefaults::standard()->objectForKey(DataBaseModel::kVersionKey); }
+    Value storedKey() { return UserDefaults::standard()->objectForKey(DataBaseModel::kVersionKey.name); }
 
     static std::string callRows(int first, int n) {
         std::string sql;
@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(exec(db, "BEGIN;" + callRows(1, kCalls) + "COMMIT;"));
         if (version >= 10) ASSERT_TRUE(exec(db, "PRAGMA user_version = " + std::to_string(version)));
         sqlite3_close(db);
-        UserDefaults::standard()->setObjectForKey(Value(version), DataBaseModel::kVersionKey);
+        UserDefaults::standard()->setObjectForKey(Value(version), DataBaseModel::kVersionKey.name);
     }
 
     // The file's rows as text, read with a connection of the test's own.
@@ -395,7 +395,7 @@ TEST_F(DataBaseRecoveryTest, NewerVersionIsLeftUntouched) {
     sqlite3* db = openFile(path());
     ASSERT_TRUE(exec(db, "CREATE TABLE marker (x); PRAGMA user_version = 12"));
     sqlite3_close(db);
-    UserDefaults::standard()->setObjectForKey(Value(12), DataBaseModel::kVersionKey);
+    UserDefaults::standard()->setObjectForKey(Value(12), DataBaseModel::kVersionKey.name);
     std::string before;
     ASSERT_TRUE(readBytes(path(), &before));
 

@@ -48,9 +48,9 @@ protected:
             ASSERT_TRUE(exec(db, extraSql)) << sqlite3_errmsg(db);
         }
         sqlite3_close(db);
-        UserDefaults::standard()->setObjectForKey(Value(version), DataBaseModel::kVersionKey);
+        UserDefaults::standard()->setObjectForKey(Value(version), DataBaseModel::kVersionKey.name);
     }
-    Value storedKey() { return UserDefaults::standard()->objectForKey(DataBaseModel::kVersionKey); }
+    Value storedKey() { return UserDefaults::standard()->objectForKey(DataBaseModel::kVersionKey.name); }
     int userVersion(sqlite3* db) { return count(db, "PRAGMA user_version"); }
     // Opens the shared instance and checks that the schema reached the current version.
     DataBaseOpeningReport openAndExpect(int startVersion, bool rebuilt) {
@@ -118,9 +118,9 @@ TEST_F(DataBaseSchemaTest, LostOrStaleVersionKeyKeepsEveryRow) {
         DataBaseModel::resetSharedInstance();
         UserDefaults::resetAll();  // as a process that ended without writing its defaults
         if (key)
-            UserDefaults::standard()->setObjectForKey(Value(*key), DataBaseModel::kVersionKey);
+            UserDefaults::standard()->setObjectForKey(Value(*key), DataBaseModel::kVersionKey.name);
         else
-            UserDefaults::standard()->removeObjectForKey(DataBaseModel::kVersionKey);
+            UserDefaults::standard()->removeObjectForKey(DataBaseModel::kVersionKey.name);
 
         openAndExpect(DataBaseModel::kCurrentVersion, false);
         onForeground([&](sqlite3* db) { EXPECT_EQ(1, count(db, "SELECT count(*) FROM calllog")); });
@@ -177,7 +177,7 @@ TEST_F(DataBaseSchemaTest, FailingScriptRollsBackAndTheOldFileIsKeptAside) {
 // first call-history table: the file is kept aside, not deleted, and its rows carried over.
 TEST_F(DataBaseSchemaTest, OldFileWithoutVersionKeyIsKeptAside) {
     makeLegacyFile(8, "INSERT INTO calllog VALUES (1, 7, '13800138000', 1, 30, 1700000000);");
-    UserDefaults::standard()->removeObjectForKey(DataBaseModel::kVersionKey);
+    UserDefaults::standard()->removeObjectForKey(DataBaseModel::kVersionKey.name);
     auto report = openAndExpect(0, true);
     ASSERT_FALSE(report.setAsidePath.empty());
     sqlite3* old = openFile(report.setAsidePath);
@@ -193,7 +193,7 @@ TEST_F(DataBaseSchemaTest, FileWithoutTablesIsMadeFromTheFirstScript) {
         SCOPED_TRACE(key ? std::to_string(*key) : "no key");
         DataBaseModel::resetSharedInstance();
         ASSERT_TRUE(Files::writeFileAtomically(path(), std::string()));
-        if (key) UserDefaults::standard()->setObjectForKey(Value(*key), DataBaseModel::kVersionKey);
+        if (key) UserDefaults::standard()->setObjectForKey(Value(*key), DataBaseModel::kVersionKey.name);
         auto report = openAndExpect(-1, false);
         EXPECT_TRUE(report.fileExisted);
         EXPECT_TRUE(report.setAsidePath.empty());

@@ -110,11 +110,11 @@ TEST_F(ScheduleTaskTest, TheListSurvivesARestartWithKindsAndDatesAndSkipsAnUnkno
     m->addScheduleTask(NewSkinDiscoverScheduleTask::task());
     background();
     // An entry of a kind that cannot be restored, between the others.
-    auto stored = UserDefaultsManager::arrayForKey(SCHEDULE_TASKS);
+    auto stored = UserDefaultsManager::arrayForKey(SCHEDULE_TASKS.name);
     ASSERT_TRUE(stored);
     stored->insert(stored->begin() + 1,
                    Value(*platform::KeyedArchive::archive(Value(std::make_shared<RetiredTask>()))));
-    UserDefaultsManager::setObjectForKey(Value(*stored), SCHEDULE_TASKS);
+    UserDefaultsManager::setObjectForKey(Value(*stored), SCHEDULE_TASKS.name);
 
     const auto before = m->currentScheduleTasks();
     ScheduleTaskManager::resetSharedForTesting();
@@ -195,9 +195,9 @@ TEST_F(ScheduleTaskTest, TheCallLogCounterDecidesWhatIsUploaded) {
         callLogUploads.clear();
         callLogUploadSucceeds = c.succeeds;
         if (c.stored) {
-            UserDefaultsManager::setIntValueForKey(*c.stored, DATA_CURRENT_CALLLOG_COUNT);
+            UserDefaultsManager::setIntValueForKey(*c.stored, DATA_CURRENT_CALLLOG_COUNT.name);
         } else {
-            UserDefaultsManager::removeObjectForKey(DATA_CURRENT_CALLLOG_COUNT);
+            UserDefaultsManager::removeObjectForKey(DATA_CURRENT_CALLLOG_COUNT.name);
         }
         UploadCalllogScheduleTask::uploadCalllog();
         EXPECT_EQ(c.uploads, callLogUploads);
@@ -225,7 +225,7 @@ TEST_F(ScheduleTaskTest, TheTravelListComesOverHttpsAndKeepsOnlyPhoneNumbers) {
     platform::HttpClient::setTrustedCertificates(platform::testserver::TestCertificateAuthority::instance().caPem());
     platform::ReachabilitySource::inject(NetworkState::wifi());
     const std::string path = "/voip/inapp/travelnumber/and/travelnumber";
-    const char* key = "SERVER_NUMBERS_FOR_FREE_CALL";
+    const char* key = "SERVER_NUMBERS_FOR_FREE_CALL.name";
 
     ServerNumberCheckScheduleTask::setStaticDataHost(server.baseUrl());
     server.on("GET", path,

@@ -147,15 +147,15 @@ TEST_F(WrapperTest, AFailureAlertsOnlyWithAnErrorText) {
 }
 
 TEST_F(WrapperTest, TheCityUpdateIdAnnouncesNothingAndClearsItsFlag) {
-    UserDefaultsManager::setObjectForKey(platform::Value(true), KEY_IS_YELLOW_CITY_UPDATE_IN_PROCESS);
+    UserDefaultsManager::setObjectForKey(platform::Value(true), KEY_IS_YELLOW_CITY_UPDATE_IN_PROCESS.name);
     server.serveFile("/city", ServedFile("city"));
     auto quiet = job("c", "/city", "city.bin");
     auto wrapper = NetworkDataDownloadWrapperManager::downloaderForJobsIdentity(
         {quiet}, KEY_ENTER_FOREGROUND_AUTO_UPDATE_CITY_JOB_ID);
     ASSERT_TRUE(wrapper->download());
-    ASSERT_TRUE(
-        platform::pumpUntil([] { return !UserDefaultsManager::boolValueForKey(KEY_IS_YELLOW_CITY_UPDATE_IN_PROCESS); },
-                            std::chrono::seconds(20)));
+    ASSERT_TRUE(platform::pumpUntil(
+        [] { return !UserDefaultsManager::boolValueForKey(KEY_IS_YELLOW_CITY_UPDATE_IN_PROCESS.name); },
+        std::chrono::seconds(20)));
     EXPECT_EQ(0, seen[KEY_ENTER_FOREGROUND_AUTO_UPDATE_CITY_JOB_ID].success);
     EXPECT_EQ("city", read(path("city.bin")));
 }

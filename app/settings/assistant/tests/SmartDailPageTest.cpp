@@ -143,14 +143,14 @@ TEST_F(SmartDailPageTest, SuggestionsWithoutAnAreaCodeOpenTheSetUpPageAndStayOff
 }
 
 TEST_F(SmartDailPageTest, SimChangeAlertCancelKeepsTheFlagAndOkClearsIt) {
-    UserDefaultsManager::setBoolValueForKey(true, SmartDailViewController::kSimChangedKey);
+    UserDefaultsManager::setBoolValueForKey(true, SmartDailViewController::kSimChangedKey.name);
     open();
     auto alert = frontAlert();
     ASSERT_NE(nullptr, alert);
     EXPECT_EQ(platform::L("Zuvi detects you changing the SIM card. Please reset the IP dialing information."),
               alert->message());
     ASSERT_TRUE(platform::EventInjector::tapAlertButton(platform::L("Cancel")));
-    EXPECT_TRUE(UserDefaultsManager::boolValueForKey(SmartDailViewController::kSimChangedKey));
+    EXPECT_TRUE(UserDefaultsManager::boolValueForKey(SmartDailViewController::kSimChangedKey.name));
     navigation->popToRootViewController(false);
 
     // "Ok" opens the set-up page on a Chinese SIM, not on another.
@@ -158,11 +158,11 @@ TEST_F(SmartDailPageTest, SimChangeAlertCancelKeepsTheFlagAndOkClearsIt) {
         if (!china) {
             setSim("310", "410");
             SmartDailerSettingModel::resetChinaSimCacheForTesting();
-            UserDefaultsManager::setBoolValueForKey(true, SmartDailViewController::kSimChangedKey);
+            UserDefaultsManager::setBoolValueForKey(true, SmartDailViewController::kSimChangedKey.name);
         }
         open();
         ASSERT_TRUE(platform::EventInjector::tapAlertButton(platform::L("Ok")));
-        EXPECT_FALSE(UserDefaultsManager::boolValueForKey(SmartDailViewController::kSimChangedKey));
+        EXPECT_FALSE(UserDefaultsManager::boolValueForKey(SmartDailViewController::kSimChangedKey.name));
         EXPECT_EQ(china ? "InitSmartSettingViewController" : "SmartDailViewController", topClass());
         navigation->popToRootViewController(false);
         settle();

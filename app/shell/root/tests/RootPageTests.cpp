@@ -269,8 +269,8 @@ TEST_F(RootPageTest, PendingBonusShowsOnlyWithTheDialPadInFront) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         checkboxes.clear();
-        UserDefaultsManager::setObjectForKey(platform::Value("bonus +5"), APP_TASK_BONUS);
-        UserDefaultsManager::setIntValueForKey(c.kind, APP_TASK_BONUS_ALERT_ID);
+        UserDefaultsManager::setObjectForKey(platform::Value("bonus +5"), APP_TASK_BONUS.name);
+        UserDefaultsManager::setIntValueForKey(c.kind, APP_TASK_BONUS_ALERT_ID.name);
         const int toastsBefore = toasts();
         root_->viewWillAppear(false);
         ASSERT_EQ(c.alerts, platform::AlertView::visibleAlerts().size());
@@ -279,27 +279,27 @@ TEST_F(RootPageTest, PendingBonusShowsOnlyWithTheDialPadInFront) {
         }
         ASSERT_EQ(c.checkboxes, checkboxes.size());
         if (c.checkboxes) {
-            EXPECT_EQ(std::make_pair(std::string("bonus +5"), std::string(TASK_BONUS_DAILY_ALERT)), checkboxes[0]);
+            EXPECT_EQ(std::make_pair(std::string("bonus +5"), std::string(TASK_BONUS_DAILY_ALERT.name)), checkboxes[0]);
         }
         EXPECT_EQ(c.toasts, toasts() - toastsBefore);
-        EXPECT_EQ("", UserDefaultsManager::stringForKey(APP_TASK_BONUS).value_or("?"));
-        EXPECT_EQ(0, UserDefaultsManager::intValueForKey(APP_TASK_BONUS_ALERT_ID));
+        EXPECT_EQ("", UserDefaultsManager::stringForKey(APP_TASK_BONUS.name).value_or("?"));
+        EXPECT_EQ(0, UserDefaultsManager::intValueForKey(APP_TASK_BONUS_ALERT_ID.name));
         for (auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
     }
     CheckboxAlertViewHandler::setAlertMaker({});
     // The plain alert closes by itself after five seconds.
-    UserDefaultsManager::setObjectForKey(platform::Value("bonus"), APP_TASK_BONUS);
-    UserDefaultsManager::setIntValueForKey(0, APP_TASK_BONUS_ALERT_ID);
+    UserDefaultsManager::setObjectForKey(platform::Value("bonus"), APP_TASK_BONUS.name);
+    UserDefaultsManager::setIntValueForKey(0, APP_TASK_BONUS_ALERT_ID.name);
     root_->viewWillAppear(false);
     advance(5.1);
     EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
 
     // Another tab in front: the message waits.
     tapTab(0);
-    UserDefaultsManager::setObjectForKey(platform::Value("later"), APP_TASK_BONUS);
+    UserDefaultsManager::setObjectForKey(platform::Value("later"), APP_TASK_BONUS.name);
     root_->viewWillAppear(false);
     EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
-    EXPECT_EQ("later", UserDefaultsManager::stringForKey(APP_TASK_BONUS).value_or(""));
+    EXPECT_EQ("later", UserDefaultsManager::stringForKey(APP_TASK_BONUS.name).value_or(""));
 }
 
 TEST_F(RootPageTest, TouchModeFollowsInputAndTheCurrentGestureSetting) {
@@ -317,7 +317,7 @@ TEST_F(RootPageTest, TouchModeFollowsInputAndTheCurrentGestureSetting) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.broadcast) + (c.gestureOn ? " on" : " off"));
-        UserDefaultsManager::setObjectForKey(platform::Value(c.gestureOn), IS_OPEN_GESTURE_RECOGNIZER);
+        UserDefaultsManager::setObjectForKey(platform::Value(c.gestureOn), IS_OPEN_GESTURE_RECOGNIZER.name);
         // Start from the opposite mode.
         if (c.immediate) {
             view->setDelaysContentTouches(true);

@@ -169,18 +169,18 @@ TEST_F(SkinTest, ExpiredSkinRevertsToDefaultAndStoresIt) {
     EXPECT_TRUE(m.isSkinExpired(kTestSkinId));
     EXPECT_TRUE(m.isSkinExpired("no.such.skin"));
     m.setSkinTheme(kTestSkinId);
-    EXPECT_EQ(std::optional<std::string>(kTestSkinId), UserDefaultsManager::stringForKey(APP_CURRENT_SKIN_ID));
+    EXPECT_EQ(std::optional<std::string>(kTestSkinId), UserDefaultsManager::stringForKey(APP_CURRENT_SKIN_ID.name));
     platform::NotificationCenter::defaultCenter().post(N_SKIN_SHOULD_CHANGE);
     EXPECT_EQ(DEFAULT_SKIN_ID, m.skinTheme());
     EXPECT_TRUE(m.isUsingDefaultSkin());
-    EXPECT_EQ(std::optional<std::string>(DEFAULT_SKIN_ID), UserDefaultsManager::stringForKey(APP_CURRENT_SKIN_ID));
+    EXPECT_EQ(std::optional<std::string>(DEFAULT_SKIN_ID), UserDefaultsManager::stringForKey(APP_CURRENT_SKIN_ID.name));
     EXPECT_EQ(nullptr, m.skinResource());
 }
 
 TEST_F(SkinTest, FirstUseStoresTheDefaultId) {
-    EXPECT_FALSE(UserDefaultsManager::stringForKey(APP_CURRENT_SKIN_ID));
+    EXPECT_FALSE(UserDefaultsManager::stringForKey(APP_CURRENT_SKIN_ID.name));
     EXPECT_EQ(DEFAULT_SKIN_ID, ZVDialerResourceManager::sharedManager().skinTheme());
-    EXPECT_EQ(std::optional<std::string>(DEFAULT_SKIN_ID), UserDefaultsManager::stringForKey(APP_CURRENT_SKIN_ID));
+    EXPECT_EQ(std::optional<std::string>(DEFAULT_SKIN_ID), UserDefaultsManager::stringForKey(APP_CURRENT_SKIN_ID.name));
 }
 
 TEST_F(SkinTest, DownloadedPackagesAreNeitherDefaultNorBuiltIn) {
