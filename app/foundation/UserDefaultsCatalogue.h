@@ -184,7 +184,9 @@ inline constexpr UserDefaultsKeyBool kIsGroupFirstSynchronized{"is_group_first_s
 inline constexpr UserDefaultsKeyInt kKeyboardTypeRestore{"KEYBOARD_TYPE_RESTORE", 0};
 
 // --- feedback ---
+// The installation started fresh rather than as an upgrade (written at every launch).
 inline constexpr UserDefaultsKeyBool kIsZuviNewer{"IS_ZUVI_NEWER", true};
+// The red point of the personal-centre menu shows until its first tap.
 inline constexpr UserDefaultsKeyBool kShouldMenuPointShow{"SHOULD_MENU_POINT_SHOW", true};
 inline constexpr UserDefaultsKeyDate kUmfeedbackAutoReplyTime{"UMFEEDBACK_AUTO_REPLY_TIME"};
 inline constexpr UserDefaultsKeyBool kUmfeedbackInfoCollect{"UMFEEDBACK_INFO_COLLECT", false};
@@ -226,7 +228,7 @@ inline constexpr UserDefaultsKeyLong kLastZipDownloadTime{"last_zip_download_tim
 inline constexpr UserDefaultsKeyDictionary kYpHiddenInfoKey{"yp_hidden_info_key"};
 inline constexpr UserDefaultsKeyText kZipCurrentVersion{"zip_current_version"};
 inline constexpr UserDefaultsKeyText kZipDownloadEtag{"zip_download_etag"};
-inline constexpr UserDefaultsKeyInt kZipDownloadLength{"zip_download_length", 0};
+inline constexpr UserDefaultsKeyInt kZipDownloadLength{"zip_download_length", 0, "bytes"};
 inline constexpr UserDefaultsKeyBool kZipInitUnzip{"zip_init_unzip", false};
 inline constexpr UserDefaultsKeyText kZipNativeVersion{"zip_native_version"};
 
@@ -255,7 +257,7 @@ inline constexpr UserDefaultsKeyDate kVoipFecCheck{"VOIP_FEC_CHECK"};
 inline constexpr UserDefaultsKeyInt kVoipInvitationUsedCount{"VOIP_INVITATION_USED_COUNT", 0};
 inline constexpr UserDefaultsKeyInt kVoipIsNewAccount{"VOIP_IS_NEW_ACCOUNT", 1};
 inline constexpr UserDefaultsKeyDate kVoipLogUploadCheck{"VOIP_LOG_UPLOAD_CHECK"};
-inline constexpr UserDefaultsKeyInt kVoipMonthBalance{"VOIP_MONTH_BALANCE", -1};
+inline constexpr UserDefaultsKeyInt kVoipMonthBalance{"VOIP_MONTH_BALANCE", -1, "minutes"};
 inline constexpr UserDefaultsKeyText kVoipRegisterSecretCode{"VOIP_REGISTER_SECRET_CODE"};
 inline constexpr UserDefaultsKeyInt kVoipRegisterTime{"VOIP_REGISTER_TIME", 0};
 inline constexpr UserDefaultsKeyInt kVoipShareTimeCount{"VOIP_SHARE_TIME_COUNT", 0};
@@ -442,7 +444,7 @@ using Entry = std::variant<const UserDefaultsKeyBool*, const UserDefaultsKeyInt*
 // The entry of that name; nothing for a name the catalogue does not hold.
 std::optional<Entry> find(std::string_view name);
 const char* nameOf(const Entry& entry);
-// Every entry (for the check and the tests).
+// Every entry.
 const std::vector<Entry>& all();
 // The stored value of the entry as a value of its kind (its default when nothing of that
 // kind is stored; null for an absent text, date, list, dictionary or data).
