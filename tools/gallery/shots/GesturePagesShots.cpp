@@ -98,7 +98,7 @@ void close(phonesim::Simulator& sim) {
 
 // An editor after the first save (no demo), for the first sample contact when named.
 std::shared_ptr<GestureEditViewController> editor(bool withContact) {
-    UserDefaultsManager::setBoolValueForKey(true, IS_FIRST_DIFINE_GESTURE);
+    UserDefaultsManager::setBoolValueForKey(true, IS_FIRST_DIFINE_GESTURE.name);
     if (!withContact) return GestureEditViewController::init();
     const auto numbers = contactNumbers();
     if (numbers.empty()) return nullptr;
@@ -162,7 +162,7 @@ void addGesturePagesShots(std::vector<GalleryShot>& shots) {
                                false, 0, zed, 0));
     shots.push_back({"gesture-editor-demo", "Gesture editor: the first-use demo half way round", false, false,
                      [](phonesim::Simulator& sim, std::string* e) {
-                         UserDefaultsManager::setBoolValueForKey(false, IS_FIRST_DIFINE_GESTURE);
+                         UserDefaultsManager::setBoolValueForKey(false, IS_FIRST_DIFINE_GESTURE.name);
                          if (!push(sim, GestureEditViewController::init(), e)) return false;
                          sim.advance(1.5);
                          return true;

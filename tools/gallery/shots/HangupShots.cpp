@@ -81,16 +81,16 @@ GalleryShot hangupShot(const std::string& name, const std::string& title, Hangup
 void addHangupShots(std::vector<GalleryShot>& shots) {
     shots.push_back(
         hangupShot("hangup-first-guide", "After-call page: the complaint guide after the first call", endedCall(95, 0),
-                   [] { UserDefaultsManager::setBoolValueForKey(false, HangupViewModelGenerator::kSpitGuideKey); }));
+                   [] { UserDefaultsManager::setBoolValueForKey(false, HangupViewModelGenerator::kSpitGuideKey.name); }));
     shots.push_back(
         hangupShot("hangup-callback-guide", "After-call page: the call-back tutorial", endedCall(95, 0), [] {
-            UserDefaultsManager::setBoolValueForKey(true, HangupViewModelGenerator::kSpitGuideKey);
-            UserDefaultsManager::setIntValueForKey(0, FeatureGuideModelGenerator::kGuideIndexKey);
+            UserDefaultsManager::setBoolValueForKey(true, HangupViewModelGenerator::kSpitGuideKey.name);
+            UserDefaultsManager::setIntValueForKey(0, FeatureGuideModelGenerator::kGuideIndexKey.name);
         }));
     shots.push_back(hangupShot("hangup-error-4009", "After-call page: a call refused as commercial use (4009)",
                                endedCall(0, 4009), nullptr));
     shots.push_back(hangupShot("hangup-advert", "After-call page: a sponsor's advertisement", endedCall(95, 0), [] {
-        UserDefaultsManager::setBoolValueForKey(true, HangupViewModelGenerator::kSpitGuideKey);
+        UserDefaultsManager::setBoolValueForKey(true, HangupViewModelGenerator::kSpitGuideKey.name);
         HangupCommercialManager::setPictureFetcher([](const std::string&) { return sponsorPicture(); });
         HangupCommercialModel ad;
         ad.adId = "plain_gallery";
