@@ -180,16 +180,16 @@ TEST_F(LaunchJobsTest, StartBonusFollowsTheRegistrationAgeAndWhereTheUserIs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log_.clear();
-        UserDefaultsManager::removeObjectForKey("APP_TASK_BONUS.name");
-        UserDefaultsManager::removeObjectForKey("APP_TASK_BONUS_ALERT_ID.name");
+        UserDefaultsManager::removeObjectForKey("APP_TASK_BONUS");
+        UserDefaultsManager::removeObjectForKey("APP_TASK_BONUS_ALERT_ID");
         UserDefaultsManager::setIntValueForKey(c.registerDays, "VOIP_REGISTER_TIME");
-        UserDefaultsManager::setBoolValueForKey(c.dailyAlertSet, "TASK_BONUS_DAILY_ALERT.name");
+        UserDefaultsManager::setBoolValueForKey(c.dailyAlertSet, "TASK_BONUS_DAILY_ALERT");
         bonus_ = c.bonus;
         dialInFront_ = c.dialInFront;
         SIV::onAppDataLoaded();
         EXPECT_EQ(c.log, log_);
-        EXPECT_EQ(c.stored, UserDefaultsManager::stringForKey("APP_TASK_BONUS.name").value_or(""));
-        EXPECT_EQ(c.storedState, UserDefaultsManager::intValueForKey("APP_TASK_BONUS_ALERT_ID.name"));
+        EXPECT_EQ(c.stored, UserDefaultsManager::stringForKey("APP_TASK_BONUS").value_or(""));
+        EXPECT_EQ(c.storedState, UserDefaultsManager::intValueForKey("APP_TASK_BONUS_ALERT_ID"));
     }
     UserDefaultsManager::setBoolValueForKey(false, "IS_VOIP_ON");
     log_.clear();

@@ -237,7 +237,7 @@ TEST_F(ScheduleInternetVisitTest, EdgeListIsCheckedResolvedAndStored) {
     const Value::Array expected{
         Value(Value::Dictionary{{"address", Value("1.2.3.4")}, {"port", Value(5062)}, {"group", Value(1)}}),
         Value(Value::Dictionary{{"address", Value("10.1.2.3")}, {"port", Value(3478)}, {"group", Value(2)}})};
-    EXPECT_EQ(Value(expected), stored("VOIP_EDGE_SERVERS.name"));
+    EXPECT_EQ(Value(expected), stored("VOIP_EDGE_SERVERS"));
     EXPECT_EQ(1, edgeChoices);
     EXPECT_EQ(kStart, date("VOIP_EDGE_SERVER_CHECK"));
 }
@@ -247,20 +247,20 @@ TEST_F(ScheduleInternetVisitTest, LocalhostEdgeIsStoredAsItsAddress) {
               Reply(200, R"({"voip_edge_list":[{"address":"localhost","port":3478,"group":0}]})"));
     ScheduleInternetVisit::checkEdgeServer(true);
     ASSERT_TRUE(platform::pumpUntilIdle());
-    EXPECT_EQ("127.0.0.1", stored("VOIP_EDGE_SERVERS.name").at(0)["address"].stringValue());
+    EXPECT_EQ("127.0.0.1", stored("VOIP_EDGE_SERVERS").at(0)["address"].stringValue());
 }
 
 TEST_F(ScheduleInternetVisitTest, EmptyOrUnusableEdgeListKeepsTheOldOneAndUpdatesTheDate) {
     const Value old(Value::Array{
         Value(Value::Dictionary{{"address", Value("9.9.9.9")}, {"port", Value(3478)}, {"group", Value(0)}})});
-    platform::UserDefaults::standard()->setObjectForKey(old, "VOIP_EDGE_SERVERS.name");
+    platform::UserDefaults::standard()->setObjectForKey(old, "VOIP_EDGE_SERVERS");
     for (const char* answer : {R"({"voip_edge_list":[]})", R"([1,2])", R"({"voip_edge_list":[{"port":1}]})"}) {
         SCOPED_TRACE(answer);
         server.on("GET", "/android/default/control/udp_list.json", Reply(200, answer));
         clock->advance(std::chrono::seconds(10));
         ScheduleInternetVisit::checkEdgeServer(true);
         ASSERT_TRUE(platform::pumpUntilIdle());
-        EXPECT_EQ(old, stored("VOIP_EDGE_SERVERS.name"));
+        EXPECT_EQ(old, stored("VOIP_EDGE_SERVERS"));
         EXPECT_EQ(0, edgeChoices);
         EXPECT_EQ(platform::Clock::now(), date("VOIP_EDGE_SERVER_CHECK"));
     }

@@ -101,9 +101,9 @@ TEST_F(PelhamManagerTest, SettingsActionsWriteOnlyAllowedNamesOfTheirType) {
     EXPECT_EQ(platform::Value(false), UDM::objectForKey("PELHAM_GUIDE_POINT_MARKET"));
     EXPECT_FALSE(manager->changeBoolSettingValueOnlyDefault("ZUVI_USER_HAS_LOGIN", true, false));
     EXPECT_FALSE(manager->changeStringSettingValueOnlyDefault("PELHAM_GUIDE_POINT_MARKET", "x", false));
-    EXPECT_FALSE(manager->changeLongSettingValueOnlyDefault("KEY_FEATURE_QUEUE_VERSION.name", 7, false));
+    EXPECT_FALSE(manager->changeLongSettingValueOnlyDefault("KEY_FEATURE_QUEUE_VERSION", 7, false));
     EXPECT_TRUE(UDM::objectForKey("ZUVI_USER_HAS_LOGIN").isNull());
-    EXPECT_TRUE(UDM::objectForKey("KEY_FEATURE_QUEUE_VERSION.name").isNull());
+    EXPECT_TRUE(UDM::objectForKey("KEY_FEATURE_QUEUE_VERSION").isNull());
 }
 
 TEST_F(PelhamManagerTest, GuidePointsAndHostInformation) {

@@ -79,9 +79,9 @@ GalleryShot hangupShot(const std::string& name, const std::string& title, Hangup
 }  // namespace
 
 void addHangupShots(std::vector<GalleryShot>& shots) {
-    shots.push_back(
-        hangupShot("hangup-first-guide", "After-call page: the complaint guide after the first call", endedCall(95, 0),
-                   [] { UserDefaultsManager::setBoolValueForKey(false, HangupViewModelGenerator::kSpitGuideKey.name); }));
+    shots.push_back(hangupShot(
+        "hangup-first-guide", "After-call page: the complaint guide after the first call", endedCall(95, 0),
+        [] { UserDefaultsManager::setBoolValueForKey(false, HangupViewModelGenerator::kSpitGuideKey.name); }));
     shots.push_back(
         hangupShot("hangup-callback-guide", "After-call page: the call-back tutorial", endedCall(95, 0), [] {
             UserDefaultsManager::setBoolValueForKey(true, HangupViewModelGenerator::kSpitGuideKey.name);

@@ -47,14 +47,14 @@ protected:
 };
 
 TEST_F(CheckboxAlertViewTest, DoNotShowAgainStoresTheKeyAndCloses) {
-    auto alert = show("TASK_BONUS_DAILY_ALERT.name");
+    auto alert = show("TASK_BONUS_DAILY_ALERT");
     ASSERT_NE(nullptr, alert);
     EXPECT_EQ("今日获得 10 分钟", alert->titleLabel()->text());
     EXPECT_EQ("恭喜您获得今日启动奖励", alert->subLabel()->text());
     EXPECT_EQ("不再弹框", alert->leftButton()->title()->text());
     EXPECT_EQ("关闭", alert->sureButton()->title()->text());
     EventInjector::tap(centerOf(*alert->leftButton()));
-    EXPECT_TRUE(UserDefaultsManager::boolValueForKey("TASK_BONUS_DAILY_ALERT.name"));
+    EXPECT_TRUE(UserDefaultsManager::boolValueForKey("TASK_BONUS_DAILY_ALERT"));
     EXPECT_EQ(nullptr, alert->superview());
 }
 
@@ -66,7 +66,7 @@ TEST_F(CheckboxAlertViewTest, CloseAndBackgroundCloseWithoutStoring) {
     platform::NotificationCenter::defaultCenter().post(N_APP_DID_ENTER_BACKGROUND);
     EXPECT_EQ(nullptr, alert->superview());
     EXPECT_FALSE(UserDefaultsManager::boolValueForKey("OTHER_KEY"));
-    EXPECT_FALSE(UserDefaultsManager::boolValueForKey("TASK_BONUS_DAILY_ALERT.name"));
+    EXPECT_FALSE(UserDefaultsManager::boolValueForKey("TASK_BONUS_DAILY_ALERT"));
 }
 
 TEST_F(CheckboxAlertViewTest, BoxGrowsOnScreensWiderThan320) {

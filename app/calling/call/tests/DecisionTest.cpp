@@ -75,7 +75,7 @@ DecisionCase chooserOf(const char* what, DecisionSetup setup, const char* number
 }  // namespace
 
 TEST_F(DecisionTest, DecisionTable) {
-    UserDefaultsManager::setObjectForKey(platform::Value("+8613912345000\n"), "SERVER_NUMBERS_FOR_FREE_CALL.name");
+    UserDefaultsManager::setObjectForKey(platform::Value("+8613912345000\n"), "SERVER_NUMBERS_FOR_FREE_CALL");
     const DecisionSetup fresh{.offerAnswered = false};
     const DecisionSetup on{.loggedIn = true, .voipOn = true}, away{.loggedIn = true, .abroad = true};
     auto onOnce = [&](const char* key) {

@@ -43,7 +43,7 @@ TEST_F(NumberClassTest, PureIntegers) {
 
 TEST_F(NumberClassTest, ServiceList) {
     auto list = [](const char* text) {
-        UserDefaultsManager::setObjectForKey(platform::Value(text), "SERVER_NUMBERS_FOR_FREE_CALL.name");
+        UserDefaultsManager::setObjectForKey(platform::Value(text), "SERVER_NUMBERS_FOR_FREE_CALL");
     };
     using ZV = ZVCallActionController;
     list("+8613912345678\n 10010 \r\n\n123\n");

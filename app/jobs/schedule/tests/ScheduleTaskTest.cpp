@@ -225,7 +225,7 @@ TEST_F(ScheduleTaskTest, TheTravelListComesOverHttpsAndKeepsOnlyPhoneNumbers) {
     platform::HttpClient::setTrustedCertificates(platform::testserver::TestCertificateAuthority::instance().caPem());
     platform::ReachabilitySource::inject(NetworkState::wifi());
     const std::string path = "/voip/inapp/travelnumber/and/travelnumber";
-    const char* key = "SERVER_NUMBERS_FOR_FREE_CALL.name";
+    const char* key = "SERVER_NUMBERS_FOR_FREE_CALL";
 
     ServerNumberCheckScheduleTask::setStaticDataHost(server.baseUrl());
     server.on("GET", path,

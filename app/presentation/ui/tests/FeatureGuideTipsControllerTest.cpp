@@ -50,7 +50,7 @@ protected:
 TEST_F(FeatureGuideTest, UntickedBothButtonsAskForConsentAndWriteNothing) {
     auto guide = push();
     EXPECT_TRUE(guide->privacyRead());
-    EXPECT_EQ(platform::Value(1), UserDefaultsManager::objectForKey("KEY_FEATURE_QUEUE_VERSION.name"));
+    EXPECT_EQ(platform::Value(1), UserDefaultsManager::objectForKey("KEY_FEATURE_QUEUE_VERSION"));
     guide->checkBtnClick();
     EXPECT_EQ("G", guide->checkBox()->text());
     for (auto button : {guide->registerButton(), guide->startButton()}) {

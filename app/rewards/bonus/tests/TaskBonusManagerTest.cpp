@@ -100,7 +100,7 @@ TEST_F(BonusTest, SuccessTexts) {
         bool dailyAlertOff;
         std::vector<std::string> alerts, checkbox, toasts;
     } cases[] = {
-        {24, 3000, false, {}, {"+50分钟|TASK_BONUS_DAILY_ALERT.name"}, {}},
+        {24, 3000, false, {}, {"+50分钟|TASK_BONUS_DAILY_ALERT"}, {}},
         {24, 3000, true, {}, {}, {"获得50分钟首次启动奖励"}},
         {24, 3060, false, {"本月首次启动\n获得51分钟通话时长#2"}, {}, {}},
         {27, 4, false, {"连续使用7天，送您4M流量\n再坚持7天可获得更多免费流量！#2"}, {}, {}},
@@ -111,9 +111,9 @@ TEST_F(BonusTest, SuccessTexts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.task) + "/" + std::to_string(c.bonus));
-        UDM::setBoolValueForKey(c.dailyAlertOff, "TASK_BONUS_DAILY_ALERT.name");
+        UDM::setBoolValueForKey(c.dailyAlertOff, "TASK_BONUS_DAILY_ALERT");
         UDM::setBoolValueForKey(false, "NEWER_WIZARD_READ");
-        UDM::setObjectForKey(platform::Value("kept"), "APP_TASK_BONUS.name");
+        UDM::setObjectForKey(platform::Value("kept"), "APP_TASK_BONUS");
         checkboxAlerts.clear();
         bonus = c.bonus;
         TaskBonusManager().doTaskFunction(c.task);
@@ -122,7 +122,7 @@ TEST_F(BonusTest, SuccessTexts) {
         EXPECT_EQ(c.alerts, takeAlerts());
         EXPECT_EQ(c.checkbox, checkboxAlerts);
         EXPECT_EQ(c.task == 26, UDM::boolValueForKey("NEWER_WIZARD_READ"));
-        EXPECT_EQ(c.task == 24 || c.task == 27 ? "" : "kept", UDM::stringForKey("APP_TASK_BONUS.name").value_or("?"));
+        EXPECT_EQ(c.task == 24 || c.task == 27 ? "" : "kept", UDM::stringForKey("APP_TASK_BONUS").value_or("?"));
         for (const auto& v : window_->subviews())
             if (v->className() == "ToastView") v->removeFromSuperview();
     }
