@@ -4,8 +4,8 @@
 #include <cassert>
 #include <chrono>
 #include <map>
-#include <mutex>
 
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchInternal.h"
 #include "platform/dispatch/PendingWork.h"
@@ -20,13 +20,13 @@ double realSecondsSince(Steady::time_point start) {
     return std::chrono::duration<double>(Steady::now() - start).count();
 }
 
-std::mutex g_holdsMutex;
-std::map<int, std::function<bool()>> g_holds;
-int g_nextHold = 1;
+Mutex g_holdsMutex;
+std::map<int, std::function<bool()>> g_holds GUARDED_BY(g_holdsMutex);
+int g_nextHold GUARDED_BY(g_holdsMutex) = 1;
 
 bool inFlight() {
     if (pendingWorkCount() > 0) return true;
-    std::lock_guard<std::mutex> lock(g_holdsMutex);
+    MutexLock lock(g_holdsMutex);
     for (const auto& [token, held] : g_holds)
         if (held()) return true;
     return false;
@@ -72,13 +72,13 @@ bool pumpUntil(const std::function<bool()>& condition, Duration boundSpan, Durat
 }
 
 int addPumpHold(std::function<bool()> held) {
-    std::lock_guard<std::mutex> lock(g_holdsMutex);
+    MutexLock lock(g_holdsMutex);
     g_holds.emplace(g_nextHold, std::move(held));
     return g_nextHold++;
 }
 
 void removePumpHold(int token) {
-    std::lock_guard<std::mutex> lock(g_holdsMutex);
+    MutexLock lock(g_holdsMutex);
     g_holds.erase(token);
 }
 

@@ -14,11 +14,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/base/Mutex.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/net/SocketAddress.h"
@@ -52,8 +52,8 @@ private:
     platform::UdpSocket listen_;
     int wake_[2] = {-1, -1};
     bool ok_ = false;
-    mutable std::mutex mutex_;
-    std::map<std::string, std::unique_ptr<Allocation>> allocations_;  // by the client's address
+    mutable platform::Mutex mutex_;
+    std::map<std::string, std::unique_ptr<Allocation>> allocations_ GUARDED_BY(mutex_);  // by the client's address
     std::atomic<bool> busy_{false};
     std::atomic<bool> stopping_{false};
     int hold_ = 0;
@@ -90,7 +90,7 @@ inline LoopbackRelay::~LoopbackRelay() {
 }
 
 inline int LoopbackRelay::allocations() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return int(allocations_.size());
 }
 
@@ -100,7 +100,7 @@ inline bool LoopbackRelay::unread() const {
         int n = 0;
         return ioctl(fd, FIONREAD, &n) == 0 && n > 0;
     };
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     if (waiting(listen_.fd())) return true;
     for (const auto& [k, a] : allocations_)
         if (waiting(a->relayed.fd())) return true;
@@ -111,7 +111,7 @@ inline void LoopbackRelay::run() {
     while (!stopping_) {
         std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listen_.fd(), POLLIN, 0}};
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            platform::MutexLock lock(mutex_);
             for (const auto& [k, a] : allocations_) fds.push_back({a->relayed.fd(), POLLIN, 0});
         }
         if (poll(fds.data(), fds.size(), -1) < 0) continue;
@@ -126,7 +126,7 @@ inline void LoopbackRelay::run() {
                 any = true;
                 onClientDatagram(*d);
             }
-            std::lock_guard<std::mutex> lock(mutex_);
+            platform::MutexLock lock(mutex_);
             for (auto& [k, a] : allocations_) {
                 while (auto d = a->relayed.receive(platform::Duration::zero())) {
                     any = true;
@@ -153,7 +153,7 @@ inline void LoopbackRelay::onClientDatagram(const platform::Datagram& d) {
     auto answer = [&](uint16_t type, const std::string& body) {
         listen_.sendTo(d.from, header(type, body.size(), m->txid) + body);
     };
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     auto found = allocations_.find(key(d.from));
     Allocation* own = found == allocations_.end() ? nullptr : found->second.get();
     switch (m->type) {
