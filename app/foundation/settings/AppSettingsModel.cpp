@@ -179,7 +179,11 @@ Value AppSettingsModel::settingValueForKey(const std::string& key) const {
     if (key == "ReminderVibrate") return Value(reminder_vibrate());
     if (key == UserDefaultsCatalogue::kVoipAutoBackCallEnable.name)
         return Value(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipAutoBackCallEnable));
-    if (isVoipSwitch(key)) return UserDefaultsCatalogue::readValue(*UserDefaultsCatalogue::find(key));
+    // The other free-call switches read as nothing until one is stored.
+    if (isVoipSwitch(key))
+        return UserDefaultsCatalogue::isStored(key.c_str())
+                   ? UserDefaultsCatalogue::readValue(*UserDefaultsCatalogue::find(key))
+                   : Value();
     auto it = app_settiings_dict_.find(key);
     return it == app_settiings_dict_.end() ? Value() : it->second;
 }

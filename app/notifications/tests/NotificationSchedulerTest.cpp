@@ -81,25 +81,27 @@ TEST_F(NotificationTest, ForegroundEntriesPerformOneEachMostUrgentFirst) {
 }
 
 TEST_F(NotificationTest, OnceOnlyKindsAreQueuedAndPerformedOnce) {
+    // The probes share the once-only key of the first-call offer.
+    const std::string once = "IS_FIRST_CALL_FRIEND_WITHOUT_VOIP";
     std::vector<std::string> log;
     auto scheduler = Scheduler::shared();
-    scheduler->scheduleForegroundNotification(std::make_shared<Probe>("first", 1, &log, "ONCE_KEY"));
+    scheduler->scheduleForegroundNotification(std::make_shared<Probe>("first", 1, &log, once));
     scheduler->scheduleForegroundNotification(std::make_shared<Probe>("free", 1, &log));
-    scheduler->scheduleForegroundNotification(std::make_shared<Probe>("second", 1, &log, "ONCE_KEY"));
+    scheduler->scheduleForegroundNotification(std::make_shared<Probe>("second", 1, &log, once));
     ASSERT_EQ(2u, scheduler->foregroundNotifications().size());  // the later one replaced the first
     scheduler->notifyForegroundNotificationBy(app());
     scheduler->notifyForegroundNotificationBy(app());
     EXPECT_EQ((std::vector<std::string>{"free", "second"}), log);
-    EXPECT_TRUE(UserDefaultsManager::boolValueForKey("ONCE_KEY"));
+    EXPECT_TRUE(UserDefaultsManager::boolValueForKey(once));
 
     // Any stored value under the key counts as shown, whichever path the kind comes by.
-    scheduler->scheduleImmediateNotification(std::make_shared<Probe>("again", 1, &log, "ONCE_KEY"));
-    UserDefaultsManager::setBoolValueForKey(false, "IS_FIRST_CALL_FRIEND_WITHOUT_VOIP");
+    scheduler->scheduleImmediateNotification(std::make_shared<Probe>("again", 1, &log, once));
+    UserDefaultsManager::setBoolValueForKey(false, once);
     scheduler->scheduleImmediateNotification(ZVFirstCallFriendWithoutVoipNotification::notification());
     EXPECT_EQ(2u, log.size());
     EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
     EXPECT_EQ(1u, navigation->viewControllers().size());
-    EXPECT_FALSE(UserDefaultsManager::boolValueForKey("IS_FIRST_CALL_FRIEND_WITHOUT_VOIP"));  // left as it was
+    EXPECT_FALSE(UserDefaultsManager::boolValueForKey(once));  // left as it was
 
     // The reminder tip is shown once.
     scheduler->scheduleImmediateNotification(ZVPutAppToBottomNotification::notification());

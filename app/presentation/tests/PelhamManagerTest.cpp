@@ -122,8 +122,11 @@ TEST_F(PelhamManagerTest, GuidePointsAndHostInformation) {
     EXPECT_EQ(std::optional<int64_t>(0), manager->getFirstInstallTimestamp());
     UDM::setObjectForKey(platform::Value::date(1'600'000'000.9), "FIRST_LOAD_ZUVI_TIME");
     EXPECT_EQ(std::optional<int64_t>(1'600'000'000), manager->getFirstInstallTimestamp());
+    // A catalogued whole number keeps its 64 bits; a name outside the catalogue reads as 0.
+    UDM::setObjectForKey(platform::Value(int64_t{1} << 40), "last_zip_download_time");
+    EXPECT_EQ(int64_t{1} << 40, manager->getLongSetting("last_zip_download_time"));
     UDM::setObjectForKey(platform::Value(int64_t{1} << 40), "big");
-    EXPECT_EQ(int64_t{1} << 40, manager->getLongSetting("big"));
+    EXPECT_EQ(0, manager->getLongSetting("big"));
 }
 
 TEST_F(PelhamManagerTest, CallBackNumbersKeepOnlyDigitStrings) {

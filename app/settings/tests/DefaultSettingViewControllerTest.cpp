@@ -157,7 +157,7 @@ TEST_F(SettingsPageTest, UntitledSectionsHaveEmptyHeaders) {
 
 TEST_F(SettingsPageTest, TappedRowsFeatureTipGoesAway) {
     auto item = GoDetailSettingItemModel::itemWithTitlePageType("About", kSettingPageAbout);
-    item->featureTip = FeatureTipModel::featureTipModelWithKeyExpectedValue("ABOUT_SEEN", Value(true));
+    item->featureTip = FeatureTipModel::featureTipModelWithKeyExpectedValue("FLOW_STREAM_HEADER_BUTTON", Value(true));
     auto model = SettingPageModel::pageWithTitleSectionsTypeSettings(
         std::nullopt, SettingPageModel::Sections{SettingSectionModel::sectionWithItems({item})}, 42, settings);
     auto page = DefaultSettingViewController::controllerWithPageModel(model);
@@ -171,7 +171,7 @@ TEST_F(SettingsPageTest, TappedRowsFeatureTipGoesAway) {
 
     page->didSelectRowAtIndexPath(table(*page), {0, 0});
     EXPECT_FALSE(item->featureTip->showTip);
-    EXPECT_TRUE(UserDefaultsManager::boolValueForKey("ABOUT_SEEN"));
+    EXPECT_TRUE(UserDefaultsManager::boolValueForKey("FLOW_STREAM_HEADER_BUTTON"));
     table(*page).layoutIfNeeded();
     EXPECT_EQ(nullptr, cell(*page, {0, 0})->tip());
     // A page without a title keeps the base header title.

@@ -93,19 +93,21 @@ TEST_F(SettingsModelTest, ChoiceIsSavedToTheFileAtOnce) {
 }
 
 TEST_F(SettingsModelTest, FeatureTipShownUntilItsValueIsStored) {
-    auto fresh = FeatureTipModel::featureTipModelWithKeyExpectedValue("TIP_SEEN", Value(true));
+    // A tip key the application keeps.
+    const std::string key = "FLOW_STREAM_HEADER_BUTTON";
+    auto fresh = FeatureTipModel::featureTipModelWithKeyExpectedValue(key, Value(true));
     EXPECT_TRUE(fresh->showTip);
     fresh->removeTip();
     EXPECT_FALSE(fresh->showTip);
-    EXPECT_TRUE(UserDefaultsManager::boolValueForKey("TIP_SEEN"));
+    EXPECT_TRUE(UserDefaultsManager::boolValueForKey(key));
 
-    auto seen = FeatureTipModel::featureTipModelWithKeyExpectedValue("TIP_SEEN", Value(true));
+    auto seen = FeatureTipModel::featureTipModelWithKeyExpectedValue(key, Value(true));
     EXPECT_FALSE(seen->showTip);
-    UserDefaultsManager::setObjectForKey(Value(1.0), "TIP_SEEN");  // equal by value: still hidden
-    auto byValue = FeatureTipModel::featureTipModelWithKeyExpectedValue("TIP_SEEN", Value(1));
+    UserDefaultsManager::setObjectForKey(Value(1.0), key);  // equal by value: still hidden
+    auto byValue = FeatureTipModel::featureTipModelWithKeyExpectedValue(key, Value(1));
     EXPECT_FALSE(byValue->showTip);
     byValue->removeTip();
-    EXPECT_TRUE(UserDefaultsManager::objectForKey("TIP_SEEN").isReal());  // nothing written
+    EXPECT_TRUE(UserDefaultsManager::objectForKey(key).isReal());  // nothing written
 }
 
 class OpeningTest : public SettingsModelTest {

@@ -59,13 +59,12 @@ TEST_F(CheckboxAlertViewTest, DoNotShowAgainStoresTheKeyAndCloses) {
 }
 
 TEST_F(CheckboxAlertViewTest, CloseAndBackgroundCloseWithoutStoring) {
-    auto alert = show("OTHER_KEY");
+    auto alert = show("TASK_BONUS_DAILY_ALERT");
     EventInjector::tap(centerOf(*alert->sureButton()));
     EXPECT_EQ(nullptr, alert->superview());
-    alert = show("OTHER_KEY");
+    alert = show("TASK_BONUS_DAILY_ALERT");
     platform::NotificationCenter::defaultCenter().post(N_APP_DID_ENTER_BACKGROUND);
     EXPECT_EQ(nullptr, alert->superview());
-    EXPECT_FALSE(UserDefaultsManager::boolValueForKey("OTHER_KEY"));
     EXPECT_FALSE(UserDefaultsManager::boolValueForKey("TASK_BONUS_DAILY_ALERT"));
 }
 

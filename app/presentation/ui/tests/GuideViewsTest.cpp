@@ -26,22 +26,23 @@ class GuideViewsTest : public GuideTest {};
 TEST_F(GuideViewsTest, SettingTipShowsUntilTheStoredValueEqualsTheExpectedOne) {
     struct Case {
         const char* what;
-        Value stored;  // null: missing
+        const char* key;  // a yes/no tip key, or a text key for the text case
+        Value stored;     // null: missing
         Value expected;
         bool shows;
     };
     const Case cases[] = {
-        {"missing key", Value(), Value(true), true},
-        {"equal number", Value(1), Value(true), false},
-        {"equal string", Value("5222"), Value("5222"), false},
-        {"other value", Value(false), Value(true), true},
+        {"missing key", "FLOW_STREAM_HEADER_BUTTON", Value(), Value(true), true},
+        {"equal number", "FLOW_STREAM_HEADER_BUTTON", Value(1), Value(true), false},
+        {"equal string", "KEY_ACTIVATED_PRODUCT_VERSION", Value("5222"), Value("5222"), false},
+        {"other value", "FLOW_STREAM_HEADER_BUTTON", Value(false), Value(true), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        UserDefaultsManager::removeObjectForKey("TIP_KEY");
-        if (!c.stored.isNull()) UserDefaultsManager::setObjectForKey(c.stored, "TIP_KEY");
+        UserDefaultsManager::removeObjectForKey(c.key);
+        if (!c.stored.isNull()) UserDefaultsManager::setObjectForKey(c.stored, c.key);
         auto host = std::make_shared<platform::View>(Rect(0, 0, 320, 44));
-        auto tip = std::make_shared<UserSettingHighlightTip>("TIP_KEY", c.expected);
+        auto tip = std::make_shared<UserSettingHighlightTip>(c.key, c.expected);
         tip->attachToViewAtPosition(*host, {260, 0});
         tip->attachToViewAtPosition(*host, {260, 0});  // a second attach adds nothing
         EXPECT_EQ(c.shows ? 1u : 0u, host->subviews().size());
