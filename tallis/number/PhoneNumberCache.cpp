@@ -35,12 +35,11 @@ Cache& cache() {
 
 // The key into `key`, whose buffer a thread reuses from one look-up to the next.
 void cacheKey(const std::string& number, int numberType, std::string& key) {
-    static const std::string fixed = "f";
-    const std::string& prefix =
-        numberType == 1 ? Option::getInstance()->getInstancePointer()->networkOperatorInfoOfThread().areaCode : fixed;
-    key.resize(prefix.size() + number.size());
-    std::memcpy(key.data(), prefix.data(), prefix.size());
-    std::memcpy(key.data() + prefix.size(), number.data(), number.size());
+    if (numberType == 1)
+        key.assign(Option::getInstance()->getInstancePointer()->networkOperatorInfoOfThread().areaCode);
+    else
+        key.assign("f");
+    key.append(number);
 }
 
 // A number dialled with an IP-call prefix in front of a "+" form becomes the
