@@ -63,6 +63,19 @@ function(dialer_library target)
     target_compile_options(${target} PRIVATE -pthread)
     target_precompile_headers(${target} REUSE_FROM dialer_pch_libraries)
   endif()
+  if(DIALER_TESTS AND DIALER_LLD)
+    # Each function and datum in its own section, and no function inlined unless it asks
+    # to be: the reach check's links (cmake/checks) drop what the application never calls
+    # and name it, and a call inlined away would look like no call. The other links keep
+    # every section, as before.
+    target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections -fno-inline-functions)
+  endif()
+  # The application's own libraries, whose every function the application must reach
+  # unless listed (cmake/checks/reach).
+  file(RELATIVE_PATH _rel ${DIALER_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(_rel MATCHES "^(app|calder|tallis|platform|vellum)(/|$)")
+    set_property(GLOBAL APPEND PROPERTY DIALER_PRODUCTION_LIBRARIES ${target})
+  endif()
   if(DIALER_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     dialer_tests(${target} DEPS ${target} ${A_TEST_DEPS} PROPERTIES ${A_TEST_PROPERTIES})
   endif()
