@@ -19,9 +19,6 @@
 #     Adds every immediate subfolder that holds a CMakeLists.txt.
 
 find_package(GTest REQUIRED)
-# -DDIALER_HEADER_CHECK=ON checks that every header compiles on its own (_dialer_header_check):
-# about three seconds of compile time a header, so not part of the CI test build.
-option(DIALER_HEADER_CHECK "Compile every header on its own" OFF)
 
 # Every library's layer (cmake/Layers.cmake), checked once every folder has been added.
 include(${CMAKE_CURRENT_LIST_DIR}/DialerLayers.cmake)
@@ -79,8 +76,6 @@ function(dialer_library target)
   if(DIALER_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     dialer_tests(${target} DEPS ${target} ${A_TEST_DEPS} PROPERTIES ${A_TEST_PROPERTIES})
   endif()
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  _dialer_header_check(${target} "" ${target} ${headers})
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/DialerUnity.cmake)
@@ -108,7 +103,7 @@ endfunction()
 # fuzz entry point reuses the first, every test program the second. Parsing them took a
 # third to a half of a test unit's compile time. Only the standard library and the test
 # framework go in: our own headers stay included where they are used, so that a missing
-# include still fails (the header check below compiles each header without them).
+# include still fails (build_checks.headers_compile_alone parses each header without them).
 set(DIALER_PCH_STANDARD <algorithm> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
     <functional> <map> <memory> <mutex> <optional> <set> <string> <string_view> <unordered_map>
     <utility> <vector>)
@@ -168,32 +163,6 @@ if(DIALER_TESTS)
   endif()
 endif()
 
-# Every header of ours compiles on its own: one unit per header that includes only it,
-# compiled with the usage requirements of <target> (and <deps>), without the sanitizers,
-# optimisation or debug information (only the parse matters). The unity build and the
-# precompiled headers would otherwise hide a header that leans on what came before it.
-#   _dialer_header_check(<target> <include dirs> <deps> <headers>...)
-function(_dialer_header_check target dirs deps)
-  if(NOT DIALER_HEADER_CHECK OR NOT ARGN)
-    return()
-  endif()
-  set(units)
-  foreach(header ${ARGN})
-    file(RELATIVE_PATH rel ${DIALER_ROOT} ${header})
-    string(MAKE_C_IDENTIFIER "${rel}" id)
-    set(unit ${CMAKE_CURRENT_BINARY_DIR}/header_check/${id}.cpp)
-    file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${rel}\"\n")
-    list(APPEND units ${unit})
-  endforeach()
-  add_library(${target}_header_check OBJECT ${units})
-  target_include_directories(${target}_header_check PRIVATE ${DIALER_ROOT} ${dirs})
-  target_link_libraries(${target}_header_check PRIVATE ${deps})
-  target_compile_options(${target}_header_check PRIVATE -O0 -g0)
-  if(DIALER_SANITIZE)
-    target_compile_options(${target}_header_check PRIVATE -fno-sanitize=all)
-  endif()
-endfunction()
-
 function(dialer_tests target)
   cmake_parse_arguments(A "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
@@ -221,8 +190,6 @@ function(dialer_tests target)
     # As for the libraries' units (see dialer_library_unity).
     target_compile_options(${target}_tests PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
-  file(GLOB theaders CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
-  _dialer_header_check(${target}_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests "${A_DEPS};GTest::gtest;GTest::gmock" ${theaders})
   target_compile_definitions(${target}_tests PRIVATE
     DIALER_SOURCE_DIR="${DIALER_ROOT}"
     DIALER_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
