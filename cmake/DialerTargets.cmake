@@ -68,9 +68,9 @@ function(dialer_library target)
     target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections -fno-inline-functions)
   endif()
   # The application's own libraries, whose every function the application must reach
-  # unless listed (cmake/checks/reach).
+  # unless listed (cmake/checks/reach); the loopback test servers are not part of it.
   file(RELATIVE_PATH _rel ${DIALER_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
-  if(_rel MATCHES "^(app|calder|tallis|platform|vellum)(/|$)")
+  if(_rel MATCHES "^(app|calder|tallis|platform|vellum)(/|$)" AND NOT _rel MATCHES "/testserver$")
     set_property(GLOBAL APPEND PROPERTY DIALER_PRODUCTION_LIBRARIES ${target})
   endif()
   if(DIALER_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
