@@ -18,15 +18,19 @@ no_threads=(vellum_tests tallis_yellow_tests platform_kits_tests app_gesture_rec
 
 "$root/scripts/setup.sh"
 flags="-fsanitize=thread -fno-omit-frame-pointer"
+# Built as the test build is (clang, a few units a library, the standard headers
+# precompiled): a third of the compile work of one unit a source.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DDIALER_FAST_TEST_BUILD=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 if [ $# -gt 0 ]; then
   targets=("$@")
 else
+  # Every test program (not the precompiled header's host, which shares the suffix).
   mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's/^\([A-Za-z0-9_]*_tests\): .*/\1/p' |
-    grep -v '^cmake_' | sort -u | grep -vxF -f <(printf '%s\n' "${no_threads[@]}"))
+    grep -v '^cmake_' | grep -vx 'dialer_pch_tests' | sort -u | grep -vxF -f <(printf '%s\n' "${no_threads[@]}"))
 fi
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
