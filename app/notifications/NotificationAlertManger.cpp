@@ -5,15 +5,12 @@
 #include "app/notifications/NotificationPages.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
-#include "platform/base/HookSlot.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
-
-platform::HookSlot<bool(const platform::ViewController&)> gRootPageCheck;
 
 // From this system version on, "Yes" is the cancel button (index 0).
 bool yesIsCancel() { return DefaultUIAlertViewHandler::systemVersionValue() >= 8.3f; }
@@ -27,10 +24,6 @@ std::shared_ptr<NotificationAlertManger>& holder() {
 
 NotificationAlertManger& NotificationAlertManger::instance() { return *holder(); }
 
-void NotificationAlertManger::setRootPageCheck(std::function<bool(const platform::ViewController&)> check) {
-    gRootPageCheck.set(std::move(check));
-}
-
 void NotificationAlertManger::addAlertType(int type) {
     if (type == 0) ifBottomReminder_ = true;
     if (type == 1) ifRateAppStore_ = true;
@@ -41,9 +34,8 @@ void NotificationAlertManger::checkShowAlertOnForeground() {
     if (!navigation) return;
     auto top = navigation->topViewController();
     if (!top) return;
-    std::function<bool(const platform::ViewController&)> check = gRootPageCheck.get();
-    const bool root = check ? check(*top) : top->className() == "RootScrollViewController";
-    if (root) checkShowAlert();
+    // Only over the root paging page.
+    if (top->className() == "RootScrollViewController") checkShowAlert();
 }
 
 void NotificationAlertManger::checkShowAlert() {

@@ -27,9 +27,6 @@ public:
     bool ifBottomReminder() const { return ifBottomReminder_; }
     bool ifRateAppStore() const { return ifRateAppStore_; }
 
-    // Whether a page is the root page (the root paging page, by its class name, unless the
-    // application sets another test).
-    static void setRootPageCheck(std::function<bool(const platform::ViewController& page)> check);
     // Forgets the queued prompts (tests).
     void resetForTesting();
 

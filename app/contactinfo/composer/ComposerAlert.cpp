@@ -5,30 +5,18 @@
 
 namespace {
 platform::Mutex gMutex;
-ComposerAlert::Presenter gPresenter GUARDED_BY(gMutex);
 std::vector<std::string> gShown GUARDED_BY(gMutex);
 }  // namespace
 
 void ComposerAlert::show(const std::string& title, const std::string& buttonTitle) {
-    Presenter presenter;
     {
         platform::MutexLock lock(gMutex);
         gShown.push_back(title);
-        presenter = gPresenter;
-    }
-    if (presenter) {
-        presenter(title, buttonTitle);
-        return;
     }
     // The system alert: the title, no message, no delegate, one button.
     auto alert = std::make_shared<platform::AlertView>(title, "", std::weak_ptr<platform::AlertViewDelegate>(),
                                                        buttonTitle, std::vector<std::string>{});
     alert->show();
-}
-
-void ComposerAlert::setPresenter(Presenter presenter) {
-    platform::MutexLock lock(gMutex);
-    gPresenter = std::move(presenter);
 }
 
 std::vector<std::string> ComposerAlert::shownTitles() {
