@@ -25,11 +25,11 @@ NOT_OURS = ("std::", "__gnu_cxx::", "__cxxabiv1::", "google::", "testing::", "Js
             "httplib::", "fmt::", "boost::")
 
 
-def defined_functions(nm, path, with_members, kinds=("T", "t", "W")):
-    """(member, mangled name) of every function defined in an archive or program (of the
-    symbol kinds given)."""
-    out = subprocess.run([nm, "--defined-only", "-P", "-A", path], check=True, capture_output=True,
-                         text=True, errors="replace").stdout
+def defined_functions(nm, path, with_members, kinds=("T", "W")):
+    """(member, mangled name) of every function of external linkage defined in an archive
+    or program."""
+    out = subprocess.run([nm, "-p", "--defined-only", "--extern-only", "-P", "-A", path], check=True,
+                         capture_output=True, text=True, errors="replace").stdout
     result = []
     for line in out.splitlines():
         head, _, rest = line.rpartition(": ")
@@ -146,12 +146,11 @@ def main():
                 library, path = line.rstrip("\n").split("\t")
                 archives.append((library, path))
 
-    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
         kept_jobs = [pool.submit(defined_functions, args.nm, p, False) for p in args.programs]
         # Functions of file scope are left out: one that is not reached is called only by
         # functions that are not reached either, and those are named.
-        archive_jobs = [(library, pool.submit(defined_functions, args.nm, path, True, ("T", "W")))
-                        for library, path in archives]
+        archive_jobs = [(library, pool.submit(defined_functions, args.nm, path, True)) for library, path in archives]
         kept = {name for job in kept_jobs for _, name in job.result()}
         defined = [(library, member, name) for library, job in archive_jobs for member, name in job.result()]
 
@@ -160,9 +159,11 @@ def main():
         if member.endswith(GENERATED_SUFFIXES) or name in kept:
             continue
         unreached_mangled.setdefault(name, library)
-    # A name some program keeps in any form counts as reached under that name.
-    names = demangle(args.cxxfilt, sorted(unreached_mangled) + sorted(kept))
-    kept_names = {qualified_name(names[m]) for m in kept}
+    # A name some program keeps in any form (another overload, a lambda inside it) counts as
+    # reached under that name.
+    ours_kept = kept.intersection(name for _, _, name in defined)
+    names = demangle(args.cxxfilt, sorted(unreached_mangled) + sorted(ours_kept))
+    kept_names = {qualified_name(names[m]) for m in ours_kept}
     unreached = {}
     for mangled, library in unreached_mangled.items():
         q = qualified_name(names[mangled])
