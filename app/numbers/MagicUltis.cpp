@@ -39,21 +39,6 @@ bool belongsToContact(const std::string& number) {
     return lookup && lookup(number) > 0;
 }
 
-// As platform::text::trim, without a new text when the text begins and ends with
-// a character that is no white space (ASCII other than space and controls, or an
-// ideograph: the attribution texts' usual ends).
-std::string trimmed(std::string text) {
-    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    auto plain = [](unsigned char c) { return c > 0x20 && c < 0x7F; };
-    auto ideograph = [b](size_t at) {  // a three-byte character from U+4000 to U+9FFF
-        return b[at] >= 0xE4 && b[at] <= 0xE9 && (b[at + 1] & 0xC0) == 0x80 && (b[at + 2] & 0xC0) == 0x80;
-    };
-    if (n > 0 && (plain(b[0]) || (n >= 3 && ideograph(0))) && (plain(b[n - 1]) || (n >= 3 && ideograph(n - 3))))
-        return text;
-    return platform::text::trim(text);
-}
-
 tallis::PhoneNumberPtr numberObject(const std::string& number, int type) {
     return tallis::getCachedPhoneNumber(number, type);
 }
@@ -269,8 +254,8 @@ MagicUltis::DialPadForms MagicUltis::getDialPadForms(const std::string& typed, b
     if (reduced.empty()) return out;  // nothing to judge: both empty
     const tallis::PhoneNumberPtr number = numberObject(reduced, 1);
     out.normalized = number->getLocalOrNormalizedNumber();
-    if (attribute)
-        out.attribution = trimmed(number->getAttribution(platform::text::startsWith(out.normalized, "+86") ? 1 : 3));
+    if (attribute) out.attribution = number->getAttribution(platform::text::startsWith(out.normalized, "+86") ? 1 : 3);
+    platform::text::trimInPlace(out.attribution);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <utility>
 
 namespace platform::text {
 
@@ -28,24 +29,38 @@ int hexValue(char c) {
 }
 }  // namespace
 
-std::string trim(std::string_view utf8) {
-    size_t begin = 0, end = utf8.size();
-    for (size_t i = 0; i < utf8.size();) {
-        size_t at = i;
-        if (!isWhite(decodeUtf8(utf8, i))) {
-            begin = at;
-            break;
-        }
+namespace {
+// Where the text starts and ends without white space: the start found forward, the end
+// backward, so a long text with plain ends costs two decodes.
+std::pair<size_t, size_t> trimBounds(std::string_view utf8) {
+    size_t begin = 0;
+    while (begin < utf8.size()) {
+        size_t i = begin;
+        if (!isWhite(decodeUtf8(utf8, i))) break;
         begin = i;
     }
-    // Walk forward again to find the end of the last non-white code point.
-    size_t lastEnd = begin;
-    for (size_t i = begin; i < utf8.size();) {
-        char32_t c = decodeUtf8(utf8, i);
-        if (!isWhite(c)) lastEnd = i;
+    size_t end = utf8.size();
+    while (end > begin) {
+        size_t lead = end - 1;
+        while (lead > begin && end - lead < 4 && (static_cast<unsigned char>(utf8[lead]) & 0xC0) == 0x80) --lead;
+        size_t i = lead;
+        const char32_t c = decodeUtf8(utf8, i);
+        if (i != end || !isWhite(c)) break;  // a broken sequence is no white space either
+        end = lead;
     }
-    end = lastEnd;
+    return {begin, end};
+}
+}  // namespace
+
+std::string trim(std::string_view utf8) {
+    const auto [begin, end] = trimBounds(utf8);
     return std::string(utf8.substr(begin, end - begin));
+}
+
+void trimInPlace(std::string& utf8) {
+    const auto [begin, end] = trimBounds(utf8);
+    utf8.erase(end);
+    utf8.erase(0, begin);
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }

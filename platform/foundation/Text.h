@@ -18,6 +18,8 @@ namespace platform::text {
 
 // White space and line breaks removed from both ends (Unicode White_Space characters).
 std::string trim(std::string_view utf8);
+// The same, in place: no new text when there is nothing to remove.
+void trimInPlace(std::string& utf8);
 bool startsWith(std::string_view text, std::string_view prefix);
 bool endsWith(std::string_view text, std::string_view suffix);
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);

@@ -43,6 +43,22 @@ TEST(Text, PrefixesNeverSplitASurrogatePair) {
 TEST(Text, TrimSplitReplace) {
     EXPECT_EQ(t::trim(" \t\n 中 文\u3000\r\n"), "中 文");
     EXPECT_EQ(t::trim("   "), "");
+    // The end is found walking backward: white space of every width, broken sequences kept.
+    const struct {
+        std::string text, trimmed;
+    } cases[] = {{"\u00A0a\u00A0", "a"},
+                 {"\u2028\u3000北京\u3000\u2028", "北京"},
+                 {"a\xE3\x80", "a\xE3\x80"},  // a cut ideographic space is no white space
+                 {"\x80 ", "\x80"},           // a lone continuation byte
+                 {"\u3000", ""},
+                 {"", ""},
+                 {"x \u00A0 y", "x \u00A0 y"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(t::trim(c.text), c.trimmed) << c.text;
+        std::string inPlace = c.text;
+        t::trimInPlace(inPlace);
+        EXPECT_EQ(inPlace, c.trimmed) << c.text;
+    }
     EXPECT_EQ(t::split("a,,b", ","), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(t::replaceAll("a/b/c", "/", "_"), "a_b_c");
 }
