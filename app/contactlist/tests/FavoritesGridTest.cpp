@@ -1,5 +1,6 @@
 // The favourites grid: pages and tile places, the removal shift, the tiles' pictures,
 // names and refresh, the one pop-up per touch sequence, and the two host pages.
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -325,7 +326,7 @@ protected:
                     {"AddMemberButtonColor_normal_color", "0xFFFFFF"},
                     {"AddMemberButtonColor_pressed_color", "0xEEEEEE"},
                     {"hint_style", Dict{{"hintImage", "b@2x.png"}}}};
-        writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, 5222, styles, {},
+        writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, BuildInfo::kBuildNumberValue, styles, {},
                      {{"favourite_none_pic@2x.png", red()}, {"b@2x.png", green()}});
         ZVDialerResourceManager::resetSharedManager();
     }

@@ -1,3 +1,5 @@
+#include "app/foundation/BuildInfo.h"
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include "app/foundation/UserDefaultsManager.h"
@@ -12,8 +14,11 @@ namespace {
 class IndexFilterTest : public LocalServicesTest {};
 
 TEST_F(IndexFilterTest, CasesAgainstTimeCitySystemAndVersions) {
+    // The version bounds are this build's number and its neighbours.
+    const auto version = [](int delta) { return std::to_string(BuildInfo::kBuildNumberValue + delta); };
+    const std::string thisBuild = version(0);
     struct Case {
-        const char* filter;
+        std::string filter;
         double now;
         const char* city;  // the page-storage "_city", or none
         const char* zip;   // "zip_current_version", or none
@@ -42,9 +47,9 @@ TEST_F(IndexFilterTest, CasesAgainstTimeCitySystemAndVersions) {
         {R"({"minApiLevelIOS":7,"maxApiLevelIOS":7})", 1000, nullptr, nullptr, true},
         {R"({"minApiLevelIOS":8})", 1000, nullptr, nullptr, false},
         {R"({"maxApiLevelIOS":6})", 1000, nullptr, nullptr, false},
-        {R"({"minVersionIOS":5222,"maxVersionIOS":5222})", 1000, nullptr, nullptr, true},
-        {R"({"minVersionIOS":5223})", 1000, nullptr, nullptr, false},
-        {R"({"maxVersionIOS":5221})", 1000, nullptr, nullptr, false},
+        {R"({"minVersionIOS":)" + thisBuild + R"(,"maxVersionIOS":)" + thisBuild + "}", 1000, nullptr, nullptr, true},
+        {R"({"minVersionIOS":)" + version(1) + "}", 1000, nullptr, nullptr, false},
+        {R"({"maxVersionIOS":)" + version(-1) + "}", 1000, nullptr, nullptr, false},
         {R"({"minZip":1})", 1000, nullptr, nullptr, false},
         {R"({"maxZip":0})", 1000, nullptr, nullptr, true},
         {R"({"minZip":3,"maxZip":3})", 1000, nullptr, "3.1", true},

@@ -1,3 +1,4 @@
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -84,7 +85,7 @@ TEST_F(WebBundleTest, ANewerBuiltInVersionRedeploysOncePerBuild) {
         const char* deployed;  // zip_current_version before
         const char* native;    // zip_native_version before, "" for none
         bool redeploys;
-    } cases[] = {{"50", "", true}, {"50", "5222", false}, {"5000", "", false}, {"50", "5221", true}};
+    } cases[] = {{"50", "", true}, {"50", BuildInfo::kBuildNumber, false}, {"5000", "", false}, {"50", "5221", true}};
     for (const auto& c : cases) {
         Files::writeFileAtomically(workFile("version.txt"), std::string(c.deployed));
         UserDefaultsManager::setObjectForKey(platform::Value(c.deployed), "zip_current_version");
@@ -96,7 +97,7 @@ TEST_F(WebBundleTest, ANewerBuiltInVersionRedeploysOncePerBuild) {
         service.waitForDeployments();
         EXPECT_EQ(c.redeploys ? builtInVersion() : std::string(c.deployed), defaultText("zip_current_version"))
             << c.deployed << " " << c.native;
-        EXPECT_EQ("5222", defaultText("zip_native_version"));
+        EXPECT_EQ(BuildInfo::kBuildNumber, defaultText("zip_native_version"));
     }
 }
 

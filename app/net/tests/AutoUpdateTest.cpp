@@ -1,3 +1,4 @@
+#include "app/foundation/BuildInfo.h"
 #include "app/net/AutoUpdate.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,9 @@ protected:
         platform::Application::sharedApplication().resetForTesting();
         TempDeviceTest::TearDown();
     }
-    void serve(const Reply& reply) { server_.on("GET", "/version/test.ios.public/5222.ver", reply); }
+    void serve(const Reply& reply) {
+        server_.on("GET", "/version/test.ios.public/" + std::string(BuildInfo::kBuildNumber) + ".ver", reply);
+    }
     // Runs one check and waits until its thread is done.
     void check() {
         checker_->manualUpdate();
@@ -70,8 +73,9 @@ TEST_F(AutoUpdateTest, CancelOpensNothingAndAMissingNoticeShowsTheDefaultText) {
 
 TEST_F(AutoUpdateTest, NothingIsShownForTheseAnswers) {
     const Reply cases[] = {
-        Reply(200, R"({"version": "5222", "url": "https://store.example.com/app/1"})"),  // the same build
-        Reply(200, R"({"version": "5230", "url": ""})"),                                 // no address
+        Reply(200,
+              R"({"version": BuildInfo::kBuildNumber, "url": "https://store.example.com/app/1"})"),  // the same build
+        Reply(200, R"({"version": "5230", "url": ""})"),                                             // no address
         Reply(404, R"({"version": "5230", "url": "https://store.example.com/app/1"})"),
         Reply(200, "{}"),                                                               // too short
         Reply(200, R"({"version": "5230", "url": "http://store.example.com/app/1"})"),  // not https
@@ -92,7 +96,7 @@ TEST_F(AutoUpdateTest, NothingIsShownForTheseAnswers) {
 TEST_F(AutoUpdateTest, TheDailyGateCountsTheFirstCheckAndThenWaitsADay) {
     auto clock = std::make_shared<platform::FakeClock>();
     platform::Clock::install(clock);
-    serve(Reply(200, R"({"version": "5222", "url": ""})"));
+    serve(Reply(200, R"({"version": BuildInfo::kBuildNumber, "url": ""})"));
     auto requests = [&] { return server_.requests().size(); };
     checker_->autoUpdate();  // a fresh install checks
     ASSERT_TRUE(platform::pumpUntilIdle());

@@ -1,3 +1,4 @@
+#include "app/foundation/BuildInfo.h"
 #include "app/net/ScheduleInternetVisit.h"
 
 #include <gtest/gtest.h>
@@ -215,7 +216,8 @@ TEST_F(LaunchJobsTest, AdvertisingActivation) {
     ASSERT_EQ(2u, server.requests().size());
     EXPECT_TRUE(UserDefaultsManager::boolValueForKey("IS_APP_AD_ACTIVATE"));
     const std::string target = server.requests()[1].target;
-    EXPECT_NE(std::string::npos, target.find("appId=50313%260474&appVer=5222&ifa=AD%20ID%2F1&ifv=vendor%2B1"));
+    EXPECT_NE(std::string::npos, target.find("appId=50313%260474&appVer=" + std::string(BuildInfo::kBuildNumber) +
+                                             "&ifa=AD%20ID%2F1&ifv=vendor%2B1"));
     clock_->advance(platform::Duration(60));
     SIV::adActivate();  // done
     ASSERT_TRUE(platform::pumpUntilIdle());

@@ -1,3 +1,4 @@
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -53,7 +54,7 @@ protected:
     void expectFixedEntries(const Value::Dictionary& r) {
         EXPECT_EQ(9u, r.size());
         EXPECT_EQ("iPhone6,2", text(r, "device"));
-        EXPECT_EQ("5222", text(r, "app_version"));
+        EXPECT_EQ(BuildInfo::kBuildNumber, text(r, "app_version"));
         EXPECT_EQ("Apple", text(r, "manufacturer"));
         EXPECT_EQ("iOS 8.4", text(r, "os_version"));
         EXPECT_EQ("iOS", text(r, "os_name"));

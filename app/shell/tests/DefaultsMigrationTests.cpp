@@ -1,3 +1,4 @@
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include <map>
@@ -46,7 +47,7 @@ TEST_F(DefaultsMigrationTest, TableOfOldBuilds) {
          {},
          {{"IS_ZUVI_NEWER", yes},
           {"NEWER_WIZARD_READ", kAbsent},
-          {"LAST_LAUNCH_VERSION", Value("5222")},
+          {"LAST_LAUNCH_VERSION", Value(BuildInfo::kBuildNumber)},
           {"VOIP_FIRST_CALL", kAbsent},
           {"scrollTipsView", no},
           {"VOIP_ENABLE_CELL_DATA", yes},
@@ -77,7 +78,7 @@ TEST_F(DefaultsMigrationTest, TableOfOldBuilds) {
         {"upgrade from 5170: steps 1, 2, 10 and 11 only",
          {{"LAST_LAUNCH_VERSION", Value("5170")}, {"FIRST_LAUNCH_VERSION", Value("5100")}},
          {{"IS_ZUVI_NEWER", no},
-          {"LAST_LAUNCH_VERSION", Value("5222")},
+          {"LAST_LAUNCH_VERSION", Value(BuildInfo::kBuildNumber)},
           {"PELHAM_SHOULD_COPY_LOCAL_FILE", yes},
           {"PELHAM_GUIDE_POINT_REFRESH", yes},
           {"VOIP_EDGE_SERVER_CHECK", Value::date(kDistantPast)},

@@ -1,3 +1,4 @@
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -124,7 +125,7 @@ TEST_F(LaunchTest, StartUpLoadRunsItsStepsInOrderAndTheWindowRenders) {
     EXPECT_EQ(2u, navigation->viewControllers().size());
     EXPECT_EQ(navigation, ZuviDialerAppDelegate::naviController());
     EXPECT_EQ("0", appGroupVoipFlag());
-    EXPECT_EQ("5222", UserDefaultsManager::stringForKey("LAST_LAUNCH_VERSION").value_or(""));
+    EXPECT_EQ(BuildInfo::kBuildNumber, UserDefaultsManager::stringForKey("LAST_LAUNCH_VERSION").value_or(""));
     EXPECT_TRUE(UserDefaultsManager::boolValueForKey("CONTACT_ACCESSIBILITY"));
     EXPECT_EQ(std::vector<std::string>{"settings 7"}, Application::sharedApplication().notificationRegistrations());
     EXPECT_EQ(1u, platform::PushKit::starts().size());
@@ -263,7 +264,7 @@ TEST_P(PermissionGateTest, OnlyTheHintShowsUntilTheAnswerThenTheLaunchRuns) {
     EXPECT_EQ(0u, hint->subviews().size());
     EXPECT_EQ(grant, d->addressBookAccessibility());
     EXPECT_EQ(grant, UserDefaultsManager::boolValueForKey("CONTACT_ACCESSIBILITY"));
-    EXPECT_EQ("5222", UserDefaultsManager::stringForKey("LAST_LAUNCH_VERSION").value_or(""));
+    EXPECT_EQ(BuildInfo::kBuildNumber, UserDefaultsManager::stringForKey("LAST_LAUNCH_VERSION").value_or(""));
 
     // After a refusal the life cycle does nothing.
     Observer background(N_APP_DID_ENTER_BACKGROUND);

@@ -1,3 +1,4 @@
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include <set>
@@ -136,8 +137,11 @@ TEST(EngineLogTest, DigestResponsesAreNeverStored) {
 }
 
 TEST(UserAgentTest, Text) {
-    EXPECT_EQ(PJSIPManager::sip_user_agent(false), "org.example.dialer/5222/iOS");
-    EXPECT_EQ(PJSIPManager::sip_user_agent(true).rfind("org.example.dialer/5222/iOS;pjsip", 0), 0u);
+    EXPECT_EQ(PJSIPManager::sip_user_agent(false),
+              "org.example.dialer/" + std::string(BuildInfo::kBuildNumber) + "/iOS");
+    EXPECT_EQ(PJSIPManager::sip_user_agent(true).rfind(
+                  "org.example.dialer/" + std::string(BuildInfo::kBuildNumber) + "/iOS;pjsip", 0),
+              0u);
 }
 
 std::string reasonOf(const std::string& text) {

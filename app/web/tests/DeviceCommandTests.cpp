@@ -1,3 +1,4 @@
+#include "app/foundation/BuildInfo.h"
 #include <cstdlib>
 
 #include "WebTestSupport.h"
@@ -104,7 +105,7 @@ TEST_F(DeviceCommandTest, FixedAnswersAndActivationInfo) {
     ASSERT_TRUE(parsed && parsed->isDictionary());
     EXPECT_EQ(3u, parsed->size());
     EXPECT_EQ("fennick.corvina.ios.public", (*parsed)["app_name"].stringValue());
-    EXPECT_EQ("5222", (*parsed)["app_version"].stringValue());
+    EXPECT_EQ(BuildInfo::kBuildNumber, (*parsed)["app_version"].stringValue());
     EXPECT_EQ("010100", (*parsed)["channel_code"].stringValue());
 }
 

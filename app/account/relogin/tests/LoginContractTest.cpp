@@ -1,5 +1,6 @@
 // The login contract: the login check over every delegate kind, the network follow-up with
 // a fake executor, and logout against a loopback server.
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -361,8 +362,8 @@ protected:
         CalderFeatureExecutor::resetActivationGuardForTesting();
         CalderFeatureExecutor::setActivationHelper([](int type) {
             return CalderFeatureExecutor::activateWithName(
-                "product-key", "5222", type, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+                "product-key", BuildInfo::kBuildNumber, type, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
         });
         for (const char* name :
              {"N_VOIP_LOGINOUT_NOTIFICATION", "N_REFRESH_ZUVI_NODE_ALERT", "N_REFRESH_ALL_VIEW_CONTROLLER"})

@@ -1,3 +1,4 @@
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include "app/account/share/FunctionUtilityShare.h"
@@ -75,12 +76,15 @@ TEST_F(FunctionUtilityShareTest, InvitationLinksAndSmsShares) {
     EXPECT_FALSE(platform::MessageComposer::presented());
 
     UserDefaultsManager::setObjectForKey(Value("K"), "VOIP_INVITATION_CODE");
-    EXPECT_EQ("B?inviteCode=K&versionCode=5222&channel=010100&tempId=sms020&share=sms",
+    EXPECT_EQ("B?inviteCode=K&versionCode=" + std::string(BuildInfo::kBuildNumber) +
+                  "&channel=010100&tempId=sms020&share=sms",
               FunctionUtilityShare::generateUrlMessageAndTemptIdAndFrom("B", "sms020", "sms"));
-    EXPECT_EQ("B?inviteCode=K&versionCode=5222&channel=010100&tempId=a%26b%3Dc&share=x%20y",
+    EXPECT_EQ("B?inviteCode=K&versionCode=" + std::string(BuildInfo::kBuildNumber) +
+                  "&channel=010100&tempId=a%26b%3Dc&share=x%20y",
               FunctionUtilityShare::generateUrlMessageAndTemptIdAndFrom("B", "a&b=c", "x y"));
     // A link with a query of its own gets ours joined with "&".
-    EXPECT_EQ("B?a=1&inviteCode=K&versionCode=5222&channel=010100&tempId=sms020&share=sms",
+    EXPECT_EQ("B?a=1&inviteCode=K&versionCode=" + std::string(BuildInfo::kBuildNumber) +
+                  "&channel=010100&tempId=sms020&share=sms",
               FunctionUtilityShare::generateUrlMessageAndTemptIdAndFrom("B?a=1", "sms020", "sms"));
 
     // No short-link service reachable: the fixed link with the fallback flag, else the long one.

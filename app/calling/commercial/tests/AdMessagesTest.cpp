@@ -1,4 +1,5 @@
 // The advertisement messages on the wire and their datagram frame.
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -46,10 +47,11 @@ TEST(AdMessagesTest, FilledRequestSerialisesToGoldenBytes) {
     f.latitude = 39.5f;
     f.otherPhone = "+8613800138000";
     f.ip = "192.168.1.20";
-    const std::string golden = text(1, "192.168.1.20") + text(2, "zuvi_dialer_iphone") + text(3, "5222") +
-                               num(4, 1700000000123) + num(5, 1) + text(6, "2") + num(7, 1) + num(8, 1) + num(9, 1) +
-                               num(10, 1) + num(11, 720) + num(12, 1280) + text(13, "北京") + text(14, "海淀区") +
-                               fixed32(15, 116.25f) + fixed32(16, 39.5f) + text(17, "+8613800138000") + num(18, 1);
+    const std::string golden = text(1, "192.168.1.20") + text(2, "zuvi_dialer_iphone") +
+                               text(3, BuildInfo::kBuildNumber) + num(4, 1700000000123) + num(5, 1) + text(6, "2") +
+                               num(7, 1) + num(8, 1) + num(9, 1) + num(10, 1) + num(11, 720) + num(12, 1280) +
+                               text(13, "北京") + text(14, "海淀区") + fixed32(15, 116.25f) + fixed32(16, 39.5f) +
+                               text(17, "+8613800138000") + num(18, 1);
     const auto request = commercial::makeRequest(f);
     EXPECT_EQ(golden, request.SerializeAsString());
     EXPECT_FALSE(request.has_token());  // no session token leaves the phone

@@ -1,3 +1,4 @@
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include <any>
@@ -79,7 +80,7 @@ class ContactCellTest : public SkinTest {
 protected:
     void SetUp() override {
         SkinTest::SetUp();
-        writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, 5222,
+        writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, BuildInfo::kBuildNumberValue,
                      {{"defaultCellBackground_color", "0xFFFFFF"},
                       {"common_swipe_default_color", "0x808080"},
                       {"common_swipe_call_color", "0x00FF00"},

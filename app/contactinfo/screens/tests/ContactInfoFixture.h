@@ -2,6 +2,7 @@
 // A device with a Chinese SIM, a granted address book, an empty call history, the fake
 // clock in a fixed zone and a skin of known person colours and pictures. Header-only, for
 // the contact pages' tests.
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include "app/calllog/tests/CallLogFixture.h"
@@ -40,9 +41,8 @@ protected:
         platform::Device::setResourcesDirectory(home_ + "/bundle");
         platform::Files::createDirectories(skin + "/styles");
         platform::Files::createDirectories(skin + "/images");
-        Dict info{{"id", DEFAULT_SKIN_ID}, {"theme_name_en_us", "default"},
-                  {"default", true},       {"builtIn", true},
-                  {"version", 5222},       {"icon", "a@2x.png"}};
+        Dict info{{"id", DEFAULT_SKIN_ID}, {"theme_name_en_us", "default"},           {"default", true},
+                  {"builtIn", true},       {"version", BuildInfo::kBuildNumberValue}, {"icon", "a@2x.png"}};
         ASSERT_TRUE(platform::PropertyList::writeFile(skin + "/info.plist", platform::Value(info)));
         writeImage(skin + "/images/a@2x.png", platform::Color::redColor());
         writeImage(skin + "/images/personal_detail_default_photo@2x.png", platform::Color::blueColor());

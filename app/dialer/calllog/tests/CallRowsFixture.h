@@ -2,6 +2,7 @@
 // A device with a Chinese SIM, an empty call history, a skin of known colours and swipe
 // icons, a window whose root navigation page hosts sheets, and recorders for what the rows
 // hand to the layers above them. Header-only, for this folder's tests.
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include <map>
@@ -42,9 +43,8 @@ protected:
         platform::Device::setResourcesDirectory(home_ + "/bundle");
         platform::Files::createDirectories(skin + "/styles");
         platform::Files::createDirectories(skin + "/images");
-        Dict info{{"id", DEFAULT_SKIN_ID}, {"theme_name_en_us", "default"},
-                  {"default", true},       {"builtIn", true},
-                  {"version", 5222},       {"icon", "a@2x.png"}};
+        Dict info{{"id", DEFAULT_SKIN_ID}, {"theme_name_en_us", "default"},           {"default", true},
+                  {"builtIn", true},       {"version", BuildInfo::kBuildNumberValue}, {"icon", "a@2x.png"}};
         writeIcon(skin + "/images/a@2x.png");
         ASSERT_TRUE(platform::PropertyList::writeFile(skin + "/info.plist", platform::Value(info)));
         Dict styles{{"facesSticker_type5_color", "0x00FF00"},

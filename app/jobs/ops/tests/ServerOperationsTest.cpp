@@ -1,5 +1,6 @@
 // The server operations against a loopback server: what each sends, what it stores and
 // what it answers, including the failed and refused cases.
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -45,6 +46,10 @@ std::string golden(const std::string& name) {
     auto bytes = platform::Files::readFile(std::string(DIALER_TEST_DATA_DIR) + "/" + name);
     std::string text = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
     while (!text.empty() && text.back() == '\n') text.pop_back();
+    // The build number is written into the golden requests where they carry it.
+    const std::string mark = "@BUILD_NUMBER@";
+    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+        text.replace(at, mark.size(), BuildInfo::kBuildNumber);
     return text;
 }
 
@@ -117,7 +122,7 @@ TEST_F(ServerOperationsTest, FreshInstallSendsOneNewActivationAndStoresTheVersio
     EXPECT_TRUE(onQueue([] { return CalderExecutorHelper::activateZuviForInstallation(); }));
     ASSERT_EQ(1u, count());
     EXPECT_EQ(golden("activate_new.json"), trimmed(fresh()[0].body));
-    EXPECT_EQ("5222", UserDefaultsManager::stringForKey("KEY_ACTIVATED_PRODUCT_VERSION").value_or(""));
+    EXPECT_EQ(BuildInfo::kBuildNumber, UserDefaultsManager::stringForKey("KEY_ACTIVATED_PRODUCT_VERSION").value_or(""));
     // The token goes to the secret store only.
     EXPECT_TRUE(
         platform::UserDefaults::suite(AppConfiguration::appGroupIdentifier())->objectForKey("zuviToken").isNull());
@@ -131,7 +136,7 @@ TEST_F(ServerOperationsTest, StoredVersionChoosesTheActivation) {
         const char* kind;  // nullptr: nothing sent
     } cases[] = {{std::nullopt, true, "\"new\""},
                  {"5100", true, "\"upgrade\""},
-                 {"5222", false, nullptr},
+                 {BuildInfo::kBuildNumber, false, nullptr},
                  {"6000", false, nullptr}};
     for (const auto& c : cases) {
         CalderFeatureExecutor::resetActivationGuardForTesting();
@@ -144,7 +149,8 @@ TEST_F(ServerOperationsTest, StoredVersionChoosesTheActivation) {
             << c.stored.value_or("missing");
         ASSERT_EQ(c.kind ? 1u : 0u, count()) << c.stored.value_or("missing");
         if (c.kind) EXPECT_NE(std::string::npos, fresh()[0].body.find(c.kind));
-        EXPECT_EQ(c.kind ? "5222" : *c.stored, UserDefaultsManager::stringForKey("KEY_ACTIVATED_PRODUCT_VERSION"));
+        EXPECT_EQ(c.kind ? BuildInfo::kBuildNumber : *c.stored,
+                  UserDefaultsManager::stringForKey("KEY_ACTIVATED_PRODUCT_VERSION"));
     }
     // A renewal leaves the stored version alone.
     UserDefaultsManager::setObjectForKey(platform::Value("5100"), "KEY_ACTIVATED_PRODUCT_VERSION");
@@ -511,7 +517,7 @@ TEST_F(ServerOperationsTest, FeedbackCarriesVersionAndSystem) {
     EXPECT_EQ(2000, onQueue([&] { return CalderFeatureExecutor::postFeedback(info); }));
     ASSERT_EQ(1u, count());
     const auto body = fresh()[0].body;
-    EXPECT_NE(std::string::npos, body.find("\"app_version\":5222")) << body;
+    EXPECT_NE(std::string::npos, body.find("\"app_version\":" + std::string(BuildInfo::kBuildNumber))) << body;
     EXPECT_NE(std::string::npos, body.find("\"os_name\":\"iOS 8.4\"")) << body;
     EXPECT_NE(std::string::npos, body.find("\"channel_code\":\"010100\"")) << body;
 }

@@ -1,4 +1,5 @@
 // The first-launch guide: consent, its two buttons, its layout and where the animations end.
+#include "app/foundation/BuildInfo.h"
 #include <functional>
 
 #include "GuideFixture.h"
@@ -91,7 +92,8 @@ TEST_F(FeatureGuideTest, SwitchOnNowRecordsTheLaunchStartsTheLoginAndLeaves) {
     auto guide = push();
     tapCentre(*guide->registerButton());
     EXPECT_EQ(0u, alertCount());
-    EXPECT_EQ(std::optional<std::string>("5222"), UserDefaultsManager::stringForKey("FIRST_LAUNCH_VERSION"));
+    EXPECT_EQ(std::optional<std::string>(BuildInfo::kBuildNumber),
+              UserDefaultsManager::stringForKey("FIRST_LAUNCH_VERSION"));
     EXPECT_EQ(std::vector<std::string>{"start_guide"}, logins_);
     EXPECT_EQ(1u, navigation_->viewControllers().size());
 }
@@ -101,7 +103,8 @@ TEST_F(FeatureGuideTest, NotNowRecordsTheLaunchAndPopsTheGuide) {
     guide->visitPirvacy();
     EXPECT_EQ(std::vector<std::string>{FeatureGuideTipsController::kPrivacyPolicyAddress}, pages_);
     tapCentre(*guide->startButton());
-    EXPECT_EQ(std::optional<std::string>("5222"), UserDefaultsManager::stringForKey("FIRST_LAUNCH_VERSION"));
+    EXPECT_EQ(std::optional<std::string>(BuildInfo::kBuildNumber),
+              UserDefaultsManager::stringForKey("FIRST_LAUNCH_VERSION"));
     EXPECT_TRUE(logins_.empty());
     EXPECT_EQ(1u, navigation_->viewControllers().size());
 }

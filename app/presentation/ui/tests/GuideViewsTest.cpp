@@ -1,5 +1,6 @@
 // The new-feature badges, the cover guide, the put-to-bottom reminder and the two small
 // guide views.
+#include "app/foundation/BuildInfo.h"
 #include "GuideFixture.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/presentation/ui/CommonCoverGuide.h"
@@ -34,7 +35,8 @@ TEST_F(GuideViewsTest, SettingTipShowsUntilTheStoredValueEqualsTheExpectedOne) {
     const Case cases[] = {
         {"missing key", "FLOW_STREAM_HEADER_BUTTON", Value(), Value(true), true},
         {"equal number", "FLOW_STREAM_HEADER_BUTTON", Value(1), Value(true), false},
-        {"equal string", "KEY_ACTIVATED_PRODUCT_VERSION", Value("5222"), Value("5222"), false},
+        {"equal string", "KEY_ACTIVATED_PRODUCT_VERSION", Value(BuildInfo::kBuildNumber),
+         Value(BuildInfo::kBuildNumber), false},
         {"other value", "FLOW_STREAM_HEADER_BUTTON", Value(false), Value(true), true},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 // login then platform page then the account-name step), the account-name step's button,
 // request and answers, the new login of code 4004 through the re-login, the keyboard on
 // short screens, and the business-number notice.
+#include "app/foundation/BuildInfo.h"
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -123,7 +124,8 @@ TEST_F(FlowExtractionTest, VersionReachesTheKitBeforeItsInitialisationAndOnlyIts
     MarketplaceKit::setInitSucceeds(false);
     TaeClient::setInfoBeforeInit();
     TaeClient::instance()->initTae();  // a failure is ignored
-    EXPECT_EQ((std::vector<std::string>{"setAppVersion:5222", "asyncInit", "setAppVersion:5222", "asyncInit"}),
+    EXPECT_EQ((std::vector<std::string>{"setAppVersion:" + std::string(BuildInfo::kBuildNumber), "asyncInit",
+                                        "setAppVersion:" + std::string(BuildInfo::kBuildNumber), "asyncInit"}),
               MarketplaceKit::calls());
     EXPECT_TRUE(TaeClient::instance()->handleOpenURL("taesdk://auth?code=1"));
     EXPECT_FALSE(TaeClient::instance()->handleOpenURL("zuvi://callNumber:10086"));

@@ -1,3 +1,4 @@
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include "app/uikit/controls/tests/WidgetTestSupport.h"
@@ -160,7 +161,7 @@ TEST_F(SkinnedButtonTest, HeaderTitleColourAndDoneColourComeFromTheSkin) {
     expectColor(*b->titleColorForState(Normal), 0, 0, 1, 1);
 
     expectColor(DoneButton::textColor(), 0, 1, 0, 1);
-    writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, 5222, {}, {}, {});
+    writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, BuildInfo::kBuildNumberValue, {}, {}, {});
     ZVDialerResourceManager::resetSharedManager();
     EXPECT_EQ(platform::Color::clearColor(), DoneButton::textColor());
 }

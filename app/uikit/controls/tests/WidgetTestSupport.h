@@ -1,6 +1,7 @@
 #pragma once
 // The skin test device with the styles, palette and pictures the small widgets read, and a
 // full-screen window.
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,7 +44,8 @@ protected:
             {"bg_both_style", Dict{{"backgroundColor", "0xFF0000"}, {"backgroundImage", "b@2x.png"}}},
             {"bg_color_style", Dict{{"backgroundColor", "0x0000FF"}}},
         };
-        writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, 5222, styles, palette,
+        writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, BuildInfo::kBuildNumberValue, styles,
+                     palette,
                      {{"a@2x.png", red()},
                       {"b@2x.png", green()},
                       {"c@2x.png", blue()},

@@ -1,3 +1,4 @@
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -41,7 +42,7 @@ protected:
             {"UIZVSearchBarBackground_color", "0x0000FF"},  {"UIZVSearchBarEditingLayerBorder_color", "0x00FF00"},
             {"UIZVSearchBarTextField_color", "0xFFFFFF"},   {"UIZVSearchBar_text_color", "0x111111"},
             {"UIZVSearchBar_placeholder_color", "0x999999"}};
-        writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, 5222, styles, {},
+        writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, BuildInfo::kBuildNumberValue, styles, {},
                      {{"a@2x.png", red()},
                       {"common_rule_list_call_icon@2x.png", green()},
                       {"detailbtn_sms_normal@2x.png", blue()},

@@ -1,3 +1,4 @@
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include <map>
@@ -59,7 +60,7 @@ class TableCellTest : public SkinTest {
 protected:
     void SetUp() override {
         SkinTest::SetUp();
-        writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, 5222,
+        writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, BuildInfo::kBuildNumberValue,
                      {{"defaultCellSelected_color", "0x00FF00"},
                       {"baseContactCell_downSeparateLine_color", "0x0000FF"},
                       {"defaultCellMainText_color", "0x112233"},

@@ -1,3 +1,4 @@
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include "app/uikit/skin/tests/SkinTestSupport.h"
@@ -35,7 +36,8 @@ protected:
             palette[n] = std::string(text);
             v += 0x10;
         }
-        writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, 5222, {}, palette, {});
+        writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, BuildInfo::kBuildNumberValue, {}, palette,
+                     {});
         ZVDialerResourceManager::resetSharedManager();
     }
     static Color palette(const char* name) {
@@ -88,8 +90,8 @@ TEST_F(ButtonColorTest, OtherTypesLeaveEverythingUnset) {
 }
 
 TEST_F(ButtonColorTest, MissingPaletteNameIsClear) {
-    writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, 5222, {}, {{"zv_color_other", "0x123456"}},
-                 {});
+    writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, BuildInfo::kBuildNumberValue, {},
+                 {{"zv_color_other", "0x123456"}}, {});
     ZVDialerResourceManager::resetSharedManager();
     ZVButtonColorManager m(0);
     EXPECT_EQ(Color::clearColor(), m.layerNormalColor);

@@ -1,6 +1,7 @@
 #pragma once
 // A device folder with a built-in default package of known contents (in a package folder
 // of the test's own) and, on request, a downloaded package in Documents/Skin.
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include <map>
@@ -41,7 +42,8 @@ protected:
                     {"alias_style", "dict_style"},      {"icon_image", "a@2x.png"},
                     {"tiled_color", "d@2x.png"},        {"person_default_image_0_color", "zv_color_blue_500"},
                     {"statusBar_isDefaultStyle", "1"}};
-        writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, 5222, styles, palette,
+        writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, BuildInfo::kBuildNumberValue, styles,
+                     palette,
                      {{"a@2x.png", red()},
                       {"a@3x.png", red()},
                       {"b@2x.png", red()},

@@ -1,3 +1,4 @@
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 
 #include "app/uikit/skin/tests/SkinTestSupport.h"
@@ -52,7 +53,7 @@ protected:
             {"bg_color", "0x00FF00"},
             {"pic_image", "a@2x.png"},
         };
-        writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, 5222, styles,
+        writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, BuildInfo::kBuildNumberValue, styles,
                      {{"zv_color_white", "0xFFFFFF"}}, {});
         ZVDialerResourceManager::resetSharedManager();
     }

@@ -2,6 +2,7 @@
 // Shared set-up of the skin page tests: a fresh device on the packaged default skin, a fake
 // clock, a window, the loopback HTTPS skin server and the download registries emptied;
 // helpers for installed packages, list files and package archives.
+#include "app/foundation/BuildInfo.h"
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
@@ -84,7 +85,7 @@ protected:
         window.reset();
     }
 
-    static std::string root() { return "/iphone/default/skin/v5222"; }
+    static std::string root() { return "/iphone/default/skin/v" + std::string(BuildInfo::kBuildNumber); }
 
     static std::vector<uint8_t> pngBytes(platform::Color color) {
         platform::ImageContext::begin({8, 8}, false, 2);
