@@ -70,6 +70,9 @@ def main():
     launcher = [a for a in (sys.argv[4] if len(sys.argv) > 4 else "").split(";") if a]
     jobs = int(sys.argv[5]) if len(sys.argv) > 5 else (os.cpu_count() or 2)
     common = launcher + [cxx, "-std=c++20", "-pthread", "-O0", "-g0"] + shared_flags(build)
+    # The cache takes a unit's headers from the compiler's dependency list rather than
+    # running the preprocessor once more on a miss.
+    env = dict(os.environ, CCACHE_DEPEND="true")
     units = os.path.join(build, "header_check")
     os.makedirs(units, exist_ok=True)
 
@@ -86,8 +89,9 @@ def main():
         if not os.path.exists(unit) or open(unit, encoding="utf-8").read() != text:
             with open(unit, "w", encoding="utf-8") as f:
                 f.write(text)
-        run = subprocess.run(common + extra + ["-c", unit, "-o", unit[:-4] + ".o"],
-                             cwd=build, capture_output=True, text=True)
+        obj = unit[:-4] + ".o"
+        run = subprocess.run(common + extra + ["-MD", "-MF", obj + ".d", "-c", unit, "-o", obj],
+                             cwd=build, capture_output=True, text=True, env=env)
         return header, run.returncode, run.stderr
 
     all_headers = headers(root)

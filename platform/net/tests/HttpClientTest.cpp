@@ -149,9 +149,7 @@ TEST_F(HttpClientTest, RedirectsFollowTheCallersPolicy) {
 
 TEST_F(HttpClientTest, UsesTheProxyWhenSet) {
     HttpTestServer proxy;
-    std::string seenTarget;
-    proxy.onAny([&](const testserver::ReceivedRequest& r) {
-        seenTarget = r.target;
+    proxy.onAny([](const testserver::ReceivedRequest&) {
         Reply reply;
         reply.body = "via proxy";
         return reply;
@@ -162,7 +160,11 @@ TEST_F(HttpClientTest, UsesTheProxyWhenSet) {
     HttpResponse response = HttpClient::send(request);
     EXPECT_EQ(200, response.status);
     EXPECT_EQ("via proxy", response.body);
-    EXPECT_EQ(server.url("/direct"), seenTarget);
+    // What the proxy saw is read from its record (under its lock), not from a variable its
+    // worker thread wrote.
+    const auto seen = proxy.requests();
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(server.url("/direct"), seen[0].target);
     EXPECT_EQ(0u, server.requestCount());
 }
 
