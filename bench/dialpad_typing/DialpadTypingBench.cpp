@@ -37,38 +37,6 @@ constexpr int kContacts = 20'000;
 constexpr int kCalls = 10'000;
 constexpr int kNamesTyped = 200;
 
-// The readings of the synthetic book's characters: names are typed as the T9 digits of
-// their pinyin.
-const std::map<std::string, std::string>& readings() {
-    static const std::map<std::string, std::string> r = {
-        {"王", "wang"},  {"李", "li"},    {"张", "zhang"}, {"刘", "liu"},  {"陈", "chen"},  {"杨", "yang"},
-        {"黄", "huang"}, {"赵", "zhao"},  {"吴", "wu"},    {"周", "zhou"}, {"徐", "xu"},    {"孙", "sun"},
-        {"马", "ma"},    {"朱", "zhu"},   {"胡", "hu"},    {"郭", "guo"},  {"伟", "wei"},   {"芳", "fang"},
-        {"娜", "na"},    {"敏", "min"},   {"静", "jing"},  {"丽", "li"},   {"强", "qiang"}, {"磊", "lei"},
-        {"军", "jun"},   {"洋", "yang"},  {"勇", "yong"},  {"艳", "yan"},  {"杰", "jie"},   {"娟", "juan"},
-        {"涛", "tao"},   {"明", "ming"},  {"超", "chao"},  {"秀", "xiu"},  {"霞", "xia"},   {"平", "ping"},
-        {"刚", "gang"},  {"桂", "gui"},   {"英", "ying"},  {"华", "hua"},  {"玉", "yu"},    {"兰", "lan"},
-        {"乐", "le"},    {"长", "chang"}, {"重", "chong"}, {"朝", "chao"}};
-    return r;
-}
-
-char keypad(char c) {
-    static const char* keys[] = {"abc", "def", "ghi", "jkl", "mno", "pqrs", "tuv", "wxyz"};
-    for (int k = 0; k < 8; ++k)
-        if (std::string_view(keys[k]).find(c) != std::string_view::npos) return static_cast<char>('2' + k);
-    return 0;
-}
-
-std::string digitsOfName(const std::string& name) {
-    std::string out;
-    for (size_t i = 0; i + 3 <= name.size(); i += 3) {
-        auto it = readings().find(name.substr(i, 3));
-        if (it == readings().end()) continue;
-        for (char c : it->second) out.push_back(keypad(c));
-    }
-    return out.substr(0, 11);
-}
-
 struct Fixture {
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<DialerViewController> page;
@@ -92,7 +60,7 @@ Fixture& fixture() {
         for (int i = 0; i < kContacts; ++i) {
             const std::string name = bench::personName(i);
             bench::addDialContact(i + 1, name, {bench::personNumber(i, 0)}, phoneID, false);
-            if (i % (kContacts / kNamesTyped) == 0) fx.typed.push_back(digitsOfName(name));
+            if (i % (kContacts / kNamesTyped) == 0) fx.typed.push_back(bench::digitsOfName(name));
         }
         std::mt19937 rng(41);
         bench::insertCalls(kCalls, [&](int i) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <utility>
@@ -78,6 +80,38 @@ inline void insertCalls(int count, const std::function<std::pair<int32_t, std::s
             sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         },
         DataBaseModel::kForegroundDatabase);
+}
+
+// The readings of the synthetic book's characters, and a name typed as the T9 digits of its
+// pinyin (at most 11).
+inline const std::map<std::string, std::string>& readings() {
+    static const std::map<std::string, std::string> r = {
+        {"王", "wang"},  {"李", "li"},    {"张", "zhang"}, {"刘", "liu"},  {"陈", "chen"},  {"杨", "yang"},
+        {"黄", "huang"}, {"赵", "zhao"},  {"吴", "wu"},    {"周", "zhou"}, {"徐", "xu"},    {"孙", "sun"},
+        {"马", "ma"},    {"朱", "zhu"},   {"胡", "hu"},    {"郭", "guo"},  {"伟", "wei"},   {"芳", "fang"},
+        {"娜", "na"},    {"敏", "min"},   {"静", "jing"},  {"丽", "li"},   {"强", "qiang"}, {"磊", "lei"},
+        {"军", "jun"},   {"洋", "yang"},  {"勇", "yong"},  {"艳", "yan"},  {"杰", "jie"},   {"娟", "juan"},
+        {"涛", "tao"},   {"明", "ming"},  {"超", "chao"},  {"秀", "xiu"},  {"霞", "xia"},   {"平", "ping"},
+        {"刚", "gang"},  {"桂", "gui"},   {"英", "ying"},  {"华", "hua"},  {"玉", "yu"},    {"兰", "lan"},
+        {"乐", "le"},    {"长", "chang"}, {"重", "chong"}, {"朝", "chao"}};
+    return r;
+}
+
+inline char keypad(char c) {
+    static const char* keys[] = {"abc", "def", "ghi", "jkl", "mno", "pqrs", "tuv", "wxyz"};
+    for (int k = 0; k < 8; ++k)
+        if (std::string_view(keys[k]).find(c) != std::string_view::npos) return static_cast<char>('2' + k);
+    return 0;
+}
+
+inline std::string digitsOfName(const std::string& name) {
+    std::string out;
+    for (size_t i = 0; i + 3 <= name.size(); i += 3) {
+        auto it = readings().find(name.substr(i, 3));
+        if (it == readings().end()) continue;
+        for (char c : it->second) out.push_back(keypad(c));
+    }
+    return out.substr(0, 11);
 }
 
 }  // namespace bench
