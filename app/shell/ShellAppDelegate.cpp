@@ -361,14 +361,8 @@ void ShellAppDelegate::installCallHooks() {
     // A message gesture opens the composer over the root navigation controller.
     PhonePadModel::setMessagePresenter(
         []() -> std::shared_ptr<platform::ViewController> { return ZuviDialerAppDelegate::naviController(); });
-    // The settings record starts and stops the free-call engine, asks for the free-call
-    // configuration when the switch changes, and tells the engine when to vibrate.
-    AppSettingsModel::voipEngineStart().set([] { return PJSIPManager::checkInit(); });
-    AppSettingsModel::voipEngineStop().set([] { PJSIPManager::destroy(); });
-    // The login contract starts the engine after a login and stops it at logout; the push
-    // device is reported again after a login and a logout.
     LoginPages::install();
-    LoginController::setEngine({[] { return PJSIPManager::checkInit(); }, [] { PJSIPManager::destroy(); }});
+    // The push device is reported again after a login and a logout.
     LoginController::setDeviceReporter([](const std::string& token) { XinGePushManager::registerDevice(token); });
     // The login adds the default cards to the message box; the personal centre shows it.
     MessageBoxRequests::install(
@@ -378,7 +372,7 @@ void ShellAppDelegate::installCallHooks() {
                 title, subtitle, type, registerNumber, priority);
         },
         [] { MessageBoxManager::shareInstance()->showMessage(); });
-    AppSettingsModel::voipSwitchChanged().set([] { ScheduleInternetVisit::checkVoipConfigFiles(true); });
+    // The engine asks the settings record when to vibrate.
     PJSIPManager::setVibrationWanted([](PJSIPManager::CallVibration moment) {
         auto settings = AppSettingsModel::appSettings();
         return moment == PJSIPManager::CallVibration::OnConnect ? settings->vibrate_when_connected()

@@ -1,6 +1,7 @@
 #include "app/shell/ZuviApplication.h"
 
 #include "app/shell/ShellAppDelegate.h"
+#include "app/shell/ShellClients.h"
 #include "platform/base/HeapPages.h"
 #include "platform/base/Log.h"
 #include "platform/foundation/Files.h"
@@ -26,5 +27,12 @@ bool ZuviApplication::start(const platform::LaunchOptions& options) {
     platform::useLargeHeapPages();  // before the launch fills the caches and the contact engine
     openLogFile();
     registerClasses();
+    // What the lower libraries ask of the application is installed before anything runs; a
+    // client nobody installed stops the launch, named.
+    ShellClients::install();
+    const auto missing = ShellClients::missing();
+    for (const auto& name : missing)
+        platform::logLine(platform::LogLevel::Error, "client " + name + " is not installed");
+    if (!missing.empty()) return false;
     return platform::ApplicationLifecycle::launch(kApplicationClass, kDelegateClass, options, 0.7);
 }

@@ -1,5 +1,7 @@
 #include "app/account/relogin/LoginController.h"
 
+#include "app/foundation/settings/FreeCallEngineClient.h"
+
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/history/ZuviHistoryManager.h"
 #include "app/account/relogin/MessageBoxRequests.h"
@@ -39,7 +41,6 @@ constexpr const char* kAccountKeys[] = {UserDefaultsCatalogue::kVoipBalance.name
 
 platform::Mutex gHooksMutex;
 LoginController::Pages gPages GUARDED_BY(gHooksMutex);
-LoginController::Engine gEngine GUARDED_BY(gHooksMutex);
 std::optional<LoginController::Server> gServer GUARDED_BY(gHooksMutex);
 platform::HookSlot<void(const std::string&)> gDeviceReporter;
 
@@ -52,11 +53,6 @@ std::shared_ptr<platform::ViewController>& loginPage() {
 LoginController::Pages pages() {
     platform::MutexLock lock(gHooksMutex);
     return gPages;
-}
-
-LoginController::Engine engine() {
-    platform::MutexLock lock(gHooksMutex);
-    return gEngine;
 }
 
 LoginController::Server executorServer() {
@@ -88,11 +84,6 @@ void addDefaultMessages() {
 void LoginController::setPages(Pages p) {
     platform::MutexLock lock(gHooksMutex);
     gPages = std::move(p);
-}
-
-void LoginController::setEngine(Engine e) {
-    platform::MutexLock lock(gHooksMutex);
-    gEngine = std::move(e);
 }
 
 void LoginController::setDeviceReporter(std::function<void(const std::string&)> reporter) {
@@ -169,7 +160,7 @@ int LoginController::onLoginSuccessForNetOperaion(int delegateId) {
         if (delegateId != 2 && delegateId != 3 && delegateId != 5)
             AppSettingsModel::appSettings()->setSettingValueForKey(Value(true), UserDefaultsCatalogue::kIsVoipOn.name);
         voipPassed = true;
-        if (auto start = engine().checkInit) start();
+        (void)platform::Client<FreeCallEngineClient>::get().startEngine();
         DialerUsageRecord::recordpathValues("EV_VOIP_REGISTER", Value::Dictionary{{"action", Value("success")}});
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipFirstLogined, true);
         if (answer.info->registerTime == 1)
@@ -226,7 +217,7 @@ void LoginController::removeLoginDefaultKeys() {
     for (const char* key : kAccountKeys) UserDefaultsCatalogue::remove(key);
     UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kTaskBonusTime, std::to_string(7));
     ZuviHistoryManager::deleteAllData();
-    if (auto stop = engine().destroy) stop();
+    platform::Client<FreeCallEngineClient>::get().stopEngine();
     auto& center = platform::NotificationCenter::defaultCenter();
     center.post("N_VOIP_LOGINOUT_NOTIFICATION");
     center.post("N_REFRESH_ZUVI_NODE_ALERT");

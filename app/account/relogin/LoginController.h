@@ -7,7 +7,7 @@
 // ZUVI_USER_HAS_LOGIN.
 //
 // The contract sits below the pages and the free-call engine it drives; the launch fills
-// what it asks of them (setPages, setEngine, setDeviceReporter). Unfilled, no page opens
+// what it asks of them (setPages, setDeviceReporter; the engine through FreeCallEngineClient). Unfilled, no page opens
 // and the engine and push service are not asked.
 #include <functional>
 #include <memory>
@@ -56,10 +56,6 @@ public:
         std::function<void(platform::ViewController& page, const std::string& number)> setRegisterNumber;
         std::function<std::shared_ptr<platform::ViewController>()> makeGuidePage;
     };
-    struct Engine {
-        std::function<bool()> checkInit;
-        std::function<void()> destroy;
-    };
     // The server operations of the follow-up and of logout (each synchronous, on the
     // service-request queue); the feature executor's unless replaced.
     struct Server {
@@ -76,7 +72,6 @@ public:
         std::function<bool()> logout;
     };
     static void setPages(Pages pages);
-    static void setEngine(Engine engine);
     static void setDeviceReporter(std::function<void(const std::string& token)> reporter);
     // The free-call settings page lies above the contract: the launch fills its maker (unset,
     // nothing is made), and the contract knows the page by its class name.

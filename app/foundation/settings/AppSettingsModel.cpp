@@ -1,5 +1,7 @@
 #include "app/foundation/settings/AppSettingsModel.h"
 
+#include "app/foundation/settings/FreeCallEngineClient.h"
+
 #include <mutex>
 
 #include "app/foundation/AppConfiguration.h"
@@ -219,7 +221,7 @@ void AppSettingsModel::setSettingValueForKey(const Value& value, const std::stri
 
     if (key == UserDefaultsCatalogue::kIsVoipOn.name) {
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kIsVoipOn, value.boolValue());
-        if (auto changed = voipSwitchChanged().get()) changed();
+        platform::Client<FreeCallEngineClient>::get().freeCallSwitchChanged();
         const bool on = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn);
         AppGroupDefaults::setObjectForKey(AppConfiguration::appGroupIdentifier(), Value(on ? "1" : "0"), "isVoipOn");
         platform::Queue::main()->async(
@@ -235,9 +237,9 @@ void AppSettingsModel::setSettingValueForKey(const Value& value, const std::stri
     if (key == UserDefaultsCatalogue::kVoipEnableCellData.name) {
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipEnableCellData, value.boolValue());
         if (value.boolValue()) {
-            if (auto start = voipEngineStart().get()) start();
+            (void)platform::Client<FreeCallEngineClient>::get().startEngine();
         } else if (platform::ReachabilitySource::current().dataNetworkType < platform::DataNetworkWiFi) {
-            if (auto stop = voipEngineStop().get()) stop();
+            platform::Client<FreeCallEngineClient>::get().stopEngine();
         }
     }
 }
@@ -263,21 +265,6 @@ bool AppSettingsModel::mergeApplicationSettings() {
     // so a failed write leaves it whole.
     for (auto& [key, value] : readDictionary(saved)) merged[key] = value;
     return platform::PropertyList::writeFile(saved, Value(std::move(merged)));
-}
-
-platform::HookSlot<bool()>& AppSettingsModel::voipEngineStart() {
-    static platform::HookSlot<bool()> start;
-    return start;
-}
-
-platform::HookSlot<void()>& AppSettingsModel::voipEngineStop() {
-    static platform::HookSlot<void()> stop;
-    return stop;
-}
-
-platform::HookSlot<void()>& AppSettingsModel::voipSwitchChanged() {
-    static platform::HookSlot<void()> changed;
-    return changed;
 }
 
 std::string AppSettingsModel::getAppSettingsDataFileNameNoPath() { return kFileName; }

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/HookSlot.h"
 #include "platform/foundation/Value.h"
 
 inline constexpr const char* N_SETTINGS_ITEM_CHANGED = "N_SETTINGS_ITEM_CHANGED";
@@ -90,13 +89,6 @@ public:
     static std::string getAppSettingsDataFileNameNoPath();
     static std::string getAppSettingsDataFileName();
     static void notificateChange(const std::string& key);
-
-    // What the record asks of the free-call side, filled at launch (the engine's manager
-    // starts and stops the engine; the free-call switch asks for the configuration files
-    // anew); empty, nothing is asked. Tests put recorders in.
-    static platform::HookSlot<bool()>& voipEngineStart();
-    static platform::HookSlot<void()>& voipEngineStop();
-    static platform::HookSlot<void()>& voipSwitchChanged();
 
     // Forgets the shared instance, as a new process would (tests).
     static void resetForTesting();

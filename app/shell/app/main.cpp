@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/shell/ShellAppDelegate.h"
+#include "app/shell/ShellClients.h"
 #include "app/shell/ZuviApplication.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
@@ -31,7 +32,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!ZuviApplication::start({})) return 1;
+    if (!ZuviApplication::start({})) {
+        for (const auto& name : ShellClients::missing())
+            std::fprintf(stderr, "client %s is not installed\n", name.c_str());
+        return 1;
+    }
     auto delegate = std::dynamic_pointer_cast<ShellAppDelegate>(platform::Application::sharedApplication().delegate());
     // Serve the main run loop until the start-up load is done, then for the time asked.
     platform::pumpUntil([&] { return delegate && delegate->startupLoadFinished(); }, platform::Duration(60),

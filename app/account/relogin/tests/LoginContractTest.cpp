@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/foundation/history/ZuviHistoryManager.h"
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginTargetPages.h"
@@ -99,11 +100,11 @@ protected:
         };
         pages.makeGuidePage = [] { return std::make_shared<ContractGuidePage>(); };
         LoginController::setPages(pages);
-        LoginController::setEngine({[this] {
-                                        ++engineStarts;
-                                        return true;
-                                    },
-                                    [this] { ++engineStops; }});
+        engine.start = [this] {
+            ++engineStarts;
+            return true;
+        };
+        engine.stop = [this] { ++engineStops; };
         LoginController::setDeviceReporter([this](const std::string& token) { reported.push_back(token); });
         MessageBoxRequests::install(
             [this](const std::string& title, const std::string& subtitle, int type, const std::string& registerNumber,
@@ -127,7 +128,6 @@ protected:
         LoginTargetPages::install({});
         LoginController::setPages({});
         LoginController::setFreeCallPageMaker(nullptr);
-        LoginController::setEngine({});
         LoginController::setDeviceReporter(nullptr);
         MessageBoxRequests::install(nullptr, nullptr);
         LoginController::setServer(std::nullopt);
@@ -189,6 +189,7 @@ protected:
     std::shared_ptr<platform::NavigationController> navigation;
     std::shared_ptr<ZuviDialerAppDelegate> appDelegate;
     int opened = 0, engineStarts = 0, engineStops = 0;
+    FakeFreeCallEngineClient engine;
     std::vector<std::string> reported, calls;
     struct Card {
         std::string title, subtitle, registerNumber;

@@ -2,6 +2,7 @@
 // A device with a mainland-China SIM and an empty call history, a window whose root page
 // hosts what the call path shows, the application's data loaded, and a fresh call path.
 // Header-only, for this folder's tests.
+#include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/account/login/LoginPages.h"
 #include "app/account/relogin/LoginController.h"
 #include <gtest/gtest.h>
@@ -72,9 +73,6 @@ protected:
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
         platform::MicrophonePermission::resetForTesting();
         resetCallPath();
-        // Free calls start nothing of the engine here.
-        AppSettingsModel::voipEngineStart().set([] { return false; });
-        AppSettingsModel::voipEngineStop().set([] {});
         LoginPages::install();
     }
     void TearDown() override {
@@ -206,4 +204,5 @@ protected:
     std::shared_ptr<platform::ViewController> root;
     std::shared_ptr<platform::NavigationController> navigation;
     std::shared_ptr<ZuviDialerAppDelegate> appDelegate;
+    FakeFreeCallEngineClient engine_;  // free calls start nothing of the engine here
 };

@@ -7,6 +7,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/settings/AppSettingsModel.h"
+#include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -24,9 +25,9 @@ protected:
         TempDeviceTest::SetUp();
         AppSettingsModel::resetForTesting();
         started_ = false;
-        AppSettingsModel::voipEngineStart().set([this] { return started_ = true; });
-        AppSettingsModel::voipEngineStop().set([this] { started_ = false; });
-        AppSettingsModel::voipSwitchChanged().set([this] { ++voipSwitches_; });
+        engine_.start = [this] { return started_ = true; };
+        engine_.stop = [this] { started_ = false; };
+        engine_.switchChanged = [this] { ++voipSwitches_; };
         const std::string package = Files::join(home_, "package");
         platform::Device::setResourcesDirectory(package);
         writePlist(Files::join(package, "appSettingsData.plist"),
@@ -55,6 +56,7 @@ protected:
     int voipRefreshes_ = 0;
     int voipSwitches_ = 0;
     bool started_ = false;
+    FakeFreeCallEngineClient engine_;
 };
 
 TEST_F(AppSettingsModelTest, MergeKeepsSavedValuesAndAddsNewPackagedKeys) {

@@ -129,11 +129,11 @@ TEST_F(EditVoipTest, SwitchingFreeCallsOnStoresTellsTheExtensionAndSlidesTheRows
 
 TEST_F(EditVoipTest, CellularAnsweringStartsTheEngineAndOffAWayFromWifiStopsIt) {
     int starts = 0, stops = 0;
-    AppSettingsModel::voipEngineStart().set([&] {
+    engine_.start = [&] {
         ++starts;
         return true;
-    });
-    AppSettingsModel::voipEngineStop().set([&] { ++stops; });
+    };
+    engine_.stop = [&] { ++stops; };
     UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
     open();
     tapSwitch(1);
@@ -156,8 +156,6 @@ TEST_F(EditVoipTest, CellularAnsweringStartsTheEngineAndOffAWayFromWifiStopsIt) 
     EXPECT_EQ(1, stops);
     EXPECT_TRUE(page->cellViewWithTag(2)->isHidden());
     EXPECT_EQ((Rect{0, 216, 320, 72}), page->cellViewWithTag(4)->frame());
-    AppSettingsModel::voipEngineStart().reset();
-    AppSettingsModel::voipEngineStop().reset();
 }
 
 TEST_F(EditVoipTest, AFreshInstallShowsCallBackOnAndCountsUpToSixHundredMinutes) {

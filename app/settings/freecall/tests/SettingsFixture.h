@@ -12,6 +12,7 @@
 #include "app/settings/freecall/VoipInvitationCodeView.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/settings/AppSettingsModel.h"
+#include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Clock.h"
@@ -106,4 +107,5 @@ protected:
     std::atomic<int> accountQueries{0}, historyFetches{0};
     platform::Value::Array codeAnswer{platform::Value(-1), platform::Value(-1), platform::Value("")};
     std::vector<std::string> codes;
+    FakeFreeCallEngineClient engine_;
 };

@@ -1,0 +1,21 @@
+#pragma once
+// Tests only: a free-call engine client installed for the fake's life; each answer is a
+// function the test may replace (the engine does not start, by default).
+#include <functional>
+
+#include "app/foundation/settings/FreeCallEngineClient.h"
+#include "platform/base/testing/ScopedClient.h"
+
+class FakeFreeCallEngineClient : public FreeCallEngineClient {
+public:
+    std::function<bool()> start = [] { return false; };
+    std::function<void()> stop = [] {};
+    std::function<void()> switchChanged = [] {};
+
+    bool startEngine() override { return start(); }
+    void stopEngine() override { stop(); }
+    void freeCallSwitchChanged() override { switchChanged(); }
+
+private:
+    platform::testing::ScopedClient<FreeCallEngineClient> installed_{*this};
+};

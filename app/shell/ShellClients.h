@@ -1,0 +1,14 @@
+#pragma once
+// The application's clients: the one implementation of each interface that a lower library
+// reads through platform::Client<T>, installed once before the launch.
+#include <string>
+#include <vector>
+
+class ShellClients {
+public:
+    // Installs every client, once per process (later calls do nothing).
+    static void install();
+    // The clients that linked code reads and that nobody installed (empty when the launch
+    // may go on), by name.
+    static std::vector<std::string> missing();
+};
