@@ -378,7 +378,6 @@ void ShellAppDelegate::installCallHooks() {
         return moment == PJSIPManager::CallVibration::OnConnect ? settings->vibrate_when_connected()
                                                                 : settings->vibrate_when_disconnected();
     });
-    PJSIPManager::setHangupHandler([](int seconds) { ZVCallActionController::onVoipCallHangupWithCallDur(seconds); });
     PJSIPManager::setCallLogUploader([](const std::string& log) { VoipUtils::uploadCallLog(log); });
     PJSIPManager::setCallStatUploader(
         [](const PJSIPManager::CallAttributes& record) { VoipUtils::uploadCallStat(record); });
@@ -394,20 +393,6 @@ void ShellAppDelegate::installCallHooks() {
     // A free call chosen on the dial pad goes to the engine's front door, which opens the
     // calling screens.
     VoipCallStarter::setStarter([](const std::string& number) { VOIPCall::makeCall(number); });
-    VOIPCall::Screens screens;
-    screens.callScreen = [](const std::string& number, int mode) -> std::shared_ptr<platform::ViewController> {
-        return CallViewController::instanceWithNumberAndCallMode(number, mode);
-    };
-    screens.callbackWizard = [](const std::string& number) -> std::shared_ptr<platform::ViewController> {
-        return CallbackWizardViewController::instanceWithNumber(number);
-    };
-    screens.isCallScreen = [](const platform::ViewController& page) {
-        return dynamic_cast<const CallViewController*>(&page) != nullptr;
-    };
-    screens.isHangupPage = [](const platform::ViewController& page) {
-        return dynamic_cast<const HangupController*>(&page) != nullptr;
-    };
-    VOIPCall::setScreens(std::move(screens));
     // An after-call advertisement opens only pages of the registry.
     HangupCommercialManager::setPageNameCheck([](const std::string& name) {
         const auto names = LocalPageRegistry::names();

@@ -2,8 +2,13 @@
 
 #include <mutex>
 
+#include "app/calling/call/ZVCallActionController.h"
+#include "app/calling/hangup/CallViewController.h"
+#include "app/calling/hangup/CallbackWizardViewController.h"
+#include "app/calling/hangup/HangupController.h"
 #include "app/foundation/settings/FreeCallEngineClient.h"
 #include "app/net/ScheduleInternetVisit.h"
+#include "app/voip/FreeCallScreensClient.h"
 #include "app/voip/PJSIPManager.h"
 #include "platform/base/Client.h"
 
@@ -18,6 +23,25 @@ public:
     void freeCallSwitchChanged() override { ScheduleInternetVisit::checkVoipConfigFiles(true); }
 };
 
+// The free-call library's pages are the calling screens; a call's end goes to the call
+// action path.
+class ShellFreeCallScreens final : public FreeCallScreensClient {
+public:
+    std::shared_ptr<platform::ViewController> makeCallScreen(const std::string& number, int mode) override {
+        return CallViewController::instanceWithNumberAndCallMode(number, mode);
+    }
+    std::shared_ptr<platform::ViewController> makeCallbackWizard(const std::string& number) override {
+        return CallbackWizardViewController::instanceWithNumber(number);
+    }
+    bool isCallScreen(const platform::ViewController& page) override {
+        return dynamic_cast<const CallViewController*>(&page) != nullptr;
+    }
+    bool isHangupPage(const platform::ViewController& page) override {
+        return dynamic_cast<const HangupController*>(&page) != nullptr;
+    }
+    void callEnded(int seconds) override { ZVCallActionController::onVoipCallHangupWithCallDur(seconds); }
+};
+
 template <class Interface, class Implementation>
 void installOne() {
     static Implementation client;
@@ -28,7 +52,10 @@ void installOne() {
 
 void ShellClients::install() {
     static std::once_flag once;
-    std::call_once(once, [] { installOne<FreeCallEngineClient, ShellFreeCallEngine>(); });
+    std::call_once(once, [] {
+        installOne<FreeCallEngineClient, ShellFreeCallEngine>();
+        installOne<FreeCallScreensClient, ShellFreeCallScreens>();
+    });
 }
 
 std::vector<std::string> ShellClients::missing() { return platform::ClientRegistry::missing(); }

@@ -154,13 +154,12 @@ public:
     static std::string callerNumberFrom(const std::string& uri);
 
     // Hooks the launch sequence fills: an incoming call is ringing (the calling screen
-    // and the pending call record); a call ended with its connected seconds (the call
-    // action path); a finished call's log for upload; whether a cellular call is up.
+    // and the pending call record); a finished call's log for upload; whether a cellular
+    // call is up. A call's end goes to the calling screens' client.
     // The remaining log written on entering the background goes to the stored free-call
     // log unless another writer is set.
     static void setIncomingCallHandler(std::function<void(const std::string& number)> handler);
-    static void setHangupHandler(std::function<void(int durationSeconds)> handler);
-    // Main thread: a free call or call-back request ended; runs the hangup handler.
+    // Main thread: a free call or call-back request ended; tells the calling screens.
     static void reportHangup(int durationSeconds);
     static void setCallLogUploader(std::function<void(const std::string& log)> uploader);
     static void setCallLogWriter(std::function<void(const std::string& log)> writer);

@@ -13,6 +13,7 @@
 #include "app/net/Reachability.h"
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
+#include "app/voip/FreeCallScreensClient.h"
 #include "app/voip/VOIPCall.h"
 #include "app/uikit/media/FennickSystemService.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
@@ -87,7 +88,6 @@ bool g_callInProgress GUARDED_BY(g_mutex) = false;  // mirrors g_call.callee for
 int g_lastCallEndCode GUARDED_BY(g_mutex) = 0;
 std::shared_ptr<platform::SoundDevice> g_device GUARDED_BY(g_mutex);
 std::function<void(const std::string&)> g_incomingHandler GUARDED_BY(g_mutex);
-std::function<void(int)> g_hangupHandler GUARDED_BY(g_mutex);
 std::function<void(const std::string&)> g_logUploader GUARDED_BY(g_mutex);
 // The stored free-call log, until the launch sequence says otherwise.
 std::function<void(const std::string&)> g_logWriter GUARDED_BY(g_mutex) = [](const std::string& log) {
@@ -529,7 +529,7 @@ void hangupInner() {
                 FennickSystemService::playVibrate();
         }
         dropDelegate();
-        if (auto h = HOOK(g_hangupHandler)) h(duration);
+        platform::Client<FreeCallScreensClient>::get().callEnded(duration);
     });
     endCallLog(duration);
 }
@@ -821,12 +821,8 @@ void PJSIPManager::setIncomingCallHandler(std::function<void(const std::string&)
     platform::MutexLock lock(g_mutex);
     g_incomingHandler = std::move(handler);
 }
-void PJSIPManager::setHangupHandler(std::function<void(int)> handler) {
-    platform::MutexLock lock(g_mutex);
-    g_hangupHandler = std::move(handler);
-}
 void PJSIPManager::reportHangup(int durationSeconds) {
-    if (auto h = HOOK(g_hangupHandler)) h(durationSeconds);
+    platform::Client<FreeCallScreensClient>::get().callEnded(durationSeconds);
 }
 
 void PJSIPManager::reportDurationToServer(const std::string& serverCallId, int seconds) {

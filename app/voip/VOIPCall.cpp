@@ -13,6 +13,7 @@
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/media/FennickSystemService.h"
 #include "app/voip/CallStateChangeDelegate.h"
+#include "app/voip/FreeCallScreensClient.h"
 #include "app/voip/PJSIPManager.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/ui/Application.h"
@@ -21,24 +22,16 @@
 
 namespace {
 
-// Main thread only.
-VOIPCall::Screens& callScreens() {
-    static VOIPCall::Screens s;
-    return s;
-}
+FreeCallScreensClient& screens() { return platform::Client<FreeCallScreensClient>::get(); }
 
 void pushPage(const std::shared_ptr<platform::ViewController>& page) {
     auto navigation = ZuviDialerAppDelegate::naviController();
     if (navigation && page) navigation->pushViewController(page, true);
 }
 
-void pushCallScreen(const std::string& number, int mode) {
-    if (callScreens().callScreen) pushPage(callScreens().callScreen(number, mode));
-}
+void pushCallScreen(const std::string& number, int mode) { pushPage(screens().makeCallScreen(number, mode)); }
 
 }  // namespace
-
-void VOIPCall::setScreens(Screens s) { callScreens() = std::move(s); }
 
 bool VOIPCall::decideUsingCallBackMode() {
     return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipBackCallEnable) &&
@@ -49,7 +42,7 @@ bool VOIPCall::decideUsingCallBackMode() {
 void VOIPCall::makeCall(const std::string& number) {
     if (decideUsingCallBackMode()) {
         if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipCallbackWizardShown)) {
-            if (callScreens().callbackWizard) pushPage(callScreens().callbackWizard(number));
+            pushPage(screens().makeCallbackWizard(number));
             UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipCallbackWizardShown, true);
             return;
         }
@@ -81,12 +74,12 @@ void VOIPCall::checkIncomingCall() {
     const std::string number = PJSIPManager::inComingCallNumber();
     if (number.empty() || !PJSIPManager::isInit()) return;
     auto navigation = ZuviDialerAppDelegate::naviController();
-    if (!navigation || !callScreens().callScreen) return;
+    if (!navigation) return;
     if (auto top = navigation->topViewController()) {
-        if (callScreens().isCallScreen && callScreens().isCallScreen(*top)) return;
-        if (callScreens().isHangupPage && callScreens().isHangupPage(*top)) navigation->popViewController(false);
+        if (screens().isCallScreen(*top)) return;
+        if (screens().isHangupPage(*top)) navigation->popViewController(false);
     }
-    auto page = callScreens().callScreen(number, kModeIncoming);
+    auto page = screens().makeCallScreen(number, kModeIncoming);
     if (!page) return;
     PJSIPManager::setCallStateDelegate(std::dynamic_pointer_cast<CallStateChangeDelegate>(page));
     navigation->pushViewController(page, true);

@@ -5,8 +5,8 @@
 // reaches the user as a local notification or the calling screen; the service's refusal
 // of the account asks for a new login; the roaming notice is queued.
 //
-// The calling screens sit above this library: the launch installs the makers of their
-// pages (setScreens). Without them no page opens.
+// The calling screens sit above this library: their pages come from the installed
+// FreeCallScreensClient.
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,17 +21,6 @@ public:
     static constexpr int kModeCallBack = 0;
     static constexpr int kModeIncoming = 1;
     static constexpr int kModeOutgoing = 2;
-
-    struct Screens {
-        // The calling screen for a number in a mode (it starts the call itself; for an
-        // incoming call it should be a CallStateChangeDelegate).
-        std::function<std::shared_ptr<platform::ViewController>(const std::string& number, int mode)> callScreen;
-        // The one-time call-back explanation; its OK opens the calling screen in mode 0.
-        std::function<std::shared_ptr<platform::ViewController>(const std::string& number)> callbackWizard;
-        std::function<bool(const platform::ViewController&)> isCallScreen;
-        std::function<bool(const platform::ViewController&)> isHangupPage;
-    };
-    static void setScreens(Screens screens);
 
     static void makeCall(const std::string& number);
     // Call-back allowed and wanted, in mainland China, on no data network or 2G.

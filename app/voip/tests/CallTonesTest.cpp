@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/voip/CallRingUtil.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/VoipSystemCallInteract.h"
@@ -36,7 +37,7 @@ protected:
         CallRingUtil::audioPlayerDidFinishPlayingSuccessfully(false);
         VoipSystemCallInteract::setSystemCallDelegate({});
         platform::PhoneCalls::resetForTesting();
-        PJSIPManager::setHangupHandler(nullptr);
+        screens_.ended = [](int) {};  // a test body's recorder is gone
         PJSIPManager::resetForTesting();
         AudioPlayer::setOutputDevice(nullptr);
         AudioSession::resetToDefaults();
@@ -47,6 +48,7 @@ protected:
         platform::pumpUntil([] { return false; }, platform::Duration(seconds));
     }
     std::shared_ptr<platform::SoundDevice> speaker = std::make_shared<platform::SoundDevice>();
+    FakeFreeCallScreensClient screens_;
 };
 
 TEST_F(CallTonesTest, TheSignalToneStopsTheRing) {
@@ -116,7 +118,7 @@ struct CellularListener : SystemCallDelegate {
 
 TEST_F(CallTonesTest, AConnectedCellularCallEndsTheFreeCall) {
     std::vector<int> ended;
-    PJSIPManager::setHangupHandler([&](int seconds) { ended.push_back(seconds); });
+    screens_.ended = [&](int seconds) { ended.push_back(seconds); };
     PJSIPManager::setCallInProgress(true);
     ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::callInProgress(); }));
     auto screen = std::make_shared<CellularListener>();
@@ -133,7 +135,7 @@ TEST_F(CallTonesTest, AConnectedCellularCallEndsTheFreeCall) {
 
 TEST_F(CallTonesTest, WithoutADelegateNoCellularEventReachesTheEngine) {
     std::vector<int> ended;
-    PJSIPManager::setHangupHandler([&](int seconds) { ended.push_back(seconds); });
+    screens_.ended = [&](int seconds) { ended.push_back(seconds); };
     PJSIPManager::setCallInProgress(true);
     auto screen = std::make_shared<CellularListener>();
     VoipSystemCallInteract::setSystemCallDelegate(screen);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/net/Reachability.h"
 #include "app/voip/CallStateChangeDelegate.h"
 #include "app/voip/EdgeSelector.h"
@@ -141,7 +142,7 @@ protected:
         freecall_testing::setEdgeServer(kEdge, kTurnPort);
         phone_->setMicrophoneTone(1000, 0.5);
         PJSIPManager::setSoundDevice(phone_);
-        PJSIPManager::setHangupHandler([this](int seconds) { hangups_.push_back(seconds); });
+        screens_.ended = [this](int seconds) { hangups_.push_back(seconds); };
         PJSIPManager::setCallLogUploader([this](const std::string& log) { uploaded_ = log; });
 
         peerQueue_ = std::make_unique<platform::SipQueue>("test.peer");
@@ -161,7 +162,6 @@ protected:
         // locals: a test stopped by a failed check returns with its call still up, and ending
         // that call here runs them once more (a hook taken just before it was let go
         // included).
-        PJSIPManager::setHangupHandler(nullptr);
         PJSIPManager::setCallLogUploader(nullptr);
         PJSIPManager::setCallStatUploader(nullptr);
         PJSIPManager::setRewardReporter(nullptr);
@@ -270,6 +270,7 @@ protected:
     std::string rewarded_ GUARDED_BY(seenMutex_);
     std::vector<PJSIPManager::CallVibration> vibrationsAsked_ GUARDED_BY(seenMutex_);
     std::atomic<int> farStatus_{0};
+    FakeFreeCallScreensClient screens_;
 };
 
 TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/notifications/ZVNotification.h"
@@ -58,21 +59,22 @@ protected:
         auto delegate = std::make_shared<ZuviDialerAppDelegate>();
         delegate->setActiveNavigationController(navigation);
         platform::Application::sharedApplication().setDelegate(delegate);
-        VOIPCall::Screens s;
-        s.callScreen = [](const std::string& number, int mode) -> std::shared_ptr<platform::ViewController> {
+        screens_.callScreen = [](const std::string& number, int mode) -> std::shared_ptr<platform::ViewController> {
             return std::make_shared<ScreenPage>(number, mode);
         };
-        s.callbackWizard = [](const std::string&) -> std::shared_ptr<platform::ViewController> {
+        screens_.callbackWizard = [](const std::string&) -> std::shared_ptr<platform::ViewController> {
             return std::make_shared<WizardPage>();
         };
-        s.isCallScreen = [](const platform::ViewController& p) { return dynamic_cast<const ScreenPage*>(&p); };
-        s.isHangupPage = [](const platform::ViewController& p) { return dynamic_cast<const AfterCallPage*>(&p); };
-        VOIPCall::setScreens(std::move(s));
+        screens_.callScreenCheck = [](const platform::ViewController& p) {
+            return dynamic_cast<const ScreenPage*>(&p) != nullptr;
+        };
+        screens_.hangupPageCheck = [](const platform::ViewController& p) {
+            return dynamic_cast<const AfterCallPage*>(&p) != nullptr;
+        };
         NotificationScheduler::setShared(std::make_shared<NotificationScheduler>());
     }
     void TearDown() override {
         platform::ButtonPanel::dismissAllWithoutCallbacks();
-        VOIPCall::setScreens({});
         PJSIPManager::resetForTesting();
         platform::Application::sharedApplication().setApplicationState(platform::ApplicationState::Active);
         platform::Application::sharedApplication().cancelAllLocalNotifications();
@@ -108,6 +110,7 @@ protected:
 
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<platform::NavigationController> navigation;
+    FakeFreeCallScreensClient screens_;
 };
 
 TEST_F(VOIPCallTest, MakeCallOpensTheRightScreenAfterItsOneTimeNotice) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/PJSIPManager.h"
@@ -55,11 +56,10 @@ protected:
         peer = std::make_unique<UdpTestPeer>(host, VoipBackCall::kPort);
         ASSERT_TRUE(stun->ok());
         ASSERT_TRUE(peer->ok());
-        PJSIPManager::setHangupHandler([this](int seconds) { committed.push_back(seconds); });
+        screens_.ended = [this](int seconds) { committed.push_back(seconds); };
     }
     void TearDown() override {
         VoipBackCall::hangup();
-        PJSIPManager::setHangupHandler(nullptr);
         peer.reset();
         stun.reset();
         platform::pumpUntilIdle();
@@ -105,6 +105,7 @@ protected:
     std::shared_ptr<BackCallHeard> heard = std::make_shared<BackCallHeard>();
     std::vector<int> committed;
     double t0 = 0;
+    FakeFreeCallScreensClient screens_;
 };
 
 TEST_F(VoipBackCallTest, WithoutAnAnswerItSendsSixTimesThenFailsWith1009) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/voip/EdgeSelector.h"
@@ -42,18 +43,17 @@
 
 namespace {
 
-// The screens the launch installs.
-void installScreens() {
-    VOIPCall::Screens s;
+// The screens the launch installs; a call's end is recorded.
+void useCallingScreens(FakeFreeCallScreensClient& s, std::vector<int>& hangups) {
     s.callScreen = [](const std::string& number, int mode) -> std::shared_ptr<platform::ViewController> {
         return CallViewController::instanceWithNumberAndCallMode(number, mode);
     };
     s.callbackWizard = [](const std::string& number) -> std::shared_ptr<platform::ViewController> {
         return CallbackWizardViewController::instanceWithNumber(number);
     };
-    s.isCallScreen = [](const platform::ViewController& p) { return dynamic_cast<const CallViewController*>(&p); };
-    s.isHangupPage = [](const platform::ViewController& p) { return dynamic_cast<const HangupController*>(&p); };
-    VOIPCall::setScreens(std::move(s));
+    s.callScreenCheck = [](const platform::ViewController& p) { return dynamic_cast<const CallViewController*>(&p); };
+    s.hangupPageCheck = [](const platform::ViewController& p) { return dynamic_cast<const HangupController*>(&p); };
+    s.ended = [&hangups](int seconds) { hangups.push_back(seconds); };
 }
 
 class CallScreenEngineTest : public TempDeviceTest {
@@ -67,20 +67,17 @@ protected:
         auto delegate = std::make_shared<ZuviDialerAppDelegate>();
         delegate->setActiveNavigationController(navigation);
         platform::Application::sharedApplication().setDelegate(delegate);
-        installScreens();
+        useCallingScreens(screens, hangups);
         EdgeSelector::systemLog() = [](const std::string&) {};
         VoipBackCall::systemLog() = [this](const std::string& line) { systemLog.push_back(line); };
         EdgeSelector::resetInstance();
         freecall_testing::setFreeCallUser();
         platform::AudioSession::resetToDefaults();
         platform::AudioPlayer::setOutputDevice(std::make_shared<platform::SoundDevice>());
-        PJSIPManager::setHangupHandler([this](int seconds) { hangups.push_back(seconds); });
     }
     void TearDown() override {
         VoipBackCall::hangup();
-        PJSIPManager::setHangupHandler(nullptr);
         PJSIPManager::resetForTesting();
-        VOIPCall::setScreens({});
         navigation->popToRootViewController(false);
         platform::pumpUntilIdle();
         platform::Application::sharedApplication().setDelegate(nullptr);
@@ -99,6 +96,7 @@ protected:
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<platform::NavigationController> navigation;
     std::vector<int> hangups;
+    FakeFreeCallScreensClient screens;
     std::vector<std::string> systemLog;
 };
 
