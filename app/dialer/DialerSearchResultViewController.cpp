@@ -33,10 +33,6 @@ DialerSearchResultViewController::~DialerSearchResultViewController() {
     if (longGestureController_) longGestureController_->tearDown();
 }
 
-void DialerSearchResultViewController::installRowHooks() {
-    PanContactsCellStrategy::setClearDialInputHook([] { PhonePadModel::getSharedPhonePadModel()->setInputNumber(""); });
-}
-
 int DialerSearchResultViewController::rowCapForScreen() {
     const float extra = heightAdaptedToScreen(0);
     if (extra == 88) return 5;
@@ -47,7 +43,6 @@ int DialerSearchResultViewController::rowCapForScreen() {
 
 void DialerSearchResultViewController::viewDidLoad() {
     SearchResultCell::registerCellClass();
-    installRowHooks();
     model_ = PhonePadModel::getSharedPhonePadModel();
 
     auto self = std::static_pointer_cast<DialerSearchResultViewController>(shared_from_this());

@@ -62,8 +62,6 @@ public:
 
     // The row cap while the keypad shows, by the screen's extra height: 3, 5, 6 or 7.
     static int rowCapForScreen();
-    // Fills the row actions' hook that empties the dial input (the shared dial-pad model).
-    static void installRowHooks();
 
     const std::shared_ptr<platform::TableView>& result_tableview() const { return tableView_; }
     void setResult_tableview(std::shared_ptr<platform::TableView> t) { tableView_ = std::move(t); }

@@ -123,11 +123,7 @@ double DialerViewController::heightForRowAtIndexPath(platform::TableView&, platf
 std::shared_ptr<platform::TableViewCell> DialerViewController::cellForRowAtIndexPath(platform::TableView& table,
                                                                                      platform::IndexPath ip) {
     static std::once_flag registered;
-    std::call_once(registered, [] {
-        CallLogCell::registerCellClass();
-        // The rows' clear-calls sheet empties the dial input through the shared model.
-        DialerSearchResultViewController::installRowHooks();
-    });
+    std::call_once(registered, [] { CallLogCell::registerCellClass(); });
     auto made = ZVCreateCell::createTableViewCell(table, currentCellName_, platform::TableViewCellStyle::Default,
                                                   cellIdentifier_ + "_" + currentCellName_, kCallLogCellSkinStyle,
                                                   SkinHost(this));

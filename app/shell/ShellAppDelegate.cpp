@@ -428,14 +428,6 @@ void ShellAppDelegate::installPageHooks() {
     RootPageAccess::setTabSelector([](platform::ViewController& root, int tab) {
         if (auto* page = dynamic_cast<RootScrollViewController*>(&root)) page->selectTabIndex(tab);
     });
-    PanContactsCellStrategy::setAddAlertTypeHook(
-        [](int type) { NotificationAlertManger::instance().addAlertType(type); });
-    DetailButtonContactCell::setContactPageOpener([](int32_t personID, const std::optional<std::string>& number) {
-        if (personID > 0)
-            ContactInfoManager::instance()->showContactInfoByPersonId(personID);
-        else
-            ContactInfoManager::instance()->showContactInfoByPhoneNumber(number.value_or(""));
-    });
     WebPageHooks::setAlertChecker([] { NotificationAlertManger::instance().checkShowAlert(); });
     // The location helper's city names come from the local-services city table.
     YellowPageSeams::setCityLookup(

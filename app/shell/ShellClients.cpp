@@ -6,7 +6,11 @@
 #include "app/calling/hangup/CallViewController.h"
 #include "app/calling/hangup/CallbackWizardViewController.h"
 #include "app/calling/hangup/HangupController.h"
+#include "app/contactpage/ui/ContactInfoManager.h"
+#include "app/dialer/PhonePadModel.h"
+#include "app/dialer/calllog/CallRowsClient.h"
 #include "app/foundation/settings/FreeCallEngineClient.h"
+#include "app/notifications/NotificationAlertManger.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/voip/FreeCallScreensClient.h"
 #include "app/voip/PJSIPManager.h"
@@ -42,6 +46,20 @@ public:
     void callEnded(int seconds) override { ZVCallActionController::onVoipCallHangupWithCallDur(seconds); }
 };
 
+// The rows' detail button opens the contact page; their alerts go to the notification
+// manager; a call from a search row empties the shared dial pad's input.
+class ShellCallRows final : public CallRowsClient {
+public:
+    void openContactPage(int32_t personID, const std::optional<std::string>& number) override {
+        if (personID > 0)
+            ContactInfoManager::instance()->showContactInfoByPersonId(personID);
+        else
+            ContactInfoManager::instance()->showContactInfoByPhoneNumber(number.value_or(""));
+    }
+    void addAlertType(int type) override { NotificationAlertManger::instance().addAlertType(type); }
+    void clearDialInput() override { PhonePadModel::getSharedPhonePadModel()->setInputNumber(""); }
+};
+
 template <class Interface, class Implementation>
 void installOne() {
     static Implementation client;
@@ -55,6 +73,7 @@ void ShellClients::install() {
     std::call_once(once, [] {
         installOne<FreeCallEngineClient, ShellFreeCallEngine>();
         installOne<FreeCallScreensClient, ShellFreeCallScreens>();
+        installOne<CallRowsClient, ShellCallRows>();
     });
 }
 

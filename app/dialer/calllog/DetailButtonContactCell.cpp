@@ -1,16 +1,10 @@
 #include "app/dialer/calllog/DetailButtonContactCell.h"
 
+#include "app/dialer/calllog/CallRowsClient.h"
 #include "app/dialer/calllog/ContactsRowData.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/controls/ZVUIButton.h"
-#include "platform/base/HookSlot.h"
-
-namespace {
-platform::HookSlot<void(int32_t, const std::optional<std::string>&)> gPageOpener;
-}  // namespace
-
-void DetailButtonContactCell::setContactPageOpener(PageOpener opener) { gPageOpener.set(std::move(opener)); }
 
 void DetailButtonContactCell::addDetailButton(platform::View& parent) {
     detailButton_ = std::make_shared<ZVUIButton>(platform::Rect{screenWidth() - 50, 0, 50, kRowHeight});
@@ -26,7 +20,7 @@ void DetailButtonContactCell::addDetailButton(platform::View& parent) {
 void DetailButtonContactCell::accessoryButtonClicked() {
     const auto data = ContactsRowData::from(currentData());
     if (!data.valid) return;
-    if (auto open = gPageOpener.get()) open(data.personID, data.number);
+    platform::Client<CallRowsClient>::get().openContactPage(data.personID, data.number);
 }
 
 void DetailButtonContactCell::setLongGestureMode(bool on) {

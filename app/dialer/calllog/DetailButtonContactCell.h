@@ -24,11 +24,7 @@ public:
 
     const std::shared_ptr<ZVUIButton>& detailButton() const { return detailButton_; }
 
-    // Who opens the pages: the contact page opener sits above the rows, so the launch
-    // fills this hook (tests put recorders in). A person id above 0 opens the contact's
-    // page, else the number's page. Nothing happens while it is empty.
-    using PageOpener = std::function<void(int32_t personID, const std::optional<std::string>& number)>;
-    static void setContactPageOpener(PageOpener opener);
+    // The contact page sits above the rows: a tap asks CallRowsClient to open it.
 
 protected:
     // Makes the button (a row-high 50-point square at the screen's right end, a tap calls

@@ -1,5 +1,7 @@
 #include "app/dialer/calllog/PanContactsCellStrategy.h"
 
+#include "app/dialer/calllog/CallRowsClient.h"
+
 #include "app/calllog/CallLogDBA.h"
 #include "app/calllog/CallLogDataModel.h"
 #include "app/dialer/calllog/ContactsRowData.h"
@@ -16,7 +18,6 @@
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
-#include "platform/base/HookSlot.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -24,16 +25,6 @@
 #include "platform/ui/TableViewCell.h"
 
 namespace {
-
-platform::HookSlot<void(int)>& addAlertTypeHook() {
-    static platform::HookSlot<void(int)> hook;
-    return hook;
-}
-
-platform::HookSlot<void()>& clearDialInputHook() {
-    static platform::HookSlot<void()> hook;
-    return hook;
-}
 
 // The alert of a row without a number.
 void showNoNumberAlert() {
@@ -64,14 +55,6 @@ void composeTo(const std::string& number) {
 }
 
 }  // namespace
-
-void PanContactsCellStrategy::setAddAlertTypeHook(std::function<void(int)> hook) {
-    addAlertTypeHook().set(std::move(hook));
-}
-
-void PanContactsCellStrategy::setClearDialInputHook(std::function<void()> hook) {
-    clearDialInputHook().set(std::move(hook));
-}
 
 std::optional<std::array<const char*, 2>> PanContactsCellStrategy::iconNames(int action) {
     switch (action) {
@@ -120,7 +103,7 @@ void PanContactsCellStrategy::setPopupSheetBlock(std::function<void()> appear, s
 
 void PanContactsCellStrategy::excuteActionWithData(int action, const std::any& data) {
     if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsPutAppToBottomReminderAlreadyShown))
-        if (auto addAlertType = addAlertTypeHook().get()) addAlertType(0);
+        platform::Client<CallRowsClient>::get().addAlertType(0);
     switch (action) {
     case kCall: call(data); break;
     case kMessage: message(data); break;
@@ -226,6 +209,6 @@ void PanContactsCellStrategy::doClearLogsAfterClick(int index) {
         if (auto times = CallLogDBA::summaryOfCallsWithPersonIDOrPhoneNumber(row.personID, row.number))
             CallLogDBA::deleteCallsWithPersonIDOrPhoneNumberAtCallTime(row.personID, row.number, times->newestTime);
         if (!CallLogDBA::summaryOfCallsWithPersonIDOrPhoneNumber(row.personID, row.number))
-            if (auto clearDialInput = clearDialInputHook().get()) clearDialInput();
+            platform::Client<CallRowsClient>::get().clearDialInput();
     }
 }

@@ -27,11 +27,7 @@ public:
     enum SheetType : int { kClearSheet = 3, kNumbersSheet = 7 };
     static constexpr const UserDefaultsKeyBool& kReminderShownKey =
         UserDefaultsCatalogue::kIsPutAppToBottomReminderAlreadyShown;
-    // Queues a start-up alert by type (NotificationAlertManger::instance()->addAlertType).
-    static void setAddAlertTypeHook(std::function<void(int alertType)> hook);
-    // Empties the dial input, which lists the call history anew
-    // (PhonePadModel::getSharedPhonePadModel()->setInputNumber("")).
-    static void setClearDialInputHook(std::function<void()> hook);
+    // A start-up alert and the emptied dial input go through CallRowsClient.
 
     // The icons of an action: {normal, past the threshold}; none for an unknown action.
     static std::optional<std::array<const char*, 2>> iconNames(int action);

@@ -10,6 +10,7 @@
 #include "app/calllog/tests/CallLogFixture.h"
 #include "app/dialer/DialerNotifications.h"
 #include "app/dialer/PhonePadModel.h"
+#include "app/dialer/calllog/tests/PageOpenRecorder.h"
 #include "app/calling/call/ZVCallActionController.h"
 #include "app/calling/call/tests/DialledCalls.h"
 #include "app/foundation/settings/AppSettingsModel.h"
@@ -26,6 +27,8 @@ protected:
         dialled_calls::skipFirstCallOffer();
         platform::SystemSounds::clearRecord();
         model_ = PhonePadModel::getSharedPhonePadModel();
+        // A call from a search row empties the dial pad's input, as in the application.
+        rows_.dialInputCleared = [] { PhonePadModel::getSharedPhonePadModel()->setInputNumber(""); };
         for (const char* name :
              {N_DIALER_INPUT_EMPTY, N_DIALER_INPUT_NOT_EMPTY, N_CALL_LOG_LIST_CHANGED, N_REDRAW_PHONE_NUMBER_INPUT_VIEW,
               N_PHONE_PAD_SHOW, N_PHONE_PAD_HIDE, N_PHONE_PAD_LANGUAGE_CHANGED, N_HINT_BUTTON_CLICK})
@@ -53,4 +56,5 @@ protected:
 
     std::shared_ptr<PhonePadModel> model_;
     std::vector<platform::Notification> posted_;
+    ShownPagesRecorder rows_;
 };

@@ -60,7 +60,6 @@ class DialerSearchResultTest : public DialerTest {
 protected:
     void SetUp() override {
         DialerTest::SetUp();
-        recordShownPages();
         platform::DialLinks::resetToDefaults();
         model_->loadInitialData();
         platform::NotificationCenter::defaultCenter().addObserver(
@@ -75,7 +74,6 @@ protected:
         root_.reset();
         platform::Application::sharedApplication().resetForTesting();
         AppSettingsModel::resetForTesting();
-        recordShownPages();
         platform::DialLinks::resetToDefaults();
         DialerTest::TearDown();
     }
@@ -262,7 +260,7 @@ TEST_F(DialerSearchResultTest, HitTapRunsTheListClickAndTheDetailButtonOpensTheP
     EXPECT_EQ("13900001111", digits);
 
     for (int row = 0; row < 3; ++row) cellAt<SearchResultCell>(row)->accessoryButtonClicked();
-    EXPECT_EQ((std::vector<ShownPage>{{0, "13900001111"}, {0, "95555"}, {12, ""}}), shownPages());
+    EXPECT_EQ((std::vector<ShownPage>{{0, "13900001111"}, {0, "95555"}, {12, ""}}), rows_.shown);
 }
 
 TEST_F(DialerSearchResultTest, ASheetOfARowHidesTheKeypadUntilItGoes) {

@@ -74,17 +74,14 @@ protected:
 
         platform::DialLinks::resetToDefaults();
         dialled_calls::skipFirstCallOffer();
-        recordShownPages();
         platform::MessageComposer::resetForTesting();
         platform::MessageComposer::setCanSendText(true);
-        PanContactsCellStrategy::setAddAlertTypeHook([this](int type) { alerts_.push_back(type); });
-        PanContactsCellStrategy::setClearDialInputHook([this] { ++dialInputCleared_; });
+        rows_.alertType = [this](int type) { alerts_.push_back(type); };
+        rows_.dialInputCleared = [this] { ++dialInputCleared_; };
     }
     void TearDown() override {
         platform::EventInjector::advanceClock(5);
         platform::ButtonPanel::dismissAllWithoutCallbacks();
-        PanContactsCellStrategy::setAddAlertTypeHook(nullptr);
-        PanContactsCellStrategy::setClearDialInputHook(nullptr);
         platform::MessageComposer::resetForTesting();
         window_->setRootViewController(nullptr);
         window_.reset();
@@ -142,4 +139,5 @@ protected:
     std::shared_ptr<platform::NavigationController> nav_;
     std::vector<int> alerts_;
     int dialInputCleared_ = 0;
+    ShownPagesRecorder rows_;
 };

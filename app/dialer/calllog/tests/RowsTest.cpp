@@ -214,11 +214,11 @@ TEST_F(CallLogCellTest, TimeDayAndFreeCallGlyph) {
 
 TEST_F(CallLogCellTest, DetailButtonOpensTheContactOrNumberPage) {
     for (int32_t id : {0, -1, 12}) tapDetail(*logRow(call(id, kNumber)));
-    EXPECT_EQ((std::vector<ShownPage>{{0, kNumber}, {0, kNumber}, {12, ""}}), shownPages());
+    EXPECT_EQ((std::vector<ShownPage>{{0, kNumber}, {0, kNumber}, {12, ""}}), rows_.shown);
     auto cell = logRow(call(12, kNumber));
     cell->setLongGestureMode(true);
     tapDetail(*cell);
-    EXPECT_EQ(3u, shownPages().size());
+    EXPECT_EQ(3u, rows_.shown.size());
 }
 
 TEST_F(CallLogCellTest, EditModeFadesTheDetailButtonAndNarrowsTheRow) {
