@@ -275,10 +275,10 @@ dialer_layer(175 app_contactlist app/contactlist
   "the contacts tab: its page with the filter drawer, the operation sheet and the no-permission cover; the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile, special-entry row and favourite pop-up, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) with their data sources, its view and rows; group management; the group selector; the product-user contacts page; the favourites grid with its two host pages"
   ContactViewController.h PushRightView.h ExpandableListView.h ExpandableCell.h GroupManagerViewController.h ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h ContactZuviViewController.h FavoriteView.h FavorViewController.h GroupSelector.h)
 # The gesture pages sit above the contact lists, whose picker rows and search results they
-# use; the gesture engine below reaches them through makers filled at launch.
+# use; the gesture engine below reaches them through its client, installed at launch.
 dialer_layer(176 app_gesturepages app/gesturepages
   "the gesture pages: the editor with its drawing board and first-use demo, the action picker of a contact's numbers, the person picker with its search, the settings page with its switch and paged grid of tiles in delete mode"
-  GestureEditViewController.h GestureInputView.h GestureActionPickerViewController.h GesturePersonPickerViewController.h GestureSettingsViewController.h GestureSinglePageView.h GesturePages.h)
+  GestureEditViewController.h GestureInputView.h GestureActionPickerViewController.h GesturePersonPickerViewController.h GestureSettingsViewController.h GestureSinglePageView.h)
 dialer_layer(180 app_settings app/settings
   "settings pages built from data (models, builder, table page, rows and cells)"
   SettingsCreator.h DefaultSettingViewController.h SettingCellView.h SettingsPageMakers.h)

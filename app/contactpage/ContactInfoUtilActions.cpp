@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/gesture/GestureClient.h"
 #include "app/account/share/ZVShareController.h"
 #include "app/callerid/CallerIDInfoModel.h"
 #include "app/callerid/CallerIDModel.h"
@@ -17,7 +18,6 @@
 #include "app/contactinfo/screens/ZVContactPhotoActionController.h"
 #include "app/contactinfo/screens/ZVFacetimeActionController.h"
 #include "app/contactinfo/screens/ZVGroupSelectActionController.h"
-#include "app/gesture/GesturePageMakers.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/Favorites.h"
@@ -116,7 +116,7 @@ void ContactInfoUtil::editGestureAction(int32_t personId) {
 }
 
 void ContactInfoUtil::editGesture(int32_t personId) {
-    auto picker = GesturePageMakers::actionPicker(personId);
+    auto picker = platform::Client<GestureClient>::get().makeActionPicker(personId);
     if (auto nav = navigation(); nav && picker) nav->pushViewController(picker, true);
 }
 

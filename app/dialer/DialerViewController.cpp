@@ -195,7 +195,6 @@ void DialerViewController::loadView() {
     // Over the tab bar on the root page's bottom edge, wherever that edge ends up.
     callAndDeleteBar_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin);
     callAndDeleteBar_->setM_delegate(keys);
-    PhonePadModel::installGestureHooks();
     gestureBar_ = GestureUnRecognizerBar::initWithFrame(
         {0, applicationFrameHeight() - kRootTabBarHeight + headerBarTopOffset(), w, kRootTabBarHeight});
     gestureBar_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin);

@@ -32,7 +32,6 @@ void KeypadView::buildLayers(const char* backgroundStyle, bool t9) {
     addSubview(background);
     WithSkin::setSkinStyleWithHostForStyle(*background, this, "DRAW_RECT_STYLE");
 
-    PhonePadModel::installGestureHooks();
     auto gesture = std::make_shared<PhonePadGestureView>(whole);
     gesture->setDelegate(delegate_);
     background->addSubview(gesture);

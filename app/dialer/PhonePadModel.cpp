@@ -9,7 +9,6 @@
 #include "app/callerid/CallerIDModel.h"
 #include "app/contactinfo/composer/ZVMFMessageActionController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/gesture/GestureDialPadHooks.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/dialer/DialerNotifications.h"
 #include "app/calling/call/ZVCallActionController.h"
@@ -136,13 +135,9 @@ void PhonePadModel::setCallerLookup(CallerLookup lookup) {
     gCallerLookup = std::move(lookup);
 }
 
-void PhonePadModel::installGestureHooks() {
-    GestureDialPadHooks::setActionRunner(
-        [](const std::string& name) { getSharedPhonePadModel()->excuteGestureAction(name); });
-    GestureDialPadHooks::setResultListEmptyQuery([] {
-        const auto& list = getSharedPhonePadModel()->calllog_list();
-        return !list || list->searchResults.empty();
-    });
+bool PhonePadModel::isResultListEmpty() {
+    const auto& list = getSharedPhonePadModel()->calllog_list();
+    return !list || list->searchResults.empty();
 }
 
 void PhonePadModel::setMessagePresenter(Presenter presenter) {

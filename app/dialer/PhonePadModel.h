@@ -89,9 +89,8 @@ public:
     static void setCallerLookup(CallerLookup lookup);
     using Presenter = std::function<std::shared_ptr<platform::ViewController>()>;
     static void setMessagePresenter(Presenter presenter);
-    // Lets the gesture layer and its bar run gestures on the shared model and ask whether
-    // its current result list is empty. Idempotent; the keypad and the page call it.
-    static void installGestureHooks();
+    // Whether the shared model's current result list is empty (the gesture layer asks).
+    static bool isResultListEmpty();
 
 private:
     class LookupWorker;

@@ -1,9 +1,8 @@
 #include "app/gesture/GestureUnRecognizerBar.h"
 
+#include "app/gesture/GestureClient.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
-#include "app/gesture/GestureDialPadHooks.h"
-#include "app/gesture/GesturePageMakers.h"
 #include "app/gesture/GestureModel.h"
 #include "app/gesture/GestureNotifications.h"
 #include "app/gesture/GestureRecognizer.h"
@@ -103,12 +102,12 @@ void GestureUnRecognizerBar::excuteAction() {
         return;
     }
     const std::string name = keyName_;
-    GestureDialPadHooks::excuteGestureAction(name);
+    platform::Client<GestureClient>::get().runGestureAction(name);
     disAppearBar();
 }
 
 void GestureUnRecognizerBar::ceateNewGesture() {
-    auto editor = GesturePageMakers::editorForMissedStroke();
+    auto editor = platform::Client<GestureClient>::get().makeEditorForMissedStroke();
     if (auto navigation = ZuviDialerAppDelegate::naviController(); navigation && editor)
         navigation->pushViewController(editor, true);
     disAppearBar();

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/gesture/GestureDialPadHooks.h"
+#include "app/gesture/GestureClient.h"
 #include "app/gesture/GestureModel.h"
 #include "app/gesture/GestureNotifications.h"
 #include "app/gesture/GestureRecognizer.h"
@@ -121,7 +121,8 @@ void PhonePadGestureView::touchesEnded(const platform::TouchList&, const platfor
             exitGestureMode();
         } else {
             // Nothing to act on: a first-row gesture over an empty list is not offered.
-            if (!(GestureUtility::getGestureItemType(name) == 0 && GestureDialPadHooks::isResultListEmpty()))
+            if (!(GestureUtility::getGestureItemType(name) == 0 &&
+                  platform::Client<GestureClient>::get().isResultListEmpty()))
                 barName = name;
             isEndSignalUnRecoginer_ = true;
             gestureModel_->setPointArray(stroke_.pointsArray());

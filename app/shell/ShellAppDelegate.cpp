@@ -33,7 +33,6 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/BackupAttributeConfigurator.h"
 #include "app/contactlist/GroupSelector.h"
-#include "app/gesturepages/GesturePages.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/database/DataBaseModel.h"
@@ -403,7 +402,6 @@ void ShellAppDelegate::installCallHooks() {
 // What lower layers ask of the root page, the alert manager and the notification
 // scheduler.
 void ShellAppDelegate::installPageHooks() {
-    GesturePages::install();
     // The contact screens' group choice opens the group selector page.
     GroupSelector::install();
     // The login contract's free-call kind and the re-login reach the free-call settings page.

@@ -10,6 +10,9 @@
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/calllog/CallRowsClient.h"
 #include "app/foundation/settings/FreeCallEngineClient.h"
+#include "app/gesture/GestureClient.h"
+#include "app/gesturepages/GestureActionPickerViewController.h"
+#include "app/gesturepages/GestureEditViewController.h"
 #include "app/notifications/NotificationAlertManger.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/voip/FreeCallScreensClient.h"
@@ -60,6 +63,22 @@ public:
     void clearDialInput() override { PhonePadModel::getSharedPhonePadModel()->setInputNumber(""); }
 };
 
+// The gesture pages above the dial pad and the contact pages; gestures run on the shared
+// dial pad's model.
+class ShellGestures final : public GestureClient {
+public:
+    std::shared_ptr<platform::ViewController> makeEditorForMissedStroke() override {
+        return GestureEditViewController::initWithGesturePic();
+    }
+    std::shared_ptr<platform::ViewController> makeActionPicker(int32_t personID) override {
+        return GestureActionPickerViewController::initWithPersonID(personID);
+    }
+    void runGestureAction(const std::string& name) override {
+        PhonePadModel::getSharedPhonePadModel()->excuteGestureAction(name);
+    }
+    bool isResultListEmpty() override { return PhonePadModel::isResultListEmpty(); }
+};
+
 template <class Interface, class Implementation>
 void installOne() {
     static Implementation client;
@@ -74,6 +93,7 @@ void ShellClients::install() {
         installOne<FreeCallEngineClient, ShellFreeCallEngine>();
         installOne<FreeCallScreensClient, ShellFreeCallScreens>();
         installOne<CallRowsClient, ShellCallRows>();
+        installOne<GestureClient, ShellGestures>();
     });
 }
 

@@ -11,6 +11,7 @@
 #include "app/dialer/DialerNotifications.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/calllog/tests/PageOpenRecorder.h"
+#include "app/gesture/testing/FakeGestureClient.h"
 #include "app/calling/call/ZVCallActionController.h"
 #include "app/calling/call/tests/DialledCalls.h"
 #include "app/foundation/settings/AppSettingsModel.h"
@@ -29,6 +30,10 @@ protected:
         model_ = PhonePadModel::getSharedPhonePadModel();
         // A call from a search row empties the dial pad's input, as in the application.
         rows_.dialInputCleared = [] { PhonePadModel::getSharedPhonePadModel()->setInputNumber(""); };
+        gestures_.run = [](const std::string& name) {
+            PhonePadModel::getSharedPhonePadModel()->excuteGestureAction(name);
+        };
+        gestures_.listEmpty = [] { return PhonePadModel::isResultListEmpty(); };
         for (const char* name :
              {N_DIALER_INPUT_EMPTY, N_DIALER_INPUT_NOT_EMPTY, N_CALL_LOG_LIST_CHANGED, N_REDRAW_PHONE_NUMBER_INPUT_VIEW,
               N_PHONE_PAD_SHOW, N_PHONE_PAD_HIDE, N_PHONE_PAD_LANGUAGE_CHANGED, N_HINT_BUTTON_CLICK})
@@ -57,4 +62,5 @@ protected:
     std::shared_ptr<PhonePadModel> model_;
     std::vector<platform::Notification> posted_;
     ShownPagesRecorder rows_;
+    FakeGestureClient gestures_;
 };

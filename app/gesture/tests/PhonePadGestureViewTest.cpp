@@ -1,8 +1,7 @@
 // The gesture layer and its bar over a keypad of plain keys, driven by injected touches.
 #include <gtest/gtest.h>
 
-#include "app/gesture/GestureDialPadHooks.h"
-#include "app/gesture/GesturePageMakers.h"
+#include "app/gesture/testing/FakeGestureClient.h"
 #include "app/gesture/GestureNotifications.h"
 #include "app/gesture/GestureUnRecognizerBar.h"
 #include "app/gesture/PhonePadGestureView.h"
@@ -46,7 +45,6 @@ protected:
         clock_ = std::make_shared<platform::FakeClock>();
         platform::Clock::install(clock_);
         platform::Application::sharedApplication().resetForTesting();
-        GestureDialPadHooks::resetForTesting();
         appDelegate_ = std::make_shared<ZuviDialerAppDelegate>();
         platform::Application::sharedApplication().setDelegate(appDelegate_);
         window_ = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
@@ -69,7 +67,6 @@ protected:
         bar_.reset();
         window_.reset();
         navigation_.reset();
-        GestureDialPadHooks::resetForTesting();
         platform::Application::sharedApplication().resetForTesting();
         appDelegate_.reset();
         GestureLibraryTest::TearDown();
@@ -124,6 +121,7 @@ protected:
     std::shared_ptr<GestureUnRecognizerBar> bar_;
     std::shared_ptr<RecordingDelegate> delegate_;
     std::vector<std::string> posted_;
+    FakeGestureClient gestures_;
 };
 
 TEST_F(GestureLayerTest, ADragBecomesAGestureOnlyPastTheLimits) {
@@ -252,8 +250,8 @@ TEST_F(GestureLayerTest, AFirstRowGestureIsOfferedOnlyOverAList) {
     EXPECT_TRUE(bar_->isHidden());
 
     std::vector<std::string> ran;
-    GestureDialPadHooks::setResultListEmptyQuery([] { return false; });
-    GestureDialPadHooks::setActionRunner([&ran](const std::string& name) { ran.push_back(name); });
+    gestures_.listEmpty = [] { return false; };
+    gestures_.run = [&ran](const std::string& name) { ran.push_back(name); };
     draw(overPad(zed(30)));
     EXPECT_EQ("Sms_First", bar_->keyName());
     EXPECT_EQ(platform::L("Send a SMS to first number of list"), bar_->gestureBtn()->iconString()->text());
@@ -276,10 +274,10 @@ TEST_F(GestureLayerTest, AShortOrEmptyLibraryMissOffersCancelAndTheEditorGetsThe
 
     // The editor comes from the maker the launch fills, and reads the stroke from the model.
     GesturePoints handedOver;
-    GesturePageMakers::setEditorForMissedStroke([&handedOver] {
+    gestures_.editor = [&handedOver] {
         handedOver = GestureModel::getShareInstance()->pointArray();
         return std::make_shared<platform::ViewController>();
-    });
+    };
     const GesturePoints drawn = overPad(curl(30));
     draw(drawn);
     ASSERT_FALSE(bar_->isHidden());
@@ -288,8 +286,8 @@ TEST_F(GestureLayerTest, AShortOrEmptyLibraryMissOffersCancelAndTheEditorGetsThe
     EventInjector::advanceClock(1);
     EXPECT_EQ(2u, navigation_->viewControllers().size());
     EXPECT_EQ(drawn, handedOver);
-    GesturePageMakers::resetForTesting();
-    // Without a maker the bar only goes away.
+    gestures_.editor = [] { return std::shared_ptr<platform::ViewController>(); };
+    // Without an editor the bar only goes away.
     navigation_->popViewController(false);
     draw(drawn);
     bar_->leftBtn()->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);

@@ -13,12 +13,10 @@
 #include "app/contactlist/SelectSearchResultView.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/gesture/GesturePageMakers.h"
 #include "app/gesture/GestureUtility.h"
 #include "app/gesturepages/GestureActionPickerViewController.h"
 #include "app/gesturepages/GestureEditViewController.h"
 #include "app/gesturepages/GesturePageNotifications.h"
-#include "app/gesturepages/GesturePages.h"
 #include "app/gesturepages/GesturePersonPickerViewController.h"
 #include "app/gesturepages/GestureSelectCell.h"
 #include "app/gesturepages/GestureSettingsViewController.h"
@@ -109,7 +107,6 @@ protected:
         window_.reset();
         navigation_.reset();
         root_.reset();
-        GesturePageMakers::resetForTesting();
         platform::Application::sharedApplication().resetForTesting();
         appDelegate_.reset();
         GestureLibraryTest::TearDown();
@@ -331,10 +328,8 @@ TEST_F(GesturePagesTest, TheDemoAssignsAContactDrawsTheCircleInFiveSecondsAndSto
 }
 
 TEST_F(GesturePagesTest, TheMissedStrokeOpensTheEditorWithItAndPointsFromANotificationAreChecked) {
-    GesturePages::install();
     GestureModel::getShareInstance()->setPointArray(line(5));
-    auto page = GesturePageMakers::editorForMissedStroke();
-    auto editor = std::dynamic_pointer_cast<GestureEditViewController>(page);
+    auto editor = GestureEditViewController::initWithGesturePic();
     ASSERT_NE(nullptr, editor);
     show(editor);
     EXPECT_TRUE(editor->isFromKeyboard());
@@ -350,7 +345,6 @@ TEST_F(GesturePagesTest, TheMissedStrokeOpensTheEditorWithItAndPointsFromANotifi
     EXPECT_TRUE(editor->hasAddedGesture());
     editor->mInputGestureView()->refreshGestureInputView();
     EXPECT_TRUE(editor->mInputGestureView()->stroke().pointsArray().empty());
-    EXPECT_TRUE(std::dynamic_pointer_cast<GestureActionPickerViewController>(GesturePageMakers::actionPicker(3)));
 }
 
 // ---- action picker

@@ -10,7 +10,7 @@
 #include "app/contactpage/ContactInfoCellModel.h"
 #include "app/contactpage/ContactInfoModel.h"
 #include "app/contactinfo/screens/tests/ScreensFixture.h"
-#include "app/gesture/GesturePageMakers.h"
+#include "app/gesture/testing/FakeGestureClient.h"
 #include "app/contactinfo/screens/GroupSelectorMaker.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/contactinfo/screens/ContactEditNoteView.h"
@@ -141,10 +141,11 @@ TEST_F(OpenerTest, ButtonsAndRowsReachTheirActions) {
     EXPECT_FALSE(Favorites::isExistFavorite(a));
 
     int32_t pickerFor = -1;
-    GesturePageMakers::setActionPicker([&pickerFor](int32_t personID) {
+    FakeGestureClient gestures;
+    gestures.picker = [&pickerFor](int32_t personID) {
         pickerFor = personID;
         return std::make_shared<platform::ViewController>();
-    });
+    };
     manager_->onButtonPressed(1);  // gesture dialling is off: asked first
     ASSERT_EQ("Turn on gesture dialing?", frontAlertTitle());
     ASSERT_TRUE(platform::EventInjector::tapAlertButton("Ok"));
@@ -153,7 +154,6 @@ TEST_F(OpenerTest, ButtonsAndRowsReachTheirActions) {
     EXPECT_EQ(1u, postedCount("N_GESTURE_SETTING_OPEN"));
     EXPECT_EQ("ViewController", top());  // the picker the launch gives
     EXPECT_EQ(a, pickerFor);
-    GesturePageMakers::resetForTesting();
     nav_->popViewController(false);
 
     int32_t groupsFor = -1;
