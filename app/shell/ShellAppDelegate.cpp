@@ -392,11 +392,6 @@ void ShellAppDelegate::installCallHooks() {
     // A free call chosen on the dial pad goes to the engine's front door, which opens the
     // calling screens.
     VoipCallStarter::setStarter([](const std::string& number) { VOIPCall::makeCall(number); });
-    // An after-call advertisement opens only pages of the registry.
-    HangupCommercialManager::setPageNameCheck([](const std::string& name) {
-        const auto names = LocalPageRegistry::names();
-        return std::find(names.begin(), names.end(), name) != names.end();
-    });
 }
 
 // What lower layers ask of the root page, the alert manager and the notification

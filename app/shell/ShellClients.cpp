@@ -1,8 +1,10 @@
 #include "app/shell/ShellClients.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "app/calling/call/ZVCallActionController.h"
+#include "app/calling/hangup/AfterCallPagesClient.h"
 #include "app/calling/hangup/CallViewController.h"
 #include "app/calling/hangup/CallbackWizardViewController.h"
 #include "app/calling/hangup/HangupController.h"
@@ -15,6 +17,7 @@
 #include "app/gesturepages/GestureEditViewController.h"
 #include "app/notifications/NotificationAlertManger.h"
 #include "app/net/ScheduleInternetVisit.h"
+#include "app/shell/push/LocalPageRegistry.h"
 #include "app/voip/FreeCallScreensClient.h"
 #include "app/voip/PJSIPManager.h"
 #include "platform/base/Client.h"
@@ -79,6 +82,15 @@ public:
     bool isResultListEmpty() override { return PhonePadModel::isResultListEmpty(); }
 };
 
+// An after-call advertisement opens only pages of the registry.
+class ShellAfterCallPages final : public AfterCallPagesClient {
+public:
+    bool isRegisteredPage(const std::string& className) override {
+        const auto names = LocalPageRegistry::names();
+        return std::find(names.begin(), names.end(), className) != names.end();
+    }
+};
+
 template <class Interface, class Implementation>
 void installOne() {
     static Implementation client;
@@ -94,6 +106,7 @@ void ShellClients::install() {
         installOne<FreeCallScreensClient, ShellFreeCallScreens>();
         installOne<CallRowsClient, ShellCallRows>();
         installOne<GestureClient, ShellGestures>();
+        installOne<AfterCallPagesClient, ShellAfterCallPages>();
     });
 }
 

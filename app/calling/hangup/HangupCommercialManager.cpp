@@ -1,5 +1,7 @@
 #include "app/calling/hangup/HangupCommercialManager.h"
 
+#include "app/calling/hangup/AfterCallPagesClient.h"
+
 #include "app/account/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
@@ -30,7 +32,6 @@ constexpr const char* kUsagePath = "path_disconnect_commercial";
 struct Seams {
     HangupCommercialManager::Fetcher fetcher;
     HangupCommercialManager::PictureFetcher pictureFetcher;
-    HangupCommercialManager::PageNameCheck pageNameCheck;
     HangupCommercialManager::Visitor visitor;
 };
 
@@ -95,7 +96,6 @@ HangupCommercialManager& HangupCommercialManager::instance() {
 
 void HangupCommercialManager::setFetcher(Fetcher fetcher) { seams().fetcher = std::move(fetcher); }
 void HangupCommercialManager::setPictureFetcher(PictureFetcher fetcher) { seams().pictureFetcher = std::move(fetcher); }
-void HangupCommercialManager::setPageNameCheck(PageNameCheck check) { seams().pageNameCheck = std::move(check); }
 void HangupCommercialManager::setVisitor(Visitor visitor) { seams().visitor = std::move(visitor); }
 
 void HangupCommercialManager::resetForTesting() {
@@ -172,8 +172,7 @@ bool HangupCommercialManager::readyForShow() {
                         jumpUrl_ = it->second.stringValue();
                 }
             }
-            const auto& check = seams().pageNameCheck;
-            if (!jumpUrl_ || !check || !check(*jumpUrl_)) {
+            if (!jumpUrl_ || !platform::Client<AfterCallPagesClient>::get().isRegisteredPage(*jumpUrl_)) {
                 shown = false;
                 reason = "feature guide not recoginized class";
             }

@@ -82,15 +82,13 @@ public:
     static constexpr size_t kMaxPictureBytes = 4u * 1024 * 1024;
 
     // Seams. The advertisement request (default: the data executor's), the picture fetch
-    // (default: a capped GET with the time-out, decoded), the registry's page names
-    // (installed by the application; without it no feature page is known), the visits.
+    // (default: a capped GET with the time-out, decoded), the visits. The registry's page
+    // names come from AfterCallPagesClient.
     using Fetcher = std::function<std::shared_ptr<HangupCommercialModel>(const std::string& number)>;
     using PictureFetcher = std::function<std::shared_ptr<platform::Image>(const std::string& url)>;
-    using PageNameCheck = std::function<bool(const std::string& name)>;
     using Visitor = std::function<void(const std::string& url)>;
     static void setFetcher(Fetcher fetcher);
     static void setPictureFetcher(PictureFetcher fetcher);
-    static void setPageNameCheck(PageNameCheck check);
     static void setVisitor(Visitor visitor);
     static void resetForTesting();
 

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "app/calling/hangup/testing/FakeAfterCallPagesClient.h"
 #include "app/account/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/net/CalderFeatureExecutor.h"
@@ -29,7 +30,8 @@ protected:
 };
 
 TEST_F(HangupCommercialTest, ReadinessByPrefixAndSource) {
-    HangupCommercialManager::setPageNameCheck([](const std::string& name) { return name == "EditVoipViewController"; });
+    FakeAfterCallPagesClient registry;
+    registry.registered = [](const std::string& name) { return name == "EditVoipViewController"; };
     platform::Application::sharedApplication().registerURLScheme("installedapp");
     struct Case {
         const char* what;
