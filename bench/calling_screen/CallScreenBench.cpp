@@ -14,6 +14,7 @@
 #include <map>
 #include <vector>
 
+#include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/calling/hangup/CallViewController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -76,6 +77,7 @@ struct Device {
 
 void BM_ConnectedCallHourOfTickerSteps(benchmark::State& state) {
     Device device;
+    FakeFreeCallScreensClient screens;  // the hang-up tells nobody
     std::vector<double> samples;
     samples.reserve(36000);
     for (auto _ : state) {
@@ -103,11 +105,10 @@ void BM_ConnectedCallHourOfTickerSteps(benchmark::State& state) {
 
 void BM_MakeCallToFirstFrame(benchmark::State& state) {
     Device device;
-    VOIPCall::Screens screens;
+    FakeFreeCallScreensClient screens;
     screens.callScreen = [](const std::string& number, int mode) -> std::shared_ptr<platform::ViewController> {
         return CallViewController::instanceWithNumberAndCallMode(number, mode);
     };
-    VOIPCall::setScreens(screens);
     constexpr int kCalls = 200;
     std::vector<double> samples;
     samples.reserve(kCalls);
@@ -133,7 +134,6 @@ void BM_MakeCallToFirstFrame(benchmark::State& state) {
     state.counters["p50_ms"] = percentile(samples, 0.5);
     state.counters["p99_ms"] = percentile(samples, 0.99);
     state.counters["max_ms"] = percentile(samples, 1.0);
-    VOIPCall::setScreens({});
 }
 
 BENCHMARK(BM_ConnectedCallHourOfTickerSteps)->Iterations(1)->Unit(benchmark::kMillisecond);

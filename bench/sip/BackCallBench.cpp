@@ -15,6 +15,7 @@
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/VoipBackCall.h"
 #include "app/voip/VoipUtils.h"
+#include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
@@ -55,6 +56,7 @@ void setUpPhone() {
 
 void BM_BackCallToFirstDatagram(benchmark::State& state) {
     setUpPhone();
+    FakeFreeCallScreensClient screens;  // the hang-up tells nobody
     platform::testing::StunResponder stun(kEdge, kStunPort);
     platform::testing::UdpTestPeer service(kEdge, VoipBackCall::kPort);
     if (!stun.ok() || !service.ok()) {
