@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/calling/controls/CallFunctionButtons.h"
 #include "app/calling/controls/CallHeaderView.h"
 #include "app/calling/displays/CallProceedingDisplay.h"
@@ -519,6 +520,9 @@ TEST_F(CallViewTest, WithoutRoamingTheWizardReplacesTheScreenAndTheFreeCallEnds)
 }
 
 TEST_F(CallViewTest, AnIncomingCallOverMobileDataAsksOnceAtHangUp) {
+    int stops = 0;
+    FakeFreeCallEngineClient freeCallEngine;
+    freeCallEngine.stop = [&] { ++stops; };
     platform::ReachabilitySource::inject(platform::NetworkState::mobile(platform::DataNetwork4G));
     open(VOIPCall::kModeIncoming);
     screen->onHangupButtonPressed();
@@ -527,6 +531,7 @@ TEST_F(CallViewTest, AnIncomingCallOverMobileDataAsksOnceAtHangUp) {
               alert()->title());
     ASSERT_TRUE(platform::EventInjector::tapAlertButton("不允许"));
     EXPECT_FALSE(AppSettingsModel::appSettings()->settingValueForKey("VOIP_ENABLE_CELL_DATA").boolValue());
+    EXPECT_EQ(1, stops);  // off Wi-Fi the engine stops
     EXPECT_TRUE(afterCallModel());
 
     navigation->popToRootViewController(false);

@@ -1,5 +1,6 @@
 // The area-code pop-up and its field, the first free-call prompt, the advertisement cell,
 // the roaming notice and the one-time notice queue.
+#include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "PopupsFixture.h"
 
 #include "app/account/relogin/LoginController.h"
@@ -166,7 +167,11 @@ TEST_F(PopupsTest, RoamingNoticeWidthAndButton) {
         EXPECT_NEAR((width - board) / 2, notice->board()->frame().origin.x, 1e-9);
     }
 
-    // The button: back to the root page, the dial tab, free calls on.
+    // The button: back to the root page, the dial tab, free calls on (the configuration
+    // is asked for anew).
+    int switches = 0;
+    FakeFreeCallEngineClient engine;
+    engine.switchChanged = [&] { ++switches; };
     std::vector<std::shared_ptr<platform::ViewController>> selected;
     VoipInternationalRoamingView::setDialTabSelector([&](const std::shared_ptr<platform::ViewController>& page) {
         selected.push_back(page);
@@ -180,6 +185,7 @@ TEST_F(PopupsTest, RoamingNoticeWidthAndButton) {
     EXPECT_EQ(1u, navigation->viewControllers().size());
     EXPECT_EQ(std::vector<std::shared_ptr<platform::ViewController>>{root}, selected);
     EXPECT_TRUE(UserDefaultsManager::boolValueForKey("IS_VOIP_ON"));
+    EXPECT_EQ(1, switches);
     EXPECT_EQ(nullptr, notice->superview());
 
     // The close button only removes the notice.
