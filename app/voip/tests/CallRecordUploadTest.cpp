@@ -2,6 +2,7 @@
 // HTTPS server: kept on 2G, sent with the stored log later, never with a secret.
 #include <gtest/gtest.h>
 
+#include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/net/tests/LoopbackServiceHost.h"
 #include "app/uikit/FunctionUtility.h"
@@ -49,6 +50,7 @@ protected:
         return v.isString() ? v.stringValue() : v.isNull() ? std::string() : std::to_string(v.intValue());
     }
     LoopbackServiceHost host;
+    FakeFreeCallScreensClient screens_;  // an ended call tells nobody
 };
 
 TEST_F(CallRecordUploadTest, A2GLogWaitsAndGoesFirstWithTheNextCallsLog) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/net/Reachability.h"
 #include "app/voip/CallStateChangeDelegate.h"
@@ -271,6 +272,7 @@ protected:
     std::vector<PJSIPManager::CallVibration> vibrationsAsked_ GUARDED_BY(seenMutex_);
     std::atomic<int> farStatus_{0};
     FakeFreeCallScreensClient screens_;
+    FakeFreeCallEngineClient engine_;  // a refused account logs out
 };
 
 TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {

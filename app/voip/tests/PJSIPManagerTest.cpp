@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/net/Reachability.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/notifications/NotificationScheduler.h"
@@ -81,6 +82,7 @@ protected:
             return ::testing::AssertionFailure() << "no media session";
         return ::testing::AssertionSuccess();
     }
+    FakeFreeCallScreensClient screens_;  // an ended call tells nobody
 };
 
 TEST_F(PJSIPManagerTest, StartsAfterTheEdgeIsChosenAndRestartsAfterANetworkChange) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/net/Reachability.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/PJSIPManager.h"
@@ -38,6 +39,7 @@ protected:
         EdgeSelector::resetInstance();
         TempDeviceTest::TearDown();
     }
+    FakeFreeCallScreensClient screens_;  // an ended call tells nobody
 };
 
 TEST_F(RegisterThroughEdgeTest, EdgeChosenByProbingTheRelayThenRegisters) {

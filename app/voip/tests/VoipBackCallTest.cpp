@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/voip/EdgeSelector.h"
@@ -106,6 +107,7 @@ protected:
     std::vector<int> committed;
     double t0 = 0;
     FakeFreeCallScreensClient screens_;
+    FakeFreeCallEngineClient engine_;  // a refused account logs out
 };
 
 TEST_F(VoipBackCallTest, WithoutAnAnswerItSendsSixTimesThenFailsWith1009) {

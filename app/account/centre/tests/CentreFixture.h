@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/account/centre/base/tests/MarketFixture.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -57,4 +58,5 @@ protected:
     std::shared_ptr<platform::NavigationController> navigation;
     std::shared_ptr<ZuviDialerAppDelegate> appDelegate;
     std::vector<std::string> loginOrigins;
+    FakeFreeCallEngineClient engine_;  // a logout stops nothing here
 };

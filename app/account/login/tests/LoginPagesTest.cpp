@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/account/login/CommnonLoginViewController.h"
 #include "app/account/login/LoginGuideViewController.h"
 #include "app/account/login/LoginPages.h"
@@ -125,6 +126,7 @@ protected:
     std::shared_ptr<platform::NavigationController> navigation;
     std::shared_ptr<ZuviDialerAppDelegate> appDelegate;
     std::shared_ptr<CommnonLoginViewController> page;
+    FakeFreeCallEngineClient engine_;  // a login or logout starts or stops nothing here
 };
 
 TEST_F(LoginPageTest, TypedNumbersAndCodesSetTheButtonsAndTheLine) {

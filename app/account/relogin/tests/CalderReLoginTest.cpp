@@ -1,6 +1,7 @@
 // The re-login flow through scripted taps on the prompt.
 #include <gtest/gtest.h>
 
+#include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/account/relogin/CalderReLogin.h"
@@ -100,6 +101,7 @@ protected:
     std::shared_ptr<platform::ViewController> root;
     std::shared_ptr<platform::NavigationController> navigation;
     std::vector<std::pair<std::string, Value::Dictionary>> records;
+    FakeFreeCallEngineClient engine_;  // the logout stops nothing here
 };
 
 }  // namespace
