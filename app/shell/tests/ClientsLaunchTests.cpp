@@ -4,11 +4,15 @@
 #include "app/shell/ShellClients.h"
 #include "platform/base/Client.h"
 
-// The application starts as the executable starts it; every client that linked code reads
-// is installed by then, and a missing one is named (the launch itself also refuses to go
-// on without it).
+// The application starts as the executable starts it: every client that linked code reads
+// is installed by then; a missing one is named here, and the launch refuses to go on.
 TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
-    launch();
-    EXPECT_EQ(std::vector<std::string>{}, ShellClients::missing()) << "clients not installed at launch";
-    EXPECT_FALSE(platform::ClientRegistry::known().empty());
+    const bool started = ZuviApplication::start({});
+    EXPECT_EQ(std::vector<std::string>{}, ShellClients::missing()) << "clients nobody installed";
+    ASSERT_TRUE(started);
+    for (const char* name :
+         {"FreeCallEngineClient", "FreeCallScreensClient", "CallRowsClient", "GestureClient", "AfterCallPagesClient"}) {
+        const auto known = platform::ClientRegistry::known();
+        EXPECT_NE(known.end(), std::find(known.begin(), known.end(), name)) << name;
+    }
 }
