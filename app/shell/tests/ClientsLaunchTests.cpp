@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LaunchFixture.h"
 #include "app/shell/ShellClients.h"
 #include "platform/base/Client.h"
