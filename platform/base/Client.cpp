@@ -43,18 +43,6 @@ std::vector<std::string> ClientRegistry::missing() {
     return names;
 }
 
-std::vector<std::string> ClientRegistry::known() {
-    Enrolled& e = enrolled();
-    std::vector<std::string> names;
-    {
-        MutexLock lock(e.mutex);
-        for (const auto& client : e.clients) names.push_back(client.first);
-    }
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
-}
-
 void ClientRegistry::fail(const char* what, const char* name) {
     std::fprintf(stderr, "client %s %s\n", name, what);
     std::fflush(stderr);

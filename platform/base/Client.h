@@ -26,10 +26,9 @@ class ScopedClient;
 
 class ClientRegistry {
 public:
-    // The names of the clients that linked code reads and that are not installed, sorted.
+    // The names of the clients that linked code reads or installs and that are not
+    // installed, sorted.
     static std::vector<std::string> missing();
-    // Every client that linked code reads or installs, sorted.
-    static std::vector<std::string> known();
 
     // Used by Client<T>: enrols a client's name once, before main.
     static bool enrol(const char* name, bool (*installed)());

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "LaunchFixture.h"
+#include "app/calling/hangup/AfterCallPagesClient.h"
+#include "app/dialer/calllog/CallRowsClient.h"
+#include "app/foundation/settings/FreeCallEngineClient.h"
+#include "app/gesture/GestureClient.h"
 #include "app/shell/ShellClients.h"
+#include "app/voip/FreeCallScreensClient.h"
 #include "platform/base/Client.h"
 
 // The application starts as the executable starts it: every client that linked code reads

@@ -43,10 +43,10 @@ TEST(ClientTest, ReadBeforeInstallStopsNamingTheClient) {
 }
 
 TEST(ClientTest, InstalledOnceReadByEveryCaller_SecondInstallStops) {
-    // Enrolled before main because code reads it; missing until installed.
-    EXPECT_TRUE(listed(ClientRegistry::known(), "GreeterClient"));
-    EXPECT_FALSE(listed(ClientRegistry::known(), "UnreadClient"));
+    // Enrolled before main because code reads it (a client nobody reads is not asked for);
+    // missing until installed.
     EXPECT_TRUE(listed(ClientRegistry::missing(), "GreeterClient"));
+    EXPECT_FALSE(listed(ClientRegistry::missing(), "UnreadClient"));
     static Fixed first(1);
     Client<Greeter>::install(first);
     EXPECT_EQ(1, Client<Greeter>::get().greet());
