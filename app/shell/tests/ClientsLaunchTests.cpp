@@ -15,9 +15,9 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     const bool started = ZuviApplication::start({});
     EXPECT_EQ(std::vector<std::string>{}, ShellClients::missing()) << "clients nobody installed";
     ASSERT_TRUE(started);
-    for (const char* name :
-         {"FreeCallEngineClient", "FreeCallScreensClient", "CallRowsClient", "GestureClient", "AfterCallPagesClient"}) {
-        const auto known = platform::ClientRegistry::known();
-        EXPECT_NE(known.end(), std::find(known.begin(), known.end(), name)) << name;
-    }
+    EXPECT_TRUE(platform::Client<FreeCallEngineClient>::installed());
+    EXPECT_TRUE(platform::Client<FreeCallScreensClient>::installed());
+    EXPECT_TRUE(platform::Client<CallRowsClient>::installed());
+    EXPECT_TRUE(platform::Client<GestureClient>::installed());
+    EXPECT_TRUE(platform::Client<AfterCallPagesClient>::installed());
 }
