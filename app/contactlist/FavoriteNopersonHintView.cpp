@@ -28,7 +28,7 @@ bool FavoriteNopersonHintView::selfSkinChange(const std::string& style) {
     const auto dict = skin.getPropertyDicByStyle(style).value_or(platform::Value::Dictionary{});
     const auto picture = ZVDialerResourceManager::styleString(dict, "hintImage");
     picture_->setImage(picture ? skin.getImageByName(*picture) : nullptr);
-    const platform::Size tile{50, 50};
+    const platform::Size tile = button_->bounds().size;
     button_->setBackgroundImage(FunctionUtility::getImageFromUIColorAndFrame(
                                     skin.getUIColorFromNumberString("AddMemberButtonColor_normal_color"), tile),
                                 platform::ControlState::Normal);

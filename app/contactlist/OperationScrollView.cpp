@@ -46,9 +46,10 @@ std::string numberAt(const std::vector<LabelDataModel>& phones, int row) {
     return value.isString() ? value.stringValue() : "";
 }
 
-// A row button's look: filled images for the normal and highlighted states.
+// A row button's look: filled images of the button's size for the normal and highlighted
+// states.
 void fillButton(platform::Button& button) {
-    const Rect fill{0, 0, 45, 56};
+    const Rect fill{0, 0, button.bounds().size.width, button.bounds().size.height};
     button.setBackgroundImage(FunctionUtility::imageWithColorWithFrame(skinColor("fav_popup_cell_bg_color"), fill),
                               platform::ControlState::Normal);
     button.setBackgroundImage(FunctionUtility::imageWithColorWithFrame(skinColor("fav_popup_cell_bg_ht_color"), fill),

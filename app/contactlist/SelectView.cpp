@@ -171,7 +171,7 @@ void SelectView::build() {
 
     if (viewType_ != 0) {
         confirm_ = std::make_shared<ZVUIButton>(Rect{0, A - 56 + T, W, 56});
-        const platform::Size tile{56, 56};
+        const platform::Size tile{W, 56};
         const std::pair<unsigned, const char*> looks[] = {{platform::ControlState::Normal, "normal"},
                                                           {platform::ControlState::Highlighted, "pressed"},
                                                           {platform::ControlState::Disabled, "disable"}};

@@ -480,7 +480,7 @@ std::vector<Picture> glyphPictures() {
         // Bonuses: the offer's close button, the empty history, the result pop-up's close.
         {"share_packet_close", {30, 30}, glyph(0xF057, kWhite)},      // times-circle
         {"stream_no_record", {80, 80}, glyph(0xF022, kGrey400)},      // list-alt
-        {"fuwuhao_blank", {160, 120}, glyph(0xF01C, kGrey400)},       // inbox
+        {"fuwuhao_blank", {320, 240}, glyph(0xF01C, kGrey400)},       // inbox, drawn up to half a screen wide
         {"contact_search_close", {15, 15}, glyph(0xF00D, kGrey600)},  // times
         // The business-number notice.
         {"flow_business_fail", {200, 160}, glyph(0xF10B, kGrey400, 0.8)},  // mobile

@@ -127,12 +127,15 @@ void applyTable(platform::TableView& t, const Value::Dictionary& d) {
 }
 
 // An image view for a value ending "2x.png", else a plain view of the cell's frame filled
-// with the colour.
+// with the colour. A row's picture fills the row: its edges (the separator line at the
+// bottom) keep their size and its middle stretches.
 std::shared_ptr<platform::View> cellBackground(platform::TableViewCell& cell, const Value& v) {
     auto text = skinTextOf(v);
     if (text && endsWith(*text, "2x.png")) {
-        auto iv = std::make_shared<platform::ImageView>(manager().getImageByName(*text));
-        return iv;
+        auto picture = manager().getImageByName(*text);
+        if (picture && picture->size().width > 2 && picture->size().height > 2)
+            picture = picture->resizableImageWithCapInsets({1, 1, 1, 1});
+        return std::make_shared<platform::ImageView>(picture);
     }
     auto view = std::make_shared<platform::View>(cell.frame());
     view->setBackgroundColor(manager().getUIColorFromNumberString(text));

@@ -27,6 +27,8 @@ void LocalSkinItemView::build() {
     addSubview(background);
 
     iconImageView_ = std::make_shared<platform::ImageView>(platform::Rect{5, 40, 135, 80});
+    // A preview keeps its proportions in the frame.
+    iconImageView_->setContentMode(platform::ContentMode::ScaleAspectFit);
     if (skinInfo_) iconImageView_->setImage(skinInfo_->skinIcon);
     addSubview(iconImageView_);
 

@@ -91,7 +91,9 @@ TEST_F(StyleBindingTest, TableAndCells) {
     WithSkin::applySkinWithStyle(*cell, std::string("cellImage_style"));
     auto iv = std::dynamic_pointer_cast<platform::ImageView>(cell->backgroundView());
     ASSERT_NE(nullptr, iv);  // a value ending "2x.png" is an image background
-    EXPECT_NE(nullptr, iv->image());
+    ASSERT_NE(nullptr, iv->image());
+    // Stretched to the row, the picture keeps its edges (the separator line) at their size.
+    EXPECT_EQ((platform::EdgeInsets{1, 1, 1, 1}), iv->image()->capInsets());
     EXPECT_EQ(Color::clearColor(), cell->textLabel()->backgroundColor());
     expectColor(cell->textLabel()->textColor(), 0, 0, 1, 1);
     expectColor(*cell->textLabel()->highlightedTextColor(), 1, 0, 0, 1);
