@@ -118,8 +118,8 @@ dialer_layer(61 app_uikit_media app/uikit/media
   "image, dialog and system-sound helpers"
   ImageUtils.h DialogUtil.h FennickSystemService.h)
 dialer_layer(62 app_uikit_controls app/uikit/controls
-  "controls: buttons, labels and rich labels, text fields, header and tab bars, the page control, small views"
-  ZVUIButton.h ZVButton.h HeaderBar.h ZVRichLabel.h CustomTextField.h BaseTabBar.h)
+  "controls: buttons, labels and rich labels, text fields, the one page header component (bar, title, back, left and right buttons, light form) and tab bars, the page control, small views"
+  PageHeader.h ZVUIButton.h ZVButton.h HeaderBar.h ZVRichLabel.h CustomTextField.h BaseTabBar.h)
 dialer_layer(63 app_uikit_rows app/uikit/rows
   "table rows: the skinned cell and its backgrounds, the common data, editing and created cells"
   FennickTableViewCell.h BaseCommonCell.h CommonDataCell.h ZVCreateCell.h)
@@ -127,7 +127,7 @@ dialer_layer(64 app_uikit_sheets app/uikit/sheets
   "sheets over a page: pop-up and pull-down sheets, the drawn alert view, toasts"
   FennickPopUpSheet.h PullDownSheet.h FennickAlertView.h Toast.h)
 dialer_layer(65 app_uikit_pages app/uikit/pages
-  "page classes: the skinned page with its header, the web page, selection list pages, the navigation controller and its transitions"
+  "page classes: the page base every page of the application derives from (its standard view, or the page's own with a header through the header component), the web page, selection list pages, the navigation controller and its transitions"
   FennickViewController.h FennickWebViewController.h CommonSingleSelectTableViewController.h NavigationControllerZV.h)
 dialer_layer(66 app_uikit_skinpage app/uikit/skinpage
   "the skin settings page: installed and online skin grids and their item views, the online skin list, skin package downloads installed through a staging folder"

@@ -4,6 +4,7 @@
 #include "app/uikit/skin/SkinHandler.h"
 #include "app/uikit/skin/WithSkin.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "app/uikit/controls/PageHeader.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Label.h"
@@ -21,22 +22,22 @@ std::shared_ptr<CommonHeaderBar> CommonHeaderBar::initWithFrame(const platform::
     return bar;
 }
 
+PageHeaderSpec CommonHeaderBar::spec() {
+    PageHeaderSpec spec;
+    spec.title = platform::L(kDefaultTitleKey);
+    spec.titleFrame = platform::Rect{60, headerBarTopOffset(), bounds().size.width - 120, 45};
+    spec.titleFontSize = 19;
+    spec.backFrame = {5, 0, 45, 45};
+    // The bar owns its back button: the action never outlives it.
+    spec.onBack = [this] { leftButtonAction(); };
+    return spec;
+}
+
 void CommonHeaderBar::build() {
     setBackgroundColor(platform::Color::clearColor());
-    double w = bounds().size.width;
-    headerLabel_ = std::make_shared<platform::Label>(platform::Rect{60, headerBarTopOffset(), w - 120, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*headerLabel_, SkinHost(this), std::string("defaultUILabel_style"));
-    headerLabel_->setFont(platform::Font::systemFont(19));
-    headerLabel_->setTextAlignment(platform::TextAlignment::Center);
-    headerLabel_->setBackgroundColor(platform::Color::clearColor());
-    headerLabel_->setText(platform::L(kDefaultTitleKey));
-    addSubview(headerLabel_);
-
-    leftButton_ = ZVHeaderButton::initLeftBtnWithFrame({5, 0, 45, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*leftButton_, SkinHost(this), std::string("default_backButton_style"));
-    leftButton_->addAction([this](platform::Control&, const platform::Event*) { leftButtonAction(); },
-                           platform::ControlEvents::TouchUpInside);
-    addSubview(leftButton_);
+    auto views = PageHeader::fill(*this, SkinHost(this), spec());
+    headerLabel_ = views.title;
+    leftButton_ = views.back;
 }
 
 void CommonHeaderBar::setHeaderTitle(const std::optional<std::string>& title) {
@@ -45,14 +46,10 @@ void CommonHeaderBar::setHeaderTitle(const std::optional<std::string>& title) {
 }
 
 void CommonHeaderBar::setLight(bool light) {
-    if (light) {
-        headerLabel_->setTextColor(platform::Color::whiteColor());
-        leftButton_->setImage(ZVDialerResourceManager::getImage("white_navigation_back_icon@2x.png"),
-                              platform::ControlState::Normal);
-        return;
-    }
-    WithSkin::setSkinStyleWithHostForStyle(*headerLabel_, SkinHost(this), std::string("defaultUILabel_style"));
-    WithSkin::setSkinStyleWithHostForStyle(*leftButton_, SkinHost(this), std::string("default_backButton_style"));
+    PageHeaderViews views;
+    views.title = headerLabel_;
+    views.back = leftButton_;
+    PageHeader::setLight(views, SkinHost(this), spec(), light);
 }
 
 void CommonHeaderBar::leftButtonAction() {

@@ -1,10 +1,11 @@
 #pragma once
-// The simpler header of the general web page: a title and a back button that tells its
-// delegate. The default title is the application's name.
+// The simpler header of the general web page, drawn by the page header component: a title
+// and a back button that tells its delegate. The default title is the application's name.
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/uikit/controls/PageHeader.h"
 #include "platform/ui/View.h"
 
 namespace platform {
@@ -43,6 +44,7 @@ public:
     static constexpr const char* kDefaultTitleKey = "Zuvi电话";
 
 private:
+    PageHeaderSpec spec();
     void build();
     std::shared_ptr<platform::Label> headerLabel_;
     std::shared_ptr<ZVHeaderButton> leftButton_;

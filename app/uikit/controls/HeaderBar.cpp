@@ -13,6 +13,19 @@ std::shared_ptr<HeaderBar> HeaderBar::initHeaderBar() {
     return bar;
 }
 
+std::shared_ptr<HeaderBar> HeaderBar::initHeaderBar(const platform::Rect& frame) {
+    auto bar = std::make_shared<HeaderBar>(frame);
+    bar->build(std::nullopt);
+    return bar;
+}
+
+std::shared_ptr<HeaderBar> HeaderBar::initClearHeaderBar(const platform::Rect& frame) {
+    auto bar = std::make_shared<HeaderBar>(frame);
+    bar->setBackgroundColor(platform::Color::clearColor());
+    bar->build(std::nullopt, false);
+    return bar;
+}
+
 std::shared_ptr<HeaderBar> HeaderBar::initHeaderBarWithTitle(const std::string& title) {
     return initHeaderBarWithFrame({0, 0, screenWidth(), headerBarHeight()}, title);
 }
@@ -23,11 +36,13 @@ std::shared_ptr<HeaderBar> HeaderBar::initHeaderBarWithFrame(const platform::Rec
     return bar;
 }
 
-void HeaderBar::build(const std::optional<std::string>& title) {
+void HeaderBar::build(const std::optional<std::string>& title, bool ground) {
     platform::Rect r = bounds();
-    auto ground = std::make_shared<platform::View>(r);
-    ground->setBackgroundColor(platform::Color::whiteColor());
-    addSubview(ground);
+    if (ground) {
+        auto white = std::make_shared<platform::View>(r);
+        white->setBackgroundColor(platform::Color::whiteColor());
+        addSubview(white);
+    }
     bgView_ = std::make_shared<platform::ImageView>(nullptr);
     bgView_->setFrame(r);
     addSubview(bgView_);

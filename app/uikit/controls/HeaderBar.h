@@ -19,6 +19,9 @@ public:
 
     // (0, 0, screenWidth, headerBarHeight).
     static std::shared_ptr<HeaderBar> initHeaderBar();
+    static std::shared_ptr<HeaderBar> initHeaderBar(const platform::Rect& frame);
+    // A bar with no ground and no picture until a style gives one: what lies under it shows.
+    static std::shared_ptr<HeaderBar> initClearHeaderBar(const platform::Rect& frame);
     // Bars with a title label of their own.
     static std::shared_ptr<HeaderBar> initHeaderBarWithTitle(const std::string& title);
     static std::shared_ptr<HeaderBar> initHeaderBarWithFrame(const platform::Rect& frame, const std::string& title);
@@ -31,7 +34,7 @@ public:
     bool selfSkinChange(const std::string& style) override;
 
 private:
-    void build(const std::optional<std::string>& title);
+    void build(const std::optional<std::string>& title, bool ground = true);
     std::shared_ptr<platform::ImageView> bgView_;
     std::shared_ptr<platform::Label> titleLabel_;
 };

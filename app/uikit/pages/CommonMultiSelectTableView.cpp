@@ -1,6 +1,5 @@
 #include "app/uikit/pages/CommonMultiSelectTableView.h"
 
-#include "app/uikit/controls/HeaderBar.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/SkinHandler.h"
 #include "app/uikit/skin/WithSkin.h"
@@ -108,36 +107,22 @@ void CommonMultiSelectTableViewController::build(const std::string& title) {
     std::weak_ptr<CommonMultiSelectTableViewController> weak =
         std::static_pointer_cast<CommonMultiSelectTableViewController>(shared_from_this());
 
-    auto header = HeaderBar::initHeaderBar();
-    WithSkin::setSkinStyleWithHostForStyle(*header, SkinHost(root), std::string("defaultHeaderView_style"));
-    root->addSubview(header);
-
-    cancel_ = ZVHeaderButton::initLeftBtnWithFrame({0, 0, 50, 45});
-    cancel_->setTitle(platform::L("Cancel"), platform::ControlState::Normal);
-    WithSkin::setSkinStyleWithHostForStyle(*cancel_, SkinHost(root), std::string("defaultZVHeaderButton_style"));
-    cancel_->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto self = weak.lock()) self->goToBack();
-        },
-        platform::ControlEvents::TouchUpInside);
-    header->addSubview(cancel_);
-
-    titleLabel_ = std::make_shared<platform::Label>(Rect{(W - 160) / 2, headerBarTopOffset(), 160, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*titleLabel_, SkinHost(root), std::string("defaultUILabel_style"));
-    titleLabel_->setFont(platform::Font::systemFont(17));
-    titleLabel_->setTextAlignment(platform::TextAlignment::Center);
-    titleLabel_->setText(title);
-    header->addSubview(titleLabel_);
-
-    done_ = std::make_shared<ZVHeaderButton>(Rect{W - 50, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*done_, SkinHost(root), std::string("defaultUILabel_style"));
-    done_->setTitle(platform::L("Done"), platform::ControlState::Normal);
-    done_->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto self = weak.lock()) self->finishSelect();
-        },
-        platform::ControlEvents::TouchUpInside);
-    header->addSubview(done_);
+    PageHeaderSpec header;
+    header.title = title;
+    header.titleWidth = 160;
+    header.buttons = {
+        {.frame = {0, 0, 50, 45},
+         .title = platform::L("Cancel"),
+         .action =
+             [weak] {
+                 if (auto self = weak.lock()) self->goToBack();
+             }},
+        {.frame = {W - 50, 0, 50, 45}, .title = platform::L("Done"), .style = "defaultUILabel_style", .action = [weak] {
+             if (auto self = weak.lock()) self->finishSelect();
+         }}};
+    auto views = installHeader(header);
+    cancel_ = views.buttons[0];
+    done_ = views.buttons[1];
 
     list_ = CommonMultiSelectTableView::initWithFrame({0, headerBarHeight(), W, heightAdaptedToScreen(415)}, data_list_,
                                                       false);

@@ -9,7 +9,7 @@
 
 #include "app/uikit/rows/CommonDataCell.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 class HeaderBar;
 class ZVHeaderButton;
@@ -84,8 +84,9 @@ public:
     virtual void checkFinish(const MultiSelectSections& sections) = 0;
 };
 
-class CommonMultiSelectTableViewController : public platform::ViewController {
+class CommonMultiSelectTableViewController : public FennickViewController {
 public:
+    CommonMultiSelectTableViewController() : FennickViewController(PageView::Own) {}
     static std::shared_ptr<CommonMultiSelectTableViewController> initWithStyle(
         platform::TableViewStyle style, MultiSelectSections data, std::weak_ptr<CommonMultiSelectProtocol> delegate,
         const std::string& title, bool needAnimateOut);
@@ -101,7 +102,6 @@ public:
     bool animateOut() const { return animateOut_; }
     const std::shared_ptr<ZVHeaderButton>& cancelButton() const { return cancel_; }
     const std::shared_ptr<ZVHeaderButton>& doneButton() const { return done_; }
-    const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<CommonMultiSelectTableView>& listView() const { return list_; }
 
 private:
@@ -110,6 +110,5 @@ private:
     std::weak_ptr<CommonMultiSelectProtocol> delegate_;
     bool animateOut_ = true;
     std::shared_ptr<ZVHeaderButton> cancel_, done_;
-    std::shared_ptr<platform::Label> titleLabel_;
     std::shared_ptr<CommonMultiSelectTableView> list_;
 };

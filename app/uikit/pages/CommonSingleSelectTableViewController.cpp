@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "app/uikit/rows/FennickTableViewCell.h"
-#include "app/uikit/controls/HeaderBar.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/WithSkin.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
-#include "app/uikit/controls/ZVHeaderButton.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -32,25 +30,18 @@ void CommonSingleSelectTableViewController::viewDidLoad() {
     auto root = view();
     auto& rm = ZVDialerResourceManager::sharedManager();
     root->setBackgroundColor(rm.getUIColorFromNumberString(std::string("defaultBackground_color")));
-    auto header = HeaderBar::initHeaderBar();
-    WithSkin::setSkinStyleWithHostForStyle(*header, SkinHost(root), std::string("defaultHeaderView_style"));
-    root->addSubview(header);
-    auto back = ZVHeaderButton::initLeftBtnWithFrame({0, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*back, SkinHost(root), std::string("default_backButton_style"));
     std::weak_ptr<CommonSingleSelectTableViewController> weak =
         std::static_pointer_cast<CommonSingleSelectTableViewController>(shared_from_this());
-    back->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto self = weak.lock()) self->goToBack();
-        },
-        platform::ControlEvents::TouchUpInside);
-    header->addSubview(back);
-    auto label = std::make_shared<platform::Label>(Rect{130, 8, 84, 30});
-    label->setFont(platform::Font::systemFont(16));
-    label->setTextAlignment(platform::TextAlignment::Left);
-    label->setTextColor(rm.getUIColorFromNumberString(std::string("defaultText_color")));
-    label->setText(platform::L("Add more"));
-    header->addSubview(label);
+    PageHeaderSpec header;
+    header.title = platform::L("Add more");
+    header.titleFrame = Rect{130, 8, 84, 30};
+    header.titleFontSize = 16;
+    header.titleAlignment = platform::TextAlignment::Left;
+    header.titleColour = "defaultText_color";
+    header.onBack = [weak] {
+        if (auto self = weak.lock()) self->goToBack();
+    };
+    installHeader(header);
     table_ = std::make_shared<platform::TableView>(
         Rect{0, headerBarHeight(), screenWidth(), heightAdaptedToScreen(415)}, platform::TableViewStyle::Grouped);
     WithSkin::setSkinStyleWithHostForStyle(*table_, SkinHost(root), std::string("defaultUITableView_style"));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 struct CommonSingleSelectData {
     std::string name;
@@ -19,10 +19,11 @@ public:
     virtual void onSelectedData(int data) = 0;
 };
 
-class CommonSingleSelectTableViewController : public platform::ViewController,
+class CommonSingleSelectTableViewController : public FennickViewController,
                                               public platform::TableViewDataSource,
                                               public platform::TableViewDelegate {
 public:
+    CommonSingleSelectTableViewController() : FennickViewController(PageView::Own) {}
     static std::shared_ptr<CommonSingleSelectTableViewController> initWithAllItems(
         std::vector<CommonSingleSelectData> allItems, std::vector<int> existedDatas,
         std::shared_ptr<CommonSingleSelectDelegate> delegate);

@@ -11,7 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 
-FennickViewController::FennickViewController() : headerTitle_(platform::L("Settings")) {}
+FennickViewController::FennickViewController(PageView kind) : kind_(kind), headerTitle_(platform::L("Settings")) {}
 
 FennickViewController::~FennickViewController() {
     // A destroyed page's views are never re-skinned.
@@ -19,6 +19,10 @@ FennickViewController::~FennickViewController() {
 }
 
 void FennickViewController::loadView() {
+    if (kind_ == PageView::Own) {
+        platform::ViewController::loadView();
+        return;
+    }
     auto root = std::make_shared<platform::View>(
         platform::Rect{0, 0, screenWidth(), applicationFrameHeight() + headerBarTopOffset()});
     setView(root);
@@ -30,35 +34,37 @@ void FennickViewController::loadView() {
         std::string("FennickViewController_background_color")));
     root->addSubview(background);
 
-    headerBar_ = HeaderBar::initHeaderBar();
-    root->addSubview(headerBar_);
-
-    titleLabel_ =
-        std::make_shared<platform::Label>(platform::Rect{(screenWidth() - 158) / 2, headerBarTopOffset(), 158, 45});
-    titleLabel_->setFont(platform::Font::systemFont(17));
-    titleLabel_->setTextAlignment(platform::TextAlignment::Center);
-    titleLabel_->setBackgroundColor(platform::Color::clearColor());
-    titleLabel_->setText(headerTitle_);
-    headerBar_->addSubview(titleLabel_);
-
-    backButton_ = ZVHeaderButton::initLeftBtnWithFrame({0, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*backButton_, SkinHost(this), std::string("default_backButton_style"));
-    // The button lives in the page's view, so the page outlives its actions' calls only
-    // through a weak link.
-    std::weak_ptr<FennickViewController> weak = std::static_pointer_cast<FennickViewController>(shared_from_this());
-    backButton_->addTarget(
-        shared_from_this(),
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto self = weak.lock()) self->gotoBack();
-        },
-        platform::ControlEvents::TouchUpInside);
-    headerBar_->addSubview(backButton_);
+    installHeader(standardHeader());
 
     setSkin();
 }
 
+PageHeaderSpec FennickViewController::standardHeader() {
+    PageHeaderSpec spec;
+    spec.title = headerTitle_;
+    // The header lives in the page's view, so the page outlives its actions' calls only
+    // through a weak link.
+    std::weak_ptr<FennickViewController> weak = std::static_pointer_cast<FennickViewController>(shared_from_this());
+    spec.onBack = [weak] {
+        if (auto self = weak.lock()) self->gotoBack();
+    };
+    return spec;
+}
+
+PageHeaderViews FennickViewController::installHeader(const PageHeaderSpec& spec, platform::View* parent) {
+    auto views = PageHeader::build(SkinHost(this), spec);
+    (parent ? parent : view().get())->addSubview(views.bar);
+    headerBar_ = views.bar;
+    titleLabel_ = views.title;
+    backButton_ = views.back;
+    headerButtons_ = views.buttons;
+    if (spec.title) headerTitle_ = *spec.title;
+    return views;
+}
+
 void FennickViewController::setSkin() {
     SkinHost host(this);
+    if (!headerBar_ || !titleLabel_ || !backButton_) return;
     WithSkin::setSkinStyleWithHostForStyle(*headerBar_, host, std::string("defaultHeaderView_style"));
     WithSkin::setSkinStyleWithHostForStyle(*titleLabel_, host, std::string("defaultUILabel_style"));
     WithSkin::setSkinStyleWithHostForStyle(*backButton_, host, std::string("default_backButton_style"));

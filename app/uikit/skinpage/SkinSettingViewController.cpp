@@ -129,44 +129,29 @@ void SkinSettingViewController::loadView() {
     remoteSkinEmptyView_->setHidden(true);
     root->addSubview(remoteSkinEmptyView_);
 
-    headBar_ = HeaderBar::initHeaderBar();
-    WithSkin::setSkinStyleWithHostForStyle(*headBar_, host, std::string("defaultHeaderView_style"));
-    root->addSubview(headBar_);
-
     tabBar_ = HeadTabBar::initWithFrame({(screenWidth() - 184) / 2, headerBarTopOffset() + 7.5, 184, 30}, 2);
     tabBar_->setChangeSkinHeadTabBar(true);
     tabBar_->tabBarTitle({platform::L("More Themes"), platform::L("Theme")});
     WithSkin::setSkinStyleWithHostForStyle(*tabBar_, host, std::string("theme_headtabbar_style"));
     tabBar_->setDelegate(self());
-    headBar_->addSubview(tabBar_);
+
+    std::weak_ptr<SkinSettingViewController> weak = self();
+    PageHeaderSpec header;
+    header.centre = tabBar_;
+    header.onBack = [weak] {
+        if (auto page = weak.lock()) page->gotoBack();
+    };
+    header.buttons = {{.frame = {screenWidth() - 55, 0, 50, 45},
+                       .title = platform::L("Edit"),
+                       .action =
+                           [weak] {
+                               if (auto page = weak.lock()) page->editDidClick();
+                           },
+                       .fontSize = 15}};
+    editButton_ = installHeader(header).buttons[0];
 
     tabBar_->clickTabIndex(startPage_ == -1 ? 1 : startPage_);
     isLocal_ = startPage_ != 0;
-
-    std::weak_ptr<SkinSettingViewController> weak = self();
-    auto back = ZVHeaderButton::initLeftBtnWithFrame({0, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*back, host, std::string("default_backButton_style"));
-    back->addTarget(
-        shared_from_this(),
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto page = weak.lock()) page->gotoBack();
-        },
-        platform::ControlEvents::TouchUpInside);
-    backButton_ = back;
-    headBar_->addSubview(back);
-
-    auto edit = std::make_shared<ZVHeaderButton>(platform::Rect{screenWidth() - 55, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*edit, host, std::string("defaultZVHeaderButton_style"));
-    edit->setTitle(platform::L("Edit"), platform::ControlState::Normal);
-    edit->titleLabel()->setFont(platform::Font::systemFont(15));
-    edit->addTarget(
-        shared_from_this(),
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto page = weak.lock()) page->editDidClick();
-        },
-        platform::ControlEvents::TouchUpInside);
-    editButton_ = edit;
-    headBar_->addSubview(edit);
 
     platform::NotificationCenter::defaultCenter().addObserver<SkinSettingViewController>(
         self(), N_SKIN_DID_CHANGE, nullptr,

@@ -13,7 +13,7 @@
 #include "app/uikit/skinpage/RemoteSkinItemView.h"
 #include "app/uikit/skinpage/RemoteSkinReloadView.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 namespace platform {
 class ActivityIndicatorView;
@@ -27,7 +27,7 @@ class NetworkDataDownloaderWrapper;
 class ZVHeaderButton;
 class ZVSkinInfo;
 
-class SkinSettingViewController : public platform::ViewController,
+class SkinSettingViewController : public FennickViewController,
                                   public BaseTabBarDelegate,
                                   public LocalSkinItemViewDelegate,
                                   public RemoteSkinItemViewDelegate,
@@ -35,7 +35,7 @@ class SkinSettingViewController : public platform::ViewController,
 public:
     using SkinList = std::vector<std::shared_ptr<ZVSkinInfo>>;
 
-    SkinSettingViewController() = default;
+    SkinSettingViewController() : FennickViewController(PageView::Own) {}
     ~SkinSettingViewController() override;
     std::string className() const override { return "SkinSettingViewController"; }
 
@@ -63,7 +63,7 @@ public:
     void changeSkin();
     void skinDownloaderStatusChanged(const platform::Notification& notification);
     void editDidClick();
-    void gotoBack();
+    void gotoBack() override;
 
     // A running download shows at most 95 % of the bar.
     static float downloadProgress95Discount(float fraction);
@@ -77,9 +77,7 @@ public:
     const std::shared_ptr<RemoteSkinReloadView>& remoteSkinReloadView() const { return remoteSkinReloadView_; }
     const std::shared_ptr<RemoteSkinEmptyView>& remoteSkinEmptyView() const { return remoteSkinEmptyView_; }
     const std::shared_ptr<platform::Label>& connectionStatusLabel() const { return connectionStatusLabel_; }
-    const std::shared_ptr<HeaderBar>& headBar() const { return headBar_; }
     const std::shared_ptr<HeadTabBar>& tabBar() const { return tabBar_; }
-    const std::shared_ptr<ZVHeaderButton>& backButton() const { return backButton_; }
     const std::shared_ptr<platform::View>& backgroundView() const { return backgroundView_; }
     bool isEditing() const { return isEditing_; }
     bool isLocal() const { return isLocal_; }
@@ -119,9 +117,7 @@ private:
     std::shared_ptr<RemoteSkinEmptyView> remoteSkinEmptyView_;
     std::shared_ptr<platform::Label> connectionStatusLabel_;
     int localAnimationOngoingCount_ = 0;
-    std::shared_ptr<HeaderBar> headBar_;
     std::shared_ptr<HeadTabBar> tabBar_;
-    std::shared_ptr<ZVHeaderButton> backButton_;
     std::shared_ptr<platform::View> backgroundView_;
     bool isLoadingRemoteSkinInfos_ = false;
     bool isEditing_ = false;

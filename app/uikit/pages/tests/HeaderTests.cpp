@@ -4,6 +4,7 @@
 #include "app/uikit/controls/CommonHeaderBar.h"
 #include "app/uikit/pages/FennickViewController.h"
 #include "app/uikit/controls/HeaderBar.h"
+#include "app/uikit/controls/PageHeader.h"
 #include "app/uikit/pages/NavigationControllerZV.h"
 #include "app/uikit/skin/SkinHandler.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
@@ -186,6 +187,60 @@ TEST_F(HeaderTest, ConfigureHeaderSkinWithoutAPictureChangesOnlyTheStatusBar) {
     NavigationControllerZV::configureHeaderSkin(*nav);
     EXPECT_EQ(nullptr, nav->navigationBar()->backgroundImage());
     EXPECT_FALSE(nav->navigationBar()->titleTextColor());
+}
+
+// A page that builds its own view draws its header through the component: a title, the back
+// button that runs gotoBack, and text and picture buttons whose taps reach the page.
+TEST_F(HeaderTest, OwnViewPageHeaderButtonsReachThePage) {
+    struct OwnPage : FennickViewController {
+        OwnPage() : FennickViewController(PageView::Own) {}
+        void viewDidLoad() override {
+            PageHeaderSpec header;
+            header.title = "Own";
+            header.onBack = [this] { gotoBack(); };
+            header.buttons = {{.frame = {270, 0, 50, 45}, .title = "Done", .action = [this] { ++done; }},
+                              {.frame = {220, 0, 50, 45}, .imageName = "a@2x.png", .action = [this] { ++pictures; }}};
+            installHeader(header);
+        }
+        int done = 0, pictures = 0;
+    };
+    auto nav = makeApp(page("Root"));
+    auto own = std::make_shared<OwnPage>();
+    nav->pushViewController(own, false);
+    EventInjector::advanceClock(1);
+    // A plain view holding only the header: no standard background.
+    ASSERT_EQ(1u, own->view()->subviews().size());
+    EXPECT_EQ(own->headerBar(), own->view()->subviews()[0]);
+    EXPECT_EQ("Own", own->titleLabel()->text());
+    EXPECT_EQ("Own", own->controllerId());
+    ASSERT_EQ(2u, own->headerButtons().size());
+    EXPECT_EQ((Rect{270, 20, 50, 45}), own->headerButtons()[0]->frame());
+    EventInjector::tap({295, 42});
+    EventInjector::tap({245, 42});
+    EXPECT_EQ(1, own->done);
+    EXPECT_EQ(1, own->pictures);
+    EventInjector::tap({25, 42});
+    EventInjector::advanceClock(1);
+    EXPECT_EQ(1u, nav->viewControllers().size());
+}
+
+// The light header (over a page's own colour) shows a white title and the white back arrow
+// at its own size in the middle of the button, never stretched over it.
+TEST_F(HeaderTest, LightHeaderDrawsTheBackArrowAtItsOwnSize) {
+    writeImage(bundle_ + "/Skin/default/white_navigation_back_icon@2x.png", red());
+    PageHeaderSpec spec;
+    spec.light = true;
+    spec.groundColour = platform::Color::fromRGB(0x2DA1F7);
+    spec.title = "Light";
+    spec.onBack = [] {};
+    auto views = PageHeader::build(SkinHost(nullptr), spec);
+    EXPECT_EQ(platform::Color::fromRGB(0x2DA1F7), views.bar->backgroundColor());
+    EXPECT_EQ(platform::Color::whiteColor(), views.title->textColor());
+    auto arrow = views.back->currentImage();
+    ASSERT_NE(nullptr, arrow);
+    EXPECT_EQ(nullptr, views.back->currentBackgroundImage());
+    const Rect drawn = views.back->imageRectForContentRect(views.back->contentRectForBounds(views.back->bounds()));
+    EXPECT_EQ(arrow->size(), drawn.size);
 }
 
 }  // namespace
