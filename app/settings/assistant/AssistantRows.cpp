@@ -1,7 +1,7 @@
 #include "app/settings/assistant/AssistantRows.h"
 
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/controls/HeaderBar.h"
+#include "app/uikit/pages/FennickViewController.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/skin/WithSkin.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -13,7 +13,7 @@
 
 namespace AssistantRows {
 
-PageFrame addPageFrame(platform::ViewController& page, const std::string& title, std::function<void()> back,
+PageFrame addPageFrame(FennickViewController& page, const std::string& title, std::function<void()> back,
                        const char* titleColor) {
     auto root = page.view();
     SkinHost host(root);
@@ -23,29 +23,13 @@ PageFrame addPageFrame(platform::ViewController& page, const std::string& title,
     WithSkin::setSkinStyleWithHostForStyle(*background, host, std::string("defaultBackground_color"));
     root->addSubview(background);
 
-    PageFrame frame;
-    frame.header = HeaderBar::initHeaderBar();
-    WithSkin::setSkinStyleWithHostForStyle(*frame.header, host, std::string("defaultHeaderView_style"));
-    root->addSubview(frame.header);
-
-    frame.title =
-        std::make_shared<platform::Label>(platform::Rect{(screenWidth() - 198) / 2, headerBarTopOffset(), 198, 45});
-    if (titleColor)
-        frame.title->setTextColor(
-            ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(std::string(titleColor)));
-    else
-        WithSkin::setSkinStyleWithHostForStyle(*frame.title, host, std::string("defaultUILabel_style"));
-    frame.title->setFont(platform::Font::systemFont(17));
-    frame.title->setTextAlignment(platform::TextAlignment::Center);
-    frame.title->setBackgroundColor(platform::Color::clearColor());
-    frame.title->setText(title);
-    frame.header->addSubview(frame.title);
-
-    frame.back = ZVHeaderButton::initLeftBtnWithFrame({0, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*frame.back, host, std::string("default_backButton_style"));
-    frame.back->addAction([back = std::move(back)](platform::Control&, const platform::Event*) { back(); },
-                          platform::ControlEvents::TouchUpInside);
-    frame.header->addSubview(frame.back);
+    PageHeaderSpec header;
+    header.title = title;
+    header.titleWidth = 198;
+    if (titleColor) header.titleColour = titleColor;
+    header.onBack = std::move(back);
+    auto views = page.installHeader(header);
+    PageFrame frame{views.bar, views.title, views.back};
     return frame;
 }
 

@@ -12,6 +12,7 @@ class Label;
 class View;
 class ViewController;
 }  // namespace platform
+class FennickViewController;
 class HeaderBar;
 class ZVHeaderButton;
 
@@ -26,7 +27,7 @@ struct PageFrame {
 // Adds the background view and the header bar to the page's view: a 198-point title in the
 // 17-point system font, and a back button that runs the action. The title label takes the
 // label style, or, with titleColor, only that colour.
-PageFrame addPageFrame(platform::ViewController& page, const std::string& title, std::function<void()> back,
+PageFrame addPageFrame(FennickViewController& page, const std::string& title, std::function<void()> back,
                        const char* titleColor = nullptr);
 
 // A button the size of the skin's "setting_listitem_detail@2x.png", showing it in its

@@ -33,20 +33,22 @@ std::shared_ptr<ContactCacheDataModel> contactOfNumber(const std::string& number
 
 }  // namespace
 
+PageHeaderSpec ExcludedListForSmartDialViewController::standardHeader() {
+    auto header = FennickViewController::standardHeader();
+    std::weak_ptr<ExcludedListForSmartDialViewController> weak =
+        std::static_pointer_cast<ExcludedListForSmartDialViewController>(shared_from_this());
+    header.buttons.push_back({.frame = {screenWidth() - 50, 0, 50, 45}, .title = platform::L("Add"), .action = [weak] {
+                                  if (auto page = weak.lock()) page->openSelectExcludedView();
+                              }});
+    return header;
+}
+
 void ExcludedListForSmartDialViewController::viewDidLoad() {
     FennickViewController::viewDidLoad();
     auto self = std::static_pointer_cast<ExcludedListForSmartDialViewController>(shared_from_this());
     std::weak_ptr<ExcludedListForSmartDialViewController> weak = self;
 
-    addButton_ = ZVHeaderButton::initRightBtnWithFrame({screenWidth() - 50, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*addButton_, SkinHost(view()), std::string("defaultZVHeaderButton_style"));
-    addButton_->setTitle(platform::L("Add"), platform::ControlState::Normal);
-    addButton_->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto page = weak.lock()) page->openSelectExcludedView();
-        },
-        platform::ControlEvents::TouchUpInside);
-    headerBar()->addSubview(addButton_);
+    addButton_ = headerButtons().at(0);
 
     headerText_ = platform::L("IP rules will not pop up for the following numbers:");
     const auto size = platform::TextMeasurer::shared().sizeOfText(headerText_, platform::Font::systemFont(16), 310);

@@ -34,15 +34,10 @@ void InitSmartSettingViewController::viewDidLoad() {
         },
         "InitSmartSettingViewController_headerTitle_color");
 
-    finishButton_ = ZVHeaderButton::initRightBtnWithFrame({screenWidth() - 50, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*finishButton_, SkinHost(view()),
-                                           std::string("defaultZVHeaderButton_style"));
-    finishButton_->setTitle(platform::L("Done"), platform::ControlState::Normal);
-    finishButton_->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto page = weak.lock()) page->gotoSave();
-        },
-        platform::ControlEvents::TouchUpInside);
+    finishButton_ = PageHeader::button(
+        SkinHost(view()), {.frame = {screenWidth() - 50, 0, 50, 45}, .title = platform::L("Done"), .action = [weak] {
+                               if (auto page = weak.lock()) page->gotoSave();
+                           }});
     const auto stored = settingModel_->residentAreaCode();
     finishButton_->setHidden(!stored || stored->empty());
     frame.header->addSubview(finishButton_);

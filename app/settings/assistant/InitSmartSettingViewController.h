@@ -7,7 +7,7 @@
 
 #include "app/settings/SettingCellView.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 class CustomTextField;
 class SmartDailerSettingModel;
@@ -16,12 +16,12 @@ namespace platform {
 class Label;
 }
 
-class InitSmartSettingViewController : public platform::ViewController,
+class InitSmartSettingViewController : public FennickViewController,
                                        public platform::TableViewDataSource,
                                        public platform::TableViewDelegate,
                                        public SettingCellDelegate {
 public:
-    InitSmartSettingViewController() = default;
+    InitSmartSettingViewController() : FennickViewController(PageView::Own) {}
     ~InitSmartSettingViewController() override;
     std::string className() const override { return "InitSmartSettingViewController"; }
 
@@ -30,7 +30,7 @@ public:
     void viewDidUnload() override { finishButton_.reset(); }
 
     void gotoSave();
-    void gotoBack();
+    void gotoBack() override;
     void textChangedWithKey(const std::string& text, const std::string& key) override;
     void scrollViewDidScroll(platform::ScrollView&) override;
 

@@ -8,11 +8,11 @@
 #include "app/settings/assistant/RegisterProtocolDelegate.h"
 #include "app/settings/SettingCellView.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 class SmartDailerSettingModel;
 
-class LocalPhoneInfoViewController : public platform::ViewController,
+class LocalPhoneInfoViewController : public FennickViewController,
                                      public platform::TableViewDataSource,
                                      public platform::TableViewDelegate,
                                      public SettingCellDelegate,
@@ -20,7 +20,7 @@ class LocalPhoneInfoViewController : public platform::ViewController,
 public:
     static constexpr const char* kAreaCodeKey = "areacode";
 
-    LocalPhoneInfoViewController() = default;
+    LocalPhoneInfoViewController() : FennickViewController(PageView::Own) {}
     ~LocalPhoneInfoViewController() override;
     std::string className() const override { return "LocalPhoneInfoViewController"; }
 
@@ -33,7 +33,7 @@ public:
                                                         const std::string& carrier) override;
     void setSimInfoWithCountryCodeCarrier(const std::string& code, const std::string& carrier);
     void reloadData();
-    void gotoBack();
+    void gotoBack() override;
     void scrollViewDidScroll(platform::ScrollView&) override;
 
     bool implements(platform::TableOptional option) const override;

@@ -38,24 +38,14 @@ void SelectCountryViewController::loadView() {
     std::weak_ptr<SelectCountryViewController> weak = self;
     WithSkin::setSkinStyleWithHostForStyle(*root, host, std::string("SelectCountryViewController_background_color"));
 
-    auto header = HeaderBar::initHeaderBar();
-    WithSkin::setSkinStyleWithHostForStyle(*header, host, std::string("defaultHeaderView_style"));
-    root->addSubview(header);
-    titleLabel_ = std::make_shared<platform::Label>(platform::Rect{0, headerBarTopOffset(), screenWidth(), 45});
-    WithSkin::setSkinStyleWithHostForStyle(*titleLabel_, host, std::string("defaultUILabel_style"));
-    titleLabel_->setBackgroundColor(platform::Color::clearColor());
-    titleLabel_->setFont(platform::Font::systemFont(16));
-    titleLabel_->setTextAlignment(platform::TextAlignment::Center);
-    titleLabel_->setText(platform::L("Country or region"));
-    header->addSubview(titleLabel_);
-    auto back = ZVHeaderButton::initLeftBtnWithFrame({0, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*back, host, std::string("default_backButton_style"));
-    back->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto page = weak.lock()) page->gotoBack();
-        },
-        platform::ControlEvents::TouchUpInside);
-    header->addSubview(back);
+    PageHeaderSpec header;
+    header.title = platform::L("Country or region");
+    header.titleFrame = platform::Rect{0, headerBarTopOffset(), screenWidth(), 45};
+    header.titleFontSize = 16;
+    header.onBack = [weak] {
+        if (auto page = weak.lock()) page->gotoBack();
+    };
+    installHeader(header);
 
     m_table_view_ = std::make_shared<platform::TableView>(
         platform::Rect{0, headerBarHeight(), screenWidth(), heightAdaptedToScreen(415)},
@@ -142,7 +132,7 @@ void SelectCountryViewController::loadAllCountry() {
 }
 
 void SelectCountryViewController::showSelectCarrierWithNameCode(const std::string& name, const std::string& code) {
-    titleLabel_->setText(platform::L("Select SIM Carrier"));
+    setHeaderTitle(platform::L("Select SIM Carrier"));
     carrierList_ =
         FeatureGuideSelectCarrierView::initWithFrame({0, headerBarHeight(), screenWidth(), applicationFrameHeight()});
     carrierList_->setDatas(FeatureGuideSelectCarrierView::chinaCarriers());

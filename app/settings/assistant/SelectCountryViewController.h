@@ -13,7 +13,7 @@
 #include "app/settings/assistant/RegisterProtocolDelegate.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 class ClearView;
 class FeatureGuideSelectCarrierView;
@@ -23,7 +23,7 @@ namespace platform {
 class Label;
 }
 
-class SelectCountryViewController : public platform::ViewController,
+class SelectCountryViewController : public FennickViewController,
                                     public platform::TableViewDataSource,
                                     public platform::TableViewDelegate,
                                     public SectionIndexDelegate,
@@ -33,7 +33,7 @@ public:
     static constexpr const char* kCellIdentifier = "Cell_selectCountry";
     static constexpr double kSectionHeaderHeight = 23;
 
-    SelectCountryViewController() = default;
+    SelectCountryViewController() : FennickViewController(PageView::Own) {}
     ~SelectCountryViewController() override;
     std::string className() const override { return "SelectCountryViewController"; }
 
@@ -43,7 +43,7 @@ public:
     void buildSectionKey();
     void loadAllCountry();
     void showSelectCarrierWithNameCode(const std::string& name, const std::string& code);
-    void gotoBack();
+    void gotoBack() override;
 
     // The short list's answer.
     void selectCountryWithCountryNameCountryCode(const std::string& name, const std::string& code) override;
@@ -69,7 +69,6 @@ public:
     const std::shared_ptr<platform::TableView>& tableView() const { return m_table_view_; }
     const std::shared_ptr<SectionIndexView>& sectionIndexView() const { return sectionIndexView_; }
     const std::shared_ptr<ClearView>& clearView() const { return clearView_; }
-    const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<ZVItemButton>& moreButton() const { return moreButton_; }
     const std::shared_ptr<FeatureGuideSelectCountryView>& shortList() const { return shortList_; }
     const std::shared_ptr<FeatureGuideSelectCarrierView>& carrierList() const { return carrierList_; }
@@ -90,7 +89,6 @@ private:
     std::shared_ptr<ClearView> clearView_;
     std::weak_ptr<RegisterProtocolDelegate> delegate_;
     std::map<std::string, int> sectionMap_;
-    std::shared_ptr<platform::Label> titleLabel_;
     bool loadSimSettingData_ = false;
     std::optional<platform::Value::Dictionary> countryDict_;
     std::shared_ptr<ZVItemButton> moreButton_;

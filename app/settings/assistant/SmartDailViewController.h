@@ -12,11 +12,11 @@
 #include "app/settings/SettingCellView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 class RuleModel;
 
-class SmartDailViewController : public platform::ViewController,
+class SmartDailViewController : public FennickViewController,
                                 public platform::TableViewDataSource,
                                 public platform::TableViewDelegate,
                                 public SettingCellDelegate {
@@ -25,7 +25,7 @@ public:
     static constexpr const UserDefaultsKeyBool& kSimChangedKey = SmartDailerSettingModel::kSimChangedKey;
     static constexpr double kSectionHeaderHeight = 30;
 
-    SmartDailViewController() = default;
+    SmartDailViewController() : FennickViewController(PageView::Own) {}
     ~SmartDailViewController() override;
     std::string className() const override { return "SmartDailViewController"; }
 
@@ -38,7 +38,7 @@ public:
     void loadInitView();
     // The SIM-change alert's answer: 1 is "Ok".
     void alertViewClickedButtonAtIndex(int index);
-    void gotoBack();
+    void gotoBack() override;
 
     void changeSwitchWithKey(bool on, const std::string& key) override;
 

@@ -19,7 +19,7 @@
 #include "app/account/topsection/VoipTopSectionHeaderBar.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 namespace platform {
 class Button;
@@ -30,10 +30,11 @@ class View;
 class UserSettingHighlightTip;
 class WaveTopSectionView;
 
-class EditVoipViewController : public platform::ViewController,
+class EditVoipViewController : public FennickViewController,
                                public VoipTopSectionHeaderBarProtocol,
                                public platform::GestureRecognizerDelegate {
 public:
+    EditVoipViewController() : FennickViewController(PageView::Own) {}
     static constexpr double kRowHeight = 72;
     static constexpr double kBarHeight = 65;
     static constexpr double kRowsAnimationSeconds = 0.2;
