@@ -5,7 +5,6 @@
 
 #include "app/feedback/UMFeedbackMessage.h"
 #include "app/feedback/ZVFeedbackManager.h"
-#include "app/feedback/ui/FeedbackHeader.h"
 #include "app/feedback/ui/FeedbackSkin.h"
 #include "app/feedback/ui/MessageBubble.h"
 #include "app/feedback/ui/MessageListCell.h"
@@ -75,21 +74,21 @@ void UMFeedbackController::loadView() {
 }
 
 void UMFeedbackController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    FennickViewController::viewDidLoad();
     const double sw = screenWidth(), sh = screenHeight();
     const double top = headerBarTopOffset(), header = headerBarHeight();
     auto root = view();
     root->setBackgroundColor(FeedbackSkin::color("umeng_feedback_faq_background_color"));
-    SkinHost host(this);
     auto weak = weakSelf();
 
-    auto headerViews = FeedbackHeader::make(host, platform::L("umeng_feedback_title"), [weak] {
+    PageHeaderSpec headerSpec;
+    headerSpec.title = platform::L("umeng_feedback_title");
+    headerSpec.titleWidth = 198;
+    headerSpec.titleFontSize = 19;
+    headerSpec.onBack = [weak] {
         if (auto self = weak.lock()) self->gotoBack();
-    });
-    headerBar_ = headerViews.bar;
-    titleLabel_ = headerViews.title;
-    backButton_ = headerViews.back;
-    root->addSubview(headerBar_);
+    };
+    installHeader(headerSpec);
 
     toolBottomBar_ = std::make_shared<platform::View>(platform::Rect{0, sh - 45 + top - 20, sw, 45});
     toolBottomBar_->setBackgroundColor(FeedbackSkin::color("zv_color_grey_100"));

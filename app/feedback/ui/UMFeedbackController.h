@@ -19,7 +19,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 namespace platform {
 class Button;
@@ -32,7 +32,7 @@ class HeaderBar;
 class UMFeedbackMessage;
 class ZVHeaderButton;
 
-class UMFeedbackController : public platform::ViewController,
+class UMFeedbackController : public FennickViewController,
                              public platform::TableViewDataSource,
                              public platform::TableViewDelegate,
                              public platform::TextFieldDelegate,
@@ -46,7 +46,7 @@ public:
         "您关闭了Zuvi电话的相机权限，无法进行拍照。可以在手机 > 设置 > 隐私 > 相机中开启权限。";
     static constexpr const char* kNoCameraLog = "模拟其中无法打开照相机,请在真机中使用";
 
-    UMFeedbackController() = default;
+    UMFeedbackController() : FennickViewController(PageView::Own) {}
     ~UMFeedbackController() override;
     std::string className() const override { return "UMFeedbackController"; }
 
@@ -89,14 +89,13 @@ public:
     void keyboardWillShow(const platform::Value& userInfo);
     void keyboardWillHide(const platform::Value& userInfo);
     void dismissKeyboard();
-    void gotoBack();
+    void gotoBack() override;
 
     const std::shared_ptr<platform::TableView>& messageListView() const { return messageListView_; }
     const std::shared_ptr<CustomInputTextFiled>& textField() const { return textField_; }
     const std::shared_ptr<platform::Button>& sendButton() const { return sendButton_; }
     const std::shared_ptr<platform::Button>& addImageButton() const { return addImageButton_; }
     const std::shared_ptr<platform::View>& toolBottomBar() const { return toolBottomBar_; }
-    const std::shared_ptr<ZVHeaderButton>& backButton() const { return backButton_; }
     const std::shared_ptr<UserInfoCollectView>& userInfoView() const { return userInfoView_; }
     const std::shared_ptr<platform::Timer>& timer() const { return timer_; }
     double keyboardHeight() const { return keyboardHeight_; }
@@ -112,9 +111,6 @@ private:
     bool dataOpened_ = false;
     std::shared_ptr<platform::Timer> timer_;
     std::map<std::string, platform::Size> sizeList_;
-    std::shared_ptr<HeaderBar> headerBar_;
-    std::shared_ptr<platform::Label> titleLabel_;
-    std::shared_ptr<ZVHeaderButton> backButton_;
     std::shared_ptr<platform::View> toolBottomBar_;
     std::shared_ptr<platform::Button> sendButton_, addImageButton_;
     std::shared_ptr<CustomInputTextFiled> textField_;

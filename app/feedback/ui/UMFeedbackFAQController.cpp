@@ -1,6 +1,5 @@
 #include "app/feedback/ui/UMFeedbackFAQController.h"
 
-#include "app/feedback/ui/FeedbackHeader.h"
 #include "app/feedback/ui/FeedbackSkin.h"
 #include "app/feedback/ui/UMFeedbackController.h"
 #include "app/foundation/AppConfiguration.h"
@@ -64,7 +63,7 @@ void UMFeedbackFAQController::loadView() {
 }
 
 void UMFeedbackFAQController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    FennickViewController::viewDidLoad();
     isFirstLoad_ = true;
     urlString_ = faqUrl();
     titleString_ = platform::L("Feedback");
@@ -76,27 +75,25 @@ void UMFeedbackFAQController::viewDidLoad() {
     const double top = headerBarTopOffset(), header = headerBarHeight();
     auto root = view();
     root->setBackgroundColor(FeedbackSkin::color("umeng_feedback_faq_background_color"));
-    SkinHost host(this);
     std::weak_ptr<UMFeedbackFAQController> weak = std::static_pointer_cast<UMFeedbackFAQController>(shared_from_this());
 
-    auto headerViews = FeedbackHeader::make(host, platform::L("Feedback"), [weak] {
+    PageHeaderSpec headerSpec;
+    headerSpec.title = platform::L("Feedback");
+    headerSpec.titleWidth = 198;
+    headerSpec.titleFontSize = 19;
+    headerSpec.onBack = [weak] {
         if (auto self = weak.lock()) self->gotoBack();
-    });
-    headerBar_ = headerViews.bar;
-    titleLable_ = headerViews.title;
-    backButton_ = headerViews.back;
-
-    rightIcon_ = std::make_shared<ZVHeaderButton>(platform::Rect{sw - 50, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*rightIcon_, host, std::string("umeng_feedback_faq_righticon_style"));
-    if (auto icon = platform::Font::fontWithName("iPhoneIcon3", 24)) rightIcon_->titleLabel()->setFont(*icon);
-    rightIcon_->setTitle(std::string("E"), platform::ControlState::Normal);
-    rightIcon_->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto self = weak.lock()) self->askQuestion();
-        },
-        platform::ControlEvents::TouchUpInside);
-    headerBar_->addSubview(rightIcon_);
-
+    };
+    headerSpec.buttons = {{.frame = {sw - 50, 0, 50, 45},
+                           .title = "E",
+                           .style = "umeng_feedback_faq_righticon_style",
+                           .action =
+                               [weak] {
+                                   if (auto self = weak.lock()) self->askQuestion();
+                               },
+                           .fontSize = 24,
+                           .fontName = "iPhoneIcon3"}};
+    rightIcon_ = installHeader(headerSpec).buttons.at(0);
     hintLabel_ = std::make_shared<platform::Label>(platform::Rect{sw - 22, top + 8, 16, 16});
     hintLabel_->setTextAlignment(platform::TextAlignment::Center);
     hintLabel_->setFont(platform::Font::systemFont(10));
@@ -107,8 +104,7 @@ void UMFeedbackFAQController::viewDidLoad() {
     hintLabel_->setHidden(true);
     platform::ReviewExemptions::exempt(hintLabel_, platform::kReviewOverlay,
                                        "the unread badge sits on the icon's corner");
-    headerBar_->addSubview(hintLabel_);
-    root->addSubview(headerBar_);
+    headerBar()->addSubview(hintLabel_);
 
     pelhamWebView_ = CommonWebView::initWithFrameAndIfPelham({0, header, sw, sh - header + top - 20}, false);
     pelhamWebView_->webArea()->setBackgroundColor(FeedbackSkin::color("umeng_feedback_faq_background_color"));
@@ -148,7 +144,7 @@ void UMFeedbackFAQController::viewWillAppear(bool animated) {
 
 void UMFeedbackFAQController::loadUrlWithTitle(const std::string& url, const std::string& title) {
     pelhamWebView_->setUrl_string(url);
-    titleLable_->setText(title);
+    setHeaderTitle(title);
     refreshView();
     pelhamWebView_->loadURL();
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 #include "platform/web/WebView.h"
 
 namespace platform {
@@ -19,11 +19,11 @@ class CommonWebView;
 class HeaderBar;
 class ZVHeaderButton;
 
-class UMFeedbackFAQController : public platform::ViewController, public platform::WebViewDelegate {
+class UMFeedbackFAQController : public FennickViewController, public platform::WebViewDelegate {
 public:
     static constexpr const char* kFaqPath = "/iphone/default/faq/v5160/faq.html";
 
-    UMFeedbackFAQController() = default;
+    UMFeedbackFAQController() : FennickViewController(PageView::Own) {}
     ~UMFeedbackFAQController() override;
     std::string className() const override { return "UMFeedbackFAQController"; }
 
@@ -42,7 +42,7 @@ public:
     void refreshView();
     // The topic's title for a page address, or the text of "Feedback" for the top page.
     std::string getTitleFromUrl(const std::string& url) const;
-    void gotoBack();
+    void gotoBack() override;
     void askQuestion();
 
     static std::string faqUrl();
@@ -50,18 +50,15 @@ public:
     const std::shared_ptr<CommonWebView>& pelhamWebView() const { return pelhamWebView_; }
     const std::shared_ptr<ZVHeaderButton>& rightIcon() const { return rightIcon_; }
     const std::shared_ptr<platform::Label>& hintLabel() const { return hintLabel_; }
-    const std::shared_ptr<platform::Label>& titleLable() const { return titleLable_; }
     const std::shared_ptr<platform::Button>& reportButton() const { return reportButton_; }
     const std::shared_ptr<platform::View>& reportShadow() const { return reportShadow_; }
-    const std::shared_ptr<ZVHeaderButton>& backButton() const { return backButton_; }
     const std::string& titleString() const { return titleString_; }
     bool isFirstLoad() const { return isFirstLoad_; }
 
 private:
     bool isFirstLoad_ = true;
-    std::shared_ptr<HeaderBar> headerBar_;
-    std::shared_ptr<ZVHeaderButton> rightIcon_, backButton_;
-    std::shared_ptr<platform::Label> hintLabel_, titleLable_;
+    std::shared_ptr<ZVHeaderButton> rightIcon_;
+    std::shared_ptr<platform::Label> hintLabel_;
     std::shared_ptr<CommonWebView> pelhamWebView_;
     std::string urlString_, titleString_;
     std::shared_ptr<platform::View> reportShadow_;
