@@ -2,15 +2,18 @@
 
 #include <map>
 
+#include "app/uikit/pages/FennickViewController.h"
 #include "platform/base/Mutex.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
 namespace {
 
-class PlainPage : public platform::ViewController {
+class PlainPage : public FennickViewController {
 public:
-    explicit PlainPage(std::string name) : name_(std::move(name)) { setTitle(name_); }
+    explicit PlainPage(std::string name) : FennickViewController(PageView::Own), name_(std::move(name)) {
+        setTitle(name_);
+    }
     std::string className() const override { return name_; }
 
 private:

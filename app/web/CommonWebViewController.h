@@ -14,7 +14,7 @@
 #include "app/uikit/controls/CommonHeaderBar.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 #include "platform/web/WebView.h"
 
 namespace platform {
@@ -23,10 +23,11 @@ class Button;
 
 class CommonWebView;
 
-class CommonWebViewController : public platform::ViewController,
+class CommonWebViewController : public FennickViewController,
                                 public platform::WebViewDelegate,
                                 public CommonHeaderBarProtocol {
 public:
+    CommonWebViewController() : FennickViewController(PageView::Own) {}
     using WebViewAction = std::function<void(platform::WebView&)>;
     using WebViewFailure = std::function<void(platform::WebView&, const platform::WebError&)>;
 

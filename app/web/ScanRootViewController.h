@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 namespace platform {
 class Button;
@@ -26,8 +26,9 @@ class Timer;
 struct MetadataObject;
 }  // namespace platform
 
-class ScanRootViewController : public platform::ViewController {
+class ScanRootViewController : public FennickViewController {
 public:
+    ScanRootViewController() : FennickViewController(PageView::Own) {}
     using Callback = std::function<void(const std::optional<std::string>& text)>;
     static constexpr double kSweepInterval = 0.02;
     static constexpr double kLineTop = 110;

@@ -91,19 +91,21 @@ void YellowPageWebViewController::loadView() {
     const double width = screenWidth();
     const bool tall = screenHeight() > 500;
     std::weak_ptr<platform::Responder> weak = weak_from_this();
-    auto action = [weak, this](void (YellowPageWebViewController::*member)()) {
-        return [weak, this, member](platform::Control&, const platform::Event*) {
+    auto call = [weak, this](void (YellowPageWebViewController::*member)()) {
+        return [weak, this, member] {
             if (!weak.expired()) (this->*member)();
         };
     };
-
-    gobackBtn_ = ZVHeaderButton::initLeftBtnWithFrame(Rect(0, 0, 50, 45));
-    WithSkin::setSkinStyleWithHostForStyle(*gobackBtn_, SkinHost(this), std::string("default_backButton_style"));
-    gobackBtn_->addAction(action(&YellowPageWebViewController::gobackBtnPressed),
-                          platform::ControlEvents::TouchUpInside);
+    // The page's own back and close buttons lie over the standard header.
+    gobackBtn_ = PageHeader::button(SkinHost(this), {.frame = Rect(0, 0, 50, 45),
+                                                     .style = "default_backButton_style",
+                                                     .action = call(&YellowPageWebViewController::gobackBtnPressed)});
     root->addSubview(gobackBtn_);
 
-    shutDownBtn_ = ZVHeaderButton::initLeftBtnWithFrame(Rect(40, 0, 40, 45));
+    shutDownBtn_ = PageHeader::button(SkinHost(this), {.frame = Rect(40, 0, 40, 45),
+                                                       .style = "",
+                                                       .action = call(&YellowPageWebViewController::shutDownPressed),
+                                                       .hidden = true});
     auto closeLabel = std::make_shared<platform::Label>(Rect(0, 0, 40, 45));
     closeLabel->setText("关闭");
     closeLabel->setFont(platform::Font::systemFont(17));
@@ -111,9 +113,6 @@ void YellowPageWebViewController::loadView() {
     closeLabel->setBackgroundColor(platform::Color::clearColor());
     WithSkin::setSkinStyleWithHostForStyle(*closeLabel, SkinHost(this), std::string("defaultUILabel_style"));
     shutDownBtn_->addSubview(closeLabel);
-    shutDownBtn_->addAction(action(&YellowPageWebViewController::shutDownPressed),
-                            platform::ControlEvents::TouchUpInside);
-    shutDownBtn_->setHidden(true);
     root->addSubview(shutDownBtn_);
 
     webViewArea()->setHidden(true);

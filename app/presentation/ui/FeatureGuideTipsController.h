@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 namespace platform {
 class Button;
@@ -19,8 +19,9 @@ class Label;
 class ScrollView;
 }  // namespace platform
 
-class FeatureGuideTipsController : public platform::ViewController {
+class FeatureGuideTipsController : public FennickViewController {
 public:
+    FeatureGuideTipsController() : FennickViewController(PageView::Own) {}
     // Opens a web page (address, header title) over the guide.
     using PageOpener = std::function<void(const std::string& url, const std::string& title)>;
     // Starts the free-call login check with that origin.
