@@ -58,33 +58,23 @@ void GestureActionPickerViewController::loadView() {
     setView(root);
 
     const double top = headerBarTopOffset();
-    auto header = std::make_shared<platform::View>(platform::Rect{0, 0, width, top + 45});
-    header->setBackgroundColor(skinColor(headerColorStyle(personID_), platform::Color::fromRGB(0x2DA1F7)));
-    root->addSubview(header);
-
     contactModel_ = ContactCacheDataManager::instance()->contactCacheItem(personID_);
     phoneList_ = contactModel_ ? contactModel_->phones : std::vector<std::shared_ptr<PhoneDataModel>>{};
 
-    auto title = std::make_shared<platform::Label>(platform::Rect{(width - 198) / 2, top, 198, 45});
-    title->setTextColor(platform::Color::whiteColor());
-    title->setBackgroundColor(platform::Color::clearColor());
-    title->setFont(platform::Font::systemFont(19));
-    title->setTextAlignment(platform::TextAlignment::Center);
-    title->setText(contactModel_ ? contactModel_->fullName.value_or("") : "");
-    header->addSubview(title);
-
-    auto back = std::make_shared<platform::Button>(platform::Rect{0, top, 50, 45});
-    back->setBackgroundImage(ZVDialerResourceManager::getImage("white_navigation_back_icon@2x.png"),
-                             platform::ControlState::Normal);
     std::weak_ptr<GestureActionPickerViewController> weak =
         std::static_pointer_cast<GestureActionPickerViewController>(shared_from_this());
-    back->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto self = weak.lock()) self->gotoBack();
-        },
-        platform::ControlEvents::TouchUpInside);
-    header->addSubview(back);
-    header->bringSubviewToFront(back.get());
+    // The header in the contact's colour, with a white title and a white back arrow.
+    PageHeaderSpec header;
+    header.light = true;
+    header.frame = platform::Rect{0, 0, width, top + 45};
+    header.groundColour = skinColor(headerColorStyle(personID_), platform::Color::fromRGB(0x2DA1F7));
+    header.title = contactModel_ ? contactModel_->fullName.value_or("") : "";
+    header.titleWidth = 198;
+    header.titleFontSize = 19;
+    header.onBack = [weak] {
+        if (auto self = weak.lock()) self->gotoBack();
+    };
+    installHeader(header);
 
     table_ = std::make_shared<platform::TableView>(platform::Rect{0, top + 45, width, screenHeight() - 65},
                                                    platform::TableViewStyle::Plain);

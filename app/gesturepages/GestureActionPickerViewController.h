@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 class ContactCacheDataModel;
 class PhoneDataModel;
 
-class GestureActionPickerViewController : public platform::ViewController,
+class GestureActionPickerViewController : public FennickViewController,
                                           public platform::TableViewDataSource,
                                           public platform::TableViewDelegate {
 public:
+    GestureActionPickerViewController() : FennickViewController(PageView::Own) {}
     static constexpr double kRowHeight = 50;
     static constexpr int kThumbnailTag = 2000;
 
@@ -27,7 +28,7 @@ public:
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
-    void gotoBack();
+    void gotoBack() override;
 
     bool implements(platform::TableOptional m) const override;
     int numberOfRowsInSection(platform::TableView&, int section) override;

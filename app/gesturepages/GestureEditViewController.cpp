@@ -106,15 +106,13 @@ void GestureEditViewController::viewDidLoad() {
 
     std::weak_ptr<GestureEditViewController> weak =
         std::static_pointer_cast<GestureEditViewController>(shared_from_this());
-    saveBtn_ = ZVHeaderButton::initRightBtnWithFrame({screenWidth() - 50, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*saveBtn_, SkinHost(this), std::string("defaultZVHeaderButton_style"));
-    saveBtn_->setTitle(platform::L("Save"), platform::ControlState::Normal);
-    saveBtn_->titleLabel()->setFont(platform::Font::systemFont(15));
-    saveBtn_->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto self = weak.lock()) self->saveButtonClicked();
-        },
-        platform::ControlEvents::TouchUpInside);
+    saveBtn_ = PageHeader::button(SkinHost(this), {.frame = {screenWidth() - 50, 0, 50, 45},
+                                                   .title = platform::L("Save"),
+                                                   .action =
+                                                       [weak] {
+                                                           if (auto self = weak.lock()) self->saveButtonClicked();
+                                                       },
+                                                   .fontSize = 15});
     setSaveEnabled(false);
     platform::ReviewExemptions::exempt(saveBtn_->titleLabel(), platform::kReviewContrast,
                                        "Save is faded while there is no accepted stroke and contact");

@@ -139,15 +139,13 @@ void GestureSettingsViewController::viewDidLoad() {
 
     std::weak_ptr<GestureSettingsViewController> weak =
         std::static_pointer_cast<GestureSettingsViewController>(shared_from_this());
-    editButton_ = std::make_shared<ZVHeaderButton>(platform::Rect{width - 55, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*editButton_, SkinHost(this), std::string("defaultZVHeaderButton_style"));
-    editButton_->setTitle(platform::L("Edit"), platform::ControlState::Normal);
-    editButton_->titleLabel()->setFont(platform::Font::systemFont(15));
-    editButton_->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto self = weak.lock()) self->editGestureSettings();
-        },
-        platform::ControlEvents::TouchUpInside);
+    editButton_ = PageHeader::button(SkinHost(this), {.frame = {width - 55, 0, 50, 45},
+                                                      .title = platform::L("Edit"),
+                                                      .action =
+                                                          [weak] {
+                                                              if (auto self = weak.lock()) self->editGestureSettings();
+                                                          },
+                                                      .fontSize = 15});
     headerBar()->addSubview(editButton_);
 
     isEditMode_ = false;
