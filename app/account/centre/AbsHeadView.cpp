@@ -4,6 +4,7 @@
 #include "app/account/centre/base/PersonalCenterUtility.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
+#include "app/uikit/controls/PageHeader.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/skin/WithSkin.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -68,9 +69,29 @@ void AbsHeadView::buildBase() {
 
     const double w = screenWidth();
     const double top = headerBarTopOffset();
-    backButton_ = ZVHeaderButton::initLeftBtnWithFrame({0, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*backButton_, self, std::string("default_backButton_style"));
     std::weak_ptr<AbsHeadView> weak = self;
+    auto call = [weak](void (AbsHeadView::*action)()) {
+        return [weak, action] {
+            if (auto me = weak.lock()) ((*me).*action)();
+        };
+    };
+    // The head view's top is the page's header: back button, a left-aligned title and the
+    // settings button on the right.
+    PageHeaderSpec header;
+    header.title = platform::L("personal_center_title");
+    header.titleFrame = platform::Rect{45, top, w, 45};
+    header.titleAlignment = platform::TextAlignment::Left;
+    header.onBack = call(&AbsHeadView::goBack);
+    header.buttons = {{.frame = {w - 88, 0, 88, 45},
+                       .title = platform::L("personal_center_setting"),
+                       .action = call(&AbsHeadView::rightButtonAction),
+                       .fontSize = 17}};
+    auto views = PageHeader::fill(*this, self, header);
+    backButton_ = views.back;
+    headerTitle_ = views.title;
+    rightAction_ = views.buttons.at(0);
+    platform::ReviewExemptions::exempt(headerTitle_, platform::kReviewOverlay,
+                                       "the title starts at 45, over the back button's last 5 points");
     auto wire = [&](platform::Button& button, void (AbsHeadView::*action)()) {
         button.addTarget(
             self,
@@ -79,25 +100,6 @@ void AbsHeadView::buildBase() {
             },
             platform::ControlEvents::TouchUpInside);
     };
-    wire(*backButton_, &AbsHeadView::goBack);
-    addSubview(backButton_);
-
-    headerTitle_ = std::make_shared<platform::Label>(platform::Rect{45, top, w, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*headerTitle_, self, std::string("defaultUILabel_style"));
-    headerTitle_->setFont(platform::Font::systemFont(17));
-    headerTitle_->setTextAlignment(platform::TextAlignment::Left);
-    headerTitle_->setBackgroundColor(platform::Color::clearColor());
-    headerTitle_->setText(platform::L("personal_center_title"));
-    platform::ReviewExemptions::exempt(headerTitle_, platform::kReviewOverlay,
-                                       "the title starts at 45, over the back button's last 5 points");
-    addSubview(headerTitle_);
-
-    rightAction_ = std::make_shared<ZVHeaderButton>(platform::Rect{w - 88, 0, 88, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*rightAction_, self, std::string("defaultZVHeaderButton_style"));
-    rightAction_->titleLabel()->setFont(platform::Font::systemFont(17));
-    rightAction_->setTitle(platform::L("personal_center_setting"), platform::ControlState::Normal);
-    wire(*rightAction_, &AbsHeadView::rightButtonAction);
-    addSubview(rightAction_);
 
     shrunkView_ = std::make_shared<platform::View>(platform::Rect{frame().size.width / 2 - 49, 64, 98, 98});
     shrunkView_->setBackgroundColor(platform::Color::clearColor());

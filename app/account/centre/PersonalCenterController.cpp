@@ -50,7 +50,8 @@ int32_t centreNow() { return static_cast<int32_t>(platform::Clock::now()); }
 void PersonalCenterController::setServer(Server server) { centreServer() = std::move(server); }
 
 PersonalCenterController::PersonalCenterController()
-    : headViewFactory_(std::make_unique<HeadViewFactory>()),
+    : FennickViewController(PageView::Own),
+      headViewFactory_(std::make_unique<HeadViewFactory>()),
       marketViewFactory_(std::make_unique<MarketViewFactory>()) {}
 
 PersonalCenterController::~PersonalCenterController() {

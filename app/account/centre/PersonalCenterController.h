@@ -13,13 +13,13 @@
 #include "app/account/centre/PCHeadViewDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 class HeadViewFactory;
 class MarketViewFactory;
 struct PersonInfo;
 
-class PersonalCenterController : public platform::ViewController,
+class PersonalCenterController : public FennickViewController,
                                  public PCHeadViewDelegate,
                                  public HeadViewMarketDelegate,
                                  public CenterOperateManagerDelegate,

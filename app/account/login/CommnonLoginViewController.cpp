@@ -154,22 +154,20 @@ void CommnonLoginViewController::loadView() {
     };
 
     // Header.
-    headerBar_ = HeaderBar::initHeaderBar();
-    if (headerBar_->bgView()) headerBar_->bgView()->setImage(defaultImage("common_header_bg@2x.png"));
-    root->addSubview(headerBar_);
-    auto title = std::make_shared<platform::Label>(platform::Rect{(w - 160) / 2, headerBarTopOffset(), 160, 45});
-    title->setText("绑定手机号");
-    title->setFont(platform::Font::systemFont(17));
-    title->setTextColor(platform::Color::whiteColor());
-    title->setTextAlignment(platform::TextAlignment::Center);
-    title->setBackgroundColor(platform::Color::clearColor());
-    headerBar_->addSubview(title);
-    backBtn_ = ZVHeaderButton::initLeftBtnWithFrame({0, 0, 50, 45});
-    backBtn_->setImage(defaultImage("common_navgation_back_icon@2x.png"), CS::Normal);
-    backBtn_->setBackgroundImage(defaultImage("common_navgation_back_bg@2x.png"), CS::Normal);
-    backBtn_->setBackgroundImage(defaultImage("common_navgation_back_bg_highlight@2x.png"), CS::Highlighted);
-    on(backBtn_, &CommnonLoginViewController::gotoBack);
-    headerBar_->addSubview(backBtn_);
+    // The default skin's header whatever the skin, white title.
+    PageHeaderSpec header;
+    header.groundImage = defaultImage("common_header_bg@2x.png");
+    header.title = "绑定手机号";
+    header.titleWidth = 160;
+    header.titleColour.clear();
+    header.titleStyle.clear();
+    header.backImage = defaultImage("common_navgation_back_icon@2x.png");
+    header.backBackground = defaultImage("common_navgation_back_bg@2x.png");
+    header.backBackgroundHighlighted = defaultImage("common_navgation_back_bg_highlight@2x.png");
+    header.onBack = [weak] {
+        if (auto page = weak.lock()) page->gotoBack();
+    };
+    installHeader(header).title->setTextColor(platform::Color::whiteColor());
 
     const double top = headerBarHeight();
     const double margin = 15;
@@ -370,7 +368,7 @@ void CommnonLoginViewController::recordForKeyForValue(const std::string& key, co
 
 void CommnonLoginViewController::setAllButtonEnabled(bool enabled) {
     submitButton_->setEnabled(enabled);
-    backBtn_->setEnabled(enabled);
+    backButton()->setEnabled(enabled);
     verifyButton_->setEnabled(enabled);
     smsButton_->setUserInteractionEnabled(enabled);
 }

@@ -14,7 +14,7 @@
 #include "app/foundation/TimerTicker.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 namespace platform {
 class ActivityIndicatorView;
@@ -26,7 +26,7 @@ class CustomUILabel;
 class HeaderBar;
 class ZVHeaderButton;
 
-class CommnonLoginViewController : public platform::ViewController,
+class CommnonLoginViewController : public FennickViewController,
                                    public platform::TextFieldDelegate,
                                    public TimerTickerDelegate {
 public:
@@ -40,7 +40,7 @@ public:
     // root navigation controller and returns it.
     static std::shared_ptr<CommnonLoginViewController> loginWithPreInfoSuccessNetBlockSuccessUIBlock(
         const std::optional<platform::Value::Dictionary>& preInfo, NetBlock netBlock, UiBlock uiBlock);
-    CommnonLoginViewController() = default;
+    CommnonLoginViewController() : FennickViewController(PageView::Own) {}
     ~CommnonLoginViewController() override;
     std::string className() const override { return "CommnonLoginViewController"; }
 
@@ -59,7 +59,7 @@ public:
     void onTimerStop() override;
 
     // Actions.
-    void gotoBack();
+    void gotoBack() override;
     void onSMSButtonPressed();
     void askVoiceVerifyCode();
     void onSubmitPressed();
@@ -112,8 +112,6 @@ private:
     std::shared_ptr<platform::Button> clearButton_, fakeClearButton_;
     std::shared_ptr<platform::Label> secondCountLabel_;
     std::string defaultNumberString_;
-    std::shared_ptr<HeaderBar> headerBar_;
-    std::shared_ptr<ZVHeaderButton> backBtn_;
     bool successInput_ = false;
     int getAuthcodeCount_ = 0;
     std::string lastInputNumber_, lastInputCode_;

@@ -7,17 +7,18 @@
 
 #include "app/account/topsection/VoipTopSectionHeaderBar.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 namespace platform {
 class ScrollView;
 }
 
-class LoginPassViewController : public platform::ViewController,
+class LoginPassViewController : public FennickViewController,
                                 public platform::TableViewDataSource,
                                 public platform::TableViewDelegate,
                                 public VoipTopSectionHeaderBarProtocol {
 public:
+    LoginPassViewController() : FennickViewController(PageView::Own) {}
     static constexpr double kRowHeight = 72;
     static constexpr double kHeaderHeight = 60;
 

@@ -1,7 +1,9 @@
 #include "app/account/topsection/VoipTopSectionHeaderBar.h"
 
 #include "app/uikit/ScreenMetrics.h"
+#include "app/uikit/controls/PageHeader.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
+#include "app/uikit/skin/SkinHandler.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
@@ -11,10 +13,6 @@
 namespace {
 
 constexpr const char* kIconFont = "iPhoneIcon3";
-
-platform::Font iconFont(double size) {
-    return platform::Font::fontWithName(kIconFont, size).value_or(platform::Font::systemFont(size));
-}
 
 }  // namespace
 
@@ -31,45 +29,39 @@ void VoipTopSectionHeaderBar::build() {
     const double w = frame().size.width;
     const double s = screenWidth();
 
-    headerTitle_ = std::make_shared<platform::Label>(platform::Rect{60, top, w - 120, 45});
-    headerTitle_->setTextColor(platform::Color::whiteColor());
-    headerTitle_->setFont(platform::Font::systemFont(20));
-    headerTitle_->setTextAlignment(platform::TextAlignment::Center);
-    headerTitle_->setBackgroundColor(platform::Color::clearColor());
-    headerTitle_->setText(platform::Localization::localizedString("voip_free_phone", ""));
-    addSubview(headerTitle_);
-
     std::weak_ptr<VoipTopSectionHeaderBar> weak = std::static_pointer_cast<VoipTopSectionHeaderBar>(shared_from_this());
-    auto bind = [&](platform::Button& button, void (VoipTopSectionHeaderBar::*action)()) {
-        button.addTarget(
-            shared_from_this(),
-            [weak, action](platform::Control&, const platform::Event*) {
-                if (auto self = weak.lock()) (self.get()->*action)();
-            },
-            platform::ControlEvents::TouchUpInside);
+    auto call = [weak](void (VoipTopSectionHeaderBar::*action)()) {
+        return [weak, action] {
+            if (auto self = weak.lock()) (self.get()->*action)();
+        };
     };
-
-    // The header button lowers itself below the status bar.
-    backButton_ = ZVHeaderButton::initLeftBtnWithFrame({5, 0, 45, 45});
-    // The arrow at its own size, centred in the button (stretched it would fill it).
-    backButton_->setImage(ZVDialerResourceManager::sharedManager().getImageByName("white_navigation_back_icon@2x.png"),
-                          platform::ControlState::Normal);
-    bind(*backButton_, &VoipTopSectionHeaderBar::gotoBack);
-    addSubview(backButton_);
-
-    auto rightButton = [&](double x, const char* glyph, void (VoipTopSectionHeaderBar::*action)()) {
-        auto button = std::make_shared<platform::Button>(platform::Rect{x, top, 50, 45});
-        button->setHidden(true);
-        button->setTitle(std::string(glyph), platform::ControlState::Normal);
-        button->titleLabel()->setFont(iconFont(24));
-        button->setTitleColor(platform::Color::whiteColor(), platform::ControlState::Normal);
-        bind(*button, action);
-        addSubview(button);
-        return button;
+    // The light header: a white title centred in the bar's width, the white back arrow, and
+    // two icon-font buttons on the right, placed from the screen's width, hidden until given
+    // a title.
+    PageHeaderSpec spec;
+    spec.light = true;
+    spec.title = platform::Localization::localizedString("voip_free_phone", "");
+    spec.titleFrame = platform::Rect{60, top, w - 120, 45};
+    spec.titleFontSize = 20;
+    spec.backFrame = {5, 0, 45, 45};
+    spec.onBack = call(&VoipTopSectionHeaderBar::gotoBack);
+    auto iconButton = [&](double x, const char* glyph, void (VoipTopSectionHeaderBar::*action)()) {
+        return PageHeaderButton{.frame = {x, 0, 50, 45},
+                                .title = glyph,
+                                .style = "",
+                                .action = call(action),
+                                .hidden = true,
+                                .fontSize = 24,
+                                .fontName = kIconFont,
+                                .titleColour = platform::Color::whiteColor()};
     };
-    // The title is centred in the bar's width; the right buttons are placed from the screen's.
-    headerButton_ = rightButton(s - 50, "J", &VoipTopSectionHeaderBar::headerButtonAction);
-    headerButton2_ = rightButton(s - 100, "a", &VoipTopSectionHeaderBar::headerButtonAction2);
+    spec.buttons = {iconButton(s - 50, "J", &VoipTopSectionHeaderBar::headerButtonAction),
+                    iconButton(s - 100, "a", &VoipTopSectionHeaderBar::headerButtonAction2)};
+    auto views = PageHeader::fill(*this, SkinHost(this), spec);
+    headerTitle_ = views.title;
+    backButton_ = views.back;
+    headerButton_ = views.buttons.at(0);
+    headerButton2_ = views.buttons.at(1);
 }
 
 void VoipTopSectionHeaderBar::setButtonText(const std::string& text) {

@@ -6,15 +6,16 @@
 #include <string>
 
 #include "app/account/topsection/VoipTopSectionHeaderBar.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 namespace platform {
 class ImageView;
 }  // namespace platform
 class VoipScrollView;
 
-class FlowBusinessFailViewController : public platform::ViewController, public VoipTopSectionHeaderBarProtocol {
+class FlowBusinessFailViewController : public FennickViewController, public VoipTopSectionHeaderBarProtocol {
 public:
+    FlowBusinessFailViewController() : FennickViewController(PageView::Own) {}
     static constexpr double kContentHeight = 548;
 
     std::string className() const override { return "FlowBusinessFailViewController"; }

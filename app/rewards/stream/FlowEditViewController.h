@@ -14,7 +14,7 @@
 #include "app/account/topsection/VoipTopSectionHeaderBar.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 namespace platform {
 class Button;
@@ -54,8 +54,9 @@ private:
     std::shared_ptr<platform::Button> marketButton_, closeButton_;
 };
 
-class FlowEditViewController : public platform::ViewController, public VoipTopSectionHeaderBarProtocol {
+class FlowEditViewController : public FennickViewController, public VoipTopSectionHeaderBarProtocol {
 public:
+    FlowEditViewController() : FennickViewController(PageView::Own) {}
     static constexpr double kRowHeight = 72;
     static constexpr int kMaxValue = 100;
 

@@ -26,7 +26,10 @@ std::shared_ptr<UserStreamViewController> UserStreamViewController::initWithBonu
 
 UserStreamViewController::UserStreamViewController(int bonusType, std::string headerTitle,
                                                    const platform::Color& bgColor)
-    : bonusType_(bonusType), headerTitle_(std::move(headerTitle)), bgColor_(bgColor) {
+    : FennickViewController(PageView::Own),
+      bonusType_(bonusType),
+      headerTitle_(std::move(headerTitle)),
+      bgColor_(bgColor) {
     manager_.loadArrayWithBonusType(bonusType_);
 }
 

@@ -10,9 +10,9 @@
 #include "app/foundation/history/ZuviHistoryManager.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
-class UserStreamViewController : public platform::ViewController,
+class UserStreamViewController : public FennickViewController,
                                  public platform::TableViewDataSource,
                                  public platform::TableViewDelegate,
                                  public VoipTopSectionHeaderBarProtocol {
