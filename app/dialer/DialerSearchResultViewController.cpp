@@ -27,7 +27,7 @@ std::shared_ptr<DialerSearchResultViewController> DialerSearchResultViewControll
     return std::make_shared<DialerSearchResultViewController>();
 }
 
-DialerSearchResultViewController::DialerSearchResultViewController() = default;
+DialerSearchResultViewController::DialerSearchResultViewController() : FennickViewController(PageView::Own) {}
 
 DialerSearchResultViewController::~DialerSearchResultViewController() {
     if (longGestureController_) longGestureController_->tearDown();

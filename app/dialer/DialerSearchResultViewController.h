@@ -8,7 +8,7 @@
 
 #include "app/dialer/operation/LongGestureStatusChangeDelegate.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 class BaseContactCell;
 class LongGestureController;
@@ -23,7 +23,7 @@ public:
     virtual void addToExistingContact() = 0;
 };
 
-class DialerSearchResultViewController : public platform::ViewController,
+class DialerSearchResultViewController : public FennickViewController,
                                          public platform::TableViewDataSource,
                                          public platform::TableViewDelegate,
                                          public LongGestureStatusChangeDelegate {

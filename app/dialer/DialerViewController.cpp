@@ -61,19 +61,13 @@ int model_hits(const std::shared_ptr<PhonePadModel>& model) {
     return static_cast<int>(model->calllog_list()->searchResults.size());
 }
 
-std::shared_ptr<ZVHeaderButton> headerButton(std::shared_ptr<ZVHeaderButton> button, const std::string& titleKey) {
-    button->setTitle(platform::L(titleKey), platform::ControlState::Normal);
-    button->titleLabel()->setFont(platform::Font::systemFont(17));
-    return button;
-}
-
 }  // namespace
 
 std::shared_ptr<DialerViewController> DialerViewController::self() {
     return std::static_pointer_cast<DialerViewController>(Responder::shared_from_this());
 }
 
-DialerViewController::DialerViewController() = default;
+DialerViewController::DialerViewController() : FennickViewController(PageView::Own) {}
 
 DialerViewController::~DialerViewController() {
     center().removeObserver(this);
@@ -107,42 +101,39 @@ void DialerViewController::buildHeader() {
     const double top = headerBarTopOffset();
     auto me = self();
 
-    headerView_ = HeaderBar::initHeaderBar();
-    WithSkin::setSkinStyleWithHostForStyle(*headerView_, this, std::string("defaultHeaderView_style"));
-    view()->addSubview(headerView_);
+    // The header: the bar, the number being typed in its middle, the personal-centre and
+    // service-account entries on the right, then the call log's edit buttons over them.
+    installHeader({});
 
     phone_number_label_ = PhoneNumberInputView::initWithFrame({(w - 180) / 2, top, 180, 45});
     WithSkin::setSkinStyleWithHostForStyle(*phone_number_label_, this, std::string("PhoneNumberInputView_style"));
     phone_number_label_->setHidden(true);
     phone_number_label_->setDelegate(std::weak_ptr<PhoneNumberInputViewDelegate>(me));
-    headerView_->addSubview(phone_number_label_);
-    headerView_->bringSubviewToFront(phone_number_label_.get());
+    headerBar()->addSubview(phone_number_label_);
+    headerBar()->bringSubviewToFront(phone_number_label_.get());
 
     personalCenterButton_ = EntranceIcon::initWithFrame({w - 50, top, 50, 45});
     personalCenterButton_->setDelegate(std::weak_ptr<EntranceIconDelegate>(me));
-    headerView_->addSubview(personalCenterButton_);
+    headerBar()->addSubview(personalCenterButton_);
 
     pnCenter_ = PublicNumberCenterView::initWithFrame({w - 90, top, 40, 45});
-    headerView_->addSubview(pnCenter_);
+    headerBar()->addSubview(pnCenter_);
 
     std::weak_ptr<DialerViewController> weak = me;
-    auto action = [weak](void (DialerViewController::*op)()) {
-        return [weak, op](platform::Control&, const platform::Event*) {
+    auto call = [weak](void (DialerViewController::*op)()) {
+        return [weak, op] {
             if (auto page = weak.lock()) ((*page).*op)();
         };
     };
-    clearall_button_ = headerButton(ZVHeaderButton::initLeftBtnWithFrame({w - 50, 0, 50, 45}), "Clear");
-    clearall_button_->setHidden(true);
-    clearall_button_->addAction(action(&DialerViewController::clearAllCallLog), platform::ControlEvents::TouchUpInside);
-    editButton_ = headerButton(std::make_shared<ZVHeaderButton>(platform::Rect{0, 0, 50, 45}), "Edit");
-    editButton_->addAction(action(&DialerViewController::editCallLog), platform::ControlEvents::TouchUpInside);
-    doneButton_ = headerButton(ZVHeaderButton::initRightBtnWithFrame({0, 0, 50, 45}), "Done");
-    doneButton_->setHidden(true);
-    doneButton_->addAction(action(&DialerViewController::editCallLog), platform::ControlEvents::TouchUpInside);
-    for (const auto& b : {clearall_button_, editButton_, doneButton_}) {
-        WithSkin::setSkinStyleWithHostForStyle(*b, this, std::string("defaultZVHeaderButton_style"));
-        headerView_->addSubview(b);
-    }
+    auto button = [&](platform::Rect frame, const char* titleKey, void (DialerViewController::*op)(), bool hidden) {
+        auto b = PageHeader::button(
+            SkinHost(this), {.frame = frame, .title = platform::L(titleKey), .action = call(op), .hidden = hidden});
+        headerBar()->addSubview(b);
+        return b;
+    };
+    clearall_button_ = button({w - 50, 0, 50, 45}, "Clear", &DialerViewController::clearAllCallLog, true);
+    editButton_ = button({0, 0, 50, 45}, "Edit", &DialerViewController::editCallLog, false);
+    doneButton_ = button({0, 0, 50, 45}, "Done", &DialerViewController::editCallLog, true);
 }
 
 void DialerViewController::loadView() {
@@ -161,7 +152,7 @@ void DialerViewController::loadView() {
     header_title_->setIsJBCallog(false);
     WithSkin::setSkinStyleWithHostForStyle(*header_title_, this, std::string("default_headtabbar_style"));
     header_title_->setDelegate(std::weak_ptr<CalllogTitleClickDelegate>(me));
-    headerView_->addSubview(header_title_);
+    headerBar()->addSubview(header_title_);
 
     contactlist_view_ = std::make_shared<platform::TableView>(callLogListFrame(), platform::TableViewStyle::Plain);
     WithSkin::setSkinStyleWithHostForStyle(*contactlist_view_, this, std::string("UITableView_withBackground_style"));

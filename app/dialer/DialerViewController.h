@@ -25,7 +25,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 class BaseContactCell;
 class CallAndDeleteBar;
@@ -42,7 +42,7 @@ class TapGestureRecognizer;
 struct Notification;
 }  // namespace platform
 
-class DialerViewController : public platform::ViewController,
+class DialerViewController : public FennickViewController,
                              public PhonePadKeyProtocol,
                              public PhoneNumberInputViewDelegate,
                              public DialerSearchResultViewControllerDelegate,
@@ -169,7 +169,6 @@ public:
 
     // ---- views and state (read by tests and the root page) ----
     const std::shared_ptr<PhonePadModel>& shared_phonepadmodel() const { return shared_phonepadmodel_; }
-    const std::shared_ptr<HeaderBar>& headerView() const { return headerView_; }
     const std::shared_ptr<CallLogTitleView>& header_title() const { return header_title_; }
     const std::shared_ptr<PhoneNumberInputView>& phone_number_label() const { return phone_number_label_; }
     const std::shared_ptr<EntranceIcon>& personalCenterButton() const { return personalCenterButton_; }
@@ -212,7 +211,6 @@ private:
     static std::string newCellIdentifier();
 
     std::shared_ptr<PhonePadModel> shared_phonepadmodel_;
-    std::shared_ptr<HeaderBar> headerView_;
     std::shared_ptr<CallLogTitleView> header_title_;
     std::shared_ptr<PhoneNumberInputView> phone_number_label_;
     std::shared_ptr<EntranceIcon> personalCenterButton_;

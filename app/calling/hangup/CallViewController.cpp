@@ -132,7 +132,7 @@ std::shared_ptr<CallViewController> CallViewController::instanceWithNumberAndCal
 }
 
 CallViewController::CallViewController(const std::string& number, int32_t mode)
-    : number_(FormatPhoneNumber::formatPhoneNumber(number)), callMode_(mode) {
+    : FennickViewController(PageView::Own), number_(FormatPhoneNumber::formatPhoneNumber(number)), callMode_(mode) {
     if (number_.empty()) number_ = number;
 }
 
@@ -158,7 +158,7 @@ std::shared_ptr<CallViewController> CallViewController::self() {
 }
 
 void CallViewController::loadView() {
-    platform::ViewController::loadView();
+    FennickViewController::loadView();
     view()->setFrame(platform::Screen::mainScreen().bounds());
 }
 

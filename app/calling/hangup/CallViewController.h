@@ -33,7 +33,7 @@ class CallStateDisplay;
 class SnowGenerator;
 struct TaskBonusResultInfo;
 
-class CallViewController : public platform::ViewController,
+class CallViewController : public FennickViewController,
                            public TimerTickerDelegate,
                            public SystemCallDelegate,
                            public VoipBackCallDelegate,

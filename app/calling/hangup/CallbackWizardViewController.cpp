@@ -67,7 +67,7 @@ std::shared_ptr<CallbackWizardViewController> CallbackWizardViewController::inst
 }
 
 void CallbackWizardViewController::loadView() {
-    platform::ViewController::loadView();
+    FennickViewController::loadView();
     view()->setFrame(platform::Screen::mainScreen().bounds());
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 namespace platform {
 class Button;
@@ -34,10 +34,10 @@ private:
     std::shared_ptr<platform::View> bullet_;
 };
 
-class CallbackWizardViewController : public platform::ViewController {
+class CallbackWizardViewController : public FennickViewController {
 public:
     static std::shared_ptr<CallbackWizardViewController> instanceWithNumber(const std::string& number);
-    CallbackWizardViewController() = default;
+    CallbackWizardViewController() : FennickViewController(PageView::Own) {}
     std::string className() const override { return "CallbackWizardViewController"; }
     void loadView() override;
     void viewDidLoad() override;

@@ -11,7 +11,7 @@
 #include "app/calling/hangup/HangupModelGenerators.h"
 #include "app/calling/hangup/HangupModels.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 namespace platform {
 class Label;
@@ -22,13 +22,13 @@ class HangupActionView;
 class HangupHeaderView;
 class HangupMiddleView;
 
-class HangupController : public platform::ViewController,
+class HangupController : public FennickViewController,
                          public ModelChangeDelegate,
                          public platform::NavigationControllerDelegate {
 public:
     // Made with the call record; the content is chosen at once.
     static std::shared_ptr<HangupController> initWithHanupModel(const HangupModel& model);
-    HangupController() = default;
+    HangupController() : FennickViewController(PageView::Own) {}
     ~HangupController() override;
     std::string className() const override { return "HangupController"; }
 

@@ -6,7 +6,10 @@
 #include "app/contacts/SyncContactInApp.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ScreenMetrics.h"
+#include "app/uikit/controls/HeaderBar.h"
+#include "app/uikit/controls/PageHeader.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
+#include "app/uikit/skin/SkinHandler.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Localization.h"
@@ -43,40 +46,30 @@ void ContactEditNoteView::build() {
     const double W = screenWidth();
     const double T = headerBarTopOffset();
 
-    auto bar = std::make_shared<platform::View>(platform::Rect{0, 0, W, T + kBarHeight});
-    const int index = (personId_ > 0 ? personId_ : 0) % 6;
-    bar->setBackgroundColor(
-        ZVDialerResourceManager::getColorForStyle("person_default_image_" + std::to_string(index) + "_color"));
-    auto title = std::make_shared<platform::Label>(platform::Rect{(W - kTitleWidth) / 2, T, kTitleWidth, kBarHeight});
-    title->setText(platform::L("Edit note"));
-    title->setTextColor(platform::Color::whiteColor());
-    title->setFont(platform::Font::systemFont(17));
-    title->setTextAlignment(platform::TextAlignment::Center);
-    title->setBackgroundColor(platform::Color::clearColor());
-    bar->addSubview(title);
-
+    // The light header on the contact's colour: back arrow, title and Save.
     std::weak_ptr<ContactEditNoteView> weak = std::static_pointer_cast<ContactEditNoteView>(shared_from_this());
-    auto back = std::make_shared<platform::Button>(platform::Rect{0, T, 50, kBarHeight});
-    back->setBackgroundImage(ZVDialerResourceManager::getImage("white_navigation_back_icon@2x.png"),
-                             platform::ControlState::Normal);
-    back->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto self = weak.lock()) self->gotoBack();
-        },
-        platform::ControlEvents::TouchUpInside);
-    bar->addSubview(back);
-
-    auto save = ZVHeaderButton::initRightBtnWithFrame({W - 50, 0, 50, kBarHeight});
-    save->setTitle(platform::L("Save"), platform::ControlState::Normal);
-    save->setTitleColor(platform::Color::whiteColor(), platform::ControlState::Normal);
-    save->titleLabel()->setFont(platform::Font::systemFont(17));
-    save->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto self = weak.lock()) self->saveNote();
-        },
-        platform::ControlEvents::TouchUpInside);
-    bar->addSubview(save);
-    addSubview(bar);
+    const int index = (personId_ > 0 ? personId_ : 0) % 6;
+    PageHeaderSpec header;
+    header.light = true;
+    header.frame = platform::Rect{0, 0, W, T + kBarHeight};
+    header.groundColour =
+        ZVDialerResourceManager::getColorForStyle("person_default_image_" + std::to_string(index) + "_color");
+    header.title = platform::L("Edit note");
+    header.titleFrame = platform::Rect{(W - kTitleWidth) / 2, T, kTitleWidth, kBarHeight};
+    header.onBack = [weak] {
+        if (auto self = weak.lock()) self->gotoBack();
+    };
+    header.backFrame = {0, 0, 50, kBarHeight};
+    header.buttons = {{.frame = {W - 50, 0, 50, kBarHeight},
+                       .title = platform::L("Save"),
+                       .style = "",
+                       .action =
+                           [weak] {
+                               if (auto self = weak.lock()) self->saveNote();
+                           },
+                       .fontSize = 17,
+                       .titleColour = platform::Color::whiteColor()}};
+    addSubview(PageHeader::build(SkinHost(this), header).bar);
 
     noteView_ = ContactNoteTextView::init();
     noteView_->setText(note_);

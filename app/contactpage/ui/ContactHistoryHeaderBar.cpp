@@ -3,6 +3,9 @@
 #include "app/contactpage/ContactInfoModel.h"
 #include "app/contactpage/ContactInfoUtil.h"
 #include "app/uikit/ScreenMetrics.h"
+#include "app/uikit/controls/PageHeader.h"
+#include "app/uikit/controls/ZVHeaderButton.h"
+#include "app/uikit/skin/SkinHandler.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
@@ -11,13 +14,6 @@
 namespace {
 
 constexpr const char* kBackIcon = "white_navigation_back_icon@2x.png";
-
-std::shared_ptr<platform::Button> whiteButton(const platform::Rect& frame) {
-    auto button = std::make_shared<platform::Button>(frame);
-    button->titleLabel()->setFont(platform::Font::systemFont(17));
-    button->setTitleColor(platform::Color::whiteColor(), platform::ControlState::Normal);
-    return button;
-}
 
 }  // namespace
 
@@ -33,27 +29,27 @@ void ContactHistoryHeaderBar::build(const ContactInfoModel& model) {
     const double t = headerBarTopOffset();
     setBackgroundColor(ContactInfoUtil::personColor(model.personId));
 
-    // The bar owns its buttons: an action never outlives it.
-    leftButton_ = whiteButton({0, t, 50, 45});
-    // The arrow at its own size in the middle of the button, as the contact page's bar shows it.
-    leftButton_->setImage(ZVDialerResourceManager::getImage(kBackIcon), platform::ControlState::Normal);
-    leftButton_->addAction([this](platform::Control&, const platform::Event*) { headerLeftButtonAction(); },
-                           platform::ControlEvents::TouchUpInside);
-    addSubview(leftButton_);
-
-    rightButton_ = whiteButton({w - 50, t, 50, 45});
-    rightButton_->setTitle(platform::L("Edit"), platform::ControlState::Normal);
-    rightButton_->addAction([this](platform::Control&, const platform::Event*) { headerRightButtonAction(); },
-                            platform::ControlEvents::TouchUpInside);
-    addSubview(rightButton_);
-
-    titleLabel_ = std::make_shared<platform::Label>(platform::Rect{50, t, w - 100, 45});
-    titleLabel_->setBackgroundColor(platform::Color::clearColor());
-    titleLabel_->setTextColor(platform::Color::whiteColor());
-    titleLabel_->setTextAlignment(platform::TextAlignment::Center);
-    titleLabel_->setFont(platform::Font::fontWithName("Helvetica-Light", 17).value_or(platform::Font::systemFont(17)));
-    titleLabel_->setText(model.firstStr.value_or(""));
-    addSubview(titleLabel_);
+    // The light header on the contact's colour: the back arrow (Delete while editing), the
+    // title, and Edit (Done while editing). The bar owns its buttons: an action never
+    // outlives it.
+    PageHeaderSpec spec;
+    spec.light = true;
+    spec.title = model.firstStr.value_or("");
+    spec.titleFrame = platform::Rect{50, t, w - 100, 45};
+    spec.titleFontName = "Helvetica-Light";
+    spec.onBack = [this] { headerLeftButtonAction(); };
+    spec.buttons = {{.frame = {w - 50, 0, 50, 45},
+                     .title = platform::L("Edit"),
+                     .style = "",
+                     .action = [this] { headerRightButtonAction(); },
+                     .fontSize = 17,
+                     .titleColour = platform::Color::whiteColor()}};
+    auto views = PageHeader::fill(*this, SkinHost(this), spec);
+    titleLabel_ = views.title;
+    leftButton_ = views.back;
+    leftButton_->titleLabel()->setFont(platform::Font::systemFont(17));
+    leftButton_->setTitleColor(platform::Color::whiteColor(), platform::ControlState::Normal);
+    rightButton_ = views.buttons.at(0);
 }
 
 void ContactHistoryHeaderBar::refreshHeaderMode(int mode) {

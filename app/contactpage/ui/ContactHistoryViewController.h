@@ -8,7 +8,7 @@
 #include "app/calllog/CallLogDataModel.h"
 #include "app/contactpage/ui/ContactHistoryHeaderBar.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 class ContactInfoModel;
 class ContactHistoryInfo;
@@ -23,7 +23,7 @@ public:
     virtual void onSelectHistoryCell(const std::shared_ptr<CallLogDataModel>& call) = 0;
 };
 
-class ContactHistoryViewController : public platform::ViewController,
+class ContactHistoryViewController : public FennickViewController,
                                      public platform::TableViewDataSource,
                                      public platform::TableViewDelegate,
                                      public ContactHistoryHeaderBarDelegate {
@@ -31,7 +31,7 @@ public:
     static constexpr const char* kCellIdentifier = "contact_history_info";
     static constexpr const char* kNoRecordText = "暂无通话记录";
 
-    ContactHistoryViewController() = default;
+    ContactHistoryViewController() : FennickViewController(PageView::Own) {}
     ~ContactHistoryViewController() override;
     std::string className() const override { return "ContactHistoryViewController"; }
 

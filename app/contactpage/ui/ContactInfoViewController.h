@@ -14,7 +14,7 @@
 #include "app/contactpage/ui/ContactInfoHeaderView.h"
 #include "app/contactpage/ui/ContactInfoMainView.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 class ContactInfoModel;
 class ContactInfoCellModel;
@@ -34,7 +34,7 @@ public:
     virtual void onSelectCell(const std::shared_ptr<ContactInfoCellModel>& model) = 0;
 };
 
-class ContactInfoViewController : public platform::ViewController,
+class ContactInfoViewController : public FennickViewController,
                                   public platform::TableViewDataSource,
                                   public platform::TableViewDelegate,
                                   public ContactInfoMainViewDelegate,
@@ -45,7 +45,7 @@ public:
     static constexpr double kLongPressDuration = 0.8;
     static constexpr const char* kCellIdentifier = "contact_info";
 
-    ContactInfoViewController() = default;
+    ContactInfoViewController() : FennickViewController(PageView::Own) {}
     ~ContactInfoViewController() override;
     std::string className() const override { return "ContactInfoViewController"; }
 

@@ -51,7 +51,8 @@ void leaveLongPressMode(const std::shared_ptr<LongGestureController>& c) {
 
 }  // namespace
 
-RootScrollViewController::RootScrollViewController(PageMakers makers) : makers_(std::move(makers)) {}
+RootScrollViewController::RootScrollViewController(PageMakers makers)
+    : FennickViewController(PageView::Own), makers_(std::move(makers)) {}
 
 RootScrollViewController::~RootScrollViewController() {
     NotificationCenter::defaultCenter().removeObserver(this);

@@ -14,7 +14,7 @@
 #include "app/contactlist/ContactListHolder.h"
 #include "app/shell/root/RootTabBar.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 class AllViewController;
 class FilterContactResultListView;
@@ -23,7 +23,7 @@ namespace platform {
 class View;
 }
 
-class RootScrollViewController : public platform::ViewController,
+class RootScrollViewController : public FennickViewController,
                                  public RootTabBarDelegate,
                                  public ContactListHolder,
                                  public platform::GestureRecognizerDelegate {

@@ -96,30 +96,25 @@ void YellowPageMainTabController::loadView() {
     const double top = headerBarTopOffset();
 
     // Header.
-    headerView_ = HeaderBar::initHeaderBar();
-    WithSkin::setSkinStyleWithHostForStyle(*headerView_, this, std::string("defaultHeaderView_style"));
-    root->addSubview(headerView_);
-    titleLabel_ = std::make_shared<platform::Label>(platform::Rect{(w - 120) / 2, top, 120, 45});
-    titleLabel_->setText(platform::Localization::localizedString("YellowPage_", ""));
-    WithSkin::setSkinStyleWithHostForStyle(*titleLabel_, this, std::string("defaultUILabel_style"));
-    titleLabel_->setFont(platform::Font::systemFont(17));
-    titleLabel_->setTextAlignment(platform::TextAlignment::Center);
-    headerView_->addSubview(titleLabel_);
+    PageHeaderSpec header;
+    header.title = platform::Localization::localizedString("YellowPage_", "");
+    header.titleWidth = 120;
+    installHeader(header);
     personalCenterButton_ = EntranceIcon::initWithFrame({w - 50, top, 50, 45});
     WithSkin::setSkinStyleWithHostForStyle(*personalCenterButton_, this, std::string());
     personalCenterButton_->setDelegate(std::weak_ptr<EntranceIconDelegate>(weak.lock()));
-    headerView_->addSubview(personalCenterButton_);
-    backButton_ = ZVHeaderButton::initLeftBtnWithFrame({0, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*backButton_, this, std::string("default_backButton_style"));
-    backButton_->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto page = weak.lock()) page->gobackBtnPressed();
-        },
-        platform::ControlEvents::TouchUpInside);
-    backButton_->setHidden(true);
+    headerBar()->addSubview(personalCenterButton_);
+    // The back button of a web page opened in the tab lies over the header, hidden until then.
+    backButton_ = PageHeader::button(SkinHost(this), {.frame = {0, 0, 50, 45},
+                                                      .style = "default_backButton_style",
+                                                      .action =
+                                                          [weak] {
+                                                              if (auto page = weak.lock()) page->gobackBtnPressed();
+                                                          },
+                                                      .hidden = true});
     root->addSubview(backButton_);
     pnCenter_ = PublicNumberCenterView::initWithFrame({w - 90, top, 40, 45});
-    headerView_->addSubview(pnCenter_);
+    headerBar()->addSubview(pnCenter_);
 
     UpdateService::instance().checkDeployForLocalZip();
     displayed_ = false;

@@ -17,7 +17,7 @@
 #include "app/localservices/LoadMoreTableFooterView.h"
 #include "app/localservices/SearchCellView.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 class HeaderBar;
 class IndexData;
@@ -29,7 +29,7 @@ class Label;
 class TapGestureRecognizer;
 }  // namespace platform
 
-class YellowPageMainTabController : public platform::ViewController,
+class YellowPageMainTabController : public FennickViewController,
                                     public platform::TableViewDataSource,
                                     public platform::TableViewDelegate,
                                     public LoadMoreTableFooterDelegate,
@@ -40,7 +40,7 @@ public:
     static constexpr int32_t kReloadGateSeconds = 600;
     static constexpr double kCouponWaitSeconds = 0.5;
 
-    YellowPageMainTabController() = default;
+    YellowPageMainTabController() : FennickViewController(PageView::Own) {}
     ~YellowPageMainTabController() override;
     std::string className() const override { return "YellowPageMainTabController"; }
 
@@ -92,8 +92,6 @@ public:
     void loadMoreTableFooterDidTriggerRefresh(LoadMoreTableFooterView&) override { reloadTableViewDataSource(); }
     bool loadMoreTableFooterDataSourceIsLoading(LoadMoreTableFooterView&) override { return reloading_; }
 
-    const std::shared_ptr<HeaderBar>& headerView() const { return headerView_; }
-    const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<EntranceIcon>& personalCenterButton() const { return personalCenterButton_; }
     const std::shared_ptr<PublicNumberCenterView>& pnCenter() const { return pnCenter_; }
     const std::shared_ptr<ZVHeaderButton>& backButton() const { return backButton_; }
@@ -117,8 +115,6 @@ private:
     void onMain(void (YellowPageMainTabController::*op)());
     void finishCouponPage(bool added);
 
-    std::shared_ptr<HeaderBar> headerView_;
-    std::shared_ptr<platform::Label> titleLabel_;
     std::shared_ptr<EntranceIcon> personalCenterButton_;
     std::shared_ptr<PublicNumberCenterView> pnCenter_;
     std::shared_ptr<ZVHeaderButton> backButton_;
