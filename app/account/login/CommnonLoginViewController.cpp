@@ -167,7 +167,9 @@ void CommnonLoginViewController::loadView() {
     header.onBack = [weak] {
         if (auto page = weak.lock()) page->gotoBack();
     };
-    installHeader(header).title->setTextColor(platform::Color::whiteColor());
+    auto headerViews = installHeader(header);
+    headerViews.title->setTextColor(platform::Color::whiteColor());
+    backBtn_ = headerViews.back;
 
     const double top = headerBarHeight();
     const double margin = 15;
@@ -368,7 +370,7 @@ void CommnonLoginViewController::recordForKeyForValue(const std::string& key, co
 
 void CommnonLoginViewController::setAllButtonEnabled(bool enabled) {
     submitButton_->setEnabled(enabled);
-    backButton()->setEnabled(enabled);
+    backBtn_->setEnabled(enabled);
     verifyButton_->setEnabled(enabled);
     smsButton_->setUserInteractionEnabled(enabled);
 }

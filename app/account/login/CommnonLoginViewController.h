@@ -88,6 +88,7 @@ public:
     int authcodeCount() const { return getAuthcodeCount_; }
 
 private:
+    std::shared_ptr<ZVHeaderButton> backBtn_;
     std::shared_ptr<CommnonLoginViewController> self();
     std::string origin() const;
     void recordForKeyForValue(const std::string& key, const std::string& value);
