@@ -10,9 +10,13 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <random>
 #include <cstdlib>
@@ -22,8 +26,10 @@ namespace platform::testing {
 
 ProcessLauncher::~ProcessLauncher() { stop(); }
 
-bool ProcessLauncher::start(const std::vector<std::string>& argv, const std::string& logPath) {
+bool ProcessLauncher::start(const std::vector<std::string>& argv, const std::string& logPath,
+                            const std::string& workingDirectory) {
     if (pid_ > 0 || argv.empty()) return false;
+    logPath_ = logPath;
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -41,6 +47,7 @@ bool ProcessLauncher::start(const std::vector<std::string>& argv, const std::str
         }
         int in = open("/dev/null", O_RDONLY);
         if (in >= 0) dup2(in, 0);
+        if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
         execvp(args[0], args.data());
         _exit(127);
     }
@@ -130,15 +137,59 @@ bool ProcessLauncher::waitForStunAnswer(const std::string& host, int port) {
     return answered;
 }
 
-void ProcessLauncher::stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    if (waitExit(2.0) == -1 && pid_ > 0) {
+bool ProcessLauncher::waitForOutput(const std::string& text, double guard) {
+    return waitForFile(logPath_, text, guard);
+}
+
+bool ProcessLauncher::waitForFile(const std::string& path, const std::string& text, double guard) {
+    auto holds = [&] {
+        std::ifstream in(path, std::ios::binary);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return all.find(text) != std::string::npos;
+    };
+    if (pid_ <= 0) return holds();
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    // The folder is watched: the file may not be there yet.
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (watch >= 0) inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO);
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    bool found = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(guard);
+    for (;;) {
+        // Read after the watch is in place: nothing written meanwhile goes unseen.
+        if ((found = holds())) break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || watch < 0 || pidfd < 0) break;
+        pollfd p[2] = {{watch, POLLIN, 0}, {pidfd, POLLIN, 0}};
+        int r;
+        while ((r = poll(p, 2, static_cast<int>(left.count()))) < 0 && errno == EINTR) {}
+        if (r <= 0) continue;
+        if (p[1].revents & POLLIN) {  // ended: what it wrote last decides
+            found = holds();
+            break;
+        }
+        char drain[4096];
+        while (read(watch, drain, sizeof drain) > 0) {}
+    }
+    if (watch >= 0) close(watch);
+    if (pidfd >= 0) close(pidfd);
+    return found;
+}
+
+int ProcessLauncher::stop(int signal) {
+    if (pid_ <= 0) return status_;
+    kill(pid_, signal);
+    const int status = waitExit(2.0);
+    if (status == -1 && pid_ > 0) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
+    return status;
 }
+
+void ProcessLauncher::stop() { stop(SIGTERM); }
 
 bool haveProgram(const std::string& program) {
     std::string cmd = "command -v " + program + " >/dev/null 2>&1";

@@ -15,8 +15,10 @@ public:
     ProcessLauncher(const ProcessLauncher&) = delete;
     ProcessLauncher& operator=(const ProcessLauncher&) = delete;
 
-    // Runs argv[0] (looked up on PATH) with its output going to `logPath`.
-    bool start(const std::vector<std::string>& argv, const std::string& logPath);
+    // Runs argv[0] (looked up on PATH) with its output going to `logPath`, in
+    // `workingDirectory` when one is given.
+    bool start(const std::vector<std::string>& argv, const std::string& logPath,
+               const std::string& workingDirectory = {});
     // Waits (real time, at most `seconds`) for the process to end; its exit status or -1.
     int waitExit(double seconds);
     // Returns once something accepts TCP connections on host:port (true), or once the
@@ -26,11 +28,20 @@ public:
     // once the process has ended without that (false). Each try ends at once on loopback:
     // a datagram to a port nobody has bound yet is refused.
     bool waitForStunAnswer(const std::string& host, int port);
+    // Returns once the process's output holds `text` (true), or once the process has ended
+    // without it (false). Waits on changes of the log and on the process's end; `guard`
+    // seconds only bound a process that neither writes nor ends.
+    bool waitForOutput(const std::string& text, double guard = 60);
+    // The same for a file the process writes: once `path` holds `text`.
+    bool waitForFile(const std::string& path, const std::string& text, double guard = 60);
+    // Ends the process with `signal` and waits for it (SIGKILL after 2 s); its status.
+    int stop(int signal);
     void stop();
     pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
+    std::string logPath_;
     int status_ = -1;
 };
 
