@@ -11,7 +11,8 @@
 # picker, the composers) are the phone's and are not looked at.
 #   cmake -DROOT=<repository> -P cmake/checks/PageCheck.cmake
 cmake_minimum_required(VERSION 3.25)
-# Files not yet moved onto the base and the header component; the list only shrinks.
+# Files not yet moved onto the base and the header component; the list only shrinks. The
+# contact-list pages keep their entry when they move into the area's ui/ folder.
 set(waiting
     app/contactlist/AllViewController.h
     app/contactlist/ContactViewController.cpp
@@ -35,7 +36,8 @@ set(ownheader "")
 file(GLOB_RECURSE sources ${ROOT}/app/*.cpp ${ROOT}/app/*.h)
 foreach(source IN LISTS sources)
   file(RELATIVE_PATH rel ${ROOT} ${source})
-  if(rel MATCHES "/tests/|/fuzz/" OR rel IN_LIST waiting)
+  string(REGEX REPLACE "^app/contactlist/ui/" "app/contactlist/" entry "${rel}")
+  if(rel MATCHES "/tests/|/fuzz/" OR entry IN_LIST waiting)
     continue()
   endif()
   file(READ ${source} text)
