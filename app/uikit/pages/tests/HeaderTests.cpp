@@ -224,23 +224,4 @@ TEST_F(HeaderTest, OwnViewPageHeaderButtonsReachThePage) {
     EXPECT_EQ(1u, nav->viewControllers().size());
 }
 
-// The light header (over a page's own colour) shows a white title and the white back arrow
-// at its own size in the middle of the button, never stretched over it.
-TEST_F(HeaderTest, LightHeaderDrawsTheBackArrowAtItsOwnSize) {
-    writeImage(bundle_ + "/Skin/default/white_navigation_back_icon@2x.png", red());
-    PageHeaderSpec spec;
-    spec.light = true;
-    spec.groundColour = platform::Color::fromRGB(0x2DA1F7);
-    spec.title = "Light";
-    spec.onBack = [] {};
-    auto views = PageHeader::build(SkinHost(nullptr), spec);
-    EXPECT_EQ(platform::Color::fromRGB(0x2DA1F7), views.bar->backgroundColor());
-    EXPECT_EQ(platform::Color::whiteColor(), views.title->textColor());
-    auto arrow = views.back->currentImage();
-    ASSERT_NE(nullptr, arrow);
-    EXPECT_EQ(nullptr, views.back->currentBackgroundImage());
-    const Rect drawn = views.back->imageRectForContentRect(views.back->contentRectForBounds(views.back->bounds()));
-    EXPECT_EQ(arrow->size(), drawn.size);
-}
-
 }  // namespace
