@@ -269,14 +269,18 @@ dialer_layer(173 app_contactpage app/contactpage
 dialer_layer(174 app_contactpage_ui app/contactpage/ui
   "the contact pages: the detail page with its shrinking header, shortcut buttons and rows, the call-history page, and their opener"
   ContactInfoManager.h ContactInfoViewController.h ContactHistoryViewController.h)
-# The contact lists' rows and filter tree sit above the contact pages, whose opener and
-# long-press mode they use.
+# The contact lists' filter tree sits above the free-call directory its product-user node
+# reads; the lists' pages and rows sit above the contact pages, whose opener and long-press
+# mode they use.
 dialer_layer(175 app_contactlist app/contactlist
-  "the contacts tab: its page with the filter drawer, the operation sheet and the no-permission cover; the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile, special-entry row and favourite pop-up, the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) with their data sources, its view and rows; group management; the group selector; the product-user contacts page; the favourites grid with its two host pages"
-  ContactViewController.h PushRightView.h ExpandableListView.h ExpandableCell.h GroupManagerViewController.h ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ExpandableNode.h FilterNodeKinds.h FilterNodeSources.h ContactZuviViewController.h FavoriteView.h FavorViewController.h GroupSelector.h)
+  "the contacts tab's data: the filter tree's nodes and node kinds (all contacts, groups, cities, companies, product users, recently added, note) with their data sources and load notices"
+  ExpandableNode.h LeafNode.h FilterNodeKinds.h FilterNodeSources.h)
+dialer_layer(176 app_contactlist_ui app/contactlist/ui
+  "the contacts tab: its page with the filter drawer, the operation sheet and the no-permission cover; the contact row, the search-result row and the contact search results page, the filtered contact list, the section index bar, group tile, special-entry row and favourite pop-up, the filter tree's view and rows; group management; the group selector; the multi-select contact picker and the group commands; the product-user contacts page; the favourites grid with its two host pages"
+  ContactViewController.h PushRightView.h ExpandableListView.h ExpandableCell.h GroupManagerViewController.h ContactItemCell.h ContactSearchResultCell.h SearchResultViewController.h FilterContactResultListView.h SectionIndexView.h GroupImageView.h ContactSpecialCell.h OperationScrollView.h ContactZuviViewController.h FavoriteView.h FavorViewController.h GroupSelector.h SelectViewController.h)
 # The gesture pages sit above the contact lists, whose picker rows and search results they
 # use; the gesture engine below reaches them through its client, installed at launch.
-dialer_layer(176 app_gesturepages app/gesturepages
+dialer_layer(177 app_gesturepages app/gesturepages
   "the gesture pages: the editor with its drawing board and first-use demo, the action picker of a contact's numbers, the person picker with its search, the settings page with its switch and paged grid of tiles in delete mode"
   GestureEditViewController.h GestureInputView.h GestureActionPickerViewController.h GesturePersonPickerViewController.h GestureSettingsViewController.h GestureSinglePageView.h)
 dialer_layer(180 app_settings app/settings

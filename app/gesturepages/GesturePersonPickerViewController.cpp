@@ -1,7 +1,7 @@
 #include "app/gesturepages/GesturePersonPickerViewController.h"
 
 #include "app/calllog/CallLogDataModel.h"
-#include "app/contactlist/SelectSearchResultView.h"
+#include "app/contactlist/ui/SelectSearchResultView.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactSort.h"

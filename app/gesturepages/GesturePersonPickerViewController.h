@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/contactlist/SelectModel.h"
+#include "app/contactlist/ui/SelectModel.h"
 #include "app/uikit/pages/FennickViewController.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"

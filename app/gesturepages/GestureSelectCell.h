@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/contactlist/SelectCellView.h"
+#include "app/contactlist/ui/SelectCellView.h"
 
 class GestureSelectCell : public SelectCellView {
 public:

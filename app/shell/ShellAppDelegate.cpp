@@ -32,7 +32,7 @@
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/BackupAttributeConfigurator.h"
-#include "app/contactlist/GroupSelector.h"
+#include "app/contactlist/ui/GroupSelector.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/database/AdvancedCalllog.h"
 #include "app/foundation/database/DataBaseModel.h"

@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/contactlist/AllViewController.h"
-#include "app/contactlist/ContactItemCell.h"
-#include "app/contactlist/ContactSearchResultCell.h"
+#include "app/contactlist/ui/AllViewController.h"
+#include "app/contactlist/ui/ContactItemCell.h"
+#include "app/contactlist/ui/ContactSearchResultCell.h"
 #include "app/contactlist/FilterNodeKinds.h"
 #include "app/contactlist/FilterNodeSources.h"
 #include "app/contacts/ContactCacheDataManager.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/contactlist/SelectModel.h"
-#include "app/contactlist/SelectView.h"
-#include "app/contactlist/SelectViewController.h"
+#include "app/contactlist/ui/SelectModel.h"
+#include "app/contactlist/ui/SelectView.h"
+#include "app/contactlist/ui/SelectViewController.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/numbers/SearchResultModel.h"
 #include "app/search/SearchItemModel.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/contactlist/ContactZuviViewController.h"
+#include "app/contactlist/ui/ContactZuviViewController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/voip/ZuviMembersManager.h"
 #include "app/voip/ZuviNumbersDBA.h"

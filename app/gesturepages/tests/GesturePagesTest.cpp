@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "app/contacts/ContactCacheDataModel.h"
-#include "app/contactlist/SelectSearchResultView.h"
+#include "app/contactlist/ui/SelectSearchResultView.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/gesture/GestureUtility.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/contactlist/SelectViewController.h"
+#include "app/contactlist/ui/SelectViewController.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/NumberPersonMappingModel.h"

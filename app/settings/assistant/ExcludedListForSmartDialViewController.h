@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/contactlist/SelectModel.h"
+#include "app/contactlist/ui/SelectModel.h"
 #include "app/settings/SettingCellView.h"
 #include "app/uikit/pages/CommonMultiSelectTableView.h"
 #include "app/uikit/pages/FennickViewController.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/contactlist/SectionIndexView.h"
+#include "app/contactlist/ui/SectionIndexView.h"
 #include "app/settings/assistant/RegisterProtocolDelegate.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableView.h"

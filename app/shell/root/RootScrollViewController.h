@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/contactlist/ContactListHolder.h"
+#include "app/contactlist/ui/ContactListHolder.h"
 #include "app/shell/root/RootTabBar.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "app/uikit/pages/FennickViewController.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/contactlist/AllViewController.h"
+#include "app/contactlist/ui/AllViewController.h"
 #include "app/contactlist/FilterNodeKinds.h"
 #include "app/contactlist/LeafNode.h"
 #include "app/contacts/ContactCacheDataModel.h"

@@ -4,12 +4,12 @@
 // with its matched characters coloured, also with one row's operation strip open.
 #include <algorithm>
 
-#include "app/contactlist/ContactItemCell.h"
+#include "app/contactlist/ui/ContactItemCell.h"
 #include "app/dialer/operation/LongGestureController.h"
-#include "app/contactlist/FilterContactResultListView.h"
+#include "app/contactlist/ui/FilterContactResultListView.h"
 #include "app/contactlist/LeafNode.h"
-#include "app/contactlist/OperationScrollView.h"
-#include "app/contactlist/SearchResultViewController.h"
+#include "app/contactlist/ui/OperationScrollView.h"
+#include "app/contactlist/ui/SearchResultViewController.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/FavoriteDataModel.h"

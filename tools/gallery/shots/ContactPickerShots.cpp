@@ -2,10 +2,10 @@
 // ticks, searching, and the wait view while contacts are deleted), the number choice of
 // the group SMS, and the group add and rename dialogs. The pages open from here until the
 // contacts tab's menu opens them.
-#include "app/contactlist/ChangeGroupService.h"
-#include "app/contactlist/SelectModel.h"
-#include "app/contactlist/SelectView.h"
-#include "app/contactlist/SelectViewController.h"
+#include "app/contactlist/ui/ChangeGroupService.h"
+#include "app/contactlist/ui/SelectModel.h"
+#include "app/contactlist/ui/SelectView.h"
+#include "app/contactlist/ui/SelectViewController.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/Person.h"

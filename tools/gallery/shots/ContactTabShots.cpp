@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/contactlist/ContactViewController.h"
-#include "app/contactlist/ExpandableListView.h"
-#include "app/contactlist/GroupManagerViewController.h"
-#include "app/contactlist/PushRightView.h"
+#include "app/contactlist/ui/ContactViewController.h"
+#include "app/contactlist/ui/ExpandableListView.h"
+#include "app/contactlist/ui/GroupManagerViewController.h"
+#include "app/contactlist/ui/PushRightView.h"
 #include "app/contacts/GroupModel.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/shell/root/RootScrollViewController.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/contactlist/ContactZuviViewController.h"
-#include "app/contactlist/FavScrollView.h"
-#include "app/contactlist/FavorViewController.h"
-#include "app/contactlist/FavoriteView.h"
-#include "app/contactlist/FavoriteViewController.h"
+#include "app/contactlist/ui/ContactZuviViewController.h"
+#include "app/contactlist/ui/FavScrollView.h"
+#include "app/contactlist/ui/FavorViewController.h"
+#include "app/contactlist/ui/FavoriteView.h"
+#include "app/contactlist/ui/FavoriteViewController.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/Favorites.h"
 #include "app/contacts/FavoritesDBA.h"

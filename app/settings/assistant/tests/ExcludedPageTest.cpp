@@ -2,7 +2,7 @@
 // adding picked contacts' free numbers, through the number chooser when there are several.
 #include "AssistantFixture.h"
 
-#include "app/contactlist/SelectViewController.h"
+#include "app/contactlist/ui/SelectViewController.h"
 #include "app/settings/assistant/ExcludedListForSmartDialViewController.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/pages/CommonMultiSelectTableView.h"

@@ -1,0 +1,186 @@
+#include "app/contactlist/ui/GroupSelector.h"
+
+#include "app/contactinfo/screens/GroupSelectorDelegate.h"
+#include "app/contactinfo/screens/GroupSelectorMaker.h"
+#include "app/contactinfo/screens/ZVGroupSelectActionController.h"
+#include "app/contactlist/ui/ChangeGroupService.h"
+#include "app/contactlist/ui/GroupSelectorCell.h"
+#include "app/contacts/GroupDBA.h"
+#include "app/contacts/GroupModel.h"
+#include "app/contacts/GroupedContactsModel.h"
+#include "app/uikit/ScreenMetrics.h"
+#include "app/uikit/controls/ZVHeaderButton.h"
+#include "app/uikit/rows/ZVCreateCell.h"
+#include "app/uikit/skin/SkinHandler.h"
+#include "app/uikit/skin/WithSkin.h"
+#include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+
+platform::Color paletteColor(const char* name) {
+    return ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(std::string(name));
+}
+
+void postPersonGroupChange(int32_t groupID, int32_t personID, int32_t changeType) {
+    platform::Value::Dictionary info;
+    info[KEY_GROUP_ID] = platform::Value(std::shared_ptr<platform::Record>(
+        NotiPersonGroupChangeData::initWithGroupContact(groupID, personID, changeType)));
+    platform::NotificationCenter::defaultCenter().post(N_PERSON_GROUP_CHANGE, nullptr, platform::Value(info));
+}
+
+}  // namespace
+
+void GroupSelector::install() {
+    GroupSelectorMaker::setMaker(
+        [](int32_t personId, std::shared_ptr<GroupSelectorDelegate> delegate, GroupSelectorMaker::Rows rows) {
+            auto page = std::make_shared<GroupSelector>();
+            page->setPersonId(personId);
+            page->setDelegate(std::move(delegate));
+            page->setGroupBelongArr(std::move(rows));
+            return std::static_pointer_cast<platform::ViewController>(page);
+        });
+}
+
+GroupSelector::~GroupSelector() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (isViewLoaded()) SkinHandler::removeRecursively(SkinHost(view()));
+}
+
+std::string GroupSelector::headerColorStyle(int32_t personId) {
+    return "person_default_image_" + std::to_string((personId > 0 ? personId : 0) % 6) + "_color";
+}
+
+void GroupSelector::loadView() {
+    const double w = screenWidth(), t = headerBarTopOffset(), a = applicationFrameHeight();
+    auto root = std::make_shared<platform::View>(platform::Rect{0, 0, w, a + t});
+    root->setBackgroundColor(paletteColor("zv_color_grey_50"));
+    setView(root);
+    auto self = std::static_pointer_cast<GroupSelector>(shared_from_this());
+    std::weak_ptr<GroupSelector> weak = self;
+
+    auto header = std::make_shared<platform::View>(platform::Rect{0, 0, w, t + 45});
+    header->setBackgroundColor(ZVDialerResourceManager::getColorForStyle(headerColorStyle(personId_))
+                                   .value_or(platform::Color::fromRGB(0x2DA1F7)));
+    auto back = std::make_shared<platform::Button>(platform::Rect{0, t, 50, 45});
+    back->setBackgroundImage(ZVDialerResourceManager::getImage("white_navigation_back_icon@2x.png"),
+                             platform::ControlState::Normal);
+    back->addAction(
+        [weak](platform::Control&, const platform::Event*) {
+            if (auto page = weak.lock()) page->popSelector();
+        },
+        platform::ControlEvents::TouchUpInside);
+    header->addSubview(back);
+    header->bringSubviewToFront(back.get());
+    root->addSubview(header);
+
+    add_ = ZVHeaderButton::initRightBtnWithFrame(platform::Rect{w - 50, 0, 50, 45});
+    add_->setTitleColor(platform::Color::whiteColor(), platform::ControlState::Normal);
+    add_->setTitle(platform::L("Add"), platform::ControlState::Normal);
+    add_->titleLabel()->setFont(platform::Font::systemFont(17));
+    add_->addAction(
+        [weak](platform::Control&, const platform::Event*) {
+            if (auto page = weak.lock()) page->addGroup();
+        },
+        platform::ControlEvents::TouchUpInside);
+    header->addSubview(add_);
+
+    auto title = std::make_shared<platform::Label>(platform::Rect{80, t, w - 160, 45});
+    title->setTextColor(platform::Color::whiteColor());
+    title->setBackgroundColor(platform::Color::clearColor());
+    title->setFont(platform::Font::systemFont(19));
+    title->setTextAlignment(platform::TextAlignment::Center);
+    title->setText(platform::L("Select group"));
+    header->addSubview(title);
+
+    table_ =
+        std::make_shared<platform::TableView>(platform::Rect{0, t + 45, w, a - 45}, platform::TableViewStyle::Plain);
+    ZVCreateCell::setExtraCellLineHidden(*table_);
+    WithSkin::setSkinStyleWithHostForStyle(*table_, SkinHost(root), std::string("UITableView_withBackground_style"));
+    table_->setBackgroundColor(paletteColor("zv_color_grey_50"));
+    table_->setTableDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
+    table_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
+    table_->setRowHeight(kRowHeight);
+    root->addSubview(table_);
+
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver<GroupSelector>(
+        self, N_GROUP_MODEL_ADDED, nullptr,
+        [](GroupSelector& page, const platform::Notification& note) { page.loadDataForAddingGroup(note); });
+    center.addObserver<GroupSelector>(self, N_GROUP_MODEL_CHANGED, nullptr,
+                                      [](GroupSelector& page, const platform::Notification&) { page.loadData(); });
+}
+
+void GroupSelector::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    loadData();
+}
+
+void GroupSelector::loadData() {
+    Rows rows = ZVGroupSelectActionController::groupRowsByPersonId(personId_);
+    for (auto& row : rows)
+        for (const auto& old : rows_)
+            if (old && old->group_data_model && old->group_data_model->groupID == row->group_data_model->groupID)
+                row->setIn_this_group(old->in_this_group);
+    rows_ = std::move(rows);
+    if (table_) table_->reloadData();
+}
+
+void GroupSelector::loadDataForAddingGroup(const platform::Notification& note) {
+    // The group the model has just made, as it names it: the address book's own list is not
+    // in creation order.
+    const auto& info = note.userInfo;
+    const platform::Value id = info.isDictionary() ? info[KEY_GROUP_MODEL_ADDED] : platform::Value();
+    if (!id.isNumber() || id.intValue() <= 0 || personId_ <= 0) return;
+    GroupedContactsModel::addMemberById(personId_, static_cast<int32_t>(id.intValue()));
+}
+
+void GroupSelector::addGroup() { ChangeGroupService::getSharedChangeGroupService()->addGroup(); }
+
+void GroupSelector::popSelector() {
+    auto keep = shared_from_this();
+    // A copy: the notifications may rebuild the rows.
+    const Rows rows = rows_;
+    for (const auto& row : rows) {
+        if (!row || !row->group_data_model) continue;
+        const int32_t groupID = row->group_data_model->groupID;
+        if (row->in_this_group) {
+            GroupedContactsModel::addMemberById(personId_, groupID);
+            postPersonGroupChange(groupID, personId_, 0);
+        } else {
+            GroupedContactsModel::deleteMemberById(personId_, groupID);
+            postPersonGroupChange(groupID, personId_, 1);
+        }
+    }
+    platform::NotificationCenter::defaultCenter().post(N_PERSON_GROUP_CHANGE);
+    if (delegate_) delegate_->groupChanged();
+    if (auto navigation = navigationController()) navigation->popViewController(true);
+}
+
+bool GroupSelector::implements(platform::TableOptional m) const { return m == platform::TableOptional::DidSelectRow; }
+
+int GroupSelector::numberOfRowsInSection(platform::TableView&, int) { return static_cast<int>(rows_.size()); }
+
+std::shared_ptr<platform::TableViewCell> GroupSelector::cellForRowAtIndexPath(platform::TableView&,
+                                                                              platform::IndexPath ip) {
+    auto cell = GroupSelectorCell::initWithStyle(platform::TableViewCellStyle::Default, std::string("Cell"));
+    cell->setSelectionStyle(platform::TableViewCellSelectionStyle::Blue);
+    cell->refreshSeparateLineColor(paletteColor("zv_color_grey_150"));
+    const auto& row = ip.row >= 0 && ip.row < static_cast<int>(rows_.size()) ? rows_[size_t(ip.row)] : nullptr;
+    if (row && row->group_data_model) cell->groupNameLabel()->setText(row->group_data_model->groupName);
+    cell->setSelectorImage(row && row->in_this_group);
+    return cell;
+}
+
+void GroupSelector::didSelectRowAtIndexPath(platform::TableView& table, platform::IndexPath ip) {
+    table.deselectRowAtIndexPath(ip, true);
+    if (ip.row < 0 || ip.row >= static_cast<int>(rows_.size()) || !rows_[size_t(ip.row)]) return;
+    auto& row = rows_[size_t(ip.row)];
+    row->setIn_this_group(!row->in_this_group);
+    if (auto cell = std::dynamic_pointer_cast<GroupSelectorCell>(table.cellForRowAtIndexPath(ip)))
+        cell->setSelectorImage(row->in_this_group);
+}
