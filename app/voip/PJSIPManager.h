@@ -62,11 +62,21 @@ public:
     static bool isInit();
     static std::string get_sip_proxy();
     static std::string get_turn_server();
-    // The relay's static login: settings, with the service's defaults.
+    // The relay's login, a setting of the device with no built-in value: the user name in
+    // user defaults, the password in the secret store. A password an older run left in user
+    // defaults moves to the secret store on first read (the clear copy is then removed).
+    // Empty while none is configured: calls then fail with the relay error before any
+    // allocation is tried.
     static std::string turnUser();
     static std::string turnPassword();
+    static bool hasRelayLogin();
+    // Stores the login (an empty user or password forgets it); false when the secret
+    // store cannot be written.
+    static bool setRelayLogin(const std::string& user, const std::string& password);
     static constexpr const UserDefaultsKeyText& kTurnUserKey = UserDefaultsCatalogue::kVoipTurnUser;
+    // Where older runs kept the password in the clear; read only to move it.
     static constexpr const UserDefaultsKeyText& kTurnPasswordKey = UserDefaultsCatalogue::kVoipTurnPassword;
+    static constexpr const char* kTurnPasswordSecret = "VOIP_RELAY_SECRET";
     // Background: installs the device's keep-alive handler (every 600 s), which starts
     // or renews the registration, queues the roaming notice once when abroad, and asks
     // for a configuration update.

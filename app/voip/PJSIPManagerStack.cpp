@@ -21,6 +21,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SecretStore.h"
 #include "platform/foundation/Value.h"
 #include "platform/sip/SipQueue.h"
 #include "platform/sip/SipCallAgent.h"
@@ -96,14 +97,35 @@ std::string& PJSIPManager::serviceDomain() {
     return domain;
 }
 
-std::string PJSIPManager::turnUser() {
-    std::string v = defaultsString(kTurnUserKey);
-    return v.empty() ? "test-ann" : v;
-}
+std::string PJSIPManager::turnUser() { return defaultsString(kTurnUserKey); }
 
 std::string PJSIPManager::turnPassword() {
-    std::string v = defaultsString(kTurnPasswordKey);
-    return v.empty() ? "idling" : v;
+    if (auto stored = platform::SecretStore::get(kTurnPasswordSecret)) return *stored;
+    const std::string clear = defaultsString(kTurnPasswordKey);
+    if (clear.empty()) return {};
+    // Moved, then the clear copy goes; while the secret store cannot be written the
+    // clear copy stays, so nothing is lost.
+    if (platform::SecretStore::set(kTurnPasswordSecret, clear)) {
+        UserDefaultsCatalogue::remove(kTurnPasswordKey);
+        UserDefaultsCatalogue::synchronize();
+    }
+    return clear;
+}
+
+bool PJSIPManager::hasRelayLogin() { return !turnUser().empty() && !turnPassword().empty(); }
+
+bool PJSIPManager::setRelayLogin(const std::string& user, const std::string& password) {
+    if (user.empty() || password.empty()) {
+        UserDefaultsCatalogue::remove(kTurnUserKey);
+        UserDefaultsCatalogue::remove(kTurnPasswordKey);
+        UserDefaultsCatalogue::synchronize();
+        return platform::SecretStore::remove(kTurnPasswordSecret);
+    }
+    if (!platform::SecretStore::set(kTurnPasswordSecret, password)) return false;
+    UserDefaultsCatalogue::remove(kTurnPasswordKey);
+    UserDefaultsCatalogue::write(kTurnUserKey, user);
+    UserDefaultsCatalogue::synchronize();
+    return true;
 }
 
 void PJSIPManagerInternal::recordError(int code) {

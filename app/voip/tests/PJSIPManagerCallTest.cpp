@@ -330,6 +330,27 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
     EXPECT_NE(uploaded_.find("\tVOIPENGINE\t--end iOS call--\n"), std::string::npos);
 }
 
+// With no relay login configured the call fails at once with the relay error: nothing is
+// asked of the relay and no INVITE goes out.
+TEST_F(PJSIPManagerCallTest, WithoutARelayLoginTheCallFailsWithTheRelayError) {
+    ASSERT_TRUE(onPeer(
+        [this] { peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming&) { ++peerInvites_; }; }));
+    ASSERT_TRUE(PJSIPManager::setRelayLogin("", ""));
+    // Read as the account is configured again (a new edge, a restart).
+    PJSIPManager::get_queue().async([] { PJSIPManager::configAccount(); });
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    auto screen = std::make_shared<Screen>();
+    ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
+    ASSERT_TRUE(platform::pumpUntil([&] { return screen->has("error 1007"); }, platform::Duration(30)))
+        << screen->describe();
+    ASSERT_TRUE(platform::pumpUntil([&] { return !PJSIPManager::callInProgress() && !hangups_.empty(); },
+                                    platform::Duration(10)));
+    ASSERT_TRUE(platform::pumpUntilIdle());  // the call's log is handed on after the screen hears
+    EXPECT_EQ(relay_->allocations(), 0);
+    EXPECT_EQ(peerInvites_, 0);
+    EXPECT_NE(uploaded_.find("no relay login configured"), std::string::npos) << uploaded_;
+}
+
 // The far side answers, talks and hangs up: our answer to its BYE reports the loss, and
 // the call's record holds the call's course and its statistics.
 TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHandedOn) {

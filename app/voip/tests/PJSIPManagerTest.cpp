@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -21,6 +24,8 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SecretStore.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
 #include "platform/foundation/testing/TempDevice.h"
 #include "platform/kits/AnalyticsKit.h"
@@ -327,11 +332,50 @@ TEST_F(PJSIPManagerTest, EnteringTheBackgroundWritesTheRemainingCallLog) {
 
 using TurnLoginTest = TempDeviceTest;
 
-TEST_F(TurnLoginTest, SettingsWithTheServiceDefaults) {
-    EXPECT_EQ(PJSIPManager::turnUser(), "test-ann");
-    EXPECT_EQ(PJSIPManager::turnPassword(), "idling");
-    platform::UserDefaults::standard()->setObjectForKey(Value("relay-user"), PJSIPManager::kTurnUserKey.name);
+// The relay login has no built-in value; the password lives in the secret store only.
+TEST_F(TurnLoginTest, NothingBuiltInAndThePasswordKeptSecret) {
+    EXPECT_FALSE(PJSIPManager::hasRelayLogin());
+    EXPECT_EQ(PJSIPManager::turnUser(), "");
+    EXPECT_EQ(PJSIPManager::turnPassword(), "");
+
+    ASSERT_TRUE(PJSIPManager::setRelayLogin("relay-user", "relay-pw"));
+    EXPECT_TRUE(PJSIPManager::hasRelayLogin());
     EXPECT_EQ(PJSIPManager::turnUser(), "relay-user");
+    EXPECT_EQ(PJSIPManager::turnPassword(), "relay-pw");
+    EXPECT_EQ(platform::SecretStore::get(PJSIPManager::kTurnPasswordSecret), "relay-pw");
+    EXPECT_FALSE(platform::UserDefaults::standard()->hasStoredValue(PJSIPManager::kTurnPasswordKey.name));
+
+    ASSERT_TRUE(PJSIPManager::setRelayLogin("", ""));
+    EXPECT_FALSE(PJSIPManager::hasRelayLogin());
+    EXPECT_FALSE(platform::SecretStore::get(PJSIPManager::kTurnPasswordSecret));
+}
+
+// A password an older run stored in the clear moves to the secret store on first read and
+// leaves user defaults, on disk too; while the secret store cannot be written it stays
+// where it is.
+TEST_F(TurnLoginTest, ClearPasswordFromAnOlderRunMovesToTheSecretStore) {
+    auto defaults = platform::UserDefaults::standard();
+    defaults->setObjectForKey(Value("relay-user"), PJSIPManager::kTurnUserKey.name);
+    defaults->setObjectForKey(Value("old-pw"), PJSIPManager::kTurnPasswordKey.name);
+    defaults->synchronize();
+
+    // The secret store's folder is a file: nothing can be written there.
+    const std::string secrets = platform::SecretStore::path();
+    const std::string folder = secrets.substr(0, secrets.rfind('/'));
+    std::filesystem::remove_all(folder);
+    { std::ofstream(folder) << "x"; }
+    EXPECT_EQ(PJSIPManager::turnPassword(), "old-pw");
+    EXPECT_TRUE(defaults->hasStoredValue(PJSIPManager::kTurnPasswordKey.name));
+
+    std::filesystem::remove(folder);
+    EXPECT_EQ(PJSIPManager::turnPassword(), "old-pw");
+    EXPECT_EQ(platform::SecretStore::get(PJSIPManager::kTurnPasswordSecret), "old-pw");
+    EXPECT_FALSE(defaults->hasStoredValue(PJSIPManager::kTurnPasswordKey.name));
+    EXPECT_EQ(PJSIPManager::turnUser(), "relay-user");
+    EXPECT_TRUE(PJSIPManager::hasRelayLogin());
+    std::ifstream stored(platform::UserDefaults::standard()->path());
+    std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("old-pw"), std::string::npos);
 }
 
 TEST_F(PJSIPManagerTest, NothingStartsOutsideTheFreeCallEnvironment) {
