@@ -69,7 +69,6 @@ public:
     // allocation is tried.
     static std::string turnUser();
     static std::string turnPassword();
-    static bool hasRelayLogin();
     // Stores the login (an empty user or password forgets it); false when the secret
     // store cannot be written.
     static bool setRelayLogin(const std::string& user, const std::string& password);

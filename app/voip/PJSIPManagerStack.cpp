@@ -112,8 +112,6 @@ std::string PJSIPManager::turnPassword() {
     return clear;
 }
 
-bool PJSIPManager::hasRelayLogin() { return !turnUser().empty() && !turnPassword().empty(); }
-
 bool PJSIPManager::setRelayLogin(const std::string& user, const std::string& password) {
     if (user.empty() || password.empty()) {
         UserDefaultsCatalogue::remove(kTurnUserKey);

@@ -334,19 +334,16 @@ using TurnLoginTest = TempDeviceTest;
 
 // The relay login has no built-in value; the password lives in the secret store only.
 TEST_F(TurnLoginTest, NothingBuiltInAndThePasswordKeptSecret) {
-    EXPECT_FALSE(PJSIPManager::hasRelayLogin());
     EXPECT_EQ(PJSIPManager::turnUser(), "");
     EXPECT_EQ(PJSIPManager::turnPassword(), "");
 
     ASSERT_TRUE(PJSIPManager::setRelayLogin("relay-user", "relay-pw"));
-    EXPECT_TRUE(PJSIPManager::hasRelayLogin());
     EXPECT_EQ(PJSIPManager::turnUser(), "relay-user");
     EXPECT_EQ(PJSIPManager::turnPassword(), "relay-pw");
     EXPECT_EQ(platform::SecretStore::get(PJSIPManager::kTurnPasswordSecret), "relay-pw");
     EXPECT_FALSE(platform::UserDefaults::standard()->hasStoredValue(PJSIPManager::kTurnPasswordKey.name));
 
     ASSERT_TRUE(PJSIPManager::setRelayLogin("", ""));
-    EXPECT_FALSE(PJSIPManager::hasRelayLogin());
     EXPECT_FALSE(platform::SecretStore::get(PJSIPManager::kTurnPasswordSecret));
 }
 
@@ -372,7 +369,6 @@ TEST_F(TurnLoginTest, ClearPasswordFromAnOlderRunMovesToTheSecretStore) {
     EXPECT_EQ(platform::SecretStore::get(PJSIPManager::kTurnPasswordSecret), "old-pw");
     EXPECT_FALSE(defaults->hasStoredValue(PJSIPManager::kTurnPasswordKey.name));
     EXPECT_EQ(PJSIPManager::turnUser(), "relay-user");
-    EXPECT_TRUE(PJSIPManager::hasRelayLogin());
     std::ifstream stored(platform::UserDefaults::standard()->path());
     std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("old-pw"), std::string::npos);
