@@ -49,7 +49,7 @@ void setUpPhone() {
     platform::ReachabilitySource::inject(platform::NetworkState::mobile(platform::DataNetwork2G));
     auto d = platform::UserDefaults::standard();
     d->setObjectForKey(platform::Value("+8613800005678"), "VOIP_REGISTER_ACCOUNT_NAME");
-    d->setObjectForKey(platform::Value(std::string(kEdge) + ":" + std::to_string(kStunPort)), VOIP_HOST_URL);
+    d->setObjectForKey(platform::Value(std::string(kEdge) + ":" + std::to_string(kStunPort)), VOIP_HOST_URL.name);
     EdgeSelector::systemLog() = [](const std::string&) {};
     VoipBackCall::systemLog() = [](const std::string&) {};
 }
