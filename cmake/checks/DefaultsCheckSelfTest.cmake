@@ -9,21 +9,8 @@ file(MAKE_DIRECTORY ${WORK}/app/foundation ${WORK}/app/sample)
 file(COPY ${ROOT}/app/foundation/UserDefaultsCatalogue.h ${ROOT}/app/foundation/UserDefaultsCatalogue.cpp
      DESTINATION ${WORK}/app/foundation)
 
-function(run_check expect_fail must_list)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WORK} -P ${check} RESULT_VARIABLE rc OUTPUT_VARIABLE out
-                  ERROR_VARIABLE out)
-  if(expect_fail AND rc EQUAL 0)
-    message(FATAL_ERROR "the check passed a tree it should refuse:\n${out}")
-  elseif(NOT expect_fail AND NOT rc EQUAL 0)
-    message(FATAL_ERROR "the check refused the catalogue alone:\n${out}")
-  endif()
-  foreach(text IN LISTS must_list)
-    string(FIND "${out}" "${text}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "the check did not list \"${text}\":\n${out}")
-    endif()
-  endforeach()
-endfunction()
+set(clean_tree "the catalogue alone")
+include(${CMAKE_CURRENT_LIST_DIR}/SelfTestRun.cmake)
 
 run_check(FALSE "")
 file(WRITE ${WORK}/app/sample/Raw.cpp "int a = UserDefaultsManager::intValueForKey(other);\n")

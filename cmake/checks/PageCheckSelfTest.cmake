@@ -7,21 +7,8 @@ set(check ${CMAKE_CURRENT_LIST_DIR}/PageCheck.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/app/sample)
 
-function(run_check expect_fail must_list)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WORK} -P ${check} RESULT_VARIABLE rc OUTPUT_VARIABLE out
-                  ERROR_VARIABLE out)
-  if(expect_fail AND rc EQUAL 0)
-    message(FATAL_ERROR "the check passed a tree it should refuse:\n${out}")
-  elseif(NOT expect_fail AND NOT rc EQUAL 0)
-    message(FATAL_ERROR "the check refused a tree of pages on the base:\n${out}")
-  endif()
-  foreach(text IN LISTS must_list)
-    string(FIND "${out}" "${text}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "the check did not list \"${text}\":\n${out}")
-    endif()
-  endforeach()
-endfunction()
+set(clean_tree "a tree of pages on the base")
+include(${CMAKE_CURRENT_LIST_DIR}/SelfTestRun.cmake)
 
 file(WRITE ${WORK}/app/sample/GoodPage.h
      "class GoodPage : public FennickViewController,\n                 public platform::TableViewDelegate {};\n")
