@@ -25,6 +25,7 @@
 #include "app/voip/CallStateChangeDelegate.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/PJSIPManager.h"
+#include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/SecretStore.h"
@@ -244,7 +245,6 @@ protected:
         EdgeSelector::resetInstance();
     }
     void TearDown() override {
-        PJSIPManager::setHangupHandler(nullptr);
         PJSIPManager::setCallLogUploader(nullptr);
         PJSIPManager::resetForTesting();
         EdgeSelector::resetInstance();
@@ -262,6 +262,7 @@ protected:
     std::unique_ptr<platform::testing::LoopbackRelay> relay_;
     std::shared_ptr<platform::SoundDevice> phone_ = std::make_shared<platform::SoundDevice>();
     std::atomic<int> hangups_{0};
+    FakeFreeCallScreensClient screens_;  // a call's end is counted
 };
 
 TEST_F(FarEndCallTest, SippAnswersAFreeCallAndEachSideGetsTheOthersVoice) {
@@ -315,7 +316,7 @@ TEST_F(FarEndCallTest, SippAnswersAFreeCallAndEachSideGetsTheOthersVoice) {
     freecall_testing::setEdgeServer(host, relayPort);
     phone_->setMicrophoneTone(kPhoneToneHz, 0.5);
     PJSIPManager::setSoundDevice(phone_);
-    PJSIPManager::setHangupHandler([this](int) { ++hangups_; });
+    screens_.ended = [this](int) { ++hangups_; };
     // The phone's engine log goes beside the far end's.
     PJSIPManager::setCallLogUploader(
         [log = dir_ + "/phone.log"](const std::string& text) { std::ofstream(log, std::ios::app) << text; });
