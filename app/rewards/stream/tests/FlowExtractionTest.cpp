@@ -11,6 +11,7 @@
 #include "app/account/relogin/CalderReLogin.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/account/relogin/LoginTargetPages.h"
+#include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/rewards/stream/FlowBusinessFailViewController.h"
 #include "app/rewards/stream/FlowEditViewController.h"
 #include "app/rewards/stream/FlowInputNameView.h"
@@ -55,6 +56,7 @@ public:
 
 class FlowExtractionTest : public StreamTest {
 protected:
+    FakeFreeCallEngineClient engine_;  // a login here starts nothing of the free-call engine
     void SetUp() override {
         StreamTest::SetUp();
         MarketplaceKit::resetForTesting();
