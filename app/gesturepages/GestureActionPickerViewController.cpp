@@ -64,7 +64,7 @@ void GestureActionPickerViewController::loadView() {
     std::weak_ptr<GestureActionPickerViewController> weak =
         std::static_pointer_cast<GestureActionPickerViewController>(shared_from_this());
     // The header in the contact's colour, with a white title and a white back arrow.
-    PageHeaderSpec header;
+    PageHeaderParts header;
     header.light = true;
     header.frame = platform::Rect{0, 0, width, top + 45};
     header.groundColour = skinColor(headerColorStyle(personID_), platform::Color::fromRGB(0x2DA1F7));

@@ -12,9 +12,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/SelfTestRun.cmake)
 
 file(WRITE ${WORK}/app/sample/GoodPage.h
      "class GoodPage : public FennickViewController,\n                 public platform::TableViewDelegate {};\n")
-file(WRITE ${WORK}/app/sample/GoodPage.cpp "void GoodPage::viewDidLoad() { installHeader(spec); }\n")
+file(WRITE ${WORK}/app/sample/GoodPage.cpp "void GoodPage::viewDidLoad() { installHeader(parts); }\n")
 file(WRITE ${WORK}/app/sample/GoodHeaderBar.h "class GoodHeaderBar : public platform::View {};\n")
-file(WRITE ${WORK}/app/sample/GoodHeaderBar.cpp "void GoodHeaderBar::build() { PageHeader::build(host, spec); }\n")
+file(WRITE ${WORK}/app/sample/GoodHeaderBar.cpp "void GoodHeaderBar::build() { PageHeader::build(host, parts); }\n")
 run_check(FALSE "")
 
 file(WRITE ${WORK}/app/sample/BarePage.h "class BarePage : public platform::ViewController,\n    public Other {};\n")
@@ -30,7 +30,7 @@ file(WRITE ${WORK}/app/sample/GoodPage.cpp "auto b = std::make_shared<ZVHeaderBu
 run_check(TRUE "app/sample/GoodPage.cpp: auto b = std::make_shared<ZVHeaderButton>(frame);")
 file(WRITE ${WORK}/app/sample/GoodPage.cpp "auto b = ZVHeaderButton::initLeftBtnWithFrame(frame);\n")
 run_check(TRUE "app/sample/GoodPage.cpp: auto b = ZVHeaderButton::initLeftBtnWithFrame(frame);")
-file(WRITE ${WORK}/app/sample/GoodPage.cpp "void GoodPage::viewDidLoad() { installHeader(spec); }\n")
+file(WRITE ${WORK}/app/sample/GoodPage.cpp "void GoodPage::viewDidLoad() { installHeader(parts); }\n")
 
 file(WRITE ${WORK}/app/sample/GoodHeaderBar.cpp "void GoodHeaderBar::build() { addSubview(title); }\n")
 run_check(TRUE "app/sample/GoodHeaderBar.h: GoodHeaderBar")

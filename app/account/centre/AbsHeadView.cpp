@@ -77,7 +77,7 @@ void AbsHeadView::buildBase() {
     };
     // The head view's top is the page's header: back button, a left-aligned title and the
     // settings button on the right.
-    PageHeaderSpec header;
+    PageHeaderParts header;
     header.title = platform::L("personal_center_title");
     header.titleFrame = platform::Rect{45, top, w, 45};
     header.titleAlignment = platform::TextAlignment::Left;

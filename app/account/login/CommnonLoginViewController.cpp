@@ -155,7 +155,7 @@ void CommnonLoginViewController::loadView() {
 
     // Header.
     // The default skin's header whatever the skin, white title.
-    PageHeaderSpec header;
+    PageHeaderParts header;
     header.groundImage = defaultImage("common_header_bg@2x.png");
     header.title = "绑定手机号";
     header.titleWidth = 160;

@@ -38,13 +38,13 @@ void VoipTopSectionHeaderBar::build() {
     // The light header: a white title centred in the bar's width, the white back arrow, and
     // two icon-font buttons on the right, placed from the screen's width, hidden until given
     // a title.
-    PageHeaderSpec spec;
-    spec.light = true;
-    spec.title = platform::Localization::localizedString("voip_free_phone", "");
-    spec.titleFrame = platform::Rect{60, top, w - 120, 45};
-    spec.titleFontSize = 20;
-    spec.backFrame = {5, 0, 45, 45};
-    spec.onBack = call(&VoipTopSectionHeaderBar::gotoBack);
+    PageHeaderParts parts;
+    parts.light = true;
+    parts.title = platform::Localization::localizedString("voip_free_phone", "");
+    parts.titleFrame = platform::Rect{60, top, w - 120, 45};
+    parts.titleFontSize = 20;
+    parts.backFrame = {5, 0, 45, 45};
+    parts.onBack = call(&VoipTopSectionHeaderBar::gotoBack);
     auto iconButton = [&](double x, const char* glyph, void (VoipTopSectionHeaderBar::*action)()) {
         return PageHeaderButton{.frame = {x, 0, 50, 45},
                                 .title = glyph,
@@ -55,9 +55,9 @@ void VoipTopSectionHeaderBar::build() {
                                 .fontName = kIconFont,
                                 .titleColour = platform::Color::whiteColor()};
     };
-    spec.buttons = {iconButton(s - 50, "J", &VoipTopSectionHeaderBar::headerButtonAction),
-                    iconButton(s - 100, "a", &VoipTopSectionHeaderBar::headerButtonAction2)};
-    auto views = PageHeader::fill(*this, SkinHost(this), spec);
+    parts.buttons = {iconButton(s - 50, "J", &VoipTopSectionHeaderBar::headerButtonAction),
+                     iconButton(s - 100, "a", &VoipTopSectionHeaderBar::headerButtonAction2)};
+    auto views = PageHeader::fill(*this, SkinHost(this), parts);
     headerTitle_ = views.title;
     backButton_ = views.back;
     headerButton_ = views.buttons.at(0);

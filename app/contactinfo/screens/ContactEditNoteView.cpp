@@ -49,7 +49,7 @@ void ContactEditNoteView::build() {
     // The light header on the contact's colour: back arrow, title and Save.
     std::weak_ptr<ContactEditNoteView> weak = std::static_pointer_cast<ContactEditNoteView>(shared_from_this());
     const int index = (personId_ > 0 ? personId_ : 0) % 6;
-    PageHeaderSpec header;
+    PageHeaderParts header;
     header.light = true;
     header.frame = platform::Rect{0, 0, W, T + kBarHeight};
     header.groundColour =

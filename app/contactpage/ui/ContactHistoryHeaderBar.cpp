@@ -32,19 +32,19 @@ void ContactHistoryHeaderBar::build(const ContactInfoModel& model) {
     // The light header on the contact's colour: the back arrow (Delete while editing), the
     // title, and Edit (Done while editing). The bar owns its buttons: an action never
     // outlives it.
-    PageHeaderSpec spec;
-    spec.light = true;
-    spec.title = model.firstStr.value_or("");
-    spec.titleFrame = platform::Rect{50, t, w - 100, 45};
-    spec.titleFontName = "Helvetica-Light";
-    spec.onBack = [this] { headerLeftButtonAction(); };
-    spec.buttons = {{.frame = {w - 50, 0, 50, 45},
-                     .title = platform::L("Edit"),
-                     .style = "",
-                     .action = [this] { headerRightButtonAction(); },
-                     .fontSize = 17,
-                     .titleColour = platform::Color::whiteColor()}};
-    auto views = PageHeader::fill(*this, SkinHost(this), spec);
+    PageHeaderParts parts;
+    parts.light = true;
+    parts.title = model.firstStr.value_or("");
+    parts.titleFrame = platform::Rect{50, t, w - 100, 45};
+    parts.titleFontName = "Helvetica-Light";
+    parts.onBack = [this] { headerLeftButtonAction(); };
+    parts.buttons = {{.frame = {w - 50, 0, 50, 45},
+                      .title = platform::L("Edit"),
+                      .style = "",
+                      .action = [this] { headerRightButtonAction(); },
+                      .fontSize = 17,
+                      .titleColour = platform::Color::whiteColor()}};
+    auto views = PageHeader::fill(*this, SkinHost(this), parts);
     titleLabel_ = views.title;
     leftButton_ = views.back;
     leftButton_->titleLabel()->setFont(platform::Font::systemFont(17));

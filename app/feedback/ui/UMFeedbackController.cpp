@@ -81,14 +81,14 @@ void UMFeedbackController::viewDidLoad() {
     root->setBackgroundColor(FeedbackSkin::color("umeng_feedback_faq_background_color"));
     auto weak = weakSelf();
 
-    PageHeaderSpec headerSpec;
-    headerSpec.title = platform::L("umeng_feedback_title");
-    headerSpec.titleWidth = 198;
-    headerSpec.titleFontSize = 19;
-    headerSpec.onBack = [weak] {
+    PageHeaderParts headerParts;
+    headerParts.title = platform::L("umeng_feedback_title");
+    headerParts.titleWidth = 198;
+    headerParts.titleFontSize = 19;
+    headerParts.onBack = [weak] {
         if (auto self = weak.lock()) self->gotoBack();
     };
-    installHeader(headerSpec);
+    installHeader(headerParts);
 
     toolBottomBar_ = std::make_shared<platform::View>(platform::Rect{0, sh - 45 + top - 20, sw, 45});
     toolBottomBar_->setBackgroundColor(FeedbackSkin::color("zv_color_grey_100"));

@@ -77,23 +77,23 @@ void UMFeedbackFAQController::viewDidLoad() {
     root->setBackgroundColor(FeedbackSkin::color("umeng_feedback_faq_background_color"));
     std::weak_ptr<UMFeedbackFAQController> weak = std::static_pointer_cast<UMFeedbackFAQController>(shared_from_this());
 
-    PageHeaderSpec headerSpec;
-    headerSpec.title = platform::L("Feedback");
-    headerSpec.titleWidth = 198;
-    headerSpec.titleFontSize = 19;
-    headerSpec.onBack = [weak] {
+    PageHeaderParts headerParts;
+    headerParts.title = platform::L("Feedback");
+    headerParts.titleWidth = 198;
+    headerParts.titleFontSize = 19;
+    headerParts.onBack = [weak] {
         if (auto self = weak.lock()) self->gotoBack();
     };
-    headerSpec.buttons = {{.frame = {sw - 50, 0, 50, 45},
-                           .title = "E",
-                           .style = "umeng_feedback_faq_righticon_style",
-                           .action =
-                               [weak] {
-                                   if (auto self = weak.lock()) self->askQuestion();
-                               },
-                           .fontSize = 24,
-                           .fontName = "iPhoneIcon3"}};
-    rightIcon_ = installHeader(headerSpec).buttons.at(0);
+    headerParts.buttons = {{.frame = {sw - 50, 0, 50, 45},
+                            .title = "E",
+                            .style = "umeng_feedback_faq_righticon_style",
+                            .action =
+                                [weak] {
+                                    if (auto self = weak.lock()) self->askQuestion();
+                                },
+                            .fontSize = 24,
+                            .fontName = "iPhoneIcon3"}};
+    rightIcon_ = installHeader(headerParts).buttons.at(0);
     hintLabel_ = std::make_shared<platform::Label>(platform::Rect{sw - 22, top + 8, 16, 16});
     hintLabel_->setTextAlignment(platform::TextAlignment::Center);
     hintLabel_->setFont(platform::Font::systemFont(10));

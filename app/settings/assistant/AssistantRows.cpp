@@ -23,7 +23,7 @@ PageFrame addPageFrame(FennickViewController& page, const std::string& title, st
     WithSkin::setSkinStyleWithHostForStyle(*background, host, std::string("defaultBackground_color"));
     root->addSubview(background);
 
-    PageHeaderSpec header;
+    PageHeaderParts header;
     header.title = title;
     header.titleWidth = 198;
     if (titleColor) header.titleColour = titleColor;

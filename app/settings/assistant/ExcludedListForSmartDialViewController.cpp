@@ -33,7 +33,7 @@ std::shared_ptr<ContactCacheDataModel> contactOfNumber(const std::string& number
 
 }  // namespace
 
-PageHeaderSpec ExcludedListForSmartDialViewController::standardHeader() {
+PageHeaderParts ExcludedListForSmartDialViewController::standardHeader() {
     auto header = FennickViewController::standardHeader();
     std::weak_ptr<ExcludedListForSmartDialViewController> weak =
         std::static_pointer_cast<ExcludedListForSmartDialViewController>(shared_from_this());

@@ -27,7 +27,7 @@ public:
     static constexpr const char* kCellIdentifier = "ExcludeFromSmartDialCell";
 
     std::string className() const override { return "ExcludedListForSmartDialViewController"; }
-    PageHeaderSpec standardHeader() override;
+    PageHeaderParts standardHeader() override;
     void viewDidLoad() override;
 
     void prepareData();

@@ -38,7 +38,7 @@ void SelectCountryViewController::loadView() {
     std::weak_ptr<SelectCountryViewController> weak = self;
     WithSkin::setSkinStyleWithHostForStyle(*root, host, std::string("SelectCountryViewController_background_color"));
 
-    PageHeaderSpec header;
+    PageHeaderParts header;
     header.title = platform::L("Country or region");
     header.titleFrame = platform::Rect{0, headerBarTopOffset(), screenWidth(), 45};
     header.titleFontSize = 16;

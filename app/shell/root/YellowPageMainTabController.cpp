@@ -96,7 +96,7 @@ void YellowPageMainTabController::loadView() {
     const double top = headerBarTopOffset();
 
     // Header.
-    PageHeaderSpec header;
+    PageHeaderParts header;
     header.title = platform::Localization::localizedString("YellowPage_", "");
     header.titleWidth = 120;
     installHeader(header);

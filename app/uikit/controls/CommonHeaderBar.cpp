@@ -22,20 +22,20 @@ std::shared_ptr<CommonHeaderBar> CommonHeaderBar::initWithFrame(const platform::
     return bar;
 }
 
-PageHeaderSpec CommonHeaderBar::spec() {
-    PageHeaderSpec spec;
-    spec.title = platform::L(kDefaultTitleKey);
-    spec.titleFrame = platform::Rect{60, headerBarTopOffset(), bounds().size.width - 120, 45};
-    spec.titleFontSize = 19;
-    spec.backFrame = {5, 0, 45, 45};
+PageHeaderParts CommonHeaderBar::parts() {
+    PageHeaderParts parts;
+    parts.title = platform::L(kDefaultTitleKey);
+    parts.titleFrame = platform::Rect{60, headerBarTopOffset(), bounds().size.width - 120, 45};
+    parts.titleFontSize = 19;
+    parts.backFrame = {5, 0, 45, 45};
     // The bar owns its back button: the action never outlives it.
-    spec.onBack = [this] { leftButtonAction(); };
-    return spec;
+    parts.onBack = [this] { leftButtonAction(); };
+    return parts;
 }
 
 void CommonHeaderBar::build() {
     setBackgroundColor(platform::Color::clearColor());
-    auto views = PageHeader::fill(*this, SkinHost(this), spec());
+    auto views = PageHeader::fill(*this, SkinHost(this), parts());
     headerLabel_ = views.title;
     leftButton_ = views.back;
 }
@@ -49,7 +49,7 @@ void CommonHeaderBar::setLight(bool light) {
     PageHeaderViews views;
     views.title = headerLabel_;
     views.back = leftButton_;
-    PageHeader::setLight(views, SkinHost(this), spec(), light);
+    PageHeader::setLight(views, SkinHost(this), parts(), light);
 }
 
 void CommonHeaderBar::leftButtonAction() {

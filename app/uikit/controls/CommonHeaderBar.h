@@ -44,7 +44,7 @@ public:
     static constexpr const char* kDefaultTitleKey = "Zuvi电话";
 
 private:
-    PageHeaderSpec spec();
+    PageHeaderParts parts();
     void build();
     std::shared_ptr<platform::Label> headerLabel_;
     std::shared_ptr<ZVHeaderButton> leftButton_;

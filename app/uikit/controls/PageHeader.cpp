@@ -21,93 +21,93 @@ void onTap(platform::Button& button, std::function<void()> action) {
 
 namespace PageHeader {
 
-std::shared_ptr<ZVHeaderButton> button(const SkinHost& host, const PageHeaderButton& spec) {
-    auto b = ZVHeaderButton::initRightBtnWithFrame(spec.frame);
-    if (!spec.style.empty()) WithSkin::setSkinStyleWithHostForStyle(*b, host, spec.style);
-    if (!spec.title.empty()) b->setTitle(spec.title, platform::ControlState::Normal);
-    if (!spec.imageName.empty()) {
+std::shared_ptr<ZVHeaderButton> button(const SkinHost& host, const PageHeaderButton& parts) {
+    auto b = ZVHeaderButton::initRightBtnWithFrame(parts.frame);
+    if (!parts.style.empty()) WithSkin::setSkinStyleWithHostForStyle(*b, host, parts.style);
+    if (!parts.title.empty()) b->setTitle(parts.title, platform::ControlState::Normal);
+    if (!parts.imageName.empty()) {
         // Drawn at its own size, centred in the button.
-        auto image = ZVDialerResourceManager::sharedManager().getImageByName(spec.imageName);
+        auto image = ZVDialerResourceManager::sharedManager().getImageByName(parts.imageName);
         b->setImage(image, platform::ControlState::Normal);
         b->setImage(image, platform::ControlState::Highlighted);
     }
-    if (spec.fontSize > 0 && spec.fontName.empty()) {
-        b->titleLabel()->setFont(platform::Font::systemFont(spec.fontSize));
-    } else if (spec.fontSize > 0) {
-        b->titleLabel()->setFont(platform::Font::fontWithName(spec.fontName, spec.fontSize)
-                                     .value_or(platform::Font::systemFont(spec.fontSize)));
+    if (parts.fontSize > 0 && parts.fontName.empty()) {
+        b->titleLabel()->setFont(platform::Font::systemFont(parts.fontSize));
+    } else if (parts.fontSize > 0) {
+        b->titleLabel()->setFont(platform::Font::fontWithName(parts.fontName, parts.fontSize)
+                                     .value_or(platform::Font::systemFont(parts.fontSize)));
     }
-    if (spec.titleColour) b->setTitleColor(*spec.titleColour, platform::ControlState::Normal);
-    b->setHidden(spec.hidden);
-    onTap(*b, spec.action);
+    if (parts.titleColour) b->setTitleColor(*parts.titleColour, platform::ControlState::Normal);
+    b->setHidden(parts.hidden);
+    onTap(*b, parts.action);
     return b;
 }
 
-PageHeaderViews build(const SkinHost& host, const PageHeaderSpec& spec) {
-    const platform::Rect frame = spec.frame.value_or(platform::Rect{0, 0, screenWidth(), headerBarHeight()});
+PageHeaderViews build(const SkinHost& host, const PageHeaderParts& parts) {
+    const platform::Rect frame = parts.frame.value_or(platform::Rect{0, 0, screenWidth(), headerBarHeight()});
     std::shared_ptr<HeaderBar> bar;
-    if (spec.light) {
+    if (parts.light) {
         bar = HeaderBar::initClearHeaderBar(frame);
-        if (spec.groundColour) bar->setBackgroundColor(*spec.groundColour);
+        if (parts.groundColour) bar->setBackgroundColor(*parts.groundColour);
     } else {
         bar = HeaderBar::initHeaderBar(frame);
-        if (spec.groundImage && bar->bgView())
-            bar->bgView()->setImage(spec.groundImage);
-        else if (!spec.groundImage)
+        if (parts.groundImage && bar->bgView())
+            bar->bgView()->setImage(parts.groundImage);
+        else if (!parts.groundImage)
             WithSkin::setSkinStyleWithHostForStyle(*bar, host, std::string("defaultHeaderView_style"));
     }
-    auto views = fill(*bar, host, spec);
+    auto views = fill(*bar, host, parts);
     views.bar = bar;
     return views;
 }
 
-PageHeaderViews fill(platform::View& bar, const SkinHost& host, const PageHeaderSpec& spec) {
+PageHeaderViews fill(platform::View& bar, const SkinHost& host, const PageHeaderParts& parts) {
     PageHeaderViews v;
     const double width = bar.bounds().size.width;
-    if (spec.title) {
-        const platform::Rect r = spec.titleFrame.value_or(
-            platform::Rect{(width - spec.titleWidth) / 2, headerBarTopOffset(), spec.titleWidth, 45});
+    if (parts.title) {
+        const platform::Rect r = parts.titleFrame.value_or(
+            platform::Rect{(width - parts.titleWidth) / 2, headerBarTopOffset(), parts.titleWidth, 45});
         v.title = std::make_shared<platform::Label>(r);
-        if (!spec.titleColour.empty())
+        if (!parts.titleColour.empty())
             v.title->setTextColor(
-                ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(spec.titleColour));
-        else if (!spec.titleStyle.empty())
-            WithSkin::setSkinStyleWithHostForStyle(*v.title, host, spec.titleStyle);
-        if (spec.light) v.title->setTextColor(platform::Color::whiteColor());
-        v.title->setFont(spec.titleFontName.empty()
-                             ? platform::Font::systemFont(spec.titleFontSize)
-                             : platform::Font::fontWithName(spec.titleFontName, spec.titleFontSize)
-                                   .value_or(platform::Font::systemFont(spec.titleFontSize)));
-        v.title->setTextAlignment(spec.titleAlignment);
+                ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(parts.titleColour));
+        else if (!parts.titleStyle.empty())
+            WithSkin::setSkinStyleWithHostForStyle(*v.title, host, parts.titleStyle);
+        if (parts.light) v.title->setTextColor(platform::Color::whiteColor());
+        v.title->setFont(parts.titleFontName.empty()
+                             ? platform::Font::systemFont(parts.titleFontSize)
+                             : platform::Font::fontWithName(parts.titleFontName, parts.titleFontSize)
+                                   .value_or(platform::Font::systemFont(parts.titleFontSize)));
+        v.title->setTextAlignment(parts.titleAlignment);
         v.title->setBackgroundColor(platform::Color::clearColor());
-        v.title->setText(*spec.title);
+        v.title->setText(*parts.title);
         bar.addSubview(v.title);
     }
 
-    if (spec.centre) bar.addSubview(spec.centre);
+    if (parts.centre) bar.addSubview(parts.centre);
 
-    if (spec.onBack) {
-        v.back = ZVHeaderButton::initLeftBtnWithFrame(spec.backFrame);
-        const bool fixed = spec.backImage || spec.backBackground;
-        if (!spec.backStyle.empty() && !spec.light && !fixed)
-            WithSkin::setSkinStyleWithHostForStyle(*v.back, host, spec.backStyle);
-        if (spec.backImage) v.back->setImage(spec.backImage, platform::ControlState::Normal);
-        if (spec.backBackground) v.back->setBackgroundImage(spec.backBackground, platform::ControlState::Normal);
-        if (spec.backBackgroundHighlighted)
-            v.back->setBackgroundImage(spec.backBackgroundHighlighted, platform::ControlState::Highlighted);
-        if (spec.light) setLight(v, host, spec, true);
-        onTap(*v.back, spec.onBack);
+    if (parts.onBack) {
+        v.back = ZVHeaderButton::initLeftBtnWithFrame(parts.backFrame);
+        const bool fixed = parts.backImage || parts.backBackground;
+        if (!parts.backStyle.empty() && !parts.light && !fixed)
+            WithSkin::setSkinStyleWithHostForStyle(*v.back, host, parts.backStyle);
+        if (parts.backImage) v.back->setImage(parts.backImage, platform::ControlState::Normal);
+        if (parts.backBackground) v.back->setBackgroundImage(parts.backBackground, platform::ControlState::Normal);
+        if (parts.backBackgroundHighlighted)
+            v.back->setBackgroundImage(parts.backBackgroundHighlighted, platform::ControlState::Highlighted);
+        if (parts.light) setLight(v, host, parts, true);
+        onTap(*v.back, parts.onBack);
         bar.addSubview(v.back);
     }
 
-    for (const auto& b : spec.buttons) {
+    for (const auto& b : parts.buttons) {
         v.buttons.push_back(button(host, b));
         bar.addSubview(v.buttons.back());
     }
     return v;
 }
 
-void setLight(const PageHeaderViews& views, const SkinHost& host, const PageHeaderSpec& spec, bool light) {
+void setLight(const PageHeaderViews& views, const SkinHost& host, const PageHeaderParts& parts, bool light) {
     if (light) {
         // The white arrow at its own size, centred in the button.
         if (views.title) views.title->setTextColor(platform::Color::whiteColor());
@@ -116,10 +116,10 @@ void setLight(const PageHeaderViews& views, const SkinHost& host, const PageHead
                                  platform::ControlState::Normal);
         return;
     }
-    if (views.title && !spec.titleStyle.empty())
-        WithSkin::setSkinStyleWithHostForStyle(*views.title, host, spec.titleStyle);
-    if (views.back && !spec.backStyle.empty())
-        WithSkin::setSkinStyleWithHostForStyle(*views.back, host, spec.backStyle);
+    if (views.title && !parts.titleStyle.empty())
+        WithSkin::setSkinStyleWithHostForStyle(*views.title, host, parts.titleStyle);
+    if (views.back && !parts.backStyle.empty())
+        WithSkin::setSkinStyleWithHostForStyle(*views.back, host, parts.backStyle);
 }
 
 }  // namespace PageHeader

@@ -1,7 +1,7 @@
 #pragma once
 // The one page header: the skinned bar across the top with an optional title, a back button
 // and left or right header buttons showing a text or a picture, each bound to its skin
-// style under the page's host. Pages describe their header with a PageHeaderSpec and keep
+// style under the page's host. Pages describe their header with a PageHeaderParts and keep
 // the views it gives back; every header of the application is drawn here. Main thread.
 #include <functional>
 #include <memory>
@@ -36,7 +36,7 @@ struct PageHeaderButton {
     std::optional<platform::Color> titleColour;  // the normal state's title colour in place of the style's
 };
 
-struct PageHeaderSpec {
+struct PageHeaderParts {
     // The ground: the skin's header picture over white, or clear so that what lies under the
     // header shows through (the light form: white title and white back arrow).
     bool light = false;
@@ -75,17 +75,17 @@ struct PageHeaderViews {
     std::shared_ptr<HeaderBar> bar;
     std::shared_ptr<platform::Label> title;
     std::shared_ptr<ZVHeaderButton> back;
-    std::vector<std::shared_ptr<ZVHeaderButton>> buttons;  // in the spec's order
+    std::vector<std::shared_ptr<ZVHeaderButton>> buttons;  // in the order the parts give them
 };
 
 namespace PageHeader {
 // Builds the header bar with its ground (not yet added to any view).
-PageHeaderViews build(const SkinHost& host, const PageHeaderSpec& spec);
+PageHeaderViews build(const SkinHost& host, const PageHeaderParts& parts);
 // Lays the title, the middle view, the back button and the buttons into a bar of the
 // caller's own (a header that is its own view); `bar` of the result stays empty.
-PageHeaderViews fill(platform::View& bar, const SkinHost& host, const PageHeaderSpec& spec);
-// The light look (white title, white back arrow), or the spec's skin styles again.
-void setLight(const PageHeaderViews& views, const SkinHost& host, const PageHeaderSpec& spec, bool light);
+PageHeaderViews fill(platform::View& bar, const SkinHost& host, const PageHeaderParts& parts);
+// The light look (white title, white back arrow), or the skin styles the parts name again.
+void setLight(const PageHeaderViews& views, const SkinHost& host, const PageHeaderParts& parts, bool light);
 // One header button, for a button a page adds to its header later or keeps elsewhere.
-std::shared_ptr<ZVHeaderButton> button(const SkinHost& host, const PageHeaderButton& spec);
+std::shared_ptr<ZVHeaderButton> button(const SkinHost& host, const PageHeaderButton& parts);
 }  // namespace PageHeader

@@ -107,7 +107,7 @@ void CommonMultiSelectTableViewController::build(const std::string& title) {
     std::weak_ptr<CommonMultiSelectTableViewController> weak =
         std::static_pointer_cast<CommonMultiSelectTableViewController>(shared_from_this());
 
-    PageHeaderSpec header;
+    PageHeaderParts header;
     header.title = title;
     header.titleWidth = 160;
     header.buttons = {

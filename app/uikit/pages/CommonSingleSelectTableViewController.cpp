@@ -32,7 +32,7 @@ void CommonSingleSelectTableViewController::viewDidLoad() {
     root->setBackgroundColor(rm.getUIColorFromNumberString(std::string("defaultBackground_color")));
     std::weak_ptr<CommonSingleSelectTableViewController> weak =
         std::static_pointer_cast<CommonSingleSelectTableViewController>(shared_from_this());
-    PageHeaderSpec header;
+    PageHeaderParts header;
     header.title = platform::L("Add more");
     header.titleFrame = Rect{130, 8, 84, 30};
     header.titleFontSize = 16;

@@ -39,26 +39,26 @@ void FennickViewController::loadView() {
     setSkin();
 }
 
-PageHeaderSpec FennickViewController::standardHeader() {
-    PageHeaderSpec spec;
-    spec.title = headerTitle_;
+PageHeaderParts FennickViewController::standardHeader() {
+    PageHeaderParts parts;
+    parts.title = headerTitle_;
     // The header lives in the page's view, so the page outlives its actions' calls only
     // through a weak link.
     std::weak_ptr<FennickViewController> weak = std::static_pointer_cast<FennickViewController>(shared_from_this());
-    spec.onBack = [weak] {
+    parts.onBack = [weak] {
         if (auto self = weak.lock()) self->gotoBack();
     };
-    return spec;
+    return parts;
 }
 
-PageHeaderViews FennickViewController::installHeader(const PageHeaderSpec& spec, platform::View* parent) {
-    auto views = PageHeader::build(SkinHost(this), spec);
+PageHeaderViews FennickViewController::installHeader(const PageHeaderParts& parts, platform::View* parent) {
+    auto views = PageHeader::build(SkinHost(this), parts);
     (parent ? parent : view().get())->addSubview(views.bar);
     headerBar_ = views.bar;
     titleLabel_ = views.title;
     backButton_ = views.back;
     headerButtons_ = views.buttons;
-    if (spec.title) headerTitle_ = *spec.title;
+    if (parts.title) headerTitle_ = *parts.title;
     return views;
 }
 

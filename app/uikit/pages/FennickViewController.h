@@ -44,7 +44,7 @@ public:
 
     // The standard page's header: the page's title, centred, and the back button running
     // gotoBack. A page adds its own header buttons by extending it.
-    virtual PageHeaderSpec standardHeader();
+    virtual PageHeaderParts standardHeader();
     // The header's buttons besides the back button, in the header's order.
     const std::vector<std::shared_ptr<ZVHeaderButton>>& headerButtons() const { return headerButtons_; }
 
@@ -56,7 +56,7 @@ public:
 
     // Builds the header through the one header component and adds it to `parent` (the
     // page's view when null); the bar, title and back button become the page's.
-    PageHeaderViews installHeader(const PageHeaderSpec& spec, platform::View* parent = nullptr);
+    PageHeaderViews installHeader(const PageHeaderParts& parts, platform::View* parent = nullptr);
 
 private:
     PageView kind_;

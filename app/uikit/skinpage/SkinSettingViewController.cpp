@@ -136,7 +136,7 @@ void SkinSettingViewController::loadView() {
     tabBar_->setDelegate(self());
 
     std::weak_ptr<SkinSettingViewController> weak = self();
-    PageHeaderSpec header;
+    PageHeaderParts header;
     header.centre = tabBar_;
     header.onBack = [weak] {
         if (auto page = weak.lock()) page->gotoBack();

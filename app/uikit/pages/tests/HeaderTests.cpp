@@ -195,7 +195,7 @@ TEST_F(HeaderTest, OwnViewPageHeaderButtonsReachThePage) {
     struct OwnPage : FennickViewController {
         OwnPage() : FennickViewController(PageView::Own) {}
         void viewDidLoad() override {
-            PageHeaderSpec header;
+            PageHeaderParts header;
             header.title = "Own";
             header.onBack = [this] { gotoBack(); };
             header.buttons = {{.frame = {270, 0, 50, 45}, .title = "Done", .action = [this] { ++done; }},
