@@ -43,12 +43,12 @@ TEST(JsonNumbers, Goldens) {
 TEST(JsonWriter, TextKeyOrderAndLineEnd) {
     ActivateRequestMessage m;
     m.app_name = "拨号";
-    m.app_version = "5222";
+    m.app_version = "4107";
     m.activate_type = "a\"b\\c\n";
     m.uuid = std::string("u\0v", 3);
     m.sys_app = true;
     EXPECT_EQ(
-        "{\"activate_type\":\"a\\\"b\\\\c\\n\",\"app_name\":\"拨号\",\"app_version\":\"5222\","
+        "{\"activate_type\":\"a\\\"b\\\\c\\n\",\"app_name\":\"拨号\",\"app_version\":\"4107\","
         "\"sys_app\":true,\"uuid\":\"u\"}\n",
         write(m));
 

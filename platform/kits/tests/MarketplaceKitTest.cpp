@@ -16,7 +16,7 @@ protected:
 
 TEST_F(MarketplaceKitTest, InitialisationIsRecordedAndScripted) {
     auto& sdk = TaeSDK::sharedInstance();
-    sdk.setAppVersion("5222");
+    sdk.setAppVersion("4107");
     int ok = 0, failed = 0;
     sdk.asyncInit([&] { ++ok; }, [&](const TaeError&) { ++failed; });
     MarketplaceKit::setInitSucceeds(false);
@@ -27,8 +27,8 @@ TEST_F(MarketplaceKitTest, InitialisationIsRecordedAndScripted) {
                   });
     EXPECT_EQ(1, ok);
     EXPECT_EQ(1, failed);
-    EXPECT_EQ("5222", MarketplaceKit::appVersion());
-    EXPECT_EQ((std::vector<std::string>{"setAppVersion:5222", "asyncInit", "asyncInit"}), MarketplaceKit::calls());
+    EXPECT_EQ("4107", MarketplaceKit::appVersion());
+    EXPECT_EQ((std::vector<std::string>{"setAppVersion:4107", "asyncInit", "asyncInit"}), MarketplaceKit::calls());
 }
 
 TEST_F(MarketplaceKitTest, OwnURLsAreTakenAndOthersNot) {
