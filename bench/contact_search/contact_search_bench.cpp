@@ -586,19 +586,36 @@ int freshType(const Book& b) {
     return 0;
 }
 
-// The first asking of each keyword against later (steady) presses of it, by length: three
+// The first asking of each keyword against later (steady) presses of it, by length: five
 // fresh processes, each typing the same 200 names key by key twice. x_p50_N and x_p99_N:
-// the first asking's time over a steady press's at N keys.
+// the first asking's time over a steady press's at N keys. Every process types the same
+// presses in the same order, so the least time of each press over the processes strips
+// what the shared machine adds now and then (the _least counters, from those least times).
 void BM_FirstAsking(benchmark::State& state) {
     const auto size = static_cast<size_t>(state.range(0));
-    std::vector<double> first[12], steady[12];
+    constexpr int kChildren = 5;
+    std::vector<double> first[12], steady[12], firstLeast[12], steadyLeast[12];
     for (auto _ : state) {
-        for (int child = 0; child < 3; ++child) {
+        std::vector<double> least;  // per press, in typing order
+        std::vector<std::pair<size_t, bool>> presses;
+        for (int child = 0; child < kChildren; ++child) {
             const auto v = runChild("--fresh-type " + std::to_string(size));
+            if (child == 0) least.assign(v.size() / 3, 1e300);
+            if (v.size() / 3 != least.size()) {
+                state.SkipWithError("a child failed");
+                return;
+            }
             for (size_t i = 0; i + 2 < v.size(); i += 3) {
                 const auto length = static_cast<size_t>(v[i]);
-                if (length >= 1 && length <= 11) (v[i + 1] != 0 ? first : steady)[length].push_back(v[i + 2]);
+                const bool isFirst = v[i + 1] != 0;
+                if (child == 0) presses.emplace_back(length, isFirst);
+                least[i / 3] = std::min(least[i / 3], v[i + 2]);
+                if (length >= 1 && length <= 11) (isFirst ? first : steady)[length].push_back(v[i + 2]);
             }
+        }
+        for (size_t k = 0; k < presses.size(); ++k) {
+            const auto [length, isFirst] = presses[k];
+            if (length >= 1 && length <= 11) (isFirst ? firstLeast : steadyLeast)[length].push_back(least[k]);
         }
     }
     for (size_t length = 1; length <= 11; ++length) {
@@ -613,6 +630,8 @@ void BM_FirstAsking(benchmark::State& state) {
         state.counters["steady_p99_us_" + n] = percentile(steady[length], 99);
         state.counters["x_p50_" + n] = percentile(first[length], 50) / percentile(steady[length], 50);
         state.counters["x_p99_" + n] = percentile(first[length], 99) / percentile(steady[length], 99);
+        state.counters["x_p50_least_" + n] = percentile(firstLeast[length], 50) / percentile(steadyLeast[length], 50);
+        state.counters["x_p99_least_" + n] = percentile(firstLeast[length], 99) / percentile(steadyLeast[length], 99);
     }
 }
 
