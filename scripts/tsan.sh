@@ -49,7 +49,14 @@ run_one() {
   bin=$(sed -n "s|^build \([^ :]*/$name\): CXX_EXECUTABLE_LINKER.*|\1|p" "$build/build.ninja" | head -n 1)
   bin=${bin:+$build/$bin}
   if [ -z "$bin" ] || [ ! -x "$bin" ]; then echo "tsan: $name was not built" >"$logs/$name.log"; return 1; fi
-  (cd "$(dirname "$bin")" && "$bin" >"$logs/$name.log" 2>&1)
+  # JavaScriptCore's concurrent collector stops the main thread with a signal and waits for
+  # its answer. The sanitizer holds a signal back until the thread next calls into it, and
+  # the engine's own calls are not watched (see tsan.supp): a main thread waiting inside the
+  # engine never takes the signal, and both wait for ever. Collected on the thread that
+  # asks instead, no thread is stopped by a signal; our code runs as it always does.
+  local engine=()
+  if ldd "$bin" | grep -q libjavascriptcoregtk; then engine=(env JSC_useConcurrentGC=0); fi
+  (cd "$(dirname "$bin")" && "${engine[@]}" "$bin" >"$logs/$name.log" 2>&1)
 }
 export -f run_one
 export build logs
