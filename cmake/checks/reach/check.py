@@ -51,12 +51,17 @@ def demangle(cxxfilt, names):
     return dict(zip(names, out))
 
 
+MARKS = {stop: re.compile("[<>()\\[\\]" + re.escape(stop) + "]") for stop in ("(", " ")}
+
+
 def split_top(text, stop):
     """Index of the first character of stop at nesting depth 0, or -1."""
     depth = 0
-    for i, c in enumerate(text):
-        if depth == 0 and c in stop:
-            return i
+    # Only the brackets and the stop characters matter: visit those alone.
+    for match in MARKS[stop].finditer(text):
+        c = match.group()
+        if depth == 0 and c == stop:
+            return match.start()
         if c in "<([":
             depth += 1
         elif c in ">)]":
