@@ -9,6 +9,8 @@ through the build's compiler launcher (ccache), so that an unchanged header cost
 next time.
 
   headers_compile_alone.py ROOT BUILD CXX [LAUNCHER] [JOBS]
+
+JOBS defaults to the cores this process may run on (not all the machine's).
 """
 import json
 import os
@@ -68,7 +70,7 @@ def headers(root):
 def main():
     root, build, cxx = sys.argv[1:4]
     launcher = [a for a in (sys.argv[4] if len(sys.argv) > 4 else "").split(";") if a]
-    jobs = int(sys.argv[5]) if len(sys.argv) > 5 else (os.cpu_count() or 2)
+    jobs = int(sys.argv[5]) if len(sys.argv) > 5 else len(os.sched_getaffinity(0))
     common = launcher + [cxx, "-std=c++20", "-pthread", "-O0", "-g0"] + shared_flags(build)
     # The cache takes a unit's headers from the compiler's dependency list rather than
     # running the preprocessor once more on a miss.
