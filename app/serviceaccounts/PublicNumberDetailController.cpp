@@ -1,21 +1,16 @@
 #include "app/serviceaccounts/PublicNumberDetailController.h"
 
-#include "app/foundation/AppConfiguration.h"
-#include "app/serviceaccounts/PublicNumberFetch.h"
 #include "app/serviceaccounts/PublicNumberMessageView.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
+#include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/serviceaccounts/ZVBottomBar.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/media/ImageUtils.h"
-#include "platform/dispatch/Queue.h"
-#include "platform/foundation/Text.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
-
-using platform::Value;
 
 std::shared_ptr<PublicNumberRefreshControl> PublicNumberRefreshControl::initWithFrame(const platform::Rect& frame) {
     auto control = std::make_shared<PublicNumberRefreshControl>(frame);
@@ -145,63 +140,20 @@ void PublicNumberDetailController::refresh() {
     if (k < static_cast<size_t>(kPageSize)) requestMessagesFromNetwork();
 }
 
-namespace {
-
-// A message of the service's reply; none when its description, remark, key lines or link
-// is not a JSON object or list.
-std::optional<PublicNumberMessage> olderMessageOf(const Value& item) {
-    if (!item.isDictionary()) return std::nullopt;
-    auto structured = [](const Value& v) { return v.isDictionary() || v.isArray(); };
-    const Value& desc = item["description"];
-    const Value& remark = item["remark"];
-    const Value& keynotes = item["keynotes"];
-    const bool hasLink = item.contains("link");
-    if (!structured(desc) || !structured(remark) || !structured(keynotes) || (hasLink && !structured(item["link"])))
-        return std::nullopt;
-    return PublicNumberMessage::
-        initWithMsgIdUserPhoneTypeNotifyTypeTitleDescriptionNotificationRemarkKeynotesSendIdCreateTimeStatusSourceUrl(
-            pnfetch::textOf(item["msg_id"]), PublicNumberProvider::userPhone(), pnfetch::textOf(item["msg_type"]),
-            pnfetch::textOf(item["notify"]), pnfetch::textOf(item["title"]), pnfetch::jsonText(desc),
-            pnfetch::textOf(item["notification"]), pnfetch::jsonText(remark), pnfetch::jsonText(keynotes),
-            pnfetch::textOf(item["service_id"]), pnfetch::timeOf(item["create_time"]), 1, "",
-            hasLink ? pnfetch::jsonText(item["link"]) : std::string());
-}
-
-}  // namespace
-
 void PublicNumberDetailController::requestMessagesFromNetwork() {
     if (!firstMsg_) {
         refreshControl_->endRefreshing();
         return;
     }
-    // The request asks from, and stores against, the oldest message at its start.
-    const PublicNumberMessage first = *firstMsg_;
-    const std::string base = AppConfiguration::openPlatformServerBase();
-    const std::string url =
-        base + "/message/query" + pnfetch::tokenQuery(base) + "&msg_id=" + platform::text::percentEncode(first.msgId) +
-        "&count=" + std::to_string(kPageSize) + "&service_id=" + platform::text::percentEncode(first.sendId);
+    // The store asks from, and stores against, the oldest message at the request's start.
     std::weak_ptr<PublicNumberDetailController> weak =
         std::static_pointer_cast<PublicNumberDetailController>(shared_from_this());
-    auto endIndicator = [weak] {
-        if (auto self = weak.lock())
-            if (self->refreshControl_) self->refreshControl_->endRefreshing();
-    };
-    platform::Queue::global()->async([weak, url, first, endIndicator] {
-        const auto result = pnfetch::fetchResult(url, "older message");
-        if (!result) {
-            platform::Queue::main()->async(endIndicator);
-            return;
-        }
-        const Value& items = (*result)["messages"];
-        if (!items.isArray() || items.arrayValue().empty()) platform::Queue::main()->async(endIndicator);
-        std::vector<PublicNumberMessage> msgs;
-        if (items.isArray())
-            for (const Value& item : items.arrayValue())
-                if (auto msg = olderMessageOf(item)) msgs.push_back(std::move(*msg));
-        (void)PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId(msgs, &first);
-        platform::Queue::main()->async([weak] {
-            if (auto self = weak.lock()) self->storedFromNetwork();
-        });
+    PublicNumberStore::fetchOlder(*firstMsg_, kPageSize, [weak](PublicNumberStore::Older outcome) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (outcome != PublicNumberStore::Older::Stored && self->refreshControl_)
+            self->refreshControl_->endRefreshing();
+        if (outcome != PublicNumberStore::Older::NoReply) self->storedFromNetwork();
     });
 }
 

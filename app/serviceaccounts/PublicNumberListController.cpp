@@ -6,23 +6,21 @@
 
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
-#include "app/net/CalderFeatureExecutor.h"
-#include "app/net/NetworkUtility.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/localservices/YPIconLoader.h"
 #include "app/serviceaccounts/PublicNumberDetailController.h"
-#include "app/serviceaccounts/PublicNumberFetch.h"
 #include "app/serviceaccounts/PublicNumberMessageView.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
+#include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/controls/VerticallyAlignedLabel.h"
 #include "app/uikit/media/ImageUtils.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Clock.h"
-#include "platform/dispatch/Queue.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ImageView.h"
@@ -38,9 +36,6 @@ using platform::Rect;
 using platform::Value;
 
 namespace {
-
-std::atomic<int> gInfoRequests{0};
-std::atomic<int> gMessageRequests{0};
 
 Color listColor(const char* hex) {
     return ImageUtils::colorFromHexStringAndDefaultColor(std::string(hex), Color::clearColor());
@@ -62,54 +57,6 @@ std::shared_ptr<VerticallyAlignedLabel> rowLabel(const Rect& frame, double size,
 }
 
 }  // namespace
-
-void PublicNumberListController::requestForPublicNumberInfos() {
-    ++gInfoRequests;
-    const std::string base = AppConfiguration::localServicesServerBase();
-    const auto result = pnfetch::fetchResult(base + "/fuwuhao/subscribed" + pnfetch::tokenQuery(base), "account");
-    if (!result) return;
-    std::vector<PublicNumberModel> infos;
-    for (const Value& info : (*result)["infos"].arrayValue()) {
-        if (!info.isDictionary()) continue;
-        int32_t available = pnfetch::textOf(info["status"]) == "available" ? 1 : 0;
-        const std::string os = pnfetch::textOf(info["os"]);
-        if (os != "ios" && os != "all") available = 0;
-        infos.push_back(PublicNumberModel::initWithPhoneSendIdNameDataMenusErrorUrlIconLogoCompNameDescAndAvailible(
-            "", pnfetch::textOf(info["service_id"]), pnfetch::textOf(info["title"]), "",
-            pnfetch::jsonText(info["menus"]), pnfetch::textOf(info["error_url"]), pnfetch::textOf(info["icon_link"]),
-            "", "", "", available));
-    }
-    (void)PublicNumberProvider::addPublicNumberInfos(infos);
-    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kGetPublicnumberInfosTime,
-                                 static_cast<int32_t>(platform::Clock::now()));
-    if (!infos.empty()) UserDefaultsCatalogue::write(UserDefaultsCatalogue::kGetPublicnumberInfos, true);
-}
-
-void PublicNumberListController::requestForPublicNumberMsgs(int32_t count) {
-    ++gMessageRequests;
-    const std::string base = AppConfiguration::openPlatformServerBase();
-    const auto result = pnfetch::fetchResult(
-        base + "/message/query" + pnfetch::tokenQuery(base) + "&count=" + std::to_string(count), "message");
-    if (!result) return;
-    const auto msgs = pnfetch::messagesOfReply(*result, PublicNumberProvider::userPhone());
-    (void)PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId(msgs, nullptr);
-}
-
-PublicNumberListController::Refresh PublicNumberListController::refreshPlan() {
-    const auto now = static_cast<int64_t>(platform::Clock::now());
-    const int64_t last = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kGetPublicnumberInfosTime);
-    return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kGetPublicnumberInfos) &&
-                   now - last <= kAccountsFreshSeconds
-               ? Refresh::MessagesOnly
-               : Refresh::AccountsFirst;
-}
-
-int PublicNumberListController::infoRequests() { return gInfoRequests.load(); }
-int PublicNumberListController::messageRequests() { return gMessageRequests.load(); }
-void PublicNumberListController::resetForTesting() {
-    gInfoRequests = 0;
-    gMessageRequests = 0;
-}
 
 // ---- The row.
 
@@ -248,22 +195,11 @@ void PublicNumberListController::loadView() {
     root->addSubview(table_);
     infos_.clear();
 
-    // The fetches, by the refresh rule; each reloads the list when it is done.
-    std::weak_ptr<PublicNumberListController> weak = self;
-    auto reloadOnMain = [weak] {
-        platform::Queue::main()->async([weak] {
-            if (auto page = weak.lock()) page->reload();
-        });
-    };
-    const bool accountsFirst = refreshPlan() == Refresh::AccountsFirst;
-    platform::Queue::global()->async([accountsFirst, reloadOnMain] {
-        if (accountsFirst) {
-            requestForPublicNumberInfos();
-            reloadOnMain();
-        }
-        requestForPublicNumberMsgs(5);
-        reloadOnMain();
-    });
+    // The store fetches by its refresh rule; the list reads it again after each fetch.
+    platform::NotificationCenter::defaultCenter().addObserver<PublicNumberListController>(
+        self, PublicNumberStore::kChanged, nullptr,
+        [](PublicNumberListController& page, const platform::Notification&) { page.reload(); });
+    PublicNumberStore::refresh();
 
     // The empty state: a picture fitted into the upper half, two lines under it.
     const double viewW = root->bounds().size.width, viewH = root->bounds().size.height;

@@ -2,17 +2,14 @@
 // The service-account list page ("服务号"): one row per followed account with its icon,
 // name, latest message, its time and an unread badge; a picture and two lines when none is
 // listed. The accounts are read from the store each time the page appears; when the page is
-// built it fetches accounts and messages from the service in the background and reloads
-// after each fetch. A tap on a row opens the account's page and clears its unread count.
-// Also the two fetches that bring the accounts and their new messages into the store.
-#include <atomic>
+// built it asks the store to refresh from the service and reads it again after each fetch.
+// A tap on a row opens the account's page and clears its unread count.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/localservices/YPUIView.h"
-#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/serviceaccounts/PublicNumberModel.h"
 #include "app/uikit/pages/FennickViewController.h"
 #include "platform/ui/TableView.h"
@@ -90,25 +87,6 @@ public:
     std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& table,
                                                                    platform::IndexPath indexPath) override;
     double heightForRowAtIndexPath(platform::TableView&, platform::IndexPath) override { return kRowHeight; }
-
-    // The accounts the current user follows (the life-service server's "/fuwuhao/subscribed").
-    // Blocks the calling thread; never call it on the main thread.
-    static void requestForPublicNumberInfos();
-    // New messages, up to `count` (the open-platform server's "/message/query"). Blocks the
-    // calling thread.
-    static void requestForPublicNumberMsgs(int32_t count);
-
-    // What the list page is to fetch when its view is made: messages alone within 600 s of
-    // an account fetch that found accounts, else accounts first.
-    enum class Refresh { MessagesOnly, AccountsFirst };
-    static Refresh refreshPlan();
-    static constexpr int64_t kAccountsFreshSeconds = 600;
-    static constexpr const UserDefaultsKeyInt& kInfosTimeKey = UserDefaultsCatalogue::kGetPublicnumberInfosTime;
-    static constexpr const UserDefaultsKeyBool& kInfosFetchedKey = UserDefaultsCatalogue::kGetPublicnumberInfos;
-    // Fetches run so far, either kind (tests).
-    static int infoRequests();
-    static int messageRequests();
-    static void resetForTesting();
 
 private:
     void reload();

@@ -14,7 +14,7 @@
 #include "app/notifications/RateAppView.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/ui/FeatureGuideTipsController.h"
-#include "app/serviceaccounts/PublicNumberListController.h"
+#include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/shell/LaunchLog.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/push/XinGePushManager.h"
@@ -95,9 +95,9 @@ LaunchNeighbours LaunchNeighbours::standard() {
     n.checkIncomingCall = [] { VOIPCall::checkIncomingCall(); };
     n.checkVoipEngine = [] { (void)PJSIPManager::checkInit(); };
     n.requestPublicNumbers = [] {
-        LaunchLog::record("PublicNumberListController::requestForPublicNumberInfos");
-        PublicNumberListController::requestForPublicNumberInfos();
-        PublicNumberListController::requestForPublicNumberMsgs(1);
+        LaunchLog::record("PublicNumberStore::fetchAccounts");
+        PublicNumberStore::fetchAccounts();
+        PublicNumberStore::fetchMessages(1);
     };
     n.checkShowAlertOnForeground = [] {
         LaunchLog::record("NotificationAlertManger::checkShowAlertOnForeground");

@@ -35,7 +35,7 @@ struct LaunchNeighbours {
     Step registerQQApi;               // QQShareController::registerQQApi (built)
     Step checkIncomingCall;           // VOIPCall::checkIncomingCall (built)
     Step checkVoipEngine;             // PJSIPManager::checkInit (built)
-    Step requestPublicNumbers;        // PublicNumberListController: infos, then messages (count 1)
+    Step requestPublicNumbers;        // PublicNumberStore: accounts, then messages (count 1)
     Step checkShowAlertOnForeground;  // NotificationAlertManger::checkShowAlertOnForeground
     // Scheduled tasks (ScheduleTaskManager): the three launch tasks, and a run of the due ones.
     Step addLaunchScheduleTasks;

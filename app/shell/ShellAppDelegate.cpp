@@ -77,7 +77,7 @@
 #include "app/shell/push/ShellURLHandler.h"
 #include "app/shell/push/XinGePushManager.h"
 #include "app/serviceaccounts/MessageBoxManager.h"
-#include "app/serviceaccounts/PublicNumberListController.h"
+#include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/VOIPCall.h"
@@ -270,12 +270,8 @@ void ShellAppDelegate::didReceiveRemoteNotification(platform::Application& app, 
         NotificationHandler::handleNotification(payload);
     } else {
         if (payload["controller"].isString() && payload["controller"].stringValue() == "PublicNumberListController") {
-            platform::Queue::global()->async([] {
-                PublicNumberListController::requestForPublicNumberInfos();
-                PublicNumberListController::requestForPublicNumberMsgs(1);
-                platform::Queue::main()->async(
-                    [] { platform::NotificationCenter::defaultCenter().post(N_PUBLIC_NUMBER_UPDATE); });
-            });
+            PublicNumberStore::refreshAll(
+                1, [] { platform::NotificationCenter::defaultCenter().post(N_PUBLIC_NUMBER_UPDATE); });
         }
         platform::LocalNotification local;
         local.alertBody = payload["aps"]["alert"].stringValue();

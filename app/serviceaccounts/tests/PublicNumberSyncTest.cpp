@@ -1,14 +1,14 @@
 // The account and message fetches against a loopback HTTPS server with reply fixtures.
 #include <gtest/gtest.h>
 
-#include "app/serviceaccounts/PublicNumberListController.h"
+#include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
 #include "app/serviceaccounts/tests/ServiceAccountFixture.h"
 
 namespace {
 
 using platform::testserver::Reply;
-using L = PublicNumberListController;
+using L = PublicNumberStore;
 using Ids = std::vector<std::string>;
 
 constexpr const char* kAccounts = R"({"result": {"infos": [
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(PublicNumberSyncTest, AccountsAreStoredWithTheirPlatformAndTheRequestCarriesTheToken) {
     accountsReply(Reply(200, kAccounts));
-    L::requestForPublicNumberInfos();
+    L::fetchAccounts();
     EXPECT_EQ((Ids{"13800000001|all|All|1", "13800000001|android|Android|0", "13800000001|ios|iOS|1",
                    "13800000001|none|No os|0", "13800000001|off|Off|0"}),
               rows("select user_phone, send_id, name, available from public_number_info order by send_id"));
@@ -72,7 +72,7 @@ TEST_F(PublicNumberSyncTest, WhatAnAccountReplyWrites) {
         SCOPED_TRACE(c.name);
         UserDefaultsManager::removeObjectForKey(L::kInfosTimeKey.name);
         accountsReply(c.reply);
-        L::requestForPublicNumberInfos();
+        L::fetchAccounts();
         EXPECT_EQ(c.keys, keys());
         EXPECT_TRUE(rows("select * from public_number_info").empty());
     }
@@ -81,8 +81,8 @@ TEST_F(PublicNumberSyncTest, WhatAnAccountReplyWrites) {
 TEST_F(PublicNumberSyncTest, MessagesAreStoredAsNewOnceEach) {
     accountsReply(Reply(200, kAccounts));
     messagesReply(Reply(200, kMessages));
-    L::requestForPublicNumberInfos();
-    L::requestForPublicNumberMsgs(5);
+    L::fetchAccounts();
+    L::fetchMessages(5);
     EXPECT_EQ("5", host.server.requests().back().param("count"));
     EXPECT_EQ(2, PublicNumberProvider::getNewMsgCount());
     EXPECT_EQ(
@@ -91,17 +91,17 @@ TEST_F(PublicNumberSyncTest, MessagesAreStoredAsNewOnceEach) {
              "m2|13800000001|||Second|||||ios|1420070500|1420070400|1||m1|"}),
         rows("select * from public_number_message order by message_id"));
     EXPECT_EQ("1420070500|2", one("select new_msg_time, new_msg_count from public_number_info where send_id = 'ios'"));
-    L::requestForPublicNumberMsgs(1);
+    L::fetchMessages(1);
     EXPECT_EQ(2, PublicNumberProvider::getNewMsgCount());
     // Error replies store nothing.
     messagesReply(Reply(500, R"({"result": {"messages": [{"msg_id": "m9", "service_id": "ios", "create_time": 9}]}})"));
-    L::requestForPublicNumberMsgs(1);
+    L::fetchMessages(1);
     EXPECT_EQ("2", one("select count(*) from public_number_message"));
     // A time past the 64-bit range is no time; the message is still stored.
     messagesReply(Reply(200, R"({"result": {"messages": [{"msg_id": "m9", "service_id": "ios",
         "create_time": "99999999999999999999"}, {"msg_id": "m10", "service_id": "ios",
         "create_time": "9223372036854775807"}]}})"));
-    L::requestForPublicNumberMsgs(1);
+    L::fetchMessages(1);
     EXPECT_EQ((Ids{"m10|9223372036854775807", "m9|0"}),
               rows("select message_id, create_time from public_number_message where message_id like 'm%0' or "
                    "message_id = 'm9' order by message_id"));
@@ -112,7 +112,7 @@ TEST_F(PublicNumberSyncTest, APlainHttpServerGetsNoToken) {
     ASSERT_TRUE(plain.start());
     plain.on("GET", "/message/query", Reply(200, R"({"result": {"messages": []}})"));
     AppConfiguration::setOpenPlatformServerBase(plain.baseUrl());
-    L::requestForPublicNumberMsgs(1);
+    L::fetchMessages(1);
     const auto requests = plain.requests();
     ASSERT_EQ(1u, requests.size());
     EXPECT_EQ("/message/query?_token=&count=1", requests[0].target);
@@ -122,10 +122,10 @@ TEST_F(PublicNumberSyncTest, APlainHttpServerGetsNoToken) {
 TEST_F(PublicNumberSyncTest, TheListFetchesMessagesAloneFor600SecondsAfterAccountsWereFound) {
     EXPECT_EQ(L::Refresh::AccountsFirst, L::refreshPlan());
     accountsReply(Reply(200, R"({"result": {"infos": []}})"));
-    L::requestForPublicNumberInfos();
+    L::fetchAccounts();
     EXPECT_EQ(L::Refresh::AccountsFirst, L::refreshPlan());  // none found yet
     accountsReply(Reply(200, kAccounts));
-    L::requestForPublicNumberInfos();
+    L::fetchAccounts();
     host.clock->advance(platform::Duration(600));
     EXPECT_EQ(L::Refresh::MessagesOnly, L::refreshPlan());
     host.clock->advance(platform::Duration(1));

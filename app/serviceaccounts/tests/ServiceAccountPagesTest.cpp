@@ -5,6 +5,7 @@
 #include "app/serviceaccounts/PublicNumberDetailController.h"
 #include "app/serviceaccounts/PublicNumberListController.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
+#include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/serviceaccounts/ZVBottomBar.h"
 #include "app/serviceaccounts/tests/ServiceAccountFixture.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -32,7 +33,7 @@ protected:
     void SetUp() override {
         ServiceAccountTest::SetUp();
         platform::Device::setTimeZoneName("Asia/Shanghai");
-        PublicNumberListController::resetForTesting();
+        PublicNumberStore::resetForTesting();
         platform::Application::sharedApplication().resetForTesting();
         window = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
         window->makeKeyAndVisible();
@@ -164,15 +165,42 @@ TEST_F(ServiceAccountPagesTest, TheListFetchesAccountsOnlyWhenTheLastAccountFetc
     } cases[] = {{600, 0}, {601, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.age);
-        PublicNumberListController::resetForTesting();
-        UserDefaultsManager::setBoolValueForKey(true, PublicNumberListController::kInfosFetchedKey.name);
+        PublicNumberStore::resetForTesting();
+        UserDefaultsManager::setBoolValueForKey(true, PublicNumberStore::kInfosFetchedKey.name);
         UserDefaultsManager::setIntValueForKey(static_cast<int32_t>(kNow - c.age),
-                                               PublicNumberListController::kInfosTimeKey.name);
+                                               PublicNumberStore::kInfosTimeKey.name);
         auto page = openList();
-        EXPECT_EQ(c.infos, PublicNumberListController::infoRequests());
-        EXPECT_EQ(1, PublicNumberListController::messageRequests());
+        EXPECT_EQ(c.infos, PublicNumberStore::infoRequests());
+        EXPECT_EQ(1, PublicNumberStore::messageRequests());
         nav->popToRootViewController(false);
     }
+}
+
+TEST_F(ServiceAccountPagesTest, TheOpenListShowsWhatTheStoreFetches) {
+    host.server.on("GET", "/fuwuhao/subscribed", Reply(200, R"({"result": {"infos": [
+      {"service_id": "s1", "title": "Bank", "status": "available", "os": "ios"}]}})"));
+    host.server.on("GET", "/message/query", Reply(200, R"({"result": {"messages": [
+      {"msg_id": "m1", "service_id": "s1", "create_time": 1420070000, "description": {"value": "hello"}}]}})"));
+    auto page = openList();
+    ASSERT_EQ(1u, page->publicNumberInfos().size());
+    EXPECT_TRUE(page->blankImage()->isHidden());
+    auto first = row(*page, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ("Bank", first->titleLabel()->text());
+    EXPECT_EQ("hello", first->subTitleLabel()->text());
+    EXPECT_EQ("1", first->badgeText());
+
+    // A refresh started elsewhere (a push) while the list is open shows on it too.
+    host.server.on("GET", "/message/query", Reply(200, R"({"result": {"messages": [
+      {"msg_id": "m2", "service_id": "s1", "create_time": 1420070100, "description": {"value": "again"}}]}})"));
+    bool done = false;
+    PublicNumberStore::refreshAll(1, [&] { done = true; });
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_TRUE(done);
+    first = row(*page, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ("again", first->subTitleLabel()->text());
+    EXPECT_EQ("2", first->badgeText());
 }
 
 TEST_F(ServiceAccountPagesTest, ATapOpensTheAccountAndClearsItsBadge) {

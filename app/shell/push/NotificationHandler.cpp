@@ -11,13 +11,12 @@
 #include "app/presentation/PelhamManager.h"
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/serviceaccounts/MessageBoxUIView.h"
-#include "app/serviceaccounts/PublicNumberListController.h"
+#include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
 #include "app/web/WebPageHooks.h"
 #include "platform/base/Log.h"
-#include "platform/dispatch/Queue.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/Url.h"
@@ -101,13 +100,9 @@ void openLink(const std::string& url) {
 }
 
 void refreshServiceAccountsThenOpenList() {
-    platform::Queue::global()->async([] {
-        PublicNumberListController::requestForPublicNumberInfos();
-        PublicNumberListController::requestForPublicNumberMsgs(1);
-        platform::Queue::main()->async([] {
-            platform::NotificationCenter::defaultCenter().post("N_PUBLIC_NUMBER_UPDATE");
-            PelhamManager::lauchLocalController("PublicNumberListController");
-        });
+    PublicNumberStore::refreshAll(1, [] {
+        platform::NotificationCenter::defaultCenter().post("N_PUBLIC_NUMBER_UPDATE");
+        PelhamManager::lauchLocalController("PublicNumberListController");
     });
 }
 

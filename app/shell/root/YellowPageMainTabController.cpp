@@ -19,7 +19,7 @@
 #include "app/localservices/UpdateService.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/serviceaccounts/PublicNumberCenterView.h"
-#include "app/serviceaccounts/PublicNumberListController.h"
+#include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
 #include "app/shell/root/RootNotifications.h"
 #include "app/uikit/ScreenMetrics.h"
@@ -135,11 +135,7 @@ void YellowPageMainTabController::loadView() {
         UIDataManager::instance().setViewController(weak.lock());
     }
     if (PublicNumberProvider::getNewMsgCount() == 0)
-        platform::Queue::global()->async([] {
-            PublicNumberListController::requestForPublicNumberInfos();
-            PublicNumberListController::requestForPublicNumberMsgs(1);
-            platform::Queue::main()->async([] { NotificationCenter::defaultCenter().post(N_PUBLIC_NUMBER_UPDATE); });
-        });
+        PublicNumberStore::refreshAll(1, [] { NotificationCenter::defaultCenter().post(N_PUBLIC_NUMBER_UPDATE); });
     NotificationCenter::defaultCenter().addObserver<YellowPageMainTabController>(
         weak.lock(), N_PELHAM_LOAD_CONFIG_SUCCESS, nullptr,
         [](YellowPageMainTabController& page, const platform::Notification&) { page.getPelhamToast(); });

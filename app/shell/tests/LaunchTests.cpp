@@ -41,7 +41,7 @@
 #include "app/shell/root/RootScrollViewController.h"
 #include "platform/ui/Renderer.h"
 #include "tallis/number/NumberAttribution.h"
-#include "app/serviceaccounts/PublicNumberListController.h"
+#include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/shell/ZuviWindow.h"
 
 using platform::Application;
@@ -283,7 +283,7 @@ protected:
         // Nor do the service-account servers: their fetches fail at once.
         AppConfiguration::setLocalServicesServerBase("https://127.0.0.1:1");
         AppConfiguration::setOpenPlatformServerBase("https://127.0.0.1:1");
-        PublicNumberListController::resetForTesting();
+        PublicNumberStore::resetForTesting();
         d_ = launch();
         ASSERT_TRUE(d_);
         LaunchLog::clear();
@@ -410,9 +410,9 @@ TEST_F(LifecycleTest, ForegroundWithABadgeChecksUpdatesAndRatingOnlyFrom3G) {
         EXPECT_EQ(1, update.count);
         auto lines = LaunchLog::lines();
         auto has = [&](const char* s) { return std::find(lines.begin(), lines.end(), s) != lines.end(); };
-        EXPECT_TRUE(has("PublicNumberListController::requestForPublicNumberInfos"));
-        EXPECT_EQ(PublicNumberListController::infoRequests(), PublicNumberListController::messageRequests());
-        EXPECT_LT(0, PublicNumberListController::infoRequests());
+        EXPECT_TRUE(has("PublicNumberStore::fetchAccounts"));
+        EXPECT_EQ(PublicNumberStore::infoRequests(), PublicNumberStore::messageRequests());
+        EXPECT_LT(0, PublicNumberStore::infoRequests());
         EXPECT_EQ(c.checks, has("RateAppView::isNewAlertRateView"));
         EXPECT_EQ(c.checks, UserDefaultsManager::objectForKey(AutoUpdate::kGateKey.name).isDate());
         EXPECT_TRUE(has("NotificationAlertManger::checkShowAlertOnForeground"));

@@ -3,7 +3,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/account/login/CommnonLoginViewController.h"
 #include "app/account/relogin/LoginController.h"
-#include "app/serviceaccounts/PublicNumberListController.h"
+#include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/shell/push/NotificationHandler.h"
 #include "app/serviceaccounts/MessageBoxUIView.h"
@@ -155,7 +155,7 @@ TEST_F(NotificationHandlerTest, PagesOpenOnlyFromTheTableAndTheRegistry) {
 }
 
 TEST_F(NotificationHandlerTest, ServiceAccountPushRefreshesThenOpensTheList) {
-    PublicNumberListController::resetForTesting();
+    PublicNumberStore::resetForTesting();
     // Nothing listens there: the fetches fail at once.
     AppConfiguration::setLocalServicesServerBase("https://127.0.0.1:1");
     AppConfiguration::setOpenPlatformServerBase("https://127.0.0.1:1");
@@ -167,8 +167,8 @@ TEST_F(NotificationHandlerTest, ServiceAccountPushRefreshesThenOpensTheList) {
     ASSERT_TRUE(platform::pumpUntil([&] { return topClass() == "PublicNumberListController"; }));
     ASSERT_TRUE(platform::pumpUntilIdle());
     // The push's refresh, then the page's own fetches (no account was ever found).
-    EXPECT_EQ(PublicNumberListController::infoRequests(), 2);
-    EXPECT_EQ(PublicNumberListController::messageRequests(), 2);
+    EXPECT_EQ(PublicNumberStore::infoRequests(), 2);
+    EXPECT_EQ(PublicNumberStore::messageRequests(), 2);
     EXPECT_EQ(updates, 1);
     AppConfiguration::resetToDefaults();
 }
