@@ -58,8 +58,9 @@ void PublicNumberDetailController::loadView() {
     table_->setTableDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
     root->addSubview(table_);
 
-    PublicNumberProvider::getPublicNumberMsgsWithSendIdCountFromMsgId(messages_, model_.sendId, kPageSize,
-                                                                      std::nullopt);
+    // A broken link in the thread ends the read: what was read is shown.
+    (void)PublicNumberProvider::getPublicNumberMsgsWithSendIdCountFromMsgId(messages_, model_.sendId, kPageSize,
+                                                                            std::nullopt);
     moreData_ = true;
     if (!messages_.empty()) firstMsg_ = messages_.front();
 
@@ -114,8 +115,9 @@ void PublicNumberDetailController::scrollViewDidEndDragging(platform::ScrollView
 size_t PublicNumberDetailController::prependOlder() {
     loadMoreMessages_.clear();
     if (firstMsg_)
-        PublicNumberProvider::getPublicNumberMsgsWithSendIdCountFromMsgId(loadMoreMessages_, model_.sendId, kPageSize,
-                                                                          firstMsg_->msgId);
+        // As above: a broken link shows what was read, and the service is asked for the rest.
+        (void)PublicNumberProvider::getPublicNumberMsgsWithSendIdCountFromMsgId(loadMoreMessages_, model_.sendId,
+                                                                                kPageSize, firstMsg_->msgId);
     messages_.insert(messages_.begin(), loadMoreMessages_.begin(), loadMoreMessages_.end());
     if (!messages_.empty()) firstMsg_ = messages_.front();
     return loadMoreMessages_.size();
@@ -190,9 +192,18 @@ void PublicNumberDetailController::confirmDelete() {
     if (cancelButton_) cancelButton_->setHidden(true);
     if (confirmButton_) confirmButton_->setHidden(true);
     if (backButton()) backButton()->setHidden(false);
-    (void)PublicNumberProvider::deletePublicNumberMsgs(deleteMessages_);
+    const bool deleted = PublicNumberProvider::deletePublicNumberMsgs(deleteMessages_);
     deleteMessages_.clear();
+    if (!deleted) {
+        // The messages are still stored: the page shows them again.
+        messages_ = std::move(tempMessages_);
+        tempMessages_.clear();
+        if (table_) table_->reloadData();
+        return;
+    }
     tempMessages_.clear();
+    // The summary is the list page's copy of the newest message; one that cannot be
+    // written keeps the older text until the next message replaces it.
     if (!messages_.empty()) {
         const PublicNumberMessage& last = messages_.back();
         (void)PublicNumberProvider::updatePublicInfoWithSendIdNewCountContentAndCreateTime(last.sendId, 0, last.desc,

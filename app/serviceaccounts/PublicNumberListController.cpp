@@ -167,8 +167,8 @@ void PublicNumberListItemView::doClick() {
     page->setModel(model_);
     page->view()->setFrame({0, 0, screenWidth(), applicationFrameHeight() - 50 + headerBarTopOffset()});
     if (auto navigation = ZuviDialerAppDelegate::naviController()) navigation->pushViewController(page, true);
-    model_.newMsgCount = 0;
-    (void)PublicNumberProvider::clearNewCountForServiceId(model_.sendId);
+    // The badge goes when the store's count does.
+    if (PublicNumberProvider::clearNewCountForServiceId(model_.sendId)) model_.newMsgCount = 0;
     setNeedsDisplay();
     DialerUsageRecord::recordYellowPageValues("EV_YELLOWPAGE_PN_LIST_ITEM",
                                               Value::Dictionary{{"action", Value("selected")},
@@ -241,6 +241,7 @@ void PublicNumberListController::viewWillAppear(bool animated) {
 
 void PublicNumberListController::reload() {
     infos_.clear();
+    // A failed read shows what was read: the empty state when nothing was.
     (void)PublicNumberProvider::getPublicNumberInfos(infos_);
     refreshUI();
 }

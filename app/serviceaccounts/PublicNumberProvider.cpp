@@ -237,9 +237,11 @@ bool PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId(const std::vect
         if (it == groups.end()) it = groups.insert(groups.end(), {m.sendId, {}});
         it->second.push_back(m);
     }
+    // Every account's messages are tried; a failure of one is the batch's failure.
+    bool ok = true;
     for (const auto& [sendId, group] : groups)
-        (void)addPublicNumberMsgsWithServiceIdAndMsgsAreBeforeTheMsg(group, sendId, before);
-    return true;
+        ok = addPublicNumberMsgsWithServiceIdAndMsgsAreBeforeTheMsg(group, sendId, before) && ok;
+    return ok;
 }
 
 bool PublicNumberProvider::addPublicNumberMsgsWithServiceIdAndMsgsAreBeforeTheMsg(

@@ -9,6 +9,7 @@
 #include "app/serviceaccounts/PublicNumberFetch.h"
 #include "app/serviceaccounts/PublicNumberModel.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
+#include "platform/base/Log.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -62,7 +63,8 @@ void storeAccounts() {
             pnfetch::jsonText(info["menus"]), pnfetch::textOf(info["error_url"]), pnfetch::textOf(info["icon_link"]),
             "", "", "", available));
     }
-    (void)PublicNumberProvider::addPublicNumberInfos(infos);
+    // Accounts that could not be stored are not fetched: the next refresh asks again.
+    if (!PublicNumberProvider::addPublicNumberInfos(infos)) return;
     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kGetPublicnumberInfosTime,
                                  static_cast<int32_t>(platform::Clock::now()));
     if (!infos.empty()) UserDefaultsCatalogue::write(UserDefaultsCatalogue::kGetPublicnumberInfos, true);
@@ -75,7 +77,9 @@ void storeMessages(int32_t count) {
         base + "/message/query" + pnfetch::tokenQuery(base) + "&count=" + std::to_string(count), "message");
     if (!result) return;
     const auto msgs = pnfetch::messagesOfReply(*result, PublicNumberProvider::userPhone());
-    (void)PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId(msgs, nullptr);
+    if (!PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId(msgs, nullptr))
+        platform::logf(platform::LogLevel::Warning, "[serviceaccounts] %zu new messages could not all be stored\n",
+                       msgs.size());
 }
 
 }  // namespace
@@ -127,8 +131,9 @@ void PublicNumberStore::fetchOlder(const PublicNumberMessage& first, int32_t cou
             if (items.isArray())
                 for (const Value& item : items.arrayValue())
                     if (auto msg = olderMessageOf(item)) msgs.push_back(std::move(*msg));
-            (void)PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId(msgs, &first);
-            outcome = items.isArray() && !items.arrayValue().empty() ? Older::Stored : Older::NothingSent;
+            // What could not be stored counts as no answer: paging stays open.
+            if (PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId(msgs, &first))
+                outcome = items.isArray() && !items.arrayValue().empty() ? Older::Stored : Older::NothingSent;
         }
         postChanged();
         if (done) platform::Queue::main()->async([done, outcome] { done(outcome); });

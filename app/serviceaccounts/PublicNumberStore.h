@@ -37,7 +37,7 @@ public:
 
     // How a fetch of a thread's older messages ended.
     enum class Older {
-        NoReply,      // no 2xx reply with a body
+        NoReply,      // no 2xx reply with a body, or its messages could not be stored
         NothingSent,  // a reply without messages
         Stored,       // the reply's messages were stored before the asked message
     };

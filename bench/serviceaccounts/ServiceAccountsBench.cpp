@@ -137,7 +137,7 @@ void BM_PublicNumberInfos(benchmark::State& state) {
     size_t n = 0;
     for (auto _ : state) {
         std::vector<PublicNumberModel> infos;
-        PublicNumberProvider::getPublicNumberInfos(infos);
+        if (!PublicNumberProvider::getPublicNumberInfos(infos)) state.SkipWithError("the accounts could not be read");
         n = infos.size();
         benchmark::DoNotOptimize(infos.data());
     }
@@ -170,8 +170,9 @@ void BM_ThreadPage(benchmark::State& state) {
     int a = 0;
     for (auto _ : state) {
         std::vector<PublicNumberMessage> list;
-        PublicNumberProvider::getPublicNumberMsgsWithSendIdCountFromMsgId(list, accountId(a++ % kAccounts), 20,
-                                                                          std::nullopt);
+        if (!PublicNumberProvider::getPublicNumberMsgsWithSendIdCountFromMsgId(list, accountId(a++ % kAccounts), 20,
+                                                                               std::nullopt))
+            state.SkipWithError("a thread could not be read");
         n = list.size();
     }
     state.counters["messages"] = static_cast<double>(n);

@@ -242,8 +242,8 @@ bool SampleDevice::writeServiceAccounts(double now, std::string* error) {
             "sample-1", PublicNumberProvider::userPhone(), "text", "", "取件提醒",
             R"({"value": "您的包裹已到快递柜，取件码 6688。"})", "", "", "", "express",
             static_cast<int64_t>(now) - 3600, 1, "", "");
-    PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId({message}, nullptr);
-    const bool stored = ok && PublicNumberProvider::getNewMsgCount() == 1;
+    const bool stored = ok && PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId({message}, nullptr) &&
+                        PublicNumberProvider::getNewMsgCount() == 1;
     DataBaseModel::resetSharedInstance();
     if (!stored && error) *error = "the sample service account could not be stored";
     return stored;

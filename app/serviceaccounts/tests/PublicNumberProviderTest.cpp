@@ -51,8 +51,8 @@ TEST_F(PublicNumberProviderTest, AnAccountIsListedWhenAvailableWithAShownMessage
     ASSERT_TRUE(P::addPublicNumberInfos({account("s2", 1, "", "https://img.test/shared"), account("s3", 0)}));
     EXPECT_TRUE(listed().empty());  // no messages yet
     EXPECT_EQ(0, P::getNewMsgCount());
-    P::addPublicNumberMsgsWithTheBeforeMsgId(
-        {message("m1", "s1", 100), message("m2", "s2", 200), message("m3", "s3", 300)}, nullptr);
+    EXPECT_TRUE(P::addPublicNumberMsgsWithTheBeforeMsgId(
+        {message("m1", "s1", 100), message("m2", "s2", 200), message("m3", "s3", 300)}, nullptr));
     EXPECT_EQ((Ids{"s2", "s1"}), listed());  // newest batch first; s3 is not available
     EXPECT_EQ(2, P::getNewMsgCount());
     EXPECT_TRUE(P::clearNewCountForServiceId("s1"));
@@ -63,22 +63,35 @@ TEST_F(PublicNumberProviderTest, AnAccountIsListedWhenAvailableWithAShownMessage
 
 TEST_F(PublicNumberProviderTest, NewBatchesCountWhatTheyStoreAndStayChainedToTheThread) {
     ASSERT_TRUE(P::addPublicNumberInfos({account("s1")}));
-    P::addPublicNumberMsgsWithTheBeforeMsgId({message("m2", "s1", 200), message("m1", "s1", 100)}, nullptr);
+    EXPECT_TRUE(
+        P::addPublicNumberMsgsWithTheBeforeMsgId({message("m2", "s1", 200), message("m1", "s1", 100)}, nullptr));
     EXPECT_EQ(2, P::getNewMsgCount());
     // Three, of which m2 was stored: 2 more, and the summary follows the newest.
-    P::addPublicNumberMsgsWithTheBeforeMsgId(
-        {message("m4", "s1", 400), message("m2", "s1", 200), message("m3", "s1", 300)}, nullptr);
+    EXPECT_TRUE(P::addPublicNumberMsgsWithTheBeforeMsgId(
+        {message("m4", "s1", 400), message("m2", "s1", 200), message("m3", "s1", 300)}, nullptr));
     EXPECT_EQ(4, P::getNewMsgCount());
     EXPECT_EQ("400|{\"value\":\"desc m4\"}", one("select new_msg_time, new_msg_desc from public_number_info"));
     // A batch that is wholly new links its oldest to the stored thread.
-    P::addPublicNumberMsgsWithTheBeforeMsgId({message("m6", "s1", 600), message("m5", "s1", 500)}, nullptr);
+    EXPECT_TRUE(
+        P::addPublicNumberMsgsWithTheBeforeMsgId({message("m6", "s1", 600), message("m5", "s1", 500)}, nullptr));
     EXPECT_EQ(6, P::getNewMsgCount());
     EXPECT_EQ((Ids{"m1", "m2", "m3", "m4", "m5", "m6"}), thread("s1"));
     // The same messages again raise nothing and keep their links.
-    P::addPublicNumberMsgsWithTheBeforeMsgId({message("m6", "s1", 600), message("m5", "s1", 500)}, nullptr);
+    EXPECT_TRUE(
+        P::addPublicNumberMsgsWithTheBeforeMsgId({message("m6", "s1", 600), message("m5", "s1", 500)}, nullptr));
     EXPECT_EQ(6, P::getNewMsgCount());
     EXPECT_EQ((Ids{"m1", "m2", "m3", "m4", "m5", "m6"}), thread("s1"));
     EXPECT_TRUE(rows("select message_id from public_number_message where pre_msg = message_id").empty());
+}
+
+TEST_F(PublicNumberProviderTest, ABatchFailsWhenOneAccountsMessagesAreRefusedAndKeepsTheOthers) {
+    ASSERT_TRUE(P::addPublicNumberInfos({account("s1"), account("s2")}));
+    ASSERT_TRUE(rows("create trigger refuse before insert on public_number_message when new.send_id = 's2' begin "
+                     "select raise(abort, 'full'); end")
+                    .empty());
+    EXPECT_FALSE(
+        P::addPublicNumberMsgsWithTheBeforeMsgId({message("m2", "s2", 200), message("m1", "s1", 100)}, nullptr));
+    EXPECT_EQ((Ids{"m1"}), rows("select message_id from public_number_message"));
 }
 
 TEST_F(PublicNumberProviderTest, ThreadWalks) {
@@ -130,13 +143,14 @@ TEST_F(PublicNumberProviderTest, ThreadWalks) {
 
 TEST_F(PublicNumberProviderTest, UsersKeepToTheirOwnRows) {
     ASSERT_TRUE(P::addPublicNumberInfos({account("s1")}));
-    P::addPublicNumberMsgsWithTheBeforeMsgId({message("a1", "s1", 100), message("a2", "s1", 200)}, nullptr);
+    EXPECT_TRUE(
+        P::addPublicNumberMsgsWithTheBeforeMsgId({message("a1", "s1", 100), message("a2", "s1", 200)}, nullptr));
     const auto before = rows("select * from public_number_info where user_phone = '13800000001'");
     const auto messagesBefore = rows("select * from public_number_message");
 
     useUser(kUserB);
     ASSERT_TRUE(P::addPublicNumberInfos({account("s1", 0)}));
-    P::addPublicNumberMsgsWithTheBeforeMsgId({message("b1", "s1", 150, kUserB)}, nullptr);
+    EXPECT_TRUE(P::addPublicNumberMsgsWithTheBeforeMsgId({message("b1", "s1", 150, kUserB)}, nullptr));
     ASSERT_TRUE(P::updatePublicInfoDescriptionWithSendId("s1"));
     EXPECT_EQ((Ids{"b1"}), thread("s1"));
     EXPECT_EQ(0, P::getNewMsgCount());  // B's account is not available
@@ -153,7 +167,7 @@ TEST_F(PublicNumberProviderTest, ServerTextsAreStoredAsTheyCame) {
     ASSERT_TRUE(P::addPublicNumberInfos({account(hostile, 1, "it's")}));
     auto m = message("m'1", hostile, 100);
     m.desc = R"({"value":"a 'quoted' text"})";
-    P::addPublicNumberMsgsWithTheBeforeMsgId({m}, nullptr);
+    EXPECT_TRUE(P::addPublicNumberMsgsWithTheBeforeMsgId({m}, nullptr));
     EXPECT_EQ(hostile + "|it's|1", one("select send_id, name, new_msg_count from public_number_info"));
     EXPECT_EQ("m'1|{\"value\":\"a 'quoted' text\"}", one("select message_id, desc from public_number_message"));
     EXPECT_EQ((std::vector<std::string>{hostile}), listed());
@@ -166,7 +180,7 @@ TEST_F(PublicNumberProviderTest, WithoutAnAccountNameRowsAreKeyedByADigestOfTheT
     EXPECT_EQ(64u, user.size());
     EXPECT_EQ(std::string::npos, user.find(token));
     ASSERT_TRUE(P::addPublicNumberInfos({account("s1")}));
-    P::addPublicNumberMsgsWithTheBeforeMsgId({message("m1", "s1", 100, user)}, nullptr);
+    EXPECT_TRUE(P::addPublicNumberMsgsWithTheBeforeMsgId({message("m1", "s1", 100, user)}, nullptr));
     EXPECT_EQ(1, P::getNewMsgCount());
     for (const auto& table : {"public_number_info", "public_number_message"})
         for (const auto& row : rows(std::string("select * from ") + table))

@@ -78,6 +78,16 @@ TEST_F(PublicNumberSyncTest, WhatAnAccountReplyWrites) {
     }
 }
 
+TEST_F(PublicNumberSyncTest, AccountsTheStoreRefusesAreAskedForAgain) {
+    ASSERT_TRUE(rows("create trigger refuse before insert on public_number_info begin select raise(abort, 'full'); "
+                     "end")
+                    .empty());
+    accountsReply(Reply(200, kAccounts));
+    L::fetchAccounts();
+    EXPECT_EQ("0/NO", keys());
+    EXPECT_EQ(L::Refresh::AccountsFirst, L::refreshPlan());
+}
+
 TEST_F(PublicNumberSyncTest, MessagesAreStoredAsNewOnceEach) {
     accountsReply(Reply(200, kAccounts));
     messagesReply(Reply(200, kMessages));

@@ -309,6 +309,21 @@ TEST_F(ServiceAccountPagesTest, DeletionModeKeepsTheSummaryOrGoesBack) {
     page->setDeletionState({}, full, {});
     page->backNormalMode();
     EXPECT_EQ(20u, page->publicNumberMesssages().size());
+
+    // A deletion the store refuses leaves the messages stored and shown.
+    ASSERT_TRUE(rows("create trigger refuse before update on public_number_message begin select raise(abort, "
+                     "'busy'); end")
+                    .empty());
+    const auto before = page->publicNumberMesssages();
+    ASSERT_LE(2u, before.size());
+    const PublicNumberMessage m49 = before[before.size() - 2];
+    ASSERT_EQ("m&49", m49.msgId);
+    shown = before;
+    shown.erase(shown.end() - 2);
+    page->setDeletionState(shown, before, {m49});
+    page->confirmDelete();
+    EXPECT_EQ(before.size(), page->publicNumberMesssages().size());
+    EXPECT_EQ("1", one("select status from public_number_message where message_id = 'm&49'"));
 }
 
 }  // namespace

@@ -226,12 +226,12 @@ TEST_F(ServiceAccountViewsTest, TheEntryButtonShowsUnreadMessagesAtItsNextRedraw
     EXPECT_FALSE(entry->hasNewMessage());
 
     ASSERT_TRUE(PublicNumberProvider::addPublicNumberInfos({account("s1")}));
-    PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId({message("m1", "s1", 100)}, nullptr);
+    EXPECT_TRUE(PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId({message("m1", "s1", 100)}, nullptr));
     EXPECT_FALSE(entry->hasNewMessage());  // until the next redraw
     entry->redraw();
     ASSERT_TRUE(platform::Renderer::renderView(*entry));
     EXPECT_TRUE(entry->hasNewMessage());
-    PublicNumberProvider::clearNewCountForServiceId("s1");
+    EXPECT_TRUE(PublicNumberProvider::clearNewCountForServiceId("s1"));
     ASSERT_TRUE(platform::Renderer::renderView(*entry));
     EXPECT_FALSE(entry->hasNewMessage());
 

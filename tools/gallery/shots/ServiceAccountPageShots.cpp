@@ -50,17 +50,18 @@ void popPages(phonesim::Simulator& sim) {
     sim.advance(1);
 }
 
-// A second account with 150 unread messages beside the sample's one.
-void storeBusyAccount() {
+// A second account with 150 unread messages beside the sample's one; false when it could
+// not be stored.
+bool storeBusyAccount() {
     const auto now = static_cast<int64_t>(platform::Clock::now());
-    PublicNumberProvider::addPublicNumberInfos(
+    const bool account = PublicNumberProvider::addPublicNumberInfos(
         {PublicNumberModel::initWithPhoneSendIdNameDataMenusErrorUrlIconLogoCompNameDescAndAvailible(
             "", "bank", "银行通知", "", "[]", "", "https://www.zuvi.cn/bank.png", "", "", "", 1)});
     std::vector<PublicNumberMessage> msgs;
     for (int i = 150; i >= 1; --i)
         msgs.push_back(pageMessage("bank-" + std::to_string(i), "bank", now - 86400 - 200 + i, "账户变动",
                                    R"({"value": "您的账户于昨日收到一笔转账。"})", "[]"));
-    PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId(msgs, nullptr);
+    return account && PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId(msgs, nullptr);
 }
 
 }  // namespace
@@ -84,18 +85,22 @@ void addServiceAccountPageShots(std::vector<GalleryShot>& shots) {
     shots.push_back({"serviceaccounts-list", "Service-account list: rows with the latest message, time and badges",
                      false, false,
                      [](phonesim::Simulator& sim, std::string* e) {
-                         storeBusyAccount();
+                         if (!storeBusyAccount()) {
+                             if (e) *e = "the busy account could not be stored";
+                             return false;
+                         }
                          return push(sim, std::make_shared<PublicNumberListController>(), e);
                      },
                      [](phonesim::Simulator& sim) {
                          popPages(sim);
-                         PublicNumberProvider::clearNewCountForServiceId("bank");
+                         // Later shots show the bank's badge cleared; a failure shows in them.
+                         (void)PublicNumberProvider::clearNewCountForServiceId("bank");
                      }});
     shots.push_back({"serviceaccounts-detail",
                      "An account's page: its message cards, newest at the bottom, over the menu bar", false, false,
                      [](phonesim::Simulator& sim, std::string* e) {
                          const auto now = static_cast<int64_t>(platform::Clock::now());
-                         PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId(
+                         const bool stored = PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId(
                              {pageMessage("page-2", "express", now - 120, "发货通知",
                                           R"({"value": "您购买的商品已发货，预计明天送达。", "color": "#ff333333"})",
                                           R"([{"key": "订单号", "value": "2015010100001"}])"),
@@ -103,7 +108,10 @@ void addServiceAccountPageShots(std::vector<GalleryShot>& shots) {
                                           R"({"value": "商家已确认您的订单。"})", "[]")},
                              nullptr);
                          std::vector<PublicNumberModel> infos;
-                         PublicNumberProvider::getPublicNumberInfos(infos);
+                         if (!stored || !PublicNumberProvider::getPublicNumberInfos(infos)) {
+                             if (e) *e = "the express account's messages could not be stored or read";
+                             return false;
+                         }
                          auto page = std::make_shared<PublicNumberDetailController>();
                          for (const auto& info : infos)
                              if (info.sendId == "express") page->setModel(info);
@@ -111,7 +119,8 @@ void addServiceAccountPageShots(std::vector<GalleryShot>& shots) {
                      },
                      [](phonesim::Simulator& sim) {
                          popPages(sim);
-                         PublicNumberProvider::clearNewCountForServiceId("express");
+                         // Later shots show the express badge cleared; a failure shows in them.
+                         (void)PublicNumberProvider::clearNewCountForServiceId("express");
                      }});
     shots.push_back(
         {"serviceaccounts-messagebox", "The message box on the first of three cards", false, false,

@@ -110,20 +110,24 @@ void addServiceAccountShots(std::vector<GalleryShot>& shots) {
                      popAll});
     shots.push_back(
         {"serviceaccounts-dialer-dot", "Dial pad: the service-account button with its unread dot", false, false,
-         [](phonesim::Simulator& sim, std::string*) {
+         [](phonesim::Simulator& sim, std::string* e) {
              const auto now = static_cast<int64_t>(platform::Clock::now());
-             PublicNumberProvider::addPublicNumberInfos(
+             const bool account = PublicNumberProvider::addPublicNumberInfos(
                  {PublicNumberModel::initWithPhoneSendIdNameDataMenusErrorUrlIconLogoCompNameDescAndAvailible(
                      "", "express", "快递助手", "", kMenus, "", "https://www.zuvi.cn/express.png", "", "", "", 1)});
              auto m = sampleMessage("g4", now - 60, "取件提醒", "", "", "", "");
              m.userPhone = PublicNumberProvider::userPhone();
-             PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId({m}, nullptr);
+             if (!account || !PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId({m}, nullptr)) {
+                 if (e) *e = "the express account's message could not be stored";
+                 return false;
+             }
              popAll(sim);
              sim.advance(1);
              return true;
          },
          [](phonesim::Simulator& sim) {
-             PublicNumberProvider::clearNewCountForServiceId("express");
+             // Later shots show the express badge cleared; a failure shows in them.
+             (void)PublicNumberProvider::clearNewCountForServiceId("express");
              sim.advance(1);
          }});
 }
