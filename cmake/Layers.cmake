@@ -202,11 +202,15 @@ dialer_layer(135 app_localservices app/localservices
   "the local-services index: section and item records, the validity filter, the index model with its merge and sort, the index-file download and the click-hidden record, the home-page data manager and the data updater; the home page's rows and cells, the category pages and the city selector"
   IndexData.h IndexSections.h IndexItems.h IndexFilter.h IndexJsonUtils.h UIDataManager.h UpdateService.h
   CategoryExtendViewController.h CitySelectView.h)
-# The service accounts sit above the local-services views they derive from and below the
-# dial page and the local-services tab, which place the entry button.
-dialer_layer(138 app_serviceaccounts app/serviceaccounts
-  "service accounts: the per-user store of accounts and messages over the main database, the account and message fetches, the message card with its row height, the menu bar, the entry button with its unread dot, the list page with its rows, the detail page with its pull for older messages, the message box (local cards in MessageBoxList.plist and the presentation toasts) with its card view"
-  PublicNumberProvider.h PublicNumberListController.h PublicNumberMessageView.h ZVBottomBar.h PublicNumberCenterView.h PublicNumberDetailController.h MessageBoxManager.h MessageBoxUIView.h)
+# The service accounts' store sits on the network glue and the main database; their screens
+# sit above the local-services views they derive from and below the dial page and the
+# local-services tab, which place the entry button.
+dialer_layer(137 app_serviceaccounts app/serviceaccounts
+  "service accounts' data: the per-user store of accounts and messages over the main database, and the store's account, message and older-message fetches, run off the main thread with a notice to the pages after each"
+  PublicNumberProvider.h PublicNumberStore.h PublicNumberFetch.h)
+dialer_layer(138 app_serviceaccounts_ui app/serviceaccounts/ui
+  "service accounts' screens: the message card with its row height, the menu bar, the entry button with its unread dot, the list page with its rows, the detail page with its pull for older messages, the message box (local cards in MessageBoxList.plist and the presentation toasts) with its card view"
+  PublicNumberListController.h PublicNumberMessageView.h ZVBottomBar.h PublicNumberCenterView.h PublicNumberDetailController.h MessageBoxManager.h MessageBoxUIView.h)
 dialer_layer(140 app_notifications app/notifications
   "in-app notifications and their scheduler, start-up alerts, the rate-the-app rule"
   NotificationScheduler.h ZVNotification.h NotificationAlertManger.h RateAppView.h)

@@ -17,7 +17,7 @@
 #include "app/dialer/InputNumberPasteUtility.h"
 #include "app/dialer/KeypadView.h"
 #include "app/dialer/PhonePadModel.h"
-#include "app/serviceaccounts/PublicNumberCenterView.h"
+#include "app/serviceaccounts/ui/PublicNumberCenterView.h"
 #include "app/dialer/UIDialerSearchHintView.h"
 #include "app/contactinfo/screens/ZVABPersonActionController.h"
 #include "app/calling/call/ZVCallActionController.h"

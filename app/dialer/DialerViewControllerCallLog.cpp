@@ -15,7 +15,7 @@
 #include "app/account/centre/base/EntranceIcon.h"
 #include "app/gesture/GestureUnRecognizerBar.h"
 #include "app/dialer/PhonePadModel.h"
-#include "app/serviceaccounts/PublicNumberCenterView.h"
+#include "app/serviceaccounts/ui/PublicNumberCenterView.h"
 #include "app/dialer/UIDialerSearchHintView.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/foundation/database/DataBaseModel.h"

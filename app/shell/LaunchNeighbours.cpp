@@ -1,6 +1,6 @@
 #include "app/shell/LaunchNeighbours.h"
 
-#include "app/serviceaccounts/MessageBoxManager.h"
+#include "app/serviceaccounts/ui/MessageBoxManager.h"
 #include "app/account/share/QQShareController.h"
 #include "app/rewards/stream/TaeClient.h"
 #include "app/dialer/PhonePadModel.h"

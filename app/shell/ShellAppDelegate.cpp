@@ -76,7 +76,7 @@
 #include "app/shell/push/RootPageAccess.h"
 #include "app/shell/push/ShellURLHandler.h"
 #include "app/shell/push/XinGePushManager.h"
-#include "app/serviceaccounts/MessageBoxManager.h"
+#include "app/serviceaccounts/ui/MessageBoxManager.h"
 #include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/voip/PJSIPManager.h"

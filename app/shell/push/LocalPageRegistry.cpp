@@ -11,7 +11,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/account/centre/PersonalCenterController.h"
-#include "app/serviceaccounts/PublicNumberListController.h"
+#include "app/serviceaccounts/ui/PublicNumberListController.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"

@@ -10,7 +10,7 @@
 #include "app/account/relogin/LoginController.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/shell/push/LocalPageRegistry.h"
-#include "app/serviceaccounts/MessageBoxUIView.h"
+#include "app/serviceaccounts/ui/MessageBoxUIView.h"
 #include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"

@@ -18,7 +18,7 @@
 #include "app/localservices/UIDataManager.h"
 #include "app/localservices/UpdateService.h"
 #include "app/presentation/PelhamManager.h"
-#include "app/serviceaccounts/PublicNumberCenterView.h"
+#include "app/serviceaccounts/ui/PublicNumberCenterView.h"
 #include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
 #include "app/shell/root/RootNotifications.h"

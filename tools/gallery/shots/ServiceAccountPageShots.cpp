@@ -5,9 +5,9 @@
 
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
-#include "app/serviceaccounts/MessageBoxManager.h"
-#include "app/serviceaccounts/PublicNumberDetailController.h"
-#include "app/serviceaccounts/PublicNumberListController.h"
+#include "app/serviceaccounts/ui/MessageBoxManager.h"
+#include "app/serviceaccounts/ui/PublicNumberDetailController.h"
+#include "app/serviceaccounts/ui/PublicNumberListController.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"

@@ -1,9 +1,9 @@
 // Service accounts: message cards on an account's page (title only; every section with a
 // link; pressed) over the menu bar, and the dial-pad header with the unread dot.
-#include "app/serviceaccounts/PublicNumberCenterView.h"
-#include "app/serviceaccounts/PublicNumberMessageView.h"
+#include "app/serviceaccounts/ui/PublicNumberCenterView.h"
+#include "app/serviceaccounts/ui/PublicNumberMessageView.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
-#include "app/serviceaccounts/ZVBottomBar.h"
+#include "app/serviceaccounts/ui/ZVBottomBar.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/pages/FennickViewController.h"

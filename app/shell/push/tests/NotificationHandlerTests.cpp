@@ -6,7 +6,7 @@
 #include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/shell/push/NotificationHandler.h"
-#include "app/serviceaccounts/MessageBoxUIView.h"
+#include "app/serviceaccounts/ui/MessageBoxUIView.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
 #include "app/web/HandlerWebViewController.h"
 #include "platform/ui/EventInjector.h"

@@ -14,7 +14,7 @@
 #include "app/localservices/UIDataManager.h"
 #include "app/localservices/UpdateService.h"
 #include "app/net/CalderSetting.h"
-#include "app/serviceaccounts/PublicNumberCenterView.h"
+#include "app/serviceaccounts/ui/PublicNumberCenterView.h"
 #include "app/shell/root/RootNotifications.h"
 #include "app/shell/root/YellowPageMainTabController.h"
 #include "app/uikit/controls/ZVHeaderButton.h"

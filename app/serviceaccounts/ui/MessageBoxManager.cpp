@@ -1,4 +1,4 @@
-#include "app/serviceaccounts/MessageBoxManager.h"
+#include "app/serviceaccounts/ui/MessageBoxManager.h"
 
 #include <algorithm>
 

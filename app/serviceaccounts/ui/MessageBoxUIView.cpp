@@ -1,4 +1,4 @@
-#include "app/serviceaccounts/MessageBoxUIView.h"
+#include "app/serviceaccounts/ui/MessageBoxUIView.h"
 
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"

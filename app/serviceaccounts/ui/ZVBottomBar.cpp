@@ -1,4 +1,4 @@
-#include "app/serviceaccounts/ZVBottomBar.h"
+#include "app/serviceaccounts/ui/ZVBottomBar.h"
 
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/VerticallyAlignedLabel.h"

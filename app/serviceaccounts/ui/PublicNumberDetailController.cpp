@@ -1,9 +1,9 @@
-#include "app/serviceaccounts/PublicNumberDetailController.h"
+#include "app/serviceaccounts/ui/PublicNumberDetailController.h"
 
-#include "app/serviceaccounts/PublicNumberMessageView.h"
+#include "app/serviceaccounts/ui/PublicNumberMessageView.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
 #include "app/serviceaccounts/PublicNumberStore.h"
-#include "app/serviceaccounts/ZVBottomBar.h"
+#include "app/serviceaccounts/ui/ZVBottomBar.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/controls/ZVHeaderButton.h"

@@ -1,4 +1,4 @@
-#include "app/serviceaccounts/PublicNumberListController.h"
+#include "app/serviceaccounts/ui/PublicNumberListController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/localservices/YPIconLoader.h"
-#include "app/serviceaccounts/PublicNumberDetailController.h"
-#include "app/serviceaccounts/PublicNumberMessageView.h"
+#include "app/serviceaccounts/ui/PublicNumberDetailController.h"
+#include "app/serviceaccounts/ui/PublicNumberMessageView.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
 #include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/uikit/ScreenMetrics.h"

@@ -1,7 +1,7 @@
-#include "app/serviceaccounts/PublicNumberCenterView.h"
+#include "app/serviceaccounts/ui/PublicNumberCenterView.h"
 
 #include "app/foundation/usage/DialerUsageRecord.h"
-#include "app/serviceaccounts/PublicNumberListController.h"
+#include "app/serviceaccounts/ui/PublicNumberListController.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"

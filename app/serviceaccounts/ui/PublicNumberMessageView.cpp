@@ -1,4 +1,4 @@
-#include "app/serviceaccounts/PublicNumberMessageView.h"
+#include "app/serviceaccounts/ui/PublicNumberMessageView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/serviceaccounts/MessageBoxUIView.h"
+#include "app/serviceaccounts/ui/MessageBoxUIView.h"
 #include "platform/base/Mutex.h"
 #include "platform/foundation/Value.h"
 

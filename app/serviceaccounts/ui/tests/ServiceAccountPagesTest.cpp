@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "app/foundation/usage/tests/LocalUsage.h"
-#include "app/serviceaccounts/PublicNumberDetailController.h"
-#include "app/serviceaccounts/PublicNumberListController.h"
+#include "app/serviceaccounts/ui/PublicNumberDetailController.h"
+#include "app/serviceaccounts/ui/PublicNumberListController.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"
 #include "app/serviceaccounts/PublicNumberStore.h"
-#include "app/serviceaccounts/ZVBottomBar.h"
+#include "app/serviceaccounts/ui/ZVBottomBar.h"
 #include "app/serviceaccounts/tests/ServiceAccountFixture.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/controls/VerticallyAlignedLabel.h"
