@@ -25,7 +25,7 @@ public:
     const std::vector<std::shared_ptr<AutoFeedbackMessage>>& getAutoReplyArray() const { return autoReplyArray_; }
 
     // The rules of a text, with whether it parsed whole (the rules before an error stay).
-    static bool parse(const std::string& xml, std::vector<std::shared_ptr<AutoFeedbackMessage>>& rules);
+    [[nodiscard]] static bool parse(const std::string& xml, std::vector<std::shared_ptr<AutoFeedbackMessage>>& rules);
 
 protected:
     bool parseData(const std::string& xml) override { return parse(xml, autoReplyArray_); }

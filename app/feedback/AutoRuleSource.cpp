@@ -13,7 +13,9 @@
 
 void AutoRuleSource::init() {
     checkLocalFileExist();
-    parseXml();
+    // A copy that is missing or breaks off keeps the rules read before the break; the
+    // update below replaces the file.
+    (void)parseXml();
     checkUpdate();
 }
 

@@ -26,15 +26,15 @@ public:
     void checkLocalFileExist();
     // Reads the local copy; false when it is missing or does not parse to its end (the
     // rules read before the error stay).
-    bool parseXml();
+    [[nodiscard]] bool parseXml();
     // On Wi-Fi and when due, fetches the file from the CDN (asynchronously).
     void checkUpdate();
 
 protected:
     // Reads rules from the text into the rule list, replacing it; false on a syntax error.
-    virtual bool parseData(const std::string& xml) = 0;
+    [[nodiscard]] virtual bool parseData(const std::string& xml) = 0;
     // Reads the text into a fresh list and takes it only when it parses whole.
-    virtual bool adoptIfWhole(const std::string& xml) = 0;
+    [[nodiscard]] virtual bool adoptIfWhole(const std::string& xml) = 0;
 
 private:
     void finishUpdate(const std::string& tempPath);

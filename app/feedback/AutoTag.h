@@ -20,7 +20,7 @@ public:
     std::string configFileName() const override { return kConfigFileName; }
     const std::vector<std::shared_ptr<AutoTagMessage>>& getAutoTagArray() const { return autoTagArray_; }
 
-    static bool parse(const std::string& xml, std::vector<std::shared_ptr<AutoTagMessage>>& rules);
+    [[nodiscard]] static bool parse(const std::string& xml, std::vector<std::shared_ptr<AutoTagMessage>>& rules);
 
 protected:
     bool parseData(const std::string& xml) override { return parse(xml, autoTagArray_); }

@@ -156,7 +156,7 @@ bool ZVFeedbackManager::needShowTime() const {
 
 void ZVFeedbackManager::saveSingleMessage(const MessagePtr& message) {
     messageList_.push_back(message);
-    saveAllMessageToFile();
+    (void)saveAllMessageToFile();  // a failure keeps the list in memory for the next save
 }
 
 void ZVFeedbackManager::saveArrayMessage(const Value::Array& replies) {
@@ -172,7 +172,7 @@ void ZVFeedbackManager::saveArrayMessage(const Value::Array& replies) {
         m->url = getUrlFromMessage(m->content);
         messageList_.push_back(m);
     }
-    saveAllMessageToFile();
+    (void)saveAllMessageToFile();  // a failure keeps the list in memory for the next save
 }
 
 void ZVFeedbackManager::updateMessageStatusWithMessage(int32_t status, const UMFeedbackMessage& message) {
@@ -194,7 +194,7 @@ void ZVFeedbackManager::checkMessageAvailable() {
             m->status = UMFeedbackMessage::kStatusFailed;
             changed = true;
         }
-    if (changed) saveAllMessageToFile();
+    if (changed) (void)saveAllMessageToFile();  // a failure keeps the list in memory for the next save
 }
 
 // Links.
@@ -411,7 +411,7 @@ void ZVFeedbackManager::postFinishedWithError(const std::string& requestId, cons
     if (m->postType == UMFeedbackMessage::kTypePost) {
         updateMessageStatusWithMessage(UMFeedbackMessage::kStatusSent, *m);
         m->status = UMFeedbackMessage::kStatusSent;
-        saveAllMessageToFile();
+        (void)saveAllMessageToFile();  // a failure keeps the list in memory for the next save
     } else {
         // A resent message moves to the end with the time of its success.
         removeMessage(*m);
@@ -433,7 +433,7 @@ void ZVFeedbackManager::postFailed(std::vector<PendingSend>::iterator it) {
     updateMessageStatusWithMessage(UMFeedbackMessage::kStatusFailed, *done.message);
     done.message->status = UMFeedbackMessage::kStatusFailed;
     // Saved at once: a list loaded for this completion is dropped afterwards.
-    saveAllMessageToFile();
+    (void)saveAllMessageToFile();  // a failure keeps the list in memory for the next save
     dropIfClosed(loaded);
     if (done.failed) done.failed();
 }

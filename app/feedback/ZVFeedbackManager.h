@@ -81,7 +81,7 @@ public:
 
     // Rewrites FeedBack.plist with the whole list, atomically. While it cannot be written
     // the list stays in memory (even with the page closed) and goes out with the next save.
-    bool saveAllMessageToFile();
+    [[nodiscard]] bool saveAllMessageToFile();
 
     const std::shared_ptr<AutoFeedback>& autoFeedback() const { return autoFeedback_; }
     const std::shared_ptr<AutoTag>& autoTag() const { return autoTag_; }

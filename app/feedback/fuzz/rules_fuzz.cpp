@@ -9,8 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string xml(reinterpret_cast<const char*>(data), size);
     std::vector<std::shared_ptr<AutoFeedbackMessage>> replies;
-    AutoFeedback::parse(xml, replies);
+    // Only crashes and leaks count here; either answer is fine.
+    (void)AutoFeedback::parse(xml, replies);
     std::vector<std::shared_ptr<AutoTagMessage>> tags;
-    AutoTag::parse(xml, tags);
+    (void)AutoTag::parse(xml, tags);
     return 0;
 }
