@@ -1,7 +1,9 @@
 #include "app/net/AccountReplies.h"
 
 #include "app/net/CalderFeatureExecutor.h"
+#include "app/net/CalderHttpChannel.h"
 #include "calder/Feature.h"
+#include "calder/Response.h"
 #include "calder/Services.h"
 
 namespace accountreplies {
@@ -11,8 +13,13 @@ int32_t low32(long long v) { return static_cast<int32_t>(static_cast<uint32_t>(s
 int readBody(calder::Feature& feature, std::string body) {
     // The library's readers come with its set-up, as for an exchange.
     CalderFeatureExecutor::featureQueue();
-    if (!feature.response()) return 2;
-    feature.response()->setBody(std::move(body));
+    auto* response = dynamic_cast<calder::HttpResponse*>(feature.response());
+    if (!response) return 2;
+    response->setBody(std::move(body));
+    // A 200 answer, marked as holding data as the channel marks it: unmarked, the feature
+    // reads nothing at all.
+    response->setStatus(200);
+    CalderHttpChannel::resultForStatus(*response);
     return feature.unmarshal() == 1 ? 0 : 2;
 }
 
