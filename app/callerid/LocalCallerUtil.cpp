@@ -30,10 +30,6 @@ std::string mainVersionOf(const std::string& path) {
 
 }  // namespace
 
-std::string LocalCallerUtil::packagedVersionKey(const std::string& fileName) {
-    return std::string(UserDefaultsCatalogue::kCalleridPackagedVersion.prefix) + fileName;
-}
-
 void LocalCallerUtil::copyDBIfNotExist() {
     for (const std::string& name : {getNameDBName(), getTagDBName()}) {
         const std::string packaged = platform::Files::pathForResource(name);

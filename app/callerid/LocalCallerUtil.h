@@ -19,8 +19,6 @@ public:
     // there is missing or unreadable, or when the package brings a version other than
     // the one it last put in place. A downloaded file is kept otherwise.
     static void copyDBIfNotExist();
-    // The user-defaults key under which the packaged version last put in place is kept.
-    static std::string packagedVersionKey(const std::string& fileName);
 
     // The caller-id data server ("https://host[:port]"): the check file lies under
     // checkFilePath(), and only archives on this server are fetched. A setting with a

@@ -333,11 +333,9 @@ std::string ScheduleInternetVisit::staticDataBase() { return setting(&VisitSetti
 bool ScheduleInternetVisit::setStaticDataBase(const std::string& base) {
     return setBase(&VisitSettings::staticData, base);
 }
-std::string ScheduleInternetVisit::voipConfigBase() { return setting(&VisitSettings::voipConfig); }
 bool ScheduleInternetVisit::setVoipConfigBase(const std::string& base) {
     return setBase(&VisitSettings::voipConfig, base);
 }
-std::string ScheduleInternetVisit::downloadStoreBase() { return setting(&VisitSettings::downloadStore); }
 bool ScheduleInternetVisit::setDownloadStoreBase(const std::string& base) {
     return setBase(&VisitSettings::downloadStore, base);
 }

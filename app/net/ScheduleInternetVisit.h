@@ -83,10 +83,8 @@ public:
     // https bases are taken: the setters answer NO and change nothing otherwise.
     static std::string staticDataBase();  // edge list, advertisement servers
     static bool setStaticDataBase(const std::string& base);
-    static std::string voipConfigBase();  // media configuration
-    static bool setVoipConfigBase(const std::string& base);
-    static std::string downloadStoreBase();  // proxy list and its version
-    static bool setDownloadStoreBase(const std::string& base);
+    static bool setVoipConfigBase(const std::string& base);     // media configuration
+    static bool setDownloadStoreBase(const std::string& base);  // proxy list and its version
 
     // Asks the edge selector for a new choice after a new edge list is stored; run on the
     // main queue. Filled by the free-call layer at launch; nothing until then.

@@ -170,16 +170,4 @@ void XMLParser::parseDataSuccessFailure(Value::Bytes data, Success success, Fail
         });
 }
 
-void XMLParser::parseContentsOfURLSuccessFailure(const std::string& url, Success success, Failure failure) {
-    std::string path = url.rfind("file://", 0) == 0 ? url.substr(7) : url;
-    std::string error;
-    std::optional<Value> tree;
-    if (auto bytes = platform::Files::readFile(path)) {
-        tree = convert(reinterpret_cast<const char*>(bytes->data()), bytes->size(), &error);
-    } else {
-        error = "cannot read " + path;
-    }
-    finish(std::move(tree), error, std::move(success), std::move(failure));
-}
-
 void XMLParser::abort() { aborted_ = true; }

@@ -28,9 +28,6 @@ public:
 
     // Returns at once; the parse runs on a global queue of background priority.
     void parseDataSuccessFailure(platform::Value::Bytes data, Success success, Failure failure);
-    // The same over a local file (a path or a file: URL), parsed on the calling thread;
-    // the blocks still arrive on the main queue.
-    void parseContentsOfURLSuccessFailure(const std::string& url, Success success, Failure failure);
     // Drops the blocks of a parse under way: neither is called.
     void abort();
 

@@ -2,14 +2,6 @@
 
 #include "platform/ui/NavigationController.h"
 
-std::shared_ptr<ActionableSettingItemModel> ActionableSettingItemModel::itemWithTitleActionBlock(
-    const std::optional<std::string>& title, ActionBlock actionBlock) {
-    auto item = std::make_shared<ActionableSettingItemModel>();
-    item->title = title;
-    item->actionBlock = std::move(actionBlock);
-    return item;
-}
-
 void ActionableSettingItemModel::executeAction(platform::ViewController& controller) {
     if (actionBlock) actionBlock(controller);
 }

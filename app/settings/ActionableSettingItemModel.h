@@ -16,8 +16,6 @@ class ActionableSettingItemModel : public SettingItemModel {
 public:
     using ActionBlock = std::function<void(platform::ViewController&)>;
 
-    static std::shared_ptr<ActionableSettingItemModel> itemWithTitleActionBlock(const std::optional<std::string>& title,
-                                                                                ActionBlock actionBlock);
     std::string className() const override { return "ActionableSettingItemModel"; }
 
     // Runs actionBlock with the page; nothing without one.

@@ -140,8 +140,6 @@ public:
     // Packets received so far on the current call, 0 without media; with `write`, the
     // stream statistics lines are logged and the record's send and receive counts set.
     static int get_rev_pkt_num(bool write);
-    // The record of the last outgoing call as it was handed on (tests).
-    static CallAttributes lastCallAttributes();
     // Where finished records go (the stored attribute records); none until set.
     static void setCallStatUploader(std::function<void(const CallAttributes& record)> uploader);
     // Told the service's Call-ID and the connected seconds of a finished outgoing call
@@ -171,7 +169,6 @@ public:
     // Main thread: a free call or call-back request ended; tells the calling screens.
     static void reportHangup(int durationSeconds);
     static void setCallLogUploader(std::function<void(const std::string& log)> uploader);
-    static void setCallLogWriter(std::function<void(const std::string& log)> writer);
     static void setCellularCallCheck(std::function<bool()> check);
     // Whether the user asked for a vibration when a free call connects or ends: the
     // settings record answers (asked on the main thread); no vibration until set.

@@ -97,7 +97,6 @@ std::function<bool()> g_cellularCheck GUARDED_BY(g_mutex);
 std::function<bool(PJSIPManager::CallVibration)> g_vibrationWanted GUARDED_BY(g_mutex);
 std::function<void(const PJSIPManager::CallAttributes&)> g_statUploader GUARDED_BY(g_mutex);
 std::function<void(const std::string&, int)> g_rewardReporter GUARDED_BY(g_mutex);
-PJSIPManager::CallAttributes g_lastAttrs GUARDED_BY(g_mutex);
 std::atomic<bool> g_speakerOn{false};
 
 std::shared_ptr<CallStateChangeDelegate> delegate() {
@@ -217,10 +216,6 @@ void endCallLog(int duration) {
     if (g_call.attrs) {
         auto attrs = std::move(*g_call.attrs);
         g_call.attrs.reset();
-        {
-            platform::MutexLock lock(g_mutex);
-            g_lastAttrs = attrs;
-        }
         if (auto upload = HOOK(g_statUploader)) upload(attrs);
     }
 }
@@ -617,7 +612,6 @@ void PJSIPManagerInternal::resetCalls() {
     g_incomingNumber.clear();
     g_callInProgress = false;
     g_lastCallEndCode = 0;
-    g_lastAttrs.clear();
     g_speakerOn = false;
 }
 
@@ -841,10 +835,6 @@ void PJSIPManager::setCallLogUploader(std::function<void(const std::string&)> up
     platform::MutexLock lock(g_mutex);
     g_logUploader = std::move(uploader);
 }
-void PJSIPManager::setCallLogWriter(std::function<void(const std::string&)> writer) {
-    platform::MutexLock lock(g_mutex);
-    g_logWriter = std::move(writer);
-}
 void PJSIPManager::setCellularCallCheck(std::function<bool()> check) {
     platform::MutexLock lock(g_mutex);
     g_cellularCheck = std::move(check);
@@ -1016,11 +1006,6 @@ int PJSIPManager::get_rev_pkt_num(bool write) {
         record("rxRecorder", st.reordered);
     }
     return st.received;
-}
-
-PJSIPManager::CallAttributes PJSIPManager::lastCallAttributes() {
-    platform::MutexLock lock(g_mutex);
-    return g_lastAttrs;
 }
 
 void PJSIPManager::setRewardReporter(std::function<void(const std::string&, int)> reporter) {

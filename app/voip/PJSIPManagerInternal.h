@@ -22,7 +22,6 @@ struct AccountRoute {
 platform::SipCallAgent* callAgent();  // nullptr while the stack is not started
 const AccountRoute& route();
 void attachCallAgent(platform::SipCallAgent& agent);  // sets the agent's call callbacks
-void setDestroyAfterHangup();
 bool takeDestroyAfterHangup();
 void recordError(int code);
 void resetCalls();  // SIP queue: drops the call without telling anyone

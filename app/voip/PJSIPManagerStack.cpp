@@ -373,7 +373,6 @@ std::string PJSIPManager::configuredEdgeHost() { return stack().configuredEdgeHo
 platform::SipCallAgent* PJSIPManagerInternal::callAgent() { return stack().agent.get(); }
 const PJSIPManagerInternal::AccountRoute& PJSIPManagerInternal::route() { return stack().route; }
 void PJSIPManagerInternal::markStartedForTesting() { stack().notStarted = false; }
-void PJSIPManagerInternal::setDestroyAfterHangup() { stack().destroyAfterHangup = true; }
 bool PJSIPManagerInternal::takeDestroyAfterHangup() { return std::exchange(stack().destroyAfterHangup, false); }
 
 void PJSIPManager::resetForTesting() {

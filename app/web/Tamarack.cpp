@@ -270,11 +270,6 @@ std::string Tamarack::escapeForShell(const std::string& json) {
     return out;
 }
 
-bool Tamarack::currentPageTrusted() const {
-    auto view = webView_.lock();
-    return view && isTrustedPage(view->currentURL());
-}
-
 void Tamarack::dispatchMessage(const Value& message) {
     if (!platform::isMainThread()) {
         // Web views live on the main thread: the evaluation goes there.

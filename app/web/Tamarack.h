@@ -71,7 +71,6 @@ private:
     void flushMessageQueue();
     void runLoadStep();
     void finishStartup();
-    bool currentPageTrusted() const;
     static void log(const std::string& action, const platform::Value& message);
 
     std::weak_ptr<platform::WebView> webView_;

@@ -27,13 +27,6 @@ void ZVMFMailActionController::sendEmailToAddressWithSubjectWithMessagePresented
         std::move(failedBlock));
 }
 
-void ZVMFMailActionController::sendEmailToAddressesWithSubjectWithMessagePresentedBy(
-    const std::vector<std::string>& addresses, const std::string& subject, const std::string& message,
-    const Page& page) {
-    sendEmailToAddressesWithSubjectWithMessagePresentedBySentCancelledSavedFailed(addresses, subject, message, page,
-                                                                                  nullptr, nullptr, nullptr, nullptr);
-}
-
 void ZVMFMailActionController::sendEmailToAddressesWithSubjectWithMessagePresentedBySentCancelledSavedFailed(
     const std::vector<std::string>& addresses, const std::string& subject, const std::string& message, const Page& page,
     Block sentBlock, Block cancelledBlock, Block savedBlock, Block failedBlock) {

@@ -26,9 +26,6 @@ public:
     void sendEmailToAddressWithSubjectWithMessagePresentedBySentCancelledSavedFailed(
         const std::optional<std::string>& address, const std::string& subject, const std::string& message,
         const Page& page, Block sent, Block cancelled, Block saved, Block failed);
-    void sendEmailToAddressesWithSubjectWithMessagePresentedBy(const std::vector<std::string>& addresses,
-                                                               const std::string& subject, const std::string& message,
-                                                               const Page& page);
     // The full operation. A device without a mail account runs the failure block and
     // shows the alert "set email account".
     void sendEmailToAddressesWithSubjectWithMessagePresentedBySentCancelledSavedFailed(

@@ -75,8 +75,6 @@ PushRightView::~PushRightView() {
     if (coverView_) coverView_->removeFromSuperview();
 }
 
-bool PushRightView::isOpen() const { return belowView_ && !belowView_->isHidden(); }
-
 void PushRightView::recomputeBelowFrame() {
     originalBelowViewFrame_.origin.y = statusBarHeight() - headerBarTopOffset();
     originalBelowViewFrame_.size.height = applicationFrameHeight() + headerBarTopOffset();

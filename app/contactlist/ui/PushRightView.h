@@ -33,8 +33,6 @@ public:
     void restoreViewLocation();
     void restoreViewLocationWithoutAnimation();
     void viewRestoreFrame();
-    // Open: the drawer content is shown.
-    bool isOpen() const;
 
     const std::shared_ptr<platform::Button>& actionControl() const { return actionControl_; }
     std::shared_ptr<platform::View> movableView() const { return movableView_.lock(); }

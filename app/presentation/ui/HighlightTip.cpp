@@ -43,11 +43,6 @@ void HighlightTip::attachToButtonAtPositionRemoveWhenClickImage(platform::Button
         platform::ControlEvents::TouchUpInside);
 }
 
-void HighlightTip::attachToButtonAtPositionRemoveWhenClick(platform::Button& button, platform::Point position,
-                                                           bool removeWhenClick) {
-    attachToButtonAtPositionRemoveWhenClickImage(button, position, removeWhenClick, defaultImage());
-}
-
 void HighlightTip::attachToButtonAtPositionImage(platform::Button& button, platform::Point position,
                                                  const std::shared_ptr<platform::Image>& image) {
     attachToButtonAtPositionRemoveWhenClickImage(button, position, true, image);

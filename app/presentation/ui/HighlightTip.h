@@ -35,8 +35,6 @@ public:
     void attachToButtonAtPositionRemoveWhenClickImage(platform::Button& button, platform::Point position,
                                                       bool removeWhenClick,
                                                       const std::shared_ptr<platform::Image>& image);
-    void attachToButtonAtPositionRemoveWhenClick(platform::Button& button, platform::Point position,
-                                                 bool removeWhenClick);
     void attachToButtonAtPositionImage(platform::Button& button, platform::Point position,
                                        const std::shared_ptr<platform::Image>& image);
     void attachToButtonAtPosition(platform::Button& button, platform::Point position);

@@ -190,12 +190,6 @@ void MessageBoxManager::addMessageWithTitleWithSubtitleWithTypeWithRigisterNumbe
     add(std::move(card));
 }
 
-void MessageBoxManager::addMessageWithTitleWithSubtitleWithTypeWithRigisterNumber(const std::string& title,
-                                                                                  const std::string& subtitle, int type,
-                                                                                  const std::string& registerNumber) {
-    addMessageWithTitleWithSubtitleWithTypeWithRigisterNumberWithPriority(title, subtitle, type, registerNumber, 1);
-}
-
 void MessageBoxManager::addMessageWithTitleWithSubtitleWithType(const std::string& title, const std::string& subtitle,
                                                                 int type) {
     const std::string account =

@@ -78,10 +78,6 @@ public:
                                                                                const std::string& subtitle, int type,
                                                                                const std::string& registerNumber,
                                                                                int priority);
-    // Priority 1.
-    void addMessageWithTitleWithSubtitleWithTypeWithRigisterNumber(const std::string& title,
-                                                                   const std::string& subtitle, int type,
-                                                                   const std::string& registerNumber);
     // Priority 1, for the current user (any account while logged out).
     void addMessageWithTitleWithSubtitleWithType(const std::string& title, const std::string& subtitle, int type);
     // Gathers the cards in the background and shows them on the main thread.

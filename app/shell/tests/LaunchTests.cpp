@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "LaunchFixture.h"
@@ -16,6 +17,7 @@
 #include "app/notifications/NotificationPages.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/notifications/ZVNotification.h"
+#include "app/presentation/PresentationSystem.h"
 #include "app/numbers/MagicUltis.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/net/CalderSetting.h"
@@ -366,6 +368,31 @@ TEST_F(LifecycleTest, EnteringTheBackgroundFlushesTheCallLogAndArmsTheKeepAlive)
     EXPECT_EQ(startsBefore, analyticsStarts());
     ASSERT_TRUE(platform::pumpUntil([&] { return analyticsStarts() == startsBefore + 1; }, platform::Duration(2)));
     EXPECT_NE(PJSIPManager::takeCallLog().find("\tVOIPENGINE\tapp keep alive\n"), std::string::npos);
+    PJSIPManager::resetForTesting();
+}
+
+// The presentation rules are checked again from the background keep-alive: the packaged
+// rules ask for a check a day, so the launch's check holds the next one back for a day,
+// after which the next keep-alive fetches, and again a day after that.
+TEST_F(LifecycleTest, TheBackgroundKeepAliveRechecksThePresentationRulesDaily) {
+    platform::testserver::HttpTestServer server({.https = true});
+    server.on("GET", "/promotion/file", platform::testserver::Reply(404, ""));
+    ASSERT_TRUE(server.start());
+    platform::HttpClient::setTrustedCertificates(platform::testserver::TestCertificateAuthority::instance().caPem());
+    const std::string builtIn = PresentationSystem::builtInServerAddress();
+    PresentationSystem::setBuiltInServerAddress(server.baseUrl());
+    const double entered = platform::Clock::now();
+    ApplicationLifecycle::enterBackground();
+
+    platform::pumpUntil([] { return false; }, platform::Duration(86400 - 600));
+    EXPECT_EQ(0u, server.requestCount());
+    for (size_t fetches = 1; fetches <= 2; ++fetches) {
+        ASSERT_TRUE(platform::pumpUntil([&] { return server.requestCount() == fetches; }, platform::Duration(86400)));
+        EXPECT_EQ("/promotion/file", server.requests().back().path);
+        EXPECT_EQ(0.0, std::fmod(platform::Clock::now() - entered, PJSIPManager::kAppKeepAliveInterval));
+    }
+    PresentationSystem::setBuiltInServerAddress(builtIn);
+    platform::HttpClient::setTrustedCertificates("");
     PJSIPManager::resetForTesting();
 }
 
