@@ -1,12 +1,12 @@
 #include <cstdio>
 
-#include "app/contacts/ContactCacheChangeCommand.h"
 #include "platform/base/Log.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/Favorites.h"
 #include "app/contacts/NotiPersonChangeData.h"
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/ProductUserDirectoryLink.h"
+#include "app/contacts/SyncContactInApp.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -32,13 +32,11 @@ bool deletePerson(int32_t personID, bool single) {
     if (!saveOrRevertPerson(book, "deletion")) return false;
 
     ProductUserDirectoryLink::deleteFriendIfRefreash(personID, single);
-    if (auto record = ContactCacheDataManager::instance()->contactCacheItem(personID)) {
-        DeleteContactCacheChangeCommand command(record);
-        if (single)
-            command.onExecute();
-        else
-            command.onExecuteMulti();
-    }
+    auto record = ContactCacheDataManager::instance()->contactCacheItem(personID);
+    if (single)
+        SyncContactInApp::deletePerson(record);
+    else
+        SyncContactInApp::deletePersons(record);
     Favorites::removeFavoriteByRecordId(personID);
     return true;
 }
