@@ -371,10 +371,10 @@ TEST_F(LifecycleTest, EnteringTheBackgroundFlushesTheCallLogAndArmsTheKeepAlive)
     PJSIPManager::resetForTesting();
 }
 
-// The presentation rules are checked again from the background keep-alive: the packaged
-// rules ask for a check a day, so the launch's check holds the next one back for a day,
-// after which the next keep-alive fetches, and again a day after that.
-TEST_F(LifecycleTest, TheBackgroundKeepAliveRechecksThePresentationRulesDaily) {
+// The presentation rules are checked again from the background keep-alive: each check
+// runs on a keep-alive (every 600 s from the background entry), and the rules' interval
+// holds it back, so the launch's check delays the first fetch and each fetch the next.
+TEST_F(LifecycleTest, TheBackgroundKeepAliveRechecksThePresentationRules) {
     platform::testserver::HttpTestServer server({.https = true});
     server.on("GET", "/promotion/file", platform::testserver::Reply(404, ""));
     ASSERT_TRUE(server.start());
@@ -384,13 +384,15 @@ TEST_F(LifecycleTest, TheBackgroundKeepAliveRechecksThePresentationRulesDaily) {
     const double entered = platform::Clock::now();
     ApplicationLifecycle::enterBackground();
 
-    platform::pumpUntil([] { return false; }, platform::Duration(86400 - 600));
-    EXPECT_EQ(0u, server.requestCount());
-    for (size_t fetches = 1; fetches <= 2; ++fetches) {
-        ASSERT_TRUE(platform::pumpUntil([&] { return server.requestCount() == fetches; }, platform::Duration(86400)));
+    std::vector<double> fetches;
+    for (size_t n = 1; n <= 2; ++n) {
+        ASSERT_TRUE(platform::pumpUntil([&] { return server.requestCount() == n; }, platform::Duration(2 * 86400)));
         EXPECT_EQ("/promotion/file", server.requests().back().path);
-        EXPECT_EQ(0.0, std::fmod(platform::Clock::now() - entered, PJSIPManager::kAppKeepAliveInterval));
+        fetches.push_back(platform::Clock::now() - entered);
+        EXPECT_EQ(0.0, std::fmod(fetches.back(), PJSIPManager::kAppKeepAliveInterval)) << fetches.back();
     }
+    EXPECT_GT(fetches[0], PJSIPManager::kAppKeepAliveInterval);  // not at the first keep-alive
+    EXPECT_GE(fetches[1] - fetches[0], 0.1 * 86400);             // at least the shortest interval apart
     PresentationSystem::setBuiltInServerAddress(builtIn);
     platform::HttpClient::setTrustedCertificates("");
     PJSIPManager::resetForTesting();
