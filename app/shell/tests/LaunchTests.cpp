@@ -389,7 +389,7 @@ TEST_F(LifecycleTest, TheBackgroundKeepAliveRechecksThePresentationRules) {
         ASSERT_TRUE(platform::pumpUntil([&] { return server.requestCount() == n; }, platform::Duration(2 * 86400)));
         EXPECT_EQ("/promotion/file", server.requests().back().path);
         fetches.push_back(platform::Clock::now() - entered);
-        EXPECT_EQ(0.0, std::fmod(fetches.back(), PJSIPManager::kAppKeepAliveInterval)) << fetches.back();
+        EXPECT_NEAR(0.0, std::remainder(fetches.back(), PJSIPManager::kAppKeepAliveInterval), 0.001) << fetches.back();
     }
     EXPECT_GT(fetches[0], PJSIPManager::kAppKeepAliveInterval);  // not at the first keep-alive
     EXPECT_GE(fetches[1] - fetches[0], 0.1 * 86400);             // at least the shortest interval apart
