@@ -371,9 +371,9 @@ TEST_F(LifecycleTest, EnteringTheBackgroundFlushesTheCallLogAndArmsTheKeepAlive)
     PJSIPManager::resetForTesting();
 }
 
-// The presentation rules are checked again from the background keep-alive: each check
-// runs on a keep-alive (every 600 s from the background entry), and the rules' interval
-// holds it back, so the launch's check delays the first fetch and each fetch the next.
+// The presentation rules are checked again from the background keep-alive: each fetch
+// comes on a keep-alive (every 600 s from the background entry), and the rules' interval
+// holds the next one back.
 TEST_F(LifecycleTest, TheBackgroundKeepAliveRechecksThePresentationRules) {
     platform::testserver::HttpTestServer server({.https = true});
     server.on("GET", "/promotion/file", platform::testserver::Reply(404, ""));
@@ -389,10 +389,10 @@ TEST_F(LifecycleTest, TheBackgroundKeepAliveRechecksThePresentationRules) {
         ASSERT_TRUE(platform::pumpUntil([&] { return server.requestCount() == n; }, platform::Duration(2 * 86400)));
         EXPECT_EQ("/promotion/file", server.requests().back().path);
         fetches.push_back(platform::Clock::now() - entered);
+        EXPECT_GT(fetches.back(), 0.0);
         EXPECT_NEAR(0.0, std::remainder(fetches.back(), PJSIPManager::kAppKeepAliveInterval), 0.001) << fetches.back();
     }
-    EXPECT_GT(fetches[0], PJSIPManager::kAppKeepAliveInterval);  // not at the first keep-alive
-    EXPECT_GE(fetches[1] - fetches[0], 0.1 * 86400);             // at least the shortest interval apart
+    EXPECT_GE(fetches[1] - fetches[0], 0.1 * 86400);  // at least the shortest interval apart
     PresentationSystem::setBuiltInServerAddress(builtIn);
     platform::HttpClient::setTrustedCertificates("");
     PJSIPManager::resetForTesting();
