@@ -11,24 +11,6 @@
 # picker, the composers) are the phone's and are not looked at.
 #   cmake -DROOT=<repository> -P cmake/checks/PageCheck.cmake
 cmake_minimum_required(VERSION 3.25)
-# Files not yet moved onto the base and the header component; the list only shrinks. The
-# contact-list pages keep their entry when they move into the area's ui/ folder.
-set(waiting
-    app/contactlist/AllViewController.h
-    app/contactlist/ContactViewController.cpp
-    app/contactlist/ContactViewController.h
-    app/contactlist/ContactZuviViewController.cpp
-    app/contactlist/ContactZuviViewController.h
-    app/contactlist/FavorViewController.cpp
-    app/contactlist/FavorViewController.h
-    app/contactlist/FavoriteViewController.h
-    app/contactlist/GroupManagerViewController.cpp
-    app/contactlist/GroupManagerViewController.h
-    app/contactlist/GroupSelector.cpp
-    app/contactlist/GroupSelector.h
-    app/contactlist/SearchResultViewController.h
-    app/contactlist/SelectView.cpp
-    app/contactlist/SelectViewController.h)
 set(pieces "app/uikit/controls/(PageHeader|HeaderBar|ZVHeaderButton)\\.(h|cpp)$")
 set(bare "")
 set(byhand "")
@@ -36,8 +18,7 @@ set(ownheader "")
 file(GLOB_RECURSE sources ${ROOT}/app/*.cpp ${ROOT}/app/*.h)
 foreach(source IN LISTS sources)
   file(RELATIVE_PATH rel ${ROOT} ${source})
-  string(REGEX REPLACE "^app/contactlist/ui/" "app/contactlist/" entry "${rel}")
-  if(rel MATCHES "/tests/|/fuzz/" OR entry IN_LIST waiting)
+  if(rel MATCHES "/tests/|/fuzz/")
     continue()
   endif()
   file(READ ${source} text)

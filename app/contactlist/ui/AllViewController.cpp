@@ -63,12 +63,11 @@ std::string randomIdentifier() {
 
 }  // namespace
 
-AllViewController::AllViewController() { setTitle("AllViewController"); }
+AllViewController::AllViewController() : FennickViewController(PageView::Own) { setTitle("AllViewController"); }
 
 AllViewController::~AllViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (longGestureController_) longGestureController_->tearDown();
-    if (isViewLoaded()) SkinHandler::removeRecursively(SkinHost(view()));
 }
 
 std::shared_ptr<AllViewController> AllViewController::self() {

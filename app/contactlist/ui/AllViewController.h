@@ -23,11 +23,11 @@
 #include "app/contactlist/StringNumberPair.h"
 #include "app/contacts/ContactModelNew.h"
 #include "app/dialer/operation/LongGestureStatusChangeDelegate.h"
+#include "app/uikit/pages/FennickViewController.h"
 #include "app/voip/ZuviMembersManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
 
 class ClearView;
 class ContactSearchModel;
@@ -61,7 +61,7 @@ public:
     virtual void restoreViewLocation() = 0;
 };
 
-class AllViewController : public platform::ViewController,
+class AllViewController : public FennickViewController,
                           public platform::TableViewDataSource,
                           public platform::TableViewDelegate,
                           public platform::SearchBarDelegate,

@@ -54,14 +54,13 @@ std::shared_ptr<platform::ViewController> rootPage() {
 
 }  // namespace
 
-ContactViewController::ContactViewController() { setTitle("ContactViewController"); }
+ContactViewController::ContactViewController() : FennickViewController(PageView::Own) {
+    setTitle("ContactViewController");
+}
 
 ContactViewController::~ContactViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    if (isViewLoaded()) {
-        SkinHandler::removeRecursively(SkinHost(view()));
-        ZVDialerResourceManager::sharedManager().removeSkinHandlerForView(view().get());
-    }
+    if (isViewLoaded()) ZVDialerResourceManager::sharedManager().removeSkinHandlerForView(view().get());
 }
 
 std::shared_ptr<ContactViewController> ContactViewController::self() {
@@ -72,8 +71,8 @@ void ContactViewController::loadView() {
     const double w = screenWidth(), t = headerBarTopOffset(), a = applicationFrameHeight();
     auto me = self();
     std::weak_ptr<ContactViewController> weak = me;
-    auto action = [weak](void (ContactViewController::*op)()) {
-        return [weak, op](platform::Control&, const platform::Event*) {
+    auto call = [weak](void (ContactViewController::*op)()) {
+        return [weak, op] {
             if (auto page = weak.lock()) ((*page).*op)();
         };
     };
@@ -85,32 +84,32 @@ void ContactViewController::loadView() {
     WithSkin::setSkinStyleWithHostForStyle(*root, host, std::string("defaultBackground_color"));
     root->setBackgroundColor(platform::Color::clearColor());
 
-    headerBar_ = HeaderBar::initHeaderBar();
-    WithSkin::setSkinStyleWithHostForStyle(*headerBar_, host, std::string("defaultHeaderView_style"));
-    root->addSubview(headerBar_);
+    // The filter and operation buttons are icon-font glyphs in the skin's header button
+    // colours, dimmed while pressed.
+    auto iconButton = [&](platform::Rect frame, const char* font, const char* glyph,
+                          void (ContactViewController::*op)()) {
+        auto b = PageHeader::button(
+            host, {.frame = frame, .title = glyph, .style = "", .action = call(op), .fontSize = 24, .fontName = font});
+        b->setIfHighlight(true);
+        WithSkin::setSkinStyleWithHostForStyle(*b, host, std::string(""));
+        return b;
+    };
 
-    titleBar_ = std::make_shared<platform::Label>(platform::Rect{(w - 120) / 2, t, 120, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*titleBar_, host, std::string("defaultUILabel_style"));
-    titleBar_->setFont(platform::Font::systemFont(17));
-    titleBar_->setText(platform::L("Contact"));
-    titleBar_->setTextAlignment(platform::TextAlignment::Center);
-    headerBar_->addSubview(titleBar_);
+    // The header: the title and the operation button; the personal-centre entrance lies
+    // over it, the filter button comes with the filter drawer's handle below.
+    PageHeaderParts header;
+    header.title = platform::L("Contact");
+    header.titleWidth = 120;
+    installHeader(header);
 
     personalCenterButton_ = EntranceIcon::initWithFrame({w - 50, t, 50, 45});
     WithSkin::setSkinStyleWithHostForStyle(*personalCenterButton_, host, std::string(""));
     personalCenterButton_->setDelegate(std::weak_ptr<EntranceIconDelegate>(me));
     root->addSubview(personalCenterButton_);
 
-    operationButton_ = ZVHeaderButton::initRightBtnWithFrame({w - 95, 0, 45, 45});
-    operationButton_->setIfHighlight(true);
-    WithSkin::setSkinStyleWithHostForStyle(*operationButton_, host, std::string(""));
-    operationButton_->titleLabel()->setFont(
-        platform::Font::fontWithName("iPhoneIcon3", 24).value_or(platform::Font::systemFont(24)));
-    operationButton_->setTitle(std::string("g"), platform::ControlState::Normal);
-    operationButton_->setSelected(false);
-    operationButton_->addAction(action(&ContactViewController::onClickOperateButton),
-                                platform::ControlEvents::TouchUpInside);
-    headerBar_->addSubview(operationButton_);
+    operationButton_ =
+        iconButton({w - 95, 0, 45, 45}, "iPhoneIcon3", "g", &ContactViewController::onClickOperateButton);
+    headerBar()->addSubview(operationButton_);
 
     pullDownSheet_ = PullDownSheet::initWithContent({});
     pullDownSheet_->setDelegate(std::weak_ptr<PullDownSheetDelegate>(me));
@@ -127,20 +126,13 @@ void ContactViewController::loadView() {
     groupList_->setNodeSetKeySet({treeRoot}, {platform::L("Smart group")});
     groupList_->setRootNode(treeRoot);
 
-    filterButton_ = ZVHeaderButton::initLeftBtnWithFrame({0, 0, 45, 45});
-    filterButton_->setIfHighlight(true);
-    WithSkin::setSkinStyleWithHostForStyle(*filterButton_, host, std::string(""));
-    filterButton_->titleLabel()->setFont(
-        platform::Font::fontWithName("iPhoneIcon2", 24).value_or(platform::Font::systemFont(24)));
-    filterButton_->setTitle(std::string("a"), platform::ControlState::Normal);
-    filterButton_->addAction(action(&ContactViewController::onClickContactsFilter),
-                             platform::ControlEvents::TouchUpInside);
+    filterButton_ = iconButton({0, 0, 45, 45}, "iPhoneIcon2", "a", &ContactViewController::onClickContactsFilter);
 
     auto rootPageView = rootPage() ? rootPage()->view() : nullptr;
     filterView_ = PushRightView::initWithButtonMovableViewBelowViewRemainingWidth(filterButton_, rootPageView,
                                                                                   groupList_, kRemainingWidth);
     filterView_->setAutoresizingMask(platform::Autoresizing::FlexibleHeight);
-    headerBar_->addSubview(filterView_);
+    headerBar()->addSubview(filterView_);
     groupList_->setFilterView(filterView_);
 
     if (!contactAccess()) {
@@ -197,7 +189,7 @@ void ContactViewController::onClickAtIndexBar(int index) {
         all_ = std::make_shared<AllViewController>();
         view()->addSubview(all_->view());
         all_->setParentViewController1(std::weak_ptr<platform::ViewController>(self()));
-        all_->setParentTitleBar(titleBar_);
+        all_->setParentTitleBar(titleLabel());
         addChildViewController(all_);
         // The root page keeps the lists to tidy them on a tab switch.
         if (auto holder = std::dynamic_pointer_cast<ContactListHolder>(rootPage())) {

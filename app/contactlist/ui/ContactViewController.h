@@ -14,13 +14,12 @@
 #include "app/contactlist/ui/AllViewController.h"
 #include "app/contactlist/ui/ContactListHolder.h"
 #include "app/uikit/controls/BaseTabBar.h"
+#include "app/uikit/pages/FennickViewController.h"
 #include "app/uikit/sheets/PullDownSheet.h"
-#include "platform/ui/ViewController.h"
 
 class ContactNoPermissionView;
 class ExpandableListView;
 class FilterContactResultListView;
-class HeaderBar;
 class PushRightView;
 class ZVHeaderButton;
 namespace platform {
@@ -28,7 +27,7 @@ class GestureRecognizer;
 class Label;
 }  // namespace platform
 
-class ContactViewController : public platform::ViewController,
+class ContactViewController : public FennickViewController,
                               public EntranceIconDelegate,
                               public RestoreViewLocation,
                               public BaseTabBarDelegate,
@@ -68,12 +67,10 @@ public:
     const std::shared_ptr<AllViewController>& all_controller() const { return all_; }
     const std::shared_ptr<ExpandableListView>& groupList() const { return groupList_; }
     const std::shared_ptr<PushRightView>& filterView() const { return filterView_; }
-    const std::shared_ptr<platform::Label>& titleBar() const { return titleBar_; }
     const std::shared_ptr<PullDownSheet>& pullDownSheet() const { return pullDownSheet_; }
     const std::shared_ptr<ZVHeaderButton>& operation_button() const { return operationButton_; }
     const std::shared_ptr<ZVHeaderButton>& filterButton() const { return filterButton_; }
     const std::shared_ptr<EntranceIcon>& personalCenterButton() const { return personalCenterButton_; }
-    const std::shared_ptr<HeaderBar>& headerBar() const { return headerBar_; }
     const std::shared_ptr<ContactNoPermissionView>& noPermissionView() const { return noPermission_; }
     const std::shared_ptr<platform::View>& edgeStrip() const { return edgeStrip_; }
 
@@ -83,14 +80,12 @@ private:
 
     int currentPageIndex_ = 2;
     int sheetType_ = kSheetNoFilter;
-    std::shared_ptr<HeaderBar> headerBar_;
     std::shared_ptr<ZVHeaderButton> operationButton_;
     std::shared_ptr<ZVHeaderButton> filterButton_;
     std::shared_ptr<AllViewController> all_;
     std::shared_ptr<PushRightView> filterView_;
     std::shared_ptr<ExpandableListView> groupList_;
     std::shared_ptr<EntranceIcon> personalCenterButton_;
-    std::shared_ptr<platform::Label> titleBar_;
     std::shared_ptr<PullDownSheet> pullDownSheet_;
     std::shared_ptr<ContactNoPermissionView> noPermission_;
     std::shared_ptr<platform::View> edgeStrip_;

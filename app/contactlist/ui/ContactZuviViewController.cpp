@@ -16,7 +16,6 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/controls/ClearView.h"
-#include "app/uikit/controls/HeaderBar.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/controls/ZVUIButton.h"
 #include "app/uikit/skin/WithSkin.h"
@@ -150,36 +149,18 @@ void ContactZuviViewController::viewDidLoad() {
 }
 
 void ContactZuviViewController::buildHeader() {
-    auto root = view();
-    auto me = self();
-    std::weak_ptr<ContactZuviViewController> weak = me;
-    auto header = HeaderBar::initHeaderBar();
-    WithSkin::setSkinStyleWithHostForStyle(*header, SkinHost(root), std::string("defaultHeaderView_style"));
-    root->addSubview(header);
-    cancelButton_ = ZVHeaderButton::initLeftBtnWithFrame({0, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*cancelButton_, SkinHost(root), std::string("default_backButton_style"));
-    cancelButton_->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto page = weak.lock()) page->goToBack();
-        },
-        platform::ControlEvents::TouchUpInside);
-    header->addSubview(cancelButton_);
-    headerTitle_ = std::make_shared<platform::Label>(Rect{60, headerBarTopOffset(), screenWidth() - 120, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*headerTitle_, SkinHost(root), std::string("defaultUILabel_style"));
-    headerTitle_->setBackgroundColor(platform::Color::clearColor());
-    headerTitle_->setFont(platform::Font::systemFont(17));
-    headerTitle_->setTextAlignment(platform::TextAlignment::Center);
-    headerTitle_->setText(titleForCount(ZuviMembersManager::getZuvierArrayCount()));
-    header->addSubview(headerTitle_);
-    operationButton_ = ZVHeaderButton::initRightBtnWithFrame({screenWidth() - 50, 0, 45, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*operationButton_, SkinHost(root), std::string("default_editButton_style"));
-    operationButton_->setSelected(false);
-    operationButton_->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto page = weak.lock()) page->onClickOperateButton();
-        },
-        platform::ControlEvents::TouchUpInside);
-    header->addSubview(operationButton_);
+    std::weak_ptr<ContactZuviViewController> weak = self();
+    // The header: back, the count of product users as the title, the group-command menu.
+    PageHeaderParts header;
+    header.title = titleForCount(ZuviMembersManager::getZuvierArrayCount());
+    header.titleFrame = Rect{60, headerBarTopOffset(), screenWidth() - 120, 45};
+    header.onBack = [weak] {
+        if (auto page = weak.lock()) page->goToBack();
+    };
+    header.buttons = {{.frame = {screenWidth() - 50, 0, 45, 45}, .style = "default_editButton_style", .action = [weak] {
+                           if (auto page = weak.lock()) page->onClickOperateButton();
+                       }}};
+    operationButton_ = installHeader(header).buttons.front();
 }
 
 void ContactZuviViewController::buildStrip() {
@@ -263,7 +244,7 @@ void ContactZuviViewController::applyLoad(Snapshot snapshot) {
     valuesDic_ = std::move(snapshot.sections);
     keyArray_ = std::move(snapshot.keys);
     buildSectionIndexView();
-    if (headerTitle_) headerTitle_->setText(titleForCount(ZuviMembersManager::getZuvierArrayCount()));
+    setHeaderTitle(titleForCount(ZuviMembersManager::getZuvierArrayCount()));
     closeAnimation();
     if (tableView_) tableView_->reloadData();
 }

@@ -18,8 +18,8 @@
 #include "app/contactlist/ui/SectionIndexView.h"
 #include "app/dialer/operation/LongGestureStatusChangeDelegate.h"
 #include "app/uikit/sheets/PullDownSheet.h"
+#include "app/uikit/pages/FennickViewController.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
 
 class BaseContactCell;
 class ClearView;
@@ -32,7 +32,7 @@ class ImageView;
 class Label;
 }  // namespace platform
 
-class ContactZuviViewController : public platform::ViewController,
+class ContactZuviViewController : public FennickViewController,
                                   public platform::TableViewDataSource,
                                   public platform::TableViewDelegate,
                                   public SectionIndexDelegate,
@@ -53,6 +53,7 @@ public:
     static constexpr int kLongGestureType = 2;
     static constexpr int kSheetType = 1;
 
+    ContactZuviViewController() : FennickViewController(PageView::Own) {}
     ~ContactZuviViewController() override;
     std::string className() const override { return "ContactZuviViewController"; }
 
@@ -115,7 +116,6 @@ public:
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<SectionIndexView>& section_index_view() const { return indexView_; }
     const std::shared_ptr<ClearView>& clear_view() const { return clearView_; }
-    const std::shared_ptr<platform::Label>& headerTitle() const { return headerTitle_; }
     const std::shared_ptr<PullDownSheet>& pullDownSheet() const { return pullDownSheet_; }
     const std::shared_ptr<ZVHeaderButton>& operation_button() const { return operationButton_; }
     const std::shared_ptr<platform::Button>& inviteButton() const { return inviteButton_; }
@@ -132,7 +132,6 @@ private:
     void buildHeader();
     void buildStrip();
 
-    std::shared_ptr<ZVHeaderButton> cancelButton_;
     std::shared_ptr<platform::TableView> tableView_;
     std::map<std::string, int> sectionMap_;
     std::shared_ptr<SectionIndexView> indexView_;
@@ -142,7 +141,6 @@ private:
     std::vector<std::string> keyArray_;
     std::shared_ptr<LongGestureController> longGestureController_;
     std::shared_ptr<BaseContactCell> longModeCell_;
-    std::shared_ptr<platform::Label> headerTitle_;
     std::shared_ptr<PullDownSheet> pullDownSheet_;
     std::shared_ptr<ZVHeaderButton> operationButton_;
     std::shared_ptr<platform::Button> inviteButton_;

@@ -6,9 +6,6 @@
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/contacts/Favorites.h"
 #include "app/uikit/ScreenMetrics.h"
-#include "app/uikit/controls/HeaderBar.h"
-#include "app/uikit/controls/ZVHeaderButton.h"
-#include "app/uikit/skin/WithSkin.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -25,18 +22,13 @@ void FavorViewController::viewDidLoad() {
     auto self = std::static_pointer_cast<FavorViewController>(shared_from_this());
     root->setBackgroundColor(
         ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(std::string("defaultBackground_color")));
-    auto header = HeaderBar::initHeaderBarWithTitle(platform::L("My favorites"));
-    WithSkin::setSkinStyleWithHostForStyle(*header, SkinHost(root), std::string("defaultHeaderView_style"));
-    root->addSubview(header);
-    auto back = ZVHeaderButton::initLeftBtnWithFrame({0, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*back, SkinHost(root), std::string("default_backButton_style"));
     std::weak_ptr<FavorViewController> weak = self;
-    back->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto me = weak.lock()) me->goToBack();
-        },
-        platform::ControlEvents::TouchUpInside);
-    header->addSubview(back);
+    PageHeaderParts header;
+    header.title = platform::L("My favorites");
+    header.onBack = [weak] {
+        if (auto me = weak.lock()) me->goToBack();
+    };
+    installHeader(header);
 
     favorites_ = std::make_shared<FavoriteViewController>();
     favorites_->setDelegate(self);

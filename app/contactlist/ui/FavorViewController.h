@@ -10,14 +10,15 @@
 
 #include "app/contactlist/ui/FavoPersonViewProtocoldelegate.h"
 #include "app/contactlist/ui/SelectModel.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 class FavoriteViewController;
 
-class FavorViewController : public platform::ViewController,
+class FavorViewController : public FennickViewController,
                             public FavoPersonViewProtocoldelegate,
                             public SelectViewProtocalDelegate {
 public:
+    FavorViewController() : FennickViewController(PageView::Own) {}
     ~FavorViewController() override;
     std::string className() const override { return "FavorViewController"; }
 

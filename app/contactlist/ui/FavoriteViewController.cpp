@@ -34,7 +34,7 @@ void FavoriteViewController::observe(const char* name, void (FavoriteViewControl
 }
 
 void FavoriteViewController::loadView() {
-    platform::ViewController::loadView();
+    FennickViewController::loadView();
     auto root = view();
     auto list = FavoriteModel::Instance()->getFavriteList();
     grid_ = FavoriteView::initWithFrameWithFavList({0, 0, screenWidth(), heightAdaptedToScreen(365)}, *list);

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "app/contactlist/ui/FavoPersonViewProtocoldelegate.h"
-#include "platform/ui/ViewController.h"
+#include "app/uikit/pages/FennickViewController.h"
 
 class FavoriteView;
 class FavoriteNopersonHintView;
 
-class FavoriteViewController : public platform::ViewController, public FavoPersonViewProtocoldelegate {
+class FavoriteViewController : public FennickViewController, public FavoPersonViewProtocoldelegate {
 public:
+    FavoriteViewController() : FennickViewController(PageView::Own) {}
     ~FavoriteViewController() override;
     std::string className() const override { return "FavoriteViewController"; }
 

@@ -41,10 +41,7 @@ std::shared_ptr<platform::Window> firstWindowOfApp() {
 
 GroupManagerViewController::~GroupManagerViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    if (isViewLoaded()) {
-        SkinHandler::removeRecursively(SkinHost(view()));
-        ZVDialerResourceManager::sharedManager().removeSkinHandlerForView(view().get());
-    }
+    if (isViewLoaded()) ZVDialerResourceManager::sharedManager().removeSkinHandlerForView(view().get());
 }
 
 void GroupManagerViewController::loadView() {
@@ -56,36 +53,22 @@ void GroupManagerViewController::loadView() {
     std::weak_ptr<GroupManagerViewController> weak =
         std::static_pointer_cast<GroupManagerViewController>(shared_from_this());
 
-    auto header = HeaderBar::initHeaderBar();
-    WithSkin::setSkinStyleWithHostForStyle(*header, host, std::string("defaultHeaderView_style"));
-    root->addSubview(header);
-
-    cancel_ = std::make_shared<ZVHeaderButton>(platform::Rect{0, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*cancel_, host, std::string("defaultZVHeaderButton_style"));
-    cancel_->setTitle(platform::L("Done"), platform::ControlState::Normal);
-    cancel_->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto page = weak.lock()) page->goToBack();
-        },
-        platform::ControlEvents::TouchUpInside);
-    header->addSubview(cancel_);
-
-    auto title = std::make_shared<platform::Label>(platform::Rect{60, t, w - 120, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*title, host, std::string("defaultUILabel_style"));
-    title->setFont(platform::Font::systemFont(17));
-    title->setTextAlignment(platform::TextAlignment::Center);
-    title->setText(platform::L("Manage groups"));
-    header->addSubview(title);
-
-    add_ = std::make_shared<ZVHeaderButton>(platform::Rect{w - 50, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*add_, host, std::string("defaultZVHeaderButton_style"));
-    add_->setTitle(platform::L("Add"), platform::ControlState::Normal);
-    add_->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto page = weak.lock()) page->addGroup();
-        },
-        platform::ControlEvents::TouchUpInside);
-    header->addSubview(add_);
+    // The header: "Done" (which slides the page out) on the left, "Add" on the right.
+    PageHeaderParts header;
+    header.title = platform::L("Manage groups");
+    header.titleFrame = platform::Rect{60, t, w - 120, 45};
+    header.buttons = {{.frame = {0, 0, 50, 45},
+                       .title = platform::L("Done"),
+                       .action =
+                           [weak] {
+                               if (auto page = weak.lock()) page->goToBack();
+                           }},
+                      {.frame = {w - 50, 0, 50, 45}, .title = platform::L("Add"), .action = [weak] {
+                           if (auto page = weak.lock()) page->addGroup();
+                       }}};
+    const auto views = installHeader(header);
+    cancel_ = views.buttons[0];
+    add_ = views.buttons[1];
 
     table_ = std::make_shared<platform::TableView>(platform::Rect{0, h, w, heightAdaptedToScreen(415)},
                                                    platform::TableViewStyle::Plain);

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "app/uikit/rows/CustomEditingCell.h"
+#include "app/uikit/pages/FennickViewController.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
 
 class ZVHeaderButton;
 
-class GroupManagerViewController : public platform::ViewController,
+class GroupManagerViewController : public FennickViewController,
                                    public platform::TableViewDataSource,
                                    public platform::TableViewDelegate,
                                    public CustomEditingCellProtocol {
@@ -22,6 +22,7 @@ public:
     static constexpr double kAnimationSeconds = 0.2;
     static constexpr double kRowHeight = 56;
 
+    GroupManagerViewController() : FennickViewController(PageView::Own) {}
     ~GroupManagerViewController() override;
     std::string className() const override { return "GroupManagerViewController"; }
 

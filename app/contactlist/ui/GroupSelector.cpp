@@ -46,10 +46,7 @@ void GroupSelector::install() {
         });
 }
 
-GroupSelector::~GroupSelector() {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
-    if (isViewLoaded()) SkinHandler::removeRecursively(SkinHost(view()));
-}
+GroupSelector::~GroupSelector() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
 std::string GroupSelector::headerColorStyle(int32_t personId) {
     return "person_default_image_" + std::to_string((personId > 0 ? personId : 0) % 6) + "_color";
@@ -63,39 +60,30 @@ void GroupSelector::loadView() {
     auto self = std::static_pointer_cast<GroupSelector>(shared_from_this());
     std::weak_ptr<GroupSelector> weak = self;
 
-    auto header = std::make_shared<platform::View>(platform::Rect{0, 0, w, t + 45});
-    header->setBackgroundColor(ZVDialerResourceManager::getColorForStyle(headerColorStyle(personId_))
-                                   .value_or(platform::Color::fromRGB(0x2DA1F7)));
-    auto back = std::make_shared<platform::Button>(platform::Rect{0, t, 50, 45});
-    back->setBackgroundImage(ZVDialerResourceManager::getImage("white_navigation_back_icon@2x.png"),
-                             platform::ControlState::Normal);
-    back->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto page = weak.lock()) page->popSelector();
-        },
-        platform::ControlEvents::TouchUpInside);
-    header->addSubview(back);
-    header->bringSubviewToFront(back.get());
-    root->addSubview(header);
-
-    add_ = ZVHeaderButton::initRightBtnWithFrame(platform::Rect{w - 50, 0, 50, 45});
-    add_->setTitleColor(platform::Color::whiteColor(), platform::ControlState::Normal);
-    add_->setTitle(platform::L("Add"), platform::ControlState::Normal);
-    add_->titleLabel()->setFont(platform::Font::systemFont(17));
-    add_->addAction(
-        [weak](platform::Control&, const platform::Event*) {
-            if (auto page = weak.lock()) page->addGroup();
-        },
-        platform::ControlEvents::TouchUpInside);
-    header->addSubview(add_);
-
-    auto title = std::make_shared<platform::Label>(platform::Rect{80, t, w - 160, 45});
-    title->setTextColor(platform::Color::whiteColor());
-    title->setBackgroundColor(platform::Color::clearColor());
-    title->setFont(platform::Font::systemFont(19));
-    title->setTextAlignment(platform::TextAlignment::Center);
-    title->setText(platform::L("Select group"));
-    header->addSubview(title);
+    // The header in the contact's colour: a white title, the white back arrow at its size
+    // (the back button applies the ticks) and "Add".
+    PageHeaderParts header;
+    header.light = true;
+    header.frame = platform::Rect{0, 0, w, t + 45};
+    header.groundColour = ZVDialerResourceManager::getColorForStyle(headerColorStyle(personId_))
+                              .value_or(platform::Color::fromRGB(0x2DA1F7));
+    header.title = platform::L("Select group");
+    header.titleFrame = platform::Rect{80, t, w - 160, 45};
+    header.titleFontSize = 19;
+    header.titleStyle = "";
+    header.onBack = [weak] {
+        if (auto page = weak.lock()) page->popSelector();
+    };
+    header.buttons = {{.frame = {w - 50, 0, 50, 45},
+                       .title = platform::L("Add"),
+                       .style = "",
+                       .action =
+                           [weak] {
+                               if (auto page = weak.lock()) page->addGroup();
+                           },
+                       .fontSize = 17,
+                       .titleColour = platform::Color::whiteColor()}};
+    add_ = installHeader(header).buttons.front();
 
     table_ =
         std::make_shared<platform::TableView>(platform::Rect{0, t + 45, w, a - 45}, platform::TableViewStyle::Plain);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/contactinfo/screens/DetailGroupInfo.h"
+#include "app/uikit/pages/FennickViewController.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
 
 class GroupSelectorDelegate;
 class ZVHeaderButton;
@@ -20,13 +20,14 @@ namespace platform {
 struct Notification;
 }
 
-class GroupSelector : public platform::ViewController,
+class GroupSelector : public FennickViewController,
                       public platform::TableViewDataSource,
                       public platform::TableViewDelegate {
 public:
     static constexpr double kRowHeight = 50;
     using Rows = std::vector<std::shared_ptr<DetailGroupInfo>>;
 
+    GroupSelector() : FennickViewController(PageView::Own) {}
     ~GroupSelector() override;
     std::string className() const override { return "GroupSelector"; }
     // Fills the contact screens' maker with this page.

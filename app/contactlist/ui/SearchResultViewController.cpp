@@ -26,7 +26,7 @@ std::shared_ptr<SearchItemModel> hitIn(const std::shared_ptr<SearchResultModel>&
 
 }  // namespace
 
-SearchResultViewController::SearchResultViewController() = default;
+SearchResultViewController::SearchResultViewController() : FennickViewController(PageView::Own) {}
 
 SearchResultViewController::~SearchResultViewController() {
     if (longGestureController_) longGestureController_->tearDown();

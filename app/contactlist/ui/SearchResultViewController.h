@@ -10,9 +10,9 @@
 #include <string>
 
 #include "app/dialer/operation/LongGestureStatusChangeDelegate.h"
+#include "app/uikit/pages/FennickViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
 
 class ContactSearchResultCell;
 class LongGestureController;
@@ -27,7 +27,7 @@ public:
     virtual void saveSearchText() {}
 };
 
-class SearchResultViewController : public platform::ViewController,
+class SearchResultViewController : public FennickViewController,
                                    public platform::TableViewDataSource,
                                    public platform::TableViewDelegate,
                                    public LongGestureStatusChangeDelegate {

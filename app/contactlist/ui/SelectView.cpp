@@ -15,6 +15,7 @@
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/ClearView.h"
 #include "app/uikit/controls/HeaderBar.h"
+#include "app/uikit/controls/PageHeader.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/controls/ZVUIButton.h"
 #include "app/uikit/controls/ZVUISearchBar.h"
@@ -96,40 +97,36 @@ void SelectView::build() {
     const double W = screenWidth(), S = screenHeight(), A = applicationFrameHeight();
     const double T = headerBarTopOffset(), H = headerBarHeight();
     std::weak_ptr<SelectView> weak = me;
-    auto action = [weak](void (SelectView::*method)()) {
-        return [weak, method](platform::Control&, const platform::Event*) {
+    auto call = [weak](void (SelectView::*method)()) {
+        return [weak, method] {
             if (auto v = weak.lock()) ((*v).*method)();
         };
     };
+    auto action = [call](void (SelectView::*method)()) {
+        return [run = call(method)](platform::Control&, const platform::Event*) { run(); };
+    };
 
-    header_ = HeaderBar::initHeaderBar();
-    WithSkin::setSkinStyleWithHostForStyle(*header_, host, std::string("defaultHeaderView_style"));
+    // The header: back (a cancel), the count ticked or the command as the title, and
+    // "Done" (view type 0) or the select-all toggle.
+    PageHeaderParts parts;
+    parts.title = viewType_ == 0 ? withCount("%d selected", selectCount_) : commandName_;
+    parts.titleFrame = Rect{(W - 220) / 2, T + 8, 220, 30};
+    parts.onBack = call(&SelectView::selectCancel);
+    if (viewType_ == 0)
+        parts.buttons = {
+            {.frame = {W - 50, 0, 50, 45}, .title = platform::L("Done"), .action = call(&SelectView::selectFinish)}};
+    else
+        parts.buttons = {{.frame = {W - 55, 0, 50, 45},
+                          .title = platform::L("Select_all"),
+                          .style = "defaultZVHeaderButton_style ",
+                          .action = call(&SelectView::selectAll),
+                          .fontSize = 16}};
+    const auto header = PageHeader::build(host, parts);
+    header_ = header.bar;
+    back_ = header.back;
+    title_ = header.title;
+    (viewType_ == 0 ? done_ : selectAll_) = header.buttons.front();
     addSubview(header_);
-    back_ = ZVHeaderButton::initLeftBtnWithFrame({0, 0, 50, 45});
-    WithSkin::setSkinStyleWithHostForStyle(*back_, host, std::string("default_backButton_style"));
-    back_->addAction(action(&SelectView::selectCancel), platform::ControlEvents::TouchUpInside);
-    header_->addSubview(back_);
-    if (viewType_ == 0) {
-        done_ = ZVHeaderButton::initRightBtnWithFrame({W - 50, 0, 50, 45});
-        WithSkin::setSkinStyleWithHostForStyle(*done_, host, std::string("defaultZVHeaderButton_style"));
-        done_->setTitle(platform::L("Done"), platform::ControlState::Normal);
-        done_->addAction(action(&SelectView::selectFinish), platform::ControlEvents::TouchUpInside);
-        header_->addSubview(done_);
-    } else {
-        selectAll_ = ZVHeaderButton::initRightBtnWithFrame({W - 55, 0, 50, 45});
-        WithSkin::setSkinStyleWithHostForStyle(*selectAll_, host, std::string("defaultZVHeaderButton_style "));
-        selectAll_->setTitle(platform::L("Select_all"), platform::ControlState::Normal);
-        selectAll_->titleLabel()->setFont(platform::Font::systemFont(16));
-        selectAll_->addAction(action(&SelectView::selectAll), platform::ControlEvents::TouchUpInside);
-        header_->addSubview(selectAll_);
-    }
-    title_ = std::make_shared<platform::Label>(Rect{(W - 220) / 2, T + 8, 220, 30});
-    WithSkin::setSkinStyleWithHostForStyle(*title_, host, std::string("defaultUILabel_style"));
-    title_->setFont(platform::Font::systemFont(17));
-    title_->setTextAlignment(platform::TextAlignment::Center);
-    title_->setBackgroundColor(platform::Color::clearColor());
-    title_->setText(viewType_ == 0 ? withCount("%d selected", selectCount_) : commandName_);
-    header_->addSubview(title_);
 
     searchBar_ = std::make_shared<ZVUISearchBar>(Rect{0, H, W, 45});
     WithSkin::setSkinStyleWithHostForStyle(*searchBar_, host, std::string("ZVUISearchBar_default_style"));

@@ -11,7 +11,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 
-SelectViewController::SelectViewController() = default;
+SelectViewController::SelectViewController() : FennickViewController(PageView::Own) {}
 
 SelectViewController::~SelectViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/contactlist/ui/SelectModel.h"
+#include "app/uikit/pages/FennickViewController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/ViewController.h"
 
 class ContactCacheDataModel;
 class SelectView;
@@ -22,7 +22,7 @@ namespace platform {
 class AlertView;
 }
 
-class SelectViewController : public platform::ViewController, public SelectViewProtocalDelegate {
+class SelectViewController : public FennickViewController, public SelectViewProtocalDelegate {
 public:
     using Contacts = std::vector<std::shared_ptr<ContactCacheDataModel>>;
     static constexpr const char* kWaitTitle = "正在删除联系人";

@@ -40,6 +40,7 @@
 #include "app/foundation/analytics/UmengEventLogCacheStore.h"
 #include "app/foundation/analytics/ZVAnalyticManager.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/controls/HeaderBar.h"
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/sheets/PullDownSheet.h"
 #include "platform/foundation/Device.h"
@@ -707,6 +708,36 @@ TEST_F(GroupSelectorTest, WithNoGroupsGoingBackPostsOnlyTheClosingChange) {
     advance(1);
     EXPECT_EQ(std::vector<std::string>{"-"}, changes_);
     EXPECT_EQ(1, delegate_->changed);
+}
+
+// The header's back arrow is the white arrow at its own size (it showed stretched over the
+// whole button before); a tap on it applies the ticks and leaves, a tap on a row only ticks.
+TEST_F(GroupSelectorTest, TheHeaderBackArrowShowsAtItsSizeAndAppliesTheTicks) {
+    const int32_t li = addNamed("Li");
+    const int32_t family = GroupModel::pseudoSingletonInstance()->addGroup("Family");
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    auto page = openSelector(li);
+    ASSERT_TRUE(page);
+    auto back = page->backButton();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(page->headerBar(), back->superview());
+    EXPECT_FALSE(back->backgroundImageForState(platform::ControlState::Normal));
+    auto arrow = back->imageForState(platform::ControlState::Normal);
+    ASSERT_TRUE(arrow);
+    back->layoutIfNeeded();
+    EXPECT_EQ(arrow->size(), back->imageView()->frame().size);
+    EXPECT_LT(arrow->size().width, back->frame().size.width);
+    EXPECT_EQ(platform::Color::whiteColor(), page->titleLabel()->textColor());
+
+    auto cell = page->mTableView()->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(cell);
+    tapView(*cell);
+    EXPECT_TRUE(memberships(li).empty());
+    tapView(*back);
+    advance(1);
+    EXPECT_NE(page, nav_->topViewController());
+    EXPECT_EQ(1, delegate_->changed);
+    EXPECT_EQ(std::vector<int32_t>{family}, memberships(li));
 }
 
 TEST_F(GroupSelectorTest, AGroupMadeWithAddIsTheOneTickedAndStored) {

@@ -121,7 +121,7 @@ protected:
 TEST_F(ProductUsersPageTest, NoUsersGiveAnEmptyListWithoutIndexBar) {
     person(1, "Alan", false);
     open();
-    EXPECT_EQ("Zuvi好友(0)", page_->headerTitle()->text());
+    EXPECT_EQ("Zuvi好友(0)", page_->titleLabel()->text());
     EXPECT_EQ(0, table().numberOfSections());
     EXPECT_TRUE(page_->section_index_view()->isHidden());
     // Jumps on an empty list do nothing.
@@ -134,7 +134,7 @@ TEST_F(ProductUsersPageTest, NewUsersComeFirstAndAreGoneAfterTheNextLoad) {
     person(2, "Carl");
     person(3, "Cleo");
     open();
-    EXPECT_EQ("Zuvi好友(3)", page_->headerTitle()->text());
+    EXPECT_EQ("Zuvi好友(3)", page_->titleLabel()->text());
     EXPECT_EQ((std::vector<std::string>{"新增好友(3)", "A", "C"}), sectionTitles());
     auto header = page_->viewForHeaderInSection(table(), 0);
     const auto newColour = ZVDialerResourceManager::getColorForStyle("contact_zuvier_new_header_color");
@@ -152,7 +152,7 @@ TEST_F(ProductUsersPageTest, NewUsersComeFirstAndAreGoneAfterTheNextLoad) {
     page_->viewWillAppear(false);
     settle();
     EXPECT_EQ((std::vector<std::string>{"新增好友(1)", "A", "B", "C"}), sectionTitles());
-    EXPECT_EQ("Zuvi好友(4)", page_->headerTitle()->text());
+    EXPECT_EQ("Zuvi好友(4)", page_->titleLabel()->text());
 }
 
 TEST_F(ProductUsersPageTest, IndexKeysJumpToTheirLetterPastTheNewSection) {
@@ -237,7 +237,7 @@ TEST_F(ProductUsersPageTest, OverlappingLoadsLeaveTheNewerSnapshot) {
     ZuviMembersManager::notifyListeners();
     page_->getDefaultValue();
     settle();
-    EXPECT_EQ("Zuvi好友(2)", page_->headerTitle()->text());
+    EXPECT_EQ("Zuvi好友(2)", page_->titleLabel()->text());
     const auto& keys = page_->keyArray();
     EXPECT_EQ("B", keys.back());
     EXPECT_EQ(2, table().numberOfRowsInSection(table().numberOfSections() - 2) +
