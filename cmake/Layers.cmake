@@ -327,6 +327,9 @@ dialer_layer(200 tools_gesturegen tools/gesturegen
 dialer_layer(200 tools_tones tools/tones
   "generates the free-call tones of the application package (WAV) at build time"
   ToneWriter.h)
+dialer_layer(200 tools_screenreview tools/screenreview
+  "the screen review: text a person cannot read (faint, cut, covered, off its parent), stretched or clipped pictures, overlapping controls, raw text keys and stray Latin on a Chinese screen"
+  ScreenReview.h)
 dialer_layer(201 tools_numberattr tools/numberattr
   "generates the number attribution data file at build time"
   NumberAttrSource.h)
@@ -340,5 +343,5 @@ dialer_layer(202 tools_phonesim tools/phonesim
   "the phone simulator that `scripts/run.sh` starts: the application on a device folder, driven by keys, a script, a prompt or a browser page"
   Simulator.h CommandInterpreter.h FrameServer.h SampleDevice.h)
 dialer_layer(203 tools_gallery tools/gallery
-  "the screen gallery and its review: every page and row in its main states, drawn to PNG files with an index page"
+  "the screen gallery: every page and row in its main states, drawn to PNG files with an index page"
   Gallery.h)

@@ -12,13 +12,17 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/ui/Geometry.h"
-#include "tools/gallery/ScreenReview.h"
+#include "tools/screenreview/ScreenReview.h"
 
 namespace phonesim {
 class Simulator;
 }
 
 namespace gallery {
+
+// The review every shot goes through.
+using screenreview::Finding;
+using screenreview::ScreenReview;
 
 // One picture of the gallery: a page in one state, reached from the application as
 // launched on the sample phone (or an empty one).

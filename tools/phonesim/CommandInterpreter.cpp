@@ -42,6 +42,7 @@
 #include "platform/ui/RemoteNotifications.h"
 #include "platform/ui/Renderer.h"
 #include "tools/phonesim/Simulator.h"
+#include "tools/screenreview/ScreenReview.h"
 
 namespace phonesim {
 
@@ -112,6 +113,8 @@ const char* kHelp =
     "expect TEXT | expect-not TEXT      the view tree of what shows (no hidden views) holds TEXT | does not\n"
     "expect-color X Y RRGGBB            the screen shows about that colour at the point (each channel within 40)\n"
     "expect-row CLASS N TEXT            the Nth showing view of CLASS from the top (0 first) holds TEXT\n"
+    "                                   (expect and expect-row also fail on a raw text key or, on a Chinese\n"
+    "                                   screen, Latin words outside the reviewed list)\n"
     "relaunch [first-run]               the application ends (as on quit) and the simulator starts again as\n"
     "                                   a new process on the same phone (only what was stored survives);\n"
     "                                   first-run: as freshly installed, with the first-launch guide\n"
@@ -163,6 +166,16 @@ std::string shownTree() {
         }
         out += line + "\n";
     }
+    return out;
+}
+
+// What a person should never read on the screen checked as it shows: a raw text key, or
+// Latin words outside the reviewed list on a Chinese screen. Empty when none shows.
+std::string wrongTexts() {
+    const auto findings = screenreview::ScreenReview::reviewTexts();
+    if (findings.empty()) return {};
+    std::string out = "the screen shows what a person should not read:";
+    for (const auto& f : findings) out += "\n  " + f.text();
     return out;
 }
 
@@ -499,6 +512,7 @@ CommandResult CommandInterpreter::run(const std::string& line) {
         if (row.empty()) return failure("no " + w[1] + " row " + w[2] + " shows");
         if (row.find(text) == std::string::npos)
             return failure(w[1] + " row " + w[2] + " does not hold \"" + text + "\":\n" + row);
+        if (auto wrong = wrongTexts(); !wrong.empty()) return failure(wrong);
     } else if (cmd == "expect-color") {
         auto p = args(3) ? points(1, 2) : std::nullopt;
         char* end = nullptr;
@@ -542,6 +556,7 @@ CommandResult CommandInterpreter::run(const std::string& line) {
         simulator_.settle();
         const bool shown = shownTree().find(text) != std::string::npos;
         if (cmd == "expect" && !shown) return failure("\"" + text + "\" is not on the screen");
+        if (auto wrong = cmd == "expect" ? wrongTexts() : std::string(); !wrong.empty()) return failure(wrong);
         if (cmd == "expect-not" && shown) return failure("\"" + text + "\" is on the screen");
     } else {
         return failure("unknown command \"" + cmd + "\"");

@@ -25,7 +25,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ReviewExemptions.h"
 
 using platform::Value;
 namespace CS = platform::ControlState;
@@ -232,8 +231,6 @@ void CommnonLoginViewController::loadView() {
     secondCountLabel_->setCornerRadius(4);
     secondCountLabel_->setClipsToBounds(true);
     secondCountLabel_->setHidden(true);
-    platform::ReviewExemptions::exempt(secondCountLabel_, platform::kReviewContrast,
-                                       "white text on the label's own grey background, which the review does not see");
     root->addSubview(secondCountLabel_);
 
     // Code field.

@@ -71,8 +71,6 @@ void MessageListCell::build() {
     localIcon_->setCornerRadius(6);
     localIcon_->setClipsToBounds(true);
     conversationView_->addSubview(localIcon_);
-    platform::ReviewExemptions::exempt(localIcon_, platform::kReviewContrast,
-                                       "the avatar's white text lies on the label's own blue ground");
 
     messageBg_ = std::make_shared<platform::ImageView>(platform::Rect{sw / 2, 0, 20, 38});
     messageBg_->setUserInteractionEnabled(true);

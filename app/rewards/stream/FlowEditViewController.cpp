@@ -103,8 +103,6 @@ void FlowEditViewController::viewDidLoad() {
         label->setFont(platform::Font::systemFont(u));
         label->setTextAlignment(platform::TextAlignment::Center);
         label->setText(text);
-        platform::ReviewExemptions::exempt(label, platform::kReviewContrast,
-                                           "white on its own background of the page colour");
         frontView_->addSubview(label);
         return y + height;
     };

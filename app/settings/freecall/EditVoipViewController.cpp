@@ -147,8 +147,6 @@ void EditVoipViewController::viewDidLoad() {
     extraLabel_->setTextColor(platform::Color::whiteColor());
     extraLabel_->setTextAlignment(platform::TextAlignment::Center);
     extraRectLayout_->addSubview(extraLabel_);
-    platform::ReviewExemptions::exempt(extraLabel_, platform::kReviewContrast,
-                                       "white on its own background of the page colour");
     auto band = std::make_shared<platform::View>(Rect{0, 2 * u - 1, w, u});
     band->setBackgroundColor(color);
     extraRectLayout_->addSubview(band);

@@ -97,8 +97,11 @@ void tidy(phonesim::Simulator& sim) {
     sim.advance(1);
 }
 
+// The phone's own picker, editor and composer screens, and the editors that lead to them, are
+// also drawn on the large screen: they lay out to its width.
 GalleryShot shot(std::string name, std::string title, std::function<bool(phonesim::Simulator&, std::string*)> show) {
-    GalleryShot s{std::move(name), std::move(title), false, false, std::move(show)};
+    const bool large = name.starts_with("os-") || name.ends_with("-editor") || name.ends_with("-picker");
+    GalleryShot s{std::move(name), std::move(title), false, large, std::move(show)};
     s.tidy = tidy;
     return s;
 }

@@ -15,7 +15,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "tools/gallery/Gallery.h"
-#include "tools/gallery/ScreenReview.h"
+#include "tools/screenreview/ScreenReview.h"
 #include "tools/phonesim/Simulator.h"
 
 using platform::Rect;

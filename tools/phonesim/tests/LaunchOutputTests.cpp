@@ -1,13 +1,17 @@
-// What a launch prints: a script run writes only what it was asked for, its log lines go
-// to the application's log file, and --verbose brings them to the terminal too.
+// What a launch prints: a script run, and the application's own launch, write only what
+// they were asked for; log lines go to the application's log file, and the simulator's
+// --verbose brings them to the terminal too.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "tools/phonesim/Simulator.h"
 
 namespace {
 
@@ -70,6 +74,26 @@ TEST_F(LaunchOutputTest, VerboseBringsTheLogLinesToTheTerminal) {
     ASSERT_EQ(0, run.status) << run.err;
     EXPECT_NE(std::string::npos, run.err.find("pelham : ")) << run.err;
     EXPECT_NE(std::string::npos, run.log.find(" info pelham : "));
+}
+
+// The application's own executable, started as a person starts it on the sample phone.
+TEST_F(LaunchOutputTest, TheApplicationsLaunchPrintsNothingToStandardError) {
+    const auto device = dir_ / "sample";
+    std::string why;
+    // The sample calls lie just before now: the application runs on the real clock.
+    ASSERT_TRUE(phonesim::Simulator::writeSampleFolder(device.string(), static_cast<double>(std::time(nullptr)), &why))
+        << why;
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    const std::string command = "LSAN_OPTIONS='" + std::string(lsan ? lsan : "") + ":print_suppressions=0' " +
+                                ZUVI_DIALER_EXECUTABLE + " --device " + device.string() + " --seconds 0 >" +
+                                (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
+    const int raw = std::system(command.c_str());
+    const std::string err = readFile(dir_ / "err.txt");
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err;
+    EXPECT_EQ("", err);
+    EXPECT_EQ("", readFile(dir_ / "out.txt"));
+    // What the launch had to say went to the log file.
+    EXPECT_NE("", readFile(device / "Library/Caches/Logs/dialer.log"));
 }
 
 }  // namespace

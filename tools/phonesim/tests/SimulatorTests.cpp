@@ -15,6 +15,7 @@
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/uikit/skinpage/SkinSettingViewController.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -213,6 +214,33 @@ TEST_F(SimulatorTest, FirstFailureStopsTheScriptWithItsLine) {
     // A failed outside edit still brings the application back to the front.
     EXPECT_EQ(platform::ApplicationState::Active, platform::Application::sharedApplication().applicationState());
     platform::Files::remove(shot.substr(0, shot.rfind('/')));
+}
+
+// A check of what shows also fails while the screen shows what a person should not read:
+// a text key, or Latin words outside the reviewed list on the Chinese screen.
+TEST_F(SimulatorTest, ExpectFailsWhileARawKeyOrStrayLatinShows) {
+    start();
+    ASSERT_TRUE(script("expect 最近通话\n").ok);
+    struct Case {
+        const char* text;
+        const char* finding;
+    } cases[] = {
+        {"voip_need_register_again", "key: "},
+        {"Upgrade now", "latin: "},
+    };
+    auto window = platform::Application::sharedApplication().keyWindow();
+    ASSERT_TRUE(window);
+    for (const auto& c : cases) {
+        auto stray = std::make_shared<platform::Label>(platform::Rect{10, 200, 300, 30});
+        stray->setText(c.text);
+        window->addSubview(stray);
+        auto r = script("# stray\nexpect 最近通话\n");
+        stray->removeFromSuperview();
+        EXPECT_FALSE(r.ok) << c.text;
+        EXPECT_TRUE(r.error.starts_with("line 2: expect: ")) << r.error;
+        EXPECT_NE(std::string::npos, r.error.find(c.finding)) << r.error;
+    }
+    EXPECT_TRUE(script("expect 最近通话\n").ok);
 }
 
 TEST_F(SimulatorTest, KeptFolderKeepsStateBetweenRuns) {

@@ -28,7 +28,7 @@ class View;
 class Label;
 }  // namespace platform
 
-namespace gallery {
+namespace screenreview {
 
 struct Finding {
     // "contrast", "bounds", "covered", "cut", "stretched", "shape", "overlap", "key", "latin",
@@ -45,6 +45,8 @@ public:
 
     // Reviews what the screen shows now (draws it once, without text).
     static std::vector<Finding> reviewScreen();
+    // Only the rules of the words shown ("key", "latin"): quick, nothing is drawn.
+    static std::vector<Finding> reviewTexts();
     // Whether the rule's findings fail the gallery's check; the others are only reported
     // (a rule whose findings in the pages are still being mended).
     static bool failsCheck(const std::string& rule);
@@ -61,4 +63,4 @@ public:
     static std::string describe(const platform::View& view);
 };
 
-}  // namespace gallery
+}  // namespace screenreview

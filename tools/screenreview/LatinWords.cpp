@@ -3,9 +3,9 @@
 #include <set>
 #include <string>
 
-#include "tools/gallery/ScreenReview.h"
+#include "tools/screenreview/ScreenReview.h"
 
-namespace gallery {
+namespace screenreview {
 
 bool ScreenReview::latinWordAllowed(const std::string& word) {
     // A single letter is an index letter (A-Z on the contact list's side bar) or the letter
@@ -73,4 +73,4 @@ bool ScreenReview::latinWordAllowed(const std::string& word) {
     return allowed.count(word) > 0;
 }
 
-}  // namespace gallery
+}  // namespace screenreview

@@ -1,4 +1,4 @@
-#include "tools/gallery/ScreenReview.h"
+#include "tools/screenreview/ScreenReview.h"
 
 #include <algorithm>
 #include <optional>
@@ -31,7 +31,7 @@ using platform::Point;
 using platform::Rect;
 using platform::View;
 
-namespace gallery {
+namespace screenreview {
 
 namespace {
 
@@ -476,6 +476,11 @@ struct Reviewer {
         double a = ((mode >> 24) & 0xFF) / 255.0;
         auto channel = [&](int shift) { return a > 0 ? ((mode >> shift) & 0xFF) / 255.0 / a : 0.0; };
         Color bg = ScreenReview::over(Color(channel(16), channel(8), channel(0), a), Color::whiteColor());
+        double alpha = visibleAlpha(v);
+        // The screen behind was drawn without the label, its own background too: that lies
+        // directly behind its text.
+        if (auto own = label.backgroundColor(); own && !own->patternImage && own->alpha > 0)
+            bg = ScreenReview::over(own->withAlpha(own->alpha * alpha), bg);
 
         std::vector<Color> colours;
         const platform::TextStyle style = label.effectiveStyle();
@@ -483,7 +488,6 @@ struct Reviewer {
             for (const auto& run : label.attributedText()->runs)
                 if (!run.text.empty()) colours.push_back(run.color.value_or(style.color));
         if (colours.empty()) colours.push_back(style.color);
-        double alpha = visibleAlpha(v);
         for (const Color& c : colours) {
             Color fg = ScreenReview::over(c.withAlpha(c.alpha * alpha), bg);
             double ratio = ScreenReview::contrastRatio(fg, bg);
@@ -579,20 +583,40 @@ std::string ScreenReview::describe(const View& view) {
     return out;
 }
 
+namespace {
+
+// The windows from the top-most one that covers the whole screen (a page, or an alert's
+// dimmed layer): what lies under it is out of reach until it goes. Laid out.
+std::vector<std::shared_ptr<platform::Window>> windowsOnShow(const Rect& screen) {
+    std::vector<std::shared_ptr<platform::Window>> windows;
+    for (const auto& w : platform::Application::sharedApplication().windows())
+        if (w && !w->isHidden() && w->alpha() > 0.01) {
+            if (toScreen(*w, w->bounds()).contains(screen)) windows.clear();
+            windows.push_back(w);
+        }
+    for (const auto& w : windows) w->layoutIfNeeded();
+    return windows;
+}
+
+}  // namespace
+
+std::vector<Finding> ScreenReview::reviewTexts() {
+    Reviewer r;
+    r.screen = platform::Screen::mainScreen().bounds();
+    for (const auto& w : windowsOnShow(r.screen)) {
+        std::vector<const View*> all;
+        collectShown(*w, &all);
+        for (const View* v : all)
+            if (auto* label = asTextLabel(*v); label && visibleAlpha(*v) > 0.01) r.checkWords(*v, *label);
+    }
+    return std::move(r.findings);
+}
+
 std::vector<Finding> ScreenReview::reviewScreen() {
     Reviewer r;
     const double scale = platform::Screen::mainScreen().scale();
     r.screen = platform::Screen::mainScreen().bounds();
-    auto& app = platform::Application::sharedApplication();
-    // The windows from the top-most one that covers the whole screen (a page, or an alert's
-    // dimmed layer): what lies under it is out of reach until it goes.
-    std::vector<std::shared_ptr<platform::Window>> windows;
-    for (const auto& w : app.windows())
-        if (w && !w->isHidden() && w->alpha() > 0.01) {
-            if (toScreen(*w, w->bounds()).contains(r.screen)) windows.clear();
-            windows.push_back(w);
-        }
-    for (const auto& w : windows) w->layoutIfNeeded();
+    const auto windows = windowsOnShow(r.screen);
 
     // What lies behind the text: the screen drawn with every text label hidden.
     std::vector<View*> labels;
@@ -640,4 +664,4 @@ std::vector<Finding> ScreenReview::reviewScreen() {
     return std::move(r.findings);
 }
 
-}  // namespace gallery
+}  // namespace screenreview

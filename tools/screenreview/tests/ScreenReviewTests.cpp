@@ -1,4 +1,4 @@
-#include "tools/gallery/ScreenReview.h"
+#include "tools/screenreview/ScreenReview.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include "platform/ui/Window.h"
 
 using namespace platform;
-using gallery::Finding;
-using gallery::ScreenReview;
+using screenreview::Finding;
+using screenreview::ScreenReview;
 
 namespace {
 
@@ -207,6 +207,25 @@ TEST_F(ScreenReviewTest, AShapeCutByAClippingAncestorIsFound) {
     }
 }
 
+TEST_F(ScreenReviewTest, APictureCutByItsOwnClippingViewIsFound) {
+    struct Case {
+        double side;  // of the view, which draws a 40-point picture at its centre
+        bool clips;
+        bool cut;
+    } cases[] = {
+        {30, true, true},    // the picture's edges are cut off
+        {30, false, false},  // drawn whole past its edges
+        {40, true, false},   // it fits
+    };
+    for (const auto& c : cases) {
+        auto icon = std::make_shared<ImageView>(Rect{100, 100, c.side, c.side});
+        icon->setContentMode(ContentMode::Center);
+        icon->setImage(picture(40, 40));
+        icon->setClipsToBounds(c.clips);
+        EXPECT_EQ(c.cut ? 1u : 0u, findingsFor(icon, "shape").size()) << c.side << " " << c.clips;
+    }
+}
+
 TEST_F(ScreenReviewTest, SiblingIconsThatOverlapInPartAreFound) {
     for (double gap : {-20.0, 4.0}) {
         auto row = std::make_shared<View>(Rect{0, 100, 320, 60});
@@ -242,14 +261,29 @@ TEST_F(ScreenReviewTest, RawKeysAndStrayLatinAreFoundOnAChineseScreen) {
         {"ABCD", "latin"},  // not a key's letters
     };
     for (const auto& c : cases) {
-        auto l = label({10, 100, 300, 30}, c.text, Color::blackColor());
+        // Faint on purpose: the review of texts alone (the journeys' one) leaves the other
+        // rules out, the whole review finds the same words.
+        auto l = label({10, 100, 300, 30}, c.text, Color::fromRGB(0xEEEEEE));
         window->addSubview(l);
         auto findings = ScreenReview::reviewScreen();
+        auto texts = ScreenReview::reviewTexts();
         l->removeFromSuperview();
         int words = count(findings, "key") + count(findings, "latin");
         EXPECT_EQ(c.rule ? 1 : 0, words) << c.text;
         if (c.rule) EXPECT_EQ(1, count(findings, c.rule)) << c.text;
+        ASSERT_EQ(c.rule ? 1u : 0u, texts.size()) << c.text;
+        if (c.rule) EXPECT_EQ(c.rule, texts[0].rule) << c.text;
     }
+    // Words under a page that covers the screen are out of reach, not on show.
+    auto hidden = label({10, 100, 300, 30}, "Hello there", Color::blackColor());
+    window->addSubview(hidden);
+    auto page = std::make_shared<Window>(Screen::mainScreen().bounds());
+    page->setBackgroundColor(Color::whiteColor());
+    page->makeKeyAndVisible();
+    EXPECT_TRUE(ScreenReview::reviewTexts().empty());
+    page->setHidden(true);
+    EXPECT_EQ(1u, ScreenReview::reviewTexts().size());
+    hidden->removeFromSuperview();
 }
 
 TEST_F(ScreenReviewTest, AnIconLetterWithoutAGlyphIsFound) {
@@ -268,6 +302,23 @@ TEST_F(ScreenReviewTest, TextOverATranslucentBackgroundIsJudgedOnTheComposite) {
         band->setBackgroundColor(Color(0, 0, 0, 0.2));
         band->addSubview(label({10, 5, 200, 30}, "北京移动", dark ? Color::blackColor() : Color::whiteColor()));
         EXPECT_EQ(dark ? 0u : 1u, findingsFor(band, "contrast").size()) << dark;
+    }
+}
+
+TEST_F(ScreenReviewTest, ALabelsOwnBackgroundIsWhatItsTextIsReadAgainst) {
+    struct Case {
+        Color ground;  // the label's own, on the white window
+        Color text;
+        bool faint;
+    } cases[] = {
+        {Color::fromRGB(0x1E88E5), Color::whiteColor(), false},  // a badge: white on its blue
+        {Color::fromRGB(0xF5F5F5), Color::whiteColor(), true},
+        {Color::fromRGB(0x424242), Color::fromRGB(0x505050), true},  // dark on its own dark grey
+    };
+    for (const auto& c : cases) {
+        auto l = label({10, 100, 200, 30}, "未接来电", c.text);
+        l->setBackgroundColor(c.ground);
+        EXPECT_EQ(c.faint ? 1u : 0u, findingsFor(l, "contrast").size()) << c.faint;
     }
 }
 
