@@ -59,7 +59,8 @@ std::shared_ptr<SearchRowView> SearchRowView::initWithFrame(const platform::Rect
         auto alert = std::make_shared<platform::AlertView>(
             text("Location Service Disabled"),
             text("To re-enable, please go to Settings and turn on Location Service for this app."),
-            std::weak_ptr<platform::AlertViewDelegate>(), std::optional<std::string>(), std::vector<std::string>{"OK"});
+            std::weak_ptr<platform::AlertViewDelegate>(), std::optional<std::string>(),
+            std::vector<std::string>{text("OK")});
         alert->show();
     }
     return row;

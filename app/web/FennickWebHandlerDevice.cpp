@@ -55,7 +55,8 @@ void showLocationServiceAlert() {
     auto alert = std::make_shared<platform::AlertView>(
         text("Location Service Disabled"),
         text("To re-enable, please go to Settings and turn on Location Service for this app."),
-        std::weak_ptr<platform::AlertViewDelegate>(), std::optional<std::string>(), std::vector<std::string>{"OK"});
+        std::weak_ptr<platform::AlertViewDelegate>(), std::optional<std::string>(),
+        std::vector<std::string>{text("OK")});
     alert->show();
 }
 

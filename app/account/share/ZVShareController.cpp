@@ -22,7 +22,7 @@ namespace {
 constexpr size_t kMaxWechatTitle = 256;
 
 void wechatAlert(const std::string& title, const std::optional<std::string>& message) {
-    DefaultUIAlertViewHandler::showAlertViewWithOnlyOkButton(title, message, std::string("OK"), nullptr);
+    DefaultUIAlertViewHandler::showAlertViewWithOnlyOkButton(title, message, platform::L("OK"), nullptr);
 }
 
 void titleOnlyAlert(const std::string& key) {

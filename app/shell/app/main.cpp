@@ -12,6 +12,7 @@
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/LocalNotification.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
@@ -50,5 +51,14 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    return delegate && delegate->startupLoadFinished() ? 0 : 1;
+    const int status = delegate && delegate->startupLoadFinished() ? 0 : 1;
+    // The application ends as the system ends it: background, then terminate. The process
+    // then goes without running static destructors, as on the phone, where the objects the
+    // application kept for its life go with the process.
+    if (platform::Application::sharedApplication().applicationState() != platform::ApplicationState::Background)
+        platform::ApplicationLifecycle::enterBackground();
+    platform::ApplicationLifecycle::terminate();
+    platform::pumpUntilIdle();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -7,7 +7,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 
 BlockUserView::BlockUserView(const std::string& message, std::weak_ptr<BlockUserViewDelegate> delegate)
-    : AlertView(message, "\n", {}, std::string("Cancel"), {}), blockDelegate_(std::move(delegate)) {
+    : AlertView(message, "\n", {}, platform::L("Cancel"), {}), blockDelegate_(std::move(delegate)) {
     spinner_ = std::make_shared<platform::ActivityIndicatorView>(platform::ActivityIndicatorStyle::Gray);
 }
 

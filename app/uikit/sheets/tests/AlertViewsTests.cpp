@@ -6,6 +6,7 @@
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/sheets/FennickAlertView.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
+#include "platform/foundation/Localization.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventInjector.h"
@@ -78,7 +79,7 @@ TEST_F(AlertViewsTest, BlockUserViewCancelsAndClosesOnBackground) {
     EXPECT_EQ(platform::L("Uploading changes..."), v->title());
     v->show();
     EXPECT_TRUE(v->spinner()->isAnimating());
-    EventInjector::tapAlertButton("Cancel");
+    EventInjector::tapAlertButton(platform::L("Cancel"));
     EXPECT_EQ(1, d->cancels);
     EXPECT_FALSE(v->isVisible());
     v->show();
