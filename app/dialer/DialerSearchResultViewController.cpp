@@ -122,11 +122,11 @@ std::shared_ptr<platform::TableViewCell> DialerSearchResultViewController::cellF
     auto cell = std::dynamic_pointer_cast<BaseContactCell>(made);
     if (!cell || ip.row < 0 || static_cast<size_t>(ip.row) >= list->searchResults.size()) return made;
 
-    const auto& entry = list->searchResults[static_cast<size_t>(ip.row)];
     std::weak_ptr<DialerSearchResultViewController> weak =
         std::static_pointer_cast<DialerSearchResultViewController>(shared_from_this());
-    if (std::any_cast<std::shared_ptr<SearchItemModel>>(&entry)) {
-        cell->setCurrentData(entry);
+    if (const auto* hit =
+            std::get_if<std::shared_ptr<SearchItemModel>>(&list->searchResults[static_cast<size_t>(ip.row)])) {
+        cell->setCurrentData(*hit);
         cell->setDataToCell();
         cell->setIsExcuteAction([weak] {
             auto self = weak.lock();

@@ -85,9 +85,8 @@ void logEvent(const std::string& event) {
 }
 
 std::shared_ptr<CallLogDataModel> entryAt(const std::shared_ptr<SearchResultModel>& list, int row) {
-    if (!list || row < 0 || static_cast<size_t>(row) >= list->searchResults.size()) return nullptr;
-    const auto* record = std::any_cast<std::shared_ptr<CallLogDataModel>>(&list->searchResults[row]);
-    return record ? *record : nullptr;
+    if (!list || row < 0) return nullptr;
+    return list->rowAs<CallLogDataModel>(static_cast<size_t>(row));
 }
 
 size_t entryCount(const std::shared_ptr<SearchResultModel>& list) { return list ? list->searchResults.size() : 0; }

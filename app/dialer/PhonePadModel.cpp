@@ -281,13 +281,13 @@ std::optional<std::string> PhonePadModel::ABC2Num(const std::optional<std::strin
 bool PhonePadModel::firstRow(std::string& number, int32_t& personID) const {
     if (!calllogList_ || calllogList_->searchResults.empty()) return false;
     const auto rows = calllogList_->searchResults;  // a copy: the list may be replaced meanwhile
-    const std::any& first = rows.front();
-    if (const auto* record = std::any_cast<std::shared_ptr<CallLogDataModel>>(&first)) {
+    const SearchResultModel::Row& first = rows.front();
+    if (const auto* record = std::get_if<std::shared_ptr<CallLogDataModel>>(&first)) {
         if (*record) {
             number = (*record)->number.value_or("");
             personID = (*record)->personID;
         }
-    } else if (const auto* hit = std::any_cast<std::shared_ptr<SearchItemModel>>(&first); hit && *hit) {
+    } else if (const auto* hit = std::get_if<std::shared_ptr<SearchItemModel>>(&first); hit && *hit) {
         if (dynamic_cast<DialResultModel*>(hit->get())) {
             number = (*hit)->number;
             personID = (*hit)->personID;

@@ -19,9 +19,8 @@
 namespace {
 
 std::shared_ptr<SearchItemModel> hitIn(const std::shared_ptr<SearchResultModel>& result, int row) {
-    if (!result || row < 0 || static_cast<size_t>(row) >= result->searchResults.size()) return nullptr;
-    const auto* hit = std::any_cast<std::shared_ptr<SearchItemModel>>(&result->searchResults[static_cast<size_t>(row)]);
-    return hit ? *hit : nullptr;
+    if (!result || row < 0) return nullptr;
+    return result->rowAs<SearchItemModel>(static_cast<size_t>(row));
 }
 
 }  // namespace

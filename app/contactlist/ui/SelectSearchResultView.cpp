@@ -43,10 +43,8 @@ void SelectSearchResultView::refreshView() {
 }
 
 std::shared_ptr<SearchItemModel> SelectSearchResultView::hitAt(int row) const {
-    if (!result_ || row < 0 || static_cast<size_t>(row) >= result_->searchResults.size()) return nullptr;
-    const auto* hit =
-        std::any_cast<std::shared_ptr<SearchItemModel>>(&result_->searchResults[static_cast<size_t>(row)]);
-    return hit ? *hit : nullptr;
+    if (!result_ || row < 0) return nullptr;
+    return result_->rowAs<SearchItemModel>(static_cast<size_t>(row));
 }
 
 void SelectSearchResultView::selectItem(const SelectModel& model) {

@@ -503,7 +503,7 @@ void SelectView::searchDidFinish(const std::shared_ptr<SearchResultModel>& resul
     kept->searchKey = result->searchKey;
     kept->searchType = result->searchType;
     for (const auto& entry : result->searchResults) {
-        const auto* hit = std::any_cast<std::shared_ptr<SearchItemModel>>(&entry);
+        const auto* hit = std::get_if<std::shared_ptr<SearchItemModel>>(&entry);
         if (hit && *hit && members.count((*hit)->personID)) continue;
         kept->searchResults.push_back(entry);
     }

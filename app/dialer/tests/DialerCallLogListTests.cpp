@@ -104,7 +104,7 @@ protected:
         const auto& entries = model_->calllog_list()->searchResults;
         for (size_t i = 0; i < entries.size(); ++i) {
             std::string digits;
-            for (char c : std::any_cast<std::shared_ptr<CallLogDataModel>>(entries[i])->number.value_or(""))
+            for (char c : std::get<std::shared_ptr<CallLogDataModel>>(entries[i])->number.value_or(""))
                 if (c >= '0' && c <= '9') digits += c;
             if (digits == number) return static_cast<int>(i);
         }

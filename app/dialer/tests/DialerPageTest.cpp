@@ -315,7 +315,7 @@ TEST_F(DialerPageTest, RecognisedGestures) {
     record->number = "10086";
     record->personID = -1;
     auto list = std::make_shared<SearchResultModel>();
-    list->searchResults = {std::any(record)};
+    list->searchResults = {record};
     model_->setCalllog_list(list);
     page_->onWillChangeGestureRecginzer("Call_First");
     EXPECT_EQ(model_->input_number(), "1");

@@ -54,7 +54,7 @@ protected:
         std::lock_guard lock(mutex_);
         answer_ = info;
     }
-    std::shared_ptr<SearchResultModel> listOf(std::vector<std::any> rows) {
+    std::shared_ptr<SearchResultModel> listOf(SearchResultModel::Entries rows) {
         auto list = std::make_shared<SearchResultModel>();
         list->searchResults = std::move(rows);
         return list;
@@ -241,8 +241,8 @@ TEST_F(PhonePadModelTest, GestureActions) {
     auto hit = std::make_shared<DialResultModel>();
     hit->number = "95555";
     hit->personID = 0;
-    for (const auto& [row, number] : std::vector<std::pair<std::any, std::string>>{
-             {std::any(record), "10086"}, {std::any(std::shared_ptr<SearchItemModel>(hit)), "95555"}}) {
+    for (const auto& [row, number] : std::vector<std::pair<SearchResultModel::Row, std::string>>{
+             {record, "10086"}, {std::shared_ptr<SearchItemModel>(hit), "95555"}}) {
         const size_t before = dialled().size();
         model_->setCalllog_list(listOf({row}));
         EXPECT_FALSE(model_->excuteGestureAction("Call_First"));

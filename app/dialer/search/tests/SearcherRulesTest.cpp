@@ -11,6 +11,7 @@
 #include "app/dialer/search/ContractResultModel.h"
 #include "app/dialer/search/SearchDataCache.h"
 #include "app/dialer/search/ZVSearchers.h"
+#include "app/numbers/RuleModel.h"
 #include "platform/addressbook/ABPerson.h"
 #include "tallis/number/SearchPhoneNumber.h"
 
@@ -55,13 +56,17 @@ TEST(SearchModelsTest, ResultCopySharesItsRowsAndKeepsEachKind) {
     result.searchKey = "42";
     result.searchType = 4;
     result.searchResults.emplace_back(hit(1, 0));
-    result.searchResults.emplace_back(std::make_shared<int>(5));
+    result.searchResults.emplace_back(std::make_shared<RuleModel>());
     auto copy = result.copy();
     EXPECT_EQ(copy->searchKey, "42");
     EXPECT_EQ(copy->searchType, 4);
     copy->resultsOf<SearchItemModel>().at(0)->name = "changed";
     EXPECT_EQ(result.resultsOf<SearchItemModel>().at(0)->name, "changed");
     EXPECT_EQ(result.resultsOf<SearchItemModel>().size(), 1u);
+    EXPECT_EQ(copy->resultsOf<RuleModel>().size(), 1u);
+    EXPECT_EQ(result.rowAs<SearchItemModel>(1), nullptr);
+    EXPECT_NE(result.rowAs<RuleModel>(1), nullptr);
+    EXPECT_EQ(result.rowAs<RuleModel>(2), nullptr);
 }
 
 TEST(KeywordTest, NameAndLetterTests) {
