@@ -15,11 +15,10 @@
 #include "app/web/Tamarack.h"
 #include "app/web/YellowPageSeams.h"
 #include "app/web/WebPageHooks.h"
+#include "app/web/WebPictureSaver.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/foundation/Localization.h"
-#include "platform/kits/PhotoAlbumSink.h"
-#include "platform/net/HttpClient.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -335,33 +334,8 @@ bool YellowPageWebViewController::handlePictureLink(const std::string& rest, boo
 
 void YellowPageWebViewController::savePicture(const std::string& address) {
     std::weak_ptr<platform::Responder> weak = weak_from_this();
-    auto done = [weak, this](const std::optional<std::string>& error) {
+    WebPictureSaver::save(address, [weak, this](const std::optional<std::string>& error) {
         if (!weak.expired()) imageDidFinishSavingWithError(error);
-    };
-    if (!startsWith(address, "http://") && !startsWith(address, "https://")) {
-        done(std::string("not a web address"));
-        return;
-    }
-    const size_t cap = AppConfiguration::fetchSizeCap();
-    platform::Queue::global()->async([address, cap, done] {
-        platform::HttpRequest request;
-        request.url = address;
-        request.timeout = platform::Duration(30);
-        request.maxBodyBytes = cap;
-        platform::HttpResponse response = platform::HttpClient::send(request);
-        platform::Queue::main()->async([response = std::move(response), done] {
-            if (!response.succeeded()) {
-                done(response.error.empty() ? "status " + std::to_string(response.status) : response.error);
-                return;
-            }
-            auto image = platform::Image::imageWithData(reinterpret_cast<const uint8_t*>(response.body.data()),
-                                                        response.body.size());
-            if (!image) {
-                done(std::string("not a picture"));
-                return;
-            }
-            done(platform::PhotoAlbumSink::save(image->pngData()));
-        });
     });
 }
 

@@ -2,12 +2,11 @@
 
 #include <cctype>
 
+#include "app/account/login/LoginRequests.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/foundation/TimerTickerManager.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
-#include "app/net/CalderFeatureExecutor.h"
-#include "app/net/Reachability.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -17,7 +16,6 @@
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/base/Utf.h"
-#include "platform/dispatch/Queue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Application.h"
@@ -404,16 +402,11 @@ void CommnonLoginViewController::startSMSVerification() {
     recordForKeyForValue("center_click_get_authcode_type", std::to_string(getAuthcodeCount_));
     std::weak_ptr<CommnonLoginViewController> weak = self();
     const std::string number = numberFiled_->text();
-    CalderFeatureExecutor::getQueue()->async([weak, number] {
-        int result = 0;
-        if (Reachability::shareReachability()->currentReachabilityStatus() != Reachability::NotReachable)
-            result = CalderFeatureExecutor::askVerifyCode(number, false);
-        platform::Queue::main()->sync([weak, result] {
-            if (auto page = weak.lock()) {
-                page->notifyVerifyResult(result, "sms");
-                page->recordForKeyForValue("center_sms_authcode_result", std::to_string(result));
-            }
-        });
+    LoginRequests::askVerifyCode(number, false, [weak](int result) {
+        if (auto page = weak.lock()) {
+            page->notifyVerifyResult(result, "sms");
+            page->recordForKeyForValue("center_sms_authcode_result", std::to_string(result));
+        }
     });
     DialerUsageRecord::recordpathValues("EV_VOIP_VERIFY_SEND", Value::Dictionary{{"type", Value("sms")}});
 }
@@ -431,14 +424,11 @@ void CommnonLoginViewController::startVoiceVerification() {
     recordForKeyForValue("center_click_voice_authcode", "1");
     std::weak_ptr<CommnonLoginViewController> weak = self();
     const std::string number = numberFiled_->text();
-    CalderFeatureExecutor::getQueue()->async([weak, number] {
-        const int result = CalderFeatureExecutor::askVerifyCode(number, true);
-        platform::Queue::main()->sync([weak, result] {
-            if (auto page = weak.lock()) {
-                page->notifyVerifyResult(result, "voice");
-                page->recordForKeyForValue("center_voice_authcode_result", std::to_string(result));
-            }
-        });
+    LoginRequests::askVerifyCode(number, true, [weak](int result) {
+        if (auto page = weak.lock()) {
+            page->notifyVerifyResult(result, "voice");
+            page->recordForKeyForValue("center_voice_authcode_result", std::to_string(result));
+        }
     });
     DialerUsageRecord::recordpathValues("EV_VOIP_VERIFY_SEND", Value::Dictionary{{"type", Value("voice")}});
 }
@@ -500,21 +490,15 @@ void CommnonLoginViewController::startExperience() {
     std::weak_ptr<CommnonLoginViewController> weak = self();
     const std::string number = numberFiled_->text();
     const std::string code = verifiFiled_->text();
-    // The follow-up runs here, on the request queue; the main thread never waits for it.
-    CalderFeatureExecutor::getQueue()->async([weak, number, code, net = netBlock_] {
-        int result = 0;
-        if (Reachability::shareReachability()->currentReachabilityStatus() != Reachability::NotReachable)
-            result = CalderFeatureExecutor::registerWithNumber(number, code);
-        if (result == kSuccess && net) result = net();
-        platform::Queue::main()->sync([weak, result] {
-            auto page = weak.lock();
-            if (!page) return;
-            page->notifyRegisterResult(result);
-            page->daisy_->stopAnimating();
-            page->submitButton_->setEnabled(true);
-            page->changeHeadBarStyle();
-            page->recordForKeyForValue("center_click_confirm_result", std::to_string(result));
-        });
+    // The follow-up runs on the request queue; the main thread never waits for it.
+    LoginRequests::signIn(number, code, netBlock_, [weak](int result) {
+        auto page = weak.lock();
+        if (!page) return;
+        page->notifyRegisterResult(result);
+        page->daisy_->stopAnimating();
+        page->submitButton_->setEnabled(true);
+        page->changeHeadBarStyle();
+        page->recordForKeyForValue("center_click_confirm_result", std::to_string(result));
     });
     changeIndicatorText(infoText_, false);
 }

@@ -6,12 +6,11 @@
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
+#include "app/rewards/stream/BonusStore.h"
 #include "app/rewards/stream/UserStreamViewController.h"
 #include "app/account/topsection/WaveTopSectionView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
-#include "app/net/CalderFeatureExecutor.h"
-#include "app/net/ScheduleInternetVisit.h"
 #include "app/presentation/ui/HighlightTip.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/controls/WithBottomLineView.h"
@@ -19,7 +18,6 @@
 #include "app/uikit/media/DialogUtil.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/web/HandlerWebViewController.h"
-#include "platform/dispatch/Queue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Animator.h"
@@ -177,22 +175,17 @@ void FlowEditViewController::refreshHeaderButton() {
     attachTip();
 }
 
-void FlowEditViewController::voipDefaultFunc() { ScheduleInternetVisit::getStreamHistory(false, false, true); }
+void FlowEditViewController::voipDefaultFunc() { BonusStore::refreshFlowHistory(); }
 
 void FlowEditViewController::getFlowNumber() {
     // The queued work keeps the page until the answer is applied; it lets go on the main thread.
     auto page = std::static_pointer_cast<FlowEditViewController>(shared_from_this());
-    CalderFeatureExecutor::getQueue()->async([page = std::move(page)]() mutable {
-        (void)CalderFeatureExecutor::getFlowAccount();
-        const int flow = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFlowBonus);
-        platform::Queue::main()->sync([&page, flow] {
-            if (flow == 0 || flow != page->lastFlow_) {
-                if (page->topSectionView_) page->topSectionView_->adjustWave(flow);
-                if (page->flowStreamButton_) page->flowStreamButton_->setEnabled(true);
-                page->lastFlow_ = flow;
-            }
-            page.reset();
-        });
+    BonusStore::refreshFlow([page = std::move(page)](int flow) {
+        if (flow == 0 || flow != page->lastFlow_) {
+            if (page->topSectionView_) page->topSectionView_->adjustWave(flow);
+            if (page->flowStreamButton_) page->flowStreamButton_->setEnabled(true);
+            page->lastFlow_ = flow;
+        }
     });
 }
 

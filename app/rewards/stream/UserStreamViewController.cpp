@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
+#include "app/rewards/stream/BonusStore.h"
 #include "app/rewards/stream/ZuviStreamCell.h"
-#include "app/foundation/history/ZuviHistoryDBA.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
-#include "app/net/CalderFeatureExecutor.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
-#include "platform/dispatch/Queue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -94,12 +92,9 @@ void UserStreamViewController::viewDidLoad() {
 
 void UserStreamViewController::getHistory() {
     auto self = std::static_pointer_cast<UserStreamViewController>(shared_from_this());
-    CalderFeatureExecutor::getQueue()->async([self] {
-        if (CalderFeatureExecutor::getHistory(self->bonusType_).empty()) return;
-        auto events = ZuviHistoryDBA::getAllZuviHistory(self->bonusType_);
-        // The list changes only on the main thread, where the table reads it.
-        platform::runOnMainAndWait([&] { self->showList(std::move(events)); });
-    });
+    // The list changes only on the main thread, where the table reads it.
+    BonusStore::refreshHistory(bonusType_,
+                               [self](std::vector<C2CHistoryInfo> events) { self->showList(std::move(events)); });
 }
 
 void UserStreamViewController::showList(std::vector<C2CHistoryInfo> events) {

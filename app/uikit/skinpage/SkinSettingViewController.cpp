@@ -18,7 +18,6 @@
 #include "app/uikit/skinpage/WebSkinInfoProvider.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
-#include "platform/dispatch/Thread.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Label.h"
@@ -365,17 +364,12 @@ void SkinSettingViewController::fetchRemoteSkinListIfNecessary() {
 
 void SkinSettingViewController::loadWebSkinInfo() {
     std::weak_ptr<SkinSettingViewController> weak = self();
-    platform::Thread::detach(
-        [weak] {
-            auto skins = WebSkinInfoProvider::onlineSkinInfos();
-            platform::runOnMain([weak, skins = std::move(skins)] {
-                auto page = weak.lock();
-                if (!page) return;
-                if (!skins.empty()) page->onlineSkins_ = skins;
-                page->notifyLoadDataFinishedSucceed(!page->onlineSkins_.empty());
-            });
-        },
-        "skin-list");
+    WebSkinInfoProvider::fetchOnlineSkinInfos([weak](std::vector<std::shared_ptr<ZVSkinInfo>> skins) {
+        auto page = weak.lock();
+        if (!page) return;
+        if (!skins.empty()) page->onlineSkins_ = std::move(skins);
+        page->notifyLoadDataFinishedSucceed(!page->onlineSkins_.empty());
+    });
 }
 
 void SkinSettingViewController::notifyLoadDataFinishedSucceed(bool succeeded) {

@@ -5,6 +5,8 @@
 #include "app/uikit/skin/ZVSkinInfo.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/dispatch/Thread.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
@@ -116,6 +118,15 @@ std::vector<WebSkinInfoProvider::Entry> WebSkinInfoProvider::entriesOfList(const
         entries.push_back({std::move(info), rootUrl + "/" + item["icon"].stringValue()});
     }
     return entries;
+}
+
+void WebSkinInfoProvider::fetchOnlineSkinInfos(std::function<void(std::vector<std::shared_ptr<ZVSkinInfo>>)> done) {
+    platform::Thread::detach(
+        [done = std::move(done)] {
+            auto skins = onlineSkinInfos();
+            platform::runOnMain([done, skins = std::move(skins)]() mutable { done(std::move(skins)); });
+        },
+        "skin-list");
 }
 
 std::vector<std::shared_ptr<ZVSkinInfo>> WebSkinInfoProvider::onlineSkinInfos() {

@@ -9,6 +9,7 @@
 // (no "/", "\", "..", nothing absolute); other entries have no package and are not
 // offered.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ public:
     static std::optional<platform::Value> loadSkinInfoFromWeb();
     // The online skins, cached for an hour; empty when the list or any icon cannot be had.
     static std::vector<std::shared_ptr<ZVSkinInfo>> onlineSkinInfos();
+    // The online skins fetched on a thread of their own; `done` gets them on the main thread.
+    static void fetchOnlineSkinInfos(std::function<void(std::vector<std::shared_ptr<ZVSkinInfo>>)> done);
     static void clearCachedOnlineSkinInfos();
 
     // One offered entry before its icon is fetched.
