@@ -5,6 +5,8 @@
 #include "app/contacts/AddressBookAccessUtility.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactCacheProvider.h"
+#include "app/contacts/ContactGroupSyncService.h"
+#include "app/contacts/ContactStartupClient.h"
 #include "app/contacts/ContactModelNew.h"
 #include "app/contacts/ContactPropertyCacheManager.h"
 #include "app/contacts/NumberPersonMappingModel.h"
@@ -25,9 +27,6 @@ std::shared_ptr<ContactCacheDataManager> gInstance GUARDED_BY(gInstanceMutex);
 std::atomic<bool> gEngineInited{false};
 std::atomic<uint64_t> gRevision{0};
 void changed() { gRevision.fetch_add(1); }
-platform::Mutex gHooksMutex;
-ContactCacheDataManager::StartupHooks gHooks GUARDED_BY(gHooksMutex);
-
 }  // namespace
 
 std::shared_ptr<ContactCacheDataManager> ContactCacheDataManager::instance() {
@@ -62,16 +61,6 @@ void ContactCacheDataManager::resetForTesting() {
     changed();
     NumberPersonMappingModel::clear();
     ContactPropertyCacheManager::resetForTesting();
-}
-
-ContactCacheDataManager::StartupHooks ContactCacheDataManager::startupHooks() {
-    platform::MutexLock lock(gHooksMutex);
-    return gHooks;
-}
-
-void ContactCacheDataManager::setStartupHooks(StartupHooks hooks) {
-    platform::MutexLock lock(gHooksMutex);
-    gHooks = std::move(hooks);
 }
 
 ContactCacheDataManager::ContactCacheDataManager() = default;
@@ -124,15 +113,12 @@ void ContactCacheDataManager::loadInitialData() {
         platform::Queue::main()->async([] { platform::NotificationCenter::defaultCenter().post(N_ENGINE_INIT); });
     });
 
-    // What the neighbours build from the filled cache.
-    StartupHooks hooks;
-    {
-        platform::MutexLock lock(gHooksMutex);
-        hooks = gHooks;
-    }
-    if (hooks.generateInitialData) hooks.generateInitialData();
-    if (hooks.checkBackCallNumberPerson) hooks.checkBackCallNumberPerson();
-    if (hooks.syncContactGroups) hooks.syncContactGroups();
+    // What the free-call layer builds from the filled cache, then the launch's group
+    // synchronisation.
+    auto& above = platform::Client<ContactStartupClient>::get();
+    above.buildProductUserLists();
+    above.checkServiceContact();
+    ContactGroupSyncService::asyncContactGroup();
     ContactModelNew::getSharedContactModel()->buildAZtoAllContacts();
 
     if (!accessible) return;

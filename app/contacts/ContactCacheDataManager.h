@@ -39,19 +39,6 @@ public:
     // A fresh shared cache, flag and property cache; the old cache's contacts leave the
     // engine. For tests and benchmarks.
     static void resetForTesting();
-    // What the free-call layer builds at start-up once the cache is filled: the
-    // product-user lists, and the call-back service person (which it hands to
-    // SyncContactInApp::editPerson). Set by that layer; nothing until then.
-    struct StartupHooks {
-        std::function<void()> generateInitialData;
-        std::function<void()> checkBackCallNumberPerson;
-        // The launch's group synchronisation (ContactGroupSyncService::asyncContactGroup).
-        std::function<void()> syncContactGroups;
-    };
-    static void setStartupHooks(StartupHooks hooks);
-    // The hooks set so far, so that each layer can fill in only its own.
-    static StartupHooks startupHooks();
-
     ContactCacheDataManager();
 
     // The start-up source: the tables' contacts, else the address book's (then the

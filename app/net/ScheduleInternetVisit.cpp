@@ -12,6 +12,7 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
+#include "app/net/ServerVisitsClient.h"
 #include "platform/base/Mutex.h"
 #include "platform/base/Utf.h"
 #include "platform/dispatch/Clock.h"
@@ -47,7 +48,6 @@ struct VisitSettings {
     std::string staticData GUARDED_BY(mutex) = kDefaultBase;
     std::string voipConfig GUARDED_BY(mutex) = kDefaultBase;
     std::string downloadStore GUARDED_BY(mutex) = kDefaultBase;
-    std::function<void()> edgeChoice GUARDED_BY(mutex);
     ScheduleInternetVisit::Resolver resolver GUARDED_BY(mutex);
 };
 
@@ -189,13 +189,7 @@ void edgeListJob() {
     if (!servers.empty()) {
         // Stored as a plain list: the edge selector reads it as one.
         UserDefaultsCatalogue::write(kEdgeServersKey, std::move(servers));
-        std::function<void()> choose;
-        {
-            auto& s = visitSettings();
-            platform::MutexLock lock(s.mutex);
-            choose = s.edgeChoice;
-        }
-        if (choose) platform::Queue::main()->async(choose);
+        platform::Queue::main()->async([] { platform::Client<ServerVisitsClient>::get().edgeListChanged(); });
     }
     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kVoipEdgeServerCheck, platform::Clock::now());
 }
@@ -340,12 +334,6 @@ bool ScheduleInternetVisit::setDownloadStoreBase(const std::string& base) {
     return setBase(&VisitSettings::downloadStore, base);
 }
 
-void ScheduleInternetVisit::setEdgeChoiceHook(std::function<void()> hook) {
-    auto& s = visitSettings();
-    platform::MutexLock lock(s.mutex);
-    s.edgeChoice = std::move(hook);
-}
-
 void ScheduleInternetVisit::setResolver(Resolver resolver) {
     auto& s = visitSettings();
     platform::MutexLock lock(s.mutex);
@@ -377,6 +365,5 @@ void ScheduleInternetVisit::resetForTesting() {
     auto& s = visitSettings();
     platform::MutexLock lock(s.mutex);
     s.staticData = s.voipConfig = s.downloadStore = kDefaultBase;
-    s.edgeChoice = nullptr;
     s.resolver = nullptr;
 }

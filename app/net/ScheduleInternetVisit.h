@@ -86,9 +86,8 @@ public:
     static bool setVoipConfigBase(const std::string& base);     // media configuration
     static bool setDownloadStoreBase(const std::string& base);  // proxy list and its version
 
-    // Asks the edge selector for a new choice after a new edge list is stored; run on the
-    // main queue. Filled by the free-call layer at launch; nothing until then.
-    static void setEdgeChoiceHook(std::function<void()> hook);
+    // A new edge list that is stored asks the layers above (ServerVisitsClient) for a new
+    // edge choice, on the main queue.
     // Resolves an edge host name to a dotted IPv4 address (the system resolver unless
     // replaced; an empty function restores it).
     using Resolver = std::function<std::optional<std::string>(const std::string& host)>;
@@ -102,39 +101,9 @@ public:
 
     // --- Launch and activation jobs. Each decides for itself whether it is due (mostly a
     // time gate). What they need of the layers above (alerts and toasts, the dial page, the
-    // message box, the task-bonus claim, the product-user check, feedback) comes in through
-    // LaunchHooks, which the launch sequence fills; a hook left empty makes its step do
-    // nothing.
-    struct LaunchHooks {
-        // Claims a task bonus; the blocks arrive on the main thread (success: the amount).
-        // Fails when not logged in and, with the local check, when already done today.
-        std::function<void(int task, std::function<void(int)> success, std::function<void()> failed,
-                           bool localJudgeTodayFinish)>
-            getTaskBonus;
-        // Whether the dial page is in front (the root tab page on top, tab 1 selected).
-        std::function<bool()> isDialPageInFront;
-        std::function<void(const std::string& title)> showAlert;
-        // The check-box alert bound to TASK_BONUS_DAILY_ALERT.
-        std::function<void(const std::string& title)> showCheckboxAlert;
-        // A 2-second toast at "UpKeyboard" on the first window.
-        std::function<void(const std::string& text)> showToast;
-        // Installation activation; true when the server took it.
-        std::function<bool()> activateForInstallation;
-        // The product-user check (all numbers, or only the unclassified ones).
-        std::function<void(bool all)> checkZuvis;
-        // Fetches feedback replies; calls the block only when new ones arrived.
-        std::function<void(std::function<void()> onNewReplies)> fetchFeedbackReplies;
-        // A message-box card (title, subtitle, type).
-        std::function<void(const std::string& title, const std::string& subtitle, int type)> addMessageCard;
-        // Main queue: the traffic and minutes pages refresh their header buttons when on top.
-        std::function<void(bool trafficChanged, bool minutesChanged)> refreshHeaderButtons;
-        // The slide-to-call setting, and the usage record of the weekly report.
-        std::function<bool()> slideConfirm;
-        std::function<void(const std::string& path, const platform::Value::Dictionary& values)> recordUsage;
-    };
-    static void setLaunchHooks(LaunchHooks hooks);
-    static LaunchHooks launchHooks();
-
+    // message box, the task-bonus claim, the product-user check, feedback) they ask of
+    // ServerVisitsClient; the slide-to-call setting and the usage record of the weekly
+    // report they read and write themselves.
     static void onAppDataLoaded();
     static void onAppDidBecomeActive();
 

@@ -6,8 +6,11 @@
 #include <cstdio>
 
 #include "app/foundation/analytics/ZVAnalyticManager.h"
+#include "app/foundation/settings/AppSettingsModel.h"
+#include "app/foundation/usage/DialerUsageRecord.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
+#include "app/net/ServerVisitsClient.h"
 #include "app/net/ServerRecords.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
@@ -25,7 +28,6 @@ constexpr const char* kDefaultAdBase = "http://127.0.0.1/";
 constexpr const char* kDefaultAppStoreId = "503130474";
 
 platform::Mutex gLaunchMutex;
-ScheduleInternetVisit::LaunchHooks gHooks GUARDED_BY(gLaunchMutex);
 std::string gAdBase GUARDED_BY(gLaunchMutex) = kDefaultAdBase;
 std::string gAppStoreId GUARDED_BY(gLaunchMutex) = kDefaultAppStoreId;
 
@@ -42,17 +44,9 @@ std::string format(const char* pattern, int n) {
 
 bool launchVoipOn() { return UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsVoipOn); }
 
+ServerVisitsClient& above() { return platform::Client<ServerVisitsClient>::get(); }
+
 }  // namespace
-
-void ScheduleInternetVisit::setLaunchHooks(LaunchHooks hooks) {
-    platform::MutexLock lock(gLaunchMutex);
-    gHooks = std::move(hooks);
-}
-
-ScheduleInternetVisit::LaunchHooks ScheduleInternetVisit::launchHooks() {
-    platform::MutexLock lock(gLaunchMutex);
-    return gHooks;
-}
 
 void ScheduleInternetVisit::setAdServer(const std::string& base, const std::string& appStoreId) {
     platform::MutexLock lock(gLaunchMutex);
@@ -62,7 +56,6 @@ void ScheduleInternetVisit::setAdServer(const std::string& base, const std::stri
 
 void ScheduleInternetVisit::resetLaunchForTesting() {
     platform::MutexLock lock(gLaunchMutex);
-    gHooks = {};
     gAdBase = kDefaultAdBase;
     gAppStoreId = kDefaultAppStoreId;
 }
@@ -109,39 +102,35 @@ ScheduleInternetVisit::DailyNotice ScheduleInternetVisit::dailyNotice(int second
 
 void ScheduleInternetVisit::getWeeklyTastBonus() {
     if (!launchVoipOn()) return;
-    const LaunchHooks h = launchHooks();
-    if (!h.getTaskBonus) return;
-    h.getTaskBonus(
+    above().getTaskBonus(
         27,
-        [h](int n) {
+        [](int n) {
             const std::string notice = weeklyNotice(n);
             if (!notice.empty()) {
-                if (h.isDialPageInFront && h.isDialPageInFront()) {
-                    if (h.showAlert) h.showAlert(notice);
+                if (above().isDialPageInFront()) {
+                    above().showAlert(notice);
                     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kAppTaskBonus, "");
                 } else {
                     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kAppTaskBonus, notice);
                 }
             }
             // The daily bonus is claimed silently.
-            h.getTaskBonus(24, nullptr, nullptr, false);
+            above().getTaskBonus(24, nullptr, nullptr, false);
         },
         [] { getDailyTaskBonus(); }, true);
 }
 
 void ScheduleInternetVisit::getDailyTaskBonus() {
     if (!launchVoipOn()) return;
-    const LaunchHooks h = launchHooks();
-    if (!h.getTaskBonus) return;
-    h.getTaskBonus(
+    above().getTaskBonus(
         24,
-        [h](int seconds) {
+        [](int seconds) {
             DailyNotice d = dailyNotice(seconds);
             if (d.state == 1 && UserDefaultsCatalogue::read(UserDefaultsCatalogue::kTaskBonusDailyAlert)) d.state = 2;
-            if (h.isDialPageInFront && h.isDialPageInFront()) {
-                if (d.state == 0 && h.showAlert) h.showAlert(d.a);
-                if (d.state == 1 && h.showCheckboxAlert) h.showCheckboxAlert(d.b);
-                if (d.state == 2 && h.showToast) h.showToast(d.a);
+            if (above().isDialPageInFront()) {
+                if (d.state == 0) above().showAlert(d.a);
+                if (d.state == 1) above().showCheckboxAlert(d.b);
+                if (d.state == 2) above().showToast(d.a);
             } else {
                 UserDefaultsCatalogue::write(UserDefaultsCatalogue::kAppTaskBonus, d.state == 1 ? d.b : d.a);
                 UserDefaultsCatalogue::write(UserDefaultsCatalogue::kAppTaskBonusAlertId, d.state);
@@ -154,10 +143,8 @@ void ScheduleInternetVisit::getDailyTaskBonus() {
 
 void ScheduleInternetVisit::auroraActivate() {
     if (!gate(UserDefaultsCatalogue::kAuroraActivateSchedule, 60)) return;
-    const LaunchHooks h = launchHooks();
-    if (!h.activateForInstallation) return;
-    onServiceQueue([activate = h.activateForInstallation] {
-        if (activate())
+    onServiceQueue([] {
+        if (above().activateForInstallation())
             platform::Queue::main()->async(
                 [] { platform::NotificationCenter::defaultCenter().post("N_AURORA_ACTIVATE_SUCCESS"); });
     });
@@ -199,14 +186,12 @@ void ScheduleInternetVisit::adActivate() {
 void ScheduleInternetVisit::checkZuvis() {
     if (!launchVoipOn() || Reachability::network() == 0) return;
     const bool all = gate(UserDefaultsCatalogue::kVoipUserExistCheckTime, 43200);
-    if (auto check = launchHooks().checkZuvis) check(all);
+    above().checkZuvis(all);
 }
 
 void ScheduleInternetVisit::checkUmengMessage() {
-    auto fetch = launchHooks().fetchFeedbackReplies;
-    if (!fetch) return;
-    platform::Queue::global()->async([fetch] {
-        fetch([] {
+    platform::Queue::global()->async([] {
+        above().fetchFeedbackReplies([] {
             platform::Queue::main()->async([] {
                 UserDefaultsCatalogue::write(UserDefaultsCatalogue::kShouldMenuPointShow, true);
                 platform::NotificationCenter::defaultCenter().post("personal_center");
@@ -217,11 +202,10 @@ void ScheduleInternetVisit::checkUmengMessage() {
 
 void ScheduleInternetVisit::checkDialerSwapSetting() {
     if (!gate(UserDefaultsCatalogue::kIntervalCheckSwap, 604800)) return;
-    const LaunchHooks h = launchHooks();
-    const bool swap = h.slideConfirm && h.slideConfirm();
+    const bool swap = AppSettingsModel::appSettings()->slide_confirm();
     const bool newer = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIsZuviNewer);
     Value::Dictionary values{{"swap_on", Value(swap)}, {"zuvi_newer", Value(newer)}};
-    if (h.recordUsage) h.recordUsage("path_swap", values);
+    DialerUsageRecord::recordpathValues("path_swap", values);
     ZVAnalyticManager::sharedManager()->logEventAttributes("path_swap", values);
 }
 
@@ -232,8 +216,7 @@ void ScheduleInternetVisit::getStreamHistory(bool force, bool onlyVoip, bool onl
     const bool traffic = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kCallFlowBusinessKnown) || onlyFlow;
     if ((!minutes && !traffic) || Reachability::network() == 0) return;
     if (!gate(UserDefaultsCatalogue::kStreamRefreshHistoryTime, 21600) && !force) return;
-    const LaunchHooks h = launchHooks();
-    onServiceQueue([h, minutes, traffic] {
+    onServiceQueue([minutes, traffic] {
         std::vector<C2CHistoryInfo> collected;
         bool trafficChanged = false, minutesChanged = false;
         if (traffic) {
@@ -257,12 +240,12 @@ void ScheduleInternetVisit::getStreamHistory(bool force, bool onlyVoip, bool onl
             if (!(r.datetime > threeDaysAgo) || !r.pop) continue;
             const bool isTraffic = r.bonusType == 1;
             const std::string title = isTraffic ? format("+%dMB", r.bonus) : format("+%d分钟", r.bonus / 60);
-            if (h.addMessageCard) h.addMessageCard(title, r.msg, isTraffic ? 1 : 0);
+            above().addMessageCard(title, r.msg, isTraffic ? 1 : 0);
         }
         // Handed to the main queue without waiting: the request queue is not held on it.
-        if ((trafficChanged || minutesChanged) && h.refreshHeaderButtons)
+        if (trafficChanged || minutesChanged)
             platform::Queue::main()->async(
-                [h, trafficChanged, minutesChanged] { h.refreshHeaderButtons(trafficChanged, minutesChanged); });
+                [trafficChanged, minutesChanged] { above().refreshHeaderButtons(trafficChanged, minutesChanged); });
     });
 }
 

@@ -315,18 +315,9 @@ void ShellAppDelegate::installStartupPieces() {
         CallLog::installHooks();
         NumberPersonMappingModel::connectNumberLayer();
         ZuviMembersManager::connectToContacts();
-        VoipUtils::installServiceContactCheck();
         // The presentation library's call-back numbers reach the free-call service's contact.
         PelhamManager::setCallbackNumbersUpdater(
             [](const std::vector<std::string>& numbers) { return VoipUtils::updateBackCallNumberPerson(numbers); });
-        // A stored edge list that changed asks the edge choice for a new round.
-        ScheduleInternetVisit::setEdgeChoiceHook([] { EdgeSelector::instance().chooseNewEdge(); });
-        auto hooks = ContactCacheDataManager::startupHooks();
-        hooks.syncContactGroups = [] { ContactGroupSyncService::asyncContactGroup(); };
-        ContactCacheDataManager::setStartupHooks(hooks);
-        // The usage uploads carry the service-request layer's session token.
-        UperUsageAssit::setSessionCookieSource([] { return CalderFeatureExecutor::getToken(); });
-        installLaunchJobHooks();
         installCallHooks();
         installPageHooks();
         LocalPageRegistry::install();
@@ -421,67 +412,11 @@ void ShellAppDelegate::installPageHooks() {
     // The location helper's city names come from the local-services city table.
     YellowPageSeams::setCityLookup(
         [](const std::optional<std::string>& name) { return UpdateService::instance().getSelectedCity(name); });
-    // The scheduled web-package check runs the local-services updater.
-    UpdateZipScheduleTask::setUpdateServiceRunner([] { UpdateService::instance().run(); });
     setLocalNotificationHandler([](platform::Application& app, const platform::LocalNotification& n) {
         if (auto scheduler = NotificationScheduler::shared()) scheduler->handleLocalNotification(app, n);
     });
     NotificationScheduler::setRemoteNotificationHandler(
         [](const platform::Value& payload) { NotificationHandler::handleNotification(payload); });
-}
-
-void ShellAppDelegate::installLaunchJobHooks() {
-    ScheduleInternetVisit::LaunchHooks h;
-    h.getTaskBonus = [](int task, std::function<void(int)> success, std::function<void()> failed, bool local) {
-        TaskBonusManager::Success ok;
-        if (success) ok = [success](int bonus, const TaskBonusResultInfo&) { success(bonus); };
-        TaskBonusManager::Failure fail;
-        if (failed) fail = [failed](int, const TaskBonusResultInfo*) { failed(); };
-        TaskBonusManager().getTaskBonus(task, std::move(ok), std::move(fail), local);
-    };
-    // The dial page is in front when the root page is on top with its dial tab selected.
-    h.isDialPageInFront = [] {
-        auto root = RootScrollViewController::sharedRootPage();
-        return root && RootScrollViewController::isRootOnTop() && root->getSelectedControllerIndex() == 1;
-    };
-    h.showAlert = [](const std::string& title) {
-        DefaultUIAlertViewHandler::showAlertViewWithOnlyOkButton(title, std::nullopt, nullptr);
-    };
-    h.showCheckboxAlert = [](const std::string& title) {
-        CheckboxAlertViewHandler::showAlertTitle(title, UserDefaultsCatalogue::kTaskBonusDailyAlert.name);
-    };
-    h.showToast = [](const std::string& text) {
-        auto windows = platform::Application::sharedApplication().windows();
-        if (!windows.empty()) Toast::makeToast(*windows.front(), text, 2, std::string(ToastPositionUpKeyboard));
-    };
-    // Activates once per build: new, or an upgrade from an activated build.
-    h.activateForInstallation = [] {
-        const auto activated = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kKeyActivatedProductVersion);
-        if (activated && *activated == RequiredCalderExecutorHelper::kVersion) return false;
-        return RequiredCalderExecutorHelper::activateWithType(activated ? 2 : 0);
-    };
-    h.slideConfirm = [] { return AppSettingsModel::appSettings()->slide_confirm(); };
-    h.recordUsage = [](const std::string& path, const Value::Dictionary& values) {
-        DialerUsageRecord::recordpathValues(path, values);
-    };
-    h.addMessageCard = [](const std::string& title, const std::string& subtitle, int type) {
-        MessageBoxManager::shareInstance()->addMessageWithTitleWithSubtitleWithType(title, subtitle, type);
-    };
-    h.checkZuvis = [](bool all) { ZuviMembersManager::checkZuvis(all); };
-    h.fetchFeedbackReplies = [](std::function<void()> onNewReplies) {
-        if (auto manager = ZVFeedbackManager::shareManager()) manager->getDataWithSuccessBlock(std::move(onNewReplies));
-    };
-    // New bonus events: the free-call settings page or the wallet on top shows its dot again.
-    h.refreshHeaderButtons = [](bool trafficChanged, bool minutesChanged) {
-        auto navigation = ZuviDialerAppDelegate::naviController();
-        if (!navigation) return;
-        const auto top = navigation->topViewController();
-        if (minutesChanged)
-            if (auto page = std::dynamic_pointer_cast<EditVoipViewController>(top)) page->refreshHeaderButton();
-        if (trafficChanged)
-            if (auto page = std::dynamic_pointer_cast<FlowEditViewController>(top)) page->refreshHeaderButton();
-    };
-    ScheduleInternetVisit::setLaunchHooks(std::move(h));
 }
 
 void ShellAppDelegate::normalLaunchWithOptions(const platform::LaunchOptions& options) {

@@ -87,8 +87,6 @@ public:
     static void redirectNSLogToDocuments();
     // Installs, once per process, what the layers below left for the launch.
     static void installStartupPieces();
-    // Gives the launch network jobs what they need of the layers above the network glue.
-    static void installLaunchJobHooks();
     // Connects web-page calls and finished free calls to the call path and the uploads.
     static void installCallHooks();
     // Connects the root page, the alert manager and the notification scheduler to the

@@ -8,19 +8,46 @@
 #include "app/calling/hangup/CallViewController.h"
 #include "app/calling/hangup/CallbackWizardViewController.h"
 #include "app/calling/hangup/HangupController.h"
+#include "app/callerid/QueryCallerid.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
+#include "app/contacts/AddressBookAccessUtility.h"
+#include "app/contacts/ContactStartupClient.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/dialer/calllog/CallRowsClient.h"
+#include "app/feedback/ZVFeedbackManager.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/settings/FreeCallEngineClient.h"
+#include "app/foundation/usage/UsageSessionClient.h"
 #include "app/gesture/GestureClient.h"
 #include "app/gesturepages/GestureActionPickerViewController.h"
 #include "app/gesturepages/GestureEditViewController.h"
-#include "app/notifications/NotificationAlertManger.h"
+#include "app/jobs/ops/CalderDataExecutor.h"
+#include "app/jobs/ops/RequiredCalderExecutorHelper.h"
+#include "app/jobs/schedule/ScheduledTasksClient.h"
+#include "app/localservices/UpdateService.h"
+#include "app/net/CalderFeatureExecutor.h"
 #include "app/net/ScheduleInternetVisit.h"
+#include "app/net/ServerVisitsClient.h"
+#include "app/notifications/NotificationAlertManger.h"
+#include "app/rewards/bonus/TaskBonusManager.h"
+#include "app/rewards/stream/FlowEditViewController.h"
+#include "app/serviceaccounts/ui/MessageBoxManager.h"
+#include "app/settings/freecall/EditVoipViewController.h"
 #include "app/shell/push/LocalPageRegistry.h"
+#include "app/shell/root/RootScrollViewController.h"
+#include "app/uikit/CheckboxAlertViewHandler.h"
+#include "app/uikit/DefaultUIAlertViewHandler.h"
+#include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/uikit/sheets/Toast.h"
+#include "app/voip/EdgeSelector.h"
 #include "app/voip/FreeCallScreensClient.h"
 #include "app/voip/PJSIPManager.h"
+#include "app/voip/VoipUtils.h"
+#include "app/voip/ZuviMembersManager.h"
 #include "platform/base/Client.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -91,6 +118,85 @@ public:
     }
 };
 
+// The usage uploads carry the service-request layer's session token.
+class ShellUsageSession final : public UsageSessionClient {
+public:
+    std::optional<std::string> serviceToken() override { return CalderFeatureExecutor::getToken(); }
+};
+
+// The scheduled server visits: task bonuses, the dial page and its alerts, the activation,
+// the product-user check, feedback, message-box cards, the reward pages' header buttons and
+// the edge choice.
+class ShellServerVisits final : public ServerVisitsClient {
+public:
+    void getTaskBonus(int task, std::function<void(int)> success, std::function<void()> failed, bool local) override {
+        TaskBonusManager::Success ok;
+        if (success) ok = [success](int bonus, const TaskBonusResultInfo&) { success(bonus); };
+        TaskBonusManager::Failure fail;
+        if (failed) fail = [failed](int, const TaskBonusResultInfo*) { failed(); };
+        TaskBonusManager().getTaskBonus(task, std::move(ok), std::move(fail), local);
+    }
+    // The dial page is in front when the root page is on top with its dial tab selected.
+    bool isDialPageInFront() override {
+        auto root = RootScrollViewController::sharedRootPage();
+        return root && RootScrollViewController::isRootOnTop() && root->getSelectedControllerIndex() == 1;
+    }
+    void showAlert(const std::string& title) override {
+        DefaultUIAlertViewHandler::showAlertViewWithOnlyOkButton(title, std::nullopt, nullptr);
+    }
+    void showCheckboxAlert(const std::string& title) override {
+        CheckboxAlertViewHandler::showAlertTitle(title, UserDefaultsCatalogue::kTaskBonusDailyAlert.name);
+    }
+    void showToast(const std::string& text) override {
+        auto windows = platform::Application::sharedApplication().windows();
+        if (!windows.empty()) Toast::makeToast(*windows.front(), text, 2, std::string(ToastPositionUpKeyboard));
+    }
+    // Activates once per build: new, or an upgrade from an activated build.
+    bool activateForInstallation() override {
+        const auto activated = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kKeyActivatedProductVersion);
+        if (activated && *activated == RequiredCalderExecutorHelper::kVersion) return false;
+        return RequiredCalderExecutorHelper::activateWithType(activated ? 2 : 0);
+    }
+    void checkZuvis(bool all) override { ZuviMembersManager::checkZuvis(all); }
+    void fetchFeedbackReplies(std::function<void()> onNewReplies) override {
+        if (auto manager = ZVFeedbackManager::shareManager()) manager->getDataWithSuccessBlock(std::move(onNewReplies));
+    }
+    void addMessageCard(const std::string& title, const std::string& subtitle, int type) override {
+        MessageBoxManager::shareInstance()->addMessageWithTitleWithSubtitleWithType(title, subtitle, type);
+    }
+    // New bonus events: the free-call settings page or the wallet on top shows its dot again.
+    void refreshHeaderButtons(bool trafficChanged, bool minutesChanged) override {
+        auto navigation = ZuviDialerAppDelegate::naviController();
+        if (!navigation) return;
+        const auto top = navigation->topViewController();
+        if (minutesChanged)
+            if (auto page = std::dynamic_pointer_cast<EditVoipViewController>(top)) page->refreshHeaderButton();
+        if (trafficChanged)
+            if (auto page = std::dynamic_pointer_cast<FlowEditViewController>(top)) page->refreshHeaderButton();
+    }
+    void edgeListChanged() override { EdgeSelector::instance().chooseNewEdge(); }
+};
+
+// The contact cache's start-up load: the product-user lists and the call-back service
+// person of the free-call layer.
+class ShellContactStartup final : public ContactStartupClient {
+public:
+    void buildProductUserLists() override { ZuviMembersManager::generateInitialData(); }
+    void checkServiceContact() override {
+        if (AddressBookAccessUtility::isAccessible()) VoipUtils::checkBackCallNumberPerson();
+    }
+};
+
+// The scheduled tasks' work: the local-services updater, the offline lookup's update
+// check and the service exchanges of the uploads.
+class ShellScheduledTasks final : public ScheduledTasksClient {
+public:
+    void runLocalServicesUpdate() override { UpdateService::instance().run(); }
+    void checkCallerIdUpdate() override { QueryCallerid::shareInstance()->checkUpdate(); }
+    bool uploadContacts() override { return CalderDataExecutor::uploadContact(); }
+    bool uploadCallLog(int32_t count) override { return CalderDataExecutor::uploadCallHistoryWithCount(count); }
+};
+
 template <class Interface, class Implementation>
 void installOne() {
     static Implementation client;
@@ -107,6 +213,10 @@ void ShellClients::install() {
         installOne<CallRowsClient, ShellCallRows>();
         installOne<GestureClient, ShellGestures>();
         installOne<AfterCallPagesClient, ShellAfterCallPages>();
+        installOne<UsageSessionClient, ShellUsageSession>();
+        installOne<ServerVisitsClient, ShellServerVisits>();
+        installOne<ContactStartupClient, ShellContactStartup>();
+        installOne<ScheduledTasksClient, ShellScheduledTasks>();
     });
 }
 

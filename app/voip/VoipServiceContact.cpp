@@ -140,11 +140,3 @@ bool VoipUtils::updateBackCallNumberPerson(const std::vector<std::string>& numbe
     person->setMultiValue(ab::kPersonPhoneProperty, phoneList(main, others));
     return saveAndSync(book, person);
 }
-
-void VoipUtils::installServiceContactCheck() {
-    auto hooks = ContactCacheDataManager::startupHooks();
-    hooks.checkBackCallNumberPerson = [] {
-        if (AddressBookAccessUtility::isAccessible()) checkBackCallNumberPerson();
-    };
-    ContactCacheDataManager::setStartupHooks(std::move(hooks));
-}

@@ -42,8 +42,6 @@ public:
     static bool updateBackCallNumberPerson(const std::vector<std::string>& numbers);
     static bool addVoipBackCallNumberToAddressBookWithNumbers(const std::optional<std::vector<std::string>>& numbers);
     static bool addVoipBackCallNumberToAddressBook();
-    // Lets the contact cache's first load run checkBackCallNumberPerson.
-    static void installServiceContactCheck();
 
     static std::string dictString(const std::string* s) { return s ? *s : std::string(); }
 

@@ -254,9 +254,6 @@ void ZuviMembersManager::connectToContacts() {
     ProductUserDirectoryLink::install(&ZuviMembersManager::deleteFriendIfRefreash, [] {
         return ProductUserDirectoryLink::Counts{getZuvierArrayCount(), getNewZuvierArraycount()};
     });
-    auto hooks = ContactCacheDataManager::startupHooks();
-    hooks.generateInitialData = &ZuviMembersManager::generateInitialData;
-    ContactCacheDataManager::setStartupHooks(std::move(hooks));
 }
 
 void ZuviMembersManager::generateInitialData() {

@@ -32,10 +32,10 @@ public:
     static void init();
     // Stops observing (nothing in the application calls it).
     static void deInit();
-    // Hands the contact layer (below this one) the deletion, the two counts and the
-    // start-up rebuild of the lists (ContactCacheDataManager's generateInitialData hook).
+    // Hands the contact layer (below this one) the deletion and the two counts.
     static void connectToContacts();
-    // The start-up rebuild on the calling thread, then N_REFRESH_ZUVI_NODE_ALERT.
+    // The start-up rebuild on the calling thread, then N_REFRESH_ZUVI_NODE_ALERT (the
+    // contact cache's start-up load asks for it, through ContactStartupClient).
     static void generateInitialData();
 
     // The scheduled job: once the contact engine is ready, asks about every number not

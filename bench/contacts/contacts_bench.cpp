@@ -25,6 +25,7 @@
 #include "app/contacts/PersonDBA.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/contacts/ZVAddressBookWrapper.h"
+#include "app/contacts/testing/FakeContactStartupClient.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
 #include "app/numbers/PhoneNumber.h"
@@ -83,6 +84,8 @@ public:
     // afterwards, untimed.
     static std::pair<double, double> start() {
         ContactCacheDataManager::resetForTesting();
+        // Without the free-call layer: its start-up steps do nothing here.
+        static FakeContactStartupClient freeCallLayer;
         bool inited = false;
         auto token = platform::NotificationCenter::defaultCenter().addObserver(
             nullptr, N_ENGINE_INIT, nullptr, [&](const platform::Notification&) { inited = true; });

@@ -11,6 +11,7 @@
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/ContactCacheProvider.h"
 #include "app/contacts/PhoneDataModel.h"
+#include "app/contacts/testing/FakeContactStartupClient.h"
 #include "app/search/SearchItemModel.h"
 #include "app/search/TallisEngine.h"
 #include "ContactFixture.h"
@@ -104,6 +105,9 @@ protected:
             [&](sqlite3* db) { ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK); },
             DataBaseModel::kForegroundDatabase);
     }
+
+    // What the start-up load asks of the free-call layer.
+    FakeContactStartupClient startup_;
 
 private:
     std::vector<platform::NotificationCenter::Token> tokens_;

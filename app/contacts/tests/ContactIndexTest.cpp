@@ -6,6 +6,7 @@
 #include "app/contacts/ContactSort.h"
 #include "app/contacts/ContactSpecialInfo.h"
 #include "app/contacts/ContactSpecialManager.h"
+#include "app/contacts/testing/FakeContactStartupClient.h"
 #include "CachedPeopleFixture.h"
 
 namespace {
@@ -133,6 +134,7 @@ TEST_F(ContactIndexTest, LetterSortPutsStarNamesBeforeA) {
 
 TEST_F(ContactIndexTest, StartupLoadBuildsTheIndex) {
     addNamed("Loadedname", {{ab::kPhoneMobileLabel, platform::Value("13900000001")}});
+    FakeContactStartupClient startup;
     auto manager = ContactCacheDataManager::instance();
     manager->loadInitialData();
     auto index = ContactModelNew::getSharedContactModel()->index();

@@ -30,14 +30,12 @@ protected:
                                             [this](const platform::Notification&) { ++ended; }));
     }
     void TearDown() override {
-        ContactCacheDataManager::setStartupHooks({});
         for (auto token : tokens) platform::NotificationCenter::defaultCenter().removeObserverToken(token);
         CacheTest::TearDown();
     }
-    // One launch: the cache load with the group synchronisation as its start-up hook.
+    // One launch: the cache load, which ends with the group synchronisation.
     void launch() {
         ContactCacheDataManager::resetForTesting();
-        ContactCacheDataManager::setStartupHooks({{}, {}, [] { ContactGroupSyncService::asyncContactGroup(); }});
         load();
     }
     std::atomic<int> started{0};

@@ -140,17 +140,17 @@ TEST_F(ContactCacheLoadTest, AreaChangeRenormalisesEachPhone) {
 
 // The free-call layer's start-up work sees the filled cache, and the call-back person it
 // saves reaches the engine after the start-up block.
-TEST_F(ContactCacheLoadTest, StartupHooksRunOnTheFilledCache) {
+TEST_F(ContactCacheLoadTest, StartupStepsRunOnTheFilledCache) {
     auto id = addNamed("Hookseen", {{"mobile", "13988880001"}});
     std::vector<std::string> calls;
-    ContactCacheDataManager::setStartupHooks(
-        {[&] { calls.push_back("members:" + std::to_string(ContactCacheDataManager::instance()->isCacheItem(id))); },
-         [&] {
-             calls.push_back("backcall");
-             SyncContactInApp::editPerson(record(9001, "Callbackservice", {"4006000000"}));
-         }});
+    startup_.productUserLists = [&] {
+        calls.push_back("members:" + std::to_string(ContactCacheDataManager::instance()->isCacheItem(id)));
+    };
+    startup_.serviceContact = [&] {
+        calls.push_back("backcall");
+        SyncContactInApp::editPerson(record(9001, "Callbackservice", {"4006000000"}));
+    };
     auto cache = load();
-    ContactCacheDataManager::setStartupHooks({});
     EXPECT_EQ((std::vector<std::string>{"members:1", "backcall"}), calls);
     EXPECT_EQ(std::vector<int32_t>{9001}, engineIDs("Callbackservice"));
     EXPECT_EQ(std::vector<int32_t>{id}, engineIDs("Hookseen"));

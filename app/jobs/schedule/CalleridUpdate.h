@@ -16,6 +16,4 @@ public:
     bool performTaskProtected() override;
     double taskInterval() const override { return 86400; }
     std::string className() const override { return "CalleridUpdate"; }
-    // The check; the shared offline lookup's checkUpdate unless replaced (tests).
-    static void setChecker(std::function<void()> checker);
 };

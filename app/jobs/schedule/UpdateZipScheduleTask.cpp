@@ -1,19 +1,12 @@
 #include "app/jobs/schedule/UpdateZipScheduleTask.h"
 
-#include "platform/base/HookSlot.h"
-
-namespace {
-platform::HookSlot<void()> gRunner;
-}  // namespace
+#include "app/jobs/schedule/ScheduledTasksClient.h"
 
 std::shared_ptr<UpdateZipScheduleTask> UpdateZipScheduleTask::task() {
     return std::make_shared<UpdateZipScheduleTask>(kTaskKey);
 }
 
-void UpdateZipScheduleTask::setUpdateServiceRunner(std::function<void()> runner) { gRunner.set(std::move(runner)); }
-
 bool UpdateZipScheduleTask::performTaskProtected() {
-    std::function<void()> runner = gRunner.get();
-    if (runner) runner();
+    platform::Client<ScheduledTasksClient>::get().runLocalServicesUpdate();
     return true;
 }

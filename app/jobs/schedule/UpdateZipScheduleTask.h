@@ -17,6 +17,4 @@ public:
     bool performTaskProtected() override;
     double taskInterval() const override { return 0; }
     std::string className() const override { return "UpdateZipScheduleTask"; }
-    // The local-services updater's run; unset, the task does nothing and still counts as run.
-    static void setUpdateServiceRunner(std::function<void()> runner);
 };

@@ -21,6 +21,4 @@ public:
     std::string className() const override { return "UploadCalllogScheduleTask"; }
     // The upload (the queued work).
     static void uploadCalllog();
-    // The exchange: count −1 for the whole history; true when the server took them.
-    static void setUploader(std::function<bool(int32_t count)> uploader);
 };

@@ -16,6 +16,4 @@ public:
     bool performTaskProtected() override;
     double taskInterval() const override { return 604800; }
     std::string className() const override { return "UploadContactScheduleTask"; }
-    // The exchange; the executor's contact upload unless replaced (tests).
-    static void setUploader(std::function<bool()> uploader);
 };

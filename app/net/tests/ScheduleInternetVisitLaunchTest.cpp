@@ -1,5 +1,6 @@
 #include "app/foundation/BuildInfo.h"
 #include "app/net/ScheduleInternetVisit.h"
+#include "app/net/testing/FakeServerVisitsClient.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ protected:
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
         UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
         SIV::resetForTesting();
-        SIV::setLaunchHooks(recordingHooks());
+        record();
     }
     void TearDown() override {
         ASSERT_TRUE(platform::pumpUntilIdle());
@@ -38,10 +39,11 @@ protected:
         platform::Clock::install(nullptr);
         TempDeviceTest::TearDown();
     }
-    // Hooks that log what they are asked; task bonuses answer from `bonus_` (no entry: failed).
-    SIV::LaunchHooks recordingHooks() {
-        SIV::LaunchHooks h;
-        h.getTaskBonus = [this](int task, std::function<void(int)> success, std::function<void()> failed, bool local) {
+    // The layers above log what they are asked; task bonuses answer from `bonus_` (no
+    // entry: failed).
+    void record() {
+        above_.taskBonus = [this](int task, std::function<void(int)> success, std::function<void()> failed,
+                                  bool local) {
             log_.push_back("task " + std::to_string(task) + (local ? " local" : ""));
             auto it = bonus_.find(task);
             if (it != bonus_.end()) {
@@ -50,19 +52,18 @@ protected:
                 failed();
             }
         };
-        h.isDialPageInFront = [this] { return dialInFront_; };
-        h.showAlert = [this](const std::string& t) { log_.push_back("alert " + t); };
-        h.showCheckboxAlert = [this](const std::string& t) { log_.push_back("checkbox " + t); };
-        h.showToast = [this](const std::string& t) { log_.push_back("toast " + t); };
-        h.activateForInstallation = [this] {  // on the service queue
+        above_.dialPageInFront = [this] { return dialInFront_; };
+        above_.alert = [this](const std::string& t) { log_.push_back("alert " + t); };
+        above_.checkboxAlert = [this](const std::string& t) { log_.push_back("checkbox " + t); };
+        above_.toast = [this](const std::string& t) { log_.push_back("toast " + t); };
+        above_.activate = [this] {  // on the service queue
             ++activations_;
             return true;
         };
-        h.checkZuvis = [this](bool all) { log_.push_back(all ? "zuvis all" : "zuvis new"); };
-        h.recordUsage = [this](const std::string& path, const Value::Dictionary&) { log_.push_back("usage " + path); };
-        h.fetchFeedbackReplies = [this](std::function<void()>) { fetches_++; };
-        return h;
+        above_.zuvis = [this](bool all) { log_.push_back(all ? "zuvis all" : "zuvis new"); };
+        above_.feedbackReplies = [this](std::function<void()>) { fetches_++; };
     }
+    FakeServerVisitsClient above_;
     std::shared_ptr<platform::FakeClock> clock_;
     std::vector<std::string> log_;
     std::map<int, int> bonus_;
@@ -77,7 +78,7 @@ TEST_F(LaunchJobsTest, ActivationRunsItsJobsInOrder) {
     bonus_[24] = 120;
     SIV::onAppDidBecomeActive();
     ASSERT_TRUE(platform::pumpUntilIdle());
-    EXPECT_EQ((std::vector<std::string>{"zuvis all", "usage path_swap", "task 24 local"}), log_);
+    EXPECT_EQ((std::vector<std::string>{"zuvis all", "task 24 local"}), log_);
     EXPECT_EQ(1, SIV::voipConfigChecks());
     EXPECT_FALSE(SIV::lastVoipConfigCheckForced());
     EXPECT_EQ(1, activations_.load());
@@ -109,8 +110,7 @@ TEST_F(LaunchJobsTest, GatesOpenAgainOnlyAfterTheirIntervals) {
     }
     ASSERT_TRUE(platform::pumpUntilIdle());
     EXPECT_EQ(2, activations_.load());
-    EXPECT_EQ((std::vector<std::string>{"zuvis all", "zuvis new", "zuvis all", "usage path_swap", "usage path_swap"}),
-              log_);
+    EXPECT_EQ((std::vector<std::string>{"zuvis all", "zuvis new", "zuvis all"}), log_);
 }
 
 TEST_F(LaunchJobsTest, WeeklyAndDailyNotices) {

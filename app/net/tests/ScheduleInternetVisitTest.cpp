@@ -8,6 +8,7 @@
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/CalderSetting.h"
 #include "app/net/ScheduleInternetVisit.h"
+#include "app/net/testing/FakeServerVisitsClient.h"
 #include "calder/Request.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -42,7 +43,7 @@ protected:
         ASSERT_TRUE(ScheduleInternetVisit::setStaticDataBase(server.baseUrl()));
         ASSERT_TRUE(ScheduleInternetVisit::setVoipConfigBase(server.baseUrl()));
         ASSERT_TRUE(ScheduleInternetVisit::setDownloadStoreBase(server.baseUrl()));
-        ScheduleInternetVisit::setEdgeChoiceHook([this] { ++edgeChoices; });
+        above.edgeChoice = [this] { ++edgeChoices; };
         UserDefaultsManager::setBoolValueForKey(true, "IS_VOIP_ON");
     }
     void TearDown() override {
@@ -85,6 +86,7 @@ protected:
     LoopbackServiceHost host;
     std::shared_ptr<platform::FakeClock>& clock = host.clock;
     HttpTestServer& server = host.server;
+    FakeServerVisitsClient above;
     int edgeChoices = 0;
 };
 

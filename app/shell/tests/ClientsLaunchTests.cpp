@@ -2,9 +2,13 @@
 
 #include "LaunchFixture.h"
 #include "app/calling/hangup/AfterCallPagesClient.h"
+#include "app/contacts/ContactStartupClient.h"
 #include "app/dialer/calllog/CallRowsClient.h"
 #include "app/foundation/settings/FreeCallEngineClient.h"
+#include "app/foundation/usage/UsageSessionClient.h"
 #include "app/gesture/GestureClient.h"
+#include "app/jobs/schedule/ScheduledTasksClient.h"
+#include "app/net/ServerVisitsClient.h"
 #include "app/shell/ShellClients.h"
 #include "app/voip/FreeCallScreensClient.h"
 #include "platform/base/Client.h"
@@ -20,4 +24,8 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     EXPECT_TRUE(platform::Client<CallRowsClient>::installed());
     EXPECT_TRUE(platform::Client<GestureClient>::installed());
     EXPECT_TRUE(platform::Client<AfterCallPagesClient>::installed());
+    EXPECT_TRUE(platform::Client<UsageSessionClient>::installed());
+    EXPECT_TRUE(platform::Client<ServerVisitsClient>::installed());
+    EXPECT_TRUE(platform::Client<ContactStartupClient>::installed());
+    EXPECT_TRUE(platform::Client<ScheduledTasksClient>::installed());
 }

@@ -7,6 +7,7 @@
 
 #include "LaunchFixture.h"
 #include "app/calling/popups/VoipInternationalRoamingView.h"
+#include "app/contacts/ContactGroupSyncService.h"
 #include "app/contacts/SyncContactWhenAppEnterForground.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -27,6 +28,7 @@
 #include "app/uikit/FunctionUtility.h"
 #include "calder/Request.h"
 #include "app/voip/PJSIPManager.h"
+#include "app/voip/ZuviMembersManager.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/BackupMarks.h"
@@ -203,6 +205,21 @@ TEST_F(LaunchTest, TheUsageTokenIsTheServiceTokenAndPageTargetsOpen) {
 
 // The start-up load opens the attribution data after the launch's pieces are in place;
 // the in-memory index is built for it all the same, and again for data opened anew.
+// The contact cache's start-up load reaches the free-call layer above it: the product-user
+// lists are rebuilt, the call-back service person is saved, and the groups are synchronised.
+TEST_F(LaunchTest, TheStartUpLoadBuildsTheFreeCallPiecesAndSynchronisesGroups) {
+    Observer lists(N_REFRESH_ZUVI_NODE_ALERT);
+    Observer groups(N_GROUP_SYNCHRONIZED);
+    ASSERT_TRUE(launch());
+    EXPECT_TRUE(platform::pumpUntil([&] { return groups.count > 0; }));
+    EXPECT_EQ(1, lists.count);
+    EXPECT_TRUE(UserDefaultsCatalogue::read(kGroupFirstSynchronizedKey));
+    std::vector<std::string> names;
+    for (const auto& person : ab::AddressBookDevice::outsideBook()->allPeople())
+        names.push_back(person->text(ab::kPersonFirstNameProperty).value_or(""));
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "V Zuvi免费电话"));
+}
+
 TEST_F(LaunchTest, TheAttributionIndexIsBuiltAfterStartUp) {
     MagicUltis::instance()->clearCache();  // as on a fresh process: the data closed
     ASSERT_FALSE(tallis::isAttributionDataOpen());

@@ -125,15 +125,4 @@ TEST_F(ServiceContactTest, ARenamedServiceContactGetsItsNameBack) {
               "V Zuvi免费电话");
 }
 
-TEST_F(ServiceContactTest, TheCachesFirstLoadRunsTheCheck) {
-    VoipUtils::installServiceContactCheck();
-    platform::UserDefaults::standard()->setObjectForKey(platform::Value(true), "CONTACT_ACCESSIBILITY");
-    auto cache = ContactCacheDataManager::instance();
-    cache->loadInitialData();
-    cache->waitForFollowUp();
-    ASSERT_TRUE(platform::pumpUntilIdle());
-    EXPECT_TRUE(named("V Zuvi免费电话"));
-    ContactCacheDataManager::setStartupHooks({});
-}
-
 }  // namespace

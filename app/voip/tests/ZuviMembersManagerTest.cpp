@@ -81,7 +81,6 @@ protected:
         for (auto token : tokens) platform::NotificationCenter::defaultCenter().removeObserverToken(token);
         ZuviMembersManager::resetForTesting();
         ProductUserDirectoryLink::install(nullptr, nullptr);
-        ContactCacheDataManager::setStartupHooks({});
         platform::HttpClient::clearHostMap();
         platform::HttpClient::setTrustedCertificates("");
         ContactCacheDataManager::resetForTesting();
@@ -391,7 +390,7 @@ TEST_F(ZuviMembersManagerTest, StartUpLoadsTheTableAndRebuildsTheLists) {
     ZuviMembersManager::init();
     ZuviMembersManager::connectToContacts();
     auto alerts = count(N_REFRESH_ZUVI_NODE_ALERT);
-    ContactCacheDataManager::startupHooks().generateInitialData();
+    ZuviMembersManager::generateInitialData();
     EXPECT_EQ(1, *alerts);
     EXPECT_EQ(1, ZuviMembersManager::isNumberRegistered(mobile(1)));
     EXPECT_EQ(0, ZuviMembersManager::isNumberRegistered(mobile(2)));

@@ -2,6 +2,7 @@
 
 #include "UsageFixture.h"
 #include "app/foundation/usage/UperUsageAssit.h"
+#include "app/foundation/usage/testing/FakeUsageSessionClient.h"
 #include "platform/foundation/PropertyList.h"
 
 using platform::Value;
@@ -111,23 +112,12 @@ TEST_F(DialerUsageRecordTest, CrashRecordBecomesOneRecordAndItsFileIsDeleted) {
     EXPECT_EQ(1u, r[1].values.size());                                   // only the timestamp
 }
 
-TEST(UperUsageAssitTest, TokenComesFromTheSessionCookie) {
-    struct Case {
-        const char* cookie;
-        const char* token;
-    } cases[] = {
-        {"auth_token=0a1b-22; path=/", "0a1b-22"},
-        {"auth_token=abc", "auth_token=abc"},  // no ";": the whole text
-        {"plain", "plain"},
-        {"auth_token=;", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.token, UperUsageAssit::tokenFromCookie(c.cookie)) << c.cookie;
-
+TEST(UperUsageAssitTest, TokenIsTheServiceToken) {
+    FakeUsageSessionClient session;
     UperUsageAssit assist;
     EXPECT_FALSE(assist.token());
-    UperUsageAssit::setSessionCookieSource([] { return std::optional<std::string>("auth_token=t1; path=/"); });
+    session.token = "t1";
     EXPECT_EQ("t1", assist.token());
-    UperUsageAssit::setSessionCookieSource(nullptr);
     EXPECT_EQ("usage_upload_strategy.xml", assist.strategyFileName());
     EXPECT_EQ(true, assist.canUseHttps());
     EXPECT_FALSE(assist.serverAddress());

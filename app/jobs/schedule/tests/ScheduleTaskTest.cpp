@@ -14,6 +14,7 @@
 #include "app/jobs/schedule/UpdateZipScheduleTask.h"
 #include "app/jobs/schedule/UploadCalllogScheduleTask.h"
 #include "app/jobs/schedule/UploadContactScheduleTask.h"
+#include "app/jobs/schedule/testing/FakeScheduledTasksClient.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -46,20 +47,16 @@ protected:
         platform::Clock::install(clock);
         network = platform::ReachabilitySource::current();
         ScheduleTaskManager::resetSharedForTesting();
-        UpdateZipScheduleTask::setUpdateServiceRunner([this] { ++zipRuns; });
-        CalleridUpdate::setChecker([this] { ++callerIdChecks; });
-        UploadContactScheduleTask::setUploader([this] { return ++contactUploads, true; });
-        UploadCalllogScheduleTask::setUploader([this](int32_t count) {
+        work.localServicesUpdate = [this] { ++zipRuns; };
+        work.callerIdUpdate = [this] { ++callerIdChecks; };
+        work.contactUpload = [this] { return ++contactUploads, true; };
+        work.callLogUpload = [this](int32_t count) {
             callLogUploads.push_back(count);
             return callLogUploadSucceeds.load();
-        });
+        };
     }
     void TearDown() override {
         ASSERT_TRUE(platform::pumpUntilIdle());
-        UpdateZipScheduleTask::setUpdateServiceRunner(nullptr);
-        CalleridUpdate::setChecker(nullptr);
-        UploadContactScheduleTask::setUploader(nullptr);
-        UploadCalllogScheduleTask::setUploader(nullptr);
         ScheduleTaskManager::resetSharedForTesting();
         platform::ReachabilitySource::inject(network);
         platform::Clock::install(nullptr);
@@ -86,6 +83,7 @@ protected:
 
     std::shared_ptr<platform::FakeClock> clock;
     NetworkState network;
+    FakeScheduledTasksClient work;
     std::atomic<int> zipRuns{0}, callerIdChecks{0}, contactUploads{0};
     std::vector<int32_t> callLogUploads;
     std::atomic<bool> callLogUploadSucceeds{true};
@@ -265,7 +263,7 @@ TEST_F(ScheduleTaskTest, TheTravelListComesOverHttpsAndKeepsOnlyPhoneNumbers) {
 
 TEST_F(ScheduleTaskTest, AnActionMayRegisterATaskWhileTheListRuns) {
     auto m = ScheduleTaskManager::scheduleManager();
-    UpdateZipScheduleTask::setUpdateServiceRunner([m] { m->addScheduleTask(CalleridUpdate::task()); });
+    work.localServicesUpdate = [m] { m->addScheduleTask(CalleridUpdate::task()); };
     m->addScheduleTask(UpdateZipScheduleTask::task());
     m->beginScheduleTasks();
     EXPECT_EQ(2u, m->currentScheduleTasks().size());

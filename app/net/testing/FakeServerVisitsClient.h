@@ -1,0 +1,44 @@
+#pragma once
+// Tests only: a server-visits client installed for the fake's life; each answer is a
+// function the test may replace (by default nothing happens, task bonuses fail, the dial
+// page is not in front and the activation is refused).
+#include "app/net/ServerVisitsClient.h"
+#include "platform/base/testing/ScopedClient.h"
+
+class FakeServerVisitsClient : public ServerVisitsClient {
+public:
+    std::function<void(int, std::function<void(int)>, std::function<void()>, bool)> taskBonus =
+        [](int, std::function<void(int)>, std::function<void()> failed, bool) {
+            if (failed) failed();
+        };
+    std::function<bool()> dialPageInFront = [] { return false; };
+    std::function<void(const std::string&)> alert = [](const std::string&) {};
+    std::function<void(const std::string&)> checkboxAlert = [](const std::string&) {};
+    std::function<void(const std::string&)> toast = [](const std::string&) {};
+    std::function<bool()> activate = [] { return false; };
+    std::function<void(bool)> zuvis = [](bool) {};
+    std::function<void(std::function<void()>)> feedbackReplies = [](std::function<void()>) {};
+    std::function<void(const std::string&, const std::string&, int)> messageCard = [](const std::string&,
+                                                                                      const std::string&, int) {};
+    std::function<void(bool, bool)> headerButtons = [](bool, bool) {};
+    std::function<void()> edgeChoice = [] {};
+
+    void getTaskBonus(int task, std::function<void(int)> success, std::function<void()> failed, bool local) override {
+        taskBonus(task, std::move(success), std::move(failed), local);
+    }
+    bool isDialPageInFront() override { return dialPageInFront(); }
+    void showAlert(const std::string& title) override { alert(title); }
+    void showCheckboxAlert(const std::string& title) override { checkboxAlert(title); }
+    void showToast(const std::string& text) override { toast(text); }
+    bool activateForInstallation() override { return activate(); }
+    void checkZuvis(bool all) override { zuvis(all); }
+    void fetchFeedbackReplies(std::function<void()> onNewReplies) override { feedbackReplies(std::move(onNewReplies)); }
+    void addMessageCard(const std::string& title, const std::string& subtitle, int type) override {
+        messageCard(title, subtitle, type);
+    }
+    void refreshHeaderButtons(bool traffic, bool minutes) override { headerButtons(traffic, minutes); }
+    void edgeListChanged() override { edgeChoice(); }
+
+private:
+    platform::testing::ScopedClient<ServerVisitsClient> installed_{*this};
+};
