@@ -19,11 +19,6 @@ std::string PhoneDataModel::digitNumber() {
     return *digitNumber_;
 }
 
-void PhoneDataModel::setDigitNumber(std::optional<std::string> value) {
-    platform::MutexLock lock(mutex_);
-    digitNumber_ = std::move(value);
-}
-
 std::string PhoneDataModel::displayNumber() {
     if (platform::MutexLock lock(mutex_); displayNumber_ && !displayNumber_->empty()) return *displayNumber_;
     const std::string digits = digitNumber();
@@ -31,11 +26,6 @@ std::string PhoneDataModel::displayNumber() {
     platform::MutexLock lock(mutex_);
     displayNumber_ = display;
     return display;
-}
-
-void PhoneDataModel::setDisplayNumber(std::optional<std::string> value) {
-    platform::MutexLock lock(mutex_);
-    displayNumber_ = std::move(value);
 }
 
 std::string PhoneDataModel::normalizedNumber() {

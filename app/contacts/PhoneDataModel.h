@@ -25,10 +25,8 @@ public:
 
     // Every character but 0-9, "+", "*" and "#" removed.
     std::string digitNumber();
-    void setDigitNumber(std::optional<std::string> value);
     // The number grouped for display.
     std::string displayNumber();
-    void setDisplayNumber(std::optional<std::string> value);
     // The normalised form; a value set from outside that is not empty is kept.
     std::string normalizedNumber();
     void setNormalizedNumber(std::optional<std::string> value);

@@ -92,14 +92,6 @@ void write(const UserDefaultsFamilyValue& family, const std::string& part, const
     UDM::setObjectForKey(value, member(family.prefix, part));
 }
 
-void removeMembers(const char* prefix, const std::function<bool(const std::string& part)>& accept) {
-    const std::string_view start(prefix);
-    for (const auto& [name, value] : platform::UserDefaults::standard()->dictionaryRepresentation())
-        if (name.size() > start.size() && name.compare(0, start.size(), start) == 0 &&
-            accept(name.substr(start.size())))
-            UDM::removeObjectForKey(name);
-}
-
 void removeKeysContaining(const std::string& text) {
     for (const auto& [name, value] : platform::UserDefaults::standard()->dictionaryRepresentation())
         if (name.find(text) != std::string::npos) UDM::removeObjectForKey(name);

@@ -431,8 +431,6 @@ template <class Family>
 void remove(const Family& family, const std::string& part) {
     remove((std::string(family.prefix) + part).c_str());
 }
-// Removes every stored member of a prefixed family whose part the predicate accepts.
-void removeMembers(const char* prefix, const std::function<bool(const std::string& part)>& accept);
 // Removes every stored key whose name contains `text` (whole-key families such as the
 // package downloads, whose keys are URLs).
 void removeKeysContaining(const std::string& text);

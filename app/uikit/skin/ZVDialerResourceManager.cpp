@@ -129,11 +129,6 @@ std::vector<std::shared_ptr<ZVSkinInfo>> ZVDialerResourceManager::allSkinInfoLis
     return skinList_;
 }
 
-void ZVDialerResourceManager::setAllSkinInfoList(std::vector<std::shared_ptr<ZVSkinInfo>> list) {
-    platform::RecursiveMutexLock lock(mutex_);
-    skinList_ = std::move(list);
-}
-
 // --- the current skin -------------------------------------------------------------------
 
 std::string ZVDialerResourceManager::skinTheme() {
@@ -247,11 +242,6 @@ std::shared_ptr<ZVDialerResource> ZVDialerResourceManager::defaultResource() {
 std::shared_ptr<ZVDialerResource> ZVDialerResourceManager::skinResource() {
     platform::RecursiveMutexLock lock(mutex_);
     return skinResource_;
-}
-
-void ZVDialerResourceManager::setSkinResource(std::shared_ptr<ZVDialerResource> resource) {
-    platform::RecursiveMutexLock lock(mutex_);
-    skinResource_ = std::move(resource);
 }
 
 Value::Dictionary ZVDialerResourceManager::codePropertyDic() {

@@ -122,9 +122,7 @@ public:
     ZVDialerResourceManager& resource() { return *this; }
     std::shared_ptr<ZVDialerResource> defaultResource();
     std::shared_ptr<ZVDialerResource> skinResource();
-    void setSkinResource(std::shared_ptr<ZVDialerResource> resource);
     std::vector<std::shared_ptr<ZVSkinInfo>> allSkinInfoList();
-    void setAllSkinInfoList(std::vector<std::shared_ptr<ZVSkinInfo>> list);
     // Styles registered by code: the last fallback; emptied at every skin change.
     platform::Value::Dictionary codePropertyDic();
     void setCodeProperty(const std::string& name, platform::Value value);
