@@ -14,8 +14,10 @@ std::shared_ptr<platform::View> SkinHost::fromRaw(platform::View* view) {
 }
 
 std::map<SkinHandler::Key, std::shared_ptr<SkinHandler>, std::owner_less<>>& SkinHandler::table() {
-    static std::map<Key, std::shared_ptr<SkinHandler>, std::owner_less<>> t;
-    return t;
+    // Never destroyed: pages that static objects hold are destroyed after it at exit, and
+    // take their handlers out of it then.
+    static auto* t = new std::map<Key, std::shared_ptr<SkinHandler>, std::owner_less<>>();
+    return *t;
 }
 
 std::shared_ptr<SkinHandler> SkinHandler::handlerFor(const platform::View& view) {
