@@ -52,13 +52,10 @@ int main(int argc, char** argv) {
         }
     }
     const int status = delegate && delegate->startupLoadFinished() ? 0 : 1;
-    // The application ends as the system ends it: background, then terminate. The process
-    // then goes without running static destructors, as on the phone, where the objects the
-    // application kept for its life go with the process.
+    // The application ends as the system ends it: background, then terminate.
     if (platform::Application::sharedApplication().applicationState() != platform::ApplicationState::Background)
         platform::ApplicationLifecycle::enterBackground();
     platform::ApplicationLifecycle::terminate();
     platform::pumpUntilIdle();
-    std::fflush(nullptr);
-    std::_Exit(status);
+    return status;
 }
