@@ -42,6 +42,24 @@ export G_SLICE=always-malloc
 export DIALER_SOURCE_DIR="$root"
 logs="$build/logs"; mkdir -p "$logs"
 
+# The sanitizer must still see races in our code under these options and suppressions: a
+# deliberate race of each shape our code takes, built as the tests are, must be reported.
+# (This is why the runtime's ignore_noninstrumented_modules is not used: on Linux it counts no
+# module as instrumented, our program included, so the C library calls of our code, string
+# copies made inside the C++ library and GLib reading our data all go unseen.)
+clang++ $flags -O1 -g1 "$root/scripts/tsan_sighted.cpp" -o "$build/tsan_sighted" \
+  $(pkg-config --cflags --libs glib-2.0)
+blind=()
+for shape in plain libc string loop glib; do
+  "$build/tsan_sighted" $shape >"$logs/tsan_sighted-$shape.log" 2>&1 || true
+  grep -q 'WARNING: ThreadSanitizer: data race' "$logs/tsan_sighted-$shape.log" || blind+=("$shape")
+done
+if [ ${#blind[@]} -gt 0 ]; then
+  echo "tsan: a race in our code went unreported (shapes: ${blind[*]}; scripts/tsan_sighted.cpp);" \
+    "an option or suppression hides our code"
+  exit 1
+fi
+
 # Each test program in the folder it was built in (as CTest runs it), several at once.
 run_one() {
   local name=$1 bin
