@@ -149,10 +149,6 @@ bool CallLog::addCallLogs(const CallLogList& records) {
 
 bool CallLog::deleteCalllogByRowId(int32_t rowID) { return CallLogDBA::deleteCalllogByRowId(rowID); }
 
-bool CallLog::deleteCalllogsByRowIds(const std::vector<int32_t>& rowIDs) {
-    return CallLogDBA::deleteCalllogsByRowIds(rowIDs);
-}
-
 bool CallLog::deleteAllCalllogs() { return CallLogDBA::deleteAllCalllogs(); }
 
 bool CallLog::deleteCalllogByConditional(const Conditions& conditions) {

@@ -50,7 +50,6 @@ public:
     static bool addCallLog(const std::shared_ptr<CallLogDataModel>& record);
     static bool addCallLogs(const CallLogList& records);
     static bool deleteCalllogByRowId(int32_t rowID);
-    static bool deleteCalllogsByRowIds(const std::vector<int32_t>& rowIDs);
     // Empties the history; a list of conditions never does.
     static bool deleteAllCalllogs();
     static bool deleteCalllogByConditional(const Conditions& conditions);

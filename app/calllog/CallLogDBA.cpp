@@ -438,15 +438,6 @@ bool deleteRowIDs(sqlite3* db, const std::vector<int32_t>& rowIDs) {
 
 }  // namespace
 
-bool CallLogDBA::deleteCalllogsByRowIds(const std::vector<int32_t>& rowIDs, bool notify) {
-    if (rowIDs.empty() || std::any_of(rowIDs.begin(), rowIDs.end(), [](int32_t id) { return id <= 0; })) return false;
-    bool done = false;
-    DataBaseModel::executeInDatabase([&](sqlite3* db) { done = deleteRowIDs(db, rowIDs); },
-                                     DataBaseModel::kForegroundDatabase);
-    if (done && notify) postDBAChanged();
-    return done;
-}
-
 bool CallLogDBA::deleteAllCalllogs(bool notify) {
     bool done = false;
     DataBaseModel::executeInDatabase(

@@ -87,9 +87,6 @@ public:
     // ---- deletes: true, and N_CALL_LOG_CHANGED on this thread, only when the statement
     // ran to completion ----
     static bool deleteCalllogByRowId(int32_t rowID);
-    // Every listed row in one transaction (all go or none); false for an empty list or
-    // a row id of 0 or less.
-    static bool deleteCalllogsByRowIds(const std::vector<int32_t>& rowIDs, bool notify = true);
     // Every call: the only way to empty the history.
     static bool deleteAllCalllogs(bool notify = true);
     // Refused (false, the reason in `error`) unless every condition has a known key,

@@ -156,16 +156,6 @@ void ContactCacheDataManager::waitForFollowUp() {
     if (queue) queue->sync([] {});
 }
 
-void ContactCacheDataManager::initCacheContact(const Record& record, TallisEngine*) {
-    if (!record) return;
-    {
-        platform::WriterLock lock(lock_);
-        cache_[record->personID] = record;
-    }
-    changed();
-    NumberPersonMappingModel::setContactNumberMapping(*record);
-}
-
 std::optional<ContactCacheDataManager::Contacts> ContactCacheDataManager::getAllCacheContact() const {
     platform::ReaderLock lock(lock_);
     if (cache_.empty()) return std::nullopt;

@@ -53,9 +53,6 @@ public:
     // Waits until the follow-up work of the load has run. For tests and benchmarks.
     void waitForFollowUp();
 
-    // Into the cache and the number map, during the load.
-    void initCacheContact(const Record& record, TallisEngine* engine);
-
     // Grows with every change of the cached contacts (and with a new shared cache), after
     // the change is made: whoever keeps something derived from the contacts reads it
     // before reading them and rebuilds when it moved. Process-wide.

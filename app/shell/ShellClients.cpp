@@ -8,6 +8,7 @@
 #include "app/calling/hangup/CallViewController.h"
 #include "app/calling/hangup/CallbackWizardViewController.h"
 #include "app/calling/hangup/HangupController.h"
+#include "app/callerid/CalderExecutorHelper.h"
 #include "app/callerid/QueryCallerid.h"
 #include "app/contactpage/ui/ContactInfoManager.h"
 #include "app/contacts/AddressBookAccessUtility.h"
@@ -22,7 +23,6 @@
 #include "app/gesturepages/GestureActionPickerViewController.h"
 #include "app/gesturepages/GestureEditViewController.h"
 #include "app/jobs/ops/CalderDataExecutor.h"
-#include "app/jobs/ops/RequiredCalderExecutorHelper.h"
 #include "app/jobs/schedule/ScheduledTasksClient.h"
 #include "app/localservices/UpdateService.h"
 #include "app/net/CalderFeatureExecutor.h"
@@ -151,12 +151,8 @@ public:
         auto windows = platform::Application::sharedApplication().windows();
         if (!windows.empty()) Toast::makeToast(*windows.front(), text, 2, std::string(ToastPositionUpKeyboard));
     }
-    // Activates once per build: new, or an upgrade from an activated build.
-    bool activateForInstallation() override {
-        const auto activated = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kKeyActivatedProductVersion);
-        if (activated && *activated == RequiredCalderExecutorHelper::kVersion) return false;
-        return RequiredCalderExecutorHelper::activateWithType(activated ? 2 : 0);
-    }
+    // Activates once per build: new, or an upgrade from an older activated build.
+    bool activateForInstallation() override { return CalderExecutorHelper::activateZuviForInstallation(); }
     void checkZuvis(bool all) override { ZuviMembersManager::checkZuvis(all); }
     void fetchFeedbackReplies(std::function<void()> onNewReplies) override {
         if (auto manager = ZVFeedbackManager::shareManager()) manager->getDataWithSuccessBlock(std::move(onNewReplies));

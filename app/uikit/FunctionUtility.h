@@ -80,7 +80,6 @@ public:
     static void screenShotName(platform::View& view, const std::string& name);
     static double imageScale();
     static bool is3x();
-    static void imageDrawInRect(const ImagePtr& image, const platform::Rect& rect);
 
     // Strings.
     static bool stringSharesSuffixWithStringSuffixLength(const std::string& a, const std::string& b, int length);

@@ -75,7 +75,7 @@ struct CarrierRow {
     const char* secondIpPrefix;
 };
 
-// China Mobile, China Unicom and China Telecom, in the order of setupProfileBrand.
+// China Mobile, China Unicom and China Telecom, in the order the number layer adds them.
 const CarrierRow kCarriers[] = {
     {kChinaMobileProfileId, "China Mobile", "G3&G2", {"46000", "46002", "46007", "46020"}, "12593", "**139*", "17951"},
     {kChinaUnicomProfileId, "China Unicom", "wo 3G&LuyiTong", {"46001", "46006"}, "10193", "**100*", "17911"},
@@ -114,17 +114,5 @@ void setupChinaMobile(RuleProfileManager& store) { addCarrierProfile(store, kCar
 void setupChinaUnicom(RuleProfileManager& store) { addCarrierProfile(store, kCarriers[1]); }
 
 void setupChinaTelecom(RuleProfileManager& store) { addCarrierProfile(store, kCarriers[2]); }
-
-void setupProfileBrand(RuleProfileManager& store) {
-    setupChinaMobile(store);
-    setupChinaUnicom(store);
-    setupChinaTelecom(store);
-}
-
-void setupBuiltinProfiles(RuleProfileManager& store) {
-    setupInternalProfile(store);
-    setupProfileCustom(store);
-    setupProfileBrand(store);
-}
 
 }  // namespace tallis

@@ -16,12 +16,8 @@ inline constexpr int kChinaTelecomProfileId = 46000302;
 
 void setupInternalProfile(RuleProfileManager& store);
 void setupProfileCustom(RuleProfileManager& store);
-// China Mobile, China Unicom and China Telecom, in this order.
-void setupProfileBrand(RuleProfileManager& store);
 void setupChinaMobile(RuleProfileManager& store);
 void setupChinaUnicom(RuleProfileManager& store);
 void setupChinaTelecom(RuleProfileManager& store);
-// All five, in order: internal, custom, brand.
-void setupBuiltinProfiles(RuleProfileManager& store);
 
 }  // namespace tallis

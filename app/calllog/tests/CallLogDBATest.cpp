@@ -298,25 +298,21 @@ TEST_F(CallLogDBATest, ADeleteItDoesNotUnderstandDeletesNothing) {
     EXPECT_EQ(2u, changes.all().size());
 }
 
-TEST_F(CallLogDBATest, AListOfRowIdsGoesInOneTransaction) {
+TEST_F(CallLogDBATest, AListEntrysCallsGoInOneTransaction) {
     Recorder changes({N_CALL_LOG_CHANGED});
     sql("BEGIN");
-    std::vector<int32_t> ids;
-    for (int i = 0; i < 2000; ++i) ids.push_back(addRow(-1, "13800138000", 0, kNow + i));
+    for (int i = 0; i < 2000; ++i) addRow(-1, "13800138000", 0, kNow + i);
+    addRow(-1, "1", 0, kNow);
+    addRow(-1, "1", 0, kNow + 1);
     sql("COMMIT");
-    EXPECT_FALSE(CallLogDBA::deleteCalllogsByRowIds({}));
-    EXPECT_FALSE(CallLogDBA::deleteCalllogsByRowIds({ids[0], 0}));
-    EXPECT_EQ(2000u, rows().size());
-    std::vector<int32_t> most(ids.begin(), ids.end() - 1);
-    EXPECT_TRUE(CallLogDBA::deleteCalllogsByRowIds(most));
-    EXPECT_EQ(1u, rows().size());
+    EXPECT_TRUE(CallLogDBA::deleteCallsWithPersonIDOrPhoneNumber(-1, "13800138000"));
+    EXPECT_EQ(2u, rows().size());
     EXPECT_EQ(1u, changes.all().size());
 
-    // A failure part-way keeps every row.
-    const int32_t a = addRow(-1, "1", 0, kNow);
-    sql("CREATE TRIGGER keep BEFORE DELETE ON calllog WHEN old.phoneNumber = '1' BEGIN SELECT RAISE(ABORT, 'kept'); "
-        "END");
-    EXPECT_FALSE(CallLogDBA::deleteCalllogsByRowIds({ids.back(), a}, false));
+    // A failure part-way keeps every row of the entry.
+    sql("CREATE TRIGGER keep BEFORE DELETE ON calllog WHEN old.callTime = " + std::to_string(kNow + 1) +
+        " BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    EXPECT_FALSE(CallLogDBA::deleteCallsWithPersonIDOrPhoneNumber(-1, "1", false));
     EXPECT_EQ(2u, rows().size());
 }
 

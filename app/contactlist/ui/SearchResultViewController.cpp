@@ -177,13 +177,6 @@ void SearchResultViewController::unregisterPersonDataChangeNotification() {
     personObserver_.reset();
 }
 
-void SearchResultViewController::doWhenPersonChanged() {
-    std::weak_ptr<SearchResultViewController> weak = self();
-    platform::Queue::main()->async([weak] {
-        if (auto page = weak.lock()) page->doWhenPersonChangedOnMainThread();
-    });
-}
-
 void SearchResultViewController::doWhenPersonChangedOnMainThread() {
     if (auto d = delegate_.lock()) d->research();
 }

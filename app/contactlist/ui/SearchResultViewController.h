@@ -70,8 +70,6 @@ public:
 
     void registerPersonDataChangeNotification();
     void unregisterPersonDataChangeNotification();
-    // Any thread: hands over to the main thread without waiting.
-    void doWhenPersonChanged();
     void doWhenPersonChangedOnMainThread();
 
     const std::shared_ptr<platform::TableView>& m_tableview() const { return tableView_; }

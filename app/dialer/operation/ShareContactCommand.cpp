@@ -8,6 +8,7 @@
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/ContactCacheDataModel.h"
 #include "app/contacts/Person.h"
+#include "app/foundation/StringAdditions.h"
 #include "app/search/SearchItemModel.h"
 #include "platform/ui/NavigationController.h"
 
@@ -47,8 +48,8 @@ std::string ShareContactCommand::shareNumberEmailsByPersonID(int32_t personId) {
     auto append = [&text](const std::optional<Person::Labels>& labels) {
         if (!labels) return;
         for (const auto& entry : *labels) {
-            const std::string value = entry.labelValue.isString() ? entry.labelValue.stringValue() : std::string();
-            if (!value.empty()) text += value + "\n";
+            if (entry.labelValue.isString())
+                ZVHandleEmpty::appendWithReturnIfNonEmptyString(text, entry.labelValue.stringValue());
         }
     };
     append(Person::getPhonesByRecordID(personId));

@@ -242,8 +242,6 @@ void YellowPageMainTabController::initLoad() {
     platform::Queue::global()->async([] { networkRefresh(); });
 }
 
-void YellowPageMainTabController::initIndexFromNetwork() { networkRefresh(); }
-
 void YellowPageMainTabController::networkRefresh() {
     UpdateService::instance().requestForIndexData(AppConfiguration::localServicesServerBase() +
                                                   "/native_index/index_activity");

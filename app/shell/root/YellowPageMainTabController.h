@@ -67,7 +67,6 @@ public:
     void onNotiBecomeActive() { getPelhamToast(); }
 
     // Background work.
-    void initIndexFromNetwork();
     void requestCoupon();
     void initCouponFromNetwork(const std::string& queryId);
 

@@ -4,10 +4,13 @@
 #include "app/calling/hangup/AfterCallPagesClient.h"
 #include "app/contacts/ContactStartupClient.h"
 #include "app/dialer/calllog/CallRowsClient.h"
+#include "app/foundation/BuildInfo.h"
+#include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/settings/FreeCallEngineClient.h"
 #include "app/foundation/usage/UsageSessionClient.h"
 #include "app/gesture/GestureClient.h"
 #include "app/jobs/schedule/ScheduledTasksClient.h"
+#include "app/net/CalderFeatureExecutor.h"
 #include "app/net/ServerVisitsClient.h"
 #include "app/shell/ShellClients.h"
 #include "app/voip/FreeCallScreensClient.h"
@@ -28,4 +31,19 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     EXPECT_TRUE(platform::Client<ServerVisitsClient>::installed());
     EXPECT_TRUE(platform::Client<ContactStartupClient>::installed());
     EXPECT_TRUE(platform::Client<ScheduledTasksClient>::installed());
+}
+
+// The activation job asks the shell to activate the installation: only a build newer than
+// the one last activated is sent; an installation activated by a later build sends nothing.
+TEST_F(LaunchTest, TheActivationJobSendsNothingForAnAlreadyActivatedBuild) {
+    ASSERT_TRUE(launch());
+    CalderFeatureExecutor::getQueue()->sync([] {});
+    for (const char* version : {BuildInfo::kBuildNumber, "99999"}) {
+        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kKeyActivatedProductVersion, std::string(version));
+        UserDefaultsCatalogue::remove(UserDefaultsCatalogue::kActivateIdentifier);
+        EXPECT_FALSE(platform::Client<ServerVisitsClient>::get().activateForInstallation()) << version;
+        // Nothing was gathered for a request.
+        EXPECT_FALSE(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kActivateIdentifier)) << version;
+        EXPECT_EQ(version, UserDefaultsCatalogue::read(UserDefaultsCatalogue::kKeyActivatedProductVersion));
+    }
 }

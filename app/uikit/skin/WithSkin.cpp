@@ -235,22 +235,4 @@ bool applySkinWithStyle(platform::View& view, const std::optional<std::string>& 
     return false;
 }
 
-void registerColorProperty(const std::string& property, ColorSetter setter) {
-    auto& p = properties();
-    platform::MutexLock lock(p.mutex);
-    p.colors[property].push_back(std::move(setter));
-}
-
-void registerImageProperty(const std::string& property, ImageSetter setter) {
-    auto& p = properties();
-    platform::MutexLock lock(p.mutex);
-    p.images[property].push_back(std::move(setter));
-}
-
-void registerFontProperty(const std::string& property, FontSetter setter) {
-    auto& p = properties();
-    platform::MutexLock lock(p.mutex);
-    p.fonts[property].push_back(std::move(setter));
-}
-
 }  // namespace WithSkin

@@ -33,23 +33,9 @@ bool setSkinStyleWithHostForStyle(platform::View& view, const SkinHost& host, co
 // as a self-styling view answers; NO otherwise.
 bool applySkinWithStyle(platform::View& view, const std::optional<std::string>& style);
 
-// The settable-property table. A setter returns false when the view is not of its class.
+// The settable-property table's setters. A setter returns false when the view is not of its class.
 using ColorSetter = std::function<bool(platform::View&, const platform::Color&)>;
 using ImageSetter = std::function<bool(platform::View&, const std::shared_ptr<platform::Image>&)>;
 using FontSetter = std::function<bool(platform::View&, const platform::Font&)>;
-void registerColorProperty(const std::string& property, ColorSetter setter);
-void registerImageProperty(const std::string& property, ImageSetter setter);
-void registerFontProperty(const std::string& property, FontSetter setter);
-
-// Typed helpers: a member setter of a view class.
-template <typename V>
-void registerColorProperty(const std::string& property, void (V::*setter)(const platform::Color&)) {
-    registerColorProperty(property, [setter](platform::View& v, const platform::Color& c) {
-        auto* t = dynamic_cast<V*>(&v);
-        if (!t) return false;
-        (t->*setter)(c);
-        return true;
-    });
-}
 
 }  // namespace WithSkin

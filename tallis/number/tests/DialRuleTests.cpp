@@ -133,6 +133,15 @@ std::vector<RuleRowCase> carrier(const std::string& ip, const std::string& cb, c
     };
 }
 
+// All five, in the number layer's order: internal, custom, then the three carriers.
+void setupBuiltinProfiles(RuleProfileManager& store) {
+    setupInternalProfile(store);
+    setupProfileCustom(store);
+    setupChinaMobile(store);
+    setupChinaUnicom(store);
+    setupChinaTelecom(store);
+}
+
 TEST(BuiltinProfileTest, FiveProfilesWithTheirRulesInOrder) {
     RuleProfileManager store;
     setupBuiltinProfiles(store);

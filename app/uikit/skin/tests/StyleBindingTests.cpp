@@ -134,18 +134,6 @@ TEST_F(StyleBindingTest, GenericPropertiesGoThroughTheTable) {
     auto iv = std::make_shared<platform::ImageView>();
     EXPECT_TRUE(WithSkin::applySkinWithStyle(*iv, std::string("pic_image")));
     EXPECT_NE(nullptr, iv->image());
-
-    // Later view classes add their own properties.
-    struct Tinted : platform::View {
-        Color tint;
-        void setTint(const Color& c) { tint = c; }
-    };
-    WithSkin::registerColorProperty<Tinted>("tint", &Tinted::setTint);
-    auto tinted = std::make_shared<Tinted>();
-    platform::Value::Dictionary d{{"tint_color", "0x0000FF"}};
-    ZVDialerResourceManager::sharedManager().setCodeProperty("tint_style", d);
-    WithSkin::applySkinWithStyle(*tinted, std::string("tint_style"));
-    expectColor(tinted->tint, 0, 0, 1, 1);
 }
 
 TEST_F(StyleBindingTest, SelfStylingViewGetsOnlyTheName) {
