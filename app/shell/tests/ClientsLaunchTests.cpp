@@ -15,6 +15,7 @@
 #include "app/shell/ShellClients.h"
 #include "app/voip/FreeCallScreensClient.h"
 #include "platform/base/Client.h"
+#include "platform/dispatch/Queue.h"
 
 // The application starts as the executable starts it: every client that linked code reads
 // is installed by then; a missing one is named here, and the launch refuses to go on.
