@@ -238,6 +238,22 @@ struct Reviewer {
         return buf;
     }
 
+    // The page a view went off the screen with, when it lies whole in a page slid sideways
+    // (pushed aside by an open drawer): an ancestor as wide as the screen and within its
+    // height, moved left or right. A person sees the part left on the screen; what the
+    // screen's edge, or a view above the page clipping there, cuts off is not cut text.
+    const View* slidPage(const View& v, const Rect& r) const {
+        for (const View* a = v.superview().get(); a && !dynamic_cast<const platform::Window*>(a);
+             a = a->superview().get()) {
+            const Rect page = toScreen(*a, a->bounds());
+            if (std::fabs(page.width() - screen.width()) > kBoundsSlack) continue;
+            if (page.minY() < screen.minY() - kBoundsSlack || page.maxY() > screen.maxY() + kBoundsSlack) continue;
+            if (std::fabs(page.minX() - screen.minX()) <= kBoundsSlack) continue;
+            if (insideWithSlack(page, r)) return a;
+        }
+        return nullptr;
+    }
+
     // Bounds: inside the parent, inside clipping ancestors that do not scroll, on the screen.
     // Answers the part of the control that shows (empty when none).
     Rect checkBounds(const View& v, const Rect& own) {
@@ -258,13 +274,16 @@ struct Reviewer {
                 exempt = true;
             }
         }
+        const View* page = slidPage(v, r);
+        bool abovePage = false;
         for (const View* a = parent.get(); a; a = a->superview().get()) {
+            abovePage = abovePage || a == page;
             if (!a->clipsToBounds()) continue;
             Rect clip = toScreen(*a, a->bounds());
             bool scrolls = dynamic_cast<const platform::ScrollView*>(a) != nullptr;
             // What a scrolling ancestor nearer the control cuts off is the list's own cut (a row
             // half shown at the list's end): only what still shows is held against the others.
-            if (!scrolls && !exempt && a != parent.get() && !insideWithSlack(clip, visible) &&
+            if (!scrolls && !exempt && !abovePage && a != parent.get() && !insideWithSlack(clip, visible) &&
                 visible.intersects(clip)) {
                 add(v, "bounds", "cut by " + ScreenReview::describe(*a));
                 exempt = true;
@@ -272,7 +291,7 @@ struct Reviewer {
             visible = visible.intersection(clip);
             if (visible.isNull()) return {};
         }
-        if (!exempt && !insideWithSlack(screen, visible) && visible.intersects(screen))
+        if (!exempt && !page && !insideWithSlack(screen, visible) && visible.intersects(screen))
             add(v, "bounds", rectText(visible) + " is partly off the screen " + rectText(screen));
         Rect on = visible.intersection(screen);
         return on.isNull() ? Rect{} : on;
@@ -388,7 +407,9 @@ struct Reviewer {
         }
         const Rect r = toScreen(v, own);
         Rect visible = r;
+        const View* page = slidPage(v, r);
         for (const View* a = v.superview().get(); a; a = a->superview().get()) {
+            if (a == page) return;
             if (!a->clipsToBounds()) continue;
             const Rect clip = toScreen(*a, a->bounds());
             if (dynamic_cast<const platform::ScrollView*>(a)) {

@@ -4,14 +4,15 @@
 //   - a label, button title or icon letter whose colour has a contrast ratio under 3:1
 //     against the pixels drawn behind it;
 //   - a control (label text, button, switch, text field) partly outside its parent's bounds,
-//     outside a clipping ancestor, or outside the screen;
+//     outside a clipping ancestor, or outside the screen (what went off the screen with a
+//     page as wide as the screen slid sideways whole, as an open drawer pushes it, aside);
 //   - a control partly covered by a view drawn over it (a later sibling of the control or
 //     of one of its ancestors); one covered whole is taken as hidden under a page or sheet;
 //   - text cut short: an ellipsis, lines beyond the label's count, or lines taller than it;
 //   - a picture drawn at more than twice its size in either direction (stretchable pictures
 //     with cap insets aside, and a picture one pixel across stretched that way: a tile or strip);
 //   - a drawn shape (a round or bordered view, a picture) cut by a clipping ancestor or,
-//     for a picture, by its own clipping view;
+//     for a picture, by its own clipping view (a page slid aside whole, as above, aside);
 //   - sibling pictures and controls that overlap in part;
 //   - a shown text that is a key of the string tables or shaped like one;
 //   - on a zh-Hans screen, Latin words that are not in the reviewed list of names and

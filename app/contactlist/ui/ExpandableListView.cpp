@@ -24,6 +24,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
+#include "platform/ui/TextMeasurer.h"
 
 namespace {
 
@@ -102,6 +103,12 @@ void ExpandableListView::build() {
     WithSkin::setSkinStyleWithHostForStyle(*groupManage_, host,
                                            std::string("ExpandableViewController_groupManage_style"));
     groupManage_->setTitle(platform::L("Manage groups"), platform::ControlState::Normal);
+    // Its title takes two lines at 17 points, taller than the 30-point frame: the button
+    // grows about the frame's centre to the lines' height, so that they show whole in it.
+    const double titleHeight =
+        groupManage_->titleLabel()->sizeThatFits({60, platform::TextMeasurer::kUnbounded}).height;
+    if (titleHeight > 30)
+        groupManage_->setFrame({drawerWidth() - 65, t + 7.5 - (titleHeight - 30) / 2, 60, titleHeight});
     std::weak_ptr<ExpandableListView> weak = self;
     groupManage_->addAction(
         [weak](platform::Control&, const platform::Event*) {

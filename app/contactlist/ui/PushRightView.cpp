@@ -7,7 +7,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/ReviewExemptions.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -91,8 +90,6 @@ void PushRightView::moveToRight() {
     belowView_->setHidden(false);
     recomputeBelowFrame();
     auto movable = movableView_.lock();
-    if (movable)
-        platform::ReviewExemptions::exempt(movable, platform::kReviewBounds, "pushed aside by the open filter drawer");
     auto below = belowView_;
     const auto belowFrame = originalBelowViewFrame_;
     const double step = moveStep_;
@@ -143,7 +140,6 @@ void PushRightView::restoreViewLocationWithoutAnimation() {
 
 void PushRightView::viewRestoreFrame() {
     if (auto movable = movableView_.lock()) {
-        platform::ReviewExemptions::exempt(movable, 0, "");
         auto f = movable->frame();
         movable->setFrame({0, f.origin.y, f.size.width, f.size.height});
     }

@@ -1,7 +1,5 @@
-// The contacts tab page: the list under its title bar, the operation sheet, the cover shown
-// without address-book access; group management in its editing mode. (The open filter
-// drawer pushes the root page half off the screen, which the review counts as cut views:
-// journey 30 saves a picture of it.)
+// The contacts tab page: the list under its title bar, the operation sheet, the open filter
+// drawer, the cover shown without address-book access; group management in its editing mode.
 #include <memory>
 #include <vector>
 
@@ -14,6 +12,8 @@
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/EventInjector.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tools/gallery/Gallery.h"
@@ -65,6 +65,26 @@ void addContactTabShots(std::vector<GalleryShot>& shots) {
                                                 root->viewControllers()[0].viewController)
                                           : nullptr;
                          if (page) page->removePullDownSheet();
+                         sim.advance(1);
+                     }});
+    // A short swipe from the screen's left edge opens the drawer, as a person opens it; a
+    // touch on the strip of the page left showing closes it.
+    shots.push_back({"contacttab-drawer", "Contacts tab: the filter drawer open beside the page pushed aside", false,
+                     true,
+                     [](phonesim::Simulator& sim, std::string* error) {
+                         if (!contactsPage(sim, error)) return false;
+                         const double y = platform::Screen::mainScreen().bounds().height() / 2;
+                         platform::EventInjector::pan({2, y}, {52, y}, 0.15, 5);
+                         sim.advance(1);
+                         if (!Gallery::shows("text=\"管理分组\"")) {
+                             if (error) *error = "the drawer did not open";
+                             return false;
+                         }
+                         return true;
+                     },
+                     [](phonesim::Simulator& sim) {
+                         const auto screen = platform::Screen::mainScreen().bounds();
+                         Gallery::tapPoint(screen.width() - 20, screen.height() / 2);
                          sim.advance(1);
                      }});
     shots.push_back({"contacttab-no-access", "Contacts tab without address-book access: the cover with its button",

@@ -102,6 +102,39 @@ TEST_F(ScreenReviewTest, ControlsOutsideTheirParentOrTheScreenFail) {
     EXPECT_EQ(2, count(findings, "bounds"));
 }
 
+TEST_F(ScreenReviewTest, APageSlidAsideWholeIsNotCutWhileTextPastTheScreenInAPageInPlaceIs) {
+    const Rect screen = Screen::mainScreen().bounds();
+    // A page in a container that clips at the screen's edges, its title 40 points past the
+    // right edge: moved there with its page (pushed aside by a drawer), or laid out there in
+    // a page that stays in place.
+    const double step = screen.width() - 60;
+    auto review = [&](const Rect& pageFrame, double barX, bool clips) {
+        auto holder = std::make_shared<View>(screen);
+        holder->setClipsToBounds(clips);
+        auto page = std::make_shared<View>(pageFrame);
+        page->setBackgroundColor(Color::whiteColor());
+        auto bar = std::make_shared<View>(Rect{barX, 10, 200, 30});
+        bar->addSubview(label({40, 0, 100, 30}, "联系人", Color::blackColor()));
+        auto badge = std::make_shared<View>(Rect{40, 5, 100, 20});
+        badge->setCornerRadius(10);
+        bar->addSubview(badge);
+        page->addSubview(bar);
+        holder->addSubview(page);
+        auto findings = findingsFor(holder, "bounds");
+        for (auto& f : findingsFor(holder, "shape")) findings.push_back(f);
+        return findings.size();
+    };
+    for (bool clips : {false, true}) {
+        SCOPED_TRACE(clips);
+        EXPECT_EQ(0u, review({step, 20, screen.width(), screen.height() - 20}, 0, clips));
+        EXPECT_EQ(clips ? 2u : 1u, review({0, 20, screen.width(), screen.height() - 20}, step, clips));
+        // A page wider than the screen, or one slid down past the bottom, is not a page slid
+        // aside.
+        EXPECT_EQ(clips ? 2u : 1u, review({step, 20, screen.width() + 40, 100}, 0, clips));
+        EXPECT_EQ(clips ? 2u : 1u, review({step, screen.height() - 20, screen.width(), 100}, 0, clips));
+    }
+}
+
 TEST_F(ScreenReviewTest, PartlyCoveredTextFailsWhileTextCoveredWholeIsHidden) {
     window->addSubview(label({10, 100, 100, 30}, "Zhang San", Color::blackColor()));
     auto cover = std::make_shared<View>(Rect{40, 100, 200, 30});
