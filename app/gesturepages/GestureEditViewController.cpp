@@ -114,8 +114,9 @@ void GestureEditViewController::viewDidLoad() {
                                                        },
                                                    .fontSize = 15});
     setSaveEnabled(false);
-    platform::ReviewExemptions::exempt(saveBtn_->titleLabel(), platform::kReviewContrast,
-                                       "Save is faded while there is no accepted stroke and contact");
+    platform::ReviewExemptions::exempt(
+        saveBtn_->titleLabel(), platform::kReviewContrast,
+        "the header's Save is disabled, drawn at half alpha, until a stroke is accepted and a contact assigned");
     headerBar()->addSubview(saveBtn_);
 
     auto& center = NotificationCenter::defaultCenter();
@@ -239,8 +240,8 @@ void GestureEditViewController::loadGestureInputView() {
     auto panel = std::make_shared<platform::ImageView>(frame);
     panel->setImage(ZVDialerResourceManager::getImage("gesture_draw_panel@2x.png"));
     platform::ReviewExemptions::exempt(panel, platform::kReviewBounds,
-                                       "the 220-point drawing board sits 244 adapted points under the header; on "
-                                       "the shorter screens its last points run past the bottom edge");
+                                       "the design puts the 220-point drawing board 244 adapted points below the "
+                                       "header offset: its last 4 points run past the bottom edge");
     view()->addSubview(panel);
     board_ = GestureInputView::initWithFrame(frame);
     board_->setDelegate(std::static_pointer_cast<GestureEditViewController>(shared_from_this()));

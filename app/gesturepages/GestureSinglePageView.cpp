@@ -101,7 +101,7 @@ std::shared_ptr<GestureSinglePersonView> GestureSinglePersonView::initWithGestur
         platform::ControlEvents::TouchUpInside);
     tile->deleteButton_->setHidden(true);
     platform::ReviewExemptions::exempt(tile->deleteButton_, platform::kReviewBounds | platform::kReviewOverlay,
-                                       "the delete button sits on the photo's corner, over the tile's edge");
+                                       "the design puts the delete button on the photo's corner, over the tile's edge");
     tile->addSubview(tile->deleteButton_);
     return tile;
 }
@@ -128,7 +128,7 @@ std::shared_ptr<GestureSinglePersonView> GestureSinglePersonView::initWithAdd(co
         },
         platform::ControlEvents::TouchUpInside);
     platform::ReviewExemptions::exempt(tile->addButton_, platform::kReviewCovered,
-                                       "the delete buttons of the row below reach over the tile's lower edge");
+                                       "the design's delete buttons of the row below reach over the tile's lower edge");
     tile->addSubview(tile->addButton_);
     return tile;
 }

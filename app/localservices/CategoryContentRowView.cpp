@@ -43,7 +43,7 @@ std::shared_ptr<CategoryContentCellView> CategoryContentCellView::initWithFrame(
     cell->itemLabel_->setUserInteractionEnabled(true);
     // A service with news is named in the design's fixed light blue.
     platform::ReviewExemptions::exempt(cell->itemLabel_, platform::kReviewContrast,
-                                       "the fixed blue that marks a service with news");
+                                       "the design draws a category with a subtitle in the blue #2da1f7 on white");
     cell->addSubview(cell->itemLabel_);
     cell->highLightView_ = HighLightView::initWithFrame(cell->bounds());
     cell->addSubview(cell->highLightView_);

@@ -46,9 +46,9 @@ std::shared_ptr<CouponCellView> CouponCellView::initWithFrame(const platform::Re
     cell->setBackgroundColor(platform::Color::whiteColor());
     using platform::TextAlignment;
     cell->title_ = couponLabel<VerticallyAlignedLabel>(*cell, 15, 1, TextAlignment::Left);
-    platform::ReviewExemptions::exempt(cell->title_, platform::kReviewBounds,
-                                       "a coupon's title is one 15-point line cut at its end, left of the "
-                                       "60-point distance");
+    platform::ReviewExemptions::exempt(
+        cell->title_, platform::kReviewBounds,
+        "the design gives a coupon's title one 15-point line cut at its end, left of the 60-point distance");
     cell->distance_ = couponLabel<VerticallyAlignedLabel>(*cell, 11, 1, TextAlignment::Right);
     cell->distance_->setTextColor(couponHex("#ff757575"));
     cell->content_ = couponLabel<VerticallyAlignedLabel>(*cell, 12, 2, TextAlignment::Left);
@@ -63,7 +63,9 @@ std::shared_ptr<CouponCellView> CouponCellView::initWithFrame(const platform::Re
     // The former price and the joined count are meant to recede behind the current price.
     for (const auto& faint : {std::static_pointer_cast<platform::View>(cell->oldPrice_),
                               std::static_pointer_cast<platform::View>(cell->join_)})
-        platform::ReviewExemptions::exempt(faint, platform::kReviewContrast, "secondary coupon texts are faint grey");
+        platform::ReviewExemptions::exempt(faint, platform::kReviewContrast,
+                                           "the design draws the former price in #9c9c9c on white and the joined count "
+                                           "in #9c9c9c on its red background");
     cell->resetWithCouponData(item, frame);
     return cell;
 }

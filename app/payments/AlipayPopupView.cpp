@@ -76,8 +76,9 @@ std::shared_ptr<AlipayPopupView> AlipayPopupView::initWithTitleMessageCancelButt
 
     auto slogan = std::make_shared<platform::ImageView>(popupImage(platform::L("alipay_slogan@2x.png")));
     slogan->setFrame({0, 40, 270, 40});
-    platform::ReviewExemptions::exempt(slogan, platform::kReviewOverlay,
-                                       "the slogan at y 40 meets the 41-point title bar by one point");
+    platform::ReviewExemptions::exempt(
+        slogan, platform::kReviewOverlay,
+        "the design puts the 40-point slogan at y 40, meeting the 41-point title bar by one point");
     v->dialog_->addSubview(slogan);
 
     v->messageLabel_ = popupLabel({5, 85, S - 50, 50}, message, 16, "common_popup_text_color");
@@ -95,8 +96,9 @@ std::shared_ptr<AlipayPopupView> AlipayPopupView::initWithTitleMessageCancelButt
         caption->setUserInteractionEnabled(false);
         v->checkBoxButton_->addSubview(caption);
         onTap(v->checkBoxButton_, weak, &AlipayPopupView::clickCheckBox);
-        platform::ReviewExemptions::exempt(v->checkBoxButton_, platform::kReviewBounds,
-                                           "the whole check-box row is one button, wider than the dialog");
+        platform::ReviewExemptions::exempt(
+            v->checkBoxButton_, platform::kReviewBounds,
+            "the design makes the whole check-box row one button at (5, 140), wider than the dialog");
         v->dialog_->addSubview(v->checkBoxButton_);
     }
 

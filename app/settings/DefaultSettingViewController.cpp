@@ -252,8 +252,10 @@ void DefaultSettingViewController::addLabelWithTextUrlPoint(const std::string& t
     // The button is as high as its text; the inset moves the title down 5 points to the
     // text before it, which sits in a 25-point line.
     if (button->titleLabel())
-        platform::ReviewExemptions::exempt(button->titleLabel(), platform::kReviewBounds,
-                                           "the link's title is lowered to the line of the text before it");
+        platform::ReviewExemptions::exempt(
+            button->titleLabel(), platform::kReviewBounds,
+            "the design gives the link button its text's size and a 10-point top title inset: the title stands 5 "
+            "points below the button, on the line of the text before it");
     std::weak_ptr<DefaultSettingViewController> weak =
         std::static_pointer_cast<DefaultSettingViewController>(shared_from_this());
     button->addAction(

@@ -37,7 +37,8 @@ void ScanRootViewController::viewDidLoad() {
         platform::ControlEvents::TouchUpInside);
     root->addSubview(cancelButton_);
     platform::ReviewExemptions::exempt(cancelButton_, platform::kReviewCovered,
-                                       "the framing picture's clear lower edge lies over its top (the fixed layout)");
+                                       "the design's 300-point framing picture at y 90 reaches over the top of the "
+                                       "cancel button at y 380; its lower edge there is clear");
 
     hintLabel_ = std::make_shared<platform::Label>(Rect(15, 30, 290, 50));
     hintLabel_->setText(std::string("将二维码/条形码置于矩形方框内"));

@@ -37,7 +37,7 @@ platform::Color AbsHeadView::styleColor(const std::string& name) {
 
 void AbsHeadView::markTouchArea(const std::shared_ptr<platform::Button>& button) {
     platform::ReviewExemptions::exempt(button, platform::kReviewCovered | platform::kReviewBounds,
-                                       "an invisible touch area under the head's texts");
+                                       "the head's design lays an invisible touch button under its texts");
 }
 
 void AbsHeadView::setUnderlinedLoginTitle(platform::Button& button, const std::string& text) {
@@ -50,7 +50,9 @@ void AbsHeadView::setUnderlinedLoginTitle(platform::Button& button, const std::s
         label->setTextAlignment(platform::TextAlignment::Center);
         button.addSubview(label);
         // The login link fades out as the head shrinks.
-        platform::ReviewExemptions::exempt(label, platform::kReviewContrast, "fades with the head's scroll");
+        platform::ReviewExemptions::exempt(label, platform::kReviewContrast,
+                                           "the login link takes personal_center_headview_main_text_color and fades "
+                                           "with the head as it shrinks on scroll");
     }
     const auto font = platform::Font::fontWithName("Helvetica-Bold", 17).value_or(platform::Font::boldSystemFont(17));
     label->setFont(font);
@@ -90,8 +92,9 @@ void AbsHeadView::buildBase() {
     backButton_ = views.back;
     headerTitle_ = views.title;
     rightAction_ = views.buttons.at(0);
-    platform::ReviewExemptions::exempt(headerTitle_, platform::kReviewOverlay,
-                                       "the title starts at 45, over the back button's last 5 points");
+    platform::ReviewExemptions::exempt(
+        headerTitle_, platform::kReviewOverlay,
+        "the header's design starts the title at x 45, over the back button's last 5 points");
     auto wire = [&](platform::Button& button, void (AbsHeadView::*action)()) {
         button.addTarget(
             self,

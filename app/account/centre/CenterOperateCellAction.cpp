@@ -44,8 +44,9 @@ std::shared_ptr<CenterOperateCellAction> CenterOperateCellAction::initWithHostVi
         },
         platform::ControlEvents::TouchUpInside);
     host.addSubview(cell->bgButton_);
-    platform::ReviewExemptions::exempt(cell->bgButton_, platform::kReviewCovered,
-                                       "the rows scroll under the personal centre's head, which stays over them");
+    platform::ReviewExemptions::exempt(
+        cell->bgButton_, platform::kReviewCovered,
+        "the design scrolls the entry rows under the personal centre's head, which stays on top");
 
     cell->bottomLine_ = std::make_shared<platform::View>(platform::Rect{48, h - 0.5, w - 48, 0.5});
     cell->bgButton_->addSubview(cell->bottomLine_);
@@ -79,8 +80,9 @@ std::shared_ptr<CenterOperateCellAction> CenterOperateCellAction::initWithHostVi
     cell->bgButton_->addSubview(cell->subtitleLabel_);
 
     for (const auto& part : cell->bgButton_->subviews())
-        platform::ReviewExemptions::exempt(part, platform::kReviewCovered,
-                                           "the rows scroll under the personal centre's head, which stays over them");
+        platform::ReviewExemptions::exempt(
+            part, platform::kReviewCovered,
+            "the design scrolls the entry rows under the personal centre's head, which stays on top");
     cell->setSkinChange();
     cell->setDotType(info.dotType, 0);
     return cell;

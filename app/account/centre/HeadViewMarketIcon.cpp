@@ -75,7 +75,8 @@ std::shared_ptr<HeadViewMarketIcon> HeadViewMarketIcon::initForNormalNeedLine(bo
     gift->setCornerRadius(20);
     gift->setClipsToBounds(true);
     gift->setUserInteractionEnabled(false);
-    platform::ReviewExemptions::exempt(gift, platform::kReviewOverlay, "the gift sign lies over its button");
+    platform::ReviewExemptions::exempt(gift, platform::kReviewOverlay,
+                                       "the design draws the gift sign on the pulsing red circle of its button");
     icon->breath_->addSubview(gift);
     WithSkin::setSkinStyleWithHostForStyle(*icon, icon, std::string());
     return icon;
@@ -96,8 +97,9 @@ std::shared_ptr<HeadViewMarketIcon> HeadViewMarketIcon::initForPushNeedLine(bool
     icon->gifMarketView_->setAnimationImages(frames);
     icon->gifMarketView_->setAnimationDuration(kFrameSeconds * static_cast<double>(frames.size()));
     icon->gifMarketView_->startAnimating();
-    platform::ReviewExemptions::exempt(icon->gifMarketView_, platform::kReviewOverlay,
-                                       "the 54-point animated icon sits over the top of the 230 x 90 banner");
+    platform::ReviewExemptions::exempt(
+        icon->gifMarketView_, platform::kReviewOverlay,
+        "the design puts the 54 x 54 animated icon at (w/2 - 27, 0), over the top of the 230 x 90 banner at y 33");
     icon->addSubview(icon->gifMarketView_);
     icon->addButton({w / 2 - 115, 0, 230, kPushHeight}, *icon);
     WithSkin::setSkinStyleWithHostForStyle(*icon, icon, std::string());

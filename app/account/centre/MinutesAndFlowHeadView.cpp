@@ -36,8 +36,8 @@ std::shared_ptr<MinutesAndFlowHeadView> MinutesAndFlowHeadView::init() {
     view->lineCircle_->setCornerRadius(5);
     view->lineCircle_->setClipsToBounds(true);
     platform::ReviewExemptions::exempt(view->lineCircle_, platform::kReviewOverlay,
-                                       "the 10-point dot on the dividing line lies under the two clear tap areas, "
-                                       "each half of the 92-point body");
+                                       "the design puts the 10-point dot on the dividing line under the two clear tap "
+                                       "areas, each half of the 92-point body");
     view->frame_->addSubview(view->line_);
     view->frame_->addSubview(view->lineCircle_);
     view->altMinutesLabel_ = columnLabel({0, 20, w / 2, 17}, platform::Font::systemFont(17));

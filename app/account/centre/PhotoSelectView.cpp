@@ -117,9 +117,10 @@ std::shared_ptr<platform::View> PhotoSelectView::getPhotoChooseViewWithFrameWith
     mark->setTextColor(chooserColor("zv_color_green_500"));
     // A white disc behind the tick keeps it readable on every avatar.
     mark->setBackgroundColor(chooserColor("zv_color_white"));
-    platform::ReviewExemptions::exempt(
-        mark, platform::kReviewOverlay | platform::kReviewBounds | platform::kReviewContrast,
-        "the selection mark sits on the avatar's corner; its tick is drawn on its own white disc");
+    platform::ReviewExemptions::exempt(mark,
+                                       platform::kReviewOverlay | platform::kReviewBounds | platform::kReviewContrast,
+                                       "the design puts the 26-point selection mark on the avatar's lower right "
+                                       "corner: a zv_color_green_500 tick on its own white disc");
     mark->setUserInteractionEnabled(false);
     const int current = PersonalCenterUtility::getHeadViewPhotoIndex(
         UserDefaultsCatalogue::read(UserDefaultsCatalogue::kPersonProfileUrl));

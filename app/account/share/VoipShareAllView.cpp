@@ -97,7 +97,8 @@ std::shared_ptr<shareScrollButtonView> shareScrollButtonView::initWithFrameAndBu
         target->shareButton()->setTitleColor(paletteColor(b.normalColor), platform::ControlState::Normal);
         target->shareButton()->setTitleColor(paletteColor(b.hlColor), platform::ControlState::Highlighted);
         platform::ReviewExemptions::exempt(target->shareButton()->titleLabel(), platform::kReviewContrast,
-                                           "a share target's glyph in its service's colour; the caption names it");
+                                           "the design draws each target's glyph in its service's palette colour (the "
+                                           "target table), named by the caption under it");
         target->setDelegate(grid.get());
         grid->addSubview(target);
         grid->targets_.push_back(target);
@@ -210,7 +211,8 @@ void VoipShareAllView::build() {
         platform::ControlEvents::TouchUpInside);
     board->addSubview(cancelButton_);
     platform::ReviewExemptions::exempt(cancelButton_, platform::kReviewBounds,
-                                       "the board's layout ends the cancel bar one point below the board, off screen");
+                                       "the sheet's layout rounds the cancel bar's top down a point (y = floor(y + "
+                                       "1)): it ends one point below the board, at the screen's edge");
 }
 
 void VoipShareAllView::setHeadTitle(const std::string& title) {

@@ -60,7 +60,9 @@ void WaveTopSectionView::build(const platform::Color& color) {
     flowLabel_ = label({0, d - 100 * s, d, 30 * s}, 30 * s);
     // The rippling water layers pass over the texts as the balance rises.
     for (const auto& l : {titleLabel_, flowLabel_})
-        platform::ReviewExemptions::exempt(l, platform::kReviewContrast, "the translucent water ripples over it");
+        platform::ReviewExemptions::exempt(l, platform::kReviewContrast,
+                                           "the design draws the white title and balance inside the circle, where the "
+                                           "translucent flow_wavewater_color water rises over them");
 
     const platform::Color water =
         ZVDialerResourceManager::getColorForStyle("flow_wavewater_color").value_or(platform::Color::whiteColor());

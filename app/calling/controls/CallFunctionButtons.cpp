@@ -199,7 +199,8 @@ void CallFunctionButtons::createAcceptButton() {
     acceptButton_ = roundColourButton({twoButtonRightFrame_.origin.x, secondRowY_, buttonSize_, buttonSize_},
                                       rgb(55, 199, 99), rgb(44, 159, 79), "D");
     platform::ReviewExemptions::exempt(acceptButton_->titleLabel(), platform::kReviewContrast,
-                                       "the accept button's green is its own; it reads by colour, glyph and place");
+                                       "the design draws the accept glyph in white on RGB (55, 199, 99), a colour of "
+                                       "its own; it reads by colour, glyph and place");
     auto weak = weakSelf();
     acceptButton_->addAction(
         [weak](platform::Control&, const platform::Event*) {

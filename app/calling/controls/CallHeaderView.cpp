@@ -39,8 +39,9 @@ void CallHeaderView::build() {
     label2_ = std::make_shared<platform::Label>(Rect{16, h, baseFrame_.size.width, baseFrame_.size.height});
     label2_->setBackgroundColor(Color::clearColor());
     label2_->setTextColor(Color::whiteColor());
-    platform::ReviewExemptions::exempt(label2_, platform::kReviewBounds,
-                                       "the next warning waits below the banner, clipped, until it rolls in");
+    platform::ReviewExemptions::exempt(
+        label2_, platform::kReviewBounds,
+        "the banner clips to its bounds and the next warning waits below it until it rolls in");
     addSubview(label2_);
     contents_.reserve(3);
     setHidden(true);

@@ -61,8 +61,8 @@ std::shared_ptr<CallProceedingDisplay> CallProceedingDisplay::initWithHostViewAn
     d->breathingView_->addSubview(d->stateView_);
     for (const auto& label : {d->stateView_->mainLabel(), d->stateView_->altLabel(), d->stateView_->indicatorLabel()})
         platform::ReviewExemptions::exempt(label, platform::kReviewContrast,
-                                           "the product-user blue and the error colour are the calling screen's "
-                                           "fixed colours, over the half-white inner circle");
+                                           "the design draws the state in palColor RGB (15, 116, 217) and errorColor "
+                                           "RGB (153, 0, 102) over the inner circle picture");
     return d;
 }
 

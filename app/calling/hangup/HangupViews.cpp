@@ -104,7 +104,9 @@ void HangupHeaderView::build(const HeaderViewModel& model) {
     addSubview(subtitleLabel_);
     // The band's colours are the design's own (white and dark blue on light blue, white on red).
     for (const auto& label : {titleLabel_, subtitleLabel_})
-        platform::ReviewExemptions::exempt(label, platform::kReviewContrast, "the after-call band's fixed colours");
+        platform::ReviewExemptions::exempt(
+            label, platform::kReviewContrast,
+            "the after-call band's design colours: white and dark blue on light blue, white on red");
 }
 
 // --- Middle block.
@@ -328,7 +330,9 @@ void HangupActionView::showFunctionGuide(const std::string& text, bool isRightGu
     if (y < 0)
         for (const std::shared_ptr<platform::View>& part :
              {std::shared_ptr<platform::View>(bubble), std::shared_ptr<platform::View>(label)})
-            platform::ReviewExemptions::exempt(part, platform::kReviewBounds, "a guide bubble above the button row");
+            platform::ReviewExemptions::exempt(part, platform::kReviewBounds,
+                                               "without a main button the design stands the guide bubble above the "
+                                               "button row, over the page's middle");
     guides_.push_back(bubble);
 }
 

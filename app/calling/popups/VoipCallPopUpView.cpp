@@ -192,7 +192,8 @@ void VoipCallPopUpView::show() {
                             "voip_shareview_cancel_button_hl_image");
     onTap(*cancel, [this] { removeShareView(); });
     platform::ReviewExemptions::exempt(cancel, platform::kReviewBounds,
-                                       "the rows run one point (the line) past the board's height");
+                                       "the chooser's layout adds the 1-point line to y before the 60-point cancel "
+                                       "row: the rows run one point past the board's height");
     callBoard_->addSubview(cancel);
 
     auto frame = callBoard_->frame();

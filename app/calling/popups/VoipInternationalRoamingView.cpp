@@ -81,7 +81,7 @@ void VoipInternationalRoamingView::build() {
         dot->setBackgroundColor(std::nullopt);
         label->addSubview(dot);
         platform::ReviewExemptions::exempt(dot, platform::kReviewBounds | platform::kReviewCovered,
-                                           "the bullet hangs left of its line");
+                                           "the design hangs the 30-point bullet 15 points left of its line");
         board_->addSubview(label);
         return label;
     };

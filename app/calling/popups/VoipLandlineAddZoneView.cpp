@@ -98,7 +98,9 @@ void VoipLandlineAddZoneView::build() {
     cancel->addAction([this](platform::Control&, const platform::Event*) { cancelButtonAction(); },
                       platform::ControlEvents::TouchUpInside);
     boardView_->addSubview(cancel);
-    platform::ReviewExemptions::exempt(cancel, platform::kReviewBounds, "the buttons reach past the board, clipped");
+    platform::ReviewExemptions::exempt(
+        cancel, platform::kReviewBounds,
+        "the design puts the 44-point buttons at y 127 on the 170-point board, which clips their last point");
     sureButton_ = std::make_shared<platform::Button>(platform::Rect{B / 2, 127, B / 2, 44});
     sureButton_->setTitle(std::string("确定"), platform::ControlState::Normal);
     sureButton_->setTitleColor(normal, platform::ControlState::Normal);
@@ -109,10 +111,12 @@ void VoipLandlineAddZoneView::build() {
     sureButton_->addAction([this](platform::Control&, const platform::Event*) { sureButtonAction(); },
                            platform::ControlEvents::TouchUpInside);
     boardView_->addSubview(sureButton_);
-    platform::ReviewExemptions::exempt(sureButton_, platform::kReviewBounds,
-                                       "the buttons reach past the board, clipped");
-    platform::ReviewExemptions::exempt(sureButton_->titleLabel(), platform::kReviewContrast,
-                                       "the disabled title is faint on purpose");
+    platform::ReviewExemptions::exempt(
+        sureButton_, platform::kReviewBounds,
+        "the design puts the 44-point buttons at y 127 on the 170-point board, which clips their last point");
+    platform::ReviewExemptions::exempt(
+        sureButton_->titleLabel(), platform::kReviewContrast,
+        "the design draws a disabled OK in voip_landline_addzoneView_button_disable_color");
 
     auto& center = platform::NotificationCenter::defaultCenter();
     showToken_ = center.addObserver(this, platform::Keyboard::kWillShowNotification, nullptr,

@@ -142,7 +142,8 @@ void ZVContactPhotoActionController::showPhotoInOriginalSize() {
     photoView_->setClipsToBounds(true);
     photoView_->setUserInteractionEnabled(false);  // a tap on the photo reaches the backdrop
     host->addSubview(photoView_);
-    platform::ReviewExemptions::exempt(photoView_, platform::kReviewOverlay, "the photo lies on its dimmed backdrop");
+    platform::ReviewExemptions::exempt(photoView_, platform::kReviewOverlay,
+                                       "the enlarged photo lies on its full-screen dimmed backdrop button");
 
     pageSizeButton_->setBackgroundColor(platform::Color::rgba(0, 0, 0, 0));
     photoView_->setAlpha(0);

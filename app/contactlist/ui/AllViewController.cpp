@@ -432,7 +432,8 @@ std::shared_ptr<platform::TableViewCell> AllViewController::favouritesCell() {
         // White on a photo's darkened lower half; the generic face is light there, so its
         // name takes the row text colour to stay readable.
         name->setTextColor(listColor(fav->photoData() ? "person_head_char_color" : "defaultCellMainText_color"));
-        platform::ReviewExemptions::exempt(name, platform::kReviewOverlay, "the name lies on the face it names");
+        platform::ReviewExemptions::exempt(name, platform::kReviewOverlay,
+                                           "the design lays each favourite's name on the face it names");
         cell->contentView()->addSubview(name);
     }
     return cell;

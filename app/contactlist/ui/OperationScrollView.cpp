@@ -124,7 +124,9 @@ void OperationScrollView::build() {
     card_->addSubview(header);
 
     auto bar = std::make_shared<platform::ImageView>(Rect{0, 80, cw, 40});
-    platform::ReviewExemptions::exempt(bar, platform::kReviewOverlay, "the name bar lies on the photo it names");
+    platform::ReviewExemptions::exempt(
+        bar, platform::kReviewOverlay,
+        "the design lays the 40-point name bar's gradient on the bottom of the photo it names");
     bar->setImage(FunctionUtility::getGradientImageFromStartColorEndColorForSize(
         Color::clearColor(), skinColor("blackWith_0.1_alpha_color"), {cw, 40}));
     auto name = std::make_shared<platform::Label>(Rect{14, 0, 256, 50});

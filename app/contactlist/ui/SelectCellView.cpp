@@ -49,7 +49,9 @@ void SelectCellView::build() {
     mark_->setBackgroundColor(platform::Color::clearColor());
     if (auto c = styleColour("selectViewButtonArrowColor_normal_color")) mark_->setTextColor(*c);
     userContentView()->addSubview(mark_);
-    platform::ReviewExemptions::exempt(mark_, platform::kReviewContrast, "an unticked mark is faint on purpose");
+    platform::ReviewExemptions::exempt(
+        mark_, platform::kReviewContrast,
+        "the design draws an unticked mark in selectViewButtonArrowColor_normal_color (zv_color_grey_300)");
     line_ = std::make_shared<platform::Label>(Rect{12, 55.5, W - 30, 0.5});
     line_->setBackgroundColor(
         styleColour("baseContactCell_downSeparateLine_color").value_or(platform::Color::clearColor()));

@@ -144,8 +144,9 @@ void SelectView::build() {
     // Without a search bar the list starts a point above the header's bottom edge.
     if (viewType_ == 2)
         for (const auto& button : {back_, selectAll_})
-            platform::ReviewExemptions::exempt(button, platform::kReviewCovered,
-                                               "the list starts a point above the header's bottom edge");
+            platform::ReviewExemptions::exempt(
+                button, platform::kReviewCovered,
+                "without a search bar the design starts the list at T + 44, a point above the header's bottom edge");
     WithSkin::setSkinStyleWithHostForStyle(*list_, host, std::string("UITableView_withBackground_style"));
     list_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     ZVCreateCell::setExtraCellLineHidden(*list_);

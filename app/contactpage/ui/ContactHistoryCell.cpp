@@ -52,8 +52,9 @@ void ContactHistoryCell::build() {
     timeLabel_ = historyLabel({W - 140, 23, 124, 14}, "Helvetica-Light", 13, "zv_color_grey_400");
     timeLabel_->setTextAlignment(platform::TextAlignment::Right);
     for (const auto& faint : {subLabel_, timeLabel_})
-        platform::ReviewExemptions::exempt(faint, platform::kReviewContrast,
-                                           "the number and duration are secondary text in the design's light grey");
+        platform::ReviewExemptions::exempt(
+            faint, platform::kReviewContrast,
+            "the design draws the number and duration in zv_color_grey_400 on zv_color_grey_50");
     addSubview(timeLabel_);
     bottomLine_ = std::make_shared<platform::View>(platform::Rect{40, 59.5, W - 40, 0.5});
     bottomLine_->setBackgroundColor(historyColour("zv_color_grey_150"));
@@ -65,8 +66,9 @@ void ContactHistoryCell::refreshView(const std::shared_ptr<CallLogDataModel>& ca
     voipLabel_->setText(call->ifVoip ? "o" : "0");
     voipLabel_->setTextColor(historyColour(call->ifVoip ? "zv_color_green_500" : "zv_color_grey_300"));
     // The normal-call mark is faint on purpose, so that the free-call mark stands out.
-    platform::ReviewExemptions::exempt(voipLabel_, call->ifVoip ? 0u : unsigned{platform::kReviewContrast},
-                                       "a normal call's mark is deliberately faint");
+    platform::ReviewExemptions::exempt(
+        voipLabel_, call->ifVoip ? 0u : unsigned{platform::kReviewContrast},
+        "the design draws a normal call's mark in zv_color_grey_300 (a free call's in zv_color_green_500)");
     mainLabel_->setText(ContactInfoUtil::getTimeStr(call->callTime));
     subLabel_->setText(call->number.value_or(""));
     timeLabel_->setText(FunctionUtility::getTimeString(call->duration));

@@ -65,8 +65,10 @@ void ContactHistoryViewController::viewDidLoad() {
     noRecordView_->addSubview(centredLabel({0, iconY + 100 + 20, W, 18}, "Helvetica-Light", 15,
                                            "zv_color_black_transparency_400", kNoRecordText));
     for (const auto& faint : noRecordView_->subviews())
-        platform::ReviewExemptions::exempt(faint, platform::kReviewContrast,
-                                           "the picture and text of an empty history are faint by design");
+        platform::ReviewExemptions::exempt(
+            faint, platform::kReviewContrast,
+            "the design draws the empty history's glyph in zv_color_black_transparency_100 and its text in "
+            "zv_color_black_transparency_400");
     root->addSubview(noRecordView_);
     refreshView();
 }
@@ -161,7 +163,7 @@ std::shared_ptr<platform::View> ContactHistoryViewController::viewForHeaderInSec
     label->setFont(platform::Font::fontWithName("Helvetica-Light", 11).value_or(platform::Font::systemFont(11)));
     label->setTextColor(pageColour("zv_color_grey_400"));
     platform::ReviewExemptions::exempt(label, platform::kReviewContrast,
-                                       "a day's title is secondary text in the design's light grey");
+                                       "the design draws a day's title in zv_color_grey_400 on zv_color_grey_50");
     if (section >= 0 && static_cast<size_t>(section) < callList.size())
         label->setText(callList[static_cast<size_t>(section)]->dateStr);
     header->addSubview(label);

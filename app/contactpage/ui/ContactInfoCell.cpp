@@ -71,7 +71,7 @@ void ContactInfoCell::build(int32_t personId) {
     subLabel_->setBackgroundColor(platform::Color::clearColor());
     subLabel_->setText(model_ ? model_->subStr.value_or("") : "");
     platform::ReviewExemptions::exempt(subLabel_, platform::kReviewContrast,
-                                       "a row's label is secondary text in the light grey of the design");
+                                       "the design draws a row's second line in zv_color_grey_400 on white");
     addSubview(subLabel_);
 
     rightButton_ = std::make_shared<ScrollViewButton>(platform::Rect{W - 60, 0, 60, 66});

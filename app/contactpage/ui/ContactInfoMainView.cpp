@@ -92,8 +92,9 @@ void ContactInfoMainView::build(const ContactInfoModel& model) {
     secondLabel_->setFont(lightFont(13));
     secondLabel_->setTextAlignment(platform::TextAlignment::Center);
     secondLabel_->setText(model.secondStr.value_or(""));
-    platform::ReviewExemptions::exempt(secondLabel_, platform::kReviewContrast,
-                                       "the second line is the header's faint white by design");
+    platform::ReviewExemptions::exempt(
+        secondLabel_, platform::kReviewContrast,
+        "the design draws the header's second line in zv_color_white_transparency_700 on the contact's colour");
     addSubview(secondLabel_);
 
     const double height = bounds().size.height;

@@ -56,8 +56,9 @@ void CallLogCell::setUp(bool useDefaultSelectedBackgroundColor) {
     // In edit mode the content narrows by 60 points while these keep their place near the
     // row's right edge: they stand out of the (unclipped) content, still inside the row.
     for (const auto& label : {timeLabel_, dateLabel_})
-        platform::ReviewExemptions::exempt(label, platform::kReviewBounds,
-                                           "the time and day keep their place while the content narrows in edit mode");
+        platform::ReviewExemptions::exempt(
+            label, platform::kReviewBounds,
+            "the design keeps the time and day at W - 93 while edit mode narrows the (unclipped) content by 60 points");
     voipLabel_ = makeLabel({0, 20, 16, 16}, font("iPhoneIcon3", 16), platform::TextAlignment::Left);
     contentView()->addSubview(voipLabel_);
 
@@ -88,8 +89,9 @@ void CallLogCell::setVoipLabel(bool ifVoip) {
             .value_or(platform::Color::blackColor()));
     // The normal-call mark is meant to be faint, in the lightest grey, so that the free-call
     // mark stands out; the row's name and number say what the call was.
-    platform::ReviewExemptions::exempt(voipLabel_, ifVoip ? 0u : unsigned{platform::kReviewContrast},
-                                       "a normal call's mark is deliberately faint");
+    platform::ReviewExemptions::exempt(
+        voipLabel_, ifVoip ? 0u : unsigned{platform::kReviewContrast},
+        "the design draws a normal call's mark in zv_color_grey_300 (a free call's in zv_color_green_500)");
 }
 
 void CallLogCell::refreshWithEditingState(bool editing) { detailButton()->setAlpha(editing ? 0 : 1); }

@@ -47,7 +47,7 @@ void MessageListCell::build() {
     timeLabel_->setBackgroundColor(platform::Color::clearColor());
     addSubview(timeLabel_);
     platform::ReviewExemptions::exempt(timeLabel_, platform::kReviewContrast,
-                                       "the time line is drawn faint on purpose, in the skin's light grey");
+                                       "the design draws the time line in zv_color_grey_300");
 
     conversationView_ = std::make_shared<platform::View>(platform::Rect{0, 5, sw, 40});
     conversationView_->setClipsToBounds(false);

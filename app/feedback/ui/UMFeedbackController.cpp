@@ -116,7 +116,7 @@ void UMFeedbackController::viewDidLoad() {
     sendButton_->setTitleColor(FeedbackSkin::color("zv_color_grey_400"), platform::ControlState::Disabled);
     sendButton_->setEnabled(false);
     platform::ReviewExemptions::exempt(sendButton_->titleLabel(), platform::kReviewContrast,
-                                       "a disabled button's title is faint on purpose");
+                                       "the design draws a disabled send button's title in zv_color_grey_400");
     sendButton_->addAction(
         [weak](platform::Control&, const platform::Event*) {
             if (auto self = weak.lock()) self->sendButtonClick();

@@ -103,7 +103,7 @@ void UMFeedbackFAQController::viewDidLoad() {
     hintLabel_->setCornerRadius(8);
     hintLabel_->setHidden(true);
     platform::ReviewExemptions::exempt(hintLabel_, platform::kReviewOverlay,
-                                       "the unread badge sits on the icon's corner");
+                                       "the design puts the red unread badge on the header icon's corner");
     headerBar()->addSubview(hintLabel_);
 
     pelhamWebView_ = CommonWebView::initWithFrameAndIfPelham({0, header, sw, sh - header + top - 20}, false);

@@ -77,8 +77,9 @@ void UserInfoCollectView::build() {
         button->setTitleColor(FeedbackSkin::color("voip_landline_addzoneView_button_normal_color"),
                               platform::ControlState::Normal);
         boardView_->addSubview(button);
-        platform::ReviewExemptions::exempt(button, platform::kReviewBounds,
-                                           "the buttons reach one point past the board, which clips them");
+        platform::ReviewExemptions::exempt(
+            button, platform::kReviewBounds,
+            "the design's 44-point buttons reach one point past the board, which clips them");
         return button;
     };
     cancelButton_ = makeButton(0, "取消");
@@ -88,8 +89,9 @@ void UserInfoCollectView::build() {
     sureButton_->setTitleColor(FeedbackSkin::color("voip_landline_addzoneView_button_disable_color"),
                                platform::ControlState::Disabled);
     sureButton_->setEnabled(false);
-    platform::ReviewExemptions::exempt(sureButton_->titleLabel(), platform::kReviewContrast,
-                                       "a disabled button's title is faint on purpose");
+    platform::ReviewExemptions::exempt(
+        sureButton_->titleLabel(), platform::kReviewContrast,
+        "the design draws a disabled OK in voip_landline_addzoneView_button_disable_color");
     sureButton_->addAction([this](platform::Control&, const platform::Event*) { sureButtonAction(); },
                            platform::ControlEvents::TouchUpInside);
 

@@ -22,8 +22,9 @@ std::shared_ptr<DialerGuideAnimationBoardView> DialerGuideAnimationBoardView::in
         ZVDialerResourceManager::getColorForStyle("zv_color_light_blue_500").value_or(platform::Color::blueColor()));
     label->setFont(platform::Font::fontWithName("Helvetica-Light", 24).value_or(platform::Font::systemFont(24)));
     label->setBackgroundColor(platform::Color::clearColor());
-    platform::ReviewExemptions::exempt(label, platform::kReviewContrast,
-                                       "the typed letter takes the light blue of the demo name's lit letters");
+    platform::ReviewExemptions::exempt(
+        label, platform::kReviewContrast,
+        "the design draws the typed letter in zv_color_light_blue_500 on the bubble's white");
     bubble->addSubview(label);
     return bubble;
 }

@@ -40,7 +40,8 @@ std::shared_ptr<DialerGuideAnimationBottomTabView> DialerGuideAnimationBottomTab
         label->setTextColor(ZVDialerResourceManager::getColorForStyle(c.colour).value_or(platform::Color::grayColor()));
         label->setBackgroundColor(platform::Color::clearColor());
         platform::ReviewExemptions::exempt(label, platform::kReviewContrast,
-                                           "a picture of the tab bar: the tabs not chosen are faint");
+                                           "a picture of the tab bar: the design draws the captions in "
+                                           "zv_color_grey_400 (the chosen one in its own colour) on white");
         cell->addSubview(label);
         bar->addSubview(cell);
     }

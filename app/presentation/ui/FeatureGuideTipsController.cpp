@@ -151,9 +151,9 @@ void FeatureGuideTipsController::loadScrollViewItem() {
     agreement->setTextColor(guideColor("zv_color_black_transparency_400"));
     agreement->setFont(platform::Font::systemFont(13));
     agreement->setBackgroundColor(platform::Color::clearColor());
-    platform::ReviewExemptions::exempt(
-        agreement, platform::kReviewContrast | platform::kReviewCovered,
-        "the agreement line is faint by design; the check box sits on its leading spaces");
+    platform::ReviewExemptions::exempt(agreement, platform::kReviewContrast | platform::kReviewCovered,
+                                       "the design draws the agreement line in zv_color_black_transparency_400; the "
+                                       "check box sits on its six leading spaces");
     actionLayout_->addSubview(agreement);
 
     auto link = std::make_shared<platform::Button>(Rect(w / 2 - f.width / 2 + l.width, a + 15, f.width - l.width, 39));
@@ -170,7 +170,8 @@ void FeatureGuideTipsController::loadScrollViewItem() {
     checkBox_->setText("H");
     checkBox_->setTextColor(guideColor("zv_color_blue_500"));
     checkBox_->setBackgroundColor(platform::Color::clearColor());
-    platform::ReviewExemptions::exempt(checkBox_, platform::kReviewOverlay, "the check box sits on the agreement line");
+    platform::ReviewExemptions::exempt(checkBox_, platform::kReviewOverlay,
+                                       "the design puts the check box on the agreement line's leading spaces");
     actionLayout_->addSubview(checkBox_);
 
     // The check box's tap area ends where the link begins, so that the whole link opens it.
@@ -188,8 +189,9 @@ void FeatureGuideTipsController::loadScrollViewItem() {
     startButton_->setTitleColor(guideColor("zv_color_black_transparency_300"), platform::ControlState::Normal);
     startButton_->setTitleColor(guideColor("zv_color_black_transparency_500"), platform::ControlState::Highlighted);
     startButton_->addAction(on(&FeatureGuideTipsController::startExperience), platform::ControlEvents::TouchUpInside);
-    platform::ReviewExemptions::exempt(startButton_->titleLabel(), platform::kReviewContrast,
-                                       "the not-now link is faint by design beside the main button");
+    platform::ReviewExemptions::exempt(
+        startButton_->titleLabel(), platform::kReviewContrast,
+        "the design draws the not-now link in zv_color_black_transparency_300 beside the main button");
     actionLayout_->addSubview(startButton_);
 
     playTitleAnimation();
@@ -210,7 +212,8 @@ void FeatureGuideTipsController::addSubtitle() {
         label->setTextAlignment(platform::TextAlignment::Center);
         label->setLineBreakMode(platform::LineBreakMode::Clip);
         platform::ReviewExemptions::exempt(label, platform::kReviewContrast,
-                                           "the feature row's glyphs are pictures in two shades");
+                                           "the design draws the feature row's glyphs in zv_color_grey_600, and their "
+                                           "second shade in zv_color_grey_400 or zv_color_green_500");
         if (i % 2 == 0) {
             label->setTextColor(guideColor("zv_color_grey_600"));
         } else {

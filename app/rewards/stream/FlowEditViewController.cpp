@@ -166,7 +166,8 @@ void FlowEditViewController::attachTip() {
     tipForSuperDial_->attachToButtonAtPositionImage(*headerButton_, {headerButton_->frame().size.width - iw - 12, 12},
                                                     image);
     if (const auto& dot = tipForSuperDial_->tipsView())
-        platform::ReviewExemptions::exempt(dot, platform::kReviewOverlay, "the new-entries dot on the history button");
+        platform::ReviewExemptions::exempt(dot, platform::kReviewOverlay,
+                                           "the new-entries dot sits on the history button's corner");
 }
 
 void FlowEditViewController::refreshHeaderButton() {
@@ -301,8 +302,9 @@ void FlowEditDialog::build() {
     link->setFont(platform::Font::systemFont(13));
     link->setAttributedText(text("zv_color_orange_500"));
     link->setUserInteractionEnabled(false);
-    platform::ReviewExemptions::exempt(link, platform::kReviewContrast,
-                                       "grey text with the link words in the skin's orange, as links are marked");
+    platform::ReviewExemptions::exempt(
+        link, platform::kReviewContrast,
+        "the design draws the line in zv_color_grey_600 with the link words in zv_color_orange_500");
     marketButton_->addSubview(link);
     std::weak_ptr<platform::Label> weakLink = link;
     const auto normal = text("zv_color_orange_500"), pressed = text("zv_color_orange_700");

@@ -164,7 +164,7 @@ void FlowInputNameView::build(const std::string& name) {
     exchangeButton_->setClipsToBounds(true);
     exchangeButton_->setEnabled(false);
     platform::ReviewExemptions::exempt(exchangeButton_->titleLabel(), platform::kReviewContrast,
-                                       "the title of a disabled button until a name is typed");
+                                       "the extract button is disabled, its title faint, until a name is typed");
     exchangeButton_->addTarget(
         shared_from_this(),
         [weak](platform::Control&, const platform::Event*) {

@@ -35,7 +35,8 @@ void MessageBoxUIView::build() {
     // The backdrop swallows the touches outside the card.
     auto backdrop = std::make_shared<platform::Button>(bounds());
     backdrop->setBackgroundColor(Color::rgba(0, 0, 0, 0.7));
-    platform::ReviewExemptions::exempt(backdrop, platform::kReviewCovered, "the dimmed backdrop lies under the card");
+    platform::ReviewExemptions::exempt(backdrop, platform::kReviewCovered,
+                                       "the card's dimmed full-screen backdrop lies under it");
     addSubview(backdrop);
 
     contentView_ = std::make_shared<platform::View>(Rect{20 * u, (sh - 190 * u) / 2, sw - 40 * u, 190 * u});
@@ -65,7 +66,7 @@ void MessageBoxUIView::build() {
     leftPageLabel_->setTextColor(paletteColor("zv_color_grey_200"));
     leftPageLabel_->setFont(Font::systemFont(15 * u));
     platform::ReviewExemptions::exempt(leftPageLabel_, platform::kReviewContrast,
-                                       "the page count is a faint grey by design");
+                                       "the card's design draws the n/m page count in zv_color_grey_200 on white");
     contentView_->addSubview(leftPageLabel_);
 
     titleLabel_ = std::make_shared<platform::Label>(Rect{15 * u, 40 * u, sw - 70 * u, 24 * u});

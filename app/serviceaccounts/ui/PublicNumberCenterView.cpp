@@ -37,8 +37,9 @@ std::shared_ptr<PublicNumberCenterView> PublicNumberCenterView::initWithFrame(co
     view->iconView_->setClipsToBounds(true);
     view->iconView_->setBackgroundColor(styleColor("zv_color_red_500", Color::redColor()));
     view->iconView_->setHidden(true);
-    platform::ReviewExemptions::exempt(view->iconView_, platform::kReviewOverlay,
-                                       "the unread dot sits on the icon's corner");
+    platform::ReviewExemptions::exempt(
+        view->iconView_, platform::kReviewOverlay,
+        "the design puts the 8-point zv_color_red_500 dot at (width - 16, 8), on the glyph's corner");
     view->addSubview(view->iconView_);
     return view;
 }

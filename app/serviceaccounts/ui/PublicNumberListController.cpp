@@ -78,7 +78,7 @@ std::shared_ptr<PublicNumberListItemView> PublicNumberListItemView::initWithFram
     view->addSubview(view->timeLabel_);
     for (const auto& faint : {view->subTitleLabel_, view->timeLabel_})
         platform::ReviewExemptions::exempt(faint, platform::kReviewContrast,
-                                           "the latest message and its time are light grey by design");
+                                           "the design draws the latest message and its time in #999999 on white");
     view->setTag(kTag);
     view->setModel(model);
     view->drawView();

@@ -152,7 +152,7 @@ std::shared_ptr<PublicNumberMessageView> PublicNumberMessageView::initWithFrameW
     view->dateLabel_->setTextColor(ImageUtils::colorFromHexStringAndDefaultColor("#ffffffff", Color::whiteColor()));
     view->dateLabel_->setBackgroundColor(Color::clearColor());
     platform::ReviewExemptions::exempt(view->dateLabel_, platform::kReviewContrast,
-                                       "the message time is white on its grey pill by design");
+                                       "the design draws the time in white on its #d5d5d5 pill");
     view->addSubview(view->dateLabel_);
     view->setBackgroundColor(Color::clearColor());
     view->drawView(msg);

@@ -200,8 +200,9 @@ void EditVoipViewController::buildBar(double y) {
         label->setBackgroundColor(platform::Color::clearColor());
         label->setAlpha(0.7);
         label->setText(caption);
-        platform::ReviewExemptions::exempt(label, platform::kReviewContrast,
-                                           "a caption dimmed under its glyph, which carries the meaning");
+        platform::ReviewExemptions::exempt(
+            label, platform::kReviewContrast,
+            "the design draws the guide and invite captions in white at alpha 0.7 under their glyphs");
         b->addSubview(label);
         platform::ReviewExemptions::exempt(b, platform::kReviewCovered, "the header bar floats over the scrolled page");
         buttonView_->addSubview(b);

@@ -123,8 +123,9 @@ void VoipInvitationCodeView::build() {
             if (auto v = weak.lock()) v->removeInvitationCodeView();
         },
         platform::ControlEvents::TouchUpInside);
-    platform::ReviewExemptions::exempt(closeButton_, platform::kReviewBounds,
-                                       "the close button reaches 4 points below the board, into the screen's edge");
+    platform::ReviewExemptions::exempt(
+        closeButton_, platform::kReviewBounds,
+        "the design's close button reaches 4 points below the board, into the screen's edge");
     boardView_->addSubview(closeButton_);
 
     showInAnimation();

@@ -147,8 +147,9 @@ void RootTabBar::loadItemWithCount(unsigned count) {
     const double lastHeight = buttons_.empty() ? 0 : buttons_.back()->frame().size.height;
     shadowImageView_ = std::make_shared<platform::ImageView>(platform::Rect{0, lastHeight - 3, 75, 3});
     WithSkin::setSkinStyleWithHostForStyle(*shadowImageView_, self, std::string("root_tab_bar_shadow_color"));
-    platform::ReviewExemptions::exempt(shadowImageView_, platform::kReviewOverlay,
-                                       "the selection strip lies along the selected button's bottom edge");
+    platform::ReviewExemptions::exempt(
+        shadowImageView_, platform::kReviewOverlay,
+        "the design lays the 3-point selection strip along the selected button's bottom edge");
     addSubview(shadowImageView_);
 }
 

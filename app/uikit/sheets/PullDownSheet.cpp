@@ -43,7 +43,8 @@ std::shared_ptr<PullDownSheet> PullDownSheet::initWithContent(const std::vector<
     for (const auto& title : titles) sheet->addContentTitle(title, false, std::nullopt);
     sheet->setFrame({0, 0, screenWidth(), screenHeight()});
     sheet->setBackgroundColor(platform::Color::clearColor());
-    platform::ReviewExemptions::exempt(sheet, platform::kReviewOverlay, "a menu drops down over the page");
+    platform::ReviewExemptions::exempt(sheet, platform::kReviewOverlay,
+                                       "the menu drops down over the page from the header's right end");
     std::weak_ptr<PullDownSheet> weak = sheet;
     // A tap on an item belongs to the item's button alone.
     auto tap = std::make_shared<platform::TapGestureRecognizer>();

@@ -42,16 +42,18 @@ void LocalSkinItemView::build() {
     checkedView_ = std::make_shared<platform::ImageView>(rm.getImageByName("local_skin_item_checked@2x.png"));
     frame = checkedView_->frame();
     checkedView_->setFrame({124, 104, frame.size.width, frame.size.height});
-    platform::ReviewExemptions::exempt(checkedView_, platform::kReviewOverlay,
-                                       "the check mark at (124, 104) sits on the preview's lower right corner");
+    platform::ReviewExemptions::exempt(
+        checkedView_, platform::kReviewOverlay,
+        "the design puts the check mark at (124, 104), on the preview's lower right corner");
     addSubview(checkedView_);
 
     auto deleteImage = rm.getImageByName("local_skin_item_delete@2x.png");
     const platform::Size deleteSize = deleteImage ? deleteImage->size() : platform::Size{};
     deleteButton_ = std::make_shared<platform::Button>(platform::Rect{126, 3, deleteSize.width, deleteSize.height});
     deleteButton_->setImage(deleteImage, platform::ControlState::Normal);
-    platform::ReviewExemptions::exempt(deleteButton_, platform::kReviewOverlay,
-                                       "the delete button at (126, 3) sits on the card's upper right corner");
+    platform::ReviewExemptions::exempt(
+        deleteButton_, platform::kReviewOverlay,
+        "the design puts the delete button at (126, 3), on the card's upper right corner");
     std::weak_ptr<LocalSkinItemView> weak = std::static_pointer_cast<LocalSkinItemView>(shared_from_this());
     deleteButton_->addAction(
         [weak](platform::Control&, const platform::Event*) {

@@ -78,7 +78,9 @@ void EntranceIcon::addGuideHint() {
     iconView_->setCornerRadius(4);
     iconView_->setClipsToBounds(true);
     iconView_->setHidden(true);
-    platform::ReviewExemptions::exempt(iconView_, platform::kReviewOverlay, "the red dot marks the glyph");
+    platform::ReviewExemptions::exempt(
+        iconView_, platform::kReviewOverlay,
+        "the design puts the 8-point zv_color_red_500 dot at (W - 16, 8), on the glyph's corner");
     addSubview(iconView_);
 }
 
