@@ -5,6 +5,9 @@
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentationSystem.h"
 #include "app/uikit/ScreenMetrics.h"
+#include "app/uikit/controls/PageHeader.h"
+#include "app/uikit/controls/ZVHeaderButton.h"
+#include "app/uikit/skin/SkinHandler.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/web/CommonWebView.h"
 #include "app/web/WebPageHooks.h"
@@ -65,17 +68,17 @@ void CommonWebViewController::viewDidLoad() {
     }
     root->addSubview(headerBar_);
 
-    refreshButton_ = std::make_shared<platform::Button>(Rect(width - 50, top, 50, 45));
-    refreshButton_->setTitle(std::string("J"), platform::ControlState::Normal);
-    refreshButton_->titleLabel()->setFont(
-        platform::Font::fontWithName("iPhoneIcon3", 24).value_or(platform::Font::systemFont(24)));
-    refreshButton_->setTitleColor(refreshTitleColor(), platform::ControlState::Normal);
     std::weak_ptr<platform::Responder> weak = weak_from_this();
-    refreshButton_->addAction(
-        [this, weak](platform::Control&, const platform::Event*) {
-            if (!weak.expired()) reload();
-        },
-        platform::ControlEvents::TouchUpInside);
+    refreshButton_ = PageHeader::button(SkinHost(root), {.frame = Rect(width - 50, 0, 50, 45),
+                                                         .title = "J",
+                                                         .style = "",
+                                                         .action =
+                                                             [this, weak] {
+                                                                 if (!weak.expired()) reload();
+                                                             },
+                                                         .fontSize = 24,
+                                                         .fontName = "iPhoneIcon3",
+                                                         .titleColour = refreshTitleColor()});
     refreshButton_->setHidden(ifRefreshHidden_);
     headerBar_->addSubview(refreshButton_);
 

@@ -22,6 +22,7 @@ class Button;
 }
 
 class CommonWebView;
+class ZVHeaderButton;
 
 class CommonWebViewController : public FennickViewController,
                                 public platform::WebViewDelegate,
@@ -62,7 +63,7 @@ public:
 
     const std::shared_ptr<CommonWebView>& commonWebView() const { return commonWebView_; }
     const std::shared_ptr<CommonHeaderBar>& headerBar() const { return headerBar_; }
-    const std::shared_ptr<platform::Button>& refreshButton() const { return refreshButton_; }
+    const std::shared_ptr<ZVHeaderButton>& refreshButton() const { return refreshButton_; }
     const std::string& url_string() const { return url_string_; }
     void setUrl_string(const std::string& url) { url_string_ = url; }
     const std::optional<std::string>& header_title() const { return header_title_; }
@@ -89,7 +90,7 @@ private:
     WebViewAction startLoadAction_, finishLoadAction_;
     WebViewFailure failedLoadAction_;
     std::optional<platform::Color> bgColor_;
-    std::shared_ptr<platform::Button> refreshButton_;
+    std::shared_ptr<ZVHeaderButton> refreshButton_;
     bool isPelham_ = false;
     bool ifHideHeaderBar_ = false;
     bool ifRefreshHidden_ = false;

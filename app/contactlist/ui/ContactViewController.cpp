@@ -88,11 +88,13 @@ void ContactViewController::loadView() {
     // colours, dimmed while pressed.
     auto iconButton = [&](platform::Rect frame, const char* font, const char* glyph,
                           void (ContactViewController::*op)()) {
-        auto b = PageHeader::button(
-            host, {.frame = frame, .title = glyph, .style = "", .action = call(op), .fontSize = 24, .fontName = font});
-        b->setIfHighlight(true);
-        WithSkin::setSkinStyleWithHostForStyle(*b, host, std::string(""));
-        return b;
+        return PageHeader::button(host, {.frame = frame,
+                                         .title = glyph,
+                                         .style = "",
+                                         .action = call(op),
+                                         .fontSize = 24,
+                                         .fontName = font,
+                                         .dimWhilePressed = true});
     };
 
     // The header: the title and the operation button; the personal-centre entrance lies

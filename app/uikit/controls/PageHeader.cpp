@@ -23,7 +23,8 @@ namespace PageHeader {
 
 std::shared_ptr<ZVHeaderButton> button(const SkinHost& host, const PageHeaderButton& parts) {
     auto b = ZVHeaderButton::initRightBtnWithFrame(parts.frame);
-    if (!parts.style.empty()) WithSkin::setSkinStyleWithHostForStyle(*b, host, parts.style);
+    b->setIfHighlight(parts.dimWhilePressed);
+    if (!parts.style.empty() || parts.dimWhilePressed) WithSkin::setSkinStyleWithHostForStyle(*b, host, parts.style);
     if (!parts.title.empty()) b->setTitle(parts.title, platform::ControlState::Normal);
     if (!parts.imageName.empty()) {
         // Drawn at its own size, centred in the button.

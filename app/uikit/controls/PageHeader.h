@@ -34,6 +34,9 @@ struct PageHeaderButton {
     double fontSize = 0;                         // 0: the style's font
     std::string fontName;                        // with fontSize: a named font (an icon font), when it is installed
     std::optional<platform::Color> titleColour;  // the normal state's title colour in place of the style's
+    // The title takes the header's disabled button colour while pressed, on the header button
+    // colours (the icon-font form of the list pages' headers).
+    bool dimWhilePressed = false;
 };
 
 struct PageHeaderParts {

@@ -224,4 +224,58 @@ TEST_F(HeaderTest, OwnViewPageHeaderButtonsReachThePage) {
     EXPECT_EQ(1u, nav->viewControllers().size());
 }
 
+// The icon-font header buttons of the list pages: a dimming one takes the skin's disabled
+// header button colour while pressed, and follows a skin change; a plain one keeps its title.
+TEST_F(HeaderTest, DimmingIconButtonTakesTheDisabledHeaderColourWhilePressed) {
+    writePackage(bundle_ + "/Skin/default", DEFAULT_SKIN_ID, true, true, BuildInfo::kBuildNumberValue,
+                 {{"header_btn_color", "0x00FF00"}, {"header_btn_disabled_color", "0x0000FF"}}, {}, {});
+    ZVDialerResourceManager::resetSharedManager();
+    struct IconPage : FennickViewController {
+        IconPage() : FennickViewController(PageView::Own) {}
+        void viewDidLoad() override {
+            PageHeaderParts header;
+            header.title = "Icons";
+            header.buttons = {{.frame = {270, 0, 50, 45},
+                               .title = "g",
+                               .style = "",
+                               .action = [this] { ++taps; },
+                               .fontSize = 24,
+                               .fontName = "iPhoneIcon3",
+                               .dimWhilePressed = true},
+                              {.frame = {220, 0, 50, 45},
+                               .title = "J",
+                               .style = "",
+                               .fontSize = 24,
+                               .fontName = "iPhoneIcon3",
+                               .titleColour = platform::Color::whiteColor()}};
+            installHeader(header);
+            // A page that follows skin changes, as the contact list does.
+            ZVDialerResourceManager::sharedManager().addSkinHandlerForView(view());
+        }
+        int taps = 0;
+    };
+    auto nav = makeApp(page("Root"));
+    auto icons = std::make_shared<IconPage>();
+    nav->pushViewController(icons, false);
+    EventInjector::advanceClock(1);
+    const auto& dim = icons->headerButtons().at(0);
+    const auto& plain = icons->headerButtons().at(1);
+    auto pressed = [](const platform::Point& at, const std::shared_ptr<ZVHeaderButton>& b) {
+        const int touch = EventInjector::touchDown(at);
+        const platform::Color c = b->currentTitleColor();
+        EventInjector::touchUp(touch);
+        return c;
+    };
+    EXPECT_EQ(green(), dim->currentTitleColor());
+    EXPECT_EQ(blue(), pressed({295, 42}, dim));
+    EXPECT_EQ(green(), dim->currentTitleColor());
+    EXPECT_EQ(1, icons->taps);
+    EXPECT_EQ(platform::Color::whiteColor(), pressed({245, 42}, plain));
+
+    installDownloadedSkin(5300, {{"header_btn_color", "0xFF0000"}, {"header_btn_disabled_color", "0xFFFF00"}});
+    changeSkin(kTestSkinId);
+    EXPECT_EQ(red(), dim->currentTitleColor());
+    EXPECT_EQ(yellow(), pressed({295, 42}, dim));
+}
+
 }  // namespace
