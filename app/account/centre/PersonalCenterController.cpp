@@ -11,11 +11,10 @@
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/account/relogin/MessageBoxRequests.h"
+#include "app/account/relogin/VoipAccountStore.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
-#include "app/net/CalderFeatureExecutor.h"
-#include "app/net/ServerRecords.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/presentation/PresentToast.h"
 #include "app/presentation/PresentationSystem.h"
@@ -25,18 +24,12 @@
 #include "app/uikit/controls/ScrollViewButton.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "platform/dispatch/Clock.h"
-#include "platform/dispatch/Queue.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
-
-PersonalCenterController::Server& centreServer() {
-    static PersonalCenterController::Server server;
-    return server;
-}
 
 platform::Color centreBackground() {
     return ZVDialerResourceManager::sharedManager().getUIColorFromNumberString(
@@ -46,8 +39,6 @@ platform::Color centreBackground() {
 int32_t centreNow() { return static_cast<int32_t>(platform::Clock::now()); }
 
 }  // namespace
-
-void PersonalCenterController::setServer(Server server) { centreServer() = std::move(server); }
 
 PersonalCenterController::PersonalCenterController()
     : FennickViewController(PageView::Own),
@@ -108,11 +99,15 @@ void PersonalCenterController::viewDidLoad() {
     }
     adjustHeight();
     view()->bringSubviewToFront(head.get());
-    checkVoipDataOnline();
 
     ZVDialerResourceManager::sharedManager().addSkinHandlerForView(view());
     auto& center = platform::NotificationCenter::defaultCenter();
     std::weak_ptr<PersonalCenterController> weak = me;
+    observers_.push_back(
+        center.addObserver(this, VoipAccountStore::kChanged, nullptr, [weak](const platform::Notification& note) {
+            if (auto page = weak.lock()) page->accountChanged(note);
+        }));
+    checkVoipDataOnline();
     auto observe = [&](const char* name, void (PersonalCenterController::*action)()) {
         observers_.push_back(center.addObserver(this, name, nullptr, [weak, action](const platform::Notification&) {
             if (auto page = weak.lock()) ((*page).*action)();
@@ -176,50 +171,29 @@ void PersonalCenterController::adjustHeight() {
     standardYoffset_ = rootScroll_->contentOffset().y;
 }
 
-void PersonalCenterController::applyAccountAnswers(int type, int code, bool flowRead,
-                                                   const std::shared_ptr<PersonInfo>& profile) {
+void PersonalCenterController::accountChanged(const platform::Notification& note) {
+    const auto change = VoipAccountStore::changeOf(note.userInfo);
+    // Only the centre's own refreshes; one for an account state above the current one (a
+    // logout meanwhile) applies nothing.
+    if (change.state < 2 || HeadViewFactory::getCurrentViewIndex() < change.state) return;
     auto head = headViewFactory_->getLastHeadView();
-    if (code == 2000) {
+    if (change.minutes) {
         const int n = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipBalance);
         if (auto both = std::dynamic_pointer_cast<MinutesAndFlowHeadView>(head)) both->setMinutes(n);
         if (auto minutes = std::dynamic_pointer_cast<JustMinutesHeadView>(head)) minutes->setMinutes(n);
         centerOperateManager_->setSubTitle(CenterOperateManager::minutesText(n), kOperateFreeCall);
     }
-    if (type == 3 && flowRead) {
+    if (change.state == 3 && change.traffic) {
         const int bonus = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kFlowBonus);
         if (auto both = std::dynamic_pointer_cast<MinutesAndFlowHeadView>(head)) both->setFlow(bonus);
         centerOperateManager_->setSubTitle(std::to_string(bonus) + "MB", kOperateDataPack);
     }
-    if (profile && head) head->setImage(PersonalCenterUtility::getHeadViewPhotoWithName(profile->photoUrl));
+    if (change.photo && head) head->setImage(PersonalCenterUtility::getHeadViewPhotoWithName(*change.photo));
 }
 
 void PersonalCenterController::checkVoipDataOnline() {
     const int type = HeadViewFactory::getCurrentViewIndex();
-    if (type < 2) return;
-    auto me = self();
-    CalderFeatureExecutor::getQueue()->async([me, type] {
-        const auto& server = centreServer();
-        const int code = server.queryVOIPAccountInfo ? server.queryVOIPAccountInfo()
-                                                     : CalderFeatureExecutor::queryVOIPAccountInfo().resultCode;
-        bool flowRead = false;
-        std::shared_ptr<PersonInfo> profile;
-        if (type == 3) {
-            flowRead = server.getFlowAccount ? server.getFlowAccount() : CalderFeatureExecutor::getFlowAccount();
-            profile = server.getPersonProfile ? server.getPersonProfile() : CalderFeatureExecutor::getPersonProfile();
-        } else {
-            profile = server.getPersonProfile ? server.getPersonProfile() : CalderFeatureExecutor::getPersonProfile();
-            if (server.isTrafficNew)
-                server.isTrafficNew();
-            else
-                CalderFeatureExecutor::isTrafficNew();
-        }
-        // The request queue waits until the page shows the answers.
-        platform::Queue::main()->sync([me, type, code, flowRead, profile] {
-            // An account state that fell below the refresh's (a logout meanwhile) applies nothing.
-            if (HeadViewFactory::getCurrentViewIndex() < type) return;
-            me->applyAccountAnswers(type, code, flowRead, profile);
-        });
-    });
+    if (type >= 2) VoipAccountStore::refreshCentre(type);
 }
 
 void PersonalCenterController::skinChanged() {

@@ -1,10 +1,9 @@
 #pragma once
 // The personal centre: the head for the account state, an optional market banner under it
 // and the function rows, which alone scroll. Scrolling collapses the banner first, then
-// shrinks the head, whose figures fade into the rows. The minutes, data bonus and photo
-// are refreshed from the servers while the page is built; the page rebuilds itself when
-// the account state changes and records how long it was on screen.
-#include <functional>
+// shrinks the head, whose figures fade into the rows. The page asks the account store for
+// fresh minutes, data bonus and photo while it is built and shows what the store tells;
+// it rebuilds itself when the account state changes and records how long it was on screen.
 #include <memory>
 #include <string>
 
@@ -17,7 +16,6 @@
 
 class HeadViewFactory;
 class MarketViewFactory;
-struct PersonInfo;
 
 class PersonalCenterController : public FennickViewController,
                                  public PCHeadViewDelegate,
@@ -25,16 +23,6 @@ class PersonalCenterController : public FennickViewController,
                                  public CenterOperateManagerDelegate,
                                  public platform::ScrollViewDelegate {
 public:
-    // The server calls of the refresh, each synchronous on the service-request queue; the
-    // feature executor's unless replaced (tests).
-    struct Server {
-        std::function<int()> queryVOIPAccountInfo;  // the result code
-        std::function<bool()> getFlowAccount;
-        std::function<std::shared_ptr<PersonInfo>()> getPersonProfile;
-        std::function<bool()> isTrafficNew;
-    };
-    static void setServer(Server server);
-
     PersonalCenterController();
     ~PersonalCenterController() override;
     std::string className() const override { return "PersonalCenterController"; }
@@ -67,7 +55,8 @@ public:
 
 private:
     std::shared_ptr<PersonalCenterController> self();
-    void applyAccountAnswers(int type, int code, bool flowRead, const std::shared_ptr<PersonInfo>& profile);
+    // Shows what a refresh of the account store brought.
+    void accountChanged(const platform::Notification& note);
 
     std::unique_ptr<HeadViewFactory> headViewFactory_;
     std::unique_ptr<MarketViewFactory> marketViewFactory_;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/account/relogin/VoipAccountStore.h"
 #include "app/account/share/VoipShareAllView.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/rewards/stream/UserStreamViewController.h"
@@ -10,8 +11,6 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
-#include "app/net/CalderFeatureExecutor.h"
-#include "app/net/ScheduleInternetVisit.h"
 #include "app/presentation/ui/HighlightTip.h"
 #include "app/settings/SwitchSettingCellView.h"
 #include "app/settings/SwitchSettingItemModel.h"
@@ -19,9 +18,8 @@
 #include "app/uikit/controls/WithBottomLineView.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
 #include "app/web/HandlerWebViewController.h"
-#include "platform/base/Mutex.h"
-#include "platform/dispatch/Queue.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
@@ -37,22 +35,9 @@ using platform::Rect;
 
 namespace {
 
-constexpr int kResultOk = 2000;
 constexpr const char* kIconFont = "iPhoneIcon3";
 constexpr const char* kNewerGuideTitle = "新手教程";
 constexpr const char* kGuidePath = "/voip/inapp/voipwizard/ios/voip_guide.html";
-
-platform::Mutex gServerMutex;
-std::optional<EditVoipViewController::Server> gServer GUARDED_BY(gServerMutex);
-
-EditVoipViewController::Server server() {
-    {
-        platform::MutexLock lock(gServerMutex);
-        if (gServer) return *gServer;
-    }
-    return {[] { return CalderFeatureExecutor::queryVOIPAccountInfo().resultCode; },
-            [] { ScheduleInternetVisit::getStreamHistory(false, true, false); }};
-}
 
 std::string L(const char* key) { return platform::Localization::localizedString(key, ""); }
 
@@ -96,9 +81,8 @@ SwitchRow switchRow(int tag) {
 
 }  // namespace
 
-void EditVoipViewController::setServer(std::optional<Server> s) {
-    platform::MutexLock lock(gServerMutex);
-    gServer = std::move(s);
+EditVoipViewController::~EditVoipViewController() {
+    if (accountObserver_) platform::NotificationCenter::defaultCenter().removeObserverToken(*accountObserver_);
 }
 
 std::string EditVoipViewController::guidePageUrl() { return AppConfiguration::freeCallPagesBase() + kGuidePath; }
@@ -107,6 +91,11 @@ std::string EditVoipViewController::earnMinutesPageUrl() { return AppConfigurati
 
 void EditVoipViewController::viewDidLoad() {
     platform::ViewController::viewDidLoad();
+    std::weak_ptr<EditVoipViewController> weak = std::static_pointer_cast<EditVoipViewController>(shared_from_this());
+    accountObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        this, VoipAccountStore::kChanged, nullptr, [weak](const platform::Notification& note) {
+            if (auto page = weak.lock()) page->accountChanged(note);
+        });
     voipDefaultFunc();
     const double w = screenWidth(), h = screenHeight(), t = headerBarTopOffset();
     const double H = balanceHeaderHeight(), u = stripUnit(), S = stripHeight();
@@ -238,28 +227,18 @@ void EditVoipViewController::refreshHeaderButton() {
 }
 
 void EditVoipViewController::voipDefaultFunc() {
-    if (auto fetch = server().getStreamHistory) fetch();
+    VoipAccountStore::refreshMinutesHistory();
     getBalance();
 }
 
 void EditVoipViewController::getBalance() { waitRemainTime(); }
 
-void EditVoipViewController::waitRemainTime() {
-    auto query = server().queryVOIPAccountInfo;
-    if (!query) return;
-    // The page stays alive until the answer is applied, and is let go on the main thread.
-    auto page = std::static_pointer_cast<EditVoipViewController>(shared_from_this());
-    CalderFeatureExecutor::getQueue()->async([page = std::move(page), query]() mutable {
-        const int code = query();
-        platform::Queue::main()->sync([&page, code] {
-            if (code == kResultOk) {
-                if (page->topSectionView_)
-                    page->topSectionView_->adjustWave(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipBalance));
-                if (page->isViewLoaded()) page->judgeHeadExtraView();
-            }
-            page.reset();
-        });
-    });
+void EditVoipViewController::waitRemainTime() { VoipAccountStore::refreshMinutes(); }
+
+void EditVoipViewController::accountChanged(const platform::Notification& note) {
+    if (!VoipAccountStore::changeOf(note.userInfo).minutes) return;
+    if (topSectionView_) topSectionView_->adjustWave(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kVoipBalance));
+    if (isViewLoaded()) judgeHeadExtraView();
 }
 
 void EditVoipViewController::judgeHeadExtraView() {

@@ -7,8 +7,8 @@
 // back button and the bonus-history button, whose dot tells of new bonus events.
 //
 // Switching a row stores the setting through the settings record, which starts or stops
-// the free-call engine; the page only moves its rows. The balance is asked for on the
-// feature queue, and the answer is applied on the main queue. Main thread.
+// the free-call engine; the page only moves its rows. The balance comes from the account
+// store: the page asks it for a refresh and shows the minutes it stored. Main thread.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/account/topsection/VoipTopSectionHeaderBar.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "app/uikit/pages/FennickViewController.h"
@@ -39,19 +40,12 @@ public:
     static constexpr double kBarHeight = 65;
     static constexpr double kRowsAnimationSeconds = 0.2;
 
-    // What the page asks of the servers; the feature executor's unless replaced (tests).
-    struct Server {
-        // The account query (feature queue): the result code; 2000 has stored the minutes.
-        std::function<int()> queryVOIPAccountInfo;
-        // The free-minute bonus history (time-gated; main thread).
-        std::function<void()> getStreamHistory;
-    };
-    static void setServer(std::optional<Server> server);
+    ~EditVoipViewController() override;
 
     std::string className() const override { return "EditVoipViewController"; }
     void viewDidLoad() override;
 
-    // The balance refresh: the account query, then the header and the strip.
+    // The balance refresh: asks the account store; its answer moves the header and the strip.
     void getBalance();
     void waitRemainTime();
     // Replaces the header dot with a new one (the old one detached first).
@@ -106,6 +100,7 @@ public:
 
 private:
     void buildBar(double y);
+    void accountChanged(const platform::Notification& note);
     void attachTip();
     // The cell of a switch row (its subview of tag 1).
     std::shared_ptr<class SwitchSettingCellView> switchCell(int tag);
@@ -124,4 +119,5 @@ private:
     // The switch rows' items (their cells hold them weakly).
     std::map<int, std::shared_ptr<class SwitchSettingItemModel>> items_;
     double heightExceptSettings_ = 0;
+    std::optional<platform::NotificationCenter::Token> accountObserver_;
 };

@@ -149,7 +149,8 @@ void offerMarket(bool offered) {
     system->setNewPresentations(set);
 }
 
-// The page for the head type, its server answers failing (the figures stay as stored).
+// The page for the head type; the phone has no network, so its refresh fails and the
+// figures stay as stored.
 std::shared_ptr<PersonalCenterController> showPage(phonesim::Simulator& sim, std::string* error, int type,
                                                    bool market) {
     auto nav = ZuviDialerAppDelegate::naviController();
@@ -157,8 +158,6 @@ std::shared_ptr<PersonalCenterController> showPage(phonesim::Simulator& sim, std
         if (error) *error = "no navigation controller";
         return nullptr;
     }
-    PersonalCenterController::setServer(
-        {[] { return 0; }, [] { return false; }, [] { return std::shared_ptr<PersonInfo>(); }, [] { return false; }});
     accountState(type);
     offerMarket(market);
     auto page = std::make_shared<PersonalCenterController>();
@@ -172,7 +171,6 @@ void tidyPage(phonesim::Simulator& sim) {
     offerMarket(false);
     if (auto nav = ZuviDialerAppDelegate::naviController()) nav->popToRootViewController(false);
     sim.advance(1);
-    PersonalCenterController::setServer({});
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "app/account/centre/base/PersonalCenterUtility.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/tests/LocalUsage.h"
-#include "app/net/ServerRecords.h"
+#include "app/net/tests/LoopbackServiceHost.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -23,36 +23,39 @@
 
 namespace {
 
+using platform::testserver::Reply;
 using UDM = UserDefaultsManager;
 
 class PersonalCenterPageTest : public CentreTest {
 protected:
     void SetUp() override {
         CentreTest::SetUp();
-        PersonalCenterController::Server server;
-        server.queryVOIPAccountInfo = [this] {
+        ASSERT_TRUE(host.start(1'700'000'000.0));
+        clock_ = host.clock;
+        // The service answers what `answer` holds when asked.
+        host.server.onHandler("GET", "/voip/account", [this](const platform::testserver::ReceivedRequest&) {
             ++requests;
             if (answer.onRequest) answer.onRequest();
-            if (answer.code == 2000) UDM::setIntValueForKey(answer.minutes, "VOIP_BALANCE");
-            return answer.code;
-        };
-        server.getFlowAccount = [this] {
-            if (answer.flowRead) UDM::setIntValueForKey(answer.bonus, "FLOW_BONUS");
-            return answer.flowRead;
-        };
-        server.getPersonProfile = [this]() -> std::shared_ptr<PersonInfo> {
-            if (answer.photo.empty()) return nullptr;
-            auto info = std::make_shared<PersonInfo>();
-            info->photoUrl = answer.photo;
-            return info;
-        };
-        server.isTrafficNew = [] { return true; };
-        PersonalCenterController::setServer(server);
+            return Reply(200, R"({"result_code":)" + std::to_string(answer.code) + R"(,"result":{"balance":)" +
+                                  std::to_string(answer.minutes * 60) + R"(,"temporary_time":0,"register_time":1}})");
+        });
+        host.server.onHandler("GET", "/voip/traffic_account", [this](const platform::testserver::ReceivedRequest&) {
+            if (!answer.flowRead) return Reply(500, "busy");
+            return Reply(200, R"({"result_code":2000,"result":{"total_bonus":)" + std::to_string(answer.bonus) +
+                                  R"(,"new_user":false}})");
+        });
+        host.server.onHandler("GET", "/voip/get_profile", [this](const platform::testserver::ReceivedRequest&) {
+            if (answer.photo.empty()) return Reply(500, "busy");
+            return Reply(200, R"({"result_code":2000,"result":{"success":1,"photo_uri":")" + answer.photo +
+                                  R"(","photo_type":0,"gender":0}})");
+        });
+        host.server.on("GET", "/voip/traffic_new", Reply(200, R"({"result_code":2000,"result":{"traffic_new":1}})"));
     }
     void TearDown() override {
         for (const auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         page.reset();
-        PersonalCenterController::setServer({});
+        EXPECT_TRUE(platform::pumpUntilIdle());
+        host.stop();
         UsageRecorder::reset();
         CentreTest::TearDown();
     }
@@ -88,6 +91,7 @@ protected:
     } answer;
     std::atomic<int> requests{0};
     std::shared_ptr<PersonalCenterController> page;
+    LoopbackServiceHost host;
 };
 
 TEST_F(PersonalCenterPageTest, ShortContentFillsTheScreenTallContentScrolls) {

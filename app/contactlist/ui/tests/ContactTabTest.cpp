@@ -46,6 +46,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/kits/AnalyticsKit.h"
+#include "platform/net/ReachabilitySource.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -241,13 +242,9 @@ TEST_F(ContactTabTest, AMissingPictureTakesNoWidthAndTheButtonKeepsItsPlace) {
 }
 
 TEST_F(ContactTabTest, TheEntranceRecordsOnePathAndPushesOnePage) {
-    // The personal centre asks no server here.
-    PersonalCenterController::Server server;
-    server.queryVOIPAccountInfo = [] { return 0; };
-    server.getFlowAccount = [] { return false; };
-    server.getPersonProfile = [] { return std::shared_ptr<PersonInfo>(); };
-    server.isTrafficNew = [] { return false; };
-    PersonalCenterController::setServer(server);
+    // The personal centre reaches no server here: the phone has no network.
+    const auto network = platform::ReachabilitySource::current();
+    platform::ReachabilitySource::inject(platform::NetworkState::none());
     open();
     const size_t before = nav_->viewControllers().size();
     page_->onEntranceClick();
@@ -256,7 +253,7 @@ TEST_F(ContactTabTest, TheEntranceRecordsOnePathAndPushesOnePage) {
     EXPECT_EQ("PersonalCenterController", nav_->topViewController()->className());
     nav_->popViewController(false);
     advance(1);
-    PersonalCenterController::setServer({});
+    platform::ReachabilitySource::inject(network);
 }
 
 TEST_F(ContactTabTest, AnEdgePanOpensTheDrawerOnlyWhileShortAndLevel) {

@@ -1,6 +1,6 @@
 #pragma once
 // A fresh device (320 × 568) on the fake clock with a navigation controller on the key
-// window, and recorders in place of the servers.
+// window, and the service's calls answered by a loopback server.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +15,7 @@
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "app/net/tests/LoopbackServiceHost.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/testing/TempDevice.h"
@@ -29,27 +30,30 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+using platform::testserver::Reply;
+
 class SettingsPageTest : public TempDeviceTest {
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
-        clock_ = std::make_shared<platform::FakeClock>(1'700'000'000.0);
-        platform::Clock::install(clock_);
+        ASSERT_TRUE(host.start(1'700'000'000.0));
+        clock_ = host.clock;
         ZVDialerResourceManager::resetSharedManager();
         AppSettingsModel::resetForTesting();
         platform::Keyboard::shared().reset();
-        platform::ReachabilitySource::inject(platform::NetworkState::wifi());
-        EditVoipViewController::Server server;
-        server.queryVOIPAccountInfo = [this] {
+        // The service's account answer: the code in `answer`, with the minutes of
+        // `answerBalance` and `answerMonth` when it is 2000.
+        host.server.onHandler("GET", "/voip/account", [this](const platform::testserver::ReceivedRequest&) {
             ++accountQueries;
-            if (answer == 2000) {
-                UserDefaultsManager::setIntValueForKey(answerBalance, "VOIP_BALANCE");
-                UserDefaultsManager::setIntValueForKey(answerMonth, "VOIP_MONTH_BALANCE");
-            }
-            return answer.load();
-        };
-        server.getStreamHistory = [this] { ++historyFetches; };
-        EditVoipViewController::setServer(server);
+            if (answer != 2000) return Reply(200, R"({"result_code":)" + std::to_string(answer.load()) + "}");
+            const int month = answerMonth >= 1 ? answerMonth * 60 : answerMonth.load();
+            return Reply(200, R"({"result_code":2000,"result":{"balance":)" + std::to_string(answerBalance * 60) +
+                                  R"(,"temporary_time":)" + std::to_string(month) + "}}");
+        });
+        host.server.onHandler("POST", "/voip/voip_history", [this](const platform::testserver::ReceivedRequest&) {
+            ++historyFetches;
+            return Reply(200, R"({"result_code":2000,"result":{"history":[]}})");
+        });
         VoipInvitationCodeView::setCodeRequest([this](const std::string& code) {
             codes.push_back(code);
             return codeAnswer;
@@ -69,14 +73,13 @@ protected:
         platform::EventInjector::advanceClock(60);
         EXPECT_TRUE(platform::pumpUntilIdle());
         page.reset();
-        EditVoipViewController::setServer(std::nullopt);
         VoipInvitationCodeView::setCodeRequest(nullptr);
         platform::Application::sharedApplication().setDelegate(nullptr);
         window->setRootViewController(nullptr);
         window.reset();
         AppSettingsModel::resetForTesting();
         ZVDialerResourceManager::resetSharedManager();
-        platform::Clock::install(nullptr);
+        host.stop();
         TempDeviceTest::TearDown();
     }
     // Pushes a new page and lets its balance query answer.
@@ -108,4 +111,5 @@ protected:
     platform::Value::Array codeAnswer{platform::Value(-1), platform::Value(-1), platform::Value("")};
     std::vector<std::string> codes;
     FakeFreeCallEngineClient engine_;
+    LoopbackServiceHost host;
 };
