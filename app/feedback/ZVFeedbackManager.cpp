@@ -14,6 +14,7 @@
 #include "platform/base/Utf.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -472,6 +473,7 @@ void ZVFeedbackManager::getFinishedWithError(const std::optional<std::string>& e
     }
     checkMessageAvailable();
     dropIfClosed(loaded);
+    if (arrived) platform::NotificationCenter::defaultCenter().post(kRepliesArrived);
     if (arrived && block) block();
 }
 
@@ -497,6 +499,12 @@ void ZVFeedbackManager::uploadLocalUserInfo() {
         registered ? UserDefaultsCatalogue::kUmfeedbackInfoLoad : UserDefaultsCatalogue::kUmfeedbackInfoLoadNoregister,
         true);
     FeedbackKit::setRemarkInfo({{":", Value(remarkText())}});
+}
+
+void ZVFeedbackManager::sendUserInfo(const std::string& text) {
+    platform::Queue::global()->async([weak = weak_from_this(), text] {
+        if (auto self = weak.lock()) self->updateUserInfo(text);
+    });
 }
 
 void ZVFeedbackManager::updateUserInfo(const std::string& text) {

@@ -7,8 +7,9 @@
 //
 // Threads: start() runs once on the start-up load thread and prepares everything before
 // the manager is shared; from then on the list, the sends and the kit's completions live
-// on the main thread. getDataWithSuccessBlock and updateUserInfo may be called from any
-// thread (the first moves to the main queue). Blocks run on the main thread.
+// on the main thread. getDataWithSuccessBlock, sendUserInfo and updateUserInfo may be called
+// from any thread (the first moves to the main queue). Blocks run on the main thread. Pages
+// ask the manager to fetch and observe `kRepliesArrived`; they fetch nothing themselves.
 //
 // Each send is matched to its completion by the request id the kit gave its post (or by
 // its own upload), so a completion always finds the message it belongs to. A completion
@@ -59,9 +60,14 @@ public:
     // Sends a failed message again.
     void repostDataWithBlockWithSuccessBlockWithFailedBlock(const MessagePtr& message, Block block, Block success,
                                                             Block failed);
-    // Asks for new replies; the block runs only when at least one arrived.
+    // Posted on the main thread when a fetch stored new replies (no object, no user info).
+    static constexpr const char* kRepliesArrived = "N_FEEDBACK_REPLIES_ARRIVED";
+    // Asks for new replies; the block runs only when at least one arrived, after
+    // `kRepliesArrived`.
     void getDataWithSuccessBlock(Block block);
-    // The contact details the user typed.
+    // The contact details the user typed, handed to the service off the main thread.
+    void sendUserInfo(const std::string& text);
+    // The same, on the calling thread.
     void updateUserInfo(const std::string& text);
 
     // Automatic reply and tag of a text message: true when they applied and posted it.

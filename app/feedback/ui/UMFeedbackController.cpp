@@ -178,6 +178,9 @@ void UMFeedbackController::viewDidLoad() {
     });
 
     auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, ZVFeedbackManager::kRepliesArrived, nullptr, [weak](const platform::Notification&) {
+        if (auto self = weak.lock()) self->repliesArrived();
+    });
     center.addObserver(this, platform::Keyboard::kWillShowNotification, nullptr,
                        [weak](const platform::Notification& n) {
                            if (auto self = weak.lock()) self->keyboardWillShow(n.userInfo);
@@ -466,21 +469,14 @@ void UMFeedbackController::imagePickerControllerDidCancel(platform::ImagePickerC
 // Replies.
 
 void UMFeedbackController::getRemoteData() {
-    auto weak = weakSelf();
-    platform::Queue::global()->async([weak] {
-        auto m = feedbackManager();
-        if (!m) return;
-        m->getDataWithSuccessBlock([weak] {
-            platform::Queue::main()->async([weak] {
-                auto self = weak.lock();
-                if (!self) return;
-                // Replies read on this page are not unread.
-                UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUmfeedbackMessageCount, 0);
-                UserDefaultsCatalogue::write(UserDefaultsCatalogue::kShouldMenuPointShow, false);
-                self->reloadData(true);
-            });
-        });
-    });
+    if (auto m = feedbackManager()) m->getDataWithSuccessBlock(nullptr);
+}
+
+void UMFeedbackController::repliesArrived() {
+    // Replies read on this page are not unread.
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUmfeedbackMessageCount, 0);
+    UserDefaultsCatalogue::write(UserDefaultsCatalogue::kShouldMenuPointShow, false);
+    reloadData(true);
 }
 
 // The contact pop-up.
@@ -504,9 +500,7 @@ void UMFeedbackController::sureButtonAction(const std::string& typed) {
     const std::string text = typed;  // the pop-up that holds it goes now
     removeUserInfoView();
     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kUmfeedbackInfoCollect, true);
-    platform::Queue::global()->async([text] {
-        if (auto m = feedbackManager()) m->updateUserInfo(text);
-    });
+    if (auto m = feedbackManager()) m->sendUserInfo(text);
 }
 
 void UMFeedbackController::cancelButtonAction() {

@@ -81,7 +81,9 @@ public:
                                                               double scale);
 
     void reloadData(bool animated);
+    // Asks the feedback manager for replies; the page shows them when it tells of new ones.
     void getRemoteData();
+    void repliesArrived();
     void popUpUserInfoCollectView();
     void sureButtonAction(const std::string& text) override;
     void cancelButtonAction() override;

@@ -143,14 +143,13 @@ TEST_F(ConversationTest, PollingFollowsTheNetworkAtOpeningAndStopsWhenThePageGoe
 }
 
 TEST_F(ConversationTest, RepliesReadOnThePageAreNotUnread) {
-    auto page = open();
     FeedbackKit::scriptFetchReplies(
         {platform::Value::Dictionary{{"content", platform::Value("回复：请访问 www.zuvi.cn/faq")},
                                      {"created_at", platform::Value(platform::Clock::now() * 1000)},
                                      {"reply_id", platform::Value("r1")},
                                      {"is_failed", platform::Value(0)},
                                      {"type", platform::Value("dev_reply")}}});
-    page->getRemoteData();
+    auto page = open();  // fetches at opening
     ASSERT_TRUE(platform::pumpUntil([&] { return rows(*page) == 2; }));
     EXPECT_EQ(0, UDM::intValueForKey("UMFEEDBACK_MESSAGE_COUNT"));
     EXPECT_FALSE(UDM::boolValueForKey("SHOULD_MENU_POINT_SHOW"));
