@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <exception>
 
 #include "app/account/centre/PersonalCenterController.h"
 #include "app/account/share/ZVShareController.h"
@@ -14,6 +13,7 @@
 #include "app/jobs/schedule/UpdateZipScheduleTask.h"
 #include "app/localservices/IndexData.h"
 #include "app/localservices/IndexJsonUtils.h"
+#include "app/localservices/LocalServicesStore.h"
 #include "app/localservices/SearchRowView.h"
 #include "app/localservices/UIDataManager.h"
 #include "app/localservices/UpdateService.h"
@@ -28,7 +28,6 @@
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/skin/WithSkin.h"
 #include "app/web/LocalStorage.h"
-#include "platform/base/Log.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -53,16 +52,9 @@ std::function<void(const std::string&)>& pushStarter() {
 
 int32_t nowSeconds() { return static_cast<int32_t>(std::trunc(platform::Clock::now())); }
 
-std::shared_ptr<platform::Queue> parsingQueue() { return platform::Queue::global(platform::Queue::Priority::High); }
-
 void recordEnter(const char* action) {
     DialerUsageRecord::recordYellowPageValues("EV_YELLOWPAGE_INDEX_ENTER",
                                               Value::Dictionary{{"action", Value(action)}});
-}
-
-std::shared_ptr<IndexData> parse(const std::optional<Value::Dictionary>& document) {
-    if (!document) return nullptr;
-    return std::make_shared<IndexData>(IndexData::initWithJson(Value(*document)));
 }
 
 }  // namespace
@@ -122,8 +114,7 @@ void YellowPageMainTabController::loadView() {
     addUITableView();
     observe();
     ScheduleTaskManager::scheduleManager()->addScheduleTask(UpdateZipScheduleTask::task());
-    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZipInitUnzip))
-        platform::Queue::global()->async([] { UpdateService::instance().initZipFromLocal(); });
+    if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZipInitUnzip)) LocalServicesStore::deployPackagedPages();
     recordEnter("enter");
     const auto tag = UserDefaultsCatalogue::read(UserDefaultsCatalogue::kYpUserTag);
     if (!tag || *tag == "new") UserDefaultsCatalogue::write(UserDefaultsCatalogue::kYpUserTag, "old");
@@ -239,83 +230,39 @@ void YellowPageMainTabController::initLoad() {
         loadTime_ = nowSeconds();
     }
     // The background work needs nothing of the page (and never holds it there).
-    platform::Queue::global()->async([] { networkRefresh(); });
-}
-
-void YellowPageMainTabController::networkRefresh() {
-    UpdateService::instance().requestForIndexData(AppConfiguration::localServicesServerBase() +
-                                                  "/native_index/index_activity");
-    if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kNewuser)) {
-        UserDefaultsCatalogue::write(UserDefaultsCatalogue::kNewuser, false);
-        firstCouponPage();
-        return;
-    }
-    try {
-        IndexJsonUtils::saveJsonToFile(IndexJsonUtils::indexDocumentUrl());
-    } catch (const std::exception& e) {
-        platform::logf(platform::LogLevel::Warning, "Exception: %s\n", e.what());
-        firstCouponPage();
-    }
-}
-
-void YellowPageMainTabController::requestCoupon() { firstCouponPage(); }
-
-void YellowPageMainTabController::firstCouponPage() {
-    UIDataManager::instance().setQueryId(std::string("coupon_init"));
-    couponPage("coupon_init");
-}
-
-void YellowPageMainTabController::initCouponFromNetwork(const std::string& queryId) { couponPage(queryId); }
-
-void YellowPageMainTabController::couponPage(const std::string& queryId) {
-    UpdateService::instance().requestForCouponData(
-        AppConfiguration::localServicesServerBase() + "/native_index/index_coupon", queryId);
+    LocalServicesStore::refresh();
 }
 
 void YellowPageMainTabController::loadData() {
     if (!displayed_) return;
     auto weak = weakSelf();
-    parsingQueue()->async([weak] {
-        auto document = IndexJsonUtils::getDictoryFromLocalFile(IndexJsonUtils::kIndexFileName);
-        if (!document || document->empty()) {
-            UpdateService::instance().initZipFromLocal();
-            document = IndexJsonUtils::getDictoryFromLocalFile(IndexJsonUtils::kIndexFileName);
-        }
-        auto local = parse(document);
-        auto& manager = UIDataManager::instance();
-        manager.updateWithLocalData(local);
-        manager.updateWithNetData(parse(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kIndexRequestData)));
-        platform::Queue::main()->async([weak, local] {
-            auto page = weak.lock();
-            if (!page) return;
-            page->localData_ = local;
-            UIDataManager::instance().updateToUIData();
-            page->addUITableView();
-            auto list = page->allContentView_;
-            list->reloadData();
-            const auto size = list->frame().size;
-            auto footer =
-                LoadMoreTableFooterView::initWithFrame({0, list->contentSize().height, size.width, size.height});
-            footer->setDelegate(std::weak_ptr<LoadMoreTableFooterDelegate>(page));
-            footer->setScrView(list);
-            list->addSubview(footer);
-            page->loadMoreFootView_ = footer;
-            if (page->couponFooterState_ == LoadMoreTableFooterView::NoMore)
-                footer->loadMoreScrollViewDataSourceNoMore(*list);
-            else if (page->couponFooterState_ == LoadMoreTableFooterView::Failed)
-                footer->loadMoreScrollViewDataSourceFailed(*list);
-        });
+    LocalServicesStore::loadIndex([weak](std::shared_ptr<IndexData> local) {
+        auto page = weak.lock();
+        if (!page) return;
+        page->localData_ = local;
+        UIDataManager::instance().updateToUIData();
+        page->addUITableView();
+        auto list = page->allContentView_;
+        list->reloadData();
+        const auto size = list->frame().size;
+        auto footer = LoadMoreTableFooterView::initWithFrame({0, list->contentSize().height, size.width, size.height});
+        footer->setDelegate(std::weak_ptr<LoadMoreTableFooterDelegate>(page));
+        footer->setScrView(list);
+        list->addSubview(footer);
+        page->loadMoreFootView_ = footer;
+        if (page->couponFooterState_ == LoadMoreTableFooterView::NoMore)
+            footer->loadMoreScrollViewDataSourceNoMore(*list);
+        else if (page->couponFooterState_ == LoadMoreTableFooterView::Failed)
+            footer->loadMoreScrollViewDataSourceFailed(*list);
     });
 }
 
 void YellowPageMainTabController::loadIndexData() {
     loadData();
-    platform::Queue::global()->async([] { firstCouponPage(); });
+    LocalServicesStore::requestFirstCoupons();
 }
 
-void YellowPageMainTabController::loadIndexDataFailed() {
-    platform::Queue::global()->async([] { firstCouponPage(); });
-}
+void YellowPageMainTabController::loadIndexDataFailed() { LocalServicesStore::requestFirstCoupons(); }
 
 void YellowPageMainTabController::cityChanged() {
     couponFooterState_ = LoadMoreTableFooterView::Normal;  // the other city's answer
@@ -326,20 +273,9 @@ void YellowPageMainTabController::cityChanged() {
 }
 
 void YellowPageMainTabController::loadCouponData() {
-    const auto coupons = UIDataManager::instance().couponDic();
-    const Value sections = coupons ? Value(*coupons)["sections"] : Value();
-    if (!sections.isArray() || sections.arrayValue().empty()) {
-        finishCouponPage(false);
-        return;
-    }
     auto weak = weakSelf();
-    parsingQueue()->async([weak, document = Value(*coupons)] {
-        auto page = std::make_shared<IndexData>(IndexData::initWithJson(document));
-        const bool added = !page->groupArray.empty();
-        if (added) UIDataManager::instance().updateWithCouponData(page);
-        platform::Queue::main()->async([weak, added] {
-            if (auto tab = weak.lock()) tab->finishCouponPage(added);
-        });
+    LocalServicesStore::loadCoupons([weak](bool added) {
+        if (auto tab = weak.lock()) tab->finishCouponPage(added);
     });
 }
 
@@ -378,8 +314,7 @@ void YellowPageMainTabController::reloadTableViewDataSource() {
             page->allContentView_->setScrollEnabled(true);
             page->savedFrame_ = page->allContentView_->bounds();
         }
-        const std::string queryId = UIDataManager::instance().queryId().value_or("");
-        parsingQueue()->async([queryId] { couponPage(queryId); });
+        LocalServicesStore::requestCoupons(UIDataManager::instance().queryId().value_or(""));
     });
 }
 

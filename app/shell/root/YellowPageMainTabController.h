@@ -5,8 +5,8 @@
 // the list while the search bar is edited. It decides when the index is loaded: the local
 // index file and the cached network index when the tab is first chosen, a network refresh
 // (activity data, the downloadable index file, the first coupon page) at most every 600 s
-// or at once after a city change, further coupon pages on a pull-up. Parsing runs on a
-// background queue; the main thread only publishes and reloads. A second kind of instance
+// or at once after a city change, further coupon pages on a pull-up. The local-services
+// store fetches and parses on background queues; the page only publishes and reloads. A second kind of instance
 // (`setNotHome(true)` before its view is built) shows a back button and no service-account
 // button, and leaves the search bar's dimming layer to the tab.
 #include <functional>
@@ -66,10 +66,6 @@ public:
     void getPelhamToast();
     void onNotiBecomeActive() { getPelhamToast(); }
 
-    // Background work.
-    void requestCoupon();
-    void initCouponFromNetwork(const std::string& queryId);
-
     void addUITableView();
     void controlAccessoryView(double alpha) override;
     void hideKeyboard();
@@ -104,10 +100,6 @@ public:
     bool reloading() const { return reloading_; }
 
 private:
-    // The network side of the loads: blocking, on a background queue, without the page.
-    static void networkRefresh();
-    static void firstCouponPage();
-    static void couponPage(const std::string& queryId);
     std::weak_ptr<YellowPageMainTabController> weakSelf();
     void observe();
     // Runs the page's operation on the main thread with the page still there.
