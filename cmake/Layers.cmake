@@ -175,8 +175,8 @@ dialer_layer(120 app_account_share app/account/share
   "sharing: the WeChat and QQ share controllers, invitations and short links, the free-call share sheet and the invitation pop-up"
   FunctionUtilityShare.h ZVShareController.h QQShareController.h VoipShareAllView.h VoipShareView.h)
 dialer_layer(120 app_account_relogin app/account/relogin
-  "the login contract: the login controller and its delegates, account state and logout, the re-login prompt; what it asks of the pages and the free-call engine is filled at launch"
-  LoginController.h DefaultLoginController.h LoginProtocol.h CalderReLogin.h)
+  "the login contract: the login controller and its delegates, account state and logout, the re-login prompt; the free-call account store (minutes, traffic bonus and profile fetched off the main thread, a notice to the pages after each); what it asks of the pages and the free-call engine is filled at launch"
+  LoginController.h DefaultLoginController.h LoginProtocol.h CalderReLogin.h VoipAccountStore.h)
 dialer_layer(121 app_account_login app/account/login
   "the login pages: the phone-number login page, the guide after registration, the contact-rows page, their rows and header bar"
   CommnonLoginViewController.h LoginGuideViewController.h LoginPages.h)
@@ -199,9 +199,9 @@ dialer_layer(132 app_rewards_stream app/rewards/stream
   "the data-traffic wallet with its wave header and help dialog, the bonus history page of one bonus type with its event rows (opened from the free-call settings page's header button and the wallet), the extraction's account-name step and result pop-up, the business-number notice, and the marketplace kit wrapper with the extraction commands"
   FlowEditViewController.h UserStreamViewController.h ZuviStreamCell.h FlowInputNameView.h FlowInputResultView.h FlowBusinessFailViewController.h TaeClient.h)
 dialer_layer(135 app_localservices app/localservices
-  "the local-services index: section and item records, the validity filter, the index model with its merge and sort, the index-file download and the click-hidden record, the home-page data manager and the data updater; the home page's rows and cells, the category pages and the city selector"
+  "the local-services index: section and item records, the validity filter, the index model with its merge and sort, the index-file download and the click-hidden record, the home-page data manager, the data updater and the store that runs the home's fetches and loads; the home page's rows and cells, the category pages and the city selector"
   IndexData.h IndexSections.h IndexItems.h IndexFilter.h IndexJsonUtils.h UIDataManager.h UpdateService.h
-  CategoryExtendViewController.h CitySelectView.h)
+  LocalServicesStore.h CategoryExtendViewController.h CitySelectView.h)
 # The service accounts' store sits on the network glue and the main database; their screens
 # sit above the local-services views they derive from and below the dial page and the
 # local-services tab, which place the entry button.
