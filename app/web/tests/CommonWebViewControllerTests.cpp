@@ -3,6 +3,7 @@
 #include "app/web/CommonWebView.h"
 #include "app/web/CommonWebViewController.h"
 #include "app/web/HandlerWebViewController.h"
+#include "app/uikit/controls/ZVHeaderButton.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
