@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "platform/base/Log.h"
+#include "app/contacts/ContactCacheChangeCommand.h"
 #include "app/contacts/ContactCacheDataManager.h"
 #include "app/contacts/Favorites.h"
 #include "app/contacts/NotiPersonChangeData.h"
