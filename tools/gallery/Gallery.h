@@ -49,6 +49,9 @@ struct GalleryOptions {
     std::string outputDirectory = "gallery";
     std::vector<platform::ScreenProfile> screens;  // empty: 320x568, 375x667 (and 414x736)
     std::string only;                              // draw only the shots whose name contains this
+    // Processes drawing side by side (each shot launches the application on its own, so
+    // they share nothing); 0: one for each core this process may use, at most two.
+    int workers = 0;
 };
 
 class Gallery {

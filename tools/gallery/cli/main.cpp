@@ -1,15 +1,18 @@
 // The screen gallery: every page and row of the application in its main states, drawn on
 // the simulator's sample phone into a folder of PNG files with an index page.
 //
-//   gallery [--out DIR] [--screen WxH[@S]]... [--only TEXT] [--check]
+//   gallery [--out DIR] [--screen WxH[@S]]... [--only TEXT] [--jobs N] [--check]
 //     --out DIR       where the pictures, index.html and findings.txt go (default: gallery)
 //     --screen WxH@S  draw on that screen only (repeatable; default 320x568, 375x667 and
 //                     414x736; screens wider than 400 draw only the pages that have a band
 //                     of their own)
 //     --only TEXT     only the shots whose name contains TEXT
+//     --jobs N        draw in N processes side by side (default: one for each core this
+//                     process may use, at most two)
 //     --check         fail (exit 1) when a shot cannot be drawn or the review finds anything
 //                     by a rule that fails the check (the others' findings are reported)
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -41,10 +44,16 @@ int main(int argc, char** argv) {
             const char* v = next();
             if (!v) return std::fprintf(stderr, "--only needs a text\n"), 2;
             options.only = v;
+        } else if (a == "--jobs") {
+            const char* v = next();
+            int n = v ? std::atoi(v) : 0;
+            if (n < 1 || n > 16) return std::fprintf(stderr, "--jobs needs a number from 1 to 16\n"), 2;
+            options.workers = n;
         } else if (a == "--check") {
             check = true;
         } else {
-            std::fprintf(stderr, "usage: gallery [--out DIR] [--screen WxH[@S]]... [--only TEXT] [--check]\n");
+            std::fprintf(stderr,
+                         "usage: gallery [--out DIR] [--screen WxH[@S]]... [--only TEXT] [--jobs N] [--check]\n");
             return 2;
         }
     }
