@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
 """Every header of ours compiles on its own.
 
-Each header under the project's folders is included alone into an empty unit and compiled
-with the project's include paths and definitions, read from the build's compile_commands.json:
-no precompiled header, no unity unit, no sanitizer, no optimisation or debug information. A
-header that leans on an include made by whatever came before it fails here. The units go
-through the build's compiler launcher (ccache), so that an unchanged header costs nothing the
-next time.
+Each header under the project's folders is included alone into an empty unit and parsed
+(-fsyntax-only: every declaration, template and inline body is checked, nothing is
+generated) with the project's include paths and definitions, read from the build's
+compile_commands.json: no precompiled header, no unity unit, no sanitizer. A header that
+leans on an include made by whatever came before it fails here.
 
-  headers_compile_alone.py ROOT BUILD CXX [LAUNCHER] [JOBS]
+A header that passed is remembered with the contents of every file its unit read (the
+compiler's dependency list) and the command: it is parsed again only when one of them
+changes, so a second run costs little.
+
+  headers_compile_alone.py ROOT BUILD CXX [JOBS]
 
 JOBS defaults to the cores this process may run on (not all the machine's).
 """
+import hashlib
 import json
 import os
 import shlex
@@ -67,16 +71,51 @@ def headers(root):
     return found
 
 
+def read_depfile(path):
+    """The files a unit read, from the compiler's make-style dependency list."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read().replace("\\\n", " ")
+    _, _, deps = text.partition(": ")
+    # Make escapes spaces in names with a backslash; our tree has none, so split plainly.
+    return [d for d in deps.split() if d]
+
+
+class Digests:
+    """Contents digests of files, each file read once a run."""
+
+    def __init__(self):
+        self.known = {}
+
+    def __call__(self, path):
+        if path not in self.known:
+            try:
+                with open(path, "rb") as f:
+                    self.known[path] = hashlib.sha1(f.read()).hexdigest()
+            except OSError:
+                self.known[path] = None
+        return self.known[path]
+
+
 def main():
     root, build, cxx = sys.argv[1:4]
-    launcher = [a for a in (sys.argv[4] if len(sys.argv) > 4 else "").split(";") if a]
-    jobs = int(sys.argv[5]) if len(sys.argv) > 5 else len(os.sched_getaffinity(0))
-    common = launcher + [cxx, "-std=c++20", "-pthread", "-O0", "-g0"] + shared_flags(build)
-    # The cache takes a unit's headers from the compiler's dependency list rather than
-    # running the preprocessor once more on a miss.
-    env = dict(os.environ, CCACHE_DEPEND="true")
+    jobs = int(sys.argv[4]) if len(sys.argv) > 4 else len(os.sched_getaffinity(0))
+    common = [cxx, "-std=c++20", "-pthread", "-fsyntax-only"] + shared_flags(build)
+    version = subprocess.run([cxx, "--version"], capture_output=True, text=True).stdout
     units = os.path.join(build, "header_check")
     os.makedirs(units, exist_ok=True)
+    memory_path = os.path.join(units, "passed.json")
+    try:
+        with open(memory_path, encoding="utf-8") as f:
+            memory = json.load(f)
+    except (OSError, ValueError):
+        memory = {}
+    digest = Digests()
+
+    def still_passes(header, command):
+        seen = memory.get(header)
+        if not seen or seen.get("command") != command:
+            return False
+        return all(digest(path) == sha for path, sha in seen["files"].items())
 
     def check(header):
         extra = []
@@ -84,29 +123,44 @@ def main():
         if "tests" in parts:
             tests = os.path.join(root, *parts[:parts.index("tests") + 1])
             extra = ["-I" + tests, '-DDIALER_TEST_DATA_DIR="%s"' % os.path.join(tests, "data")]
+        command = common + extra
+        key = hashlib.sha1(("\0".join(command) + version).encode()).hexdigest()
+        if still_passes(header, key):
+            return header, 0, "", None
         unit = os.path.join(units, header + ".cpp")
         os.makedirs(os.path.dirname(unit), exist_ok=True)
-        text = '#include "%s"\n' % header
-        # Rewritten only when it changes, so that the cache sees the same file.
-        if not os.path.exists(unit) or open(unit, encoding="utf-8").read() != text:
-            with open(unit, "w", encoding="utf-8") as f:
-                f.write(text)
-        obj = unit[:-4] + ".o"
-        run = subprocess.run(common + extra + ["-MD", "-MF", obj + ".d", "-c", unit, "-o", obj],
-                             cwd=build, capture_output=True, text=True, env=env)
-        return header, run.returncode, run.stderr
+        with open(unit, "w", encoding="utf-8") as f:
+            f.write('#include "%s"\n' % header)
+        deps = unit[:-4] + ".d"
+        run = subprocess.run(command + ["-MD", "-MF", deps, unit], cwd=build, capture_output=True,
+                             text=True)
+        seen = None
+        if run.returncode == 0:
+            files = [os.path.normpath(os.path.join(build, d)) for d in read_depfile(deps)[1:]]
+            seen = {"command": key, "files": {path: digest(path) for path in files}}
+        return header, run.returncode, run.stderr, seen
 
     all_headers = headers(root)
-    failed = []
+    failed, parsed = [], 0
     with ThreadPoolExecutor(max_workers=jobs) as pool:
-        for header, code, err in pool.map(check, all_headers):
+        for header, code, err, seen in pool.map(check, all_headers):
             if code != 0:
                 failed.append(header)
+                memory.pop(header, None)
                 print("%s does not compile on its own:\n%s" % (header, err), flush=True)
+            elif seen is not None:
+                parsed += 1
+                memory[header] = seen
+    # Headers that are gone are forgotten.
+    memory = {h: memory[h] for h in all_headers if h in memory}
+    with open(memory_path + ".tmp", "w", encoding="utf-8") as f:
+        json.dump(memory, f)
+    os.replace(memory_path + ".tmp", memory_path)
     if failed:
         print("%d of %d headers do not compile on their own" % (len(failed), len(all_headers)))
         return 1
-    print("%d headers compile on their own" % len(all_headers))
+    print("%d headers compile on their own (%d parsed this run, the others unchanged since they "
+          "passed)" % (len(all_headers), parsed))
     return 0
 
 

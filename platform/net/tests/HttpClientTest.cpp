@@ -195,7 +195,8 @@ TEST(TestServerTest, StopsByItselfAtTheEndOfItsLifetime) {
     HttpTestServer server(HttpTestServer::Options{false, platform::Duration(0.2)});
     server.on("GET", "/x", Reply(200, "x"));
     ASSERT_TRUE(server.start());
-    EXPECT_EQ(200, HttpClient::send(get(server.url("/x"))).status);
+    // No request before the end: on a loaded machine it could come after 0.2 s (serving is
+    // what every other test here proves).
     ASSERT_TRUE(server.waitUntilStopped(platform::Duration(10)));
     EXPECT_FALSE(server.isRunning());
     HttpRequest late = get(server.url("/x"));
