@@ -66,11 +66,6 @@ bool ReachablePages::open(const std::string& name) {
 void ReachablePages::install() {
     // The settings' and the personal centre's "dialling assistant" rows.
     SettingsPageMakers::dialAssistant() = [] { return std::make_shared<SmartDailViewController>(); };
-    // The personal centre's settings button opens the main settings page.
-    AbsHeadView::setSettingsPageOpener([] {
-        auto navigation = ZuviDialerAppDelegate::naviController();
-        if (auto page = settingsPage(kSettingPageMain); navigation && page) navigation->pushViewController(page, true);
-    });
     // The personal centre's rows reach the settings pages above it.
     CenterOperateManager::setPages({.skin = {},
                                     .help = [] { return SettingsPageMakers::feedback()(); },

@@ -6,7 +6,6 @@
 
 #include "app/presentation/PelhamManager.h"
 #include "app/account/relogin/DefaultLoginController.h"
-#include "app/account/relogin/MessageBoxRequests.h"
 #include "app/web/CommonWebViewController.h"
 #include "app/presentation/ui/FeatureGuideTipsController.h"
 #include "app/shell/ReachablePages.h"
@@ -347,17 +346,6 @@ void ShellAppDelegate::installCallHooks() {
     // A message gesture opens the composer over the root navigation controller.
     PhonePadModel::setMessagePresenter(
         []() -> std::shared_ptr<platform::ViewController> { return ZuviDialerAppDelegate::naviController(); });
-    LoginPages::install();
-    // The push device is reported again after a login and a logout.
-    LoginController::setDeviceReporter([](const std::string& token) { XinGePushManager::registerDevice(token); });
-    // The login adds the default cards to the message box; the personal centre shows it.
-    MessageBoxRequests::install(
-        [](const std::string& title, const std::string& subtitle, int type, const std::string& registerNumber,
-           int priority) {
-            MessageBoxManager::shareInstance()->addMessageWithTitleWithSubtitleWithTypeWithRigisterNumberWithPriority(
-                title, subtitle, type, registerNumber, priority);
-        },
-        [] { MessageBoxManager::shareInstance()->showMessage(); });
     // The engine asks the settings record when to vibrate.
     PJSIPManager::setVibrationWanted([](PJSIPManager::CallVibration moment) {
         auto settings = AppSettingsModel::appSettings();
@@ -386,8 +374,6 @@ void ShellAppDelegate::installCallHooks() {
 void ShellAppDelegate::installPageHooks() {
     // The contact screens' group choice opens the group selector page.
     GroupSelector::install();
-    // The login contract's free-call kind and the re-login reach the free-call settings page.
-    LoginController::setFreeCallPageMaker([] { return std::make_shared<EditVoipViewController>(); });
     // The first-launch guide's login and privacy page.
     FeatureGuideTipsController::setLoginStarter([](const std::string& origin) {
         LoginController::checkLoginWithDelegate(FreeCallLoginController::withOrigin(origin));

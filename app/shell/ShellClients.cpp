@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "app/account/login/LoginPages.h"
+#include "app/account/relogin/AccountPagesClient.h"
 #include "app/calling/call/ZVCallActionController.h"
 #include "app/calling/hangup/AfterCallPagesClient.h"
 #include "app/calling/hangup/CallViewController.h"
@@ -33,7 +35,9 @@
 #include "app/rewards/stream/FlowEditViewController.h"
 #include "app/serviceaccounts/ui/MessageBoxManager.h"
 #include "app/settings/freecall/EditVoipViewController.h"
+#include "app/shell/ReachablePages.h"
 #include "app/shell/push/LocalPageRegistry.h"
+#include "app/shell/push/XinGePushManager.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
@@ -193,6 +197,36 @@ public:
     bool uploadCallLog(int32_t count) override { return CalderDataExecutor::uploadCallHistoryWithCount(count); }
 };
 
+// The account pages above the login contract and the personal centre, the push device
+// report and the message box.
+class ShellAccountPages final : public AccountPagesClient {
+public:
+    Page openLoginPage(const std::optional<platform::Value::Dictionary>& preInfo, std::function<int()> net,
+                       std::function<void()> ui) override {
+        return LoginPages::openLoginPage(preInfo, std::move(net), std::move(ui));
+    }
+    void setRegisterNumber(platform::ViewController& page, const std::string& number) override {
+        LoginPages::setRegisterNumber(page, number);
+    }
+    Page makeGuidePage() override { return LoginPages::makeGuidePage(); }
+    Page makeFreeCallPage() override { return std::make_shared<EditVoipViewController>(); }
+    Page makeMarketPage(const std::string& url, const std::string& title) override {
+        return LocalPageRegistry::makeMarketPage(url, title);
+    }
+    Page makeCouponPage(const std::string& url, const std::string& title) override {
+        return LocalPageRegistry::makeCouponPage(url, title);
+    }
+    Page makeWalletPage() override { return std::make_shared<FlowEditViewController>(); }
+    void openSettingsPage() override { ReachablePages::open("DefaultSettingViewController"); }
+    void reportDevice(const std::string& token) override { XinGePushManager::registerDevice(token); }
+    void addMessage(const std::string& title, const std::string& subtitle, int type, const std::string& number,
+                    int priority) override {
+        MessageBoxManager::shareInstance()->addMessageWithTitleWithSubtitleWithTypeWithRigisterNumberWithPriority(
+            title, subtitle, type, number, priority);
+    }
+    void showMessageBox() override { MessageBoxManager::shareInstance()->showMessage(); }
+};
+
 template <class Interface, class Implementation>
 void installOne() {
     static Implementation client;
@@ -213,6 +247,7 @@ void ShellClients::install() {
         installOne<ServerVisitsClient, ShellServerVisits>();
         installOne<ContactStartupClient, ShellContactStartup>();
         installOne<ScheduledTasksClient, ShellScheduledTasks>();
+        installOne<AccountPagesClient, ShellAccountPages>();
     });
 }
 

@@ -8,7 +8,7 @@
 #include "app/uikit/controls/ZVHeaderButton.h"
 #include "app/uikit/skin/WithSkin.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
-#include "platform/base/HookSlot.h"
+#include "app/account/relogin/AccountPagesClient.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -19,13 +19,9 @@
 
 namespace {
 
-platform::HookSlot<void()> gSettingsPageOpener;
-
 constexpr int kUnderlinedTitleTag = 7301;
 
 }  // namespace
-
-void AbsHeadView::setSettingsPageOpener(std::function<void()> opener) { gSettingsPageOpener.set(std::move(opener)); }
 
 AbsHeadView::~AbsHeadView() {
     if (skinRoot_) ZVDialerResourceManager::sharedManager().removeSkinHandlerForView(this);
@@ -145,9 +141,7 @@ void AbsHeadView::goBack() {
     if (auto d = headViewDelegate()) d->goBack();
 }
 
-void AbsHeadView::rightButtonAction() {
-    if (auto open = gSettingsPageOpener.get()) open();
-}
+void AbsHeadView::rightButtonAction() { platform::Client<AccountPagesClient>::get().openSettingsPage(); }
 
 void AbsHeadView::setImage(const ImagePtr& image) {
     if (imageView_) imageView_->setImage(image);

@@ -33,9 +33,6 @@ public:
     // How far the avatar shrinks.
     static constexpr double kAvatarShrink = 49;
 
-    // Opens the main settings page; filled at launch.
-    static void setSettingsPageOpener(std::function<void()> opener);
-
     using View::View;
     ~AbsHeadView() override;
     std::string className() const override { return "AbsHeadView"; }

@@ -10,7 +10,7 @@
 #include "app/account/centre/base/PersonalCenterUtility.h"
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
-#include "app/account/relogin/MessageBoxRequests.h"
+#include "app/account/relogin/AccountPagesClient.h"
 #include "app/account/relogin/VoipAccountStore.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -243,7 +243,7 @@ void PersonalCenterController::viewWillAppear(bool animated) {
         centerOperateManager_->clearHighlightState();
     }
     centerOperateManager_->refreshPelhamPush();
-    MessageBoxRequests::showMessage();
+    platform::Client<AccountPagesClient>::get().showMessageBox();
 }
 
 void PersonalCenterController::viewDidAppear(bool animated) {

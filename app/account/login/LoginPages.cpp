@@ -2,18 +2,17 @@
 
 #include "app/account/login/CommnonLoginViewController.h"
 #include "app/account/login/LoginGuideViewController.h"
-#include "app/account/relogin/LoginController.h"
 
-void LoginPages::install() {
-    LoginController::Pages pages;
-    pages.openLoginPage = [](const std::optional<platform::Value::Dictionary>& preInfo, LoginController::NetBlock net,
-                             LoginController::UiBlock ui) -> std::shared_ptr<platform::ViewController> {
-        return CommnonLoginViewController::loginWithPreInfoSuccessNetBlockSuccessUIBlock(preInfo, std::move(net),
-                                                                                         std::move(ui));
-    };
-    pages.setRegisterNumber = [](platform::ViewController& page, const std::string& number) {
-        if (auto* login = dynamic_cast<CommnonLoginViewController*>(&page)) login->setRegisterNumber(number);
-    };
-    pages.makeGuidePage = [] { return std::make_shared<LoginGuideViewController>(); };
-    LoginController::setPages(std::move(pages));
+std::shared_ptr<platform::ViewController> LoginPages::openLoginPage(
+    const std::optional<platform::Value::Dictionary>& preInfo, std::function<int()> net, std::function<void()> ui) {
+    return CommnonLoginViewController::loginWithPreInfoSuccessNetBlockSuccessUIBlock(preInfo, std::move(net),
+                                                                                     std::move(ui));
+}
+
+void LoginPages::setRegisterNumber(platform::ViewController& page, const std::string& number) {
+    if (auto* login = dynamic_cast<CommnonLoginViewController*>(&page)) login->setRegisterNumber(number);
+}
+
+std::shared_ptr<platform::ViewController> LoginPages::makeGuidePage() {
+    return std::make_shared<LoginGuideViewController>();
 }

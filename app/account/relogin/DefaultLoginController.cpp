@@ -5,7 +5,7 @@
 
 #include "app/account/centre/base/PersonalCenterUtility.h"
 #include "app/account/relogin/LoginController.h"
-#include "app/account/relogin/LoginTargetPages.h"
+#include "app/account/relogin/AccountPagesClient.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/CalderFeatureExecutor.h"
@@ -40,20 +40,7 @@ std::string originOf(const std::string& url) {
     return url.substr(0, url.find_first_of("/?#", scheme + 3));
 }
 
-platform::Mutex gTargetMutex;
-LoginTargetPages gTargets GUARDED_BY(gTargetMutex);
-
 }  // namespace
-
-void LoginTargetPages::install(LoginTargetPages pages) {
-    platform::MutexLock lock(gTargetMutex);
-    gTargets = std::move(pages);
-}
-
-LoginTargetPages LoginTargetPages::installed() {
-    platform::MutexLock lock(gTargetMutex);
-    return gTargets;
-}
 
 std::shared_ptr<DefaultLoginController> DefaultLoginController::withOrigin(const std::string& origin) {
     return std::make_shared<DefaultLoginController>(origin);
@@ -83,7 +70,7 @@ void FreeCallLoginController::jumpSomeWhereAfterLogin(bool animated) {
 }
 
 void CallFlowPacketLoginController::jumpSomeWhereAfterLogin(bool animated) {
-    if (const auto maker = LoginTargetPages::installed().wallet) push(maker(), animated);
+    push(platform::Client<AccountPagesClient>::get().makeWalletPage(), animated);
     if (!UserDefaultsCatalogue::read(UserDefaultsCatalogue::kCallFlowBusinessKnown))
         UserDefaultsCatalogue::write(UserDefaultsCatalogue::kCallFlowBusinessKnown, true);
 }
@@ -94,9 +81,8 @@ std::string MarketLoginController::pageAddress() const {
 }
 
 void MarketLoginController::jumpSomeWhereAfterLogin(bool animated) {
-    const auto maker = LoginTargetPages::installed().market;
-    if (!maker) return;
-    push(maker(pageAddress(), platform::Localization::localizedString("personal_center_setting_activity_center")),
+    push(platform::Client<AccountPagesClient>::get().makeMarketPage(
+             pageAddress(), platform::Localization::localizedString("personal_center_setting_activity_center")),
          animated);
 }
 
@@ -108,9 +94,9 @@ std::string CouponLoginController::pageAddress() {
 }
 
 void CouponLoginController::jumpSomeWhereAfterLogin(bool animated) {
-    const auto maker = LoginTargetPages::installed().coupon;
-    if (!maker) return;
-    push(maker(pageAddress(), platform::Localization::localizedString("personal_center_setting_coupon")), animated);
+    push(platform::Client<AccountPagesClient>::get().makeCouponPage(
+             pageAddress(), platform::Localization::localizedString("personal_center_setting_coupon")),
+         animated);
 }
 
 void PelhampushLoginController::jumpSomeWhereAfterLogin(bool) {

@@ -4,7 +4,7 @@
 
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/history/ZuviHistoryManager.h"
-#include "app/account/relogin/MessageBoxRequests.h"
+#include "app/account/relogin/AccountPagesClient.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/settings/AppSettingsModel.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
@@ -13,7 +13,6 @@
 #include "app/net/VoipAccountInfo.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
-#include "platform/base/HookSlot.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -40,9 +39,7 @@ constexpr const char* kAccountKeys[] = {UserDefaultsCatalogue::kVoipBalance.name
                                         UserDefaultsCatalogue::kPersonProfileUrl.name};
 
 platform::Mutex gHooksMutex;
-LoginController::Pages gPages GUARDED_BY(gHooksMutex);
 std::optional<LoginController::Server> gServer GUARDED_BY(gHooksMutex);
-platform::HookSlot<void(const std::string&)> gDeviceReporter;
 
 // Main thread only.
 std::shared_ptr<platform::ViewController>& loginPage() {
@@ -50,10 +47,7 @@ std::shared_ptr<platform::ViewController>& loginPage() {
     return page;
 }
 
-LoginController::Pages pages() {
-    platform::MutexLock lock(gHooksMutex);
-    return gPages;
-}
+AccountPagesClient& pages() { return platform::Client<AccountPagesClient>::get(); }
 
 LoginController::Server executorServer() {
     LoginController::Server s;
@@ -73,35 +67,15 @@ LoginController::Server executorServer() {
 }
 
 void addDefaultMessages() {
-    MessageBoxRequests::addMessage(
-        "新规则", "从今天起，每天启动Zuvi都可以获得免费分钟数，每月最多可得400分钟。（分享功能不再赠送50分钟）", 2, "",
-        0);
-    MessageBoxRequests::addMessage("新玩法", "每月400分钟不够用？快去活动大厅看看，还有更多奖励哦！", 2, "", 0);
+    pages().addMessage("新规则",
+                       "从今天起，每天启动Zuvi都可以获得免费分钟数，每月最多可得400分钟。（分享功能不再赠送50分钟）", 2,
+                       "", 0);
+    pages().addMessage("新玩法", "每月400分钟不够用？快去活动大厅看看，还有更多奖励哦！", 2, "", 0);
 }
 
 }  // namespace
 
-void LoginController::setPages(Pages p) {
-    platform::MutexLock lock(gHooksMutex);
-    gPages = std::move(p);
-}
-
-void LoginController::setDeviceReporter(std::function<void(const std::string&)> reporter) {
-    gDeviceReporter.set(std::move(reporter));
-}
-
-namespace {
-platform::HookSlot<std::shared_ptr<platform::ViewController>()> gFreeCallPageMaker;
-}  // namespace
-
-void LoginController::setFreeCallPageMaker(std::function<std::shared_ptr<platform::ViewController>()> maker) {
-    gFreeCallPageMaker.set(std::move(maker));
-}
-
-std::shared_ptr<platform::ViewController> LoginController::makeFreeCallPage() {
-    auto maker = gFreeCallPageMaker.get();
-    return maker ? maker() : nullptr;
-}
+std::shared_ptr<platform::ViewController> LoginController::makeFreeCallPage() { return pages().makeFreeCallPage(); }
 
 bool LoginController::isFreeCallPage(const std::shared_ptr<platform::ViewController>& page) {
     return page && page->className() == kFreeCallPageClassName;
@@ -125,8 +99,7 @@ void LoginController::resetForTesting() { loginPage().reset(); }
 std::shared_ptr<platform::ViewController> LoginController::currentLoginPage() { return loginPage(); }
 
 void LoginController::reportDeviceToken() {
-    if (auto report = gDeviceReporter.get())
-        report(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kXingeDeviceToken).value_or(""));
+    pages().reportDevice(UserDefaultsCatalogue::read(UserDefaultsCatalogue::kXingeDeviceToken).value_or(""));
 }
 
 void LoginController::checkLoginWithDelegate(const std::shared_ptr<LoginProtocol>& delegate) {
@@ -135,20 +108,18 @@ void LoginController::checkLoginWithDelegate(const std::shared_ptr<LoginProtocol
         if (delegate->respondsToJumpSomeWhereAfterLogin()) delegate->jumpSomeWhereAfterLogin(true);
         return;
     }
-    auto open = pages().openLoginPage;
-    if (!open) return;
     std::optional<Value::Dictionary> preInfo;
     if (delegate->respondsToPreInfo()) preInfo = delegate->preInfo();
     // Both callbacks hold the delegate until the page drops them.
     NetBlock net = [delegate] { return onLoginSuccessForNetOperaion(delegate->getIdentifyController()); };
     UiBlock ui = [delegate] { afterLoginOnPage(delegate); };
-    loginPage() = open(preInfo, std::move(net), std::move(ui));
+    loginPage() = pages().openLoginPage(preInfo, std::move(net), std::move(ui));
 }
 
 void LoginController::setRegisterNumber(const std::string& number) {
     auto page = loginPage();
     if (!page) return;
-    if (auto set = pages().setRegisterNumber) set(*page, number);
+    pages().setRegisterNumber(*page, number);
 }
 
 int LoginController::onLoginSuccessForNetOperaion(int delegateId) {
@@ -190,9 +161,8 @@ void LoginController::afterLoginOnPage(const std::shared_ptr<LoginProtocol>& del
     auto navigation = ZuviDialerAppDelegate::naviController();
     auto page = loginPage();
     auto pushGuide = [&navigation] {
-        auto make = pages().makeGuidePage;
-        if (navigation && make)
-            if (auto guidePage = make()) navigation->pushViewController(guidePage, true);
+        if (navigation)
+            if (auto guidePage = pages().makeGuidePage()) navigation->pushViewController(guidePage, true);
     };
     if (delegate && delegate->respondsToJumpSomeWhereAfterLogin()) {
         delegate->jumpSomeWhereAfterLogin(!guide);

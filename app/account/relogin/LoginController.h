@@ -6,9 +6,8 @@
 // removeLoginDefaultKeys is logout. The logged-in state is the user-defaults flag
 // ZUVI_USER_HAS_LOGIN.
 //
-// The contract sits below the pages and the free-call engine it drives; the launch fills
-// what it asks of them (setPages, setDeviceReporter; the engine through FreeCallEngineClient). Unfilled, no page opens
-// and the engine and push service are not asked.
+// The contract sits below the pages and the free-call engine it drives; it asks them through
+// AccountPagesClient and FreeCallEngineClient, which the launch installs.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,14 +47,6 @@ public:
     // Reports the push device token (XINGE_DEVICE_TOKEN) through the device reporter.
     static void reportDeviceToken();
 
-    struct Pages {
-        // Opens the login page with the pre-information and the two callbacks; returns it.
-        std::function<std::shared_ptr<platform::ViewController>(const std::optional<platform::Value::Dictionary>&,
-                                                                NetBlock, UiBlock)>
-            openLoginPage;
-        std::function<void(platform::ViewController& page, const std::string& number)> setRegisterNumber;
-        std::function<std::shared_ptr<platform::ViewController>()> makeGuidePage;
-    };
     // The server operations of the follow-up and of logout (each synchronous, on the
     // service-request queue); the feature executor's unless replaced.
     struct Server {
@@ -71,12 +62,9 @@ public:
         std::function<void(bool force, bool onlyVoip, bool onlyFlow)> getStreamHistory;
         std::function<bool()> logout;
     };
-    static void setPages(Pages pages);
-    static void setDeviceReporter(std::function<void(const std::string& token)> reporter);
-    // The free-call settings page lies above the contract: the launch fills its maker (unset,
-    // nothing is made), and the contract knows the page by its class name.
+    // The free-call settings page lies above the contract (AccountPagesClient makes it); the
+    // contract knows the page by its class name.
     static constexpr const char* kFreeCallPageClassName = "EditVoipViewController";
-    static void setFreeCallPageMaker(std::function<std::shared_ptr<platform::ViewController>()> maker);
     static std::shared_ptr<platform::ViewController> makeFreeCallPage();
     static bool isFreeCallPage(const std::shared_ptr<platform::ViewController>& page);
     static void setServer(std::optional<Server> server);  // none: the executor's

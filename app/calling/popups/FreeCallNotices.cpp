@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/account/relogin/LoginController.h"
-#include "app/account/relogin/LoginTargetPages.h"
+#include "app/account/relogin/AccountPagesClient.h"
 #include "app/calling/popups/PopupLooks.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
@@ -117,8 +117,7 @@ std::map<int32_t, DetailPage>& detailPages() {
         {2,
          {"FlowEditViewController",
           []() -> std::shared_ptr<platform::ViewController> {
-              const auto maker = LoginTargetPages::installed().wallet;
-              return maker ? maker() : nullptr;
+              return platform::Client<AccountPagesClient>::get().makeWalletPage();
           }}},
     };
     return *pages;

@@ -5,7 +5,6 @@
 #include "app/rewards/bonus/LumenShare.h"
 #include "app/rewards/bonus/TaskBonusManager.h"
 #include "app/account/login/LoginPassViewController.h"
-#include "app/account/relogin/LoginTargetPages.h"
 #include "app/rewards/stream/FlowEditViewController.h"
 #include "app/rewards/stream/TaeClient.h"
 #include "app/foundation/AppConfiguration.h"
@@ -91,35 +90,31 @@ bool LocalPageRegistry::isAllowListedHttps(const std::string& url) {
     return false;
 }
 
+std::shared_ptr<platform::ViewController> LocalPageRegistry::makeMarketPage(const std::string& url,
+                                                                            const std::string& title) {
+    auto page = std::make_shared<HandlerWebViewController>();
+    page->setUrl_string(url);
+    page->setHeader_title(title);
+    // The address may come from a push or a page: the bridge only for our own hosts.
+    page->setScriptBridgeAllowed(AppConfiguration::isServiceHttpsUrl(url));
+    return page;
+}
+
+std::shared_ptr<platform::ViewController> LocalPageRegistry::makeCouponPage(const std::string& url,
+                                                                            const std::string& title) {
+    auto page = std::make_shared<YellowPageWebViewController>();
+    page->setUrl_string(url);
+    page->setWeb_title(title);
+    page->view()->setFrame({0, 0, screenWidth(), applicationFrameHeight() - 50 + headerBarTopOffset()});
+    page->loadURL();
+    return page;
+}
+
 void LocalPageRegistry::install() {
     PelhamManager::setLocalPageLauncher([](const std::string& name) { return launch(name); });
     PelhamManager::setWebPageOpener([](const std::string& url, const std::string& title, bool) {
         return openWebPage(url, title, Tamarack::isTrustedPage(url), true);
     });
-    // The market and coupons pages that logins made for them open.
-    LoginTargetPages::install(
-        {.market =
-             [](const std::string& url, const std::string& title) {
-                 auto page = std::make_shared<HandlerWebViewController>();
-                 page->setUrl_string(url);
-                 page->setHeader_title(title);
-                 // The address may come from a push or a page: the bridge only for our own hosts.
-                 page->setScriptBridgeAllowed(AppConfiguration::isServiceHttpsUrl(url));
-                 return std::static_pointer_cast<platform::ViewController>(page);
-             },
-         .coupon =
-             [](const std::string& url, const std::string& title) {
-                 auto page = std::make_shared<YellowPageWebViewController>();
-                 page->setUrl_string(url);
-                 page->setWeb_title(title);
-                 page->view()->setFrame({0, 0, screenWidth(), applicationFrameHeight() - 50 + headerBarTopOffset()});
-                 page->loadURL();
-                 return std::static_pointer_cast<platform::ViewController>(page);
-             },
-         .wallet =
-             [] {
-                 return std::static_pointer_cast<platform::ViewController>(std::make_shared<FlowEditViewController>());
-             }});
     // Web pages open native pages only from this registry, and reach the task bonus, the
     // share-bonus checks and the marketplace wallet through these.
     WebPageHooks::setPageMaker([](const std::string& name) { return make(name); });

@@ -30,4 +30,9 @@ public:
     // An https address on one of the application's own service hosts.
     static bool isAllowListedHttps(const std::string& url);
     static void install();
+    // The pages a login made for the market and the coupons opens: the in-app browser with the
+    // page commands (its script bridge only for our own hosts), and the local-services web
+    // page, already loading.
+    static std::shared_ptr<platform::ViewController> makeMarketPage(const std::string& url, const std::string& title);
+    static std::shared_ptr<platform::ViewController> makeCouponPage(const std::string& url, const std::string& title);
 };

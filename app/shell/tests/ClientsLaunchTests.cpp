@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LaunchFixture.h"
+#include "app/account/relogin/AccountPagesClient.h"
 #include "app/calling/hangup/AfterCallPagesClient.h"
 #include "app/contacts/ContactStartupClient.h"
 #include "app/dialer/calllog/CallRowsClient.h"
@@ -32,6 +33,7 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     EXPECT_TRUE(platform::Client<ServerVisitsClient>::installed());
     EXPECT_TRUE(platform::Client<ContactStartupClient>::installed());
     EXPECT_TRUE(platform::Client<ScheduledTasksClient>::installed());
+    EXPECT_TRUE(platform::Client<AccountPagesClient>::installed());
 }
 
 // The activation job asks the shell to activate the installation: only a build newer than

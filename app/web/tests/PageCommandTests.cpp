@@ -4,6 +4,7 @@
 
 #include "PageTestSupport.h"
 #include "app/account/relogin/LoginController.h"
+#include "app/account/relogin/testing/FakeAccountPagesClient.h"
 #include "app/account/share/VoipShareAllView.h"
 #include "app/account/share/ZVShareController.h"
 #include "app/foundation/UserDefaultsManager.h"
@@ -50,15 +51,13 @@ protected:
         platform::URLOpener::setAnswer(true);
         for (const char* url : {kCmdPage, kCmdOtherPage})
             platform::HeadlessWebView::registerDocument(url, {"Page", {kFunctions}});
-        LoginController::Pages pages;
-        pages.openLoginPage = [this](const std::optional<Value::Dictionary>&, LoginController::NetBlock,
-                                     LoginController::UiBlock ui) {
+        accountPages.loginPage = [this](const std::optional<Value::Dictionary>&, LoginController::NetBlock,
+                                        LoginController::UiBlock ui) {
             ++loginPagesOpened;
             afterLogin = std::move(ui);
             return std::make_shared<platform::ViewController>();
         };
-        pages.setRegisterNumber = [this](platform::ViewController&, const std::string& n) { registerNumber = n; };
-        LoginController::setPages(pages);
+        accountPages.registerNumber = [this](platform::ViewController&, const std::string& n) { registerNumber = n; };
         LoginController::setServer(LoginController::Server{});
         owner = std::make_shared<CommonWebViewController>();
         navigation->pushViewController(owner, false);
@@ -129,6 +128,7 @@ protected:
     std::shared_ptr<platform::HeadlessWebView> view;
     std::unique_ptr<FennickWebHandler> handler;
     int asked = 0;
+    FakeAccountPagesClient accountPages;
     int loginPagesOpened = 0;
     LoginController::UiBlock afterLogin;
     std::string registerNumber;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/account/relogin/testing/FakeAccountPagesClient.h"
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/account/centre/base/tests/MarketFixture.h"
 #include "app/account/relogin/LoginController.h"
@@ -29,18 +30,15 @@ protected:
         appDelegate = std::make_shared<ZuviDialerAppDelegate>();
         appDelegate->setActiveNavigationController(navigation);
         platform::Application::sharedApplication().setDelegate(appDelegate);
-        LoginController::Pages pages;
-        pages.openLoginPage = [this](const std::optional<platform::Value::Dictionary>& info, LoginController::NetBlock,
-                                     LoginController::UiBlock) {
+        accountPages_.loginPage = [this](const std::optional<platform::Value::Dictionary>& info,
+                                         LoginController::NetBlock, LoginController::UiBlock) {
             const auto& origin = info ? platform::Value(*info)["origin"] : platform::Value();
             loginOrigins.push_back(origin.isString() ? origin.stringValue() : "");
             return std::make_shared<platform::ViewController>();
         };
-        LoginController::setPages(pages);
     }
     void TearDown() override {
         EXPECT_TRUE(platform::pumpUntilIdle());
-        LoginController::setPages({});
         LoginController::resetForTesting();
         platform::Application::sharedApplication().setDelegate(nullptr);
         window->setRootViewController(nullptr);
@@ -58,5 +56,6 @@ protected:
     std::shared_ptr<platform::NavigationController> navigation;
     std::shared_ptr<ZuviDialerAppDelegate> appDelegate;
     std::vector<std::string> loginOrigins;
-    FakeFreeCallEngineClient engine_;  // a logout stops nothing here
+    FakeFreeCallEngineClient engine_;      // a logout stops nothing here
+    FakeAccountPagesClient accountPages_;  // a login page double; no other page
 };

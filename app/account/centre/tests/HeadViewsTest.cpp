@@ -266,7 +266,7 @@ TEST_F(HeadViewsTest, JumpsGoThroughTheLoginContract) {
               loginOrigins);
     // Logged in: the free-call settings page opens; the traffic delegate is the wallet's kind
     // (it marks the traffic business known).
-    LoginController::setFreeCallPageMaker([] { return std::make_shared<FreeCallPageDouble>(); });
+    accountPages_.freeCallPage = [] { return std::make_shared<FreeCallPageDouble>(); };
     UDM::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
     both->jumpToVOIP();
     settle();
@@ -275,7 +275,6 @@ TEST_F(HeadViewsTest, JumpsGoThroughTheLoginContract) {
     both->jumpToFlow();
     EXPECT_TRUE(UDM::boolValueForKey("CALL_FLOW_BUSINESS_KNOWN"));
     EXPECT_EQ(4u, loginOrigins.size());
-    LoginController::setFreeCallPageMaker(nullptr);
 }
 
 TEST_F(HeadViewsTest, TouchesOnTheHeads) {
@@ -287,13 +286,12 @@ TEST_F(HeadViewsTest, TouchesOnTheHeads) {
     const int touch = platform::EventInjector::touchDown({30, 150});
     EXPECT_EQ(1u, loginOrigins.size());
     platform::EventInjector::touchUp(touch);
-    // The back button tells the page; the settings button runs the launch's opener.
+    // The back button tells the page; the settings button opens the settings page.
     platform::EventInjector::tap({25, 42});
     EXPECT_EQ(1, page->backs);
     int settings = 0;
-    AbsHeadView::setSettingsPageOpener([&] { ++settings; });
+    accountPages_.settingsPage = [&] { ++settings; };
     platform::EventInjector::tap({screenWidth() - 44, 42});
-    AbsHeadView::setSettingsPageOpener(nullptr);
     EXPECT_EQ(1, settings);
     newer->removeFromSuperview();
 
@@ -310,14 +308,13 @@ TEST_F(HeadViewsTest, TouchesOnTheHeads) {
     just->gotoSelectPhoto();
     EXPECT_EQ(1, page->chooses);
     // The minutes body opens the free-call settings.
-    LoginController::setFreeCallPageMaker([] { return std::make_shared<FreeCallPageDouble>(); });
+    accountPages_.freeCallPage = [] { return std::make_shared<FreeCallPageDouble>(); };
     for (const auto& sub : std::vector<std::shared_ptr<platform::View>>(window->subviews()))
         if (sub->className() == "PhotoSelectView") sub->removeFromSuperview();
     platform::EventInjector::tap({screenWidth() / 2, 200});
     EXPECT_EQ(1u, loginOrigins.size());
     settle();
     EXPECT_TRUE(LoginController::isFreeCallPage(navigation->topViewController()));
-    LoginController::setFreeCallPageMaker(nullptr);
 }
 
 TEST_F(HeadViewsTest, SkinChangeBeforeAndAfterTheParts) {

@@ -9,6 +9,7 @@
 #include "app/account/login/CommnonLoginViewController.h"
 #include "app/account/login/LoginGuideViewController.h"
 #include "app/account/login/LoginPages.h"
+#include "app/account/login/testing/UseLoginPages.h"
 #include "app/account/login/LoginPassViewController.h"
 #include "app/account/login/VoipFriendViewCell.h"
 #include "app/account/relogin/DefaultLoginController.h"
@@ -54,7 +55,7 @@ class LoginPageTest : public TempDeviceTest {
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
-        LoginController::setFreeCallPageMaker([] { return std::make_shared<FreeCallPageDouble>(); });
+        accountPages_.freeCallPage = [] { return std::make_shared<FreeCallPageDouble>(); };
         DataBaseModel::resetSharedInstance();
         ASSERT_TRUE(host.start(1'700'000'000.0));
         window = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
@@ -65,7 +66,7 @@ protected:
         appDelegate = std::make_shared<ZuviDialerAppDelegate>();
         appDelegate->setActiveNavigationController(navigation);
         platform::Application::sharedApplication().setDelegate(appDelegate);
-        LoginPages::install();
+        useLoginPages(accountPages_);
     }
     void TearDown() override {
         // Let a running count-down end so that no tick reaches the next test.
@@ -73,8 +74,6 @@ protected:
         platform::EventInjector::advanceClock(2);
         EXPECT_TRUE(platform::pumpUntilIdle());
         page.reset();
-        LoginController::setPages({});
-        LoginController::setFreeCallPageMaker(nullptr);
         LoginController::setServer(std::nullopt);
         LoginController::resetForTesting();
         AppSettingsModel::resetForTesting();
@@ -126,7 +125,8 @@ protected:
     std::shared_ptr<platform::NavigationController> navigation;
     std::shared_ptr<ZuviDialerAppDelegate> appDelegate;
     std::shared_ptr<CommnonLoginViewController> page;
-    FakeFreeCallEngineClient engine_;  // a login or logout starts or stops nothing here
+    FakeFreeCallEngineClient engine_;      // a login or logout starts or stops nothing here
+    FakeAccountPagesClient accountPages_;  // the login pages and a free-call page double
 };
 
 TEST_F(LoginPageTest, TypedNumbersAndCodesSetTheButtonsAndTheLine) {
@@ -280,7 +280,7 @@ TEST_F(LoginPageTest, NewAccountWithAJumpingDelegateLandsOnTheGuideWhoseBackRetu
     };
     LoginController::setServer(server);
     std::vector<std::string> reported;
-    LoginController::setDeviceReporter([&](const std::string& token) { reported.push_back(token); });
+    accountPages_.device = [&](const std::string& token) { reported.push_back(token); };
     UserDefaultsManager::setObjectForKey(Value("device-token"), "XINGE_DEVICE_TOKEN");
     platform::Application::sharedApplication().setStatusBarStyle(platform::StatusBarStyle::LightContent);
 
@@ -302,7 +302,6 @@ TEST_F(LoginPageTest, NewAccountWithAJumpingDelegateLandsOnTheGuideWhoseBackRetu
     guide->gotoBack();
     settle();
     EXPECT_TRUE(LoginController::isFreeCallPage(navigation->topViewController()));
-    LoginController::setDeviceReporter(nullptr);
 }
 
 TEST_F(LoginPageTest, GuideButtonLeavesEveryPushedPageAndRestoresTheStatusBar) {

@@ -1,6 +1,7 @@
 // The re-login flow through scripted taps on the prompt.
 #include <gtest/gtest.h>
 
+#include "app/account/relogin/testing/FakeAccountPagesClient.h"
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
@@ -54,15 +55,13 @@ protected:
         platform::Application::sharedApplication().setDelegate(delegate);
         UserDefaultsManager::setObjectForKey(Value("https://localhost:443/voip/account"), "USER_POPUP_API");
         UserDefaultsManager::setObjectForKey(Value(403), "USER_POPUP_RESULT");
-        LoginController::Pages pages;
-        pages.openLoginPage = [this](const std::optional<Value::Dictionary>& preInfo, LoginController::NetBlock,
+        accountPages_.loginPage = [this](const std::optional<Value::Dictionary>& preInfo, LoginController::NetBlock,
                                      LoginController::UiBlock) {
             auto page = std::make_shared<FakeLoginPage>();
             page->preInfo = preInfo;
             navigation->pushViewController(page, true);
             return page;
         };
-        LoginController::setPages(pages);
         LoginController::Server server;
         server.logout = [] { return true; };
         LoginController::setServer(server);
@@ -70,7 +69,6 @@ protected:
     void TearDown() override {
         platform::ButtonPanel::dismissAllWithoutCallbacks();
         EXPECT_TRUE(platform::pumpUntilIdle());
-        LoginController::setPages({});
         LoginController::setServer(std::nullopt);
         LoginController::resetForTesting();
         DataBaseModel::resetSharedInstance();
@@ -102,6 +100,7 @@ protected:
     std::shared_ptr<platform::NavigationController> navigation;
     std::vector<std::pair<std::string, Value::Dictionary>> records;
     FakeFreeCallEngineClient engine_;  // the logout stops nothing here
+    FakeAccountPagesClient accountPages_;  // a login page double; no other page
 };
 
 }  // namespace

@@ -8,9 +8,8 @@
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/foundation/history/ZuviHistoryManager.h"
 #include "app/account/relogin/DefaultLoginController.h"
-#include "app/account/relogin/LoginTargetPages.h"
+#include "app/account/relogin/testing/FakeAccountPagesClient.h"
 #include "app/account/relogin/LoginController.h"
-#include "app/account/relogin/MessageBoxRequests.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/database/DataBaseModel.h"
@@ -71,7 +70,7 @@ class LoginContractTest : public TempDeviceTest {
 protected:
     void SetUp() override {
         TempDeviceTest::SetUp();
-        LoginController::setFreeCallPageMaker([] { return std::make_shared<FreeCallPageDouble>(); });
+        accountPages.freeCallPage = [] { return std::make_shared<FreeCallPageDouble>(); };
         DataBaseModel::resetSharedInstance();
         clock = std::make_shared<platform::FakeClock>(1'700'000'000.0);
         platform::Clock::install(clock);
@@ -84,9 +83,8 @@ protected:
         appDelegate->setActiveNavigationController(navigation);
         platform::Application::sharedApplication().setDelegate(appDelegate);
 
-        LoginController::Pages pages;
-        pages.openLoginPage = [this](const std::optional<Value::Dictionary>& preInfo, LoginController::NetBlock net,
-                                     LoginController::UiBlock ui) {
+        accountPages.loginPage = [this](const std::optional<Value::Dictionary>& preInfo, LoginController::NetBlock net,
+                                        LoginController::UiBlock ui) {
             auto page = std::make_shared<ContractLoginPage>();
             page->preInfo = preInfo;
             page->net = std::move(net);
@@ -95,41 +93,34 @@ protected:
             ++opened;
             return page;
         };
-        pages.setRegisterNumber = [](platform::ViewController& page, const std::string& number) {
+        accountPages.registerNumber = [](platform::ViewController& page, const std::string& number) {
             static_cast<ContractLoginPage&>(page).number = number;
         };
-        pages.makeGuidePage = [] { return std::make_shared<ContractGuidePage>(); };
-        LoginController::setPages(pages);
+        accountPages.guidePage = [] { return std::make_shared<ContractGuidePage>(); };
         engine.start = [this] {
             ++engineStarts;
             return true;
         };
         engine.stop = [this] { ++engineStops; };
-        LoginController::setDeviceReporter([this](const std::string& token) { reported.push_back(token); });
-        MessageBoxRequests::install(
-            [this](const std::string& title, const std::string& subtitle, int type, const std::string& registerNumber,
-                   int priority) {
-                cards.push_back({title, subtitle, registerNumber, type, priority});
-            },
-            nullptr);
+        accountPages.device = [this](const std::string& token) { reported.push_back(token); };
+        accountPages.message = [this](const std::string& title, const std::string& subtitle, int type,
+                                      const std::string& registerNumber, int priority) {
+            cards.push_back({title, subtitle, registerNumber, type, priority});
+        };
         auto maker = [](const char* kind) {
             return [kind](const std::string& url, const std::string& title) {
                 return std::static_pointer_cast<platform::ViewController>(
                     std::make_shared<TargetPage>(kind, url, title));
             };
         };
-        LoginTargetPages::install({.market = maker("Market"), .coupon = maker("Coupon"), .wallet = [] {
-                                       return std::static_pointer_cast<platform::ViewController>(
-                                           std::make_shared<TargetPage>("Wallet", "", ""));
-                                   }});
+        accountPages.marketPage = maker("Market");
+        accountPages.couponPage = maker("Coupon");
+        accountPages.walletPage = [] {
+            return std::static_pointer_cast<platform::ViewController>(std::make_shared<TargetPage>("Wallet", "", ""));
+        };
     }
     void TearDown() override {
         EXPECT_TRUE(platform::pumpUntilIdle());
-        LoginTargetPages::install({});
-        LoginController::setPages({});
-        LoginController::setFreeCallPageMaker(nullptr);
-        LoginController::setDeviceReporter(nullptr);
-        MessageBoxRequests::install(nullptr, nullptr);
         LoginController::setServer(std::nullopt);
         LoginController::resetForTesting();
         AppSettingsModel::resetForTesting();
@@ -190,6 +181,7 @@ protected:
     std::shared_ptr<ZuviDialerAppDelegate> appDelegate;
     int opened = 0, engineStarts = 0, engineStops = 0;
     FakeFreeCallEngineClient engine;
+    FakeAccountPagesClient accountPages;
     std::vector<std::string> reported, calls;
     struct Card {
         std::string title, subtitle, registerNumber;

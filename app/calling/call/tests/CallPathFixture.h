@@ -3,7 +3,7 @@
 // hosts what the call path shows, the application's data loaded, and a fresh call path.
 // Header-only, for this folder's tests.
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
-#include "app/account/login/LoginPages.h"
+#include "app/account/login/testing/UseLoginPages.h"
 #include "app/account/relogin/LoginController.h"
 #include <gtest/gtest.h>
 
@@ -73,14 +73,13 @@ protected:
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
         platform::MicrophonePermission::resetForTesting();
         resetCallPath();
-        LoginPages::install();
+        useLoginPages(accountPages_);
     }
     void TearDown() override {
         closeAlerts();
         ASSERT_TRUE(platform::pumpUntilIdle());
         resetCallPath();
         ads.reset();
-        LoginController::setPages({});
         LoginController::resetForTesting();
         AppSettingsModel::resetForTesting();
         platform::Application::sharedApplication().setDelegate(nullptr);
@@ -204,5 +203,6 @@ protected:
     std::shared_ptr<platform::ViewController> root;
     std::shared_ptr<platform::NavigationController> navigation;
     std::shared_ptr<ZuviDialerAppDelegate> appDelegate;
-    FakeFreeCallEngineClient engine_;  // free calls start nothing of the engine here
+    FakeFreeCallEngineClient engine_;      // free calls start nothing of the engine here
+    FakeAccountPagesClient accountPages_;  // the login pages; no other account page
 };

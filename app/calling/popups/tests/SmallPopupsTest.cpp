@@ -4,7 +4,7 @@
 #include "PopupsFixture.h"
 
 #include "app/account/relogin/LoginController.h"
-#include "app/account/relogin/LoginTargetPages.h"
+#include "app/account/relogin/testing/FakeAccountPagesClient.h"
 #include "app/calling/popups/CallCommercialCell.h"
 #include "app/calling/popups/FreeCallNotices.h"
 #include "app/calling/popups/VoipFirstCallView.h"
@@ -203,12 +203,13 @@ TEST_F(PopupsTest, OneTimeNoticeQueue) {
     struct SettingsPage : platform::ViewController {
         std::string className() const override { return LoginController::kFreeCallPageClassName; }
     };
-    LoginController::setFreeCallPageMaker([] { return std::make_shared<SettingsPage>(); });
+    FakeAccountPagesClient pages;
+    pages.freeCallPage = [] { return std::make_shared<SettingsPage>(); };
     // The wallet, as the shell installs it.
     struct WalletPage : platform::ViewController {
         std::string className() const override { return "FlowEditViewController"; }
     };
-    LoginTargetPages::install({.wallet = [] { return std::make_shared<WalletPage>(); }});
+    pages.walletPage = [] { return std::make_shared<WalletPage>(); };
     ShowAlertViewManager::resetForTesting();
     auto& queue = ShowAlertViewManager::instance();
     for (auto [type, title] : {std::pair{1, "设置"}, std::pair{2, "流量"}, std::pair{1, "设置二"}}) {
@@ -239,6 +240,4 @@ TEST_F(PopupsTest, OneTimeNoticeQueue) {
     EXPECT_TRUE(again.infos().empty());
     EXPECT_TRUE(UserDefaultsManager::dictionaryForKey("VOIP_SHOW_ALERT_DIC")->empty());
     ShowAlertViewManager::resetForTesting();
-    LoginController::setFreeCallPageMaker(nullptr);
-    LoginTargetPages::install({});
 }

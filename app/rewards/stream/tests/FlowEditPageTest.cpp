@@ -2,7 +2,7 @@
 // first-visit help, the history button's dot, the rows and the help dialog's market link.
 #include "StreamFixture.h"
 #include "app/account/relogin/LoginController.h"
-#include "app/account/relogin/LoginTargetPages.h"
+#include "app/account/relogin/testing/FakeAccountPagesClient.h"
 #include "app/rewards/stream/FlowEditViewController.h"
 #include "app/rewards/stream/UserStreamViewController.h"
 #include "app/account/topsection/FlowWaterWaveView.h"
@@ -31,6 +31,7 @@ std::string flowAnswer(int mb) {
 
 class FlowEditPageTest : public StreamTest {
 protected:
+    FakeAccountPagesClient accountPages_;
     void SetUp() override {
         StreamTest::SetUp();
         UDM::setBoolValueForKey(true, "FLOW_HINT_SHOWN");
@@ -41,8 +42,6 @@ protected:
         // Dialogs are kept across pages: close what a test left open.
         for (size_t i = DialogUtil::openDialogs().size(); i > 0; --i) DialogUtil::closeView();
         platform::EventInjector::advanceClock(1);
-        LoginTargetPages::install({});
-        LoginController::setPages({});
         StreamTest::TearDown();
     }
     std::shared_ptr<FlowEditViewController> open() {
@@ -211,18 +210,16 @@ TEST_F(FlowEditPageTest, HelpOpensByItselfOnceAndAlwaysFromItsRow) {
 TEST_F(FlowEditPageTest, HelpMarketLinkLogsInForTheMarket) {
     host.server.on("GET", "/voip/traffic_account", Reply(200, flowAnswer(0)));
     std::vector<std::string> loginOrigins;
-    LoginController::Pages pages;
-    pages.openLoginPage = [&](const std::optional<platform::Value::Dictionary>& info, auto, auto) {
+    accountPages_.loginPage = [&](const std::optional<platform::Value::Dictionary>& info, auto, auto) {
         loginOrigins.push_back(info ? info->at("origin").stringValue() : "");
         return std::shared_ptr<platform::ViewController>();
     };
-    LoginController::setPages(pages);
-    LoginTargetPages::install({.market = [](const std::string& url, const std::string& title) {
+    accountPages_.marketPage = [](const std::string& url, const std::string& title) {
         auto web = std::make_shared<HandlerWebViewController>();
         web->setUrl_string(url);
         web->setHeader_title(title);
         return std::static_pointer_cast<platform::ViewController>(web);
-    }});
+    };
     auto page = open();
     for (bool loggedIn : {false, true}) {
         UDM::setBoolValueForKey(loggedIn, "ZUVI_USER_HAS_LOGIN");

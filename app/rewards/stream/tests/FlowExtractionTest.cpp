@@ -10,7 +10,7 @@
 #include "StreamFixture.h"
 #include "app/account/relogin/CalderReLogin.h"
 #include "app/account/relogin/LoginController.h"
-#include "app/account/relogin/LoginTargetPages.h"
+#include "app/account/relogin/testing/FakeAccountPagesClient.h"
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/rewards/stream/FlowBusinessFailViewController.h"
 #include "app/rewards/stream/FlowEditViewController.h"
@@ -57,20 +57,19 @@ public:
 class FlowExtractionTest : public StreamTest {
 protected:
     FakeFreeCallEngineClient engine_;  // a login here starts nothing of the free-call engine
+    FakeAccountPagesClient accountPages_;
     void SetUp() override {
         StreamTest::SetUp();
         MarketplaceKit::resetForTesting();
-        LoginController::Pages pages;
-        pages.openLoginPage = [this](const std::optional<platform::Value::Dictionary>& info, auto, auto) {
+        accountPages_.loginPage = [this](const std::optional<platform::Value::Dictionary>& info, auto, auto) {
             loginOrigins.push_back(info ? info->at("origin").stringValue() : "");
             auto page = std::make_shared<LoginPageDouble>();
             nav_->pushViewController(page, false);
             return std::static_pointer_cast<platform::ViewController>(page);
         };
-        LoginController::setPages(pages);
-        LoginTargetPages::install({.wallet = [] {
+        accountPages_.walletPage = [] {
             return std::static_pointer_cast<platform::ViewController>(std::make_shared<FlowEditViewController>());
-        }});
+        };
         host.server.on("POST", "/voip/voip_history", Reply(200, R"({"result_code":2000,"result":{"history":[]}})"));
         host.server.on("GET", "/voip/traffic_account",
                        Reply(200, R"({"result_code":2000,"result":{"total_bonus":3}})"));
@@ -79,8 +78,6 @@ protected:
     void TearDown() override {
         FlowInputNameView::setExchangeForTesting(nullptr);
         CalderFeatureExecutor::setReLoginFlow({});
-        LoginTargetPages::install({});
-        LoginController::setPages({});
         MarketplaceKit::resetForTesting();
         for (const auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         StreamTest::TearDown();

@@ -4,12 +4,13 @@
 // Header-only, for this folder's tests.
 #include <gtest/gtest.h>
 
-#include "app/account/login/LoginPages.h"
+#include "app/account/login/testing/UseLoginPages.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/UsageRecord.h"
 #include "app/foundation/usage/UsageRecorder.h"
 #include "app/foundation/usage/UsageSettings.h"
+#include "app/rewards/stream/FlowEditViewController.h"
 #include "app/shell/push/LocalPageRegistry.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "platform/dispatch/Clock.h"
@@ -70,7 +71,11 @@ protected:
         window_->setRootViewController(navigation_);
         window_->makeKeyAndVisible();
         LocalPageRegistry::install();
-        LoginPages::install();
+        // The account pages as the application makes them.
+        useLoginPages(accountPages_);
+        accountPages_.marketPage = &LocalPageRegistry::makeMarketPage;
+        accountPages_.couponPage = &LocalPageRegistry::makeCouponPage;
+        accountPages_.walletPage = [] { return std::make_shared<FlowEditViewController>(); };
 
         platform::NotificationCenter::defaultCenter().addObserver(
             this, "N_JUMP_TO_REGISTER_INDEX_PAGE", nullptr,
@@ -83,7 +88,6 @@ protected:
             alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
         platform::ButtonPanel::dismissAllWithoutCallbacks();
         UsageRecorder::reset();
-        LoginController::setPages({});
         LoginController::resetForTesting();
         window_.reset();
         platform::Application::sharedApplication().resetForTesting();
@@ -108,4 +112,5 @@ protected:
     std::shared_ptr<platform::NavigationController> navigation_;
     std::shared_ptr<platform::Window> window_;
     std::vector<std::string> jumps_;
+    FakeAccountPagesClient accountPages_;
 };
