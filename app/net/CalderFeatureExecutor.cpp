@@ -7,10 +7,10 @@
 #include "app/net/CalderNetLog.h"
 #include "app/net/CalderSetting.h"
 #include "app/net/FeatureQueue.h"
+#include "app/net/ReLoginClient.h"
 #include "app/net/Reachability.h"
 #include "calder/Feature.h"
 #include "calder/Request.h"
-#include "platform/base/HookSlot.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Thread.h"
@@ -48,8 +48,6 @@ std::map<std::string, CalderFeatureExecutor::SerializedOperation>& table() REQUI
     static std::map<std::string, CalderFeatureExecutor::SerializedOperation> operations;
     return operations;
 }
-
-platform::HookSlot<void()> gReLoginFlow;
 
 }  // namespace
 
@@ -109,11 +107,10 @@ int CalderFeatureExecutor::executeSerilizedFeature(const SerilizableFeature& fea
 }
 
 void CalderFeatureExecutor::reLogin() {
-    std::function<void()> flow = gReLoginFlow.get();
-    if (flow)
-        flow();
+    // The application installs the client before launch (the launch check names it when
+    // missing); a library's own tests that end a session without one only log it.
+    if (platform::Client<ReLoginClient>::installed())
+        platform::Client<ReLoginClient>::get().reLogin();
     else
         CalderNetLog::write("re-login requested; no flow installed");
 }
-
-void CalderFeatureExecutor::setReLoginFlow(std::function<void()> flow) { gReLoginFlow.set(std::move(flow)); }

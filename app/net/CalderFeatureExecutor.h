@@ -110,8 +110,7 @@ public:
     static bool uploadVoipCallLog(const std::string& log);
     static bool uploadVoipCallAttr(const std::string& content);
 
-    // Records why the session ended and runs the installed re-login flow (the prompt and
-    // the local logout live with the pages, above this library).
+    // Runs the re-login flow through ReLoginClient (the record, the prompt and the local
+    // logout live with the pages, above this library).
     static void reLogin();
-    static void setReLoginFlow(std::function<void()> flow);
 };

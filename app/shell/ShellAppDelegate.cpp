@@ -5,9 +5,6 @@
 #include "app/shell/ShellAppDelegate.h"
 
 #include "app/presentation/PelhamManager.h"
-#include "app/account/relogin/DefaultLoginController.h"
-#include "app/web/CommonWebViewController.h"
-#include "app/presentation/ui/FeatureGuideTipsController.h"
 #include "app/shell/ReachablePages.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -50,8 +47,6 @@
 #include "app/jobs/ops/RequiredCalderExecutorHelper.h"
 #include "app/jobs/schedule/UpdateZipScheduleTask.h"
 #include "app/account/login/LoginPages.h"
-#include "app/account/relogin/CalderReLogin.h"
-#include "app/account/relogin/LoginController.h"
 #include "app/notifications/NotificationScheduler.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
@@ -72,10 +67,8 @@
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/shell/root/YellowPageMainTabController.h"
 #include "app/rewards/bonus/TaskBonusManager.h"
-#include "app/shell/push/RootPageAccess.h"
 #include "app/shell/push/ShellURLHandler.h"
 #include "app/shell/push/XinGePushManager.h"
-#include "app/serviceaccounts/ui/MessageBoxManager.h"
 #include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/voip/PJSIPManager.h"
@@ -307,7 +300,6 @@ void ShellAppDelegate::redirectNSLogToDocuments() {
 void ShellAppDelegate::installStartupPieces() {
     static std::once_flag once;
     std::call_once(once, [] {
-        CalderReLogin::install();
         RequiredCalderExecutorHelper::install();
         CheckboxAlertView::installAsAlertMaker();
         HandlerWebViewController::installAsWebPageMaker();
@@ -374,25 +366,10 @@ void ShellAppDelegate::installCallHooks() {
 void ShellAppDelegate::installPageHooks() {
     // The contact screens' group choice opens the group selector page.
     GroupSelector::install();
-    // The first-launch guide's login and privacy page.
-    FeatureGuideTipsController::setLoginStarter([](const std::string& origin) {
-        LoginController::checkLoginWithDelegate(FreeCallLoginController::withOrigin(origin));
-    });
-    FeatureGuideTipsController::setPrivacyPageOpener([](const std::string& url, const std::string& title) {
-        auto navigation = ZuviDialerAppDelegate::naviController();
-        if (!navigation) return;
-        auto page = std::make_shared<CommonWebViewController>();
-        page->setUrl_string(url);
-        page->setHeader_title(title);
-        navigation->pushViewController(page, true);
-    });
     // The local-services tab starts the push kit and reports the device each time it shows.
     YellowPageMainTabController::setPushStarter([](const std::string& token) {
         XinGePushManager::startApp();
         XinGePushManager::registerDevice(token);
-    });
-    RootPageAccess::setTabSelector([](platform::ViewController& root, int tab) {
-        if (auto* page = dynamic_cast<RootScrollViewController*>(&root)) page->selectTabIndex(tab);
     });
     WebPageHooks::setAlertChecker([] { NotificationAlertManger::instance().checkShowAlert(); });
     // The location helper's city names come from the local-services city table.
@@ -477,7 +454,9 @@ void ShellAppDelegate::runStartupLoad() {
     });
     loadStep("reportEnabledVoipRules", [&] { settings->reportEnabledVoipRulesToAnalyticManager(); });
     loadStep("initializeCarrier", [this] { initializeCarrier(); });
-    loadStep("ZuviMembersManager", [] { ZuviMembersManager::connectToContacts(); });
+    // The product-user directory: its observers, the stored numbers and the new-user list
+    // (its link to the contact layer is made with the start-up pieces).
+    loadStep("ZuviMembersManager::init", [] { ZuviMembersManager::init(); });
     // The thread's reference reads the whole book: it is made when this thread first
     // asks for it (a first start reads the book; a later one reads the cache tables).
     loadStep("ZVAddressBookWrapper::CreateAddressBookRefForCurrentThread",

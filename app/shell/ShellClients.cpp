@@ -4,6 +4,9 @@
 #include <mutex>
 
 #include "app/account/login/LoginPages.h"
+#include "app/account/relogin/CalderReLogin.h"
+#include "app/account/relogin/DefaultLoginController.h"
+#include "app/account/relogin/LoginController.h"
 #include "app/account/relogin/AccountPagesClient.h"
 #include "app/calling/call/ZVCallActionController.h"
 #include "app/calling/hangup/AfterCallPagesClient.h"
@@ -28,20 +31,24 @@
 #include "app/jobs/schedule/ScheduledTasksClient.h"
 #include "app/localservices/UpdateService.h"
 #include "app/net/CalderFeatureExecutor.h"
+#include "app/net/ReLoginClient.h"
 #include "app/net/ScheduleInternetVisit.h"
 #include "app/net/ServerVisitsClient.h"
 #include "app/notifications/NotificationAlertManger.h"
+#include "app/presentation/ui/FirstLaunchGuideClient.h"
 #include "app/rewards/bonus/TaskBonusManager.h"
 #include "app/rewards/stream/FlowEditViewController.h"
 #include "app/serviceaccounts/ui/MessageBoxManager.h"
 #include "app/settings/freecall/EditVoipViewController.h"
 #include "app/shell/ReachablePages.h"
 #include "app/shell/push/LocalPageRegistry.h"
+#include "app/shell/push/RootPageClient.h"
 #include "app/shell/push/XinGePushManager.h"
 #include "app/shell/root/RootScrollViewController.h"
 #include "app/uikit/CheckboxAlertViewHandler.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
+#include "app/web/CommonWebViewController.h"
 #include "app/uikit/sheets/Toast.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/FreeCallScreensClient.h"
@@ -227,6 +234,36 @@ public:
     void showMessageBox() override { MessageBoxManager::shareInstance()->showMessage(); }
 };
 
+// The feature executor's re-login, when the server ends the session.
+class ShellReLogin final : public ReLoginClient {
+public:
+    void reLogin() override { CalderReLogin::run(); }
+};
+
+// The first-launch guide's login and privacy page.
+class ShellFirstLaunchGuide final : public FirstLaunchGuideClient {
+public:
+    void startLogin(const std::string& origin) override {
+        LoginController::checkLoginWithDelegate(FreeCallLoginController::withOrigin(origin));
+    }
+    void openWebPage(const std::string& url, const std::string& title) override {
+        auto navigation = ZuviDialerAppDelegate::naviController();
+        if (!navigation) return;
+        auto page = std::make_shared<CommonWebViewController>();
+        page->setUrl_string(url);
+        page->setHeader_title(title);
+        navigation->pushViewController(page, true);
+    }
+};
+
+// The push and link handling's tab choice on the root page.
+class ShellRootPage final : public RootPageClient {
+public:
+    void selectTab(platform::ViewController& root, int tab) override {
+        if (auto* page = dynamic_cast<RootScrollViewController*>(&root)) page->selectTabIndex(tab);
+    }
+};
+
 template <class Interface, class Implementation>
 void installOne() {
     static Implementation client;
@@ -248,6 +285,9 @@ void ShellClients::install() {
         installOne<ContactStartupClient, ShellContactStartup>();
         installOne<ScheduledTasksClient, ShellScheduledTasks>();
         installOne<AccountPagesClient, ShellAccountPages>();
+        installOne<ReLoginClient, ShellReLogin>();
+        installOne<FirstLaunchGuideClient, ShellFirstLaunchGuide>();
+        installOne<RootPageClient, ShellRootPage>();
     });
 }
 

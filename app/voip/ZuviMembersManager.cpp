@@ -234,12 +234,9 @@ void ZuviMembersManager::init() {
     for (const char* name : {kRefreshIsVoipOn, N_SYSTEM_CONTACT_DATA_CHANGED})
         center.addObserver(&kObserverTag, name, nullptr, [](const platform::Notification&) { queryZuvisOnEvent(); });
 
+    // Listeners stay: the root page's bar and the contact list may register on the main
+    // thread before the start-up load gets here.
     auto& s = state();
-    {
-        platform::MutexLock lock(s.listenerMutex);
-        s.listeners.clear();
-        s.listeners.reserve(2);
-    }
     auto numbers = ZuviNumbersDBA::getAllZuviNumbers();
     auto newNumbers = loadNewNumbers();
     platform::MutexLock lock(s.mutex);

@@ -4,7 +4,6 @@
 
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
-#include "app/net/CalderFeatureExecutor.h"
 #include "app/account/relogin/DefaultLoginController.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/account/relogin/RegisterAgainPrompt.h"
@@ -26,10 +25,6 @@ bool isLoginPageTop(const std::shared_ptr<platform::NavigationController>& navig
 }
 
 }  // namespace
-
-void CalderReLogin::install() {
-    CalderFeatureExecutor::setReLoginFlow([] { run(); });
-}
 
 platform::Value::Dictionary CalderReLogin::logoutRecord() {
     platform::Value::Dictionary values;

@@ -1,6 +1,7 @@
 #pragma once
-// The re-login flow: records why the session ended, then on the main thread asks a
-// logged-in user to log in again and logs the user out locally while the prompt shows.
+// The re-login flow, which CalderFeatureExecutor::reLogin runs in the application: records
+// why the session ended, then on the main thread asks a logged-in user to log in again and
+// logs the user out locally while the prompt shows.
 // OK pops the free-call settings or login page and opens the login check; Cancel pops
 // the free-call settings page.
 #include <functional>
@@ -12,8 +13,6 @@ class CalderReLogin {
 public:
     using Recorder = std::function<void(const std::string& path, const platform::Value::Dictionary& values)>;
 
-    // Makes CalderFeatureExecutor::reLogin run this flow.
-    static void install();
     // Returns at once; the prompt follows on the main queue.
     static void run(const Recorder& recorder);
     static void run();

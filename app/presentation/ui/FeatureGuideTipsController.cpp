@@ -6,10 +6,10 @@
 #include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/numbers/SmartDailerSettingModel.h"
+#include "app/presentation/ui/FirstLaunchGuideClient.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
-#include "platform/base/Mutex.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
@@ -29,10 +29,6 @@ using platform::Rect;
 
 namespace {
 
-platform::Mutex gHooksMutex;
-FeatureGuideTipsController::PageOpener gPageOpener GUARDED_BY(gHooksMutex);
-FeatureGuideTipsController::LoginStarter gLoginStarter GUARDED_BY(gHooksMutex);
-
 constexpr const char* kConsentAlert = "请阅读并同意用户协议与隐私政策";
 
 platform::Color guideColor(const char* name) {
@@ -51,16 +47,6 @@ platform::Size agreementSize(const std::string& text, double width) {
 }
 
 }  // namespace
-
-void FeatureGuideTipsController::setPrivacyPageOpener(PageOpener opener) {
-    platform::MutexLock lock(gHooksMutex);
-    gPageOpener = std::move(opener);
-}
-
-void FeatureGuideTipsController::setLoginStarter(LoginStarter starter) {
-    platform::MutexLock lock(gHooksMutex);
-    gLoginStarter = std::move(starter);
-}
 
 bool FeatureGuideTipsController::isSmallScreen() const { return guideScreen().height < 500; }
 
@@ -320,14 +306,9 @@ void FeatureGuideTipsController::checkBtnClick() {
 }
 
 void FeatureGuideTipsController::visitPirvacy() {
-    PageOpener opener;
-    {
-        platform::MutexLock lock(gHooksMutex);
-        opener = gPageOpener;
-    }
-    if (opener)
-        opener(platform::Localization::localizedString(kPrivacyPolicyAddress, ""),
-               platform::Localization::localizedString("Privacy statement", ""));
+    platform::Client<FirstLaunchGuideClient>::get().openWebPage(
+        platform::Localization::localizedString(kPrivacyPolicyAddress, ""),
+        platform::Localization::localizedString("Privacy statement", ""));
 }
 
 void FeatureGuideTipsController::askForConsent() {
@@ -351,11 +332,6 @@ void FeatureGuideTipsController::startRegisterNow() {
     }
     auto self = std::static_pointer_cast<platform::ViewController>(shared_from_this());
     UserDefaultsCatalogue::write(UserDefaultsCatalogue::kFirstLaunchVersion, BuildInfo::kBuildNumber);
-    LoginStarter starter;
-    {
-        platform::MutexLock lock(gHooksMutex);
-        starter = gLoginStarter;
-    }
-    if (starter) starter("start_guide");
+    platform::Client<FirstLaunchGuideClient>::get().startLogin("start_guide");
     if (auto navigation = navigationController()) navigation->removeViewController(self);
 }

@@ -3,9 +3,8 @@
 // invites the user to switch on free calls and asks for consent to the user agreement and
 // privacy policy. Either button with the box ticked records the first launch
 // (FIRST_LAUNCH_VERSION) and takes the guide away; unticked, both only ask for consent.
-// The login and the privacy page live above this library: the launch fills their hooks.
+// The login and the privacy page live above this library (FirstLaunchGuideClient).
 // Main thread.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,12 +21,6 @@ class ScrollView;
 class FeatureGuideTipsController : public FennickViewController {
 public:
     FeatureGuideTipsController() : FennickViewController(PageView::Own) {}
-    // Opens a web page (address, header title) over the guide.
-    using PageOpener = std::function<void(const std::string& url, const std::string& title)>;
-    // Starts the free-call login check with that origin.
-    using LoginStarter = std::function<void(const std::string& origin)>;
-    static void setPrivacyPageOpener(PageOpener opener);
-    static void setLoginStarter(LoginStarter starter);
     // The privacy policy's address (also its localisation key).
     static constexpr const char* kPrivacyPolicyAddress = "https://www.zuvi.cn/privacypolicy_contacts.html";
 

@@ -53,7 +53,9 @@ public:
     void loadView() override;
     // The pull-down's action: older messages from the store, else from the service.
     void refresh();
+    // The back button's action (the header's back button runs it): pops the page, animated.
     void gobackBtnPressed();
+    void gotoBack() override { gobackBtnPressed(); }
     // Deletion mode: keeps the shown list without the chosen messages and marks those
     // deleted; or shows the full list again.
     void confirmDelete();

@@ -72,7 +72,9 @@ public:
     void viewWillAppear(bool animated) override;
     // The list or, with no account, the empty state.
     void refreshUI();
+    // The back button's action (the header's back button runs it): pops the page, animated.
     void gobackBtnPressed();
+    void gotoBack() override { gobackBtnPressed(); }
 
     const std::vector<PublicNumberModel>& publicNumberInfos() const { return infos_; }
     const std::shared_ptr<platform::TableView>& displayTableView() const { return table_; }

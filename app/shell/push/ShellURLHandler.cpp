@@ -8,7 +8,7 @@
 #include "app/calling/call/ZVCallActionController.h"
 #include "app/rewards/stream/TaeClient.h"
 #include "app/foundation/AppConfiguration.h"
-#include "app/shell/push/RootPageAccess.h"
+#include "app/shell/push/RootPageClient.h"
 #include "app/payments/AlipayController.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -72,7 +72,8 @@ bool shareKitsTake(const std::string& url) {
 void dialFromOutside(const std::string& number) {
     if (auto navigation = ZuviDialerAppDelegate::naviController()) {
         auto stack = navigation->viewControllers();
-        if (!stack.empty() && WebPageHooks::isRootPage(stack.front())) RootPageAccess::selectTab(*stack.front(), 1);
+        if (!stack.empty() && WebPageHooks::isRootPage(stack.front()))
+            platform::Client<RootPageClient>::get().selectTab(*stack.front(), 1);
         navigation->popToRootViewController(false);
     }
     DefaultUIAlertViewHandler::showAlertView(platform::L("Call this number?"), number, platform::L("Cancel"),

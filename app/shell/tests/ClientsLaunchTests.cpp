@@ -12,8 +12,17 @@
 #include "app/gesture/GestureClient.h"
 #include "app/jobs/schedule/ScheduledTasksClient.h"
 #include "app/net/CalderFeatureExecutor.h"
+#include "app/presentation/ui/FeatureGuideTipsController.h"
+#include "app/presentation/ui/FirstLaunchGuideClient.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "app/net/ReLoginClient.h"
 #include "app/net/ServerVisitsClient.h"
+#include "app/foundation/UserDefaultsManager.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/EventInjector.h"
 #include "app/shell/ShellClients.h"
+#include "app/shell/push/RootPageClient.h"
 #include "app/voip/FreeCallScreensClient.h"
 #include "platform/base/Client.h"
 #include "platform/dispatch/Queue.h"
@@ -34,6 +43,36 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     EXPECT_TRUE(platform::Client<ContactStartupClient>::installed());
     EXPECT_TRUE(platform::Client<ScheduledTasksClient>::installed());
     EXPECT_TRUE(platform::Client<AccountPagesClient>::installed());
+    EXPECT_TRUE(platform::Client<ReLoginClient>::installed());
+    EXPECT_TRUE(platform::Client<FirstLaunchGuideClient>::installed());
+    EXPECT_TRUE(platform::Client<RootPageClient>::installed());
+}
+
+// The server ending the session reaches the re-login flow above the network library: a
+// logged-in person is logged out and asked to log in again.
+TEST_F(LaunchTest, TheServerEndingTheSessionAsksToLogInAgain) {
+    UserDefaultsManager::setBoolValueForKey(true, "ZUVI_USER_HAS_LOGIN");
+    launch();
+    CalderFeatureExecutor::reLogin();
+    ASSERT_TRUE(platform::pumpUntil([] { return !platform::AlertView::visibleAlerts().empty(); }));
+    EXPECT_FALSE(UserDefaultsManager::boolValueForKey("ZUVI_USER_HAS_LOGIN"));
+    EXPECT_TRUE(platform::EventInjector::tapAlertButton(platform::L("Cancel")));
+}
+
+// The first-launch guide's register button reaches the login above it: with the consent
+// box ticked the guide goes and the login page opens.
+TEST_F(LaunchTest, TheGuidesRegisterButtonOpensTheLoginPage) {
+    auto d = launch();
+    ASSERT_TRUE(d && d->enteringFeatureGuideTip());
+    auto navigation = d->activeNavigationController();
+    auto guide = std::dynamic_pointer_cast<FeatureGuideTipsController>(navigation->topViewController());
+    ASSERT_TRUE(guide);
+    platform::EventInjector::advanceClock(4);  // the guide's animations have ended
+    ASSERT_TRUE(guide->privacyRead());
+    guide->registerButton()->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
+    platform::EventInjector::advanceClock(1);
+    EXPECT_EQ("CommnonLoginViewController", navigation->topViewController()->className());
+    for (const auto& page : navigation->viewControllers()) EXPECT_NE(guide, page);
 }
 
 // The activation job asks the shell to activate the installation: only a build newer than

@@ -87,7 +87,7 @@ TEST_F(LaunchTest, StartUpLoadRunsItsStepsInOrderAndTheWindowRenders) {
         "load AdvancedCalllog::prepare",
         "load reportEnabledVoipRules",
         "load initializeCarrier",
-        "load ZuviMembersManager",
+        "load ZuviMembersManager::init",
         "load ZVAddressBookWrapper::CreateAddressBookRefForCurrentThread",
         "load DataBaseModel::instance",
         "load ContactCacheDataManager::loadInitialData",
@@ -218,6 +218,17 @@ TEST_F(LaunchTest, TheStartUpLoadBuildsTheFreeCallPiecesAndSynchronisesGroups) {
     for (const auto& person : ab::AddressBookDevice::outsideBook()->allPeople())
         names.push_back(person->text(ab::kPersonFirstNameProperty).value_or(""));
     EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "V Zuvi免费电话"));
+}
+
+// The product-user directory starts with the load: the numbers stored by an earlier run are
+// known again, and the contact holding one counts as a product user.
+TEST_F(LaunchTest, TheStartUpLoadLoadsTheStoredProductUsers) {
+    ASSERT_TRUE(ZuviNumbersDBA::insertNumberAndIfFennickUser("13800138000", true));
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(1, ZuviMembersManager::isNumberRegistered("13800138000"));
+    EXPECT_EQ(-1, ZuviMembersManager::isNumberRegistered("13900139000"));
+    EXPECT_EQ(1, ZuviMembersManager::getZuvierArrayCount());
+    ZuviMembersManager::resetForTesting();
 }
 
 TEST_F(LaunchTest, TheAttributionIndexIsBuiltAfterStartUp) {

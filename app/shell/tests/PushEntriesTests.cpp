@@ -4,7 +4,7 @@
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/AutoUpdate.h"
 #include "app/shell/LaunchNeighbours.h"
-#include "app/shell/push/RootPageAccess.h"
+#include "app/shell/push/testing/FakeRootPageClient.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/PaymentKits.h"
 #include "platform/telephony/CallCenter.h"
@@ -36,17 +36,13 @@ protected:
         LaunchNeighbours n;
         n.makeRootPage = [] { return std::make_shared<RootStandIn>(); };
         LaunchNeighbours::set(n);
-        // The launch installs the real tab selector once per process: install first, then
-        // put the recorder in its place.
         ShellAppDelegate::installStartupPieces();
-        RootPageAccess::setTabSelector([this](platform::ViewController&, int tab) { tabs_.push_back(tab); });
         platform::NotificationCenter::defaultCenter().addObserver(
             this, "N_JUMP_TO_REGISTER_INDEX_PAGE", nullptr,
             [this](const platform::Notification& n) { jumps_.push_back(n.userInfo.stringValue()); });
     }
     void TearDown() override {
         platform::NotificationCenter::defaultCenter().removeObserver(this);
-        RootPageAccess::setTabSelector(nullptr);
         LaunchNeighbours::set({});
         for (const auto& alert : platform::AlertView::visibleAlerts())
             alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
@@ -63,7 +59,6 @@ protected:
     }
     static std::optional<std::string> text(const char* key) { return UserDefaultsManager::stringForKey(key); }
 
-    std::vector<int> tabs_;
     std::vector<std::string> jumps_;
 };
 
@@ -132,11 +127,16 @@ TEST_F(PushEntriesTest, PushThatOpensOrLaunchesTheApplicationIsHandledOnce) {
 
 TEST_F(PushEntriesTest, DialLinkOverAPushedPagePopsSelectsTheDialPadAsksAndCalls) {
     auto d = launch();
+    // Put in after the launch has installed the application's own: the root page here is a
+    // stand-in, so the tab chosen on it is recorded.
+    FakeRootPageClient rootPage;
+    std::vector<int> tabs;
+    rootPage.select = [&tabs](platform::ViewController&, int tab) { tabs.push_back(tab); };
     auto navigation = d->activeNavigationController();
     navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
     EXPECT_TRUE(RemoteNotifications::openURLFromApplication("zuvi://callNumber:10086", "com.other.app"));
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
-    EXPECT_EQ(tabs_, std::vector<int>{1});
+    EXPECT_EQ(tabs, std::vector<int>{1});
     ASSERT_EQ(platform::AlertView::visibleAlerts().size(), 1u);
     EXPECT_EQ(platform::AlertView::visibleAlerts()[0]->message(), "10086");
     EXPECT_TRUE(platform::DialLinks::opened().empty());

@@ -404,6 +404,18 @@ TEST_F(ZuviMembersManagerTest, StartUpLoadsTheTableAndRebuildsTheLists) {
     EXPECT_EQ(1, ZuviMembersManager::isNumberRegistered(mobile(1))) << "the table and map stay";
 }
 
+// A page registered before the start-up load reaches init still hears of changes.
+TEST_F(ZuviMembersManagerTest, AListenerRegisteredBeforeStartUpStays) {
+    addContact(1, {mobile(1)});
+    ZuviMembersManager::resetForTesting();
+    auto listener = std::make_shared<Listener>();
+    ZuviMembersManager::addListener(listener);
+    ZuviMembersManager::init();
+    ZuviMembersManager::insertNumberAndIfFennickUserAndIfRefreshNow(mobile(1), true, true);
+    ASSERT_TRUE(platform::pumpUntilIdle());
+    EXPECT_EQ(1, listener->changes);
+}
+
 TEST_F(ZuviMembersManagerTest, WithoutListenersTheContactIndexIsRebuilt) {
     addContact(1, {mobile(1)});
     auto model = ContactModelNew::getSharedContactModel();

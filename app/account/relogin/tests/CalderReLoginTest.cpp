@@ -5,6 +5,7 @@
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/net/CalderFeatureExecutor.h"
+#include "app/net/testing/FakeReLoginClient.h"
 #include "app/account/relogin/CalderReLogin.h"
 #include "app/account/relogin/LoginController.h"
 #include "app/foundation/database/DataBaseModel.h"
@@ -56,7 +57,7 @@ protected:
         UserDefaultsManager::setObjectForKey(Value("https://localhost:443/voip/account"), "USER_POPUP_API");
         UserDefaultsManager::setObjectForKey(Value(403), "USER_POPUP_RESULT");
         accountPages_.loginPage = [this](const std::optional<Value::Dictionary>& preInfo, LoginController::NetBlock,
-                                     LoginController::UiBlock) {
+                                         LoginController::UiBlock) {
             auto page = std::make_shared<FakeLoginPage>();
             page->preInfo = preInfo;
             navigation->pushViewController(page, true);
@@ -99,7 +100,7 @@ protected:
     std::shared_ptr<platform::ViewController> root;
     std::shared_ptr<platform::NavigationController> navigation;
     std::vector<std::pair<std::string, Value::Dictionary>> records;
-    FakeFreeCallEngineClient engine_;  // the logout stops nothing here
+    FakeFreeCallEngineClient engine_;      // the logout stops nothing here
     FakeAccountPagesClient accountPages_;  // a login page double; no other page
 };
 
@@ -158,12 +159,12 @@ TEST_F(ReLoginTest, UserNotLoggedInSeesNothingButTheRecordIsWritten) {
     EXPECT_EQ("path_logout", records[0].first);
 }
 
-TEST_F(ReLoginTest, TheExecutorRunsTheInstalledFlow) {
+TEST_F(ReLoginTest, TheExecutorRunsTheClientsFlow) {
     logIn();
-    CalderReLogin::install();
+    FakeReLoginClient reLogin;
+    reLogin.flow = [] { CalderReLogin::run(); };
     CalderFeatureExecutor::reLogin();
     ASSERT_TRUE(platform::pumpUntil([&] { return prompt() != nullptr; }));
     EXPECT_FALSE(loggedIn());
     ASSERT_TRUE(platform::EventInjector::tapAlertButton(platform::L("Cancel")));
-    CalderFeatureExecutor::setReLoginFlow({});
 }

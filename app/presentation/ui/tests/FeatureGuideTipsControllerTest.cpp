@@ -5,6 +5,7 @@
 #include "GuideFixture.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/presentation/ui/FeatureGuideTipsController.h"
+#include "app/presentation/ui/testing/FakeFirstLaunchGuideClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -19,13 +20,10 @@ class FeatureGuideTest : public GuideTest {
 protected:
     void SetUp() override {
         GuideTest::SetUp();
-        FeatureGuideTipsController::setLoginStarter([this](const std::string& origin) { logins_.push_back(origin); });
-        FeatureGuideTipsController::setPrivacyPageOpener(
-            [this](const std::string& url, const std::string&) { pages_.push_back(url); });
+        above_.login = [this](const std::string& origin) { logins_.push_back(origin); };
+        above_.webPage = [this](const std::string& url, const std::string&) { pages_.push_back(url); };
     }
     void TearDown() override {
-        FeatureGuideTipsController::setLoginStarter(nullptr);
-        FeatureGuideTipsController::setPrivacyPageOpener(nullptr);
         navigation_.reset();
         GuideTest::TearDown();
     }
@@ -46,6 +44,7 @@ protected:
 
     std::shared_ptr<platform::NavigationController> navigation_;
     std::vector<std::string> logins_, pages_;
+    FakeFirstLaunchGuideClient above_;
 };
 
 TEST_F(FeatureGuideTest, UntickedBothButtonsAskForConsentAndWriteNothing) {

@@ -12,6 +12,7 @@
 #include "app/account/relogin/LoginController.h"
 #include "app/account/relogin/testing/FakeAccountPagesClient.h"
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
+#include "app/net/testing/FakeReLoginClient.h"
 #include "app/rewards/stream/FlowBusinessFailViewController.h"
 #include "app/rewards/stream/FlowEditViewController.h"
 #include "app/rewards/stream/FlowInputNameView.h"
@@ -77,7 +78,6 @@ protected:
     }
     void TearDown() override {
         FlowInputNameView::setExchangeForTesting(nullptr);
-        CalderFeatureExecutor::setReLoginFlow({});
         MarketplaceKit::resetForTesting();
         for (const auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         StreamTest::TearDown();
@@ -266,7 +266,8 @@ TEST_F(FlowExtractionTest, AClosedStepStillShowsItsAnswerAndClosesOnce) {
 // step's new login opens the login page, not the wallet. Whatever the prompt's answer, at
 // most one login page.
 TEST_F(FlowExtractionTest, Code4004LogsInAgainWithOneLoginPageAtMost) {
-    CalderReLogin::install();
+    FakeReLoginClient reLogin;
+    reLogin.flow = [] { CalderReLogin::run(); };
     host.server.on("POST", "/voip/exchange_traffic", Reply(200, R"({"result_code":4004})"));
     for (const char* answer : {"Ok", "Cancel"}) {
         SCOPED_TRACE(answer);

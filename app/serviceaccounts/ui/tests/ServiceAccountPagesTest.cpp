@@ -10,6 +10,7 @@
 #include "app/serviceaccounts/tests/ServiceAccountFixture.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/controls/VerticallyAlignedLabel.h"
+#include "app/uikit/controls/ZVHeaderButton.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/Application.h"
@@ -226,6 +227,25 @@ TEST_F(ServiceAccountPagesTest, ATapOpensTheAccountAndClearsItsBadge) {
         EXPECT_EQ("s1", r.values.at("send_id").stringValue());
     }
     EXPECT_EQ(1, found);
+}
+
+// The header's back buttons close the account's page, then the list.
+TEST_F(ServiceAccountPagesTest, TheBackButtonsCloseTheAccountThenTheList) {
+    ASSERT_TRUE(PublicNumberProvider::addPublicNumberInfos({account("s1")}));
+    auto list = openList();
+    ASSERT_TRUE(row(*list, 0));
+    row(*list, 0)->doClick();
+    EventInjector::advanceClock(1);
+    auto detail = std::dynamic_pointer_cast<PublicNumberDetailController>(nav->topViewController());
+    ASSERT_TRUE(detail);
+    const std::vector<std::pair<FennickViewController*, platform::ViewController*>> steps{{detail.get(), list.get()},
+                                                                                          {list.get(), root.get()}};
+    for (const auto& [page, below] : steps) {
+        ASSERT_TRUE(page->backButton());
+        page->backButton()->sendActionsForControlEvents(platform::ControlEvents::TouchUpInside);
+        EventInjector::advanceClock(1);
+        EXPECT_EQ(below, nav->topViewController().get());
+    }
 }
 
 TEST_F(ServiceAccountPagesTest, TheDetailPagePagesBackThroughTheStoreThenTheService) {
