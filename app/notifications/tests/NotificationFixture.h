@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/account/relogin/testing/FakeAccountPagesClient.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/foundation/usage/UsageRecorder.h"
@@ -122,4 +123,5 @@ protected:
     std::shared_ptr<platform::NavigationController> navigation;
     std::shared_ptr<platform::Window> window;
     std::string root_;
+    FakeAccountPagesClient accountPages_;  // the pages a login was made for: none here
 };

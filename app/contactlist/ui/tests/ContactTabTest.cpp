@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/account/centre/PersonalCenterController.h"
+#include "app/account/relogin/testing/FakeAccountPagesClient.h"
 #include "app/net/ServerRecords.h"
 #include "app/contactlist/ui/AllViewController.h"
 #include "app/contactlist/ui/ContactNoPermissionView.h"
@@ -183,6 +184,7 @@ protected:
     std::shared_ptr<platform::NavigationController> nav_;
     std::shared_ptr<ContactViewController> page_;
     std::vector<std::string> drawerPosts_;
+    FakeAccountPagesClient accountPages_;  // the personal centre's message box: nothing here
 };
 
 TEST_F(ContactTabTest, WithAccessTheListAndEdgeStripShowAndTheRootPageKeepsTheLists) {

@@ -232,6 +232,7 @@ TEST_F(ServiceAccountPagesTest, ATapOpensTheAccountAndClearsItsBadge) {
 // The header's back buttons close the account's page, then the list.
 TEST_F(ServiceAccountPagesTest, TheBackButtonsCloseTheAccountThenTheList) {
     ASSERT_TRUE(PublicNumberProvider::addPublicNumberInfos({account("s1")}));
+    ASSERT_TRUE(PublicNumberProvider::addPublicNumberMsgsWithTheBeforeMsgId({message("m1", "s1", 100)}, nullptr));
     auto list = openList();
     ASSERT_TRUE(row(*list, 0));
     row(*list, 0)->doClick();
