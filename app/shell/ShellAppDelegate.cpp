@@ -17,7 +17,6 @@
 #include "app/account/alerts/CheckboxAlertView.h"
 #include "app/callerid/YellowCityDataManager.h"
 #include "app/calllog/CallLog.h"
-#include "app/calllog/CallLogDataModel.h"
 #include "app/contacts/AddressBookAccessUtility.h"
 #include "app/feedback/ZVFeedbackManager.h"
 #include "app/contacts/ContactCacheDataManager.h"
@@ -72,8 +71,6 @@
 #include "app/serviceaccounts/PublicNumberStore.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/voip/PJSIPManager.h"
-#include "app/voip/VOIPCall.h"
-#include "app/voip/VoipSystemCallInteract.h"
 #include "app/calling/hangup/HangupCommercialManager.h"
 #include "app/calling/hangup/HangupController.h"
 #include "app/calling/hangup/CallViewController.h"
@@ -81,7 +78,6 @@
 #include "app/web/WebPageHooks.h"
 #include "app/web/YellowPageSeams.h"
 #include "app/dialer/PhonePadModel.h"
-#include "app/calling/call/FreeCallServices.h"
 #include "app/calling/call/ZVCallActionController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/voip/VoipUtils.h"
@@ -327,9 +323,7 @@ void ShellAppDelegate::installStartupPieces() {
     });
 }
 
-// Calls from web pages, and what a finished free call hands on: its pending record, its
-// attribute record and its reward report (the last two on the service-request queue,
-// off the SIP queue).
+// Calls from web pages, and the dial pad's message gesture.
 void ShellAppDelegate::installCallHooks() {
     WebPageHooks::setCallPlacer([](const std::string& number, const std::string& source) {
         ZVCallActionController::logCallFromSource(source);
@@ -338,27 +332,6 @@ void ShellAppDelegate::installCallHooks() {
     // A message gesture opens the composer over the root navigation controller.
     PhonePadModel::setMessagePresenter(
         []() -> std::shared_ptr<platform::ViewController> { return ZuviDialerAppDelegate::naviController(); });
-    // The engine asks the settings record when to vibrate.
-    PJSIPManager::setVibrationWanted([](PJSIPManager::CallVibration moment) {
-        auto settings = AppSettingsModel::appSettings();
-        return moment == PJSIPManager::CallVibration::OnConnect ? settings->vibrate_when_connected()
-                                                                : settings->vibrate_when_disconnected();
-    });
-    PJSIPManager::setCallLogUploader([](const std::string& log) { VoipUtils::uploadCallLog(log); });
-    PJSIPManager::setCallStatUploader(
-        [](const PJSIPManager::CallAttributes& record) { VoipUtils::uploadCallStat(record); });
-    PJSIPManager::setRewardReporter(
-        [](const std::string& callId, int seconds) { PJSIPManager::reportDurationToServer(callId, seconds); });
-    PJSIPManager::setCellularCallCheck([] { return VoipSystemCallInteract::hasCellularCall(); });
-    // A ringing free call: the calling screen (or its notification) and the pending record.
-    PJSIPManager::setIncomingCallHandler([](const std::string& number) {
-        VOIPCall::onIncomingCall(number);
-        CallLog::addPendingCallLog(CallLogDataModel::initWithPersonIdPhoneNumberCallTypeDurationLoadExtraInfo(
-            -1, number, CallLogDataModel::kIncoming, 0, false));
-    });
-    // A free call chosen on the dial pad goes to the engine's front door, which opens the
-    // calling screens.
-    VoipCallStarter::setStarter([](const std::string& number) { VOIPCall::makeCall(number); });
 }
 
 // What lower layers ask of the root page, the alert manager and the notification

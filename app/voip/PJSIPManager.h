@@ -140,13 +140,10 @@ public:
     // Packets received so far on the current call, 0 without media; with `write`, the
     // stream statistics lines are logged and the record's send and receive counts set.
     static int get_rev_pkt_num(bool write);
-    // Where finished records go (the stored attribute records); none until set.
-    static void setCallStatUploader(std::function<void(const CallAttributes& record)> uploader);
-    // Told the service's Call-ID and the connected seconds of a finished outgoing call
-    // that has both (the reward report); none until set.
-    static void setRewardReporter(std::function<void(const std::string& serverCallId, int seconds)> reporter);
-    // The reward report of a finished call, queued on the service-request queue; its
-    // answer is not read.
+    // A finished call's record goes to the stored attribute records and its log to the
+    // call-log upload (VoipUtils). A finished outgoing call that has the service's Call-ID
+    // and connected seconds is reported for its reward: queued on the service-request
+    // queue; its answer is not read.
     static void reportDurationToServer(const std::string& serverCallId, int seconds);
 
     // A SIP message's fields: type, balance, promotion, registered, ratio (X-Time-Bonus),
@@ -160,20 +157,15 @@ public:
     // "+86" and "86" prefixes off the first run of digits of a caller's address.
     static std::string callerNumberFrom(const std::string& uri);
 
-    // Hooks the launch sequence fills: an incoming call is ringing (the calling screen
-    // and the pending call record); a finished call's log for upload; whether a cellular
-    // call is up. A call's end goes to the calling screens' client.
-    // The remaining log written on entering the background goes to the stored free-call
-    // log unless another writer is set.
-    static void setIncomingCallHandler(std::function<void(const std::string& number)> handler);
+    // An incoming call that rings opens the calling screen (or its notification) and adds
+    // the pending call record; no call is placed while a cellular call is up. A call's end
+    // goes to the calling screens' client. The remaining log written on entering the
+    // background goes to the stored free-call log.
     // Main thread: a free call or call-back request ended; tells the calling screens.
     static void reportHangup(int durationSeconds);
-    static void setCallLogUploader(std::function<void(const std::string& log)> uploader);
-    static void setCellularCallCheck(std::function<bool()> check);
     // Whether the user asked for a vibration when a free call connects or ends: the
-    // settings record answers (asked on the main thread); no vibration until set.
+    // settings record answers (asked on the main thread).
     enum class CallVibration { OnConnect, OnDisconnect };
-    static void setVibrationWanted(std::function<bool(CallVibration moment)> wanted);
     static bool wantsVibration(CallVibration moment);
     // Background: the log of a call no longer in progress goes to the stored log.
     static void writeRemainingCallLog();

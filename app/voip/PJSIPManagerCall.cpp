@@ -9,6 +9,9 @@
 
 #include "app/foundation/BuildInfo.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
+#include "app/foundation/settings/AppSettingsModel.h"
+#include "app/calllog/CallLog.h"
+#include "app/calllog/CallLogDataModel.h"
 #include "app/net/CalderFeatureExecutor.h"
 #include "app/net/Reachability.h"
 #include "app/account/relogin/DefaultLoginController.h"
@@ -27,6 +30,7 @@
 #include "app/voip/FreeCallError.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/PJSIPManagerInternal.h"
+#include "app/voip/VoipSystemCallInteract.h"
 #include "app/voip/VoipUtils.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
@@ -87,16 +91,10 @@ double g_incomingStart GUARDED_BY(g_mutex) = 0;
 bool g_callInProgress GUARDED_BY(g_mutex) = false;  // mirrors g_call.callee for other threads
 int g_lastCallEndCode GUARDED_BY(g_mutex) = 0;
 std::shared_ptr<platform::SoundDevice> g_device GUARDED_BY(g_mutex);
-std::function<void(const std::string&)> g_incomingHandler GUARDED_BY(g_mutex);
-std::function<void(const std::string&)> g_logUploader GUARDED_BY(g_mutex);
 // The stored free-call log, until the launch sequence says otherwise.
 std::function<void(const std::string&)> g_logWriter GUARDED_BY(g_mutex) = [](const std::string& log) {
     ScheduleInternetVisit::writeVoipLog(log);
 };
-std::function<bool()> g_cellularCheck GUARDED_BY(g_mutex);
-std::function<bool(PJSIPManager::CallVibration)> g_vibrationWanted GUARDED_BY(g_mutex);
-std::function<void(const PJSIPManager::CallAttributes&)> g_statUploader GUARDED_BY(g_mutex);
-std::function<void(const std::string&, int)> g_rewardReporter GUARDED_BY(g_mutex);
 std::atomic<bool> g_speakerOn{false};
 
 std::shared_ptr<CallStateChangeDelegate> delegate() {
@@ -212,11 +210,11 @@ void endCallLog(int duration) {
     PJSIPManager::storeLog("call duration: " + std::to_string(duration));
     PJSIPManager::storeLog("--end iOS call--");
     std::string log = PJSIPManager::takeCallLog();
-    if (auto upload = HOOK(g_logUploader)) upload(log);
+    VoipUtils::uploadCallLog(log);
     if (g_call.attrs) {
         auto attrs = std::move(*g_call.attrs);
         g_call.attrs.reset();
-        if (auto upload = HOOK(g_statUploader)) upload(attrs);
+        VoipUtils::uploadCallStat(attrs);
     }
 }
 
@@ -503,7 +501,7 @@ void hangupInner() {
     if (auto* agent = PJSIPManagerInternal::callAgent()) agent->hangUp();
     endMedia();
     if (!g_call.serverCallId.empty() && !g_call.incoming && duration > 0)
-        if (auto report = HOOK(g_rewardReporter)) report(g_call.serverCallId, duration);
+        PJSIPManager::reportDurationToServer(g_call.serverCallId, duration);
     g_call.lastReceived = 0;
     g_call.muted = false;
     g_call.earlySeen = false;
@@ -562,8 +560,11 @@ void onIncoming(const platform::SipCallAgent::Incoming& call) {
         g_incomingStart = platform::Clock::now();
     }
     agent->ring();
+    // The calling screen (or its notification) and the pending call record.
     platform::runOnMain([number] {
-        if (auto h = HOOK(g_incomingHandler)) h(number);
+        VOIPCall::onIncomingCall(number);
+        CallLog::addPendingCallLog(CallLogDataModel::initWithPersonIdPhoneNumberCallTypeDurationLoadExtraInfo(
+            -1, number, CallLogDataModel::kIncoming, 0, false));
     });
 }
 
@@ -617,7 +618,7 @@ void PJSIPManagerInternal::resetCalls() {
 
 bool PJSIPManager::call(const std::string& number, std::shared_ptr<CallStateChangeDelegate> listener) {
     if (number.empty()) return false;
-    if (auto cellular = HOOK(g_cellularCheck); cellular && cellular()) {
+    if (VoipSystemCallInteract::hasCellularCall()) {
         DefaultUIAlertViewHandler::showAlertView(std::string(), platform::L("voip_in_cellular_call"));
         return false;
     }
@@ -818,10 +819,6 @@ std::string PJSIPManager::callerNumberFrom(const std::string& uri) {
     return digits;
 }
 
-void PJSIPManager::setIncomingCallHandler(std::function<void(const std::string&)> handler) {
-    platform::MutexLock lock(g_mutex);
-    g_incomingHandler = std::move(handler);
-}
 void PJSIPManager::reportHangup(int durationSeconds) {
     platform::Client<FreeCallScreensClient>::get().callEnded(durationSeconds);
 }
@@ -831,23 +828,10 @@ void PJSIPManager::reportDurationToServer(const std::string& serverCallId, int s
         [serverCallId, seconds] { (void)CalderFeatureExecutor::voipCallRewardWithCallId(serverCallId, seconds); });
 }
 
-void PJSIPManager::setCallLogUploader(std::function<void(const std::string&)> uploader) {
-    platform::MutexLock lock(g_mutex);
-    g_logUploader = std::move(uploader);
-}
-void PJSIPManager::setCellularCallCheck(std::function<bool()> check) {
-    platform::MutexLock lock(g_mutex);
-    g_cellularCheck = std::move(check);
-}
-
-void PJSIPManager::setVibrationWanted(std::function<bool(CallVibration)> wanted) {
-    platform::MutexLock lock(g_mutex);
-    g_vibrationWanted = std::move(wanted);
-}
-
 bool PJSIPManager::wantsVibration(CallVibration moment) {
-    auto wanted = HOOK(g_vibrationWanted);
-    return wanted && wanted(moment);
+    auto settings = AppSettingsModel::appSettings();
+    return moment == CallVibration::OnConnect ? settings->vibrate_when_connected()
+                                              : settings->vibrate_when_disconnected();
 }
 
 void PJSIPManager::writeRemainingCallLog() {
@@ -1006,16 +990,6 @@ int PJSIPManager::get_rev_pkt_num(bool write) {
         record("rxRecorder", st.reordered);
     }
     return st.received;
-}
-
-void PJSIPManager::setRewardReporter(std::function<void(const std::string&, int)> reporter) {
-    platform::MutexLock lock(g_mutex);
-    g_rewardReporter = std::move(reporter);
-}
-
-void PJSIPManager::setCallStatUploader(std::function<void(const CallAttributes&)> uploader) {
-    platform::MutexLock lock(g_mutex);
-    g_statUploader = std::move(uploader);
 }
 
 #undef HOOK

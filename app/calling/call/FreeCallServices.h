@@ -1,6 +1,6 @@
 #pragma once
-// What the call path shows or calls of the free-call engine and the calling screens: the
-// engine's front door and the calling screens' pop-ups. Main thread unless said.
+// What the call path shows of the free-call side: the calling screens' pop-ups and the
+// call advertisement. Main thread unless said.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,13 +18,3 @@ class Button;
 class Label;
 class Timer;
 }  // namespace platform
-
-// The call path's way into the free-call engine: the launch installs the engine's front
-// door (VOIPCall::makeCall). Every number is also recorded, for the call path's tests.
-class VoipCallStarter {
-public:
-    static void makeCall(const std::string& number);
-    static void setStarter(std::function<void(const std::string&)> starter);
-    static std::vector<std::string> startedForTesting();
-    static void resetForTesting();
-};

@@ -2,6 +2,7 @@
 
 #include "app/account/share/VoipShareAllView.h"
 #include "app/calling/call/FreeCallServices.h"
+#include "app/voip/VOIPCall.h"
 
 #include <algorithm>
 
@@ -280,7 +281,7 @@ void ZVCallActionController::alertUserTurnOnVoip(const std::shared_ptr<CallLogDa
             // Through the settings record, which announces and mirrors the switch.
             AppSettingsModel::appSettings()->setSettingValueForKey(platform::Value(true),
                                                                    UserDefaultsCatalogue::kIsVoipOn.name);
-            VoipCallStarter::makeCall(numberOfRecord(record));
+            VOIPCall::makeCall(numberOfRecord(record));
         },
         [this, record] { makeCallAfterVoipChoice(record, isGestureCall_); });
 }
@@ -336,7 +337,7 @@ void ZVCallActionController::placeFreeCall(const std::string& number) {
     if (!callLog_) callLog_ = std::make_shared<CallLogDataModel>();
     callLog_->number = mainlandFormUnlessCNSim(number);
     CallLog::addPendingCallLog(callLog_);
-    VoipCallStarter::makeCall(numberOfRecord(callLog_));
+    VOIPCall::makeCall(numberOfRecord(callLog_));
     gFreeCallPlaced = true;
 }
 

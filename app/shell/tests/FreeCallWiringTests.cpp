@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app/dialer/PhonePadModel.h"
-#include "app/calling/call/FreeCallServices.h"
 #include "app/foundation/UserDefaultsManager.h"
 #include "app/shell/ShellAppDelegate.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -64,10 +63,10 @@ protected:
     std::shared_ptr<platform::NavigationController> navigation;
 };
 
-TEST_F(FreeCallWiringTest, AFreeCallFromTheCallPathReachesTheFrontDoor) {
+TEST_F(FreeCallWiringTest, TheEnginesFrontDoorOpensTheShellsCallingPages) {
     // Call-back in mainland China on 2G: the wizard opens.
     UserDefaultsManager::setBoolValueForKey(true, "VOIP_BACK_CALL_ENABLE");
-    VoipCallStarter::makeCall("13800138000");
+    VOIPCall::makeCall("13800138000");
     ASSERT_TRUE(platform::pumpUntilIdle());
     auto wizard = std::dynamic_pointer_cast<CallbackWizardViewController>(navigation->topViewController());
     ASSERT_NE(nullptr, wizard);
@@ -76,7 +75,7 @@ TEST_F(FreeCallWiringTest, AFreeCallFromTheCallPathReachesTheFrontDoor) {
     // A direct call off Wi-Fi: the data alert first.
     navigation->popToRootViewController(false);
     UserDefaultsManager::setBoolValueForKey(false, "VOIP_BACK_CALL_ENABLE");
-    VoipCallStarter::makeCall("13800138000");
+    VOIPCall::makeCall("13800138000");
     ASSERT_NE(nullptr, alert());
     EXPECT_EQ("使用免费电话会消耗流量，建议连接WiFi后使用", alert()->title());
     ASSERT_TRUE(platform::EventInjector::tapAlertButton("取消"));

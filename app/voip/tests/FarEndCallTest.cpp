@@ -24,6 +24,7 @@
 #include "app/net/Reachability.h"
 #include "app/voip/CallStateChangeDelegate.h"
 #include "app/voip/EdgeSelector.h"
+#include "app/net/ScheduleInternetVisit.h"
 #include "app/voip/PJSIPManager.h"
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/voip/tests/FreeCallTestSetup.h"
@@ -31,6 +32,7 @@
 #include "platform/foundation/SecretStore.h"
 #include "platform/foundation/testing/TempDevice.h"
 #include "platform/media/SoundDevice.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/ReachabilitySource.h"
 #include "platform/sip/G729Codec.h"
 #include "platform/sip/testing/LoopbackRelay.h"
@@ -245,8 +247,12 @@ protected:
         EdgeSelector::resetInstance();
     }
     void TearDown() override {
-        PJSIPManager::setCallLogUploader(nullptr);
         PJSIPManager::resetForTesting();
+        // The phone's engine log (its upload refused, so stored) goes beside the far end's.
+        platform::pumpUntilIdle();
+        if (auto log = ScheduleInternetVisit::getStoredVoipLog(); log && !dir_.empty())
+            std::ofstream(dir_ + "/phone.log", std::ios::app) << *log;
+        platform::HttpClient::clearHostMap();
         EdgeSelector::resetInstance();
         sipp_.stop();
         capture_.stop();
@@ -317,9 +323,8 @@ TEST_F(FarEndCallTest, SippAnswersAFreeCallAndEachSideGetsTheOthersVoice) {
     phone_->setMicrophoneTone(kPhoneToneHz, 0.5);
     PJSIPManager::setSoundDevice(phone_);
     screens_.ended = [this](int) { ++hangups_; };
-    // The phone's engine log goes beside the far end's.
-    PJSIPManager::setCallLogUploader(
-        [log = dir_ + "/phone.log"](const std::string& text) { std::ofstream(log, std::ios::app) << text; });
+    // No service: the call's log upload is refused at once and the log stored.
+    platform::HttpClient::mapHost("localhost:443", "127.0.0.1:1");
 
     ASSERT_TRUE(PJSIPManager::checkInit());
     ASSERT_TRUE(platform::pumpUntil([] { return PJSIPManager::registrationStatus() == 200; }, platform::Duration(30)))

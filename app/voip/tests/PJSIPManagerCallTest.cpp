@@ -11,7 +11,18 @@
 
 #include "app/foundation/settings/testing/FakeFreeCallEngineClient.h"
 #include "app/voip/testing/FakeFreeCallScreensClient.h"
+#include "app/calllog/CallLog.h"
+#include "app/calllog/CallLogDataModel.h"
+#include "app/foundation/settings/AppSettingsModel.h"
+#include "app/net/CalderFeatureExecutor.h"
+#include "app/net/CalderSetting.h"
 #include "app/net/Reachability.h"
+#include "app/net/ScheduleInternetVisit.h"
+#include "calder/Request.h"
+#include "platform/foundation/Json.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/testserver/HttpTestServer.h"
+#include "platform/net/testserver/TestCertificateAuthority.h"
 #include "app/voip/CallStateChangeDelegate.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/PJSIPManager.h"
@@ -144,7 +155,7 @@ protected:
         phone_->setMicrophoneTone(1000, 0.5);
         PJSIPManager::setSoundDevice(phone_);
         screens_.ended = [this](int seconds) { hangups_.push_back(seconds); };
-        PJSIPManager::setCallLogUploader([this](const std::string& log) { uploaded_ = log; });
+        startService();
 
         peerQueue_ = std::make_unique<platform::SipQueue>("test.peer");
         peerQueue_->async([this] {
@@ -163,11 +174,6 @@ protected:
         // locals: a test stopped by a failed check returns with its call still up, and ending
         // that call here runs them once more (a hook taken just before it was let go
         // included).
-        PJSIPManager::setCallLogUploader(nullptr);
-        PJSIPManager::setCallStatUploader(nullptr);
-        PJSIPManager::setRewardReporter(nullptr);
-        PJSIPManager::setIncomingCallHandler(nullptr);
-        PJSIPManager::setVibrationWanted(nullptr);
         if (peerQueue_) {
             peerQueue_->async([this] {
                 peerMedia_.reset();
@@ -178,9 +184,49 @@ protected:
         }
         PJSIPManager::resetForTesting();
         EdgeSelector::resetInstance();
+        platform::pumpUntilIdle();  // what was handed to the service
+        platform::HttpClient::clearHostMap();
+        platform::HttpClient::setTrustedCertificates("");
+        AppSettingsModel::resetForTesting();
         relay_.reset();
         platform::Clock::install(std::make_shared<platform::RealClock>());
         TempDeviceTest::TearDown();
+    }
+
+    // The service a finished call's log, record and reward report go to; the record and
+    // the report are answered with success.
+    void startService() {
+        CalderFeatureExecutor::getQueue();  // sets the library up
+        for (const char* path : {"/voip/uploadVoipCallStat", "/voip/call_reward"})
+            service_.onHandler("POST", path, [](const platform::testserver::ReceivedRequest&) {
+                return platform::testserver::Reply(200, R"({"result_code":2000,"result":{}})");
+            });
+        ASSERT_TRUE(service_.start());
+        platform::HttpClient::setTrustedCertificates(
+            platform::testserver::TestCertificateAuthority::instance().caPem());
+        platform::HttpClient::mapHost("localhost:443", "127.0.0.1:" + std::to_string(service_.port()));
+        CalderSetting().set(calder::kCookieKey, "auth_token=1b4e28ba-2fa1-11d2-883f-0016d3cca427; path=/");
+    }
+    // A field of each request the service took at `path`, in order.
+    std::vector<Value> served(const std::string& path, const char* field) const {
+        std::vector<Value> values;
+        for (const auto& request : service_.requests())
+            if (request.path == path)
+                if (auto json = platform::Json::parse(request.body)) values.push_back((*json)[field]);
+        return values;
+    }
+    // The call's log as it was handed to the service. The loopback service refuses a body
+    // that large (its library's limit for form data), so the log is kept in the stored
+    // free-call log as after any refused upload.
+    static std::string uploadedLog() {
+        std::optional<std::string> log;
+        (void)platform::pumpUntil(
+            [&] {
+                log = ScheduleInternetVisit::getStoredVoipLog();
+                return log && !log->empty();
+            },
+            platform::Duration(30));
+        return log.value_or("");
     }
 
     // Runs a step on the far party's queue and waits until it has run. Handlers go in this
@@ -254,7 +300,6 @@ protected:
     std::unique_ptr<platform::SipCallAgent> peer_;
     std::unique_ptr<platform::MediaSession> peerMedia_;
     std::vector<int> hangups_;
-    std::string uploaded_;
     std::atomic<bool> peerUp_{false};
     std::atomic<bool> peerMediaStarted_{false};
     int peerStepsQueued_ = 0;
@@ -267,10 +312,9 @@ protected:
     std::string invite_ GUARDED_BY(seenMutex_);
     std::string offer_ GUARDED_BY(seenMutex_);
     std::string byeAnswer_ GUARDED_BY(seenMutex_);
-    std::optional<Value::Dictionary> handed_ GUARDED_BY(seenMutex_);
-    std::string rewarded_ GUARDED_BY(seenMutex_);
-    std::vector<PJSIPManager::CallVibration> vibrationsAsked_ GUARDED_BY(seenMutex_);
     std::atomic<int> farStatus_{0};
+    platform::testserver::HttpTestServer service_{
+        platform::testserver::HttpTestServer::Options{true, platform::Duration(300)}};
     FakeFreeCallScreensClient screens_;
     FakeFreeCallEngineClient engine_;  // a refused account logs out
 };
@@ -290,7 +334,8 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
         };
     }));
     platform::SystemSounds::clearRecord();
-    PJSIPManager::setVibrationWanted([](PJSIPManager::CallVibration) { return true; });
+    AppSettingsModel::appSettings()->setVibrate_when_connected(true);
+    AppSettingsModel::appSettings()->setVibrate_when_disconnected(true);
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
     ASSERT_TRUE(platform::pumpUntil([&] { return screen->has("connected"); }, platform::Duration(30)));
@@ -326,8 +371,9 @@ TEST_F(PJSIPManagerCallTest, PlacesACallThroughTheEdgeAndTheFarPartyHearsIt) {
     EXPECT_GE(hangups_[0], 0);
     EXPECT_EQ(platform::SystemSounds::vibrationCount(), 2);  // on connecting and at the end
     EXPECT_FALSE(PJSIPManager::callInProgress());
-    EXPECT_NE(uploaded_.find("\tVOIPENGINE\t--start iOS outgoing call--\n"), std::string::npos);
-    EXPECT_NE(uploaded_.find("\tVOIPENGINE\t--end iOS call--\n"), std::string::npos);
+    const std::string log = uploadedLog();
+    EXPECT_NE(log.find("\tVOIPENGINE\t--start iOS outgoing call--\n"), std::string::npos);
+    EXPECT_NE(log.find("\tVOIPENGINE\t--end iOS call--\n"), std::string::npos);
 }
 
 // With no relay login configured the call fails at once with the relay error: nothing is
@@ -348,20 +394,13 @@ TEST_F(PJSIPManagerCallTest, WithoutARelayLoginTheCallFailsWithTheRelayError) {
     ASSERT_TRUE(platform::pumpUntilIdle());  // the call's log is handed on after the screen hears
     EXPECT_EQ(relay_->allocations(), 0);
     EXPECT_EQ(peerInvites_, 0);
-    EXPECT_NE(uploaded_.find("no relay login configured"), std::string::npos) << uploaded_;
+    const std::string log = uploadedLog();
+    EXPECT_NE(log.find("no relay login configured"), std::string::npos) << log;
 }
 
 // The far side answers, talks and hangs up: our answer to its BYE reports the loss, and
 // the call's record holds the call's course and its statistics.
 TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHandedOn) {
-    PJSIPManager::setCallStatUploader([this](const Value::Dictionary& record) {
-        platform::MutexLock lock(seenMutex_);
-        handed_ = record;
-    });
-    PJSIPManager::setRewardReporter([this](const std::string& callId, int seconds) {
-        platform::MutexLock lock(seenMutex_);
-        if (seconds > 0) rewarded_ = callId;
-    });
     // The location helper found the phone in Beijing before the call.
     YellowPageSeams::setCityLookup(
         [](const std::optional<std::string>& name) -> std::string { return name == "北京" ? "北京" : "全国"; });
@@ -398,18 +437,30 @@ TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHa
     ASSERT_TRUE(platform::pumpUntil(
         [&] {
             platform::MutexLock lock(seenMutex_);
-            return !byeAnswer_.empty() && handed_.has_value();
+            return !byeAnswer_.empty();
         },
         platform::Duration(30)));
-    std::string byeAnswer, invite, rewarded;
-    Value::Dictionary handed;
+    std::string byeAnswer, invite;
     {
         platform::MutexLock lock(seenMutex_);
         byeAnswer = byeAnswer_;
         invite = invite_;
-        rewarded = rewarded_;
-        handed = *handed_;
     }
+    // The service takes the call's record and its reward report.
+    ASSERT_TRUE(platform::pumpUntil(
+        [&] {
+            return !served("/voip/uploadVoipCallStat", "content").empty() &&
+                   !served("/voip/call_reward", "call_id").empty();
+        },
+        platform::Duration(30)));
+    const auto records = served("/voip/uploadVoipCallStat", "content");
+    ASSERT_EQ(records.size(), 1u);
+    const auto record = platform::Json::parse(records[0].stringValue());
+    ASSERT_TRUE(record && record->isDictionary()) << records[0].stringValue();
+    Value::Dictionary handed = record->dictionaryValue();
+    const auto rewards = served("/voip/call_reward", "call_id");
+    ASSERT_EQ(rewards.size(), 1u);
+    const std::string rewarded = rewards[0].stringValue();
     EXPECT_NE(byeAnswer.find("X-Call-Quality: loss="), std::string::npos) << byeAnswer;
 
     auto text = [&](const char* key) { return handed.count(key) ? handed[key].stringValue() : std::string(); };
@@ -432,9 +483,10 @@ TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHa
     EXPECT_GT(number("finishTime"), number("inviteStart"));
     EXPECT_EQ(text("city"), "北京");
     // The statistics lines carry what the jitter buffer measured (the log went before the record).
-    EXPECT_NE(uploaded_.find("RxTotal="), std::string::npos);
-    EXPECT_EQ(uploaded_.find("JufSize=0;"), std::string::npos) << uploaded_;
-    EXPECT_EQ(uploaded_.find("JbufDelay=0|0|0|0;"), std::string::npos);
+    const std::string log = uploadedLog();
+    EXPECT_NE(log.find("RxTotal="), std::string::npos);
+    EXPECT_EQ(log.find("JufSize=0;"), std::string::npos) << log;
+    EXPECT_EQ(log.find("JbufDelay=0|0|0|0;"), std::string::npos);
 }
 
 // The far side sends a counted run of voice packets, some of them dropped on the way, and
@@ -561,10 +613,11 @@ TEST_F(PJSIPManagerLossHeaderTest, TheByeAnswerCarriesTheLossInPerMille) {
     ASSERT_NO_FATAL_FAILURE(send(927));
     std::string answer = hangUpAndReadAnswer();
     EXPECT_NE(answer.find("X-Call-Quality: loss=30\r\n"), std::string::npos) << answer;
-    EXPECT_NE(uploaded_.find("stat: total 900, total lost: 27, init late: 0, duplicate:0,lost detal: 27|0|0|0|0|0|0"),
+    const std::string log = uploadedLog();
+    EXPECT_NE(log.find("stat: total 900, total lost: 27, init late: 0, duplicate:0,lost detal: 27|0|0|0|0|0|0"),
               std::string::npos)
-        << uploaded_;
-    EXPECT_NE(uploaded_.find("jbuf_loss_distribution="), std::string::npos);
+        << log;
+    EXPECT_NE(log.find("jbuf_loss_distribution="), std::string::npos);
 }
 
 TEST_F(PJSIPManagerLossHeaderTest, AfterAReinviteTheCountsKeptThenAreReported) {
@@ -705,23 +758,16 @@ TEST_F(PJSIPManagerCallTest, ARefusalEndsTheCallWithItsErrorCode) {
     ASSERT_TRUE(onPeer(
         [this] { peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming&) { peer_->reject(503); }; }));
     platform::SystemSounds::clearRecord();
-    PJSIPManager::setVibrationWanted([this](PJSIPManager::CallVibration moment) {
-        platform::MutexLock lock(seenMutex_);
-        vibrationsAsked_.push_back(moment);
-        return false;
-    });
+    // The user wants a vibration on connecting only.
+    AppSettingsModel::appSettings()->setVibrate_when_connected(true);
+    AppSettingsModel::appSettings()->setVibrate_when_disconnected(false);
     auto screen = std::make_shared<Screen>();
     ASSERT_TRUE(PJSIPManager::call("13800001234", screen));
     ASSERT_TRUE(platform::pumpUntil([&] { return !hangups_.empty(); }, platform::Duration(30)));
     EXPECT_TRUE(screen->has("error 4004"));  // 503 Service Unavailable
     EXPECT_EQ(PJSIPManager::takeRecordedErrors(), std::vector<int>{4004});
     EXPECT_EQ(hangups_[0], -1);
-    // Never connected: only the end is asked about, and the user wanted no vibration.
-    {
-        platform::MutexLock lock(seenMutex_);
-        EXPECT_EQ(vibrationsAsked_,
-                  std::vector<PJSIPManager::CallVibration>{PJSIPManager::CallVibration::OnDisconnect});
-    }
+    // Never connected, and the user wanted no vibration at the end.
     EXPECT_EQ(platform::SystemSounds::vibrationCount(), 0);
 }
 
@@ -731,20 +777,20 @@ class PJSIPManagerIncomingCallTest : public PJSIPManagerCallTest {
 protected:
     PJSIPManagerIncomingCallTest() : PJSIPManagerCallTest("127.0.0.1") {}
     std::atomic<int> phonePort_{0};
-    std::string ringing_ GUARDED_BY(seenMutex_);
-    std::string ringing() {
-        platform::MutexLock lock(seenMutex_);
-        return ringing_;
+    // The digits of the pending call record's number that a ringing call added, "" before.
+    static std::string ringing() {
+        auto pending = CallLog::pendingCallLog();
+        std::string digits;
+        for (char c : pending ? pending->number.value_or("") : std::string())
+            if (c >= '0' && c <= '9') digits += c;
+        return digits;
     }
 };
 
 TEST_F(PJSIPManagerIncomingCallTest, AnswersAnIncomingCallAndHearsTheCaller) {
     PJSIPManager::get_queue().async([this] { phonePort_ = PJSIPManagerInternal::callAgent()->localPort(); });
     ASSERT_TRUE(platform::pumpUntil([&] { return phonePort_ > 0; }, platform::Duration(10)));
-    PJSIPManager::setIncomingCallHandler([this](const std::string& number) {
-        platform::MutexLock lock(seenMutex_);
-        ringing_ = number;
-    });
+    CallLog::clearPendingCallLog();
     peerDevice_->setMicrophoneTone(1000, 0.5);
     phone_->setMicrophoneTone(0, 0);
 
@@ -758,6 +804,7 @@ TEST_F(PJSIPManagerIncomingCallTest, AnswersAnIncomingCallAndHearsTheCaller) {
     });
     ASSERT_TRUE(platform::pumpUntil([&] { return !ringing().empty(); }, platform::Duration(30))) << farStatus_;
     EXPECT_EQ(ringing(), "13900001111");
+    EXPECT_EQ(CallLog::pendingCallLog()->callType, CallLogDataModel::kIncoming);
     EXPECT_EQ(PJSIPManager::inComingCallNumber(), "13900001111");
     ASSERT_TRUE(PJSIPManager::acceptIncomingCall());
     ASSERT_TRUE(platform::pumpUntil([&] { return farStatus_ != 0; }, platform::Duration(30)));

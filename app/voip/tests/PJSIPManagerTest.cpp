@@ -33,6 +33,7 @@
 #include "platform/net/ReachabilitySource.h"
 #include "platform/net/testserver/StunResponder.h"
 #include "platform/sip/SipQueue.h"
+#include "platform/telephony/CallCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -210,14 +211,15 @@ TEST_F(PJSIPManagerTest, AnsweredCellularCallEndsTheFreeCallAndTheLoudspeakerSta
 }
 
 TEST_F(PJSIPManagerTest, ACallRefusedDuringACellularCallSaysWhy) {
-    PJSIPManager::setCellularCallCheck([] { return true; });
+    const std::string cellular = platform::PhoneCalls::incoming("13900002222");
+    platform::PhoneCalls::connect(cellular);
     EXPECT_FALSE(PJSIPManager::call("13800001234", nullptr));
     ASSERT_TRUE(platform::pumpUntilIdle());
     int shown = 0;  // alerts of earlier tests may still show
     for (const auto& alert : platform::AlertView::visibleAlerts())
         if (alert->message() == platform::L("voip_in_cellular_call") && alert->title().empty()) ++shown;
     EXPECT_EQ(shown, 1);
-    PJSIPManager::setCellularCallCheck(nullptr);
+    platform::PhoneCalls::disconnect(cellular);
     for (const auto& alert : platform::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
     platform::pumpUntilIdle();
 }

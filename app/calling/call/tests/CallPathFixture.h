@@ -18,6 +18,7 @@
 #include "app/calllog/CallLogDataModel.h"
 #include "app/calllog/tests/CallLogFixture.h"
 #include "app/calling/call/FreeCallServices.h"
+#include "app/voip/testing/FakeFreeCallScreensClient.h"
 #include "app/calling/call/IPExcudeNumberModelManager.h"
 #include "app/calling/call/ZVCallActionController.h"
 #include "app/notifications/NotificationScheduler.h"
@@ -73,6 +74,14 @@ protected:
         platform::ReachabilitySource::inject(platform::NetworkState::wifi());
         platform::MicrophonePermission::resetForTesting();
         resetCallPath();
+        freeCallScreens.callScreen = [](const std::string& number, int) {
+            freeCallsStarted.push_back(number);
+            return FakeFreeCallScreensClient::Page();
+        };
+        freeCallScreens.callbackWizard = [](const std::string& number) {
+            freeCallsStarted.push_back(number);
+            return FakeFreeCallScreensClient::Page();
+        };
         useLoginPages(accountPages_);
     }
     void TearDown() override {
@@ -98,6 +107,10 @@ protected:
         return commercial::frameMessage(reply).value_or("");
     }
     static inline bool serveAd = false;
+    // The numbers the free-call engine's front door opened a calling screen (or the
+    // call-back wizard) for; the fake opens no page.
+    static inline std::vector<std::string> freeCallsStarted;
+    FakeFreeCallScreensClient freeCallScreens;
     std::unique_ptr<platform::testing::AdResponder> ads;
 
     static void resetCallPath() {
@@ -105,7 +118,7 @@ protected:
         platform::DialLinks::resetToDefaults();
         platform::PhoneCalls::resetForTesting();
         platform::SystemSounds::clearRecord();
-        VoipCallStarter::resetForTesting();
+        freeCallsStarted.clear();
         serveAd = false;
         CallCommercialManager::resetForTesting();
         // Bonus claims and share checks are recorded; a claim succeeds with the answer set,

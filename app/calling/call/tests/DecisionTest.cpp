@@ -26,7 +26,7 @@ protected:
     Outcome outcome() const {
         if (shown<VoipFirstCallView>()) return Outcome::Offer;
         if (shown<VoipCallPopUpView>()) return Outcome::Chooser;
-        if (!VoipCallStarter::startedForTesting().empty()) return Outcome::FreeCall;
+        if (!freeCallsStarted.empty()) return Outcome::FreeCall;
         if (!links().empty()) return Outcome::Normal;
         if (auto a = alert()) {
             if (a->title() == "testSupport") return Outcome::TestCommand;
@@ -187,7 +187,7 @@ TEST_F(DecisionTest, ChooserButtons) {
     zone->sureButtonAction();
     settle();
     EXPECT_EQ(nullptr, zone->superview());
-    EXPECT_EQ(std::vector<std::string>{"02112345678"}, VoipCallStarter::startedForTesting());
+    EXPECT_EQ(std::vector<std::string>{"02112345678"}, freeCallsStarted);
     EXPECT_EQ("02112345678", pendingNumber());
     EXPECT_TRUE(ZVCallActionController::freeCallPlaced());
     EXPECT_EQ(nullptr, shown<VoipCallPopUpView>());
@@ -231,7 +231,7 @@ TEST_F(DecisionTest, FirstCallOffer) {
     shown<VoipFirstCallView>()->startRegister();
     settle();
     EXPECT_EQ(nullptr, shown<VoipCallPopUpView>());
-    EXPECT_EQ(std::vector<std::string>{"13800138000"}, VoipCallStarter::startedForTesting());
+    EXPECT_EQ(std::vector<std::string>{"13800138000"}, freeCallsStarted);
     EXPECT_EQ("13800138000", pendingNumber());
     EXPECT_TRUE(ZVCallActionController::freeCallPlaced());
     EXPECT_TRUE(UserDefaultsManager::boolValueForKey("IS_VOIP_ON"));
@@ -259,7 +259,7 @@ TEST_F(DecisionTest, FirstCallOffer) {
     }));
     settle();
     EXPECT_TRUE(links().empty());
-    EXPECT_TRUE(VoipCallStarter::startedForTesting().empty());
+    EXPECT_TRUE(freeCallsStarted.empty());
     EXPECT_TRUE(UserDefaultsManager::boolValueForKey("VOIP_FIRST_CALL"));
 }
 
@@ -296,7 +296,7 @@ TEST_F(DecisionTest, RegionQuestionAnswers) {
     ASSERT_TRUE(platform::EventInjector::tapAlertButton(platform::L("要")));
     settle();
     EXPECT_TRUE(UserDefaultsManager::boolValueForKey("IS_VOIP_ON"));
-    EXPECT_EQ(std::vector<std::string>{"13800138000"}, VoipCallStarter::startedForTesting());
+    EXPECT_EQ(std::vector<std::string>{"13800138000"}, freeCallsStarted);
     EXPECT_EQ("(none)", pendingNumber());
     EXPECT_FALSE(ZVCallActionController::freeCallPlaced());
     // Asked once only: the next call dials normally.
