@@ -199,9 +199,12 @@ dialer_layer(132 app_rewards_stream app/rewards/stream
   "the data-traffic wallet with its wave header and help dialog, the bonus history page of one bonus type with its event rows (opened from the free-call settings page's header button and the wallet), the extraction's account-name step and result pop-up, the business-number notice, and the marketplace kit wrapper with the extraction commands"
   FlowEditViewController.h UserStreamViewController.h ZuviStreamCell.h FlowInputNameView.h FlowInputResultView.h FlowBusinessFailViewController.h TaeClient.h)
 dialer_layer(135 app_localservices app/localservices
-  "the local-services index: section and item records, the validity filter, the index model with its merge and sort, the index-file download and the click-hidden record, the home-page data manager, the data updater and the store that runs the home's fetches and loads; the home page's rows and cells, the category pages and the city selector"
+  "the local-services index: section and item records, the validity filter, the index model with its merge and sort, the index-file download and the click-hidden record, the home-page data manager with the list's sections and rows, the data updater and the store that runs the home's fetches and loads"
   IndexData.h IndexSections.h IndexItems.h IndexFilter.h IndexJsonUtils.h UIDataManager.h UpdateService.h
-  LocalServicesStore.h CategoryExtendViewController.h CitySelectView.h)
+  LocalServicesStore.h)
+dialer_layer(136 app_localservices_ui app/localservices/ui
+  "the local-services screens: the home page's rows and cells with the list's row heights, new cells and refills, the pressable view and the cells' icon loader, the category pages and the city selector"
+  UIDataManagerTable.h YPUIView.h NewCategoryRowView.h SearchRowView.h YPIconLoader.h CategoryExtendViewController.h CitySelectView.h)
 # The service accounts' store sits on the network glue and the main database; their screens
 # sit above the local-services views they derive from and below the dial page and the
 # local-services tab, which place the entry button.

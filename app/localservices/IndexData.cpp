@@ -66,6 +66,12 @@ void readCoupons(const Value& section, std::vector<std::shared_ptr<SectionGroup>
 
 }  // namespace
 
+std::shared_ptr<SectionBase> SectionGroup::currentSection() const {
+    if (sectionArray.empty()) return nullptr;
+    const auto n = static_cast<int32_t>(sectionArray.size());
+    return sectionArray[current >= 0 && current < n ? current : 0];
+}
+
 bool SectionGroup::isValid() const {
     return std::any_of(sectionArray.begin(), sectionArray.end(), [](const auto& s) { return s->isValid(); });
 }

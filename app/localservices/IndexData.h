@@ -22,6 +22,13 @@ public:
     bool isValid() const;
     // The valid copies of the sections valid now, same index, type and current.
     std::shared_ptr<SectionGroup> validCopy() const;
+    // The section shown now; a position outside the list reads as the first; none for an
+    // empty group.
+    std::shared_ptr<SectionBase> currentSection() const;
+    template <class T>
+    std::shared_ptr<T> currentAs() const {
+        return std::dynamic_pointer_cast<T>(currentSection());
+    }
 
     int32_t index = -1;
     std::string sectionType;

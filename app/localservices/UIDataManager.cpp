@@ -7,6 +7,7 @@
 #include "app/web/YellowPageSeams.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/SequenceChecker.h"
+#include "platform/ui/TableView.h"
 
 UIDataManager& UIDataManager::instance() {
     static auto* manager = new UIDataManager();
@@ -91,6 +92,50 @@ std::shared_ptr<const IndexData> UIDataManager::localData() const {
 std::shared_ptr<const IndexData> UIDataManager::netData() const {
     platform::MutexLock lock(mutex_);
     return netData_;
+}
+
+namespace {
+
+// Rows by section type: one for a single-row type, four recommendations or three
+// category tiles a row.
+int rowsOf(const SectionGroup& group) {
+    const std::string& type = group.sectionType;
+    if (type == "search" || type == "banner" || type == "announcement" || type == "favourite" || type == "coupon" ||
+        type == "separator")
+        return group.sectionArray.empty() ? 0 : 1;
+    if (type == "recommend") {
+        auto r = group.currentAs<SectionRecommend>();
+        return r ? static_cast<int>((r->recommends.size() + 3) / 4) : 0;
+    }
+    if (type == "category") {
+        auto c = group.currentAs<SectionNewCategory>();
+        return c ? static_cast<int>((c->categories.size() + 2) / 3) : 0;
+    }
+    if (type == "footer") return group.currentAs<SectionFooter>() ? 1 : 0;
+    return 0;
+}
+
+}  // namespace
+
+std::shared_ptr<SectionGroup> UIDataManager::groupAt(int section) const {
+    auto index = indexData();
+    if (!index || section < 0 || static_cast<size_t>(section) >= index->groupArray.size()) return nullptr;
+    return index->groupArray[section];
+}
+
+int UIDataManager::sectionCount() const {
+    auto index = indexData();
+    return index ? static_cast<int>(index->groupArray.size()) : 0;
+}
+
+int UIDataManager::rowCountWithSectionIndex(int section) const {
+    auto group = groupAt(section);
+    return group ? rowsOf(*group) : 0;
+}
+
+std::string UIDataManager::getIdentifierWithIndexPath(const platform::IndexPath& indexPath) const {
+    auto group = groupAt(indexPath.section);
+    return group ? group->sectionType : std::string();
 }
 
 bool UIDataManager::checkDoubleClick() {

@@ -22,7 +22,6 @@
 
 namespace platform {
 struct IndexPath;
-class TableViewCell;
 class WebView;
 class TableView;
 class ViewController;
@@ -30,6 +29,7 @@ class SearchBar;
 }  // namespace platform
 class NewCategoryItem;
 class IndexData;
+class SectionGroup;
 
 class UIDataManager {
 public:
@@ -55,17 +55,14 @@ public:
     std::shared_ptr<const IndexData> netData() const;
 
     // The list's questions (main thread; the shown index only). A section is a group of
-    // the shown index; its rows, their heights and their views follow its type.
+    // the shown index; its rows follow its type (the rows' heights and views are the
+    // screens' side, in ui/UIDataManagerTable.h).
     int sectionCount() const;
     int rowCountWithSectionIndex(int section) const;
-    // 0 for a group no longer valid.
-    double heightForRowWithIndexPath(const platform::IndexPath& indexPath) const;
     // The group's type: cells of one type are reused for one another.
     std::string getIdentifierWithIndexPath(const platform::IndexPath& indexPath) const;
-    std::shared_ptr<platform::TableViewCell> createViewWithIndexPath(const platform::IndexPath& indexPath,
-                                                                     const std::string& identifier);
-    // Refills a reused cell's row view; false when the cell lacks the view the row needs.
-    bool resetDataWithCell(platform::TableViewCell& cell, const platform::IndexPath& indexPath);
+    // The shown index's group of a section; none outside the list.
+    std::shared_ptr<SectionGroup> groupAt(int section) const;
 
     // Click guard (main thread): true means "drop this tap"; false means "act on it" and
     // closes the guard for half a second.

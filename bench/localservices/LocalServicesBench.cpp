@@ -15,6 +15,7 @@
 #include "app/localservices/IndexData.h"
 #include "app/localservices/IndexFilter.h"
 #include "app/localservices/UIDataManager.h"
+#include "app/localservices/ui/UIDataManagerTable.h"
 #include "app/web/LocalStorage.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Json.h"
@@ -123,7 +124,7 @@ void BM_ReloadListQuestions(benchmark::State& state) {
         for (int s = 0; s < sections; ++s) {
             const int n = manager.rowCountWithSectionIndex(s);
             for (int r = 0; r < n; ++r) {
-                total += manager.heightForRowWithIndexPath({s, r});
+                total += UIDataManagerTable::heightForRowWithIndexPath(manager, {s, r});
                 benchmark::DoNotOptimize(manager.getIdentifierWithIndexPath({s, r}));
             }
             rows += n;
@@ -150,7 +151,7 @@ void BM_ReloadListQuestionsFromTable(benchmark::State& state) {
     for (int s = 0; s < manager.sectionCount(); ++s) {
         Section section{manager.getIdentifierWithIndexPath({s, 0}), {}};
         for (int r = 0; r < manager.rowCountWithSectionIndex(s); ++r)
-            section.heights.push_back(manager.heightForRowWithIndexPath({s, r}));
+            section.heights.push_back(UIDataManagerTable::heightForRowWithIndexPath(manager, {s, r}));
         table.push_back(std::move(section));
     }
     for (auto _ : state) {

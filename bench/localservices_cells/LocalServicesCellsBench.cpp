@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/localservices/FavouriteRowView.h"
-#include "app/localservices/RecommendCellView.h"
+#include "app/localservices/ui/FavouriteRowView.h"
+#include "app/localservices/ui/RecommendCellView.h"
 #include "app/uikit/media/ImageUtils.h"
 #include "app/web/YellowPageSeams.h"
 #include "platform/foundation/Device.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/localservices/YPUIView.h"
+#include "app/localservices/ui/YPUIView.h"
 
 class VerticallyAlignedLabel;
 

@@ -7,7 +7,7 @@
 #include "app/foundation/AppConfiguration.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/foundation/usage/DialerUsageRecord.h"
-#include "app/localservices/YPIconLoader.h"
+#include "app/localservices/ui/YPIconLoader.h"
 #include "app/serviceaccounts/ui/PublicNumberDetailController.h"
 #include "app/serviceaccounts/ui/PublicNumberMessageView.h"
 #include "app/serviceaccounts/PublicNumberProvider.h"

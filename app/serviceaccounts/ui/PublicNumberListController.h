@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/localservices/YPUIView.h"
+#include "app/localservices/ui/YPUIView.h"
 #include "app/serviceaccounts/PublicNumberModel.h"
 #include "app/uikit/pages/FennickViewController.h"
 #include "platform/ui/TableView.h"

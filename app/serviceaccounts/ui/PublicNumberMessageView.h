@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/localservices/YPUIView.h"
+#include "app/localservices/ui/YPUIView.h"
 #include "app/serviceaccounts/PublicNumberMessage.h"
 #include "app/web/QXUrl.h"
 #include "platform/foundation/Value.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/localservices/YPUIView.h"
+#include "app/localservices/ui/YPUIView.h"
 #include "app/web/QXUrl.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/View.h"

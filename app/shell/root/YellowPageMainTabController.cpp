@@ -14,8 +14,9 @@
 #include "app/localservices/IndexData.h"
 #include "app/localservices/IndexJsonUtils.h"
 #include "app/localservices/LocalServicesStore.h"
-#include "app/localservices/SearchRowView.h"
+#include "app/localservices/ui/SearchRowView.h"
 #include "app/localservices/UIDataManager.h"
+#include "app/localservices/ui/UIDataManagerTable.h"
 #include "app/localservices/UpdateService.h"
 #include "app/presentation/PelhamManager.h"
 #include "app/serviceaccounts/ui/PublicNumberCenterView.h"
@@ -334,7 +335,7 @@ int YellowPageMainTabController::numberOfRowsInSection(platform::TableView&, int
 }
 
 double YellowPageMainTabController::heightForRowAtIndexPath(platform::TableView&, platform::IndexPath indexPath) {
-    return UIDataManager::instance().heightForRowWithIndexPath(indexPath);
+    return UIDataManagerTable::heightForRowWithIndexPath(UIDataManager::instance(), indexPath);
 }
 
 bool YellowPageMainTabController::implements(platform::TableOptional option) const {
@@ -346,8 +347,8 @@ std::shared_ptr<platform::TableViewCell> YellowPageMainTabController::cellForRow
     auto& manager = UIDataManager::instance();
     const std::string identifier = manager.getIdentifierWithIndexPath(indexPath);
     auto cell = table.dequeueReusableCellWithIdentifier(identifier);
-    if (cell && manager.resetDataWithCell(*cell, indexPath)) return cell;
-    cell = manager.createViewWithIndexPath(indexPath, identifier);
+    if (cell && UIDataManagerTable::resetDataWithCell(manager, *cell, indexPath)) return cell;
+    cell = UIDataManagerTable::createViewWithIndexPath(manager, indexPath, identifier);
     cell->setBackgroundColor(platform::Color::whiteColor());
     cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     return cell;

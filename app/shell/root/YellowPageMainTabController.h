@@ -14,8 +14,8 @@
 #include <string>
 
 #include "app/account/centre/base/EntranceIcon.h"
-#include "app/localservices/LoadMoreTableFooterView.h"
-#include "app/localservices/SearchCellView.h"
+#include "app/localservices/ui/LoadMoreTableFooterView.h"
+#include "app/localservices/ui/SearchCellView.h"
 #include "platform/ui/TableView.h"
 #include "app/uikit/pages/FennickViewController.h"
 

@@ -1,10 +1,10 @@
 // The local-services category pages: the extended page behind a category tile in its three
 // layouts ("更多", a category's sub-categories, a group of recommended services) and the
 // search row's city selector, idle and pressed.
-#include "app/localservices/CitySelectView.h"
+#include "app/localservices/ui/CitySelectView.h"
 #include "app/localservices/IndexItems.h"
-#include "app/localservices/NewCategoryCellView.h"
-#include "app/localservices/SearchRowView.h"
+#include "app/localservices/ui/NewCategoryCellView.h"
+#include "app/localservices/ui/SearchRowView.h"
 #include "app/localservices/UIDataManager.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/web/LocalStorage.h"
