@@ -62,7 +62,8 @@ std::shared_ptr<CallProceedingDisplay> CallProceedingDisplay::initWithHostViewAn
     for (const auto& label : {d->stateView_->mainLabel(), d->stateView_->altLabel(), d->stateView_->indicatorLabel()})
         platform::ReviewExemptions::exempt(label, platform::kReviewContrast,
                                            "the design draws the state in palColor RGB (15, 116, 217) and errorColor "
-                                           "RGB (153, 0, 102) over the inner circle picture");
+                                           "RGB (153, 0, 102) over the inner circle, which it colours "
+                                           "outgoing_circle_inner_color at alpha 0.5 over its picture");
     return d;
 }
 

@@ -6,6 +6,7 @@
 #include "app/calling/displays/CallProceedingDisplay.h"
 #include "app/calling/displays/CallStateDisplay.h"
 #include "app/calling/displays/SnowGenerator.h"
+#include "app/numbers/FormatPhoneNumber.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -72,9 +73,12 @@ GalleryShot callingShot(const std::string& name, const std::string& title, Scrip
             }};
 }
 
+// The calling screen hands its displays the number in its display grouping.
+std::string shown(const std::string& number) { return FormatPhoneNumber::formatPhoneNumber(number); }
+
 // The calling screen's opening: connecting, then asking whether the other side is a user.
 void opening(CallingDisplaysBoard& b, phonesim::Simulator& sim, const std::string& number, int mode) {
-    b.state->setNumberAndCallMode(number, mode);
+    b.state->setNumberAndCallMode(shown(number), mode);
     b.progress->proceedingWithCallMode(mode);
     sim.advance(1);
     b.progress->showQueryZuvi();
@@ -86,7 +90,7 @@ void opening(CallingDisplaysBoard& b, phonesim::Simulator& sim, const std::strin
 void addCallingShots(std::vector<GalleryShot>& shots) {
     shots.push_back(callingShot("calling-connecting", "Free call: connecting (outgoing)",
                                 [](CallingDisplaysBoard& b, phonesim::Simulator& sim) {
-                                    b.state->setNumberAndCallMode("13912345678", 2);
+                                    b.state->setNumberAndCallMode(shown("13912345678"), 2);
                                     b.progress->proceedingWithCallMode(2);
                                     sim.advance(1.2);
                                 }));
@@ -133,7 +137,7 @@ void addCallingShots(std::vector<GalleryShot>& shots) {
                                 }));
     shots.push_back(callingShot("calling-incoming", "Incoming free call, accepted",
                                 [](CallingDisplaysBoard& b, phonesim::Simulator& sim) {
-                                    b.state->setNumberAndCallMode("18612345678", 1);
+                                    b.state->setNumberAndCallMode(shown("18612345678"), 1);
                                     b.progress->proceedingWithCallMode(1);
                                     sim.advance(1);
                                     b.progress->showFreeCallShouldHighlight(true);
