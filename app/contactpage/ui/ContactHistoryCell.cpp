@@ -2,6 +2,7 @@
 
 #include "app/calllog/CallLogDataModel.h"
 #include "app/contactpage/ContactInfoUtil.h"
+#include "app/numbers/FormatPhoneNumber.h"
 #include "app/uikit/FunctionUtility.h"
 #include "app/uikit/ScreenMetrics.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
@@ -70,7 +71,8 @@ void ContactHistoryCell::refreshView(const std::shared_ptr<CallLogDataModel>& ca
         voipLabel_, call->ifVoip ? 0u : unsigned{platform::kReviewContrast},
         "the design draws a normal call's mark in zv_color_grey_300 (a free call's in zv_color_green_500)");
     mainLabel_->setText(ContactInfoUtil::getTimeStr(call->callTime));
-    subLabel_->setText(call->number.value_or(""));
+    // In the display grouping every screen shows a number in.
+    subLabel_->setText(FormatPhoneNumber::formatPhoneNumber(call->number.value_or("")));
     timeLabel_->setText(FunctionUtility::getTimeString(call->duration));
 }
 

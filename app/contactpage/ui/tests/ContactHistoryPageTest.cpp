@@ -71,10 +71,10 @@ TEST_F(ContactHistoryPageTest, DaysMakeSectionsAndEveryTapGoesToTheOwner) {
     EXPECT_EQ("2015-03-05", title(1));
     EXPECT_EQ("Ann", p->headerBar()->titleLabel()->text());
 
-    // Rows: the time with its word, the number as stored, the duration; the mark by kind.
+    // Rows: the time with its word, the number in its display grouping, the duration; the mark by kind.
     auto newest = cellAt(*p, {0, 0});
     EXPECT_EQ("contact_info_afternoon 14:30", newest->mainLabel()->text());
-    EXPECT_EQ("+8613800138000", newest->subLabel()->text());
+    EXPECT_EQ("+86 138-0013-8000", newest->subLabel()->text());
     EXPECT_EQ("0", newest->voipLabel()->text());
     auto hour = cellAt(*p, {0, 1});
     EXPECT_EQ("01:02:03", hour->timeLabel()->text());
