@@ -15,6 +15,7 @@
 #include "app/shell/ShellAppDelegate.h"
 #include "app/shell/ZuviApplication.h"
 #include "app/uikit/skin/ZVDialerResourceManager.h"
+#include "app/voip/ZuviMembersManager.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -330,6 +331,9 @@ void Simulator::stop() {
     SmartGroupNode::resetForTesting();
     ContactCacheDataManager::resetForTesting();
     GestureModel::resetForTesting();
+    // The product-user directory too: its user and new-user lists, its listeners and whether
+    // the contact engine was ready belong to this launch (the next one reads its table again).
+    ZuviMembersManager::resetForTesting();
     ZVAddressBookWrapper::resetForTesting();
     ZVDialerResourceManager::resetSharedManager();
     DataBaseModel::resetSharedInstance();
