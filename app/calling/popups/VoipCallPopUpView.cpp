@@ -13,6 +13,7 @@
 #include "app/contacts/NumberPersonMappingModel.h"
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/net/Reachability.h"
+#include "app/numbers/FormatPhoneNumber.h"
 #include "app/numbers/PhoneNumber.h"
 #include "app/numbers/SmartDailerSettingModel.h"
 #include "app/uikit/DefaultUIAlertViewHandler.h"
@@ -100,7 +101,8 @@ void VoipCallPopUpView::show() {
     addSubview(callBoard_);
 
     const int y0 = whole(30 * s);
-    const std::string shown = userName_.empty() ? number_ : userName_;
+    // A number without a name shows in the display grouping every screen uses.
+    const std::string shown = userName_.empty() ? FormatPhoneNumber::formatPhoneNumber(number_) : userName_;
     const auto nameFont = platform::Font::systemFont(20 * s);
     nameLabel_ = std::make_shared<platform::Label>(platform::Rect{16, static_cast<double>(y0), W - 32, 20 * s});
     nameLabel_->setText(shown);
