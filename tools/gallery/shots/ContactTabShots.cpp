@@ -87,6 +87,24 @@ void addContactTabShots(std::vector<GalleryShot>& shots) {
                          Gallery::tapPoint(screen.width() - 20, screen.height() / 2);
                          sim.advance(1);
                      }});
+    // The drawer with a group header chosen: it stays selected while its groups show.
+    shots.push_back({"contacttab-drawer-groups", "Contacts tab: the drawer's 我的分组 chosen, its groups shown", false,
+                     true,
+                     [](phonesim::Simulator& sim, std::string* error) {
+                         ensureGroups();
+                         if (!contactsPage(sim, error)) return false;
+                         const double y = platform::Screen::mainScreen().bounds().height() / 2;
+                         platform::EventInjector::pan({2, y}, {52, y}, 0.15, 5);
+                         sim.advance(1);
+                         if (!Gallery::tapView("text=\"我的分组\"", error)) return false;
+                         sim.advance(1);
+                         return true;
+                     },
+                     [](phonesim::Simulator& sim) {
+                         const auto screen = platform::Screen::mainScreen().bounds();
+                         Gallery::tapPoint(screen.width() - 20, screen.height() / 2);
+                         sim.advance(1);
+                     }});
     shots.push_back({"contacttab-no-access", "Contacts tab without address-book access: the cover with its button",
                      false, false,
                      [](phonesim::Simulator& sim, std::string* error) {
