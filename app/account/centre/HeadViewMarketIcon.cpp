@@ -76,7 +76,8 @@ std::shared_ptr<HeadViewMarketIcon> HeadViewMarketIcon::initForNormalNeedLine(bo
     gift->setClipsToBounds(true);
     gift->setUserInteractionEnabled(false);
     platform::ReviewExemptions::exempt(gift, platform::kReviewOverlay,
-                                       "the design draws the gift sign on the pulsing red circle of its button");
+                                       "the design draws the 22-point white gift sign on the pulsing red circle of its "
+                                       "button");
     icon->breath_->addSubview(gift);
     WithSkin::setSkinStyleWithHostForStyle(*icon, icon, std::string());
     return icon;

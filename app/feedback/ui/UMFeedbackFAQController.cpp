@@ -102,8 +102,10 @@ void UMFeedbackFAQController::viewDidLoad() {
     hintLabel_->setClipsToBounds(true);
     hintLabel_->setCornerRadius(8);
     hintLabel_->setHidden(true);
-    platform::ReviewExemptions::exempt(hintLabel_, platform::kReviewOverlay,
-                                       "the design puts the red unread badge on the header icon's corner");
+    platform::ReviewExemptions::exempt(
+        hintLabel_, platform::kReviewOverlay,
+        "the design puts the 16-point zv_color_red_500 unread badge at (W - 22, top + 8), "
+        "on the header icon's corner");
     headerBar()->addSubview(hintLabel_);
 
     pelhamWebView_ = CommonWebView::initWithFrameAndIfPelham({0, header, sw, sh - header + top - 20}, false);

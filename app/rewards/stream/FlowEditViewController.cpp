@@ -167,7 +167,8 @@ void FlowEditViewController::attachTip() {
                                                     image);
     if (const auto& dot = tipForSuperDial_->tipsView())
         platform::ReviewExemptions::exempt(dot, platform::kReviewOverlay,
-                                           "the new-entries dot sits on the history button's corner");
+                                           "the design puts the new-entries dot picture 12 points in from the "
+                                           "history button's top right corner");
 }
 
 void FlowEditViewController::refreshHeaderButton() {

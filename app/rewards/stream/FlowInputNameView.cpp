@@ -163,8 +163,10 @@ void FlowInputNameView::build(const std::string& name) {
     exchangeButton_->setCornerRadius(3);
     exchangeButton_->setClipsToBounds(true);
     exchangeButton_->setEnabled(false);
-    platform::ReviewExemptions::exempt(exchangeButton_->titleLabel(), platform::kReviewContrast,
-                                       "the extract button is disabled, its title faint, until a name is typed");
+    platform::ReviewExemptions::exempt(
+        exchangeButton_->titleLabel(), platform::kReviewContrast,
+        "the design draws the extract title white on flow_inputname_view_button_disable_image while "
+        "the button is disabled, until a name is typed");
     exchangeButton_->addTarget(
         shared_from_this(),
         [weak](platform::Control&, const platform::Event*) {
