@@ -1,7 +1,6 @@
 #include "app/foundation/UserDefaultsCatalogue.h"
 #include "app/settings/freecall/EditVoipViewController.h"
 #include "app/rewards/stream/FlowEditViewController.h"
-#include "app/localservices/UpdateService.h"
 #include "app/shell/ShellAppDelegate.h"
 
 #include "app/presentation/PelhamManager.h"
@@ -75,8 +74,6 @@
 #include "app/calling/hangup/HangupController.h"
 #include "app/calling/hangup/CallViewController.h"
 #include "app/calling/hangup/CallbackWizardViewController.h"
-#include "app/web/WebPageHooks.h"
-#include "app/web/YellowPageSeams.h"
 #include "app/dialer/PhonePadModel.h"
 #include "app/calling/call/ZVCallActionController.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
@@ -325,10 +322,6 @@ void ShellAppDelegate::installStartupPieces() {
 
 // Calls from web pages, and the dial pad's message gesture.
 void ShellAppDelegate::installCallHooks() {
-    WebPageHooks::setCallPlacer([](const std::string& number, const std::string& source) {
-        ZVCallActionController::logCallFromSource(source);
-        ZVCallActionController::controller()->makeCallWithNumber(number);
-    });
     // A message gesture opens the composer over the root navigation controller.
     PhonePadModel::setMessagePresenter(
         []() -> std::shared_ptr<platform::ViewController> { return ZuviDialerAppDelegate::naviController(); });
@@ -344,10 +337,6 @@ void ShellAppDelegate::installPageHooks() {
         XinGePushManager::startApp();
         XinGePushManager::registerDevice(token);
     });
-    WebPageHooks::setAlertChecker([] { NotificationAlertManger::instance().checkShowAlert(); });
-    // The location helper's city names come from the local-services city table.
-    YellowPageSeams::setCityLookup(
-        [](const std::optional<std::string>& name) { return UpdateService::instance().getSelectedCity(name); });
     setLocalNotificationHandler([](platform::Application& app, const platform::LocalNotification& n) {
         if (auto scheduler = NotificationScheduler::shared()) scheduler->handleLocalNotification(app, n);
     });

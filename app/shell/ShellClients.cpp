@@ -49,6 +49,9 @@
 #include "app/uikit/DefaultUIAlertViewHandler.h"
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/web/CommonWebViewController.h"
+#include "app/web/WebPagesClient.h"
+#include "app/rewards/bonus/LumenShare.h"
+#include "app/rewards/stream/TaeClient.h"
 #include "app/uikit/sheets/Toast.h"
 #include "app/voip/EdgeSelector.h"
 #include "app/voip/FreeCallScreensClient.h"
@@ -270,6 +273,38 @@ void installOne() {
     platform::Client<Interface>::install(client);
 }
 
+// Web pages place calls through the call path, let the start-up alert manager show a queued
+// alert, open native pages only from the registry, reach the task bonus, the share-bonus
+// checks and the marketplace wallet, and read the local-services city table.
+class ShellWebPages final : public WebPagesClient {
+public:
+    void placeCall(const std::string& number, const std::string& source) override {
+        ZVCallActionController::logCallFromSource(source);
+        ZVCallActionController::controller()->makeCallWithNumber(number);
+    }
+    void checkShowAlert() override { NotificationAlertManger::instance().checkShowAlert(); }
+    std::shared_ptr<platform::ViewController> makePage(const std::string& name) override {
+        return LocalPageRegistry::make(name);
+    }
+    void claimTaskBonus(int taskId) override { TaskBonusManager().doTaskFunction(taskId); }
+    uint64_t startShareCheck(const std::string& query, bool showOffer, std::function<void(bool)> offered) override {
+        auto check = LumenShareMgr::instance().newLumenShare();
+        if (offered) check->setNetOperResultBlock(std::move(offered));
+        check->checkShare(query, showOffer);
+        return check->reference();
+    }
+    void shareWithReference(uint64_t reference) override { LumenShareMgr::instance().shareWithRef(reference); }
+    void taobaoFlow(const std::shared_ptr<platform::ViewController>& page, int amount) override {
+        TaobaoFlowCommands::taobaoFlow(page, amount);
+    }
+    void taobaoOpen(const std::shared_ptr<platform::ViewController>& page) override {
+        TaobaoFlowCommands::taobaoOpen(page);
+    }
+    std::string selectedCity(const std::optional<std::string>& name) override {
+        return UpdateService::instance().getSelectedCity(name);
+    }
+};
+
 }  // namespace
 
 void ShellClients::install() {
@@ -288,6 +323,7 @@ void ShellClients::install() {
         installOne<ReLoginClient, ShellReLogin>();
         installOne<FirstLaunchGuideClient, ShellFirstLaunchGuide>();
         installOne<RootPageClient, ShellRootPage>();
+        installOne<WebPagesClient, ShellWebPages>();
     });
 }
 

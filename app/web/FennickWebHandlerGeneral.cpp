@@ -26,7 +26,7 @@
 #include "app/web/FennickWebHandler.h"
 #include "app/web/HandlerWebViewController.h"
 #include "app/web/PageValues.h"
-#include "app/web/WebPageHooks.h"
+#include "app/web/WebPagesClient.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Json.h"
@@ -236,7 +236,7 @@ bool FennickWebHandler::registerGeneralCommand(const std::string& name) {
         {"pushViewController",
          [](FennickWebHandler& self, const Value& data, const Respond& respond) {
              auto name = member(data, "controller");
-             auto page = name ? WebPageHooks::makePage(*name) : nullptr;
+             auto page = name ? platform::Client<WebPagesClient>::get().makePage(*name) : nullptr;
              if (!page) {
                  respond(Value("pushViewController fail"));
                  return;
@@ -343,9 +343,7 @@ bool FennickWebHandler::registerGeneralCommand(const std::string& name) {
         {"doTask",
          [](FennickWebHandler&, const Value& data, const Respond& respond) {
              const int id = clampToInt32(pageInteger(pageMember(data, "task_id")));
-             auto claim = [id] {
-                 if (const auto& c = WebPageHooks::accountCommands().claimTaskBonus) c(id);
-             };
+             auto claim = [id] { platform::Client<WebPagesClient>::get().claimTaskBonus(id); };
              if (UserDefaultsCatalogue::read(UserDefaultsCatalogue::kZuviUserHasLogin))
                  claim();
              else
@@ -425,36 +423,35 @@ bool FennickWebHandler::registerGeneralCommand(const std::string& name) {
         {"TaobaoFlow",
          [](FennickWebHandler& self, const Value& data, const Respond& respond) {
              const int amount = clampToInt32(pageInteger(pageMember(data, "number")));
-             if (const auto& flow = WebPageHooks::accountCommands().taobaoFlow) flow(self.contro_.lock(), amount);
+             platform::Client<WebPagesClient>::get().taobaoFlow(self.contro_.lock(), amount);
              respond(Value("TaobaoFlow over"));
          }},
         {"TaobaoOpen",
          [](FennickWebHandler& self, const Value&, const Respond& respond) {
              DialerUsageRecord::recordpathValues("EV_FLOW_OPEN_BY_TAOBAO", countOne());
-             if (const auto& open = WebPageHooks::accountCommands().taobaoOpen) open(self.contro_.lock());
+             platform::Client<WebPagesClient>::get().taobaoOpen(self.contro_.lock());
              respond(Value("TaobaoOpen over"));
          }},
         {"tryShareWithParams",
          [](FennickWebHandler&, const Value& data, const Respond&) {
              auto query = shareQuery(pageMember(data, "params"));
-             const auto& start = WebPageHooks::accountCommands().startShareCheck;
-             if (query && start) start(*query, true, nullptr);
+             if (query) platform::Client<WebPagesClient>::get().startShareCheck(*query, true, nullptr);
          }},
         {"tryShareWithReference",
          [](FennickWebHandler&, const Value& data, const Respond&) {
              const int64_t reference = pageInteger(pageMember(data, "params"));
-             const auto& share = WebPageHooks::accountCommands().shareWithReference;
-             if (reference > 0 && share) share(static_cast<uint64_t>(reference));
+             if (reference > 0)
+                 platform::Client<WebPagesClient>::get().shareWithReference(static_cast<uint64_t>(reference));
          }},
         {"queryShareData",
          [](FennickWebHandler&, const Value& data, const Respond& respond) {
              auto query = shareQuery(pageMember(data, "params"));
-             const auto& start = WebPageHooks::accountCommands().startShareCheck;
-             if (!query || !start) return;
+             if (!query) return;
              auto reference = std::make_shared<uint64_t>(0);
-             *reference = start(*query, false, [reference, respond](bool offered) {
-                 if (offered && *reference != 0) respond(Value(std::to_string(*reference)));
-             });
+             *reference = platform::Client<WebPagesClient>::get().startShareCheck(
+                 *query, false, [reference, respond](bool offered) {
+                     if (offered && *reference != 0) respond(Value(std::to_string(*reference)));
+                 });
          }},
     };
     auto it = commands.find(name);

@@ -1,6 +1,5 @@
 #include "app/web/YellowPageSeams.h"
 
-#include "platform/base/HookSlot.h"
 #include "platform/base/Mutex.h"
 #include "platform/foundation/Files.h"
 
@@ -14,11 +13,6 @@ struct LastWebViewHolder {
 LastWebViewHolder& lastWebViewHolder() {
     static auto* holder = new LastWebViewHolder();
     return *holder;
-}
-
-platform::HookSlot<std::string(const std::optional<std::string>&)>& cityLookupSlot() {
-    static auto* slot = new platform::HookSlot<std::string(const std::optional<std::string>&)>();
-    return *slot;
 }
 
 }  // namespace
@@ -37,11 +31,4 @@ void YellowPageSeams::setLastWebView(const std::shared_ptr<platform::WebView>& v
     auto& holder = lastWebViewHolder();
     platform::MutexLock lock(holder.mutex);
     holder.view = view;
-}
-
-void YellowPageSeams::setCityLookup(CityLookup lookup) { cityLookupSlot().set(std::move(lookup)); }
-
-std::string YellowPageSeams::selectedCity(const std::optional<std::string>& name) {
-    if (auto lookup = cityLookupSlot().get()) return lookup(name);
-    return "全国";
 }

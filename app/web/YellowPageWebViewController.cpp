@@ -14,7 +14,7 @@
 #include "app/web/ScriptLiteral.h"
 #include "app/web/Tamarack.h"
 #include "app/web/YellowPageSeams.h"
-#include "app/web/WebPageHooks.h"
+#include "app/web/WebPagesClient.h"
 #include "app/web/WebPictureSaver.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Timer.h"
@@ -70,7 +70,7 @@ class YellowPageWebViewController::CallConfirmation : public platform::AlertView
 public:
     explicit CallConfirmation(std::string number) : number_(std::move(number)) {}
     void alertViewClickedButtonAtIndex(platform::AlertView&, int index) override {
-        if (index == 1) WebPageHooks::placeCall(number_, kCallSource);
+        if (index == 1) platform::Client<WebPagesClient>::get().placeCall(number_, kCallSource);
     }
 
 private:
@@ -188,7 +188,7 @@ void YellowPageWebViewController::viewWillAppear(bool animated) {
 
 void YellowPageWebViewController::viewDidAppear(bool animated) {
     FennickWebViewController::viewDidAppear(animated);
-    WebPageHooks::checkShowAlert();
+    platform::Client<WebPagesClient>::get().checkShowAlert();
 }
 
 void YellowPageWebViewController::loadURL() { FennickWebViewController::loadURL(); }

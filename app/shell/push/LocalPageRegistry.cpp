@@ -17,7 +17,6 @@
 #include "app/uikit/skinpage/SkinSettingViewController.h"
 #include "app/web/HandlerWebViewController.h"
 #include "app/web/Tamarack.h"
-#include "app/web/WebPageHooks.h"
 #include "app/web/YellowPageWebViewController.h"
 #include "platform/ui/NavigationController.h"
 
@@ -115,26 +114,6 @@ void LocalPageRegistry::install() {
     PelhamManager::setWebPageOpener([](const std::string& url, const std::string& title, bool) {
         return openWebPage(url, title, Tamarack::isTrustedPage(url), true);
     });
-    // Web pages open native pages only from this registry, and reach the task bonus, the
-    // share-bonus checks and the marketplace wallet through these.
-    WebPageHooks::setPageMaker([](const std::string& name) { return make(name); });
     // Advertisement targets that name a page class open the same pages.
     for (const auto& name : names()) FunctionUtility::registerPage(name, [name] { return make(name); });
-    WebPageHooks::AccountCommands commands;
-    commands.claimTaskBonus = [](int task) { TaskBonusManager().doTaskFunction(task); };
-    commands.startShareCheck = [](const std::string& query, bool showOffer,
-                                  std::function<void(bool)> offered) -> uint64_t {
-        auto check = LumenShareMgr::instance().newLumenShare();
-        if (offered) check->setNetOperResultBlock(std::move(offered));
-        check->checkShare(query, showOffer);
-        return check->reference();
-    };
-    commands.shareWithReference = [](uint64_t reference) { LumenShareMgr::instance().shareWithRef(reference); };
-    commands.taobaoFlow = [](const std::shared_ptr<platform::ViewController>& page, int amount) {
-        TaobaoFlowCommands::taobaoFlow(page, amount);
-    };
-    commands.taobaoOpen = [](const std::shared_ptr<platform::ViewController>& page) {
-        TaobaoFlowCommands::taobaoOpen(page);
-    };
-    WebPageHooks::setAccountCommands(std::move(commands));
 }

@@ -24,6 +24,7 @@
 #include "app/shell/ShellClients.h"
 #include "app/shell/push/RootPageClient.h"
 #include "app/voip/FreeCallScreensClient.h"
+#include "app/web/WebPagesClient.h"
 #include "platform/base/Client.h"
 #include "platform/dispatch/Queue.h"
 
@@ -46,6 +47,7 @@ TEST_F(LaunchTest, EveryClientIsInstalledAtLaunch) {
     EXPECT_TRUE(platform::Client<ReLoginClient>::installed());
     EXPECT_TRUE(platform::Client<FirstLaunchGuideClient>::installed());
     EXPECT_TRUE(platform::Client<RootPageClient>::installed());
+    EXPECT_TRUE(platform::Client<WebPagesClient>::installed());
 }
 
 // The server ending the session reaches the re-login flow above the network library: a

@@ -32,6 +32,7 @@
 #include "app/web/LocalStorage.h"
 #include "app/web/YellowDetailModel.h"
 #include "app/web/YellowPageSeams.h"
+#include "app/web/testing/FakeWebPagesClient.h"
 #include "platform/base/Mutex.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -402,8 +403,10 @@ TEST_F(PJSIPManagerCallTest, WithoutARelayLoginTheCallFailsWithTheRelayError) {
 // the call's record holds the call's course and its statistics.
 TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHandedOn) {
     // The location helper found the phone in Beijing before the call.
-    YellowPageSeams::setCityLookup(
-        [](const std::optional<std::string>& name) -> std::string { return name == "北京" ? "北京" : "全国"; });
+    auto webPages = std::make_unique<FakeWebPagesClient>();
+    webPages->city = [](const std::optional<std::string>& name) -> std::string {
+        return name == "北京" ? "北京" : "全国";
+    };
     platform::LocationManager::resetForTesting();
     platform::Geocoder::resetForTesting();
     platform::Geocoder::setPlacemarks({platform::Placemark{"长安街", "", {{"State", Value("北京市")}}}});
@@ -413,7 +416,7 @@ TEST_F(PJSIPManagerCallTest, TheFarSidesByeIsAnsweredWithTheLossAndTheRecordIsHa
         platform::LocationManager::injectFix({{39.9, 116.4}, platform::Clock::now()});
         ASSERT_TRUE(platform::pumpUntil([] { return LocalStorage::getItemWithKey("native_param_city").isString(); }));
     }
-    YellowPageSeams::setCityLookup(nullptr);
+    webPages.reset();
     peerDevice_->setMicrophoneTone(1000, 0.5);
     ASSERT_TRUE(onPeer([this] {
         peer_->onIncomingCall = [this](const platform::SipCallAgent::Incoming& call) {

@@ -10,6 +10,7 @@
 
 #include "app/foundation/usage/UsageRecorder.h"
 #include "app/web/FennickWebHandler.h"
+#include "app/web/testing/FakeWebPagesClient.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
@@ -40,6 +41,8 @@ void setUpOnce() {
     platform::Clock::install(std::make_shared<platform::FakeClock>());
     platform::LocationManager::setAuthorizationStatus(platform::LocationAuthorization::AuthorizedWhenInUse);
     Tamarack::setLogSink([](const std::string&) {});
+    // The layers above the pages: nothing placed, opened or claimed.
+    static FakeWebPagesClient webPages;
 }
 
 }  // namespace

@@ -77,7 +77,6 @@ protected:
         AlipayController::instance()->resetForTesting();
         platform::URLOpener::resetForTesting();
         platform::ShareKit::resetForTesting();
-        WebPageHooks::resetForTesting();
         platform::CaptureDevice::resetForTesting();
         platform::CameraAuthorization::resetForTesting();
         PageTest::TearDown();
@@ -228,10 +227,10 @@ TEST_F(PageCommandTest, DialogsCallThePageFunctionsTheButtonsName) {
 
 TEST_F(PageCommandTest, NavigationCommands) {
     int made = 0;
-    WebPageHooks::setPageMaker([&](const std::string& name) -> std::shared_ptr<platform::ViewController> {
+    webPages.page = [&](const std::string& name) -> std::shared_ptr<platform::ViewController> {
         ++made;
         return name == "SkinSettingViewController" ? std::make_shared<platform::ViewController>() : nullptr;
-    });
+    };
     EXPECT_EQ(Value("pushViewController fail"), ask("pushViewController", object({{"controller", "NSObject"}})));
     EXPECT_EQ(Value("pushViewController fail"), ask("pushViewController"));
     EXPECT_EQ(owner, top());
@@ -363,15 +362,13 @@ TEST_F(PageCommandTest, TasksAndShareChecksGoToTheAccountServices) {
     std::vector<int> claimed;
     std::function<void(bool)> pendingCheck;
     std::vector<uint64_t> shown;
-    WebPageHooks::AccountCommands services;
-    services.claimTaskBonus = [&](int id) { claimed.push_back(id); };
-    services.startShareCheck = [&](const std::string&, bool showOffer, std::function<void(bool)> offered) {
+    webPages.taskBonus = [&](int id) { claimed.push_back(id); };
+    webPages.shareCheck = [&](const std::string&, bool showOffer, std::function<void(bool)> offered) {
         EXPECT_FALSE(showOffer);
         pendingCheck = std::move(offered);
         return uint64_t{42};
     };
-    services.shareWithReference = [&](uint64_t r) { shown.push_back(r); };
-    WebPageHooks::setAccountCommands(services);
+    webPages.shareOffer = [&](uint64_t r) { shown.push_back(r); };
 
     // Logged out: the login page first, the claim after the login.
     EXPECT_EQ(Value("popShareView over"), ask("doTask", object({{"task_id", 12}})));

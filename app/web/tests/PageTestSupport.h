@@ -10,6 +10,7 @@
 #include "app/uikit/ZuviDialerAppDelegate.h"
 #include "app/web/YellowPageSeams.h"
 #include "app/web/WebPageHooks.h"
+#include "app/web/testing/FakeWebPagesClient.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Device.h"
@@ -60,7 +61,6 @@ protected:
         window.reset();
         platform::Application::sharedApplication().resetForTesting();
         platform::HeadlessWebView::clearDocuments();
-        WebPageHooks::resetForTesting();
         AppConfiguration::resetToDefaults();
         platform::UserDefaults::resetAll();
         platform::Clock::install(nullptr);
@@ -75,6 +75,8 @@ protected:
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<RootPage> root;
     std::shared_ptr<platform::NavigationController> navigation;
+    // What the pages ask of the layers above them.
+    FakeWebPagesClient webPages;
 };
 
 }  // namespace webtest

@@ -2,6 +2,7 @@
 
 #include "app/web/LocalStorage.h"
 #include "app/web/YellowPageSeams.h"
+#include "app/web/testing/FakeWebPagesClient.h"
 #include "app/web/YellowDetailModel.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
@@ -24,17 +25,16 @@ protected:
         LocationManager::resetForTesting();
         Geocoder::resetForTesting();
         // The city lookup that the launch fills with the local-services city names.
-        YellowPageSeams::setCityLookup([](const std::optional<std::string>& name) -> std::string {
+        webPages.city = [](const std::optional<std::string>& name) -> std::string {
             if (name == "beijing" || name == "Beijing" || name == "北京") return "北京";
             if (name == "shanghai" || name == "Shanghai" || name == "上海") return "上海";
             return "全国";
-        });
+        };
         model = std::make_unique<YellowDetailModel>(
             [this](bool ok, const platform::Coordinate&) { results.push_back(ok); });
     }
     void TearDown() override {
         model.reset();
-        YellowPageSeams::setCityLookup(nullptr);
         LocationManager::resetForTesting();
         Geocoder::resetForTesting();
         platform::UserDefaults::resetAll();
@@ -53,6 +53,7 @@ protected:
     }
 
     std::shared_ptr<platform::FakeClock> clock;
+    FakeWebPagesClient webPages;  // the local-services city table
     std::unique_ptr<YellowDetailModel> model;
     std::vector<bool> results;
 };

@@ -34,8 +34,9 @@ protected:
         for (const auto& url : {kShop, kIndex, kCity, std::string(kEvil)})
             platform::HeadlessWebView::registerDocument(url,
                                                         {"Doc " + url.substr(url.rfind('/') + 1), {kPageFunctions}});
-        WebPageHooks::setCallPlacer(
-            [this](const std::string& number, const std::string& source) { calls.push_back(number + "/" + source); });
+        webPages.call = [this](const std::string& number, const std::string& source) {
+            calls.push_back(number + "/" + source);
+        };
     }
     void TearDown() override {
         platform::URLOpener::resetForTesting();
@@ -236,7 +237,7 @@ TEST_F(YellowPageTest, GoingBack) {
 
 TEST_F(YellowPageTest, AppearingLetsAQueuedAlertShow) {
     int checks = 0;
-    WebPageHooks::setAlertChecker([&] { ++checks; });
+    webPages.alertCheck = [&] { ++checks; };
     auto page = open(kShop);
     EXPECT_EQ(1, checks);
     EXPECT_FALSE(navigation->interactivePopGestureRecognizer()->isEnabled());

@@ -17,6 +17,7 @@
 #include "app/web/LocalStorage.h"
 #include "app/web/YellowDetailModel.h"
 #include "app/web/YellowPageSeams.h"
+#include "app/web/testing/FakeWebPagesClient.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Pump.h"
 #include "platform/foundation/Files.h"
@@ -141,8 +142,10 @@ TEST_F(CallCommercialManagerTest, OneDatagramToEveryListedServerWithoutToken) {
 // The location helper stores the city and its time; the request carries them for three days.
 TEST_F(CallCommercialManagerTest, TheCityTheLocationHelperStoredTravelsForThreeDays) {
     serve({"127.0.0.2"}, nullptr);
-    YellowPageSeams::setCityLookup(
-        [](const std::optional<std::string>& name) -> std::string { return name == "北京" ? "北京" : "全国"; });
+    FakeWebPagesClient webPages;
+    webPages.city = [](const std::optional<std::string>& name) -> std::string {
+        return name == "北京" ? "北京" : "全国";
+    };
     platform::LocationManager::resetForTesting();
     platform::Geocoder::resetForTesting();
     platform::Geocoder::setPlacemarks({platform::Placemark{"中关村大街", "27号", {{"State", Value("北京市")}}}});
@@ -152,7 +155,6 @@ TEST_F(CallCommercialManagerTest, TheCityTheLocationHelperStoredTravelsForThreeD
         platform::LocationManager::injectFix({{39.25, 116.5}, platform::Clock::now()});
         ASSERT_TRUE(platform::pumpUntilIdle());
     }
-    YellowPageSeams::setCityLookup(nullptr);
     struct Case {
         double after;
         const char* city;

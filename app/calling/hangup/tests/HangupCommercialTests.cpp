@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "app/calling/hangup/testing/FakeAfterCallPagesClient.h"
+#include "app/web/testing/FakeWebPagesClient.h"
 #include "app/account/share/VoipShareAllView.h"
 #include "app/foundation/AppConfiguration.h"
 #include "app/net/CalderFeatureExecutor.h"
@@ -27,6 +28,7 @@ protected:
         return last_;
     }
     std::string last_;
+    FakeWebPagesClient webPages;  // the web pages an advertisement opens
 };
 
 TEST_F(HangupCommercialTest, ReadinessByPrefixAndSource) {
